@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the runner, its tests and the packer need.
+# Idempotent and non-interactive: installs only what is missing, and runs
+# `apt-get update` once, only when something is.
+set -euo pipefail
+
+packages=(
+  # compiler and build tools
+  build-essential g++ cmake ninja-build ccache pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # window, input, audio output; GL through libepoxy on Mesa
+  libsdl2-dev libepoxy-dev libegl-dev libgl-dev
+  libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  # images, archives, fonts, sound
+  zlib1g-dev libpng-dev libjpeg-dev libgif-dev libbz2-dev libzip-dev
+  libfreetype-dev libogg-dev libvorbis-dev
+  # networking
+  libcurl4-openssl-dev libssl-dev
+  # physics
+  libbox2d-dev
+  # the packer
+  nlohmann-json3-dev
+  # a free TrueType font for building the game's fonts
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
