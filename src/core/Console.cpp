@@ -1,25 +1,75 @@
 #include "core/Console.h"
 
-#include <cstdarg>
 #include <algorithm>
-#include <cstdio>
+#include <cstdarg>
 
 namespace {
 
-// Text beyond this is cut, so one runaway message cannot flood the log.
-constexpr size_t kMaxOutput = 4095;
+// A console line is cut here, so one runaway message cannot flood a log file.
+constexpr size_t kConsoleBufferSize = 4096;
+// The collecting console assembles whole reports, which run longer than a console line.
+constexpr size_t kStreamBufferSize = 16384;
 
-std::string FormatV(const char* format, va_list args)
-{
-    char buffer[kMaxOutput + 1];
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n < 0) return {};
-    return std::string(buffer, std::min<size_t>(size_t(n), kMaxOutput));
-}
+struct OutputSettings {
+    std::string outputFile;
+    std::string debugOutputFile;
+    bool systemDebugOutput = false;
+    bool lateStandardOutput = false;
+};
+
+OutputSettings s_settings;
 
 TConsole s_debugConsole(1);
 TConsole s_errorConsole(0);
 DummyConsole s_runnerLog;
+
+// Formats into a buffer of `Size` bytes; returns the length kept (the text is cut to fit).
+template <size_t Size>
+size_t FormatCut(char (&buffer)[Size], const char* format, va_list args)
+{
+    int n = std::vsnprintf(buffer, Size, format, args);
+    if (n < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return std::min(size_t(n), Size - 1);
+}
+
+const std::string& Console_FileFor(int selector)
+{
+    static const std::string none;
+    switch (selector) {
+    case 0:
+        return s_settings.outputFile;
+    case 1:
+        return s_settings.debugOutputFile;
+    default:
+        return none;
+    }
+}
+
+void Console_AppendToFile(const std::string& path, const char* text, size_t length)
+{
+    FILE* file = std::fopen(path.c_str(), "a+");
+    if (file == nullptr) return;
+    std::fwrite(text, 1, length, file);
+    std::fclose(file);
+}
+
+// Line ends from Windows-authored text would otherwise show as doubled breaks in a terminal.
+void Console_WriteNormalised(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool pair = i + 1 < length && ((c == '\r' && text[i + 1] == '\n') || (c == '\n' && text[i + 1] == '\r'));
+        if (pair) {
+            std::fputc('\n', stdout);
+            ++i;
+        } else {
+            std::fputc(c, stdout);
+        }
+    }
+}
 
 } // namespace
 
@@ -27,20 +77,68 @@ tagIConsole* g_DebugConsole = &s_debugConsole;
 tagIConsole* g_ErrorConsole = &s_errorConsole;
 tagIConsole* g_RunnerLogConsole = &s_runnerLog;
 
+void Console_SetOutputFile(const char* path)
+{
+    s_settings.outputFile = path ? path : "";
+}
+
+void Console_SetDebugOutputFile(const char* path)
+{
+    s_settings.debugOutputFile = path ? path : "";
+    g_RunnerLogConsole = s_settings.debugOutputFile.empty() ? static_cast<tagIConsole*>(&s_runnerLog) : g_DebugConsole;
+}
+
+void Console_SetSystemDebugOutput(bool on)
+{
+    s_settings.systemDebugOutput = on;
+}
+
+void Console_SetLateStandardOutput(bool on)
+{
+    s_settings.lateStandardOutput = on;
+}
+
 void TConsole::Output(const char* format, ...)
 {
+    if (format == nullptr) return;
     va_list args;
     va_start(args, format);
-    std::string text = FormatV(format, args);
+    if (!s_settings.lateStandardOutput) {
+        va_list whole;
+        va_copy(whole, args);
+        std::vfprintf(stdout, format, whole);
+        va_end(whole);
+    }
+    char buffer[kConsoleBufferSize];
+    const size_t length = FormatCut(buffer, format, args);
     va_end(args);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+
+    if (s_settings.systemDebugOutput) {
+        std::fwrite(buffer, 1, length, stderr);
+        std::fflush(stderr);
+    }
+    const std::string& file = Console_FileFor(m_fileSelector);
+    if (!file.empty()) Console_AppendToFile(file, buffer, length);
+    if (s_settings.lateStandardOutput) Console_WriteNormalised(buffer, length);
     std::fflush(stdout);
 }
 
 void TErrStreamConsole::Output(const char* format, ...)
 {
+    if (format == nullptr) return;
+    char buffer[kStreamBufferSize];
     va_list args;
     va_start(args, format);
-    m_text += FormatV(format, args);
+    const size_t length = FormatCut(buffer, format, args);
+    va_end(args);
+    m_text.append(buffer, length);
+}
+
+void File_Printf(FILE* file, const char* format, ...)
+{
+    if (file == nullptr || format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(file, format, args);
     va_end(args);
 }

@@ -1,0 +1,82 @@
+#pragma once
+// Runtime error reports: the text that names where an error happened, its conversion into a
+// thrown script exception, the fatal report (dialog, "ERROR!!! :: " line, end of the game) and
+// the report of an exception that nothing caught.
+//
+// Invariant: once a report has set aborting, later reports do nothing, so one failure yields one
+// dialog and one error line. Reports run on the main thread.
+
+#include <cstdint>
+
+class PTTWLException;
+
+// Where the bytecode interpreter stands, when it runs.
+struct InterpreterPosition {
+    const char* scriptName = nullptr;
+    int32_t line = 0;
+    const char* lineText = nullptr; // the source line, when the interpreter has a code buffer
+    bool hasCodeBuffer = false;
+};
+
+// The running event: type -2 in room creation code, -1 while a shader compile error is raised,
+// 100000 in a timeline moment (number is the moment, object the timeline).
+struct ReportEvent {
+    int32_t type = 0;
+    int32_t number = 0;
+    int32_t object = -1;
+};
+
+// Filled before the error dialog opens; read by the dialog.
+struct ErrorDialogRecord {
+    const char* text = nullptr;
+    bool ignoreAllowed = false;
+};
+
+// What the report needs of subsystems built above the core. Each owner installs its hooks when
+// it starts; a null hook gives the stand-in named beside it.
+struct ErrorReportHooks {
+    ReportEvent (*currentEvent)() = nullptr;                        // event dispatch; null: type 0
+    const char* (*eventName)(int32_t type, int32_t number) = nullptr; // input; null: "<undefined>"
+    const char* (*objectName)(int32_t index) = nullptr;             // objects; null: "<undefined>"
+    const char* (*timelineName)(int32_t index) = nullptr;           // timelines; null: "<undefined>"
+    const char* (*currentRoomName)() = nullptr;                     // rooms; null: "<undefined>"
+    const char* (*failedShaderName)() = nullptr;                    // graphics; null: "<undefined>"
+    bool (*failedShaderStageIsFragment)() = nullptr;                // graphics; null: vertex stage
+    bool (*interpreterPosition)(InterpreterPosition* out) = nullptr; // interpreter; null: not running
+    void (*prepareDialog)() = nullptr;                              // graphics; null: nothing to do
+    void (*clearInput)() = nullptr;                                 // input; null: nothing to clear
+    int (*showErrorDialog)(const ErrorDialogRecord& record) = nullptr; // input; null: a message box
+    void (*requestQuit)() = nullptr; // room request -400 and the quit message; null: nothing
+};
+
+void ErrorReport_SetHooks(const ErrorReportHooks& hooks);
+
+// "-headless": no dialog, no graphics preparation.
+void ErrorReport_SetHeadless(bool headless);
+// "-noerrors" turns them off: no dialog, but the game still ends.
+void ErrorReport_SetErrorDialogs(bool on);
+// Whether a runtime error is thrown as a script exception (the variable tables exist) or shown
+// at once by the fatal report. On by default, so library users without a start-up (the tools,
+// tests) get catchable errors; the runner turns it off at entry and back on once its variable
+// tables are read.
+void ErrorReport_SetVariableTablesExist(bool exist);
+
+bool ErrorReport_IsAborting();
+bool ErrorReport_WasReported();
+// The text of the last shown report; empty before any.
+const char* ErrorReport_LastError();
+// Clears the report state that a run never clears: for tests only.
+void ErrorReport_ResetForTests();
+
+// Reports a runtime error raised through PTError: throws it as a PTTWLException once the
+// variable tables exist; before that runs the fatal report and returns.
+void ShowRuntimeError(const char* message);
+// The fatal report of an error that no handler caught.
+void ShowUnhandledError(const char* text);
+// Lays the text out for the dialog (CR LF line ends, tabs as 7 spaces) and shows it. True when
+// the user chose Abort, or when no dialog could be shown.
+bool ErrorDialog_Format(const char* text, bool ignoreAllowed);
+const ErrorDialogRecord& ErrorDialog_Record();
+
+// Reports a thrown value that nothing caught and ends the process with exit code 1.
+[[noreturn]] void ReportUnhandledException(const PTTWLException& exception);

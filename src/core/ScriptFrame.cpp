@@ -1,0 +1,3 @@
+#include "core/ScriptFrame.h"
+
+ScriptFrame* ScriptFrameHead = nullptr;
