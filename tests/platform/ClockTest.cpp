@@ -1,0 +1,155 @@
+#include "platform/Clock.h"
+
+#include "platform/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Restores the global sleep settings a test changes.
+class ClockTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Clock_SetSleepMargin(10);
+        Clock_SetMessagePump(nullptr);
+    }
+};
+
+int s_pumpCalls = 0;
+void CountingPump()
+{
+    ++s_pumpCalls;
+}
+
+FakeClock* s_rewindClock = nullptr;
+void RewindingPump()
+{
+    // Jumps well before the start of the sleep on the first turn of the spin.
+    if (s_pumpCalls++ == 0) s_rewindClock->Advance(-1'000'000);
+}
+
+} // namespace
+
+TEST_F(ClockTest, MicrosecondsCountFromInit)
+{
+    FakeClock fake(5'000'000, 1);
+    ScopedClockSource scope(fake);
+    fake.Advance(1234);
+    // The read after Init is one step on from the start reading.
+    EXPECT_EQ(Clock_Microseconds(), 1234 + 1);
+    EXPECT_EQ(Clock_GetStartCopy(), 5'000'000);
+}
+
+TEST_F(ClockTest, ScopedSourceRestoresTheSystemClock)
+{
+    int64_t before = Clock_Microseconds();
+    {
+        FakeClock fake(42, 1);
+        ScopedClockSource scope(fake);
+        EXPECT_LT(Clock_Microseconds(), 10);
+    }
+    EXPECT_GE(Clock_Microseconds(), before);
+}
+
+TEST_F(ClockTest, CoarseSleepWaitsOnTheTimerCappedAtThreeSeconds)
+{
+    struct Case {
+        const char* name;
+        int64_t request;
+        int expectedWaits;
+        int64_t expectedWaited;
+    } cases[] = {
+        {"five seconds is capped", 5'000'000, 1, 3'000'000},
+        {"exactly the cap", 3'000'000, 1, 3'000'000},
+        {"short", 250, 1, 250},
+        {"zero does nothing", 0, 0, 0},
+        {"negative does nothing", -10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock fake;
+        ScopedClockSource scope(fake);
+        int64_t before = fake.Peek();
+        Clock_SleepMicroseconds(c.request, false);
+        EXPECT_EQ(fake.TimerWaits(), c.expectedWaits);
+        EXPECT_EQ(fake.TimeWaited(), c.expectedWaited);
+        EXPECT_EQ(fake.Peek() - before, c.expectedWaited);
+    }
+}
+
+TEST_F(ClockTest, PreciseSleepLeavesTheMarginToTheSpin)
+{
+    struct Case {
+        const char* name;
+        int marginMs;
+        int64_t request;
+        int expectedWaits;
+        int64_t expectedWaited;
+    } cases[] = {
+        {"8 ms within a 10 ms margin spins it all", 10, 8'000, 0, 0},
+        {"25 ms hands 15 to the timer", 10, 25'000, 1, 15'000},
+        {"partial milliseconds stay with the spin", 10, 12'999, 1, 2'000},
+        {"no margin hands whole milliseconds over", 0, 7'500, 1, 7'000},
+        {"capped at three seconds", 10, 9'000'000, 1, 2'990'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock fake;
+        ScopedClockSource scope(fake);
+        Clock_SetSleepMargin(c.marginMs);
+        Clock_SetMessagePump(CountingPump);
+        s_pumpCalls = 0;
+        int64_t capped = std::min<int64_t>(c.request, 3'000'000);
+        int64_t before = fake.Peek();
+        Clock_SleepMicroseconds(c.request, true);
+        EXPECT_EQ(fake.TimerWaits(), c.expectedWaits);
+        EXPECT_EQ(fake.TimeWaited(), c.expectedWaited);
+        EXPECT_GE(fake.Peek() - before, capped);
+        // Reads advance the fake by one microsecond, so every microsecond the timer left over
+        // is one turn of the spin, pumping messages each time.
+        EXPECT_GE(s_pumpCalls, capped - c.expectedWaited - 2);
+    }
+}
+
+TEST_F(ClockTest, PreciseSleepEndsWhenTheClockGoesBackwards)
+{
+    FakeClock fake;
+    ScopedClockSource scope(fake);
+    s_rewindClock = &fake;
+    s_pumpCalls = 0;
+    Clock_SetMessagePump(RewindingPump);
+    Clock_SleepMicroseconds(8'000, true);
+    EXPECT_EQ(s_pumpCalls, 1);
+    EXPECT_EQ(fake.TimerWaits(), 0);
+}
+
+TEST_F(ClockTest, PreciseSleepDoesNothingForZeroOrLess)
+{
+    FakeClock fake;
+    ScopedClockSource scope(fake);
+    Clock_SetMessagePump(CountingPump);
+    s_pumpCalls = 0;
+    int64_t before = fake.Peek();
+    Clock_Sleep(0, true);
+    Clock_Sleep(-1, true);
+    EXPECT_EQ(fake.Peek(), before);
+    EXPECT_EQ(s_pumpCalls, 0);
+}
+
+TEST_F(ClockTest, SleepMarginIsKept)
+{
+    EXPECT_EQ(Clock_GetSleepMargin(), 10);
+    Clock_SetSleepMargin(3);
+    EXPECT_EQ(Clock_GetSleepMargin(), 3);
+}
+
+// Only lower bounds: the system may oversleep by any amount.
+TEST_F(ClockTest, SystemClockAdvancesAcrossACoarseSleep)
+{
+    int64_t before = Clock_Microseconds();
+    Clock_SleepMicroseconds(2'000, false);
+    EXPECT_GE(Clock_Microseconds() - before, 2'000);
+}
