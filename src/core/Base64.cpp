@@ -34,10 +34,12 @@ void base64_encode(const void* source, int count, char* dest, int destSize)
 {
     assert(count >= 0);
     const int64_t encodedSize = 4 * ((int64_t(count) + 2) / 3);
-    if (encodedSize + 1 > destSize)
+    if (encodedSize + 1 > destSize) {
         PTError("base64_encode:: error too small a buffer passed in to base64_encode, encoded "
                 "size %d, buffer size %d\n",
                 int(std::min<int64_t>(encodedSize, INT_MAX)), destSize);
+        return; // a suppressed raise returns; the destination stays untouched
+    }
 
     const uint8_t* in = static_cast<const uint8_t*>(source);
     char* out = dest;

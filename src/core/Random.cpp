@@ -91,7 +91,9 @@ void Random_SaveState(RandomState& out)
 
 void Random_RestoreState(const RandomState& in)
 {
-    if (in.index > 15)
+    if (in.index > 15) {
         PTError("Random_RestoreState :: saved generator index %u is outside 0..15", in.index);
+        return; // a suppressed raise returns; the generator stays as it was
+    }
     std::memcpy(&g_random, &in, sizeof in);
 }

@@ -69,6 +69,12 @@ TEST(Base64, TooSmallADestinationRaisesAndWritesNothing)
 
     // Even the empty encoding needs room for its terminator.
     EXPECT_THROW(base64_encode("", 0, nullptr, 0), RuntimeError);
+
+    // A suppressed raise returns to the encoder, which must still write nothing.
+    ErrorSuppressionScope suppressed;
+    base64_encode("abcd", 4, dest, int(sizeof dest));
+    EXPECT_TRUE(suppressed.Seen());
+    EXPECT_EQ(std::string(dest, sizeof dest), std::string(8, '#'));
 }
 
 TEST(Base64, RoundTripsEveryLength)

@@ -94,6 +94,11 @@ TEST(Random, RestoringAnIndexOutOfRangeIsRefused)
     bad.index = 16;
     bad.state[0] = 0xDEADBEEF;
     EXPECT_THROW(Random_RestoreState(bad), RuntimeError);
+    {
+        ErrorSuppressionScope suppressed; // the raise returns here
+        Random_RestoreState(bad);
+        EXPECT_TRUE(suppressed.Seen());
+    }
     RandomState after;
     Random_SaveState(after);
     EXPECT_TRUE(SameState(after, before)) << "nothing of a refused state is applied";
