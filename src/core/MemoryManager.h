@@ -8,32 +8,57 @@
 class CBucketBase;
 
 // Every call carries the caller's source file and line for diagnostics; they are not stored.
+//
+// A heap ("large") block is 32 bytes longer than asked for; the caller gets the address past a
+// header of {u64 0, u32 size, u32 0xDEADC0DE, u32 0xBAADB00B, 12 unwritten bytes}. An aligned
+// block that had to move keeps {u32 0x1234ABCD, u32 offset | 0x80000000} in its 8 bytes before.
+// The manager also keeps a registry of its live heap and aligned blocks, and trusts only that:
+// a pointer it does not know is never read around, and broken guard words are reported.
 namespace MemoryManager {
 
+// Turns the pools on; until then every request is a heap block.
 void Init();
 
+// Null for size 0. When nothing can be had, the failure handler is called and null returned.
 void* Alloc(size_t size, const char* file, int line, bool clear);
 void* RawAlloc(size_t size, const char* file, int line, bool clear);
+// A pool element, or null when the size has no pool or the pools are off.
 void* PoolAlloc(size_t size, bool clear);
+// alignment must be a power of two.
 void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
+// The new block is zeroed beyond the copied bytes. Size 0 frees and gives null.
 void* ReAlloc(void* pointer, size_t size, const char* file, int line, bool clear);
 void ResizeBlock(void** address, size_t size, const char* file, int line);
+// Pointers the manager does not know go to the C runtime's free.
 void Free(void* pointer);
+// True for live heap and aligned blocks; false for pool elements and foreign memory.
 bool IsAllocated(void* pointer);
 
-void AddChunkRange(void* chunk, void* end, CBucketBase* pool);
+// The chunk table: the address ranges [chunk, end] of the pools' chunks, kept sorted.
+bool AddChunkRange(void* chunk, void* end);
+void RemoveChunkRange(void* chunk);
 CBucketBase* FindChunk(const void* pointer);
 
-// Bytes held free in the pools.
+// Bytes held free in the pools, the owners' pools included.
 int64_t PoolStatistics();
+// Bytes of live heap blocks, and the most there ever were.
+int64_t TotalBytes();
+int64_t PeakBytes();
 
 // Writes the totals to the error console unless quiet; reports "totalUsed" to the callback.
 using DumpCallback = void (*)(void* context, const char* key, int64_t value);
 void DumpMemory(DumpCallback callback, void* context, bool quiet);
 
-// Called with the failure text when an allocation cannot be served; raises by default.
+// Called with the failure text when an allocation cannot be served. The default raises it as
+// a runtime error; with none, Alloc just returns null. Returns the previous handler.
 using FailureHandler = void (*)(const char* message);
-void SetFailureHandler(FailureHandler handler);
+FailureHandler SetFailureHandler(FailureHandler handler);
+
+// Allocation tracing: off until a file is set. Records are appended to the file, buffered in
+// bufferBytes of memory (0 writes each record at once). A null path flushes and stops.
+void SetTraceFile(const char* path, size_t bufferBytes = 65536);
+void TraceEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceWrite(const void* data, size_t size);
 
 } // namespace MemoryManager
 
