@@ -1,0 +1,237 @@
+#include "core/Convert.h"
+
+#include <cstdlib>
+
+#include "core/CRC32.h"
+#include "core/Error.h"
+#include "core/RValue.h"
+#include "core/TextParse.h"
+
+namespace {
+
+// Stand-in for the script language's number conversion of structs and methods, which asks
+// the object's valueOf and toString members. Objects carry no members yet, so none of them
+// yields a number; the converters then report the object's kind as one they cannot convert.
+bool StandIn_ObjectToNumber(const RValue* /*object*/, RValue* /*number*/)
+{
+    return false;
+}
+
+} // namespace
+
+int32_t Convert_TruncToInt32(double d)
+{
+    if (d > -2147483649.0 && d < 2147483648.0) return int32_t(d);
+    return INT32_MIN;
+}
+
+int64_t Convert_TruncToInt64(double d)
+{
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return int64_t(d);
+    return INT64_MIN;
+}
+
+const char* Convert_StringText(const RValue* value)
+{
+    return value->pRefString ? value->pRefString->m_text : nullptr;
+}
+
+double RValue_ToReal(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        return value->val;
+    case VALUE_STRING: {
+        const char* text = Convert_StringText(value);
+        double d = 0.0;
+        if (text != nullptr && !String_ToReal(text, &d))
+            PTError("unable to convert string \"%s\" to number", text);
+        return d;
+    }
+    case VALUE_INT32:
+    case VALUE_REF:
+        return double(value->v32);
+    case VALUE_INT64:
+        return double(value->v64);
+    case VALUE_OBJECT: {
+        RValue number;
+        if (StandIn_ObjectToNumber(value, &number)) return RValue_ToReal(&number);
+        break;
+    }
+    case VALUE_UNSET:
+        PTError("REAL argument is unset");
+        return 0.0;
+    default:
+        break;
+    }
+    PTError("REAL argument incorrect type %s", RValue_KindName(value));
+    return 0.0;
+}
+
+int32_t RValue_ToInt32(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        return Convert_TruncToInt32(value->val);
+    case VALUE_STRING: {
+        const char* text = Convert_StringText(value);
+        int32_t n = 0;
+        if (text != nullptr && !String_ToInt32(text, &n))
+            PTError("unable to convert string \"%s\" to integer", text);
+        return n;
+    }
+    case VALUE_INT32:
+    case VALUE_REF:
+    case VALUE_INT64:
+    case VALUE_PTR:
+        return int32_t(uint32_t(uint64_t(value->v64)));
+    case VALUE_OBJECT: {
+        RValue number;
+        if (StandIn_ObjectToNumber(value, &number)) return RValue_ToInt32(&number);
+        break;
+    }
+    case VALUE_UNDEFINED:
+        PTError("I32 argument is undefined");
+        return 0;
+    case VALUE_ARRAY:
+        PTError("I32 argument is array");
+        return 0;
+    case VALUE_UNSET:
+        PTError("I32 argument is unset");
+        return 0;
+    default:
+        break;
+    }
+    PTError("I32 argument incorrect type %d", int(value->Kind()));
+    return 0;
+}
+
+int64_t RValue_ToInt64(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        return Convert_TruncToInt64(value->val);
+    case VALUE_STRING: {
+        const char* text = Convert_StringText(value);
+        int64_t n = 0;
+        if (text != nullptr && !String_ToInt64(text, &n))
+            PTError("unable to convert string \"%s\" to int64", text);
+        return n;
+    }
+    case VALUE_INT32:
+    case VALUE_REF:
+        return value->v32;
+    case VALUE_INT64:
+    case VALUE_PTR:
+        return value->v64;
+    case VALUE_OBJECT: {
+        RValue number;
+        if (StandIn_ObjectToNumber(value, &number)) return RValue_ToInt64(&number);
+        break;
+    }
+    case VALUE_UNDEFINED:
+        PTError("I64 argument is undefined");
+        return 0;
+    case VALUE_ARRAY:
+        PTError("INT64 argument is array");
+        return 0;
+    case VALUE_UNSET:
+        PTError("I64 argument is unset");
+        return 0;
+    default:
+        break;
+    }
+    PTError("I64 argument incorrect type %d", int(value->Kind()));
+    return 0;
+}
+
+bool RValue_ToBool(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        return value->val > 0.5;
+    case VALUE_STRING: {
+        const char* text = Convert_StringText(value);
+        bool b = false;
+        if (text != nullptr && !String_ToBool(text, &b))
+            PTError("unable to convert string \"%s\" to bool", text);
+        return b;
+    }
+    case VALUE_INT32:
+    case VALUE_REF:
+        return value->v32 > 0;
+    case VALUE_INT64:
+        return value->v64 > 0;
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+        return value->ptr != nullptr;
+    case VALUE_UNDEFINED:
+        return false;
+    case VALUE_ARRAY:
+        PTError("bool argument is array");
+        return false;
+    case VALUE_UNSET:
+        PTError("bool argument is unset");
+        return false;
+    default:
+        break;
+    }
+    PTError("bool argument incorrect type %d", int(value->Kind()));
+    return false;
+}
+
+void* RValue_ToPtr(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        return reinterpret_cast<void*>(Convert_TruncToInt64(value->val));
+    case VALUE_STRING: {
+        // An unreadable text is a null pointer, without a message.
+        const char* text = Convert_StringText(value);
+        return reinterpret_cast<void*>(text ? std::strtoull(text, nullptr, 16) : 0);
+    }
+    case VALUE_INT32:
+    case VALUE_REF:
+        return reinterpret_cast<void*>(intptr_t(value->v32));
+    case VALUE_INT64:
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+    case VALUE_ARRAY:
+        return value->ptr;
+    case VALUE_UNDEFINED:
+        PTError("PTR argument is undefined");
+        return nullptr;
+    case VALUE_UNSET:
+        PTError("PTR argument is unset");
+        return nullptr;
+    default:
+        break;
+    }
+    PTError("PTR argument incorrect type %d", int(value->Kind()));
+    return nullptr;
+}
+
+uint32_t RValue_ToHash(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        return uint32_t(Convert_TruncToInt32(value->val));
+    case VALUE_STRING:
+        return value->pRefString ? CRC32_String(value->pRefString->m_text) : 0;
+    case VALUE_UNDEFINED:
+        return 1;
+    case VALUE_ARRAY:
+        return value->pArray ? uint32_t(reinterpret_cast<uintptr_t>(value->pArray->m_items)) : 0;
+    case VALUE_UNSET:
+        PTError("HASH argument is unset");
+        return 0;
+    default:
+        return uint32_t(uint64_t(value->v64));
+    }
+}

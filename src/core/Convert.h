@@ -1,0 +1,24 @@
+#pragma once
+// Converters of any value to a plain number, bool, pointer or hash, each raising the texts
+// that name its conversion ("I32 argument is unset", "REAL argument incorrect type %s").
+// Where a raise returns (errors suppressed) they give 0, false or null.
+
+#include <cstdint>
+
+struct RValue;
+
+double RValue_ToReal(const RValue* value);
+int32_t RValue_ToInt32(const RValue* value);
+int64_t RValue_ToInt64(const RValue* value);
+bool RValue_ToBool(const RValue* value);
+void* RValue_ToPtr(const RValue* value);
+// The 32-bit key of a value: CRC-32 of a text, the low bits of a number or pointer.
+uint32_t RValue_ToHash(const RValue* value);
+
+// Truncation toward zero that stays defined outside the target range: NaN and out-of-range
+// values give the most negative integer, as the processor's own conversion does.
+int32_t Convert_TruncToInt32(double d);
+int64_t Convert_TruncToInt64(double d);
+
+// The text of a string value; null when the holder or its text is missing.
+const char* Convert_StringText(const RValue* value);

@@ -1,0 +1,242 @@
+#include "core/ValueText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "core/Array.h"
+#include "core/Console.h"
+#include "core/Convert.h"
+#include "core/Error.h"
+#include "core/MemoryManager.h"
+#include "core/RValue.h"
+
+// Conversions nest: a struct's toString runs script code that may convert other values, and
+// containers may hold themselves. Two counters keep that straight. The conversion depth tells
+// a fresh top-level conversion (which may empty the guard) from one made inside another; the
+// nesting depth tells a string standing inside a container (quoted) from one at the top.
+// Both counters and the guard entries are undone by scope guards, so a raise half-way through
+// an element leaves no stale entry to report a later, unrelated container as recursive.
+
+namespace {
+
+std::vector<const void*> g_visited;
+int g_conversionDepth = 0;
+int g_nestingDepth = 0;
+
+class NestingScope {
+public:
+    NestingScope() { ++g_nestingDepth; }
+    ~NestingScope() { --g_nestingDepth; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+};
+
+class VisitedEntry {
+public:
+    explicit VisitedEntry(const void* container)
+        : m_container(container), m_position(VisitedSet_Add(container))
+    {
+    }
+    ~VisitedEntry() { VisitedSet_Remove(m_position, m_container); }
+    VisitedEntry(const VisitedEntry&) = delete;
+    VisitedEntry& operator=(const VisitedEntry&) = delete;
+
+private:
+    const void* m_container;
+    int m_position;
+};
+
+// An element read for conversion, released however the conversion ends.
+struct ScratchValue {
+    RValue value;
+    ScratchValue() { RValue_MakeUnset(&value); }
+    ~ScratchValue() { RValue_Free(&value); }
+    ScratchValue(const ScratchValue&) = delete;
+    ScratchValue& operator=(const ScratchValue&) = delete;
+};
+
+void AppendValue(std::string& out, const RValue* value);
+
+void AppendReal(std::string& out, double d)
+{
+    if (std::isnan(d)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(d)) {
+        out += d < 0 ? "-inf" : "inf";
+        return;
+    }
+    char scratch[512];
+    int64_t whole = Convert_TruncToInt64(d);
+    if (double(whole) == d)
+        std::snprintf(scratch, sizeof scratch, "%lld", static_cast<long long>(whole));
+    else
+        std::snprintf(scratch, sizeof scratch, "%.2f", d);
+    out += scratch;
+}
+
+void AppendArray(std::string& out, const RValue* value)
+{
+    RefDynamicArrayOfRValue* array = value->pArray;
+    if (array == nullptr || VisitedSet_Contains(array)) {
+        out += "\"Warning: recursive array found\"";
+        return;
+    }
+    VisitedEntry entry(array);
+    NestingScope nesting;
+    out += "[ ";
+    // The length is read on every round: an element's getter may change the array.
+    RValue arrayValue = *value;
+    for (int32_t i = 0; i < array->m_length; ++i) {
+        if (i > 0) out += ',';
+        ScratchValue element;
+        RValue_GetElement(&element.value, &arrayValue, nullptr, i, false, false);
+        AppendValue(out, &element.value);
+    }
+    out += " ]";
+}
+
+// Stand-in for reading the object's "toString" member and calling it when it is callable.
+// Objects carry no members yet, so no struct or method has a toString and none adds text.
+void StandIn_AppendObjectText(std::string& /*out*/, PTObjectBase* /*object*/)
+{
+}
+
+void AppendObject(std::string& out, PTObjectBase* object)
+{
+    if (object == nullptr) {
+        out += "null";
+        return;
+    }
+    if (VisitedSet_Contains(object)) {
+        out += "\"Warning: recursive struct found\"";
+        return;
+    }
+    VisitedEntry entry(object);
+    NestingScope nesting;
+    StandIn_AppendObjectText(out, object);
+}
+
+void AppendValue(std::string& out, const RValue* value)
+{
+    char scratch[256];
+    switch (value->Kind()) {
+    case VALUE_REAL:
+        AppendReal(out, value->val);
+        break;
+    case VALUE_STRING:
+        if (const char* text = Convert_StringText(value)) {
+            if (g_nestingDepth > 0) out += '"';
+            out += text;
+            if (g_nestingDepth > 0) out += '"';
+        }
+        break;
+    case VALUE_ARRAY:
+        AppendArray(out, value);
+        break;
+    case VALUE_PTR:
+        if (value->ptr == nullptr) {
+            out += "null";
+        } else {
+            std::snprintf(scratch, sizeof scratch, "%p", value->ptr);
+            out += scratch;
+        }
+        break;
+    case VALUE_UNDEFINED:
+        out += "undefined";
+        break;
+    case VALUE_OBJECT:
+        AppendObject(out, value->pObj);
+        break;
+    case VALUE_INT32:
+        out += std::to_string(value->v32);
+        break;
+    case VALUE_INT64:
+        out += std::to_string(value->v64);
+        break;
+    case VALUE_BOOL:
+        out += value->val == 0.0 ? '0' : '1';
+        break;
+    case VALUE_REF:
+        std::snprintf(scratch, sizeof scratch, "ref %d", value->v32);
+        out += scratch;
+        break;
+    case VALUE_UNSET:
+        PTError("STRING argument is unset");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+ValueTextConversionScope::ValueTextConversionScope()
+{
+    if (g_conversionDepth++ == 0) g_visited.clear();
+}
+
+ValueTextConversionScope::~ValueTextConversionScope()
+{
+    --g_conversionDepth;
+}
+
+std::string ValueText_Get(const RValue* value)
+{
+    ValueTextConversionScope scope;
+    std::string text;
+    AppendValue(text, value);
+    return text;
+}
+
+void RValue_ToString(char** cursor, char** start, size_t* capacity, const RValue* value)
+{
+    std::string text = ValueText_Get(value);
+    TextBuffer_Append(cursor, start, capacity, text.c_str());
+}
+
+void TextBuffer_Append(char** cursor, char** start, size_t* capacity, const char* text)
+{
+    if (text == nullptr) return;
+    size_t used = *start ? size_t(*cursor - *start) : 0;
+    size_t length = std::strlen(text);
+    size_t needed = used + length;
+    if (*start == nullptr || needed + 1 > *capacity) {
+        size_t grown = std::max(*capacity * 2, needed + 1);
+        // A failed allocation has been reported by the memory manager; the text stays as it was.
+        auto* block = static_cast<char*>(MemoryManager_ReAlloc(*start, grown));
+        if (block == nullptr) return;
+        *start = block;
+        *capacity = grown;
+        *cursor = block + used;
+    }
+    std::memcpy(*cursor, text, length + 1);
+    *cursor += length;
+}
+
+int VisitedSet_Add(const void* container)
+{
+    auto at = std::lower_bound(g_visited.begin(), g_visited.end(), container, std::less<>());
+    int position = int(at - g_visited.begin());
+    g_visited.insert(at, container);
+    return position;
+}
+
+bool VisitedSet_Contains(const void* container)
+{
+    return std::binary_search(g_visited.begin(), g_visited.end(), container, std::less<>());
+}
+
+void VisitedSet_Remove(int position, const void* container)
+{
+    if (position < 0 || size_t(position) >= g_visited.size() || g_visited[size_t(position)] != container) {
+        g_DebugConsole->Output("This should not happen\n");
+        return;
+    }
+    g_visited.erase(g_visited.begin() + position);
+}
