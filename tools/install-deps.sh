@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(
   # compiler and build tools
   build-essential g++ cmake ninja-build ccache pkg-config git
-  # tests and benchmarks
+  # tests, benchmarks, fuzzing (clang's libFuzzer) and a virtual display for window tests
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev xvfb xauth
   # window, input, audio output; GL through libepoxy on Mesa
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0
