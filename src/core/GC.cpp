@@ -1,5 +1,6 @@
 #include "core/GC.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {

@@ -56,3 +56,7 @@ public:
     int32_t m_kind = OBJECT_KIND_STRUCT;
     uint32_t m_defaultKind;
 };
+
+// The object that holds the global variables; the collector's parent when no object is being
+// written. Null until the object model makes it.
+extern PTObjectBase* GlobalObject;

@@ -87,10 +87,15 @@ static_assert(__builtin_offsetof(RValue, kind) == 12);
 extern PTObjectBase* CurrentSelf;
 
 // The array fields that the inline copy and release paths touch; the rest of the array lives
-// with the array operations.
+// with the array operations (core/Array.h). The reference count only decides copy-on-write:
+// arrays are reclaimed by the collector, whose sweep deletes them; deleting one releases its
+// elements, so an array must outlive every array that still holds it.
 class RefDynamicArrayOfRValue : public PTObjectBase {
 public:
     RefDynamicArrayOfRValue() { m_kind = OBJECT_KIND_ARRAY; }
+    ~RefDynamicArrayOfRValue() override;
+    RefDynamicArrayOfRValue(const RefDynamicArrayOfRValue&) = delete;
+    RefDynamicArrayOfRValue& operator=(const RefDynamicArrayOfRValue&) = delete;
 
     int32_t m_refCount = 1;
     uint32_t m_arrayFlags = 0;
@@ -101,6 +106,7 @@ public:
     static constexpr uint32_t IMMUTABLE = 1;
 };
 
+// Drops one reference under the string lock; the last one frees the holder and any text it owns.
 void RefString_Release(RefString* holder);
 
 inline void Array_StampOwner(RefDynamicArrayOfRValue* array)
@@ -213,3 +219,59 @@ inline void RValue_MakeUnset(RValue* v)
     v->flags = 0;
     v->kind = VALUE_UNSET;
 }
+
+inline void RValue_MakeBool(RValue* v, bool b)
+{
+    v->val = b ? 1.0 : 0.0;
+    v->flags = 0;
+    v->kind = VALUE_BOOL;
+}
+
+inline void RValue_MakeInt32(RValue* v, int32_t i)
+{
+    v->v64 = 0;
+    v->v32 = i;
+    v->flags = 0;
+    v->kind = VALUE_INT32;
+}
+
+inline void RValue_MakeInt64(RValue* v, int64_t i)
+{
+    v->v64 = i;
+    v->flags = 0;
+    v->kind = VALUE_INT64;
+}
+
+// A pointer value that does not own its pointee.
+inline void RValue_MakePtr(RValue* v, void* p)
+{
+    v->ptr = p;
+    v->flags = 0;
+    v->kind = VALUE_PTR;
+}
+
+// String values. A null holder, or a holder with a null text, reads as the empty text.
+// The Make forms do not release the old content (for fresh values); the Set forms do.
+void RValue_MakeStringRef(RValue* v, const char* text); // borrows text: it must outlive v
+void RValue_MakeString(RValue* v, const char* text);
+void RValue_SetString(RValue* v, const char* text);
+// v gets a new holder copied from a record that borrows static text (fixed built-in texts).
+void RValue_SetStringHolderCopy(RValue* v, const RefString* holder);
+
+// Texts allocated through the memory manager (free with MemoryManager::Free); null for null.
+char* PTStrDup(const char* text);
+char* String_Concat(const char* a, const char* b);
+
+// The one shared empty text, for readers of a missing string.
+const char* EmptyString_Get();
+
+// The name scripts see for the value's kind ("number", "string", "struct", "method", ...).
+const char* RValue_KindName(const RValue* v);
+
+// The saved-game form of a value. Reading raises a runtime error on truncated or corrupt data
+// and then leaves v undefined; the flags of v are kept, except that a value read from data
+// never owns a pointee.
+class IBuffer;
+void RValue_WriteToBuffer(const RValue* v, IBuffer* buffer);
+void RValue_ReadFromBuffer(RValue* v, IBuffer* buffer);
+int32_t Buffer_ReadInt32(IBuffer* buffer);

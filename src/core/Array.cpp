@@ -1,0 +1,458 @@
+#include "core/Array.h"
+
+#include <cassert>
+#include <cstdarg>
+#include <cstring>
+#include <optional>
+
+#include "core/Error.h"
+#include "core/GC.h"
+#include "core/MemoryManager.h"
+
+// Copy-on-write works on owners: an array remembers the self of the function that made it (or
+// first stamped it), and a write from another self copies the array first when it is shared
+// (count above 1). The generic read path copies on any foreign write-with-grow, without looking
+// at the count; it copies before it grows, so the original never changes length under a writer
+// that only meant to change its own copy.
+//
+// Stores must survive aliasing: the new value may sit inside the block that a growth moves
+// (carried over to the new block by position), or be the very slot that turns into an array
+// (held through a referenced copy while the slot is rebuilt).
+
+ArrayIndexErrorRecord ArrayIndexError = {0, 0, 0, 0, -1};
+
+namespace {
+
+bool s_copyOnWrite = true;
+
+// The accessor object's layout: three pointer slots, stored in the object itself.
+class PropertyObject final : public PTObjectBase {
+public:
+    PropertyObject(PTObjectBase* bound, PropertyFunction getter, PropertyFunction setter)
+        : PTObjectBase(kSlotCount)
+    {
+        m_kind = OBJECT_KIND_PROPERTY;
+        m_className = "Property";
+        m_slots = m_storage;
+        RValue_MakePtr(&m_storage[0], bound);
+        RValue_MakePtr(&m_storage[1], reinterpret_cast<void*>(getter));
+        RValue_MakePtr(&m_storage[2], reinterpret_cast<void*>(setter));
+    }
+
+    static constexpr int32_t kSlotCount = 3;
+    RValue m_storage[kSlotCount];
+};
+
+enum PropertySlot { SLOT_BOUND = 0, SLOT_GETTER = 1, SLOT_SETTER = 2 };
+
+// A referenced copy of a value whose own slot is about to be released.
+class KeptValue {
+public:
+    explicit KeptValue(const RValue* value)
+    {
+        RValue_MakeUnset(&m_value);
+        RValue_CopyWithRef(&m_value, value);
+    }
+    ~KeptValue() { RValue_Free(&m_value); }
+    KeptValue(const KeptValue&) = delete;
+    KeptValue& operator=(const KeptValue&) = delete;
+    const RValue* Get() const { return &m_value; }
+
+private:
+    RValue m_value;
+};
+
+PTObjectBase* ParentOrGlobal(PTObjectBase* parent)
+{
+    return parent ? parent : GlobalObject;
+}
+
+void RaiseOutOfBounds(int64_t index, int32_t length)
+{
+    PTError("index out of bounds request %lld maximum size is %d", static_cast<long long>(index), length);
+}
+
+void RaiseImmutable()
+{
+    Error_RaiseMessage("Unable to write to immutable array");
+}
+
+// Where a raise returns (errors suppressed), compiled code still gets an element to read or
+// write: this one, which belongs to no array.
+RValue* ErrorElement()
+{
+    static RValue s_element = {};
+    RValue_Free(&s_element);
+    RValue_MakeReal(&s_element, 0.0);
+    return &s_element;
+}
+
+void SetIndexError(int32_t index, int32_t length)
+{
+    ArrayIndexError = {1, index, 0, length, -1};
+}
+
+// The position of p inside the array's block, or -1 when it lies elsewhere.
+int64_t ItemPosition(const RefDynamicArrayOfRValue* array, const RValue* p)
+{
+    if (!array->m_items) return -1;
+    auto begin = reinterpret_cast<uintptr_t>(array->m_items);
+    auto at = reinterpret_cast<uintptr_t>(p);
+    if (at < begin || at >= begin + uintptr_t(array->m_length) * sizeof(RValue)) return -1;
+    return int64_t((at - begin) / sizeof(RValue));
+}
+
+// Grows the array so that index exists, keeping *value pointing at the same element when it
+// pointed into the block. False when the array could not grow.
+bool GrowToCover(RefDynamicArrayOfRValue* array, int32_t index, const RValue** value)
+{
+    int64_t position = ItemPosition(array, *value);
+    if (!Array_Grow(array, int64_t(index) + 1)) return false;
+    if (position >= 0) *value = &array->m_items[position];
+    return true;
+}
+
+// value (released by the caller) becomes a new array under the write barrier.
+void MakeNewArray(RValue* value, PTObjectBase* owner, PTObjectBase* parent)
+{
+    RefDynamicArrayOfRValue* array = Array_Create();
+    array->m_owner = owner;
+    value->pArray = array;
+    value->flags = 0;
+    value->kind = VALUE_ARRAY;
+    GCWriteBarrier(parent, array);
+}
+
+void CopyForWrite(RValue* value)
+{
+    RefDynamicArrayOfRValue* array = value->pArray;
+    if (!s_copyOnWrite || array->m_owner == CurrentSelf || array->m_refCount == 1) return;
+    value->pArray = RValue_ArrayClone(array, CurrentSelf);
+    GCWriteBarrier(ParentOrGlobal(TopGCParent()), value->pArray);
+}
+
+PropertyFunction PropertyFunctionAt(const PTObjectBase* accessor, PropertySlot slot)
+{
+    if (!accessor->m_slots || accessor->m_slotCount <= slot) return nullptr;
+    return reinterpret_cast<PropertyFunction>(accessor->m_slots[slot].ptr);
+}
+
+PTObjectBase* PropertySelf(const PTObjectBase* accessor, PTObjectBase* self)
+{
+    auto* bound = static_cast<PTObjectBase*>(accessor->m_slots[SLOT_BOUND].ptr);
+    PTObjectBase* runOn = bound ? bound : self;
+    if (!runOn) Error_RaiseMessage("Dynamically bound property called with NULL self");
+    return runOn; // null only when the raise returned
+}
+
+void CallGetter(const PTObjectBase* accessor, PTObjectBase* self, int32_t index, RValue* result)
+{
+    RValue_Free(result);
+    RValue_MakeUndefined(result);
+    PropertyFunction getter = PropertyFunctionAt(accessor, SLOT_GETTER);
+    if (!getter) return Error_RaiseMessage("Unable to get property");
+    PTObjectBase* runOn = PropertySelf(accessor, self);
+    if (!runOn) return;
+    RValue indexValue;
+    RValue_MakeInt64(&indexValue, index);
+    RValue* args[1] = {&indexValue};
+    getter(runOn, runOn, result, 1, args);
+    if (result->Kind() == VALUE_ARRAY && result->pArray) GCWriteBarrier(TopGCParent(), result->pArray);
+    if (result->Kind() == VALUE_OBJECT && result->pObj) GCWriteBarrier(TopGCParent(), result->pObj);
+}
+
+void CallSetter(const PTObjectBase* accessor, const RValue* newValue, PTObjectBase* self, int32_t index)
+{
+    PropertyFunction setter = PropertyFunctionAt(accessor, SLOT_SETTER);
+    if (!setter) return Error_RaiseMessage("Unable to set property");
+    PTObjectBase* runOn = PropertySelf(accessor, self);
+    if (!runOn) return;
+    RValue indexValue;
+    RValue_MakeInt64(&indexValue, index);
+    // Arguments are borrowed by the callee, as in every compiled call; it does not change them.
+    RValue* args[2] = {const_cast<RValue*>(newValue), &indexValue};
+    RValue result;
+    RValue_MakeUndefined(&result);
+    setter(runOn, runOn, &result, 2, args);
+    RValue_Free(&result);
+}
+
+// Steps shared by the generic store and the element store, on an array that exists.
+void StoreElement(RefDynamicArrayOfRValue* array, const RValue* newValue, PTObjectBase* self, int32_t index)
+{
+    if (array->m_arrayFlags & RefDynamicArrayOfRValue::IMMUTABLE) return RaiseImmutable();
+    if (index < 0) return SetIndexError(index, array->m_length);
+    if (index >= array->m_length && !GrowToCover(array, index, &newValue)) return;
+    GCParentScope scope(array);
+    RValue_SetProperty(&array->m_items[index], newValue, self, index);
+}
+
+RefDynamicArrayOfRValue* NewResultArray(RValue* result, int n)
+{
+    RValue_Free(result);
+    RefDynamicArrayOfRValue* array = Array_Create();
+    result->pArray = array;
+    result->flags = 0;
+    result->kind = VALUE_ARRAY;
+    Array_Grow(array, n);
+    return array;
+}
+
+} // namespace
+
+RefDynamicArrayOfRValue::~RefDynamicArrayOfRValue()
+{
+    for (int32_t i = 0; i < m_length; ++i) RValue_Free(&m_items[i]);
+    MemoryManager::Free(m_items);
+}
+
+void Array_SetCopyOnWrite(bool on)
+{
+    s_copyOnWrite = on;
+}
+
+bool Array_CopyOnWrite()
+{
+    return s_copyOnWrite;
+}
+
+RefDynamicArrayOfRValue* Array_Create()
+{
+    return new RefDynamicArrayOfRValue();
+}
+
+bool Array_Grow(RefDynamicArrayOfRValue* array, int64_t length)
+{
+    if (length <= array->m_length) return true;
+    if (length > INT32_MAX) {
+        RaiseOutOfBounds(length - 1, array->m_length);
+        return false;
+    }
+    size_t oldBytes = size_t(array->m_length) * sizeof(RValue);
+    size_t newBytes = size_t(length) * sizeof(RValue);
+    void* items = MemoryManager::ReAlloc(array->m_items, newBytes, __FILE__, __LINE__, false);
+    if (!items) {
+        PTError("Unable to grow array to %lld elements", static_cast<long long>(length));
+        return false;
+    }
+    // All-zero bytes are the real 0 with no flags.
+    std::memset(static_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
+    array->m_items = static_cast<RValue*>(items);
+    array->m_length = int32_t(length);
+    return true;
+}
+
+RefDynamicArrayOfRValue* RValue_ArrayClone(RefDynamicArrayOfRValue* array, PTObjectBase* owner)
+{
+    if (!array) return nullptr;
+    RefDynamicArrayOfRValue* copy = Array_Create();
+    copy->m_owner = owner;
+    Array_Grow(copy, array->m_length);
+    {
+        GCParentScope scope(copy);
+        for (int32_t i = 0; i < copy->m_length; ++i) RValue_CopyWithRef(&copy->m_items[i], &array->m_items[i]);
+    }
+    --array->m_refCount;
+    return copy;
+}
+
+RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index)
+{
+    if (value->Kind() != VALUE_ARRAY || !value->pArray) {
+        RValue_Free(value);
+        MakeNewArray(value, CurrentSelf, ParentOrGlobal(TopGCParent()));
+    } else {
+        CopyForWrite(value);
+    }
+    RefDynamicArrayOfRValue* array = value->pArray;
+    if (array->m_arrayFlags & RefDynamicArrayOfRValue::IMMUTABLE) {
+        RaiseImmutable();
+        return ErrorElement();
+    }
+    if (index < 0) {
+        RaiseOutOfBounds(index, array->m_length);
+        return ErrorElement();
+    }
+    if (!Array_Grow(array, int64_t(index) + 1)) return ErrorElement();
+    return &array->m_items[index];
+}
+
+RValue* RValue_ArrayElementPtr(RValue* value, int32_t index)
+{
+    if (value->Kind() == VALUE_ARRAY && value->pArray) {
+        RefDynamicArrayOfRValue* array = value->pArray;
+        return index >= 0 && index < array->m_length ? &array->m_items[index] : nullptr;
+    }
+    if (value->Kind() == VALUE_UNSET) Error_RaiseMessage("ARRAY argument is unset");
+    return nullptr;
+}
+
+RValue* Array_FailCheckedRead(const RValue* value, int32_t index)
+{
+    if (value->Kind() == VALUE_ARRAY && value->pArray)
+        RaiseOutOfBounds(index, value->pArray->m_length);
+    else
+        Error_RaiseMessage("trying to index variable that is not an array");
+    return ErrorElement();
+}
+
+bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_t index, bool forWrite, bool grow)
+{
+    const bool hasIndex = index != ARRAY_INDEX_NONE;
+    if (value->Kind() == VALUE_ARRAY && !hasIndex) {
+        if (value->pArray) Array_StampOwner(value->pArray);
+        RValue_Assign(result, value);
+        return true;
+    }
+    if (value->Kind() != VALUE_ARRAY && hasIndex) {
+        if (forWrite) {
+            RValue_Free(value);
+            MakeNewArray(value, nullptr, ParentOrGlobal(self));
+        } else if (!RValue_IsAccessor(value)) {
+            Error_RaiseMessage("trying to index a variable which is not an array");
+            RValue_Free(result);
+            RValue_MakeReal(result, 0.0);
+            return false;
+        }
+    }
+    if (value->Kind() != VALUE_ARRAY) {
+        if (RValue_IsAccessor(value))
+            CallGetter(value->pObj, self, index, result);
+        else
+            RValue_Assign(result, value);
+        return true;
+    }
+
+    RefDynamicArrayOfRValue* array = value->pArray;
+    if (array) Array_StampOwner(array);
+    if (index >= 0 && array) {
+        if (forWrite && grow) {
+            if (s_copyOnWrite && array->m_owner != CurrentSelf) {
+                array = RValue_ArrayClone(array, CurrentSelf);
+                value->pArray = array;
+                GCWriteBarrier(ParentOrGlobal(TopGCParent()), array);
+            }
+            if (index >= array->m_length) Array_Grow(array, int64_t(index) + 1);
+        }
+        if (index < array->m_length) {
+            RValue* element = &array->m_items[index];
+            if (!forWrite) {
+                if (RValue_IsAccessor(element))
+                    CallGetter(element->pObj, self, index, result);
+                else
+                    RValue_Assign(result, element);
+                return true;
+            }
+            if (element->Kind() != VALUE_ARRAY) {
+                RValue_Free(element);
+                MakeNewArray(element, nullptr, array);
+            }
+            RValue_Free(result);
+            RValue_MakePtr(result, element);
+            return true;
+        }
+    }
+    SetIndexError(index, array ? array->m_length : 0);
+    RValue_Free(result);
+    RValue_MakeReal(result, 0.0);
+    return false;
+}
+
+void RValue_ArraySet(RValue* target, const RValue* newValue, PTObjectBase* self, int32_t index)
+{
+    const bool hasIndex = index != ARRAY_INDEX_NONE;
+    if ((target->Kind() != VALUE_ARRAY && !hasIndex) || RValue_IsAccessor(target)) {
+        RValue_SetProperty(target, newValue, self, index);
+        return;
+    }
+    if (!hasIndex) {
+        if (newValue->Kind() == VALUE_ARRAY && newValue->pArray) Array_StampOwner(newValue->pArray);
+        RValue_Assign(target, newValue);
+        return;
+    }
+    std::optional<KeptValue> kept;
+    if (target->Kind() == VALUE_ARRAY && target->pArray) {
+        CopyForWrite(target);
+    } else {
+        if (newValue == target) newValue = kept.emplace(newValue).Get();
+        RValue_Free(target);
+        MakeNewArray(target, nullptr, ParentOrGlobal(TopGCParent()));
+    }
+    Array_StampOwner(target->pArray);
+    StoreElement(target->pArray, newValue, self, index);
+}
+
+void RValue_ArraySetElement(RValue* arrayValue, const RValue* newValue, PTObjectBase* self, int32_t index)
+{
+    assert(arrayValue->Kind() == VALUE_ARRAY && arrayValue->pArray);
+    StoreElement(arrayValue->pArray, newValue, self, index);
+}
+
+void RValue_SetProperty(RValue* slot, const RValue* newValue, PTObjectBase* self, int32_t index)
+{
+    if (RValue_IsAccessor(slot)) {
+        CallSetter(slot->pObj, newValue, self, index);
+        return;
+    }
+    RValue_Assign(slot, newValue);
+}
+
+PTObjectBase* MakePropertyObject(PTObjectBase* bound, PropertyFunction getter, PropertyFunction setter)
+{
+    return new PropertyObject(bound, getter, setter);
+}
+
+bool RValue_IsAccessor(const RValue* v)
+{
+    return v->kind == VALUE_OBJECT && v->pObj && v->pObj->m_kind == OBJECT_KIND_PROPERTY;
+}
+
+void ArrayValue_Push(RValue* arrayValue, const RValue* value)
+{
+    if (!arrayValue || !value || arrayValue->Kind() != VALUE_ARRAY || !arrayValue->pArray) return;
+    ArrayObject_Push(arrayValue->pArray, value);
+}
+
+void ArrayObject_Push(RefDynamicArrayOfRValue* array, const RValue* value)
+{
+    if (!array || !value || !GrowToCover(array, array->m_length, &value)) return;
+    RValue* element = &array->m_items[array->m_length - 1];
+    RValue_MakeUndefined(element);
+    GCParentScope scope(array);
+    RValue_CopyWithRef(element, value);
+}
+
+void RValue_CopyWithRef(RValue* slot, const RValue* value)
+{
+    slot->kind = value->kind;
+    slot->flags = value->flags;
+    if (value->Owns())
+        RValue_CopyRef(slot, value);
+    else
+        slot->v64 = value->v64;
+}
+
+void CreateArrayOfReals(RValue* result, int n, ...)
+{
+    RefDynamicArrayOfRValue* array = NewResultArray(result, n);
+    va_list args;
+    va_start(args, n);
+    for (int i = 0; i < array->m_length; ++i) array->m_items[i].val = va_arg(args, double);
+    va_end(args);
+}
+
+void CreateArrayOfValues(RValue* result, int n, ...)
+{
+    RefDynamicArrayOfRValue* array = NewResultArray(result, n);
+    va_list args;
+    va_start(args, n);
+    for (int i = 0; i < array->m_length; ++i) {
+        double number = va_arg(args, double);
+        const char* text = va_arg(args, const char*);
+        if (text)
+            RValue_MakeString(&array->m_items[i], text);
+        else
+            array->m_items[i].val = number;
+    }
+    va_end(args);
+}

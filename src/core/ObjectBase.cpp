@@ -1,0 +1,3 @@
+#include "core/ObjectBase.h"
+
+PTObjectBase* GlobalObject = nullptr;

@@ -1,0 +1,365 @@
+#include "core/RValue.h"
+
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "core/Array.h"
+#include "core/Error.h"
+#include "core/IBuffer.h"
+#include "core/MemoryManager.h"
+
+// The buffer form is walked with an explicit stack rather than recursion, so that neither a
+// deeply nested array nor a crafted saved game can exhaust the C++ stack. The writer refuses an
+// array that contains itself (it would never end); the reader bounds every array length by the
+// bytes left in the buffer, so corrupt data cannot ask for a huge allocation, and on any failure
+// it deletes the arrays it made (nothing else can see them yet) and leaves the value undefined.
+
+PTObjectBase* CurrentSelf = nullptr;
+
+namespace {
+
+constexpr const char* kKindNames[] = {
+    "number", "string", "array", "ptr",  "vec3", "undefined", "struct", "int32",
+    "vec4",   "vec44",  "int64", "accessor", "null", "bool",   "iterator", "ref",
+};
+static_assert(std::size(kKindNames) == VALUE_REF + 1);
+
+const char s_emptyString[] = "";
+
+// The smallest buffer form of a value: its kind word alone.
+constexpr int64_t kMinItemBytes = 4;
+
+RefString* NewHolder()
+{
+    return static_cast<RefString*>(MemoryManager::Alloc(sizeof(RefString), __FILE__, __LINE__, false));
+}
+
+void SetHolder(RValue* v, RefString* holder)
+{
+    v->pRefString = holder;
+    v->flags = 0;
+    v->kind = VALUE_STRING;
+}
+
+struct MemoryManagerFree {
+    void operator()(char* p) const { MemoryManager::Free(p); }
+};
+using ManagedText = std::unique_ptr<char, MemoryManagerFree>;
+
+// An array whose elements are still being written or read.
+struct OpenArray {
+    RefDynamicArrayOfRValue* array;
+    int32_t next;
+};
+
+// The next element to write or read; arrays whose elements are all done are closed on the way.
+template <class OnClose>
+RValue* NextElement(std::vector<OpenArray>& open, OnClose onClose)
+{
+    while (!open.empty()) {
+        OpenArray& top = open.back();
+        if (top.next < top.array->m_length) return &top.array->m_items[top.next++];
+        onClose(top.array);
+        open.pop_back();
+    }
+    return nullptr;
+}
+
+// The arrays open in a write: exactly the arrays that contain the value being written.
+struct WritePath {
+    std::vector<OpenArray> open;
+    std::unordered_set<const RefDynamicArrayOfRValue*> members;
+};
+
+void WriteItem(IBuffer* buffer, int dataType, const RValue& item)
+{
+    buffer->Write(dataType, &item);
+}
+
+void WriteInt(IBuffer* buffer, int dataType, int64_t number)
+{
+    RValue item;
+    RValue_MakeInt64(&item, number);
+    WriteItem(buffer, dataType, item);
+}
+
+// False when the value cannot be written (the raise returned); writing stops there.
+bool WriteOne(IBuffer* buffer, const RValue* v, WritePath& path)
+{
+    WriteInt(buffer, BUFFER_U32, v->kind);
+    RValue item;
+    switch (v->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        RValue_MakeReal(&item, v->val);
+        WriteItem(buffer, BUFFER_F64, item);
+        break;
+    case VALUE_STRING:
+        if (v->pRefString && v->pRefString->m_text) {
+            WriteItem(buffer, BUFFER_STRING, *v);
+        } else {
+            // A missing text is stored as the one-character text "\x04".
+            static char s_missingText[] = "\x04";
+            RefString missing = {s_missingText, 1, 1 | RefString::BORROWED};
+            item.pRefString = &missing;
+            item.flags = 0;
+            item.kind = VALUE_STRING;
+            WriteItem(buffer, BUFFER_STRING, item);
+        }
+        break;
+    case VALUE_ARRAY: {
+        RefDynamicArrayOfRValue* array = v->pArray;
+        // A missing array is stored as an empty one: the reader always expects a length.
+        WriteInt(buffer, BUFFER_S32, array ? array->m_length : 0);
+        if (!array || array->m_length == 0) break;
+        if (!path.members.insert(array).second) {
+            Error_RaiseMessage("Unable to write value to buffer: an array contains itself");
+            return false;
+        }
+        path.open.push_back({array, 0});
+        break;
+    }
+    case VALUE_PTR:
+    case VALUE_INT64:
+    case VALUE_REF:
+        WriteInt(buffer, BUFFER_U64, v->v64);
+        break;
+    case VALUE_INT32:
+        WriteInt(buffer, BUFFER_S32, v->v32);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Unwinds a read before the failure is raised, so that the partly read values are gone first.
+// A null message means the failure has been raised already.
+struct ReadFailure {
+    char message[96];
+};
+
+[[noreturn]] void FailRead(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void FailRead(const char* format, ...)
+{
+    ReadFailure failure;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(failure.message, sizeof failure.message, format, args);
+    va_end(args);
+    throw failure;
+}
+
+RValue ReadItem(IBuffer* buffer, int dataType, RValueKind expected)
+{
+    RValue item;
+    RValue_MakeUnset(&item);
+    int status = buffer->Read(dataType, &item);
+    if (status != 0 || item.Kind() != expected) {
+        RValue_Free(&item);
+        FailRead("Unable to read value from buffer: unexpected end of data");
+    }
+    return item;
+}
+
+int32_t ReadInt32(IBuffer* buffer)
+{
+    return ReadItem(buffer, BUFFER_S32, VALUE_INT32).v32;
+}
+
+void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
+             std::vector<RefDynamicArrayOfRValue*>& made)
+{
+    uint32_t kind = uint32_t(ReadInt32(buffer)) & KIND_MASK;
+    switch (kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        slot->val = ReadItem(buffer, BUFFER_F64, VALUE_REAL).val;
+        break;
+    case VALUE_STRING: {
+        ManagedText text(buffer->ReadString());
+        if (!text) FailRead("Unable to read value from buffer: unexpected end of data");
+        uint32_t flags = slot->flags;
+        RValue_MakeString(slot, text.get());
+        slot->flags = flags;
+        return;
+    }
+    case VALUE_ARRAY: {
+        // Room first, so that the new array is recorded for cleanup the moment it exists.
+        if (made.size() == made.capacity()) made.reserve(made.size() * 2 + 16);
+        RefDynamicArrayOfRValue* array = Array_Create();
+        made.push_back(array);
+        slot->pArray = array;
+        slot->kind = VALUE_ARRAY;
+        int32_t length = ReadInt32(buffer);
+        if (length < 0 || length > buffer->BytesLeft() / kMinItemBytes)
+            FailRead("Unable to read value from buffer: invalid array length %d", length);
+        // A failed growth has raised already (and returned, errors being suppressed).
+        if (!Array_Grow(array, length)) throw ReadFailure{};
+        if (length > 0) open.push_back({array, 0});
+        return;
+    }
+    case VALUE_PTR:
+    case VALUE_INT64:
+    case VALUE_REF:
+        slot->v64 = ReadItem(buffer, BUFFER_U64, VALUE_INT64).v64;
+        break;
+    case VALUE_INT32:
+        slot->v64 = 0;
+        slot->v32 = ReadItem(buffer, BUFFER_S32, VALUE_INT32).v32;
+        break;
+    default:
+        slot->v64 = 0;
+        break;
+    }
+    slot->kind = kind;
+}
+
+} // namespace
+
+RefString* RefString::Init(const char* text)
+{
+    m_text = PTStrDup(text);
+    m_size = m_text ? int32_t(std::strlen(m_text)) : 0;
+    m_refCount = 1;
+    return this;
+}
+
+void RefString_Release(RefString* holder)
+{
+    RefString_Lock();
+    if (--holder->m_refCount == 0) {
+        if (holder->m_text && !holder->IsBorrowed()) MemoryManager::Free(holder->m_text);
+        MemoryManager::Free(holder);
+    }
+    RefString_Unlock();
+}
+
+void RValue_MakeStringRef(RValue* v, const char* text)
+{
+    RefString* holder = NewHolder();
+    if (holder) {
+        holder->m_text = const_cast<char*>(text);
+        holder->m_refCount = 1;
+        holder->m_size = (text ? int32_t(std::strlen(text)) : 0) | RefString::BORROWED;
+    }
+    SetHolder(v, holder);
+}
+
+void RValue_MakeString(RValue* v, const char* text)
+{
+    RefString* holder = NewHolder();
+    if (holder) holder->Init(text);
+    SetHolder(v, holder);
+}
+
+void RValue_SetString(RValue* v, const char* text)
+{
+    // The new holder is made before v is released: text may be v's own text.
+    RefString* holder = NewHolder();
+    if (holder) holder->Init(text);
+    RValue_Free(v);
+    SetHolder(v, holder);
+}
+
+void RValue_SetStringHolderCopy(RValue* v, const RefString* holder)
+{
+    RefString* copy = nullptr;
+    if (holder) {
+        assert(holder->IsBorrowed() && "a copied holder must not own its text");
+        copy = NewHolder();
+        if (copy) {
+            *copy = *holder;
+            copy->m_refCount = 1; // v is the only holder of the new record
+        }
+    }
+    RValue_Free(v);
+    SetHolder(v, copy);
+}
+
+char* PTStrDup(const char* text)
+{
+    if (!text) return nullptr;
+    size_t bytes = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(MemoryManager::Alloc(bytes, __FILE__, __LINE__, false));
+    if (copy) std::memcpy(copy, text, bytes);
+    return copy;
+}
+
+char* String_Concat(const char* a, const char* b)
+{
+    if (!a) return PTStrDup(b);
+    if (!b) return PTStrDup(a);
+    size_t lengthA = std::strlen(a);
+    size_t bytesB = std::strlen(b) + 1;
+    auto* joined = static_cast<char*>(MemoryManager::Alloc(lengthA + bytesB, __FILE__, __LINE__, false));
+    if (joined) {
+        std::memcpy(joined, a, lengthA);
+        std::memcpy(joined + lengthA, b, bytesB);
+    }
+    return joined;
+}
+
+const char* EmptyString_Get()
+{
+    return s_emptyString;
+}
+
+const char* RValue_KindName(const RValue* v)
+{
+    RValueKind kind = v->Kind();
+    if (kind == VALUE_OBJECT && v->pObj && v->pObj->m_kind == OBJECT_KIND_SCRIPTREF) return "method";
+    if (kind < std::size(kKindNames)) return kKindNames[kind];
+    if (kind == VALUE_UNSET) return "unset";
+    return "unknown";
+}
+
+void RValue_WriteToBuffer(const RValue* v, IBuffer* buffer)
+{
+    WritePath path;
+    auto close = [&path](const RefDynamicArrayOfRValue* array) { path.members.erase(array); };
+    for (const RValue* item = v; item; item = NextElement(path.open, close))
+        if (!WriteOne(buffer, item, path)) return;
+}
+
+void RValue_ReadFromBuffer(RValue* v, IBuffer* buffer)
+{
+    std::vector<OpenArray> open;
+    std::vector<RefDynamicArrayOfRValue*> made; // parents before children
+    // Deleting in creation order releases each array's elements while the arrays they hold
+    // still exist.
+    auto abandon = [&] {
+        if (v->Kind() != VALUE_ARRAY) RValue_Free(v);
+        for (RefDynamicArrayOfRValue* array : made) delete array;
+        v->v64 = 0;
+        v->kind = VALUE_UNDEFINED;
+    };
+    v->v64 = 0;
+    v->flags &= ~FLAG_OWNS_POINTEE;
+    try {
+        auto close = [](const RefDynamicArrayOfRValue*) {};
+        for (RValue* slot = v; slot; slot = NextElement(open, close)) ReadOne(buffer, slot, open, made);
+    } catch (const ReadFailure& failure) {
+        abandon();
+        if (failure.message[0]) Error_RaiseMessage(failure.message);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+int32_t Buffer_ReadInt32(IBuffer* buffer)
+{
+    try {
+        return ReadInt32(buffer);
+    } catch (const ReadFailure& failure) {
+        Error_RaiseMessage(failure.message);
+        return 0;
+    }
+}
