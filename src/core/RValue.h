@@ -167,6 +167,8 @@ inline void RValue_Free(RValue* v)
 
 inline void RValue_Copy(RValue* dst, const RValue* src)
 {
+    // Copying a value onto itself would release the payload before taking it again.
+    if (dst == src) return;
     if (dst->Owns() || dst->Kind() == VALUE_PTR) RValue_Free(dst);
     dst->kind = src->kind;
     dst->flags = src->flags;

@@ -205,7 +205,10 @@ TEST(RValue, SelfAssignmentKeepsCounts)
 {
     RValue text = StringOf("abc");
     RValue array = ArrayOf({Real(1)});
-    for (RValue* v : {&text, &array}) RValue_Assign(v, v);
+    for (RValue* v : {&text, &array}) {
+        RValue_Assign(v, v);
+        RValue_Copy(v, v);
+    }
     EXPECT_EQ(text.pRefString->m_refCount, 1);
     EXPECT_STREQ(text.pRefString->m_text, "abc");
     EXPECT_EQ(array.pArray->m_refCount, 1);
