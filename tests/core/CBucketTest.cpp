@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleTestSupport.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -106,19 +108,6 @@ TEST(CBucket, ResetReleasesChunks)
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(nodes.Free(node));
 }
-
-// Lets a death test match what the program wrote to a console before it stopped.
-class StderrConsole : public tagIConsole {
-public:
-    bool IsReady() override { return true; }
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        va_list args;
-        va_start(args, format);
-        std::vfprintf(stderr, format, args);
-        va_end(args);
-    }
-};
 
 TEST(CBucket, CheckStopsOnCorruptFreeList)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleTestSupport.h"
+
 #include <unistd.h>
 
 #include <cstdarg>
@@ -85,19 +87,6 @@ void RecordFailure(const char* message)
 {
     s_failures.emplace_back(message);
 }
-
-// Lets a death test match what the program wrote to a console before it stopped.
-class StderrConsole : public tagIConsole {
-public:
-    bool IsReady() override { return true; }
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        va_list args;
-        va_start(args, format);
-        std::vfprintf(stderr, format, args);
-        va_end(args);
-    }
-};
 
 class MemoryManagerTest : public ::testing::Test {
 protected:
