@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/GC.h"
 #include "core/MemoryManager.h"
+#include "core/ObjectTable.h"
 
 // Copy-on-write works on owners: an array remembers the self of the function that made it (or
 // first stamped it), and a write from another self copies the array first when it is shared
@@ -25,25 +26,8 @@ namespace {
 
 bool s_copyOnWrite = true;
 
-// The accessor object's layout: three pointer slots, stored in the object itself.
-class PropertyObject final : public PTObjectBase {
-public:
-    PropertyObject(PTObjectBase* bound, PropertyFunction getter, PropertyFunction setter)
-        : PTObjectBase(kSlotCount)
-    {
-        m_kind = OBJECT_KIND_PROPERTY;
-        m_className = "Property";
-        m_slots = m_storage;
-        RValue_MakePtr(&m_storage[0], bound);
-        RValue_MakePtr(&m_storage[1], reinterpret_cast<void*>(getter));
-        RValue_MakePtr(&m_storage[2], reinterpret_cast<void*>(setter));
-    }
-
-    static constexpr int32_t kSlotCount = 3;
-    RValue m_storage[kSlotCount];
-};
-
-enum PropertySlot { SLOT_BOUND = 0, SLOT_GETTER = 1, SLOT_SETTER = 2 };
+// An accessor object keeps its bound object and two functions as pointer values in its slots.
+enum PropertySlot { SLOT_BOUND = 0, SLOT_GETTER = 1, SLOT_SETTER = 2, SLOT_COUNT = 3 };
 
 // A referenced copy of a value whose own slot is about to be released.
 class KeptValue {
@@ -399,7 +383,12 @@ void RValue_SetProperty(RValue* slot, const RValue* newValue, PTObjectBase* self
 
 PTObjectBase* MakePropertyObject(PTObjectBase* bound, PropertyFunction getter, PropertyFunction setter)
 {
-    return new PropertyObject(bound, getter, setter);
+    PTObjectBase* accessor = AllocObject(SLOT_COUNT, VALUE_PTR, OBJECT_KIND_PROPERTY, true);
+    accessor->m_className = "Property";
+    RValue_MakePtr(&accessor->m_slots[SLOT_BOUND], bound);
+    RValue_MakePtr(&accessor->m_slots[SLOT_GETTER], reinterpret_cast<void*>(getter));
+    RValue_MakePtr(&accessor->m_slots[SLOT_SETTER], reinterpret_cast<void*>(setter));
+    return accessor;
 }
 
 bool RValue_IsAccessor(const RValue* v)

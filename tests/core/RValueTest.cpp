@@ -165,6 +165,8 @@ void ExpectSameTree(const RValue* actual, const RValue* expected)
 struct DeleteCounter : CInstanceBase {
     explicit DeleteCounter(int* count) : m_count(count) {}
     ~DeleteCounter() override { ++*m_count; }
+    RValue* GetVariable(int32_t) override { return nullptr; }
+    RValue* GetOrCreateVariable(int32_t) override { return nullptr; }
     int* m_count;
 };
 

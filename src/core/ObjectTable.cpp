@@ -1,0 +1,317 @@
+#include "core/ObjectTable.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
+#include "core/RValue.h"
+#include "core/ScriptRef.h"
+#include "core/VariableMap.h"
+#include "core/VariableNames.h"
+
+// The free stack is only a fast path: an index it yields is checked (still free, outside the
+// running traversal), and when it runs dry a cursor scan finds what it missed. The cursor
+// follows the lowest released index, so the scan starts where free entries are likeliest.
+// The stack is a growable vector: an index found by the scan may still sit on the stack, and
+// releasing it again pushes it a second time, so its depth can exceed the capacity.
+
+namespace {
+
+constexpr int32_t kInitialCapacity = 128;
+constexpr int32_t kGenerations = 5;
+constexpr int32_t kDeleteClockInterval = 8;
+
+struct Table {
+    std::vector<PTObjectBase*> entries;
+    std::vector<int32_t> freeStack; // top at the back
+    int32_t live = 0;
+    int32_t cursor = 0;
+    int32_t lo = 0;
+    int32_t hi = 0;
+    PTObjectBase* freeLists[OBJECT_KIND_LIST_COUNT] = {};
+    PTObjectBase* pendingLists[OBJECT_KIND_LIST_COUNT] = {};
+    ObjectBirth birth;
+    GenerationSlotRange ranges[kGenerations];
+
+    Table() { Reset(); }
+
+    void Reset()
+    {
+        entries.assign(kInitialCapacity, nullptr);
+        freeStack.clear();
+        for (int32_t i = kInitialCapacity; i-- > 0;) freeStack.push_back(i);
+        live = 0;
+        cursor = 0;
+    }
+
+    int32_t Capacity() const { return int32_t(entries.size()); }
+    bool InTraversal(int32_t index) const { return index >= lo && index < hi; }
+};
+
+Table& GetTable()
+{
+    static Table table;
+    return table;
+}
+
+void Grow(Table& table, int32_t reserved)
+{
+    const int32_t oldCapacity = table.Capacity();
+    const int32_t newCapacity = int32_t((int64_t(oldCapacity) + reserved) * 3 / 2);
+    table.entries.resize(size_t(newCapacity), nullptr);
+    for (int32_t i = newCapacity; i-- > oldCapacity;) table.freeStack.push_back(i);
+}
+
+int32_t PopFreeIndex(Table& table)
+{
+    while (!table.freeStack.empty()) {
+        const int32_t index = table.freeStack.back();
+        table.freeStack.pop_back();
+        if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
+    }
+    return -1;
+}
+
+int32_t ScanFreeIndex(const Table& table)
+{
+    const int32_t capacity = table.Capacity();
+    for (int32_t step = 0; step < capacity; ++step) {
+        const int32_t index = (table.cursor + step) % capacity;
+        if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
+    }
+    return -1;
+}
+
+bool IsRecycledKind(int32_t kind)
+{
+    return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_SCRIPTREF ||
+           kind == OBJECT_KIND_PROPERTY;
+}
+
+void PushFreeList(PTObjectBase* object)
+{
+    PTObjectBase*& head = GetTable().freeLists[object->m_kind];
+    object->m_next = head;
+    object->m_previous = nullptr;
+    if (head) head->m_previous = object;
+    head = object;
+}
+
+PTObjectBase* PopFreeList(int32_t kind)
+{
+    PTObjectBase*& head = GetTable().freeLists[kind];
+    PTObjectBase* object = head;
+    if (!object) return nullptr;
+    head = object->m_next;
+    if (head) head->m_previous = nullptr;
+    object->m_next = nullptr;
+    return object;
+}
+
+void SetSlotKinds(PTObjectBase* object, uint32_t defaultKind)
+{
+    // Undefined needs no pass: zeroed slots already read as the real 0, which it keeps.
+    if (defaultKind == VALUE_UNDEFINED || !object->m_slots) return;
+    for (int32_t i = 0; i < object->m_slotCount; ++i) object->m_slots[i].kind = defaultKind;
+}
+
+// The plain struct's clean-up method, looked up through the prototype chain.
+void CallStructDispose(PTObjectBase* object)
+{
+    const ObjectModelHooks& hooks = ObjectModel_Hooks();
+    RValue method;
+    RValue_MakeUnset(&method);
+    if (hooks.getProperty) {
+        hooks.getProperty(object, &method, "dispose");
+    } else {
+        const int32_t id = Code_Variable_Find(object, "dispose");
+        for (PTObjectBase* holder = object; holder && id >= 0; holder = holder->m_prototype) {
+            RValue** found = holder->m_variables ? VariableMap_Find(holder->m_variables, id) : nullptr;
+            if (found) {
+                method = **found; // borrowed: the struct keeps it alive through the call
+                break;
+            }
+        }
+    }
+    if (method.Kind() != VALUE_OBJECT || !method.pObj || method.pObj->m_kind != OBJECT_KIND_SCRIPTREF) return;
+    RValue result;
+    RValue_MakeUndefined(&result);
+    if (hooks.callMethodIfFunction) {
+        hooks.callMethodIfFunction(object, &result, &method, 0, nullptr);
+    } else if (CompiledFunction entry = static_cast<CScriptRef*>(method.pObj)->m_callCompiled) {
+        entry(object, object, &result, 0, nullptr);
+    }
+    RValue_Free(&result);
+}
+
+} // namespace
+
+int32_t RegisterObjectSlot(PTObjectBase* object)
+{
+    Table& table = GetTable();
+    const int32_t reserved = table.hi - table.lo;
+    if (table.live >= table.Capacity() - reserved) Grow(table, reserved);
+    int32_t index = PopFreeIndex(table);
+    if (index < 0) index = ScanFreeIndex(table);
+    assert(index >= 0 && "a grown table always has a free entry outside the traversal");
+    table.entries[size_t(index)] = object;
+    ++table.live;
+    table.cursor = index;
+    object->m_objectSlot = index;
+    return index;
+}
+
+void ReleaseObjectSlot(PTObjectBase* object)
+{
+    Table& table = GetTable();
+    const int32_t index = object->m_objectSlot;
+    if (index < 0 || index >= table.Capacity() || table.entries[size_t(index)] != object) return;
+    table.entries[size_t(index)] = nullptr;
+    table.freeStack.push_back(index);
+    table.cursor = std::min(table.cursor, index);
+    --table.live;
+    object->m_objectSlot = -1;
+}
+
+void ObjectTable_Enter(PTObjectBase* object)
+{
+    Table& table = GetTable();
+    const int32_t index = RegisterObjectSlot(object);
+    object->m_generation = table.birth.generation;
+    object->m_creationEpoch = table.birth.epoch;
+    if (table.birth.generational && object->m_generation >= 0 && object->m_generation < kGenerations) {
+        GenerationSlotRange& range = table.ranges[object->m_generation];
+        range.lo = std::min(range.lo, index);
+        range.hi = std::max(range.hi, index);
+    }
+}
+
+PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objectKind, bool makeSlots)
+{
+    assert(objectKind >= 0 && objectKind < OBJECT_KIND_LIST_COUNT);
+    if (slotCount < 0) slotCount = 0;
+    PTObjectBase* object = PopFreeList(objectKind);
+    if (object) {
+        if (uint32_t(slotCount) > object->m_slotCapacity) {
+            if (makeSlots && object->m_slots) {
+                object->m_slots = static_cast<RValue*>(
+                    MemoryManager::ReAlloc(object->m_slots, size_t(slotCount) * sizeof(RValue), __FILE__, __LINE__, true));
+            }
+            object->m_slotCapacity = uint32_t(slotCount);
+        }
+        object->m_slotCount = slotCount;
+        object->m_defaultKind = defaultKind;
+        object->m_kind = objectKind;
+        object->m_next = nullptr;
+        object->m_previous = nullptr;
+        object->m_prototype = nullptr;
+        SetSlotKinds(object, defaultKind);
+    } else {
+        object = new PTObjectBase(slotCount, defaultKind);
+        object->m_kind = objectKind;
+    }
+    if (makeSlots && !object->m_slots && slotCount > 0) {
+        object->m_slots = static_cast<RValue*>(MemoryManager_Alloc(size_t(slotCount) * sizeof(RValue)));
+        object->m_slotCapacity = uint32_t(slotCount);
+        SetSlotKinds(object, defaultKind);
+    }
+    ObjectTable_Enter(object);
+    object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+    return object;
+}
+
+void FreeObject(PTObjectBase* object, bool keepSmallMap)
+{
+    if (!object) return;
+    if (object->m_kind == OBJECT_KIND_SCRIPTREF) {
+        ReleaseObjectSlot(object);
+        object->DropWeakRefs();
+        delete object;
+        return;
+    }
+    ReleaseObjectSlot(object);
+    object->m_objectSlot = -1;
+    object->m_generation = 0;
+    if (object->m_kind == OBJECT_KIND_STRUCT && !object->m_slots) CallStructDispose(object);
+    object->m_className = nullptr;
+    object->m_prototype = nullptr;
+    object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+    const bool recycled = IsRecycledKind(object->m_kind);
+    object->Free(keepSmallMap);
+    if (recycled) PushFreeList(object);
+}
+
+void FreeObjectPools()
+{
+    for (int32_t kind = 0; kind < OBJECT_KIND_LIST_COUNT; ++kind)
+        while (PTObjectBase* object = PopFreeList(kind)) delete object;
+}
+
+int32_t ProcessDeferredDeletes(bool (*keepGoing)(void* context), void* context)
+{
+    int32_t deleted = 0;
+    for (int32_t kind = 0; kind < OBJECT_KIND_LIST_COUNT; ++kind) {
+        while (GetTable().freeLists[kind]) {
+            if (deleted % kDeleteClockInterval == 0 && keepGoing && !keepGoing(context)) return deleted;
+            delete PopFreeList(kind);
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+int32_t ObjectTable_Capacity()
+{
+    return GetTable().Capacity();
+}
+
+int32_t ObjectTable_LiveCount()
+{
+    return GetTable().live;
+}
+
+PTObjectBase* ObjectTable_At(int32_t index)
+{
+    Table& table = GetTable();
+    return index >= 0 && index < table.Capacity() ? table.entries[size_t(index)] : nullptr;
+}
+
+PTObjectBase* ObjectTable_FreeListHead(int32_t kind)
+{
+    return kind >= 0 && kind < OBJECT_KIND_LIST_COUNT ? GetTable().freeLists[kind] : nullptr;
+}
+
+PTObjectBase** ObjectTable_PendingList(int32_t kind)
+{
+    assert(kind >= 0 && kind < OBJECT_KIND_LIST_COUNT);
+    return &GetTable().pendingLists[kind];
+}
+
+void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi)
+{
+    Table& table = GetTable();
+    table.lo = lo;
+    table.hi = std::max(lo, hi);
+}
+
+ObjectBirth& ObjectTable_Birth()
+{
+    return GetTable().birth;
+}
+
+GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation)
+{
+    assert(generation >= 0 && generation < kGenerations);
+    return GetTable().ranges[generation];
+}
+
+bool ObjectTable_ResetForTests()
+{
+    Table& table = GetTable();
+    if (table.live != 0) return false;
+    table.Reset();
+    return true;
+}

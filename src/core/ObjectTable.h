@@ -1,0 +1,70 @@
+#pragma once
+// The object table (every live collected object by slot index), the making and freeing of
+// struct-like objects, and the per-kind free and pending lists of freed objects.
+//
+// Invariants:
+// - entries[i] is either null or an object whose m_objectSlot is i; live counts the non-null
+//   entries. The free stack holds candidate indices; an index on it may since have been taken
+//   through the cursor scan, so every pop is checked.
+// - While the collector traverses the slot range [lo, hi), no new object is given an index in
+//   that range, so the sweep never sees an object made after its marking began.
+// - An object on a per-kind free list has no table slot, flags 1, no prototype and no class
+//   name; its members are gone, though a small empty map may be kept for reuse. The lists are
+//   doubly linked through m_next/m_previous, with a null previous link on the head.
+// All of it is main-thread state without a lock.
+
+#include <cstdint>
+
+class PTObjectBase;
+
+// Enter and leave the table. Register returns the index.
+int32_t RegisterObjectSlot(PTObjectBase* object);
+void ReleaseObjectSlot(PTObjectBase* object);
+
+// The common way to make a struct-like object (kinds 0, 2, 3, 4 and the runner's statistics
+// and global objects): reuses a parked object of the kind when there is one; registered, born
+// in the collector's allocation generation and epoch.
+PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objectKind, bool makeSlots);
+
+// Frees a dead object on the main thread: method objects are deleted, kinds 0, 2, 3 and 4 are
+// parked on their free list, the derived classes delete themselves through Free.
+void FreeObject(PTObjectBase* object, bool keepSmallMap);
+// At game end: deletes every parked object.
+void FreeObjectPools();
+
+// The frame's spare-time deletion of parked objects: deletes list heads in kind order while
+// keepGoing (asked before the first deletion and after every 8th) answers true. Returns the
+// number deleted.
+int32_t ProcessDeferredDeletes(bool (*keepGoing)(void* context), void* context);
+
+// Read access for the collector.
+int32_t ObjectTable_Capacity();
+int32_t ObjectTable_LiveCount();
+PTObjectBase* ObjectTable_At(int32_t index);
+PTObjectBase* ObjectTable_FreeListHead(int32_t kind);
+PTObjectBase** ObjectTable_PendingList(int32_t kind);
+
+// Set by the collector while an incremental traversal covers [lo, hi); lo == hi when none runs.
+void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi);
+
+// What new objects take from the collector. Until the collector runs, epoch 1 and generation 0.
+struct ObjectBirth {
+    uint32_t epoch = 1;
+    int32_t generation = 0;   // 4 while the game data file loads, 0 afterwards
+    bool generational = false; // when on, each generation's slot range is widened to its objects
+};
+ObjectBirth& ObjectTable_Birth();
+// The lowest and highest (inclusive) slot index of each generation's objects; lo > hi when none.
+struct GenerationSlotRange {
+    int32_t lo = INT32_MAX;
+    int32_t hi = -1;
+};
+GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation);
+
+// Gives a constructed object its table slot, generation and creation epoch, as every derived
+// class's constructor does after its own set-up.
+void ObjectTable_Enter(PTObjectBase* object);
+
+// Tests only: puts the table back to its start state (capacity 128, 0 on top of the free stack)
+// when no object is registered; false, changing nothing, when some still are.
+bool ObjectTable_ResetForTests();

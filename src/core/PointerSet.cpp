@@ -1,0 +1,120 @@
+#include "core/PointerSet.h"
+
+#include <utility>
+
+#include "core/MemoryManager.h"
+#include "core/VariableMap.h"
+
+namespace {
+
+uint32_t Displacement(const PointerSet* set, uint32_t hash, uint32_t index)
+{
+    return (set->capacity - (hash & set->mask) + index) & set->mask;
+}
+
+int64_t FindIndex(const PointerSet* set, const void* p)
+{
+    if (!p || set->count == 0) return -1;
+    const uint32_t hash = PointerSet_Hash(p);
+    uint32_t index = hash & set->mask;
+    for (uint32_t distance = 0;; ++distance) {
+        const PointerSetEntry& entry = set->entries[index];
+        if (entry.hash == 0 || distance > Displacement(set, entry.hash, index)) return -1;
+        if (entry.hash == hash && entry.key == p) return index;
+        index = (index + 1) & set->mask;
+    }
+}
+
+void Place(PointerSet* set, PointerSetEntry carried)
+{
+    uint32_t index = carried.hash & set->mask;
+    uint32_t distance = 0;
+    for (;;) {
+        PointerSetEntry& entry = set->entries[index];
+        if (entry.hash == 0) {
+            entry = carried;
+            return;
+        }
+        const uint32_t existing = Displacement(set, entry.hash, index);
+        if (existing < distance) {
+            std::swap(entry, carried);
+            distance = existing;
+        }
+        index = (index + 1) & set->mask;
+        ++distance;
+    }
+}
+
+PointerSetEntry* AllocEntries(uint32_t capacity)
+{
+    return static_cast<PointerSetEntry*>(MemoryManager_Alloc(size_t(capacity) * sizeof(PointerSetEntry)));
+}
+
+} // namespace
+
+uint32_t PointerSet_Hash(const void* p)
+{
+    return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(p)) >> 6) * 7 + 1) & 0x7FFFFFFFu;
+}
+
+void PointerSet_Init(PointerSet* set, uint32_t capacity)
+{
+    set->capacity = capacity;
+    set->count = 0;
+    set->mask = capacity - 1;
+    set->growThreshold = VariableMap_Threshold(capacity);
+    set->entries = AllocEntries(capacity);
+    set->deleteHook = nullptr;
+}
+
+void PointerSet_Destroy(PointerSet* set)
+{
+    MemoryManager::Free(set->entries);
+    set->entries = nullptr;
+    set->capacity = set->count = set->mask = set->growThreshold = 0;
+}
+
+bool PointerSet_Contains(const PointerSet* set, const void* p)
+{
+    return FindIndex(set, p) >= 0;
+}
+
+void PointerSet_InsertNonNull(PointerSet* set, void* p)
+{
+    // A pointer present already stays one entry: entered twice it would outlive one removal.
+    if (!p || PointerSet_Contains(set, p)) return;
+    if (set->count > set->growThreshold) PointerSet_Rebuild(set, set->capacity * 2);
+    ++set->count;
+    Place(set, PointerSetEntry{p, p, PointerSet_Hash(p)});
+}
+
+bool PointerSet_Remove(PointerSet* set, const void* p)
+{
+    int64_t found = FindIndex(set, p);
+    if (found < 0) return false;
+    uint32_t index = uint32_t(found);
+    if (set->deleteHook) set->deleteHook(&set->entries[index]);
+    for (;;) {
+        const uint32_t next = (index + 1) & set->mask;
+        PointerSetEntry& follower = set->entries[next];
+        if (follower.hash == 0 || Displacement(set, follower.hash, next) == 0) break;
+        set->entries[index] = follower;
+        index = next;
+    }
+    set->entries[index] = PointerSetEntry{};
+    --set->count;
+    return true;
+}
+
+void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity)
+{
+    PointerSetEntry* old = set->entries;
+    const uint32_t oldCapacity = set->capacity;
+    set->capacity = newCapacity;
+    set->mask = newCapacity - 1;
+    set->growThreshold = VariableMap_Threshold(newCapacity);
+    set->entries = AllocEntries(newCapacity);
+    for (uint32_t i = 0; i < oldCapacity; ++i)
+        if (old[i].hash != 0) Place(set, old[i]);
+    MemoryManager::Free(old);
+}

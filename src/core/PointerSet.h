@@ -1,0 +1,47 @@
+#pragma once
+// PointerSet: a set of pointers, an open-addressing table with Robin Hood insertion and
+// backward-shift deletion (the root object container and the collector's remembered sets).
+//
+// Invariants: capacity is a power of two (8 at creation), mask = capacity - 1; an entry with
+// hash 0 is empty; a pointer is entered at most once, as both key and value. Along a probe run
+// an entry is never further from its home index than the entry before it plus one, so lookups
+// stop as soon as they have probed further than the entry they look at, and a deletion closes
+// the gap by shifting the displaced followers back.
+
+#include <cstdint>
+
+struct PointerSetEntry {
+    void* value;
+    void* key;
+    uint32_t hash;
+};
+
+using PointerSetDeleteHook = void (*)(PointerSetEntry* entry);
+
+struct PointerSet {
+    uint32_t capacity;
+    uint32_t count;
+    uint32_t mask;
+    uint32_t growThreshold;
+    PointerSetEntry* entries;
+    PointerSetDeleteHook deleteHook;
+};
+
+uint32_t PointerSet_Hash(const void* p);
+
+void PointerSet_Init(PointerSet* set, uint32_t capacity);
+void PointerSet_Destroy(PointerSet* set);
+bool PointerSet_Contains(const PointerSet* set, const void* p);
+// Ignores null; a pointer already present is not entered twice.
+void PointerSet_InsertNonNull(PointerSet* set, void* p);
+// True when p was present.
+bool PointerSet_Remove(PointerSet* set, const void* p);
+// Rebuilds the table at newCapacity (a power of two that holds every entry).
+void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity);
+
+template <class F>
+void PointerSet_ForEach(const PointerSet* set, F&& visit)
+{
+    for (uint32_t i = 0; i < set->capacity; ++i)
+        if (set->entries[i].hash != 0) visit(set->entries[i].key);
+}

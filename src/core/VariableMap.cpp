@@ -1,0 +1,114 @@
+#include "core/VariableMap.h"
+
+#include <cstring>
+#include <utility>
+
+#include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
+
+namespace {
+
+uint32_t Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
+{
+    return (map->capacity - (hash & map->mask) + index) & map->mask;
+}
+
+VariableMapEntry* AllocEntries(uint32_t capacity)
+{
+    return static_cast<VariableMapEntry*>(MemoryManager_Alloc(size_t(capacity) * sizeof(VariableMapEntry)));
+}
+
+// Robin Hood placement of a carried entry; the count is the caller's.
+// Returns false when an entry with the same id was overwritten in place.
+bool Place(VariableMap* map, VariableMapEntry carried)
+{
+    uint32_t index = carried.hash & map->mask;
+    uint32_t distance = 0;
+    for (;;) {
+        VariableMapEntry& entry = map->entries[index];
+        if (entry.hash == 0) {
+            entry = carried;
+            return true;
+        }
+        uint32_t existing = Displacement(map, entry.hash, index);
+        if (existing < distance) {
+            std::swap(entry, carried);
+            distance = existing;
+        } else if (existing == distance && entry.hash == carried.hash && entry.id == carried.id) {
+            if (map->deleteHook) map->deleteHook(&entry.node, &entry);
+            entry = carried;
+            return false;
+        }
+        index = (index + 1) & map->mask;
+        ++distance;
+    }
+}
+
+void Grow(VariableMap* map)
+{
+    VariableMapEntry* old = map->entries;
+    const uint32_t oldCapacity = map->capacity;
+    map->capacity = oldCapacity * 2;
+    map->mask = map->capacity - 1;
+    map->entries = AllocEntries(map->capacity);
+    for (uint32_t i = 0; i < oldCapacity; ++i)
+        if (old[i].hash != 0) Place(map, old[i]);
+    MemoryManager::Free(old);
+    map->growThreshold = VariableMap_Threshold(map->capacity);
+}
+
+} // namespace
+
+uint32_t VariableMap_Hash(int32_t id)
+{
+    return Hash_Int(uint32_t(id)) & 0x7FFFFFFFu;
+}
+
+uint32_t VariableMap_Threshold(uint32_t capacity)
+{
+    // Single precision on purpose: the thresholds must match the ones the game was tuned with.
+    return uint32_t(float(capacity) * 0.6f);
+}
+
+VariableMap* VariableMap_Create()
+{
+    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap)));
+    VariableMap_Init(map, VARIABLE_MAP_INITIAL_CAPACITY);
+    return map;
+}
+
+void VariableMap_Init(VariableMap* map, uint32_t capacity)
+{
+    map->capacity = capacity;
+    map->count = 0;
+    map->mask = capacity - 1;
+    map->growThreshold = VariableMap_Threshold(capacity);
+    map->entries = AllocEntries(capacity);
+    map->deleteHook = nullptr;
+}
+
+void VariableMap_Destroy(VariableMap* map)
+{
+    if (!map) return;
+    MemoryManager::Free(map->entries);
+    MemoryManager::Free(map);
+}
+
+RValue** VariableMap_Find(const VariableMap* map, int32_t id)
+{
+    const uint32_t hash = VariableMap_Hash(id);
+    uint32_t index = hash & map->mask;
+    for (uint32_t distance = 0;; ++distance) {
+        VariableMapEntry& entry = map->entries[index];
+        if (entry.hash == 0 || distance > Displacement(map, entry.hash, index)) return nullptr;
+        if (entry.hash == hash && entry.id == uint32_t(id)) return &entry.node;
+        index = (index + 1) & map->mask;
+    }
+}
+
+void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)
+{
+    if (map->count > map->growThreshold) Grow(map);
+    ++map->count;
+    if (!Place(map, VariableMapEntry{node, uint32_t(id), VariableMap_Hash(id)})) --map->count;
+}

@@ -1,0 +1,88 @@
+#include "core/WeakRef.h"
+
+#include "core/Array.h"
+#include "core/Error.h"
+#include "core/MemoryManager.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+
+namespace {
+
+// The getter's index argument when the member is read as a whole.
+constexpr int64_t kNoIndex = int64_t(ARRAY_INDEX_NONE);
+
+// Takes weakRef out of target's list; the last entry fills the hole.
+void LeaveList(PTObjectBase* target, CWeakRef* weakRef)
+{
+    for (uint32_t i = 0; i < target->m_weakRefCount; ++i) {
+        if (target->m_weakRefs[i] != weakRef) continue;
+        target->m_weakRefs[i] = target->m_weakRefs[--target->m_weakRefCount];
+        return;
+    }
+}
+
+} // namespace
+
+CWeakRef::CWeakRef() : PTObjectBase(0, VALUE_UNSET)
+{
+    ObjectTable_Enter(this);
+    m_kind = OBJECT_KIND_WEAKREF;
+    PTObjectBase_MakePlainObject(this);
+    m_className = "WeakRef";
+    if (IsExtensible()) AddObject("ref", MakePropertyObject(nullptr, WeakRef_GetRef, nullptr), 0);
+}
+
+CWeakRef::~CWeakRef()
+{
+    // Freeing drops the target first; this covers a weak reference deleted any other way, which
+    // would otherwise stay in its target's list.
+    if (m_target) LeaveList(m_target, this);
+    m_target = nullptr;
+}
+
+void CWeakRef::Free(bool keepSmallMap)
+{
+    DropWeakRefs();
+    FreeVariableStorage(keepSmallMap, nullptr);
+    delete this;
+}
+
+void CWeakRef::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
+{
+    FreeVariableStorage(keepSmallMap, deferLists);
+    delete this;
+}
+
+void CWeakRef::DropWeakRefs()
+{
+    if (m_target) {
+        LeaveList(m_target, this);
+        m_target = nullptr;
+    }
+    PTObjectBase::DropWeakRefs();
+}
+
+void CWeakRef::SetTarget(CWeakRef* weakRef, PTObjectBase* target)
+{
+    // Also when the target stays the same: the caller adds the weak reference again, and a
+    // second entry would outlive the weak reference in the target's list.
+    if (weakRef->m_target) LeaveList(weakRef->m_target, weakRef);
+    weakRef->m_target = target;
+}
+
+RValue* WeakRef_GetRef(PTObjectBase* self, PTObjectBase* /*other*/, RValue* result, int argc, RValue** args)
+{
+    RValue_Free(result);
+    RValue_MakeUndefined(result);
+    if (argc >= 1 && args[0]->Kind() == VALUE_INT64 && args[0]->v64 != kNoIndex) {
+        Error_RaiseMessage("trying to index a property which is not an array");
+        return result;
+    }
+    auto* weakRef = self && self->m_kind == OBJECT_KIND_WEAKREF ? static_cast<CWeakRef*>(self) : nullptr;
+    if (weakRef && weakRef->m_target) {
+        result->pObj = weakRef->m_target;
+        result->flags = 0;
+        result->kind = VALUE_OBJECT;
+    }
+    return result;
+}
