@@ -1,0 +1,53 @@
+#include "sprite/Image.h"
+
+#include <atomic>
+#include <cassert>
+
+namespace {
+
+std::atomic<int> s_globalTextureScale{1};
+
+} // namespace
+
+void Image_Halve(int dstWidth, int dstHeight, uint8_t* dst, int srcWidth, int srcHeight, const uint8_t* src)
+{
+    // Above half the size the 2 x 2 square would reach past the last source row or column.
+    assert(dstWidth >= 1 && dstHeight >= 1 && dstWidth * 2 <= srcWidth && dstHeight * 2 <= srcHeight);
+    // 16.16 fixed-point steps; 64-bit so that tall pages cannot overflow the shift.
+    const uint64_t rowStep = (uint64_t(srcHeight) << 16) / uint64_t(dstHeight);
+    const uint64_t columnStep = (uint64_t(srcWidth) << 16) / uint64_t(dstWidth);
+    const size_t srcPitch = size_t(srcWidth) * 4;
+    for (int y = 0; y < dstHeight; ++y) {
+        const size_t sy = size_t((uint64_t(y) * rowStep) >> 16);
+        const uint8_t* row0 = src + sy * srcPitch;
+        const uint8_t* row1 = row0 + srcPitch;
+        uint8_t* out = dst + size_t(y) * size_t(dstWidth) * 4;
+        for (int x = 0; x < dstWidth; ++x) {
+            const size_t sx = size_t((uint64_t(x) * columnStep) >> 16) * 4;
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = row0[sx + c] + row0[sx + 4 + c] + row1[sx + c] + row1[sx + 4 + c];
+                out[x * 4 + c] = uint8_t(sum / 4);
+            }
+        }
+    }
+}
+
+void Image_SetGlobalTextureScale(int scale)
+{
+    s_globalTextureScale.store(scale);
+}
+
+int Image_GetGlobalTextureScale()
+{
+    return s_globalTextureScale.load();
+}
+
+void Image_ApplyScale(uint8_t* pixels, int* width, int* height, int scale)
+{
+    for (int n = scale; n >= 2; n /= 2) {
+        if (*width < 2 || *height < 2) break;
+        Image_Halve(*width / 2, *height / 2, pixels, *width, *height, pixels);
+        *width /= 2;
+        *height /= 2;
+    }
+}
