@@ -432,7 +432,7 @@ void PTObjectBase_MakePlainObject(PTObjectBase* object)
         s_prototype->m_className = "[[Object]]";
         if (hooks.structToString) {
             auto* toString = new CScriptRef();
-            toString->m_callCompiled = hooks.structToString;
+            toString->m_callBuiltin = hooks.structToString;
             toString->m_functionName = "toString";
             s_prototype->AddObject("toString", toString, 6);
         }

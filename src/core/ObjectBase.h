@@ -56,6 +56,9 @@ using PutHook = int (*)(PTObjectBase* object, const char* name, RValue* value, b
 using CompiledFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc,
                                      RValue** args);
 
+// The built-in signature: (result, self, other, argument count, contiguous arguments).
+using BuiltinFunction = void (*)(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
+
 // One accessor member of a built-in class (InitAccessorClass).
 struct AccessorClassRow {
     const char* name;
@@ -189,7 +192,7 @@ struct ObjectModelHooks {
     GetOwnPropertyHook getOwnProperty = nullptr;   // JS_GetOwnProperty; null: objects get no hook
     DeletePropertyHook deleteProperty = nullptr;   // JS_DeleteProperty; null: objects get no hook
     PutHook put = nullptr;                         // JS_Put; null: objects get no hook
-    CompiledFunction structToString = nullptr;     // the struct text; null: no "toString" on "[[Object]]"
+    BuiltinFunction structToString = nullptr;      // StructToString; null: no "toString" on the shared prototypes
     // JS_GetProperty; null: the own maps along the prototype chain.
     void (*getProperty)(PTObjectBase* object, RValue* out, const char* name) = nullptr;
     // CallMethodIfFunction; null: only methods with a compiled entry are called.

@@ -37,9 +37,9 @@ PTObjectBase* GetMethodPrototype()
     if (!s_prototype) {
         s_prototype = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         s_prototype->m_className = "[[Method]]";
-        if (CompiledFunction text = ObjectModel_Hooks().structToString) {
+        if (BuiltinFunction text = ObjectModel_Hooks().structToString) {
             auto* toString = new CScriptRef();
-            toString->m_callCompiled = text;
+            toString->m_callBuiltin = text;
             toString->m_functionName = "toString";
             s_prototype->AddObject("toString", toString, 6);
         }

@@ -12,8 +12,6 @@
 
 class CCode;
 
-// The built-in signature: (result, self, other, argument count, contiguous arguments).
-using BuiltinFunction = void (*)(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
 // instanceof: 1 is an instance, 2 the left-hand side is not an object, anything else not one.
 using InstanceTestHook = int (*)(PTObjectBase* function, const RValue* tested);
 // new: (result, function object, self, argument count - 1, the arguments after the first).

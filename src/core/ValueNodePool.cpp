@@ -33,9 +33,9 @@ NodePool& Pool()
 
 void ValueNodePool_Init()
 {
-    // Lives for the process: nodes may be released by static destructors at exit.
-    static NodePool pool;
-    s_pool = &pool;
+    // Never destroyed: members of objects that outlive static destruction still hold nodes.
+    static NodePool* pool = new NodePool;
+    s_pool = pool;
 }
 
 RValue* ValueNodePool_Alloc()
