@@ -1,0 +1,16 @@
+#pragma once
+// Reading RIFF/WAVE images: where the PCM samples lie and how they are laid out.
+
+#include <cstdint>
+
+struct WaveImageInfo {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    int channels = 0;
+    int bits = 0;
+    int sampleRate = 0;
+};
+
+// Walks the image's chunks up to "data". False for anything but PCM with a "fmt " chunk before
+// "data", and for any chunk header or chunk that reaches past the end of the image.
+bool ReadWaveImage(const void* image, uint32_t size, WaveImageInfo* info);
