@@ -6,6 +6,7 @@
 // is zero-filled, so elements past a former end read as the real 0. Every store into an element
 // happens with the array pushed on the collector's parent stack.
 
+#include <cassert>
 #include <cstdint>
 
 #include "core/RValue.h"
@@ -77,6 +78,22 @@ PTObjectBase* MakePropertyObject(PTObjectBase* bound, PropertyFunction getter, P
 // True for an object value whose object is an accessor.
 bool RValue_IsAccessor(const RValue* v);
 
+// Helpers for compiled code. Array_Element does not check the index: compiled code only passes
+// indices it has checked. Array_Release only counts: the collector reclaims arrays.
+inline RValue* Array_Element(RefDynamicArrayOfRValue* array, int32_t i);
+inline int32_t Array_Length(const RefDynamicArrayOfRValue* array)
+{
+    return array->m_length;
+}
+inline void Array_AddRef(RefDynamicArrayOfRValue* array)
+{
+    ++array->m_refCount;
+}
+inline void Array_Release(RefDynamicArrayOfRValue* array)
+{
+    --array->m_refCount;
+}
+
 // Append a copy of value; no immutability or copy-on-write check.
 void ArrayValue_Push(RValue* arrayValue, const RValue* value);
 void ArrayObject_Push(RefDynamicArrayOfRValue* array, const RValue* value);
@@ -102,4 +119,10 @@ inline RValue* RValue_ArrayGetChecked(RValue* value, int32_t index)
         if (index >= 0 && index < array->m_length) return &array->m_items[index];
     }
     return Array_FailCheckedRead(value, index);
+}
+
+inline RValue* Array_Element(RefDynamicArrayOfRValue* array, int32_t i)
+{
+    assert(i >= 0 && i < array->m_length);
+    return &array->m_items[i];
 }

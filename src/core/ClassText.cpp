@@ -35,6 +35,9 @@ void AppendMemberValue(std::string& out, PTObjectBase* self, RValue* member)
 
 RValue* ClassToString(PTObjectBase* self, PTObjectBase* /*other*/, RValue* result, int /*argc*/, RValue** /*args*/)
 {
+    // One conversion level for the whole text: member conversions keep the guard entries of
+    // the conversion that asked for this text, so a struct holding itself is caught.
+    ValueTextConversionScope conversion;
     std::string text = "{ ";
     for (PTObjectBase* object = self; object; object = object->m_prototype) {
         if (object != self) text += ", ";

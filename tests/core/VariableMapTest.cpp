@@ -1,0 +1,157 @@
+#include "core/VariableMap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/ObjectBase.h"
+#include "core/RValue.h"
+
+namespace {
+
+// Owns the map and plain nodes for one test.
+class MapFixture : public ::testing::Test {
+protected:
+    void TearDown() override { VariableMap_Destroy(m_map); }
+
+    RValue* Node(double value)
+    {
+        m_nodes.push_back(RValue{});
+        RValue_MakeReal(&m_nodes.back(), value);
+        return &m_nodes.back();
+    }
+
+    std::vector<int32_t> TableOrder() const
+    {
+        std::vector<int32_t> ids;
+        VariableMap_ForEach(m_map, [&](int32_t id, RValue*) { ids.push_back(id); });
+        return ids;
+    }
+
+    VariableMap* m_map = VariableMap_Create();
+    std::vector<RValue> m_nodes = [] {
+        std::vector<RValue> nodes;
+        nodes.reserve(4096); // node addresses must stay put, as pool nodes do
+        return nodes;
+    }();
+};
+
+} // namespace
+
+TEST(VariableMapHash, MatchesTheRuntimeHash)
+{
+    struct Case {
+        int32_t id;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {0, 0x1},           {1, 0x1E3779B2},    {100000, 0x660FB4A1},
+        {100001, 0x4472E52}, {100002, 0x227EA803}, {100005, 0x7D251516},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(VariableMap_Hash(c.id), c.hash);
+        EXPECT_EQ(VariableMap_Hash(c.id), Hash_Int(uint32_t(c.id)) & 0x7FFFFFFFu);
+    }
+}
+
+TEST(VariableMapHash, ThresholdIsSixTenthsTruncated)
+{
+    const uint32_t cases[][2] = {{8, 4}, {16, 9}, {32, 19}, {64, 38}, {128, 76}, {1024, 614}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(VariableMap_Threshold(c[0]), c[1]);
+    }
+}
+
+TEST_F(MapFixture, GrowsOnTheSixthInsertionKeepingEveryMember)
+{
+    EXPECT_EQ(m_map->capacity, 8u);
+    EXPECT_EQ(m_map->growThreshold, 4u);
+    std::vector<RValue*> nodes;
+    for (int32_t i = 0; i < 5; ++i) {
+        nodes.push_back(Node(i));
+        VariableMap_Insert(m_map, 100000 + i, nodes.back());
+    }
+    // Five members exceed the threshold of 4, but growth waits for the next insertion.
+    EXPECT_EQ(m_map->capacity, 8u);
+    EXPECT_EQ(m_map->count, 5u);
+
+    nodes.push_back(Node(5));
+    VariableMap_Insert(m_map, 100005, nodes.back());
+    EXPECT_EQ(m_map->capacity, 16u);
+    EXPECT_EQ(m_map->mask, 15u);
+    EXPECT_EQ(m_map->growThreshold, 9u);
+    EXPECT_EQ(m_map->count, 6u);
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        RValue** found = VariableMap_Find(m_map, 100000 + i);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, nodes[size_t(i)]); // the node itself, not a moved copy
+        EXPECT_EQ((*found)->val, i);
+    }
+}
+
+TEST_F(MapFixture, ManyMembersAreAllFoundAndAbsentOnesAreNot)
+{
+    std::vector<RValue*> nodes;
+    for (int32_t i = 0; i < 3000; ++i) {
+        // Ids eight apart share a home in small tables and collide often.
+        nodes.push_back(Node(i));
+        VariableMap_Insert(m_map, 100000 + i * 8, nodes.back());
+    }
+    EXPECT_EQ(m_map->count, 3000u);
+    EXPECT_LE(m_map->count, m_map->growThreshold + 1);
+    for (int32_t i = 0; i < 3000; ++i) {
+        RValue** found = VariableMap_Find(m_map, 100000 + i * 8);
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, nodes[size_t(i)]);
+        EXPECT_EQ(VariableMap_Find(m_map, 100001 + i * 8), nullptr) << i;
+    }
+}
+
+TEST_F(MapFixture, MembersAreListedInTableOrderNotInsertionOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> inserted;
+        std::vector<int32_t> listed;
+    };
+    // Homes in a table of 8: 100000 -> 1, 100001 -> 2, 100002 -> 3, 100003 -> 4, 100008 -> 1.
+    const Case cases[] = {
+        {"by home index", {100003, 100001, 100002}, {100001, 100002, 100003}},
+        {"a collision displaces the later id", {100000, 100008}, {100000, 100008}},
+        {"a poorer entry takes the place of a richer one", {100000, 100001, 100008}, {100000, 100008, 100001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VariableMap_Destroy(m_map);
+        m_map = VariableMap_Create();
+        for (int32_t id : c.inserted) VariableMap_Insert(m_map, id, Node(id));
+        EXPECT_EQ(TableOrder(), c.listed);
+        for (int32_t id : c.inserted) EXPECT_NE(VariableMap_Find(m_map, id), nullptr) << id;
+    }
+}
+
+namespace {
+std::vector<RValue*> g_hookSaw;
+void RecordOverwrite(RValue** valueField, VariableMapEntry* entry)
+{
+    EXPECT_EQ(valueField, &entry->node);
+    g_hookSaw.push_back(*valueField);
+}
+} // namespace
+
+TEST_F(MapFixture, InsertingAPresentIdReplacesItsNodeAndTellsTheHook)
+{
+    m_map->deleteHook = RecordOverwrite;
+    g_hookSaw.clear();
+    RValue* first = Node(1);
+    RValue* second = Node(2);
+    VariableMap_Insert(m_map, 100000, first);
+    VariableMap_Insert(m_map, 100008, Node(8));
+    VariableMap_Insert(m_map, 100000, second);
+    EXPECT_EQ(m_map->count, 2u);
+    EXPECT_EQ(*VariableMap_Find(m_map, 100000), second);
+    EXPECT_EQ(g_hookSaw, std::vector<RValue*>{first});
+}
