@@ -87,7 +87,7 @@ void WriteHeader(uint8_t* block, int32_t width, int32_t height, uint16_t bitCoun
 
 } // namespace
 
-uint8_t* DIB_Create(const uint8_t* pixels, int32_t width, int32_t height, uint32_t* size)
+uint8_t* TBitmap_CreateDIB(const uint8_t* pixels, int32_t width, int32_t height, uint32_t* size)
 {
     assert(width >= 0 && height >= 0);
     const size_t pixelBytes = size_t(width) * size_t(height) * 4;

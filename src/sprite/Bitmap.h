@@ -88,4 +88,4 @@ std::unique_ptr<TBitmap> TBitmap_Create();
 
 // A new DIB block (from the memory manager) of width x height 32-bit pixels with its header
 // set; the pixels are copied from pixels when it is not null, else zeroed.
-uint8_t* DIB_Create(const uint8_t* pixels, int32_t width, int32_t height, uint32_t* size);
+uint8_t* TBitmap_CreateDIB(const uint8_t* pixels, int32_t width, int32_t height, uint32_t* size);

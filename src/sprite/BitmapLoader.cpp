@@ -28,6 +28,6 @@ std::unique_ptr<IBitmap> BitmapLoader::GetBitmap(int index)
 std::unique_ptr<BitmapLoader> BitmapLoader_FromRGBA(const uint8_t* pixels, int32_t width, int32_t height)
 {
     uint32_t size = 0;
-    uint8_t* block = DIB_Create(pixels, width, height, &size);
+    uint8_t* block = TBitmap_CreateDIB(pixels, width, height, &size);
     return std::make_unique<BitmapLoader>(block, 1);
 }

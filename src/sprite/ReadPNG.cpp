@@ -75,6 +75,11 @@ bool Decode(PNGReadContext* ctx, bool readPixels)
     if (!ctx->info || !ctx->endInfo) return false;
     if (setjmp(png_jmpbuf(ctx->png))) return false;
 
+    // libpng allocates an ancillary chunk at the length its header claims before reading it
+    // (a length past its limit is only a warning), so a file of a hundred bytes could ask for
+    // 2 GB. None of them matter to the pixels here: every chunk but IHDR, PLTE, tRNS, IDAT and
+    // IEND is skipped unread.
+    png_set_keep_unknown_chunks(ctx->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     ctx->cursor = kSignatureBytes;
     png_set_read_fn(ctx->png, ctx, PNG_ReadData);
     png_set_sig_bytes(ctx->png, int(kSignatureBytes));

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <zlib.h>
 
 #include "ImageTestSupport.h"
 #include "core/Console.h"
@@ -180,6 +181,54 @@ TEST(ReadPNG, BadInputFailsWithMessages)
         EXPECT_EQ(height, -1);
         EXPECT_EQ(console.GetText(), std::string(c.badSignature ? "Not a PNG\n" : "") +
                                          "ReadPNG :: a PNG error occured\n");
+    }
+}
+
+// Inserts a chunk after the header chunk; its length field may claim more than it holds.
+Bytes WithChunk(const Bytes& png, const char* type, const Bytes& data, uint32_t claimedLength)
+{
+    Bytes chunk = {uint8_t(claimedLength >> 24), uint8_t(claimedLength >> 16), uint8_t(claimedLength >> 8),
+                   uint8_t(claimedLength)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, chunk.data() + 4, uInt(4 + data.size()));
+    chunk.insert(chunk.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    Bytes out(png.begin(), png.begin() + 33); // signature and IHDR
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+TEST(ReadPNG, AncillaryChunksAreSkippedUnread)
+{
+    DecoderScope scope;
+    const Bytes pixels = TestImage_Pattern(4, 4, 8);
+    Bytes png;
+    ASSERT_TRUE(WritePNG_ToMemory(pixels.data(), 4, 4, &png));
+    const Bytes gamma = {0, 0, 0x75, 0x30};
+    const Bytes text = {'k', 0, 'v'};
+    struct Case {
+        const char* name;
+        Bytes data;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"gamma", WithChunk(png, "gAMA", gamma, 4), true},
+        {"text", WithChunk(png, "tEXt", text, 3), true},
+        {"private chunk", WithChunk(png, "prVt", text, 3), true},
+        // The chunk claims almost 2 GB but the file ends: a failure, without a 2 GB buffer.
+        {"suggested palette claiming 2 GB", WithChunk(png, "sPLT", text, 0x73737373), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0;
+        int height = 0;
+        const uint8_t* decoded = ReadPNG_Decode(c.data.data(), uint32_t(c.data.size()), &width, &height, false);
+        EXPECT_EQ(decoded != nullptr, c.decodes);
+        if (decoded) {
+            EXPECT_EQ(Bytes(decoded, decoded + pixels.size()), pixels);
+        }
+        ReadPNG_FreeContext();
     }
 }
 
