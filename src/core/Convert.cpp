@@ -5,16 +5,20 @@
 #include "core/CRC32.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "core/Members.h"
+#include "core/ScriptConversions.h"
+#include "core/ScriptOpsInternal.h"
 #include "core/TextParse.h"
 
 namespace {
 
-// Stand-in for the script language's number conversion of structs and methods, which asks
-// the object's valueOf and toString members. Objects carry no members yet, so none of them
-// yields a number; the converters then report the object's kind as one they cannot convert.
-bool StandIn_ObjectToNumber(const RValue* /*object*/, RValue* /*number*/)
+// Structs and methods convert through the script language's number conversion, which asks
+// their valueOf and toString members; the result is then converted again. An object that gives
+// no number is reported as a kind the converter cannot take.
+bool ObjectToNumber(const RValue* object, OwnedValue* number)
 {
-    return false;
+    RValue_MakeUndefined(number->get());
+    return JS_ToNumber(number->get(), object, false) == JS_STATUS_DONE;
 }
 
 } // namespace
@@ -55,8 +59,8 @@ double RValue_ToReal(const RValue* value)
     case VALUE_INT64:
         return double(value->v64);
     case VALUE_OBJECT: {
-        RValue number;
-        if (StandIn_ObjectToNumber(value, &number)) return RValue_ToReal(&number);
+        OwnedValue number;
+        if (ObjectToNumber(value, &number)) return RValue_ToReal(number.get());
         break;
     }
     case VALUE_UNSET:
@@ -88,8 +92,8 @@ int32_t RValue_ToInt32(const RValue* value)
     case VALUE_PTR:
         return int32_t(uint32_t(uint64_t(value->v64)));
     case VALUE_OBJECT: {
-        RValue number;
-        if (StandIn_ObjectToNumber(value, &number)) return RValue_ToInt32(&number);
+        OwnedValue number;
+        if (ObjectToNumber(value, &number)) return RValue_ToInt32(number.get());
         break;
     }
     case VALUE_UNDEFINED:
@@ -128,8 +132,8 @@ int64_t RValue_ToInt64(const RValue* value)
     case VALUE_PTR:
         return value->v64;
     case VALUE_OBJECT: {
-        RValue number;
-        if (StandIn_ObjectToNumber(value, &number)) return RValue_ToInt64(&number);
+        OwnedValue number;
+        if (ObjectToNumber(value, &number)) return RValue_ToInt64(number.get());
         break;
     }
     case VALUE_UNDEFINED:

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/ErrorReport.h"
+#include "core/Exceptions.h"
 
 bool ErrorsSuppressed = false;
 bool ErrorSeen = false;
@@ -58,29 +59,52 @@ PTTWLException::~PTTWLException()
 
 namespace {
 
-// A string value that lets go of its reference when the exception has taken its own.
-struct MessageValue {
-    explicit MessageValue(const std::string& message) { RValue_MakeString(&value, message.c_str()); }
-    ~MessageValue() { RValue_Free(&value); }
-    MessageValue(const MessageValue&) = delete;
-    MessageValue& operator=(const MessageValue&) = delete;
+// The exception struct of a runtime error, held until the exception has taken its own copy.
+struct ExceptionStruct {
+    ExceptionStruct(const std::string& message, const std::string& longMessage, const std::string& script,
+                    int32_t line, const std::vector<std::string>& stacktrace)
+    {
+        RValue_MakeUndefined(&value);
+        CreateExceptionObject(&value, message.c_str(), longMessage.c_str(), script.c_str(), line, stacktrace);
+    }
+    ~ExceptionStruct() { RValue_Free(&value); }
+    ExceptionStruct(const ExceptionStruct&) = delete;
+    ExceptionStruct& operator=(const ExceptionStruct&) = delete;
 
     RValue value;
 };
 
 } // namespace
 
-RuntimeError::RuntimeError(const std::string& message, std::string longMessage, std::string script, int32_t line,
-                           std::vector<std::string> stacktrace)
-    : PTTWLException(MessageValue(message).value), m_longMessage(std::move(longMessage)), m_script(std::move(script)),
-      m_line(line), m_stacktrace(std::move(stacktrace))
+RuntimeError::RuntimeError(const std::string& message, const std::string& longMessage, const std::string& script,
+                           int32_t line, const std::vector<std::string>& stacktrace)
+    : PTTWLException(ExceptionStruct(message, longMessage, script, line, stacktrace).value), m_message(message)
 {
 }
 
 const char* RuntimeError::what() const noexcept
 {
-    const RefString* holder = GetValue().pRefString;
-    return holder && holder->m_text ? holder->m_text : "";
+    return m_message.c_str();
+}
+
+std::string RuntimeError::LongMessage() const
+{
+    return Exception_MemberText(&GetValue(), "longMessage");
+}
+
+std::string RuntimeError::Script() const
+{
+    return Exception_MemberText(&GetValue(), "script");
+}
+
+int32_t RuntimeError::Line() const
+{
+    return int32_t(Exception_MemberReal(&GetValue(), "line"));
+}
+
+std::vector<std::string> RuntimeError::Stacktrace() const
+{
+    return Exception_MemberTexts(&GetValue(), "stacktrace");
 }
 
 void PTError(const char* format, ...)

@@ -48,25 +48,22 @@ private:
     RValue m_value;
 };
 
-// Stand-in for the exception struct until scripts have structs: a runtime error's value is a
-// string holding the message, and the other members of the struct ride beside it here. Tests
-// catch it by this name to read the message.
+// What a runtime error throws: its value is the script exception struct (class
+// "PTTWLException", core/Exceptions.h), whose members the accessors read. Catch sites that only
+// care about script errors catch it by this name; `what()` is the message.
 class RuntimeError : public PTTWLException, public std::exception {
 public:
-    RuntimeError(const std::string& message, std::string longMessage, std::string script, int32_t line,
-                 std::vector<std::string> stacktrace);
+    RuntimeError(const std::string& message, const std::string& longMessage, const std::string& script,
+                 int32_t line, const std::vector<std::string>& stacktrace);
 
     const char* what() const noexcept override;
-    const std::string& LongMessage() const { return m_longMessage; }
-    const std::string& Script() const { return m_script; }
-    int32_t Line() const { return m_line; }
-    const std::vector<std::string>& Stacktrace() const { return m_stacktrace; }
+    std::string LongMessage() const;
+    std::string Script() const;
+    int32_t Line() const;
+    std::vector<std::string> Stacktrace() const;
 
 private:
-    std::string m_longMessage;
-    std::string m_script;
-    int32_t m_line;
-    std::vector<std::string> m_stacktrace;
+    std::string m_message;
 };
 
 // Raises a runtime error with a printf-style message, cut to 1,023 bytes.

@@ -6,10 +6,9 @@
 // ReportUnhandledException. Before that (start-up), the fatal report shows the text at once and
 // asks the game to quit.
 //
-// Until scripts have structs, the thrown value is a string holding the message, and the other
-// members of the exception struct (long message, script, line, stack texts) ride beside it in
-// RuntimeError. The uncaught report reads those pieces in one place (Exception_ReadReport), which
-// is all that changes when the struct arrives.
+// The thrown value is the script exception struct (core/Exceptions.h): message, long message,
+// script, line and stack texts as members, so that a script's catch reads them like any struct.
+// The uncaught report reads the same members back.
 
 #include <algorithm>
 #include <cstdarg>
@@ -22,9 +21,10 @@
 
 #include "core/Console.h"
 #include "core/Error.h"
-#include "core/NumberFormat.h"
+#include "core/Exceptions.h"
+#include "core/Members.h"
+#include "core/ScriptConversions.h"
 #include "core/ScriptFrame.h"
-#include "core/ValueText.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -153,31 +153,23 @@ void FatalReport(const char* text)
     if (s_hooks.requestQuit) s_hooks.requestQuit();
 }
 
-// Stand-in for the script language's number-to-text conversion of any value: reals take the
-// shortest round-trip form, everything else the runner's value text.
+// The text of a thrown value that is not a runtime error: the script language's conversion,
+// empty when the value has none.
 std::string ScriptValueText(const RValue& value)
 {
-    if (value.Kind() == VALUE_REAL) {
-        char buffer[256];
-        return Double_FormatShortest(buffer, &value.val, sizeof buffer) ? buffer : "";
-    }
     try {
-        return ValueText_Get(&value);
+        RValue text;
+        RValue_MakeUndefined(&text);
+        std::string result;
+        if (JS_ToString(&text, &value) == JS_STATUS_DONE && text.Kind() == VALUE_STRING && text.pRefString &&
+            text.pRefString->m_text)
+            result = text.pRefString->m_text;
+        RValue_Free(&text);
+        return result;
     } catch (...) {
         // A raise here would escape the report and end the process without it.
         return "";
     }
-}
-
-// The pieces an uncaught runtime error reports; false for any other thrown value.
-bool Exception_ReadReport(const PTTWLException& exception, std::string* longMessage,
-                          std::vector<std::string>* stacktrace)
-{
-    const auto* error = dynamic_cast<const RuntimeError*>(&exception);
-    if (error == nullptr) return false;
-    *longMessage = error->LongMessage();
-    *stacktrace = error->Stacktrace();
-    return true;
 }
 
 } // namespace
@@ -288,16 +280,19 @@ const ErrorDialogRecord& ErrorDialog_Record()
 
 void ReportUnhandledException(const PTTWLException& exception)
 {
-    // The game's unhandled-exception handler is called here once method values can be called.
+    const RValue& thrown = exception.GetValue();
+    int32_t exitCode = 1;
+    if (Exception_CallUnhandledHandler(&thrown, &exitCode)) {
+        std::fflush(nullptr);
+        std::exit(exitCode);
+    }
     const std::string hashes(92, '#');
     TErrStreamConsole report;
-    std::string longMessage;
-    std::vector<std::string> stacktrace;
-    if (Exception_ReadReport(exception, &longMessage, &stacktrace)) {
+    if (Exception_IsScriptError(&thrown)) {
         report.Output("%s\n", hashes.c_str());
-        report.Output("%s", longMessage.c_str());
+        report.Output("%s", Exception_MemberText(&thrown, "longMessage").c_str());
         report.Output("%s\n", hashes.c_str());
-        for (const std::string& text : stacktrace) report.Output("%s\n", text.c_str());
+        for (const std::string& text : Exception_MemberTexts(&thrown, "stacktrace")) report.Output("%s\n", text.c_str());
     } else {
         report.Output("%s\n", ScriptValueText(exception.GetValue()).c_str());
     }

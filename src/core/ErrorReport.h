@@ -78,5 +78,7 @@ void ShowUnhandledError(const char* text);
 bool ErrorDialog_Format(const char* text, bool ignoreAllowed);
 const ErrorDialogRecord& ErrorDialog_Record();
 
-// Reports a thrown value that nothing caught and ends the process with exit code 1.
+// A thrown value that nothing caught: the game's handler (exception_unhandled_handler) decides
+// the exit code when one is installed; otherwise the value is reported and the process ends
+// with exit code 1.
 [[noreturn]] void ReportUnhandledException(const PTTWLException& exception);

@@ -11,8 +11,10 @@
 #include "core/Console.h"
 #include "core/Convert.h"
 #include "core/Error.h"
+#include "core/Members.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
+#include "core/ScriptConversions.h"
 
 // Conversions nest: a struct's toString runs script code that may convert other values, and
 // containers may hold themselves. Two counters keep that straight. The conversion depth tells
@@ -101,10 +103,16 @@ void AppendArray(std::string& out, const RValue* value)
     out += " ]";
 }
 
-// Stand-in for reading the object's "toString" member and calling it when it is callable.
-// Objects carry no members yet, so no struct or method has a toString and none adds text.
-void StandIn_AppendObjectText(std::string& /*out*/, PTObjectBase* /*object*/)
+// A struct or method reads as what its "toString" member (its own, or its prototype's) returns.
+void AppendObjectText(std::string& out, PTObjectBase* object)
 {
+    const RValue* toString = PTObjectBase_FindMember(object, "toString");
+    if (!toString || !JS_IsCallable(toString)) return;
+    ScratchValue text;
+    RValue_MakeUndefined(&text.value);
+    JS_CallFunction(object, object, &text.value, toString->pObj, 0, nullptr);
+    if (text.value.Kind() == VALUE_STRING)
+        if (const char* chars = Convert_StringText(&text.value)) out += chars;
 }
 
 void AppendObject(std::string& out, PTObjectBase* object)
@@ -119,7 +127,7 @@ void AppendObject(std::string& out, PTObjectBase* object)
     }
     VisitedEntry entry(object);
     NestingScope nesting;
-    StandIn_AppendObjectText(out, object);
+    AppendObjectText(out, object);
 }
 
 void AppendValue(std::string& out, const RValue* value)

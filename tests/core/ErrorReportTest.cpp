@@ -199,7 +199,10 @@ TEST_F(ErrorReport, SuppressedRaiseOnlyRecords)
 
 TEST_F(ErrorReport, ExceptionCopiesShareTheValueByReference)
 {
-    RuntimeError original = Raised("shared");
+    RValue text;
+    RValue_MakeString(&text, "shared");
+    const PTTWLException original(text);
+    RValue_Free(&text);
     const RefString* holder = original.GetValue().pRefString;
     ASSERT_NE(holder, nullptr);
     const int32_t before = holder->m_refCount;
@@ -209,6 +212,10 @@ TEST_F(ErrorReport, ExceptionCopiesShareTheValueByReference)
         EXPECT_EQ(holder->m_refCount, before + 1);
     }
     EXPECT_EQ(holder->m_refCount, before);
+
+    RuntimeError error = Raised("struct");
+    const PTTWLException copy = error;
+    EXPECT_EQ(copy.GetValue().pObj, error.GetValue().pObj) << "a runtime error's copies share its struct";
 }
 
 TEST_F(ErrorReport, BeforeTablesExistOneFailureGivesOneReport)
