@@ -7,8 +7,10 @@
 
 #include "core/CRC32.h"
 #include "core/JobWorker.h"
+#include "core/Members.h"
 #include "core/MemoryManager.h"
 #include "core/Random.h"
+#include "core/StructOps.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -27,6 +29,8 @@ int main()
     Clock_Init();
     MemoryManager::Init();
     CRC32_InitTable();
+    Members_InstallHooks(); // before the first object is made
+    RegisterStructFunctions();
     Random_SetSeed(uint32_t(Clock_GetStartCopy()));
 
     JobManager jobs;
