@@ -1,0 +1,316 @@
+#pragma once
+// GlInternal: the records and classes shared by the files of the GL device.
+
+#include "platform/Gpu.h"
+#include "platform/gl/GlCheck.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CGLContext;
+class CWindow;
+
+void Gl_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Objects of one kind, named by ids that carry the slot, its generation and the device's
+// serial, so an id outlives neither its object nor its device.
+template <class T>
+class CGlSlotTable {
+public:
+    explicit CGlSlotTable(uint32_t deviceSerial) : m_serial(deviceSerial & 0xFF) {}
+
+    uint32_t Add(T value)
+    {
+        uint32_t index;
+        if (!m_free.empty()) {
+            index = m_free.back();
+            m_free.pop_back();
+        } else {
+            if (m_slots.size() >= 0xFFFF) return 0;
+            index = uint32_t(m_slots.size());
+            m_slots.push_back(Slot{});
+        }
+        Slot& slot = m_slots[index];
+        slot.value = std::move(value);
+        slot.used = true;
+        return (m_serial << 24) | (uint32_t(slot.generation) << 16) | (index + 1);
+    }
+
+    T* Get(uint32_t id)
+    {
+        Slot* slot = Find(id);
+        return slot ? &slot->value : nullptr;
+    }
+
+    // The object leaves the table; the caller frees its GL names.
+    bool Remove(uint32_t id, T* out)
+    {
+        Slot* slot = Find(id);
+        if (!slot) return false;
+        *out = std::move(slot->value);
+        slot->value = T{};
+        slot->used = false;
+        slot->generation = uint8_t(slot->generation + 1);
+        m_free.push_back((id & 0xFFFF) - 1);
+        return true;
+    }
+
+    template <class F>
+    void ForEach(F&& f)
+    {
+        for (Slot& slot : m_slots)
+            if (slot.used) f(slot.value);
+    }
+
+private:
+    struct Slot {
+        T value{};
+        uint8_t generation = 1;
+        bool used = false;
+    };
+
+    Slot* Find(uint32_t id)
+    {
+        uint32_t index = (id & 0xFFFF);
+        if (index == 0 || (id >> 24) != m_serial || index > m_slots.size()) return nullptr;
+        Slot& slot = m_slots[index - 1];
+        if (!slot.used || slot.generation != uint8_t(id >> 16)) return nullptr;
+        return &slot;
+    }
+
+    uint32_t m_serial;
+    std::vector<Slot> m_slots;
+    std::vector<uint32_t> m_free;
+};
+
+struct GlFormatInfo {
+    GpuFormat format;
+    GLenum internalFormat;
+    GLenum pixelFormat;
+    GLenum pixelType;
+    uint32_t bytesPerPixel;
+    // As a vertex attribute: components, and whether it reaches the shader as an integer.
+    GLint components;
+    bool normalised;
+    bool integer;
+};
+// Null for a format the layer does not know.
+const GlFormatInfo* Gl_FormatInfo(GpuFormat format);
+
+struct GlBuffer {
+    GLuint name = 0;
+    GpuBufferDesc desc;
+    bool mapped = false;
+};
+
+struct GlTexture {
+    GLuint name = 0;
+    GLenum target = GL_TEXTURE_2D;
+    GpuTexture2DDesc desc;
+    uint32_t mipLevels = 1;
+    // CPU copy of the mapped level while a Map is open.
+    std::vector<uint8_t> mapped;
+    int mappedLevel = -1;
+    GpuMap mapType = GpuMap::Read;
+    // Views alive on it: the swap chain refuses to resize a back buffer that is still viewed.
+    int views = 0;
+};
+
+struct GlView {
+    uint32_t texture = 0;
+};
+
+struct GlShader {
+    GLuint name = 0;
+    std::vector<uint32_t> programs; // keys of linked programs that use it
+};
+
+struct GlAttribute {
+    GLuint location;
+    uint32_t slot;
+    uint32_t offset;
+    const GlFormatInfo* format;
+};
+
+struct GlInputLayout {
+    std::vector<GlAttribute> attributes;
+};
+
+struct GlSampler {
+    GLuint name = 0;
+};
+
+class CGlDevice;
+
+constexpr uint32_t kVertexSlots = 8;
+
+class CGlContext final : public IGpuContext {
+public:
+    explicit CGlContext(CGlDevice& device) : m_device(device) {}
+
+    // Puts Direct3D's defaults in place on a new GL context.
+    void InitState();
+
+    GpuResult Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresource* mapped) override;
+    void Unmap(GpuBufferHandle buffer) override;
+    GpuResult Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped) override;
+    void Unmap(GpuTextureHandle texture, uint32_t subresource) override;
+    void UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, const void* data) override;
+    void UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
+                           uint32_t rowPitch) override;
+    void CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
+                               GpuTextureHandle source, uint32_t sourceSubresource, const GpuBox* sourceBox) override;
+    void ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresource, GpuTextureHandle source,
+                            uint32_t sourceSubresource, GpuFormat format) override;
+    void IASetInputLayout(GpuInputLayoutHandle layout) override;
+    void IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers, const uint32_t* strides,
+                            const uint32_t* offsets) override;
+    void IASetPrimitiveTopology(GpuTopology topology) override;
+    void VSSetShader(GpuVertexShaderHandle shader) override;
+    void PSSetShader(GpuPixelShaderHandle shader) override;
+    void VSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers) override;
+    void PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers) override;
+    void PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views) override;
+    void PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers) override;
+    void OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth) override;
+    void OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask) override;
+    void OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32_t stencilRef) override;
+    void RSSetState(GpuRasterizerStateHandle state) override;
+    void RSSetViewports(uint32_t count, const GpuViewport* viewports) override;
+    void RSSetScissorRects(uint32_t count, const GpuRect* rects) override;
+    void ClearRenderTargetView(GpuRenderTargetViewHandle view, const float colour[4]) override;
+    void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil) override;
+    void Draw(uint32_t vertexCount, uint32_t startVertex) override;
+    void Flush() override;
+
+    // Copies the texture's top level to the window's framebuffer, turned the right way up for
+    // the display, and leaves the context's own state as it was.
+    void BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight);
+    // Forget bindings of a program the device is deleting.
+    void ForgetProgram(GLuint program);
+
+private:
+    void ApplyTargets();
+    void ApplyMasksForClear();
+    void RestoreMasks();
+    bool PrepareDraw();
+    GLuint ProgramFor(uint32_t vs, uint32_t ps);
+    void BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId);
+
+    CGlDevice& m_device;
+    GLuint m_vertexArray = 0;
+    GLuint m_drawFramebuffer = 0;
+    GLuint m_scratchFramebuffers[2] = {0, 0};
+
+    GpuInputLayoutHandle m_layout;
+    GpuBufferHandle m_vertexBuffers[kVertexSlots];
+    uint32_t m_strides[kVertexSlots] = {};
+    uint32_t m_offsets[kVertexSlots] = {};
+    bool m_attributesDirty = true;
+    uint32_t m_enabledAttributes = 0;
+    GpuTopology m_topology = GpuTopology::Undefined;
+    GpuVertexShaderHandle m_vertexShader;
+    GpuPixelShaderHandle m_pixelShader;
+    GLuint m_program = 0;
+
+    GpuRenderTargetViewHandle m_targets[kGpuRenderTargetSlots];
+    GpuDepthStencilViewHandle m_depthTarget;
+    bool m_hasTarget = false;
+
+    GpuBlendDesc m_blend;
+    GpuDepthStencilDesc m_depthStencil;
+    uint32_t m_stencilRef = 0;
+    GpuRasterizerDesc m_rasterizer;
+};
+
+class CGlAdapter final : public IGpuAdapter {
+public:
+    explicit CGlAdapter(CGlDevice& device) : m_device(device) {}
+    GpuResult GetDesc(GpuAdapterDesc* desc) override;
+    GpuResult EnumOutputs(uint32_t index, std::unique_ptr<IGpuOutput>* output) override;
+
+private:
+    CGlDevice& m_device;
+};
+
+class CGlDevice final : public IGpuDevice {
+public:
+    CGlDevice(CWindow* window, std::unique_ptr<CGLContext> context, GpuFeatureLevel level);
+    ~CGlDevice() override;
+
+    IGpuContext& GetImmediateContext() override { return m_context; }
+    IGpuAdapter& GetAdapter() override { return m_adapter; }
+    GpuFeatureLevel GetFeatureLevel() const override { return m_level; }
+
+    GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;
+    GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) override;
+    GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture) override;
+    GpuResult CreateShaderResourceView(GpuTextureHandle texture, GpuShaderResourceViewHandle* view) override;
+    GpuResult CreateRenderTargetView(GpuTextureHandle texture, GpuRenderTargetViewHandle* view) override;
+    GpuResult CreateDepthStencilView(GpuTextureHandle texture, GpuDepthStencilViewHandle* view) override;
+    GpuResult GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* desc) override;
+    GpuResult CreateVertexShader(const void* code, size_t size, GpuVertexShaderHandle* shader) override;
+    GpuResult CreatePixelShader(const void* code, size_t size, GpuPixelShaderHandle* shader) override;
+    GpuResult CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,
+                                size_t shaderSize, GpuInputLayoutHandle* layout) override;
+    GpuResult CreateBlendState(const GpuBlendDesc& desc, GpuBlendStateHandle* state) override;
+    GpuResult CreateDepthStencilState(const GpuDepthStencilDesc& desc, GpuDepthStencilStateHandle* state) override;
+    GpuResult CreateRasterizerState(const GpuRasterizerDesc& desc, GpuRasterizerStateHandle* state) override;
+    GpuResult CreateSamplerState(const GpuSamplerDesc& desc, GpuSamplerStateHandle* state) override;
+    GpuResult CreateSwapChain(const GpuSwapChainDesc& desc, std::unique_ptr<IGpuSwapChain>* swapChain) override;
+    GpuResult GetDeviceRemovedReason() override { return m_removedReason; }
+
+    void Release(GpuBufferHandle handle) override;
+    void Release(GpuTextureHandle handle) override;
+    void Release(GpuShaderResourceViewHandle handle) override;
+    void Release(GpuRenderTargetViewHandle handle) override;
+    void Release(GpuDepthStencilViewHandle handle) override;
+    void Release(GpuVertexShaderHandle handle) override;
+    void Release(GpuPixelShaderHandle handle) override;
+    void Release(GpuInputLayoutHandle handle) override;
+    void Release(GpuBlendStateHandle handle) override;
+    void Release(GpuDepthStencilStateHandle handle) override;
+    void Release(GpuRasterizerStateHandle handle) override;
+    void Release(GpuSamplerStateHandle handle) override;
+
+    void MarkRemoved(GpuResult reason) { m_removedReason = reason; }
+    CWindow* Window() const { return m_window; }
+    CGLContext& GLContext() { return *m_glContext; }
+    CGlContext& Context() { return m_context; }
+
+    const uint32_t m_serial;
+    CGlSlotTable<GlBuffer> m_buffers;
+    CGlSlotTable<GlTexture> m_textures;
+    CGlSlotTable<GlView> m_shaderViews;
+    CGlSlotTable<GlView> m_targetViews;
+    CGlSlotTable<GlView> m_depthViews;
+    CGlSlotTable<GlShader> m_vertexShaders;
+    CGlSlotTable<GlShader> m_pixelShaders;
+    CGlSlotTable<GlInputLayout> m_layouts;
+    CGlSlotTable<GpuBlendDesc> m_blendStates;
+    CGlSlotTable<GpuDepthStencilDesc> m_depthStates;
+    CGlSlotTable<GpuRasterizerDesc> m_rasterStates;
+    CGlSlotTable<GlSampler> m_samplers;
+    // Linked programs by (vertex shader id, pixel shader id).
+    std::map<std::pair<uint32_t, uint32_t>, GLuint> m_programs;
+
+private:
+    GpuResult CreateShader(GLenum stage, const void* code, size_t size, CGlSlotTable<GlShader>& table, uint32_t* id);
+    void ReleaseShader(CGlSlotTable<GlShader>& table, uint32_t id, bool vertex);
+    void ReleaseView(CGlSlotTable<GlView>& table, uint32_t id);
+
+    CWindow* m_window;
+    std::unique_ptr<CGLContext> m_glContext;
+    GpuFeatureLevel m_level;
+    GpuResult m_removedReason = kGpuOk;
+    CGlAdapter m_adapter;
+    CGlContext m_context;
+};
+
+// Direct3D enumeration values to GL.
+GLenum Gl_BlendFactor(GpuBlend blend, bool alpha);
+GLenum Gl_BlendOp(GpuBlendOp op);
+GLenum Gl_Comparison(GpuComparison comparison);
+GLenum Gl_StencilOp(GpuStencilOp op);
+GLenum Gl_Address(GpuAddress address);

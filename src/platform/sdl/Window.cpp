@@ -1,0 +1,201 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace {
+
+// SDL's video subsystem is reference-counted; each window holds one reference so the first
+// window starts video and the last one stops it.
+class CSdlVideoRef {
+public:
+    bool Acquire(std::string* error)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        m_held = true;
+        return true;
+    }
+    ~CSdlVideoRef()
+    {
+        if (m_held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+private:
+    bool m_held = false;
+};
+
+class CSdlGLContext final : public CGLContext {
+public:
+    CSdlGLContext(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context) {}
+    ~CSdlGLContext() override { SDL_GL_DeleteContext(m_context); }
+
+    bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_window, m_context) == 0; }
+    bool SetSwapInterval(int interval) override { return SDL_GL_SetSwapInterval(interval) == 0; }
+    void SwapBuffers() override { SDL_GL_SwapWindow(m_window); }
+    void GetDrawableSize(int* width, int* height) const override { SDL_GL_GetDrawableSize(m_window, width, height); }
+
+private:
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+};
+
+class CSdlWindow final : public CWindow {
+public:
+    ~CSdlWindow() override
+    {
+        if (m_window) SDL_DestroyWindow(m_window);
+    }
+
+    bool Init(const WindowDesc& desc, std::string* error)
+    {
+        if (!m_video.Acquire(error)) return false;
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        flags |= desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
+        if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int x = desc.x == kWindowPositionCentred ? int(SDL_WINDOWPOS_CENTERED) : desc.x;
+        int y = desc.y == kWindowPositionCentred ? int(SDL_WINDOWPOS_CENTERED) : desc.y;
+        m_window = SDL_CreateWindow(desc.title ? desc.title : "", x, y, desc.width, desc.height, flags);
+        if (!m_window) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowData(m_window, kOwnerKey, this);
+        return true;
+    }
+
+    void Show() override { SDL_ShowWindow(m_window); }
+    void Hide() override { SDL_HideWindow(m_window); }
+    bool IsVisible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+    bool HasInputFocus() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    void SetTitle(const char* title) override { SDL_SetWindowTitle(m_window, title ? title : ""); }
+
+    void SetSize(int width, int height) override { SDL_SetWindowSize(m_window, width, height); }
+    void GetSize(int* width, int* height) const override { SDL_GetWindowSize(m_window, width, height); }
+    void SetPosition(int x, int y) override { SDL_SetWindowPosition(m_window, x, y); }
+    void GetPosition(int* x, int* y) const override { SDL_GetWindowPosition(m_window, x, y); }
+
+    bool SetFullscreen(bool fullscreen) override
+    {
+        return SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+    bool IsFullscreen() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    int GetDisplayIndex() const override { return SDL_GetWindowDisplayIndex(m_window); }
+    bool GetDisplayBounds(WindowRect* bounds) const override
+    {
+        int index = SDL_GetWindowDisplayIndex(m_window);
+        SDL_Rect rect;
+        if (index < 0 || SDL_GetDisplayBounds(index, &rect) != 0) return false;
+        *bounds = WindowRect{rect.x, rect.y, rect.w, rect.h};
+        return true;
+    }
+    int GetDisplayRefreshRate() const override
+    {
+        int index = SDL_GetWindowDisplayIndex(m_window);
+        SDL_DisplayMode mode;
+        if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+        return mode.refresh_rate;
+    }
+
+    void SetEventCallback(WindowEventCallback callback, void* user) override
+    {
+        m_callback = callback;
+        m_user = user;
+    }
+
+    std::unique_ptr<CGLContext> CreateGLContext(int major, int minor, std::string* error) override
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GLContext context = SDL_GL_CreateContext(m_window);
+        if (!context) {
+            if (error) *error = SDL_GetError();
+            return nullptr;
+        }
+        return std::make_unique<CSdlGLContext>(m_window, context);
+    }
+
+    void Dispatch(const SDL_WindowEvent& event)
+    {
+        if (!m_callback) return;
+        WindowEvent out{WindowEventKind::Resized};
+        switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out = WindowEvent{WindowEventKind::Resized, event.data1, event.data2};
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            out = WindowEvent{WindowEventKind::Moved, event.data1, event.data2};
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            out.kind = WindowEventKind::Shown;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            out.kind = WindowEventKind::Hidden;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.kind = WindowEventKind::FocusGained;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = WindowEventKind::FocusLost;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.kind = WindowEventKind::CloseRequested;
+            break;
+        default:
+            return;
+        }
+        m_callback(*this, out, m_user);
+    }
+
+    static constexpr const char* kOwnerKey = "runner.window";
+
+private:
+    CSdlVideoRef m_video; // declared first: released after the window is destroyed
+    SDL_Window* m_window = nullptr;
+    WindowEventCallback m_callback = nullptr;
+    void* m_user = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<CWindow> Window_Create(const WindowDesc& desc, std::string* error)
+{
+    auto window = std::make_unique<CSdlWindow>();
+    if (!window->Init(desc, error)) return nullptr;
+    return window;
+}
+
+void Window_PumpEvents()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    int count;
+    // Only window events are taken off the queue; input stays for the runner's own pump.
+    while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Window* sdlWindow = SDL_GetWindowFromID(events[i].window.windowID);
+            if (!sdlWindow) continue;
+            auto* owner = static_cast<CSdlWindow*>(SDL_GetWindowData(sdlWindow, CSdlWindow::kOwnerKey));
+            if (owner) owner->Dispatch(events[i].window);
+        }
+    }
+}
+
+void Window_GetGlobalMouse(int* x, int* y)
+{
+    SDL_GetGlobalMouseState(x, y);
+}
+
+void Window_WarpMouseGlobal(int x, int y)
+{
+    SDL_WarpMouseGlobal(x, y);
+}
