@@ -1,6 +1,10 @@
 #include "core/FunctionTable.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Convert.h"
@@ -13,26 +17,31 @@
 
 FunctionEntry* CurrentBuiltin = nullptr;
 
+// The table is a plain block of entries grown by 500 at a time, so that start-up's 2,500
+// registrations move it a handful of times and an id is an index. A name index (first entry of
+// each name) spares the binding a scan of the whole table for every function link.
+//
+// One registered name has 64 characters, one more than the entry's field holds with its
+// terminator. The field keeps the first 63 and the terminator, so every reader of the field
+// stays inside it; the whole name lives in s_longNames and is what lookups and messages use.
+
 namespace {
 
-// Entries are appended in blocks of this many, so the table seldom moves during start-up.
-constexpr size_t kTableGrowth = 500;
+constexpr size_t kNameField = sizeof(FunctionEntry::name);
 constexpr int32_t kStaticsSlotCount = 0;
+// Calls with few arguments, the common case, copy them on the stack.
+constexpr int kInlineArguments = 16;
 
-std::vector<FunctionEntry> s_table;
-ScriptTableHooks s_scriptHooks;
-
-// Restores the running built-in however the call ends.
-class CurrentBuiltinScope {
-public:
-    explicit CurrentBuiltinScope(FunctionEntry* entry) : m_saved(CurrentBuiltin) { CurrentBuiltin = entry; }
-    ~CurrentBuiltinScope() { CurrentBuiltin = m_saved; }
-    CurrentBuiltinScope(const CurrentBuiltinScope&) = delete;
-    CurrentBuiltinScope& operator=(const CurrentBuiltinScope&) = delete;
-
-private:
-    FunctionEntry* m_saved;
+struct FunctionTableState {
+    std::vector<FunctionEntry> entries;
+    int32_t capacity = 0;
+    std::unordered_map<int32_t, std::string> longNames;
+    std::unordered_map<std::string, int32_t> firstByName;
 };
+
+FunctionTableState s_table;
+ScriptTableHooks s_scriptHooks;
+ExtensionTableHooks s_extensionHooks;
 
 bool IsNumberKind(RValueKind kind)
 {
@@ -56,11 +65,43 @@ void SetObjectValue(RValue* out, PTObjectBase* object)
     out->kind = VALUE_OBJECT;
 }
 
+int32_t FirstBuiltinNamed(const char* name)
+{
+    auto found = s_table.firstByName.find(name);
+    return found == s_table.firstByName.end() ? -1 : found->second;
+}
+
+// The bytes of each argument side by side, as the built-in signature takes them; no reference
+// is taken, the caller keeps owning the values.
+class ContiguousArguments {
+public:
+    ContiguousArguments(int argc, RValue* const* args)
+    {
+        const int count = argc > 0 ? argc : 0;
+        RValue* values = count <= kInlineArguments ? m_inline : (m_heap.resize(size_t(count)), m_heap.data());
+        for (int i = 0; i < count; ++i) std::memcpy(&values[i], args[i], sizeof(RValue));
+        m_values = count > 0 ? values : nullptr;
+    }
+    ContiguousArguments(const ContiguousArguments&) = delete;
+    ContiguousArguments& operator=(const ContiguousArguments&) = delete;
+    RValue* data() { return m_values; }
+
+private:
+    RValue m_inline[kInlineArguments];
+    std::vector<RValue> m_heap;
+    RValue* m_values;
+};
+
 } // namespace
 
 ScriptTableHooks& Function_ScriptHooks()
 {
     return s_scriptHooks;
+}
+
+ExtensionTableHooks& Function_ExtensionHooks()
+{
+    return s_extensionHooks;
 }
 
 bool Script_Exists(int32_t index)
@@ -71,14 +112,65 @@ bool Script_Exists(int32_t index)
 
 void Function_Add(const char* name, BuiltinFunction function, int32_t argumentCount, int32_t /*flag*/)
 {
-    if (s_table.size() == s_table.capacity()) s_table.reserve(s_table.capacity() + kTableGrowth);
+    if (name == nullptr) name = "";
+    if (int32_t(s_table.entries.size()) == s_table.capacity) {
+        s_table.capacity += FUNCTION_TABLE_GROWTH;
+        s_table.entries.reserve(size_t(s_table.capacity));
+    }
+    const int32_t id = int32_t(s_table.entries.size());
     FunctionEntry entry{};
-    std::strncpy(entry.name, name ? name : "", sizeof entry.name - 1);
+    const size_t length = std::strlen(name);
+    std::memcpy(entry.name, name, std::min(length, kNameField - 1));
+    if (length >= kNameField) s_table.longNames.emplace(id, name);
     entry.function = function;
     entry.argumentCount = argumentCount;
     entry.spare = -1;
-    s_table.push_back(entry);
-    Function_SetBuiltinCount(int32_t(s_table.size()));
+    s_table.entries.push_back(entry);
+    s_table.firstByName.try_emplace(name, id);
+    Function_SetBuiltinCount(id + 1);
+}
+
+void Function_AddTable(const BuiltinFunctionRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].function, rows[i].argumentCount, rows[i].flag);
+}
+
+std::vector<std::string> Function_CheckTables()
+{
+    std::vector<std::string> duplicates;
+    for (size_t i = 0; i < s_table.entries.size(); ++i) {
+        const char* name = Function_EntryName(&s_table.entries[i]);
+        if (FirstBuiltinNamed(name) != int32_t(i) &&
+            std::find(duplicates.begin(), duplicates.end(), name) == duplicates.end())
+            duplicates.emplace_back(name);
+    }
+    return duplicates;
+}
+
+int32_t Function_Count()
+{
+    return int32_t(s_table.entries.size());
+}
+
+int32_t Function_Capacity()
+{
+    return s_table.capacity;
+}
+
+const char* Function_EntryName(const FunctionEntry* entry)
+{
+    if (entry == nullptr) return "";
+    const FunctionEntry* first = s_table.entries.data();
+    if (entry >= first && entry < first + s_table.entries.size()) {
+        auto found = s_table.longNames.find(int32_t(entry - first));
+        if (found != s_table.longNames.end()) return found->second.c_str();
+    }
+    return entry->name;
+}
+
+const char* Function_CurrentName()
+{
+    return CurrentBuiltin ? Function_EntryName(CurrentBuiltin) : "<unknown>";
 }
 
 bool Code_Function_Find(const char* name, int32_t* id)
@@ -95,41 +187,70 @@ bool Code_Function_Find(const char* name, int32_t* id)
             }
         }
     }
-    for (size_t i = 0; i < s_table.size(); ++i) {
-        if (std::strcmp(s_table[i].name, name) == 0) {
-            *id = int32_t(i);
+    if (s_extensionHooks.find) {
+        const int32_t extension = s_extensionHooks.find(name);
+        if (extension >= 0) {
+            *id = FUNCTION_ID_FIRST_EXTENSION + extension;
             return true;
         }
     }
-    return false;
+    const int32_t builtin = FirstBuiltinNamed(name);
+    if (builtin < 0) return false;
+    *id = builtin;
+    return true;
 }
 
 bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry)
 {
-    if (id < 0 || size_t(id) >= s_table.size()) return false;
-    *entry = &s_table[size_t(id)];
+    if (id < 0 || id >= Function_Count()) return false;
+    *entry = &s_table.entries[size_t(id)];
     return true;
+}
+
+bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry, BuiltinFunction* function, int32_t* argumentCount)
+{
+    if (!Code_Function_GetEntry(id, entry)) return false;
+    *function = (*entry)->function;
+    *argumentCount = (*entry)->argumentCount;
+    return true;
+}
+
+void Function_Replace(const char* name, BuiltinFunction function)
+{
+    const int32_t id = name ? FirstBuiltinNamed(name) : -1;
+    if (id >= 0) s_table.entries[size_t(id)].function = function;
 }
 
 void Code_Function_Free()
 {
-    s_table.clear();
-    s_table.shrink_to_fit();
+    s_table = FunctionTableState{};
     Function_SetBuiltinCount(0);
 }
 
 RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t index,
                            RValue** args)
 {
-    FunctionEntry* entry = nullptr;
-    if (!Code_Function_GetEntry(index, &entry)) return result;
-    // The callee borrows the arguments: their bytes are copied, no reference is taken.
-    std::vector<RValue> contiguous(argc > 0 ? size_t(argc) : 0);
-    for (size_t i = 0; i < contiguous.size(); ++i) contiguous[i] = *args[i];
+    assert(index >= 0 && index < Function_Count() && "built-in ids come from the binding");
+    if (index < 0 || index >= Function_Count()) return result;
+    FunctionEntry* entry = &s_table.entries[size_t(index)];
+    ContiguousArguments contiguous(argc, args);
     RValue_Free(result);
     RValue_MakeUndefined(result);
     CurrentBuiltinScope running(entry);
-    entry->function(result, self, other, argc, contiguous.empty() ? nullptr : contiguous.data());
+    entry->function(result, self, other, argc, contiguous.data());
+    return result;
+}
+
+RValue* CallExtensionFunction(PTObjectBase* /*self*/, PTObjectBase* /*other*/, RValue* result, int argc, int32_t id,
+                              RValue** args)
+{
+    const int32_t index = id - FUNCTION_ID_FIRST_EXTENSION;
+    ArgumentCopies copies(argc, args);
+    const int32_t kind = s_extensionHooks.kind ? s_extensionHooks.kind(index) : -1;
+    if (kind == 0 && s_extensionHooks.dllCall)
+        s_extensionHooks.dllCall(index, result, argc, copies.data());
+    else if (kind == 2 && s_extensionHooks.extensionCall)
+        s_extensionHooks.extensionCall(index, result, argc, copies.data());
     return result;
 }
 

@@ -1,45 +1,88 @@
 #pragma once
 // The built-in function table, function ids, and the calls and makers of method values.
 //
-// Only what the struct operators need today: appending and reading entries, the call of a
-// built-in by index, the call of a method value, method values made from a compiled function or
-// a function id, and the statics structs of scripts. Lookups across extension functions and the
-// `with` loops arrive with the rest of the table.
-//
-// Invariants: entries are appended during start-up and never move, so an entry's position is its
-// function id for the whole run. CurrentBuiltin points at the entry of the running built-in and
-// is restored when a call through the table returns, however it returns.
+// Invariants:
+// - Entries are appended during start-up (and only replaced later, by Function_Replace), in
+//   blocks of 500; an entry's position is its function id for the whole run. Growth moves the
+//   block, so nobody keeps an entry pointer across a registration.
+// - An entry's name field always ends with a terminator inside its 64 bytes. A longer name is
+//   kept whole beside the table; Function_EntryName gives the whole name of any entry, and the
+//   lookups compare against it.
+// - CurrentBuiltin points at the entry of the running built-in (null outside built-ins) and is
+//   restored when a call through the table ends, however it ends; calls nest.
+// - Function ids: 0 .. count - 1 built-ins, 100000 + n script n, 500000 + n extension function
+//   n, -1 unknown.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/ObjectBase.h"
 
 struct RValue;
 
 constexpr int32_t FUNCTION_ID_FIRST_SCRIPT = 100000;
+constexpr int32_t FUNCTION_ID_FIRST_EXTENSION = 500000;
+constexpr int32_t FUNCTION_TABLE_GROWTH = 500;
 
 struct FunctionEntry {
-    char name[64];
-    BuiltinFunction function;
-    int32_t argumentCount; // -1: any number
-    int32_t spare;
+    char name[64];             // the script name, cut to 63 bytes when longer (see above)
+    BuiltinFunction function;  // (result, self, other, argc, contiguous borrowed arguments)
+    int32_t argumentCount;     // -1: any number
+    int32_t spare;             // -1; nothing reads it
 };
+static_assert(sizeof(FunctionEntry) == 80);
 
 extern FunctionEntry* CurrentBuiltin;
 
-// The flag is not stored. A name longer than 63 characters is cut.
+// One row of a source file's built-in table; the file's routine registers its rows with
+// Function_AddTable.
+struct BuiltinFunctionRow {
+    const char* name;
+    BuiltinFunction function;
+    int32_t argumentCount;
+    int32_t flag;
+};
+
+// The flag is not stored.
+void Function_AddTable(const BuiltinFunctionRow* rows, size_t count);
+template <size_t N>
+void Function_AddTable(const BuiltinFunctionRow (&rows)[N])
+{
+    Function_AddTable(rows, N);
+}
 void Function_Add(const char* name, BuiltinFunction function, int32_t argumentCount, int32_t flag);
-// The script of that name first (100000 + index), then the first built-in of that name; false
-// with id -1 for none.
+// The names registered more than once; start-up reports them (empty: the tables are sound).
+std::vector<std::string> Function_CheckTables();
+
+int32_t Function_Count();
+int32_t Function_Capacity();
+// The whole name of an entry of the table ("" for null).
+const char* Function_EntryName(const FunctionEntry* entry);
+// The name errors give the running built-in: "<unknown>" outside built-ins.
+const char* Function_CurrentName();
+
+// The script of that name first (100000 + index), then the extension function (500000 +
+// index), then the first built-in of that name; false with id -1 for none, a null or "" name.
 bool Code_Function_Find(const char* name, int32_t* id);
-// The entry of a built-in id; false for any other id.
+// The entry of a built-in id; false (outputs untouched) for any other id.
 bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry);
+bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry, BuiltinFunction* function, int32_t* argumentCount);
+// The first entry of that name gets the new function; no entry: nothing happens.
+void Function_Replace(const char* name, BuiltinFunction function);
 void Code_Function_Free();
 
+// Calls built-in `index` with borrowed arguments (their bytes are copied, no reference taken).
+// The index comes from the binding; an index outside the table is a broken contract.
 RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t index,
                            RValue** args);
+// Calls extension function (id - 500000) through the extension tables.
+RValue* CallExtensionFunction(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t id,
+                              RValue** args);
 // callee: a method value, or a number naming a built-in or a script. A method bound to a self
-// runs on that self.
+// runs on that self. Raises "attempting to call invalid function with script index %d" or
+// "argument is not a method, unable to call"; where a raise returns, result is as it was.
 RValue* CallMethodValue(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, const RValue* callee,
                         RValue** args);
 
@@ -52,7 +95,8 @@ void Method_FromFunctionId(RValue* out, PTObjectBase* boundSelf, int32_t id);
 
 // A statics struct: class "[[Method]]", the struct text as "toString", kept in the root container.
 PTObjectBase* MakeStaticStruct();
-// The statics struct of script (id - 100000), made on first use; null for other ids.
+// The statics struct of script (id - 100000), made on first use; then the run-time code object
+// of that index; null for other ids.
 PTObjectBase* GetScriptStaticObject(int32_t id);
 
 // What the table needs of the scripts, which the runner owns; it installs these at start-up
@@ -63,6 +107,31 @@ struct ScriptTableHooks {
     CompiledFunction (*function)(int32_t index) = nullptr;   // the compiled entry
     bool (*isConstructor)(int32_t index) = nullptr;          // the code index carries its top bit
     PTObjectBase** (*staticsHolder)(int32_t index) = nullptr; // where the script keeps its statics
+    // Where the run-time code object of that index keeps its statics; null: no such object.
+    PTObjectBase** (*codeStaticsHolder)(int32_t index) = nullptr;
 };
 ScriptTableHooks& Function_ScriptHooks();
 bool Script_Exists(int32_t index);
+
+// What the table needs of the extension functions, which the extension subsystem owns. Null:
+// there are none. Arguments are referenced copies, released after the call.
+struct ExtensionTableHooks {
+    int32_t (*find)(const char* name) = nullptr; // extension function index, or -1
+    int32_t (*kind)(int32_t index) = nullptr;    // 0 native library function, 2 extension call
+    void (*dllCall)(int32_t index, RValue* result, int argc, RValue* args) = nullptr;
+    void (*extensionCall)(int32_t index, RValue* result, int argc, RValue* args) = nullptr;
+};
+ExtensionTableHooks& Function_ExtensionHooks();
+
+// Points CurrentBuiltin at an entry for the life of a scope (what CallBuiltinByIndex does
+// around its call); the previous pointer comes back however the scope ends.
+class CurrentBuiltinScope {
+public:
+    explicit CurrentBuiltinScope(FunctionEntry* entry) : m_saved(CurrentBuiltin) { CurrentBuiltin = entry; }
+    ~CurrentBuiltinScope() { CurrentBuiltin = m_saved; }
+    CurrentBuiltinScope(const CurrentBuiltinScope&) = delete;
+    CurrentBuiltinScope& operator=(const CurrentBuiltinScope&) = delete;
+
+private:
+    FunctionEntry* m_saved;
+};

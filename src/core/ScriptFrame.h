@@ -1,10 +1,15 @@
 #pragma once
-// The stack-trace frame chain that every compiled function keeps, innermost first.
+// The stack-trace frame chain that every compiled function keeps, innermost first, and the
+// self of the running compiled function.
 //
-// Invariant: ScriptFrameHead is null outside compiled code and otherwise points at the frame of
+// Invariants: ScriptFrameHead is null outside compiled code and otherwise points at the frame of
 // the innermost running compiled function; each frame lives on its function's machine stack.
+// While a ScriptFrameScope made with a self lives, CurrentSelf is that self unless code inside
+// changes it; the caller's self comes back when the scope ends.
 
 #include <cstdint>
+
+class PTObjectBase;
 
 struct ScriptFrame {
     ScriptFrame* previous; // the caller's frame, or null
@@ -16,16 +21,23 @@ extern ScriptFrame* ScriptFrameHead;
 
 // Links a frame in for the life of a compiled function. Restoring the head in the destructor
 // keeps the chain right when an error unwinds through the function; the error report has
-// already read the chain by then.
+// already read the chain by then. The self form also makes self the owner of new arrays for the
+// function's life: a callee that returned, or raised, must not leave its self as the caller's
+// array owner, or the caller's next write would copy arrays it owns.
 class ScriptFrameScope {
 public:
-    explicit ScriptFrameScope(const char* name) : m_frame{ScriptFrameHead, name, 0} { ScriptFrameHead = &m_frame; }
-    ~ScriptFrameScope() { ScriptFrameHead = m_frame.previous; }
+    explicit ScriptFrameScope(const char* name);
+    ScriptFrameScope(const char* name, PTObjectBase* self);
+    ~ScriptFrameScope();
     ScriptFrameScope(const ScriptFrameScope&) = delete;
     ScriptFrameScope& operator=(const ScriptFrameScope&) = delete;
 
+    // One store per statement.
     void SetLine(int32_t line) { m_frame.line = line; }
+    int32_t Line() const { return m_frame.line; }
 
 private:
     ScriptFrame m_frame;
+    PTObjectBase* m_savedSelf;
+    bool m_setsSelf;
 };

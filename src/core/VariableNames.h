@@ -1,19 +1,67 @@
 #pragma once
-// Variable ids of named variables (100000 and up) and their names, as the object model needs
-// them.
+// Variable ids of named variables (100000 and up), the name-to-id map, the name lists, and the
+// per-code tables of local-variable names read from the data file.
 //
-// A small registry that stands until the variable table of the data file is built: ids are
-// handed out in order from 100000, names are never removed.
+// Invariants:
+// - A named id is 100000 + a slot of the instance-variable name list, entered in the name map
+//   under that list's copy of the name. Built-in variables keep their table positions (below
+//   500), so no named id ever equals a built-in id.
+// - A global variable's id is 100000 + its global slot, and its global-name list entry sits at
+//   that slot: the global object's member of that id is the global. A global name never comes
+//   back as a bare slot number, which would read as a built-in id.
+// - Names are never removed before shutdown; every list owns its texts.
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t VARIABLE_ID_FIRST_NAMED = 100000;
 
 class PTObjectBase;
 
+// Empties the global-name and instance-name lists (reserving those capacities) and makes a
+// fresh name map. Lookups before the first call work on an empty registry.
+void Code_Variable_Init(int32_t globalCount, int32_t instanceCount);
+
 // The id of a name, or -1 (the object is not used).
 int32_t Code_Variable_Find(PTObjectBase* object, const char* name);
-// The id of a name, made when new.
+int32_t Code_Variable_FindInstance(const char* name);
+// The id of a name: the map's, else a built-in position, else a new id at the first free slot.
 int32_t Code_Variable_FindOrAdd(const char* name);
-// The name of an id for messages and listings, or null (the target is not used).
+// The id for a global link's name: an earlier global of that name, else the map's id, else a
+// built-in position, else a new id. Ids of globals are always 100000 + slot.
+int32_t Code_Variable_FindOrAddGlobal(const char* name);
+// Enters the name of a global bound to id into the global-name list at slot id - 100000; ids
+// below 100000 (built-ins) have no slot and are ignored.
+void Code_Variable_AddGlobalName(const char* name, int32_t id);
+int32_t Code_Variable_GlobalCount();
+// The global-name list entry, or null.
+const char* Code_Variable_GlobalName(int32_t slot);
+// Enters a name with a fixed id into the name map.
+void Code_Variable_AddFixed(const char* name, int32_t id);
+// A built-in position, else the id of the name in the link-name list (appended when absent).
+int32_t Code_Variable_FindBuiltIn(const char* name);
+// A name for messages: built-in names, list names, map names, else "<unknown variable>" (the
+// target is not used).
 const char* Code_Variable_GetName(PTObjectBase* target, int32_t id);
+// A built-in position first; else, for kinds 0, 1, 2 and 4, the map's id; otherwise -1.
+int32_t Code_Variable_FindForDebugger(const char* name, int32_t kind);
+// Data files of the older variable layout name ids through the link-name list.
+void Code_Variable_SetOldLayout(bool old);
+// Does nothing: the names live for the run.
+void Code_Variable_Free();
+// Frees every list, the map and the locals tables; for shutdown and tests.
+void Code_Variable_Reset();
+
+// The local-variable names of one code entry.
+struct CodeLocals {
+    char* name;
+    int32_t count;
+    char** names;
+};
+
+// Reads the code-locals table at offset..offset+length of the data file image; name offsets are
+// absolute within the image. A table or name that lies outside the image raises "Code locals
+// table is corrupt" and leaves the earlier tables as they were.
+bool Code_Variable_ReadLocalsTable(const uint8_t* image, size_t imageSize, size_t offset, size_t length);
+int32_t Code_Variable_LocalsCount();
+const CodeLocals* Code_Variable_Locals(int32_t index);

@@ -1,0 +1,65 @@
+#pragma once
+// Variable access by target: reads and writes of a variable id on an object, on the instances a
+// target number names, on the global object and along the interpreter's scope chain; the global
+// set flags and the saved form of the globals.
+//
+// Invariants:
+// - Every store into a member happens with its object pushed on the collector's parent stack.
+// - Built-in getters and setters, and the managed-object rule, apply on the object paths and the
+//   checked paths only; the number paths of compiled code read and write members directly.
+// - VariableNotFound is set by the checked read when no instance matched, cleared when it starts.
+// - The global of slot s is the global object's member of id 100000 + s (core/VariableNames.h).
+
+#include <cstdint>
+
+struct RValue;
+class IBuffer;
+class PTObjectBase;
+
+extern bool VariableNotFound;
+
+// What the access layer needs of the rollback layer and the interpreter, which install these.
+// A null hook gives the answer beside it.
+struct VariableAccessHooks {
+    bool (*managedRuleOn)() = nullptr;           // null: off
+    int32_t (*managedReadOnlyCount)() = nullptr; // null: 0
+    const char* (*managedReason)() = nullptr;    // null: "No error"
+    // The statics struct of the running bytecode function; null: none runs.
+    PTObjectBase* (*runningStatics)() = nullptr;
+    // The head of the interpreter's scope chain (linked through PTObjectBase::m_previous).
+    PTObjectBase* (*scopeChainHead)() = nullptr;
+};
+VariableAccessHooks& VariableAccess_Hooks();
+
+// Compiled code. result is owned by the caller (released before it is written).
+bool Variable_GetValue(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool forWrite = false,
+                       bool grow = false);
+bool Variable_SetValue(const RValue* target, int32_t id, int32_t arrayIndex, const RValue* value);
+bool Variable_GetValueObject(PTObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result,
+                             bool forWrite = false, bool grow = false);
+bool Variable_SetValueObject(PTObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value);
+// As above, but number targets take the checked paths.
+bool Variable_GetValueTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result);
+bool Variable_SetValueTarget(const RValue* target, int32_t id, int32_t arrayIndex, const RValue* value);
+
+// The interpreter and the checked paths.
+bool Variable_GetValueByTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool forWrite = false,
+                               bool grow = false);
+bool Variable_GetValueChecked(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
+bool Variable_SetValueInstance(int32_t target, int32_t id, int32_t arrayIndex, const RValue* value);
+const char* Variable_GetTargetName(PTObjectBase* self, PTObjectBase* other, int32_t target);
+
+// Globals by slot.
+bool Variable_GetGlobal(int32_t slot, int32_t arrayIndex, RValue* result, bool forWrite = false, bool grow = false);
+void Variable_SetGlobal(int32_t slot, int32_t arrayIndex, const RValue* value);
+bool Global_IsSet(int32_t id);
+void Global_SetFlag(int32_t id, bool set);
+void Global_ResetSetFlags();
+void Global_FreeSetFlags();
+void Variable_SaveGlobals(IBuffer* buffer);
+bool Variable_LoadGlobals(IBuffer* buffer);
+
+// The interpreter's scope chain.
+bool ScopeChain_GetVariable(int32_t id, int32_t arrayIndex, RValue* result);
+bool ScopeChain_UnsetVariable(int32_t id, int32_t arrayIndex);
+void ScopeChain_CallSetter(int32_t id, int32_t arrayIndex, const RValue* value);
