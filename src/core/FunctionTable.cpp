@@ -200,6 +200,11 @@ bool Code_Function_Find(const char* name, int32_t* id)
     return true;
 }
 
+int32_t Function_FindBuiltin(const char* name)
+{
+    return name ? FirstBuiltinNamed(name) : -1;
+}
+
 bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry)
 {
     if (id < 0 || id >= Function_Count()) return false;

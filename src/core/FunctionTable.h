@@ -66,6 +66,8 @@ const char* Function_CurrentName();
 // The script of that name first (100000 + index), then the extension function (500000 +
 // index), then the first built-in of that name; false with id -1 for none, a null or "" name.
 bool Code_Function_Find(const char* name, int32_t* id);
+// The id of the first built-in of that name (scripts and extensions aside), or -1.
+int32_t Function_FindBuiltin(const char* name);
 // The entry of a built-in id; false (outputs untouched) for any other id.
 bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry);
 bool Code_Function_GetEntry(int32_t id, FunctionEntry** entry, BuiltinFunction* function, int32_t* argumentCount);
