@@ -104,17 +104,18 @@ bool MapAllowed(GpuMap type, uint32_t cpuAccess)
     return (!reads || (cpuAccess & kGpuCpuAccessRead)) && (!writes || (cpuAccess & kGpuCpuAccessWrite));
 }
 
-GLenum DrawMode(GpuTopology topology)
+// GL_POINTS is 0, so an unknown topology is told apart by the result, not by the mode.
+bool DrawMode(GpuTopology topology, GLenum* mode)
 {
     switch (topology) {
-    case GpuTopology::PointList: return GL_POINTS;
-    case GpuTopology::LineList: return GL_LINES;
-    case GpuTopology::LineStrip: return GL_LINE_STRIP;
-    case GpuTopology::TriangleList: return GL_TRIANGLES;
-    case GpuTopology::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case GpuTopology::PointList: *mode = GL_POINTS; return true;
+    case GpuTopology::LineList: *mode = GL_LINES; return true;
+    case GpuTopology::LineStrip: *mode = GL_LINE_STRIP; return true;
+    case GpuTopology::TriangleList: *mode = GL_TRIANGLES; return true;
+    case GpuTopology::TriangleStrip: *mode = GL_TRIANGLE_STRIP; return true;
     case GpuTopology::Undefined: break;
     }
-    return GL_NONE;
+    return false;
 }
 
 GLbitfield BlitMask(const GlTexture& texture)
@@ -590,8 +591,8 @@ bool CGlContext::PrepareDraw()
 
 void CGlContext::Draw(uint32_t vertexCount, uint32_t startVertex)
 {
-    GLenum mode = DrawMode(m_topology);
-    if (vertexCount == 0 || mode == GL_NONE || !PrepareDraw()) return;
+    GLenum mode = GL_POINTS;
+    if (vertexCount == 0 || !DrawMode(m_topology, &mode) || !PrepareDraw()) return;
     GL_CHECK(glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount)));
 }
 

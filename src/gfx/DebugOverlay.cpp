@@ -1,0 +1,7 @@
+#include "gfx/DebugOverlay.h"
+
+// The overlay has nothing to show until the profiler records frames.
+void DebugOverlay_Init() {}
+void DebugOverlay_Draw() {}
+void DebugOverlay_Free() {}
+void Profiler_BeginFrame() {}

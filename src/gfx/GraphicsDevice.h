@@ -1,0 +1,117 @@
+#pragma once
+// GraphicsDevice: the runner's one GPU device, its swap chain and display sizes, with device
+// start-up and shutdown.
+//
+// Before GR_D3D_Init no device exists and every operation that needs one does nothing. The
+// device may be lost and rebuilt in place (GR_D3D_ResetDevice); objects made before that carry
+// an older device generation and are made again on their next use.
+
+#include "platform/Gpu.h"
+
+#include <cstdint>
+
+class CWindow;
+struct Texture;
+
+// Display flags of the data file that the graphics device reads.
+constexpr uint32_t kDisplayStartFullscreen = 0x1;
+constexpr uint32_t kDisplayVsync = 0x2;
+constexpr uint32_t kDisplayInterpolate = 0x8;
+constexpr uint32_t kDisplayKeepAspect = 0x10;
+constexpr uint32_t kDisplayBorderless = 0x4000;
+
+extern IGpuDevice* GR_D3D_Device;
+extern IGpuContext* GR_D3D_Context;
+extern IGpuSwapChain* g_SwapChain;
+
+struct GraphicsDeviceState {
+    GpuFeatureLevel featureLevel = 0;
+    CWindow* window = nullptr;
+    uint32_t displayFlags = 0;
+    GpuAdapterDesc adapterDesc;
+    // Raised by every device rebuild; GPU objects remember the one they were made under.
+    uint32_t generation = 0;
+
+    bool deviceLost = false;
+    bool deviceReady = false;
+    uint32_t msaaSupported = 0;
+    uint32_t msaaLevel = 0;
+    bool vsync = false;
+    bool textureInterpolation = false;
+    bool keepAspect = false;
+    bool fullscreenWanted = false;
+    bool swapChainFullscreen = false;
+    bool windowFullscreen = false;
+
+    GpuTextureHandle backBuffer;
+    GpuRenderTargetViewHandle backBufferView;
+
+    int whiteTexturePage = -1;
+    Texture* whiteTexture = nullptr;
+
+    int windowWidth = 0, windowHeight = 0;
+    int backBufferWidth = 0, backBufferHeight = 0;
+    int renderWidth = 0, renderHeight = 0;
+    int displayWidth = 0, displayHeight = 0;
+    int savedWindowedWidth = 0, savedWindowedHeight = 0;
+    int startupWindowedWidth = -1, startupWindowedHeight = -1;
+    int pendingWidth = -1, pendingHeight = -1;
+    bool resizingSwapChain = false;
+
+    // Set by the runner shell: the game window is active, and the data file is of the current
+    // format (major version 2 or more).
+    bool windowActive = true;
+    bool newDataFormat = true;
+};
+
+extern GraphicsDeviceState g_GraphicsDevice;
+
+// What the graphics device calls in the subsystems above it (texture pages, vertex buffers,
+// the shell); each may be left null, and is then skipped.
+struct GraphicsServices {
+    void (*texturePageFreeTable)() = nullptr;
+    // A one-page texture made from RGBA pixels: its page id, or -1.
+    int (*texturePageCreateFromRGBA)(const uint8_t* pixels, int width, int height) = nullptr;
+    Texture* (*texturePageGet)(int page) = nullptr;
+    void (*texturePageFree)(int page) = nullptr;
+    void (*textureFlushAll)(bool all) = nullptr;
+    void (*vertexBufferReleaseAllGPU)() = nullptr;
+    // Spends up to the given microseconds destroying queued objects and gives the time left.
+    int64_t (*processDeferredDeletes)(int64_t microseconds) = nullptr;
+    // Resets the draw colour, alpha, alignment and font at shutdown.
+    void (*drawResetState)() = nullptr;
+    // Shows pending window messages; called while the window is first shown.
+    void (*pumpMessages)() = nullptr;
+};
+GraphicsServices& GR_Services();
+
+bool GR_D3D_Init(CWindow* window, int width, int height, uint32_t displayFlags);
+bool GR_D3D_InitDisplay(CWindow* window, int width, int height, uint32_t displayFlags);
+bool GR_D3D_CreateDevice();
+void GR_D3D_SetupSwapChain(CWindow* window, int width, int height, uint32_t displayFlags);
+void GR_Shutdown();
+void GR_D3D_Shutdown();
+void GR_Draw_ResetState();
+
+void GR_D3D_SetMSAA(uint32_t level);
+void GR_D3D_SetVsync(bool on);
+bool GR_D3D_ShadersSupported();
+
+// The window code sets the window size; it is clamped to the display.
+void GR_SetWindowSize(int width, int height);
+int GR_GetWindowWidth();
+int GR_GetWindowHeight();
+
+int Display_GetWidth();
+int Display_GetHeight();
+int Display_GetMouseX();
+int Display_GetMouseY();
+void Display_SetMouse(int x, int y);
+// The size of the monitor the window is on.
+void GetWindowMonitorSize(int* width, int* height);
+
+void Graphics_PrepareForDialog();
+int GR_InitDebugStub();
+void GR_InitDebugSupport();
+void Graphics_FreeDebugOverlay();
+void Graphics_InitStub();
