@@ -465,3 +465,38 @@ TEST_F(GpuDeviceFixture, SwapChainRefusesToResizeAViewedBackBuffer)
     EXPECT_EQ(m_device->GetDeviceRemovedReason(), kGpuErrorDeviceReset);
     EXPECT_EQ(chain->Present(1, 0), kGpuErrorDeviceReset) << "a lost device stays lost";
 }
+
+namespace {
+
+std::string s_layerLog;
+void CaptureLayerLog(const char* text)
+{
+    s_layerLog += text;
+}
+
+} // namespace
+
+TEST_F(GpuDeviceFixture, DrawPastTheEndOfTheVertexBufferIsRefused)
+{
+    MakeTarget(4, 4);
+    UseColourShader();
+    s_layerLog.clear();
+    Gpu_SetLogHandler(CaptureLayerLog);
+    const float black[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(m_targetView, black);
+    // The 4096-byte buffer holds 256 vertices of 16 bytes.
+    m_context->IASetPrimitiveTopology(GpuTopology::TriangleList);
+    m_context->Draw(3, 254);
+    EXPECT_NE(s_layerLog.find("refused"), std::string::npos) << s_layerLog;
+    uint32_t stride = 16, offset = 4096 - 16;
+    m_context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
+    s_layerLog.clear();
+    m_context->Draw(2, 0);
+    EXPECT_NE(s_layerLog.find("refused"), std::string::npos) << "an offset counts against the buffer too";
+    m_device->Release(m_vertices);
+    s_layerLog.clear();
+    m_context->Draw(3, 0);
+    EXPECT_EQ(s_layerLog, "") << "a released buffer leaves its attributes at their defaults";
+    Gpu_SetLogHandler(nullptr);
+    EXPECT_TRUE(GfxTest_Near(ReadTarget()[0], kBlack));
+}

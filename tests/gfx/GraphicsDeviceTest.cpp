@@ -134,6 +134,30 @@ TEST_F(GraphicsDeviceTest, MultisampleMaskNeedsBothFormats)
     EXPECT_EQ(g_GraphicsDevice.msaaLevel, 0u);
 }
 
+TEST_F(GraphicsDeviceTest, StartingFullscreenTakesTheMonitorSize)
+{
+    GR_Shutdown();
+    int monitorWidth = 0, monitorHeight = 0;
+    GetWindowMonitorSize(&monitorWidth, &monitorHeight);
+    ASSERT_GT(monitorWidth, 0);
+    ASSERT_TRUE(GR_D3D_Init(&GfxTest_Window(), 50, 40, kDisplayStartFullscreen));
+    EXPECT_EQ(g_GraphicsDevice.backBufferWidth, monitorWidth);
+    EXPECT_EQ(g_GraphicsDevice.backBufferHeight, monitorHeight);
+    EXPECT_EQ(g_GraphicsDevice.windowWidth, monitorWidth);
+    EXPECT_EQ(g_GraphicsDevice.startupWindowedWidth, 50);
+    EXPECT_EQ(g_GraphicsDevice.startupWindowedHeight, 40);
+    EXPECT_TRUE(g_GraphicsDevice.fullscreenWanted);
+
+    // Leaving fullscreen goes back to the size the game asked for.
+    g_GraphicsDevice.fullscreenWanted = false;
+    ASSERT_TRUE(GR_HandleResize());
+    EXPECT_EQ(g_GraphicsDevice.backBufferWidth, 50);
+    EXPECT_EQ(g_GraphicsDevice.backBufferHeight, 40);
+    EXPECT_EQ(g_GraphicsDevice.startupWindowedWidth, -1);
+    EXPECT_FALSE(GfxTest_Window().IsFullscreen());
+    GfxTest_Window().SetSize(kWidth, kHeight);
+}
+
 TEST_F(GraphicsDeviceTest, WithoutAHardwareDriverTheSoftwareOneIsUsed)
 {
     GR_Shutdown();

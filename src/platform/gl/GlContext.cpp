@@ -153,8 +153,7 @@ GpuResult CGlContext::Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresou
     GlBuffer* record = m_device.m_buffers.Get(buffer.id);
     if (!record || record->mapped || !MapAllowed(type, record->desc.cpuAccessFlags)) return kGpuErrorInvalidArg;
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, record->name));
-    void* data = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, record->desc.byteWidth, MapFlags(type));
-    GlCheck_Report("glMapBufferRange", __FILE__, __LINE__);
+    void* data = GL_CHECK(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, record->desc.byteWidth, MapFlags(type)));
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
     if (!data) return kGpuErrorOutOfMemory;
     record->mapped = true;
@@ -411,8 +410,7 @@ void CGlContext::ApplyTargets()
     GL_CHECK(glDrawBuffers(kGpuRenderTargetSlots, drawBuffers));
     m_hasTarget = any;
     if (any) {
-        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        GlCheck_Report("glCheckFramebufferStatus", __FILE__, __LINE__);
+        GLenum status = GL_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER));
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             Gl_Log("Render targets cannot be drawn together (framebuffer status 0x%04X)\n", unsigned(status));
             m_hasTarget = false;
@@ -517,8 +515,7 @@ GLuint CGlContext::ProgramFor(uint32_t vs, uint32_t ps)
     GlShader* vertex = m_device.m_vertexShaders.Get(vs);
     GlShader* pixel = m_device.m_pixelShaders.Get(ps);
     if (!vertex || !pixel) return 0;
-    GLuint program = glCreateProgram();
-    GlCheck_Report("glCreateProgram", __FILE__, __LINE__);
+    GLuint program = GL_CHECK(glCreateProgram());
     GL_CHECK(glAttachShader(program, vertex->name));
     GL_CHECK(glAttachShader(program, pixel->name));
     GL_CHECK(glLinkProgram(program));
@@ -556,13 +553,21 @@ bool CGlContext::PrepareDraw()
     if (m_attributesDirty) {
         GlInputLayout* layout = m_device.m_layouts.Get(m_layout.id);
         uint32_t enabled = 0;
+        m_vertexLimit = UINT64_MAX;
         if (layout) {
             for (const GlAttribute& attribute : layout->attributes) {
                 GlBuffer* buffer = m_device.m_buffers.Get(m_vertexBuffers[attribute.slot].id);
                 if (!buffer) continue;
-                GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer->name));
-                auto pointer = reinterpret_cast<const void*>(uintptr_t(m_offsets[attribute.slot] + attribute.offset));
+                // GL would read past the buffer's end where Direct3D reads zeros; such draws are refused.
+                uint64_t start = uint64_t(m_offsets[attribute.slot]) + attribute.offset;
+                uint64_t size = attribute.format->bytesPerPixel;
                 GLsizei stride = GLsizei(m_strides[attribute.slot]);
+                uint64_t limit = 0;
+                if (start + size <= buffer->desc.byteWidth)
+                    limit = stride == 0 ? UINT64_MAX : (buffer->desc.byteWidth - start - size) / uint64_t(stride) + 1;
+                m_vertexLimit = std::min(m_vertexLimit, limit);
+                GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer->name));
+                auto pointer = reinterpret_cast<const void*>(uintptr_t(start));
                 if (attribute.format->integer) {
                     GL_CHECK(glVertexAttribIPointer(attribute.location, attribute.format->components,
                                                     attribute.format->pixelType, stride, pointer));
@@ -593,6 +598,11 @@ void CGlContext::Draw(uint32_t vertexCount, uint32_t startVertex)
 {
     GLenum mode = GL_POINTS;
     if (vertexCount == 0 || !DrawMode(m_topology, &mode) || !PrepareDraw()) return;
+    if (uint64_t(startVertex) + vertexCount > m_vertexLimit) {
+        Gl_Log("Draw of vertices %u..%u refused: the vertex buffers hold %llu\n", startVertex, startVertex + vertexCount - 1,
+               static_cast<unsigned long long>(m_vertexLimit));
+        return;
+    }
     GL_CHECK(glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount)));
 }
 

@@ -389,8 +389,7 @@ GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, C
     if (!code || size == 0) return kGpuErrorInvalidArg;
     const char* text = static_cast<const char*>(code);
     GLint length = GLint(size);
-    GLuint shader = glCreateShader(stage);
-    GlCheck_Report("glCreateShader", __FILE__, __LINE__);
+    GLuint shader = GL_CHECK(glCreateShader(stage));
     GL_CHECK(glShaderSource(shader, 1, &text, &length));
     GL_CHECK(glCompileShader(shader));
     GLint compiled = 0;
@@ -500,7 +499,9 @@ GpuResult CGlDevice::CreateSamplerState(const GpuSamplerDesc& desc, GpuSamplerSt
 void CGlDevice::Release(GpuBufferHandle handle)
 {
     GlBuffer record;
-    if (m_buffers.Remove(handle.id, &record)) GL_CHECK(glDeleteBuffers(1, &record.name));
+    if (!m_buffers.Remove(handle.id, &record)) return;
+    GL_CHECK(glDeleteBuffers(1, &record.name));
+    m_context.ForgetVertexBuffers();
 }
 
 void CGlDevice::Release(GpuTextureHandle handle)

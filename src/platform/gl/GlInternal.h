@@ -189,6 +189,8 @@ public:
     void BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight);
     // Forget bindings of a program the device is deleting.
     void ForgetProgram(GLuint program);
+    // A vertex buffer went away: its attributes are set up again before the next draw.
+    void ForgetVertexBuffers() { m_attributesDirty = true; }
 
 private:
     void ApplyTargets();
@@ -209,6 +211,8 @@ private:
     uint32_t m_offsets[kVertexSlots] = {};
     bool m_attributesDirty = true;
     uint32_t m_enabledAttributes = 0;
+    // How many vertices the bound buffers hold for every attribute of the layout.
+    uint64_t m_vertexLimit = 0;
     GpuTopology m_topology = GpuTopology::Undefined;
     GpuVertexShaderHandle m_vertexShader;
     GpuPixelShaderHandle m_pixelShader;

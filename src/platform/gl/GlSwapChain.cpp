@@ -149,8 +149,7 @@ GpuResult CGlAdapter::GetDesc(GpuAdapterDesc* desc)
 {
     if (!desc) return kGpuErrorInvalidArg;
     *desc = {};
-    const GLubyte* renderer = glGetString(GL_RENDERER);
-    GlCheck_Report("glGetString", __FILE__, __LINE__);
+    const GLubyte* renderer = GL_CHECK(glGetString(GL_RENDERER));
     std::snprintf(desc->description, sizeof desc->description, "%s", renderer ? reinterpret_cast<const char*>(renderer) : "");
     return kGpuOk;
 }
