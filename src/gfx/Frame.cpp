@@ -6,16 +6,13 @@
 #include "gfx/Frame.h"
 
 #include "core/Console.h"
-#include "gfx/BuiltinShaders.h"
 #include "gfx/CheckHR.h"
 #include "gfx/DebugOverlay.h"
 #include "gfx/DrawPass.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
-#include "gfx/NativeShader.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
-#include "gfx/StateObjects.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
@@ -23,7 +20,6 @@
 #include "platform/Window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -316,20 +312,18 @@ void GR_D3D_ApplyWindowSize()
     GraphicsDeviceState& g = g_GraphicsDevice;
     g_FramePacing.timingFallback = false;
     bool pending = g.pendingWidth != -1;
-    bool wasFullscreen;
     bool staysFullscreen;
     if (!g.fullscreenWanted && g.startupWindowedWidth != -1) {
+        // The game started fullscreen and now leaves it: back to the size it asked for.
         if (!pending) {
             g.pendingWidth = g.startupWindowedWidth;
             g.pendingHeight = g.startupWindowedHeight;
             pending = true;
         }
         g.startupWindowedWidth = g.startupWindowedHeight = -1;
-        wasFullscreen = true;
         staysFullscreen = false;
     } else {
-        wasFullscreen = g.swapChainFullscreen;
-        staysFullscreen = g.fullscreenWanted && wasFullscreen;
+        staysFullscreen = g.fullscreenWanted && g.swapChainFullscreen;
     }
 
     int targetWidth = (pending && !staysFullscreen) ? g.pendingWidth : g.backBufferWidth;
@@ -375,7 +369,6 @@ void GR_D3D_ApplyWindowSize()
         }
         GR_D3D_SetupSwapChain(g.window, g.backBufferWidth, g.backBufferHeight, g.displayFlags);
     }
-    (void)wasFullscreen;
 
     GR_D3D_RecreateScreenTarget();
     GR_SetRenderSize(g.backBufferWidth, g.backBufferHeight);
