@@ -347,13 +347,20 @@ PTObjectBase* MakeStaticStruct()
 
 PTObjectBase* GetScriptStaticObject(int32_t id)
 {
-    const int32_t script = id - FUNCTION_ID_FIRST_SCRIPT;
-    if (id < FUNCTION_ID_FIRST_SCRIPT || !Script_Exists(script) || !s_scriptHooks.staticsHolder) return nullptr;
-    PTObjectBase** holder = s_scriptHooks.staticsHolder(script);
+    if (id < FUNCTION_ID_FIRST_SCRIPT) return nullptr;
+    const int32_t index = id - FUNCTION_ID_FIRST_SCRIPT;
+    PTObjectBase** holder = nullptr;
+    const char* className = nullptr;
+    if (Script_Exists(index) && s_scriptHooks.staticsHolder) {
+        holder = s_scriptHooks.staticsHolder(index);
+        className = s_scriptHooks.name ? s_scriptHooks.name(index) : nullptr;
+    } else if (s_scriptHooks.codeStaticsHolder) {
+        holder = s_scriptHooks.codeStaticsHolder(index);
+    }
     if (!holder) return nullptr;
     if (!*holder) {
         *holder = MakeStaticStruct();
-        if (s_scriptHooks.name) (*holder)->m_className = s_scriptHooks.name(script);
+        if (className) (*holder)->m_className = className;
     }
     return *holder;
 }
