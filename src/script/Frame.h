@@ -1,0 +1,100 @@
+#pragma once
+// The frame of a compiled function, and the macros that declare compiled functions.
+//
+// A compiled function is written as the body that follows its declaration, at namespace scope
+// outside any namespace:
+//
+//   TWL_SCRIPT(lane_spawn)                        twl_Script_lane_spawn
+//   TWL_CONSTRUCTOR(Counter)                      twl_Script_Counter, a constructor
+//   TWL_OBJECT_EVENT(obj_lane, Step, 0)           twl_Object_obj_lane_Step_0
+//   TWL_GLOBAL_SCRIPT(config)                     twl_GlobalScript_config
+//
+// The declaration is also the function's entry in the program's compiled-code table: the build
+// step reads it from the start of the line (cmake/CompiledCode.cmake). Inside the body, `frame`
+// (this Frame), `self` and `other` are in scope; script and global-script bodies return a
+// Value, event bodies return nothing. The declaration makes the function the runtime calls,
+// which links the frame into the stack-trace chain for the body's life, makes self the owner of
+// new arrays, and hands the body's Value to the caller's result.
+
+#include <cstdint>
+
+#include "core/ScriptFrame.h"
+#include "script/Links.h"
+#include "script/Value.h"
+
+namespace twl {
+
+class Frame {
+public:
+    Frame(const char* name, const LinkEntry& ownLink, PTObjectBase* self, int argc, RValue** args)
+        : m_scope(name, self), m_ownLink(ownLink), m_argc(argc), m_args(args)
+    {
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // Before each statement: the script line that error reports name.
+    void line(int32_t line) { m_scope.SetLine(line); }
+
+    int argCount() const { return m_argc; }
+    // A copy of argument i; undefined when the caller passed fewer.
+    Value arg(int i) const;
+
+    // The function's statics struct (the prototype of what a constructor builds), made on first
+    // use and kept alive by the runtime; undefined when the function has none.
+    Value statics() const;
+    // True the first time it is asked for this function's statics struct: the body then gives
+    // its statics their first values.
+    bool FirstRun() const;
+
+private:
+    ScriptFrameScope m_scope;
+    const LinkEntry& m_ownLink;
+    int m_argc;
+    RValue** m_args;
+};
+
+} // namespace twl
+
+// Declares a compiled script of another source, to call it directly.
+#define TWL_EXTERN_SCRIPT(name) RValue* twl_Script_##name(PTObjectBase*, PTObjectBase*, RValue*, int, RValue**)
+
+#define TWL_SCRIPT(name) TWL_SCRIPT_ENTRY_(twl_Script_##name)
+#define TWL_CONSTRUCTOR(name) TWL_SCRIPT_ENTRY_(twl_Script_##name)
+#define TWL_OBJECT_EVENT(object, event, n) TWL_EVENT_ENTRY_(twl_Object_##object##_##event##_##n)
+#define TWL_GLOBAL_SCRIPT(file) TWL_GLOBAL_ENTRY_(twl_GlobalScript_##file)
+
+#define TWL_BODY_PARAMETERS_                                                                               \
+    [[maybe_unused]] twl::Frame &frame, [[maybe_unused]] PTObjectBase *self, [[maybe_unused]] PTObjectBase *other
+
+#define TWL_SCRIPT_ENTRY_(fn)                                                                              \
+    extern LinkEntry twl_OwnLink_##fn;                                                                     \
+    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                 \
+    RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args)           \
+    {                                                                                                      \
+        twl::Frame frame(#fn, twl_OwnLink_##fn, self, argc, args);                                         \
+        twl_Body_##fn(frame, self, other).MoveTo(result);                                                  \
+        return result;                                                                                     \
+    }                                                                                                      \
+    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
+
+#define TWL_GLOBAL_ENTRY_(fn)                                                                              \
+    extern LinkEntry twl_OwnLink_##fn;                                                                     \
+    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                 \
+    RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result)                                    \
+    {                                                                                                      \
+        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                         \
+        twl_Body_##fn(frame, self, other).MoveTo(result);                                                  \
+        return result;                                                                                     \
+    }                                                                                                      \
+    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
+
+#define TWL_EVENT_ENTRY_(fn)                                                                               \
+    extern LinkEntry twl_OwnLink_##fn;                                                                     \
+    static void twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                       \
+    void fn(PTObjectBase* self, PTObjectBase* other)                                                       \
+    {                                                                                                      \
+        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                         \
+        twl_Body_##fn(frame, self, other);                                                                 \
+    }                                                                                                      \
+    static void twl_Body_##fn(TWL_BODY_PARAMETERS_)

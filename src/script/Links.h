@@ -1,0 +1,83 @@
+#pragma once
+// Link entries of compiled code: the member names (`Name`) and functions (`Function`) that
+// compiled scripts refer to by name and use by number.
+//
+// Invariants:
+// - Every Name and Function is a namespace-scope constant of a compiled-script source. Each
+//   links itself into its list while static objects are made, so the binding can walk every
+//   variable link and function link of the program.
+// - A Name's link value is -1 until it is resolved, then the variable id of its text. The binding
+//   writes the values at load; whatever it has not written is resolved on first use, once.
+// - A Function's link value is the function id of its name once resolved (0 before, as in the
+//   program's data). It is resolved on first use unless the binding wrote it.
+// Main thread only.
+
+#include <cstdint>
+
+// A link of compiled code; the runner writes the value at load and the code reads it.
+struct LinkEntry {
+    const char* name;
+    int32_t value;
+    int32_t unused;
+};
+static_assert(sizeof(LinkEntry) == 16);
+
+namespace twl {
+
+// An interned member name: `const Name n_speed("speed");` beside the code that uses it.
+class Name {
+public:
+    explicit Name(const char* text);
+    Name(const Name&) = delete;
+    Name& operator=(const Name&) = delete;
+
+    // The variable id, resolved once.
+    int32_t id() const { return m_link.value >= 0 ? m_link.value : Resolve(); }
+    const char* text() const { return m_link.name; }
+    LinkEntry* link() const { return &m_link; }
+    const Name* next() const { return m_next; }
+    void Forget() const { m_link.value = -1; }
+
+private:
+    int32_t Resolve() const;
+
+    mutable LinkEntry m_link;
+    const Name* m_next;
+};
+
+// A function by name: a built-in ("draw_sprite", "@@NewTWLArray@@"), a script
+// ("twl_Script_lane_spawn") or an extension function, called through the runtime's tables.
+class Function {
+public:
+    explicit Function(const char* name);
+    Function(const Function&) = delete;
+    Function& operator=(const Function&) = delete;
+
+    // The function id (-1 for a name found nowhere), resolved once.
+    int32_t id() const { return m_resolved ? m_link.value : Resolve(); }
+    const char* name() const { return m_link.name; }
+    LinkEntry* link() const { return &m_link; }
+    const Function* next() const { return m_next; }
+    void Forget() const
+    {
+        m_link.value = 0;
+        m_resolved = false;
+    }
+
+private:
+    int32_t Resolve() const;
+
+    mutable LinkEntry m_link;
+    mutable bool m_resolved = false;
+    const Function* m_next;
+};
+
+// The heads of the two lists (last made first).
+const Name* Names_First();
+const Function* Functions_First();
+
+// Makes every link unresolved again, for a runtime whose variable registry or function table
+// was rebuilt (a second data file, tests).
+void Links_Forget();
+
+} // namespace twl
