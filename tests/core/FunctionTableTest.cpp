@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ServicesTestSupport.h"
 #include "StructTestSupport.h"
 #include "ValueTestSupport.h"
 #include "core/ArgumentGetters.h"
@@ -69,18 +70,27 @@ RValue* CompiledOther(PTObjectBase*, PTObjectBase*, RValue* result, int, RValue*
     return result;
 }
 
-class FunctionTableTest : public StructFixture {
+// Scripts come from the fake script table of the struct tests.
+class FunctionTableTest : public ServicesFixture {
 protected:
     void SetUp() override
     {
-        StructFixture::SetUp();
-        Code_Function_Free();
+        ServicesFixture::SetUp();
+        ObjectModel_Hooks().scriptExists = [](int32_t i) { return i >= 0 && size_t(i) < FakeScripts().size(); };
+        ScriptTableHooks& scripts = Function_ScriptHooks();
+        scripts.count = [] { return int32_t(FakeScripts().size()); };
+        scripts.name = [](int32_t i) { return FakeScripts()[size_t(i)].name.c_str(); };
+        scripts.function = [](int32_t i) { return FakeScripts()[size_t(i)].function; };
+        scripts.isConstructor = [](int32_t i) { return FakeScripts()[size_t(i)].constructor; };
+        scripts.staticsHolder = [](int32_t i) { return &FakeScripts()[size_t(i)].statics; };
         s_seen = SeenCall{};
     }
     void TearDown() override
     {
+        FakeScripts().clear();
+        Function_ScriptHooks() = ScriptTableHooks{};
         Function_ExtensionHooks() = ExtensionTableHooks{};
-        StructFixture::TearDown();
+        ServicesFixture::TearDown();
     }
 
     static int32_t IdOf(const char* name)
@@ -238,7 +248,7 @@ TEST_F(FunctionTableTest, CallByIndexBorrowsItsArgumentsAndStartsFromAnUndefined
     const int32_t before = text.get()->pRefString->m_refCount;
     RValue* args[] = {text.get()};
     TV result = TV::String("old result");
-    PTObjectBase* self = NewStruct();
+    PTObjectBase* self = MakeStruct();
     CallBuiltinByIndex(self, nullptr, result.get(), 1, 0, args);
     EXPECT_EQ(s_seen.firstRefCount, before);
     EXPECT_EQ(s_seen.self, self);
@@ -251,7 +261,7 @@ TEST_F(FunctionTableTest, MethodCallsResolveNumbersAndRefuseWhatIsNotCallable)
 {
     Function_Add("bt_record", F_Record, -1, 0);
     FakeScripts().push_back({"twl_Script_rec", CompiledRecord});
-    PTObjectBase* caller = NewStruct();
+    PTObjectBase* caller = MakeStruct();
     struct Case {
         const char* name;
         TV callee;
@@ -278,8 +288,8 @@ TEST_F(FunctionTableTest, MethodCallsResolveNumbersAndRefuseWhatIsNotCallable)
 TEST_F(FunctionTableTest, MethodsOfOneScriptShareItsStaticsAndRunOnTheirBoundSelf)
 {
     FakeScripts().push_back({"twl_Script_point", CompiledRecord, true});
-    PTObjectBase* bound = NewStruct();
-    PTObjectBase* caller = NewStruct();
+    PTObjectBase* bound = MakeStruct();
+    PTObjectBase* caller = MakeStruct();
     TV unbound;
     TV boundMethod;
     MakeMethodValue(unbound.get(), CompiledRecord, nullptr);

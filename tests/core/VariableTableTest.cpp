@@ -221,7 +221,8 @@ TEST_F(VariableTableTest, AGlobalIsAlwaysKnownByItsNamedIdNeverByABareSlot)
     EXPECT_EQ(Code_Variable_FindOrAddGlobal("vt_global_score"), id);
     EXPECT_EQ(Code_Variable_FindOrAddGlobal("vt_lives"), 0) << "a built-in keeps its position";
     Code_Variable_AddGlobalName("vt_lives", 0);
-    EXPECT_NE(Code_Variable_GlobalName(0), std::string("vt_lives"));
+    const char* slotZero = Code_Variable_GlobalName(0);
+    EXPECT_TRUE(slotZero == nullptr || std::strcmp(slotZero, "vt_lives") != 0) << "built-ins have no global slot";
 }
 
 TEST_F(VariableTableTest, LinkNamesAreAppendedOnceAndNameIdsInTheOlderLayout)
