@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/CBucket.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
 
 struct RValue;
 class PTObjectBase;
+
+// The bytecode interpreter takes its value stacks from this pool, 32 KiB at a time.
+using InterpreterStackPool = CBucket<32768, 1048576, 0>;
 
 // out is released first and becomes a new empty struct.
 void MakeStructValue(RValue* out);

@@ -164,6 +164,19 @@ TEST(CompiledServices, AllocationAndTheDebugPrint)
     EXPECT_EQ(capture.GetText(), "frame 3\n" + std::string(1023, 'x'));
 }
 
+TEST(CompiledServices, InterpreterStacksComeFromTheirOwnPool)
+{
+    InterpreterStackPool pool;
+    EXPECT_EQ(pool.GetElementSize(), 32768u);
+    void* stack = pool.Alloc(true);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(stack)[32767], 0);
+    int foreign = 0;
+    EXPECT_FALSE(pool.Free(&foreign));
+    EXPECT_TRUE(pool.Free(stack));
+    pool.Check();
+}
+
 TEST(CompiledServices, AnErrorThatReachesTheCatchBoundaryEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -78,6 +78,10 @@ TEST_F(VariableTableTest, NamesWhoseHashesCollideAreAllFound)
         EXPECT_EQ(*value, i);
     }
     EXPECT_EQ(NameHash_Find(&map, "vt_absent"), nullptr);
+    // The empty text hashes to 0, the mark of an empty entry; it must still be a key.
+    BuiltinVariableHash_Insert(&map, "", 99);
+    ASSERT_NE(NameHash_Find(&map, ""), nullptr);
+    EXPECT_EQ(*NameHash_Find(&map, ""), 99u);
     NameHash_Free(&map);
 }
 
