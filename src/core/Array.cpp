@@ -7,6 +7,7 @@
 
 #include "core/Error.h"
 #include "core/GC.h"
+#include "core/GCMark.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectTable.h"
 
@@ -200,9 +201,24 @@ bool Array_CopyOnWrite()
     return s_copyOnWrite;
 }
 
+bool RefDynamicArrayOfRValue::Mark(uint32_t* bitmap, int32_t capacity)
+{
+    if (!PTObjectBase::Mark(bitmap, capacity)) return false;
+    for (int32_t i = 0; i < m_length; ++i) GC_MarkValue(&m_items[i], this);
+    return true;
+}
+
+void RefDynamicArrayOfRValue::Free(bool keepSmallMap)
+{
+    PTObjectBase::Free(keepSmallMap);
+    delete this;
+}
+
 RefDynamicArrayOfRValue* Array_Create()
 {
-    return new RefDynamicArrayOfRValue();
+    auto* array = new RefDynamicArrayOfRValue();
+    ObjectTable_Enter(array);
+    return array;
 }
 
 bool Array_Grow(RefDynamicArrayOfRValue* array, int64_t length)

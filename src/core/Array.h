@@ -33,8 +33,9 @@ using PropertyFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RV
 void Array_SetCopyOnWrite(bool on);
 bool Array_CopyOnWrite();
 
-// A new empty array with reference count 1 and no owner. The collector reclaims it; until it
-// runs, whoever knows an array is unreachable deletes it.
+// A new empty array with reference count 1 and no owner, registered in the object table in the
+// allocation generation. The collector reclaims it; deleting it directly is still allowed for
+// an array nothing else can see.
 RefDynamicArrayOfRValue* Array_Create();
 
 // Grows the array to length elements, zero-filled; a shorter or equal length does nothing.

@@ -1,19 +1,60 @@
 #pragma once
-// The collector's mark queue, as the objects' Mark operations feed it.
+// The collector's mark stack (a queue drained from a cursor), the mark-limit generation and the
+// force-next-mark flag that the objects' Mark operations obey.
 //
-// Until the collector exists this is a plain queue that nothing drains by itself: whoever marks
-// (tests, for now) pops from it. The collector takes it over with its mark stack.
+// Invariants:
+// - An object carries flag 16 exactly while it has an unprocessed entry in the queue (at or past
+//   the cursor); the entry of an object freed before it was processed is null.
+// - Outside a traversal the mark-limit generation is 5, so nothing is refused for its age.
+// Main thread only.
 
+#include <cstdint>
 #include <vector>
 
 struct RValue;
 class PTObjectBase;
 
-// Queues an object for marking: skipped when it is already queued (flag 16) or marked in the
-// current epoch; sets flag 16.
-void GC_MarkObject(PTObjectBase* object, bool forced, PTObjectBase* parent);
-// GC_MarkObject of the payload of an object (6), accessor (11) or array (2) value.
-void GC_MarkValue(const RValue* value, PTObjectBase* parent);
+// Generation count, and the mark limit that refuses nothing.
+constexpr int32_t GC_GENERATIONS = 5;
+constexpr int32_t GC_NO_MARK_LIMIT = GC_GENERATIONS;
 
-// The queued objects, oldest first.
+// Queues an object for marking: skipped when null, queued already (flag 16), marked in the
+// current epoch, or (unless forced) older than the mark-limit generation; sets flag 16.
+// The parent is accepted for the callers' symmetry with the write barrier; it is not read.
+void GC_MarkObject(PTObjectBase* object, bool forced, PTObjectBase* parent);
+// GC_MarkObject (not forced) of the payload of an object (6), accessor (11) or array (2) value.
+void GC_MarkValue(const RValue* value, PTObjectBase* parent);
+void GC_MarkValueEntry(const RValue* value);
+
+// Step 1 of every Mark: true when the object may be marked now (its generation is within the
+// limit, or the entry being processed was queued forced). Clears the force flag either way.
+bool GCMark_TakePermission(const PTObjectBase* object);
+
+void GCMark_SetLimit(int32_t generation);
+int32_t GCMark_Limit();
+
+// Empties the queue, clearing flag 16 on every entry not yet processed; the cursor returns to 0.
+void GCMark_Reset();
+// Nulls the object's unprocessed entries (an object freed while queued).
+void GCMark_Unqueue(const PTObjectBase* object);
+bool GCMark_Empty();
+
+// How long one drain may run. A forced drain runs dry; otherwise it stops once it has processed
+// at least `minimum` entries and the clock, read every 32 entries, has passed the deadline.
+struct GCMarkBudget {
+    bool forced = true;
+    int64_t minimum = 0;
+    int64_t deadline = 0; // Clock_Microseconds
+};
+
+struct GCMarkProgress {
+    int32_t marked = 0;    // Mark calls that marked their object
+    bool finished = false; // the queue ran dry
+};
+
+// Processes queued entries from the cursor: each runs its object's Mark with the bitmap (the
+// forced ones with force-next-mark set) and clears flag 16.
+GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget);
+
+// The queued objects, oldest first, processed ones included (until the next reset).
 std::vector<PTObjectBase*>& GC_MarkQueue();

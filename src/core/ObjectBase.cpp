@@ -5,6 +5,7 @@
 #include "core/Array.h"
 #include "core/GC.h"
 #include "core/GCMark.h"
+#include "core/GCThread.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
@@ -110,6 +111,9 @@ PTObjectBase::PTObjectBase(int32_t slotCount, uint32_t defaultKind)
 
 PTObjectBase::~PTObjectBase()
 {
+    // The collector thread deletes only objects that the sweep has already forgotten, and it
+    // must not touch the remembered sets the main thread owns.
+    if (!GCThread_IsCurrent()) GC_ForgetObject(this);
     if (m_objectSlot >= 0) ReleaseObjectSlot(this);
     if (m_variables) {
         VariableMap_ForEach(m_variables, [](int32_t, RValue* node) {
@@ -182,7 +186,7 @@ bool PTObjectBase::MarkSelf(uint32_t* bitmap, int32_t capacity)
 
 bool PTObjectBase::Mark(uint32_t* bitmap, int32_t capacity)
 {
-    if (!MarkSelf(bitmap, capacity)) return false;
+    if (!GCMark_TakePermission(this) || !MarkSelf(bitmap, capacity)) return false;
     if (m_kind == OBJECT_KIND_SCRIPTREF) {
         auto* method = static_cast<CScriptRef*>(this);
         GC_MarkValue(&method->m_enclosingScope, this);

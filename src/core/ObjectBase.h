@@ -10,6 +10,8 @@
 // - m_objectSlot is the object's index in the object table, or -1 while it is not registered;
 //   an object that holds an index is the table's entry at that index.
 // - Every weak reference in m_weakRefs points at this object (CWeakRef::m_target == this).
+// - m_generation is 0 (youngest) to 4; the object counts as marked by the running collection
+//   exactly when m_markEpoch equals the collector's epoch (core/GC.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -94,7 +96,9 @@ public:
     // Virtual slots 1 to 9, in this order.
     RValue* GetVariable(int32_t id) override;
     RValue* GetOrCreateVariable(int32_t id) override;
-    // bitmap has one bit per object-table index, capacity bits in all.
+    // bitmap has one bit per object-table index, capacity bits in all. Mark refuses an object
+    // older than the collector's mark-limit generation unless its entry was queued forced;
+    // overrides call it first and queue their extra children only when it answers true.
     virtual bool Mark(uint32_t* bitmap, int32_t capacity);
     virtual bool MarkSelf(uint32_t* bitmap, int32_t capacity);
     virtual void MarkChildren(uint32_t* bitmap, int32_t capacity);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/GC.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
@@ -33,6 +34,7 @@ struct Table {
     int32_t hi = 0;
     PTObjectBase* freeLists[OBJECT_KIND_LIST_COUNT] = {};
     PTObjectBase* pendingLists[OBJECT_KIND_LIST_COUNT] = {};
+    PTObjectBase* pendingTails[OBJECT_KIND_LIST_COUNT] = {};
     ObjectBirth birth;
     GenerationSlotRange ranges[kGenerations];
 
@@ -136,15 +138,13 @@ void CallStructDispose(PTObjectBase* object)
             }
         }
     }
-    if (method.Kind() != VALUE_OBJECT || !method.pObj || method.pObj->m_kind != OBJECT_KIND_SCRIPTREF) return;
-    RValue result;
-    RValue_MakeUndefined(&result);
-    if (hooks.callMethodIfFunction) {
-        hooks.callMethodIfFunction(object, &result, &method, 0, nullptr);
-    } else if (CompiledFunction entry = static_cast<CScriptRef*>(method.pObj)->m_callCompiled) {
-        entry(object, object, &result, 0, nullptr);
-    }
-    RValue_Free(&result);
+    ObjectTable_CallMethod(object, &method);
+}
+
+void WidenRange(GenerationSlotRange& range, int32_t index)
+{
+    range.lo = std::min(range.lo, index);
+    range.hi = std::max(range.hi, index);
 }
 
 } // namespace
@@ -182,11 +182,8 @@ void ObjectTable_Enter(PTObjectBase* object)
     const int32_t index = RegisterObjectSlot(object);
     object->m_generation = table.birth.generation;
     object->m_creationEpoch = table.birth.epoch;
-    if (table.birth.generational && object->m_generation >= 0 && object->m_generation < kGenerations) {
-        GenerationSlotRange& range = table.ranges[object->m_generation];
-        range.lo = std::min(range.lo, index);
-        range.hi = std::max(range.hi, index);
-    }
+    if (table.birth.generational && object->m_generation >= 0 && object->m_generation < kGenerations)
+        WidenRange(table.ranges[object->m_generation], index);
 }
 
 PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objectKind, bool makeSlots)
@@ -226,6 +223,14 @@ PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objec
 void FreeObject(PTObjectBase* object, bool keepSmallMap)
 {
     if (!object) return;
+    ObjectTable_CallStructDispose(object);
+    ObjectTable_FreeWithoutDispose(object, keepSmallMap);
+}
+
+void ObjectTable_FreeWithoutDispose(PTObjectBase* object, bool keepSmallMap)
+{
+    if (!object) return;
+    GC_ForgetObject(object);
     if (object->m_kind == OBJECT_KIND_SCRIPTREF) {
         ReleaseObjectSlot(object);
         object->DropWeakRefs();
@@ -235,13 +240,31 @@ void FreeObject(PTObjectBase* object, bool keepSmallMap)
     ReleaseObjectSlot(object);
     object->m_objectSlot = -1;
     object->m_generation = 0;
-    if (object->m_kind == OBJECT_KIND_STRUCT && !object->m_slots) CallStructDispose(object);
     object->m_className = nullptr;
     object->m_prototype = nullptr;
     object->m_flags = OBJECT_FLAG_EXTENSIBLE;
     const bool recycled = IsRecycledKind(object->m_kind);
     object->Free(keepSmallMap);
     if (recycled) PushFreeList(object);
+}
+
+void ObjectTable_CallStructDispose(PTObjectBase* object)
+{
+    if (object->m_kind == OBJECT_KIND_STRUCT && !object->m_slots) CallStructDispose(object);
+}
+
+void ObjectTable_CallMethod(PTObjectBase* self, const RValue* method)
+{
+    if (method->Kind() != VALUE_OBJECT || !method->pObj || method->pObj->m_kind != OBJECT_KIND_SCRIPTREF) return;
+    const ObjectModelHooks& hooks = ObjectModel_Hooks();
+    RValue result;
+    RValue_MakeUndefined(&result);
+    if (hooks.callMethodIfFunction) {
+        hooks.callMethodIfFunction(self, &result, method, 0, nullptr);
+    } else if (CompiledFunction entry = static_cast<CScriptRef*>(method->pObj)->m_callCompiled) {
+        entry(self, self, &result, 0, nullptr);
+    }
+    RValue_Free(&result);
 }
 
 void FreeObjectPools()
@@ -288,6 +311,80 @@ PTObjectBase** ObjectTable_PendingList(int32_t kind)
 {
     assert(kind >= 0 && kind < OBJECT_KIND_LIST_COUNT);
     return &GetTable().pendingLists[kind];
+}
+
+void ObjectTable_PushPending(PTObjectBase* object)
+{
+    Table& table = GetTable();
+    const int32_t kind = object->m_kind;
+    PTObjectBase*& head = table.pendingLists[kind];
+    object->m_next = head;
+    object->m_previous = nullptr;
+    if (head)
+        head->m_previous = object;
+    else
+        table.pendingTails[kind] = object;
+    head = object;
+}
+
+void ObjectTable_SplicePendingLists()
+{
+    Table& table = GetTable();
+    for (int32_t kind = 0; kind < OBJECT_KIND_LIST_COUNT; ++kind) {
+        PTObjectBase* head = table.pendingLists[kind];
+        if (!head) continue;
+        PTObjectBase* tail = table.pendingTails[kind];
+        PTObjectBase*& freeHead = table.freeLists[kind];
+        tail->m_next = freeHead;
+        if (freeHead) freeHead->m_previous = tail;
+        freeHead = head;
+        table.pendingLists[kind] = nullptr;
+        table.pendingTails[kind] = nullptr;
+    }
+}
+
+void ObjectTable_PromoteAndCompact(int32_t collected)
+{
+    Table& table = GetTable();
+    GenerationSlotRange all;
+    for (int32_t g = 0; g <= collected && g < kGenerations; ++g) {
+        const GenerationSlotRange range = table.ranges[g];
+        if (range.lo <= range.hi) {
+            WidenRange(all, range.lo);
+            WidenRange(all, range.hi);
+        }
+        table.ranges[g] = GenerationSlotRange{};
+    }
+    all.hi = std::min(all.hi, table.Capacity() - 1);
+    int32_t hole = all.lo;
+    for (int32_t index = all.lo; index <= all.hi; ++index) {
+        PTObjectBase* object = table.entries[size_t(index)];
+        if (!object) continue;
+        if (object->m_generation < collected - 1) ++object->m_generation;
+        while (hole < index && table.entries[size_t(hole)]) ++hole;
+        if (hole < index) {
+            table.entries[size_t(hole)] = object;
+            table.entries[size_t(index)] = nullptr;
+            object->m_objectSlot = hole;
+        }
+        if (object->m_generation >= 0 && object->m_generation < kGenerations)
+            WidenRange(table.ranges[object->m_generation], object->m_objectSlot);
+    }
+    table.freeStack.clear();
+    if (all.lo > all.hi) return;
+    while (hole <= all.hi && table.entries[size_t(hole)]) ++hole;
+    table.cursor = hole < table.Capacity() ? hole : 0;
+}
+
+void ObjectTable_RebuildGenerationRanges()
+{
+    Table& table = GetTable();
+    for (GenerationSlotRange& range : table.ranges) range = GenerationSlotRange{};
+    for (int32_t index = 0; index < table.Capacity(); ++index) {
+        const PTObjectBase* object = table.entries[size_t(index)];
+        if (object && object->m_generation >= 0 && object->m_generation < kGenerations)
+            WidenRange(table.ranges[object->m_generation], index);
+    }
 }
 
 void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi)

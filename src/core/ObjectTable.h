@@ -11,11 +11,15 @@
 // - An object on a per-kind free list has no table slot, flags 1, no prototype and no class
 //   name; its members are gone, though a small empty map may be kept for reuse. The lists are
 //   doubly linked through m_next/m_previous, with a null previous link on the head.
-// All of it is main-thread state without a lock.
+// - Every object of generation g sits at an index inside g's slot range.
+// All of it is main-thread state without a lock, except the pending lists: the collector thread
+// fills them while it frees a batch, and the main thread splices them only after the thread has
+// finished that batch.
 
 #include <cstdint>
 
 class PTObjectBase;
+struct RValue;
 
 // Enter and leave the table. Register returns the index.
 int32_t RegisterObjectSlot(PTObjectBase* object);
@@ -27,8 +31,18 @@ void ReleaseObjectSlot(PTObjectBase* object);
 PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objectKind, bool makeSlots);
 
 // Frees a dead object on the main thread: method objects are deleted, kinds 0, 2, 3 and 4 are
-// parked on their free list, the derived classes delete themselves through Free.
+// parked on their free list, the derived classes delete themselves through Free. The collector
+// forgets the object first.
 void FreeObject(PTObjectBase* object, bool keepSmallMap);
+
+// FreeObject without the plain struct's "dispose" call, for a collector that has run it
+// already; and that call alone (plain structs without a slot array only).
+void ObjectTable_FreeWithoutDispose(PTObjectBase* object, bool keepSmallMap);
+void ObjectTable_CallStructDispose(PTObjectBase* object);
+
+// Calls a method value with the object as self (and other): through the installed
+// CallMethodIfFunction, else a compiled entry directly. Anything else is not called.
+void ObjectTable_CallMethod(PTObjectBase* self, const RValue* method);
 // At game end: deletes every parked object.
 void FreeObjectPools();
 
@@ -44,14 +58,28 @@ PTObjectBase* ObjectTable_At(int32_t index);
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind);
 PTObjectBase** ObjectTable_PendingList(int32_t kind);
 
+// Collector thread: parks a freed object of kind 0, 2, 3 or 4 at the head of its pending list.
+void ObjectTable_PushPending(PTObjectBase* object);
+// Main thread, once the collector thread is idle: every pending list goes in front of its
+// kind's free list.
+void ObjectTable_SplicePendingLists();
+
+// The end of a collection of generations 0..collected (at least 2): every object inside the
+// union of those generations' slot ranges moves down to the lowest free index below it, in
+// ascending order, and those below generation collected - 1 go up one generation. The ranges
+// of 0..collected are rebuilt from where their objects now sit; a moved object of an older
+// generation widens its own. The free stack is emptied: allocation scans from the first hole.
+void ObjectTable_PromoteAndCompact(int32_t collected);
+
 // Set by the collector while an incremental traversal covers [lo, hi); lo == hi when none runs.
 void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi);
 
-// What new objects take from the collector. Until the collector runs, epoch 1 and generation 0.
+// What new objects take from the collector (core/GC.h): the epoch, the allocation generation
+// and the generational switch, which the collector and the object table both read.
 struct ObjectBirth {
     uint32_t epoch = 1;
-    int32_t generation = 0;   // 4 while the game data file loads, 0 afterwards
-    bool generational = false; // when on, each generation's slot range is widened to its objects
+    int32_t generation = 0;  // 4 while the game data file loads, 0 afterwards
+    bool generational = true; // when on, each generation's slot range is widened to its objects
 };
 ObjectBirth& ObjectTable_Birth();
 // The lowest and highest (inclusive) slot index of each generation's objects; lo > hi when none.
@@ -60,6 +88,10 @@ struct GenerationSlotRange {
     int32_t hi = -1;
 };
 GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation);
+
+// Every generation's range made exactly the span of its objects (after the collector's records
+// were cleared).
+void ObjectTable_RebuildGenerationRanges();
 
 // Gives a constructed object its table slot, generation and creation epoch, as every derived
 // class's constructor does after its own set-up.

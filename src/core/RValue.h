@@ -47,6 +47,9 @@ constexpr uint32_t FLAG_OWNS_POINTEE = 8;
 constexpr uint32_t MEMBER_ATTRIBUTES_DEFAULT = 7;
 
 // A reference-counted string holder. Bit 31 of size marks text the holder borrows.
+// String and array reference counts are plain integers that only the main thread changes: the
+// collector thread hands every string and array it would release back to the main thread
+// (core/GCThread.h), so the inline copy and release paths need no atomic operation.
 struct RefString {
     char* m_text;
     int32_t m_refCount;
@@ -88,14 +91,19 @@ extern PTObjectBase* CurrentSelf;
 
 // The array fields that the inline copy and release paths touch; the rest of the array lives
 // with the array operations (core/Array.h). The reference count only decides copy-on-write:
-// arrays are reclaimed by the collector, whose sweep deletes them; deleting one releases its
-// elements, so an array must outlive every array that still holds it.
+// arrays are collected objects, and the collector deletes a dead array only after every dead
+// object's values are released, so a release never reaches a deleted array.
 class RefDynamicArrayOfRValue : public PTObjectBase {
 public:
     RefDynamicArrayOfRValue() { m_kind = OBJECT_KIND_ARRAY; }
     ~RefDynamicArrayOfRValue() override;
     RefDynamicArrayOfRValue(const RefDynamicArrayOfRValue&) = delete;
     RefDynamicArrayOfRValue& operator=(const RefDynamicArrayOfRValue&) = delete;
+
+    // Also queues every element.
+    bool Mark(uint32_t* bitmap, int32_t capacity) override;
+    // A direct free (FreeObject): releases the elements and deletes the array.
+    void Free(bool keepSmallMap) override;
 
     int32_t m_refCount = 1;
     uint32_t m_arrayFlags = 0;

@@ -1,0 +1,274 @@
+#include "core/GCThread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+
+// Why defer instead of making the counts atomic: string and array counts change on every value
+// copy and release, inline, many millions of times a frame; an atomic read-modify-write there
+// would tax the whole runtime to save the main thread a short list walk per collection. The
+// thread therefore never releases a string or an array. It still does the bulk of the work
+// (emptying variable maps, returning nodes, deleting derived objects); what it hands back is a
+// list of pointers that the main thread walks once, after the thread has finished the batch.
+//
+// The two counters are the whole protocol. The main thread fills the batch and publishes its
+// size before it raises requested (release); the thread reads requested (acquire), frees the
+// batch into the deferral and pending lists, then raises done (release); the main thread reads
+// done (acquire) before it touches any of it. Neither side ever waits on a lock.
+//
+// The thread is stopped and joined at shutdown (and in tests) rather than left to die with the
+// process: a thread still sleeping in the clock while static destructors run would read freed
+// clock state.
+
+namespace {
+
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr int64_t kMaxWindow = 40'000;
+constexpr double kSleepShare = 0.7;
+constexpr double kSleepApproach = 0.02;
+
+struct ThreadState {
+    Thread thread;
+    bool started = false; // main thread only
+    std::atomic<int32_t> requested{0};
+    std::atomic<int32_t> done{0};
+    std::atomic<int32_t> workTime{0};
+    std::atomic<size_t> handedOver{0};
+    std::atomic<double (*)()> framesPerSecond{nullptr};
+    std::atomic<bool> held{false};
+    std::vector<PTObjectBase*> batch;
+    GCDeferralLists deferral;
+};
+
+ThreadState& State()
+{
+    // Never destroyed: the pending batch and lists outlive every static that might still free
+    // objects at exit.
+    static ThreadState* state = new ThreadState;
+    return *state;
+}
+
+thread_local bool t_isCollector = false;
+
+bool IsRecycledKind(int32_t kind)
+{
+    return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_SCRIPTREF ||
+           kind == OBJECT_KIND_PROPERTY;
+}
+
+void MoveValueBlock(PTObjectBase* object, GCDeferralLists* lists)
+{
+    if (object->m_kind == OBJECT_KIND_ARRAY) {
+        auto* array = static_cast<RefDynamicArrayOfRValue*>(object);
+        if (array->m_items) lists->blocks.push_back({array->m_items, array->m_length});
+        array->m_items = nullptr;
+        array->m_length = 0;
+        return;
+    }
+    if (object->m_slots) lists->blocks.push_back({object->m_slots, object->m_slotCount});
+    object->m_slots = nullptr;
+    object->m_slotCount = 0;
+    object->m_slotCapacity = 0;
+}
+
+// Both loads acquire: the thread needs the main thread's batch (published before requested),
+// the main thread needs the thread's lists (published before done).
+bool HasWork(const ThreadState& state)
+{
+    return state.done.load(std::memory_order_acquire) < state.requested.load(std::memory_order_acquire);
+}
+
+void FreeHandedOverBatch(ThreadState& state)
+{
+    const size_t count = state.handedOver.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < count; ++i) FreeBatchObject(state.batch[i], false, &state.deferral);
+    state.done.fetch_add(1, std::memory_order_release);
+}
+
+bool StopRequested(Thread* thread)
+{
+    MutexGuard guard(thread->m_termMutex);
+    return thread->m_stopRequested.load();
+}
+
+int GCThreadMain(Thread* thread)
+{
+    t_isCollector = true;
+    ThreadState& state = State();
+    bool first = true;
+    bool slept = false;
+    int64_t previousStart = 0;
+    int64_t sleep = 0;
+    while (!StopRequested(thread)) {
+        const int64_t now = Clock_Microseconds();
+        const bool hasWork = HasWork(state) && !state.held.load();
+        int64_t deadline = 0;
+        const bool hasDeadline = !first;
+        if (hasDeadline) {
+            double (*fps)() = state.framesPerSecond.load();
+            const int64_t budget = GCThread_FrameBudget(fps ? fps() : 0.0);
+            deadline = now + GCThread_Window(budget, now - previousStart, hasWork);
+        }
+        first = false;
+        previousStart = now;
+        if (hasWork) FreeHandedOverBatch(state);
+        if (hasDeadline) {
+            const int64_t after = Clock_Microseconds();
+            state.workTime.store(int32_t(after - now));
+            sleep = GCThread_NextSleep(sleep, deadline - after, !slept);
+            slept = true;
+            Clock_Sleep(sleep, false);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void StartGCThread()
+{
+    ThreadState& state = State();
+    if (state.started) return;
+    state.thread.m_stopRequested = false;
+    state.started = state.thread.Start(GCThreadMain, 0, "GC Thread", kThreadPriorityNormal);
+}
+
+void GCThread_Stop()
+{
+    ThreadState& state = State();
+    if (!state.started) return;
+    {
+        MutexGuard guard(state.thread.m_termMutex);
+        state.thread.m_stopRequested = true;
+    }
+    state.thread.Join();
+    state.started = false;
+}
+
+bool GCThread_IsRunning()
+{
+    return State().started;
+}
+
+bool GCThread_IsCurrent()
+{
+    return t_isCollector;
+}
+
+void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* lists)
+{
+    const int32_t kind = object->m_kind;
+    MoveValueBlock(object, lists);
+    object->FreeVariables(keepSmallMap, &lists->members);
+    if (kind == OBJECT_KIND_ARRAY) {
+        lists->arrays.push_back(static_cast<RefDynamicArrayOfRValue*>(object));
+    } else if (IsRecycledKind(kind)) {
+        object->m_className = nullptr;
+        object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+        object->m_generation = 0;
+        ObjectTable_PushPending(object);
+    }
+}
+
+void GCThread_AddDead(PTObjectBase* object)
+{
+    State().batch.push_back(object);
+}
+
+bool GCThread_HandOver()
+{
+    ThreadState& state = State();
+    if (state.batch.empty()) {
+        state.workTime.store(0);
+        return false;
+    }
+    state.handedOver.store(state.batch.size(), std::memory_order_relaxed);
+    state.requested.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+bool GCThread_Idle()
+{
+    ThreadState& state = State();
+    if (!HasWork(state)) return true;
+    if (state.started) return false;
+    FreeHandedOverBatch(state);
+    return true;
+}
+
+void GCThread_WaitIdle()
+{
+    while (!GCThread_Idle()) std::this_thread::yield();
+}
+
+GCDeferralLists& GCThread_Deferral()
+{
+    return State().deferral;
+}
+
+void GCThread_ClearBatch()
+{
+    ThreadState& state = State();
+    state.batch.clear();
+    state.handedOver.store(0, std::memory_order_relaxed);
+}
+
+int32_t GCThread_Requested()
+{
+    return State().requested.load(std::memory_order_acquire);
+}
+
+int32_t GCThread_Done()
+{
+    return State().done.load(std::memory_order_acquire);
+}
+
+int32_t GCThread_WorkTime()
+{
+    return State().workTime.load();
+}
+
+void GCThread_SetFrameRateSource(double (*framesPerSecond)())
+{
+    State().framesPerSecond.store(framesPerSecond);
+}
+
+int64_t GCThread_FrameBudget(double framesPerSecond)
+{
+    // Also catches NaN, which compares false against everything.
+    const int64_t fps = framesPerSecond >= 1.0 && framesPerSecond < double(kMicrosecondsPerSecond)
+                            ? int64_t(framesPerSecond)
+                            : (framesPerSecond >= double(kMicrosecondsPerSecond) ? kMicrosecondsPerSecond : 1);
+    return kMicrosecondsPerSecond / fps;
+}
+
+int64_t GCThread_Window(int64_t budget, int64_t elapsed, bool hasWork)
+{
+    return std::min({hasWork ? elapsed : budget, budget, kMaxWindow});
+}
+
+int64_t GCThread_NextSleep(int64_t previous, int64_t remaining, bool first)
+{
+    int64_t sleep = 0;
+    if (!first) {
+        const double share = double(remaining) * kSleepShare;
+        if (double(previous) > share)
+            sleep = int64_t(share);
+        else
+            sleep = previous + int64_t(double(remaining - previous) * kSleepApproach);
+    }
+    return std::max<int64_t>(sleep, 0);
+}
+
+#ifdef RUNNER_TEST_BUILD
+void GCThread_HoldForTests(bool hold)
+{
+    State().held.store(hold);
+}
+#endif

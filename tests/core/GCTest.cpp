@@ -1,0 +1,466 @@
+#include "core/GC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GCTestSupport.h"
+#include "core/Array.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "platform/FakeClock.h"
+
+namespace {
+
+// Each clock read moves on by a millisecond: every non-forced step stops at the first point it
+// may (after 32 entries), the slowest pace the collector can be held to.
+constexpr int64_t kSlowestReadStep = 1000;
+
+class GCTest : public ::testing::Test {
+protected:
+    CollectorTestScope m_scope;
+};
+
+void Link(PTObjectBase* holder, const char* name, PTObjectBase* child)
+{
+    holder->AddObject(name, child, MEMBER_ATTRIBUTES_DEFAULT);
+}
+
+void Unlink(PTObjectBase* holder, const char* name)
+{
+    holder->AddReal(name, 0.0, MEMBER_ATTRIBUTES_DEFAULT);
+}
+
+// A chain of n structs hanging from the global object; answers the last.
+PTObjectBase* Chain(const char* name, int n)
+{
+    PTObjectBase* last = NewCollectedStruct();
+    Link(GlobalObject, name, last);
+    for (int i = 1; i < n; ++i) {
+        PTObjectBase* next = NewCollectedStruct();
+        Link(last, "next", next);
+        last = next;
+    }
+    return last;
+}
+
+CScriptRef* NewMethod(CompiledFunction function)
+{
+    auto* method = new CScriptRef();
+    method->m_callCompiled = function;
+    return method;
+}
+
+bool GameRunning()
+{
+    return true;
+}
+
+// Dispose methods of the tests below; what they saw goes here.
+int g_disposeCalls = 0;
+bool g_resurrect = false;
+
+RValue* ResurrectingDispose(PTObjectBase* self, PTObjectBase*, RValue* result, int, RValue**)
+{
+    ++g_disposeCalls;
+    if (g_resurrect) Link(GlobalObject, "saved", self);
+    return result;
+}
+
+RValue* RaisingDispose(PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**)
+{
+    ++g_disposeCalls;
+    Error_RaiseMessage("dispose failed");
+    return result;
+}
+
+RValue* CountingDispose(PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**)
+{
+    ++g_disposeCalls;
+    return result;
+}
+
+class DebugConsoleCapture {
+public:
+    DebugConsoleCapture() : m_saved(g_DebugConsole) { g_DebugConsole = &m_console; }
+    ~DebugConsoleCapture() { g_DebugConsole = m_saved; }
+    const std::string& Text() const { return m_console.GetText(); }
+
+private:
+    TErrStreamConsole m_console;
+    tagIConsole* m_saved;
+};
+
+} // namespace
+
+TEST_F(GCTest, AStructOnlyAGlobalHoldsSurvivesAYoungCollection)
+{
+    PTObjectBase* held = NewCollectedStruct();
+    Link(GlobalObject, "held", held);
+    EXPECT_TRUE(GC_IsRemembered(0, held));
+    for (int g = 1; g <= 3; ++g) EXPECT_TRUE(GC_IsRemembered(g, GlobalObject)) << "generation " << g;
+    EXPECT_FALSE(GC_IsRemembered(4, held));
+    Probe heldProbe(held);
+    Probe garbage(NewCollectedStruct());
+
+    CheckedStep(0);
+    EXPECT_TRUE(heldProbe.Alive());
+    EXPECT_FALSE(garbage.Alive());
+    EXPECT_EQ(held->m_generation, 0) << "a young collection promotes nothing";
+}
+
+TEST_F(GCTest, AnObjectBornDuringATraversalSurvivesItAndTheNextCollectionFreesIt)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    Chain("chain", 300);
+    CheckedStep();
+    ASSERT_TRUE(GC_TraversalRunning()) << "300 objects take more than one step at this pace";
+
+    Probe newborn(NewCollectedStruct());
+    StepUntilCollected();
+    EXPECT_TRUE(newborn.Alive()) << "its index lies outside the range being swept";
+    StepUntilCollected();
+    EXPECT_FALSE(newborn.Alive());
+}
+
+TEST_F(GCTest, TheBarrierKeepsAChildMovedIntoAMarkedObjectDuringATraversal)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    PTObjectBase* early = NewCollectedStruct();
+    Link(GlobalObject, "early", early);
+    PTObjectBase* end = Chain("chain", 300);
+    PTObjectBase* moved = NewCollectedStruct();
+    Link(end, "next", moved);
+    Probe movedProbe(moved);
+
+    CheckedStep();
+    ASSERT_TRUE(GC_TraversalRunning());
+    ASSERT_EQ(early->m_markEpoch, ObjectTable_Birth().epoch) << "a root, marked in the first step";
+    ASSERT_NE(end->m_markEpoch, ObjectTable_Birth().epoch);
+    Link(early, "moved", moved);
+    Unlink(end, "next");
+    StepUntilCollected();
+    EXPECT_TRUE(movedProbe.Alive());
+}
+
+TEST_F(GCTest, ADisposeMethodCanResurrectItsObject)
+{
+    ObjectModel_Hooks().gameRunning = GameRunning;
+    g_disposeCalls = 0;
+    g_resurrect = true;
+    PTObjectBase* object = NewCollectedStruct();
+    Link(object, DISPOSE_MEMBER_NAME, NewMethod(ResurrectingDispose));
+    Probe objectProbe(object);
+    Probe garbage(NewCollectedStruct());
+
+    CheckedStep(0);
+    EXPECT_EQ(g_disposeCalls, 1);
+    EXPECT_TRUE(objectProbe.Alive());
+    EXPECT_FALSE(object->m_flags & OBJECT_FLAG_DISPOSED) << "marked again once it was reachable";
+    EXPECT_FALSE(garbage.Alive()) << "the traversal resumes after the dispose pass, so the rest is freed";
+
+    // The global object held it, so generation 0's remembered set keeps it; a deeper
+    // collection finds it dead.
+    g_resurrect = false;
+    Unlink(GlobalObject, "saved");
+    CheckedStep(1);
+    EXPECT_EQ(g_disposeCalls, 2) << "a resurrected object is disposed again when it dies again";
+    EXPECT_FALSE(objectProbe.Alive()) << "not resurrected: freed by the collection that disposed it";
+}
+
+TEST_F(GCTest, ARaisingDisposeMethodLeavesTheCollectorWhole)
+{
+    ObjectModel_Hooks().gameRunning = GameRunning;
+    g_disposeCalls = 0;
+    std::vector<Probe> probes;
+    for (int i = 0; i < 2; ++i) {
+        PTObjectBase* object = NewCollectedStruct();
+        Link(object, DISPOSE_MEMBER_NAME, NewMethod(RaisingDispose));
+        probes.emplace_back(object);
+    }
+    EXPECT_THROW(GCCollectStep(0), RuntimeError);
+    EXPECT_EQ(g_disposeCalls, 2) << "the pass finishes before the raise leaves";
+    EXPECT_FALSE(GC_TraversalRunning());
+    EXPECT_EQ(GC_CheckHeap(), "");
+    for (const Probe& probe : probes) EXPECT_FALSE(probe.Alive());
+}
+
+TEST_F(GCTest, APlainStructsDisposeMemberRunsOnlyWithThreadModeOff)
+{
+    struct Case {
+        bool threadMode;
+        int calls;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.threadMode ? "thread mode" : "thread mode off");
+        GC_RequestThreadMode(c.threadMode);
+        g_disposeCalls = 0;
+        // The method is garbage of the same collection, at a lower index than its struct.
+        CScriptRef* method = NewMethod(CountingDispose);
+        PTObjectBase* object = NewCollectedStructAbove(method->m_objectSlot);
+        Link(object, "dispose", method);
+        Probe probe(object);
+        CheckedStep(0);
+        EXPECT_EQ(g_disposeCalls, c.calls);
+        EXPECT_FALSE(probe.Alive());
+    }
+}
+
+TEST_F(GCTest, WithCollectionDisabledOnlyARequestCollects)
+{
+    GC_SetEnabled(false);
+    Probe garbage(NewCollectedStruct());
+    const int32_t collections = GC_CollectionCount();
+    for (int frame = 0; frame < 3; ++frame) CheckedStep();
+    EXPECT_TRUE(garbage.Alive());
+    EXPECT_EQ(GC_CollectionCount(), collections);
+
+    GC_RequestCollect();
+    CheckedStep();
+    EXPECT_FALSE(garbage.Alive());
+    EXPECT_FALSE(GC_TraversalRunning()) << "a requested collection completes in one frame";
+    EXPECT_EQ(GC_GetStats().generationCollected, 3);
+}
+
+TEST_F(GCTest, OnlyCollectionsOfGenerationTwoAndDeeperPromoteAndCompact)
+{
+    struct Case {
+        int32_t collected;
+        int32_t after[4]; // generations of survivors born in 0, 1, 2, 3
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3}}, {1, {0, 1, 2, 3}}, {2, {1, 1, 2, 3}}, {3, {1, 2, 2, 3}}, {4, {1, 2, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("collecting generation " + std::to_string(c.collected));
+        PTObjectBase* garbage = NewCollectedStruct();
+        std::vector<PTObjectBase*> survivors;
+        for (int32_t g = 0; g < 4; ++g) {
+            GC_SetAllocGeneration(g);
+            survivors.push_back(NewCollectedStructAbove(garbage->m_objectSlot));
+            Link(GlobalObject, ("born" + std::to_string(g)).c_str(), survivors.back());
+        }
+        GC_SetAllocGeneration(0);
+        const int32_t youngSlot = survivors[0]->m_objectSlot;
+        CheckedStep(c.collected);
+        for (int32_t g = 0; g < 4; ++g) EXPECT_EQ(survivors[size_t(g)]->m_generation, c.after[g]) << "born in " << g;
+        if (c.collected >= 2)
+            EXPECT_LT(survivors[0]->m_objectSlot, youngSlot) << "moved down into a freed index";
+        else
+            EXPECT_EQ(survivors[0]->m_objectSlot, youngSlot);
+    }
+}
+
+TEST(GCDepthTest, TheNextDepthFollowsTheSizeOfTheLastCollection)
+{
+    FakeClock clock(1'000'000, 1);
+    ScopedClockSource source(clock);
+    struct Case {
+        int live;
+        int32_t next;
+    };
+    for (const Case& c : {Case{10, 0}, Case{300, 1}}) {
+        SCOPED_TRACE(std::to_string(c.live) + " live objects");
+        CollectorTestScope scope;
+        Chain("live", c.live);
+        CheckedStep(0);
+        EXPECT_EQ(GC_TargetGeneration(), c.next);
+    }
+}
+
+TEST_F(GCTest, EveryRunOfCollectionsReachesGenerationThree)
+{
+    std::vector<int32_t> depths;
+    for (int frame = 0; frame < 1000 && depths.size() < size_t(3 * GC_DEEP_COLLECTION_INTERVAL); ++frame) {
+        const int32_t before = GC_CollectionCount();
+        CheckedStep();
+        if (GC_CollectionCount() != before) depths.push_back(GC_GetStats().generationCollected);
+    }
+    ASSERT_EQ(depths.size(), size_t(3 * GC_DEEP_COLLECTION_INTERVAL));
+    for (size_t start = 0; start + GC_DEEP_COLLECTION_INTERVAL <= depths.size(); ++start) {
+        bool deep = false;
+        for (size_t i = start; i < start + GC_DEEP_COLLECTION_INTERVAL; ++i) deep = deep || depths[i] >= 3;
+        EXPECT_TRUE(deep) << "collections " << start << " to " << start + GC_DEEP_COLLECTION_INTERVAL - 1;
+    }
+}
+
+// The bound of docs/architecture.md: an object made after loading that becomes unreachable is
+// freed within (GC_DEEP_COLLECTION_INTERVAL + 1) x (ceil(N / 32) + 1) frames, N the number of
+// objects in the table, at the slowest pace the clock can impose. The object here is the hardest
+// case: promoted once, and remembered because the global object held it.
+TEST_F(GCTest, AnUnreachableStructIsReclaimedWithinTheStatedBound)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    Chain("live", 200);
+    PTObjectBase* dropped = NewCollectedStruct();
+    Link(GlobalObject, "dropped", dropped);
+    CheckedStep(3);
+    ASSERT_EQ(dropped->m_generation, 1);
+    Probe probe(dropped);
+    for (int frame = 0; frame < 5; ++frame) CheckedStep(); // some collection is under way
+
+    Unlink(GlobalObject, "dropped");
+    const int64_t objects = ObjectTable_LiveCount();
+    const int64_t bound = (GC_DEEP_COLLECTION_INTERVAL + 1) * ((objects + 31) / 32 + 1);
+    int64_t frames = 0;
+    while (probe.Alive() && frames <= bound) {
+        CheckedStep();
+        ++frames;
+    }
+    EXPECT_FALSE(probe.Alive());
+    EXPECT_LE(frames, bound);
+}
+
+TEST_F(GCTest, WeakReferencesDieWithTheirTarget)
+{
+    for (CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+        SCOPED_TRACE(ThreadingName(threading));
+        GC_RequestThreadMode(threading != CollectorThreading::Off);
+        auto* weak = new CWeakRef();
+        Link(GlobalObject, "weak", weak);
+        PTObjectBase* target = NewCollectedStruct();
+        CWeakRef::SetTarget(weak, target);
+        target->AddWeakRef(weak);
+        // A weak reference that only its living target knows of stays alive with it.
+        PTObjectBase* kept = NewCollectedStruct();
+        Link(GlobalObject, "kept", kept);
+        auto* onlyTheTargetKnows = new CWeakRef();
+        CWeakRef::SetTarget(onlyTheTargetKnows, kept);
+        kept->AddWeakRef(onlyTheTargetKnows);
+
+        CheckedStep(0);
+        EXPECT_EQ(weak->m_target, nullptr);
+        RValue ref;
+        RValue_MakeUndefined(&ref);
+        WeakRef_GetRef(weak, weak, &ref, 0, nullptr);
+        EXPECT_EQ(ref.Kind(), VALUE_UNDEFINED);
+        EXPECT_EQ(ObjectTable_At(onlyTheTargetKnows->m_objectSlot), onlyTheTargetKnows);
+        EXPECT_EQ(onlyTheTargetKnows->m_target, kept);
+        Unlink(GlobalObject, "weak");
+        Unlink(GlobalObject, "kept");
+        CheckedStep(0);
+    }
+}
+
+TEST_F(GCTest, DeadArraysAreReclaimedWhateverHoldsThem)
+{
+    for (CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+        SCOPED_TRACE(ThreadingName(threading));
+        GC_RequestThreadMode(threading != CollectorThreading::Off);
+        PTObjectBase* live = NewCollectedStruct();
+        Link(GlobalObject, "live", live);
+        live->AddString("text", "shared", MEMBER_ATTRIBUTES_DEFAULT);
+        RValue* text = live->FindValueByName("text");
+
+        // A cycle of arrays under a dead struct, the inner array made (and indexed) first, each
+        // holding the text the living struct holds too.
+        RefDynamicArrayOfRValue* inner = Array_Create();
+        RefDynamicArrayOfRValue* outer = Array_Create();
+        RValue innerValue = ObjectValueOf(inner);
+        RValue outerValue = ObjectValueOf(outer);
+        ArrayObject_Push(outer, &innerValue);
+        ArrayObject_Push(inner, &outerValue);
+        ArrayObject_Push(inner, text);
+        PTObjectBase* holder = NewCollectedStruct();
+        holder->AddValue("array", &outerValue, MEMBER_ATTRIBUTES_DEFAULT);
+        holder->AddValue("text", text, MEMBER_ATTRIBUTES_DEFAULT);
+        ASSERT_EQ(text->pRefString->m_refCount, 3);
+        Probe innerProbe(inner);
+        Probe holderProbe(holder);
+
+        CheckedStep(0);
+        GC_ProcessDecrefLists();
+        EXPECT_FALSE(innerProbe.Alive());
+        EXPECT_FALSE(holderProbe.Alive());
+        EXPECT_EQ(text->pRefString->m_refCount, 1) << "every dead holder let go of the text once";
+        Unlink(GlobalObject, "live");
+    }
+}
+
+TEST_F(GCTest, ADeadObjectInTheWrongSlotIsReportedAndFreedWhereItWasFound)
+{
+    DebugConsoleCapture console;
+    PTObjectBase* misplaced = NewCollectedStruct();
+    const int32_t index = misplaced->m_objectSlot;
+    misplaced->m_objectSlot = index + 1000;
+    GCCollectStep(0);
+    EXPECT_EQ(console.Text(), "Entry in wrong slot - entry = " + std::to_string(index) +
+                                  ", actual = " + std::to_string(index + 1000) + "\n");
+    EXPECT_EQ(ObjectTable_At(index), nullptr);
+    EXPECT_EQ(GC_CheckHeap(), "");
+}
+
+TEST_F(GCTest, TheDeferralListsReportWhatTheyCannotRelease)
+{
+    DebugConsoleCapture console;
+    RValue number;
+    RValue_MakeReal(&number, 1.0);
+    GCDeferralLists& lists = GCThread_Deferral();
+    lists.members.releases.push_back({&number, 0});
+    lists.arrays.push_back(nullptr);
+    GC_ProcessDecrefLists();
+    EXPECT_EQ(console.Text(), "Invalid rval found in decref list\nNULL array found in free list\n");
+    EXPECT_EQ(number.Kind(), VALUE_UNSET);
+    EXPECT_TRUE(lists.members.releases.empty() && lists.arrays.empty());
+}
+
+TEST_F(GCTest, AnObjectFreedWhileQueuedLeavesTheTraversal)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    std::vector<PTObjectBase*> roots;
+    for (int i = 0; i < 100; ++i) {
+        roots.push_back(NewCollectedStruct());
+        Link(GlobalObject, ("root" + std::to_string(i)).c_str(), roots.back());
+    }
+    CheckedStep();
+    ASSERT_TRUE(GC_TraversalRunning());
+    PTObjectBase* queued = nullptr;
+    int index = 0;
+    for (int i = 0; i < 100 && !queued; ++i)
+        if (roots[size_t(i)]->m_flags & OBJECT_FLAG_ON_MARK_STACK) queued = roots[size_t(index = i)];
+    ASSERT_NE(queued, nullptr);
+    Unlink(GlobalObject, ("root" + std::to_string(index)).c_str());
+    FreeObject(queued, false);
+    EXPECT_FALSE(GC_IsRemembered(0, queued));
+    StepUntilCollected();
+}
+
+TEST_F(GCTest, TheScriptContextObjectsAreRootsWhileARoomIsCurrent)
+{
+    static PTObjectBase* s_context = nullptr;
+    static bool s_roomCurrent = false;
+    GC_RootHooks().roomCurrent = [] { return s_roomCurrent; };
+    GC_RootHooks().scriptContextObject = [](int32_t which) { return which == 1 ? s_context : nullptr; };
+    for (bool roomCurrent : {true, false}) {
+        SCOPED_TRACE(roomCurrent ? "room current" : "no room");
+        s_roomCurrent = roomCurrent;
+        s_context = NewCollectedStruct();
+        Probe probe(s_context);
+        CheckedStep(0);
+        EXPECT_EQ(probe.Alive(), roomCurrent);
+    }
+    s_context = nullptr;
+}
+
+TEST_F(GCTest, StatisticsDescribeTheLastCollection)
+{
+    Chain("live", 5);
+    for (int i = 0; i < 3; ++i) NewCollectedStruct();
+    CheckedStep(0);
+    const GCStats stats = GC_GetStats();
+    EXPECT_EQ(stats.objectsCollected, 3);
+    EXPECT_GE(stats.objectsTouched, 5);
+    EXPECT_EQ(stats.generationCollected, 0);
+    EXPECT_EQ(stats.gcFrame, GC_CollectionCount());
+    EXPECT_EQ(stats.numGenerations, 5);
+    EXPECT_GE(stats.objectsInGeneration[0], 5);
+    EXPECT_EQ(stats.objectsInGeneration[4], 2) << "the global object and the root container";
+    GC_SetEnabled(false);
+    CheckedStep();
+    EXPECT_EQ(GC_GetStats().objectsTouched, 0) << "valid only after the step that completed a collection";
+}
