@@ -1,0 +1,48 @@
+#pragma once
+// The chunks that tie the data file to code: the variable references (VARI), the function
+// references (FUNC), the scripts (SCPT), the global-initialisation and game-end lists (GLOB,
+// TWEN) and the feature strings (FEAT).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DataFileWriter;
+
+// A place in a chunk's data, for references whose occurrences lie in the file.
+struct PackPlace {
+    std::string tag;
+    uint32_t offset = 0;
+};
+
+// A name that code refers to; compiled games name it without occurrences.
+struct ReferenceSpec {
+    std::string name;
+    uint32_t occurrences = 0;
+    std::optional<PackPlace> first; // none: offset 0
+};
+
+struct VariablesSpec {
+    bool newCodeFormat = true;
+    uint32_t globalCount = 0;
+    uint32_t instanceCount = 0;
+    uint32_t largestLocalCount = 0;
+    std::vector<ReferenceSpec> references;
+};
+
+// A script record: its name ("twl_Script_<name>" for compiled scripts) and its code index, with
+// bit 31 set for a constructor. An absent script writes offset 0.
+struct ScriptSpec {
+    std::string name;
+    uint32_t codeIndex = 0;
+    bool present = true;
+};
+
+void Pack_WriteVariables(DataFileWriter& file, const VariablesSpec& spec);
+// The new code format ends with the code-locals table, empty here.
+void Pack_WriteFunctions(DataFileWriter& file, const std::vector<ReferenceSpec>& references, bool newCodeFormat);
+void Pack_WriteScripts(DataFileWriter& file, const std::vector<ScriptSpec>& scripts);
+void Pack_WriteGlobalScripts(DataFileWriter& file, const std::vector<int32_t>& codeIndices);
+void Pack_WriteGameEndScripts(DataFileWriter& file, const std::vector<int32_t>& codeIndices);
+void Pack_WriteFeatures(DataFileWriter& file, const std::vector<std::string>& features);

@@ -1,0 +1,34 @@
+#pragma once
+// The general-information chunk (GEN8): what the packer writes, laid out for a format version.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DataFileWriter;
+
+// The format this packer writes by default: the new code format.
+constexpr uint8_t PACK_FORMAT_VERSION = 15;
+
+struct GeneralSpec {
+    uint8_t debugDisabled = 1;
+    uint8_t formatVersion = PACK_FORMAT_VERSION;
+    std::optional<std::string> configName; // none: the runner says "Default"
+    uint32_t lastInstanceId = 100000;
+    uint32_t lastTileId = 10000000;
+    uint32_t gameId = 0;
+    std::string name;
+    int32_t majorVersion = 2;
+    uint32_t windowWidth = 640;
+    uint32_t windowHeight = 360;
+    uint32_t flags = 0;
+    uint64_t buildValue = 0;
+    std::optional<std::string> displayName;
+    uint64_t featureMask = ~uint64_t(0);
+    std::vector<uint32_t> roomOrder; // format 14 and later
+    float gameSpeed = 60.0f;         // format 14 and later
+};
+
+// Only the fields the format version carries are written; the chunk ends after the last.
+void Pack_WriteGeneralInfo(DataFileWriter& file, const GeneralSpec& spec);

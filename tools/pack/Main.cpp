@@ -1,0 +1,76 @@
+// pack: builds a game's data file from its folder (game.json and the asset files) and the code
+// manifest of the program that runs it.
+//
+//   pack <game folder> --manifest <code.manifest> [-o <data file>]
+//
+// The data file goes to "game.dat" in the current directory unless -o names another. Nothing is
+// written when the description, the manifest or the output fails.
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "GameDescription.h"
+#include "Pack.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: pack <game folder> --manifest <code.manifest> [-o <data file>]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    std::string manifestPath;
+    std::string output = "game.dat";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if ((argument == "--manifest" || argument == "-o") && i + 1 < argc) {
+            (argument == "-o" ? output : manifestPath) = argv[++i];
+        } else if (!argument.empty() && argument[0] != '-' && folder.empty()) {
+            folder = argument;
+        } else {
+            return Usage();
+        }
+    }
+    if (folder.empty() || manifestPath.empty()) return Usage();
+
+    std::string error;
+    GameSpec spec;
+    std::vector<CodeManifestEntry> manifest;
+    if (!GameDescription_Load(folder + "/game.json", &spec, &error) || !Pack_LoadManifest(manifestPath, &manifest, &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> image;
+    try {
+        image = Pack_Build(spec, manifest);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pack: %s\n", e.what());
+        return 1;
+    }
+    // Written beside the output first, so a failed write never leaves half a data file.
+    const std::string partial = output + ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        if (!file.flush()) {
+            std::fprintf(stderr, "pack: cannot write %s\n", partial.c_str());
+            std::remove(partial.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(partial.c_str(), output.c_str()) != 0) {
+        std::fprintf(stderr, "pack: cannot write %s\n", output.c_str());
+        std::remove(partial.c_str());
+        return 1;
+    }
+    std::printf("pack: wrote %s (%zu bytes, %zu code entries)\n", output.c_str(), image.size(), manifest.size());
+    return 0;
+}

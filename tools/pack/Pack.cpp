@@ -1,0 +1,49 @@
+#include "Pack.h"
+
+#include "CodeWriters.h"
+#include "DataFileWriter.h"
+
+#include <fstream>
+#include <sstream>
+
+std::vector<uint8_t> Pack_Build(const GameSpec& spec, const std::vector<CodeManifestEntry>& manifest)
+{
+    std::vector<ScriptSpec> scripts;
+    std::vector<int32_t> globalScripts;
+    for (const CodeManifestEntry& entry : manifest) {
+        if (entry.kind == CODE_KIND_SCRIPT) {
+            scripts.push_back({entry.name, uint32_t(entry.index) | (entry.constructor ? 0x80000000u : 0u), true});
+        } else if (entry.kind == CODE_KIND_GLOBAL_SCRIPT) {
+            globalScripts.push_back(entry.index);
+        }
+    }
+    const bool newCodeFormat = spec.general.formatVersion >= 15;
+    VariablesSpec variables;
+    variables.newCodeFormat = newCodeFormat;
+    for (const std::string& name : spec.variables) variables.references.push_back({name, 0, {}});
+    std::vector<ReferenceSpec> functions;
+    for (const std::string& name : spec.functions) functions.push_back({name, 0, {}});
+
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, spec.general);
+    Pack_WriteOptions(file, spec.options);
+    Pack_WriteScripts(file, scripts);
+    Pack_WriteGlobalScripts(file, globalScripts);
+    Pack_WriteFunctions(file, functions, newCodeFormat);
+    Pack_WriteVariables(file, variables);
+    Pack_WriteFeatures(file, spec.features);
+    file.StringTableHere();
+    return file.Finish();
+}
+
+bool Pack_LoadManifest(const std::string& path, std::vector<CodeManifestEntry>* manifest, std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = "cannot read the code manifest " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return CodeManifest_Parse(text.str(), manifest, error);
+}
