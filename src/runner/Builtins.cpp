@@ -1,0 +1,24 @@
+#include "runner/Builtins.h"
+
+#include "core/FunctionTable.h"
+#include "core/StructOps.h"
+
+namespace {
+
+bool s_registered = false;
+
+} // namespace
+
+void RegisterAllFunctions()
+{
+    if (s_registered) return;
+    s_registered = true;
+    // The groups of the other subsystems join here as they arrive.
+    RegisterStructFunctions();
+}
+
+void Builtins_Free()
+{
+    Code_Function_Free();
+    s_registered = false;
+}

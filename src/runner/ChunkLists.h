@@ -1,0 +1,21 @@
+#pragma once
+// The small list chunks: the global-initialisation list (GLOB), the game-end list (TWEN), both a
+// u32 count and that many code indices, and the feature strings (FEAT), a u32 count and that many
+// string offsets.
+
+#include <cstdint>
+#include <vector>
+
+class DataReader;
+
+bool GLOB_Load(DataReader& chunk);
+bool TWEN_Load(DataReader& chunk);
+bool FEAT_Load(DataReader& chunk);
+void ChunkLists_Clear();
+
+// Code indices of the global scripts, run once at preparation, in list order.
+const std::vector<int32_t>& ChunkLists_GlobalScripts();
+// Code indices run once when the game ends.
+const std::vector<int32_t>& ChunkLists_GameEndScripts();
+// The feature strings, pointing into the loaded image.
+const std::vector<const char*>& ChunkLists_Features();

@@ -1,0 +1,92 @@
+#pragma once
+// Compiled code binding: the link record through which the program's compiled code hands its
+// tables to the runner, the binding of its variable and function links by name, the VARI and
+// FUNC chunks, code objects (CCode) and the table of code objects that rooms use.
+//
+// Invariants:
+// - Code index i of the data file is compiled entry i; nothing else ties a code object to its
+//   function. An index at or beyond the compiled table gives a code object without an entry,
+//   which runs nothing.
+// - The links keep the values the binding wrote for the rest of the run.
+// - Every code object is on the global list from construction to destruction.
+
+#include <cstdint>
+
+#include "core/RValue.h"
+#include "script/CodeTable.h"
+
+class DataReader;
+class PTObjectBase;
+
+// Code object kinds: what the second constructor argument + 1 gives.
+constexpr int32_t CODE_RUNS_FUNCTION = 1;
+constexpr int32_t CODE_RUNS_FUNCTION_TOO = 2;
+constexpr int32_t CODE_CONSTANT = 3;
+
+constexpr uint32_t CODE_INDEX_FLAG = 0x80000000u;
+
+class CCode {
+public:
+    // index: a code index, bit 31 a flag kept in m_flags; -1 makes a code object of nothing.
+    CCode(int32_t index, int32_t kind);
+    virtual ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    CCode* m_next = nullptr;
+    int32_t m_kind;
+    int32_t m_one = 1;
+    const char* m_text = "";
+    RValue m_constant;
+    const char* m_textCopy = "";
+    const char* m_name = nullptr;
+    int32_t m_index = -1;
+    CompiledCodeEntry* m_compiled = nullptr;
+    uint32_t m_notListed = 0;
+    uint32_t m_isScript = 0;
+    uint32_t m_locals = 0;
+    uint32_t m_arguments = 0;
+    uint32_t m_flags = 0;
+};
+
+// The program's compiled code fills the link record; the runner installs its filler before the
+// first load. Null, or a filler that leaves the record empty: no compiled code.
+using CompiledLinkFiller = bool (*)(CompiledCodeLink* link);
+void Code_SetLinkFiller(CompiledLinkFiller filler);
+// Fills the record afresh; the loader does this before any chunk is read.
+void Code_FillLink();
+const CompiledCodeLink& Code_Link();
+bool Code_HasCompiledCode();
+// Set by the header pass when the data file carries a CODE chunk.
+void Code_SetCodeChunkPresent(bool present);
+
+// VARI: the variable references (header pass). FUNC: the function references (main pass). Both
+// resolve every name before they write any occurrence. False for a malformed chunk or a name
+// that is found nowhere ("Error on load\nUnable to find variable %s\n" or "...function %s\n"
+// is raised); the game must then not start.
+bool VARI_Load(DataReader& chunk, bool newCodeFormat);
+bool FUNC_Load(DataReader& chunk, bool newCodeFormat);
+
+// Binding, step 1 (before the main pass's walk, while no global object exists): sizes the
+// variable registry and binds the global variable links.
+void Code_BindGlobalLinks();
+// Steps 2 to 4 (after the walk): every variable link, every function link, the own links of
+// the compiled entries.
+void Code_BindRemainingLinks();
+
+// Makes the code object of a code index and appends it to the code table; the slot.
+int32_t Code_Add(int32_t index, int32_t kind);
+// Null when the slot is not below the count.
+CCode* Code_GetByIndex(int32_t slot);
+int32_t Code_TableCount();
+int32_t Code_TableCapacity();
+// Code objects alive, on the global list.
+int32_t Code_ListCount();
+
+// Runs a code object; true (the runner's code never fails here).
+bool Code_Execute(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int argc);
+bool Code_ExecuteOrFail(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int argc);
+bool Code_ExecuteOrError(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int argc);
+
+// Deletes the code table's objects and forgets the link record.
+void Code_Free();

@@ -1,0 +1,29 @@
+#pragma once
+// The debug side file beside the data file (".ptdebug"): line tables per code index, the offsets
+// of the code's source texts, and the words the debugger keeps.
+//
+// The side file is optional: one that is not sound is reported and left unused, and the game
+// loads without it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DebugLineTable {
+    uint32_t count = 0;
+    const uint8_t* entries = nullptr; // count little-endian u32 words, inside the side file
+};
+
+// Takes the side file's bytes. False, with the reason in error and nothing kept, when the
+// container or one of its kept chunks is not sound.
+bool DebugInfo_Load(std::vector<uint8_t> bytes, std::string* error);
+void DebugInfo_Free();
+bool DebugInfo_Loaded();
+
+// The line table of a code index, or null.
+const DebugLineTable* DebugInfo_GetForCode(int32_t codeIndex);
+// Per code object, the offset of its source record (SCPT).
+const std::vector<uint32_t>& DebugInfo_SourceRecords();
+// The INST words, for the debugger.
+const std::vector<uint32_t>& DebugInfo_InstanceWords();

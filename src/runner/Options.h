@@ -1,0 +1,96 @@
+#pragma once
+// Game options: the switches and values the game's author set for the whole game, from the
+// options chunk (OPTN) and from "options.ini" beside the data file.
+//
+// The chunk is read in full into a fresh record before anything is applied, so a malformed
+// chunk changes no option. The options that the reset does not touch (audio groups, collision
+// compatibility, the file sandbox, copy-on-write arrays, the sleep margin, the draw colours, the
+// version) survive from one load to the next, and so do the ones "options.ini" set before it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DataReader;
+class IniFile;
+
+// The options the runner keeps but never reads, as the chunk had them.
+struct RecordedOptions {
+    // Bits of the current layout's flags word that are only recorded.
+    uint32_t flags = 0x57C00; // bits 10 to 14, 16 and 18
+    uint32_t value16 = 100;
+    uint32_t value36 = 0;
+    uint32_t value40 = 0;
+    uint32_t value56 = 255;
+    const char* text52 = nullptr;
+    // The older layout's words, kept whole.
+    std::array<uint32_t, 36> olderWords{};
+};
+
+struct GameOptions {
+    bool fullscreen = false;
+    bool audioGroups = false;
+    bool showCursor = true;
+    uint32_t windowColour = 0xFFFFFF;
+    bool altEnterFullscreen = true;
+    bool freezeWhenInactive = false;
+    bool errorsFatal = false;
+    bool showErrorDialog = true;
+    bool collisionCompatibility = false;
+    bool fileSandboxOff = false;
+    bool copyOnWriteArrays = false;
+    uint32_t drawColour = 0;
+    uint32_t defaultDrawColour = 0;
+    int32_t versionMajor = 0;
+    int32_t versionMinor = 0;
+    // The named constants, as two parallel lists of owned texts.
+    std::vector<std::string> constantNames;
+    std::vector<std::string> constantValues;
+    RecordedOptions recorded;
+};
+
+// Bits of the current layout's flags word.
+constexpr uint32_t OPTION_FULLSCREEN = 1u << 0;
+constexpr uint32_t OPTION_AUDIO_GROUPS = 1u << 2;
+constexpr uint32_t OPTION_SHOW_CURSOR = 1u << 4;
+constexpr uint32_t OPTION_ALT_ENTER = 1u << 9;
+constexpr uint32_t OPTION_FREEZE_INACTIVE = 1u << 15;
+constexpr uint32_t OPTION_ERRORS_FATAL = 1u << 21;
+constexpr uint32_t OPTION_RECORDED_BIT23 = 1u << 23;
+constexpr uint32_t OPTION_COLLISION_COMPATIBILITY = 1u << 27;
+constexpr uint32_t OPTION_FILE_SANDBOX_OFF = 1u << 28;
+constexpr uint32_t OPTION_COPY_ON_WRITE = 1u << 29;
+// The recorded bits: 1, 3, 5, 6, 8, 10 to 14, 16 to 18, 20, 22 to 25.
+constexpr uint32_t OPTION_RECORDED_MASK = 0x03D77D6A;
+
+// The only layout version of the current layout.
+constexpr uint32_t OPTIONS_LAYOUT_VERSION = 2;
+// Where the older layout's named constants start.
+constexpr size_t OPTIONS_OLDER_CONSTANTS = 144;
+
+extern GameOptions g_Options;
+
+// The defaults, as the chunk walk starts; the error dialog is shown again.
+void Options_Reset();
+
+// Reads the chunk. A current layout of another version than 2 changes nothing and is no fault;
+// false (nothing changed) only for a malformed chunk: too short, texts outside the image, or a
+// "@@SleepMargin", "@@DrawColour", "VersionMajor" or "VersionMinor" value that is not a number.
+// formatVersion is the general information's (bit 23 of the flags is read from version 5 on).
+bool OPTN_Load(DataReader& chunk, uint8_t formatVersion);
+
+// Settings of "options.ini" that the data file does not carry.
+struct IniSettings {
+    bool orientLandscape = false;
+    bool orientLandscapeFlipped = false;
+    bool orientPortrait = false;
+    bool orientPortraitFlipped = false;
+    int32_t vertexBufferMethod = 0;
+    int32_t alternateSyncMethod = 0;
+};
+extern IniSettings g_IniSettings;
+
+// "options.ini": the "Windows" keys the command line did not settle, then "DEFAULT". False,
+// with the reason in error and nothing applied, when a value is not of its kind.
+bool Options_ReadIni(const IniFile& ini, std::string* error);

@@ -1,0 +1,203 @@
+#include "runner/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Tokens(const char* line)
+{
+    std::vector<std::string> tokens;
+    std::string error;
+    EXPECT_TRUE(CommandLine_Tokenize(line, &tokens, &error)) << error;
+    return tokens;
+}
+
+RunnerSwitches Parse(const char* line, std::vector<std::string>* tokens = nullptr)
+{
+    RunnerSwitches switches;
+    std::vector<std::string> kept;
+    std::string error;
+    EXPECT_TRUE(CommandLine_Parse(line, &switches, tokens ? tokens : &kept, &error)) << error;
+    return switches;
+}
+
+TEST(CommandLine, TokensSplitAtSeparatorsOutsideQuotes)
+{
+    const struct {
+        const char* name;
+        const char* line;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"empty", "", {}},
+        {"only separators", " \t\r\n", {}},
+        {"plain", "runner -game a.dat", {"runner", "-game", "a.dat"}},
+        {"quoted space arrives whole", "runner -game \"my games/lane defence.dat\"",
+         {"runner", "-game", "my games/lane defence.dat"}},
+        {"quote inside a token toggles", "a\"b c\"d e", {"ab cd", "e"}},
+        {"empty quotes make an empty token", "a \"\" b", {"a", "", "b"}},
+        {"unclosed quote runs to the end", "a \"b c", {"a", "b c"}},
+        {"control bytes separate", "a\x01" "b\x1f" "c", {"a", "b", "c"}},
+        {"high bytes belong to the token", "caf\xc3\xa9 x", {"caf\xc3\xa9", "x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tokens(c.line), c.expected);
+    }
+}
+
+TEST(CommandLine, NextTokenReportsTheEnd)
+{
+    CommandLineToken token;
+    EXPECT_EQ(NextToken(0, nullptr, &token), 0u);
+    EXPECT_FALSE(token.found);
+    const char* line = "  ab  ";
+    const size_t after = NextToken(0, line, &token);
+    EXPECT_TRUE(token.found);
+    EXPECT_STREQ(token.text, "ab");
+    EXPECT_EQ(after, 4u);
+    NextToken(after, line, &token);
+    EXPECT_FALSE(token.found);
+}
+
+TEST(CommandLine, ArgumentsBecomeOneLineThatSplitsBackWhole)
+{
+    const char* argv[] = {"/opt/run ner/runner", "-game", "my games/x.dat", "", "plain"};
+    const std::string line = CommandLine_FromArguments(5, argv);
+    EXPECT_EQ(Tokens(line.c_str()), (std::vector<std::string>{"/opt/run ner/runner", "-game", "my games/x.dat", "", "plain"}));
+    RunnerSwitches switches = Parse(line.c_str());
+    EXPECT_EQ(switches.gamePath, "my games/x.dat");
+}
+
+TEST(CommandLine, BoundsRefuseTheWholeLine)
+{
+    std::string tooMany;
+    for (size_t i = 0; i <= kCommandLineMaxTokens; ++i) tooMany += "t ";
+    std::string justEnough;
+    for (size_t i = 0; i < kCommandLineMaxTokens; ++i) justEnough += "t ";
+    const std::string longest(kCommandLineTokenBuffer - 1, 'x');
+    const std::string tooLong(kCommandLineTokenBuffer, 'x');
+
+    const struct {
+        const char* name;
+        std::string line;
+        bool accepted;
+    } cases[] = {
+        {"100 tokens", justEnough, true},
+        {"101 tokens", tooMany, false},
+        {"4095 bytes", "-game " + longest, true},
+        {"4096 bytes", "-game " + tooLong, false},
+        {"4096 bytes inside quotes", "-game \"" + tooLong + "\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunnerSwitches switches;
+        switches.gamePath = "kept.dat";
+        std::vector<std::string> tokens{"earlier"};
+        std::string error;
+        EXPECT_EQ(CommandLine_Parse(c.line.c_str(), &switches, &tokens, &error), c.accepted);
+        if (!c.accepted) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(switches.gamePath, "kept.dat");
+            EXPECT_EQ(tokens, std::vector<std::string>{"earlier"});
+        }
+    }
+}
+
+TEST(CommandLine, OptionsSetTheirSwitches)
+{
+    struct Case {
+        const char* line;
+        bool (*check)(const RunnerSwitches&);
+    };
+    const Case cases[] = {
+        {"r -trace", [](const RunnerSwitches& s) { return s.scriptTrace; }},
+        {"r -vmtrace", [](const RunnerSwitches& s) { return s.instructionTrace; }},
+        {"r -ext", [](const RunnerSwitches& s) { return !s.extensionCalls; }},
+        {"r -noerrors", [](const RunnerSwitches& s) { return !s.errorDialogs; }},
+        {"r -oldexec", [](const RunnerSwitches& s) { return !s.codeExecution; }},
+        {"r -noaudio", [](const RunnerSwitches& s) { return !s.audio; }},
+        {"r -inawindow", [](const RunnerSwitches& s) { return s.inAWindow; }},
+        {"r -minidump", [](const RunnerSwitches& s) { return s.minidump == 1; }},
+        {"r -fullminidump", [](const RunnerSwitches& s) { return s.minidump == 2; }},
+        {"r -outputdebugstring", [](const RunnerSwitches& s) { return s.systemDebugOutput; }},
+        {"r -minidumpdir /tmp/d", [](const RunnerSwitches& s) { return s.minidumpDir == "/tmp/d"; }},
+        {"r -game a.dat -game b.dat", [](const RunnerSwitches& s) { return s.gamePath == "b.dat" && s.gamePathGiven; }},
+        {"r -exit next.dat", [](const RunnerSwitches& s) { return s.exitGame == "next.dat"; }},
+        {"r -dir d -ptdebugpath p", [](const RunnerSwitches& s) { return s.dir == "d" && s.debugPath == "p"; }},
+        {"r -record in.rec", [](const RunnerSwitches& s) { return s.recordInput && s.inputFile == "in.rec"; }},
+        {"r -playback in.rec", [](const RunnerSwitches& s) { return s.playbackInput && s.inputFile == "in.rec"; }},
+        {"r -steam", [](const RunnerSwitches& s) { return s.noDllCalls; }},
+        {"r -audiodebug", [](const RunnerSwitches& s) { return s.debugOverlayFlags == DEBUG_OVERLAY_AUDIO; }},
+        {"r -networkdebug", [](const RunnerSwitches& s) { return s.networkDebug; }},
+        {"r -output o.txt -debugoutput d.txt",
+         [](const RunnerSwitches& s) { return s.outputFile == "o.txt" && s.debugOutputFile == "d.txt"; }},
+        {"r -headless", [](const RunnerSwitches& s) { return s.headless && s.minidump == 1; }},
+        {"r -fullminidump -headless", [](const RunnerSwitches& s) { return s.headless && s.minidump == 2; }},
+        {"r -profiledump prof.txt 5",
+         [](const RunnerSwitches& s) { return s.profileDump && s.profileDumpFile == "prof.txt" && s.profileDumpSeconds == 5; }},
+        {"r -sleepmargin 4", [](const RunnerSwitches& s) { return s.sleepMarginGiven && s.sleepMargin == 4; }},
+        {"r -multivb", [](const RunnerSwitches& s) { return s.vertexBuffer == VertexBufferChoice::Multi; }},
+        {"r -novb", [](const RunnerSwitches& s) { return s.vertexBuffer == VertexBufferChoice::None; }},
+        {"r -manualvsync", [](const RunnerSwitches& s) { return s.manualVsync; }},
+        {"r -nodirectinput", [](const RunnerSwitches& s) { return s.noDirectInput; }},
+        {"r -software -intel -vanillaGFX -compresstextures -runTest -nosteamrestart",
+         [](const RunnerSwitches& s) { return s.recordedOnly.size() == 6; }},
+        {"r -debug", [](const RunnerSwitches& s) { return s.debugMode && s.debugOverlayFlags == DEBUG_OVERLAY_ON; }},
+        {"r -game g.dat -debug", [](const RunnerSwitches& s) { return !s.debugMode && s.debugOverlayFlags == 0; }},
+        {"r -game", [](const RunnerSwitches& s) { return s.gamePathGiven && s.gamePath.empty(); }},
+        {"r -Game x -nosuchoption", [](const RunnerSwitches& s) { return !s.gamePathGiven; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_TRUE(c.check(Parse(c.line)));
+    }
+}
+
+TEST(CommandLine, DebugHasNoEffectWithAGameBesideTheProgram)
+{
+    RunnerSwitches switches;
+    switches.gamePath = "/opt/game/game.dat";
+    std::vector<std::string> tokens;
+    std::string error;
+    ASSERT_TRUE(CommandLine_Parse("runner -debug", &switches, &tokens, &error));
+    EXPECT_FALSE(switches.debugMode);
+    EXPECT_EQ(switches.gamePath, "/opt/game/game.dat");
+}
+
+TEST(CommandLine, EveryTokenIsKeptForTheParameterBuiltins)
+{
+    std::vector<std::string> tokens;
+    Parse("/bin/runner -game x.dat -nosuchoption -profiledump p.txt 3", &tokens);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"/bin/runner", "-game", "x.dat", "-nosuchoption", "-profiledump",
+                                                "p.txt", "3"}));
+}
+
+TEST(CommandLine, NumberValuesMustBeWholeNumbers)
+{
+    for (const char* line : {"r -sleepmargin abc", "r -sleepmargin -3", "r -sleepmargin", "r -profiledump f 1.5"}) {
+        SCOPED_TRACE(line);
+        RunnerSwitches switches;
+        std::vector<std::string> tokens;
+        std::string error;
+        EXPECT_FALSE(CommandLine_Parse(line, &switches, &tokens, &error));
+        EXPECT_NE(error.find("whole number"), std::string::npos) << error;
+        EXPECT_FALSE(switches.sleepMarginGiven);
+    }
+}
+
+TEST(CommandLine, ParseIntoTheGlobalsKeepsTokensForLookup)
+{
+    const RunnerSwitches saved = g_Switches;
+    ASSERT_TRUE(ParseCommandLine("runner -game \"a b.dat\""));
+    EXPECT_EQ(CommandLine_TokenCount(), 3);
+    EXPECT_STREQ(CommandLine_Token(2), "a b.dat");
+    EXPECT_EQ(CommandLine_Token(3), nullptr);
+    EXPECT_EQ(CommandLine_Token(-1), nullptr);
+    EXPECT_EQ(g_Switches.gamePath, "a b.dat");
+    g_Switches = saved;
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// Loader test support: data images built with the packer and loaded through both passes, with
+// the loader's state, the switches and the options reset around every test.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CodeWriters.h"
+#include "DataFileWriter.h"
+#include "GeneralInfoWriter.h"
+#include "OptionsWriter.h"
+#include "core/Array.h"
+#include "core/Console.h"
+#include "core/ErrorReport.h"
+#include "core/ObjectBase.h"
+#include "platform/Clock.h"
+#include "runner/Code.h"
+#include "runner/CommandLine.h"
+#include "runner/GameData.h"
+#include "runner/GeneralInfo.h"
+#include "runner/Options.h"
+#include "runner/RoomRequest.h"
+
+// The general information every test file starts with.
+inline GeneralSpec TestGeneral()
+{
+    GeneralSpec general;
+    general.name = "lanes";
+    general.displayName = "Lane Defence";
+    general.gameId = 4242;
+    general.roomOrder = {2, 0, 1};
+    return general;
+}
+
+inline std::vector<uint8_t> ImageWithGeneral(const GeneralSpec& general = TestGeneral())
+{
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, general);
+    return file.Finish();
+}
+
+class LoaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedGlobal = GlobalObject;
+        GlobalObject = nullptr; // every test binds as the first load of a pass
+        g_Switches = RunnerSwitches{};
+        g_Options = GameOptions{};
+        g_IniSettings = IniSettings{};
+        g_PendingRoomRequest = ROOM_REQUEST_NONE;
+        Code_SetLinkFiller(nullptr);
+    }
+
+    void TearDown() override
+    {
+        FreeGameData();
+        Code_SetLinkFiller(nullptr);
+        g_Switches = RunnerSwitches{};
+        g_Options = GameOptions{};
+        Array_SetCopyOnWrite(false);
+        Clock_SetSleepMargin(10);
+        ErrorReport_SetErrorDialogs(true);
+        g_PendingRoomRequest = ROOM_REQUEST_NONE;
+        GlobalObject = m_savedGlobal;
+    }
+
+    // Both passes over an image held as if read from the file; false when either refused it.
+    bool Load(const std::vector<uint8_t>& image)
+    {
+        Code_FillLink();
+        GameData_SetImage(image.data(), image.size());
+        const DataImage& loaded = GameData_Image();
+        return ReadChunkHeaders(loaded.base, loaded.size) && LoadGameData();
+    }
+
+    std::string Errors() const { return m_errors.GetText(); }
+    std::string Debug() const { return m_debug.GetText(); }
+
+private:
+    PTObjectBase* m_savedGlobal = nullptr;
+    TErrStreamConsole m_errors;
+    TErrStreamConsole m_debug;
+    TErrStreamConsole m_log;
+    ConsoleRedirect m_errorRedirect{g_ErrorConsole, &m_errors};
+    ConsoleRedirect m_debugRedirect{g_DebugConsole, &m_debug};
+    ConsoleRedirect m_logRedirect{g_RunnerLogConsole, &m_log};
+};

@@ -1,0 +1,221 @@
+#include "runner/Options.h"
+
+#include <gtest/gtest.h>
+
+#include "LoaderTestSupport.h"
+#include "runner/IniFile.h"
+#include "runner/WindowServices.h"
+
+namespace {
+
+class Options : public LoaderTest {
+protected:
+    bool LoadOptions(const OptionsSpec& options, uint8_t format = PACK_FORMAT_VERSION)
+    {
+        DataFileWriter file;
+        GeneralSpec general = TestGeneral();
+        general.formatVersion = format;
+        Pack_WriteGeneralInfo(file, general);
+        Pack_WriteOptions(file, options);
+        return Load(file.Finish());
+    }
+};
+
+TEST_F(Options, CurrentLayoutRoundTrips)
+{
+    OptionsSpec spec;
+    spec.fullscreen = true;
+    spec.audioGroups = true;
+    spec.showCursor = false;
+    spec.altEnterFullscreen = false;
+    spec.freezeWhenInactive = true;
+    spec.errorsFatal = true;
+    spec.collisionCompatibility = true;
+    spec.fileSandboxOff = true;
+    spec.copyOnWriteArrays = true;
+    spec.windowColour = 0x123456;
+    spec.constants = {{"difficulty", "hard"}, {"VersionMajor", "3"}, {"VersionMinor", "14"}, {"", "no name"}};
+    ASSERT_TRUE(LoadOptions(spec));
+
+    const GameOptions& o = g_Options;
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.audioGroups);
+    EXPECT_FALSE(o.showCursor);
+    EXPECT_FALSE(o.altEnterFullscreen);
+    EXPECT_TRUE(o.freezeWhenInactive);
+    EXPECT_TRUE(o.errorsFatal);
+    EXPECT_TRUE(o.collisionCompatibility);
+    EXPECT_TRUE(o.fileSandboxOff);
+    EXPECT_TRUE(o.copyOnWriteArrays);
+    EXPECT_TRUE(Array_CopyOnWrite());
+    EXPECT_EQ(o.windowColour, 0x123456u);
+    EXPECT_EQ(Window_GetColour(), 0xFF123456u);
+    EXPECT_EQ(o.versionMajor, 3);
+    EXPECT_EQ(o.versionMinor, 14);
+    EXPECT_EQ(o.constantNames, (std::vector<std::string>{"difficulty", "VersionMajor", "VersionMinor", ""}));
+    EXPECT_EQ(o.constantValues, (std::vector<std::string>{"hard", "3", "14", "no name"}));
+    EXPECT_EQ(o.recorded.flags, 0x57C00u);
+    EXPECT_EQ(o.recorded.value16, 100u);
+    EXPECT_EQ(o.recorded.value56, 1u);
+}
+
+TEST_F(Options, OlderLayoutRoundTrips)
+{
+    OptionsSpec spec;
+    spec.olderLayout = true;
+    spec.fullscreen = true;
+    spec.showCursor = false;
+    spec.freezeWhenInactive = true;
+    spec.errorsFatal = true;
+    spec.windowColour = 0x00FF00;
+    spec.constants = {{"lives", "3"}};
+    g_Options.collisionCompatibility = true; // the older layout leaves it as it was
+    ASSERT_TRUE(LoadOptions(spec));
+    EXPECT_TRUE(g_Options.fullscreen);
+    EXPECT_FALSE(g_Options.showCursor);
+    EXPECT_TRUE(g_Options.freezeWhenInactive);
+    EXPECT_TRUE(g_Options.errorsFatal);
+    EXPECT_EQ(g_Options.windowColour, 0x00FF00u);
+    EXPECT_TRUE(g_Options.collisionCompatibility);
+    EXPECT_EQ(g_Options.constantNames, std::vector<std::string>{"lives"});
+}
+
+TEST_F(Options, SpecialConstantsSetTheirOptionsAndLeaveTheList)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> constants;
+        uint32_t drawColour;
+        int sleepMargin;
+        size_t kept;
+    } cases[] = {
+        {"hexadecimal colour", {{"@@DrawColour", "0xFF0000"}}, 16711680u, 10, 0},
+        {"decimal colour", {{"@@DrawColour", "255"}}, 255u, 10, 0},
+        {"octal colour", {{"@@DrawColour", "010"}}, 8u, 10, 0},
+        {"later sleep margin wins", {{"@@SleepMargin", "3"}, {"a", "b"}, {"@@SleepMargin", "7"}}, 0u, 7, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock_SetSleepMargin(10);
+        g_Options.drawColour = g_Options.defaultDrawColour = 0;
+        OptionsSpec spec;
+        spec.constants = c.constants;
+        ASSERT_TRUE(LoadOptions(spec));
+        EXPECT_EQ(g_Options.drawColour, c.drawColour);
+        EXPECT_EQ(g_Options.defaultDrawColour, c.drawColour);
+        EXPECT_EQ(Clock_GetSleepMargin(), c.sleepMargin);
+        EXPECT_EQ(g_Options.constantNames.size(), c.kept);
+        FreeGameData();
+    }
+}
+
+TEST_F(Options, MalformedValuesChangeNothing)
+{
+    for (const char* bad : {"@@DrawColour=red", "@@DrawColour=-1", "@@DrawColour=0x1FFFFFFFF", "@@SleepMargin=",
+                            "@@SleepMargin=5ms", "VersionMajor=one"}) {
+        SCOPED_TRACE(bad);
+        const std::string text = bad;
+        const size_t equals = text.find('=');
+        OptionsSpec spec;
+        spec.showCursor = false;
+        spec.constants = {{"@@SleepMargin", "2"}, {text.substr(0, equals), text.substr(equals + 1)}};
+        Clock_SetSleepMargin(10);
+        EXPECT_FALSE(LoadOptions(spec));
+        EXPECT_TRUE(g_Options.showCursor); // the reset's value, untouched by the chunk
+        EXPECT_EQ(Clock_GetSleepMargin(), 10);
+        FreeGameData();
+    }
+}
+
+TEST_F(Options, AnotherLayoutVersionIsIgnoredWithoutFailing)
+{
+    OptionsSpec spec;
+    spec.layoutVersion = 1;
+    spec.showCursor = false;
+    spec.constants = {{"x", "y"}};
+    ASSERT_TRUE(LoadOptions(spec));
+    EXPECT_TRUE(g_Options.showCursor);
+    EXPECT_TRUE(g_Options.constantNames.empty());
+}
+
+TEST_F(Options, TheResetUndoesNoErrorsAndInAWindowKeepsFullscreenOff)
+{
+    g_Switches.inAWindow = true;
+    ErrorReport_SetErrorDialogs(false);
+    g_Options.showErrorDialog = false;
+    OptionsSpec spec;
+    spec.fullscreen = true;
+    ASSERT_TRUE(LoadOptions(spec));
+    EXPECT_TRUE(g_Options.showErrorDialog);
+    EXPECT_FALSE(g_Options.fullscreen);
+}
+
+TEST_F(Options, RecordedBit23NeedsFormatFive)
+{
+    OptionsSpec spec;
+    spec.recordedFlags = OPTION_RECORDED_BIT23;
+    ASSERT_TRUE(LoadOptions(spec, 4));
+    EXPECT_EQ(g_Options.recorded.flags & OPTION_RECORDED_BIT23, 0u);
+    FreeGameData();
+    ASSERT_TRUE(LoadOptions(spec, 5));
+    EXPECT_EQ(g_Options.recorded.flags & OPTION_RECORDED_BIT23, OPTION_RECORDED_BIT23);
+}
+
+TEST_F(Options, IniKeysApply)
+{
+    g_Switches.debugMode = true;
+    g_Switches.debugOverlayFlags = DEBUG_OVERLAY_ON;
+    const auto ini = IniFile::FromText("; the runner's settings\n"
+                                       "[DEFAULT]\n"
+                                       "OrientLandscape = True\n"
+                                       "OrientPortrait=0\n"
+                                       "OrientPortraitFlipped=7\n"
+                                       "Debug=0\n"
+                                       "Trace=1\n"
+                                       "[Windows]\r\n"
+                                       "SleepMargin=4\r\n"
+                                       "VertexBufferMethod=2\n");
+    std::string error;
+    ASSERT_TRUE(Options_ReadIni(*ini, &error)) << error;
+    EXPECT_TRUE(g_IniSettings.orientLandscape);
+    EXPECT_FALSE(g_IniSettings.orientLandscapeFlipped);
+    EXPECT_FALSE(g_IniSettings.orientPortrait);
+    EXPECT_TRUE(g_IniSettings.orientPortraitFlipped);
+    EXPECT_EQ(g_IniSettings.vertexBufferMethod, 2);
+    EXPECT_FALSE(g_Switches.debugMode);
+    EXPECT_EQ(g_Switches.debugOverlayFlags, DEBUG_OVERLAY_ON); // the overlay -debug turned on stays
+    EXPECT_TRUE(g_Switches.scriptTrace);
+    EXPECT_EQ(Clock_GetSleepMargin(), 4);
+}
+
+TEST_F(Options, TheCommandLineWinsOverIniWindowsKeys)
+{
+    g_Switches.sleepMarginGiven = true;
+    g_Switches.vertexBuffer = VertexBufferChoice::Multi;
+    Clock_SetSleepMargin(6);
+    const auto ini = IniFile::FromText("[Windows]\nSleepMargin=4\nVertexBufferMethod=2\n");
+    std::string error;
+    ASSERT_TRUE(Options_ReadIni(*ini, &error));
+    EXPECT_EQ(Clock_GetSleepMargin(), 6);
+    EXPECT_EQ(g_IniSettings.vertexBufferMethod, 0);
+}
+
+TEST_F(Options, AMalformedIniAppliesNothing)
+{
+    const auto ini = IniFile::FromText("[DEFAULT]\nTrace=1\nDebug=yes\n[Windows]\nSleepMargin=4\n");
+    std::string error;
+    Clock_SetSleepMargin(10);
+    EXPECT_FALSE(Options_ReadIni(*ini, &error));
+    EXPECT_NE(error.find("DEFAULT/Debug"), std::string::npos) << error;
+    EXPECT_FALSE(g_Switches.scriptTrace);
+    EXPECT_EQ(Clock_GetSleepMargin(), 10);
+}
+
+TEST_F(Options, NegativeIniSleepMarginIsRefused)
+{
+    const auto ini = IniFile::FromText("[Windows]\nSleepMargin=-1\n");
+    std::string error;
+    EXPECT_FALSE(Options_ReadIni(*ini, &error));
+}
+
+} // namespace

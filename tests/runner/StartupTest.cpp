@@ -1,0 +1,115 @@
+#include "runner/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "DebugInfoWriter.h"
+#include "LoaderTestSupport.h"
+#include "runner/DebugInfo.h"
+
+namespace {
+
+// A scratch folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/runner_startup_XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~ScratchFolder()
+    {
+        for (const std::string& file : m_files) std::remove(file.c_str());
+        rmdir(m_path.c_str());
+    }
+    std::string Write(const std::string& name, const void* bytes, size_t size)
+    {
+        const std::string path = m_path + "/" + name;
+        std::ofstream(path, std::ios::binary).write(static_cast<const char*>(bytes), std::streamsize(size));
+        m_files.push_back(path);
+        return path;
+    }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        return Write(name, bytes.data(), bytes.size());
+    }
+    std::string Write(const std::string& name, const std::string& text) { return Write(name, text.data(), text.size()); }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+};
+
+using Startup = LoaderTest;
+
+TEST_F(Startup, LoadsAGameFromAFolderWithOptionsIniAndDebugFile)
+{
+    ScratchFolder folder;
+    g_Switches.gamePath = folder.Write("game.dat", ImageWithGeneral());
+    folder.Write("options.ini", std::string("[DEFAULT]\nTrace=1\n"));
+    DataFileWriter debug;
+    DebugInfoSpec spec;
+    spec.recordIndices = {1, 0, 5};
+    spec.lineTables = {std::nullopt, std::vector<uint32_t>{10, 20, 30}};
+    spec.sourceRecords = {4, 8};
+    spec.instanceWords = {7};
+    Pack_WriteDebugInfo(debug, spec);
+    folder.Write("game.ptdebug", debug.Finish());
+
+    EXPECT_EQ(Startup_LoadGame(), 0);
+    EXPECT_STREQ(g_GeneralInfo.gameName, "lanes");
+    EXPECT_TRUE(g_Switches.scriptTrace);
+    EXPECT_EQ(GameData_IniPath(), GameData_Directory() + "options.ini");
+    ASSERT_TRUE(DebugInfo_Loaded());
+    const DebugLineTable* lines = DebugInfo_GetForCode(0);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->count, 3u);
+    EXPECT_EQ(DebugInfo_GetForCode(1), nullptr); // its table offset is 0
+    EXPECT_EQ(DebugInfo_GetForCode(2), nullptr); // record index beyond the tables
+    EXPECT_EQ(DebugInfo_GetForCode(3), nullptr);
+    EXPECT_EQ(DebugInfo_SourceRecords(), (std::vector<uint32_t>{4, 8}));
+    EXPECT_EQ(DebugInfo_InstanceWords(), std::vector<uint32_t>{7});
+}
+
+TEST_F(Startup, AnUnknownChunkEndsStartUpWithTheLoadersMessage)
+{
+    ScratchFolder folder;
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, TestGeneral());
+    file.Chunk("SPRT").U32(0); // read by a subsystem that has not registered it
+    g_Switches.gamePath = folder.Write("game.dat", file.Finish());
+    EXPECT_EQ(Startup_LoadGame(), 1);
+    EXPECT_NE(Debug().find("Failed to load the game\n"), std::string::npos) << Debug();
+}
+
+TEST_F(Startup, AMissingFileEndsStartUp)
+{
+    g_Switches.gamePath = "/nonexistent/folder/game.dat";
+    EXPECT_EQ(Startup_LoadGame(), 1);
+    EXPECT_NE(Errors().find("FAILED to load File /nonexistent/folder/game.dat"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("Unable to find game!!: /nonexistent/folder/game.dat"), std::string::npos);
+    g_Switches.gamePath.clear();
+    EXPECT_EQ(Startup_LoadGame(), 1);
+}
+
+TEST_F(Startup, AnUnsoundDebugFileIsLeftUnused)
+{
+    ScratchFolder folder;
+    g_Switches.gamePath = folder.Write("game.dat", ImageWithGeneral());
+    DataFileWriter debug;
+    ChunkWriter& lines = debug.Chunk("DBGI");
+    lines.U32(1);
+    lines.U32(0);
+    lines.U32(1);
+    lines.U32(0x7FFFFFF0); // a line table far outside the file
+    folder.Write("game.ptdebug", debug.Finish());
+    EXPECT_EQ(Startup_LoadGame(), 0);
+    EXPECT_FALSE(DebugInfo_Loaded());
+    EXPECT_NE(Errors().find("is not used"), std::string::npos) << Errors();
+}
+
+} // namespace
