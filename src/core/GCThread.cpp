@@ -241,11 +241,9 @@ void GCThread_SetFrameRateSource(double (*framesPerSecond)())
 
 int64_t GCThread_FrameBudget(double framesPerSecond)
 {
-    // Also catches NaN, which compares false against everything.
-    const int64_t fps = framesPerSecond >= 1.0 && framesPerSecond < double(kMicrosecondsPerSecond)
-                            ? int64_t(framesPerSecond)
-                            : (framesPerSecond >= double(kMicrosecondsPerSecond) ? kMicrosecondsPerSecond : 1);
-    return kMicrosecondsPerSecond / fps;
+    // Written so that NaN, which compares false against everything, counts as the slowest rate.
+    const double fps = framesPerSecond >= 1.0 ? std::min(framesPerSecond, double(kMicrosecondsPerSecond)) : 1.0;
+    return kMicrosecondsPerSecond / int64_t(fps);
 }
 
 int64_t GCThread_Window(int64_t budget, int64_t elapsed, bool hasWork)

@@ -73,8 +73,9 @@ int32_t GCThread_Done();
 // Microseconds of the thread's last loop iteration ("collection_time").
 int32_t GCThread_WorkTime();
 
-// The game-speed timer's frames per second, which the thread paces itself to. Until the main
-// loop installs it the thread assumes the slowest rate (so its window is 40 ms).
+// The game-speed timer's frames per second, which the thread paces itself to. It is called on
+// the collector thread, so it may read only what is safe to read from there. Until the main loop
+// installs it the thread assumes the slowest rate (so its window is 40 ms).
 void GCThread_SetFrameRateSource(double (*framesPerSecond)());
 
 // Pacing, one iteration at a time. The frame budget: 1,000,000 / max(1, trunc(fps)).

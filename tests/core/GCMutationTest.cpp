@@ -172,7 +172,7 @@ std::vector<int> SurvivorsOfARun(CollectorThreading threading, uint32_t seed, st
     Mutator mutator(seed);
     mutator.Run(4000);
     GCCollect();
-    EXPECT_EQ(GC_CheckHeap(), "");
+    EXPECT_EQ(HeapFault(), "");
     *reachable = mutator.Reachable();
     GC_SetTargetFrameTime(100);
     return Survivors();

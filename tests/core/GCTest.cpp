@@ -184,7 +184,7 @@ TEST_F(GCTest, ARaisingDisposeMethodLeavesTheCollectorWhole)
     EXPECT_THROW(GCCollectStep(0), RuntimeError);
     EXPECT_EQ(g_disposeCalls, 2) << "the pass finishes before the raise leaves";
     EXPECT_FALSE(GC_TraversalRunning());
-    EXPECT_EQ(GC_CheckHeap(), "");
+    EXPECT_EQ(HeapFault(), "");
     for (const Probe& probe : probes) EXPECT_FALSE(probe.Alive());
 }
 
@@ -391,7 +391,7 @@ TEST_F(GCTest, ADeadObjectInTheWrongSlotIsReportedAndFreedWhereItWasFound)
     EXPECT_EQ(console.Text(), "Entry in wrong slot - entry = " + std::to_string(index) +
                                   ", actual = " + std::to_string(index + 1000) + "\n");
     EXPECT_EQ(ObjectTable_At(index), nullptr);
-    EXPECT_EQ(GC_CheckHeap(), "");
+    EXPECT_EQ(HeapFault(), "");
 }
 
 TEST_F(GCTest, TheDeferralListsReportWhatTheyCannotRelease)
@@ -464,3 +464,27 @@ TEST_F(GCTest, StatisticsDescribeTheLastCollection)
     CheckedStep();
     EXPECT_EQ(GC_GetStats().objectsTouched, 0) << "valid only after the step that completed a collection";
 }
+
+TEST_F(GCTest, RememberedSetsThatEmptiedOutShrinkBeforeADeeperCollection)
+{
+    for (int i = 0; i < 200; ++i) Link(GlobalObject, ("many" + std::to_string(i)).c_str(), NewCollectedStruct());
+    const uint32_t grown = GC_Generation(0).m_remembered.capacity;
+    ASSERT_GT(grown, 16u * 16u);
+    for (int i = 0; i < 200; ++i) Unlink(GlobalObject, ("many" + std::to_string(i)).c_str());
+    CheckedStep(1); // frees them, and with them their remembered entries
+    EXPECT_EQ(GC_Generation(0).m_remembered.capacity, grown) << "shrinking happens before a collection";
+    CheckedStep(1);
+    EXPECT_EQ(GC_Generation(0).m_remembered.capacity, 16u);
+}
+
+#ifdef RUNNER_TEST_BUILD
+TEST_F(GCTest, TheHeapCheckSeesAStoreThatBypassedTheBarrier)
+{
+    PTObjectBase* young = NewCollectedStruct();
+    RValue* member = GlobalObject->FindOrCreateValueByName("bypassed");
+    *member = ObjectValueOf(young);
+    EXPECT_NE(GC_CheckHeap().find("not remembered"), std::string::npos);
+    RValue_MakeUndefined(member);
+    EXPECT_EQ(GC_CheckHeap(), "");
+}
+#endif

@@ -87,14 +87,21 @@ private:
     CollectorWorld m_world;
 };
 
+// The heap check, where the build has it (test builds); empty when the heap is sound.
+inline std::string HeapFault()
+{
+#ifdef RUNNER_TEST_BUILD
+    return GC_CheckHeap();
+#else
+    return {};
+#endif
+}
+
 // One collector step as a frame runs it, followed by the heap check.
 inline void CheckedStep(int32_t generation = -1)
 {
     GCCollectStep(generation);
-#ifdef RUNNER_TEST_BUILD
-    const std::string fault = GC_CheckHeap();
-    EXPECT_EQ(fault, "") << "after a step of generation " << generation;
-#endif
+    EXPECT_EQ(HeapFault(), "") << "after a step of generation " << generation;
 }
 
 // Steps (as frames would) until the collection under way, or the next one, has completed.

@@ -15,11 +15,6 @@ protected:
     CollectorTestScope m_scope{GetParam()};
 };
 
-void WaitForThread()
-{
-    while (GCThread_Done() < GCThread_Requested()) std::this_thread::yield();
-}
-
 } // namespace
 
 TEST(GCThreadPacing, TheWindowIsAtMostOneFrameAndFortyMilliseconds)
@@ -120,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(Threading, GCThreadTest,
                              return "Unknown";
                          });
 
+#ifdef RUNNER_TEST_BUILD
+namespace {
+
+void WaitForThread()
+{
+    while (GCThread_Done() < GCThread_Requested()) std::this_thread::yield();
+}
+
+} // namespace
+
 TEST(GCThreadBusyTest, ANonForcedCollectionWaitsForTheThreadBeforeItSweeps)
 {
     CollectorTestScope scope(CollectorThreading::Thread);
@@ -140,3 +145,4 @@ TEST(GCThreadBusyTest, ANonForcedCollectionWaitsForTheThreadBeforeItSweeps)
     EXPECT_FALSE(GC_TraversalRunning());
     EXPECT_FALSE(second.Alive());
 }
+#endif
