@@ -1,0 +1,93 @@
+// Value: kinds only through the makers, truth and comparison by the runtime's rules, and the
+// references a copy takes.
+
+#include "script/Value.h"
+
+#include <gtest/gtest.h>
+
+#include "KitTestSupport.h"
+
+using namespace twl;
+
+namespace {
+
+using KitValue = KitFixture;
+
+} // namespace
+
+TEST_F(KitValue, MakersGiveTheKindsScriptsSee)
+{
+    EXPECT_STREQ(Real(1.5).KindName(), "number");
+    EXPECT_STREQ(Int64(7).KindName(), "int64");
+    EXPECT_STREQ(Bool(true).KindName(), "bool");
+    EXPECT_STREQ(String("lane").KindName(), "string");
+    EXPECT_STREQ(Undefined().KindName(), "undefined");
+    EXPECT_EQ(Value().raw()->Kind(), VALUE_UNSET) << "locals start unset";
+}
+
+TEST_F(KitValue, TruthFollowsTheRuntime)
+{
+    struct Row {
+        const char* name;
+        Value value;
+        bool truth;
+    };
+    const Row rows[] = {
+        {"0.5 is false", Real(0.5), false}, {"0.6 is true", Real(0.6), true},  {"int64 1", Int64(1), true},
+        {"int64 0", Int64(0), false},       {"undefined", Undefined(), false}, {"bool", Bool(true), true},
+        {"\"true\"", String("true"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(bool(row.value), row.truth);
+    }
+    EXPECT_EQ(RaisedText([] { return bool(Value()); }), "bool argument is unset");
+}
+
+TEST_F(KitValue, ComparisonUsesTheEpsilonAndCrossesKinds)
+{
+    EXPECT_TRUE(Real(0.1) + Real(0.2) == Real(0.3));
+    EXPECT_TRUE(Real(1) == Int64(1));
+    EXPECT_TRUE(Real(1) < Real(2));
+    EXPECT_TRUE(Real(2) >= Real(2));
+    EXPECT_TRUE(String("abc") < String("abd"));
+    EXPECT_TRUE(String("3") == Real(3)) << "a string against a number is read as a number";
+    EXPECT_EQ(RaisedText([] { return String("lane") == Real(3); }), "unable to convert string \"lane\" to float");
+    EXPECT_EQ(RaisedText([] { return Value() == Real(1); }), "Cannot compare unset variables");
+}
+
+TEST_F(KitValue, ArithmeticUsesTheRuntimesOperators)
+{
+    EXPECT_EQ((String("lane ") + String("two")).ToText(), "lane two");
+    EXPECT_TRUE(Real(7) % Real(4) == Real(3));
+    EXPECT_TRUE(Int64(5) * Real(2) == Real(10));
+    Value n = Real(1);
+    n += Real(2);
+    EXPECT_TRUE(n == Real(3));
+    EXPECT_NE(RaisedText([] { return String("lane") - Real(1); }), "(no error)");
+}
+
+TEST_F(KitValue, CopiesShareTheStringAndMovesHandItOver)
+{
+    Value a = String("shared");
+    const RefString* holder = a.raw()->pRefString;
+    EXPECT_EQ(holder->m_refCount, 1);
+    {
+        const Value b = a;
+        EXPECT_EQ(b.raw()->pRefString, holder);
+        EXPECT_EQ(holder->m_refCount, 2);
+    }
+    EXPECT_EQ(holder->m_refCount, 1);
+    const Value c = std::move(a);
+    EXPECT_EQ(c.raw()->pRefString, holder);
+    EXPECT_EQ(holder->m_refCount, 1);
+    EXPECT_EQ(a.raw()->Kind(), VALUE_UNSET);
+}
+
+TEST_F(KitValue, ElementsOfALocalArray)
+{
+    Value list = Array({Real(1)});
+    list.setAt(2, String("three"));
+    EXPECT_EQ(ElementTexts(list), (std::vector<std::string>{"1", "0", "three"})) << "growth fills with 0";
+    EXPECT_EQ(RaisedText([&] { return list.at(5); }), "index out of bounds request 5 maximum size is 3");
+}
