@@ -9,6 +9,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
+#include "core/GC.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
@@ -56,15 +57,20 @@ bool FileExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The whole file; false when it cannot be read or exceeds limit bytes.
-bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* out)
+// The whole file into a new image block of its own size (and one byte more, so that an empty
+// file still has a block); null when it cannot be read or exceeds limit bytes.
+std::unique_ptr<uint8_t, ImageFree> ReadWholeFile(const char* path, size_t limit, size_t* size)
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) return false;
+    if (!file) return nullptr;
     struct stat info;
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > limit) return false;
-    out->resize(size_t(info.st_size));
-    return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > limit)
+        return nullptr;
+    *size = size_t(info.st_size);
+    std::unique_ptr<uint8_t, ImageFree> block(
+        static_cast<uint8_t*>(MemoryManager::Alloc(*size + 1, __FILE__, __LINE__, false)));
+    if (!block || std::fread(block.get(), 1, *size, file.get()) != *size) return nullptr;
+    return block;
 }
 
 void ShowFailure(const char* text)
@@ -92,7 +98,16 @@ bool ReadHeaderGeneralInfo(DataReader& chunk)
     return true;
 }
 
-// Collectable objects made while the data file loads are born in the oldest generation.
+// Collectable objects made while the data file loads live for the run, so they are born in the
+// oldest generation; births go back to the youngest however the walk ends.
+class LoadGenerationScope {
+public:
+    LoadGenerationScope() { GC_SetAllocGeneration(GC_GENERATIONS - 1); }
+    ~LoadGenerationScope() { GC_SetAllocGeneration(0); }
+    LoadGenerationScope(const LoadGenerationScope&) = delete;
+    LoadGenerationScope& operator=(const LoadGenerationScope&) = delete;
+};
+
 void MakeGlobalObject()
 {
     if (GlobalObject != nullptr) return;
@@ -100,16 +115,19 @@ void MakeGlobalObject()
     const uint32_t slots = link.globalCount > link.instanceCount ? link.globalCount : link.instanceCount;
     GlobalObject = AllocObject(int32_t(slots), VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     ObjectContainer_CreateRoot();
+    GC_Init();
 }
 
 } // namespace
 
 bool GameData_ReadFile(const char* path)
 {
-    std::vector<uint8_t> bytes;
-    // Offsets inside the file are 32-bit.
-    if (!ReadWholeFile(path, UINT32_MAX, &bytes)) return false;
-    GameData_SetImage(bytes.data(), bytes.size());
+    size_t size = 0;
+    // Offsets inside the file are 32-bit. The file is read straight into the image: never copied.
+    std::unique_ptr<uint8_t, ImageFree> block = ReadWholeFile(path, UINT32_MAX, &size);
+    if (!block) return false;
+    s_loader.image = DataImage{block.get(), size};
+    s_loader.block = std::move(block);
     return true;
 }
 
@@ -196,10 +214,12 @@ bool RunnerLoadGame()
     }
 
     const std::string debugPath = GameData_DebugPath(path);
-    std::vector<uint8_t> debugBytes;
-    if (FileExists(debugPath) && ReadWholeFile(debugPath.c_str(), UINT32_MAX, &debugBytes)) {
+    size_t debugSize = 0;
+    const std::unique_ptr<uint8_t, ImageFree> debugBlock =
+        FileExists(debugPath) ? ReadWholeFile(debugPath.c_str(), UINT32_MAX, &debugSize) : nullptr;
+    if (debugBlock) {
         std::string error;
-        if (!DebugInfo_Load(std::move(debugBytes), &error))
+        if (!DebugInfo_Load(std::vector<uint8_t>(debugBlock.get(), debugBlock.get() + debugSize), &error))
             g_ErrorConsole->Output("Debug file %s is not used: %s\n", debugPath.c_str(), error.c_str());
     }
 
@@ -292,6 +312,7 @@ bool LoadChunks(uint8_t* image, size_t size)
     ChunkLists_Clear();
     Options_Reset();
     Code_BindGlobalLinks();
+    const LoadGenerationScope generation;
     MakeGlobalObject();
 
     // A container the header pass refused is never walked, and that is a failed load.

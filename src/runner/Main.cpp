@@ -13,6 +13,7 @@
 #include "core/CompiledServices.h"
 #include "core/Console.h"
 #include "core/ErrorReport.h"
+#include "core/GCThread.h"
 #include "core/JobWorker.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
@@ -91,5 +92,6 @@ int main(int argc, char** argv)
     if (exitCode == 0)
         std::printf("runner: loaded %s\n", g_GeneralInfo.gameName ? g_GeneralInfo.gameName : "the game");
     FreeGameData();
+    GCThread_Stop();
     return exitCode;
 }

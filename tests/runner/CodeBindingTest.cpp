@@ -8,6 +8,8 @@
 #include "core/BuiltinVariables.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
+#include "core/GC.h"
+#include "core/ObjectContainer.h"
 #include "core/VariableNames.h"
 #include "runner/Container.h"
 #include "runner/Script.h"
@@ -38,6 +40,16 @@ TEST_F(CodeBinding, LinksResolveByName)
     EXPECT_STREQ(Code_Variable_GlobalName(s_varGold.value - VARIABLE_ID_FIRST_NAMED), "gold");
 }
 
+TEST_F(CodeBinding, TheLoadMakesTheGlobalObjectInTheOldestGeneration)
+{
+    ASSERT_TRUE(Load(Image()));
+    ASSERT_NE(GlobalObject, nullptr);
+    EXPECT_EQ(GlobalObject->m_generation, GC_GENERATIONS - 1);
+    ASSERT_NE(ObjectContainer_Root(), nullptr);
+    EXPECT_EQ(PTObjectBase_FindMember(GlobalObject, "ObjectContainer") != nullptr, true);
+    EXPECT_EQ(GC_AllocGeneration(), 0);
+}
+
 TEST_F(CodeBinding, OwnLinksTakeTheScriptOfTheirName)
 {
     ASSERT_TRUE(Load(Image()));
@@ -49,14 +61,14 @@ TEST_F(CodeBinding, OwnLinksTakeTheScriptOfTheirName)
 TEST_F(CodeBinding, FunctionReferencesResolveAndUnknownOnesFailTheLoad)
 {
     ASSERT_TRUE(Load(Image({{"@@Other@@", 0, {}}, {"twl_Script_beta", 0, {}}})));
-    FreeGameData();
-    GlobalObject = nullptr;
+    StartAnotherPass();
     try {
         Load(Image({{"@@Other@@", 0, {}}, {"no_such_builtin", 0, {}}}));
         FAIL() << "an unknown function loaded";
     } catch (const RuntimeError& error) {
         EXPECT_STREQ(error.what(), "Error on load\nUnable to find function no_such_builtin\n");
     }
+    EXPECT_EQ(GC_AllocGeneration(), 0); // births are young again, however the walk ended
 }
 
 TEST_F(CodeBinding, OccurrenceChainsAreRewrittenInPlace)

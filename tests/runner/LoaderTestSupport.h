@@ -15,6 +15,8 @@
 #include "core/Array.h"
 #include "core/Console.h"
 #include "core/ErrorReport.h"
+#include "core/GC.h"
+#include "core/GCThread.h"
 #include "core/ObjectBase.h"
 #include "platform/Clock.h"
 #include "runner/Code.h"
@@ -65,6 +67,10 @@ protected:
         Clock_SetSleepMargin(10);
         ErrorReport_SetErrorDialogs(true);
         g_PendingRoomRequest = ROOM_REQUEST_NONE;
+        // The load made a global object and started the collector thread: end both as the
+        // runner's shutdown does.
+        GCThread_Stop();
+        if (GlobalObject != nullptr) GC_ReleaseRoots();
         GlobalObject = m_savedGlobal;
     }
 
@@ -75,6 +81,13 @@ protected:
         GameData_SetImage(image.data(), image.size());
         const DataImage& loaded = GameData_Image();
         return ReadChunkHeaders(loaded.base, loaded.size) && LoadGameData();
+    }
+
+    // Forgets the load and the global object, so the next load binds as the first of a pass.
+    void StartAnotherPass()
+    {
+        FreeGameData();
+        if (GlobalObject != nullptr) GC_ReleaseRoots();
     }
 
     std::string Errors() const { return m_errors.GetText(); }

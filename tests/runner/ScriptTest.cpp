@@ -110,8 +110,7 @@ TEST_F(Scripts, AScriptThatNamesNoCompiledScriptFailsPreparation)
             EXPECT_EQ(std::string(error.what()).rfind("COMPILATION ERROR in Script: twl_Script_broken\n", 0), 0u)
                 << error.what();
         }
-        FreeGameData();
-        GlobalObject = nullptr;
+        StartAnotherPass();
     }
 }
 
