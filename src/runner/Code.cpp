@@ -216,6 +216,12 @@ bool VARI_Load(DataReader& chunk, bool newCodeFormat)
     }
     if (chunk.Failed()) return false;
 
+    // The global count sizes the registry; globals are among the chunk's records, so a larger
+    // count is no count at all.
+    if (globalCount > (chunk.End() - chunk.Begin()) / recordSize) {
+        chunk.Fail("the global variable count %u is more than the chunk's records", globalCount);
+        return false;
+    }
     Code_Variable_SetOldLayout(!newCodeFormat);
     if (newCodeFormat) {
         Code_Variable_Init(int32_t(globalCount), int32_t((chunk.End() - chunk.Begin() + 7) / 20));

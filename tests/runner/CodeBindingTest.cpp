@@ -130,6 +130,18 @@ TEST_F(CodeBinding, PlacesOutsideTheFileChangeNoByte)
     }
 }
 
+TEST_F(CodeBinding, AGlobalCountBeyondTheRecordsIsRefused)
+{
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, TestGeneral());
+    VariablesSpec vari;
+    vari.globalCount = 0x5F6C7774; // would size the registry for 1.6 billion globals
+    vari.references = {{"a", 0, {}}, {"b", 0, {}}};
+    Pack_WriteVariables(file, vari);
+    EXPECT_FALSE(Load(file.Finish()));
+    EXPECT_NE(Errors().find("global variable count"), std::string::npos) << Errors();
+}
+
 TEST_F(CodeBinding, OlderFormatsUseTwelveByteRecords)
 {
     DataFileWriter file;
