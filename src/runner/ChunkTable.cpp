@@ -6,6 +6,7 @@
 #include "runner/CommandLine.h"
 #include "runner/Container.h"
 #include "runner/GeneralInfo.h"
+#include "runner/Object.h"
 #include "runner/Options.h"
 #include "runner/Script.h"
 
@@ -42,6 +43,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TWEN", TWEN_Load},
     {"FUNC", ReadFunctionReferences},
     {"FEAT", FEAT_Load},
+    {"OBJT", OBJT_Load},
     {"NINE", ReadNineSlices},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},

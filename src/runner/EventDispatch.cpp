@@ -1,0 +1,141 @@
+#include "runner/EventDispatch.h"
+
+#include "core/Error.h"
+#include "core/ErrorReport.h"
+#include "runner/Event.h"
+#include "runner/Instance.h"
+#include "runner/Object.h"
+#include "runner/Room.h"
+#include "runner/RoomRequest.h"
+
+int32_t g_EventType = 0;
+int32_t g_EventNumber = 0;
+int32_t g_EventObject = -1;
+
+namespace {
+
+constexpr int32_t kAsyncFirst = 60;
+constexpr int32_t kAsyncLast = 75;
+constexpr int32_t kAsyncNeverDispatched = 65;
+// Create, destroy, alarm, other and pre-create still run while a room change is pending.
+constexpr uint32_t kTypesDuringRoomRequest = 0x4087;
+
+int32_t s_depth = 0;
+
+// One nesting level with the event globals of the event it runs; everything is put back
+// however the event is left.
+class DispatchScope {
+public:
+    DispatchScope(int32_t type, int32_t number, int32_t object)
+        : m_type(g_EventType), m_number(g_EventNumber), m_object(g_EventObject)
+    {
+        ++s_depth;
+        g_EventType = type;
+        g_EventNumber = number;
+        g_EventObject = object;
+    }
+    ~DispatchScope()
+    {
+        g_EventType = m_type;
+        g_EventNumber = m_number;
+        g_EventObject = m_object;
+        --s_depth;
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    int32_t m_type;
+    int32_t m_number;
+    int32_t m_object;
+};
+
+void Dispatch(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype)
+{
+    const CObject* object = Object_Find(objectIndex);
+    if (object == nullptr) return;
+    CEvent* event = object->GetEvent(type, subtype);
+    if (event == nullptr) return;
+    if (s_depth >= EVENT_DISPATCH_DEPTH_LIMIT) {
+        PTError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        return; // errors are suppressed: the deeper event does not run
+    }
+    DispatchScope scope(type, subtype, int32_t(event->m_owner));
+    event->Execute(self, other);
+}
+
+bool RunsDuringRoomRequest(const CInstance* self, int32_t type)
+{
+    if (type < 0 || type > EVENT_PRECREATE || ((kTypesDuringRoomRequest >> type) & 1) == 0) return false;
+    return (self->m_instanceFlags & INSTANCE_PERSISTENT) != 0 || Run_Room->m_persistent;
+}
+
+} // namespace
+
+int32_t EventDispatch_Depth()
+{
+    return s_depth;
+}
+
+void PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype)
+{
+    const CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) {
+        PTError("Attempt to dispatch event on non-instance object");
+        return;
+    }
+    if (Run_Room == nullptr) return;
+    if (type == EVENT_CLEANUP) {
+        if (ErrorSeen) return;
+    } else if (g_PendingRoomRequest != ROOM_REQUEST_NONE && !RunsDuringRoomRequest(instance, type)) {
+        return;
+    }
+    Dispatch(self, other, objectIndex, type, subtype);
+}
+
+void Instance_PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t type, int32_t subtype)
+{
+    CInstance* instance = Instance_Of(self);
+    if (self == nullptr) return;
+    const int32_t objectIndex = instance != nullptr ? instance->m_objectIndex : -1;
+    try {
+        PerformEvent(self, other, objectIndex, type, subtype);
+    } catch (const PTTWLException& exception) {
+        ReportUnhandledException(exception);
+    }
+}
+
+void PerformEventAll(int32_t type, int32_t subtype)
+{
+    if (g_PendingRoomRequest != ROOM_REQUEST_NONE || Run_Room == nullptr) return;
+    for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
+        // Read first: the event may take the instance off the list.
+        CInstance* next = instance->m_roomNext;
+        if ((instance->m_instanceFlags & (INSTANCE_GONE | INSTANCE_DEACTIVATED)) == 0)
+            PerformEvent(instance, instance, instance->m_objectIndex, type, subtype);
+        instance = next;
+    }
+}
+
+void PerformEventDirect(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype)
+{
+    Dispatch(self, other, objectIndex, type, subtype);
+}
+
+void PerformAsyncEvent(int32_t kind)
+{
+    if (kind < kAsyncFirst || kind > kAsyncLast || kind == kAsyncNeverDispatched) return;
+    // Sequences get the event first once they exist.
+    const int64_t stamp = g_EventStamp++;
+    for (int32_t objectIndex : Event_ObjectList(EVENT_OTHER, kind)) {
+        CObject* object = Object_Find(objectIndex);
+        if (object == nullptr) continue;
+        auto& nodes = object->m_ownInstances.Nodes();
+        for (auto it = nodes.begin(); it != nodes.end();) {
+            CInstance* instance = *it++;
+            if ((instance->m_instanceFlags & (INSTANCE_GONE | INSTANCE_DEACTIVATED)) != 0) continue;
+            if (instance->m_creationStamp > stamp) continue;
+            PerformEventDirect(instance, instance, instance->m_objectIndex, EVENT_OTHER, kind);
+        }
+    }
+}

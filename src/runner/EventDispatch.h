@@ -1,0 +1,27 @@
+#pragma once
+// Event dispatch: runs one event of an object on an instance with the current event globals set,
+// under the nesting limit, for every part of the runner that raises events.
+//
+// Invariants: the depth counter and the three event globals are restored on every exit from a
+// dispatch, a raise included, so an error caught further out never leaves the counter raised
+// and the next frame's events still run.
+
+#include <cstdint>
+
+class PTObjectBase;
+
+constexpr int32_t EVENT_DISPATCH_DEPTH_LIMIT = 32;
+
+// The running event as scripts see it (`event_type`, `event_number`, `event_object`).
+extern int32_t g_EventType;
+extern int32_t g_EventNumber;
+extern int32_t g_EventObject;
+
+int32_t EventDispatch_Depth();
+
+void PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype);
+// The usual entry; a script error inside goes to the unhandled-exception report.
+void Instance_PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t type, int32_t subtype);
+void PerformEventAll(int32_t type, int32_t subtype);
+void PerformEventDirect(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype);
+void PerformAsyncEvent(int32_t kind);

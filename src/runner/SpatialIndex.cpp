@@ -1,0 +1,15 @@
+#include "runner/SpatialIndex.h"
+
+#include "runner/Instance.h"
+
+void SpatialIndex_Touch(CInstance*) {}
+
+void SpatialIndex_Remove(CInstance* instance)
+{
+    instance->m_instanceFlags &= ~INSTANCE_IN_SPATIAL_INDEX;
+}
+
+bool SpatialIndex_AllInstances()
+{
+    return false;
+}
