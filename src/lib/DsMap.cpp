@@ -1,0 +1,778 @@
+#include "lib/DsMap.h"
+
+#include <bit>
+#include <cstdarg>
+#include <vector>
+
+#include "core/Array.h"
+#include "core/ArgumentGetters.h"
+#include "core/CRC32.h"
+#include "core/Compare.h"
+#include "core/Convert.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/GCMark.h"
+#include "lib/DsList.h"
+#include "lib/DsMapSecure.h"
+#include "lib/DsTableInternal.h"
+#include "lib/DsText.h"
+#include "platform/Mutex.h"
+
+namespace {
+
+// The key kinds that ds_map_set and its siblings accept: real, string, array, pointer,
+// undefined, struct or method, int32, int64, bool, reference.
+constexpr uint32_t kSettableKeyKinds = (1u << VALUE_REAL) | (1u << VALUE_STRING) | (1u << VALUE_ARRAY) |
+                                       (1u << VALUE_PTR) | (1u << VALUE_UNDEFINED) | (1u << VALUE_OBJECT) |
+                                       (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL) |
+                                       (1u << VALUE_REF);
+
+CDsTable<CDS_Map> s_maps;
+
+uint32_t HashOfReal(double d)
+{
+    return CRC32_Buffer(&d, sizeof d);
+}
+
+// An owned value that releases itself.
+class CLocalValue {
+public:
+    CLocalValue() { RValue_MakeUndefined(&m_value); }
+    ~CLocalValue() { RValue_Free(&m_value); }
+    CLocalValue(const CLocalValue&) = delete;
+    CLocalValue& operator=(const CLocalValue&) = delete;
+    RValue* get() { return &m_value; }
+
+private:
+    RValue m_value;
+};
+
+CDS_Map* MapArg(int argc, const RValue* args, int needed)
+{
+    return s_maps.FindArg(argc, args, needed);
+}
+
+// The bucket count that ds_map_create asks for, rounded up to a power of two of at least 1;
+// 0 after a raise.
+int32_t BucketCountOf(int32_t asked)
+{
+    const auto buckets = std::bit_ceil(uint64_t(std::max(asked, 1)));
+    if (int64_t(buckets) > DS_MAP_MAX_BUCKETS) {
+        PTError("Data structure size out of range (%d map buckets)", asked);
+        return 0;
+    }
+    return int32_t(buckets);
+}
+
+void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    RValue_MakeReal(result, -1.0);
+    const int32_t buckets = argc >= 1 ? BucketCountOf(PTGetInt32(args, 0)) : DS_MAP_DEFAULT_BUCKETS;
+    if (buckets == 0) return;
+    MutexGuard lock(DsMutex_Get());
+    RValue_MakeReal(result, s_maps.Create(buckets));
+}
+
+void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    if (Ds_HasArgs(argc, 1)) DsMapDestroyByIndex(PTGetInt32(args, 0));
+}
+
+void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 1)) map->Clear();
+}
+
+void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* destination = MapArg(argc, args, 2);
+    if (!destination) return;
+    if (const CDS_Map* source = s_maps.Find(PTGetInt32(args, 1))) destination->Assign(source);
+}
+
+void F_Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    RValue_MakeReal(result, 0.0);
+    MutexGuard lock(DsMutex_Get());
+    if (const CDS_Map* map = MapArg(argc, args, 1)) RValue_MakeReal(result, map->Size());
+}
+
+void F_Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (const CDS_Map* map = MapArg(argc, args, 1)) RValue_MakeReal(result, map->Size() == 0 ? 1.0 : 0.0);
+}
+
+void F_Add(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 3)) RValue_MakeReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void F_Set(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 3)) map->Set(&args[1], &args[2], nullptr);
+}
+
+void F_SetPre(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    if (argc >= 3) Ds_CopyOut(result, &args[2]);
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 3)) map->Set(&args[1], &args[2], nullptr);
+}
+
+void F_SetPost(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 3)) map->Set(&args[1], &args[2], result);
+}
+
+// The nested variants: the value must name a live container of the kind; the list and map
+// tables are consulted under "DsMutex", which the caller holds.
+bool NamesLive(uint32_t mark, int32_t index)
+{
+    return mark == DS_MARK_LIST ? DsList_Table().Get(index) != nullptr : s_maps.Get(index) != nullptr;
+}
+
+void RaiseInvalidNested(uint32_t mark)
+{
+    Error_RaiseMessage(mark == DS_MARK_LIST ? "Invalid list index for value" : "Invalid map index for value");
+}
+
+void AddNested(RValue* result, int argc, const RValue* args, uint32_t mark)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map = MapArg(argc, args, 3);
+    if (!map) return;
+    // Only a plain real names a container here; an int32 index is refused.
+    const RValue* value = &args[2];
+    if (value->kind != VALUE_REAL || !NamesLive(mark, Convert_TruncToInt32(value->val))) {
+        RaiseInvalidNested(mark);
+        return;
+    }
+    RValue_MakeReal(result, map->Add(&args[1], value, mark) ? 1.0 : 0.0);
+}
+
+void F_AddList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    AddNested(result, argc, args, DS_MARK_LIST);
+}
+
+void F_AddMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    AddNested(result, argc, args, DS_MARK_MAP);
+}
+
+void F_Replace(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 3))
+        RValue_MakeReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void ReplaceNested(RValue* result, int argc, const RValue* args, uint32_t mark)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map = MapArg(argc, args, 3);
+    if (!map) return;
+    if (!NamesLive(mark, PTGetInt32(args, 2))) {
+        RaiseInvalidNested(mark);
+        return;
+    }
+    RValue_MakeReal(result, map->Replace(&args[1], &args[2], mark) ? 1.0 : 0.0);
+}
+
+void F_ReplaceList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    ReplaceNested(result, argc, args, DS_MARK_LIST);
+}
+
+void F_ReplaceMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    ReplaceNested(result, argc, args, DS_MARK_MAP);
+}
+
+void F_Delete(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* map = MapArg(argc, args, 2)) map->Delete(&args[1]);
+}
+
+void F_Exists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (const CDS_Map* map = MapArg(argc, args, 2)) RValue_MakeReal(result, map->Find(&args[1]) ? 1.0 : 0.0);
+}
+
+// Keys or values in iteration order, appended to the given array or to a new one.
+void ToArray(RValue* result, PTObjectBase* self, int argc, const RValue* args, bool keys)
+{
+    MutexGuard lock(DsMutex_Get());
+    const CDS_Map* map = MapArg(argc, args, 1);
+    if (!map) return;
+    int32_t next = 0;
+    if (argc >= 2) {
+        if (args[1].Kind() != VALUE_ARRAY) {
+            PTError("expected array got %s\n", RValue_KindName(&args[1]));
+            return;
+        }
+        RValue_Assign(result, &args[1]);
+        next = result->pArray ? result->pArray->m_length : 0;
+    }
+    CLocalValue plain;
+    for (const DsMapNode* node = map->First(); node; node = map->Next(node)) {
+        Ds_CopyOut(plain.get(), keys ? &node->key : &node->value);
+        // A given array is written in place, so the result is that same array.
+        if (result->Kind() == VALUE_ARRAY && result->pArray && argc >= 2)
+            RValue_ArraySetElement(result, plain.get(), self, next++);
+        else
+            RValue_ArraySet(result, plain.get(), self, next++);
+    }
+}
+
+void F_KeysToArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+{
+    ToArray(result, self, argc, args, true);
+}
+
+void F_ValuesToArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+{
+    ToArray(result, self, argc, args, false);
+}
+
+void F_FindValue(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    const CDS_Map* map = MapArg(argc, args, 2);
+    if (!map) return;
+    if (const RValue* value = map->Find(&args[1])) Ds_CopyOut(result, value);
+}
+
+void IsMarked(RValue* result, int argc, const RValue* args, uint32_t mark)
+{
+    MutexGuard lock(DsMutex_Get());
+    const CDS_Map* map = MapArg(argc, args, 2);
+    if (!map) return;
+    if (const RValue* value = map->Find(&args[1])) RValue_MakeBool(result, (value->kind & mark) != 0);
+}
+
+void F_IsMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    IsMarked(result, argc, args, DS_MARK_MAP);
+}
+
+void F_IsList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    IsMarked(result, argc, args, DS_MARK_LIST);
+}
+
+void KeyOf(RValue* result, const DsMapNode* node)
+{
+    if (node) Ds_CopyOut(result, &node->key);
+}
+
+void F_FindPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    const CDS_Map* map = MapArg(argc, args, 2);
+    if (!map) return;
+    if (const DsMapNode* match = map->WalkToKey(&args[1])) KeyOf(result, map->Previous(match));
+}
+
+void F_FindNext(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    const CDS_Map* map = MapArg(argc, args, 2);
+    if (!map) return;
+    if (const DsMapNode* match = map->WalkToKey(&args[1])) KeyOf(result, map->Next(match));
+}
+
+void F_FindFirst(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (const CDS_Map* map = MapArg(argc, args, 1)) KeyOf(result, map->First());
+}
+
+void F_FindLast(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (const CDS_Map* map = MapArg(argc, args, 1)) KeyOf(result, map->Last());
+}
+
+void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (const CDS_Map* map = MapArg(argc, args, 1)) RValue_MakeString(result, map->WriteToString().c_str());
+}
+
+void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MutexGuard lock(DsMutex_Get());
+    // A third argument (the other kinds' legacy flag) is accepted and ignored.
+    if (CDS_Map* map = MapArg(argc, args, 2)) map->ReadFromString(PTGetString(args, 1));
+}
+
+constexpr BuiltinFunctionRow kFunctions[] = {
+    {"ds_map_create", F_Create, 0, 1},
+    {"ds_map_destroy", F_Destroy, 1, 1},
+    {"ds_map_clear", F_Clear, 1, 1},
+    {"ds_map_copy", F_Copy, 2, 1},
+    {"ds_map_size", F_Size, 1, 1},
+    {"ds_map_empty", F_Empty, 1, 1},
+    {"ds_map_add", F_Add, 3, 1},
+    {"ds_map_set", F_Set, 3, 1},
+    {"ds_map_set_pre", F_SetPre, 3, 1},
+    {"ds_map_set_post", F_SetPost, 3, 1},
+    {"ds_map_add_list", F_AddList, 3, 1},
+    {"ds_map_add_map", F_AddMap, 3, 1},
+    {"ds_map_replace", F_Replace, 3, 1},
+    {"ds_map_replace_list", F_ReplaceList, 3, 1},
+    {"ds_map_replace_map", F_ReplaceMap, 3, 1},
+    {"ds_map_delete", F_Delete, 2, 1},
+    {"ds_map_exists", F_Exists, 2, 1},
+    {"ds_map_keys_to_array", F_KeysToArray, -1, 1},
+    {"ds_map_values_to_array", F_ValuesToArray, -1, 1},
+    {"ds_map_find_value", F_FindValue, 2, 1},
+    {"ds_map_is_map", F_IsMap, 2, 1},
+    {"ds_map_is_list", F_IsList, 2, 1},
+    {"ds_map_find_previous", F_FindPrevious, 2, 1},
+    {"ds_map_find_next", F_FindNext, 2, 1},
+    {"ds_map_find_first", F_FindFirst, 1, 1},
+    {"ds_map_find_last", F_FindLast, 1, 1},
+    {"ds_map_write", F_Write, 1, 1},
+    {"ds_map_read", F_Read, 2, 1},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2, 1},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1, 1},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, 1},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, 1},
+};
+
+// Adds a string key with a value that the caller made; under "DsMutex".
+bool AddToIndex(int32_t index, const char* key, const RValue* value)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map = s_maps.Get(index);
+    if (!map || !key) return false;
+    CLocalValue keyValue;
+    RValue_MakeString(keyValue.get(), key);
+    return map->Add(keyValue.get(), value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CDS_Map
+
+CDS_Map::CDS_Map(int32_t bucketCount) : m_mask(bucketCount - 1) {}
+
+CDS_Map::~CDS_Map()
+{
+    Clear();
+    MemoryManager::Free(m_buckets);
+}
+
+uint32_t CDS_Map::KeyHash(const RValue* key)
+{
+    switch (key->Kind()) {
+    case VALUE_STRING:
+        return CRC32_String(Convert_StringText(key));
+    case VALUE_UNDEFINED:
+    case VALUE_UNSET:
+        return 0;
+    case VALUE_INT32:
+    case VALUE_REF:
+        return HashOfReal(double(key->v32));
+    case VALUE_INT64:
+        return HashOfReal(double(key->v64));
+    default:
+        // Reals, bools and pointer kinds by their 8 payload bytes; kinds without a number (null,
+        // iterator) the same way, which for their zero payload is the hash of the real 0.
+        return CRC32_Buffer(&key->v64, sizeof key->v64);
+    }
+}
+
+DsMapNode* CDS_Map::FindNode(const RValue* key) const
+{
+    if (!m_buckets) return nullptr;
+    const uint32_t hash = KeyHash(key);
+    const double precision = Ds_Precision();
+    for (DsMapNode* node = m_buckets[hash & uint32_t(m_mask)].head; node; node = node->next)
+        if (node->hash == hash && PTCompareVal(&node->key, key, precision, false) == COMPARE_EQUAL) return node;
+    return nullptr;
+}
+
+RValue* CDS_Map::Find(const RValue* key) const
+{
+    DsMapNode* node = FindNode(key);
+    return node ? &node->value : nullptr;
+}
+
+bool CDS_Map::EnsureBuckets()
+{
+    if (m_buckets) return true;
+    m_buckets = static_cast<DsMapBucket*>(DsMemory_Alloc(sizeof(DsMapBucket) * size_t(BucketCount())));
+    return m_buckets != nullptr;
+}
+
+DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash)
+{
+    if (!EnsureBuckets()) return nullptr;
+    auto* node = static_cast<DsMapNode*>(DsMemory_Alloc(sizeof(DsMapNode)));
+    if (!node) return nullptr;
+    RValue_MakeUndefined(&node->key);
+    RValue_MakeUndefined(&node->value);
+    Ds_StoreCopy(m_proxy, &node->key, key);
+    Ds_StoreCopy(m_proxy, &node->value, value);
+    node->hash = hash;
+    DsMapBucket& bucket = m_buckets[hash & uint32_t(m_mask)];
+    node->previous = bucket.tail;
+    node->next = nullptr;
+    (bucket.tail ? bucket.tail->next : bucket.head) = node;
+    bucket.tail = node;
+    ++m_count;
+    return node;
+}
+
+bool CDS_Map::Add(const RValue* key, const RValue* value, uint32_t mark)
+{
+    if (FindNode(key)) return false;
+    DsMapNode* node = Append(key, value, KeyHash(key));
+    if (!node) return false;
+    node->value.kind |= mark;
+    return true;
+}
+
+bool CDS_Map::AddStringKey(const char* key, double number, const char* text)
+{
+    CLocalValue keyValue;
+    CLocalValue value;
+    RValue_MakeString(keyValue.get(), key);
+    if (text)
+        RValue_MakeString(value.get(), text);
+    else
+        RValue_MakeReal(value.get(), number);
+    return Add(keyValue.get(), value.get());
+}
+
+void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous)
+{
+    const uint32_t kind = key->Kind();
+    if (kind > VALUE_REF || ((kSettableKeyKinds >> kind) & 1) == 0) Error_RaiseMessage("Illegal key type for ds_map");
+    DsMapNode* node = FindNode(key);
+    if (!node) {
+        if (previous) Ds_CopyOut(previous, value);
+        Append(key, value, KeyHash(key));
+        return;
+    }
+    if (previous) Ds_CopyOut(previous, &node->value);
+    Ds_StoreCopy(m_proxy, &node->key, key);
+    Ds_StoreCopy(m_proxy, &node->value, value);
+}
+
+bool CDS_Map::Replace(const RValue* key, const RValue* value, uint32_t mark)
+{
+    DsMapNode* node = FindNode(key);
+    if (!node) {
+        Add(key, value, mark);
+        return false;
+    }
+    Ds_StoreCopy(m_proxy, &node->value, value);
+    node->value.kind |= mark;
+    return true;
+}
+
+void CDS_Map::Unlink(DsMapNode* node)
+{
+    DsMapBucket& bucket = m_buckets[node->hash & uint32_t(m_mask)];
+    (node->previous ? node->previous->next : bucket.head) = node->next;
+    (node->next ? node->next->previous : bucket.tail) = node->previous;
+    --m_count;
+}
+
+void CDS_Map::Delete(const RValue* key)
+{
+    DsMapNode* node = FindNode(key);
+    if (!node) return;
+    Unlink(node);
+    RValue_Free(&node->key);
+    RValue_Free(&node->value);
+    MemoryManager::Free(node);
+}
+
+DsMapNode* CDS_Map::First() const
+{
+    for (int32_t b = 0; m_buckets && b <= m_mask; ++b)
+        if (m_buckets[b].head) return m_buckets[b].head;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::Last() const
+{
+    for (int32_t b = m_mask; m_buckets && b >= 0; --b)
+        if (m_buckets[b].tail) return m_buckets[b].tail;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::Next(const DsMapNode* node) const
+{
+    if (node->next) return node->next;
+    for (int32_t b = int32_t(node->hash & uint32_t(m_mask)) + 1; b <= m_mask; ++b)
+        if (m_buckets[b].head) return m_buckets[b].head;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::Previous(const DsMapNode* node) const
+{
+    if (node->previous) return node->previous;
+    for (int32_t b = int32_t(node->hash & uint32_t(m_mask)) - 1; b >= 0; --b)
+        if (m_buckets[b].tail) return m_buckets[b].tail;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::WalkToKey(const RValue* key) const
+{
+    const double precision = Ds_Precision();
+    for (DsMapNode* node = First(); node; node = Next(node))
+        if (PTCompareVal(&node->key, key, precision, false) == COMPARE_EQUAL) return node;
+    return nullptr;
+}
+
+void CDS_Map::FreeNodes(bool destroyNested)
+{
+    for (int32_t b = 0; m_buckets && b <= m_mask; ++b) {
+        DsMapNode* node = m_buckets[b].head;
+        m_buckets[b] = DsMapBucket{};
+        while (node) {
+            DsMapNode* next = node->next;
+            if (destroyNested) Ds_DestroyNested(&node->value);
+            node->value.kind &= KIND_MASK;
+            RValue_Free(&node->key);
+            RValue_Free(&node->value);
+            MemoryManager::Free(node);
+            node = next;
+        }
+    }
+    m_count = 0;
+}
+
+void CDS_Map::Clear()
+{
+    MutexGuard lock(DsMutex_Get());
+    if (m_clearing) return;
+    m_clearing = true;
+    FreeNodes(true);
+    m_proxy.Release();
+    m_clearing = false;
+}
+
+bool CDS_Map::Assign(const CDS_Map* source)
+{
+    if (source == this) return true;
+    FreeNodes(false);
+    if (source->m_proxy.Get()) m_proxy.Ensure();
+    for (const DsMapNode* node = source->First(); node; node = source->Next(node))
+        if (!Append(&node->key, &node->value, node->hash)) return false;
+    return true;
+}
+
+void CDS_Map::MarkValues(PTObjectBase* parent) const
+{
+    for (const DsMapNode* node = First(); node; node = Next(node)) {
+        GC_MarkValue(&node->key, parent);
+        GC_MarkValue(&node->value, parent);
+    }
+}
+
+std::string CDS_Map::WriteToString() const
+{
+    CDsTextWriter writer;
+    writer.WriteInteger(DsText_CurrentVersion(DS_TEXT_MAP));
+    writer.WriteInteger(m_count);
+    for (const DsMapNode* node = First(); node; node = Next(node)) {
+        writer.WriteValue(&node->key);
+        writer.WriteValue(&node->value);
+    }
+    return writer.ToHexString();
+}
+
+bool CDS_Map::ReadFromString(const char* text)
+{
+    Clear();
+    if (text[0] != '\0' && text[1] == ':') {
+        std::vector<RValue> entries;
+        if (!DsText_ReadMapCharacters(text, &entries)) {
+            DsText_ReportMalformed();
+            return false;
+        }
+        for (size_t i = 0; i + 1 < entries.size(); i += 2)
+            Append(&entries[i], &entries[i + 1], KeyHash(&entries[i]));
+        for (RValue& value : entries) RValue_Free(&value);
+        return true;
+    }
+    CDsTextReader reader(text);
+    if (!reader.ReadVersion(DS_TEXT_MAP, false)) return false;
+    int32_t pairs = 0;
+    RValue* values = nullptr;
+    // Each pair is two values of at least four bytes each.
+    if (!reader.ReadCount(&pairs, 8) || pairs > INT32_MAX / 2 || !reader.ReadValues(pairs * 2, &values)) {
+        DsText_ReportMalformed();
+        return false;
+    }
+    for (int32_t i = 0; i < pairs; ++i) Add(&values[2 * i], &values[2 * i + 1]);
+    DsValues_Release(values, 0, pairs * 2);
+    MemoryManager::Free(values);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table and the services of other subsystems
+
+CDsTable<CDS_Map>& DsMap_Table()
+{
+    return s_maps;
+}
+
+int32_t DsMap_GetStats(int32_t* highest, int32_t* length)
+{
+    MutexGuard lock(DsMutex_Get());
+    return s_maps.Stats(highest, length);
+}
+
+CDS_Map* GetDsMapByIndex(int32_t index)
+{
+    MutexGuard lock(DsMutex_Get());
+    return s_maps.Get(index);
+}
+
+int32_t DsMapReserveIndex()
+{
+    MutexGuard lock(DsMutex_Get());
+    return s_maps.Reserve();
+}
+
+CDS_Map* DsMap_CreateAtReserved(int32_t index)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map = Ds_New<CDS_Map>();
+    if (map) s_maps.Store(index, map);
+    return map;
+}
+
+void DsMap_CancelReserved(int32_t index)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (!s_maps.Get(index)) s_maps.Store(index, nullptr);
+}
+
+int32_t CreateDsMap(int n, ...)
+{
+    CDS_Map* map = Ds_New<CDS_Map>();
+    if (!map) return -1;
+    va_list triples;
+    va_start(triples, n);
+    for (int i = 0; i < n; ++i) {
+        const char* key = va_arg(triples, const char*);
+        const double number = va_arg(triples, double);
+        const char* text = va_arg(triples, const char*);
+        map->AddStringKey(key, number, text);
+    }
+    va_end(triples);
+    MutexGuard lock(DsMutex_Get());
+    const int32_t index = s_maps.Reserve();
+    if (index < 0) {
+        Ds_Delete(map);
+        return -1;
+    }
+    s_maps.Store(index, map);
+    return index;
+}
+
+void DsMap_DestroyIndex(int32_t index)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map = s_maps.Get(index);
+    if (!map || map->IsClearing()) return;
+    Ds_Delete(s_maps.Take(index));
+}
+
+void DsMapDestroyByIndex(int32_t index)
+{
+    MutexGuard lock(DsMutex_Get());
+    // A destroyed map inside the table is left alone; only an index never handed out is an error.
+    if (index < 0 || index >= s_maps.Length()) {
+        Ds_RaiseNoIndex();
+        return;
+    }
+    DsMap_DestroyIndex(index);
+}
+
+bool DsMapAddBool(int32_t index, const char* key, bool flag)
+{
+    RValue value;
+    RValue_MakeBool(&value, flag);
+    MutexGuard lock(DsMutex_Get());
+    if (!key || !s_maps.Get(index)) return false;
+    AddToIndex(index, key, &value);
+    return true;
+}
+
+bool DsMapAddReal(int32_t index, const char* key, double number)
+{
+    RValue value;
+    RValue_MakeReal(&value, number);
+    MutexGuard lock(DsMutex_Get());
+    if (!key || !s_maps.Get(index)) return false;
+    AddToIndex(index, key, &value);
+    return true;
+}
+
+void DsMap_Register()
+{
+    Function_AddTable(kFunctions);
+}
+
+bool DsMapAddStringString(int32_t map, const char* key, const char* value)
+{
+    CLocalValue text;
+    RValue_MakeString(text.get(), value);
+    return AddToIndex(map, key, text.get());
+}
+
+bool DsMapAddStringReal(int32_t map, const char* key, double value)
+{
+    RValue number;
+    RValue_MakeReal(&number, value);
+    return AddToIndex(map, key, &number);
+}
+
+bool DsMapAddStringInt64(int32_t map, const char* key, int64_t value)
+{
+    RValue number;
+    RValue_MakeInt64(&number, value);
+    return AddToIndex(map, key, &number);
+}
+
+void DsMapAddList(int32_t map, const char* key, int32_t list)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* target = s_maps.Find(map);
+    if (!target) return;
+    if (!DsList_Table().Get(list)) {
+        RaiseInvalidNested(DS_MARK_LIST);
+        return;
+    }
+    CLocalValue keyValue;
+    RValue_MakeString(keyValue.get(), key);
+    RValue index;
+    RValue_MakeReal(&index, list);
+    target->Add(keyValue.get(), &index, DS_MARK_LIST);
+}
+
+void DsMapClear(int32_t map)
+{
+    MutexGuard lock(DsMutex_Get());
+    if (CDS_Map* target = s_maps.Find(map)) target->Clear();
+}

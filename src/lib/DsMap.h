@@ -1,0 +1,144 @@
+#pragma once
+// CDS_Map: the chained hash map of script keys and values behind the ds_map_* built-ins; the map
+// table, and the map calls of the asynchronous results, the JSON conversion and the extension
+// interface.
+//
+// Invariants:
+// - A key lives in bucket (hash AND mask); the bucket count (mask + 1) is a power of two, fixed
+//   when the map is made. Nodes keep insertion order within their bucket, and iteration runs
+//   from bucket 0 to the last, head to tail in each.
+// - Keys never carry marks; values may (lib/DsTable.h).
+// - CDS_Map takes no lock of its own except in Clear: every caller outside the built-ins holds
+//   "DsMutex".
+
+#include <cstdint>
+#include <string>
+
+#include "core/RValue.h"
+#include "lib/DsTable.h"
+
+template <class T>
+class CDsTable;
+
+constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
+// Bucket counts are rounded up to a power of two; more than this is refused.
+constexpr int64_t DS_MAP_MAX_BUCKETS = int64_t(1) << 30;
+
+struct DsMapNode {
+    DsMapNode* previous;
+    DsMapNode* next;
+    uint32_t hash;
+    RValue key;
+    RValue value;
+};
+
+struct DsMapBucket {
+    DsMapNode* head;
+    DsMapNode* tail;
+};
+
+class CDS_Map {
+public:
+    // bucketCount: a power of two of at least 1.
+    explicit CDS_Map(int32_t bucketCount = DS_MAP_DEFAULT_BUCKETS);
+    // Clears the map (nested destruction) and frees it.
+    ~CDS_Map();
+    CDS_Map(const CDS_Map&) = delete;
+    CDS_Map& operator=(const CDS_Map&) = delete;
+
+    // CRC-32 of a string's text or of the 8 bytes of a real or a pointer; numbers of other
+    // kinds hash as the real of the same value, so 1, the int32 1 and true share a hash.
+    static uint32_t KeyHash(const RValue* key);
+
+    // The node whose key has the same hash and compares equal within the precision.
+    DsMapNode* FindNode(const RValue* key) const;
+    // The matching entry's value, or null.
+    RValue* Find(const RValue* key) const;
+    // Adds copies when the key is absent; the new value takes mark. False when the key was
+    // present (nothing changes) or after a raise.
+    bool Add(const RValue* key, const RValue* value, uint32_t mark = 0);
+    // Adds key (a string) and the text as a string when it is not null, else the number.
+    bool AddStringKey(const char* key, double number, const char* text);
+    // Stores key and value whether or not the key is present; previous, when given, receives
+    // the old value, or the new one when the key was new (without marks). Raises "Illegal key
+    // type for ds_map" for a key kind that cannot be set, and goes on when the raise returns.
+    void Set(const RValue* key, const RValue* value, RValue* previous);
+    // True when the key was present and its value replaced; otherwise the pair is added.
+    bool Replace(const RValue* key, const RValue* value, uint32_t mark = 0);
+    // A marked value's nested container stays alive.
+    void Delete(const RValue* key);
+
+    DsMapNode* First() const;
+    DsMapNode* Last() const;
+    DsMapNode* Next(const DsMapNode* node) const;
+    DsMapNode* Previous(const DsMapNode* node) const;
+    // The first node, in iteration order, whose key compares equal (no hashing, as the key
+    // walks of find_next and find_previous have it).
+    DsMapNode* WalkToKey(const RValue* key) const;
+
+    int32_t Size() const { return m_count; }
+    int32_t BucketCount() const { return m_mask + 1; }
+
+    // Nested destruction of every marked value; the buckets stay. Under "DsMutex".
+    void Clear();
+    // Copies of source's entries (without marks) in source's order, rehashed here.
+    bool Assign(const CDS_Map* source);
+    void MarkValues(PTObjectBase* parent) const;
+
+    std::string WriteToString() const;
+    // Empties the map first, whatever the text; false when the version is not a map's or the
+    // text is refused.
+    bool ReadFromString(const char* text);
+
+    bool IsClearing() const { return m_clearing; }
+
+private:
+    // Appends without looking for an equal key.
+    DsMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
+    bool EnsureBuckets();
+    void Unlink(DsMapNode* node);
+    // Releases and frees every node; nested containers are destroyed only when asked.
+    void FreeNodes(bool destroyNested);
+
+    DsMapBucket* m_buckets = nullptr; // made at the first insert
+    int32_t m_mask;
+    int32_t m_count = 0;
+    bool m_clearing = false;
+    CDsProxyHold m_proxy{DS_KIND_MAP, this};
+};
+
+CDsTable<CDS_Map>& DsMap_Table();
+// The number of live maps; highest becomes the highest live index (-1 for none).
+int32_t DsMap_GetStats(int32_t* highest, int32_t* length);
+
+// Under "DsMutex": the map at index, or null when there is none.
+CDS_Map* GetDsMapByIndex(int32_t index);
+// Under "DsMutex": reserves a map index for a map the caller makes later (asynchronous request
+// records, JSON conversion); no other create or reservation gets it meanwhile. -1 after a raise.
+int32_t DsMapReserveIndex();
+// Makes a new empty map at a reserved index; null after a raise (the index stays reserved).
+CDS_Map* DsMap_CreateAtReserved(int32_t index);
+// Gives a reserved index back unused.
+void DsMap_CancelReserved(int32_t index);
+// n triples of (const char* key, double number, const char* text or null): a new map with each
+// key mapped to its text when there is one, else to its number; a repeated key keeps its first
+// value. The map's index, or -1 after a raise.
+int32_t CreateDsMap(int n, ...);
+// ds_map_destroy of the index.
+void DsMapDestroyByIndex(int32_t index);
+// When the key is not null and the map exists: adds key -> a bool or a real (an existing key
+// keeps its value) and gives true; false otherwise.
+bool DsMapAddBool(int32_t index, const char* key, bool flag);
+bool DsMapAddReal(int32_t index, const char* key, double value);
+
+void DsMap_Register();
+
+// The extension interface. A map index that names no map gives false (the add functions) or
+// raises "Data structure with index does not exist.".
+bool DsMapAddStringString(int32_t map, const char* key, const char* value);
+bool DsMapAddStringReal(int32_t map, const char* key, double value);
+bool DsMapAddStringInt64(int32_t map, const char* key, int64_t value);
+// Adds key -> the list index marked as a list; raises "Invalid list index for value" when the
+// list does not exist.
+void DsMapAddList(int32_t map, const char* key, int32_t list);
+void DsMapClear(int32_t map);
