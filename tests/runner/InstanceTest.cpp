@@ -1,0 +1,339 @@
+// Instances: construction and binding, the motion setters with their snapping, friction, change
+// of object, activation, the id index, the core's view through the provider, and the built-in
+// instance variables read and written through the variable table.
+
+#include <cmath>
+
+#include "WorldTestSupport.h"
+#include "core/Error.h"
+#include "core/InstanceProvider.h"
+#include "core/Members.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "runner/InstanceVariables.h"
+#include "runner/SpriteQuery.h"
+
+namespace {
+
+class Instances : public WorldTest {};
+
+TEST_F(Instances, ConstructionBindsToTheObjectAndRegisters)
+{
+    CObject& object = AddObject(0);
+    object.m_flags |= OBJECT_SOLID | OBJECT_PERSISTENT | OBJECT_MANAGED;
+    object.m_depth = -7;
+    object.m_maskIndex = 3;
+    const int32_t live = ObjectTable_LiveCount();
+    CInstance* instance = MakeInstance(0, 100001, 10.0f, 20.0f);
+    EXPECT_EQ(ObjectTable_LiveCount(), live + 1);
+    EXPECT_GE(instance->m_objectSlot, 0);
+    EXPECT_EQ(instance->m_kind, OBJECT_KIND_INSTANCE);
+    EXPECT_STREQ(instance->m_prototype->m_className, "[[Instance]]");
+    EXPECT_EQ(instance->m_object, &object);
+    EXPECT_FLOAT_EQ(instance->m_xstart, 10.0f);
+    EXPECT_FLOAT_EQ(instance->m_yprevious, 20.0f);
+    EXPECT_EQ(instance->m_depth, -7.0f);
+    EXPECT_EQ(instance->m_maskIndex, 3);
+    const uint32_t expected = INSTANCE_SOLID | INSTANCE_VISIBLE | INSTANCE_PERSISTENT | INSTANCE_MANAGED;
+    EXPECT_EQ(instance->m_instanceFlags & expected, expected);
+    EXPECT_EQ(instance->GetAlarm(11), -1);
+    EXPECT_EQ(instance->GetAlarm(12), -1);
+
+    auto* orphan = new CInstance(0.0f, 0.0f, 100009, -1, true);
+    EXPECT_EQ(orphan->m_objectIndex, 0);
+    EXPECT_EQ(orphan->m_object, nullptr);
+    delete orphan;
+    EXPECT_EQ(ObjectTable_LiveCount(), live + 1);
+}
+
+TEST_F(Instances, PolarAndComponentMotionStayCoupled)
+{
+    AddObject(0);
+    CInstance* instance = MakeInstance(0, 100001);
+    struct Case {
+        const char* name;
+        void (*apply)(CInstance*);
+        float direction, speed, hspeed, vspeed;
+    };
+    const Case cases[] = {
+        {"speed 3 direction 90", [](CInstance* i) { i->SetSpeed(3); i->SetDirection(90); }, 90, 3, 0, -3},
+        {"direction -90", [](CInstance* i) { i->SetDirection(-90); }, 270, 3, 0, 3},
+        {"direction 720", [](CInstance* i) { i->SetDirection(720); }, 0, 3, 3, 0},
+        {"h 0 v 5", [](CInstance* i) { i->SetHspeed(0); i->SetVspeed(5); }, 270, 5, 0, 5},
+        {"h 0 v 0", [](CInstance* i) { i->SetVspeed(0); }, 0, 0, 0, 0},
+        {"h 1 v -1", [](CInstance* i) { i->SetHspeed(1); i->SetVspeed(-1); }, 45, std::sqrt(2.0f), 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.apply(instance);
+        EXPECT_EQ(instance->m_direction, c.direction);
+        EXPECT_EQ(instance->m_speed, c.speed);
+        EXPECT_EQ(instance->m_hspeed, c.hspeed);
+        EXPECT_EQ(instance->m_vspeed, c.vspeed);
+    }
+}
+
+TEST_F(Instances, FrictionStopsAtZeroAndUnchangedWritesMarkNothing)
+{
+    AddObject(0);
+    CInstance* instance = MakeInstance(0, 100001, 5.0f, 5.0f);
+    instance->SetSpeed(0.3f);
+    instance->m_friction = 0.5f;
+    instance->ApplyFrictionGravity();
+    EXPECT_EQ(instance->m_speed, 0.0f);
+    instance->ApplyFrictionGravity();
+    EXPECT_EQ(instance->m_speed, 0.0f);
+
+    instance->m_instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+    instance->SetPosition(5.0f, 5.0f);
+    instance->SetImageAngle(0.0f);
+    instance->SetSpeed(0.0f);
+    instance->SetMaskIndex(instance->m_maskIndex);
+    EXPECT_EQ(instance->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u);
+    instance->SetPosition(6.0f, 5.0f);
+    EXPECT_NE(instance->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u);
+    instance->SetImageXScale(2.0f);
+    EXPECT_EQ(instance->m_instanceFlags & INSTANCE_UNTRANSFORMED, 0u);
+    instance->SetImageXScale(1.0f);
+    EXPECT_NE(instance->m_instanceFlags & INSTANCE_UNTRANSFORMED, 0u);
+}
+
+TEST_F(Instances, ChangeOfObjectMovesListsWhenAppliedAndSortsAfterEqualDepths)
+{
+    g_GeneralInfo.formatVersion = 15; // layers: depth stays on a change of object
+    AddObject(0);
+    CObject& other = AddObject(1);
+    other.m_flags |= OBJECT_SOLID;
+    other.m_depth = 50;
+    CInstance* changed = MakeInstance(0, 100001);
+    CInstance* later = MakeInstance(0, 100002);
+    changed->SetSpeed(4);
+    changed->SetAlarm(2, 9);
+    changed->ChangeObject(1);
+    EXPECT_EQ(changed->m_objectIndex, 1);
+    EXPECT_NE(changed->m_instanceFlags & INSTANCE_SOLID, 0u);
+    EXPECT_EQ(changed->m_depth, 0.0f);
+    EXPECT_TRUE(Object_Find(0)->m_ownInstances.Contains(changed)); // not applied yet
+    Instance_ApplyObjectChanges();
+    EXPECT_FALSE(Object_Find(0)->m_ownInstances.Contains(changed));
+    EXPECT_TRUE(other.m_ownInstances.Contains(changed));
+    EXPECT_EQ(changed->m_instanceFlags & INSTANCE_OBJECT_CHANGED, 0u);
+    EXPECT_EQ(changed->m_speed, 4.0f);
+    EXPECT_EQ(changed->GetAlarm(2), 9);
+    EXPECT_EQ(m_room.m_activeFirst, later);
+    EXPECT_EQ(m_room.m_activeLast, changed);
+}
+
+TEST_F(Instances, ActivationQueuesOnceAndMarksTheLists)
+{
+    AddObject(0);
+    CInstance* instance = MakeInstance(0, 100001);
+    g_InstanceListsChanged[0] = g_InstanceListsChanged[1] = false;
+    instance->Deactivate();
+    instance->Deactivate();
+    EXPECT_EQ(Instance_ActivationChanges().size(), 1u);
+    EXPECT_TRUE(g_InstanceListsChanged[0] && g_InstanceListsChanged[1]);
+    EXPECT_FALSE(Instance_IsActive(instance));
+    instance->Activate();
+    EXPECT_TRUE(Instance_IsActive(instance));
+}
+
+TEST_F(Instances, IdIndexAndTheCoreSeeTheWorld)
+{
+    AddObject(0);
+    AddObject(1, 0);
+    Object_ResolveInheritance();
+    CInstance* a = MakeInstance(1, 100000);
+    CInstance* b = MakeInstance(0, 100512); // same bucket as 100000
+    EXPECT_EQ(FindInstanceById(100000), a);
+    EXPECT_EQ(FindInstanceById(100512), b);
+    EXPECT_EQ(FindInstanceById(-1), nullptr);
+    EXPECT_EQ(FindInstanceById(100001), nullptr);
+    EXPECT_EQ(Instance_IdOf(b), 100512);
+    EXPECT_EQ(GetFirstInstanceOf(nullptr, nullptr, 0), a); // an object's family, descendants included
+    EXPECT_EQ(GetFirstInstanceOf(nullptr, nullptr, 1), a);
+    EXPECT_EQ(GetFirstInstanceOf(nullptr, nullptr, TARGET_ALL), a);
+    EXPECT_EQ(GetFirstInstanceOf(nullptr, nullptr, 100512), b);
+    EXPECT_TRUE(InstanceProvider_Get()->IsOrDescendsFrom(1, 0));
+    EXPECT_EQ(Instances_FirstOfObject(0), b);
+}
+
+TEST_F(Instances, IdIndexFreeDeletesEveryInstance)
+{
+    AddObject(0);
+    for (int32_t id : {100000, 100512, 100003}) {
+        auto* instance = new CInstance(0.0f, 0.0f, id, 0, true);
+        InstanceHash_Add(instance);
+    }
+    EXPECT_EQ(InstanceHash_Count(), 3);
+    InstanceHash_Free();
+    EXPECT_EQ(InstanceHash_Count(), 0);
+    EXPECT_EQ(FindInstanceById(100512), nullptr);
+    EXPECT_EQ(Object_Find(0)->m_ownInstances.Count(), 0);
+}
+
+// The variables through the table, as compiled code reaches them.
+class InstanceVariables : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        BuiltinVariables_Free();
+        InstanceVariables_Register();
+        AddObject(0);
+        m_instance = MakeInstance(0, 100001);
+        SpriteQuery_Set([](int32_t sprite, SpriteFacts* out) {
+            if (sprite != 4) return false;
+            *out = SpriteFacts{6, 32, 16, 8, 4};
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SpriteQuery_Set(nullptr);
+        BuiltinVariables_Free();
+        WorldTest::TearDown();
+    }
+
+    bool Set(const char* name, double value, int32_t index = -1)
+    {
+        RValue v;
+        RValue_MakeReal(&v, value);
+        return SetBuiltinVariable(m_instance, FindBuiltinVariable(name), index, &v);
+    }
+    double Get(const char* name, int32_t index = -1)
+    {
+        RValue v;
+        EXPECT_TRUE(GetBuiltinVariable(m_instance, FindBuiltinVariable(name), index, &v)) << name;
+        const double real = v.Kind() == VALUE_REAL ? v.val : NAN;
+        RValue_Free(&v);
+        return real;
+    }
+
+    CInstance* m_instance = nullptr;
+};
+
+TEST_F(InstanceVariables, TableOrderAndWritability)
+{
+    const char* const order[] = {"x", "y", "xprevious", "yprevious", "xstart", "ystart", "hspeed", "vspeed",
+                                 "direction", "speed", "friction", "gravity", "gravity_direction",
+                                 "in_collision_tree", "object_index", "id", "alarm", "solid", "visible"};
+    for (int32_t i = 0; i < int32_t(std::size(order)); ++i) EXPECT_EQ(FindBuiltinVariable(order[i]), i) << order[i];
+    EXPECT_EQ(BuiltinVariable_InstanceCount(), 90);
+    EXPECT_EQ(FindBuiltinVariable("drawn_by_sequence"), 89);
+    EXPECT_EQ(FindBuiltinVariable("phy_col_normal_y"), 82);
+    struct Case {
+        const char* name;
+        bool canSet;
+    };
+    const Case cases[] = {{"x", true},           {"id", false},          {"image_number", false},
+                          {"image_single", true}, {"bbox_left", false},   {"path_index", false},
+                          {"timeline_index", true}, {"phy_speed", false}, {"phy_bullet", true},
+                          {"layer", true},        {"managed", false},     {"drawn_by_sequence", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BuiltinVariable_Entry(FindBuiltinVariable(c.name))->canSet != 0, c.canSet) << c.name;
+}
+
+TEST_F(InstanceVariables, WritesFollowTheirConversions)
+{
+    struct Case {
+        const char* name;
+        int32_t index;
+        double written;
+        const char* readName;
+        int32_t readIndex;
+        double read;
+    };
+    const Case cases[] = {
+        {"image_single", -1, 3, "image_index", -1, 3},
+        {"image_single", -1, 3, "image_speed", -1, 0},
+        {"image_single", -1, 3, "image_single", -1, 3},
+        {"image_single", -1, -1, "image_speed", -1, 1},
+        {"image_single", -1, -1, "image_index", -1, 3},
+        {"image_single", -1, -1, "image_single", -1, -1},
+        {"alarm", 12, 5, "alarm", 0, 5},
+        {"alarm", -3, 6, "alarm", 0, 6},
+        {"alarm", 3, 2.9, "alarm", 3, 2},
+        {"alarm", 3, -2.9, "alarm", 3, -2},
+        {"alarm", 3, 1, "alarm", 12, 6},
+        {"solid", -1, -1, "solid", -1, 1},
+        {"visible", -1, 0.4, "visible", -1, 0},
+        {"timeline_running", -1, 0.6, "timeline_running", -1, 1},
+        {"timeline_running", -1, 0.4, "timeline_running", -1, 0},
+        {"direction", -1, -90, "direction", -1, 270},
+        {"speed", -1, 2, "vspeed", -1, 2},
+        {"path_position", -1, 1.5, "path_position", -1, 1},
+        {"path_speed", -1, 4, "path_index", -1, -1},
+        {"mask_index", -1, 2.5, "mask_index", -1, 2},
+        {"sprite_index", -1, 4.9, "sprite_index", -1, 4},
+        {"image_xscale", -1, -1, "sprite_width", -1, -32},
+        {"image_yscale", -1, 2, "sprite_yoffset", -1, 8},
+        {"sprite_index", -1, 4, "image_number", -1, 6},
+        {"image_blend", -1, 255, "image_blend", -1, 255},
+        {"layer", -1, 7, "layer", -1, -1},
+        {"drawn_by_sequence", -1, 0, "drawn_by_sequence", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "[" << c.index << "] = " << c.written);
+        EXPECT_TRUE(Set(c.name, c.written, c.index));
+        EXPECT_EQ(Get(c.readName, c.readIndex), c.read) << c.readName;
+    }
+}
+
+TEST_F(InstanceVariables, ReadsWithoutRecordsAndOfIdsAndPhysics)
+{
+    EXPECT_EQ(Get("timeline_position"), -1);
+    EXPECT_EQ(Get("path_position"), 0);
+    EXPECT_EQ(Get("webgl_enabled"), 1);
+    RValue v;
+    ASSERT_TRUE(GetBuiltinVariable(m_instance, FindBuiltinVariable("id"), -1, &v));
+    EXPECT_EQ(v.Kind(), VALUE_REF);
+    EXPECT_EQ(uint64_t(v.v64), 0x7FF8000000000000ull | 100001u);
+    ASSERT_TRUE(GetBuiltinVariable(m_instance, FindBuiltinVariable("phy_speed_x"), -1, &v));
+    EXPECT_EQ(v.Kind(), VALUE_UNDEFINED);
+    EXPECT_THROW(GetBuiltinVariable(m_instance, FindBuiltinVariable("phy_collision_y"), -1, &v), RuntimeError);
+
+    PTObjectBase* plain = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    PTObjectBase_MakePlainObject(plain);
+    ASSERT_TRUE(GetBuiltinVariable(plain, FindBuiltinVariable("id"), -1, &v));
+    EXPECT_EQ(v.val, -1.0);
+    FreeObject(plain, false);
+
+    // Depth: an unchanged write queues nothing.
+    EXPECT_TRUE(Set("depth", 0));
+    EXPECT_TRUE(Instance_DepthChanges().empty());
+    EXPECT_TRUE(Set("depth", 3));
+    EXPECT_EQ(Instance_DepthChanges().size(), 1u);
+}
+
+TEST_F(InstanceVariables, PhysicsWritesRaiseTheirMessages)
+{
+    struct Case {
+        const char* name;
+        bool withRoom;
+        const char* message; // null: nothing happens
+    };
+    const Case cases[] = {
+        {"phy_position_x", false, nullptr},
+        {"phy_position_x", true, "Can not set any physics properties as physics has not been in this room."},
+        {"phy_bullet", false, "Can not set the physics property for object \"obj\", as physics have not been "
+                              "enabled for this object."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run_Room = c.withRoom ? &m_room : nullptr;
+        if (c.message == nullptr) {
+            EXPECT_TRUE(Set(c.name, 1));
+            continue;
+        }
+        try {
+            Set(c.name, 1);
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+    Run_Room = &m_room;
+}
+
+} // namespace
