@@ -1,0 +1,62 @@
+// Event dispatch: a Step event sent to 10,000 instances of one object, each running a compiled
+// Step that reads and writes a member through the kit, as the step's event stage does it.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/ObjectTable.h"
+#include "runner/Code.h"
+#include "runner/Event.h"
+#include "runner/EventDispatch.h"
+#include "runner/Instance.h"
+#include "runner/Object.h"
+#include "runner/Room.h"
+#include "script/CodeTable.h"
+#include "script/Kit.h"
+
+using namespace twl;
+
+namespace {
+
+constexpr int32_t kInstanceCount = 10000;
+
+const Name n_hits("hits");
+
+void StepWork(PTObjectBase* self, PTObjectBase*)
+{
+    set(self, n_hits, get(self, n_hits) + Real(1));
+    auto* instance = static_cast<CInstance*>(self);
+    instance->SetPosition(instance->m_x + 1.0f, instance->m_y);
+}
+
+CompiledCodeEntry s_stepEntry{"twl_Object_bench_Step_0", CodeFunction_Of(&StepWork), nullptr};
+
+void BM_StepToTenThousandInstances(benchmark::State& state)
+{
+    auto object = std::make_unique<CObject>(0);
+    auto code = std::make_unique<CCode>(-1, 0);
+    code->m_compiled = &s_stepEntry;
+    object->AddOwnEvent(EVENT_STEP, 0, std::make_unique<CEvent>(std::move(code), 0));
+    Object_Insert(std::move(object));
+    Object_Add();
+    CRoom room;
+    Run_Room = &room;
+    std::vector<CInstance*> instances;
+    for (int32_t i = 0; i < kInstanceCount; ++i) {
+        auto* instance = new CInstance(0.0f, 0.0f, 100000 + i, 0, true);
+        set(instance, n_hits, Real(0));
+        room.AddInstance(instance);
+        instances.push_back(instance);
+    }
+    for (auto _ : state) PerformEventAll(EVENT_STEP, 0);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kInstanceCount);
+    for (CInstance* instance : instances) delete instance;
+    Run_Room = nullptr;
+    Object_FreeAll();
+    FreeObjectPools();
+}
+BENCHMARK(BM_StepToTenThousandInstances)->Unit(benchmark::kMicrosecond);
+
+} // namespace
