@@ -1,0 +1,197 @@
+#include "lib/Utf8.h"
+
+// Scripts treat text as a byte string that happens to be UTF-8: a character is whatever the lead
+// byte says it is, and the following bytes only contribute their low six bits. Keeping that rule
+// in one decoder means every built-in counts and cuts text the same way, malformed or not; the
+// only addition here is that a decoder stops at the terminator, so a sequence cut short at the
+// end of a text never pulls in the bytes that lie beyond it.
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kContinuationMask = 0xC0;
+constexpr uint8_t kContinuationBits = 0x80;
+
+bool IsContinuation(uint8_t byte)
+{
+    return (byte & kContinuationMask) == kContinuationBits;
+}
+
+uint32_t FoldAscii(uint32_t c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+} // namespace
+
+int Utf8_Width(uint8_t lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    if (lead & 0x20) return 3;
+    return 2;
+}
+
+uint32_t utf8_extract_char(const char** cursor)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(*cursor);
+    const uint8_t lead = p[0];
+    if (lead == 0) return 0;
+    const int width = Utf8_Width(lead);
+    uint32_t c = 0;
+    int taken = 1;
+    switch (width) {
+    case 1:
+        c = lead;
+        break;
+    case 2:
+        c = uint32_t(lead & 0x1F) << 6;
+        break;
+    case 3:
+        c = uint32_t(lead & 0x0F) << 12;
+        break;
+    default:
+        c = uint32_t(lead & 0x07) << 18;
+        break;
+    }
+    for (int shift = 6 * (width - 2); taken < width && p[taken] != 0; ++taken, shift -= 6)
+        c += uint32_t(p[taken] & 0x3F) << shift;
+    *cursor += taken;
+    return c;
+}
+
+void utf8_add_char(char** cursor, uint32_t c)
+{
+    auto* p = reinterpret_cast<uint8_t*>(*cursor);
+    if (c < 0x80) {
+        p[0] = uint8_t(c);
+        *cursor += 1;
+    } else if (c < 0x800) {
+        p[0] = uint8_t(0xC0 + ((c >> 6) & 0x1F));
+        p[1] = uint8_t(0x80 + (c & 0x3F));
+        *cursor += 2;
+    } else if (c < 0x10000) {
+        p[0] = uint8_t(0xE0 + ((c >> 12) & 0x0F));
+        p[1] = uint8_t(0x80 + ((c >> 6) & 0x3F));
+        p[2] = uint8_t(0x80 + (c & 0x3F));
+        *cursor += 3;
+    } else {
+        p[0] = uint8_t(0xF0 + ((c >> 18) & 0x07));
+        p[1] = uint8_t(0x80 + ((c >> 12) & 0x3F));
+        p[2] = uint8_t(0x80 + ((c >> 6) & 0x3F));
+        p[3] = uint8_t(0x80 + (c & 0x3F));
+        *cursor += 4;
+    }
+}
+
+void Utf8_Append(std::string& out, uint32_t c)
+{
+    char bytes[4];
+    char* end = bytes;
+    utf8_add_char(&end, c);
+    out.append(bytes, size_t(end - bytes));
+}
+
+int32_t utf8_strlen(const char* text)
+{
+    int32_t n = 0;
+    while (*text) {
+        utf8_extract_char(&text);
+        ++n;
+    }
+    return n;
+}
+
+const char* Utf8_Skip(const char* text, int64_t count)
+{
+    for (; count > 0 && *text; --count) utf8_extract_char(&text);
+    return text;
+}
+
+const char* Utf8_Previous(const char* start, const char* at)
+{
+    if (at <= start) return start;
+    --at;
+    while (at > start && IsContinuation(uint8_t(*at))) --at;
+    return at;
+}
+
+int utf8_strncmp(const char* a, const char* b, int32_t n)
+{
+    while (*a && *b) {
+        if (n <= 0) return 0;
+        const uint32_t ca = utf8_extract_char(&a);
+        const uint32_t cb = utf8_extract_char(&b);
+        if (ca != cb) return int(ca - cb);
+        --n;
+    }
+    if (n <= 0) return 0;
+    const char* restA = a;
+    const char* restB = b;
+    return int(utf8_extract_char(&restA) - utf8_extract_char(&restB));
+}
+
+int utf8_stricmp(const char* a, const char* b)
+{
+    while (*a && *b) {
+        const uint32_t ca = utf8_extract_char(&a);
+        const uint32_t cb = utf8_extract_char(&b);
+        if (FoldAscii(ca) != FoldAscii(cb)) return int(ca - cb);
+    }
+    const char* restA = a;
+    const char* restB = b;
+    return int(utf8_extract_char(&restA) - utf8_extract_char(&restB));
+}
+
+const char* utf8_FindLastOf(const char* text, char c1, char c2)
+{
+    const char* at = text + std::strlen(text);
+    while (at > text) {
+        at = Utf8_Previous(text, at);
+        const char* cursor = at;
+        const uint32_t c = utf8_extract_char(&cursor);
+        if (c == uint8_t(c1) || c == uint8_t(c2)) return at;
+    }
+    return nullptr;
+}
+
+std::string utf8_replace(const char* str, const char* substr, const char* newstr, bool all)
+{
+    const size_t patternBytes = std::strlen(substr);
+    if (patternBytes == 0) return str;
+    std::string out;
+    const char* p = str;
+    bool replaced = false;
+    while (*p) {
+        if ((all || !replaced) && std::strncmp(p, substr, patternBytes) == 0) {
+            out += newstr;
+            p += patternBytes;
+            replaced = true;
+            if (!all) {
+                out += p;
+                break;
+            }
+            continue;
+        }
+        Utf8_Append(out, utf8_extract_char(&p));
+    }
+    return out;
+}
+
+void utf8_delete(std::string& text, int32_t pos, int32_t count)
+{
+    if (count < 1) return;
+    const int32_t n = utf8_strlen(text.c_str());
+    const int64_t first = int64_t(pos) - 1;
+    if (first < 0 || first >= n) return;
+    const int64_t last = std::min<int64_t>(first + count, n); // one past the run, 0-based
+    const char* start = text.c_str();
+    const char* runStart = Utf8_Skip(start, first);
+    const char* runEnd = Utf8_Skip(runStart, last - first);
+    std::string out(start, size_t(runStart - start));
+    // The characters after the run are written again in their standard encoding.
+    for (const char* p = runEnd; *p;) Utf8_Append(out, utf8_extract_char(&p));
+    text.swap(out);
+}

@@ -1,0 +1,106 @@
+// The UTF-8 helpers: the lead-byte rule in both directions, the comparisons, the backwards
+// search, and sequences cut short by the end of the text.
+
+#include "lib/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+TEST(Utf8, DecodesByTheLeadByteAlone)
+{
+    struct Case {
+        std::string bytes;
+        uint32_t codePoint;
+        size_t width;
+    };
+    const Case cases[] = {
+        {"A", 'A', 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE2\x82\xAC", 0x20AC, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xC0\x80", 0, 2},             // overlong NUL
+        {"\x80\x41", 0x01, 2},          // a stray continuation byte leads a two-byte sequence
+        {"\xA0\x80\x80", 0, 3},         // 0xA0-0xBF lead three bytes
+        {"\xF8\x80\x80", 0x8000, 3},    // 0xF8 and up also lead three
+        {"\xC3", 0xC0, 1},              // cut by the terminator: the missing bits are zero
+        {"\xF0\x9F", 0x1F000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const char* cursor = c.bytes.c_str();
+        EXPECT_EQ(utf8_extract_char(&cursor), c.codePoint);
+        EXPECT_EQ(size_t(cursor - c.bytes.c_str()), c.width);
+    }
+    const char* end = "";
+    EXPECT_EQ(utf8_extract_char(&end), 0u);
+    EXPECT_EQ(*end, '\0');
+}
+
+TEST(Utf8, EncodesInOneToFourBytes)
+{
+    struct Case {
+        uint32_t codePoint;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0x41, "A"},
+        {0xE9, "\xC3\xA9"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x7FFFFFFF, "\xF7\xBF\xBF\xBF"}, // only bits 18-20 reach the lead byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePoint);
+        std::string out;
+        Utf8_Append(out, c.codePoint);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+TEST(Utf8, CountsSkipsAndStepsBack)
+{
+    const char* text = "h\xC3\xA9llo";
+    EXPECT_EQ(utf8_strlen(text), 5);
+    EXPECT_EQ(utf8_strlen(""), 0);
+    EXPECT_STREQ(Utf8_Skip(text, 2), "llo");
+    EXPECT_STREQ(Utf8_Skip(text, 99), "");
+    EXPECT_EQ(Utf8_Previous(text, text + 3), text + 1);
+    EXPECT_EQ(Utf8_Previous(text, text), text);
+    EXPECT_EQ(Utf8_Previous(text, text + 1), text);
+}
+
+TEST(Utf8, Comparisons)
+{
+    EXPECT_EQ(utf8_strncmp("abc", "abd", 2), 0);
+    EXPECT_LT(utf8_strncmp("abc", "abd", 3), 0);
+    EXPECT_EQ(utf8_strncmp("x", "y", 0), 0);
+    EXPECT_EQ(utf8_strncmp("ab", "abc", 3), -'c');
+    EXPECT_EQ(utf8_strncmp("\xC3\xA9", "e", 1), 0xE9 - 'e');
+    EXPECT_EQ(utf8_stricmp("Hello", "hELLO"), 0);
+    EXPECT_EQ(utf8_stricmp("A", "b"), 'A' - 'b'); // the difference of the unfolded code points
+    EXPECT_NE(utf8_stricmp("\xC3\x80", "\xC3\xA0"), 0); // only ASCII folds
+}
+
+TEST(Utf8, FindLastOfScansBackByCharacter)
+{
+    const char* path = "a/b\\c\xC3\xA9.txt";
+    EXPECT_EQ(utf8_FindLastOf(path, '\\', '/'), path + 3);
+    EXPECT_EQ(utf8_FindLastOf(path, '.', '.'), path + 7);
+    EXPECT_EQ(utf8_FindLastOf("abc", '/', '\\'), nullptr);
+    EXPECT_EQ(utf8_FindLastOf("", '/', '\\'), nullptr);
+}
+
+TEST(Utf8, ReplaceAndDelete)
+{
+    EXPECT_EQ(utf8_replace("aaa", "aa", "b", true), "ba");
+    EXPECT_EQ(utf8_replace("abab", "b", "", false), "aab");
+    EXPECT_EQ(utf8_replace("abc", "", "x", true), "abc");
+    std::string text = "h\xC3\xA9llo";
+    utf8_delete(text, 2, 2);
+    EXPECT_EQ(text, "hlo");
+    utf8_delete(text, 4, 1);
+    EXPECT_EQ(text, "hlo");
+}
