@@ -1,0 +1,393 @@
+#include "lib/TypeBuiltins.h"
+
+// Methods here are always compiled scripts or built-ins: a script is found by its compiled
+// function through the script table the runner installs, and a built-in by its entry in the
+// function table. Code-index ids (below 100000) name scripts through run-time code objects,
+// which only a bytecode interpreter makes; without one no such script exists.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/ArgumentGetters.h"
+#include "core/Convert.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
+#include "core/Members.h"
+#include "core/RValue.h"
+#include "core/ScriptConversions.h"
+#include "core/ScriptRef.h"
+#include "core/WeakRef.h"
+#include "lib/MathInternal.h"
+
+namespace {
+
+constexpr int32_t kMatrixElements = 16;
+constexpr uint32_t kFunctionIdMask = 0x00FFFFFF;
+constexpr int32_t kFunctionIdFlagBit = 1 << 24;
+constexpr int32_t kNoFunction = -1;
+// A method target that names nobody on purpose: the method stays unbound.
+constexpr int32_t kUnboundTarget = -16;
+// Scripts' compiled names carry this prefix; anonymous structs' class names the second.
+constexpr const char* kScriptPrefix = "twl_Script";
+constexpr size_t kScriptPrefixSkip = 11; // "twl_Script_"
+constexpr const char* kAnonymousStructPrefix = "___struct___";
+
+// instanceof's answer for each object kind other than a plain struct.
+struct ObjectKindName {
+    int32_t kind;
+    const char* name;
+};
+constexpr ObjectKindName kInstanceofNames[] = {
+    {OBJECT_KIND_INSTANCE, "instance"},
+    {OBJECT_KIND_ACCESSOR, "accessor"},
+    {OBJECT_KIND_SCRIPTREF, "function"},
+    {OBJECT_KIND_WEAKREF, "weakref"},
+};
+
+void SetTest(RValue* result, bool yes)
+{
+    Result_SetReal(result, yes ? 1.0 : 0.0);
+}
+
+bool IsObjectOfKind(const RValue* value, int32_t objectKind)
+{
+    return value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind == objectKind;
+}
+
+CScriptRef* AsMethod(const RValue* value)
+{
+    return IsObjectOfKind(value, OBJECT_KIND_SCRIPTREF) ? static_cast<CScriptRef*>(value->pObj) : nullptr;
+}
+
+// The index of the script whose compiled entry is function, searched from the last; -1 for none.
+int32_t ScriptOfFunction(CompiledFunction function)
+{
+    const ScriptTableHooks& scripts = Function_ScriptHooks();
+    if (!function || !scripts.count || !scripts.function) return -1;
+    for (int32_t i = scripts.count() - 1; i >= 0; --i)
+        if (Script_Exists(i) && scripts.function(i) == function) return i;
+    return -1;
+}
+
+// The method bound to the script, made as compiled code makes them, named after its script.
+void MakeScriptMethod(RValue* result, int32_t script, PTObjectBase* bound)
+{
+    const ScriptTableHooks& scripts = Function_ScriptHooks();
+    if (!Script_Exists(script) || !scripts.function) return;
+    MakeMethodValue(result, scripts.function(script), bound);
+    auto* method = static_cast<CScriptRef*>(result->pObj);
+    method->m_className = "method";
+    method->m_functionName = scripts.name ? scripts.name(script) : nullptr;
+}
+
+// The self a method binds: nobody for undefined, the object for an object, otherwise the first
+// instance the target number names. False when the raise for a missing instance returned.
+bool ResolveMethodSelf(PTObjectBase* self, PTObjectBase* other, RValue* args, PTObjectBase** bound)
+{
+    *bound = nullptr;
+    const RValue* value = &args[0];
+    if (value->Kind() == VALUE_UNDEFINED) return true;
+    if (value->Kind() == VALUE_OBJECT) {
+        *bound = value->pObj;
+        return true;
+    }
+    const int32_t target = PTGetInt32(args, 0);
+    *bound = GetFirstInstanceOf(self, other, target);
+    if (*bound || target == kUnboundTarget) return true;
+    PTError("Unable to find instance for id %d", target);
+    return false;
+}
+
+const char* InstanceofName(const PTObjectBase* object)
+{
+    if (object->m_kind != OBJECT_KIND_STRUCT) {
+        for (const ObjectKindName& entry : kInstanceofNames)
+            if (entry.kind == object->m_kind) return entry.name;
+        return nullptr;
+    }
+    const char* name = object->m_className;
+    if (!name) return object == GlobalObject ? "global" : "<unknown>";
+    if (std::strncmp(name, kScriptPrefix, std::strlen(kScriptPrefix)) == 0)
+        name += std::min(kScriptPrefixSkip, std::strlen(name)); // a bare prefix leaves ""
+    if (std::strncmp(name, kAnonymousStructPrefix, std::strlen(kAnonymousStructPrefix)) == 0) return "struct";
+    return name;
+}
+
+bool IsWeakRef(const RValue* value)
+{
+    return IsObjectOfKind(value, OBJECT_KIND_WEAKREF);
+}
+
+bool WeakTargetAlive(const RValue* value)
+{
+    return static_cast<const CWeakRef*>(value->pObj)->m_target != nullptr;
+}
+
+bool IsMatrixElement(const RValue& element)
+{
+    const RValueKind kind = element.Kind();
+    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
+}
+
+} // namespace
+
+int32_t Method_GetFunctionIndex(const RValue* value)
+{
+    const CScriptRef* method = AsMethod(value);
+    if (!method) return kNoFunction;
+    if (method->m_callCompiled || method->m_callCode) {
+        const int32_t script = ScriptOfFunction(method->m_callCompiled);
+        return script >= 0 ? FUNCTION_ID_FIRST_SCRIPT + script : kNoFunction;
+    }
+    if (!method->m_callBuiltin) return kNoFunction;
+    for (int32_t id = Function_Count() - 1; id >= 0; --id) {
+        FunctionEntry* entry = nullptr;
+        if (Code_Function_GetEntry(id, &entry) && entry->function == method->m_callBuiltin) return id;
+    }
+    return kNoFunction;
+}
+
+// ---- Kind tests ----
+
+void F_IsReal(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_REAL);
+}
+
+void F_IsString(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_STRING);
+}
+
+void F_IsArray(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_ARRAY);
+}
+
+void F_IsPtr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_PTR);
+}
+
+void F_IsVec3(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_VEC3);
+}
+
+void F_IsUndefined(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_UNDEFINED);
+}
+
+void F_IsInt32(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_INT32);
+}
+
+void F_IsVec4(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_VEC4);
+}
+
+void F_IsInt64(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_INT64);
+}
+
+void F_IsBool(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, args[0].kind == VALUE_BOOL);
+}
+
+void F_IsNumeric(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    switch (args[0].Kind()) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_REF:
+        return SetTest(result, true);
+    default:
+        return SetTest(result, false);
+    }
+}
+
+void F_IsMatrix(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const RValue* value = &args[0];
+    if (value->Kind() == VALUE_VEC44) return SetTest(result, true);
+    const RefDynamicArrayOfRValue* array = value->Kind() == VALUE_ARRAY ? value->pArray : nullptr;
+    if (!array || array->m_length != kMatrixElements) return SetTest(result, false);
+    SetTest(result, std::all_of(array->m_items, array->m_items + kMatrixElements, IsMatrixElement));
+}
+
+void F_IsStruct(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const RValue* value = &args[0];
+    SetTest(result, value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind != OBJECT_KIND_INSTANCE);
+}
+
+void F_IsMethod(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    SetTest(result, JS_IsCallable(&args[0]));
+}
+
+void F_IsNan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    double value = 0.0;
+    {
+        ErrorSuppressionScope quiet;
+        value = PTGetReal(args, 0);
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint64_t exponent = bits & 0x7FF0000000000000ull;
+    const uint64_t fraction = bits & 0x000FFFFFFFFFFFFFull;
+    SetTest(result, exponent == 0x7FF0000000000000ull && fraction != 0);
+}
+
+void F_IsInfinity(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    double value = 0.0;
+    {
+        ErrorSuppressionScope quiet;
+        value = PTGetReal(args, 0);
+    }
+    SetTest(result, std::isinf(value));
+}
+
+void F_Typeof(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    if (args[0].Kind() == VALUE_UNSET) return Error_RaiseMessage("typeof : argument is unset");
+    RValue_SetString(result, RValue_KindName(&args[0]));
+}
+
+void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    if (argc != 1) return Error_RaiseMessage("too many arguments to instanceof");
+    if (args[0].Kind() != VALUE_OBJECT || !args[0].pObj) return;
+    if (const char* name = InstanceofName(args[0].pObj)) RValue_SetString(result, name);
+}
+
+// ---- Conversions ----
+
+void F_Real(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    if (args[0].kind == VALUE_REAL) return Result_SetReal(result, args[0].val);
+    Result_SetReal(result, RValue_ToReal(&args[0]));
+}
+
+void F_Bool(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    Result_SetBool(result, RValue_ToBool(&args[0]));
+}
+
+void F_Int64(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const int64_t value = RValue_ToInt64(&args[0]);
+    RValue_Free(result);
+    RValue_MakeInt64(result, value);
+}
+
+void F_Ptr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    void* pointer = RValue_ToPtr(&args[0]);
+    RValue_Free(result);
+    RValue_MakePtr(result, pointer);
+}
+
+void F_PtAsm(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MemoryManager::Free(PTStrDup(PTGetString(args, 0)));
+}
+
+// ---- Methods ----
+
+void F_Method(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    PTObjectBase* bound = nullptr;
+    if (!ResolveMethodSelf(self, other, args, &bound)) return;
+
+    if (args[1].Kind() == VALUE_OBJECT) {
+        const CScriptRef* function = AsMethod(&args[1]);
+        const int32_t script = function ? ScriptOfFunction(function->m_callCompiled) : -1;
+        if (script >= 0) MakeScriptMethod(result, script, bound);
+        return;
+    }
+    const int32_t id = PTGetInt32(args, 1);
+    if (id == kNoFunction) return;
+    FunctionEntry* entry = nullptr;
+    if (Code_Function_GetEntry(int32_t(uint32_t(id) & kFunctionIdMask), &entry)) {
+        // A built-in never takes a self, whatever the call asked to bind.
+        Result_SetObject(result, JS_CreateFunctionObject(entry->function, entry->argumentCount, false));
+        result->flags = 1;
+        return;
+    }
+    if (id & kFunctionIdFlagBit) return;
+    if (id >= FUNCTION_ID_FIRST_SCRIPT) MakeScriptMethod(result, id - FUNCTION_ID_FIRST_SCRIPT, bound);
+}
+
+void F_MethodGetIndex(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    if (!JS_IsCallable(&args[0])) return;
+    Result_SetReal(result, double(Method_GetFunctionIndex(&args[0])));
+}
+
+void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    if (!JS_IsCallable(&args[0])) return;
+    const CScriptRef* method = AsMethod(&args[0]);
+    if (!method || method->m_boundSelf.Kind() != VALUE_OBJECT || !method->m_boundSelf.pObj) return;
+    PTObjectBase* bound = method->m_boundSelf.pObj;
+    if (bound->m_kind == OBJECT_KIND_INSTANCE) return Result_SetReal(result, double(Instance_IdOf(bound)));
+    RValue_Copy(result, &method->m_boundSelf);
+}
+
+// ---- Weak references ----
+
+void F_WeakRefCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    if (argc != 1) return Error_RaiseMessage("incorrect number of arguments to weak_ref_create");
+    if (args[0].Kind() != VALUE_OBJECT || !args[0].pObj)
+        return Error_RaiseMessage("invalid argument passed to weak_ref_create");
+    PTObjectBase* target = args[0].pObj;
+    auto* weak = new CWeakRef();
+    CWeakRef::SetTarget(weak, target);
+    target->AddWeakRef(weak);
+    Result_SetObject(result, weak);
+}
+
+void F_WeakRefAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    if (argc != 1) return Error_RaiseMessage("incorrect number of arguments to weak_ref_alive");
+    if (IsWeakRef(&args[0])) Result_SetBool(result, WeakTargetAlive(&args[0]));
+}
+
+void F_WeakRefAnyAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    if (argc < 1 || argc > 3) return Error_RaiseMessage("incorrect number of arguments to weak_ref_any_alive");
+    if (args[0].Kind() != VALUE_ARRAY) return Error_RaiseMessage("first argument to weak_ref_any_alive is not an array");
+    const RefDynamicArrayOfRValue* array = args[0].pArray;
+    if (!array) return Error_RaiseMessage("array passed to weak_ref_any_alive is invalid");
+
+    int64_t offset = argc >= 2 ? PTGetInt32(args, 1) : 0;
+    int64_t length = argc >= 3 ? PTGetInt32(args, 2) : array->m_length;
+    if (offset < 0) {
+        length += offset;
+        offset = 0;
+    }
+    length = std::min(length, int64_t(array->m_length) - offset);
+    if (offset >= array->m_length || length <= 0) return;
+
+    bool anyAlive = false;
+    for (int64_t i = offset; i < offset + length; ++i) {
+        const RValue* element = &array->m_items[i];
+        // One element that is not a weak reference makes the whole answer undefined.
+        if (!IsWeakRef(element)) return;
+        anyAlive = anyAlive || WeakTargetAlive(element);
+    }
+    Result_SetBool(result, anyAlive);
+}

@@ -1,0 +1,346 @@
+#include "lib/VariableBuiltins.h"
+
+// Built-in variables of the global object (room and the like) are read through their getters
+// here: the core's generic reader serves the built-in variables of instances only, and on the
+// global object a small built-in id would otherwise be read as a member id. Built-in variables of
+// instances are never run with the global object as their self.
+//
+// variable_struct_remove takes the entry out of the member map with backward-shift deletion
+// (the map probes Robin Hood style, so every later entry of the run moves back one slot) and
+// gives the member's node back to the node pool once its value is released.
+
+#include <cstring>
+
+#include "core/Array.h"
+#include "core/ArgumentGetters.h"
+#include "core/BuiltinVariables.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/GC.h"
+#include "core/InstanceProvider.h"
+#include "core/Members.h"
+#include "core/ValueNodePool.h"
+#include "core/VariableAccess.h"
+#include "core/VariableMap.h"
+#include "core/VariableNames.h"
+#include "core/WithIterator.h"
+#include "lib/MathInternal.h"
+
+namespace {
+
+constexpr const char* kInternalPrefix = "@@";
+
+constexpr BuiltinFunctionRow kVariableFunctions[] = {
+    {"variable_global_exists", F_VariableGlobalExists, 1, 0},
+    {"variable_global_get", F_VariableGlobalGet, 1, 0},
+    {"variable_global_set", F_VariableGlobalSet, 2, 0},
+    {"variable_instance_exists", F_VariableInstanceExists, 2, 0},
+    {"variable_instance_get", F_VariableInstanceGet, 2, 0},
+    {"variable_instance_set", F_VariableInstanceSet, 3, 0},
+    {"variable_instance_get_names", F_VariableInstanceGetNames, 1, 0},
+    {"variable_instance_names_count", F_VariableInstanceNamesCount, 1, 0},
+    {"variable_struct_exists", F_VariableInstanceExists, 2, 0},
+    {"variable_struct_get", F_VariableInstanceGet, 2, 0},
+    {"variable_struct_set", F_VariableInstanceSet, 3, 0},
+    {"variable_struct_set_pre", F_VariableStructSetPre, 3, 0},
+    {"variable_struct_set_post", F_VariableStructSetPost, 3, 0},
+    {"variable_struct_get_names", F_VariableInstanceGetNames, 1, 0},
+    {"variable_struct_names_count", F_VariableInstanceNamesCount, 1, 0},
+    {"variable_struct_remove", F_VariableStructRemove, 2, 0},
+};
+
+// The object a target argument names: an object value itself, or the first instance of a target
+// number; null when there is none.
+PTObjectBase* ResolveTarget(PTObjectBase* self, PTObjectBase* other, const RValue* args)
+{
+    if (args[0].Kind() == VALUE_OBJECT) return args[0].pObj;
+    return GetFirstInstanceOf(self, other, PTGetInt32(args, 0));
+}
+
+// A built-in variable's id first, then a named one's; -1 for a name nobody uses. Only writers
+// add names.
+int32_t VariableId(const char* name, bool add)
+{
+    const int32_t builtin = FindBuiltinVariable(name);
+    if (builtin >= 0) return builtin;
+    return add ? Code_Variable_FindOrAdd(name) : Code_Variable_Find(nullptr, name);
+}
+
+bool IsUserMember(const PTObjectBase* object, int32_t id)
+{
+    return id >= BuiltinVariable_Count() && object != GlobalObject;
+}
+
+RValue* OwnMember(PTObjectBase* object, int32_t id)
+{
+    if (object->m_slots && id >= 0 && id < object->m_slotCount) return &object->m_slots[id];
+    if (!object->m_variables) return nullptr;
+    RValue** node = VariableMap_Find(object->m_variables, id);
+    return node ? *node : nullptr;
+}
+
+void UnsetBecomesUndefined(RValue* result)
+{
+    if (result->Kind() == VALUE_UNSET) RValue_MakeUndefined(result);
+}
+
+void ReadVariable(PTObjectBase* object, int32_t id, RValue* result)
+{
+    if (!IsUserMember(object, id)) {
+        Variable_GetValueObject(object, id, ARRAY_INDEX_NONE, result);
+        return UnsetBecomesUndefined(result);
+    }
+    PTObjectBase* holder = object;
+    RValue* member = OwnMember(object, id);
+    if (!member && object->m_prototype) {
+        holder = object->m_prototype;
+        member = OwnMember(holder, id);
+    }
+    if (!member) return;
+    // An array read out of the member is stamped as the holder's.
+    CurrentSelfScope owner(holder);
+    RValue_GetElement(result, member, object, ARRAY_INDEX_NONE, false, false);
+    UnsetBecomesUndefined(result);
+}
+
+// The member's own value (never the prototype's) before a store replaces it.
+void ReadOwnVariable(PTObjectBase* object, int32_t id, RValue* result)
+{
+    if (!IsUserMember(object, id)) {
+        Variable_GetValueObject(object, id, ARRAY_INDEX_NONE, result);
+        return UnsetBecomesUndefined(result);
+    }
+    if (const RValue* member = OwnMember(object, id)) RValue_Copy(result, member);
+    UnsetBecomesUndefined(result);
+}
+
+void StoreVariable(PTObjectBase* object, int32_t id, const RValue* value)
+{
+    if (!IsUserMember(object, id)) {
+        Variable_SetValueObject(object, id, ARRAY_INDEX_NONE, value);
+        return;
+    }
+    GCParentScope parent(object);
+    RValue_ArraySet(object->GetOrCreateSlot(id), value, object, ARRAY_INDEX_NONE);
+}
+
+// The shared start of the setters: the object and the id to store under, or false when there is
+// nothing to store to (after the internal-name error where that applies).
+bool PrepareStore(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name,
+                  PTObjectBase** object, int32_t* id)
+{
+    *object = ResolveTarget(self, other, target);
+    if (std::strncmp(name, kInternalPrefix, std::strlen(kInternalPrefix)) == 0) {
+        Error_RaiseMessage("illegal to use internal names (names that start with @@)");
+        return false;
+    }
+    if (!*object) return false;
+    *id = VariableId(name, true);
+    return true;
+}
+
+bool ExistsInObject(PTObjectBase* object, const char* name)
+{
+    const int32_t id = VariableId(name, false);
+    if (id < 0) return false;
+    if (object->m_kind == OBJECT_KIND_INSTANCE) {
+        ScopedValue value;
+        Variable_GetValueObject(object, id, ARRAY_INDEX_NONE, value.get());
+        return value.get()->Kind() != VALUE_UNSET;
+    }
+    return OwnMember(object, id) || (object->m_prototype && OwnMember(object->m_prototype, id));
+}
+
+// Any live object of a target number that holds the variable; the global object stands for
+// itself.
+bool ExistsInTarget(PTObjectBase* self, PTObjectBase* other, int32_t target, const char* name)
+{
+    if (target == TARGET_GLOBAL) return GlobalObject && ExistsInObject(GlobalObject, name);
+    RValue targetValue;
+    RValue_MakeReal(&targetValue, double(target));
+    PTObjectBase* visited = self;
+    PTObjectBase* visitedOther = other;
+    for (WithLoop loop(&visited, &visitedOther, &targetValue); loop.Valid(); loop.Next()) {
+        if (!visited) continue;
+        if (visited->m_kind == OBJECT_KIND_INSTANCE && !Instance_IsActive(visited)) continue;
+        if (ExistsInObject(visited, name)) return true;
+    }
+    return false;
+}
+
+// Built-in globals through their getters, named globals as members of the global object.
+bool ReadGlobal(int32_t id, RValue* result)
+{
+    if (!GlobalObject) return false;
+    if (id < BuiltinVariable_Count()) {
+        RValue_Free(result);
+        RValue_MakeUnset(result);
+        return !BuiltinVariable_IsInstance(id) && GetBuiltinVariable(GlobalObject, id, ARRAY_INDEX_NONE, result);
+    }
+    return Variable_GetValueObject(GlobalObject, id, ARRAY_INDEX_NONE, result);
+}
+
+uint32_t Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
+{
+    return (index - (hash & map->mask)) & map->mask;
+}
+
+// Takes the entry at index out of the map, moving the rest of its probe run back one slot.
+void RemoveMapEntry(VariableMap* map, uint32_t index)
+{
+    VariableMapEntry* entries = map->entries;
+    RValue* node = entries[index].node;
+    if (map->deleteHook) map->deleteHook(&entries[index].node, &entries[index]);
+    for (uint32_t next = (index + 1) & map->mask;
+         entries[next].hash != 0 && Displacement(map, entries[next].hash, next) != 0;
+         next = (next + 1) & map->mask) {
+        entries[index] = entries[next];
+        index = next;
+    }
+    entries[index] = VariableMapEntry{nullptr, 0, 0};
+    --map->count;
+    // A map with a removal callback hands the node to it; otherwise the map owned it.
+    if (!map->deleteHook) ValueNodePool_Recycle(node);
+}
+
+void RemoveMember(PTObjectBase* object, const char* name)
+{
+    if (!object) return;
+    const int32_t id = VariableId(name, false);
+    VariableMap* map = object->m_variables;
+    if (id < 0 || !map) return;
+    RValue** field = VariableMap_Find(map, id);
+    if (!field) {
+        // A name that is also a built-in variable's may live in the map under its named id.
+        const int32_t named = Code_Variable_Find(nullptr, name);
+        if (named >= 0 && named != id) field = VariableMap_Find(map, named);
+    }
+    if (!field) return;
+    RValue_Free(*field);
+    RValue_MakeUndefined(*field);
+    RemoveMapEntry(map, uint32_t(reinterpret_cast<VariableMapEntry*>(field) - map->entries));
+}
+
+enum class SetResult { None, Stored, Previous };
+
+void SetVariable(RValue* result, PTObjectBase* self, PTObjectBase* other, RValue* args, SetResult form)
+{
+    PTObjectBase* object = nullptr;
+    int32_t id = -1;
+    if (!PrepareStore(self, other, args, PTGetString(args, 1), &object, &id)) return;
+    if (form == SetResult::Previous) ReadOwnVariable(object, id, result);
+    StoreVariable(object, id, &args[2]);
+    if (form == SetResult::Stored) RValue_Copy(result, &args[2]);
+}
+
+} // namespace
+
+void VariableBuiltins_Register()
+{
+    Function_AddTable(kVariableFunctions);
+}
+
+void VariableSet_Fast(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name,
+                      const RValue* value)
+{
+    PTObjectBase* object = nullptr;
+    int32_t id = -1;
+    if (PrepareStore(self, other, target, name, &object, &id)) StoreVariable(object, id, value);
+}
+
+void VariableStructRemove_Fast(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name)
+{
+    RemoveMember(ResolveTarget(self, other, target), name);
+}
+
+// ---- Globals ----
+
+void F_VariableGlobalExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const int32_t id = VariableId(PTGetString(args, 0), false);
+    ScopedValue value;
+    Result_SetBool(result, id >= 0 && ReadGlobal(id, value.get()) && value.get()->Kind() != VALUE_UNSET);
+}
+
+void F_VariableGlobalGet(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const char* name = PTGetString(args, 0);
+    if (FindBuiltinVariable(name) >= 0) return;
+    const int32_t id = Code_Variable_Find(nullptr, name);
+    if (id < 0 || !GlobalObject) return;
+    Variable_GetValueObject(GlobalObject, id, ARRAY_INDEX_NONE, result);
+    UnsetBecomesUndefined(result);
+}
+
+void F_VariableGlobalSet(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const char* name = PTGetString(args, 0);
+    if (FindBuiltinVariable(name) >= 0) return;
+    Variable_SetGlobal(Code_Variable_FindOrAdd(name) - VARIABLE_ID_FIRST_NAMED, ARRAY_INDEX_NONE, &args[1]);
+}
+
+// ---- Instances and structs ----
+
+void F_VariableInstanceExists(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    if (args[0].Kind() == VALUE_OBJECT) {
+        PTObjectBase* object = args[0].pObj;
+        const char* name = PTGetString(args, 1);
+        return Result_SetBool(result, object && ExistsInObject(object, name));
+    }
+    const int32_t target = PTGetInt32(args, 0);
+    Result_SetBool(result, ExistsInTarget(self, other, target, PTGetString(args, 1)));
+}
+
+void F_VariableInstanceGet(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    PTObjectBase* object = ResolveTarget(self, other, args);
+    if (!object) return;
+    const int32_t id = VariableId(PTGetString(args, 1), false);
+    if (id >= 0) ReadVariable(object, id, result);
+}
+
+void F_VariableInstanceSet(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    SetVariable(result, self, other, args, SetResult::None);
+}
+
+void F_VariableStructSetPre(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    SetVariable(result, self, other, args, SetResult::Stored);
+}
+
+void F_VariableStructSetPost(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    SetVariable(result, self, other, args, SetResult::Previous);
+}
+
+void F_VariableInstanceGetNames(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    PTObjectBase* object = ResolveTarget(self, other, args);
+    RefDynamicArrayOfRValue* array = Array_Create();
+    array->m_owner = CurrentSelf;
+    RValue_Free(result);
+    result->pArray = array;
+    result->flags = 0;
+    result->kind = VALUE_ARRAY;
+    const VariableMap* map = object ? object->m_variables : nullptr;
+    if (!map || map->count == 0 || !Array_Grow(array, map->count)) return;
+    int32_t next = 0;
+    VariableMap_ForEach(map, [&](int32_t id, RValue*) {
+        if (next < array->m_length) RValue_MakeString(&array->m_items[next++], Code_Variable_GetName(nullptr, id));
+    });
+}
+
+void F_VariableInstanceNamesCount(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    PTObjectBase* object = ResolveTarget(self, other, args);
+    if (!object) return Result_SetReal(result, -1.0);
+    Result_SetReal(result, object->m_variables ? double(object->m_variables->count) : 0.0);
+}
+
+void F_VariableStructRemove(RValue*, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+{
+    PTObjectBase* object = ResolveTarget(self, other, args);
+    if (object) RemoveMember(object, PTGetString(args, 1));
+}
