@@ -112,6 +112,12 @@ void CInstance::Free(bool keepSmallMap)
     delete this;
 }
 
+void CInstance::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
+{
+    PTObjectBase::FreeVariables(keepSmallMap, deferLists);
+    delete this;
+}
+
 void CInstance::DropWeakRefs()
 {
     if (!GCThread_IsCurrent()) Detach();

@@ -77,6 +77,8 @@ public:
     void DropWeakRefs() override;
     // Releases the members, then deletes the instance.
     void Free(bool keepSmallMap) override;
+    // The same for the collector's batch release, on either thread.
+    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     void Detach();
     void CopyFrom(const CInstance& source, bool joinObjectLists);

@@ -46,6 +46,23 @@ TEST_F(Instances, ConstructionBindsToTheObjectAndRegisters)
     EXPECT_EQ(ObjectTable_LiveCount(), live + 1);
 }
 
+TEST_F(Instances, FreeingThroughTheObjectTableDetachesAndReleasesTheSlotOnce)
+{
+    AddObject(0);
+    const int32_t live = ObjectTable_LiveCount();
+    auto* instance = new CInstance(0.0f, 0.0f, 100005, 0, true);
+    instance->Deactivate();
+    ASSERT_EQ(Instance_ActivationChanges().size(), 1u);
+    m_room.AddInstance(instance);
+    // The sweep's order: weak references dropped (which detaches), then the release.
+    instance->DropWeakRefs();
+    EXPECT_TRUE(Instance_ActivationChanges().empty());
+    EXPECT_EQ(Object_Find(0)->m_ownInstances.Count(), 0);
+    EXPECT_EQ(m_room.m_activeFirst, nullptr);
+    FreeObject(instance, false);
+    EXPECT_EQ(ObjectTable_LiveCount(), live);
+}
+
 TEST_F(Instances, PolarAndComponentMotionStayCoupled)
 {
     AddObject(0);
