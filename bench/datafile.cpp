@@ -48,11 +48,11 @@ private:
     static std::vector<uint8_t> Build()
     {
         DataFileWriter file;
-        GeneralSpec general;
+        PackGeneral general;
         general.name = "bench";
         Pack_WriteGeneralInfo(file, general);
-        Pack_WriteOptions(file, OptionsSpec{});
-        std::vector<ScriptSpec> scripts;
+        Pack_WriteOptions(file, PackOptions{});
+        std::vector<PackScript> scripts;
         for (int i = 0; i < kScripts; ++i) scripts.push_back({"twl_Script_bench_" + std::to_string(i), 0, true});
         Pack_WriteScripts(file, scripts);
         std::vector<std::string> features;

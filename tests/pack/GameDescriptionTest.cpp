@@ -16,29 +16,29 @@ TEST(GameDescription, ReadsEveryKey)
                     "copyOnWriteArrays": true},
         "features": ["a"], "functions": ["@@This@@"], "variables": ["gold"]
     })";
-    GameSpec spec;
+    PackGame input;
     std::string error;
-    ASSERT_TRUE(GameDescription_Parse(text, &spec, &error)) << error;
-    EXPECT_EQ(spec.general.name, "lanes");
-    EXPECT_EQ(spec.general.displayName, "Lane Defence");
-    EXPECT_EQ(spec.general.configName, "Release");
-    EXPECT_EQ(spec.general.gameId, 77u);
-    EXPECT_EQ(spec.general.debugDisabled, 0);
-    EXPECT_EQ(spec.general.lastInstanceId, 100500u);
-    EXPECT_EQ(spec.general.buildValue, 12345678901ull);
-    EXPECT_EQ(spec.general.gameSpeed, 30.0f);
-    EXPECT_EQ(spec.general.windowWidth, 1280u);
-    EXPECT_EQ(spec.general.flags, 0x41u);
-    EXPECT_FALSE(spec.options.showCursor);
-    EXPECT_TRUE(spec.options.copyOnWriteArrays);
-    EXPECT_EQ(spec.options.windowColour, 255u);
+    ASSERT_TRUE(GameDescription_Parse(text, &input, &error)) << error;
+    EXPECT_EQ(input.general.name, "lanes");
+    EXPECT_EQ(input.general.displayName, "Lane Defence");
+    EXPECT_EQ(input.general.configName, "Release");
+    EXPECT_EQ(input.general.gameId, 77u);
+    EXPECT_EQ(input.general.debugDisabled, 0);
+    EXPECT_EQ(input.general.lastInstanceId, 100500u);
+    EXPECT_EQ(input.general.buildValue, 12345678901ull);
+    EXPECT_EQ(input.general.gameSpeed, 30.0f);
+    EXPECT_EQ(input.general.windowWidth, 1280u);
+    EXPECT_EQ(input.general.flags, 0x41u);
+    EXPECT_FALSE(input.options.showCursor);
+    EXPECT_TRUE(input.options.copyOnWriteArrays);
+    EXPECT_EQ(input.options.windowColour, 255u);
     const std::vector<std::pair<std::string, std::string>> constants = {
         {"@@SleepMargin", "4"}, {"@@DrawColour", "16711680"}, {"VersionMajor", "1"}, {"VersionMinor", "2"},
         {"difficulty", "hard"}};
-    EXPECT_EQ(spec.options.constants, constants);
-    EXPECT_EQ(spec.features, std::vector<std::string>{"a"});
-    EXPECT_EQ(spec.functions, std::vector<std::string>{"@@This@@"});
-    EXPECT_EQ(spec.variables, std::vector<std::string>{"gold"});
+    EXPECT_EQ(input.options.constants, constants);
+    EXPECT_EQ(input.features, std::vector<std::string>{"a"});
+    EXPECT_EQ(input.functions, std::vector<std::string>{"@@This@@"});
+    EXPECT_EQ(input.variables, std::vector<std::string>{"gold"});
 }
 
 TEST(GameDescription, RefusesWhatItCannotWrite)
@@ -66,12 +66,12 @@ TEST(GameDescription, RefusesWhatItCannotWrite)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        GameSpec spec;
-        spec.general.name = "untouched";
+        PackGame input;
+        input.general.name = "untouched";
         std::string error;
-        EXPECT_FALSE(GameDescription_Parse(c.text, &spec, &error));
+        EXPECT_FALSE(GameDescription_Parse(c.text, &input, &error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_EQ(spec.general.name, "untouched");
+        EXPECT_EQ(input.general.name, "untouched");
     }
 }
 

@@ -21,24 +21,24 @@ std::vector<std::string> ChunkOrder(const std::vector<uint8_t>& image)
 
 TEST(Pack, ChunksComeInTheOrderTheLoaderNeeds)
 {
-    GameSpec spec;
-    spec.general.name = "lanes";
-    const std::vector<uint8_t> image = Pack_Build(spec, {});
+    PackGame input;
+    input.general.name = "lanes";
+    const std::vector<uint8_t> image = Pack_Build(input, {});
     EXPECT_EQ(ChunkOrder(image),
               (std::vector<std::string>{"GEN8", "OPTN", "SCPT", "GLOB", "FUNC", "VARI", "FEAT", "STRG"}));
 }
 
 TEST(Pack, ScriptsAndGlobalScriptsComeFromTheManifest)
 {
-    GameSpec spec;
-    spec.general.name = "lanes";
+    PackGame input;
+    input.general.name = "lanes";
     const std::vector<CodeManifestEntry> manifest = {
         {0, CODE_KIND_SCRIPT, "twl_Script_a", false},
         {1, CODE_KIND_SCRIPT, "twl_Script_B", true},
         {2, CODE_KIND_OBJECT_EVENT, "twl_Object_o_Step_0", false},
         {3, CODE_KIND_GLOBAL_SCRIPT, "twl_GlobalScript_g", false},
     };
-    const std::vector<uint8_t> image = Pack_Build(spec, manifest);
+    const std::vector<uint8_t> image = Pack_Build(input, manifest);
     // SCPT: count, two record offsets, then {name, code index} records.
     size_t at = 8;
     while (std::memcmp(&image[at], "SCPT", 4) != 0) {

@@ -86,7 +86,7 @@ TEST_F(CodeBinding, OccurrenceChainsAreRewrittenInPlace)
     };
     for (uint32_t word : words) code.U32(word);
     Pack_WriteFunctions(file, {{"@@This@@", 2, PackPlace{"DAFL", 8}}}, true);
-    VariablesSpec vari;
+    PackVariables vari;
     vari.references = {{"lane_speed", 2, PackPlace{"DAFL", 0}}};
     Pack_WriteVariables(file, vari);
     ASSERT_TRUE(Load(file.Finish()));
@@ -120,7 +120,7 @@ TEST_F(CodeBinding, PlacesOutsideTheFileChangeNoByte)
         ChunkWriter& code = file.Chunk("DAFL");
         code.U32(0x11);
         code.U32(c.step);
-        VariablesSpec vari;
+        PackVariables vari;
         vari.references = {{"lane_speed", c.count, PackPlace{"DAFL", 0}}};
         Pack_WriteVariables(file, vari);
         const std::vector<uint8_t> image = file.Finish();
@@ -134,7 +134,7 @@ TEST_F(CodeBinding, AGlobalCountBeyondTheRecordsIsRefused)
 {
     DataFileWriter file;
     Pack_WriteGeneralInfo(file, TestGeneral());
-    VariablesSpec vari;
+    PackVariables vari;
     vari.globalCount = 0x5F6C7774; // would size the registry for 1.6 billion globals
     vari.references = {{"a", 0, {}}, {"b", 0, {}}};
     Pack_WriteVariables(file, vari);
@@ -145,12 +145,12 @@ TEST_F(CodeBinding, AGlobalCountBeyondTheRecordsIsRefused)
 TEST_F(CodeBinding, OlderFormatsUseTwelveByteRecords)
 {
     DataFileWriter file;
-    GeneralSpec general = TestGeneral();
+    PackGeneral general = TestGeneral();
     general.formatVersion = 14;
     Pack_WriteGeneralInfo(file, general);
     ChunkWriter& code = file.Chunk("DAFL");
     for (uint32_t word : {0x1u, 0xE0000000u, 0x2u, 0x0u}) code.U32(word);
-    VariablesSpec vari;
+    PackVariables vari;
     vari.newCodeFormat = false;
     // A chunk of 31 bytes or less is ignored, whatever it holds: three records are needed.
     vari.references = {{"test_builtin_depth", 1, PackPlace{"DAFL", 0}}, {"a", 0, {}}, {"b", 0, {}}};

@@ -20,18 +20,18 @@ void PutU32(std::vector<uint8_t>& image, size_t at, uint32_t value)
 
 TEST_F(GameData, GeneralInformationRoundTrips)
 {
-    GeneralSpec spec = TestGeneral();
-    spec.debugDisabled = 0;
-    spec.configName = "Release";
-    spec.lastInstanceId = 100123;
-    spec.lastTileId = 10000456;
-    spec.windowWidth = 640;
-    spec.windowHeight = 360;
-    spec.flags = GENERAL_FLAG_FULLSCREEN | GENERAL_FLAG_RESIZABLE;
-    spec.buildValue = 0x0102030405060708ull;
-    spec.featureMask = 0x4;
-    spec.gameSpeed = 30.0f;
-    ASSERT_TRUE(Load(ImageWithGeneral(spec)));
+    PackGeneral input = TestGeneral();
+    input.debugDisabled = 0;
+    input.configName = "Release";
+    input.lastInstanceId = 100123;
+    input.lastTileId = 10000456;
+    input.windowWidth = 640;
+    input.windowHeight = 360;
+    input.flags = GENERAL_FLAG_FULLSCREEN | GENERAL_FLAG_RESIZABLE;
+    input.buildValue = 0x0102030405060708ull;
+    input.featureMask = 0x4;
+    input.gameSpeed = 30.0f;
+    ASSERT_TRUE(Load(ImageWithGeneral(input)));
 
     const GeneralInfo& info = g_GeneralInfo;
     EXPECT_EQ(info.debugDisabled, 0);
@@ -70,11 +70,11 @@ TEST_F(GameData, FieldsFollowTheFormatVersion)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << int(c.format) << ", major " << c.major);
-        GeneralSpec spec = TestGeneral();
-        spec.formatVersion = c.format;
-        spec.majorVersion = c.major;
-        spec.featureMask = 0x10;
-        ASSERT_TRUE(Load(ImageWithGeneral(spec)));
+        PackGeneral input = TestGeneral();
+        input.formatVersion = c.format;
+        input.majorVersion = c.major;
+        input.featureMask = 0x10;
+        ASSERT_TRUE(Load(ImageWithGeneral(input)));
         EXPECT_EQ(g_GeneralInfo.displayName != nullptr, c.displayName);
         EXPECT_EQ(g_GeneralInfo.featureMask, c.featureMask ? 0x10u : ~uint64_t(0));
         EXPECT_EQ(g_GeneralInfo.roomOrder.size(), c.roomOrder ? 3u : 0u);
@@ -85,18 +85,18 @@ TEST_F(GameData, FieldsFollowTheFormatVersion)
 
 TEST_F(GameData, DefaultsForTextsThatAreNotGiven)
 {
-    GeneralSpec spec = TestGeneral();
-    spec.configName.reset();
-    ASSERT_TRUE(Load(ImageWithGeneral(spec)));
+    PackGeneral input = TestGeneral();
+    input.configName.reset();
+    ASSERT_TRUE(Load(ImageWithGeneral(input)));
     EXPECT_STREQ(g_GeneralInfo.configName, "Default");
 }
 
 TEST_F(GameData, InAWindowClearsTheFullscreenFlag)
 {
-    GeneralSpec spec = TestGeneral();
-    spec.flags = GENERAL_FLAG_FULLSCREEN | GENERAL_FLAG_NO_DLL_CALLS;
+    PackGeneral input = TestGeneral();
+    input.flags = GENERAL_FLAG_FULLSCREEN | GENERAL_FLAG_NO_DLL_CALLS;
     g_Switches.inAWindow = true;
-    ASSERT_TRUE(Load(ImageWithGeneral(spec)));
+    ASSERT_TRUE(Load(ImageWithGeneral(input)));
     EXPECT_EQ(g_GeneralInfo.flags, GENERAL_FLAG_NO_DLL_CALLS);
     EXPECT_TRUE(g_Switches.noDllCalls);
 }
@@ -156,8 +156,8 @@ TEST_F(GameData, AnEmptyChunkIsSkippedWhateverItsTag)
 TEST_F(GameData, OlderGeneralTagsAreUnknownToTheMainPass)
 {
     DataFileWriter file;
-    GeneralSpec spec = TestGeneral();
-    Pack_WriteGeneralInfo(file, spec);
+    PackGeneral input = TestGeneral();
+    Pack_WriteGeneralInfo(file, input);
     std::vector<uint8_t> image = file.Finish();
     std::memcpy(&image[8], "GENL", 4);
     EXPECT_FALSE(Load(image));

@@ -27,9 +27,9 @@
 #include "runner/RoomRequest.h"
 
 // The general information every test file starts with.
-inline GeneralSpec TestGeneral()
+inline PackGeneral TestGeneral()
 {
-    GeneralSpec general;
+    PackGeneral general;
     general.name = "lanes";
     general.displayName = "Lane Defence";
     general.gameId = 4242;
@@ -37,7 +37,7 @@ inline GeneralSpec TestGeneral()
     return general;
 }
 
-inline std::vector<uint8_t> ImageWithGeneral(const GeneralSpec& general = TestGeneral())
+inline std::vector<uint8_t> ImageWithGeneral(const PackGeneral& general = TestGeneral())
 {
     DataFileWriter file;
     Pack_WriteGeneralInfo(file, general);

@@ -127,14 +127,14 @@ protected:
         Pack_WriteGlobalScripts(file, {3});
     }
 
-    static std::vector<uint8_t> Image(const std::vector<ReferenceSpec>& functions = {},
-                                      const std::vector<ReferenceSpec>& variables = {})
+    static std::vector<uint8_t> Image(const std::vector<PackReference>& functions = {},
+                                      const std::vector<PackReference>& variables = {})
     {
         DataFileWriter file;
         Pack_WriteGeneralInfo(file, TestGeneral());
         WriteScripts(file);
         Pack_WriteFunctions(file, functions, true);
-        VariablesSpec vari;
+        PackVariables vari;
         vari.globalCount = 2;
         vari.references = variables;
         Pack_WriteVariables(file, vari);

@@ -10,10 +10,10 @@ namespace {
 
 class Options : public LoaderTest {
 protected:
-    bool LoadOptions(const OptionsSpec& options, uint8_t format = PACK_FORMAT_VERSION)
+    bool LoadOptions(const PackOptions& options, uint8_t format = PACK_FORMAT_VERSION)
     {
         DataFileWriter file;
-        GeneralSpec general = TestGeneral();
+        PackGeneral general = TestGeneral();
         general.formatVersion = format;
         Pack_WriteGeneralInfo(file, general);
         Pack_WriteOptions(file, options);
@@ -23,19 +23,19 @@ protected:
 
 TEST_F(Options, CurrentLayoutRoundTrips)
 {
-    OptionsSpec spec;
-    spec.fullscreen = true;
-    spec.audioGroups = true;
-    spec.showCursor = false;
-    spec.altEnterFullscreen = false;
-    spec.freezeWhenInactive = true;
-    spec.errorsFatal = true;
-    spec.collisionCompatibility = true;
-    spec.fileSandboxOff = true;
-    spec.copyOnWriteArrays = true;
-    spec.windowColour = 0x123456;
-    spec.constants = {{"difficulty", "hard"}, {"VersionMajor", "3"}, {"VersionMinor", "14"}, {"", "no name"}};
-    ASSERT_TRUE(LoadOptions(spec));
+    PackOptions input;
+    input.fullscreen = true;
+    input.audioGroups = true;
+    input.showCursor = false;
+    input.altEnterFullscreen = false;
+    input.freezeWhenInactive = true;
+    input.errorsFatal = true;
+    input.collisionCompatibility = true;
+    input.fileSandboxOff = true;
+    input.copyOnWriteArrays = true;
+    input.windowColour = 0x123456;
+    input.constants = {{"difficulty", "hard"}, {"VersionMajor", "3"}, {"VersionMinor", "14"}, {"", "no name"}};
+    ASSERT_TRUE(LoadOptions(input));
 
     const GameOptions& o = g_Options;
     EXPECT_TRUE(o.fullscreen);
@@ -61,16 +61,16 @@ TEST_F(Options, CurrentLayoutRoundTrips)
 
 TEST_F(Options, OlderLayoutRoundTrips)
 {
-    OptionsSpec spec;
-    spec.olderLayout = true;
-    spec.fullscreen = true;
-    spec.showCursor = false;
-    spec.freezeWhenInactive = true;
-    spec.errorsFatal = true;
-    spec.windowColour = 0x00FF00;
-    spec.constants = {{"lives", "3"}};
+    PackOptions input;
+    input.olderLayout = true;
+    input.fullscreen = true;
+    input.showCursor = false;
+    input.freezeWhenInactive = true;
+    input.errorsFatal = true;
+    input.windowColour = 0x00FF00;
+    input.constants = {{"lives", "3"}};
     g_Options.collisionCompatibility = true; // the older layout leaves it as it was
-    ASSERT_TRUE(LoadOptions(spec));
+    ASSERT_TRUE(LoadOptions(input));
     EXPECT_TRUE(g_Options.fullscreen);
     EXPECT_FALSE(g_Options.showCursor);
     EXPECT_TRUE(g_Options.freezeWhenInactive);
@@ -98,9 +98,9 @@ TEST_F(Options, SpecialConstantsSetTheirOptionsAndLeaveTheList)
         SCOPED_TRACE(c.name);
         Clock_SetSleepMargin(10);
         g_Options.drawColour = g_Options.defaultDrawColour = 0;
-        OptionsSpec spec;
-        spec.constants = c.constants;
-        ASSERT_TRUE(LoadOptions(spec));
+        PackOptions input;
+        input.constants = c.constants;
+        ASSERT_TRUE(LoadOptions(input));
         EXPECT_EQ(g_Options.drawColour, c.drawColour);
         EXPECT_EQ(g_Options.defaultDrawColour, c.drawColour);
         EXPECT_EQ(Clock_GetSleepMargin(), c.sleepMargin);
@@ -116,11 +116,11 @@ TEST_F(Options, MalformedValuesChangeNothing)
         SCOPED_TRACE(bad);
         const std::string text = bad;
         const size_t equals = text.find('=');
-        OptionsSpec spec;
-        spec.showCursor = false;
-        spec.constants = {{"@@SleepMargin", "2"}, {text.substr(0, equals), text.substr(equals + 1)}};
+        PackOptions input;
+        input.showCursor = false;
+        input.constants = {{"@@SleepMargin", "2"}, {text.substr(0, equals), text.substr(equals + 1)}};
         Clock_SetSleepMargin(10);
-        EXPECT_FALSE(LoadOptions(spec));
+        EXPECT_FALSE(LoadOptions(input));
         EXPECT_TRUE(g_Options.showCursor); // the reset's value, untouched by the chunk
         EXPECT_EQ(Clock_GetSleepMargin(), 10);
         FreeGameData();
@@ -129,11 +129,11 @@ TEST_F(Options, MalformedValuesChangeNothing)
 
 TEST_F(Options, AnotherLayoutVersionIsIgnoredWithoutFailing)
 {
-    OptionsSpec spec;
-    spec.layoutVersion = 1;
-    spec.showCursor = false;
-    spec.constants = {{"x", "y"}};
-    ASSERT_TRUE(LoadOptions(spec));
+    PackOptions input;
+    input.layoutVersion = 1;
+    input.showCursor = false;
+    input.constants = {{"x", "y"}};
+    ASSERT_TRUE(LoadOptions(input));
     EXPECT_TRUE(g_Options.showCursor);
     EXPECT_TRUE(g_Options.constantNames.empty());
 }
@@ -143,21 +143,21 @@ TEST_F(Options, TheResetUndoesNoErrorsAndInAWindowKeepsFullscreenOff)
     g_Switches.inAWindow = true;
     ErrorReport_SetErrorDialogs(false);
     g_Options.showErrorDialog = false;
-    OptionsSpec spec;
-    spec.fullscreen = true;
-    ASSERT_TRUE(LoadOptions(spec));
+    PackOptions input;
+    input.fullscreen = true;
+    ASSERT_TRUE(LoadOptions(input));
     EXPECT_TRUE(g_Options.showErrorDialog);
     EXPECT_FALSE(g_Options.fullscreen);
 }
 
 TEST_F(Options, RecordedBit23NeedsFormatFive)
 {
-    OptionsSpec spec;
-    spec.recordedFlags = OPTION_RECORDED_BIT23;
-    ASSERT_TRUE(LoadOptions(spec, 4));
+    PackOptions input;
+    input.recordedFlags = OPTION_RECORDED_BIT23;
+    ASSERT_TRUE(LoadOptions(input, 4));
     EXPECT_EQ(g_Options.recorded.flags & OPTION_RECORDED_BIT23, 0u);
     FreeGameData();
-    ASSERT_TRUE(LoadOptions(spec, 5));
+    ASSERT_TRUE(LoadOptions(input, 5));
     EXPECT_EQ(g_Options.recorded.flags & OPTION_RECORDED_BIT23, OPTION_RECORDED_BIT23);
 }
 

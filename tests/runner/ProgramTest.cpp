@@ -40,10 +40,10 @@ protected:
 
 TEST_F(Program, ScriptsBindByTheManifestsCodeIndices)
 {
-    GameSpec spec;
-    spec.general.name = "lanes";
-    spec.functions = {"@@This@@", "twl_Script_runner_test_add_one"};
-    ASSERT_TRUE(Load(Pack_Build(spec, m_manifest)));
+    PackGame input;
+    input.general.name = "lanes";
+    input.functions = {"@@This@@", "twl_Script_runner_test_add_one"};
+    ASSERT_TRUE(Load(Pack_Build(input, m_manifest)));
     ASSERT_TRUE(PrepareGame());
     EXPECT_EQ(g_programSetupRuns, 1);
 
@@ -72,9 +72,9 @@ TEST_F(Program, ScriptsBindByTheManifestsCodeIndices)
 
 TEST_F(Program, FunctionLinksOfTheProgramResolveByName)
 {
-    GameSpec spec;
-    spec.general.name = "lanes";
-    ASSERT_TRUE(Load(Pack_Build(spec, m_manifest)));
+    PackGame input;
+    input.general.name = "lanes";
+    ASSERT_TRUE(Load(Pack_Build(input, m_manifest)));
     const CompiledCodeLink& link = Code_Link();
     ASSERT_NE(link.functionLinks, nullptr);
     bool seen = false;

@@ -52,12 +52,12 @@ TEST_F(Startup, LoadsAGameFromAFolderWithOptionsIniAndDebugFile)
     g_Switches.gamePath = folder.Write("game.dat", ImageWithGeneral());
     folder.Write("options.ini", std::string("[DEFAULT]\nTrace=1\n"));
     DataFileWriter debug;
-    DebugInfoSpec spec;
-    spec.recordIndices = {1, 0, 5};
-    spec.lineTables = {std::nullopt, std::vector<uint32_t>{10, 20, 30}};
-    spec.sourceRecords = {4, 8};
-    spec.instanceWords = {7};
-    Pack_WriteDebugInfo(debug, spec);
+    PackDebugInfo input;
+    input.recordIndices = {1, 0, 5};
+    input.lineTables = {std::nullopt, std::vector<uint32_t>{10, 20, 30}};
+    input.sourceRecords = {4, 8};
+    input.instanceWords = {7};
+    Pack_WriteDebugInfo(debug, input);
     folder.Write("game.ptdebug", debug.Finish());
 
     EXPECT_EQ(Startup_LoadGame(), 0);

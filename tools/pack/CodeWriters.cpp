@@ -4,7 +4,7 @@
 
 namespace {
 
-void WriteFirstPlace(ChunkWriter& chunk, const ReferenceSpec& reference)
+void WriteFirstPlace(ChunkWriter& chunk, const PackReference& reference)
 {
     if (reference.first) {
         chunk.OffsetIn(reference.first->tag, reference.first->offset);
@@ -21,27 +21,27 @@ void WriteCodeList(ChunkWriter& chunk, const std::vector<int32_t>& codeIndices)
 
 } // namespace
 
-void Pack_WriteVariables(DataFileWriter& file, const VariablesSpec& spec)
+void Pack_WriteVariables(DataFileWriter& file, const PackVariables& input)
 {
     ChunkWriter& chunk = file.Chunk("VARI");
-    if (spec.newCodeFormat) {
-        chunk.U32(spec.globalCount);
-        chunk.U32(spec.instanceCount);
-        chunk.U32(spec.largestLocalCount);
+    if (input.newCodeFormat) {
+        chunk.U32(input.globalCount);
+        chunk.U32(input.instanceCount);
+        chunk.U32(input.largestLocalCount);
     }
-    for (const ReferenceSpec& reference : spec.references) {
+    for (const PackReference& reference : input.references) {
         chunk.String(reference.name);
-        if (spec.newCodeFormat) chunk.Zeros(8);
+        if (input.newCodeFormat) chunk.Zeros(8);
         chunk.U32(reference.occurrences);
         WriteFirstPlace(chunk, reference);
     }
 }
 
-void Pack_WriteFunctions(DataFileWriter& file, const std::vector<ReferenceSpec>& references, bool newCodeFormat)
+void Pack_WriteFunctions(DataFileWriter& file, const std::vector<PackReference>& references, bool newCodeFormat)
 {
     ChunkWriter& chunk = file.Chunk("FUNC");
     if (newCodeFormat) chunk.U32(uint32_t(references.size()));
-    for (const ReferenceSpec& reference : references) {
+    for (const PackReference& reference : references) {
         chunk.String(reference.name);
         chunk.U32(reference.occurrences);
         WriteFirstPlace(chunk, reference);
@@ -49,13 +49,13 @@ void Pack_WriteFunctions(DataFileWriter& file, const std::vector<ReferenceSpec>&
     if (newCodeFormat) chunk.U32(0);
 }
 
-void Pack_WriteScripts(DataFileWriter& file, const std::vector<ScriptSpec>& scripts)
+void Pack_WriteScripts(DataFileWriter& file, const std::vector<PackScript>& scripts)
 {
     ChunkWriter& chunk = file.Chunk("SCPT");
     chunk.U32(uint32_t(scripts.size()));
     // The offsets come first and the records after them, so each record's place is known.
     size_t record = 4 + 4 * scripts.size();
-    for (const ScriptSpec& script : scripts) {
+    for (const PackScript& script : scripts) {
         if (script.present) {
             chunk.OffsetOfHere(record);
             record += 8;
@@ -63,7 +63,7 @@ void Pack_WriteScripts(DataFileWriter& file, const std::vector<ScriptSpec>& scri
             chunk.U32(0);
         }
     }
-    for (const ScriptSpec& script : scripts) {
+    for (const PackScript& script : scripts) {
         if (!script.present) continue;
         chunk.String(script.name);
         chunk.U32(script.codeIndex);

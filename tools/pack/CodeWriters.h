@@ -17,32 +17,32 @@ struct PackPlace {
 };
 
 // A name that code refers to; compiled games name it without occurrences.
-struct ReferenceSpec {
+struct PackReference {
     std::string name;
     uint32_t occurrences = 0;
     std::optional<PackPlace> first; // none: offset 0
 };
 
-struct VariablesSpec {
+struct PackVariables {
     bool newCodeFormat = true;
     uint32_t globalCount = 0;
     uint32_t instanceCount = 0;
     uint32_t largestLocalCount = 0;
-    std::vector<ReferenceSpec> references;
+    std::vector<PackReference> references;
 };
 
 // A script record: its name ("twl_Script_<name>" for compiled scripts) and its code index, with
 // bit 31 set for a constructor. An absent script writes offset 0.
-struct ScriptSpec {
+struct PackScript {
     std::string name;
     uint32_t codeIndex = 0;
     bool present = true;
 };
 
-void Pack_WriteVariables(DataFileWriter& file, const VariablesSpec& spec);
+void Pack_WriteVariables(DataFileWriter& file, const PackVariables& input);
 // The new code format ends with the code-locals table, empty here.
-void Pack_WriteFunctions(DataFileWriter& file, const std::vector<ReferenceSpec>& references, bool newCodeFormat);
-void Pack_WriteScripts(DataFileWriter& file, const std::vector<ScriptSpec>& scripts);
+void Pack_WriteFunctions(DataFileWriter& file, const std::vector<PackReference>& references, bool newCodeFormat);
+void Pack_WriteScripts(DataFileWriter& file, const std::vector<PackScript>& scripts);
 void Pack_WriteGlobalScripts(DataFileWriter& file, const std::vector<int32_t>& codeIndices);
 void Pack_WriteGameEndScripts(DataFileWriter& file, const std::vector<int32_t>& codeIndices);
 void Pack_WriteFeatures(DataFileWriter& file, const std::vector<std::string>& features);

@@ -2,14 +2,14 @@
 
 #include "DataFileWriter.h"
 
-void Pack_WriteDebugInfo(DataFileWriter& file, const DebugInfoSpec& spec)
+void Pack_WriteDebugInfo(DataFileWriter& file, const PackDebugInfo& input)
 {
     ChunkWriter& lines = file.Chunk("DBGI");
-    lines.U32(uint32_t(spec.recordIndices.size()));
-    for (uint32_t index : spec.recordIndices) lines.U32(index);
-    lines.U32(uint32_t(spec.lineTables.size()));
-    size_t table = lines.Size() + 4 * spec.lineTables.size();
-    for (const auto& entries : spec.lineTables) {
+    lines.U32(uint32_t(input.recordIndices.size()));
+    for (uint32_t index : input.recordIndices) lines.U32(index);
+    lines.U32(uint32_t(input.lineTables.size()));
+    size_t table = lines.Size() + 4 * input.lineTables.size();
+    for (const auto& entries : input.lineTables) {
         if (entries) {
             lines.OffsetOfHere(table);
             table += 4 + 4 * entries->size();
@@ -17,17 +17,17 @@ void Pack_WriteDebugInfo(DataFileWriter& file, const DebugInfoSpec& spec)
             lines.U32(0);
         }
     }
-    for (const auto& entries : spec.lineTables) {
+    for (const auto& entries : input.lineTables) {
         if (!entries) continue;
         lines.U32(uint32_t(entries->size()));
         for (uint32_t entry : *entries) lines.U32(entry);
     }
 
     ChunkWriter& sources = file.Chunk("SCPT");
-    sources.U32(uint32_t(spec.sourceRecords.size()));
-    for (uint32_t record : spec.sourceRecords) sources.U32(record);
+    sources.U32(uint32_t(input.sourceRecords.size()));
+    for (uint32_t record : input.sourceRecords) sources.U32(record);
 
     ChunkWriter& instances = file.Chunk("INST");
-    instances.U32(uint32_t(spec.instanceWords.size()));
-    for (uint32_t word : spec.instanceWords) instances.U32(word);
+    instances.U32(uint32_t(input.instanceWords.size()));
+    for (uint32_t word : input.instanceWords) instances.U32(word);
 }

@@ -74,7 +74,7 @@ std::vector<std::string> Texts(const json& value, const std::string& where)
     return texts;
 }
 
-void ReadWindow(const json& window, GeneralSpec& general)
+void ReadWindow(const json& window, PackGeneral& general)
 {
     CheckKeys(window, "window",
               {"width", "height", "fullscreen", "keepAspectRatio", "showCursor", "resizable", "borderless", "splash",
@@ -97,7 +97,7 @@ void ReadWindow(const json& window, GeneralSpec& general)
         });
 }
 
-void ReadOptions(const json& options, OptionsSpec& spec)
+void ReadOptions(const json& options, PackOptions& input)
 {
     CheckKeys(options, "options",
               {"fullscreen", "audioGroups", "showCursor", "altEnterFullscreen", "freezeWhenInactive", "errorsFatal",
@@ -105,33 +105,33 @@ void ReadOptions(const json& options, OptionsSpec& spec)
                "drawColour", "version", "constants"});
     const struct {
         const char* key;
-        bool OptionsSpec::*field;
-    } kFlags[] = {{"fullscreen", &OptionsSpec::fullscreen},
-                  {"audioGroups", &OptionsSpec::audioGroups},
-                  {"showCursor", &OptionsSpec::showCursor},
-                  {"altEnterFullscreen", &OptionsSpec::altEnterFullscreen},
-                  {"freezeWhenInactive", &OptionsSpec::freezeWhenInactive},
-                  {"errorsFatal", &OptionsSpec::errorsFatal},
-                  {"collisionCompatibility", &OptionsSpec::collisionCompatibility},
-                  {"fileSandboxOff", &OptionsSpec::fileSandboxOff},
-                  {"copyOnWriteArrays", &OptionsSpec::copyOnWriteArrays}};
+        bool PackOptions::*field;
+    } kFlags[] = {{"fullscreen", &PackOptions::fullscreen},
+                  {"audioGroups", &PackOptions::audioGroups},
+                  {"showCursor", &PackOptions::showCursor},
+                  {"altEnterFullscreen", &PackOptions::altEnterFullscreen},
+                  {"freezeWhenInactive", &PackOptions::freezeWhenInactive},
+                  {"errorsFatal", &PackOptions::errorsFatal},
+                  {"collisionCompatibility", &PackOptions::collisionCompatibility},
+                  {"fileSandboxOff", &PackOptions::fileSandboxOff},
+                  {"copyOnWriteArrays", &PackOptions::copyOnWriteArrays}};
     for (const auto& flag : kFlags)
-        IfPresent(options, flag.key, [&](const json& v) { spec.*flag.field = Flag(v, std::string("options.") + flag.key); });
+        IfPresent(options, flag.key, [&](const json& v) { input.*flag.field = Flag(v, std::string("options.") + flag.key); });
     IfPresent(options, "windowColour",
-              [&](const json& v) { spec.windowColour = uint32_t(Whole(v, "options.windowColour", 0, 0xFFFFFF)); });
+              [&](const json& v) { input.windowColour = uint32_t(Whole(v, "options.windowColour", 0, 0xFFFFFF)); });
     IfPresent(options, "sleepMargin", [&](const json& v) {
-        spec.constants.emplace_back("@@SleepMargin", std::to_string(Whole(v, "options.sleepMargin", 0, INT32_MAX)));
+        input.constants.emplace_back("@@SleepMargin", std::to_string(Whole(v, "options.sleepMargin", 0, INT32_MAX)));
     });
     IfPresent(options, "drawColour", [&](const json& v) {
-        spec.constants.emplace_back("@@DrawColour", std::to_string(Whole(v, "options.drawColour", 0, 0xFFFFFF)));
+        input.constants.emplace_back("@@DrawColour", std::to_string(Whole(v, "options.drawColour", 0, 0xFFFFFF)));
     });
     IfPresent(options, "version", [&](const json& version) {
         CheckKeys(version, "options.version", {"major", "minor"});
         IfPresent(version, "major", [&](const json& v) {
-            spec.constants.emplace_back("VersionMajor", std::to_string(Whole(v, "options.version.major", 0, INT32_MAX)));
+            input.constants.emplace_back("VersionMajor", std::to_string(Whole(v, "options.version.major", 0, INT32_MAX)));
         });
         IfPresent(version, "minor", [&](const json& v) {
-            spec.constants.emplace_back("VersionMinor", std::to_string(Whole(v, "options.version.minor", 0, INT32_MAX)));
+            input.constants.emplace_back("VersionMinor", std::to_string(Whole(v, "options.version.minor", 0, INT32_MAX)));
         });
     });
     IfPresent(options, "constants", [&](const json& constants) {
@@ -140,17 +140,17 @@ void ReadOptions(const json& options, OptionsSpec& spec)
             const std::string where = "options.constants." + item.key();
             if (item.key().rfind("@@", 0) == 0 || item.key() == "VersionMajor" || item.key() == "VersionMinor")
                 Fail(where, "is set by its own option");
-            spec.constants.emplace_back(item.key(), Text(item.value(), where));
+            input.constants.emplace_back(item.key(), Text(item.value(), where));
         }
     });
 }
 
-void ReadDescription(const json& root, GameSpec& spec)
+void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables"});
-    GeneralSpec& general = spec.general;
+    PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
     general.name = Text(*name, "name");
@@ -171,20 +171,20 @@ void ReadDescription(const json& root, GameSpec& spec)
         general.gameSpeed = v.get<float>();
     });
     IfPresent(root, "window", [&](const json& v) { ReadWindow(v, general); });
-    IfPresent(root, "options", [&](const json& v) { ReadOptions(v, spec.options); });
-    IfPresent(root, "features", [&](const json& v) { spec.features = Texts(v, "features"); });
-    IfPresent(root, "functions", [&](const json& v) { spec.functions = Texts(v, "functions"); });
-    IfPresent(root, "variables", [&](const json& v) { spec.variables = Texts(v, "variables"); });
+    IfPresent(root, "options", [&](const json& v) { ReadOptions(v, input.options); });
+    IfPresent(root, "features", [&](const json& v) { input.features = Texts(v, "features"); });
+    IfPresent(root, "functions", [&](const json& v) { input.functions = Texts(v, "functions"); });
+    IfPresent(root, "variables", [&](const json& v) { input.variables = Texts(v, "variables"); });
 }
 
 } // namespace
 
-bool GameDescription_Parse(const std::string& text, GameSpec* spec, std::string* error)
+bool GameDescription_Parse(const std::string& text, PackGame* input, std::string* error)
 {
     try {
-        GameSpec parsed;
+        PackGame parsed;
         ReadDescription(json::parse(text), parsed);
-        *spec = std::move(parsed);
+        *input = std::move(parsed);
         return true;
     } catch (const DescriptionError& e) {
         *error = e.what();
@@ -194,7 +194,7 @@ bool GameDescription_Parse(const std::string& text, GameSpec* spec, std::string*
     return false;
 }
 
-bool GameDescription_Load(const std::string& path, GameSpec* spec, std::string* error)
+bool GameDescription_Load(const std::string& path, PackGame* input, std::string* error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -203,5 +203,5 @@ bool GameDescription_Load(const std::string& path, GameSpec* spec, std::string* 
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return GameDescription_Parse(text.str(), spec, error);
+    return GameDescription_Parse(text.str(), input, error);
 }

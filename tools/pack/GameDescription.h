@@ -9,9 +9,9 @@
 #include "GeneralInfoWriter.h"
 #include "OptionsWriter.h"
 
-struct GameSpec {
-    GeneralSpec general;
-    OptionsSpec options;
+struct PackGame {
+    PackGeneral general;
+    PackOptions options;
     std::vector<std::string> features;
     // Names the data file refers to and the runner must know at load (built-ins, scripts).
     std::vector<std::string> functions;
@@ -19,5 +19,5 @@ struct GameSpec {
 };
 
 // False, with the key and the reason in error, when the text is not a sound description.
-bool GameDescription_Parse(const std::string& text, GameSpec* spec, std::string* error);
-bool GameDescription_Load(const std::string& path, GameSpec* spec, std::string* error);
+bool GameDescription_Parse(const std::string& text, PackGame* input, std::string* error);
+bool GameDescription_Load(const std::string& path, PackGame* input, std::string* error);

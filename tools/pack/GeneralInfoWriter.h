@@ -11,7 +11,7 @@ class DataFileWriter;
 // The format this packer writes by default: the new code format.
 constexpr uint8_t PACK_FORMAT_VERSION = 15;
 
-struct GeneralSpec {
+struct PackGeneral {
     uint8_t debugDisabled = 1;
     uint8_t formatVersion = PACK_FORMAT_VERSION;
     std::optional<std::string> configName; // none: the runner says "Default"
@@ -31,4 +31,4 @@ struct GeneralSpec {
 };
 
 // Only the fields the format version carries are written; the chunk ends after the last.
-void Pack_WriteGeneralInfo(DataFileWriter& file, const GeneralSpec& spec);
+void Pack_WriteGeneralInfo(DataFileWriter& file, const PackGeneral& input);

@@ -42,15 +42,15 @@ int main(int argc, char** argv)
     if (folder.empty() || manifestPath.empty()) return Usage();
 
     std::string error;
-    GameSpec spec;
+    PackGame input;
     std::vector<CodeManifestEntry> manifest;
-    if (!GameDescription_Load(folder + "/game.json", &spec, &error) || !Pack_LoadManifest(manifestPath, &manifest, &error)) {
+    if (!GameDescription_Load(folder + "/game.json", &input, &error) || !Pack_LoadManifest(manifestPath, &manifest, &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
     std::vector<uint8_t> image;
     try {
-        image = Pack_Build(spec, manifest);
+        image = Pack_Build(input, manifest);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pack: %s\n", e.what());
         return 1;

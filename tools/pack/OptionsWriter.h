@@ -9,7 +9,7 @@
 
 class DataFileWriter;
 
-struct OptionsSpec {
+struct PackOptions {
     bool olderLayout = false;
     uint32_t layoutVersion = 2; // current layout only
     bool fullscreen = false;
@@ -29,4 +29,4 @@ struct OptionsSpec {
     std::vector<std::pair<std::string, std::string>> constants;
 };
 
-void Pack_WriteOptions(DataFileWriter& file, const OptionsSpec& spec);
+void Pack_WriteOptions(DataFileWriter& file, const PackOptions& input);

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-std::vector<uint8_t> Pack_Build(const GameSpec& spec, const std::vector<CodeManifestEntry>& manifest)
+std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeManifestEntry>& manifest)
 {
-    std::vector<ScriptSpec> scripts;
+    std::vector<PackScript> scripts;
     std::vector<int32_t> globalScripts;
     for (const CodeManifestEntry& entry : manifest) {
         if (entry.kind == CODE_KIND_SCRIPT) {
@@ -17,21 +17,21 @@ std::vector<uint8_t> Pack_Build(const GameSpec& spec, const std::vector<CodeMani
             globalScripts.push_back(entry.index);
         }
     }
-    const bool newCodeFormat = spec.general.formatVersion >= 15;
-    VariablesSpec variables;
+    const bool newCodeFormat = input.general.formatVersion >= 15;
+    PackVariables variables;
     variables.newCodeFormat = newCodeFormat;
-    for (const std::string& name : spec.variables) variables.references.push_back({name, 0, {}});
-    std::vector<ReferenceSpec> functions;
-    for (const std::string& name : spec.functions) functions.push_back({name, 0, {}});
+    for (const std::string& name : input.variables) variables.references.push_back({name, 0, {}});
+    std::vector<PackReference> functions;
+    for (const std::string& name : input.functions) functions.push_back({name, 0, {}});
 
     DataFileWriter file;
-    Pack_WriteGeneralInfo(file, spec.general);
-    Pack_WriteOptions(file, spec.options);
+    Pack_WriteGeneralInfo(file, input.general);
+    Pack_WriteOptions(file, input.options);
     Pack_WriteScripts(file, scripts);
     Pack_WriteGlobalScripts(file, globalScripts);
     Pack_WriteFunctions(file, functions, newCodeFormat);
     Pack_WriteVariables(file, variables);
-    Pack_WriteFeatures(file, spec.features);
+    Pack_WriteFeatures(file, input.features);
     file.StringTableHere();
     return file.Finish();
 }

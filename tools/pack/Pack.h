@@ -13,7 +13,7 @@
 // Scripts and global scripts come from the manifest: every "script" entry becomes a script
 // record of its code index (bit 31 set for a constructor), every "global" entry joins the
 // global-initialisation list in code-index order.
-std::vector<uint8_t> Pack_Build(const GameSpec& spec, const std::vector<CodeManifestEntry>& manifest);
+std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeManifestEntry>& manifest);
 
 // Reads and parses a code manifest file; false with the reason in error.
 bool Pack_LoadManifest(const std::string& path, std::vector<CodeManifestEntry>* manifest, std::string* error);
