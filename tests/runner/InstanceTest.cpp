@@ -10,6 +10,7 @@
 #include "core/Members.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "runner/InstanceIterator.h"
 #include "runner/InstanceVariables.h"
 #include "runner/SpriteQuery.h"
 
@@ -173,6 +174,46 @@ TEST_F(Instances, IdIndexAndTheCoreSeeTheWorld)
     EXPECT_EQ(GetFirstInstanceOf(nullptr, nullptr, 100512), b);
     EXPECT_TRUE(InstanceProvider_Get()->IsOrDescendsFrom(1, 0));
     EXPECT_EQ(Instances_FirstOfObject(0), b);
+}
+
+TEST_F(Instances, TargetIterationWalksItsStages)
+{
+    AddObject(0);
+    AddObject(1, 0);
+    AddObject(2);
+    Object_ResolveInheritance();
+    CInstance* child = MakeInstance(1, 100001);
+    CInstance* own = MakeInstance(0, 100002);
+    CInstance* changed = MakeInstance(2, 100003); // changes into the family this step
+    CInstance* waking = MakeInstance(2, 100004);  // activated this step, still listed as deactivated
+    CInstance* asleep = MakeInstance(1, 100005);  // in the room's deactivated list
+    m_room.RemoveInstance(asleep);
+    m_room.m_deactivatedFirst = m_room.m_deactivatedLast = asleep;
+    Object_Find(1)->RemoveInstance(asleep);
+    waking->ChangeObject(0);
+    Instance_ApplyObjectChanges();
+    Object_Find(0)->RemoveInstance(waking);
+    waking->m_instanceFlags |= INSTANCE_DEACTIVATED | INSTANCE_IN_DEACTIVATED_LIST;
+    waking->Activate();
+    waking->m_object = Object_Find(0);
+    changed->ChangeObject(1); // not applied: still on object 2's lists
+    ASSERT_FALSE(Object_Find(1)->m_familyInstances.Contains(changed));
+    auto walk = [](int32_t target, bool includeDeactivated, PTObjectBase* self = nullptr) {
+        std::vector<PTObjectBase*> seen;
+        InstanceIterator it;
+        for (it.Init(target, self, nullptr, includeDeactivated); it.Get() != nullptr; it.Next()) seen.push_back(it.Get());
+        return seen;
+    };
+    EXPECT_EQ(walk(0, false), (std::vector<PTObjectBase*>{child, own, changed, waking}));
+    EXPECT_EQ(walk(0, true), (std::vector<PTObjectBase*>{child, own, changed, waking, asleep}));
+    EXPECT_EQ(walk(1, false), (std::vector<PTObjectBase*>{child, changed}));
+    EXPECT_EQ(walk(TARGET_SELF, false, own), (std::vector<PTObjectBase*>{own}));
+    EXPECT_EQ(walk(100003, false), (std::vector<PTObjectBase*>{changed}));
+    EXPECT_EQ(walk(100099, false), (std::vector<PTObjectBase*>{}));
+    EXPECT_EQ(walk(7, false), (std::vector<PTObjectBase*>{}));
+    EXPECT_EQ(walk(TARGET_ALL, false).size(), 4u);
+    m_room.m_deactivatedFirst = m_room.m_deactivatedLast = nullptr;
+    Instance_ClearChangeLists();
 }
 
 TEST_F(Instances, IdIndexFreeDeletesEveryInstance)
