@@ -328,7 +328,7 @@ void F_ArrayCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
 
 void F_ArrayLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    if (HasStorage(&args[0])) Result_SetReal(result, double(args[0].pArray->m_length));
+    if (HasStorage(&args[0])) Math_SetReal(result, double(args[0].pArray->m_length));
 }
 
 void F_ArrayLength2D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -339,12 +339,12 @@ void F_ArrayLength2D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
         const RValue* row = &args[0].pArray->m_items[n];
         if (HasStorage(row)) length = double(row->pArray->m_length);
     }
-    Result_SetReal(result, length);
+    Math_SetReal(result, length);
 }
 
 void F_ArrayHeight2D(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
-    Result_SetReal(result, argc == 1 && HasStorage(&args[0]) ? double(args[0].pArray->m_length) : 0.0);
+    Math_SetReal(result, argc == 1 && HasStorage(&args[0]) ? double(args[0].pArray->m_length) : 0.0);
 }
 
 // ---- Element access ----
@@ -413,7 +413,7 @@ void F_ArrayEquals(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     if (args[0].Kind() != VALUE_ARRAY || args[1].Kind() != VALUE_ARRAY)
         return Error_RaiseMessage(args[0].Kind() == VALUE_ARRAY ? "array_equals :: argument 1 is not an array"
                                                                 : "array_equals :: argument 0 is not an array");
-    Result_SetBool(result, ArraysEqual(args[0].pArray, args[1].pArray));
+    Math_SetBool(result, ArraysEqual(args[0].pArray, args[1].pArray));
 }
 
 void F_ArrayCopy(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
@@ -530,7 +530,7 @@ void F_ArraySort(RValue*, PTObjectBase* self, PTObjectBase* other, int argc, RVa
 {
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_sort :: argument 0 is not an array");
     RefDynamicArrayOfRValue* array = args[0].pArray;
-    const RValue* order = Argument_OrUnset(argc, args, 1);
+    const RValue* order = Math_ArgumentOrUnset(argc, args, 1);
     const bool user = SelectsUserComparison(order);
     const bool ascending = !user && RValue_ToBool(order);
     if (IsImmutable(array)) return Error_RaiseMessage(kImmutableResize);

@@ -262,7 +262,7 @@ double IRandomRange(int64_t a, int64_t b)
 // earlier one.
 void PickExtreme(RValue* result, int argc, RValue* args, bool wantMax)
 {
-    if (argc <= 0) return Result_SetReal(result, 0.0);
+    if (argc <= 0) return Math_SetReal(result, 0.0);
     RValue_Copy(result, &args[0]);
     double best = PTGetReal(args, 0);
     for (int i = 1; i < argc; ++i) {
@@ -277,7 +277,7 @@ void PickExtreme(RValue* result, int argc, RValue* args, bool wantMax)
 void Choose(RValue* result, int argc, const RValue* args)
 {
     // With nothing to choose from the draw would divide by zero; 0 is the documented answer.
-    if (argc <= 0) return Result_SetReal(result, 0.0);
+    if (argc <= 0) return Math_SetReal(result, 0.0);
     const uint32_t index = std::min<uint32_t>(Random_Int(argc), uint32_t(argc - 1));
     RValue_Copy(result, &args[index]);
 }
@@ -389,14 +389,14 @@ RValue* Math_Min_Fast(RValue* result, int count, RValue** args)
 void F_Random(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double n = PTGetReal(args, 0);
-    Result_SetReal(result, n * Random_Real(1.0));
+    Math_SetReal(result, n * Random_Real(1.0));
 }
 
 void F_RandomRange(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double b = PTGetReal(args, 1);
     const double a = PTGetReal(args, 0);
-    Result_SetReal(result, RandomRange(a, b));
+    Math_SetReal(result, RandomRange(a, b));
 }
 
 void F_IRandom(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -405,14 +405,14 @@ void F_IRandom(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     // n + 1 (or n - 1) as a magnitude, in unsigned arithmetic so the extremes cannot overflow.
     const uint64_t magnitude = n >= 0 ? uint64_t(n) + 1 : 0 - uint64_t(n) + 1;
     const auto value = int64_t(DrawBelow(magnitude));
-    Result_SetReal(result, double(n >= 0 ? value : -value));
+    Math_SetReal(result, double(n >= 0 ? value : -value));
 }
 
 void F_IRandomRange(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const int64_t a = PTGetInt64(args, 0);
     const int64_t b = PTGetInt64(args, 1);
-    Result_SetReal(result, IRandomRange(a, b));
+    Math_SetReal(result, IRandomRange(a, b));
 }
 
 void F_RandomSetSeed(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -420,12 +420,12 @@ void F_RandomSetSeed(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     const uint32_t seed = PTGetUint32(args, 0);
     CheckSeedWritable();
     Random_SetSeed(seed);
-    Result_SetReal(result, 0.0);
+    Math_SetReal(result, 0.0);
 }
 
 void F_RandomGetSeed(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 {
-    Result_SetReal(result, double(Random_GetSeed()));
+    Math_SetReal(result, double(Random_GetSeed()));
 }
 
 void F_Randomize(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
@@ -436,14 +436,14 @@ void F_Randomize(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
     const auto folded = uint32_t(uint64_t(v >> 32) + bits);
     const uint32_t seed = folded ^ uint32_t((bits >> 16) & 0xFFFF) ^ uint32_t(bits << 16);
     Random_SetSeed(seed);
-    Result_SetReal(result, double(seed));
+    Math_SetReal(result, double(seed));
 }
 
 // ---- Rounding, powers and logarithms ----
 
 void F_Abs(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::fabs(PTGetReal(args, 0)));
+    Math_SetReal(result, std::fabs(PTGetReal(args, 0)));
 }
 
 void F_Round(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -452,17 +452,17 @@ void F_Round(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     // 64-bit integer (NaN, infinities, huge values) rounds to 0.
     const double r = std::nearbyint(PTGetReal(args, 0));
     const bool fits = r >= -9223372036854775808.0 && r < 9223372036854775808.0;
-    Result_SetReal(result, fits ? double(int64_t(r)) : 0.0);
+    Math_SetReal(result, fits ? double(int64_t(r)) : 0.0);
 }
 
 void F_Floor(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::floor(PTGetReal(args, 0)));
+    Math_SetReal(result, std::floor(PTGetReal(args, 0)));
 }
 
 void F_Ceil(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::ceil(PTGetReal(args, 0)));
+    Math_SetReal(result, std::ceil(PTGetReal(args, 0)));
 }
 
 void F_Sign(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -473,156 +473,156 @@ void F_Sign(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
         sign = -1.0;
     else if (x == 0.0)
         sign = 0.0;
-    Result_SetReal(result, sign);
+    Math_SetReal(result, sign);
 }
 
 void F_Frac(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double whole = 0.0;
-    Result_SetReal(result, std::modf(PTGetReal(args, 0), &whole));
+    Math_SetReal(result, std::modf(PTGetReal(args, 0), &whole));
 }
 
 void F_Sqrt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double x = PTGetReal(args, 0);
-    Result_SetReal(result, 0.0);
+    Math_SetReal(result, 0.0);
     if (std::isnan(x)) return Error_RaiseMessage("Cannot apply sqrt to NaN");
     if (x < 0.0) return Error_RaiseMessage("Cannot apply sqrt to negative number.");
-    Result_SetReal(result, std::sqrt(x));
+    Math_SetReal(result, std::sqrt(x));
 }
 
 void F_Sqr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double x = PTGetReal(args, 0);
-    Result_SetReal(result, x * x);
+    Math_SetReal(result, x * x);
 }
 
 void F_Exp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::exp(PTGetReal(args, 0)));
+    Math_SetReal(result, std::exp(PTGetReal(args, 0)));
 }
 
 void F_Ln(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::log(PTGetReal(args, 0)));
+    Math_SetReal(result, std::log(PTGetReal(args, 0)));
 }
 
 void F_Log2(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::log(PTGetReal(args, 0)) / std::log(2.0));
+    Math_SetReal(result, std::log(PTGetReal(args, 0)) / std::log(2.0));
 }
 
 void F_Log10(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, std::log10(PTGetReal(args, 0)));
+    Math_SetReal(result, std::log10(PTGetReal(args, 0)));
 }
 
 void F_Logn(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double n = PTGetReal(args, 0);
     const double x = PTGetReal(args, 1);
-    Result_SetReal(result, std::log(x) / std::log(n));
+    Math_SetReal(result, std::log(x) / std::log(n));
 }
 
 void F_Power(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double base = PTGetReal(args, 0);
     const double exponent = PTGetReal(args, 1);
-    Result_SetReal(result, std::pow(base, exponent));
+    Math_SetReal(result, std::pow(base, exponent));
 }
 
 // ---- Trigonometry ----
 
 void F_Sin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::sin(PTGetReal(args, 0))));
+    Math_SetReal(result, Snap(std::sin(PTGetReal(args, 0))));
 }
 
 void F_Cos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(double(std::cos(PTGetFloat(args, 0)))));
+    Math_SetReal(result, Snap(double(std::cos(PTGetFloat(args, 0)))));
 }
 
 void F_Tan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::tan(PTGetReal(args, 0))));
+    Math_SetReal(result, Snap(std::tan(PTGetReal(args, 0))));
 }
 
 void F_ArcSin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double x = 0.0;
-    Result_SetReal(result, 0.0);
-    if (InverseDomain(double(PTGetFloat(args, 0)), kArcSinError, &x)) Result_SetReal(result, Snap(std::asin(x)));
+    Math_SetReal(result, 0.0);
+    if (InverseDomain(double(PTGetFloat(args, 0)), kArcSinError, &x)) Math_SetReal(result, Snap(std::asin(x)));
 }
 
 void F_ArcCos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double x = 0.0;
-    Result_SetReal(result, 0.0);
-    if (InverseDomain(PTGetReal(args, 0), kArcCosError, &x)) Result_SetReal(result, Snap(std::acos(x)));
+    Math_SetReal(result, 0.0);
+    if (InverseDomain(PTGetReal(args, 0), kArcCosError, &x)) Math_SetReal(result, Snap(std::acos(x)));
 }
 
 void F_ArcTan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::atan(PTGetReal(args, 0))));
+    Math_SetReal(result, Snap(std::atan(PTGetReal(args, 0))));
 }
 
 void F_ArcTan2(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double y = PTGetReal(args, 0);
     const double x = PTGetReal(args, 1);
-    Result_SetReal(result, Snap(std::atan2(y, x)));
+    Math_SetReal(result, Snap(std::atan2(y, x)));
 }
 
 void F_DSin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::sin(PTGetReal(args, 0) * kPi / 180.0)));
+    Math_SetReal(result, Snap(std::sin(PTGetReal(args, 0) * kPi / 180.0)));
 }
 
 void F_DCos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::cos(PTGetReal(args, 0) * kPi / 180.0)));
+    Math_SetReal(result, Snap(std::cos(PTGetReal(args, 0) * kPi / 180.0)));
 }
 
 void F_DTan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::tan(PTGetReal(args, 0) * kPi / 180.0)));
+    Math_SetReal(result, Snap(std::tan(PTGetReal(args, 0) * kPi / 180.0)));
 }
 
 void F_DArcSin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double x = 0.0;
-    Result_SetReal(result, 0.0);
-    if (InverseDomain(PTGetReal(args, 0), kArcSinError, &x)) Result_SetReal(result, Snap(std::asin(x) * 180.0 / kPi));
+    Math_SetReal(result, 0.0);
+    if (InverseDomain(PTGetReal(args, 0), kArcSinError, &x)) Math_SetReal(result, Snap(std::asin(x) * 180.0 / kPi));
 }
 
 void F_DArcCos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double x = 0.0;
-    Result_SetReal(result, 0.0);
-    if (InverseDomain(PTGetReal(args, 0), kArcCosError, &x)) Result_SetReal(result, Snap(std::acos(x) * 180.0 / kPi));
+    Math_SetReal(result, 0.0);
+    if (InverseDomain(PTGetReal(args, 0), kArcCosError, &x)) Math_SetReal(result, Snap(std::acos(x) * 180.0 / kPi));
 }
 
 void F_DArcTan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Snap(std::atan(PTGetReal(args, 0)) * 180.0 / kPi));
+    Math_SetReal(result, Snap(std::atan(PTGetReal(args, 0)) * 180.0 / kPi));
 }
 
 void F_DArcTan2(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const double y = PTGetReal(args, 0);
     const double x = PTGetReal(args, 1);
-    Result_SetReal(result, Snap(std::atan2(y, x) * 180.0 / kPi));
+    Math_SetReal(result, Snap(std::atan2(y, x) * 180.0 / kPi));
 }
 
 void F_DegToRad(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, Math_DegToRad_Fast(PTGetReal(args, 0)));
+    Math_SetReal(result, Math_DegToRad_Fast(PTGetReal(args, 0)));
 }
 
 void F_RadToDeg(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, PTGetReal(args, 0) * 180.0 / kPi);
+    Math_SetReal(result, PTGetReal(args, 0) * 180.0 / kPi);
 }
 
 // ---- Argument lists and interpolation ----
@@ -641,18 +641,18 @@ void F_Mean(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args
 {
     double sum = 0.0;
     for (int i = 0; i < argc; ++i) sum += PTGetReal(args, i);
-    Result_SetReal(result, argc > 0 ? sum / argc : 0.0);
+    Math_SetReal(result, argc > 0 ? sum / argc : 0.0);
 }
 
 void F_Median(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
-    if (argc <= 0) return Result_SetReal(result, 0.0);
+    if (argc <= 0) return Math_SetReal(result, 0.0);
     std::vector<double> values(static_cast<size_t>(argc));
     for (int i = 0; i < argc; ++i) values[size_t(i)] = PTGetReal(args, i);
     // A NaN difference counts as "greater", so NaN has no consistent place; the merge sort
     // still only permutes.
     Math_MergeSort(values.data(), values.size(), [](double a, double b) { return a - b < 0.0; });
-    Result_SetReal(result, values[size_t(argc / 2)]);
+    Math_SetReal(result, values[size_t(argc / 2)]);
 }
 
 void F_Choose(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -665,7 +665,7 @@ void F_Clamp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     const double x = PTGetReal(args, 0);
     const double low = PTGetReal(args, 1);
     const double high = PTGetReal(args, 2);
-    Result_SetReal(result, std::min(std::max(x, low), high));
+    Math_SetReal(result, std::min(std::max(x, low), high));
 }
 
 void F_Lerp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -673,7 +673,7 @@ void F_Lerp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     const double a = PTGetReal(args, 0);
     const double b = PTGetReal(args, 1);
     const double t = PTGetReal(args, 2);
-    Result_SetReal(result, a + (b - a) * t);
+    Math_SetReal(result, a + (b - a) * t);
 }
 
 // ---- Plane geometry ----
@@ -684,7 +684,7 @@ void F_PointDistance(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     const float y1 = PTGetFloat(args, 1);
     const float x2 = PTGetFloat(args, 2);
     const float y2 = PTGetFloat(args, 3);
-    Result_SetReal(result, double(Length2(x2 - x1, y2 - y1)));
+    Math_SetReal(result, double(Length2(x2 - x1, y2 - y1)));
 }
 
 void F_PointDirection(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -693,42 +693,42 @@ void F_PointDirection(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*
     const float y1 = PTGetFloat(args, 1);
     const float x2 = PTGetFloat(args, 2);
     const float y2 = PTGetFloat(args, 3);
-    Result_SetReal(result, double(PointDirection(x1, y1, x2, y2)));
+    Math_SetReal(result, double(PointDirection(x1, y1, x2, y2)));
 }
 
 void F_LengthdirX(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const float direction = PTGetFloat(args, 1);
     const float length = PTGetFloat(args, 0);
-    Result_SetReal(result, double(Lengthdir(length, direction, false)));
+    Math_SetReal(result, double(Lengthdir(length, direction, false)));
 }
 
 void F_LengthdirY(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const float direction = PTGetFloat(args, 1);
     const float length = PTGetFloat(args, 0);
-    Result_SetReal(result, double(Lengthdir(length, direction, true)));
+    Math_SetReal(result, double(Lengthdir(length, direction, true)));
 }
 
 void F_PointDistance3D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     float v[6];
     for (int i = 0; i < 6; ++i) v[i] = PTGetFloat(args, i);
-    Result_SetReal(result, double(Length3(v[3] - v[0], v[4] - v[1], v[5] - v[2])));
+    Math_SetReal(result, double(Length3(v[3] - v[0], v[4] - v[1], v[5] - v[2])));
 }
 
 void F_DotProduct(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double v[4];
     for (int i = 0; i < 4; ++i) v[i] = PTGetReal(args, i);
-    Result_SetReal(result, v[0] * v[2] + v[1] * v[3]);
+    Math_SetReal(result, v[0] * v[2] + v[1] * v[3]);
 }
 
 void F_DotProduct3D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     double v[6];
     for (int i = 0; i < 6; ++i) v[i] = PTGetReal(args, i);
-    Result_SetReal(result, v[0] * v[3] + v[1] * v[4] + v[2] * v[5]);
+    Math_SetReal(result, v[0] * v[3] + v[1] * v[4] + v[2] * v[5]);
 }
 
 // A zero-length vector divides by zero and gives the IEEE infinity or NaN, without an error.
@@ -737,7 +737,7 @@ void F_DotProductNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int, R
     float v[4];
     for (int i = 0; i < 4; ++i) v[i] = PTGetFloat(args, i);
     const float dot = v[0] * v[2] + v[1] * v[3];
-    Result_SetReal(result, double(dot / (Length2(v[2], v[3]) * Length2(v[0], v[1]))));
+    Math_SetReal(result, double(dot / (Length2(v[2], v[3]) * Length2(v[0], v[1]))));
 }
 
 void F_DotProduct3DNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -745,7 +745,7 @@ void F_DotProduct3DNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int,
     float v[6];
     for (int i = 0; i < 6; ++i) v[i] = PTGetFloat(args, i);
     const float dot = v[0] * v[3] + v[1] * v[4] + v[2] * v[5];
-    Result_SetReal(result, double(dot / (Length3(v[3], v[4], v[5]) * Length3(v[0], v[1], v[2]))));
+    Math_SetReal(result, double(dot / (Length3(v[3], v[4], v[5]) * Length3(v[0], v[1], v[2]))));
 }
 
 void F_AngleDifference(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -753,7 +753,7 @@ void F_AngleDifference(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
     const float a = PTGetFloat(args, 0);
     const float b = PTGetFloat(args, 1);
     const float r = std::fmod(a - b, 360.0f) + 540.0f;
-    Result_SetReal(result, double(std::fmod(r, 360.0f) - 180.0f));
+    Math_SetReal(result, double(std::fmod(r, 360.0f) - 180.0f));
 }
 
 // ---- The epsilon ----
@@ -770,5 +770,5 @@ void F_MathSetEpsilon(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
 
 void F_MathGetEpsilon(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 {
-    Result_SetReal(result, Compare_GetEpsilon());
+    Math_SetReal(result, Compare_GetEpsilon());
 }

@@ -11,24 +11,24 @@
 #include "core/RValue.h"
 
 // The result of a built-in arrives freed; these overwrite it.
-inline void Result_SetReal(RValue* result, double value)
+inline void Math_SetReal(RValue* result, double value)
 {
     RValue_Free(result);
     RValue_MakeReal(result, value);
 }
 
-inline void Result_SetBool(RValue* result, bool value)
+inline void Math_SetBool(RValue* result, bool value)
 {
     RValue_Free(result);
     RValue_MakeBool(result, value);
 }
 
-inline void Result_SetString(RValue* result, const std::string& text)
+inline void Math_SetString(RValue* result, const std::string& text)
 {
     RValue_SetString(result, text.c_str());
 }
 
-inline void Result_SetObject(RValue* result, PTObjectBase* object)
+inline void Math_SetObject(RValue* result, PTObjectBase* object)
 {
     RValue_Free(result);
     result->pObj = object;
@@ -37,7 +37,7 @@ inline void Result_SetObject(RValue* result, PTObjectBase* object)
 }
 
 // Argument i, or an unset value for a slot the call did not supply.
-inline const RValue* Argument_OrUnset(int argc, const RValue* args, int i)
+inline const RValue* Math_ArgumentOrUnset(int argc, const RValue* args, int i)
 {
     static const RValue s_unset = {{0}, 0, VALUE_UNSET};
     return i < argc && args ? &args[i] : &s_unset;

@@ -181,18 +181,18 @@ void F_String(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 
 void F_StringLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, double(utf8_strlen(PTGetString(args, 0))));
+    Math_SetReal(result, double(utf8_strlen(PTGetString(args, 0))));
 }
 
 void F_StringByteLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, double(std::strlen(PTGetString(args, 0))));
+    Math_SetReal(result, double(std::strlen(PTGetString(args, 0))));
 }
 
 void F_Chr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const int32_t n = PTGetInt32(args, 0);
-    if (n > 127) return Result_SetString(result, EncodeChar(uint32_t(n)));
+    if (n > 127) return Math_SetString(result, EncodeChar(uint32_t(n)));
     const char bytes[2] = {char(n & 0x7F), 0};
     RValue_SetString(result, bytes);
 }
@@ -205,7 +205,7 @@ void F_AnsiChar(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 
 void F_Ord(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetReal(result, double(PeekChar(PTGetString(args, 0))));
+    Math_SetReal(result, double(PeekChar(PTGetString(args, 0))));
 }
 
 // ---- Characters and bytes ----
@@ -214,20 +214,20 @@ void F_StringCharAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
 {
     const char* text = PTGetString(args, 0);
     const char* at = CharAt(text, PTGetInt32(args, 1));
-    Result_SetString(result, at ? EncodeChar(PeekChar(at)) : std::string());
+    Math_SetString(result, at ? EncodeChar(PeekChar(at)) : std::string());
 }
 
 void F_StringOrdAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const char* text = PTGetString(args, 0);
     const char* at = CharAt(text, PTGetInt32(args, 1));
-    Result_SetReal(result, at ? double(PeekChar(at)) : -1.0);
+    Math_SetReal(result, at ? double(PeekChar(at)) : -1.0);
 }
 
 void F_StringByteAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const char* text = PTGetString(args, 0);
-    Result_SetReal(result, Math_StringByteAt_Fast(text, PTGetInt32(args, 1)));
+    Math_SetReal(result, Math_StringByteAt_Fast(text, PTGetInt32(args, 1)));
 }
 
 void F_StringSetByteAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -236,7 +236,7 @@ void F_StringSetByteAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
     const int32_t pos = PTGetInt32(args, 1);
     const int32_t byte = PTGetInt32(args, 2);
     if (pos < 1 || int64_t(pos) > int64_t(copy.size())) {
-        Result_SetString(result, copy);
+        Math_SetString(result, copy);
         return Error_RaiseMessage("string_set_byte_at : index beyond end of string");
     }
     // A zero byte ends the text there, as it would in any text.
@@ -260,7 +260,7 @@ void F_StringCopy(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* arg
         if (utf8_extract_char(&next) == 0) break;
         end = next;
     }
-    Result_SetString(result, std::string(start, size_t(end - start)));
+    Math_SetString(result, std::string(start, size_t(end - start)));
 }
 
 void F_StringDelete(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -284,7 +284,7 @@ void F_StringInsert(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     for (int64_t i = 0; i < k; ++i) Utf8_Append(out, utf8_extract_char(&p));
     out += substr;
     while (*p) Utf8_Append(out, utf8_extract_char(&p));
-    Result_SetString(result, out);
+    Math_SetString(result, out);
 }
 
 void F_StringRepeat(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -300,7 +300,7 @@ void F_StringRepeat(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     std::string out;
     out.reserve(size_t(length * count));
     for (int32_t i = 0; i < count; ++i) out += text;
-    Result_SetString(result, out);
+    Math_SetString(result, out);
 }
 
 // ---- Searching ----
@@ -309,8 +309,8 @@ void F_StringPos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
-    if (!*substr || !*text) return Result_SetReal(result, 0.0);
-    Result_SetReal(result, double(FindForward(text, 1, substr, utf8_strlen(substr))));
+    if (!*substr || !*text) return Math_SetReal(result, 0.0);
+    Math_SetReal(result, double(FindForward(text, 1, substr, utf8_strlen(substr))));
 }
 
 void F_StringPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -320,16 +320,16 @@ void F_StringPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     // A negative start reads as a huge count and skips the whole text.
     const auto skip = uint32_t(PTGetInt32(args, 2));
     const char* from = Utf8_Skip(text, skip);
-    Result_SetReal(result, double(FindForward(from, int64_t(skip) + 1, substr, utf8_strlen(substr))));
+    Math_SetReal(result, double(FindForward(from, int64_t(skip) + 1, substr, utf8_strlen(substr))));
 }
 
 void F_StringLastPos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
-    if (!*text) return Result_SetReal(result, 0.0);
+    if (!*text) return Math_SetReal(result, 0.0);
     const char* last = Utf8_Previous(text, text + std::strlen(text));
-    Result_SetReal(result, double(FindBackward(text, last, utf8_strlen(text), substr, utf8_strlen(substr))));
+    Math_SetReal(result, double(FindBackward(text, last, utf8_strlen(text), substr, utf8_strlen(substr))));
 }
 
 void F_StringLastPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -339,10 +339,10 @@ void F_StringLastPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValu
     const int32_t startpos = PTGetInt32(args, 2);
     const int32_t patternLength = utf8_strlen(substr);
     const int32_t textLength = utf8_strlen(text);
-    if (startpos < 1 || patternLength > textLength || !*text) return Result_SetReal(result, 0.0);
+    if (startpos < 1 || patternLength > textLength) return Math_SetReal(result, 0.0);
     const int64_t position = std::min<int64_t>(startpos, int64_t(textLength) - patternLength + 1);
     const char* from = Utf8_Skip(text, position - 1);
-    Result_SetReal(result, double(FindBackward(text, from, position, substr, patternLength)));
+    Math_SetReal(result, double(FindBackward(text, from, position, substr, patternLength)));
 }
 
 void F_StringCount(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -354,7 +354,7 @@ void F_StringCount(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* ar
     int64_t count = 0;
     for (const char* p = text; *p; utf8_extract_char(&p))
         if (utf8_strncmp(p, substr, n) == 0) ++count;
-    Result_SetReal(result, double(count));
+    Math_SetReal(result, double(count));
 }
 
 void F_StringReplace(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -362,7 +362,7 @@ void F_StringReplace(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     const char* newstr = PTGetString(args, 2);
     const char* substr = PTGetString(args, 1);
     const char* text = PTGetString(args, 0);
-    Result_SetString(result, utf8_replace(text, substr, newstr, false));
+    Math_SetString(result, utf8_replace(text, substr, newstr, false));
 }
 
 void F_StringReplaceAll(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -370,34 +370,34 @@ void F_StringReplaceAll(RValue* result, PTObjectBase*, PTObjectBase*, int, RValu
     const char* newstr = PTGetString(args, 2);
     const char* substr = PTGetString(args, 1);
     const char* text = PTGetString(args, 0);
-    Result_SetString(result, utf8_replace(text, substr, newstr, true));
+    Math_SetString(result, utf8_replace(text, substr, newstr, true));
 }
 
 // ---- Case and character classes ----
 
 void F_StringLower(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetString(result, ChangeCase(PTGetString(args, 0), CaseDirection::Lower));
+    Math_SetString(result, ChangeCase(PTGetString(args, 0), CaseDirection::Lower));
 }
 
 void F_StringUpper(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetString(result, ChangeCase(PTGetString(args, 0), CaseDirection::Upper));
+    Math_SetString(result, ChangeCase(PTGetString(args, 0), CaseDirection::Upper));
 }
 
 void F_StringLetters(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetString(result, FilterChars(PTGetString(args, 0), IsAsciiLetter));
+    Math_SetString(result, FilterChars(PTGetString(args, 0), IsAsciiLetter));
 }
 
 void F_StringDigits(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetString(result, FilterChars(PTGetString(args, 0), IsAsciiDigit));
+    Math_SetString(result, FilterChars(PTGetString(args, 0), IsAsciiDigit));
 }
 
 void F_StringLettersDigits(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetString(result,
+    Math_SetString(result,
                      FilterChars(PTGetString(args, 0), [](uint32_t c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }));
 }
 
@@ -444,5 +444,5 @@ void F_StringHashToNewline(RValue* result, PTObjectBase*, PTObjectBase*, int, RV
             escaped = c == '\\';
         }
     }
-    Result_SetString(result, out);
+    Math_SetString(result, out);
 }

@@ -48,7 +48,7 @@ constexpr ObjectKindName kInstanceofNames[] = {
 
 void SetTest(RValue* result, bool yes)
 {
-    Result_SetReal(result, yes ? 1.0 : 0.0);
+    Math_SetReal(result, yes ? 1.0 : 0.0);
 }
 
 bool IsObjectOfKind(const RValue* value, int32_t objectKind)
@@ -276,13 +276,13 @@ void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
 
 void F_Real(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    if (args[0].kind == VALUE_REAL) return Result_SetReal(result, args[0].val);
-    Result_SetReal(result, RValue_ToReal(&args[0]));
+    if (args[0].kind == VALUE_REAL) return Math_SetReal(result, args[0].val);
+    Math_SetReal(result, RValue_ToReal(&args[0]));
 }
 
 void F_Bool(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    Result_SetBool(result, RValue_ToBool(&args[0]));
+    Math_SetBool(result, RValue_ToBool(&args[0]));
 }
 
 void F_Int64(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -322,7 +322,7 @@ void F_Method(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RVal
     FunctionEntry* entry = nullptr;
     if (Code_Function_GetEntry(int32_t(uint32_t(id) & kFunctionIdMask), &entry)) {
         // A built-in never takes a self, whatever the call asked to bind.
-        Result_SetObject(result, JS_CreateFunctionObject(entry->function, entry->argumentCount, false));
+        Math_SetObject(result, JS_CreateFunctionObject(entry->function, entry->argumentCount, false));
         result->flags = 1;
         return;
     }
@@ -333,7 +333,7 @@ void F_Method(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RVal
 void F_MethodGetIndex(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     if (!JS_IsCallable(&args[0])) return;
-    Result_SetReal(result, double(Method_GetFunctionIndex(&args[0])));
+    Math_SetReal(result, double(Method_GetFunctionIndex(&args[0])));
 }
 
 void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -342,7 +342,7 @@ void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     const CScriptRef* method = AsMethod(&args[0]);
     if (!method || method->m_boundSelf.Kind() != VALUE_OBJECT || !method->m_boundSelf.pObj) return;
     PTObjectBase* bound = method->m_boundSelf.pObj;
-    if (bound->m_kind == OBJECT_KIND_INSTANCE) return Result_SetReal(result, double(Instance_IdOf(bound)));
+    if (bound->m_kind == OBJECT_KIND_INSTANCE) return Math_SetReal(result, double(Instance_IdOf(bound)));
     RValue_Copy(result, &method->m_boundSelf);
 }
 
@@ -357,13 +357,13 @@ void F_WeakRefCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVa
     auto* weak = new CWeakRef();
     CWeakRef::SetTarget(weak, target);
     target->AddWeakRef(weak);
-    Result_SetObject(result, weak);
+    Math_SetObject(result, weak);
 }
 
 void F_WeakRefAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     if (argc != 1) return Error_RaiseMessage("incorrect number of arguments to weak_ref_alive");
-    if (IsWeakRef(&args[0])) Result_SetBool(result, WeakTargetAlive(&args[0]));
+    if (IsWeakRef(&args[0])) Math_SetBool(result, WeakTargetAlive(&args[0]));
 }
 
 void F_WeakRefAnyAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -389,5 +389,5 @@ void F_WeakRefAnyAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, R
         if (!IsWeakRef(element)) return;
         anyAlive = anyAlive || WeakTargetAlive(element);
     }
-    Result_SetBool(result, anyAlive);
+    Math_SetBool(result, anyAlive);
 }

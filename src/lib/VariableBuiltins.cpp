@@ -124,17 +124,15 @@ void StoreVariable(PTObjectBase* object, int32_t id, const RValue* value)
     RValue_ArraySet(object->GetOrCreateSlot(id), value, object, ARRAY_INDEX_NONE);
 }
 
-// The shared start of the setters: the object and the id to store under, or false when there is
-// nothing to store to (after the internal-name error where that applies).
-bool PrepareStore(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name,
-                  PTObjectBase** object, int32_t* id)
+// The shared check of the setters, after the target is resolved: the id to store under, or
+// false when there is nothing to store to (after the internal-name error where that applies).
+bool PrepareStore(const PTObjectBase* object, const char* name, int32_t* id)
 {
-    *object = ResolveTarget(self, other, target);
     if (std::strncmp(name, kInternalPrefix, std::strlen(kInternalPrefix)) == 0) {
         Error_RaiseMessage("illegal to use internal names (names that start with @@)");
         return false;
     }
-    if (!*object) return false;
+    if (!object) return false;
     *id = VariableId(name, true);
     return true;
 }
@@ -225,9 +223,9 @@ enum class SetResult { None, Stored, Previous };
 
 void SetVariable(RValue* result, PTObjectBase* self, PTObjectBase* other, RValue* args, SetResult form)
 {
-    PTObjectBase* object = nullptr;
+    PTObjectBase* object = ResolveTarget(self, other, args);
     int32_t id = -1;
-    if (!PrepareStore(self, other, args, PTGetString(args, 1), &object, &id)) return;
+    if (!PrepareStore(object, PTGetString(args, 1), &id)) return;
     if (form == SetResult::Previous) ReadOwnVariable(object, id, result);
     StoreVariable(object, id, &args[2]);
     if (form == SetResult::Stored) RValue_Copy(result, &args[2]);
@@ -243,9 +241,9 @@ void VariableBuiltins_Register()
 void VariableSet_Fast(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name,
                       const RValue* value)
 {
-    PTObjectBase* object = nullptr;
+    PTObjectBase* object = ResolveTarget(self, other, target);
     int32_t id = -1;
-    if (PrepareStore(self, other, target, name, &object, &id)) StoreVariable(object, id, value);
+    if (PrepareStore(object, name, &id)) StoreVariable(object, id, value);
 }
 
 void VariableStructRemove_Fast(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name)
@@ -259,7 +257,7 @@ void F_VariableGlobalExists(RValue* result, PTObjectBase*, PTObjectBase*, int, R
 {
     const int32_t id = VariableId(PTGetString(args, 0), false);
     ScopedValue value;
-    Result_SetBool(result, id >= 0 && ReadGlobal(id, value.get()) && value.get()->Kind() != VALUE_UNSET);
+    Math_SetBool(result, id >= 0 && ReadGlobal(id, value.get()) && value.get()->Kind() != VALUE_UNSET);
 }
 
 void F_VariableGlobalGet(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -286,10 +284,10 @@ void F_VariableInstanceExists(RValue* result, PTObjectBase* self, PTObjectBase* 
     if (args[0].Kind() == VALUE_OBJECT) {
         PTObjectBase* object = args[0].pObj;
         const char* name = PTGetString(args, 1);
-        return Result_SetBool(result, object && ExistsInObject(object, name));
+        return Math_SetBool(result, object && ExistsInObject(object, name));
     }
     const int32_t target = PTGetInt32(args, 0);
-    Result_SetBool(result, ExistsInTarget(self, other, target, PTGetString(args, 1)));
+    Math_SetBool(result, ExistsInTarget(self, other, target, PTGetString(args, 1)));
 }
 
 void F_VariableInstanceGet(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
@@ -335,8 +333,8 @@ void F_VariableInstanceGetNames(RValue* result, PTObjectBase* self, PTObjectBase
 void F_VariableInstanceNamesCount(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
-    if (!object) return Result_SetReal(result, -1.0);
-    Result_SetReal(result, object->m_variables ? double(object->m_variables->count) : 0.0);
+    if (!object) return Math_SetReal(result, -1.0);
+    Math_SetReal(result, object->m_variables ? double(object->m_variables->count) : 0.0);
 }
 
 void F_VariableStructRemove(RValue*, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
