@@ -2,11 +2,14 @@
 
 #include "core/Error.h"
 #include "core/ErrorReport.h"
+#include "core/RValue.h"
 #include "runner/Event.h"
 #include "runner/Instance.h"
 #include "runner/Object.h"
 #include "runner/Room.h"
 #include "runner/RoomRequest.h"
+#include "runner/Script.h"
+#include "runner/Timeline.h"
 
 int32_t g_EventType = 0;
 int32_t g_EventNumber = 0;
@@ -24,30 +27,37 @@ int32_t s_depth = 0;
 
 // One nesting level with the event globals of the event it runs; everything is put back
 // however the event is left.
-class DispatchScope {
+class EventGlobalsScope {
 public:
-    DispatchScope(int32_t type, int32_t number, int32_t object)
+    EventGlobalsScope(int32_t type, int32_t number, int32_t object)
         : m_type(g_EventType), m_number(g_EventNumber), m_object(g_EventObject)
     {
-        ++s_depth;
         g_EventType = type;
         g_EventNumber = number;
         g_EventObject = object;
     }
-    ~DispatchScope()
+    ~EventGlobalsScope()
     {
         g_EventType = m_type;
         g_EventNumber = m_number;
         g_EventObject = m_object;
-        --s_depth;
     }
-    DispatchScope(const DispatchScope&) = delete;
-    DispatchScope& operator=(const DispatchScope&) = delete;
+    EventGlobalsScope(const EventGlobalsScope&) = delete;
+    EventGlobalsScope& operator=(const EventGlobalsScope&) = delete;
 
 private:
     int32_t m_type;
     int32_t m_number;
     int32_t m_object;
+};
+
+class DispatchScope : public EventGlobalsScope {
+public:
+    DispatchScope(int32_t type, int32_t number, int32_t object) : EventGlobalsScope(type, number, object)
+    {
+        ++s_depth;
+    }
+    ~DispatchScope() { --s_depth; }
 };
 
 void Dispatch(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype)
@@ -70,7 +80,36 @@ bool RunsDuringRoomRequest(const CInstance* self, int32_t type)
     return (self->m_instanceFlags & INSTANCE_PERSISTENT) != 0 || Run_Room->m_persistent;
 }
 
+// The result a moment's script leaves is not wanted; it is released however the script ends.
+class DiscardedResult {
+public:
+    DiscardedResult() { RValue_MakeUndefined(&m_value); }
+    ~DiscardedResult() { RValue_Free(&m_value); }
+    DiscardedResult(const DiscardedResult&) = delete;
+    DiscardedResult& operator=(const DiscardedResult&) = delete;
+    RValue* Get() { return &m_value; }
+
+private:
+    RValue m_value;
+};
+
 } // namespace
+
+void PerformTimelineMoment(PTObjectBase* self, PTObjectBase* other, int32_t timelineIndex, int32_t momentIndex)
+{
+    if (g_PendingRoomRequest != ROOM_REQUEST_NONE) return;
+    const CTimeline* timeline = Timeline_Find(timelineIndex);
+    if (timeline == nullptr || momentIndex < 0 || size_t(momentIndex) >= timeline->moments.size()) return;
+    const TimelineMoment& moment = timeline->moments[size_t(momentIndex)];
+    if (moment.entry == 0) return;
+    EventGlobalsScope scope(EVENT_TIMELINE, moment.time, timelineIndex);
+    if ((moment.entry & 1) != 0) {
+        DiscardedResult result;
+        Script_Perform(int32_t(moment.entry >> 1), self, other, 0, result.Get(), nullptr);
+    } else {
+        reinterpret_cast<CEvent*>(moment.entry)->Execute(self, other);
+    }
+}
 
 int32_t EventDispatch_Depth()
 {

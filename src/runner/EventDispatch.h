@@ -25,3 +25,5 @@ void Instance_PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t type
 void PerformEventAll(int32_t type, int32_t subtype);
 void PerformEventDirect(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void PerformAsyncEvent(int32_t kind);
+// Runs one moment of a timeline; moments do not count toward the nesting limit.
+void PerformTimelineMoment(PTObjectBase* self, PTObjectBase* other, int32_t timelineIndex, int32_t momentIndex);

@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "runner/Timeline.h"
 
 namespace {
 
@@ -169,6 +170,49 @@ TEST_F(Dispatch, AsyncPassesSkipInstancesCreatedDuringThem)
     EXPECT_EQ(runs, 1);
     PerformAsyncEvent(62); // both instances now
     EXPECT_EQ(runs, 3);
+}
+
+struct MomentSeen {
+    int32_t type, number, object, depth;
+};
+std::vector<MomentSeen> s_moments;
+
+void RecordMoment(PTObjectBase*, PTObjectBase*)
+{
+    s_moments.push_back({g_EventType, g_EventNumber, g_EventObject, EventDispatch_Depth()});
+}
+
+TEST_F(Dispatch, TimelineMomentsSetTheEventGlobalsAndPutThemBack)
+{
+    AddObject(0);
+    CInstance* instance = MakeInstance(0, 100001);
+    CompiledCodeEntry entry{"twl_Object_timeline_moment", CodeFunction_Of(&RecordMoment), nullptr};
+    auto code = std::make_unique<CCode>(-1, 0);
+    code->m_compiled = &entry;
+    CEvent event(std::move(code), 0);
+    CTimeline timeline;
+    timeline.moments = {{15, reinterpret_cast<uintptr_t>(&event)}, {30, 0}};
+    const int32_t index = Timeline_Add(timeline);
+    g_EventType = 3;
+    g_EventNumber = 1;
+    g_EventObject = 0;
+    s_moments.clear();
+    PerformTimelineMoment(instance, instance, index, 0);
+    PerformTimelineMoment(instance, instance, index, 1); // no entry
+    PerformTimelineMoment(instance, instance, index, 2); // no such moment
+    PerformTimelineMoment(instance, instance, index + 1, 0);
+    g_PendingRoomRequest = 1;
+    PerformTimelineMoment(instance, instance, index, 0);
+    g_PendingRoomRequest = ROOM_REQUEST_NONE;
+    ASSERT_EQ(s_moments.size(), 1u);
+    EXPECT_EQ(s_moments[0].type, EVENT_TIMELINE);
+    EXPECT_EQ(s_moments[0].number, 15);
+    EXPECT_EQ(s_moments[0].object, index);
+    EXPECT_EQ(s_moments[0].depth, 0);
+    EXPECT_EQ(g_EventType, 3);
+    EXPECT_EQ(g_EventNumber, 1);
+    EXPECT_EQ(g_EventObject, 0);
+    Timeline_FreeAll();
 }
 
 } // namespace
