@@ -8,6 +8,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "runner/BoundingBox.h"
 #include "runner/Instance.h"
 #include "runner/Object.h"
 #include "runner/Room.h"
@@ -166,12 +167,14 @@ bool SetDepth(PTObjectBase* self, int32_t, RValue* value)
     return true;
 }
 
-// The box is computed by collisions; until they arrive it is the stored box.
+// A dirty box is recomputed before it is read.
 template <int Side>
 bool GetBox(PTObjectBase* self, int32_t, RValue* result)
 {
     CInstance* instance = Instance_Of(self);
-    return instance != nullptr && Real(result, instance->m_bbox[Side]);
+    if (instance == nullptr) return false;
+    if ((instance->m_instanceFlags & INSTANCE_BBOX_DIRTY) != 0) BoundingBox_Compute(instance);
+    return Real(result, instance->m_bbox[Side]);
 }
 
 bool GetSpriteIndex(PTObjectBase* self, int32_t, RValue* result)

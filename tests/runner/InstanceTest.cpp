@@ -329,6 +329,9 @@ TEST_F(InstanceVariables, WritesFollowTheirConversions)
         {"sprite_index", -1, 4, "image_number", -1, 6},
         {"image_blend", -1, 255, "image_blend", -1, 255},
         {"layer", -1, 7, "layer", -1, -1},
+        {"mask_index", -1, -1, "mask_index", -1, -1},              // the box follows sprite 4 again
+        {"x", -1, 100, "bbox_right", -1, 108}, // origin 8 at x scale -1: the frame spans 76 to 108
+        {"image_xscale", -1, 1, "bbox_left", -1, 92},
         {"drawn_by_sequence", -1, 0, "drawn_by_sequence", -1, 0},
     };
     for (const Case& c : cases) {
