@@ -1,0 +1,145 @@
+#pragma once
+// Buffer_Standard and Buffer_Fast: the byte buffers behind IBuffer, with the raw byte helpers
+// and the span copy that the file layer, saved games, networking and vertex buffers share.
+//
+// Invariants:
+// - 0 <= m_usedSize <= m_size <= BUFFER_MAX_SIZE; the alignment is a power of two, 1 to 1024,
+//   and never changes, nor does the kind.
+// - 0 <= m_cursor. The cursor may stand past the end (reads then fail, fixed writes fail and
+//   grow writes enlarge the buffer up to it), but every cursor and size sum is formed in 64
+//   bits and held to BUFFER_MAX_SIZE, so no position can wrap negative or index outside the
+//   block.
+// - 0 <= m_wrapPhase < m_alignment: for a wrap buffer, how far the stream has run past the end
+//   and restarted at 0, modulo the alignment; 0 for the other kinds.
+// - A wrap buffer of size 0 has nowhere to wrap to: element operations on it report no room,
+//   and ranges over it move nothing (buffer_create refuses to make one).
+// - m_data stays valid until the next Resize, which always moves the bytes to a new block.
+//
+// Multi-byte values are little-endian. Main thread only: code on another thread takes
+// g_BufferMutex (BufferTable.h) first.
+
+#include <cstdint>
+
+#include "core/IBuffer.h"
+
+// The largest buffer: its size plus the alignment still fits the signed 32-bit allocated size.
+constexpr int32_t BUFFER_MAX_SIZE = INT32_MAX - 1024;
+constexpr int32_t BUFFER_MAX_ALIGNMENT = 1024;
+// The most bytes that decompression produces by default; a stream that inflates further is
+// refused, so a small hostile input cannot make the runner allocate gigabytes.
+constexpr int32_t BUFFER_DECOMPRESS_LIMIT = 256 << 20;
+
+// Bytes of one element: 1 for u8, s8 and bool; 2 for u16, s16 and f16; 4 for u32, s32 and
+// f32; 8 for f64 and u64; 0 for the two text types and any other code.
+int32_t Buffer_SizeOfType(int dataType);
+// The smallest power of two not below the request, within 1 to 1024.
+int32_t Buffer_AlignmentFor(int32_t requested);
+
+// The output limit of Decompress and of the memory stream's inflation (tests lower it).
+int32_t Buffer_DecompressLimit();
+void Buffer_SetDecompressLimit(int32_t bytes);
+
+class Buffer_Standard : public IBuffer {
+public:
+    // A zero-filled owned block of size bytes (IBuffer::IBuffer).
+    Buffer_Standard(int32_t size, int32_t kind, int32_t requestedAlignment);
+    // Over the caller's bytes, not re-aligned, owned when owns is set (IBufferOverData).
+    Buffer_Standard(uint8_t* data, int32_t size, int32_t kind, int32_t requestedAlignment, bool owns);
+    // An empty grow buffer of alignment 1 (IBufferEmpty).
+    Buffer_Standard();
+    ~Buffer_Standard() override;
+    Buffer_Standard(const Buffer_Standard&) = delete;
+    Buffer_Standard& operator=(const Buffer_Standard&) = delete;
+
+    int Write(int dataType, const RValue* value) override;
+    int WriteArray(int dataType, const uint8_t* bytes, int32_t count) override;
+    int Read(int dataType, RValue* value) override;
+    int32_t Seek(int base, int32_t offset) override;
+    void Peek(int32_t offset, int dataType, RValue* value) override;
+    void Poke(int32_t offset, int dataType, const RValue* value) override;
+    bool Save(const char* fileName, int32_t offset, int32_t size) override;
+    bool Load(const char* fileName, int32_t sourceOffset, int32_t size, int32_t destOffset) override;
+    void Base64Encode(RValue* out, int32_t offset, int32_t size) override;
+    bool Base64Decode(const char* text, int32_t destOffset, int32_t size) override;
+    void MD5(RValue* out, int32_t offset, int32_t size) override;
+    void SHA1(RValue* out, int32_t offset, int32_t size) override;
+    void CRC32(RValue* out, int32_t offset, int32_t size) override;
+    // A size below 0 or above BUFFER_MAX_SIZE, or a block that cannot be had, changes nothing.
+    int32_t Resize(int32_t newSize) override;
+    void Copy(int32_t sourceOffset, int32_t size, IBuffer* dest, int32_t destOffset) override;
+    void Fill(int32_t offset, int32_t size, int dataType, const RValue* value, int32_t stride,
+              bool zeroGaps) override;
+    void GetSurface(int32_t surface) override;
+    int SetSurface(int32_t surface, int32_t offset) override;
+    uint8_t* Compress(int32_t offset, int32_t size, int32_t* sizeOut) override;
+    uint8_t* Decompress(int32_t* sizeOut) override;
+    char* ReadString() override;
+    int64_t BytesLeft() const override;
+
+    // Raw byte helpers: no alignment, and the wrap phase is not touched. They return the bytes
+    // moved; an element count whose byte total passes the 32-bit range moves nothing.
+    int32_t ReadBytes(void* dest, int32_t elementSize, int32_t count);
+    int32_t WriteBytes(const void* source, int32_t elementSize, int32_t count);
+    // Writes the text as BUFFER_STRING; a null text is written as the one-byte text "\x04".
+    int WriteString(const char* text);
+
+    // The span copy into a buffer: returns the destination position after the copy, or -1 for
+    // a missing side, an empty source, a destination of size 0 or a destination offset past
+    // the end of a destination that neither grows nor wraps. A negative size means the whole
+    // source. A wrapping copy longer than the destination overwrites its own beginning.
+    static int32_t CopyMemory(Buffer_Standard* dest, const uint8_t* source, int32_t sourceLength,
+                              int32_t sourceOffset, int32_t size, int32_t destOffset, bool mayGrow, bool destWraps,
+                              bool sourceWraps);
+    // The same between two plain blocks, without growing and without a used size.
+    static int32_t CopyMemoryToMemory(uint8_t* dest, int32_t destLength, const uint8_t* source, int32_t sourceLength,
+                                      int32_t sourceOffset, int32_t size, int32_t destOffset, bool destWraps,
+                                      bool sourceWraps);
+
+    bool IsWrap() const { return m_kind == BUFFER_WRAP; }
+    // used size := min(max(used size, end), size).
+    void RaiseUsedSize(int64_t end);
+
+    uint8_t* m_block = nullptr; // owned when m_ownsData is set
+    int32_t m_allocatedSize = 0;
+    uint8_t* m_data = nullptr;
+    int32_t m_size = 0;
+    int32_t m_alignment = 1;
+    uint32_t m_kind = BUFFER_GROW;
+    int32_t m_cursor = 0;
+    int32_t m_usedSize = 0;
+    int32_t m_wrapPhase = 0;
+    bool m_ownsData = true;
+    // Pending asynchronous operations that will write into the buffer; it cannot be deleted
+    // while this is above zero.
+    int32_t m_refCount = 0;
+
+protected:
+    // Moves the cursor up to the next multiple of the alignment, counted on the stream.
+    void AlignCursor();
+    // Brings a cursor at or past the end of a (non-empty) wrap buffer back inside it.
+    void WrapCursor();
+    // Stores n bytes at the cursor of a wrap buffer, continuing at the start; the cursor ends
+    // after the last byte.
+    void StoreWrapping(const uint8_t* bytes, int64_t n);
+    // Grows a grow buffer for an element write that must end at need; false when it cannot.
+    bool GrowForWrite(int64_t need);
+
+private:
+    void ReleaseStorage();
+};
+
+// Kind 3: unsigned 8-bit elements only, no alignment, no conversion table.
+class Buffer_Fast final : public Buffer_Standard {
+public:
+    using Buffer_Standard::Buffer_Standard;
+
+    int Write(int dataType, const RValue* value) override;
+    int Read(int dataType, RValue* value) override;
+    void Peek(int32_t offset, int dataType, RValue* value) override;
+    void Poke(int32_t offset, int dataType, const RValue* value) override;
+};
+
+// Half precision (data type 7). Writing rounds the double to single precision (nearest, ties
+// to even), then to half with ties away from zero; reading gives the exact binary16 value.
+uint16_t Buffer_DoubleToHalf(double value);
+float Buffer_HalfToFloat(uint16_t half);
