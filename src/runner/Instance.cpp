@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GCMark.h"
 #include "core/GCThread.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
@@ -104,6 +105,13 @@ CInstance::~CInstance()
     if (!GCThread_IsCurrent()) Detach();
     m_path.reset();
     m_sequenceInstance = nullptr;
+}
+
+bool CInstance::Mark(uint32_t* bitmap, int32_t capacity)
+{
+    if (!PTObjectBase::Mark(bitmap, capacity)) return false;
+    GC_MarkObject(m_sequenceInstance, false, this);
+    return true;
 }
 
 void CInstance::Free(bool keepSmallMap)

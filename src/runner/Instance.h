@@ -74,6 +74,8 @@ public:
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectLists);
     ~CInstance() override;
 
+    // The base marking, then the sequence instance that drives this one.
+    bool Mark(uint32_t* bitmap, int32_t capacity) override;
     void DropWeakRefs() override;
     // Releases the members, then deletes the instance.
     void Free(bool keepSmallMap) override;

@@ -116,6 +116,27 @@ TEST_F(Instances, FrictionStopsAtZeroAndUnchangedWritesMarkNothing)
     EXPECT_NE(instance->m_instanceFlags & INSTANCE_UNTRANSFORMED, 0u);
 }
 
+TEST_F(Instances, CopiesTakeStateAndMembersButStayIndependent)
+{
+    AddObject(0);
+    CInstance* source = MakeInstance(0, 100001, 3.0f, 4.0f);
+    source->SetSpeed(2.0f);
+    source->SetAlarm(5, 8);
+    source->PathRecord().pathPosition = 0.5f;
+    source->AddReal("lane", 2.0, MEMBER_ATTRIBUTES_DEFAULT);
+    CInstance* copy = MakeInstance(0, 100002);
+    copy->CopyFrom(*source, true);
+    copy->m_id = 100002; // as instance_copy restores it
+    EXPECT_EQ(copy->m_x, 3.0f);
+    EXPECT_EQ(copy->m_vspeed, source->m_vspeed);
+    EXPECT_EQ(copy->GetAlarm(5), 8);
+    EXPECT_EQ(copy->PathRecordIfAny()->pathPosition, 0.5f);
+    ASSERT_NE(copy->FindValueByName("lane"), nullptr);
+    copy->FindValueByName("lane")->val = 9.0;
+    EXPECT_EQ(source->FindValueByName("lane")->val, 2.0);
+    EXPECT_EQ(Object_Find(0)->m_ownInstances.Count(), 2);
+}
+
 TEST_F(Instances, ChangeOfObjectMovesListsWhenAppliedAndSortsAfterEqualDepths)
 {
     g_GeneralInfo.formatVersion = 15; // layers: depth stays on a change of object
