@@ -372,6 +372,45 @@ void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bo
     return aligned;
 }
 
+namespace {
+
+// A heap block that stays a heap block is resized by the C runtime, which can usually grow it in
+// place; copying into a fresh block every time made an array pushed one element at a time
+// quadratic. Answers null when the block is not such a block or the C runtime refused, so that
+// the caller falls back to allocate-and-copy (and its failure report).
+void* ResizeHeapBlock(void* pointer, size_t size)
+{
+    if (SizeClass(size) >= 0 || size > kLargestHeapRequest) return nullptr;
+    State& s = GetState();
+    MutexGuard guard(s.lock);
+    if (FindChunkLocked(s, pointer)) return nullptr;
+    auto found = s.blocks.find(pointer);
+    if (found == s.blocks.end() || found->second.kind != BlockRecord::Kind::Heap) return nullptr;
+    const BlockRecord record = found->second;
+    if (!GuardsIntact(record.underlying)) ReportOverwrite(pointer, record.size);
+
+    auto* block = static_cast<uint8_t*>(std::realloc(record.underlying, size + kHeaderBytes));
+    if (!block) return nullptr;
+    BlockHeader header{};
+    header.size = uint32_t(size);
+    header.guardFirst = kGuardFirst;
+    header.guardSecond = kGuardSecond;
+    std::memcpy(block, &header, offsetof(BlockHeader, unwritten));
+    uint8_t* resized = block + kHeaderBytes;
+    if (size > record.size) std::memset(resized + record.size, 0, size - record.size);
+
+    // Re-key the registry entry without allocating, so nothing can fail after the move.
+    auto node = s.blocks.extract(found);
+    node.key() = resized;
+    node.mapped() = BlockRecord{BlockRecord::Kind::Heap, block, size};
+    s.blocks.insert(std::move(node));
+    s.total += int64_t(size) - int64_t(record.size);
+    s.peak = std::max(s.peak, s.total);
+    return resized;
+}
+
+} // namespace
+
 void* ReAlloc(void* pointer, size_t size, const char* file, int line, bool /*clear*/)
 {
     // The new block is always zeroed, whatever the caller asked for.
@@ -390,6 +429,7 @@ void* ReAlloc(void* pointer, size_t size, const char* file, int line, bool /*cle
         Free(pointer);
         return nullptr;
     }
+    if (void* resized = ResizeHeapBlock(pointer, size)) return resized;
     void* fresh = Alloc(size, file, line, true);
     if (!fresh) return nullptr;
     std::memcpy(fresh, pointer, std::min(oldSize, size));

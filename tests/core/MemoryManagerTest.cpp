@@ -315,6 +315,33 @@ TEST_F(MemoryManagerTest, AlignedHeapBlockMarksItsMove)
     EXPECT_EQ(MemoryManager::TotalBytes(), total);
 }
 
+TEST_F(MemoryManagerTest, HeapBlocksResizeWithTheirHeaderAndRegistryEntry)
+{
+    // Growth one step at a time, as an array pushed element by element grows.
+    TErrStreamConsole errors;
+    ConsoleRedirect redirect(g_ErrorConsole, &errors);
+    const int64_t total = MemoryManager::TotalBytes();
+    auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(1000));
+    size_t size = 1000;
+    FillPattern(p, size, 3);
+    for (size_t next : {1016u, 4096u, 70000u, 600u, 2000u}) {
+        SCOPED_TRACE(next);
+        void* before = p;
+        p = static_cast<uint8_t*>(MemoryManager_ReAlloc(p, next));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(MemoryManager::IsAllocated(p));
+        if (p != before) EXPECT_FALSE(MemoryManager::IsAllocated(before));
+        EXPECT_TRUE(HasPattern(p, std::min(size, next), 3));
+        if (next > size) EXPECT_TRUE(AllBytesAre(p + size, next - size, 0));
+        EXPECT_EQ(MemoryManager::TotalBytes(), total + int64_t(next));
+        size = next;
+        FillPattern(p, size, 3);
+    }
+    MemoryManager::Free(p);
+    EXPECT_EQ(MemoryManager::TotalBytes(), total);
+    EXPECT_EQ(errors.GetText(), "") << "the header stays whole across every resize";
+}
+
 TEST_F(MemoryManagerTest, FailureIsReportedWithTotals)
 {
     struct Case {
