@@ -134,8 +134,8 @@ void CreateColPairs()
     }
     const int64_t elapsed = Clock_Microseconds() - start;
     if (g_ErrorConsole)
-        g_ErrorConsole->Output("CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d "
-                               "resizes %d final size %d\n",
+        g_ErrorConsole->Output("CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d "
+                               "physobjcount=%d resizes %d final size %d\n",
                                double(elapsed / 1000) / 1000.0, static_cast<long long>(elapsed), Object_Count(), 0,
                                objectsWithCollisions, 0, int32_t(pairs.size()));
 }

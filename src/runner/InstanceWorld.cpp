@@ -56,7 +56,10 @@ public:
         const CObject* object = Object_Find(objectIndex);
         return object != nullptr ? (object->Name() != nullptr ? object->Name() : "") : nullptr;
     }
-    bool IsOrDescendsFrom(int32_t objectIndex, int32_t ancestor) override { return IsOrDescends(objectIndex, ancestor); }
+    bool IsOrDescendsFrom(int32_t objectIndex, int32_t ancestor) override
+    {
+        return IsOrDescends(objectIndex, ancestor);
+    }
     bool ObjectIsManaged(int32_t objectIndex) override
     {
         const CObject* object = Object_Find(objectIndex);

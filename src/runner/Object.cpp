@@ -24,7 +24,6 @@ constexpr const char* kInternalObjectPrefix = "__PTInternalObject__";
 constexpr uint8_t kPhysicsVersion = 6;
 constexpr uint8_t kFullPhysicsVersion = 9;
 constexpr float kDefaultFriction = 0.2f;
-constexpr size_t kActionCodeIndexOffset = 32;
 
 // The chained table: each bucket keeps its entries in insertion order.
 struct ObjectTable {

@@ -222,7 +222,8 @@ TEST_F(Instances, TargetIterationWalksItsStages)
     auto walk = [](int32_t target, bool includeDeactivated, PTObjectBase* self = nullptr) {
         std::vector<PTObjectBase*> seen;
         InstanceIterator it;
-        for (it.Init(target, self, nullptr, includeDeactivated); it.Get() != nullptr; it.Next()) seen.push_back(it.Get());
+        for (it.Init(target, self, nullptr, includeDeactivated); it.Get() != nullptr; it.Next())
+            seen.push_back(it.Get());
         return seen;
     };
     EXPECT_EQ(walk(0, false), (std::vector<PTObjectBase*>{child, own, changed, waking}));
