@@ -580,11 +580,12 @@ constexpr BuiltinFunctionRow kFunctions[] = {
 bool NewCells(int32_t width, int32_t height, RValue** cells)
 {
     *cells = nullptr;
-    if (width < 0 || height < 0 || !Ds_CheckSize(int64_t(width) * height)) {
-        if (width < 0 || height < 0) PTError("Grid size [%d,%d] is out of range", width, height);
+    if (width < 0 || height < 0) {
+        PTError("Grid size [%d,%d] is out of range", width, height);
         return false;
     }
     const int64_t count = int64_t(width) * height;
+    if (!Ds_CheckSize(count)) return false;
     if (count == 0) return true;
     *cells = static_cast<RValue*>(DsMemory_Alloc(sizeof(RValue) * size_t(count)));
     return *cells != nullptr;

@@ -47,6 +47,7 @@ protected:
         ObjectModel_Hooks() = m_savedHooks;
     }
 
+public:
     // Calls a built-in by name through the table, as compiled code does.
     static TV Call(const char* name, std::initializer_list<TV> args = {})
     {
@@ -106,6 +107,7 @@ protected:
         return list;
     }
 
+protected:
     // What the output and debug consoles received.
     std::string Output() const { return m_outputConsole.GetText(); }
     std::string Debug() const { return m_debugConsole.GetText(); }
