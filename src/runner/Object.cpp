@@ -9,6 +9,7 @@
 #include "runner/DataReader.h"
 #include "runner/Event.h"
 #include "runner/GeneralInfo.h"
+#include "runner/Instance.h"
 
 bool g_CollisionPairsNeeded = false;
 bool g_ObjectSpriteMarker = false;
@@ -345,7 +346,20 @@ bool Object_Delete(int32_t index)
 {
     std::unique_ptr<CObject> object = TakeObject(index);
     if (!object) return true;
-    // Children and the parent keep pointers to the object; drop them before it goes.
+    // Its instances, children and parent keep pointers to the object; drop them before it goes.
+    // The instances stay alive without an object definition, as if bound to a missing index.
+    // Instances of its descendants leave the ancestors' family lists too: once the children lose
+    // their parent pointer, nothing could take them out of those lists later.
+    for (CInstance* instance : object->m_familyInstances.Nodes())
+        for (CObject* above = object->m_parent; above != nullptr; above = above->m_parent)
+            above->m_familyInstances.Remove(instance);
+    for (CInstance* instance : object->m_ownInstances.Nodes()) {
+        if (instance->m_object == object.get()) instance->m_object = nullptr;
+        if (instance->m_previousObject == object.get()) instance->m_previousObject = nullptr;
+    }
+    // An instance changed into the object this step is not on its lists yet.
+    for (CInstance* instance : Instance_ObjectChanges())
+        if (instance->m_object == object.get()) instance->m_object = nullptr;
     for (const auto& slot : object->m_children.Slots())
         if (slot.hash != 0) slot.value->m_parent = nullptr;
     if (object->m_parent != nullptr) object->m_parent->m_children.Remove(uint64_t(uint32_t(index)));

@@ -228,6 +228,14 @@ TEST_F(Objects, InstanceListsFollowTheFamily)
     EXPECT_EQ(Object_Find(0)->m_familyInstances.Count(), 1);
     EXPECT_TRUE(Object_Find(0)->m_familyInstances.Contains(second));
     Object_Find(1)->AddInstance(first);
+
+    // Deleting an object leaves its instances without a definition rather than pointing at it.
+    second->ChangeObject(1);
+    EXPECT_TRUE(Object_Delete(1));
+    EXPECT_EQ(second->m_object, nullptr);
+    EXPECT_EQ(first->m_object, nullptr);
+    EXPECT_EQ(Object_Find(0)->m_familyInstances.Count(), 1);
+    EXPECT_EQ(Object_Find(0)->m_children.Count(), 0u);
 }
 
 } // namespace
