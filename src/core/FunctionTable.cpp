@@ -30,7 +30,6 @@ namespace {
 constexpr size_t kNameField = sizeof(FunctionEntry::name);
 constexpr int32_t kStaticsSlotCount = 0;
 // Calls with few arguments, the common case, copy them on the stack.
-constexpr int kInlineArguments = 16;
 
 struct FunctionTableState {
     std::vector<FunctionEntry> entries;
@@ -71,28 +70,35 @@ int32_t FirstBuiltinNamed(const char* name)
     return found == s_table.firstByName.end() ? -1 : found->second;
 }
 
-// The bytes of each argument side by side, as the built-in signature takes them; no reference
-// is taken, the caller keeps owning the values.
-class ContiguousArguments {
-public:
-    ContiguousArguments(int argc, RValue* const* args)
-    {
-        const int count = argc > 0 ? argc : 0;
-        RValue* values = count <= kInlineArguments ? m_inline : (m_heap.resize(size_t(count)), m_heap.data());
-        for (int i = 0; i < count; ++i) std::memcpy(&values[i], args[i], sizeof(RValue));
-        m_values = count > 0 ? values : nullptr;
-    }
-    ContiguousArguments(const ContiguousArguments&) = delete;
-    ContiguousArguments& operator=(const ContiguousArguments&) = delete;
-    RValue* data() { return m_values; }
-
-private:
-    RValue m_inline[kInlineArguments];
-    std::vector<RValue> m_heap;
-    RValue* m_values;
-};
-
 } // namespace
+
+RValue* BuiltinArgumentBlock::Reserve(int argc, int minimum)
+{
+    const int count = std::max({argc, minimum, 0});
+    if (count == 0) return nullptr;
+    unsigned char* bytes = m_inline;
+    if (count > kInline) {
+        m_heap.resize(size_t(count) * sizeof(RValue));
+        bytes = m_heap.data();
+    }
+    auto* values = reinterpret_cast<RValue*>(bytes);
+    for (int i = std::max(argc, 0); i < count; ++i) RValue_MakeUndefined(&values[i]);
+    m_values = values;
+    return values;
+}
+
+BuiltinArgumentBlock::BuiltinArgumentBlock(int argc, RValue* const* pointers, int minimum)
+{
+    RValue* values = Reserve(argc, minimum);
+    for (int i = 0; i < argc; ++i) std::memcpy(&values[i], pointers[i], sizeof(RValue));
+}
+
+BuiltinArgumentBlock::BuiltinArgumentBlock(int argc, const RValue* values, int minimum)
+{
+    RValue* block = Reserve(argc, minimum);
+    if (argc > 0) std::memcpy(block, values, size_t(argc) * sizeof(RValue));
+}
+
 
 ScriptTableHooks& Function_ScriptHooks()
 {
@@ -238,7 +244,7 @@ RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* resu
     assert(index >= 0 && index < Function_Count() && "built-in ids come from the binding");
     if (index < 0 || index >= Function_Count()) return result;
     FunctionEntry* entry = &s_table.entries[size_t(index)];
-    ContiguousArguments contiguous(argc, args);
+    BuiltinArgumentBlock contiguous(argc, args, entry->argumentCount);
     RValue_Free(result);
     RValue_MakeUndefined(result);
     CurrentBuiltinScope running(entry);

@@ -36,6 +36,29 @@ static_assert(sizeof(FunctionEntry) == 80);
 
 extern FunctionEntry* CurrentBuiltin;
 
+// The argument block a built-in receives: the caller's values side by side (no reference taken;
+// the caller keeps owning them), padded with undefined up to `minimum`, so a built-in that reads
+// its declared arguments never reads past what a short call supplied.
+class BuiltinArgumentBlock {
+public:
+    BuiltinArgumentBlock(int argc, RValue* const* pointers, int minimum);
+    BuiltinArgumentBlock(int argc, const RValue* values, int minimum);
+    BuiltinArgumentBlock(const BuiltinArgumentBlock&) = delete;
+    BuiltinArgumentBlock& operator=(const BuiltinArgumentBlock&) = delete;
+    RValue* data() { return m_values; }
+
+    // A method value of a built-in does not know its count: pad to this many.
+    static constexpr int kUnknownCountMinimum = 32;
+
+private:
+    RValue* Reserve(int argc, int minimum);
+
+    static constexpr int kInline = 32;
+    alignas(8) unsigned char m_inline[kInline * 16];
+    std::vector<unsigned char> m_heap;
+    RValue* m_values = nullptr;
+};
+
 // One row of a source file's built-in table; the file's routine registers its rows with
 // Function_AddTable.
 struct BuiltinFunctionRow {

@@ -553,7 +553,8 @@ int JS_CallFunctionAs(PTObjectBase* self, PTObjectBase* other, RValue* result, P
             // Bytecode functions run in the interpreter, which is not part of this program yet.
         } else if (method->m_callBuiltin) {
             GCParentScope parent(self);
-            method->m_callBuiltin(result, self, other, argc, args);
+            BuiltinArgumentBlock padded(argc, args, BuiltinArgumentBlock::kUnknownCountMinimum);
+            method->m_callBuiltin(result, self, other, argc, padded.data());
         } else if (method->m_callCompiled) {
             GCParentScope parent(self);
             ArgumentPointers pointers(argc, args);

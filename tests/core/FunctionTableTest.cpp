@@ -257,6 +257,30 @@ TEST_F(FunctionTableTest, CallByIndexBorrowsItsArgumentsAndStartsFromAnUndefined
     EXPECT_SAME_VALUE(result.get(), TV::Real(7).get());
 }
 
+// Reads its three declared arguments without looking at the count, as fixed-count built-ins do.
+void F_ReadThree(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    int undefinedSeen = 0;
+    for (int i = 0; i < 3; ++i) undefinedSeen += args[i].Kind() == VALUE_UNDEFINED;
+    RValue_MakeReal(result, undefinedSeen);
+}
+
+TEST_F(FunctionTableTest, ShortCallsPadABuiltinsArgumentsWithUndefined)
+{
+    Function_Add("bt_three", F_ReadThree, 3, 0);
+    TV one = TV::Real(1);
+    RValue* args[] = {one.get()};
+    TV result = TV::Undefined();
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), 1, 0, args);
+    EXPECT_SAME_VALUE(result.get(), TV::Real(2).get()) << "through the table";
+
+    // A method value of a built-in does not know the count; a call with none still reads safely.
+    TV method = TV::Undefined();
+    Method_FromFunctionId(method.get(), nullptr, 0);
+    CallMethodValue(nullptr, nullptr, result.get(), 0, method.get(), nullptr);
+    EXPECT_SAME_VALUE(result.get(), TV::Real(3).get()) << "through a method value";
+}
+
 TEST_F(FunctionTableTest, MethodCallsResolveNumbersAndRefuseWhatIsNotCallable)
 {
     Function_Add("bt_record", F_Record, -1, 0);
