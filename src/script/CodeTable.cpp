@@ -76,9 +76,12 @@ bool CompiledCode_FillLink(CompiledCodeLink* link)
     link->variableLinks = LinkArray(s_variableLinks, twl::Names_First());
     link->functionLinks = LinkArray(s_functionLinks, twl::Functions_First());
     // Names are not split into globals and instance variables: a global is the global object's
-    // member of the same id.
-    link->globalCount = 0;
-    link->instanceCount = uint32_t(s_variableLinks.size() - 1);
+    // member of the same id. Counting every link as both keeps the binding on the one id space
+    // that Name and Code_Variable_Find use, so a name bound at load and a name resolved at run
+    // time agree.
+    const uint32_t variableCount = uint32_t(s_variableLinks.size() - 1);
+    link->globalCount = variableCount;
+    link->instanceCount = variableCount;
     link->entryCount = uint32_t(table.count);
     link->entries = table.entries;
     link->frameHead = &ScriptFrameHead;

@@ -239,7 +239,7 @@ CGlDevice::CGlDevice(CWindow* window, std::unique_ptr<CGLContext> context, GpuFe
 CGlDevice::~CGlDevice()
 {
     m_glContext->MakeCurrent();
-    for (auto& [key, program] : m_programs) GL_CHECK(glDeleteProgram(program));
+    for (auto& entry : m_programs) GL_CHECK(glDeleteProgram(entry.second));
     m_buffers.ForEach([](GlBuffer& b) { GL_CHECK(glDeleteBuffers(1, &b.name)); });
     m_textures.ForEach([](GlTexture& t) { GL_CHECK(glDeleteTextures(1, &t.name)); });
     m_vertexShaders.ForEach([](GlShader& s) { GL_CHECK(glDeleteShader(s.name)); });
