@@ -1,6 +1,7 @@
 // Objects: the objects chunk through the packer and back, event inheritance through parents and
 // the collision-descendant rule, the object table and the instance lists.
 
+#include "LoaderTestSupport.h"
 #include "ObjectWriter.h"
 #include "WorldTestSupport.h"
 
@@ -236,6 +237,28 @@ TEST_F(Objects, InstanceListsFollowTheFamily)
     EXPECT_EQ(first->m_object, nullptr);
     EXPECT_EQ(Object_Find(0)->m_familyInstances.Count(), 1);
     EXPECT_EQ(Object_Find(0)->m_children.Count(), 0u);
+}
+
+class ObjectLoad : public LoaderTest {
+protected:
+    void TearDown() override
+    {
+        ObjectEventLists_Free();
+        Object_FreeAll();
+        LoaderTest::TearDown();
+    }
+};
+
+TEST_F(ObjectLoad, TheLoaderReadsTheObjectsChunk)
+{
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, TestGeneral());
+    Pack_WriteObjects(file, {Spec("obj_a"), Spec("obj_b", 0, {{0, 0, 2u}})}, TestGeneral().formatVersion);
+    ASSERT_TRUE(Load(file.Finish())) << Errors();
+    EXPECT_EQ(Object_FindByName("obj_b"), 1);
+    EXPECT_EQ(Object_Find(1)->m_parent, Object_Find(0));
+    EXPECT_STREQ(Object_GetName(2), "__PTInternalObject__2");
+    EXPECT_NE(Errors().find("Collision Event time(microsecs)="), std::string::npos);
 }
 
 } // namespace
