@@ -2,6 +2,7 @@
 
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
+#include "runner/InstanceVariables.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ void RegisterAllFunctions()
     s_registered = true;
     // The groups of the other subsystems join here as they arrive.
     RegisterStructFunctions();
+    InstanceVariables_Register();
 }
 
 void Builtins_Free()

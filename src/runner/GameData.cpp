@@ -24,8 +24,11 @@
 #include "runner/CommandLine.h"
 #include "runner/Container.h"
 #include "runner/DebugInfo.h"
+#include "runner/Event.h"
 #include "runner/GeneralInfo.h"
 #include "runner/IniFile.h"
+#include "runner/InstanceIdIndex.h"
+#include "runner/Object.h"
 #include "runner/Options.h"
 #include "runner/Script.h"
 #include "runner/StringTable.h"
@@ -352,12 +355,17 @@ bool PrepareGame()
         ShowFailure("Failed to compile the scripts.");
         return false;
     }
+    Object_LogCount();
+    BuildObjectEventLists();
     g_RunnerLogConsole->Output("Finished PrepareGame() \n");
     return true;
 }
 
 void FreeGameData()
 {
+    InstanceHash_Free();
+    ObjectEventLists_Free();
+    Object_FreeAll();
     Script_Free();
     Code_Free();
     ChunkLists_Clear();

@@ -25,6 +25,7 @@
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
 #include "runner/GeneralInfo.h"
+#include "runner/InstanceWorld.h"
 #include "runner/Startup.h"
 #include "script/CodeTable.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     MemoryManager::Init();
     CRC32_InitTable();
     Members_InstallHooks(); // before the first object is made
+    InstanceWorld_Install();
     Random_SetSeed(uint32_t(Clock_GetStartCopy()));
     // Until the data file's variable tables exist, a runtime error is reported at once.
     ErrorReport_SetVariableTablesExist(false);
