@@ -27,13 +27,13 @@ size_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
 
 TEST(ObjectWriter, RecordsEventListsAndActionsAreLinkedByAbsoluteOffsets)
 {
-    ObjectSpec object;
+    PackObject object;
     object.name = "obj_wall";
     object.sprite = 3;
     object.parent = 0;
     object.points = {{1.0f, 2.0f}};
     object.events = {{3, 2, 41u}, {3, 0, 40u}, {12, 0, std::nullopt}};
-    ObjectSpec absent;
+    PackObject absent;
     absent.present = false;
     struct Case {
         uint8_t version;
@@ -56,7 +56,7 @@ TEST(ObjectWriter, RecordsEventListsAndActionsAreLinkedByAbsoluteOffsets)
         EXPECT_EQ(WordAt(image, events), uint32_t(PACK_EVENT_TYPE_COUNT));
         const size_t steps = WordAt(image, events + 4 + 4 * 3);
         ASSERT_EQ(WordAt(image, steps), 2u);
-        // Events of a type keep their order in the specification.
+        // Events of a type keep the order they were given in.
         const size_t first = WordAt(image, steps + 4);
         EXPECT_EQ(WordAt(image, first), 2u);
         EXPECT_EQ(WordAt(image, first + 4), 1u);

@@ -7,9 +7,9 @@
 
 namespace {
 
-ObjectSpec Spec(const std::string& name, int32_t parent = -1, std::vector<ObjectEventSpec> events = {})
+PackObject Spec(const std::string& name, int32_t parent = -1, std::vector<PackObjectEvent> events = {})
 {
-    ObjectSpec spec;
+    PackObject spec;
     spec.name = name;
     spec.parent = parent;
     spec.events = std::move(events);
@@ -18,7 +18,7 @@ ObjectSpec Spec(const std::string& name, int32_t parent = -1, std::vector<Object
 
 class Objects : public WorldTest {
 protected:
-    bool LoadObjects(const std::vector<ObjectSpec>& specs, uint8_t dataVersion = 15)
+    bool LoadObjects(const std::vector<PackObject>& specs, uint8_t dataVersion = 15)
     {
         DataFileWriter file;
         Pack_WriteObjects(file, specs, dataVersion);
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(Objects, ChunkRoundTripsEveryFieldAndLeavesAbsentSlotsUnused)
 {
-    ObjectSpec full = Spec("obj_tower", -1, {{3, 0, 7u}, {8, 64, 9u}, {5, 160, 11u}, {7, 10, std::nullopt}});
+    PackObject full = Spec("obj_tower", -1, {{3, 0, 7u}, {8, 64, 9u}, {5, 160, 11u}, {7, 10, std::nullopt}});
     full.sprite = 4;
     full.visible = false;
     full.solid = true;
@@ -58,7 +58,7 @@ TEST_F(Objects, ChunkRoundTripsEveryFieldAndLeavesAbsentSlotsUnused)
     full.awake = false;
     full.kinematic = true;
     full.points = {{1.0f, 2.0f}, {3.5f, -4.0f}};
-    ObjectSpec absent;
+    PackObject absent;
     absent.present = false;
     ASSERT_TRUE(LoadObjects({full, absent, Spec("obj_lane")}));
 
@@ -103,7 +103,7 @@ TEST_F(Objects, ChunkRoundTripsEveryFieldAndLeavesAbsentSlotsUnused)
 
 TEST_F(Objects, PhysicsBlockFollowsTheDataVersion)
 {
-    ObjectSpec spec = Spec("obj", -1, {{0, 0, 3u}});
+    PackObject spec = Spec("obj", -1, {{0, 0, 3u}});
     spec.points = {{5.0f, 6.0f}};
     spec.friction = 0.9f;
     spec.kinematic = true;
@@ -203,7 +203,7 @@ TEST_F(Objects, EventListsCoverEveryKeyCodeAndNameObjectsInOrder)
 
 TEST_F(Objects, MutualCollisionsMakeOnePairAndParentChangesDropInheritedEvents)
 {
-    ObjectSpec a = Spec("A", -1, {{4, 1, 1u}});
+    PackObject a = Spec("A", -1, {{4, 1, 1u}});
     a.managed = true; // keeps the pair set
     ASSERT_TRUE(LoadObjects({a, Spec("B", -1, {{4, 0, 2u}, {3, 0, 3u}}), Spec("C", 1)}));
     EXPECT_EQ(Event_CollisionPairs().count((uint64_t(1) << 32) | 0), 1u);

@@ -4,40 +4,40 @@
 
 // Each object's record is followed by its event lists, each list by its event records and each
 // event record by its one action record, so every offset points forward at a size known from
-// the specification alone; the layout is computed first and then written in one pass.
+// the object descriptions alone; the layout is computed first and then written in one pass.
 
 namespace {
 
 constexpr size_t kActionRecordSize = 36;
 constexpr size_t kActionCodeIndexOffset = 32;
 
-size_t EventSize(const ObjectEventSpec& event)
+size_t EventSize(const PackObjectEvent& event)
 {
     return 8 + (event.codeIndex ? 4 + kActionRecordSize : 0);
 }
 
-size_t ListSize(const ObjectSpec& object, int32_t type)
+size_t ListSize(const PackObject& object, int32_t type)
 {
     size_t size = 4;
-    for (const ObjectEventSpec& event : object.events)
+    for (const PackObjectEvent& event : object.events)
         if (event.type == type) size += 4 + EventSize(event);
     return size;
 }
 
-size_t FixedSize(const ObjectSpec& object, uint8_t dataVersion)
+size_t FixedSize(const PackObject& object, uint8_t dataVersion)
 {
     if (dataVersion < 6) return 36;
     return (dataVersion >= 9 ? 84 : 72) + 8 * object.points.size();
 }
 
-size_t ObjectSize(const ObjectSpec& object, uint8_t dataVersion)
+size_t ObjectSize(const PackObject& object, uint8_t dataVersion)
 {
     size_t size = FixedSize(object, dataVersion) + 4 + 4 * PACK_EVENT_TYPE_COUNT;
     for (int32_t type = 0; type < PACK_EVENT_TYPE_COUNT; ++type) size += ListSize(object, type);
     return size;
 }
 
-void WriteEvent(ChunkWriter& chunk, const ObjectEventSpec& event)
+void WriteEvent(ChunkWriter& chunk, const PackObjectEvent& event)
 {
     chunk.I32(event.subtype);
     if (!event.codeIndex) {
@@ -50,21 +50,21 @@ void WriteEvent(ChunkWriter& chunk, const ObjectEventSpec& event)
     chunk.U32(*event.codeIndex);
 }
 
-void WriteList(ChunkWriter& chunk, const ObjectSpec& object, int32_t type)
+void WriteList(ChunkWriter& chunk, const PackObject& object, int32_t type)
 {
-    std::vector<const ObjectEventSpec*> events;
-    for (const ObjectEventSpec& event : object.events)
+    std::vector<const PackObjectEvent*> events;
+    for (const PackObjectEvent& event : object.events)
         if (event.type == type) events.push_back(&event);
     chunk.I32(int32_t(events.size()));
     size_t at = chunk.Size() + 4 * events.size();
-    for (const ObjectEventSpec* event : events) {
+    for (const PackObjectEvent* event : events) {
         chunk.OffsetOfHere(at);
         at += EventSize(*event);
     }
-    for (const ObjectEventSpec* event : events) WriteEvent(chunk, *event);
+    for (const PackObjectEvent* event : events) WriteEvent(chunk, *event);
 }
 
-void WriteObject(ChunkWriter& chunk, const ObjectSpec& object, uint8_t dataVersion)
+void WriteObject(ChunkWriter& chunk, const PackObject& object, uint8_t dataVersion)
 {
     chunk.String(object.name);
     chunk.I32(object.sprite);
@@ -106,12 +106,12 @@ void WriteObject(ChunkWriter& chunk, const ObjectSpec& object, uint8_t dataVersi
 
 } // namespace
 
-void Pack_WriteObjects(DataFileWriter& file, const std::vector<ObjectSpec>& objects, uint8_t dataVersion)
+void Pack_WriteObjects(DataFileWriter& file, const std::vector<PackObject>& objects, uint8_t dataVersion)
 {
     ChunkWriter& chunk = file.Chunk("OBJT");
     chunk.U32(uint32_t(objects.size()));
     size_t at = chunk.Size() + 4 * objects.size();
-    for (const ObjectSpec& object : objects) {
+    for (const PackObject& object : objects) {
         if (!object.present) {
             chunk.U32(0);
             continue;
@@ -119,6 +119,6 @@ void Pack_WriteObjects(DataFileWriter& file, const std::vector<ObjectSpec>& obje
         chunk.OffsetOfHere(at);
         at += ObjectSize(object, dataVersion);
     }
-    for (const ObjectSpec& object : objects)
+    for (const PackObject& object : objects)
         if (object.present) WriteObject(chunk, object, dataVersion);
 }

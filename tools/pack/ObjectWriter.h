@@ -12,13 +12,13 @@ class DataFileWriter;
 // The event types an object record lists, one list per type.
 constexpr int32_t PACK_EVENT_TYPE_COUNT = 15;
 
-struct ObjectEventSpec {
+struct PackObjectEvent {
     int32_t type = 0;
     int32_t subtype = 0;
     std::optional<uint32_t> codeIndex; // none: an event body without action records
 };
 
-struct ObjectSpec {
+struct PackObject {
     bool present = true; // absent: offset 0, the index stays unused
     std::string name;
     int32_t sprite = -1;
@@ -41,9 +41,9 @@ struct ObjectSpec {
     bool awake = true;
     bool kinematic = false;
     std::vector<std::pair<float, float>> points;
-    std::vector<ObjectEventSpec> events;
+    std::vector<PackObjectEvent> events;
 };
 
 // dataVersion decides the physics block: none up to 5, without friction, awake and kinematic
 // from 6 to 8, complete from 9.
-void Pack_WriteObjects(DataFileWriter& file, const std::vector<ObjectSpec>& objects, uint8_t dataVersion);
+void Pack_WriteObjects(DataFileWriter& file, const std::vector<PackObject>& objects, uint8_t dataVersion);
