@@ -1,0 +1,714 @@
+// The parser walks the text one code point at a time through a state machine with one level
+// per nesting depth. Each level holds its state, the state to take once the white space that
+// follows has been eaten, the value being built and the name of the member being read.
+// Re-examining a character means handling it again in the new state without moving on; the
+// terminating zero is handled like any character, so that a value ends cleanly at the end of
+// the text. Strings, names, comments and numbers are scanned in a tight loop and copied into
+// the scratch buffer one run at a time.
+//
+// A code point's length is decided by its first byte, as in the runner's other text readers,
+// and the read advances by the length of the shortest UTF-8 form of the value decoded; a
+// sequence that the terminator cuts short stands for its first byte alone, so the parser can
+// never step past the end.
+#include "lib/JsonTokener.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "core/MemoryManager.h"
+#include "lib/JsonObject.h"
+
+namespace {
+
+// Indexed by json_tokener_error.
+constexpr const char* kErrorTexts[] = {
+    "success",
+    "continue",
+    "nesting to deep",
+    "unexpected end of data",
+    "unexpected character",
+    "null expected",
+    "boolean expected",
+    "number expected",
+    "array value separator ',' expected",
+    "quoted object property name expected",
+    "object property name separator ':' expected",
+    "object value separator ',' expected",
+    "invalid string sequence",
+    "expected comment",
+};
+static_assert(std::size(kErrorTexts) == json_tokener_error_parse_comment + 1);
+
+enum class State : uint8_t {
+    EatWhitespace,
+    Start,
+    Finish,
+    Null,
+    CommentStart,
+    Comment,
+    LineComment,
+    CommentEnd,
+    String,
+    Escape,
+    UnicodeEscape,
+    Boolean,
+    Number,
+    Array,
+    ArrayAdd,
+    ArraySeparator,
+    MemberStart,
+    MemberName,
+    MemberNameEnd,
+    MemberValue,
+    MemberAdd,
+    MemberSeparator,
+};
+
+struct Level {
+    State state;
+    State saved;
+    json_object* current;
+    char* name;
+};
+
+size_t ShortestLength(uint32_t v)
+{
+    return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+}
+
+// The code point at text[pos] (pos < length) and how far the read moves past it.
+uint32_t DecodeAt(const char* text, size_t pos, size_t length, size_t* step)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text + pos);
+    const uint32_t b0 = p[0];
+    *step = 1;
+    if (b0 < 0x80) return b0;
+    const size_t need = !(b0 & 0x20) ? 2 : !(b0 & 0x10) ? 3 : 4;
+    if (pos + need > length) return b0;
+    uint32_t v;
+    if (need == 2)
+        v = (b0 & 0x1F) << 6 | (p[1] & 0x3F);
+    else if (need == 3)
+        v = (b0 & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    else
+        v = (b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+    *step = ShortestLength(v);
+    return v;
+}
+
+bool IsWhitespace(uint32_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsNumberChar(uint32_t c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+int HexValue(uint32_t c)
+{
+    if (c >= '0' && c <= '9') return int(c - '0');
+    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
+    return -1;
+}
+
+// The first n characters of the scratch text equal the word, ignoring ASCII letter case.
+bool MatchesWord(const char* scratch, const char* word, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        char c = scratch[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// The double of a number run that from_chars finds out of range: infinity when its decimal
+// exponent is positive, zero otherwise, with the sign of the run.
+double OutOfRangeValue(const char* begin, const char* end)
+{
+    const bool negative = begin < end && *begin == '-';
+    const char* p = begin + (negative ? 1 : 0);
+    int64_t magnitude = 0;
+    bool seenDigit = false;
+    bool afterPoint = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+        } else if (!seenDigit && *p == '0') {
+            if (afterPoint) --magnitude;
+        } else {
+            seenDigit = true;
+            if (!afterPoint) ++magnitude;
+        }
+    }
+    int64_t exponent = 0;
+    if (p < end) {
+        ++p;
+        const bool negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p) exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1 << 30);
+        if (negativeExponent) exponent = -exponent;
+    }
+    const double value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
+// The number in the scratch text: the longest prefix that reads as a signed 64-bit integer
+// (or, with isDouble, as a double). Null with ok false when no prefix reads.
+json_object* NumberValue(const char* text, size_t length, bool isDouble, bool* ok)
+{
+    const char* end = text + length;
+    *ok = true;
+    if (!isDouble) {
+        int64_t integer;
+        auto r = std::from_chars(text, end, integer);
+        if (r.ec == std::errc()) {
+            if (integer >= INT32_MIN && integer <= INT32_MAX) return json_object_new_int(int32_t(integer));
+            return json_object_new_double(double(integer));
+        }
+        if (r.ec != std::errc::result_out_of_range) {
+            *ok = false;
+            return nullptr;
+        }
+    }
+    double d;
+    auto r = std::from_chars(text, end, d, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) return json_object_new_double(OutOfRangeValue(text, r.ptr));
+    if (r.ec != std::errc()) {
+        *ok = false;
+        return nullptr;
+    }
+    return json_object_new_double(d);
+}
+
+class Tokener {
+public:
+    Tokener() : m_scratch(printbuf_new())
+    {
+        for (Level& level : m_levels) level = {State::EatWhitespace, State::Start, nullptr, nullptr};
+    }
+    ~Tokener()
+    {
+        for (int32_t d = m_depth; d >= 0; --d) ResetLevel(d);
+        json_object_put(m_finished);
+        printbuf_free(m_scratch);
+    }
+    Tokener(const Tokener&) = delete;
+    Tokener& operator=(const Tokener&) = delete;
+
+    json_object* Parse(const char* text, json_tokener_error* error, int32_t* offset);
+
+private:
+    void ResetLevel(int32_t depth)
+    {
+        Level& level = m_levels[depth];
+        level.state = State::EatWhitespace;
+        level.saved = State::Start;
+        json_object_put(level.current);
+        level.current = nullptr;
+        MemoryManager::Free(level.name);
+        level.name = nullptr;
+    }
+    void Append(const char* bytes, size_t n) { printbuf_memappend(m_scratch, bytes, int64_t(n)); }
+    void AppendByte(char c) { Append(&c, 1); }
+    void AppendCodePoint(uint32_t v);
+    void FlushPendingSurrogate();
+    void AddUnicodeEscape(uint32_t v);
+    // Scans a quoted run from pos for the closing quote or a backslash; returns where it stops.
+    size_t ScanQuoted(const char* text, size_t pos, size_t length, uint32_t* stop, size_t* stopStep) const;
+
+    printbuf* m_scratch;
+    int32_t m_depth = 0;
+    bool m_isDouble = false;
+    int32_t m_wordPosition = 0;
+    uint32_t m_escape = 0;
+    uint32_t m_quote = 0;
+    uint32_t m_pendingHigh = 0; // a high surrogate escape waiting for its low half
+    json_object* m_finished = nullptr;
+    Level m_levels[JSON_MAX_DEPTH];
+};
+
+void Tokener::AppendCodePoint(uint32_t v)
+{
+    char bytes[4];
+    size_t n;
+    if (v < 0x80) {
+        bytes[0] = char(v);
+        n = 1;
+    } else if (v < 0x800) {
+        bytes[0] = char(0xC0 | v >> 6);
+        bytes[1] = char(0x80 | (v & 0x3F));
+        n = 2;
+    } else if (v < 0x10000) {
+        bytes[0] = char(0xE0 | v >> 12);
+        bytes[1] = char(0x80 | (v >> 6 & 0x3F));
+        bytes[2] = char(0x80 | (v & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = char(0xF0 | v >> 18);
+        bytes[1] = char(0x80 | (v >> 12 & 0x3F));
+        bytes[2] = char(0x80 | (v >> 6 & 0x3F));
+        bytes[3] = char(0x80 | (v & 0x3F));
+        n = 4;
+    }
+    Append(bytes, n);
+}
+
+void Tokener::FlushPendingSurrogate()
+{
+    if (m_pendingHigh == 0) return;
+    AppendCodePoint(m_pendingHigh);
+    m_pendingHigh = 0;
+}
+
+void Tokener::AddUnicodeEscape(uint32_t v)
+{
+    if (m_pendingHigh != 0 && v >= 0xDC00 && v <= 0xDFFF) {
+        AppendCodePoint(0x10000 + ((m_pendingHigh - 0xD800) << 10) + (v - 0xDC00));
+        m_pendingHigh = 0;
+        return;
+    }
+    FlushPendingSurrogate();
+    if (v >= 0xD800 && v <= 0xDBFF)
+        m_pendingHigh = v;
+    else
+        AppendCodePoint(v);
+}
+
+size_t Tokener::ScanQuoted(const char* text, size_t pos, size_t length, uint32_t* stop, size_t* stopStep) const
+{
+    while (pos < length) {
+        const auto b = static_cast<unsigned char>(text[pos]);
+        uint32_t c = b;
+        size_t step = 1;
+        if (b >= 0x80) c = DecodeAt(text, pos, length, &step);
+        if (c == m_quote || c == '\\') {
+            *stop = c;
+            *stopStep = step;
+            return pos;
+        }
+        pos += step;
+    }
+    *stop = 0;
+    *stopStep = 1;
+    return pos;
+}
+
+json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int32_t* offsetOut)
+{
+    const size_t length = std::strlen(text);
+    size_t pos = 0;
+    json_tokener_error error = json_tokener_success;
+    bool errorAtEnd = false;
+
+    auto fail = [&](json_tokener_error code, bool atEnd) {
+        error = code;
+        errorAtEnd = atEnd;
+    };
+
+    while (error == json_tokener_success && pos <= length) {
+        const bool atEnd = pos == length;
+        size_t step = 1;
+        const uint32_t c = atEnd ? 0 : DecodeAt(text, pos, length, &step);
+        Level& level = m_levels[m_depth];
+        bool consume = true;
+
+        switch (level.state) {
+        case State::EatWhitespace:
+            if (IsWhitespace(c)) break;
+            if (c == '/') {
+                printbuf_reset(m_scratch);
+                AppendByte('/');
+                level.state = State::CommentStart;
+                break;
+            }
+            level.state = level.saved;
+            consume = false;
+            break;
+
+        case State::Start:
+            switch (c) {
+            case '{':
+                level.current = json_object_new_object();
+                level.state = State::EatWhitespace;
+                level.saved = State::MemberStart;
+                break;
+            case '[':
+                level.current = json_object_new_array();
+                level.state = State::EatWhitespace;
+                level.saved = State::Array;
+                break;
+            case 'n':
+            case 'N':
+                printbuf_reset(m_scratch);
+                m_wordPosition = 0;
+                level.state = State::Null;
+                consume = false;
+                break;
+            case '"':
+            case '\'':
+                printbuf_reset(m_scratch);
+                m_quote = c;
+                m_pendingHigh = 0;
+                level.state = State::String;
+                break;
+            case 't':
+            case 'T':
+            case 'f':
+            case 'F':
+                printbuf_reset(m_scratch);
+                m_wordPosition = 0;
+                level.state = State::Boolean;
+                consume = false;
+                break;
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) {
+                    printbuf_reset(m_scratch);
+                    m_isDouble = false;
+                    level.state = State::Number;
+                    consume = false;
+                } else {
+                    fail(json_tokener_error_parse_unexpected, atEnd);
+                }
+                break;
+            }
+            break;
+
+        case State::Finish:
+            if (m_depth == 0) {
+                if (errorOut) *errorOut = json_tokener_success;
+                if (offsetOut) *offsetOut = int32_t(std::min<size_t>(pos, INT32_MAX));
+                return json_object_get(level.current);
+            }
+            m_finished = json_object_get(level.current);
+            ResetLevel(m_depth);
+            --m_depth;
+            consume = false;
+            break;
+
+        case State::Null: {
+            if (atEnd)
+                AppendByte(0);
+            else
+                Append(text + pos, step);
+            const size_t n = size_t(std::min(m_wordPosition + 1, 4));
+            if (!MatchesWord(m_scratch->buf, "null", n)) {
+                fail(json_tokener_error_parse_null, atEnd);
+            } else if (m_wordPosition == 4) {
+                level.current = nullptr;
+                level.saved = State::Finish;
+                level.state = State::EatWhitespace;
+                consume = false;
+            } else {
+                ++m_wordPosition;
+            }
+            break;
+        }
+
+        case State::Boolean: {
+            if (atEnd)
+                AppendByte(0);
+            else
+                Append(text + pos, step);
+            if (MatchesWord(m_scratch->buf, "true", size_t(std::min(m_wordPosition + 1, 4)))) {
+                if (m_wordPosition == 4) {
+                    level.current = json_object_new_boolean(true);
+                    level.saved = State::Finish;
+                    level.state = State::EatWhitespace;
+                    consume = false;
+                } else {
+                    ++m_wordPosition;
+                }
+            } else if (MatchesWord(m_scratch->buf, "false", size_t(std::min(m_wordPosition + 1, 5)))) {
+                if (m_wordPosition == 5) {
+                    level.current = json_object_new_boolean(false);
+                    level.saved = State::Finish;
+                    level.state = State::EatWhitespace;
+                    consume = false;
+                } else {
+                    ++m_wordPosition;
+                }
+            } else {
+                fail(json_tokener_error_parse_boolean, atEnd);
+            }
+            break;
+        }
+
+        case State::CommentStart:
+            AppendByte(char(c));
+            if (c == '*')
+                level.state = State::Comment;
+            else if (c == '/')
+                level.state = State::LineComment;
+            else
+                fail(json_tokener_error_parse_comment, atEnd);
+            break;
+
+        case State::Comment:
+        case State::LineComment: {
+            // Everything up to and including the closing character goes into the scratch text.
+            const uint32_t closing = level.state == State::Comment ? '*' : '\n';
+            size_t p = pos;
+            uint32_t ch = c;
+            size_t chStep = step;
+            while (p < length && ch != closing) {
+                p += chStep;
+                if (p < length) ch = DecodeAt(text, p, length, &chStep);
+            }
+            if (p >= length) {
+                Append(text + pos, length - pos);
+                pos = length + 1; // the terminator is consumed with the comment
+                consume = false;
+                break;
+            }
+            Append(text + pos, p + chStep - pos);
+            level.state = level.state == State::Comment ? State::CommentEnd : State::EatWhitespace;
+            pos = p + chStep;
+            consume = false;
+            break;
+        }
+
+        case State::CommentEnd:
+            AppendByte(char(c));
+            level.state = c == '/' ? State::EatWhitespace : State::Comment;
+            break;
+
+        case State::String:
+        case State::MemberName: {
+            uint32_t stop;
+            size_t stopStep;
+            const size_t end = ScanQuoted(text, pos, length, &stop, &stopStep);
+            // A pending high surrogate is written out unless an escape follows at once.
+            if (end > pos || stop != '\\') FlushPendingSurrogate();
+            Append(text + pos, end - pos);
+            if (end >= length) {
+                pos = length + 1; // the terminator is consumed inside the string
+                consume = false;
+                break;
+            }
+            if (stop == '\\') {
+                level.saved = level.state;
+                level.state = State::Escape;
+            } else if (level.state == State::String) {
+                level.current = json_object_new_string(m_scratch->buf);
+                level.saved = State::Finish;
+                level.state = State::EatWhitespace;
+            } else {
+                level.name = MemoryManager_strdup(m_scratch->buf);
+                level.saved = State::MemberNameEnd;
+                level.state = State::EatWhitespace;
+            }
+            pos = end + stopStep;
+            consume = false;
+            break;
+        }
+
+        case State::Escape: {
+            char plain = 0;
+            switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                plain = char(c);
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
+            case 'u':
+                m_escape = 0;
+                m_wordPosition = 0;
+                level.state = State::UnicodeEscape;
+                break;
+            default:
+                fail(json_tokener_error_parse_string, atEnd);
+                break;
+            }
+            if (plain) {
+                FlushPendingSurrogate();
+                AppendByte(plain);
+                level.state = level.saved;
+            }
+            break;
+        }
+
+        case State::UnicodeEscape: {
+            const int digit = HexValue(c);
+            if (digit < 0) {
+                fail(json_tokener_error_parse_string, atEnd);
+                break;
+            }
+            m_escape |= uint32_t(digit) << ((3 - m_wordPosition) * 4);
+            if (++m_wordPosition == 4) {
+                AddUnicodeEscape(m_escape);
+                level.state = level.saved;
+            }
+            break;
+        }
+
+        case State::Number: {
+            size_t p = pos;
+            uint32_t ch = c;
+            size_t chStep = step;
+            while (p < length && IsNumberChar(ch)) {
+                if (ch == '.' || ch == 'e' || ch == 'E') m_isDouble = true;
+                p += chStep;
+                if (p < length) ch = DecodeAt(text, p, length, &chStep);
+            }
+            Append(text + pos, p - pos);
+            bool ok;
+            json_object* number = NumberValue(m_scratch->buf, size_t(m_scratch->bpos), m_isDouble, &ok);
+            pos = p;
+            consume = false;
+            if (!ok) {
+                // Reported as it is even when the run ends the text: "-" is a bad number.
+                fail(json_tokener_error_parse_number, false);
+                break;
+            }
+            level.current = number;
+            level.saved = State::Finish;
+            level.state = State::EatWhitespace;
+            break;
+        }
+
+        case State::Array:
+            if (c == ']') {
+                level.saved = State::Finish;
+                level.state = State::EatWhitespace;
+            } else if (m_depth >= JSON_MAX_DEPTH - 1) {
+                fail(json_tokener_error_depth, atEnd);
+            } else {
+                level.state = State::ArrayAdd;
+                ResetLevel(++m_depth);
+                consume = false;
+            }
+            break;
+
+        case State::ArrayAdd:
+            json_object_array_add(level.current, m_finished);
+            m_finished = nullptr;
+            level.saved = State::ArraySeparator;
+            level.state = State::EatWhitespace;
+            consume = false;
+            break;
+
+        case State::ArraySeparator:
+            if (c == ']') {
+                level.saved = State::Finish;
+                level.state = State::EatWhitespace;
+            } else if (c == ',') {
+                level.saved = State::Array;
+                level.state = State::EatWhitespace;
+            } else {
+                fail(json_tokener_error_parse_array, atEnd);
+            }
+            break;
+
+        case State::MemberStart:
+            if (c == '}') {
+                level.saved = State::Finish;
+                level.state = State::EatWhitespace;
+            } else if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_pendingHigh = 0;
+                printbuf_reset(m_scratch);
+                level.state = State::MemberName;
+            } else {
+                fail(json_tokener_error_parse_object_key_name, atEnd);
+            }
+            break;
+
+        case State::MemberNameEnd:
+            if (c == ':') {
+                level.saved = State::MemberValue;
+                level.state = State::EatWhitespace;
+            } else {
+                fail(json_tokener_error_parse_object_key_sep, atEnd);
+            }
+            break;
+
+        case State::MemberValue:
+            if (m_depth >= JSON_MAX_DEPTH - 1) {
+                fail(json_tokener_error_depth, atEnd);
+            } else {
+                level.state = State::MemberAdd;
+                ResetLevel(++m_depth);
+                consume = false;
+            }
+            break;
+
+        case State::MemberAdd:
+            json_object_object_add(level.current, level.name, m_finished);
+            m_finished = nullptr;
+            MemoryManager::Free(level.name);
+            level.name = nullptr;
+            level.saved = State::MemberSeparator;
+            level.state = State::EatWhitespace;
+            consume = false;
+            break;
+
+        case State::MemberSeparator:
+            if (c == '}') {
+                level.saved = State::Finish;
+                level.state = State::EatWhitespace;
+            } else if (c == ',') {
+                level.saved = State::MemberStart;
+                level.state = State::EatWhitespace;
+            } else {
+                fail(json_tokener_error_parse_object_value_sep, atEnd);
+            }
+            break;
+        }
+
+        if (consume && error == json_tokener_success) pos += atEnd ? 1 : step;
+    }
+
+    // The terminator has been consumed inside a comment or a string: only a finished
+    // top-level value followed by a comment counts as a success.
+    if (error == json_tokener_success) {
+        const Level& top = m_levels[0];
+        if (m_depth == 0 && (top.state == State::Finish || top.saved == State::Finish)) {
+            if (errorOut) *errorOut = json_tokener_success;
+            if (offsetOut) *offsetOut = int32_t(std::min<size_t>(pos, INT32_MAX));
+            return json_object_get(top.current);
+        }
+        error = json_tokener_error_parse_eof;
+    }
+    if (errorAtEnd) error = json_tokener_error_parse_eof;
+    const auto offset = int32_t(std::min<size_t>(pos, INT32_MAX));
+    std::printf("json_tokener_parse_ex: error %s at offset %d\n", json_tokener_error_desc(error), offset);
+    if (errorOut) *errorOut = error;
+    if (offsetOut) *offsetOut = offset;
+    return nullptr;
+}
+
+} // namespace
+
+const char* json_tokener_error_desc(json_tokener_error error)
+{
+    if (error < 0 || size_t(error) >= std::size(kErrorTexts)) return "unknown error";
+    return kErrorTexts[error];
+}
+
+json_object* json_tokener_parse(const char* text, json_tokener_error* error, int32_t* offset)
+{
+    Tokener tokener;
+    return tokener.Parse(text ? text : "", error, offset);
+}
