@@ -1,0 +1,31 @@
+#pragma once
+// Colour conversions: packed 0xBBGGRR colours to and from hue, saturation and value, and the
+// blend of two colours. Drawing, particles and fonts share them.
+
+#include <cstdint>
+
+// Three bytes in memory order blue, green, red.
+struct ColourRGB {
+    uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
+
+    void Set(uint8_t r, uint8_t g, uint8_t b);
+    uint32_t ToInt() const;
+};
+
+// Each channel on the scale 0 to 255; hue 255 stands for 360 degrees.
+struct ColourHSV {
+    float hue = 0.0f;
+    float saturation = 0.0f;
+    float value = 0.0f;
+
+    // Clamps each value to [0, 255].
+    void Set(float h, float s, float v);
+    void FromRGB(uint32_t colour);
+    uint32_t ToRGB() const;
+};
+
+// Each channel of colour2 * amount + colour1 * (1 - amount), rounded to even and wrapped to a
+// byte, so an amount outside [0, 1] wraps rather than saturates.
+uint32_t MergeColour(uint32_t colour1, uint32_t colour2, float amount);

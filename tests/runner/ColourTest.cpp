@@ -1,0 +1,89 @@
+#include "runner/Colour.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HsvCase {
+    const char* name;
+    uint32_t colour;
+    float hue, saturation, value;
+};
+
+TEST(Colour, FromRgbGivesHueSaturationAndValueOnTheByteScale)
+{
+    const HsvCase cases[] = {
+        {"red", 0x0000FF, 0, 255, 255},
+        {"green", 0x00FF00, 85, 255, 255},
+        {"blue", 0xFF0000, 170, 255, 255},
+        {"black", 0x000000, 0, 0, 0},
+        {"grey", 0x808080, 0, 0, 128},
+        {"white", 0xFFFFFF, 0, 0, 255},
+        {"magenta", 0xFF00FF, 212.5f, 255, 255},
+        {"top byte ignored", 0xAB0000FF, 0, 255, 255},
+    };
+    for (const HsvCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourHSV hsv;
+        hsv.FromRGB(c.colour);
+        EXPECT_FLOAT_EQ(hsv.hue, c.hue);
+        EXPECT_FLOAT_EQ(hsv.saturation, c.saturation);
+        EXPECT_FLOAT_EQ(hsv.value, c.value);
+    }
+}
+
+TEST(Colour, ToRgbPacksTheTripleAndHue255IsHue0)
+{
+    const HsvCase cases[] = {
+        {"red", 0x0000FF, 0, 255, 255},
+        {"red at hue 255", 0x0000FF, 255, 255, 255},
+        {"green", 0x00FF00, 85, 255, 255},
+        {"blue", 0xFF0000, 170, 255, 255},
+        {"grey", 0x808080, 40, 0, 128},
+        {"half value yellow", 0x008080, 42.5f, 255, 128},
+    };
+    for (const HsvCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourHSV hsv;
+        hsv.Set(c.hue, c.saturation, c.value);
+        EXPECT_EQ(hsv.ToRGB(), c.colour) << std::hex << hsv.ToRGB();
+    }
+}
+
+TEST(Colour, SetClampsAndRgbStoresBlueFirst)
+{
+    ColourHSV hsv;
+    hsv.Set(-5, 300, 128);
+    EXPECT_EQ(hsv.hue, 0.0f);
+    EXPECT_EQ(hsv.saturation, 255.0f);
+    EXPECT_EQ(hsv.value, 128.0f);
+
+    ColourRGB rgb;
+    rgb.Set(0x11, 0x22, 0x33);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&rgb)[0], 0x33);
+    EXPECT_EQ(rgb.ToInt(), 0x332211u);
+}
+
+TEST(Colour, MergeBlendsRoundsToEvenAndWraps)
+{
+    struct Case {
+        const char* name;
+        uint32_t a, b;
+        float amount;
+        uint32_t expected;
+    } cases[] = {
+        {"amount 0", 0x123456, 0xABCDEF, 0.0f, 0x123456},
+        {"amount 1", 0x123456, 0xABCDEF, 1.0f, 0xABCDEF},
+        {"half of black and white", 0x000000, 0xFFFFFF, 0.5f, 0x808080},
+        {"half of 0 and 1 ties to 0", 0x000000, 0x010101, 0.5f, 0x000000},
+        {"half of 0 and 3 ties to 2", 0x000000, 0x030303, 0.5f, 0x020202},
+        {"amount 2 wraps", 0x000000, 0x000090, 2.0f, 0x000020},
+        {"negative amount wraps", 0x000000, 0x000001, -1.0f, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MergeColour(c.a, c.b, c.amount), c.expected) << std::hex << MergeColour(c.a, c.b, c.amount);
+    }
+}
+
+} // namespace
