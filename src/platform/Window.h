@@ -1,6 +1,7 @@
 #pragma once
 // Window: the game window and its OpenGL context, as an interface over the windowing system.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,52 @@ std::unique_ptr<CWindow> Window_Create(const WindowDesc& desc, std::string* erro
 // Delivers pending window events to the callbacks of their windows. Other events are left for
 // the runner's message pump.
 void Window_PumpEvents();
+
+// The runner's messages, as the windowing system's events arrive: the shape of the window
+// messages the runner was designed around, so one handler serves every back end.
+enum class WindowMessageKind {
+    Close,      // the close button (or the window manager's close)
+    Size,       // width, height: the client size after a change
+    FocusGained,
+    FocusLost,
+    KeyDown,    // key, repeat, modifiers
+    KeyUp,      // key, modifiers
+    Char,       // text: one UTF-8 character
+    MouseMove,  // x, y in client pixels
+    ButtonDown, // button 1 left, 2 right, 3 middle, 4 and 5 the side buttons; x, y
+    ButtonUp,
+    Wheel,      // wheel > 0 up, < 0 down; x, y; modifiers
+};
+
+constexpr uint32_t kWindowModShift = 1;
+constexpr uint32_t kWindowModAlt = 2;
+constexpr uint32_t kWindowModControl = 4;
+constexpr uint32_t kWindowModLeftButton = 8;
+constexpr uint32_t kWindowModRightButton = 16;
+constexpr uint32_t kWindowModMiddleButton = 32;
+
+struct WindowMessage {
+    WindowMessageKind kind = WindowMessageKind::Close;
+    int virtualKey = 0;    // Windows virtual-key code (platform/Keys.h)
+    bool extended = false; // the right-hand Alt or Control, and the other extended keys
+    bool repeat = false;
+    uint32_t modifiers = 0;
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    int button = 0;
+    int wheel = 0;
+    char text[8] = {};
+};
+
+// Called on the pumping thread for each message; may throw like any other frame code.
+using WindowMessageHandler = void (*)(const WindowMessage& message, void* user);
+
+// Takes every waiting event off the queue: window events go to their windows' callbacks and,
+// with input, to handler as messages. Stops at the quit message, leaving later events queued,
+// and then answers false.
+bool Window_PumpMessages(WindowMessageHandler handler, void* user);
+// Queues the quit message behind whatever is waiting; the next pump that reaches it stops.
+void Window_PostQuitMessage();
 
 // The desktop cursor position, and moving it.
 void Window_GetGlobalMouse(int* x, int* y);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "platform/Keys.h"
+
 namespace {
 
 // SDL's video subsystem is reference-counted; each window holds one reference so the first
@@ -188,6 +192,141 @@ void Window_PumpEvents()
             if (owner) owner->Dispatch(events[i].window);
         }
     }
+}
+
+namespace {
+
+CSdlWindow* OwnerOf(uint32_t windowId)
+{
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(windowId);
+    return sdlWindow ? static_cast<CSdlWindow*>(SDL_GetWindowData(sdlWindow, CSdlWindow::kOwnerKey)) : nullptr;
+}
+
+uint32_t KeyModifiers(uint16_t mod)
+{
+    uint32_t out = 0;
+    if (mod & KMOD_SHIFT) out |= kWindowModShift;
+    if (mod & KMOD_ALT) out |= kWindowModAlt;
+    if (mod & KMOD_CTRL) out |= kWindowModControl;
+    return out;
+}
+
+// SDL numbers the middle button 2 and the right one 3; the runner's order is left, right, middle.
+int ButtonNumber(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    case SDL_BUTTON_X1: return 4;
+    case SDL_BUTTON_X2: return 5;
+    default: return 0;
+    }
+}
+
+void DeliverWindowEvent(const SDL_WindowEvent& event, WindowMessageHandler handler, void* user)
+{
+    if (CSdlWindow* owner = OwnerOf(event.windowID)) owner->Dispatch(event);
+    WindowMessage message;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        message.kind = WindowMessageKind::Size;
+        message.width = event.data1;
+        message.height = event.data2;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: message.kind = WindowMessageKind::FocusGained; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: message.kind = WindowMessageKind::FocusLost; break;
+    case SDL_WINDOWEVENT_CLOSE: message.kind = WindowMessageKind::Close; break;
+    default: return;
+    }
+    handler(message, user);
+}
+
+// One Char message per UTF-8 character of the text.
+void DeliverText(const char* text, WindowMessageHandler handler, void* user)
+{
+    const size_t length = std::strlen(text);
+    for (size_t i = 0; i < length;) {
+        size_t size = 1;
+        const auto lead = uint8_t(text[i]);
+        if (lead >= 0xF0) size = 4;
+        else if (lead >= 0xE0) size = 3;
+        else if (lead >= 0xC0) size = 2;
+        if (i + size > length) break;
+        WindowMessage message;
+        message.kind = WindowMessageKind::Char;
+        std::memcpy(message.text, text + i, size);
+        handler(message, user);
+        i += size;
+    }
+}
+
+// False for the quit message.
+bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
+{
+    WindowMessage message;
+    switch (event.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT: DeliverWindowEvent(event.window, handler, user); return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const VirtualKey key = Keys_ToVirtualKey(event.key.keysym.scancode, event.key.keysym.sym);
+        if (key.code == 0) return true;
+        message.kind = event.type == SDL_KEYDOWN ? WindowMessageKind::KeyDown : WindowMessageKind::KeyUp;
+        message.virtualKey = key.code;
+        message.extended = key.extended;
+        message.repeat = event.key.repeat != 0;
+        message.modifiers = KeyModifiers(event.key.keysym.mod);
+        break;
+    }
+    case SDL_TEXTINPUT: DeliverText(event.text.text, handler, user); return true;
+    case SDL_MOUSEMOTION:
+        message.kind = WindowMessageKind::MouseMove;
+        message.x = event.motion.x;
+        message.y = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        message.kind = event.type == SDL_MOUSEBUTTONDOWN ? WindowMessageKind::ButtonDown : WindowMessageKind::ButtonUp;
+        message.button = ButtonNumber(event.button.button);
+        message.x = event.button.x;
+        message.y = event.button.y;
+        if (message.button == 0) return true;
+        break;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.y == 0) return true;
+        message.kind = WindowMessageKind::Wheel;
+        message.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        const uint32_t buttons = SDL_GetMouseState(&message.x, &message.y);
+        message.modifiers = KeyModifiers(uint16_t(SDL_GetModState()));
+        if (buttons & SDL_BUTTON_LMASK) message.modifiers |= kWindowModLeftButton;
+        if (buttons & SDL_BUTTON_RMASK) message.modifiers |= kWindowModRightButton;
+        if (buttons & SDL_BUTTON_MMASK) message.modifiers |= kWindowModMiddleButton;
+        break;
+    }
+    default: return true;
+    }
+    handler(message, user);
+    return true;
+}
+
+} // namespace
+
+bool Window_PumpMessages(WindowMessageHandler handler, void* user)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (!Deliver(event, handler, user)) return false;
+    return true;
+}
+
+void Window_PostQuitMessage()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
 }
 
 void Window_GetGlobalMouse(int* x, int* y)
