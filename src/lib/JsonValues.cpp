@@ -1,0 +1,430 @@
+#include "lib/JsonValues.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Array.h"
+#include "core/Convert.h"
+#include "core/Members.h"
+#include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "core/ValueText.h"
+#include "core/VariableMap.h"
+#include "core/VariableNames.h"
+#include "lib/DsList.h"
+#include "lib/DsMap.h"
+#include "lib/DsTable.h"
+#include "lib/JsonObject.h"
+#include "lib/JsonTokener.h"
+#include "platform/Mutex.h"
+
+// The writer walks values recursively, one level of C++ stack per JSON level; the depth limit
+// (the parser's own) keeps that bounded whatever nesting a script builds. Containers already
+// being written are found in the runtime's recursion-guard set, the same set that value-to-text
+// conversion uses, so that a map key turned into text inside a conversion keeps the guard of
+// the conversion around it.
+//
+// The readers make nested maps and lists before the structure that holds them (post-order), so
+// that a structure is entered in its table only once it is complete: its index is always higher
+// than those of the structures inside it.
+
+namespace {
+
+constexpr char kInt64Prefix[] = "@i64@";
+constexpr char kInt64Suffix[] = "$i64$";
+constexpr size_t kInt64FormMinLength = 11;
+constexpr const char* kStructClassName = "___struct___";
+
+// An entry in the recursion-guard set for the life of a scope.
+class Visit {
+public:
+    explicit Visit(const void* container) : m_container(container), m_position(VisitedSet_Add(container)) {}
+    ~Visit() { VisitedSet_Remove(m_position, m_container); }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+
+private:
+    const void* m_container;
+    int m_position;
+};
+
+// A value below this depth may still be a container with members of its own.
+bool ContainerFits(int32_t depth)
+{
+    return depth < JSON_MAX_DEPTH - 1;
+}
+
+bool IsMethod(const RValue* value)
+{
+    return value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind == OBJECT_KIND_SCRIPTREF;
+}
+
+// The structure index that a marked value carries, or -1.
+int32_t MarkedIndex(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL:
+        return std::isfinite(value->val) && value->val >= 0 && value->val < 2147483648.0 ? int32_t(value->val) : -1;
+    case VALUE_INT32:
+        return value->v32;
+    case VALUE_INT64:
+        return value->v64 >= 0 && value->v64 <= INT32_MAX ? int32_t(value->v64) : -1;
+    default:
+        return -1;
+    }
+}
+
+CDS_List* ListAt(int32_t index)
+{
+    int32_t length = 0;
+    CDS_List* const* lists = DsList_GetTable(&length);
+    return index >= 0 && index < length ? lists[index] : nullptr;
+}
+
+json_object* Int64ToJson(int64_t n)
+{
+    if (n >= -2147483647 && n <= 2147483646) return json_object_new_int(int32_t(n));
+    // Only a double that converts back to the same integer carries it exactly.
+    const double d = double(n);
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == n) return json_object_new_double(d);
+    char text[40] = "@i64@";
+    char* end = std::to_chars(text + 5, text + sizeof text - 6, uint64_t(n), 16).ptr;
+    std::memcpy(end, kInt64Suffix, sizeof kInt64Suffix);
+    return json_object_new_string(text);
+}
+
+class Writer {
+public:
+    json_object* Value(const RValue* value, int32_t depth);
+    json_object* Map(CDS_Map* map, int32_t depth);
+    json_object* List(CDS_List* list, int32_t depth);
+    json_object* Array(RefDynamicArrayOfRValue* array, int32_t depth);
+    json_object* Struct(PTObjectBase* object, int32_t depth);
+};
+
+json_object* Writer::Value(const RValue* value, int32_t depth)
+{
+    if (value->kind & DS_MARK_MAP) {
+        CDS_Map* map = GetDsMapByIndex(MarkedIndex(value));
+        if (!map || !ContainerFits(depth) || VisitedSet_Contains(map)) return nullptr;
+        Visit visit(map);
+        return Map(map, depth);
+    }
+    if (value->kind & DS_MARK_LIST) {
+        CDS_List* list = ListAt(MarkedIndex(value));
+        if (!list || !ContainerFits(depth) || VisitedSet_Contains(list)) return nullptr;
+        Visit visit(list);
+        return List(list, depth);
+    }
+    switch (value->Kind()) {
+    case VALUE_REAL:
+        return json_object_new_double(value->val);
+    case VALUE_INT32:
+    case VALUE_REF:
+        return json_object_new_int(value->v32);
+    case VALUE_INT64:
+        return Int64ToJson(value->v64);
+    case VALUE_BOOL:
+        return json_object_new_boolean(value->val != 0); // NaN counts as true
+    case VALUE_STRING: {
+        const char* text = Convert_StringText(value);
+        return json_object_new_string(text ? text : "");
+    }
+    case VALUE_ARRAY: {
+        RefDynamicArrayOfRValue* array = value->pArray;
+        if (!array || !ContainerFits(depth) || VisitedSet_Contains(array)) return nullptr;
+        Visit visit(array);
+        return Array(array, depth);
+    }
+    case VALUE_UNDEFINED:
+        return json_object_new_null();
+    case VALUE_PTR: {
+        if (!value->ptr) return json_object_new_null();
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", value->ptr);
+        return json_object_new_string(text);
+    }
+    case VALUE_OBJECT: {
+        PTObjectBase* object = value->pObj;
+        if (!object || !ContainerFits(depth) || VisitedSet_Contains(object)) return nullptr;
+        Visit visit(object);
+        return Struct(object, depth);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+json_object* Writer::Map(CDS_Map* map, int32_t depth)
+{
+    // Keys turned into text must not empty the guard set of this conversion.
+    ValueTextConversionScope conversion;
+    json_object* object = json_object_new_object();
+    for (DsMapNode* node = map->First(); node; node = map->Next(node)) {
+        const char* text = node->key.Kind() == VALUE_STRING ? Convert_StringText(&node->key) : nullptr;
+        const std::string key = text ? std::string(text) : ValueText_Get(&node->key);
+        json_object_object_add(object, key.c_str(), Value(&node->value, depth + 1));
+    }
+    return object;
+}
+
+json_object* Writer::List(CDS_List* list, int32_t depth)
+{
+    json_object* array = json_object_new_array();
+    for (int32_t i = 0; i < list->Size(); ++i) json_object_array_add(array, Value(list->GetPtr(i), depth + 1));
+    return array;
+}
+
+json_object* Writer::Array(RefDynamicArrayOfRValue* source, int32_t depth)
+{
+    json_object* array = json_object_new_array();
+    for (int32_t i = 0; i < source->m_length; ++i) json_object_array_add(array, Value(&source->m_items[i], depth + 1));
+    return array;
+}
+
+json_object* Writer::Struct(PTObjectBase* source, int32_t depth)
+{
+    json_object* object = json_object_new_object();
+    VariableMap_ForEach(source->m_variables, [&](int32_t id, const RValue* member) {
+        if (member->Kind() == VALUE_UNSET || IsMethod(member)) return;
+        json_object_object_add(object, Code_Variable_GetName(source, id), Value(member, depth + 1));
+    });
+    return object;
+}
+
+struct TreePut {
+    void operator()(json_object* tree) const { json_object_put(tree); }
+};
+using JsonTree = std::unique_ptr<json_object, TreePut>;
+
+// Converted values waiting to go into a structure that is made once they are all ready.
+struct PendingValue {
+    std::string key;
+    RValue value;
+    uint32_t mark;
+};
+
+class PendingValues {
+public:
+    PendingValues() = default;
+    ~PendingValues()
+    {
+        for (PendingValue& pending : m_values) RValue_Free(&pending.value);
+    }
+    PendingValues(const PendingValues&) = delete;
+    PendingValues& operator=(const PendingValues&) = delete;
+
+    // Converts one JSON value as the map and list readers store it; false after a raise.
+    bool Add(const char* key, json_object* value, bool nullIsUndefined)
+    {
+        PendingValue& pending = m_values.emplace_back(PendingValue{key ? key : "", {}, 0});
+        RValue_MakeUndefined(&pending.value);
+        switch (json_object_get_type(value)) {
+        case json_type_object:
+            pending.mark = DS_MARK_MAP;
+            RValue_MakeReal(&pending.value, JsonObjectToDsMap(value));
+            break;
+        case json_type_array:
+            pending.mark = DS_MARK_LIST;
+            RValue_MakeReal(&pending.value, JsonArrayToDsList(value, nullptr));
+            break;
+        case json_type_null:
+            if (!nullIsUndefined) RValue_MakePtr(&pending.value, nullptr);
+            return true;
+        default:
+            JsonScalarToValue(value, &pending.value);
+            return true;
+        }
+        return pending.value.val >= 0;
+    }
+
+    std::vector<PendingValue>& Values() { return m_values; }
+
+private:
+    std::vector<PendingValue> m_values;
+};
+
+void MarkValue(RValue* value, uint32_t mark)
+{
+    value->kind |= mark;
+}
+
+// "%llx" as a scan reads it: white space, a sign, an optional 0x, then hexadecimal digits.
+uint64_t ScanHex(const char* text, const char* end)
+{
+    while (text < end && (*text == ' ' || (*text >= '\t' && *text <= '\r'))) ++text;
+    bool negative = false;
+    if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
+    if (end - text > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && std::isxdigit(static_cast<unsigned char>(text[2]))) text += 2;
+    uint64_t value = 0;
+    auto r = std::from_chars(text, end, value, 16);
+    if (r.ec == std::errc::result_out_of_range) value = UINT64_MAX;
+    return negative ? uint64_t(0) - value : value;
+}
+
+} // namespace
+
+bool Json_ReadInt64Text(const char* text, int64_t* value)
+{
+    const size_t length = std::strlen(text);
+    const size_t prefix = sizeof kInt64Prefix - 1;
+    const size_t suffix = sizeof kInt64Suffix - 1;
+    if (length < kInt64FormMinLength || std::strncmp(text, kInt64Prefix, prefix) != 0 ||
+        std::strcmp(text + length - suffix, kInt64Suffix) != 0)
+        return false;
+    *value = int64_t(ScanHex(text + prefix, text + length - suffix));
+    return true;
+}
+
+json_object* DsValueToJson(const RValue* value)
+{
+    MutexGuard lock(DsMutex_Get());
+    return Writer().Value(value, 0);
+}
+
+json_object* DsMapToJson(CDS_Map* map)
+{
+    MutexGuard lock(DsMutex_Get());
+    return Writer().Map(map, 0);
+}
+
+json_object* StructToJsonObject(PTObjectBase* object)
+{
+    MutexGuard lock(DsMutex_Get());
+    return Writer().Struct(object, 0);
+}
+
+void DsMapToJsonText(int32_t mapIndex, char** text)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map = GetDsMapByIndex(mapIndex);
+    if (!map) return;
+    JsonTree tree(DsMapToJson(map));
+    const char* json = json_object_to_json_string(tree.get());
+    MemoryManager::Free(*text);
+    *text = PTStrDup(json ? json : "");
+}
+
+int32_t JsonTextToDsMap(const char* text)
+{
+    JsonTree tree(json_tokener_parse(text ? text : ""));
+    if (!json_object_is_type(tree.get(), json_type_object)) return -1;
+    MutexGuard lock(DsMutex_Get());
+    return JsonObjectToDsMap(tree.get());
+}
+
+int32_t JsonObjectToDsMap(json_object* object)
+{
+    MutexGuard lock(DsMutex_Get());
+    PendingValues pending;
+    if (lh_table* members = json_object_get_object(object))
+        for (lh_entry* e = members->head; e; e = e->next)
+            if (!pending.Add(static_cast<const char*>(e->k), static_cast<json_object*>(const_cast<void*>(e->v)), false))
+                return -1;
+    const int32_t index = DsMapReserveIndex();
+    if (index < 0) return -1;
+    CDS_Map* map = DsMap_CreateAtReserved(index);
+    if (!map) {
+        DsMap_CancelReserved(index);
+        return -1;
+    }
+    for (PendingValue& entry : pending.Values()) {
+        RValue key;
+        RValue_MakeString(&key, entry.key.c_str());
+        map->Add(&key, &entry.value, entry.mark);
+        RValue_Free(&key);
+    }
+    return index;
+}
+
+int32_t JsonArrayToDsList(json_object* value, const char* key)
+{
+    MutexGuard lock(DsMutex_Get());
+    json_object* source = key ? json_object_object_get(value, key) : value;
+    PendingValues pending;
+    for (int32_t i = 0; i < json_object_array_length(source); ++i)
+        if (!pending.Add(nullptr, json_object_array_get_idx(source, i), true)) return -1;
+    const int32_t index = DsListReserveIndex();
+    if (index < 0) return -1;
+    CDS_List* list = DsList_CreateAtReserved(index);
+    if (!list) {
+        DsList_CancelReserved(index);
+        return -1;
+    }
+    for (PendingValue& element : pending.Values()) {
+        if (!list->Add(&element.value)) break;
+        MarkValue(list->GetPtr(list->Size() - 1), element.mark);
+    }
+    return index;
+}
+
+void JsonScalarToValue(json_object* value, RValue* result)
+{
+    switch (json_object_get_type(value)) {
+    case json_type_boolean:
+        RValue_MakeReal(result, json_object_get_boolean(value) ? 1.0 : 0.0);
+        return;
+    case json_type_int:
+    case json_type_double:
+        RValue_MakeReal(result, json_object_get_double(value));
+        return;
+    case json_type_string: {
+        const char* text = json_object_get_string(value);
+        int64_t number;
+        if (Json_ReadInt64Text(text, &number))
+            RValue_MakeInt64(result, number);
+        else
+            RValue_MakeString(result, text);
+        return;
+    }
+    default:
+        RValue_MakePtr(result, nullptr);
+        return;
+    }
+}
+
+void JsonToValue(RValue* result, json_object* value)
+{
+    switch (json_object_get_type(value)) {
+    case json_type_object: {
+        PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        PTObjectBase_MakePlainObject(object);
+        Struct_SetClassName(object, kStructClassName);
+        result->pObj = object;
+        result->flags = 0;
+        result->kind = VALUE_OBJECT;
+        for (lh_entry* e = json_object_get_object(value)->head; e; e = e->next) {
+            RValue member;
+            JsonToValue(&member, static_cast<json_object*>(const_cast<void*>(e->v)));
+            object->AddValue(static_cast<const char*>(e->k), &member, MEMBER_ATTRIBUTES_DEFAULT);
+            RValue_Free(&member);
+        }
+        return;
+    }
+    case json_type_array: {
+        RefDynamicArrayOfRValue* array = Array_Create();
+        result->pArray = array;
+        result->flags = 0;
+        result->kind = VALUE_ARRAY;
+        // From the last element down: the array takes its full length at the first store.
+        for (int32_t i = json_object_array_length(value) - 1; i >= 0; --i) {
+            RValue element;
+            JsonToValue(&element, json_object_array_get_idx(value, i));
+            RValue_ArraySetElement(result, &element, nullptr, i);
+            RValue_Free(&element);
+        }
+        return;
+    }
+    default:
+        JsonScalarToValue(value, result);
+        return;
+    }
+}
