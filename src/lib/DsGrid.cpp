@@ -626,7 +626,7 @@ bool CDS_Grid::Resize(int32_t width, int32_t height)
     // rest only.
     const int32_t keepWidth = std::min(width, m_width);
     const int32_t keepHeight = std::min(height, m_height);
-    for (int32_t y = 0; y < keepHeight; ++y)
+    for (int32_t y = 0; keepWidth > 0 && y < keepHeight; ++y)
         for (int32_t x = 0; x < keepWidth; ++x) {
             cells[int64_t(y) * width + x] = *Cell(x, y);
             RValue_MakeReal(Cell(x, y), 0.0);
@@ -776,7 +776,7 @@ std::string CDS_Grid::WriteToString() const
     writer.WriteInteger(DsText_CurrentVersion(DS_TEXT_GRID));
     writer.WriteInteger(m_width);
     writer.WriteInteger(m_height);
-    for (int32_t x = 0; x < m_width; ++x)
+    for (int32_t x = 0; m_cells && x < m_width; ++x)
         for (int32_t y = 0; y < m_height; ++y) writer.WriteValue(Cell(x, y));
     return writer.ToHexString();
 }
@@ -798,7 +798,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
         read = cells != nullptr;
     }
     // The text runs column by column; the cells lie row by row.
-    for (int32_t x = 0; read && x < width; ++x)
+    for (int32_t x = 0; read && count > 0 && x < width; ++x)
         for (int32_t y = 0; read && y < height; ++y) read = reader.ReadValue(&cells[int64_t(y) * width + x]);
     if (!read) {
         int32_t n = int32_t(count);

@@ -121,6 +121,8 @@ void CDS_Grid::ForRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit v
     const int32_t y0 = std::max(std::min(y1, y2), 0);
     const int32_t xEnd = std::min(std::max(x1, x2), m_width - 1);
     const int32_t yEnd = std::min(std::max(y1, y2), m_height - 1);
+    // A grid may be millions of columns wide and no row high: an empty side ends the walk.
+    if (y0 > yEnd) return;
     for (int32_t x = x0; x <= xEnd; ++x)
         for (int32_t y = y0; y <= yEnd; ++y)
             if (!visit(x, y, Cell(x, y))) return;
@@ -135,6 +137,7 @@ void CDS_Grid::ForDisk(double xm, double ym, double r, Visit visit) const
     const double right = std::ceil(xm + r);
     const double top = std::floor(ym - r);
     const double bottom = std::ceil(ym + r);
+    if (m_width < 1 || m_height < 1) return;
     const double lastColumn = double(m_width - 1);
     const double lastRow = double(m_height - 1);
     if (!(right >= 0.0 && bottom >= 0.0 && left <= lastColumn && top <= lastRow)) return;

@@ -63,7 +63,7 @@ bool DecodeRealField(const char* field, size_t length, RValue* value)
         if (HexValue(field[i]) < 0) return false;
     for (size_t i = 0; i + 1 < length && bytes < 8; i += 2, ++bytes)
         bits = (bits << 8) | uint64_t(HexValue(field[i]) * 16 + HexValue(field[i + 1]));
-    if (bytes < 8) bits <<= 8 * (8 - bytes);
+    if (bytes > 0 && bytes < 8) bits <<= 8 * (8 - bytes);
     double d = 0.0;
     std::memcpy(&d, &bits, sizeof d);
     RValue_MakeReal(value, d);

@@ -141,6 +141,22 @@ TEST_F(DsGrid, SizesAreCheckedIn64Bits)
     EXPECT_TRUE(quiet.Seen());
 }
 
+// A grid as wide as the int range and no row high has no cells; walking it visits nothing and
+// takes no time (this would hang if a walk stepped through the empty columns).
+TEST_F(DsGrid, WideGridWithoutRowsIsWalkedAtOnce)
+{
+    const double grid = NewGrid(2147483647.0, 0);
+    Call("ds_grid_set_region", {R(grid), R(0), R(0), R(2147483647.0), R(5), R(1)});
+    Call("ds_grid_set_disk", {R(grid), R(1e9), R(0), R(1e9), R(1)});
+    EXPECT_EQ(Number(Call("ds_grid_get_sum", {R(grid), R(0), R(0), R(2147483647.0), R(0)})), 0);
+    const TV text = Call("ds_grid_write", {R(grid)});
+    const double copy = NewGrid(1, 1);
+    Call("ds_grid_read", {R(copy), text});
+    EXPECT_EQ(Number(Call("ds_grid_width", {R(copy)})), 2147483647.0);
+    Call("ds_grid_resize", {R(copy), R(2), R(2)});
+    EXPECT_EQ(Number(Call("ds_grid_get", {R(copy), R(1), R(1)})), 0);
+}
+
 TEST_F(DsGrid, CellOperationsOnStringsAndNumbers)
 {
     const struct {
