@@ -198,11 +198,6 @@ DS_GCProxy* CDsProxyHold::Ensure()
     return m_proxy;
 }
 
-void CDsProxyHold::EnsureFor(const RValue* value)
-{
-    if (!m_proxy && DsValue_NeedsProxy(value)) Ensure();
-}
-
 void CDsProxyHold::Release()
 {
     if (!m_proxy) return;
@@ -220,9 +215,15 @@ bool DsValue_NeedsProxy(const RValue* value)
 
 void Ds_StoreCopy(CDsProxyHold& proxy, RValue* slot, const RValue* value)
 {
-    proxy.EnsureFor(value);
-    GCParentScope parent(proxy.Get());
-    RValue_Assign(slot, value);
+    // Strings and numbers never reach the collector's parent stack, which belongs to the main
+    // thread: the producers of asynchronous result maps store exactly those from their own
+    // threads.
+    if (DsValue_NeedsProxy(value)) {
+        GCParentScope parent(proxy.Ensure());
+        RValue_Assign(slot, value);
+    } else {
+        RValue_Assign(slot, value);
+    }
     slot->kind &= KIND_MASK;
 }
 

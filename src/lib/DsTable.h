@@ -75,8 +75,6 @@ public:
 
     DS_GCProxy* Get() const { return m_proxy; }
     DS_GCProxy* Ensure();
-    // Makes the proxy when the value can refer to a collected object.
-    void EnsureFor(const RValue* value);
     // The collector frees a proxy that was let go.
     void Release();
 

@@ -72,14 +72,19 @@ TEST_F(DsText, GoldenListText)
 
 TEST_F(DsText, GoldenMapTextWithoutMarks)
 {
+    // Version 403, one pair: the string a (kind 1, length 1, 61) and the real 1.
+    const std::string golden = "930100000100000001000000010000006100000000000000000000F03F";
     const double map = NewMap();
-    const double list = NewList();
-    Call("ds_map_add_list", {R(map), S("a"), R(list)});
-    const std::string golden =
-        HexText().Int(403).Int(1).StrValue("a").RealValue(list).Hex();
+    Call("ds_map_add", {R(map), S("a"), R(1)});
     EXPECT_EQ(Text(Call("ds_map_write", {R(map)})), golden);
+
+    // A marked value is written as its plain number and reads back unmarked.
+    const double list = NewList();
+    Call("ds_map_replace_list", {R(map), S("a"), R(list)});
+    const TV marked = Call("ds_map_write", {R(map)});
+    EXPECT_EQ(Text(marked), HexText().Int(403).Int(1).StrValue("a").RealValue(list).Hex());
     const double read = NewMap();
-    Call("ds_map_read", {R(read), S(golden.c_str())});
+    Call("ds_map_read", {R(read), marked});
     EXPECT_EQ(Number(Call("ds_map_find_value", {R(read), S("a")})), list);
     EXPECT_EQ(Number(Call("ds_map_is_list", {R(read), S("a")})), 0);
 }
