@@ -1,0 +1,90 @@
+#pragma once
+// The main loop's frame: measuring it, the wait that keeps the game at its target rate (spent
+// deleting dead objects, then sleeping), and under the main lock the audio tick, the graphics
+// frame, the frame body and the presentation, then the pending room request.
+//
+// Invariants: the wait end never lies after the current tick; the budget of a wait is within
+// [0, 1 s]; the main lock is held from the audio tick to the room request and never during the
+// wait, so window messages pumped while sleeping run outside it.
+
+#include <cstdint>
+
+// The game speed: frames per second with a stepped clock of its own.
+struct FrameRateTimer {
+    uint64_t accumulated = 0;
+    uint64_t last = 0;
+    bool paused = false;
+    double fps = 0.0;
+    int64_t lastStep = 0;
+
+    // fps when above 0, else the rate of the last step, else 30.
+    double GetFPS() const;
+    // Advances by one frame of fps (or to the clock without a rate).
+    void Update();
+    void Set(double framesPerSecond);
+    void Reset();
+};
+
+struct FrameClockState {
+    int64_t lastTick = 0;
+    int64_t waitEnd = 0;
+    int64_t fpsSecondStart = 0;
+    int32_t framesThisSecond = 0;
+    int32_t measuredFps = 0; // the fps built-in
+    uint64_t frameCount = 0;
+    int32_t targetRate = 60;
+    int64_t bodyTick = 0;
+    int64_t deltaTime = 0; // the delta_time built-in
+    int32_t drawnFrames = 0;
+    bool pacingOn = true; // the debugger link may switch pacing off
+    // Frames until a window resize is applied; the window sets it, the frame counts it down.
+    int32_t resetCountdown = 0;
+    bool waitingForDebugger = false;
+};
+
+extern FrameClockState g_FrameClock;
+extern FrameRateTimer g_GameSpeed;
+
+// What the frame calls in subsystems that are not part of the runner shell; a null hook is
+// skipped, except applyPendingRoomRequest, whose stand-in stops the loop on game end or quit.
+struct FrameServices {
+    void (*audioTick)() = nullptr;
+    // The input update: last frame's pressed and released states cleared, the pending state
+    // merged in; then the pause event.
+    void (*inputUpdate)() = nullptr;
+    // The on-screen virtual keys.
+    void (*drawVirtualKeys)() = nullptr;
+    // The draw pass of the frame.
+    void (*drawFrame)() = nullptr;
+    // A queued saved-game load, applied before the input update.
+    void (*applyQueuedLoad)() = nullptr;
+    // True when the main loop must stop (game end or quit).
+    bool (*applyPendingRoomRequest)() = nullptr;
+    // The current room's speed for data files before major version 2; 0 without a room.
+    int32_t (*roomSpeed)() = nullptr;
+    // Whether the game's window is the active one, for freeze-when-inactive.
+    bool (*windowActive)() = nullptr;
+    // Whether automatic drawing is on (the present shows the frame).
+    bool (*automaticDraw)() = nullptr;
+};
+FrameServices& MainLoop_Services();
+
+// The run state: 1 while the main loop runs.
+extern uint8_t g_RunState;
+
+// min(trunc(max(0, 1,000,000 / rate - work)), 1,000,000), in single precision.
+int64_t FramePacing_Budget(int32_t rate, int64_t workMicroseconds);
+// The whole number of display refreshes per frame when presentation alone can pace the rate
+// (within 0.1 of a whole number from 1 to 4), else 0.
+int32_t FramePacing_RefreshMultiple(float refreshRate, int32_t rate);
+
+// One frame; returns the target rate.
+int32_t RunFrame();
+void FrameBody();
+// Deletes dead objects for at most the budget; returns the budget left, never below 0.
+int64_t ProcessDeferredDeletes(int64_t budgetMicroseconds);
+
+// The frame clocks start now (Run_Start).
+void MainLoop_StartClock();
+// Back to the start values (a relaunch, tests).
+void MainLoop_Reset();
