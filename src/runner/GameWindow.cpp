@@ -1,0 +1,179 @@
+#include "runner/GameWindow.h"
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "core/Console.h"
+#include "platform/Window.h"
+#include "runner/GeneralInfo.h"
+#include "runner/MainLoop.h"
+
+GameWindowState g_GameWindowState;
+
+namespace {
+
+constexpr int kResizeCountdown = 10;
+constexpr int kVirtualKeyControl = 0x11;
+constexpr int kVirtualKeyAlt = 0x12;
+constexpr int kVirtualKeyLeftControl = 0xA2;
+constexpr int kVirtualKeyRightControl = 0xA3;
+constexpr int kVirtualKeyLeftAlt = 0xA4;
+constexpr int kVirtualKeyRightAlt = 0xA5;
+
+WindowInputHandlers s_input;
+std::unique_ptr<CWindow> s_window;
+std::thread::id s_mainThread;
+
+// Windows reports Alt and Control once by the shared code; the runner also reports the left or
+// right key by itself, while Shift stays one code.
+int SidedKey(const WindowMessage& message)
+{
+    if (message.virtualKey == kVirtualKeyAlt) return message.extended ? kVirtualKeyRightAlt : kVirtualKeyLeftAlt;
+    if (message.virtualKey == kVirtualKeyControl)
+        return message.extended ? kVirtualKeyRightControl : kVirtualKeyLeftControl;
+    return 0;
+}
+
+void KeyDown(const WindowMessage& message)
+{
+    if (!s_input.keyDown) return;
+    s_input.keyDown(message.virtualKey, message.repeat, message.modifiers);
+    if (const int sided = SidedKey(message)) s_input.keyDown(sided, message.repeat, message.modifiers);
+}
+
+void KeyUp(const WindowMessage& message)
+{
+    if (!s_input.keyUp) return;
+    s_input.keyUp(message.virtualKey, message.modifiers);
+    if (const int sided = SidedKey(message)) s_input.keyUp(sided, message.modifiers);
+}
+
+void ScheduleResize(int width, int height)
+{
+    if (g_GameWindowState.skipFirstSize) {
+        g_GameWindowState.skipFirstSize = false;
+        return;
+    }
+    if (g_FrameClock.resetCountdown > 0) return;
+    g_GameWindowState.windowResized = true;
+    const bool known = width != 0 && height != 0;
+    g_GameWindowState.newClientWidth = known ? width : -1;
+    g_GameWindowState.newClientHeight = known ? height : -1;
+    g_FrameClock.resetCountdown = kResizeCountdown;
+}
+
+void ButtonDown(const WindowMessage& message)
+{
+    // The mouse stays captured while any button is held (SDL captures on its own; the count is
+    // what the runner keeps).
+    ++g_GameWindowState.captureCount;
+    if (s_input.buttonDown) s_input.buttonDown(message.button, message.x, message.y);
+}
+
+void ButtonUp(const WindowMessage& message)
+{
+    g_GameWindowState.captureCount = std::max(0, g_GameWindowState.captureCount - 1);
+    if (s_input.buttonUp) s_input.buttonUp(message.button, message.x, message.y);
+}
+
+void Dispatch(const WindowMessage& message, void*)
+{
+    WndProc(message);
+}
+
+} // namespace
+
+WindowInputHandlers& GameWindow_InputHandlers()
+{
+    return s_input;
+}
+
+void WndProc(const WindowMessage& message)
+{
+    switch (message.kind) {
+    case WindowMessageKind::Close:
+        g_ErrorConsole->Output("###game_end###254\n");
+        PostQuitMessageToWindow();
+        break;
+    case WindowMessageKind::Size: ScheduleResize(message.width, message.height); break;
+    case WindowMessageKind::FocusGained: g_GameWindowState.active = true; break;
+    case WindowMessageKind::FocusLost:
+        g_GameWindowState.active = false;
+        if (s_input.clearInput) s_input.clearInput();
+        break;
+    case WindowMessageKind::KeyDown: KeyDown(message); break;
+    case WindowMessageKind::KeyUp: KeyUp(message); break;
+    case WindowMessageKind::Char:
+        if (s_input.character) s_input.character(message.text);
+        break;
+    case WindowMessageKind::MouseMove:
+        if (s_input.mouseMove) s_input.mouseMove(message.x, message.y);
+        break;
+    case WindowMessageKind::ButtonDown: ButtonDown(message); break;
+    case WindowMessageKind::ButtonUp: ButtonUp(message); break;
+    case WindowMessageKind::Wheel:
+        if (s_input.wheel) s_input.wheel(message.wheel, message.modifiers, message.x, message.y);
+        break;
+    }
+}
+
+bool CreateGameWindow(int width, int height, bool hidden)
+{
+    const uint32_t flags = g_GeneralInfo.flags;
+    WindowDesc desc;
+    desc.title = g_GeneralInfo.displayName ? g_GeneralInfo.displayName : "";
+    desc.width = width;
+    desc.height = height;
+    desc.visible = !hidden;
+    desc.resizable = (flags & GENERAL_FLAG_RESIZABLE) != 0;
+    desc.borderless = (flags & GENERAL_FLAG_BORDERLESS) != 0;
+    desc.fullscreen = (flags & GENERAL_FLAG_FULLSCREEN) != 0;
+    g_RunnerLogConsole->Output("AdjustWindowRectEx\n");
+    g_RunnerLogConsole->Output("RegisterClassEx\n");
+    g_RunnerLogConsole->Output("CreateWindowEx\n");
+    std::string error;
+    s_window = Window_Create(desc, &error);
+    if (!s_window) {
+        g_ErrorConsole->Output("Failed to create mainwindow\n");
+        g_ErrorConsole->Output("%s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+CWindow* GameWindow_Get()
+{
+    return s_window.get();
+}
+
+void GameWindow_Destroy()
+{
+    s_window.reset();
+}
+
+void ProcessMessages()
+{
+    if (std::this_thread::get_id() != s_mainThread) return;
+    if (!Window_PumpMessages(Dispatch, nullptr)) {
+        g_RunState = 0;
+        g_GameWindowState.quitSeen = true;
+    }
+}
+
+void PostQuitMessageToWindow()
+{
+    Window_PostQuitMessage();
+}
+
+void Window_ResetGlobals()
+{
+    g_GameWindowState = GameWindowState{};
+    g_RunState = 0;
+    g_FrameClock.waitingForDebugger = false;
+}
+
+void GameWindow_SetMainThread()
+{
+    s_mainThread = std::this_thread::get_id();
+}
