@@ -8,13 +8,18 @@
 #include "runner/GeneralInfo.h"
 #include "runner/Object.h"
 #include "runner/Options.h"
+#include "runner/RoomList.h"
 #include "runner/Script.h"
 
 namespace {
 
 bool ReadGeneralInfo(DataReader& chunk)
 {
-    return GEN8_Read(chunk, g_Switches.inAWindow, &g_GeneralInfo);
+    if (!GEN8_Read(chunk, g_Switches.inAWindow, &g_GeneralInfo)) return false;
+    Instance_SetLastId(g_GeneralInfo.lastInstanceId);
+    Tile_SetLastId(g_GeneralInfo.lastTileId);
+    Room_LoadOrder(g_GeneralInfo.roomOrder);
+    return true;
 }
 
 bool ReadOptions(DataReader& chunk)
@@ -44,6 +49,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"FUNC", ReadFunctionReferences},
     {"FEAT", FEAT_Load},
     {"OBJT", OBJT_Load},
+    {"ROOM", ROOM_Load},
     {"NINE", ReadNineSlices},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},

@@ -30,6 +30,8 @@
 #include "runner/InstanceIdIndex.h"
 #include "runner/Object.h"
 #include "runner/Options.h"
+#include "runner/RoomChange.h"
+#include "runner/RoomList.h"
 #include "runner/Script.h"
 #include "runner/StringTable.h"
 
@@ -363,6 +365,8 @@ bool PrepareGame()
 
 void FreeGameData()
 {
+    Room_FreeAll(); // before the id index deletes the instances the rooms hold
+    Run_FreeCarriedInstances();
     InstanceHash_Free();
     ObjectEventLists_Free();
     Object_FreeAll();

@@ -1,34 +1,211 @@
 #pragma once
-// CRoom: the room that holds the live instances in its active and deactivated lists. Only the
-// part the world model needs exists so far: the two lists, ordered by sort depth, and the
-// persistent flag; loading, layers and the rest arrive with the rooms themselves.
+// CRoom: a room definition read from the data file, and the live room built from it when the
+// room is entered, with the live room's active and deactivated instance lists.
 //
-// Invariants: an instance is on at most one of the two lists, linked through its room list
-// links; the active list is ordered by ascending sort depth, equal depths in arrival order.
+// Invariants:
+// - An instance is on at most one of the two lists, linked through its room list links; the
+//   active list is ordered by ascending sort depth, equal depths in arrival order; the
+//   deactivated list has no order and grows at its tail.
+// - A definition never holds instances. Its instance and tile records are plain copies of the
+//   data file's entries, shared with the live rooms built from it; a duplicated room has
+//   records of its own, so changing one definition never reaches another.
+// - The code fields of an instance record are slots of the room code table (Code_Add), never
+//   code indexes of the data file; -1 is no code.
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+class CCode;
 class CInstance;
+class DataReader;
+
+constexpr int32_t ROOM_SLOT_COUNT = 8;
+
+struct RoomBackground {
+    bool visible = false;
+    bool foreground = false;
+    int32_t index = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool tileHorizontally = true;
+    bool tileVertically = true;
+    float hspeed = 0.0f;
+    float vspeed = 0.0f;
+    float xscale = 1.0f;
+    float yscale = 1.0f;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+};
+
+struct RoomView {
+    bool visible = false;
+    float viewX = 0.0f;
+    float viewY = 0.0f;
+    float viewWidth = 640.0f;
+    float viewHeight = 480.0f;
+    int32_t portX = 0;
+    int32_t portY = 0;
+    int32_t portWidth = 640;
+    int32_t portHeight = 480;
+    float angle = 0.0f;
+    int32_t hborder = 32;
+    int32_t vborder = 32;
+    int32_t hspeed = -1;
+    int32_t vspeed = -1;
+    int32_t objectToFollow = -1;
+    int32_t surfaceId = -1; // -1: the view draws to the screen
+    int32_t cameraId = -1;
+};
+
+// One instance entry of a room record.
+struct RoomInstanceRecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t objectIndex = -1; // negative: no instance is made
+    int32_t id = 0;
+    int32_t creationCode = -1; // room code table slot
+    float xscale = 1.0f;
+    float yscale = 1.0f;
+    float imageSpeed = 1.0f;
+    int32_t imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFF; // blend in the low 24 bits, alpha in the top byte
+    float rotation = 0.0f;
+    int32_t preCreateCode = -1; // room code table slot
+};
+
+// One legacy tile entry of a room record.
+struct RoomTileRecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t background = -1;
+    int32_t sourceLeft = 0;
+    int32_t sourceTop = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0;
+    int32_t id = 0;
+    float xscale = 1.0f;
+    float yscale = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+};
+
+// A legacy tile of a live room.
+struct LegacyTile {
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t background = -1;
+    int32_t sourceLeft = 0;
+    int32_t sourceTop = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    float depth = 0.0f;
+    int32_t id = 0;
+    float xscale = 1.0f;
+    float yscale = 1.0f;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+    bool visible = true;
+};
+
+// What a room was made from: the entries of its record. A room made at run time has one with
+// no entries and speed 30.
+struct RoomRecord {
+    int32_t speed = 30;
+    bool hasInstanceList = false; // an empty instance list in the file counts as none
+    std::vector<RoomInstanceRecord> instances;
+    std::vector<RoomTileRecord> tiles;
+};
 
 class CRoom {
 public:
-    // Appends to the active list.
+    CRoom();
+    ~CRoom();
+    CRoom(const CRoom&) = delete;
+    CRoom& operator=(const CRoom&) = delete;
+
+    // Back to the defaults; releases every instance of both lists.
+    void Reset();
+    // Fills a definition from a ROOM record (the reader's window starts at the record); false
+    // when the record or one of its lists lies outside the image.
+    bool LoadFromChunk(DataReader& record);
+    void CreateOwnRecord();
+    // Copies a room into this one; fromRecords also creates the instances and legacy tiles of
+    // the source's records, without events.
+    void InstantiateFromTemplate(const CRoom* source, bool resetFirst, bool fromRecords);
+    // room_instance_add: a new entry made the next time the room is entered; its id.
+    int32_t AddInstanceRecord(float x, float y, int32_t objectIndex);
+    // room_instance_clear.
+    void ClearInstanceRecords() {}
+
+    // Links into the active list after the last instance whose sort depth is at most the
+    // instance's depth; the sort depth becomes the depth.
+    void InsertInstanceByDepth(CInstance* instance);
+    // Puts an existing instance into the room: root container, active list by depth, id
+    // index, collision target and spatial index.
     void AddInstance(CInstance* instance);
-    // Unlinks from whichever list holds the instance.
+    CInstance* CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t objectIndex);
+    // Takes the instance out of the room and the game; leaveRoot lets the collector have it.
+    void DeleteInstance(CInstance* instance, bool leaveRoot);
+    // Out of the room's lists and the id index, its object kept: a persistent instance moving
+    // on to the next room.
+    void DetachInstanceKeepObject(CInstance* instance);
+    // Out of whichever list holds it and out of the root container, otherwise untouched.
+    void UnlinkInstance(CInstance* instance);
+    // Out of whichever list holds it, nothing else (the instance's own detach calls this).
     void RemoveInstance(CInstance* instance);
-    // Unlinks from the active list and re-inserts after the last instance whose sort depth is
-    // at most the instance's depth; the sort depth becomes the depth.
+    // Unlinks from the active list and re-inserts by depth.
     void ResortInstance(CInstance* instance);
+    void FreeActiveInstances();
+    void FreeDeactivatedInstances();
+    // The removal pass: every instance flagged destroyed leaves the room.
+    void RemoveDestroyedInstances(bool rollbackBound);
+    // Game end: the clean-up event on every active persistent instance.
+    void CleanUpPersistentInstances();
+    void ScrollBackgrounds();
+    void SortTilesByDepth();
+
+    int32_t m_lastTileIndex = -1;
+    std::string m_caption;
+    int32_t m_speed = 30;
+    int32_t m_width = 640;
+    int32_t m_height = 480;
+    bool m_persistent = false;
+    uint32_t m_backgroundColour = 0xC0C0C0;
+    bool m_showBackgroundColour = true;
+    std::array<RoomBackground, ROOM_SLOT_COUNT> m_backgrounds{};
+    bool m_viewsEnabled = false;
+    bool m_clearWindowBeforeViews = false;
+    bool m_clearDisplayBuffer = false;
+    std::array<RoomView, ROOM_SLOT_COUNT> m_views{};
+    bool m_hasCreationCodeText = false;
+    CCode* m_creationCode = nullptr; // shared with the code table, never freed here
+    bool m_physicsWorldEnabled = false;
+    int32_t m_gravityX = 0;
+    int32_t m_gravityY = 0;
+    float m_pixelsToMetres = 0.0f;
 
     CInstance* m_activeFirst = nullptr;
     CInstance* m_activeLast = nullptr;
     int32_t m_activeCount = 0;
     CInstance* m_deactivatedFirst = nullptr;
     CInstance* m_deactivatedLast = nullptr;
-    bool m_persistent = false;
+    int32_t m_deactivatedCount = 0;
+
+    // Ids of the instances the last instantiation made from records, in record order.
+    std::vector<int32_t> m_createdIds;
+    std::shared_ptr<RoomRecord> m_record;
+    std::vector<LegacyTile> m_tiles;
+    std::string m_name;
+    bool m_ownsRecordCopy = false;
     // No physics world exists until the physics bridge arrives.
     bool m_hasPhysicsWorld = false;
 };
+
+// Moves instances between the two lists after their deactivated flag changed.
+void Run_ProcessActivations(CRoom* room);
 
 // The current room; null before the first room starts and after the game ends.
 extern CRoom* Run_Room;

@@ -54,7 +54,7 @@ TEST_F(Instances, FreeingThroughTheObjectTableDetachesAndReleasesTheSlotOnce)
     auto* instance = new CInstance(0.0f, 0.0f, 100005, 0, true);
     instance->Deactivate();
     ASSERT_EQ(Instance_ActivationChanges().size(), 1u);
-    m_room.AddInstance(instance);
+    m_room.InsertInstanceByDepth(instance);
     // The sweep's order: weak references dropped (which detaches), then the release.
     instance->DropWeakRefs();
     EXPECT_TRUE(Instance_ActivationChanges().empty());

@@ -101,7 +101,7 @@ protected:
         auto* instance = new CInstance(x, y, id, objectIndex, true);
         m_instances.push_back(instance);
         InstanceHash_Add(instance);
-        m_room.AddInstance(instance);
+        m_room.InsertInstanceByDepth(instance);
         return instance;
     }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Room changes and the game's start and end: applying the pending room request, ending one
+// room and starting the next with their events, and carrying persistent instances and rooms
+// across.
+//
+// Invariants: while a room's end events run the pending request reads -1 and is restored
+// afterwards; a carried instance is on no room list and in no id index until the next room
+// takes it, and keeps its object.
+
+#include <cstdint>
+#include <vector>
+
+class CInstance;
+
+// True when the main loop must stop (game end or quit).
+bool ApplyPendingRoomRequest();
+void SwitchRoom(int32_t room);
+void Game_Start();
+void Game_End();
+void Room_Start(int32_t room, bool firstRoom);
+void Room_End(bool gameEnding);
+// Shutdown: the carried instances still listed are released.
+void Run_FreeCarriedInstances();
+
+const std::vector<CInstance*>& RoomChange_CarriedInstances();
+// Whether an instance of that id is being carried into the next room.
+bool RoomChange_IsCarried(int32_t id);
+// Set once a room start has finished.
+extern bool g_RoomStarted;
+// Set at every room end for the instance lookups that cache what they found.
+extern bool g_InstanceLookupStale[2];
