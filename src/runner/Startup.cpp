@@ -1,17 +1,406 @@
 #include "runner/Startup.h"
 
+// Start-up in the order the rest of the runner relies on: the header pass registers the
+// built-ins before the window exists; the window and the graphics device exist before the main
+// pass, whose readers make textures; the compiled code is bound by the main pass before the
+// game's first room starts in Run_Start. Shutdown frees in the reverse direction, the
+// graphics device before the window it draws to.
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "core/CRC32.h"
+#include "core/CompiledServices.h"
 #include "core/Console.h"
+#include "core/DataWatch.h"
+#include "core/ErrorReport.h"
+#include "core/GC.h"
+#include "core/GCThread.h"
+#include "core/JobWorker.h"
+#include "core/Members.h"
+#include "core/MemoryManager.h"
+#include "core/Path.h"
+#include "core/Random.h"
+#include "gfx/Frame.h"
+#include "gfx/GraphicsDevice.h"
+#include "platform/Clock.h"
+#include "platform/CrashHandler.h"
+#include "platform/Env.h"
+#include "platform/Window.h"
+#include "runner/Builtins.h"
+#include "runner/Code.h"
+#include "runner/CommandLine.h"
 #include "runner/GameData.h"
+#include "runner/GameWindow.h"
+#include "runner/GeneralInfo.h"
+#include "runner/InstanceWorld.h"
+#include "runner/MainLoop.h"
+#include "runner/RoomRequest.h"
+#include "runner/WindowServices.h"
+#include "script/CodeTable.h"
+
+int32_t g_ExitCode = 0;
+
+namespace {
+
+// The system timer's limits in milliseconds: the monotonic clock's sleeps are already fine
+// grained, so the shortest period the runner asks for is what it gets.
+constexpr uint32_t kTimerPeriodMin = 1;
+constexpr uint32_t kTimerPeriodMax = 1'000'000;
+constexpr uint32_t kNoTimerPeriod = 0xFFFFFFFF;
+
+StartupServices s_services;
+std::unique_ptr<JobManager> s_jobs;
+bool s_timerPeriodSet = false;
+uint32_t s_timerPeriod = 0;
+int s_savedSleepMargin = 0;
+bool s_relaunch = false;
+std::string s_relaunchCommandLine;
+std::string s_dataFileDirectory;
+std::string s_savePrefix;
+bool s_processPrepared = false;
+
+void EndTimerPeriod()
+{
+    if (!s_timerPeriodSet) return;
+    g_DebugConsole->Output("Unsetting previous scheduler resolution of %d\n", int(s_timerPeriod));
+    Clock_SetSleepMargin(s_savedSleepMargin);
+    s_timerPeriodSet = false;
+}
+
+// "game.dat" in the program's directory, when it can be read.
+std::string DefaultGamePath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    self[length] = '\0';
+    const std::string path = Path_GetDirectory(self, true) + GAME_DATA_DEFAULT_NAME;
+    return access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
+
+std::string FullPath(const std::string& path)
+{
+    char full[PATH_MAX];
+    return realpath(path.c_str(), full) ? std::string(full) : path;
+}
+
+// The parts a flattened name stands for; empty when a part would leave the directory.
+std::vector<std::string> FlattenedParts(const std::string& name)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = name.find('@', start);
+        std::string part = name.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (part.empty() || part == "." || part == "..") return {};
+        parts.push_back(std::move(part));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+void RequestQuit()
+{
+    g_PendingRoomRequest = ROOM_REQUEST_QUIT;
+    PostQuitMessageToWindow();
+}
+
+// The process-wide services that live for every pass of the relaunch loop.
+void PrepareProcess()
+{
+    if (s_processPrepared) return;
+    s_processPrepared = true;
+    Clock_Init();
+    MemoryManager::Init();
+    Members_InstallHooks(); // before the first object is made
+    InstanceWorld_Install();
+    Code_SetLinkFiller(CompiledCode_FillLink);
+    ErrorReportHooks hooks;
+    hooks.requestQuit = RequestQuit;
+    ErrorReport_SetHooks(hooks);
+    Clock_SetMessagePump(ProcessMessages);
+    GR_Services().processDeferredDeletes = ProcessDeferredDeletes;
+    GR_Services().pumpMessages = ProcessMessages;
+}
+
+// The main pass, the preparation and the start; false when the game must not start.
+bool LoadAndStart()
+{
+    if (!LoadGameData()) {
+        g_DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    g_RunnerLogConsole->Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    g_RunnerLogConsole->Output("Run_Start\n");
+    return true;
+}
+
+// Window and graphics; headless runs have neither and start the game all the same.
+bool StartDisplay()
+{
+    const int width = int(g_GeneralInfo.windowWidth);
+    const int height = int(g_GeneralInfo.windowHeight);
+    g_RunnerLogConsole->Output("Create Window\n");
+    if (g_Switches.headless) return true;
+    if (!CreateGameWindow(width, height, false)) return false;
+    g_RunnerLogConsole->Output("Init Graphics\n");
+    g_RunnerLogConsole->Output("GR_D3D_Init()\n");
+    if (!GR_D3D_Init(GameWindow_Get(), width, height, g_GeneralInfo.flags)) return false;
+    g_RunnerLogConsole->Output("Background_InitTextures()\n");
+    g_RunnerLogConsole->Output("Sprite_InitTextures()\n");
+    return true;
+}
+
+void RunMainLoop()
+{
+    if (g_Switches.headless) return;
+    while (g_RunState == 1) {
+        Script_CatchBoundary([] { RunFrame(); });
+        ProcessMessages();
+    }
+}
+
+} // namespace
+
+StartupServices& Startup_Services()
+{
+    return s_services;
+}
+
+int Runner_Main(int argc, char** argv)
+{
+    g_ExitCode = 0;
+    GameWindow_SetMainThread();
+    std::string commandLine = CommandLine_FromArguments(argc, argv);
+    RenameFlattenedFiles(".");
+    do {
+        s_relaunch = false;
+        g_Switches.gamePath = DefaultGamePath();
+        if (!ParseCommandLine(commandLine.c_str())) return 1;
+        if (g_Switches.minidump != 0)
+            CrashHandler_Install(g_Switches.minidumpDir.empty() ? nullptr : g_Switches.minidumpDir.c_str(), nullptr);
+        if (!g_Switches.gamePath.empty()) g_Switches.gamePath = FullPath(g_Switches.gamePath);
+        if (!Runner_EarlyInit()) return 0;
+        SetSchedulerResolution(kTimerPeriodMin);
+
+        Script_CatchBoundary(Runner_Init);
+        RunMainLoop();
+        Script_CatchBoundary([] {
+            if (g_RunState == 0 && s_services.gameEnd && g_ExitCode == 0) s_services.gameEnd();
+            Runner_EndSession();
+            PostQuitMessageToWindow();
+            Runner_Shutdown();
+            Runner_Relaunch();
+            Runner_FreeGlobals();
+        });
+        if (s_relaunch) commandLine = s_relaunchCommandLine;
+    } while (s_relaunch);
+    EndTimerPeriod();
+    return g_ExitCode;
+}
+
+bool Runner_EarlyInit()
+{
+    PrepareProcess();
+    CRC32_InitTable();
+    // Until the data file's variable tables exist, a runtime error is reported at once.
+    ErrorReport_SetVariableTablesExist(false);
+    Graphics_WindowInit();
+    Window_ResetGlobals();
+    ProcessMessages();
+    return true;
+}
+
+void Runner_Init()
+{
+    g_RunnerLogConsole->Output("Create Error Form\n");
+    s_jobs = std::make_unique<JobManager>();
+    s_jobs->Init();
+    s_jobs->StartThreads();
+    g_RunnerLogConsole->Output("\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
+                               "***************************************\t \n",
+                               2022, 0, 0, 12);
+    if (!RunnerLoadGame()) {
+        g_ExitCode = 1;
+        return;
+    }
+    g_RunnerLogConsole->Output("Get Resolution\n");
+    const DataImage& image = GameData_Image();
+    if (!ReadChunkHeaders(image.base, image.size)) {
+        g_DebugConsole->Output("Failed to load the game\n");
+        g_ExitCode = 1;
+        return;
+    }
+    if (!StartDisplay()) return;
+    g_RunnerLogConsole->Output("IO Init\n");
+    if (s_services.inputInit) s_services.inputInit();
+    g_RunnerLogConsole->Output("Process Messages\n");
+    ProcessMessages();
+    g_RunnerLogConsole->Output("Splash!\n");
+    g_RunnerLogConsole->Output("Start Frame\n");
+    GR_BeginFrame();
+    g_RunnerLogConsole->Output("Part Create Textures\n");
+    g_RunnerLogConsole->Output("Debug Init Remote Interface\n");
+    g_RunnerLogConsole->Output("VM Init\n");
+    VM_Init();
+    g_RunnerLogConsole->Output("Create Load Form\n");
+    g_RunnerLogConsole->Output("Do The Work\n");
+    std::srand(unsigned(std::time(nullptr)));
+    CRC32_InitTable();
+    if (!LoadAndStart()) {
+        g_ExitCode = 1;
+        return;
+    }
+    Run_Start();
+}
 
 int Startup_LoadGame()
 {
     if (!RunnerLoadGame()) return 1;
     const DataImage& image = GameData_Image();
-    if (!ReadChunkHeaders(image.base, image.size) || !LoadGameData()) {
+    if (!ReadChunkHeaders(image.base, image.size)) {
         g_DebugConsole->Output("Failed to load the game\n");
         return 1;
     }
-    if (!PrepareGame()) return 1;
-    g_RunnerLogConsole->Output("Run_Start\n");
-    return 0;
+    return LoadAndStart() ? 0 : 1;
+}
+
+void Run_Start()
+{
+    if (g_GeneralInfo.CurrentRuntime()) g_GameSpeed.Set(g_GeneralInfo.hasGameSpeed ? g_GeneralInfo.gameSpeed : 60.0);
+    if (g_RunState == 0) {
+        g_RunState = 1;
+        if (s_services.gameStart) s_services.gameStart();
+    }
+    g_FrameClock.waitingForDebugger = false;
+    MainLoop_StartClock();
+    ProcessMessages();
+    g_ErrorConsole->Output("**********************************.\n");
+    g_ErrorConsole->Output("Entering main loop.\n");
+    g_ErrorConsole->Output("**********************************.\n");
+}
+
+void Runner_EndSession()
+{
+    if (s_services.inputShutdown) s_services.inputShutdown();
+}
+
+void Runner_Shutdown()
+{
+    Builtins_Free();
+    FreeGameData();
+    GR_Shutdown();
+    GameWindow_Destroy();
+    if (s_jobs) s_jobs->Shutdown();
+    s_jobs.reset();
+    GCThread_Stop();
+    GCCollect();
+}
+
+void Runner_Relaunch()
+{
+    if (g_Switches.exitGame.empty()) return;
+    char line[4096];
+    std::snprintf(line, sizeof line, "runner -game \"%s\"", g_Switches.exitGame.c_str());
+    s_relaunchCommandLine = line;
+    s_relaunch = true;
+    g_Switches.exitGame.clear();
+    s_savePrefix.clear();
+}
+
+void Runner_FreeGlobals()
+{
+    s_dataFileDirectory.clear();
+    g_GeneralInfo = GeneralInfo{};
+    Graphics_WindowInit();
+    MainLoop_Reset();
+}
+
+void SetSchedulerResolution(uint32_t milliseconds)
+{
+    EndTimerPeriod();
+    if (milliseconds == 0) return;
+    milliseconds = std::clamp(milliseconds, kTimerPeriodMin, kTimerPeriodMax);
+    s_timerPeriod = milliseconds;
+    s_timerPeriodSet = true;
+    g_DebugConsole->Output("Setting scheduler resolution to %d\n", int(milliseconds));
+    s_savedSleepMargin = Clock_GetSleepMargin();
+    Clock_SetSleepMargin(std::min(s_savedSleepMargin, int(milliseconds)));
+}
+
+uint32_t GetSchedulerResolution()
+{
+    return s_timerPeriodSet ? s_timerPeriod : kNoTimerPeriod;
+}
+
+const std::string& GetDataFileDirectory()
+{
+    if (s_dataFileDirectory.empty()) {
+        const std::string& path = g_Switches.gamePath;
+        const size_t slash = path.find_last_of("/\\");
+        s_dataFileDirectory = (slash == std::string::npos ? path : path.substr(0, slash)) + "/";
+    }
+    return s_dataFileDirectory;
+}
+
+const std::string& GetSaveDirectory()
+{
+    if (!s_savePrefix.empty() || g_GeneralInfo.gameName == nullptr || g_GeneralInfo.gameName[0] == '\0')
+        return s_savePrefix;
+    const bool roaming = (g_GeneralInfo.flags & GENERAL_FLAG_ROAMING_SAVE_AREA) != 0;
+    std::unique_ptr<char, decltype(&std::free)> base(Env_GetVariableUTF8(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME"),
+                                                    &std::free);
+    std::string folder;
+    if (base && base.get()[0] != '\0') {
+        folder = base.get();
+    } else {
+        std::unique_ptr<char, decltype(&std::free)> home(Env_GetVariableUTF8("HOME"), &std::free);
+        if (!home) return s_savePrefix;
+        folder = std::string(home.get()) + (roaming ? "/.config" : "/.local/share");
+    }
+    s_savePrefix = folder + "/" + g_GeneralInfo.gameName + "/";
+    g_RunnerLogConsole->Output("SavePrePend = %s\n", s_savePrefix.c_str());
+    return s_savePrefix;
+}
+
+int RenameFlattenedFiles(const char* directory)
+{
+    DIR* dir = opendir(directory);
+    if (!dir) return 0;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name[0] != '.' && name.find('@') != std::string::npos) names.push_back(name);
+    }
+    closedir(dir);
+
+    int moved = 0;
+    const std::string root = std::string(directory) + "/";
+    for (const std::string& name : names) {
+        struct stat info;
+        const std::string from = root + name;
+        if (lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) continue;
+        const std::vector<std::string> parts = FlattenedParts(name);
+        if (parts.empty()) continue;
+        std::string to = root;
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            to += parts[i];
+            mkdir(to.c_str(), 0755);
+            to += "/";
+        }
+        to += parts.back();
+        if (std::rename(from.c_str(), to.c_str()) == 0) ++moved;
+    }
+    return moved;
 }

@@ -1,8 +1,58 @@
 #pragma once
-// The start-up sequence around the data file: read it, the header pass, the main pass and the
-// preparation, each failure ending start-up with its message.
+// The runner's entry and the fixed order in which it comes up and goes down: process
+// preparation, the command line, early initialisation, the logged start-up, the main loop,
+// and the shutdown, all inside a relaunch loop that can start again on another data file.
+//
+// Every step runs on the main thread; a script error thrown out of a start-up or shutdown step
+// goes to the unhandled-error report.
 
-// Loads and prepares the game the switches name. The exit code: 0 when the game is ready, 1
-// when it must not start ("Failed to load the game" on the debug console for a load that
-// failed after the file was read).
+#include <cstdint>
+#include <string>
+
+// What start-up calls in the room changes and the game's start and end; null hooks are
+// skipped. Main wires them.
+struct StartupServices {
+    void (*gameStart)() = nullptr;
+    void (*gameEnd)() = nullptr;
+    // Written by input start-up and read by the frame (the pointer-event tables).
+    void (*inputInit)() = nullptr;
+    void (*inputShutdown)() = nullptr;
+};
+StartupServices& Startup_Services();
+
+// The program: argv as the command line, the exit code it ends with.
+int Runner_Main(int argc, char** argv);
+
+// Process-wide preparation before any window; false stops the program with exit code 0.
+bool Runner_EarlyInit();
+// The logged start-up; returns when the game runs or when a step failed.
+void Runner_Init();
+void Run_Start();
+void Runner_EndSession();
+void Runner_Shutdown();
+void Runner_Relaunch();
+void Runner_FreeGlobals();
+
+// Loads and prepares the game the switches name, without a window: the exit code, 0 when the
+// game is ready, 1 when it must not start ("Failed to load the game" on the debug console for
+// a load that failed after the file was read).
 int Startup_LoadGame();
+
+// The timer period in milliseconds; GetSchedulerResolution answers 0xFFFFFFFF when none is set.
+// A period caps the sleep margin while it is active.
+void SetSchedulerResolution(uint32_t milliseconds);
+uint32_t GetSchedulerResolution();
+
+// The data file's directory with a trailing separator; the save directory
+// ("$XDG_DATA_HOME/<game>/", or the config home for a roaming save area).
+const std::string& GetDataFileDirectory();
+const std::string& GetSaveDirectory();
+
+// Files of the directory whose names hold '@' move to the path that '@' as a separator makes,
+// creating the directories on the way. Hidden, read-only and non-regular files stay; so does a
+// name whose parts would leave the directory (empty, "." or ".." parts). Returns the number
+// moved.
+int RenameFlattenedFiles(const char* directory);
+
+// The exit code the program ends with (game_end with a code and the error report set it).
+extern int32_t g_ExitCode;

@@ -1,0 +1,150 @@
+#include "runner/WindowServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool s_haveRoom = false;
+bool s_toScreen[kDrawnViewSlots] = {};
+
+class WindowServicesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Graphics_WindowInit();
+        g_WindowDisplay = WindowDisplayState{};
+        WindowServices_Room() = WindowRoomServices{};
+        WindowServices_Room().roomSize = [](int* w, int* h) {
+            *w = 1280;
+            *h = 720;
+            return s_haveRoom;
+        };
+        WindowServices_Room().viewDrawsToScreen = [](int slot) { return s_toScreen[slot]; };
+        s_haveRoom = true;
+        for (bool& screen : s_toScreen) screen = true;
+    }
+    void TearDown() override
+    {
+        Graphics_WindowInit();
+        g_WindowDisplay = WindowDisplayState{};
+        WindowServices_Room() = WindowRoomServices{};
+    }
+
+    static void Display(int windowW, int windowH, float surfaceW, float surfaceH, bool keepAspect)
+    {
+        g_WindowDisplay.windowWidth = g_WindowDisplay.backBufferWidth = windowW;
+        g_WindowDisplay.windowHeight = g_WindowDisplay.backBufferHeight = windowH;
+        g_WindowDisplay.appSurfaceWidth = surfaceW;
+        g_WindowDisplay.appSurfaceHeight = surfaceH;
+        g_WindowDisplay.keepAspect = keepAspect;
+    }
+};
+
+TEST_F(WindowServicesTest, LetterboxOffsetsAndTheSurfacesRectangle)
+{
+    struct Case {
+        const char* name;
+        int windowW, windowH;
+        float surfaceW, surfaceH;
+        bool keepAspect;
+        int xo, yo;
+        WindowRect4 rect;
+    } cases[] = {
+        {"wider window", 1280, 720, 640, 480, true, 160, 0, {160, 0, 1120, 720}},
+        {"taller window", 640, 720, 640, 360, true, 0, 180, {0, 180, 640, 540}},
+        {"same aspect", 1280, 720, 640, 360, true, 0, 0, {0, 0, 1280, 720}},
+        {"stretched", 1280, 720, 640, 480, false, 0, 0, {0, 0, 1280, 720}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display(c.windowW, c.windowH, c.surfaceW, c.surfaceH, c.keepAspect);
+        int xo = -1, yo = -1;
+        Window_LetterboxOffsets(&xo, &yo);
+        EXPECT_EQ(xo, c.xo);
+        EXPECT_EQ(yo, c.yo);
+        const WindowRect4 rect = GetApplicationSurfaceDisplayRect();
+        EXPECT_EQ(rect.left, c.rect.left);
+        EXPECT_EQ(rect.top, c.rect.top);
+        EXPECT_EQ(rect.right, c.rect.right);
+        EXPECT_EQ(rect.bottom, c.rect.bottom);
+    }
+}
+
+TEST_F(WindowServicesTest, WindowToRoomThroughTheLetterboxWithoutViews)
+{
+    struct Case {
+        const char* name;
+        bool room;
+        int x, y;
+        int roomX, roomY;
+    } cases[] = {
+        {"left bar edge", true, 160, 0, 0, 0},
+        {"surface centre", true, 640, 360, 640, 360},
+        {"right edge", true, 1120, 720, 1280, 720},
+        {"in the bar", true, 80, 10, -106, 10},
+        {"no room: offsets only", false, 640, 360, 480, 360},
+    };
+    Display(1280, 720, 640, 480, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_haveRoom = c.room;
+        int roomX = 0, roomY = 0;
+        ConvertWindowToRoomPosition(c.x, c.y, &roomX, &roomY);
+        EXPECT_EQ(roomX, c.roomX);
+        EXPECT_EQ(roomY, c.roomY);
+    }
+}
+
+TEST_F(WindowServicesTest, TheHigherViewTakesTheMouseAndSurfaceViewsNever)
+{
+    Display(640, 360, 640, 360, false);
+    Window_RecordDrawnView(0, 0, 0, 640, 360, 0, 0, 640, 360, 0, -1, -1);
+    Window_RecordDrawnView(1, 0, 0, 320, 180, 1000, 2000, 320, 180, 0, -1, -1);
+    EXPECT_EQ(Window_DrawnViewCount(), 2);
+    int roomX = 0, roomY = 0;
+    ConvertWindowToRoomPosition(100, 50, &roomX, &roomY);
+    EXPECT_EQ(roomX, 1100);
+    EXPECT_EQ(roomY, 2050);
+    EXPECT_EQ(Window_GetViewAtPosition(100, 50), 1);
+
+    s_toScreen[1] = false; // view 1 draws into a surface
+    ConvertWindowToRoomPosition(100, 50, &roomX, &roomY);
+    EXPECT_EQ(roomX, 100);
+    EXPECT_EQ(Window_GetViewAtPosition(100, 50), 0);
+
+    View_Hide(0);
+    View_Hide(0);
+    EXPECT_EQ(Window_DrawnViewCount(), 1);
+    EXPECT_FALSE(Window_ConvertToViewPosition(40, 1, 1, &roomX, &roomY)); // beyond the table
+}
+
+TEST_F(WindowServicesTest, ARotatedLegacyViewAndItsInverse)
+{
+    Display(200, 200, 200, 200, false);
+    Window_RecordDrawnView(0, 0, 0, 200, 200, 0, 0, 200, 200, 90, -1, -1);
+    int roomX = 0, roomY = 0;
+    ASSERT_TRUE(Window_ConvertToViewPosition(0, 150, 100, &roomX, &roomY));
+    EXPECT_EQ(roomX, 100); // right of the port centre maps below the view centre
+    EXPECT_EQ(roomY, 150);
+    int windowX = 0, windowY = 0;
+    Window_ConvertRoomToWindowPosition(0, 100, 150, &windowX, &windowY);
+    EXPECT_EQ(windowX, 150);
+    EXPECT_EQ(windowY, 100);
+    Window_ConvertRoomToWindowPosition(40, 2.5f, 3.5f, &windowX, &windowY); // no such slot: rounded to even
+    EXPECT_EQ(windowX, 2);
+    EXPECT_EQ(windowY, 4);
+}
+
+TEST_F(WindowServicesTest, ColourCursorAndCaptionAreKept)
+{
+    Window_SetColour(0x12345678);
+    EXPECT_EQ(Window_GetColour(), 0x345678u);
+    Window_SetCursor(-20);
+    EXPECT_EQ(Window_GetCursor(), -20);
+    Window_SetCaption(nullptr);
+    EXPECT_EQ(Window_GetCaption(), "");
+    Window_SetCaption("Lanes");
+    EXPECT_EQ(Window_GetCaption(), "Lanes");
+}
+
+} // namespace
