@@ -3,6 +3,7 @@
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
 #include "runner/InstanceVariables.h"
+#include "runner/RoomBuiltins.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void RegisterAllFunctions()
     // The groups of the other subsystems join here as they arrive.
     RegisterStructFunctions();
     InstanceVariables_Register();
+    RegisterRoomFunctions();
 }
 
 void Builtins_Free()

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "GeneralInfoWriter.h"
+#include "ObjectWriter.h"
 #include "OptionsWriter.h"
+#include "RoomWriter.h"
 
 struct PackGame {
     PackGeneral general;
@@ -16,6 +18,10 @@ struct PackGame {
     // Names the data file refers to and the runner must know at load (built-ins, scripts).
     std::vector<std::string> functions;
     std::vector<std::string> variables;
+    // Not read from game.json yet: the tests describe them directly. Each chunk is written
+    // only when its list is not empty.
+    std::vector<PackObject> objects;
+    std::vector<PackRoom> rooms;
 };
 
 // False, with the key and the reason in error, when the text is not a sound description.

@@ -2,6 +2,8 @@
 
 #include "CodeWriters.h"
 #include "DataFileWriter.h"
+#include "ObjectWriter.h"
+#include "RoomWriter.h"
 
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,8 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     Pack_WriteFunctions(file, functions, newCodeFormat);
     Pack_WriteVariables(file, variables);
     Pack_WriteFeatures(file, input.features);
+    if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
+    if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     file.StringTableHere();
     return file.Finish();
 }

@@ -1,0 +1,299 @@
+#include "runner/RoomBuiltins.h"
+
+#include <vector>
+
+#include "core/ArgumentGetters.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/ObjectBase.h"
+#include "core/RValue.h"
+#include "runner/Code.h"
+#include "runner/Room.h"
+#include "runner/RoomList.h"
+#include "runner/RoomRequest.h"
+
+namespace {
+
+struct GameEndState {
+    int32_t exitCode = 0;
+    bool ending = false;
+    bool listRun = false;
+    std::vector<int32_t> codeList;
+    int32_t pendingTransition = 0;
+};
+
+GameEndState& State()
+{
+    static GameEndState state;
+    return state;
+}
+
+bool Exiting()
+{
+    return g_PendingRoomRequest == ROOM_REQUEST_QUIT || g_PendingRoomRequest == ROOM_REQUEST_GAME_END;
+}
+
+void MakeNone(RValue* result)
+{
+    RValue_MakeUndefined(result);
+}
+
+void F_RoomGoto(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    Command_RoomGoto(PTGetInt32(args, 0));
+}
+
+void F_RoomGotoNext(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    MakeNone(result);
+    Command_RoomGotoNext();
+}
+
+void F_RoomGotoPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    MakeNone(result);
+    Command_RoomGotoPrevious();
+}
+
+void F_RoomRestart(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    MakeNone(result);
+    Command_RoomGoto(Run_RoomIndex);
+}
+
+// The neighbour in the order of a room that exists and is not at that end of the order.
+void F_RoomNext(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const int32_t room = PTGetInt32(args, 0);
+    const bool last = room == Room_GetLastInOrder();
+    RValue_MakeReal(result, Room_Exists(room) && !last ? Room_GetNextInOrder(room) : -1);
+}
+
+void F_RoomPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const int32_t room = PTGetInt32(args, 0);
+    const bool first = room == Room_GetFirstInOrder();
+    RValue_MakeReal(result, Room_Exists(room) && !first ? Room_GetPreviousInOrder(room) : -1);
+}
+
+void F_GameEnd(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+{
+    MakeNone(result);
+    GameEnd_Builtin(argc, args);
+}
+
+void F_GameRestart(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    MakeNone(result);
+    Command_GameRestart();
+}
+
+void F_TransitionStub(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    RValue_MakeReal(result, -1);
+}
+
+void F_RoomExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    RValue_MakeBool(result, Room_Exists(PTGetInt32(args, 0)));
+}
+
+void F_RoomGetName(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    RValue_MakeString(result, Room_GetName(PTGetInt32(args, 0)));
+}
+
+void F_RoomAdd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    RValue_MakeReal(result, Room_Add());
+}
+
+void F_RoomDuplicate(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    RValue_MakeReal(result, Room_Duplicate(PTGetInt32(args, 0)));
+}
+
+void F_RoomAssign(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (!Room_Assign(PTGetInt32(args, 0), PTGetInt32(args, 1))) PTError("Error assigning a room.");
+}
+
+// An instance reference: the id sign-extended under the quiet-NaN pattern.
+void MakeInstanceRef(RValue* result, int32_t id)
+{
+    RValue_MakeInt64(result, int64_t(uint64_t(int64_t(id)) | 0x7FF8000000000000ull));
+    result->kind = VALUE_REF;
+}
+
+void F_RoomInstanceAdd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    CRoom* room = Room_GetByIndex(PTGetInt32(args, 0));
+    const float x = PTGetFloat(args, 1);
+    const float y = PTGetFloat(args, 2);
+    const int32_t object = PTGetInt32(args, 3);
+    MakeInstanceRef(result, room != nullptr ? room->AddInstanceRecord(x, y, object) : -1);
+}
+
+void F_RoomInstanceClear(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->ClearInstanceRecords();
+}
+
+void F_RoomSetWidth(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_width = PTGetInt32(args, 1);
+}
+
+void F_RoomSetHeight(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_height = PTGetInt32(args, 1);
+}
+
+void F_RoomSetCaption(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_caption = PTGetString(args, 1);
+}
+
+void F_RoomSetPersistent(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_persistent = PTGetBool(args, 1);
+}
+
+void F_RoomSetBackgroundColour(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    CRoom* room = Room_GetByIndex(PTGetInt32(args, 0));
+    if (room == nullptr) return;
+    room->m_backgroundColour = PTGetUint32(args, 1);
+    room->m_showBackgroundColour = PTGetBool(args, 2);
+}
+
+void F_RoomSetViewEnabled(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_viewsEnabled = PTGetBool(args, 1);
+}
+
+const BuiltinFunctionRow kRoomFunctions[] = {
+    {"room_goto", F_RoomGoto, 1, 0},
+    {"room_goto_next", F_RoomGotoNext, 0, 0},
+    {"room_goto_previous", F_RoomGotoPrevious, 0, 0},
+    {"room_restart", F_RoomRestart, 0, 0},
+    {"room_next", F_RoomNext, 1, 0},
+    {"room_previous", F_RoomPrevious, 1, 0},
+    {"game_end", F_GameEnd, -1, 0},
+    {"game_restart", F_GameRestart, 0, 0},
+    {"transition_define", F_TransitionStub, 2, 0},
+    {"transition_exists", F_TransitionStub, 1, 0},
+    {"room_exists", F_RoomExists, 1, 0},
+    {"room_get_name", F_RoomGetName, 1, 0},
+    {"room_add", F_RoomAdd, 0, 0},
+    {"room_duplicate", F_RoomDuplicate, 1, 0},
+    {"room_assign", F_RoomAssign, 2, 0},
+    {"room_instance_add", F_RoomInstanceAdd, 4, 0},
+    {"room_instance_clear", F_RoomInstanceClear, 1, 0},
+    {"room_set_width", F_RoomSetWidth, 2, 0},
+    {"room_set_height", F_RoomSetHeight, 2, 0},
+    {"room_set_caption", F_RoomSetCaption, 2, 0},
+    {"room_set_persistent", F_RoomSetPersistent, 2, 0},
+    {"room_set_background_colour", F_RoomSetBackgroundColour, 3, 0},
+    {"room_set_background_color", F_RoomSetBackgroundColour, 3, 0},
+    {"room_set_view_enabled", F_RoomSetViewEnabled, 2, 0},
+};
+
+} // namespace
+
+void Command_RoomGoto(int32_t room, int32_t)
+{
+    if (Exiting()) {
+        g_DebugConsole->Output("Unable to change room when exiting the game\n");
+        return;
+    }
+    State().pendingTransition = 0;
+    g_PendingRoomRequest = room;
+    if (!Room_Exists(room)) {
+        PTError("Unexisting room number: %d", room);
+        g_PendingRoomRequest = ROOM_REQUEST_QUIT;
+    }
+}
+
+void Command_RoomGotoNext(int32_t transition)
+{
+    if (Run_RoomIndex == Room_GetLastInOrder()) {
+        PTError("Moving to next room after the last room.");
+        g_PendingRoomRequest = ROOM_REQUEST_QUIT;
+        return;
+    }
+    Command_RoomGoto(Room_GetNextInOrder(Run_RoomIndex), transition);
+}
+
+void Command_RoomGotoPrevious(int32_t transition)
+{
+    if (Run_RoomIndex == Room_GetFirstInOrder()) {
+        PTError("Moving to previous room before the first room.");
+        g_PendingRoomRequest = ROOM_REQUEST_QUIT;
+        return;
+    }
+    Command_RoomGoto(Room_GetPreviousInOrder(Run_RoomIndex), transition);
+}
+
+void Command_GameEnd()
+{
+    GameEndState& state = State();
+    state.ending = true;
+    if (!state.listRun) {
+        state.listRun = true;
+        for (int32_t index : state.codeList) {
+            CCode code(index, 0);
+            RValue result;
+            RValue_MakeUndefined(&result);
+            Code_Execute(GlobalObject, GlobalObject, &code, &result, 0);
+            RValue_Free(&result);
+        }
+    }
+    state.ending = false;
+    g_PendingRoomRequest = ROOM_REQUEST_GAME_END;
+}
+
+void Command_GameRestart()
+{
+    g_PendingRoomRequest = ROOM_REQUEST_RESTART;
+}
+
+void GameEnd_Builtin(int argc, const RValue* args)
+{
+    GameEndState& state = State();
+    if (argc > 0) state.exitCode = PTGetInt32(args, 0);
+    if (state.ending) return;
+    g_ErrorConsole->Output("###game_end###%d\n", state.exitCode);
+    Command_GameEnd();
+}
+
+int32_t GameEnd_ExitCode()
+{
+    return State().exitCode;
+}
+
+void GameEnd_SetCodeList(const int32_t* codeIndices, int32_t count)
+{
+    State().codeList.assign(codeIndices, codeIndices + (count > 0 ? count : 0));
+    State().listRun = false;
+}
+
+void RoomBuiltins_Reset()
+{
+    State() = GameEndState{};
+}
+
+void RegisterRoomFunctions()
+{
+    Function_AddTable(kRoomFunctions);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The room and game built-ins: room changes, the game's end and restart as requests on the
+// pending room request, the room table's queries and changes, and their back ends that compiled
+// scripts and other subsystems call directly.
+
+#include <cstdint>
+
+struct RValue;
+
+void Command_RoomGoto(int32_t room, int32_t transition = 0);
+void Command_RoomGotoNext(int32_t transition = 0);
+void Command_RoomGotoPrevious(int32_t transition = 0);
+void Command_GameEnd();
+void Command_GameRestart();
+// game_end as compiled scripts call it: an optional exit code.
+void GameEnd_Builtin(int argc, const RValue* args);
+// The exit code the process ends with.
+int32_t GameEnd_ExitCode();
+// The game-end code list read from the data file; it runs once per process.
+void GameEnd_SetCodeList(const int32_t* codeIndices, int32_t count);
+void RoomBuiltins_Reset();
+
+void RegisterRoomFunctions();
