@@ -17,6 +17,7 @@
 
 FrameClockState g_FrameClock;
 FrameRateTimer g_GameSpeed;
+FrameIntervalStats g_FrameIntervals;
 uint8_t g_RunState = 0;
 
 namespace {
@@ -127,6 +128,31 @@ private:
 
 } // namespace
 
+void FrameIntervalStats::Add(int64_t bodyStart)
+{
+    if (previousStart >= 0) {
+        const int64_t interval = bodyStart - previousStart;
+        shortest = count == 0 ? interval : std::min(shortest, interval);
+        longest = count == 0 ? interval : std::max(longest, interval);
+        ++count;
+        sum += double(interval);
+        sumOfSquares += double(interval) * double(interval);
+    }
+    previousStart = bodyStart;
+}
+
+double FrameIntervalStats::Mean() const
+{
+    return count == 0 ? 0.0 : sum / double(count);
+}
+
+double FrameIntervalStats::StandardDeviation() const
+{
+    if (count == 0) return 0.0;
+    const double mean = Mean();
+    return std::sqrt(std::max(0.0, sumOfSquares / double(count) - mean * mean));
+}
+
 double FrameRateTimer::GetFPS() const
 {
     if (fps > 0.0) return fps;
@@ -212,6 +238,7 @@ int32_t RunFrame()
     const int64_t bodyStart = Clock_Microseconds();
     g_FrameClock.waitEnd = bodyStart;
     CountFrameSecond(bodyStart);
+    g_FrameIntervals.Add(bodyStart);
 
     MainLockGuard lock;
     if (s_services.audioTick) s_services.audioTick();
@@ -266,6 +293,7 @@ void MainLoop_StartClock()
 void MainLoop_Reset()
 {
     g_FrameClock = FrameClockState{};
+    g_FrameIntervals = FrameIntervalStats{};
     g_GameSpeed = FrameRateTimer{};
     s_services = FrameServices{};
     g_RunState = 0;

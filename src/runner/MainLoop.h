@@ -42,7 +42,23 @@ struct FrameClockState {
     bool waitingForDebugger = false;
 };
 
+// Intervals between the starts of successive frame bodies, for the frame-rate report at the
+// end of a run: count, sum, sum of squares, shortest and longest, in microseconds.
+struct FrameIntervalStats {
+    uint64_t count = 0;
+    double sum = 0.0;
+    double sumOfSquares = 0.0;
+    int64_t shortest = 0;
+    int64_t longest = 0;
+    int64_t previousStart = -1;
+
+    void Add(int64_t bodyStart);
+    double Mean() const;
+    double StandardDeviation() const;
+};
+
 extern FrameClockState g_FrameClock;
+extern FrameIntervalStats g_FrameIntervals;
 extern FrameRateTimer g_GameSpeed;
 
 // What the frame calls in subsystems that are not part of the runner shell; a null hook is

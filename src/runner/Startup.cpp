@@ -293,6 +293,13 @@ void Run_Start()
 
 void Runner_EndSession()
 {
+    const FrameIntervalStats& stats = g_FrameIntervals;
+    if (stats.count > 0)
+        g_RunnerLogConsole->Output("Frames: %llu; interval mean %.3f ms, jitter (standard deviation) %.3f ms, "
+                                   "shortest %.3f ms, longest %.3f ms; measured fps %d\n",
+                                   static_cast<unsigned long long>(g_FrameClock.frameCount), stats.Mean() / 1000.0,
+                                   stats.StandardDeviation() / 1000.0, double(stats.shortest) / 1000.0,
+                                   double(stats.longest) / 1000.0, g_FrameClock.measuredFps);
     if (s_services.inputShutdown) s_services.inputShutdown();
 }
 
