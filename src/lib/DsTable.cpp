@@ -9,14 +9,12 @@
 // leaves it alone). Each container is thus destroyed at most once and never touched afterwards.
 
 #include <cmath>
-#include <cstring>
 
 #include "core/ArgumentGetters.h"
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
-#include "core/GCMark.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "lib/DsGrid.h"
