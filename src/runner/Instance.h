@@ -20,6 +20,7 @@
 
 class CCode;
 class CObject;
+class IBuffer;
 
 enum InstanceFlags : uint32_t {
     INSTANCE_DESTROYED = 0x1,
@@ -83,6 +84,9 @@ public:
     void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     void Detach();
+    // The saved-game record of the instance (InstanceSerialise.cpp).
+    void Serialise(IBuffer& buffer);
+    void Deserialise(IBuffer& buffer, bool joinObjectLists);
     void CopyFrom(const CInstance& source, bool joinObjectLists);
     void SetObjectIndex(int32_t objectIndex, bool joinObjectLists);
     void ChangeObject(int32_t objectIndex);

@@ -21,6 +21,7 @@
 class CCode;
 class CInstance;
 class DataReader;
+class IBuffer;
 
 constexpr int32_t ROOM_SLOT_COUNT = 8;
 
@@ -164,6 +165,10 @@ public:
     void RemoveDestroyedInstances(bool rollbackBound);
     // Game end: the clean-up event on every active persistent instance.
     void CleanUpPersistentInstances();
+    // The saved-game state of a live room (RoomSave.cpp); saving a room with a physics world
+    // raises an error and writes nothing of it.
+    void Serialise(IBuffer& buffer);
+    void Deserialise(IBuffer& buffer, bool isCurrentRoom);
     void ScrollBackgrounds();
     void SortTilesByDepth();
 

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "LoaderTestSupport.h"
 #include "Pack.h"
 #include "RoomScripts.h"
+#include "core/Convert.h"
 #include "core/Error.h"
+#include "core/IBuffer.h"
 #include "runner/Event.h"
 #include "runner/EventDispatch.h"
 #include "runner/Instance.h"
@@ -20,6 +23,7 @@
 #include "runner/RoomBuiltins.h"
 #include "runner/RoomList.h"
 #include "runner/RoomRequest.h"
+#include "runner/RoomSave.h"
 #include "script/CodeTable.h"
 #include "script/Links.h"
 
@@ -247,6 +251,137 @@ TEST_F(RoomChanges, RequestsFromTheBuiltinsAndTheOrder)
     EXPECT_NE(FindInstanceById(100002), nullptr); // the keeper came along
     Game_End();
     EXPECT_EQ(Run_Room, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A growable little-endian byte buffer with the interface's typed reads and writes.
+class TestBuffer : public IBuffer {
+public:
+    int Write(int dataType, const RValue* value) override
+    {
+        const double number = value->kind == VALUE_REAL ? value->val : 0.0;
+        switch (dataType) {
+        case BUFFER_S32: return Put(int32_t(number));
+        case BUFFER_U32: return Put(uint32_t(number));
+        case BUFFER_F32: return Put(float(number));
+        case BUFFER_F64: return Put(number);
+        case BUFFER_STRING: {
+            const char* text = Convert_StringText(value);
+            const std::string copy = text != nullptr ? text : "";
+            m_bytes.insert(m_bytes.end(), copy.begin(), copy.end());
+            m_bytes.push_back(0);
+            return 0;
+        }
+        default: return -2;
+        }
+    }
+
+    int Read(int dataType, RValue* value) override
+    {
+        RValue_MakeReal(value, -3);
+        switch (dataType) {
+        case BUFFER_S32: return Take<int32_t>([&](int32_t v) { RValue_MakeInt32(value, v); });
+        case BUFFER_U32: return Take<uint32_t>([&](uint32_t v) { RValue_MakeInt64(value, v); });
+        case BUFFER_F32: return Take<float>([&](float v) { RValue_MakeReal(value, v); });
+        case BUFFER_F64: return Take<double>([&](double v) { RValue_MakeReal(value, v); });
+        case BUFFER_STRING: {
+            size_t end = m_at;
+            while (end < m_bytes.size() && m_bytes[end] != 0) ++end;
+            if (end >= m_bytes.size()) return -1;
+            RValue_MakeString(value, std::string(m_bytes.begin() + long(m_at), m_bytes.begin() + long(end)).c_str());
+            m_at = end + 1;
+            return 0;
+        }
+        default: return -2;
+        }
+    }
+
+    char* ReadString() override { return nullptr; }
+    int64_t BytesLeft() const override { return int64_t(m_bytes.size() - m_at); }
+
+    void Rewind() { m_at = 0; }
+    void Truncate(size_t size) { m_bytes.resize(size); }
+    size_t Size() const { return m_bytes.size(); }
+
+private:
+    template <class T>
+    int Put(T value)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + sizeof value);
+        return 0;
+    }
+
+    template <class T, class F>
+    int Take(F make)
+    {
+        if (m_at + sizeof(T) > m_bytes.size()) return -1;
+        T value;
+        std::memcpy(&value, &m_bytes[m_at], sizeof value);
+        m_at += sizeof value;
+        make(value);
+        return 0;
+    }
+
+    std::vector<uint8_t> m_bytes;
+    size_t m_at = 0;
+};
+
+TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsState)
+{
+    ASSERT_TRUE(Start(true));
+    Game_Start();
+    g_roomToGo = 1;
+    Frame();
+    Frame(); // rm_second's recorder moves to x=31
+    g_roomToGo = 0;
+    Frame();
+    CInstance* keeper = FindInstanceById(100002);
+    ASSERT_NE(keeper, nullptr);
+    RValue_MakeString(keeper->GetOrCreateSlot(100007), "gold");
+    keeper->PathRecord().pathPosition = 0.5f;
+    keeper->m_alarm[3] = 12;
+    keeper->SetImageAngle(30.0f);
+
+    TestBuffer buffer;
+    RoomSave_Write(buffer);
+    keeper->m_x = 500.0f;
+    FindInstanceById(100001)->m_x = 600.0f;
+
+    buffer.Rewind();
+    ASSERT_TRUE(RoomSave_Read(buffer));
+    ASSERT_NE(Run_Room, nullptr);
+    EXPECT_EQ(Run_Room, Room_LiveRooms()[0].get());
+    ASSERT_NE(Room_LiveRooms()[1], nullptr);
+    CInstance* restored = FindInstanceById(100002);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FLOAT_EQ(restored->m_x, 21.0f);
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 10.0f);
+    EXPECT_TRUE((restored->m_instanceFlags & INSTANCE_PERSISTENT) != 0);
+    EXPECT_EQ(restored->m_alarm[3], 12);
+    EXPECT_FLOAT_EQ(restored->m_imageAngle, 30.0f);
+    ASSERT_NE(restored->PathRecordIfAny(), nullptr);
+    EXPECT_FLOAT_EQ(restored->PathRecordIfAny()->pathPosition, 0.5f);
+    EXPECT_STREQ(Convert_StringText(restored->GetOrCreateSlot(100007)), "gold");
+    EXPECT_EQ(Run_Room->m_activeCount, 2);
+    // The non-current room's instances stay out of the id index until it is entered.
+    EXPECT_EQ(FindInstanceById(100003), nullptr);
+
+    g_roomLog.clear();
+    g_roomToGo = 1;
+    Frame();
+    const std::vector<std::string> entered(g_roomLog.end() - 2, g_roomLog.end());
+    EXPECT_EQ(entered, (std::vector<std::string>{"RoomStart 100003 rm_second x=31", "RoomStart 100002 rm_second x=21"}));
+
+    // A short buffer is refused at the first read past its data.
+    TestBuffer cut;
+    RoomSave_Write(cut);
+    cut.Truncate(cut.Size() / 2);
+    EXPECT_FALSE(RoomSave_Read(cut));
+    Game_End();
 }
 
 } // namespace
