@@ -251,7 +251,11 @@ int32_t RunFrame()
         GR_EndFrame(g_PendingRoomRequest < 0 && automaticDraw);
         const bool stop = s_services.applyPendingRoomRequest ? s_services.applyPendingRoomRequest()
                                                              : StandInApplyRoomRequest();
-        if (stop) return rate;
+        if (stop) {
+            // Game end and quit stop the main loop after this frame.
+            g_RunState = 0;
+            return rate;
+        }
     }
     lock.Release();
     ++g_FrameClock.frameCount;

@@ -44,6 +44,9 @@
 #include "runner/GeneralInfo.h"
 #include "runner/InstanceWorld.h"
 #include "runner/MainLoop.h"
+#include "runner/Room.h"
+#include "runner/RoomBuiltins.h"
+#include "runner/RoomChange.h"
 #include "runner/RoomRequest.h"
 #include "runner/WindowServices.h"
 #include "script/CodeTable.h"
@@ -68,6 +71,7 @@ std::string s_relaunchCommandLine;
 std::string s_dataFileDirectory;
 std::string s_savePrefix;
 bool s_processPrepared = false;
+bool s_gameStarted = false;
 
 void EndTimerPeriod()
 {
@@ -131,6 +135,16 @@ void PrepareProcess()
     Clock_SetMessagePump(ProcessMessages);
     GR_Services().processDeferredDeletes = ProcessDeferredDeletes;
     GR_Services().pumpMessages = ProcessMessages;
+}
+
+// The room changes drive the game's start and end and the frame's room request; the frame's
+// hooks are reset with the run's globals, so each pass of the relaunch loop wires them again.
+void WireRoomChanges()
+{
+    s_services.gameStart = Game_Start;
+    s_services.gameEnd = Game_End;
+    MainLoop_Services().applyPendingRoomRequest = ApplyPendingRoomRequest;
+    MainLoop_Services().roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
 }
 
 // The main pass, the preparation and the start; false when the game must not start.
@@ -197,7 +211,8 @@ int Runner_Main(int argc, char** argv)
         Script_CatchBoundary(Runner_Init);
         RunMainLoop();
         Script_CatchBoundary([] {
-            if (g_RunState == 0 && s_services.gameEnd && g_ExitCode == 0) s_services.gameEnd();
+            if (g_RunState == 0 && s_gameStarted && s_services.gameEnd) s_services.gameEnd();
+            s_gameStarted = false;
             Runner_EndSession();
             PostQuitMessageToWindow();
             Runner_Shutdown();
@@ -207,7 +222,7 @@ int Runner_Main(int argc, char** argv)
         if (s_relaunch) commandLine = s_relaunchCommandLine;
     } while (s_relaunch);
     EndTimerPeriod();
-    return g_ExitCode;
+    return g_ExitCode != 0 ? g_ExitCode : GameEnd_ExitCode();
 }
 
 bool Runner_EarlyInit()
@@ -218,6 +233,7 @@ bool Runner_EarlyInit()
     ErrorReport_SetVariableTablesExist(false);
     Graphics_WindowInit();
     Window_ResetGlobals();
+    WireRoomChanges();
     ProcessMessages();
     return true;
 }
@@ -281,6 +297,7 @@ void Run_Start()
     if (g_GeneralInfo.CurrentRuntime()) g_GameSpeed.Set(g_GeneralInfo.hasGameSpeed ? g_GeneralInfo.gameSpeed : 60.0);
     if (g_RunState == 0) {
         g_RunState = 1;
+        s_gameStarted = true;
         if (s_services.gameStart) s_services.gameStart();
     }
     g_FrameClock.waitingForDebugger = false;
