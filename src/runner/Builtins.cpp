@@ -4,6 +4,7 @@
 #include "core/StructOps.h"
 #include "runner/InstanceVariables.h"
 #include "runner/RoomBuiltins.h"
+#include "runner/RoomVariables.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void RegisterAllFunctions()
     RegisterStructFunctions();
     InstanceVariables_Register();
     RegisterRoomFunctions();
+    RoomVariables_Register();
 }
 
 void Builtins_Free()

@@ -11,12 +11,14 @@
 #include "LoaderTestSupport.h"
 #include "Pack.h"
 #include "RoomScripts.h"
+#include "core/BuiltinVariables.h"
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/IBuffer.h"
 #include "runner/Event.h"
 #include "runner/EventDispatch.h"
 #include "runner/Instance.h"
+#include "runner/InstanceVariables.h"
 #include "runner/InstanceIdIndex.h"
 #include "runner/Room.h"
 #include "runner/RoomChange.h"
@@ -24,6 +26,7 @@
 #include "runner/RoomList.h"
 #include "runner/RoomRequest.h"
 #include "runner/RoomSave.h"
+#include "runner/RoomVariables.h"
 #include "script/CodeTable.h"
 #include "script/Links.h"
 
@@ -382,6 +385,64 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     cut.Truncate(cut.Size() / 2);
     EXPECT_FALSE(RoomSave_Read(cut));
     Game_End();
+}
+
+} // namespace
+
+namespace {
+
+double ReadGlobal(const char* name, int32_t index = 0)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    EXPECT_TRUE(GetBuiltinVariable(nullptr, FindBuiltinVariable(name), index, &value)) << name;
+    const double number = RValue_ToReal(&value);
+    RValue_Free(&value);
+    return number;
+}
+
+void WriteGlobal(const char* name, double number)
+{
+    RValue value;
+    RValue_MakeReal(&value, number);
+    SetBuiltinVariable(nullptr, FindBuiltinVariable(name), 0, &value);
+}
+
+TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
+{
+    ASSERT_TRUE(Start(false));
+    // Other tests empty the variable table under the start-up's registration guard.
+    BuiltinVariables_Free();
+    InstanceVariables_Register();
+    RoomVariables_Register();
+    EXPECT_EQ(ReadGlobal("instance_count"), -1); // no room yet
+    EXPECT_EQ(ReadGlobal("room_width"), -1);
+    Game_Start();
+    struct Case {
+        const char* name;
+        int32_t index;
+        double expected;
+    };
+    const Case reads[] = {
+        {"room", 0, 0},          {"room_first", 0, 0},        {"room_last", 0, 1},
+        {"instance_count", 0, 2}, {"instance_id", 1, 100002}, {"instance_id", 2, -4},
+        {"room_width", 0, 640},  {"room_persistent", 0, 0},   {"transition_steps", 0, 0},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadGlobal(c.name, c.index), c.expected);
+    }
+    WriteGlobal("room_width", 99.6);
+    EXPECT_EQ(Run_Room->m_width, 100);
+    WriteGlobal("background_colour", 255);
+    EXPECT_EQ(ReadGlobal("background_color"), 255);
+    WriteGlobal("transition_kind", 3);
+    EXPECT_EQ(ReadGlobal("transition_kind"), 0);
+    EXPECT_THROW(WriteGlobal("room_speed", 0.4), RuntimeError);
+    WriteGlobal("room", 1);
+    EXPECT_EQ(g_PendingRoomRequest, 1);
+    Game_End();
+    BuiltinVariables_Free();
 }
 
 } // namespace
