@@ -28,6 +28,7 @@
 #include "core/JobWorker.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
+#include "core/ScriptFrame.h"
 #include "core/Path.h"
 #include "core/Random.h"
 #include "gfx/Frame.h"
@@ -110,6 +111,44 @@ std::vector<std::string> FlattenedParts(const std::string& name)
         parts.push_back(std::move(part));
         if (at == std::string::npos) return parts;
         start = at + 1;
+    }
+}
+
+void WriteRaw(int fd, const char* text)
+{
+    size_t length = 0;
+    while (text[length] != '\0') ++length;
+    (void)!write(fd, text, length);
+}
+
+// The compiled-code frames at the moment of a crash, innermost first. Runs inside the signal
+// handler: only reads of the frame chain and write(2).
+void WriteScriptFrames(int fd)
+{
+    constexpr int kMaxFrames = 64;
+    int depth = 0;
+    for (const ScriptFrame* frame = ScriptFrameHead; frame != nullptr && depth < kMaxFrames;
+         frame = frame->previous, ++depth) {
+        WriteRaw(fd, frame->name ? frame->name : "?");
+        if (frame->line >= 0) {
+            char digits[16];
+            int at = int(sizeof digits) - 1;
+            digits[at] = '\0';
+            int32_t line = frame->line;
+            do {
+                digits[--at] = char('0' + line % 10);
+                line /= 10;
+            } while (line > 0 && at > 0);
+            WriteRaw(fd, " (line ");
+            WriteRaw(fd, digits + at);
+            WriteRaw(fd, ")");
+        }
+        WriteRaw(fd, "\n");
+    }
+    if (ScriptFrameHead != nullptr && ScriptFrameHead->name != nullptr) {
+        WriteRaw(fd, "Failing function is\n");
+        WriteRaw(fd, ScriptFrameHead->name);
+        WriteRaw(fd, "\n");
     }
 }
 
@@ -203,7 +242,8 @@ int Runner_Main(int argc, char** argv)
         g_Switches.gamePath = DefaultGamePath();
         if (!ParseCommandLine(commandLine.c_str())) return 1;
         if (g_Switches.minidump != 0)
-            CrashHandler_Install(g_Switches.minidumpDir.empty() ? nullptr : g_Switches.minidumpDir.c_str(), nullptr);
+            CrashHandler_Install(g_Switches.minidumpDir.empty() ? nullptr : g_Switches.minidumpDir.c_str(),
+                                 WriteScriptFrames);
         if (!g_Switches.gamePath.empty()) g_Switches.gamePath = FullPath(g_Switches.gamePath);
         if (!Runner_EarlyInit()) return 0;
         SetSchedulerResolution(kTimerPeriodMin);
@@ -258,6 +298,9 @@ void Runner_Init()
         g_ExitCode = 1;
         return;
     }
+    // Crash files go to the save directory once the game's name is known.
+    if (g_Switches.minidump != 0 && g_Switches.minidumpDir.empty() && !GetSaveDirectory().empty())
+        CrashHandler_SetDirectory(GetSaveDirectory().c_str());
     if (!StartDisplay()) return;
     g_RunnerLogConsole->Output("IO Init\n");
     if (s_services.inputInit) s_services.inputInit();
