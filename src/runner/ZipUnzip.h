@@ -1,0 +1,10 @@
+#pragma once
+// Unzipping an archive into the save area, entry by entry, for zip_unzip.
+
+#include <cstdint>
+
+// Extracts every entry of the archive under the destination directory and returns the number
+// of entries in the archive (0 when it cannot be opened). The first capacity entry paths are
+// written to names, stride bytes apart, each cut to stride - 1 characters. An entry whose name
+// is absolute or climbs with ".." is not written.
+int32_t Command_ZipUnzip(const char* archive, const char* destination, int32_t capacity, int32_t stride, char* names);
