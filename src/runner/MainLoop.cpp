@@ -238,7 +238,12 @@ int32_t RunFrame()
     const int64_t bodyStart = Clock_Microseconds();
     g_FrameClock.waitEnd = bodyStart;
     CountFrameSecond(bodyStart);
-    g_FrameIntervals.Add(bodyStart);
+    // The first frame's presentation shows the window and waits for it; the intervals from then
+    // on are the steady pace.
+    if (g_FrameClock.frameCount >= 2)
+        g_FrameIntervals.Add(bodyStart);
+    else
+        g_FrameIntervals.previousStart = bodyStart;
 
     MainLockGuard lock;
     if (s_services.audioTick) s_services.audioTick();
