@@ -63,7 +63,7 @@ inline CompiledCodeEntry s_entries[] = {
 };
 
 inline LinkEntry s_varGold{"gold", -1, 0};
-inline LinkEntry s_varSpeed{"speed", -1, 0};
+inline LinkEntry s_varSpeed{"lane_pace", -1, 0}; // not a built-in variable
 inline LinkEntry s_varBuiltin{"test_builtin_depth", -1, 0};
 inline LinkEntry* s_variableLinks[] = {&s_varGold, &s_varSpeed, &s_varBuiltin, nullptr};
 
