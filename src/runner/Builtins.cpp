@@ -2,9 +2,9 @@
 
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
+#include "runner/GlobalVariables.h"
 #include "runner/InstanceVariables.h"
 #include "runner/RoomBuiltins.h"
-#include "runner/RoomVariables.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void RegisterAllFunctions()
     RegisterStructFunctions();
     InstanceVariables_Register();
     RegisterRoomFunctions();
-    RoomVariables_Register();
+    GlobalVariables_Register();
 }
 
 void Builtins_Free()

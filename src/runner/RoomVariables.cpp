@@ -1,6 +1,8 @@
 #include "runner/RoomVariables.h"
 
+#include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "core/BuiltinVariables.h"
 #include "core/Console.h"
@@ -12,8 +14,8 @@
 #include "runner/RoomBuiltins.h"
 #include "runner/RoomList.h"
 
-// Registered after the instance variables in the order of the global group; the rest of that
-// group (arguments, score, input, clock, events) joins as its subsystems arrive.
+// Three groups of the global variables, registered by GlobalVariables_Register between the
+// others in the order that fixes their ids.
 //
 // room_speed reads and writes the room's speed: the game-speed timer that data files of format
 // 2 and later pace by is not built yet.
@@ -156,12 +158,76 @@ bool SetBackgroundColour(PTObjectBase*, int32_t, RValue* value)
     return true;
 }
 
+// A background or view record of the current room; an index outside 0..7 addresses record 0.
+template <typename Record, std::array<Record, ROOM_SLOT_COUNT> CRoom::*Records>
+Record* Slot(int32_t index)
+{
+    if (Run_Room == nullptr) return nullptr;
+    if (index < 0 || index >= ROOM_SLOT_COUNT) index = 0;
+    return &(Run_Room->*Records)[size_t(index)];
+}
+
+template <typename Record, std::array<Record, ROOM_SLOT_COUNT> CRoom::*Records, typename T, T Record::*Field>
+bool GetSlot(PTObjectBase*, int32_t index, RValue* result)
+{
+    const Record* record = Slot<Record, Records>(index);
+    if (record == nullptr) return Real(result, -1);
+    if constexpr (std::is_same_v<T, bool>) return Real(result, record->*Field ? 1 : 0);
+    else return Real(result, double(record->*Field));
+}
+
+// Flags take half kind, integers nearest, reals are stored as f32.
+template <typename Record, std::array<Record, ROOM_SLOT_COUNT> CRoom::*Records, typename T, T Record::*Field>
+bool SetSlot(PTObjectBase*, int32_t index, RValue* value)
+{
+    Record* record = Slot<Record, Records>(index);
+    if (record == nullptr) return true;
+    if constexpr (std::is_same_v<T, bool>) record->*Field = Nearest(value) > 0.5;
+    else if constexpr (std::is_same_v<T, float>) record->*Field = float(RValue_ToReal(value));
+    else record->*Field = T(int64_t(Nearest(value)));
+    return true;
+}
+
+template <typename T, T RoomBackground::*Field>
+constexpr BuiltinVariableRow BackgroundRow(const char* name)
+{
+    return {name, GetSlot<RoomBackground, &CRoom::m_backgrounds, T, Field>,
+            SetSlot<RoomBackground, &CRoom::m_backgrounds, T, Field>, 0};
+}
+
+template <typename T, T RoomView::*Field>
+constexpr BuiltinVariableRow ViewRow(const char* name)
+{
+    return {name, GetSlot<RoomView, &CRoom::m_views, T, Field>, SetSlot<RoomView, &CRoom::m_views, T, Field>, 0};
+}
+
+// Stand-in until images arrive: no background image is known, so the size reads 0.
+bool GetBackgroundSize(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, 0);
+}
+
+// Stand-in until the drawing arrives: view 0 is the one being drawn while there is a room.
+bool GetViewCurrent(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, Run_Room != nullptr ? 0 : -1);
+}
+
+bool GetViewCamera(PTObjectBase*, int32_t index, RValue* result)
+{
+    const RoomView* view = Slot<RoomView, &CRoom::m_views>(index);
+    return Real(result, view != nullptr ? view->cameraId : 0);
+}
+
 const BuiltinVariableRow kRoomVariables[] = {
     {"room", GetRoom, SetRoom, 0},
     {"room_first", GetRoomFirst, nullptr, 0},
     {"room_last", GetRoomLast, nullptr, 0},
     {"transition_kind", GetTransitionKind, SetTransitionKind, 0},
     {"transition_steps", GetTransitionSteps, Ignore, 0},
+};
+
+const BuiltinVariableRow kRoomStateVariables[] = {
     {"instance_count", GetInstanceCount, nullptr, 0},
     {"instance_id", GetInstanceId, nullptr, 0},
     {"room_width", GetRoomInt<&CRoom::m_width>, SetRoomInt<&CRoom::m_width>, 0},
@@ -173,12 +239,58 @@ const BuiltinVariableRow kRoomVariables[] = {
     {"background_showcolor", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>, 0},
     {"background_colour", GetBackgroundColour, SetBackgroundColour, 0},
     {"background_showcolour", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>, 0},
+};
+
+const BuiltinVariableRow kBackgroundAndViewVariables[] = {
+    BackgroundRow<bool, &RoomBackground::visible>("background_visible"),
+    BackgroundRow<bool, &RoomBackground::foreground>("background_foreground"),
+    BackgroundRow<int32_t, &RoomBackground::index>("background_index"),
+    BackgroundRow<float, &RoomBackground::x>("background_x"),
+    BackgroundRow<float, &RoomBackground::y>("background_y"),
+    {"background_width", GetBackgroundSize, nullptr, 0},
+    {"background_height", GetBackgroundSize, nullptr, 0},
+    BackgroundRow<bool, &RoomBackground::tileHorizontally>("background_htiled"),
+    BackgroundRow<bool, &RoomBackground::tileVertically>("background_vtiled"),
+    BackgroundRow<float, &RoomBackground::xscale>("background_xscale"),
+    BackgroundRow<float, &RoomBackground::yscale>("background_yscale"),
+    BackgroundRow<float, &RoomBackground::hspeed>("background_hspeed"),
+    BackgroundRow<float, &RoomBackground::vspeed>("background_vspeed"),
+    BackgroundRow<uint32_t, &RoomBackground::blend>("background_blend"),
+    BackgroundRow<float, &RoomBackground::alpha>("background_alpha"),
     {"view_enabled", GetRoomFlag<&CRoom::m_viewsEnabled>, SetRoomFlag<&CRoom::m_viewsEnabled>, 0},
+    {"view_current", GetViewCurrent, nullptr, 0},
+    ViewRow<bool, &RoomView::visible>("view_visible"),
+    ViewRow<float, &RoomView::viewX>("view_xview"),
+    ViewRow<float, &RoomView::viewY>("view_yview"),
+    ViewRow<float, &RoomView::viewWidth>("view_wview"),
+    ViewRow<float, &RoomView::viewHeight>("view_hview"),
+    ViewRow<int32_t, &RoomView::portX>("view_xport"),
+    ViewRow<int32_t, &RoomView::portY>("view_yport"),
+    ViewRow<int32_t, &RoomView::portWidth>("view_wport"),
+    ViewRow<int32_t, &RoomView::portHeight>("view_hport"),
+    ViewRow<float, &RoomView::angle>("view_angle"),
+    ViewRow<int32_t, &RoomView::hborder>("view_hborder"),
+    ViewRow<int32_t, &RoomView::vborder>("view_vborder"),
+    ViewRow<int32_t, &RoomView::hspeed>("view_hspeed"),
+    ViewRow<int32_t, &RoomView::vspeed>("view_vspeed"),
+    ViewRow<int32_t, &RoomView::objectToFollow>("view_object"),
+    ViewRow<int32_t, &RoomView::surfaceId>("view_surface_id"),
+    {"view_camera", GetViewCamera, SetSlot<RoomView, &CRoom::m_views, int32_t, &RoomView::cameraId>, 0},
 };
 
 } // namespace
 
-void RoomVariables_Register()
+void RoomVariables_RegisterRoom()
 {
     BuiltinVariable_AddTable(kRoomVariables);
+}
+
+void RoomVariables_RegisterRoomState()
+{
+    BuiltinVariable_AddTable(kRoomStateVariables);
+}
+
+void RoomVariables_RegisterBackgroundsAndViews()
+{
+    BuiltinVariable_AddTable(kBackgroundAndViewVariables);
 }

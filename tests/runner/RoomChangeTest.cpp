@@ -26,7 +26,7 @@
 #include "runner/RoomList.h"
 #include "runner/RoomRequest.h"
 #include "runner/RoomSave.h"
-#include "runner/RoomVariables.h"
+#include "runner/GlobalVariables.h"
 #include "script/CodeTable.h"
 #include "script/Links.h"
 
@@ -414,7 +414,7 @@ TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
     // Other tests empty the variable table under the start-up's registration guard.
     BuiltinVariables_Free();
     InstanceVariables_Register();
-    RoomVariables_Register();
+    GlobalVariables_Register();
     EXPECT_EQ(ReadGlobal("instance_count"), -1); // no room yet
     EXPECT_EQ(ReadGlobal("room_width"), -1);
     Game_Start();
@@ -438,6 +438,12 @@ TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
     EXPECT_EQ(ReadGlobal("background_color"), 255);
     WriteGlobal("transition_kind", 3);
     EXPECT_EQ(ReadGlobal("transition_kind"), 0);
+    WriteGlobal("background_x", 12.5); // record 0
+    EXPECT_EQ(ReadGlobal("background_x", 9), 12.5);
+    EXPECT_EQ(ReadGlobal("background_width"), 0);
+    EXPECT_EQ(ReadGlobal("view_wview", 3), 640);
+    WriteGlobal("view_xport", 7.6);
+    EXPECT_EQ(Run_Room->m_views[0].portX, 8);
     EXPECT_THROW(WriteGlobal("room_speed", 0.4), RuntimeError);
     WriteGlobal("room", 1);
     EXPECT_EQ(g_PendingRoomRequest, 1);
