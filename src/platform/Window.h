@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr int kWindowPositionCentred = -1;
 
@@ -66,6 +67,8 @@ public:
     virtual void GetSize(int* width, int* height) const = 0;
     virtual void SetPosition(int x, int y) = 0;
     virtual void GetPosition(int* x, int* y) const = 0;
+    // The decoration around the client area (caption and frame); false when unknown.
+    virtual bool GetBordersSize(int* top, int* left, int* bottom, int* right) const = 0;
     // Desktop-sized borderless fullscreen; false when the windowing system refuses.
     virtual bool SetFullscreen(bool fullscreen) = 0;
     virtual bool IsFullscreen() const = 0;
@@ -134,6 +137,9 @@ using WindowMessageHandler = void (*)(const WindowMessage& message, void* user);
 bool Window_PumpMessages(WindowMessageHandler handler, void* user);
 // Queues the quit message behind whatever is waiting; the next pump that reaches it stops.
 void Window_PostQuitMessage();
+
+// The desktop rectangle of every display; false when the windowing system cannot tell.
+bool Window_GetDisplayRects(std::vector<WindowRect>* rects);
 
 // The desktop cursor position, and moving it.
 void Window_GetGlobalMouse(int* x, int* y);

@@ -1,9 +1,12 @@
 #include "runner/WindowServices.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
 #include "runner/GameWindow.h"
+#include "runner/MainLoop.h"
 
 WindowDisplayState g_WindowDisplay;
 
@@ -21,6 +24,16 @@ uint32_t s_windowColour = 0xFF000000;
 std::string s_caption;
 int32_t s_cursor = 0;
 int32_t s_minWidth = 0, s_minHeight = 0, s_maxWidth = 0, s_maxHeight = 0;
+bool s_keepPosition = false;
+constexpr int kPendingChangeFrames = 10;
+constexpr int kMouseDevices = 10;
+
+void DeviceMouse(int device, int* x, int* y)
+{
+    *x = 0;
+    *y = 0;
+    if (s_room.deviceMousePosition) s_room.deviceMousePosition(device, x, y);
+}
 
 bool CamerasInUse()
 {
@@ -282,4 +295,194 @@ void Window_SetMaxWidth(int32_t value)
 void Window_SetMaxHeight(int32_t value)
 {
     s_maxHeight = value;
+}
+
+int32_t Window_GetMinWidth()
+{
+    return s_minWidth;
+}
+
+int32_t Window_GetMinHeight()
+{
+    return s_minHeight;
+}
+
+int32_t Window_GetMaxWidth()
+{
+    return s_maxWidth;
+}
+
+int32_t Window_GetMaxHeight()
+{
+    return s_maxHeight;
+}
+
+bool Window_GetFullscreen()
+{
+    return g_GraphicsDevice.fullscreenWanted;
+}
+
+void Window_SetFullscreen(bool fullscreen)
+{
+    GraphicsDeviceState& g = g_GraphicsDevice;
+    if (fullscreen == g.fullscreenWanted) return;
+    if (fullscreen) {
+        g.savedWindowedWidth = g.backBufferWidth;
+        g.savedWindowedHeight = g.backBufferHeight;
+    }
+    g.fullscreenWanted = fullscreen;
+    g_FrameClock.resetCountdown = kPendingChangeFrames;
+}
+
+void Window_SetSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    GraphicsDeviceState& g = g_GraphicsDevice;
+    g.pendingWidth = width;
+    g.pendingHeight = height;
+    int clientWidth = 0, clientHeight = 0;
+    if (CWindow* window = GameWindow_Get()) window->GetSize(&clientWidth, &clientHeight);
+    if (clientWidth == width && clientHeight == height) return;
+    if (g.fullscreenWanted) return;
+    // 1 means the change is applied this frame, above 10 a longer wait was asked for: both stay.
+    if (g_FrameClock.resetCountdown != 1 && g_FrameClock.resetCountdown <= kPendingChangeFrames)
+        g_FrameClock.resetCountdown = kPendingChangeFrames;
+}
+
+void Window_SetPosition(int x, int y)
+{
+    if (g_GraphicsDevice.fullscreenWanted) return;
+    // The platform window places its client area; the frame and caption are its concern.
+    if (CWindow* window = GameWindow_Get()) window->SetPosition(x, y);
+}
+
+void Window_SetRectangle(int x, int y, int width, int height)
+{
+    Window_SetPosition(x, y);
+    Window_SetSize(width, height);
+    s_keepPosition = true;
+}
+
+void Window_CentredPosition(int displayWidth, int displayHeight, int windowWidth, int windowHeight, int* x, int* y)
+{
+    *x = (displayWidth - windowWidth) / 2;
+    *y = (displayHeight - windowHeight) / 2;
+}
+
+void Window_Center()
+{
+    CWindow* window = GameWindow_Get();
+    if (g_GraphicsDevice.fullscreenWanted || !window) return;
+    WindowRect display;
+    if (!window->GetDisplayBounds(&display)) return;
+    int width = 0, height = 0;
+    window->GetSize(&width, &height);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!window->GetBordersSize(&top, &left, &bottom, &right)) top = left = bottom = right = 0;
+    int x = 0, y = 0;
+    Window_CentredPosition(display.width, display.height, width + left + right, height + top + bottom, &x, &y);
+    window->SetPosition(display.x + x + left, display.y + y + top);
+}
+
+bool Window_GetKeepPosition()
+{
+    return s_keepPosition;
+}
+
+void Window_ClearKeepPosition()
+{
+    s_keepPosition = false;
+}
+
+int Window_MouseGetX()
+{
+    int x = 0, y = 0;
+    DeviceMouse(0, &x, &y);
+    return x;
+}
+
+int Window_MouseGetY()
+{
+    int x = 0, y = 0;
+    DeviceMouse(0, &x, &y);
+    return y;
+}
+
+int Window_ViewMouseGetX(int slot)
+{
+    int x = 0, y = 0, roomX = 0, roomY = 0;
+    DeviceMouse(0, &x, &y);
+    Window_ConvertToViewPosition(slot, x, y, &roomX, &roomY);
+    return roomX;
+}
+
+int Window_ViewMouseGetY(int slot)
+{
+    int x = 0, y = 0, roomX = 0, roomY = 0;
+    DeviceMouse(0, &x, &y);
+    Window_ConvertToViewPosition(slot, x, y, &roomX, &roomY);
+    return roomY;
+}
+
+namespace {
+
+void ViewsMouse(int device, int* roomX, int* roomY)
+{
+    *roomX = *roomY = 0;
+    if (device < 0 || device >= kMouseDevices) return;
+    int x = 0, y = 0;
+    DeviceMouse(device, &x, &y);
+    int roomWidth = 0, roomHeight = 0;
+    if (!s_room.roomSize || !s_room.roomSize(&roomWidth, &roomHeight)) {
+        *roomX = x;
+        *roomY = y;
+        return;
+    }
+    ConvertWindowToRoomPosition(x, y, roomX, roomY);
+}
+
+} // namespace
+
+int Window_ViewsMouseGetX(int device)
+{
+    int x = 0, y = 0;
+    ViewsMouse(device, &x, &y);
+    return x;
+}
+
+int Window_ViewsMouseGetY(int device)
+{
+    int x = 0, y = 0;
+    ViewsMouse(device, &x, &y);
+    return y;
+}
+
+int Window_VisibleRectsOf(const WindowRect4* displays, int count, double x1, double y1, double x2, double y2,
+                          std::vector<double>* out)
+{
+    out->assign(size_t(count) * 8, 0.0);
+    for (int i = 0; i < count; ++i) {
+        const WindowRect4& d = displays[i];
+        double* entry = out->data() + size_t(i) * 8;
+        entry[4] = d.left;
+        entry[5] = d.top;
+        entry[6] = d.right;
+        entry[7] = d.bottom;
+        if (x2 > d.left && d.right > x1 && y2 > d.top && d.bottom > y1) {
+            entry[0] = std::max(x1, double(d.left));
+            entry[1] = std::max(y1, double(d.top));
+            entry[2] = std::min(double(d.right), x2);
+            entry[3] = std::min(double(d.bottom), y2);
+        }
+    }
+    return count;
+}
+
+int Window_GetVisibleRects(double x1, double y1, double x2, double y2, std::vector<double>* out)
+{
+    std::vector<WindowRect> rects;
+    if (!Window_GetDisplayRects(&rects)) rects.clear();
+    std::vector<WindowRect4> displays;
+    for (const WindowRect& r : rects) displays.push_back(WindowRect4{r.x, r.y, r.x + r.width, r.y + r.height});
+    return Window_VisibleRectsOf(displays.data(), int(displays.size()), x1, y1, x2, y2, out);
 }

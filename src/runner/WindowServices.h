@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int kDrawnViewSlots = 32;
 
@@ -44,6 +45,8 @@ struct WindowRoomServices {
     const float* (*cameraViewProjection)(int32_t cameraId) = nullptr;
     // Major version 2 or more: views go through their cameras.
     bool (*camerasInUse)() = nullptr;
+    // The last window-space position of mouse device 0 to 9 (the input layer's); null reads 0.
+    void (*deviceMousePosition)(int device, int* x, int* y) = nullptr;
 };
 WindowRoomServices& WindowServices_Room();
 
@@ -81,3 +84,36 @@ void Window_SetMinWidth(int32_t value);
 void Window_SetMinHeight(int32_t value);
 void Window_SetMaxWidth(int32_t value);
 void Window_SetMaxHeight(int32_t value);
+int32_t Window_GetMinWidth();
+int32_t Window_GetMinHeight();
+int32_t Window_GetMaxWidth();
+int32_t Window_GetMaxHeight();
+
+// The size and mode changes only record the request; the display layer applies it when the
+// pending-change counter runs out.
+bool Window_GetFullscreen();
+void Window_SetFullscreen(bool fullscreen);
+void Window_SetSize(int width, int height);
+// Moves the window so that its client area starts at (x, y); nothing while fullscreen.
+void Window_SetPosition(int x, int y);
+void Window_SetRectangle(int x, int y, int width, int height);
+void Window_Center();
+// Where an outer rectangle of the given size is centred on the display (integer division).
+void Window_CentredPosition(int displayWidth, int displayHeight, int windowWidth, int windowHeight, int* x, int* y);
+bool Window_GetKeepPosition();
+void Window_ClearKeepPosition();
+
+int Window_MouseGetX();
+int Window_MouseGetY();
+// Device 0 through the view; 0 when the view was not drawn or has an empty port.
+int Window_ViewMouseGetX(int slot);
+int Window_ViewMouseGetY(int slot);
+// Devices 0 to 9 in room space (window space without a room); above 9, 0.
+int Window_ViewsMouseGetX(int device);
+int Window_ViewsMouseGetY(int device);
+
+// Per display: entries 0 to 3 the part of (x1, y1, x2, y2) on it (all 0 when none), 4 to 7 its
+// left, top, right, bottom. Answers the number of displays.
+int Window_VisibleRectsOf(const WindowRect4* displays, int count, double x1, double y1, double x2, double y2,
+                          std::vector<double>* out);
+int Window_GetVisibleRects(double x1, double y1, double x2, double y2, std::vector<double>* out);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/GraphicsDevice.h"
+#include "runner/MainLoop.h"
+
 namespace {
 
 bool s_haveRoom = false;
@@ -145,6 +148,93 @@ TEST_F(WindowServicesTest, ColourCursorAndCaptionAreKept)
     EXPECT_EQ(Window_GetCaption(), "");
     Window_SetCaption("Lanes");
     EXPECT_EQ(Window_GetCaption(), "Lanes");
+}
+
+TEST_F(WindowServicesTest, SizeAndModeChangesWaitForTheDisplayLayer)
+{
+    struct Case {
+        bool fullscreen;
+        int countdown, width, height;
+        int wantCountdown, wantPendingWidth;
+    };
+    // Without a window the client size reads 0 by 0, so every positive size is a change.
+    const Case cases[] = {
+        {false, 0, 0, 100, 0, -1},   // a zero width changes nothing
+        {false, 0, 800, 600, 10, 800},
+        {false, 1, 800, 600, 1, 800}, // about to apply: stays 1
+        {false, 25, 800, 600, 25, 800},
+        {false, 4, 800, 600, 10, 800},
+        {true, 0, 800, 600, 0, 800}, // fullscreen: only recorded
+    };
+    for (const Case& c : cases) {
+        g_GraphicsDevice = GraphicsDeviceState{};
+        g_GraphicsDevice.fullscreenWanted = c.fullscreen;
+        g_FrameClock.resetCountdown = c.countdown;
+        Window_SetSize(c.width, c.height);
+        EXPECT_EQ(g_FrameClock.resetCountdown, c.wantCountdown) << c.width << " " << c.countdown;
+        EXPECT_EQ(g_GraphicsDevice.pendingWidth, c.wantPendingWidth);
+    }
+
+    g_GraphicsDevice = GraphicsDeviceState{};
+    g_GraphicsDevice.backBufferWidth = 1024;
+    g_GraphicsDevice.backBufferHeight = 768;
+    g_FrameClock.resetCountdown = 0;
+    Window_SetFullscreen(false); // unchanged: nothing happens
+    EXPECT_EQ(g_FrameClock.resetCountdown, 0);
+    Window_SetFullscreen(true);
+    EXPECT_TRUE(Window_GetFullscreen());
+    EXPECT_EQ(g_FrameClock.resetCountdown, 10);
+    EXPECT_EQ(g_GraphicsDevice.savedWindowedWidth, 1024);
+    EXPECT_EQ(g_GraphicsDevice.savedWindowedHeight, 768);
+
+    Window_ClearKeepPosition();
+    Window_SetRectangle(10, 20, 640, 480);
+    EXPECT_TRUE(Window_GetKeepPosition());
+    Window_ClearKeepPosition();
+    g_GraphicsDevice = GraphicsDeviceState{};
+    g_FrameClock.resetCountdown = 0;
+}
+
+TEST_F(WindowServicesTest, CentredPositionUsesIntegerDivision)
+{
+    int x = 0, y = 0;
+    Window_CentredPosition(1921, 1080, 800, 601, &x, &y);
+    EXPECT_EQ(x, 560);
+    EXPECT_EQ(y, 239);
+}
+
+TEST_F(WindowServicesTest, MouseGettersReadTheDevicesThroughTheViews)
+{
+    Display(640, 480, 640, 480, false);
+    WindowServices_Room().deviceMousePosition = [](int device, int* x, int* y) {
+        *x = 100 + device;
+        *y = 50;
+    };
+    Window_RecordDrawnView(0, 0, 0, 640, 480, 1000, 2000, 320, 240, 0, -1, -1);
+    EXPECT_EQ(Window_MouseGetX(), 100);
+    EXPECT_EQ(Window_MouseGetY(), 50);
+    EXPECT_EQ(Window_ViewMouseGetX(0), 1050);
+    EXPECT_EQ(Window_ViewMouseGetY(0), 2025);
+    EXPECT_EQ(Window_ViewMouseGetX(5), 0); // not drawn
+    EXPECT_EQ(Window_ViewsMouseGetX(2), 1051);
+    EXPECT_EQ(Window_ViewsMouseGetX(10), 0);
+    EXPECT_EQ(Window_ViewsMouseGetY(10), 0);
+    s_haveRoom = false;
+    EXPECT_EQ(Window_ViewsMouseGetX(3), 103); // no room: window space
+}
+
+TEST_F(WindowServicesTest, VisibleRectsClipToEachDisplay)
+{
+    const WindowRect4 displays[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {-800, 0, 0, 600}};
+    std::vector<double> out;
+    ASSERT_EQ(Window_VisibleRectsOf(displays, 3, 1800, 100, 2000, 300, &out), 3);
+    ASSERT_EQ(out.size(), 24u);
+    const std::vector<double> want = {1800, 100, 1920, 300, 0,    0, 1920, 1080, //
+                                      1920, 100, 2000, 300, 1920, 0, 3200, 1024, //
+                                      0,    0,   0,    0,   -800, 0, 0,    600};
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(Window_VisibleRectsOf(nullptr, 0, 0, 0, 1, 1, &out), 0);
+    EXPECT_TRUE(out.empty());
 }
 
 } // namespace

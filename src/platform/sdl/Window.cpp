@@ -82,6 +82,11 @@ public:
     void SetPosition(int x, int y) override { SDL_SetWindowPosition(m_window, x, y); }
     void GetPosition(int* x, int* y) const override { SDL_GetWindowPosition(m_window, x, y); }
 
+    bool GetBordersSize(int* top, int* left, int* bottom, int* right) const override
+    {
+        return SDL_GetWindowBordersSize(m_window, top, left, bottom, right) == 0;
+    }
+
     bool SetFullscreen(bool fullscreen) override
     {
         return SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
@@ -327,6 +332,19 @@ void Window_PostQuitMessage()
     SDL_Event event{};
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
+}
+
+bool Window_GetDisplayRects(std::vector<WindowRect>* rects)
+{
+    rects->clear();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    const int count = SDL_GetNumVideoDisplays();
+    if (count < 0) return false;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rect;
+        if (SDL_GetDisplayBounds(i, &rect) == 0) rects->push_back(WindowRect{rect.x, rect.y, rect.w, rect.h});
+    }
+    return true;
 }
 
 void Window_GetGlobalMouse(int* x, int* y)
