@@ -38,60 +38,59 @@ bool IsNonNegative(float value)
     return value >= 0.0f;
 }
 
+// The context's source and buffer lists and a source's queue are intrusive doubly linked lists;
+// one pair of routines serves all three through the node's link members.
+template <class Node>
+void ListAppend(Node*& head, Node*& tail, Node* Node::*next, Node* Node::*prev, Node* node)
+{
+    node->*next = nullptr;
+    node->*prev = tail;
+    if (tail) tail->*next = node;
+    else head = node;
+    tail = node;
+}
+
+template <class Node>
+void ListUnlink(Node*& head, Node*& tail, Node* Node::*next, Node* Node::*prev, Node* node)
+{
+    if (node->*prev) (node->*prev)->*next = node->*next;
+    else head = node->*next;
+    if (node->*next) (node->*next)->*prev = node->*prev;
+    else tail = node->*prev;
+    node->*next = nullptr;
+    node->*prev = nullptr;
+}
+
 void AppendSource(ALCcontext* context, ALsource* source)
 {
-    source->next = nullptr;
-    source->prev = context->sourceTail;
-    if (context->sourceTail) context->sourceTail->next = source;
-    else context->sourceHead = source;
-    context->sourceTail = source;
+    ListAppend(context->sourceHead, context->sourceTail, &ALsource::next, &ALsource::prev, source);
 }
 
 void UnlinkSource(ALCcontext* context, ALsource* source)
 {
-    if (source->prev) source->prev->next = source->next;
-    else context->sourceHead = source->next;
-    if (source->next) source->next->prev = source->prev;
-    else context->sourceTail = source->prev;
-    source->next = source->prev = nullptr;
+    ListUnlink(context->sourceHead, context->sourceTail, &ALsource::next, &ALsource::prev, source);
 }
 
 void AppendBuffer(ALCcontext* context, ALbuffer* buffer)
 {
-    buffer->next = nullptr;
-    buffer->prev = context->bufferTail;
-    if (context->bufferTail) context->bufferTail->next = buffer;
-    else context->bufferHead = buffer;
-    context->bufferTail = buffer;
+    ListAppend(context->bufferHead, context->bufferTail, &ALbuffer::next, &ALbuffer::prev, buffer);
 }
 
 void UnlinkBuffer(ALCcontext* context, ALbuffer* buffer)
 {
-    if (buffer->prev) buffer->prev->next = buffer->next;
-    else context->bufferHead = buffer->next;
-    if (buffer->next) buffer->next->prev = buffer->prev;
-    else context->bufferTail = buffer->prev;
-    buffer->next = buffer->prev = nullptr;
+    ListUnlink(context->bufferHead, context->bufferTail, &ALbuffer::next, &ALbuffer::prev, buffer);
 }
 
 void QueueAppend(ALsource* source, ALbuffer* buffer)
 {
-    buffer->queueNext = nullptr;
-    buffer->queuePrev = source->queueTail;
-    if (source->queueTail) source->queueTail->queueNext = buffer;
-    else source->queueHead = buffer;
-    source->queueTail = buffer;
+    ListAppend(source->queueHead, source->queueTail, &ALbuffer::queueNext, &ALbuffer::queuePrev, buffer);
     buffer->queuedOn = source;
     ++source->buffersQueued;
 }
 
 void QueueUnlink(ALsource* source, ALbuffer* buffer)
 {
-    if (buffer->queuePrev) buffer->queuePrev->queueNext = buffer->queueNext;
-    else source->queueHead = buffer->queueNext;
-    if (buffer->queueNext) buffer->queueNext->queuePrev = buffer->queuePrev;
-    else source->queueTail = buffer->queuePrev;
-    buffer->queueNext = buffer->queuePrev = nullptr;
+    ListUnlink(source->queueHead, source->queueTail, &ALbuffer::queueNext, &ALbuffer::queuePrev, buffer);
     buffer->queuedOn = nullptr;
     if (source->buffersQueued > 0) --source->buffersQueued;
 }
