@@ -2,6 +2,7 @@
 
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
+#include "runner/GameSave.h"
 #include "runner/GlobalVariables.h"
 #include "runner/InstanceVariables.h"
 #include "runner/RoomBuiltins.h"
@@ -21,6 +22,7 @@ void RegisterAllFunctions()
     InstanceVariables_Register();
     RegisterRoomFunctions();
     GlobalVariables_Register();
+    RegisterGameSaveFunctions();
 }
 
 void Builtins_Free()

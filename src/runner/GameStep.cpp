@@ -1,7 +1,10 @@
 #include "runner/GameStep.h"
 
-// The stages arrive with the game step itself; until then a step changes nothing, so the
-// frame around it can run, pace and present.
+#include "runner/GameSave.h"
+
+// The stages arrive with the game step itself; until then a step only applies a queued game
+// load, which happens at the start of the frame body.
 void GameStep_Run()
 {
+    GameSave_ApplyPendingLoad();
 }

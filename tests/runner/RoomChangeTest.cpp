@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "LoaderTestSupport.h"
 #include "Pack.h"
@@ -16,6 +18,7 @@
 #include "core/Error.h"
 #include "core/IBuffer.h"
 #include "runner/Event.h"
+#include "runner/GameSave.h"
 #include "runner/EventDispatch.h"
 #include "runner/Instance.h"
 #include "runner/InstanceVariables.h"
@@ -384,6 +387,67 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     RoomSave_Write(cut);
     cut.Truncate(cut.Size() / 2);
     EXPECT_FALSE(RoomSave_Read(cut));
+    Game_End();
+}
+
+TEST_F(RoomChanges, GameSaveFileRoundTripsAndADamagedFileIsRefused)
+{
+    ASSERT_TRUE(Start(true));
+    Game_Start();
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "game_save_test";
+    std::filesystem::create_directories(directory);
+    const std::string path = (directory / "slot.sav").string();
+    FindInstanceById(100001)->m_x = 77.0f;
+    ASSERT_TRUE(GameSave_Write(path.c_str()));
+    FindInstanceById(100001)->m_x = 600.0f;
+
+    ASSERT_TRUE(GameSave_QueueLoad(path.c_str()));
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 600.0f); // queued, not applied yet
+    EXPECT_TRUE(GameSave_ApplyPendingLoad());
+    EXPECT_FALSE(GameSave_LoadPending());
+    ASSERT_NE(FindInstanceById(100001), nullptr);
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 77.0f);
+    EXPECT_EQ(Run_RoomIndex, 0);
+
+    // Damaged images: each is refused and nothing is queued.
+    std::vector<uint8_t> image;
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        int c;
+        while ((c = std::fgetc(file)) != EOF) image.push_back(uint8_t(c));
+        std::fclose(file);
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+    };
+    std::vector<Case> cases = {{"empty", {}}, {"header only", {image.begin(), image.begin() + 16}}};
+    cases.push_back({"truncated", {image.begin(), image.end() - 3}});
+    cases.push_back({"flipped byte", image});
+    cases.back().image[image.size() / 2] ^= 0x40;
+    cases.push_back({"bad magic", image});
+    cases.back().image[0] = 'X';
+    cases.push_back({"longer than its size", image});
+    cases.back().image.push_back(0);
+    std::vector<uint8_t> payload;
+    EXPECT_TRUE(GameSave_CheckImage(image, &payload));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(GameSave_CheckImage(c.image, &payload));
+    }
+    const std::string damaged = (directory / "damaged.sav").string();
+    {
+        std::FILE* file = std::fopen(damaged.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size() - 3, file);
+        std::fclose(file);
+    }
+    FindInstanceById(100001)->m_x = 5.0f;
+    EXPECT_FALSE(GameSave_QueueLoad(damaged.c_str()));
+    EXPECT_FALSE(GameSave_QueueLoad((directory / "missing.sav").string().c_str()));
+    EXPECT_FALSE(GameSave_ApplyPendingLoad());
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 5.0f);
+    std::filesystem::remove_all(directory);
     Game_End();
 }
 
