@@ -35,6 +35,26 @@ struct WindowEvent {
     int data2 = 0; // Resized: client height; Moved: y
 };
 
+// The shapes the windowing system draws itself; Hidden shows no cursor over the window.
+enum class SystemCursor {
+    Arrow,
+    Hidden,
+    Cross,
+    IBeam,
+    SizeNESW,
+    SizeNS,
+    SizeNWSE,
+    SizeWE,
+    UpArrow,
+    Wait,
+    Hand,
+    No,
+    AppStarting,
+    Help,
+    SizeAll,
+};
+constexpr int kSystemCursorCount = int(SystemCursor::SizeAll) + 1;
+
 class CWindow;
 // Called from Window_PumpEvents on the thread that pumps, never from inside the windowing
 // system, so a callback may throw like any other code of the frame.
@@ -67,6 +87,10 @@ public:
     virtual void GetSize(int* width, int* height) const = 0;
     virtual void SetPosition(int x, int y) = 0;
     virtual void GetPosition(int* x, int* y) const = 0;
+    // The cursor shown over the window; false when the windowing system has no such shape (it
+    // then keeps the cursor it had).
+    virtual bool SetCursor(SystemCursor cursor) = 0;
+
     // The decoration around the client area (caption and frame); false when unknown.
     virtual bool GetBordersSize(int* top, int* left, int* bottom, int* right) const = 0;
     // Desktop-sized borderless fullscreen; false when the windowing system refuses.

@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "runner/GeneralInfo.h"
 #include "runner/MainLoop.h"
+#include "runner/Options.h"
 
 GameWindowState g_GameWindowState;
 
@@ -21,7 +22,15 @@ constexpr int kVirtualKeyRightControl = 0xA3;
 constexpr int kVirtualKeyLeftAlt = 0xA4;
 constexpr int kVirtualKeyRightAlt = 0xA5;
 
+constexpr SystemCursor kCursorTable[kGameCursorSlots] = {
+    SystemCursor::Arrow,    SystemCursor::Hidden, SystemCursor::Cross,       SystemCursor::IBeam,
+    SystemCursor::SizeNESW, SystemCursor::SizeNS, SystemCursor::SizeNWSE,    SystemCursor::SizeWE,
+    SystemCursor::UpArrow,  SystemCursor::Wait,   SystemCursor::Hand,        SystemCursor::No,
+    SystemCursor::AppStarting, SystemCursor::Help, SystemCursor::SizeAll,    SystemCursor::Hidden,
+};
+
 WindowInputHandlers s_input;
+int s_currentCursor = kGameCursorArrow;
 std::unique_ptr<CWindow> s_window;
 std::thread::id s_mainThread;
 
@@ -139,7 +148,25 @@ bool CreateGameWindow(int width, int height, bool hidden)
         g_ErrorConsole->Output("%s\n", error.c_str());
         return false;
     }
+    const bool showCursor = (flags & GENERAL_FLAG_SHOW_CURSOR) != 0 && g_Options.showCursor;
+    GameWindow_SetCursor(showCursor ? kGameCursorArrow : kGameCursorNone);
     return true;
+}
+
+SystemCursor GameWindow_CursorOfSlot(int slot)
+{
+    return slot >= 0 && slot < kGameCursorSlots ? kCursorTable[slot] : SystemCursor::Hidden;
+}
+
+void GameWindow_SetCursor(int slot)
+{
+    s_currentCursor = slot;
+    if (s_window) s_window->SetCursor(GameWindow_CursorOfSlot(slot));
+}
+
+int GameWindow_CurrentCursor()
+{
+    return s_currentCursor;
 }
 
 CWindow* GameWindow_Get()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CWindow;
+enum class SystemCursor;
 struct WindowMessage;
 
 // The input handlers the messages feed (the input subsystem fills them); null ones are skipped.
@@ -52,6 +53,17 @@ void ProcessMessages();
 void PostQuitMessageToWindow();
 // The window procedure: one message's effect on the runner.
 void WndProc(const WindowMessage& message);
+// The cursor table's slots, in its order; window_set_cursor selects among them.
+constexpr int kGameCursorSlots = 16;
+constexpr int kGameCursorArrow = 0;
+constexpr int kGameCursorNone = 1;
+// The system cursor a slot stands for (the last slot, like the second, shows none).
+SystemCursor GameWindow_CursorOfSlot(int slot);
+// Makes the slot's cursor the window's at once and remembers it; the shape is kept even when
+// the windowing system cannot show it (offscreen), so the choice is not lost.
+void GameWindow_SetCursor(int slot);
+int GameWindow_CurrentCursor();
+
 // Start-up values of the window and run globals.
 void Window_ResetGlobals();
 // Records the thread that may pump.

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "runner/GameWindow.h"
 #include "runner/MainLoop.h"
+#include "runner/Options.h"
 
 WindowDisplayState g_WindowDisplay;
 
@@ -34,6 +35,18 @@ void DeviceMouse(int device, int* x, int* y)
     *y = 0;
     if (s_room.deviceMousePosition) s_room.deviceMousePosition(device, x, y);
 }
+
+// window_set_cursor's values and the cursor-table slot each selects; -20 and the values outside
+// -22 to 0 select none.
+struct CursorChoice {
+    int32_t highest, lowest;
+    int slot;
+};
+constexpr CursorChoice kCursorChoices[] = {
+    {0, 0, 0},     {-1, -1, 1},   {-2, -2, 0},   {-3, -3, 2},   {-4, -4, 3},   {-5, -5, 1},
+    {-6, -6, 4},   {-7, -7, 5},   {-8, -8, 6},   {-9, -9, 7},   {-10, -10, 8}, {-11, -11, 9},
+    {-12, -12, 10}, {-13, -18, 11}, {-19, -19, 12}, {-21, -21, 10}, {-22, -22, 14},
+};
 
 bool CamerasInUse()
 {
@@ -268,8 +281,16 @@ const std::string& Window_GetCaption()
 void Window_SetCursor(int32_t value)
 {
     s_cursor = value;
-    // The system cursor shapes arrive with the input layer's cursor table; until then the
-    // value is kept for window_get_cursor.
+    const int slot = Window_CursorSlotOf(value);
+    if (slot < 0 || !g_Options.showCursor) return;
+    GameWindow_SetCursor(slot);
+}
+
+int Window_CursorSlotOf(int32_t value)
+{
+    for (const CursorChoice& choice : kCursorChoices)
+        if (value <= choice.highest && value >= choice.lowest) return choice.slot;
+    return -1;
 }
 
 int32_t Window_GetCursor()

@@ -80,6 +80,8 @@ const std::string& Window_GetCaption();
 // The value is kept whatever it is; -22 to 0 (but -20) select a system cursor.
 void Window_SetCursor(int32_t value);
 int32_t Window_GetCursor();
+// The game window's cursor-table slot a value selects, or -1.
+int Window_CursorSlotOf(int32_t value);
 void Window_SetMinWidth(int32_t value);
 void Window_SetMinHeight(int32_t value);
 void Window_SetMaxWidth(int32_t value);

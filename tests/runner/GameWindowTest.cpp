@@ -115,4 +115,14 @@ TEST_F(GameWindowTest, FocusSetsTheActiveFlagAndLosingItClearsInput)
     EXPECT_TRUE(g_GameWindowState.active);
 }
 
+// Without a window (or with one that has no cursors) the choice is still remembered.
+TEST_F(GameWindowTest, TheCursorChoiceIsKeptWithoutAWindow)
+{
+    ASSERT_EQ(GameWindow_Get(), nullptr);
+    GameWindow_SetCursor(3);
+    EXPECT_EQ(GameWindow_CurrentCursor(), 3);
+    GameWindow_SetCursor(kGameCursorArrow);
+    EXPECT_EQ(GameWindow_CurrentCursor(), kGameCursorArrow);
+}
+
 } // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "gfx/GraphicsDevice.h"
+#include "platform/Window.h"
+#include "runner/GameWindow.h"
 #include "runner/MainLoop.h"
+#include "runner/Options.h"
 
 namespace {
 
@@ -235,6 +238,44 @@ TEST_F(WindowServicesTest, VisibleRectsClipToEachDisplay)
     EXPECT_EQ(out, want);
     EXPECT_EQ(Window_VisibleRectsOf(nullptr, 0, 0, 0, 1, 1, &out), 0);
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(WindowServicesTest, CursorValuesSelectTheirSystemCursors)
+{
+    struct Case {
+        int32_t value;
+        int slot;
+        SystemCursor cursor;
+    };
+    const Case cases[] = {
+        {0, 0, SystemCursor::Arrow},        {-2, 0, SystemCursor::Arrow},     {-1, 1, SystemCursor::Hidden},
+        {-5, 1, SystemCursor::Hidden},      {-3, 2, SystemCursor::Cross},     {-4, 3, SystemCursor::IBeam},
+        {-6, 4, SystemCursor::SizeNESW},    {-7, 5, SystemCursor::SizeNS},    {-8, 6, SystemCursor::SizeNWSE},
+        {-9, 7, SystemCursor::SizeWE},      {-10, 8, SystemCursor::UpArrow},  {-11, 9, SystemCursor::Wait},
+        {-12, 10, SystemCursor::Hand},      {-21, 10, SystemCursor::Hand},    {-13, 11, SystemCursor::No},
+        {-18, 11, SystemCursor::No},        {-19, 12, SystemCursor::AppStarting}, {-22, 14, SystemCursor::SizeAll},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window_CursorSlotOf(c.value), c.slot) << c.value;
+        EXPECT_EQ(GameWindow_CursorOfSlot(c.slot), c.cursor) << c.value;
+    }
+    for (int32_t none : {-20, 1, -23, 100}) EXPECT_EQ(Window_CursorSlotOf(none), -1) << none;
+    EXPECT_EQ(GameWindow_CursorOfSlot(13), SystemCursor::Help); // loaded, never selected
+    EXPECT_EQ(GameWindow_CursorOfSlot(15), SystemCursor::Hidden);
+
+    g_Options.showCursor = true;
+    Window_SetCursor(-3);
+    EXPECT_EQ(GameWindow_CurrentCursor(), 2);
+    Window_SetCursor(-20); // the value changes, the cursor shown does not
+    EXPECT_EQ(Window_GetCursor(), -20);
+    EXPECT_EQ(GameWindow_CurrentCursor(), 2);
+    g_Options.showCursor = false;
+    Window_SetCursor(-4);
+    EXPECT_EQ(Window_GetCursor(), -4);
+    EXPECT_EQ(GameWindow_CurrentCursor(), 2);
+    g_Options.showCursor = true;
+    GameWindow_SetCursor(kGameCursorArrow);
+    Window_SetCursor(0);
 }
 
 } // namespace

@@ -45,6 +45,30 @@ private:
     SDL_GLContext m_context;
 };
 
+struct SdlCursorDeleter {
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+};
+using SdlCursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
+
+// SDL has no up-arrow or help shape; the arrow stands in for both.
+constexpr SDL_SystemCursor kSdlCursors[kSystemCursorCount] = {
+    SDL_SYSTEM_CURSOR_ARROW,     // Arrow
+    SDL_SYSTEM_CURSOR_ARROW,     // Hidden (not loaded)
+    SDL_SYSTEM_CURSOR_CROSSHAIR, // Cross
+    SDL_SYSTEM_CURSOR_IBEAM,     // IBeam
+    SDL_SYSTEM_CURSOR_SIZENESW,  // SizeNESW
+    SDL_SYSTEM_CURSOR_SIZENS,    // SizeNS
+    SDL_SYSTEM_CURSOR_SIZENWSE,  // SizeNWSE
+    SDL_SYSTEM_CURSOR_SIZEWE,    // SizeWE
+    SDL_SYSTEM_CURSOR_ARROW,     // UpArrow
+    SDL_SYSTEM_CURSOR_WAIT,      // Wait
+    SDL_SYSTEM_CURSOR_HAND,      // Hand
+    SDL_SYSTEM_CURSOR_NO,        // No
+    SDL_SYSTEM_CURSOR_WAITARROW, // AppStarting
+    SDL_SYSTEM_CURSOR_ARROW,     // Help
+    SDL_SYSTEM_CURSOR_SIZEALL,   // SizeAll
+};
+
 class CSdlWindow final : public CWindow {
 public:
     ~CSdlWindow() override
@@ -81,6 +105,17 @@ public:
     void GetSize(int* width, int* height) const override { SDL_GetWindowSize(m_window, width, height); }
     void SetPosition(int x, int y) override { SDL_SetWindowPosition(m_window, x, y); }
     void GetPosition(int* x, int* y) const override { SDL_GetWindowPosition(m_window, x, y); }
+
+    bool SetCursor(SystemCursor cursor) override
+    {
+        if (cursor == SystemCursor::Hidden) return SDL_ShowCursor(SDL_DISABLE) >= 0;
+        SdlCursorPtr& loaded = m_cursors[int(cursor)];
+        if (!loaded) loaded.reset(SDL_CreateSystemCursor(kSdlCursors[int(cursor)]));
+        if (!loaded) return false;
+        SDL_SetCursor(loaded.get());
+        SDL_ShowCursor(SDL_ENABLE);
+        return true;
+    }
 
     bool GetBordersSize(int* top, int* left, int* bottom, int* right) const override
     {
@@ -169,6 +204,7 @@ public:
 private:
     CSdlVideoRef m_video; // declared first: released after the window is destroyed
     SDL_Window* m_window = nullptr;
+    SdlCursorPtr m_cursors[kSystemCursorCount];
     WindowEventCallback m_callback = nullptr;
     void* m_user = nullptr;
 };
