@@ -1,6 +1,7 @@
 #include "runner/ChunkLists.h"
 
 #include "runner/DataReader.h"
+#include "runner/RoomBuiltins.h"
 
 namespace {
 
@@ -27,9 +28,12 @@ bool GLOB_Load(DataReader& chunk)
     return ReadCodeIndices(chunk, &s_globalScripts);
 }
 
+// The list is handed to the game's end as it is read: it runs from there once per process.
 bool TWEN_Load(DataReader& chunk)
 {
-    return ReadCodeIndices(chunk, &s_gameEndScripts);
+    if (!ReadCodeIndices(chunk, &s_gameEndScripts)) return false;
+    GameEnd_SetCodeList(s_gameEndScripts.data(), int32_t(s_gameEndScripts.size()));
+    return true;
 }
 
 bool FEAT_Load(DataReader& chunk)

@@ -288,6 +288,11 @@ void GameEnd_SetCodeList(const int32_t* codeIndices, int32_t count)
     State().listRun = false;
 }
 
+const std::vector<int32_t>& GameEnd_CodeList()
+{
+    return State().codeList;
+}
+
 void RoomBuiltins_Reset()
 {
     State() = GameEndState{};

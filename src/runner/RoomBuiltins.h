@@ -4,6 +4,7 @@
 // scripts and other subsystems call directly.
 
 #include <cstdint>
+#include <vector>
 
 struct RValue;
 
@@ -18,6 +19,7 @@ void GameEnd_Builtin(int argc, const RValue* args);
 int32_t GameEnd_ExitCode();
 // The game-end code list read from the data file; it runs once per process.
 void GameEnd_SetCodeList(const int32_t* codeIndices, int32_t count);
+const std::vector<int32_t>& GameEnd_CodeList();
 void RoomBuiltins_Reset();
 
 void RegisterRoomFunctions();

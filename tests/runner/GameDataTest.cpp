@@ -7,6 +7,7 @@
 #include "LoaderTestSupport.h"
 #include "core/Error.h"
 #include "runner/ChunkLists.h"
+#include "runner/RoomBuiltins.h"
 #include "runner/StringTable.h"
 
 namespace {
@@ -129,6 +130,7 @@ TEST_F(GameData, CodeListsRoundTrip)
     ASSERT_TRUE(Load(file.Finish()));
     EXPECT_EQ(ChunkLists_GlobalScripts(), (std::vector<int32_t>{4, 7}));
     EXPECT_EQ(ChunkLists_GameEndScripts(), (std::vector<int32_t>{9}));
+    EXPECT_EQ(GameEnd_CodeList(), (std::vector<int32_t>{9})); // handed to the game's end
 }
 
 TEST_F(GameData, AnUnknownTagFailsTheLoadOnceTheWalkIsDone)
