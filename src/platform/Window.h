@@ -162,6 +162,8 @@ bool Window_PumpMessages(WindowMessageHandler handler, void* user);
 // Queues the quit message behind whatever is waiting; the next pump that reaches it stops.
 void Window_PostQuitMessage();
 
+// The size of the first display's desktop; false when the windowing system cannot tell.
+bool Window_GetDesktopSize(int* width, int* height);
 // The desktop rectangle of every display; false when the windowing system cannot tell.
 bool Window_GetDisplayRects(std::vector<WindowRect>* rects);
 

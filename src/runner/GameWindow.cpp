@@ -15,6 +15,10 @@ GameWindowState g_GameWindowState;
 namespace {
 
 constexpr int kResizeCountdown = 10;
+// The windowing system tells the decoration sizes only once a window exists; these are the
+// usual caption and sizing-frame heights at 100% scale, used to fit the first size.
+constexpr int kStandInCaptionHeight = 23;
+constexpr int kStandInFrameHeight = 4;
 constexpr int kVirtualKeyControl = 0x11;
 constexpr int kVirtualKeyAlt = 0x12;
 constexpr int kVirtualKeyLeftControl = 0xA2;
@@ -127,9 +131,29 @@ void WndProc(const WindowMessage& message)
     }
 }
 
+void GameWindow_FitToScreen(int* width, int* height, int screenWidth, int screenHeight, uint32_t flags,
+                            int captionHeight, int frameHeight)
+{
+    const bool keepAspect = (flags & GENERAL_FLAG_KEEP_ASPECT) != 0;
+    if (*width > screenWidth) {
+        if (keepAspect) *height = int(int64_t(*height) * screenWidth / *width);
+        *width = screenWidth;
+    }
+    int available = screenHeight;
+    if ((flags & GENERAL_FLAG_BORDERLESS) == 0) available -= captionHeight + 2 * frameHeight;
+    if (*height > available) {
+        if (keepAspect) *width = int(int64_t(*width) * available / *height);
+        *height = available;
+    }
+}
+
 bool CreateGameWindow(int width, int height, bool hidden)
 {
     const uint32_t flags = g_GeneralInfo.flags;
+    int screenWidth = 0, screenHeight = 0;
+    if (Window_GetDesktopSize(&screenWidth, &screenHeight))
+        GameWindow_FitToScreen(&width, &height, screenWidth, screenHeight, flags, kStandInCaptionHeight,
+                               kStandInFrameHeight);
     WindowDesc desc;
     desc.title = g_GeneralInfo.displayName ? g_GeneralInfo.displayName : "";
     desc.width = width;

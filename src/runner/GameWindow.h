@@ -41,6 +41,12 @@ struct GameWindowState {
 };
 extern GameWindowState g_GameWindowState;
 
+// Shrinks a size the screen cannot hold: the width to the screen width, the height to the screen
+// height less the caption and both frames (unless borderless); with the keep-aspect flag the
+// other side shrinks in proportion.
+void GameWindow_FitToScreen(int* width, int* height, int screenWidth, int screenHeight, uint32_t flags,
+                            int captionHeight, int frameHeight);
+
 // Makes the window (hidden when hidden is true). False, with "Failed to create mainwindow" on
 // the error console, when the windowing system refuses.
 bool CreateGameWindow(int width, int height, bool hidden);

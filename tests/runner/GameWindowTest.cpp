@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "runner/GeneralInfo.h"
 #include "runner/MainLoop.h"
 
 namespace {
@@ -113,6 +114,32 @@ TEST_F(GameWindowTest, FocusSetsTheActiveFlagAndLosingItClearsInput)
     message.kind = WindowMessageKind::FocusGained;
     WndProc(message);
     EXPECT_TRUE(g_GameWindowState.active);
+}
+
+TEST_F(GameWindowTest, ASizeTheScreenCannotHoldIsFitted)
+{
+    struct Case {
+        int width, height;
+        uint32_t flags;
+        int wantWidth, wantHeight;
+    };
+    // Screen 1920 x 1080, caption 23, frames 4: 1049 rows are available with a frame.
+    const Case cases[] = {
+        {800, 600, 0, 800, 600},
+        {3840, 1000, 0, 1920, 1000},
+        {3840, 1000, GENERAL_FLAG_KEEP_ASPECT, 1920, 500},
+        {1000, 2000, 0, 1000, 1049},
+        {1000, 2098, GENERAL_FLAG_KEEP_ASPECT, 500, 1049},
+        {1000, 2000, GENERAL_FLAG_BORDERLESS, 1000, 1080},
+        {1000, 1060, GENERAL_FLAG_BORDERLESS, 1000, 1060},
+        {3840, 4320, GENERAL_FLAG_KEEP_ASPECT, 932, 1049}, // both sides, in turn
+    };
+    for (const Case& c : cases) {
+        int width = c.width, height = c.height;
+        GameWindow_FitToScreen(&width, &height, 1920, 1080, c.flags, 23, 4);
+        EXPECT_EQ(width, c.wantWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(height, c.wantHeight) << c.width << "x" << c.height;
+    }
 }
 
 // Without a window (or with one that has no cursors) the choice is still remembered.

@@ -370,6 +370,17 @@ void Window_PostQuitMessage()
     SDL_PushEvent(&event);
 }
 
+bool Window_GetDesktopSize(int* width, int* height)
+{
+    CSdlVideoRef video; // the window may not exist yet
+    if (!video.Acquire(nullptr)) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+}
+
 bool Window_GetDisplayRects(std::vector<WindowRect>* rects)
 {
     rects->clear();
