@@ -8,10 +8,12 @@
 #include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
+#include "platform/Clock.h"
 #include "runner/Code.h"
 #include "runner/Room.h"
 #include "runner/RoomList.h"
 #include "runner/RoomRequest.h"
+#include "runner/Startup.h"
 
 namespace {
 
@@ -88,6 +90,24 @@ void F_GameRestart(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 {
     MakeNone(result);
     Command_GameRestart();
+}
+
+void F_SchedulerResolutionGet(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    const uint32_t period = GetSchedulerResolution();
+    RValue_MakeReal(result, period == 0xFFFFFFFFu ? -1.0 : double(period));
+}
+
+void F_SchedulerResolutionSet(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const int32_t period = PTGetInt32(args, 0);
+    if (period >= 0) SetSchedulerResolution(uint32_t(period));
+}
+
+// Blocks the main thread without pumping messages; the clock caps one sleep at three seconds.
+void F_Sleep(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    Clock_SleepMicroseconds(int64_t(PTGetInt32(args, 0)) * 1000, false);
 }
 
 void F_TransitionStub(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
@@ -191,6 +211,9 @@ const BuiltinFunctionRow kRoomFunctions[] = {
     {"room_previous", F_RoomPrevious, 1, 0},
     {"game_end", F_GameEnd, -1, 0},
     {"game_restart", F_GameRestart, 0, 0},
+    {"scheduler_resolution_get", F_SchedulerResolutionGet, 0, 0},
+    {"scheduler_resolution_set", F_SchedulerResolutionSet, 1, 0},
+    {"sleep", F_Sleep, 1, 0},
     {"transition_define", F_TransitionStub, 2, 0},
     {"transition_exists", F_TransitionStub, 1, 0},
     {"room_exists", F_RoomExists, 1, 0},
