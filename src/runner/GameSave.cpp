@@ -9,6 +9,7 @@
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "lib/Buffer.h"
+#include "lib/BufferTable.h"
 #include "runner/RoomList.h"
 #include "runner/RoomSave.h"
 #include "runner/SaveValues.h"
@@ -64,27 +65,75 @@ void F_GameLoad(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     MakeBool(result, GameSave_QueueLoad(SavePath(PTGetString(args, 0)).c_str()));
 }
 
+void F_GameSaveBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    Buffer_Standard* buffer = GetIBuffer(PTGetInt32(args, 0));
+    MakeBool(result, buffer && GameSave_WriteBuffer(buffer));
+}
+
+void F_GameLoadBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const Buffer_Standard* buffer = GetIBuffer(PTGetInt32(args, 0));
+    MakeBool(result, buffer && GameSave_QueueLoadBuffer(buffer));
+}
+
 const BuiltinFunctionRow kGameSaveFunctions[] = {
     {"game_save", F_GameSave, 1, 0},
+    {"game_save_buffer", F_GameSaveBuffer, 1, 0},
     {"game_load", F_GameLoad, 1, 0},
+    {"game_load_buffer", F_GameLoadBuffer, 1, 0},
 };
 
 } // namespace
 
-bool GameSave_Write(const char* path)
+namespace {
+
+// The whole saved-game file: header, then the payload it checks.
+std::vector<uint8_t> MakeImage()
 {
     Buffer_Standard buffer(1024, BUFFER_GROW, 1);
     Save_WriteS32(buffer, Run_RoomIndex);
-    RoomSave_Write(buffer); // raises for a room with physics: no file is made
+    RoomSave_Write(buffer); // raises for a room with physics
     const size_t size = size_t(buffer.m_usedSize);
     std::vector<uint8_t> image(kMagic, kMagic + 4);
     PutU32(image, kFormat);
     PutU32(image, uint32_t(size));
     PutU32(image, CRC32_Buffer(buffer.m_data, int(size)));
     image.insert(image.end(), buffer.m_data, buffer.m_data + size);
+    return image;
+}
+
+bool QueueImage(const std::vector<uint8_t>& image)
+{
+    std::vector<uint8_t> payload;
+    if (!GameSave_CheckImage(image, &payload)) return false;
+    s_pendingPayload = std::move(payload);
+    s_loadPending = true;
+    return true;
+}
+
+} // namespace
+
+bool GameSave_Write(const char* path)
+{
+    const std::vector<uint8_t> image = MakeImage();
     File file(std::fopen(path, "wb"));
     if (!file) return false;
     return std::fwrite(image.data(), 1, image.size(), file.get()) == image.size();
+}
+
+bool GameSave_WriteBuffer(Buffer_Standard* buffer)
+{
+    const std::vector<uint8_t> image = MakeImage();
+    if (image.size() > size_t(INT32_MAX)) return false;
+    return buffer->WriteBytes(image.data(), 1, int32_t(image.size())) == int32_t(image.size());
+}
+
+bool GameSave_QueueLoadBuffer(const Buffer_Standard* buffer)
+{
+    // The saved game is the buffer's used bytes, from its start.
+    const std::vector<uint8_t> image(buffer->m_data, buffer->m_data + buffer->m_usedSize);
+    return QueueImage(image);
 }
 
 bool GameSave_CheckImage(const std::vector<uint8_t>& image, std::vector<uint8_t>* payload)
@@ -106,11 +155,7 @@ bool GameSave_QueueLoad(const char* path)
     uint8_t chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) image.insert(image.end(), chunk, chunk + got);
-    std::vector<uint8_t> payload;
-    if (!GameSave_CheckImage(image, &payload)) return false;
-    s_pendingPayload = std::move(payload);
-    s_loadPending = true;
-    return true;
+    return QueueImage(image);
 }
 
 bool GameSave_LoadPending()

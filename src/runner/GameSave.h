@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+class Buffer_Standard;
+
 // Writes the game state to path; false when the file cannot be written (nothing is left behind
 // but what the file system kept of a partial write).
 bool GameSave_Write(const char* path);
 // Reads and checks path and queues its state; false (nothing queued, nothing changed) for a
 // missing or damaged file.
 bool GameSave_QueueLoad(const char* path);
+// The same file image written at a buffer's cursor, and read back from a buffer's used bytes.
+bool GameSave_WriteBuffer(Buffer_Standard* buffer);
+bool GameSave_QueueLoadBuffer(const Buffer_Standard* buffer);
 // Applies a queued load: the current room index and every live room are replaced. True when a
 // load was queued and applied.
 bool GameSave_ApplyPendingLoad();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/Buffer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -448,6 +450,26 @@ TEST_F(RoomChanges, GameSaveFileRoundTripsAndADamagedFileIsRefused)
     EXPECT_FALSE(GameSave_ApplyPendingLoad());
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 5.0f);
     std::filesystem::remove_all(directory);
+    Game_End();
+}
+
+TEST_F(RoomChanges, GameSaveBufferRoundTripsAndADamagedBufferIsRefused)
+{
+    ASSERT_TRUE(Start(true));
+    Game_Start();
+    FindInstanceById(100001)->m_x = 31.0f;
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    ASSERT_TRUE(GameSave_WriteBuffer(&buffer));
+    FindInstanceById(100001)->m_x = 600.0f;
+
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(&buffer));
+    EXPECT_TRUE(GameSave_ApplyPendingLoad());
+    ASSERT_NE(FindInstanceById(100001), nullptr);
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 31.0f);
+
+    buffer.m_data[buffer.m_usedSize / 2] ^= 0x40;
+    EXPECT_FALSE(GameSave_QueueLoadBuffer(&buffer));
+    EXPECT_FALSE(GameSave_LoadPending());
     Game_End();
 }
 
