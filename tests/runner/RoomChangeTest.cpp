@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/Buffer.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/IBuffer.h"
+#include "lib/Buffer.h"
 #include "runner/Event.h"
 #include "runner/GameSave.h"
 #include "runner/EventDispatch.h"
