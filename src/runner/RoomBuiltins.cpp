@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ArgumentGetters.h"
+#include "core/Array.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
@@ -202,6 +203,47 @@ void F_RoomSetViewEnabled(RValue* result, PTObjectBase*, PTObjectBase*, int, RVa
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_viewsEnabled = PTGetBool(args, 1);
 }
 
+// A view slot of a room definition, or null for a missing room or a view index outside 0..7.
+RoomView* ViewArg(RValue* args)
+{
+    CRoom* room = Room_GetByIndex(PTGetInt32(args, 0));
+    const int32_t view = PTGetInt32(args, 1);
+    if (!room || view < 0 || view >= int32_t(ROOM_SLOT_COUNT)) return nullptr;
+    return &room->m_views[size_t(view)];
+}
+
+void F_RoomSetViewport(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (RoomView* view = ViewArg(args)) {
+        view->visible = PTGetBool(args, 2);
+        view->portX = PTGetInt32(args, 3);
+        view->portY = PTGetInt32(args, 4);
+        view->portWidth = PTGetInt32(args, 5);
+        view->portHeight = PTGetInt32(args, 6);
+    }
+}
+
+// [visible, x, y, width, height]; undefined for a missing room or view.
+void F_RoomGetViewport(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    if (const RoomView* view = ViewArg(args))
+        CreateArrayOfReals(result, 5, view->visible ? 1.0 : 0.0, double(view->portX), double(view->portY),
+                           double(view->portWidth), double(view->portHeight));
+}
+
+void F_RoomGetCamera(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    const RoomView* view = ViewArg(args);
+    RValue_MakeReal(result, view ? double(view->cameraId) : -1.0);
+}
+
+void F_RoomSetCamera(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    MakeNone(result);
+    if (RoomView* view = ViewArg(args)) view->cameraId = PTGetInt32(args, 2);
+}
+
 const BuiltinFunctionRow kRoomFunctions[] = {
     {"room_goto", F_RoomGoto, 1, 0},
     {"room_goto_next", F_RoomGotoNext, 0, 0},
@@ -230,6 +272,10 @@ const BuiltinFunctionRow kRoomFunctions[] = {
     {"room_set_background_colour", F_RoomSetBackgroundColour, 3, 0},
     {"room_set_background_color", F_RoomSetBackgroundColour, 3, 0},
     {"room_set_view_enabled", F_RoomSetViewEnabled, 2, 0},
+    {"room_set_viewport", F_RoomSetViewport, 7, 0},
+    {"room_get_viewport", F_RoomGetViewport, 2, 0},
+    {"room_get_camera", F_RoomGetCamera, 2, 0},
+    {"room_set_camera", F_RoomSetCamera, 3, 0},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/BuiltinVariables.h"
 #include "core/Convert.h"
 #include "core/Error.h"
+#include "core/FunctionTable.h"
 #include "core/IBuffer.h"
 #include "lib/Buffer.h"
 #include "runner/Event.h"
@@ -450,6 +451,42 @@ TEST_F(RoomChanges, GameSaveFileRoundTripsAndADamagedFileIsRefused)
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 5.0f);
     std::filesystem::remove_all(directory);
     Game_End();
+}
+
+// Calls a registered built-in by name with real arguments into result.
+void CallBuiltin(const char* name, std::vector<double> numbers, RValue* result)
+{
+    int32_t id = -1;
+    ASSERT_TRUE(Code_Function_Find(name, &id)) << name;
+    std::vector<RValue> values(numbers.size());
+    std::vector<RValue*> pointers;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        RValue_MakeReal(&values[i], numbers[i]);
+        pointers.push_back(&values[i]);
+    }
+    CallBuiltinByIndex(nullptr, nullptr, result, int(numbers.size()), id, pointers.data());
+}
+
+TEST_F(RoomChanges, ViewportAndCameraBuiltinsWriteTheRoomDefinition)
+{
+    ASSERT_TRUE(Start(false));
+    RValue result;
+    RValue_MakeUndefined(&result);
+    CallBuiltin("room_set_viewport", {0, 3, 1, 10, 20, 300, 200}, &result);
+    CallBuiltin("room_set_camera", {0, 3, 42}, &result);
+    CallBuiltin("room_set_camera", {0, 8, 7}, &result); // index 8 and above are ignored
+    CallBuiltin("room_get_camera", {0, 3}, &result);
+    EXPECT_EQ(result.val, 42.0);
+    CallBuiltin("room_get_camera", {0, 8}, &result);
+    EXPECT_EQ(result.val, -1.0);
+    CallBuiltin("room_get_camera", {99, 0}, &result);
+    EXPECT_EQ(result.val, -1.0);
+    CallBuiltin("room_get_viewport", {0, 3}, &result);
+    ASSERT_EQ(result.Kind(), VALUE_ARRAY);
+    ASSERT_EQ(result.pArray->m_length, 5);
+    const double expected[] = {1, 10, 20, 300, 200};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(result.pArray->m_items[i].val, expected[i]) << i;
+    RValue_Free(&result);
 }
 
 TEST_F(RoomChanges, GameSaveBufferRoundTripsAndADamagedBufferIsRefused)
