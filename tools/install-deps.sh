@@ -7,9 +7,10 @@ set -euo pipefail
 packages=(
   # compiler and build tools
   build-essential g++ cmake ninja-build ccache pkg-config git
-  # tests, benchmarks, fuzzing (clang's libFuzzer) and a virtual display for window tests
+  # tests, benchmarks, fuzzing (clang's libFuzzer), a virtual display for window tests and the
+  # python3 helper that closes the test window
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev xvfb xauth
+  clang libclang-rt-14-dev xvfb xauth python3
   # window, input, audio output; GL through libepoxy on Mesa
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0
