@@ -23,6 +23,7 @@ constexpr int32_t kAddGrowthMinimum = 16;
 constexpr int32_t kShuffleRounds = 8;
 
 CDsTable<CDS_List> s_lists;
+using Common = CDsCommonBuiltins<CDS_List, s_lists>;
 
 CDS_List* ListArg(int argc, const RValue* args, int needed)
 {
@@ -45,29 +46,6 @@ void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     }
     MutexGuard lock(DsMutex_Get());
     DsList_DestroyIndex(index);
-}
-
-void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (CDS_List* list = ListArg(argc, args, 1)) list->Clear();
-}
-
-void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    CDS_List* destination = ListArg(argc, args, 2);
-    if (!destination) return;
-    if (const CDS_List* source = s_lists.Find(PTGetInt32(args, 1))) destination->Assign(source);
-}
-
-void F_Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    RValue_MakeReal(result, 0.0);
-    if (const CDS_List* list = ListArg(argc, args, 1)) RValue_MakeReal(result, list->Size());
-}
-
-void F_Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (const CDS_List* list = ListArg(argc, args, 1)) RValue_MakeReal(result, list->Size() == 0 ? 1.0 : 0.0);
 }
 
 void F_Add(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -208,10 +186,10 @@ void F_SetPre(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
 constexpr BuiltinFunctionRow kFunctions[] = {
     {"ds_list_create", F_Create, 0, 1},
     {"ds_list_destroy", F_Destroy, 1, 1},
-    {"ds_list_clear", F_Clear, 1, 1},
-    {"ds_list_copy", F_Copy, 2, 1},
-    {"ds_list_size", F_Size, 1, 1},
-    {"ds_list_empty", F_Empty, 1, 1},
+    {"ds_list_clear", Common::Clear, 1, 1},
+    {"ds_list_copy", Common::Copy, 2, 1},
+    {"ds_list_size", Common::Size, 1, 1},
+    {"ds_list_empty", Common::Empty, 1, 1},
     {"ds_list_add", F_Add, -1, 1},
     {"ds_list_insert", F_Insert, 3, 1},
     {"ds_list_replace", F_Replace, 3, 1},

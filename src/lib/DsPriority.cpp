@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t kGrowth = 16;
 
 CDsTable<CDS_Priority> s_priorities;
+using Common = CDsCommonBuiltins<CDS_Priority, s_priorities>;
 
 CDS_Priority* PriorityArg(int argc, const RValue* args, int needed)
 {
@@ -26,30 +27,6 @@ void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     s_priorities.DestroyArg(argc, args);
-}
-
-void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (CDS_Priority* queue = PriorityArg(argc, args, 1)) queue->Clear();
-}
-
-void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    CDS_Priority* destination = PriorityArg(argc, args, 2);
-    if (!destination) return;
-    if (const CDS_Priority* source = s_priorities.Find(PTGetInt32(args, 1))) destination->Assign(source);
-}
-
-void F_Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    RValue_MakeReal(result, 0.0);
-    if (const CDS_Priority* queue = PriorityArg(argc, args, 1)) RValue_MakeReal(result, queue->Size());
-}
-
-void F_Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (const CDS_Priority* queue = PriorityArg(argc, args, 1))
-        RValue_MakeReal(result, queue->Size() == 0 ? 1.0 : 0.0);
 }
 
 void F_Add(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -132,10 +109,10 @@ void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 constexpr BuiltinFunctionRow kFunctions[] = {
     {"ds_priority_create", F_Create, 0, 1},
     {"ds_priority_destroy", F_Destroy, 1, 1},
-    {"ds_priority_clear", F_Clear, 1, 1},
-    {"ds_priority_copy", F_Copy, 2, 1},
-    {"ds_priority_size", F_Size, 1, 1},
-    {"ds_priority_empty", F_Empty, 1, 1},
+    {"ds_priority_clear", Common::Clear, 1, 1},
+    {"ds_priority_copy", Common::Copy, 2, 1},
+    {"ds_priority_size", Common::Size, 1, 1},
+    {"ds_priority_empty", Common::Empty, 1, 1},
     {"ds_priority_add", F_Add, 3, 1},
     {"ds_priority_change_priority", F_ChangePriority, 3, 1},
     {"ds_priority_find_priority", F_FindPriority, 2, 1},

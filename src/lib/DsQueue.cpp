@@ -15,6 +15,7 @@ constexpr int32_t kGrowth = 16;
 constexpr int32_t kCompactHead = 17;
 
 CDsTable<CDS_Queue> s_queues;
+using Common = CDsCommonBuiltins<CDS_Queue, s_queues>;
 
 CDS_Queue* QueueArg(int argc, const RValue* args, int needed)
 {
@@ -29,29 +30,6 @@ void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     s_queues.DestroyArg(argc, args);
-}
-
-void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (CDS_Queue* queue = QueueArg(argc, args, 1)) queue->Clear();
-}
-
-void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    CDS_Queue* destination = QueueArg(argc, args, 2);
-    if (!destination) return;
-    if (const CDS_Queue* source = s_queues.Find(PTGetInt32(args, 1))) destination->Assign(source);
-}
-
-void F_Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    RValue_MakeReal(result, 0.0);
-    if (const CDS_Queue* queue = QueueArg(argc, args, 1)) RValue_MakeReal(result, queue->Size());
-}
-
-void F_Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (const CDS_Queue* queue = QueueArg(argc, args, 1)) RValue_MakeReal(result, queue->Size() == 0 ? 1.0 : 0.0);
 }
 
 void F_Enqueue(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -96,10 +74,10 @@ void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 constexpr BuiltinFunctionRow kFunctions[] = {
     {"ds_queue_create", F_Create, 0, 1},
     {"ds_queue_destroy", F_Destroy, 1, 1},
-    {"ds_queue_clear", F_Clear, 1, 1},
-    {"ds_queue_copy", F_Copy, 2, 1},
-    {"ds_queue_size", F_Size, 1, 1},
-    {"ds_queue_empty", F_Empty, 1, 1},
+    {"ds_queue_clear", Common::Clear, 1, 1},
+    {"ds_queue_copy", Common::Copy, 2, 1},
+    {"ds_queue_size", Common::Size, 1, 1},
+    {"ds_queue_empty", Common::Empty, 1, 1},
     {"ds_queue_enqueue", F_Enqueue, -1, 1},
     {"ds_queue_dequeue", F_Dequeue, 1, 1},
     {"ds_queue_head", F_Head, 1, 1},

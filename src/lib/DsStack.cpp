@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t kGrowth = 16;
 
 CDsTable<CDS_Stack> s_stacks;
+using Common = CDsCommonBuiltins<CDS_Stack, s_stacks>;
 
 CDS_Stack* StackArg(int argc, const RValue* args, int needed)
 {
@@ -25,29 +26,6 @@ void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     s_stacks.DestroyArg(argc, args);
-}
-
-void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (CDS_Stack* stack = StackArg(argc, args, 1)) stack->Clear();
-}
-
-void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    CDS_Stack* destination = StackArg(argc, args, 2);
-    if (!destination) return;
-    if (const CDS_Stack* source = s_stacks.Find(PTGetInt32(args, 1))) destination->Assign(source);
-}
-
-void F_Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    RValue_MakeReal(result, 0.0);
-    if (const CDS_Stack* stack = StackArg(argc, args, 1)) RValue_MakeReal(result, stack->Size());
-}
-
-void F_Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
-{
-    if (const CDS_Stack* stack = StackArg(argc, args, 1)) RValue_MakeReal(result, stack->Size() == 0 ? 1.0 : 0.0);
 }
 
 void F_Push(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -89,10 +67,10 @@ void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 constexpr BuiltinFunctionRow kFunctions[] = {
     {"ds_stack_create", F_Create, 0, 1},
     {"ds_stack_destroy", F_Destroy, 1, 1},
-    {"ds_stack_clear", F_Clear, 1, 1},
-    {"ds_stack_copy", F_Copy, 2, 1},
-    {"ds_stack_size", F_Size, 1, 1},
-    {"ds_stack_empty", F_Empty, 1, 1},
+    {"ds_stack_clear", Common::Clear, 1, 1},
+    {"ds_stack_copy", Common::Copy, 2, 1},
+    {"ds_stack_size", Common::Size, 1, 1},
+    {"ds_stack_empty", Common::Empty, 1, 1},
     {"ds_stack_push", F_Push, -1, 1},
     {"ds_stack_pop", F_Pop, 1, 1},
     {"ds_stack_top", F_Top, 1, 1},

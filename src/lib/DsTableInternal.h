@@ -128,6 +128,35 @@ public:
     }
 };
 
+// The clear, copy, size and empty built-ins are the same for lists, stacks, queues and priority
+// queues; each kind instantiates them over its own table.
+template <class T, CDsTable<T>& Table>
+struct CDsCommonBuiltins {
+    static void Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    {
+        if (T* container = Table.FindArg(argc, args, 1)) container->Clear();
+    }
+
+    static void Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    {
+        T* destination = Table.FindArg(argc, args, 2);
+        if (!destination) return;
+        if (const T* source = Table.Find(PTGetInt32(args, 1))) destination->Assign(source);
+    }
+
+    static void Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    {
+        RValue_MakeReal(result, 0.0);
+        if (const T* container = Table.FindArg(argc, args, 1)) RValue_MakeReal(result, container->Size());
+    }
+
+    static void Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    {
+        if (const T* container = Table.FindArg(argc, args, 1))
+            RValue_MakeReal(result, container->Size() == 0 ? 1.0 : 0.0);
+    }
+};
+
 // The element arrays of every container are memory-manager blocks of RValues, grown zero-filled,
 // so a slot that was never written reads as the real 0.
 // Grows the array to wanted slots (nothing when it is at least that big already); false after
