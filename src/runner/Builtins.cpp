@@ -6,6 +6,8 @@
 #include "runner/GlobalVariables.h"
 #include "runner/InstanceVariables.h"
 #include "runner/RoomBuiltins.h"
+#include "runner/TimeSource.h"
+#include "runner/Timeline.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ void RegisterAllFunctions()
     RegisterRoomFunctions();
     GlobalVariables_Register();
     RegisterGameSaveFunctions();
+    RegisterTimelineFunctions();
+    RegisterTimeSourceFunctions();
 }
 
 void Builtins_Free()

@@ -28,3 +28,5 @@ void Timeline_FreeAll()
 {
     Table().clear();
 }
+
+void RegisterTimelineFunctions() {}

@@ -24,3 +24,5 @@ CTimeline* Timeline_Find(int32_t index);
 // Timeline_FreeAll.
 int32_t Timeline_Add(const CTimeline& timeline);
 void Timeline_FreeAll();
+
+void RegisterTimelineFunctions();

@@ -1,0 +1,4 @@
+#include "runner/TimeSource.h"
+
+void TimeSources_Update() {}
+void RegisterTimeSourceFunctions() {}
