@@ -10,6 +10,7 @@
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
 #include "RoomWriter.h"
+#include "TimelineWriter.h"
 
 struct PackGame {
     PackGeneral general;
@@ -22,6 +23,7 @@ struct PackGame {
     // only when its list is not empty.
     std::vector<PackObject> objects;
     std::vector<PackRoom> rooms;
+    std::vector<PackTimeline> timelines;
 };
 
 // False, with the key and the reason in error, when the text is not a sound description.

@@ -1,6 +1,7 @@
 #include "ObjectWriter.h"
 
 #include "DataFileWriter.h"
+#include "EventBodyWriter.h"
 
 // Each object's record is followed by its event lists, each list by its event records and each
 // event record by its one action record, so every offset points forward at a size known from
@@ -8,12 +9,9 @@
 
 namespace {
 
-constexpr size_t kActionRecordSize = 36;
-constexpr size_t kActionCodeIndexOffset = 32;
-
 size_t EventSize(const PackObjectEvent& event)
 {
-    return 8 + (event.codeIndex ? 4 + kActionRecordSize : 0);
+    return 4 + Pack_EventBodySize(event.codeIndex);
 }
 
 size_t ListSize(const PackObject& object, int32_t type)
@@ -40,14 +38,7 @@ size_t ObjectSize(const PackObject& object, uint8_t dataVersion)
 void WriteEvent(ChunkWriter& chunk, const PackObjectEvent& event)
 {
     chunk.I32(event.subtype);
-    if (!event.codeIndex) {
-        chunk.U32(0);
-        return;
-    }
-    chunk.U32(1);
-    chunk.OffsetOfHere(chunk.Size() + 4);
-    chunk.Zeros(kActionCodeIndexOffset);
-    chunk.U32(*event.codeIndex);
+    Pack_WriteEventBody(chunk, event.codeIndex);
 }
 
 void WriteList(ChunkWriter& chunk, const PackObject& object, int32_t type)

@@ -4,6 +4,7 @@
 #include "DataFileWriter.h"
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
+#include "TimelineWriter.h"
 
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     Pack_WriteFunctions(file, functions, newCodeFormat);
     Pack_WriteVariables(file, variables);
     Pack_WriteFeatures(file, input.features);
+    if (!input.timelines.empty()) Pack_WriteTimelines(file, input.timelines);
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     file.StringTableHere();
