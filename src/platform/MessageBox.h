@@ -1,7 +1,8 @@
 #pragma once
 // Modal message boxes from the windowing layer, with a seam through which tests answer them.
 
-enum class MessageBoxKind { Error, Warning, Information };
+// Plain shows no icon.
+enum class MessageBoxKind { Error, Warning, Information, Plain };
 
 struct MessageBoxButton {
     int id;           // what MessageBox_Show returns when this button is chosen

@@ -93,6 +93,9 @@ public:
 
     // The decoration around the client area (caption and frame); false when unknown.
     virtual bool GetBordersSize(int* top, int* left, int* bottom, int* right) const = 0;
+    // The smallest and largest client size the user may drag the window to; 0 leaves that
+    // side unlimited.
+    virtual void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) = 0;
     // Desktop-sized borderless fullscreen; false when the windowing system refuses.
     virtual bool SetFullscreen(bool fullscreen) = 0;
     virtual bool IsFullscreen() const = 0;
@@ -130,6 +133,12 @@ enum class WindowMessageKind {
     ButtonDown, // button 1 left, 2 right, 3 middle, 4 and 5 the side buttons; x, y
     ButtonUp,
     Wheel,      // wheel > 0 up, < 0 down; x, y; modifiers
+    // A touch contact: pointerId (the low 16 bits of the system's id), x, y in client pixels.
+    PointerDown,
+    PointerUpdate,
+    PointerUp,
+    KeyMenuEnter, // Alt+Enter, the system's full-screen toggle request
+    DeviceChange, // a joystick or game controller came or went
 };
 
 constexpr uint32_t kWindowModShift = 1;
@@ -149,6 +158,7 @@ struct WindowMessage {
     int width = 0, height = 0;
     int button = 0;
     int wheel = 0;
+    int pointerId = 0;
     char text[8] = {};
 };
 
@@ -157,7 +167,8 @@ using WindowMessageHandler = void (*)(const WindowMessage& message, void* user);
 
 // Takes every waiting event off the queue: window events go to their windows' callbacks and,
 // with input, to handler as messages. Stops at the quit message, leaving later events queued,
-// and then answers false.
+// and then answers false. Alt+F4 is the close request (the key itself is not reported down), and
+// Alt+Enter is reported as the Enter key followed by KeyMenuEnter.
 bool Window_PumpMessages(WindowMessageHandler handler, void* user);
 // Queues the quit message behind whatever is waiting; the next pump that reaches it stops.
 void Window_PostQuitMessage();

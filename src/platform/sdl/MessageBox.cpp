@@ -32,6 +32,8 @@ Uint32 MessageBox_Flags(MessageBoxKind kind)
         return SDL_MESSAGEBOX_ERROR;
     case MessageBoxKind::Warning:
         return SDL_MESSAGEBOX_WARNING;
+    case MessageBoxKind::Plain:
+        return 0;
     case MessageBoxKind::Information:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Keys.h"
@@ -120,6 +121,15 @@ public:
     bool GetBordersSize(int* top, int* left, int* bottom, int* right) const override
     {
         return SDL_GetWindowBordersSize(m_window, top, left, bottom, right) == 0;
+    }
+
+    void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) override
+    {
+        // SDL takes client sizes and refuses 0, so an unlimited side is 1 below and the largest
+        // size X11 can describe above.
+        constexpr int kUnlimited = 32767;
+        SDL_SetWindowMinimumSize(m_window, std::max(minWidth, 1), std::max(minHeight, 1));
+        SDL_SetWindowMaximumSize(m_window, maxWidth > 0 ? maxWidth : kUnlimited, maxHeight > 0 ? maxHeight : kUnlimited);
     }
 
     bool SetFullscreen(bool fullscreen) override
@@ -243,6 +253,9 @@ CSdlWindow* OwnerOf(uint32_t windowId)
     return sdlWindow ? static_cast<CSdlWindow*>(SDL_GetWindowData(sdlWindow, CSdlWindow::kOwnerKey)) : nullptr;
 }
 
+constexpr int kVirtualKeyReturn = 0x0D;
+constexpr int kVirtualKeyF4 = 0x73;
+
 uint32_t KeyModifiers(uint16_t mod)
 {
     uint32_t out = 0;
@@ -318,8 +331,39 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
         message.extended = key.extended;
         message.repeat = event.key.repeat != 0;
         message.modifiers = KeyModifiers(event.key.keysym.mod);
+        if (message.kind == WindowMessageKind::KeyDown && (message.modifiers & kWindowModAlt) != 0) {
+            if (key.code == kVirtualKeyF4) {
+                // The system menu's accelerator: the window is asked to close, the key is not
+                // a game key.
+                message = WindowMessage{};
+                message.kind = WindowMessageKind::Close;
+                break;
+            }
+            if (key.code == kVirtualKeyReturn && !message.repeat) {
+                handler(message, user);
+                message = WindowMessage{};
+                message.kind = WindowMessageKind::KeyMenuEnter;
+            }
+        }
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        message.kind = event.type == SDL_FINGERDOWN   ? WindowMessageKind::PointerDown
+                       : event.type == SDL_FINGERUP   ? WindowMessageKind::PointerUp
+                                                      : WindowMessageKind::PointerUpdate;
+        message.pointerId = int(uint64_t(event.tfinger.fingerId) & 0xFFFF);
+        int width = 0, height = 0;
+        if (SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID)) SDL_GetWindowSize(window, &width, &height);
+        message.x = int(event.tfinger.x * float(width));
+        message.y = int(event.tfinger.y * float(height));
+        break;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: message.kind = WindowMessageKind::DeviceChange; break;
     case SDL_TEXTINPUT: DeliverText(event.text.text, handler, user); return true;
     case SDL_MOUSEMOTION:
         message.kind = WindowMessageKind::MouseMove;
