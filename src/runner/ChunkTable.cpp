@@ -10,6 +10,7 @@
 #include "runner/Options.h"
 #include "runner/RoomList.h"
 #include "runner/Script.h"
+#include "runner/Timeline.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TWEN", TWEN_Load},
     {"FUNC", ReadFunctionReferences},
     {"FEAT", FEAT_Load},
+    {"TMLN", TMLN_Load},
     {"OBJT", OBJT_Load},
     {"ROOM", ROOM_Load},
     {"NINE", ReadNineSlices},

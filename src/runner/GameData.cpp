@@ -34,6 +34,7 @@
 #include "runner/RoomList.h"
 #include "runner/Script.h"
 #include "runner/StringTable.h"
+#include "runner/Timeline.h"
 
 namespace {
 
@@ -314,6 +315,7 @@ bool LoadChunks(uint8_t* image, size_t size)
 {
     g_RunnerLogConsole->Output("initialise everything! %p, %u\n", static_cast<void*>(image), unsigned(size));
     Script_Init();
+    TimeLine_Init();
     ChunkLists_Clear();
     Options_Reset();
     Code_BindGlobalLinks();
@@ -357,6 +359,11 @@ bool PrepareGame()
         ShowFailure("Failed to compile the scripts.");
         return false;
     }
+    g_RunnerLogConsole->Output("TimeLine_Prepare() \n");
+    if (!TimeLine_PrepareAll()) {
+        ShowFailure("Failed to compile the actions in the time lines.");
+        return false;
+    }
     Object_LogCount();
     BuildObjectEventLists();
     g_RunnerLogConsole->Output("Finished PrepareGame() \n");
@@ -370,6 +377,7 @@ void FreeGameData()
     InstanceHash_Free();
     ObjectEventLists_Free();
     Object_FreeAll();
+    TimeLine_FreeAll();
     Script_Free();
     Code_Free();
     ChunkLists_Clear();
