@@ -23,28 +23,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kSnap = 0.0001f;
 
-struct ChangeLists {
-    std::vector<CInstance*> depth;
-    std::vector<CInstance*> activation;
-    std::vector<CInstance*> object;
-};
-
-ChangeLists& Changes()
-{
-    static ChangeLists lists;
-    return lists;
-}
-
-void QueueOnce(std::vector<CInstance*>& list, CInstance* instance)
-{
-    if (std::find(list.begin(), list.end(), instance) == list.end()) list.push_back(instance);
-}
-
-void Dequeue(std::vector<CInstance*>& list, CInstance* instance)
-{
-    list.erase(std::remove(list.begin(), list.end(), instance), list.end());
-}
-
 // A value this close to an integer is the integer: it removes the residue of cos 90 and the
 // like, so motion that should be axis-aligned stays exactly so.
 float Snap(float value)
@@ -134,10 +112,7 @@ void CInstance::DropWeakRefs()
 
 void CInstance::Detach()
 {
-    ChangeLists& lists = Changes();
-    Dequeue(lists.depth, this);
-    Dequeue(lists.activation, this);
-    Dequeue(lists.object, this);
+    Run_RemoveFromPendingLists(this);
     SpatialIndex_Remove(this);
     LeaveObjectLists();
     if (Run_Room != nullptr) Run_Room->RemoveInstance(this);
@@ -256,7 +231,7 @@ void CInstance::CopyFrom(const CInstance& source, bool joinObjectLists)
 
 void CInstance::ChangeObject(int32_t objectIndex)
 {
-    QueueOnce(Changes().object, this);
+    Instance_QueueObjectChange(this);
     m_instanceFlags |= INSTANCE_OBJECT_CHANGED;
     m_objectIndex = objectIndex;
     if (m_previousObject == nullptr) m_previousObject = m_object;
@@ -441,7 +416,7 @@ void CInstance::SetDeactivated(bool deactivated)
 
 void CInstance::Deactivate()
 {
-    if ((m_instanceFlags & INSTANCE_IN_DEACTIVATED_LIST) == 0) QueueOnce(Changes().activation, this);
+    if ((m_instanceFlags & INSTANCE_IN_DEACTIVATED_LIST) == 0) Instance_QueueActivationChange(this);
     const bool was = (m_instanceFlags & INSTANCE_DEACTIVATED) != 0;
     m_instanceFlags |= INSTANCE_DEACTIVATED;
     if (!was) g_InstanceListsChanged[0] = g_InstanceListsChanged[1] = true;
@@ -449,7 +424,7 @@ void CInstance::Deactivate()
 
 void CInstance::Activate()
 {
-    if ((m_instanceFlags & INSTANCE_IN_DEACTIVATED_LIST) != 0) QueueOnce(Changes().activation, this);
+    if ((m_instanceFlags & INSTANCE_IN_DEACTIVATED_LIST) != 0) Instance_QueueActivationChange(this);
     const bool was = (m_instanceFlags & INSTANCE_DEACTIVATED) != 0;
     if (was) SpatialIndex_Touch(this);
     m_instanceFlags &= ~INSTANCE_DEACTIVATED;
@@ -462,40 +437,9 @@ PathAndTimeline& CInstance::PathRecord()
     return *m_path;
 }
 
-const std::vector<CInstance*>& Instance_DepthChanges()
+bool CInstance::AdvancePath()
 {
-    return Changes().depth;
-}
-
-const std::vector<CInstance*>& Instance_ActivationChanges()
-{
-    return Changes().activation;
-}
-
-const std::vector<CInstance*>& Instance_ObjectChanges()
-{
-    return Changes().object;
-}
-
-void Instance_QueueDepthChange(CInstance* instance)
-{
-    QueueOnce(Changes().depth, instance);
-}
-
-void Instance_ApplyObjectChanges()
-{
-    // Applying may queue nothing new, but swap first so the list is empty if it raises.
-    std::vector<CInstance*> pending;
-    pending.swap(Changes().object);
-    for (CInstance* instance : pending) {
-        instance->ApplyObjectChange();
-        instance->m_instanceFlags &= ~INSTANCE_OBJECT_CHANGED;
-    }
-}
-
-void Instance_ClearChangeLists()
-{
-    Changes().depth.clear();
-    Changes().activation.clear();
-    Changes().object.clear();
+    // No path exists until the path resources arrive, and a step along a missing path does
+    // nothing.
+    return false;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/ObjectBase.h"
+#include "runner/InstanceListChanges.h"
 
 class CCode;
 class CObject;
@@ -91,6 +92,12 @@ public:
     void SetObjectIndex(int32_t objectIndex, bool joinObjectLists);
     void ChangeObject(int32_t objectIndex);
     void ApplyObjectChange();
+    // One step of image_index (or of the sequence head that drives the sprite's frames), with
+    // the animation-end event on a wrap (Animation.cpp).
+    void UpdateAnimation();
+    void UpdateSpriteSequence(float head, bool setDirectly);
+    // One step along the path; true when an end was reached while the path speed is not 0.
+    bool AdvancePath();
 
     void SetPosition(float x, float y);
     void SetImageAngle(float value);
@@ -187,15 +194,6 @@ extern bool g_InstanceListsChanged[2];
 // The data file's format version below which instances take their object's depth on a change
 // of object (files without layers).
 constexpr uint8_t INSTANCE_LAYERS_FORMAT = 2;
-
-// The change lists: each instance at most once; drained by the step's list maintenance.
-const std::vector<CInstance*>& Instance_DepthChanges();
-const std::vector<CInstance*>& Instance_ActivationChanges();
-const std::vector<CInstance*>& Instance_ObjectChanges();
-void Instance_QueueDepthChange(CInstance* instance);
-// Applies every queued change of object, clears the flag and empties the list.
-void Instance_ApplyObjectChanges();
-void Instance_ClearChangeLists();
 
 // The instance behind a value's object, or null for anything that is not an instance.
 inline CInstance* Instance_Of(PTObjectBase* object)

@@ -170,6 +170,8 @@ public:
     void Serialise(IBuffer& buffer);
     void Deserialise(IBuffer& buffer, bool isCurrentRoom);
     void ScrollBackgrounds();
+    // The per-step layer animation (major version 2 on): no room has layers until they arrive.
+    void UpdateLayers() {}
     void SortTilesByDepth();
 
     int32_t m_lastTileIndex = -1;

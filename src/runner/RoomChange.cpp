@@ -12,7 +12,7 @@
 #include "runner/GeneralInfo.h"
 #include "runner/Instance.h"
 #include "runner/InstanceIdIndex.h"
-#include "runner/InstanceLists.h"
+#include "runner/InstanceListChanges.h"
 #include "runner/Object.h"
 #include "runner/Room.h"
 #include "runner/RoomList.h"
@@ -45,7 +45,7 @@ std::vector<CInstance*>& Carried()
 
 void Tidy()
 {
-    InstanceLists_Update();
+    ProcessInstanceListChanges();
     if (Run_Room != nullptr) Run_Room->RemoveDestroyedInstances(false);
 }
 
@@ -226,7 +226,7 @@ void Room_End(bool gameEnding)
         Tidy();
     }
     g_PendingRoomRequest = saved;
-    InstanceLists_Update();
+    ProcessInstanceListChanges();
 
     DropCarried();
     for (CInstance* instance = room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext)

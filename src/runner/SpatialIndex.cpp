@@ -13,3 +13,5 @@ bool SpatialIndex_AllInstances()
 {
     return false;
 }
+
+void Collision_ProcessEvents() {}

@@ -10,3 +10,6 @@ void SpatialIndex_Touch(CInstance* instance);
 void SpatialIndex_Remove(CInstance* instance);
 // The switch that keeps every instance in the index, solid or not.
 bool SpatialIndex_AllInstances();
+// The collision-event pass of the step (rooms without a physics world); with no index there is
+// nothing to find.
+void Collision_ProcessEvents();

@@ -10,6 +10,9 @@ struct SpriteFacts {
     int32_t height = 0;
     int32_t xorigin = 0;
     int32_t yorigin = 0;
+    // Frames per game frame (speed type 1) or per second (any other type).
+    float playbackSpeed = 1.0f;
+    int32_t playbackSpeedType = 1;
 };
 
 // True with the facts filled when the sprite exists.

@@ -1,0 +1,330 @@
+// The game step: animation, the instance-list change queues, the motion stage and the order of
+// the stages with the room-request stop, on a world built in the test.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WorldTestSupport.h"
+#include "runner/Animation.h"
+#include "runner/GameStep.h"
+#include "runner/GameWindow.h"
+#include "runner/InstanceListChanges.h"
+#include "runner/MainLoop.h"
+#include "runner/SpriteQuery.h"
+
+namespace {
+
+SpriteFacts s_sprite;
+
+bool QuerySprite(int32_t sprite, SpriteFacts* out)
+{
+    if (sprite != 0) return false;
+    *out = s_sprite;
+    return true;
+}
+
+class GameStep : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        s_sprite = SpriteFacts{};
+        SpriteQuery_Set(QuerySprite);
+    }
+
+    void TearDown() override
+    {
+        SpriteQuery_Set(nullptr);
+        Animation_SequenceServices() = AnimationSequenceServices{};
+        InstanceLists_Services() = InstanceListServices{};
+        GameStep_Services() = GameStepServices{};
+        g_GameSpeed.Reset();
+        g_GameSpeed.fps = 0.0;
+        WorldTest::TearDown();
+    }
+
+    std::vector<int32_t> ActiveIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const CInstance* at = m_room.m_activeFirst; at != nullptr; at = at->m_roomNext) ids.push_back(at->m_id);
+        return ids;
+    }
+};
+
+TEST_F(GameStep, AnimationAdvancesAndWrapsOncePerStep)
+{
+    struct Case {
+        const char* name;
+        int32_t majorVersion;
+        int32_t sprite;
+        int32_t frames;
+        int32_t speedType;
+        float playbackSpeed;
+        float index;
+        float imageSpeed;
+        float expected;
+        int ends;
+    };
+    const Case cases[] = {
+        {"above the count wraps to the start", 1, 0, 4, 1, 1.0f, 4.5f, 0.0f, 0.5f, 1},
+        {"one wrap only", 1, 0, 4, 1, 1.0f, 9.0f, 0.0f, 5.0f, 1},
+        {"below zero wraps to the end", 1, 0, 4, 1, 1.0f, 0.5f, -1.0f, 3.5f, 1},
+        {"in range raises nothing", 1, 0, 4, 1, 1.0f, 1.0f, 1.0f, 2.0f, 0},
+        {"exactly the count wraps", 1, 0, 4, 1, 1.0f, 3.0f, 1.0f, 0.0f, 1},
+        {"no sprite: no images, no animation end", 1, -1, 0, 1, 1.0f, 5.0f, 1.0f, 6.0f, 0},
+        {"frames per game frame", 2, 0, 8, 1, 2.0f, 1.0f, 1.5f, 4.0f, 0},
+        {"frames per second at 60", 2, 0, 8, 0, 30.0f, 1.0f, 1.0f, 1.5f, 0},
+        {"legacy data ignores the sprite speed", 1, 0, 8, 0, 30.0f, 1.0f, 1.0f, 2.0f, 0},
+    };
+    CObject& object = AddObject(0);
+    int ends = 0;
+    AddEvent(object, EVENT_OTHER, 7, [&](PTObjectBase*, PTObjectBase*) { ++ends; });
+    g_GameSpeed.Set(60.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GeneralInfo.majorVersion = c.majorVersion;
+        s_sprite.frameCount = c.frames;
+        s_sprite.playbackSpeedType = c.speedType;
+        s_sprite.playbackSpeed = c.playbackSpeed;
+        CInstance* instance = MakeInstance(0, 100001 + int32_t(&c - cases));
+        instance->m_spriteIndex = c.sprite;
+        instance->m_imageIndex = c.index;
+        instance->m_imageSpeed = c.imageSpeed;
+        ends = 0;
+        instance->UpdateAnimation();
+        EXPECT_FLOAT_EQ(instance->m_imageIndex, c.expected);
+        EXPECT_EQ(ends, c.ends);
+    }
+}
+
+TEST_F(GameStep, SequenceHeadShowsTheImageIndexAScriptSet)
+{
+    const SequenceFrameKey even[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
+    const SequenceFrameKey uneven[] = {{0, 2}, {2, 1}};
+    struct Case {
+        const char* name;
+        const SequenceFrameKey* keys;
+        int32_t count;
+        int32_t images;
+        float index;
+        float head;
+    };
+    const Case cases[] = {
+        {"inside the first loop", even, 4, 4, 2.5f, 2.5f},
+        {"a later loop starts at its multiple", even, 4, 4, 6.0f, 6.0f},
+        {"below zero is the loop before", even, 4, 4, -0.5f, -0.5f},
+        {"a fraction within the tolerance moves to the next key", even, 4, 4, 3.999999f, 3.0f},
+        {"keys of their own lengths", uneven, 2, 2, 0.5f, 1.0f},
+        {"second of uneven keys", uneven, 2, 2, 1.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(Animation_HeadForImageIndex(c.index, c.images, c.keys, c.count), c.head);
+    }
+}
+
+// A sequence of four one-unit keys that loops and reports its end at the wrap.
+const SequenceFrameKey s_loopKeys[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
+std::vector<std::pair<float, float>> s_crossed;
+
+TEST_F(GameStep, SequenceDrivenSpriteMovesItsHeadAndEndsAtTheWrap)
+{
+    g_GeneralInfo.majorVersion = 2;
+    s_sprite.frameCount = 4;
+    s_crossed.clear();
+    AnimationSequenceServices& services = Animation_SequenceServices();
+    services.facts = [](int32_t, SpriteSequenceFacts* out) {
+        out->playbackSpeed = 0.5f;
+        out->frameKeys = s_loopKeys;
+        out->frameKeyCount = 4;
+        return true;
+    };
+    services.wrapHead = [](int32_t, float* head) {
+        if (*head < 4.0f) return false;
+        *head -= 4.0f;
+        return true;
+    };
+    services.frameAtHead = [](int32_t, float head) { return float(int(head)); };
+    services.dispatchCrossedEvents = [](CInstance*, int32_t, float from, float to) { s_crossed.push_back({from, to}); };
+    CObject& object = AddObject(0);
+    int ends = 0;
+    AddEvent(object, EVENT_OTHER, 7, [&](PTObjectBase*, PTObjectBase*) { ++ends; });
+    CInstance* instance = MakeInstance(0, 100001);
+    instance->m_spriteIndex = 0;
+    instance->m_sequenceSpeed = 2.0f;
+    instance->m_imageSpeed = 1.0f;
+    instance->m_imageIndex = 3.0f; // set by a script: the head jumps to 3, then steps by 1
+    instance->UpdateAnimation();
+    EXPECT_FLOAT_EQ(instance->m_sequenceHead, 0.0f);
+    EXPECT_FLOAT_EQ(instance->m_sequenceHeadPrevious, 3.0f);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 0.0f);
+    EXPECT_EQ(ends, 1);
+    // Only the step dispatches crossed events, not the jump.
+    ASSERT_EQ(s_crossed.size(), 1u);
+    EXPECT_FLOAT_EQ(s_crossed[0].first, 3.0f);
+}
+
+TEST_F(GameStep, LegacyDepthQueueKeepsArrivalOrderAndPutsMovedInstancesLast)
+{
+    g_GeneralInfo.majorVersion = 1;
+    AddObject(0);
+    CInstance* a = MakeInstance(0, 1);
+    CInstance* b = MakeInstance(0, 2);
+    CInstance* c = MakeInstance(0, 3);
+    c->m_depth = 10.0f;
+    Instance_QueueDepthChange(c);
+    ProcessInstanceListChanges();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{1, 2, 3}));
+    c->m_depth = 0.0f; // back among a and b: after both
+    Instance_QueueDepthChange(c);
+    Instance_QueueDepthChange(c);
+    ProcessInstanceListChanges();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{1, 2, 3}));
+    Instance_QueueDepthChange(a); // the same depth still moves it after the others
+    ProcessInstanceListChanges();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{2, 3, 1}));
+    b->m_depth = -5.0f;
+    a->m_depth = -5.0f;
+    Instance_QueueDepthChange(a);
+    Instance_QueueDepthChange(b);
+    ProcessInstanceListChanges();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(Instance_DepthChanges().empty());
+    // A deactivated instance is left where it is.
+    c->m_depth = -10.0f;
+    c->Deactivate();
+    Instance_QueueDepthChange(c);
+    ProcessInstanceListChanges();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(m_room.m_deactivatedFirst, c);
+}
+
+std::vector<int32_t> s_movedToLayer;
+
+TEST_F(GameStep, DepthChangesWithLayersGoToTheLayerService)
+{
+    g_GeneralInfo.majorVersion = 2;
+    AddObject(0);
+    CInstance* a = MakeInstance(0, 1);
+    MakeInstance(0, 2);
+    s_movedToLayer.clear();
+    InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) { s_movedToLayer.push_back(instance->m_id); };
+    a->m_depth = 10.0f;
+    Instance_QueueDepthChange(a);
+    ProcessInstanceListChanges();
+    EXPECT_EQ(s_movedToLayer, (std::vector<int32_t>{1}));
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{1, 2}));
+    // Without a layer service there are no layers: the list keeps the depth order.
+    InstanceLists_Services().moveToDepthLayer = nullptr;
+    Instance_QueueDepthChange(a);
+    ProcessInstanceListChanges();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{2, 1}));
+}
+
+std::vector<int32_t> s_removedSystems;
+
+TEST_F(GameStep, DetachedInstancesLeaveEveryQueueAndParticleRemovalsDrain)
+{
+    g_GeneralInfo.formatVersion = 1;
+    AddObject(0);
+    AddObject(1);
+    CInstance* instance = MakeInstance(0, 1);
+    instance->Deactivate();
+    instance->ChangeObject(1);
+    Instance_QueueDepthChange(instance);
+    EXPECT_EQ(Instance_ActivationChanges().size(), 1u);
+    EXPECT_EQ(Instance_ObjectChanges().size(), 1u);
+    EXPECT_EQ(Instance_DepthChanges().size(), 1u);
+    instance->Detach();
+    EXPECT_TRUE(Instance_ActivationChanges().empty());
+    EXPECT_TRUE(Instance_ObjectChanges().empty());
+    EXPECT_TRUE(Instance_DepthChanges().empty());
+
+    s_removedSystems.clear();
+    InstanceLists_Services().removeParticleSystemElement = [](int32_t system) { s_removedSystems.push_back(system); };
+    Run_QueueParticleSystemRemoval(4);
+    Run_QueueParticleSystemRemoval(2);
+    Run_QueueParticleSystemRemoval(4);
+    ProcessInstanceListChanges();
+    ProcessInstanceListChanges();
+    EXPECT_EQ(s_removedSystems, (std::vector<int32_t>{4, 2}));
+}
+
+TEST_F(GameStep, MotionAndPreviousPositionsOfOneStep)
+{
+    AddObject(0);
+    CInstance* falling = MakeInstance(0, 1, 10.0f, 20.0f);
+    falling->SetHspeed(2.0f);
+    falling->m_gravity = 1.0f; // straight down by default
+    CInstance* gone = MakeInstance(0, 2, 5.0f, 5.0f);
+    gone->SetHspeed(3.0f);
+    gone->m_instanceFlags |= INSTANCE_DESTROYED;
+    DoStep();
+    EXPECT_FLOAT_EQ(falling->m_xprevious, 10.0f);
+    EXPECT_FLOAT_EQ(falling->m_yprevious, 20.0f);
+    EXPECT_FLOAT_EQ(falling->m_x, 12.0f);
+    EXPECT_FLOAT_EQ(falling->m_y, 21.0f);
+    EXPECT_FLOAT_EQ(falling->m_vspeed, 1.0f);
+    EXPECT_FLOAT_EQ(gone->m_x, 5.0f);
+}
+
+TEST_F(GameStep, AResizeRaisesTheDrawResizeEventOnceAndTidiesTheRoom)
+{
+    CObject& object = AddObject(0);
+    int resizes = 0;
+    AddEvent(object, EVENT_DRAW, 65, [&](PTObjectBase*, PTObjectBase*) { ++resizes; });
+    MakeInstance(0, 1);
+    g_GameWindowState.windowResized = true;
+    DoStep();
+    DoStep();
+    EXPECT_FALSE(g_GameWindowState.windowResized);
+    EXPECT_EQ(resizes, 1);
+}
+
+// A room request from a step stage stops the step there: the hooks of later stages never run.
+std::vector<std::string> s_stages;
+
+TEST_F(GameStep, ARoomRequestStopsTheStepAfterItsStage)
+{
+    GameStepServices& services = GameStep_Services();
+    services.sequencesBeginStep = [] { s_stages.push_back("sequences begin"); };
+    services.networkPoll = [] { s_stages.push_back("network"); };
+    services.keyboardEvents = [] {
+        s_stages.push_back("keyboard");
+        g_PendingRoomRequest = 1;
+    };
+    services.mouseEvents = [] { s_stages.push_back("mouse"); };
+    services.sequencesEndStep = [] { s_stages.push_back("sequences end"); };
+    services.particlesUpdate = [] { s_stages.push_back("particles"); };
+    AddObject(0);
+    CInstance* instance = MakeInstance(0, 1);
+    instance->SetHspeed(1.0f);
+    g_GeneralInfo.majorVersion = 1;
+    s_stages.clear();
+    DoStep();
+    EXPECT_EQ(s_stages, (std::vector<std::string>{"sequences begin", "network", "keyboard"}));
+    EXPECT_FLOAT_EQ(instance->m_x, 0.0f); // no motion in the old room
+
+    // Queued list changes are still applied before the step returns.
+    s_stages.clear();
+    g_PendingRoomRequest = ROOM_REQUEST_NONE;
+    services.keyboardEvents = [] {
+        s_stages.push_back("keyboard");
+        Run_Room->m_activeFirst->m_depth = 5.0f;
+        Instance_QueueDepthChange(Run_Room->m_activeFirst);
+        g_PendingRoomRequest = ROOM_REQUEST_GAME_END;
+    };
+    DoStep();
+    EXPECT_TRUE(Instance_DepthChanges().empty());
+    EXPECT_EQ(instance->m_sortDepth, 5.0f);
+    g_PendingRoomRequest = ROOM_REQUEST_NONE;
+    s_stages.clear();
+    services.keyboardEvents = nullptr;
+    DoStep();
+    EXPECT_EQ(s_stages, (std::vector<std::string>{"sequences begin", "network", "mouse", "sequences end", "particles"}));
+    EXPECT_FLOAT_EQ(instance->m_x, 1.0f);
+}
+
+} // namespace
