@@ -5,10 +5,15 @@
 #include <thread>
 
 #include "core/Console.h"
+#include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
+#include "runner/CommandLine.h"
 #include "runner/GeneralInfo.h"
 #include "runner/MainLoop.h"
 #include "runner/Options.h"
+#include "runner/PointerEvents.h"
+#include "runner/StepStages.h"
+#include "runner/WindowServices.h"
 
 GameWindowState g_GameWindowState;
 
@@ -64,6 +69,9 @@ void KeyUp(const WindowMessage& message)
 
 void ScheduleResize(int width, int height)
 {
+    // Fullscreen sizes, and the ones the display layer causes by resizing its swap chain, are the
+    // display layer's own.
+    if (g_GraphicsDevice.windowFullscreen || g_GraphicsDevice.resizingSwapChain) return;
     if (g_GameWindowState.skipFirstSize) {
         g_GameWindowState.skipFirstSize = false;
         return;
@@ -90,6 +98,31 @@ void ButtonUp(const WindowMessage& message)
     if (s_input.buttonUp) s_input.buttonUp(message.button, message.x, message.y);
 }
 
+void Touch(int record, const WindowMessage& message, bool down)
+{
+    if (record >= 0 && record < kPointerTouchDevices && s_input.touch) s_input.touch(record, message.x, message.y, down);
+}
+
+void FocusGained()
+{
+    g_GameWindowState.active = true;
+    if (g_GraphicsDevice.fullscreenWanted && !g_GraphicsDevice.windowFullscreen) {
+        g_DebugConsole->Output("Trying to reset display as we're not in fullscreen\n");
+        g_FrameClock.resetCountdown = kResizeCountdown;
+    }
+}
+
+void ToggleFullscreen()
+{
+    if (g_Options.altEnterFullscreen) Window_SetFullscreen(!Window_GetFullscreen());
+}
+
+void DevicesChanged()
+{
+    Joystick_RefreshPresence();
+    if (s_input.devicesChanged) s_input.devicesChanged(!g_Switches.noDirectInput);
+}
+
 void Dispatch(const WindowMessage& message, void*)
 {
     WndProc(message);
@@ -110,7 +143,7 @@ void WndProc(const WindowMessage& message)
         PostQuitMessageToWindow();
         break;
     case WindowMessageKind::Size: ScheduleResize(message.width, message.height); break;
-    case WindowMessageKind::FocusGained: g_GameWindowState.active = true; break;
+    case WindowMessageKind::FocusGained: FocusGained(); break;
     case WindowMessageKind::FocusLost:
         g_GameWindowState.active = false;
         if (s_input.clearInput) s_input.clearInput();
@@ -128,6 +161,17 @@ void WndProc(const WindowMessage& message)
     case WindowMessageKind::Wheel:
         if (s_input.wheel) s_input.wheel(message.wheel, message.modifiers, message.x, message.y);
         break;
+    case WindowMessageKind::PointerDown:
+        Touch(PointerEvents_Down(message.pointerId, message.x, message.y), message, true);
+        break;
+    case WindowMessageKind::PointerUpdate:
+        Touch(PointerEvents_Update(message.pointerId, message.x, message.y), message, true);
+        break;
+    case WindowMessageKind::PointerUp:
+        Touch(PointerEvents_Up(message.pointerId, message.x, message.y), message, false);
+        break;
+    case WindowMessageKind::KeyMenuEnter: ToggleFullscreen(); break;
+    case WindowMessageKind::DeviceChange: DevicesChanged(); break;
     }
 }
 
@@ -174,7 +218,14 @@ bool CreateGameWindow(int width, int height, bool hidden)
     }
     const bool showCursor = (flags & GENERAL_FLAG_SHOW_CURSOR) != 0 && g_Options.showCursor;
     GameWindow_SetCursor(showCursor ? kGameCursorArrow : kGameCursorNone);
+    GameWindow_ApplySizeLimits();
     return true;
+}
+
+void GameWindow_ApplySizeLimits()
+{
+    if (s_window)
+        s_window->SetSizeLimits(Window_GetMinWidth(), Window_GetMinHeight(), Window_GetMaxWidth(), Window_GetMaxHeight());
 }
 
 SystemCursor GameWindow_CursorOfSlot(int slot)

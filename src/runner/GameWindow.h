@@ -27,6 +27,10 @@ struct WindowInputHandlers {
     void (*wheel)(int delta, uint32_t modifiers, int x, int y) = nullptr;
     // Focus left the game: the keyboard state and mouse device 0 are cleared.
     void (*clearInput)() = nullptr;
+    // Touch device 0 to 9 (pointer records 0 to 9): position and whether it is down.
+    void (*touch)(int device, int x, int y, bool down) = nullptr;
+    // Devices came or went: rescan the gamepad slots; directInput is false under -nodirectinput.
+    void (*devicesChanged)(bool directInput) = nullptr;
 };
 WindowInputHandlers& GameWindow_InputHandlers();
 
@@ -69,6 +73,9 @@ SystemCursor GameWindow_CursorOfSlot(int slot);
 // the windowing system cannot show it (offscreen), so the choice is not lost.
 void GameWindow_SetCursor(int slot);
 int GameWindow_CurrentCursor();
+
+// Hands the window services' minimum and maximum client sizes to the window (0: no limit).
+void GameWindow_ApplySizeLimits();
 
 // Start-up values of the window and run globals.
 void Window_ResetGlobals();

@@ -301,21 +301,25 @@ int32_t Window_GetCursor()
 void Window_SetMinWidth(int32_t value)
 {
     s_minWidth = value;
+    GameWindow_ApplySizeLimits();
 }
 
 void Window_SetMinHeight(int32_t value)
 {
     s_minHeight = value;
+    GameWindow_ApplySizeLimits();
 }
 
 void Window_SetMaxWidth(int32_t value)
 {
     s_maxWidth = value;
+    GameWindow_ApplySizeLimits();
 }
 
 void Window_SetMaxHeight(int32_t value)
 {
     s_maxHeight = value;
+    GameWindow_ApplySizeLimits();
 }
 
 int32_t Window_GetMinWidth()

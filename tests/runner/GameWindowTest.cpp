@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
+#include "runner/CommandLine.h"
 #include "runner/GeneralInfo.h"
 #include "runner/MainLoop.h"
+#include "runner/Options.h"
+#include "runner/PointerEvents.h"
+#include "runner/WindowServices.h"
 
 namespace {
 
@@ -23,9 +28,20 @@ protected:
         GameWindow_InputHandlers() = WindowInputHandlers{};
         GameWindow_InputHandlers().keyDown = [](int key, bool, uint32_t) { s_keys.push_back("down " + std::to_string(key)); };
         GameWindow_InputHandlers().keyUp = [](int key, uint32_t) { s_keys.push_back("up " + std::to_string(key)); };
+        GameWindow_InputHandlers().touch = [](int device, int x, int y, bool down) {
+            s_keys.push_back("touch " + std::to_string(device) + " " + std::to_string(x) + "," + std::to_string(y) +
+                             (down ? " down" : " up"));
+        };
+        PointerEvents_ClearPending();
+        PointerEvents_ClearFrame();
     }
     void TearDown() override
     {
+        PointerEvents_ClearPending();
+        PointerEvents_ClearFrame();
+        Window_SetFullscreen(false);
+        g_Options = GameOptions{};
+        g_Switches.noDirectInput = false;
         GameWindow_InputHandlers() = WindowInputHandlers{};
         Window_ResetGlobals();
         MainLoop_Reset();
@@ -37,6 +53,16 @@ protected:
         message.kind = kind;
         message.virtualKey = key;
         message.extended = extended;
+        return message;
+    }
+
+    static WindowMessage Pointer(WindowMessageKind kind, int id, int x, int y)
+    {
+        WindowMessage message;
+        message.kind = kind;
+        message.pointerId = id;
+        message.x = x;
+        message.y = y;
         return message;
     }
 };
@@ -150,6 +176,138 @@ TEST_F(GameWindowTest, TheCursorChoiceIsKeptWithoutAWindow)
     EXPECT_EQ(GameWindow_CurrentCursor(), 3);
     GameWindow_SetCursor(kGameCursorArrow);
     EXPECT_EQ(GameWindow_CurrentCursor(), kGameCursorArrow);
+}
+
+TEST_F(GameWindowTest, SizesOfTheDisplayLayersOwnAreNotScheduled)
+{
+    struct Case {
+        const char* name;
+        bool fullscreen, resizingSwapChain;
+        int countdown;
+    } cases[] = {
+        {"windowed", false, false, 10},
+        {"fullscreen", true, false, 0},
+        {"the swap chain resizing", false, true, 0},
+    };
+    const GraphicsDeviceState saved = g_GraphicsDevice;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window_ResetGlobals();
+        MainLoop_Reset();
+        g_GameWindowState.skipFirstSize = false;
+        g_GraphicsDevice.windowFullscreen = c.fullscreen;
+        g_GraphicsDevice.resizingSwapChain = c.resizingSwapChain;
+        WindowMessage size;
+        size.kind = WindowMessageKind::Size;
+        size.width = 800;
+        size.height = 600;
+        WndProc(size);
+        EXPECT_EQ(g_FrameClock.resetCountdown, c.countdown);
+    }
+    g_GraphicsDevice = saved;
+}
+
+TEST_F(GameWindowTest, RegainingFocusOutOfAWantedFullscreenResetsTheDisplay)
+{
+    const GraphicsDeviceState saved = g_GraphicsDevice;
+    g_GraphicsDevice.fullscreenWanted = true;
+    g_GraphicsDevice.windowFullscreen = false;
+    WindowMessage message;
+    message.kind = WindowMessageKind::FocusGained;
+    WndProc(message);
+    EXPECT_EQ(g_FrameClock.resetCountdown, 10);
+    MainLoop_Reset();
+    g_GraphicsDevice.windowFullscreen = true;
+    WndProc(message);
+    EXPECT_EQ(g_FrameClock.resetCountdown, 0);
+    g_GraphicsDevice = saved;
+}
+
+TEST_F(GameWindowTest, TouchContactsFillThePendingPointerTable)
+{
+    using K = WindowMessageKind;
+    struct Step {
+        WindowMessageKind kind;
+        int id, x, y;
+        int record;
+        uint32_t state;
+        std::vector<std::string> touches;
+    } steps[] = {
+        {K::PointerDown, 7, 10, 20, 0, kPointerStatePressed, {"touch 0 10,20 down"}},
+        {K::PointerDown, 9, 30, 40, 1, kPointerStatePressed, {"touch 1 30,40 down"}},
+        {K::PointerUpdate, 7, 11, 21, 0, kPointerStateMoved, {"touch 0 11,21 down"}},
+        {K::PointerUp, 7, 12, 22, 0, 0, {"touch 0 12,22 up"}},
+        {K::PointerUpdate, 7, 13, 23, 0, 0, {}},   // a released contact is not found again
+        {K::PointerUp, 0, 13, 23, 0, 0, {}},       // nor is the released record's id 0
+        {K::PointerDown, 8, 50, 60, 0, kPointerStatePressed, {"touch 0 50,60 down"}}, // the free record
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        s_keys.clear();
+        WndProc(Pointer(step.kind, step.id, step.x, step.y));
+        EXPECT_EQ(g_PendingPointerEvents[step.record].state, step.state);
+        EXPECT_EQ(s_keys, step.touches);
+    }
+    EXPECT_EQ(g_PendingPointerEvents[0].pointerId, 8);
+    EXPECT_EQ(g_PendingPointerEvents[1].x, 30);
+
+    EXPECT_EQ(g_FramePointerEvents[0].state, 0u); // the frame sees the table only when copied
+    PointerEvents_CopyPendingToFrame();
+    EXPECT_EQ(g_FramePointerEvents[0].state, kPointerStatePressed);
+    EXPECT_EQ(g_FramePointerEvents[1].pointerId, 9);
+}
+
+TEST_F(GameWindowTest, APointerBeyondTheTenthKeepsItsRecordButMovesNoTouchDevice)
+{
+    for (int id = 1; id <= kPointerTouchDevices; ++id) WndProc(Pointer(WindowMessageKind::PointerDown, id, id, id));
+    s_keys.clear();
+    WndProc(Pointer(WindowMessageKind::PointerDown, 99, 5, 6));
+    WndProc(Pointer(WindowMessageKind::PointerUpdate, 99, 7, 8));
+    EXPECT_TRUE(s_keys.empty());
+    EXPECT_EQ(g_PendingPointerEvents[kPointerTouchDevices].pointerId, 99);
+    EXPECT_EQ(g_PendingPointerEvents[kPointerTouchDevices].x, 7);
+    WndProc(Pointer(WindowMessageKind::PointerUp, 99, 7, 8));
+    EXPECT_EQ(g_PendingPointerEvents[kPointerTouchDevices].state, 0u);
+
+    // A full table drops the next contact.
+    for (int id = 100; id < 100 + kPointerEventRecords; ++id) WndProc(Pointer(WindowMessageKind::PointerDown, id, 0, 0));
+    EXPECT_EQ(PointerEvents_Down(1000, 0, 0), -1);
+}
+
+TEST_F(GameWindowTest, AltEnterTogglesFullscreenWhenTheOptionAllowsIt)
+{
+    struct Case {
+        const char* name;
+        bool allowed;
+        bool startFullscreen;
+        bool wantFullscreen;
+    } cases[] = {
+        {"windowed to fullscreen", true, false, true},
+        {"fullscreen to windowed", true, true, false},
+        {"not allowed", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Options.altEnterFullscreen = c.allowed;
+        Window_SetFullscreen(c.startFullscreen);
+        WindowMessage message;
+        message.kind = WindowMessageKind::KeyMenuEnter;
+        WndProc(message);
+        EXPECT_EQ(Window_GetFullscreen(), c.wantFullscreen);
+    }
+}
+
+TEST_F(GameWindowTest, ADeviceChangeRescansTheGamepadsUnlessDirectInputIsOff)
+{
+    static std::vector<bool> scans;
+    scans.clear();
+    GameWindow_InputHandlers().devicesChanged = [](bool directInput) { scans.push_back(directInput); };
+    WindowMessage message;
+    message.kind = WindowMessageKind::DeviceChange;
+    WndProc(message);
+    g_Switches.noDirectInput = true;
+    WndProc(message);
+    EXPECT_EQ(scans, (std::vector<bool>{true, false}));
 }
 
 } // namespace
