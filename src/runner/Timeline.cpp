@@ -36,6 +36,8 @@ uintptr_t TimelineMoment_ScriptEntry(int32_t script)
     return (uintptr_t(intptr_t(script)) << 1) | 1;
 }
 
+CTimeLine::CTimeLine() = default;
+
 CTimeLine::~CTimeLine()
 {
     Clear();

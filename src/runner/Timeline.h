@@ -29,7 +29,7 @@ uintptr_t TimelineMoment_ScriptEntry(int32_t script);
 
 class CTimeLine {
 public:
-    CTimeLine() = default;
+    CTimeLine();
     virtual ~CTimeLine();
     CTimeLine(const CTimeLine&) = delete;
     CTimeLine& operator=(const CTimeLine&) = delete;
