@@ -19,9 +19,11 @@
 namespace {
 
 constexpr int32_t kInstanceCount = 5000;
+int64_t s_events = 0;
 
 void Nudge(PTObjectBase* self, PTObjectBase*)
 {
+    ++s_events;
     auto* instance = static_cast<CInstance*>(self);
     instance->SetPosition(instance->m_x + 1.0f, instance->m_y);
 }
@@ -41,12 +43,12 @@ void AddStepEvent(CObject& object, int32_t subtype, CompiledCodeEntry& entry)
 
 void BM_GameStepFiveThousandInstances(benchmark::State& state)
 {
+    Object_Add(); // the slot that the object below takes
     auto object = std::make_unique<CObject>(0);
     AddStepEvent(*object, 1, s_entries[0]);
     AddStepEvent(*object, 0, s_entries[1]);
     AddStepEvent(*object, 2, s_entries[2]);
     Object_Insert(std::move(object));
-    Object_Add();
     BuildObjectEventLists();
     CRoom room;
     Run_Room = &room;
@@ -57,8 +59,11 @@ void BM_GameStepFiveThousandInstances(benchmark::State& state)
         room.AddInstance(instance);
         instances.push_back(instance);
     }
+    s_events = 0;
     for (auto _ : state) DoStep();
     state.SetItemsProcessed(int64_t(state.iterations()) * kInstanceCount);
+    // Checks that the step stages really reached every instance.
+    state.counters["events_per_step"] = double(s_events) / double(state.iterations());
     for (CInstance* instance : instances) delete instance;
     Run_Room = nullptr;
     ObjectEventLists_Free();
