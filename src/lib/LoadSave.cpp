@@ -1,6 +1,7 @@
 #include "lib/LoadSave.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,4 +109,23 @@ bool LoadSave_WriteSaveFile(const char* path, const void* data, int64_t size)
     File file(std::fopen(resolved.c_str(), "wb"));
     if (!file) return false;
     return size == 0 || std::fwrite(data, 1, size_t(size), file.get()) == size_t(size);
+}
+
+bool LoadSave_ResolveWritePath(char* out, size_t size, const char* path)
+{
+    if (!out || size == 0) return false;
+    std::string resolved = Resolve(TheRoots().save, path);
+    if (resolved.empty() || resolved.size() >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, resolved.c_str(), resolved.size() + 1);
+    return true;
+}
+
+bool DirectoryExists(const char* path)
+{
+    if (!path || !*path) return false;
+    std::error_code error;
+    return fs::is_directory(fs::path(path), error);
 }

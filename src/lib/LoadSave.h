@@ -7,6 +7,7 @@
 // inside it, and a path that climbs out with ".." is refused. An empty root stands for the
 // current directory.
 
+#include <cstddef>
 #include <cstdint>
 
 // Sets the game directory (read rule) and the save area (write rule); null leaves one as it is.
@@ -25,3 +26,10 @@ uint8_t* LoadSave_ReadSaveFile(const char* path, int64_t* size);
 // Writes size bytes to the path under the write rule, creating its parent folders; true when
 // the file opened and every byte was written.
 bool LoadSave_WriteSaveFile(const char* path, const void* data, int64_t size);
+
+// The path by the write rule into out (size bytes, terminated); false, with out empty, when
+// the path is refused or the result does not fit.
+bool LoadSave_ResolveWritePath(char* out, size_t size, const char* path);
+
+// True when the path names a directory.
+bool DirectoryExists(const char* path);
