@@ -1,0 +1,23 @@
+#pragma once
+// AllowedPaths: the read and write allow-lists of the file layer: folders (prefix entries) and
+// single files (exact entries) that the sandbox lets through besides the game's own folders.
+//
+// Entries are only ever added, for the life of the run. Main thread, and extension threads
+// through the runner interface; the lists take a lock of their own.
+
+enum AllowedPathsList : int {
+    ALLOWED_PATHS_READ = 0,
+    ALLOWED_PATHS_WRITE = 1,
+};
+
+// Pushes a copy of the path as a prefix entry or an exact entry; false for a null or empty
+// path or an unknown list.
+bool AllowedPaths_Add(int list, const char* path, bool prefix);
+// True when a prefix entry starts the path, or an exact entry equals it ignoring case.
+bool AllowedPaths_Match(int list, const char* path);
+// True when a prefix entry starts the path.
+bool AllowedPaths_MatchPrefix(int list, const char* path);
+// Entries of a list (tests).
+int AllowedPaths_Count(int list);
+// Empties both lists (shutdown, tests).
+void AllowedPaths_Clear();
