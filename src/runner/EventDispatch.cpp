@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/RValue.h"
 #include "runner/Event.h"
+#include "runner/EventPass.h"
 #include "runner/Instance.h"
 #include "runner/Object.h"
 #include "runner/Room.h"
@@ -165,16 +166,7 @@ void PerformAsyncEvent(int32_t kind)
 {
     if (kind < kAsyncFirst || kind > kAsyncLast || kind == kAsyncNeverDispatched) return;
     // Sequences get the event first once they exist.
-    const int64_t stamp = g_EventStamp++;
-    for (int32_t objectIndex : Event_ObjectList(EVENT_OTHER, kind)) {
-        CObject* object = Object_Find(objectIndex);
-        if (object == nullptr) continue;
-        auto& nodes = object->m_ownInstances.Nodes();
-        for (auto it = nodes.begin(); it != nodes.end();) {
-            CInstance* instance = *it++;
-            if ((instance->m_instanceFlags & (INSTANCE_GONE | INSTANCE_DEACTIVATED)) != 0) continue;
-            if (instance->m_creationStamp > stamp) continue;
-            PerformEventDirect(instance, instance, instance->m_objectIndex, EVENT_OTHER, kind);
-        }
-    }
+    EventPass_ForEach(EVENT_OTHER, kind, EventPass_Begin(), [&](CInstance* instance) {
+        PerformEventDirect(instance, instance, instance->m_objectIndex, EVENT_OTHER, kind);
+    });
 }

@@ -8,6 +8,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "runner/AsyncLoad.h"
 #include "runner/BoundingBox.h"
 #include "runner/Instance.h"
 #include "runner/Object.h"
@@ -355,6 +356,11 @@ bool GetConstant(PTObjectBase*, int32_t, RValue* result)
     return Real(result, Value);
 }
 
+bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, g_AsyncLoad);
+}
+
 // No instance has a physics object until the physics bridge arrives: every physics read is
 // undefined, and every write fails with the message of the first check it meets.
 bool GetPhysics(PTObjectBase* self, int32_t, RValue* result)
@@ -461,7 +467,7 @@ const BuiltinVariableRow kInstanceVariables[] = {
     {"timeline_speed", GetRecord<float, &P::timelineSpeed, -1>, SetRecordReal<&P::timelineSpeed>, 0},
     {"timeline_running", GetFlag<INSTANCE_TIMELINE_RUNNING>, SetFlagHalf<INSTANCE_TIMELINE_RUNNING>, 0},
     {"timeline_loop", GetFlag<INSTANCE_TIMELINE_LOOP>, SetFlagHalf<INSTANCE_TIMELINE_LOOP>, 0},
-    {"async_load", GetConstant<-1>, nullptr, 0},
+    {"async_load", GetAsyncLoad, nullptr, 0},
     {"event_data", GetConstant<-1>, nullptr, 0},
     {"phy_rotation", GetPhysics, SetPhysicsOnBody, 0},
     {"phy_position_x", GetPhysics, SetPhysicsInWorld, 0},
