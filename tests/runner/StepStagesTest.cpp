@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BuiltinVariables.h"
 #include "core/Convert.h"
 #include "core/RValue.h"
 #include "lib/DsMap.h"
@@ -20,6 +21,7 @@
 #include "runner/CameraManager.h"
 #include "runner/CommandLine.h"
 #include "runner/HttpRequestList.h"
+#include "runner/InstanceVariables.h"
 #include "runner/LegacyJoystick.h"
 #include "runner/SpriteQuery.h"
 #include "runner/StepStages.h"
@@ -488,21 +490,33 @@ std::string MapEntry(const char* key)
 // What an async event saw of async_load.
 struct AsyncSeen {
     int32_t map;
+    double variable; // async_load as scripts read it
     std::string id, status, url, contentLength, sizeDownloaded;
 };
+
+double AsyncLoadVariable(PTObjectBase* self)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    EXPECT_TRUE(GetBuiltinVariable(self, FindBuiltinVariable("async_load"), 0, &value));
+    return value.val;
+}
 
 class StepStagesAsync : public StepStages {
 protected:
     void SetUp() override
     {
         StepStages::SetUp();
+        BuiltinVariables_Free();
+        InstanceVariables_Register();
         s_requestsDeleted = s_cleanups = s_hooks = 0;
         s_resultKind = 62;
         s_lastResultMap = -1;
         CObject& object = AddObject(0);
-        AddEvent(object, EVENT_OTHER, 62, [this](PTObjectBase*, PTObjectBase*) {
-            m_seen.push_back({g_AsyncLoad, MapEntry("id"), MapEntry("status"), MapEntry("url"),
-                              MapEntry("contentLength"), MapEntry("sizeDownloaded")});
+        AddEvent(object, EVENT_OTHER, 62, [this](PTObjectBase* self, PTObjectBase*) {
+            m_seen.push_back({g_AsyncLoad, AsyncLoadVariable(self), MapEntry("id"), MapEntry("status"),
+                              MapEntry("url"), MapEntry("contentLength"), MapEntry("sizeDownloaded")});
+            if (m_destroyMapInEvent) DsMapDestroyByIndex(g_AsyncLoad);
         });
         BuildObjectEventLists();
         MakeInstance(0, kFirstId);
@@ -511,6 +525,7 @@ protected:
     void TearDown() override
     {
         while (g_pHttpHead != nullptr) delete std::exchange(g_pHttpHead, g_pHttpHead->m_next);
+        BuiltinVariables_Free();
         StepStages::TearDown();
     }
 
@@ -534,6 +549,7 @@ protected:
     }
 
     std::vector<AsyncSeen> m_seen;
+    bool m_destroyMapInEvent = false;
 };
 
 TEST_F(StepStagesAsync, AFinishedRequestsMapIsAsyncLoadOnlyDuringItsEvent)
@@ -542,6 +558,7 @@ TEST_F(StepStagesAsync, AFinishedRequestsMapIsAsyncLoadOnlyDuringItsEvent)
     ProcessAsyncRequests();
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_GE(m_seen[0].map, 0);
+    EXPECT_EQ(m_seen[0].variable, m_seen[0].map);
     EXPECT_EQ(m_seen[0].id, "7");
     EXPECT_EQ(g_AsyncLoad, -1);
     EXPECT_EQ(GetDsMapByIndex(m_seen[0].map), nullptr);
@@ -549,6 +566,18 @@ TEST_F(StepStagesAsync, AFinishedRequestsMapIsAsyncLoadOnlyDuringItsEvent)
     EXPECT_EQ(s_hooks, 1);
     EXPECT_EQ(s_cleanups, 1);
     EXPECT_EQ(s_requestsDeleted, 1);
+}
+
+TEST_F(StepStagesAsync, AMapTheEventDestroysItselfIsNotDestroyedAgain)
+{
+    m_destroyMapInEvent = true;
+    Start(7, HTTP_STATUS_COMPLETE, true);
+    Start(8, HTTP_STATUS_PROGRESS, true);
+    ProcessAsyncRequests();
+    ASSERT_EQ(m_seen.size(), 2u);
+    EXPECT_EQ(g_AsyncLoad, -1);
+    EXPECT_EQ(s_requestsDeleted, 1);
+    EXPECT_EQ(s_cleanups, 1);
 }
 
 TEST_F(StepStagesAsync, AResultKindOf59RaisesNothingButItsMapIsStillDestroyed)
