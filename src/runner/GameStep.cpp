@@ -3,6 +3,7 @@
 #include "gfx/DebugOverlay.h"
 #include "runner/Event.h"
 #include "runner/EventDispatch.h"
+#include "runner/EventPass.h"
 #include "runner/GameSave.h"
 #include "runner/GameWindow.h"
 #include "runner/GeneralInfo.h"
@@ -84,7 +85,8 @@ ActiveFacts BeginInstances()
             facts.anyPath = facts.anyPath || record->pathIndex >= 0;
         }
         facts.anyTimeline = facts.anyTimeline || (instance->m_instanceFlags & INSTANCE_TIMELINE_RUNNING) != 0;
-        instance->UpdateAnimation();
+        // A destroyed instance waiting for the removal pass has no animation left to end.
+        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) instance->UpdateAnimation();
         instance = next;
     }
     return facts;
@@ -100,14 +102,14 @@ void MoveInstances(bool anyPath)
         GameStep_Services().physicsStep(speed, anyPath);
         return;
     }
-    const int64_t stamp = g_EventStamp++;
+    const int64_t stamp = EventPass_Begin();
     for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
         CInstance* next = instance->m_roomNext;
-        if ((instance->m_instanceFlags & (INSTANCE_GONE | INSTANCE_DEACTIVATED)) == 0) {
+        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) {
             instance->ApplyFrictionGravity();
             // An instance made during this stage still moves, but its path end waits for a
             // stage that began after it existed.
-            if (instance->AdvancePath() && instance->m_creationStamp <= stamp)
+            if (instance->AdvancePath() && EventPass_Eligible(instance, stamp))
                 Instance_PerformEvent(instance, instance, EVENT_OTHER, kEndOfPath);
             instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
         }

@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "LoaderTestSupport.h"
+#include "Pack.h"
+#include "StepScripts.h"
 #include "WorldTestSupport.h"
 #include "runner/Animation.h"
 #include "runner/GameStep.h"
 #include "runner/GameWindow.h"
 #include "runner/InstanceListChanges.h"
 #include "runner/MainLoop.h"
+#include "runner/RoomChange.h"
+#include "runner/RoomList.h"
 #include "runner/SpriteQuery.h"
+#include "script/CodeTable.h"
+#include "script/Links.h"
 
 namespace {
 
@@ -267,7 +274,10 @@ TEST_F(GameStep, MotionAndPreviousPositionsOfOneStep)
     EXPECT_FLOAT_EQ(falling->m_x, 12.0f);
     EXPECT_FLOAT_EQ(falling->m_y, 21.0f);
     EXPECT_FLOAT_EQ(falling->m_vspeed, 1.0f);
+    EXPECT_FLOAT_EQ(falling->m_imageIndex, 1.0f);
+    // Waiting for the removal pass: neither moved nor animated.
     EXPECT_FLOAT_EQ(gone->m_x, 5.0f);
+    EXPECT_FLOAT_EQ(gone->m_imageIndex, 0.0f);
 }
 
 TEST_F(GameStep, AResizeRaisesTheDrawResizeEventOnceAndTidiesTheRoom)
@@ -325,6 +335,152 @@ TEST_F(GameStep, ARoomRequestStopsTheStepAfterItsStage)
     DoStep();
     EXPECT_EQ(s_stages, (std::vector<std::string>{"sequences begin", "network", "mouse", "sequences end", "particles"}));
     EXPECT_FLOAT_EQ(instance->m_x, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+struct StepEvent {
+    const char* name;
+    int32_t type;
+    int32_t subtype;
+};
+
+constexpr StepEvent kStepperEvents[] = {
+    {"Create", EVENT_CREATE, 0}, {"BeginStep", EVENT_STEP, 1},   {"Step", EVENT_STEP, 0},
+    {"EndStep", EVENT_STEP, 2},  {"Alarm0", EVENT_ALARM, 0},     {"OutsideRoom", EVENT_OTHER, 0},
+    {"AnimationEnd", EVENT_OTHER, 7}, {"RoomStart", EVENT_OTHER, 4}, {"RoomEnd", EVENT_OTHER, 5},
+};
+constexpr StepEvent kSpawnEvents[] = {
+    {"Create", EVENT_CREATE, 0}, {"BeginStep", EVENT_STEP, 1}, {"Step", EVENT_STEP, 0}, {"EndStep", EVENT_STEP, 2},
+};
+
+bool FourFrameSprite(int32_t sprite, SpriteFacts* out)
+{
+    if (sprite != 0) return false;
+    out->frameCount = 4;
+    return true;
+}
+
+// A packed two-room game run frame by frame as the main loop runs it: the step, then the room
+// request.
+class GameStepGolden : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
+        Code_SetLinkFiller(CompiledCode_FillLink);
+        twl::Links_Forget();
+        g_stepLog.clear();
+        g_stepFrame = 0;
+        SpriteQuery_Set(FourFrameSprite);
+    }
+
+    void TearDown() override
+    {
+        SpriteQuery_Set(nullptr);
+        Run_Room = nullptr;
+        Run_RoomIndex = -1;
+        LoaderTest::TearDown();
+    }
+
+    uint32_t CodeOf(const std::string& name)
+    {
+        for (const CodeManifestEntry& entry : m_manifest)
+            if (entry.name == name) return uint32_t(entry.index);
+        ADD_FAILURE() << "no compiled code " << name;
+        return 0;
+    }
+
+    template <size_t N>
+    PackObject Recorder(const char* name, const StepEvent (&events)[N])
+    {
+        PackObject object;
+        object.name = name;
+        for (const StepEvent& event : events)
+            object.events.push_back(
+                {event.type, event.subtype, CodeOf(std::string("twl_Object_") + name + "_" + event.name + "_0")});
+        return object;
+    }
+
+    // rm_a, 100 x 100, has an obj_stepper at x = 90 that leaves it on the third step; rm_b one
+    // at x = 10. The timeline has one moment, at step 1.
+    PackGame Game()
+    {
+        PackGame game;
+        game.general.name = "steps";
+        game.general.roomOrder = {0, 1};
+        game.general.lastInstanceId = 100002; // a new instance is #3
+        game.objects = {Recorder("obj_stepper", kStepperEvents), Recorder("obj_spawn", kSpawnEvents)};
+        PackRoom first;
+        first.name = "rm_a";
+        first.width = 100;
+        first.height = 100;
+        first.instances = {{90, 50, 0, 100001}};
+        PackRoom second;
+        second.name = "rm_b";
+        second.instances = {{10, 50, 0, 100002}};
+        game.rooms = {first, second};
+        PackTimeline timeline;
+        timeline.name = "tl_once";
+        timeline.moments = {{1, CodeOf("twl_Object_obj_stepper_Moment_0")}};
+        game.timelines = {timeline};
+        return game;
+    }
+
+    std::vector<CodeManifestEntry> m_manifest;
+};
+
+// One line per frame: the frame, the room it began in and the events in the order they came.
+TEST_F(GameStepGolden, TwentyFramesOfStagesInTheirOrder)
+{
+    ASSERT_TRUE(Load(Pack_Build(Game(), m_manifest)) && PrepareGame());
+    Game_Start();
+    std::string all = "start:";
+    for (const std::string& event : g_stepLog) all += " " + event;
+    all += "\n";
+    for (g_stepFrame = 1; g_stepFrame <= 20; ++g_stepFrame) {
+        g_stepLog.clear();
+        const std::string room = Room_GetName(Run_RoomIndex);
+        GameStep_Run();
+        ASSERT_FALSE(ApplyPendingRoomRequest());
+        all += std::to_string(g_stepFrame) + " " + room + ":";
+        for (const std::string& event : g_stepLog) all += " " + event;
+        all += "\n";
+    }
+    Game_End();
+
+    // Frame 2: the timeline's moment at step 1, between Begin Step and the alarms. Frame 3: the
+    // alarm set to 3 in Create fires in the third alarm stage; the instance, now at x = 102,
+    // gets Outside Room once. Frame 4: the four-frame sprite wraps before Begin Step. Frame 5:
+    // the new obj_spawn misses that Step but gets End Step. Frame 10: the room change asked in
+    // Begin Step ends the step; rm_a's other instance and every later stage see nothing.
+    const char* expected = R"(start: create#1 room-start#1
+1 rm_a: begin#1 step#1 end#1
+2 rm_a: begin#1 moment#1 step#1 end#1
+3 rm_a: begin#1 alarm0#1 step#1 outside#1 end#1
+4 rm_a: animation-end#1 begin#1 step#1 end#1
+5 rm_a: begin#1 step#1 create#3 end#1 end#3
+6 rm_a: begin#1 begin#3 step#1 step#3 end#1 end#3
+7 rm_a: begin#1 begin#3 step#1 step#3 end#1 end#3
+8 rm_a: animation-end#1 begin#1 begin#3 step#1 step#3 end#1 end#3
+9 rm_a: begin#1 begin#3 step#1 step#3 end#1 end#3
+10 rm_a: begin#1 room-end#1 create#2 room-start#2
+11 rm_b: begin#2 step#2 end#2
+12 rm_b: begin#2 moment#2 step#2 end#2
+13 rm_b: begin#2 alarm0#2 step#2 end#2
+14 rm_b: animation-end#2 begin#2 step#2 end#2
+15 rm_b: begin#2 step#2 end#2
+16 rm_b: begin#2 step#2 end#2
+17 rm_b: begin#2 step#2 end#2
+18 rm_b: animation-end#2 begin#2 step#2 end#2
+19 rm_b: begin#2 step#2 end#2
+20 rm_b: begin#2 step#2 end#2
+)";
+    EXPECT_EQ(all, expected);
 }
 
 } // namespace
