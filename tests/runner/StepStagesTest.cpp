@@ -336,6 +336,13 @@ TEST_F(StepStages, OutsideRoomIsRaisedOncePerCrossing)
         c.instance->SetPosition(320, 240);
         ProcessBoundaryEvents();
     }
+    // Without a current room nothing is tested, and the crossing flag keeps its state.
+    Run_Room = nullptr;
+    point->SetPosition(-50, 240);
+    ProcessBoundaryEvents();
+    Run_Room = &m_room;
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(point->m_instanceFlags & INSTANCE_WAS_OUTSIDE, 0u);
 }
 
 TEST_F(StepStages, IntersectBoundaryIsRaisedEveryPassWhileNotWhollyInside)
