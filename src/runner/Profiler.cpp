@@ -26,14 +26,15 @@ bool g_ProfilerActive = false;
 namespace {
 
 constexpr const char* kMarkerNames[PROFILER_MARKER_COUNT] = {
-    "HandleCollision",  "Collision_Instance",  "Compute_BoundingBox", "PreciseCollision",
-    "HandleStep",       "HandleInstanceMovement", "PhysicsWorldUpdate", "UpdateActiveLists",
-    "HandleAlarm",      "HandleMouse",         "HandleOther",         "ParticleSystem_UpdateAll",
-    "DrawRoom",         "DrawTheRoom",         "GraphicsFlush",       "SpriteDraw",
-    "SpriteDrawSimple", "SoundTick",           "ProcessMessages",     "Mainloop_Process",
-    "RoomSpeedSync",    "DoAStep",             "RoundTrip",           "ProfileCode",
-    "TickDebugger",     "Start_Frame",         "End_Frame",
+    "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision",
+    "HandleStep", "HandleInstanceMovement", "PhysicsWorldUpdate", "UpdateActiveLists",
+    "HandleAlarm", "HandleMouse", "HandleOther", "ParticleSystem_UpdateAll", "DrawRoom",
+    "DrawTheRoom", "GraphicsFlush", "SpriteDraw", "SpriteDrawSimple", "SoundTick",
+    "ProcessMessages", "Mainloop_Process", "RoomSpeedSync", "DoAStep", "RoundTrip", "ProfileCode",
+    "TickDebugger", "Start_Frame", "End_Frame",
 };
+
+static_assert(PROFILER_DoAStep == 21 && PROFILER_MARKER_COUNT == 27, "marker ids are fixed");
 
 // Operating-system type names as the dump header prints them.
 const char* OsTypeName(int type)
@@ -310,7 +311,7 @@ void CProfiler::Dump()
         for (int32_t slot = 0; slot < Code_TableCount(); ++slot) {
             const CCode* code = Code_GetByIndex(slot);
             if (!code || code->m_index < 0) continue;
-            const size_t index = size_t(uint32_t(code->m_index) & ~CODE_INDEX_FLAG);
+            const size_t index = size_t(code->m_index);
             if (index >= m_scriptNames.size()) m_scriptNames.resize(index + 1, nullptr);
             m_scriptNames[index] = code->m_name;
         }

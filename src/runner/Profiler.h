@@ -108,6 +108,9 @@ public:
     uint64_t TotalStepTime() const { return m_totalStepTime; }
     uint64_t TotalElapsedTime() const { return m_totalElapsedTime; }
     uint64_t LastStepTime() const { return m_lastStepTime; }
+    // The profiler's own time in the current frame, which the frame pacing leaves out of the
+    // work it measures.
+    uint64_t BookkeepingTime() const { return m_bookkeeping; }
     const std::vector<ProfilerNode>& Nodes() const { return m_nodes; }
     int32_t NodeCapacity() const { return m_nodeCapacity; }
     int32_t StackDepth() const { return int32_t(m_stack.size()); }

@@ -8,12 +8,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
+#include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "lib/Buffer.h"
 #include "lib/LoadSave.h"
 #include "platform/FakeClock.h"
+#include "runner/Code.h"
 #include "runner/GameData.h"
 
 namespace {
@@ -125,6 +128,7 @@ TEST_F(ProfilerTest, TheProfilersOwnPushTimeIsLeftOutOfEveryFigure)
     StartEnabled();
     P().BeginFrame();                                  // reads 10
     P().Push(PROFILER_KIND_RUNNER, PROFILER_HandleStep); // reads 20 and 30: 10 of bookkeeping
+    EXPECT_EQ(P().BookkeepingTime(), 10u);
     P().Pop();                                          // reads 40
     P().EndFrame();                                     // reads 50
 
@@ -282,6 +286,38 @@ TEST_F(ProfilerDumpTest, DumpWritesTheAggregatedProfile)
         "<?>                                                0.050        0.050        1.000\n";
     EXPECT_EQ(ReadFile(m_path), expected);
     EXPECT_EQ(m_debug.GetText(), "Dumping profile data to " + m_path + "\n");
+}
+
+TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
+{
+    Code_Function_Free();
+    Function_Add("profiled_builtin", [](RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {},
+                 0, 0);
+    const uint32_t builtin = uint32_t(Function_FindBuiltin("profiled_builtin"));
+    Code_Free();
+    Code_SetCodeChunkPresent(true);
+    Code_Add(0, 0);
+    Code_Add(1, 0);
+    Code_GetByIndex(1)->m_name = "obj_enemy_Step";
+
+    StartEnabled(m_path.c_str(), 0);
+    P().BeginFrame();
+    Timed(PROFILER_KIND_BUILTIN, builtin, 500);
+    Timed(PROFILER_KIND_CODE, 1, 400);
+    Timed(PROFILER_KIND_CODE, 0, 300);                               // a code object without a name
+    Timed(PROFILER_KIND_BUILTIN, uint32_t(Function_Count()), 200);   // beyond the built-ins
+    Timed(PROFILER_KIND_RUNNER, PROFILER_MARKER_COUNT, 100);          // no such marker
+    P().EndFrame();
+    P().Dump();
+    Code_Free();
+    Code_Function_Free();
+
+    std::istringstream lines(ReadFile(m_path));
+    std::string line;
+    std::vector<std::string> names;
+    while (std::getline(lines, line))
+        if (line.size() > 50 && line.compare(0, 4, "CALL") != 0) names.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(names, (std::vector<std::string>{"profiled_builtin", "obj_enemy_Step", "<?>", "<?>", "<?>"}));
 }
 
 TEST_F(ProfilerDumpTest, DumpWithoutFramesPrintsZeroAverages)
