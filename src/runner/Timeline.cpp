@@ -1,7 +1,6 @@
 #include "runner/Timeline.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "runner/DataReader.h"

@@ -268,6 +268,18 @@ TEST_F(Timelines, MalformedChunksAreRefusedWhole)
     }
 }
 
+TEST_F(Timelines, AMomentWithoutAnEventBodyIsEmpty)
+{
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, TestGeneral());
+    WriteOneRecord(file.Chunk("TMLN"), 1, {{3, 0}});
+    ASSERT_TRUE(Load(file.Finish())) << Errors();
+    EXPECT_STREQ(TimeLine_GetName(0), "tl");
+    EXPECT_EQ(TimesOf(*TimeLine_GetByIndex(0)), (std::vector<int32_t>{3}));
+    EXPECT_EQ(TimeLine_GetByIndex(0)->GetMomentEvent(0), 0u);
+    PerformTimelineMoment(nullptr, nullptr, 0, 0); // does nothing
+}
+
 TEST_F(Timelines, DeletingLeavesTheSlotEmptyAndEveryOtherIndexInPlace)
 {
     ASSERT_TRUE(Load(ImageWith({{true, "A", {}}, {true, "B", {{10, kEventCode}}}, {true, "C", {}}})));
