@@ -571,6 +571,9 @@ bool Variable_LoadGlobals(IBuffer* buffer)
     }
     if (GlobalObject) {
         for (int32_t slot = 0; slot < count; ++slot) {
+            // The saved form of an object is its kind alone: restoring it would leave a null
+            // object, and a member such as the root container would lose what it holds.
+            if (values[size_t(slot)].get()->Kind() == VALUE_OBJECT) continue;
             RValue* member = GlobalObject->GetOrCreateSlot(VARIABLE_ID_FIRST_NAMED + slot);
             GCParentScope parent(GlobalObject);
             RValue_Assign(member, values[size_t(slot)].get());

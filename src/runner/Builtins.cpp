@@ -8,6 +8,7 @@
 #include "runner/RoomBuiltins.h"
 #include "runner/TimeSource.h"
 #include "runner/Timeline.h"
+#include "runner/ZipBuiltins.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void RegisterAllFunctions()
     RegisterGameSaveFunctions();
     RegisterTimelineFunctions();
     RegisterTimeSourceFunctions();
+    RegisterZipFunctions();
 }
 
 void Builtins_Free()

@@ -1,80 +1,164 @@
 #include "runner/GameSave.h"
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/ArgumentGetters.h"
-#include "core/CRC32.h"
+#include "core/Console.h"
+#include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
+#include "core/VariableAccess.h"
+#include "core/VariableNames.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
+#include "lib/LoadSave.h"
+#include "runner/CameraManager.h"
+#include "runner/GeneralInfo.h"
+#include "runner/GlobalVariables.h"
+#include "runner/MainLoop.h"
 #include "runner/RoomList.h"
+#include "runner/RoomRequest.h"
 #include "runner/RoomSave.h"
 #include "runner/SaveValues.h"
-#include "runner/Startup.h"
+#include "runner/VirtualKeys.h"
 
-// Only the current room index and the rooms section are saved: the global variables, the
-// camera table and the virtual keys join the payload, in that order around the rooms, when
-// their subsystems arrive (the format number then changes).
+// A load is read in full before it is applied: the header into a record, the global variables
+// read once to be checked and again, from their recorded position, to be applied, and the rooms
+// built apart from the game. Applying cannot fail, so a load takes effect whole or not at all.
+//
+// Stand-ins: the transition kind is always 0 (every write of it stores 0) and is not restored;
+// draw events cannot be switched off yet, so they are saved as enabled and the saved flag is
+// not used; the camera table and the virtual keys write their empty forms.
 
 namespace {
 
-constexpr char kMagic[4] = {'T', 'W', 'L', 'S'};
-constexpr uint32_t kFormat = 1;
-constexpr size_t kHeaderSize = 16;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
+struct SavedHeader {
+    int32_t gameId = 0;
+    int32_t room = -1;
+    int32_t roomRequest = ROOM_REQUEST_NONE;
+    SavedGlobalState globals;
+    int32_t frames = 0;
 };
-using File = std::unique_ptr<FILE, FileCloser>;
 
-std::vector<uint8_t> s_pendingPayload;
-bool s_loadPending = false;
+struct PendingLoad {
+    bool queued = false;
+    std::unique_ptr<Buffer_Standard> fileBuffer; // made for a file load, deleted after it
+    int32_t bufferIndex = -1;                    // a script's buffer, which the load keeps
+};
+PendingLoad s_pending;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
+void WriteHeader(IBuffer& buffer)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
+    const SavedGlobalState globals = GlobalVariables_SavedState();
+    Save_WriteS32(buffer, SAVE_GAME_FORMAT);
+    Save_WriteS32(buffer, int32_t(g_GeneralInfo.gameId));
+    Save_WriteS32(buffer, Run_RoomIndex);
+    Save_WriteS32(buffer, g_PendingRoomRequest);
+    Save_WriteS32(buffer, 0); // transition kind
+    Save_WriteS32(buffer, globals.score);
+    Save_WriteBool(buffer, globals.showScore);
+    Save_WriteBool(buffer, globals.showScoreWritten);
+    Save_WriteString(buffer, globals.captionScore);
+    Save_WriteS32(buffer, globals.lives);
+    Save_WriteBool(buffer, globals.showLives);
+    Save_WriteString(buffer, globals.captionLives);
+    Save_WriteF64(buffer, globals.health);
+    Save_WriteBool(buffer, globals.showHealth);
+    Save_WriteString(buffer, globals.captionHealth);
+    Save_WriteS32(buffer, globals.cursorSprite);
+    Save_WriteS32(buffer, int32_t(g_FrameClock.frameCount));
+    Save_WriteBool(buffer, true); // draw events enabled
 }
 
-uint32_t GetU32(const uint8_t* bytes)
+bool ReadFlag(IBuffer& buffer)
 {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return Save_ReadS32(buffer) != 0;
 }
 
-// A relative name lives in the save directory.
-std::string SavePath(const char* name)
+// False for another format; the rest of the header is then not read.
+bool ReadHeader(IBuffer& buffer, SavedHeader* header)
 {
-    if (name[0] == '/') return name;
-    return GetSaveDirectory() + name;
+    const int32_t format = Save_ReadS32(buffer);
+    if (format != SAVE_GAME_FORMAT) return false;
+    SavedGlobalState& globals = header->globals;
+    header->gameId = Save_ReadS32(buffer);
+    header->room = Save_ReadS32(buffer);
+    header->roomRequest = Save_ReadS32(buffer);
+    Save_ReadS32(buffer); // transition kind
+    globals.score = Save_ReadS32(buffer);
+    globals.showScore = ReadFlag(buffer);
+    globals.showScoreWritten = ReadFlag(buffer);
+    globals.captionScore = Save_ReadString(buffer);
+    globals.lives = Save_ReadS32(buffer);
+    globals.showLives = ReadFlag(buffer);
+    globals.captionLives = Save_ReadString(buffer);
+    globals.health = Save_ReadF64(buffer);
+    globals.showHealth = ReadFlag(buffer);
+    globals.captionHealth = Save_ReadString(buffer);
+    globals.cursorSprite = Save_ReadS32(buffer);
+    header->frames = Save_ReadS32(buffer);
+    ReadFlag(buffer); // draw events enabled
+    return true;
 }
 
-void MakeBool(RValue* result, bool value)
+// Reads the global-variables section as Variable_LoadGlobals will, keeping nothing; errors
+// the value reader raises are seen by the caller's suppression scope.
+void CheckGlobals(IBuffer& buffer)
 {
-    RValue_MakeReal(result, value ? 1.0 : 0.0);
+    const int32_t count = Save_ReadCount(buffer, 1);
+    for (int32_t i = 0; i < count && !Save_ReadFailed(); ++i) {
+        RValue value;
+        RValue_MakeUndefined(&value);
+        RValue_ReadFromBuffer(&value, &buffer);
+        RValue_Free(&value);
+    }
+    const int32_t flags = Save_ReadCount(buffer, 4);
+    for (int32_t i = 0; i < flags && !Save_ReadFailed(); ++i) Save_ReadS32(buffer);
 }
 
-void F_GameSave(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+int32_t Cursor(IBuffer& buffer)
 {
-    MakeBool(result, GameSave_Write(SavePath(PTGetString(args, 0)).c_str()));
+    return buffer.Seek(1, 0);
 }
 
-void F_GameLoad(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+// The saved number of globals, without moving the cursor.
+int32_t PeekGlobalCount(IBuffer& buffer)
 {
-    MakeBool(result, GameSave_QueueLoad(SavePath(PTGetString(args, 0)).c_str()));
+    const int32_t at = Cursor(buffer);
+    const int32_t count = Save_ReadS32(buffer);
+    buffer.Seek(0, at);
+    return count;
 }
 
-void F_GameSaveBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+void WarnDamaged()
 {
-    Buffer_Standard* buffer = GetIBuffer(PTGetInt32(args, 0));
-    MakeBool(result, buffer && GameSave_WriteBuffer(buffer));
+    g_DebugConsole->Output("WARNING: Game load failed, the saved game is damaged or cut short\n");
 }
 
-void F_GameLoadBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+void Warn(const char* format, const char* text)
 {
-    const Buffer_Standard* buffer = GetIBuffer(PTGetInt32(args, 0));
-    MakeBool(result, buffer && GameSave_QueueLoadBuffer(buffer));
+    g_DebugConsole->Output(format, text);
+}
+
+void F_GameSave(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    GameSave_Save(PTGetString(args, 0));
+}
+
+void F_GameLoad(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    GameSave_QueueLoad(PTGetString(args, 0));
+}
+
+void F_GameSaveBuffer(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    GameSave_SaveBuffer(PTGetInt32(args, 0));
+}
+
+void F_GameLoadBuffer(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+{
+    GameSave_QueueLoadBuffer(PTGetInt32(args, 0));
 }
 
 const BuiltinFunctionRow kGameSaveFunctions[] = {
@@ -86,95 +170,136 @@ const BuiltinFunctionRow kGameSaveFunctions[] = {
 
 } // namespace
 
-namespace {
-
-// The whole saved-game file: header, then the payload it checks.
-std::vector<uint8_t> MakeImage()
+bool GameSave_Write(IBuffer& buffer)
 {
-    Buffer_Standard buffer(1024, BUFFER_GROW, 1);
-    Save_WriteS32(buffer, Run_RoomIndex);
-    RoomSave_Write(buffer); // raises for a room with physics
-    const size_t size = size_t(buffer.m_usedSize);
-    std::vector<uint8_t> image(kMagic, kMagic + 4);
-    PutU32(image, kFormat);
-    PutU32(image, uint32_t(size));
-    PutU32(image, CRC32_Buffer(buffer.m_data, int(size)));
-    image.insert(image.end(), buffer.m_data, buffer.m_data + size);
-    return image;
-}
-
-bool QueueImage(const std::vector<uint8_t>& image)
-{
-    std::vector<uint8_t> payload;
-    if (!GameSave_CheckImage(image, &payload)) return false;
-    s_pendingPayload = std::move(payload);
-    s_loadPending = true;
+    if (!RoomSave_CanSave()) return false;
+    WriteHeader(buffer);
+    Variable_SaveGlobals(&buffer);
+    CameraManager_Get().Serialise(&buffer);
+    RoomSave_Write(buffer);
+    IO_SaveVirtualKeys(&buffer);
     return true;
 }
 
-} // namespace
-
-bool GameSave_Write(const char* path)
+bool GameSave_Read(IBuffer& buffer)
 {
-    const std::vector<uint8_t> image = MakeImage();
-    File file(std::fopen(path, "wb"));
-    if (!file) return false;
-    return std::fwrite(image.data(), 1, image.size(), file.get()) == image.size();
-}
+    Save_ClearReadFailure();
+    SavedHeader header;
+    if (!ReadHeader(buffer, &header)) {
+        g_DebugConsole->Output("WARNING: Game load failed, the saved game is not of format %d\n", SAVE_GAME_FORMAT);
+        return false;
+    }
+    if (Save_ReadFailed()) {
+        WarnDamaged();
+        return false;
+    }
+    if (PeekGlobalCount(buffer) != Code_Variable_GlobalCount()) {
+        Error_RaiseMessage("Save game format has changed");
+        return false;
+    }
+    const int32_t globalsAt = Cursor(buffer);
+    RestoredRooms rooms;
+    bool sound = false;
+    {
+        ErrorSuppressionScope quiet;
+        CheckGlobals(buffer);
+        sound = !Save_ReadFailed() && !quiet.Seen();
+        sound = sound && CameraManager_Get().Deserialise(&buffer);
+        sound = sound && RoomSave_Read(buffer, rooms);
+        sound = sound && IO_LoadVirtualKeys(&buffer);
+        sound = sound && !Save_ReadFailed() && !quiet.Seen();
+    }
+    if (!sound) {
+        WarnDamaged();
+        return false;
+    }
 
-bool GameSave_WriteBuffer(Buffer_Standard* buffer)
-{
-    const std::vector<uint8_t> image = MakeImage();
-    if (image.size() > size_t(INT32_MAX)) return false;
-    return buffer->WriteBytes(image.data(), 1, int32_t(image.size())) == int32_t(image.size());
-}
-
-bool GameSave_QueueLoadBuffer(const Buffer_Standard* buffer)
-{
-    // The saved game is the buffer's used bytes, from its start.
-    const std::vector<uint8_t> image(buffer->m_data, buffer->m_data + buffer->m_usedSize);
-    return QueueImage(image);
-}
-
-bool GameSave_CheckImage(const std::vector<uint8_t>& image, std::vector<uint8_t>* payload)
-{
-    if (image.size() < kHeaderSize || std::memcmp(image.data(), kMagic, 4) != 0) return false;
-    if (GetU32(&image[4]) != kFormat) return false;
-    const uint32_t size = GetU32(&image[8]);
-    if (size != image.size() - kHeaderSize || size > uint32_t(INT32_MAX)) return false;
-    if (CRC32_Buffer(image.data() + kHeaderSize, int(size)) != GetU32(&image[12])) return false;
-    payload->assign(image.begin() + kHeaderSize, image.end());
+    g_GeneralInfo.gameId = uint32_t(header.gameId);
+    g_PendingRoomRequest = header.roomRequest;
+    GlobalVariables_RestoreState(header.globals);
+    g_FrameClock.frameCount = uint64_t(uint32_t(header.frames));
+    const int32_t end = Cursor(buffer);
+    buffer.Seek(0, globalsAt);
+    Variable_LoadGlobals(&buffer);
+    buffer.Seek(0, end);
+    RoomSave_Install(rooms, header.room);
     return true;
 }
 
-bool GameSave_QueueLoad(const char* path)
+bool GameSave_Save(const char* name)
 {
-    File file(std::fopen(path, "rb"));
-    if (!file) return false;
-    std::vector<uint8_t> image;
-    uint8_t chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) image.insert(image.end(), chunk, chunk + got);
-    return QueueImage(image);
+    Buffer_Standard buffer(131072, BUFFER_GROW, 1);
+    if (!GameSave_Write(buffer)) return false;
+    if (!LoadSave_WriteSaveFile(name, buffer.m_data, buffer.m_cursor)) {
+        Warn("WARNING: Game save failed, %s could not be written\n", name);
+        return false;
+    }
+    return true;
+}
+
+bool GameSave_SaveBuffer(int32_t bufferIndex)
+{
+    Buffer_Standard* buffer = GetIBuffer(bufferIndex);
+    return buffer != nullptr && GameSave_Write(*buffer);
+}
+
+bool GameSave_QueueLoad(const char* name)
+{
+    if (name == nullptr) {
+        g_DebugConsole->Output("WARNING: Game load failed, null filename passed\n");
+        return false;
+    }
+    if (s_pending.queued) {
+        g_DebugConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
+        return false;
+    }
+    int64_t size = 0;
+    uint8_t* bytes = nullptr;
+    if (LoadSave_SaveFileExists(name)) bytes = LoadSave_ReadSaveFile(name, &size);
+    else if (LoadSave_BundleFileExists(name)) bytes = LoadSave_ReadBundleFile(name, &size);
+    if (bytes == nullptr) {
+        Warn("WARNING: Game load failed, %s not found\n", name);
+        return false;
+    }
+    s_pending.fileBuffer = std::make_unique<Buffer_Standard>(bytes, int32_t(size), BUFFER_GROW, 1, true);
+    s_pending.fileBuffer->m_usedSize = int32_t(size);
+    s_pending.bufferIndex = -1;
+    s_pending.queued = true;
+    return true;
+}
+
+bool GameSave_QueueLoadBuffer(int32_t bufferIndex)
+{
+    if (s_pending.queued) {
+        g_DebugConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
+        return false;
+    }
+    if (GetIBuffer(bufferIndex) == nullptr) {
+        g_DebugConsole->Output("WARNING: No buffer available for %d\n", bufferIndex);
+        return false;
+    }
+    s_pending.bufferIndex = bufferIndex;
+    s_pending.queued = true;
+    return true;
 }
 
 bool GameSave_LoadPending()
 {
-    return s_loadPending;
+    return s_pending.queued;
 }
 
 bool GameSave_ApplyPendingLoad()
 {
-    if (!s_loadPending) return false;
-    s_loadPending = false;
-    std::vector<uint8_t> payload = std::move(s_pendingPayload);
-    s_pendingPayload.clear();
-    Buffer_Standard buffer(payload.data(), int32_t(payload.size()), BUFFER_FIXED, 1, false);
-    Save_ClearReadFailure();
-    const int32_t roomIndex = Save_ReadS32(buffer);
-    if (Save_ReadFailed()) return false;
-    Run_RoomIndex = roomIndex;
-    return RoomSave_Read(buffer);
+    if (!s_pending.queued) return false;
+    PendingLoad load = std::move(s_pending);
+    s_pending = PendingLoad{};
+    Buffer_Standard* buffer = load.fileBuffer ? load.fileBuffer.get() : GetIBuffer(load.bufferIndex);
+    if (buffer == nullptr) {
+        g_DebugConsole->Output("WARNING: No buffer available for %d\n", load.bufferIndex);
+        return false;
+    }
+    if (buffer->m_cursor != 0) buffer->Seek(0, 0);
+    return GameSave_Read(*buffer);
 }
 
 void RegisterGameSaveFunctions()

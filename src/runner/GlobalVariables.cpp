@@ -9,7 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/Array.h"
 #include "core/BuiltinVariables.h"
+#include "core/Console.h"
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
@@ -120,18 +122,22 @@ bool SetArgument(PTObjectBase*, int32_t index, RValue* value)
     return true;
 }
 
+// With an array index the named argument reads or writes that element of argument N, under
+// the array rules (a missing element, or an index into a value that is no array, is an error).
 template <int32_t N>
-bool GetArgumentN(PTObjectBase*, int32_t, RValue* result)
+bool GetArgumentN(PTObjectBase* self, int32_t arrayIndex, RValue* result)
 {
-    if (s_arguments.count <= N) RValue_MakeUndefined(result);
-    else RValue_Copy(result, &s_arguments.values[N]);
-    return true;
+    if (s_arguments.count <= N) {
+        RValue_MakeUndefined(result);
+        return true;
+    }
+    return RValue_GetElement(result, &s_arguments.values[N], self, arrayIndex, false, false);
 }
 
 template <int32_t N>
-bool SetArgumentN(PTObjectBase*, int32_t, RValue* value)
+bool SetArgumentN(PTObjectBase* self, int32_t arrayIndex, RValue* value)
 {
-    if (N < s_arguments.count) RValue_Assign(&s_arguments.values[N], value);
+    if (N < s_arguments.count) RValue_ArraySet(&s_arguments.values[N], value, self, arrayIndex);
     return true;
 }
 
@@ -497,6 +503,47 @@ void GlobalVariables_SetArguments(RValue* args, int32_t count, bool relative)
 void GlobalVariables_Reset()
 {
     s_state = GlobalState{};
+}
+
+SavedGlobalState GlobalVariables_SavedState()
+{
+    SavedGlobalState saved;
+    saved.score = s_state.score;
+    saved.showScore = s_state.showScore;
+    saved.showScoreWritten = s_state.showScoreWritten;
+    saved.captionScore = s_state.captionScore;
+    saved.lives = s_state.lives;
+    saved.showLives = s_state.showLives;
+    saved.captionLives = s_state.captionLives;
+    saved.health = s_state.health;
+    saved.showHealth = s_state.showHealth;
+    saved.captionHealth = s_state.captionHealth;
+    saved.cursorSprite = s_state.cursorSprite;
+    return saved;
+}
+
+void GlobalVariables_RestoreState(const SavedGlobalState& saved)
+{
+    s_state.score = saved.score;
+    s_state.showScore = saved.showScore;
+    s_state.showScoreWritten = saved.showScoreWritten;
+    s_state.captionScore = saved.captionScore;
+    s_state.lives = saved.lives;
+    s_state.showLives = saved.showLives;
+    s_state.captionLives = saved.captionLives;
+    s_state.health = saved.health;
+    s_state.showHealth = saved.showHealth;
+    s_state.captionHealth = saved.captionHealth;
+    s_state.cursorSprite = saved.cursorSprite;
+}
+
+void GlobalVariables_LogWorkingDirectory(const std::string& directory)
+{
+    if (directory.empty()) return;
+    const std::string frame(73, '#');
+    g_RunnerLogConsole->Output("%s\n", frame.c_str());
+    g_RunnerLogConsole->Output("####!!!!$$$$$$ pwd - %s\n", directory.c_str());
+    g_RunnerLogConsole->Output("%s\n", frame.c_str());
 }
 
 int32_t GlobalVariables_Score()

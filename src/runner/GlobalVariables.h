@@ -4,6 +4,7 @@
 // the running event and the last error; and the registration of the whole global group in order.
 
 #include <cstdint>
+#include <string>
 
 struct RValue;
 
@@ -15,8 +16,30 @@ void GlobalVariables_Register();
 void GlobalVariables_SetArguments(RValue* args, int32_t count, bool relative);
 
 // Start-up values of the state only these variables keep (score, lives, health, show flags,
-// captions, cursor sprite, last error).
+// captions, cursor sprite, last error). Early initialisation calls it; a game restart keeps
+// the state.
 void GlobalVariables_Reset();
+
+// The part of that state a saved game carries and a game load restores.
+struct SavedGlobalState {
+    int32_t score = 0;
+    bool showScore = true;
+    bool showScoreWritten = false;
+    std::string captionScore;
+    int32_t lives = -1;
+    bool showLives = false;
+    std::string captionLives;
+    double health = 100.0;
+    bool showHealth = false;
+    std::string captionHealth;
+    int32_t cursorSprite = -1;
+};
+SavedGlobalState GlobalVariables_SavedState();
+void GlobalVariables_RestoreState(const SavedGlobalState& saved);
+
+// The three runner-log lines that show the working directory once the data file is loaded;
+// nothing for an empty directory.
+void GlobalVariables_LogWorkingDirectory(const std::string& directory);
 
 int32_t GlobalVariables_Score();
 int32_t GlobalVariables_Lives();

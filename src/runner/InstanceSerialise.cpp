@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/GC.h"
 #include "core/RValue.h"
 #include "core/VariableMap.h"
 #include "runner/BoundingBox.h"
@@ -49,7 +50,7 @@ void CInstance::Serialise(IBuffer& buffer)
     Save_WriteS32(buffer, count);
     VariableMap_ForEach(m_variables, [&buffer](int32_t id, RValue* value) {
         Save_WriteS32(buffer, id);
-        Save_WriteValue(buffer, value);
+        RValue_WriteToBuffer(value, &buffer);
     });
 }
 
@@ -90,9 +91,16 @@ void CInstance::Deserialise(IBuffer& buffer, bool joinObjectLists)
         path.timelineSpeed = Save_ReadF32(buffer);
     }
     m_layer = Save_ReadS32(buffer);
-    const int32_t count = Save_ReadS32(buffer);
+    const int32_t count = Save_ReadCount(buffer, 4);
     for (int32_t i = 0; i < count && !Save_ReadFailed(); ++i) {
         const int32_t id = Save_ReadS32(buffer);
-        Save_ReadValue(buffer, GetOrCreateSlot(id));
+        // Read aside first: the reader overwrites without releasing, and a damaged record may
+        // name one member twice.
+        RValue value;
+        RValue_MakeUndefined(&value);
+        RValue_ReadFromBuffer(&value, &buffer);
+        GCParentScope parent(this);
+        RValue_Assign(GetOrCreateSlot(id), &value);
+        RValue_Free(&value);
     }
 }

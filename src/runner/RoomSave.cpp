@@ -7,6 +7,7 @@
 #include "core/ObjectContainer.h"
 #include "runner/Instance.h"
 #include "runner/InstanceIdIndex.h"
+#include "runner/Object.h"
 #include "runner/Room.h"
 #include "runner/RoomList.h"
 #include "runner/SaveValues.h"
@@ -102,6 +103,11 @@ LegacyTile ReadTile(IBuffer& buffer)
     return tile;
 }
 
+void RaisePhysicsRefusal()
+{
+    PTError("ERROR: game_save unavailable for rooms using physics");
+}
+
 void WriteInstances(IBuffer& buffer, CInstance* first, int32_t count)
 {
     Save_WriteS32(buffer, count);
@@ -117,12 +123,26 @@ CInstance* ReadInstance(IBuffer& buffer, bool isCurrentRoom)
     return instance;
 }
 
+// The current room's instances enter the game: the active ones their objects' lists (unless
+// deactivated) and the spatial index, all of them the id index.
+void EnterGame(CRoom& room)
+{
+    for (CInstance* instance = room.m_activeFirst; instance != nullptr; instance = instance->m_roomNext) {
+        if (instance->m_object != nullptr && (instance->m_instanceFlags & INSTANCE_DEACTIVATED) == 0)
+            instance->m_object->AddInstance(instance);
+        if (FindInstanceById(instance->m_id) == nullptr) InstanceHash_Add(instance);
+        SpatialIndex_Touch(instance);
+    }
+    for (CInstance* instance = room.m_deactivatedFirst; instance != nullptr; instance = instance->m_roomNext)
+        if (FindInstanceById(instance->m_id) == nullptr) InstanceHash_Add(instance);
+}
+
 } // namespace
 
 void CRoom::Serialise(IBuffer& buffer)
 {
     if (m_physicsWorldEnabled) {
-        PTError("ERROR: game_save unavailable for rooms using physics");
+        RaisePhysicsRefusal();
         return;
     }
     Save_WriteString(buffer, m_caption);
@@ -157,20 +177,24 @@ void CRoom::Deserialise(IBuffer& buffer, bool isCurrentRoom)
     for (RoomBackground& background : m_backgrounds) ReadBackground(buffer, background);
     m_viewsEnabled = Save_ReadBool(buffer);
     for (RoomView& view : m_views) ReadView(buffer, view);
-    const int32_t tiles = Save_ReadS32(buffer);
+    const int32_t tiles = Save_ReadCount(buffer, 4);
     m_tiles.clear();
+    m_tiles.reserve(size_t(tiles));
     for (int32_t i = 0; i < tiles && !Save_ReadFailed(); ++i) {
         m_tiles.push_back(ReadTile(buffer));
         m_lastTileIndex = int32_t(m_tiles.size()) - 1;
     }
-    if (Save_ReadS32(buffer) != 0) return; // layers: nothing can restore them yet
-    const int32_t active = Save_ReadS32(buffer);
+    if (Save_ReadS32(buffer) != 0) {
+        Save_MarkReadFailed(); // layers: nothing can restore them yet
+        return;
+    }
+    const int32_t active = Save_ReadCount(buffer, 4);
     for (int32_t i = 0; i < active && !Save_ReadFailed(); ++i) {
         CInstance* instance = ReadInstance(buffer, isCurrentRoom);
         InsertInstanceByDepth(instance);
         if (isCurrentRoom) InstanceHash_Add(instance);
     }
-    const int32_t deactivated = Save_ReadS32(buffer);
+    const int32_t deactivated = Save_ReadCount(buffer, 4);
     for (int32_t i = 0; i < deactivated && !Save_ReadFailed(); ++i) {
         CInstance* instance = ReadInstance(buffer, isCurrentRoom);
         instance->m_roomPrevious = m_deactivatedLast;
@@ -182,6 +206,17 @@ void CRoom::Deserialise(IBuffer& buffer, bool isCurrentRoom)
         instance->m_instanceFlags |= INSTANCE_IN_DEACTIVATED_LIST;
         if (isCurrentRoom) InstanceHash_Add(instance);
     }
+}
+
+bool RoomSave_CanSave()
+{
+    for (const std::unique_ptr<CRoom>& room : Room_LiveRooms()) {
+        if (room != nullptr && room->m_physicsWorldEnabled) {
+            RaisePhysicsRefusal();
+            return false;
+        }
+    }
+    return true;
 }
 
 void RoomSave_Write(IBuffer& buffer)
@@ -196,33 +231,48 @@ void RoomSave_Write(IBuffer& buffer)
     }
 }
 
-bool RoomSave_Read(IBuffer& buffer)
+RestoredRooms::RestoredRooms() = default;
+
+RestoredRooms::~RestoredRooms()
 {
-    Save_ClearReadFailure();
+    // Their instances never entered the game: they leave without their clean-up events.
+    for (std::unique_ptr<CRoom>& room : slots) {
+        if (room == nullptr) continue;
+        room->FreeActiveInstances();
+        room->FreeDeactivatedInstances();
+        room.reset();
+    }
+}
+
+bool RoomSave_Read(IBuffer& buffer, RestoredRooms& rooms)
+{
+    const int32_t slots = Save_ReadCount(buffer, 4);
+    rooms.lastInstanceId = uint32_t(Save_ReadS32(buffer));
+    rooms.lastTileId = uint32_t(Save_ReadS32(buffer));
+    for (int32_t slot = 0; slot < slots && !Save_ReadFailed(); ++slot) {
+        const bool present = Save_ReadS32(buffer) > 0;
+        rooms.slots.emplace_back();
+        if (!present || Save_ReadFailed()) continue;
+        rooms.slots.back() = std::make_unique<CRoom>();
+        rooms.slots.back()->Deserialise(buffer, false);
+    }
+    return !Save_ReadFailed();
+}
+
+void RoomSave_Install(RestoredRooms& rooms, int32_t currentIndex)
+{
     if (Run_Room != nullptr) {
         Run_Room->FreeActiveInstances();
         Run_Room->FreeDeactivatedInstances();
     }
-    const int32_t slots = Save_ReadS32(buffer);
-    g_InstanceIdCounter = uint32_t(Save_ReadS32(buffer));
-    Tile_SetLastId(uint32_t(Save_ReadS32(buffer)));
-    if (Save_ReadFailed() || slots < 0) return false;
-    std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     Run_Room = nullptr;
+    std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     for (std::unique_ptr<CRoom>& room : live) room.reset();
-    live.clear();
-    // The table grows slot by slot, so a damaged count stops at the first read past the data
-    // instead of sizing the table from it.
-    for (int32_t slot = 0; slot < slots && !Save_ReadFailed(); ++slot) {
-        const bool present = Save_ReadS32(buffer) > 0;
-        live.emplace_back();
-        if (!present || Save_ReadFailed()) continue;
-        live.back() = std::make_unique<CRoom>();
-        live.back()->Deserialise(buffer, slot == Run_RoomIndex);
-    }
-    if (Run_RoomIndex >= 0 && size_t(Run_RoomIndex) < live.size()) Run_Room = live[size_t(Run_RoomIndex)].get();
-    if (Run_Room != nullptr)
-        for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext)
-            SpatialIndex_Touch(instance);
-    return !Save_ReadFailed();
+    live = std::move(rooms.slots);
+    rooms.slots.clear();
+    g_InstanceIdCounter = rooms.lastInstanceId;
+    Tile_SetLastId(rooms.lastTileId);
+    Run_RoomIndex = currentIndex;
+    if (currentIndex >= 0 && size_t(currentIndex) < live.size()) Run_Room = live[size_t(currentIndex)].get();
+    if (Run_Room != nullptr) EnterGame(*Run_Room);
 }

@@ -45,6 +45,11 @@ void Save_WriteF32(IBuffer& buffer, float value)
     WriteNumber(buffer, BUFFER_F32, value);
 }
 
+void Save_WriteF64(IBuffer& buffer, double value)
+{
+    WriteNumber(buffer, BUFFER_F64, value);
+}
+
 void Save_WriteBool(IBuffer& buffer, bool value)
 {
     Save_WriteS32(buffer, value ? 1 : 0);
@@ -73,6 +78,11 @@ float Save_ReadF32(IBuffer& buffer)
     return float(ReadNumber(buffer, BUFFER_F32));
 }
 
+double Save_ReadF64(IBuffer& buffer)
+{
+    return ReadNumber(buffer, BUFFER_F64);
+}
+
 bool Save_ReadBool(IBuffer& buffer)
 {
     return Save_ReadS32(buffer) > 0;
@@ -90,52 +100,6 @@ std::string Save_ReadString(IBuffer& buffer)
     return text;
 }
 
-void Save_WriteValue(IBuffer& buffer, const RValue* value)
-{
-    switch (value->kind) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-        Save_WriteS32(buffer, int32_t(value->kind));
-        WriteNumber(buffer, BUFFER_F64, RValue_ToReal(value));
-        return;
-    case VALUE_STRING:
-        Save_WriteS32(buffer, VALUE_STRING);
-        Save_WriteString(buffer, Convert_StringText(value) != nullptr ? Convert_StringText(value) : "");
-        return;
-    default:
-        Save_WriteS32(buffer, VALUE_UNDEFINED);
-        return;
-    }
-}
-
-void Save_ReadValue(IBuffer& buffer, RValue* value)
-{
-    RValue_Free(value);
-    const int32_t kind = Save_ReadS32(buffer);
-    switch (kind) {
-    case VALUE_REAL:
-        RValue_MakeReal(value, ReadNumber(buffer, BUFFER_F64));
-        return;
-    case VALUE_INT32:
-        RValue_MakeInt32(value, int32_t(ReadNumber(buffer, BUFFER_F64)));
-        return;
-    case VALUE_INT64:
-        RValue_MakeInt64(value, int64_t(ReadNumber(buffer, BUFFER_F64)));
-        return;
-    case VALUE_BOOL:
-        RValue_MakeBool(value, ReadNumber(buffer, BUFFER_F64) != 0.0);
-        return;
-    case VALUE_STRING:
-        RValue_MakeString(value, Save_ReadString(buffer).c_str());
-        return;
-    default:
-        RValue_MakeUndefined(value);
-        return;
-    }
-}
-
 void Save_ClearReadFailure()
 {
     s_readFailed = false;
@@ -144,4 +108,19 @@ void Save_ClearReadFailure()
 bool Save_ReadFailed()
 {
     return s_readFailed;
+}
+
+void Save_MarkReadFailed()
+{
+    s_readFailed = true;
+}
+
+int32_t Save_ReadCount(IBuffer& buffer, int32_t itemBytes)
+{
+    const int32_t count = Save_ReadS32(buffer);
+    if (count < 0 || int64_t(count) * itemBytes > buffer.BytesLeft()) {
+        s_readFailed = true;
+        return 0;
+    }
+    return count;
 }

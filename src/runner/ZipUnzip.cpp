@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "core/MemoryManager.h"
 #include "lib/LoadSave.h"
 
 namespace {
 
 struct ArchiveClose {
     void operator()(zip_t* archive) const { zip_close(archive); }
+};
+struct BlockFree {
+    void operator()(uint8_t* block) const { MemoryManager::Free(block); }
 };
 struct EntryClose {
     void operator()(zip_file_t* entry) const { zip_fclose(entry); }
@@ -35,17 +39,15 @@ bool SafeEntryName(const char* name)
     }
 }
 
-} // namespace
+using Archive = std::unique_ptr<zip_t, ArchiveClose>;
 
-int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32_t capacity, int32_t stride,
-                         char* names)
+void ReportUnopened(const char* archivePath)
 {
-    int error = 0;
-    std::unique_ptr<zip_t, ArchiveClose> archive(zip_open(archivePath, 0, &error));
-    if (!archive) {
-        g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath);
-        return 0;
-    }
+    g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath);
+}
+
+int32_t Extract(const Archive& archive, const char* destination, int32_t capacity, int32_t stride, char* names)
+{
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
@@ -75,4 +77,39 @@ int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32
             g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o");
     }
     return int32_t(count);
+}
+
+} // namespace
+
+int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32_t capacity, int32_t stride,
+                         char* names)
+{
+    int error = 0;
+    Archive archive(zip_open(archivePath, 0, &error));
+    if (!archive) {
+        ReportUnopened(archivePath);
+        return 0;
+    }
+    return Extract(archive, destination, capacity, stride, names);
+}
+
+int32_t ZipUnzip_InSaveArea(const char* archivePath, const char* destination)
+{
+    int64_t size = 0;
+    const std::unique_ptr<uint8_t, BlockFree> bytes(LoadSave_ReadSaveFile(archivePath, &size));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = bytes ? zip_source_buffer_create(bytes.get(), zip_uint64_t(size), 0, &error) : nullptr;
+    Archive archive(source ? zip_open_from_source(source, 0, &error) : nullptr);
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        ReportUnopened(archivePath);
+        return 0;
+    }
+    // The archive reads the block until it is closed, which Extract's end does not do: close
+    // it here, before the block goes.
+    const int32_t count = Extract(archive, destination, 0, 0, nullptr);
+    archive.reset();
+    return count;
 }

@@ -8,3 +8,6 @@
 // written to names, stride bytes apart, each cut to stride - 1 characters. An entry whose name
 // is absolute or climbs with ".." is not written.
 int32_t Command_ZipUnzip(const char* archive, const char* destination, int32_t capacity, int32_t stride, char* names);
+// zip_unzip: the archive read from the save area, its entries written under the destination
+// there (both paths under the save area's write rule), no names kept.
+int32_t ZipUnzip_InSaveArea(const char* archive, const char* destination);

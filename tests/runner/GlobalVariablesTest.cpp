@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
+#include "core/Array.h"
 #include "core/BuiltinVariables.h"
+#include "core/Console.h"
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
@@ -30,7 +34,7 @@ protected:
     }
 };
 
-RValue Read(const char* name, int32_t index = 0)
+RValue Read(const char* name, int32_t index = ARRAY_INDEX_NONE)
 {
     RValue value;
     RValue_MakeUndefined(&value);
@@ -38,7 +42,7 @@ RValue Read(const char* name, int32_t index = 0)
     return value;
 }
 
-double ReadReal(const char* name, int32_t index = 0)
+double ReadReal(const char* name, int32_t index = ARRAY_INDEX_NONE)
 {
     RValue value = Read(name, index);
     const double number = RValue_ToReal(&value);
@@ -55,7 +59,7 @@ std::string ReadText(const char* name)
     return result;
 }
 
-void Write(const char* name, RValue value, int32_t index = 0)
+void Write(const char* name, RValue value, int32_t index = ARRAY_INDEX_NONE)
 {
     SetBuiltinVariable(nullptr, FindBuiltinVariable(name), index, &value);
     RValue_Free(&value);
@@ -155,6 +159,96 @@ TEST_F(GlobalVariables, StateStartsAtItsInitialValuesAndTakesWrites)
     EXPECT_EQ(ReadText("keyboard_string"), "");
     const double month = ReadReal("current_month");
     EXPECT_TRUE(month >= 1 && month <= 12);
+}
+
+TEST_F(GlobalVariables, NamedArgumentsReadTheirArgumentOrItsElement)
+{
+    RValue list;
+    RValue_MakeUndefined(&list);
+    CreateArrayOfReals(&list, 3, 7.0, 8.0, 9.0);
+    RValue args[2] = {Real(10), list};
+    GlobalVariables_SetArguments(args, 2, false);
+    struct Case {
+        const char* name;
+        int32_t index;
+        double expected;
+    };
+    const Case reads[] = {
+        {"argument0", ARRAY_INDEX_NONE, 10}, {"argument1", 0, 7}, {"argument1", 2, 9},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(std::string(c.name) + "[" + std::to_string(c.index) + "]");
+        EXPECT_EQ(ReadReal(c.name, c.index), c.expected);
+    }
+    RValue whole = Read("argument1");
+    ASSERT_EQ(whole.Kind(), VALUE_ARRAY);
+    EXPECT_EQ(whole.pArray, list.pArray) << "the array itself, by reference";
+    RValue_Free(&whole);
+    // Past the call's arguments: undefined, with or without an index.
+    for (const char* name : {"argument2", "argument15"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Read(name).Kind(), VALUE_UNDEFINED);
+        EXPECT_EQ(Read(name, 1).Kind(), VALUE_UNDEFINED);
+    }
+    // An element the array does not have, or an index into a number, is an error.
+    RValue value;
+    RValue_MakeUndefined(&value);
+    EXPECT_FALSE(GetBuiltinVariable(nullptr, FindBuiltinVariable("argument1"), 3, &value));
+    EXPECT_THROW(GetBuiltinVariable(nullptr, FindBuiltinVariable("argument0"), 0, &value), RuntimeError);
+    RValue_Free(&value);
+
+    Write("argument1", Real(5), 1); // into the element
+    EXPECT_EQ(ReadReal("argument1", 1), 5);
+    EXPECT_EQ(RValue_ToReal(&args[0]), 10);
+    Write("argument0", Real(6));
+    EXPECT_EQ(RValue_ToReal(&args[0]), 6);
+    RValue_Free(&args[1]);
+}
+
+TEST_F(GlobalVariables, ResetRestoresTheStartValues)
+{
+    Write("score", Real(30));
+    Write("lives", Real(4));
+    Write("health", Real(3));
+    Write("show_lives", Real(1));
+    Write("caption_health", Text("HP "));
+    Write("cursor_sprite", Real(2));
+    GlobalVariables_Reset();
+    EXPECT_EQ(ReadReal("score"), 0);
+    EXPECT_EQ(ReadReal("lives"), -1);
+    EXPECT_EQ(ReadReal("health"), 100);
+    EXPECT_EQ(ReadReal("show_lives"), 0);
+    EXPECT_EQ(ReadText("caption_health"), "");
+    EXPECT_EQ(ReadReal("cursor_sprite"), -1);
+}
+
+// Keeps every line written to it.
+class CapturingConsole : public tagIConsole {
+public:
+    bool IsReady() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char line[512];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(line, sizeof line, format, arguments);
+        va_end(arguments);
+        text += line;
+    }
+    std::string text;
+};
+
+TEST_F(GlobalVariables, WorkingDirectoryIsLoggedBetweenLinesOfHashes)
+{
+    CapturingConsole console;
+    tagIConsole* const saved = g_RunnerLogConsole;
+    g_RunnerLogConsole = &console;
+    GlobalVariables_LogWorkingDirectory("");
+    EXPECT_EQ(console.text, "");
+    GlobalVariables_LogWorkingDirectory("/games/lanes/");
+    g_RunnerLogConsole = saved;
+    const std::string hashes(73, '#');
+    EXPECT_EQ(console.text, hashes + "\n####!!!!$$$$$$ pwd - /games/lanes/\n" + hashes + "\n");
 }
 
 } // namespace

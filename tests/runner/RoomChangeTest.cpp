@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
+#include "LivesScripts.h"
 #include "LoaderTestSupport.h"
 #include "Pack.h"
 #include "RoomScripts.h"
@@ -18,7 +20,11 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/IBuffer.h"
+#include "core/VariableAccess.h"
+#include "core/VariableNames.h"
 #include "lib/Buffer.h"
+#include "lib/BufferTable.h"
+#include "lib/LoadSave.h"
 #include "runner/Event.h"
 #include "runner/GameSave.h"
 #include "runner/EventDispatch.h"
@@ -31,6 +37,7 @@
 #include "runner/RoomList.h"
 #include "runner/RoomRequest.h"
 #include "runner/RoomSave.h"
+#include "runner/SaveValues.h"
 #include "runner/GlobalVariables.h"
 #include "script/CodeTable.h"
 #include "script/Links.h"
@@ -265,78 +272,54 @@ TEST_F(RoomChanges, RequestsFromTheBuiltinsAndTheOrder)
 
 namespace {
 
-// A growable little-endian byte buffer with the interface's typed reads and writes.
-class TestBuffer : public IBuffer {
-public:
-    int Write(int dataType, const RValue* value) override
-    {
-        const double number = value->kind == VALUE_REAL ? value->val : 0.0;
-        switch (dataType) {
-        case BUFFER_S32: return Put(int32_t(number));
-        case BUFFER_U32: return Put(uint32_t(number));
-        case BUFFER_F32: return Put(float(number));
-        case BUFFER_F64: return Put(number);
-        case BUFFER_STRING: {
-            const char* text = Convert_StringText(value);
-            const std::string copy = text != nullptr ? text : "";
-            m_bytes.insert(m_bytes.end(), copy.begin(), copy.end());
-            m_bytes.push_back(0);
-            return 0;
-        }
-        default: return -2;
-        }
-    }
+// Saved games: the rooms section on its own, then the whole stream through files and buffers.
 
-    int Read(int dataType, RValue* value) override
-    {
-        RValue_MakeReal(value, -3);
-        switch (dataType) {
-        case BUFFER_S32: return Take<int32_t>([&](int32_t v) { RValue_MakeInt32(value, v); });
-        case BUFFER_U32: return Take<uint32_t>([&](uint32_t v) { RValue_MakeInt64(value, v); });
-        case BUFFER_F32: return Take<float>([&](float v) { RValue_MakeReal(value, v); });
-        case BUFFER_F64: return Take<double>([&](double v) { RValue_MakeReal(value, v); });
-        case BUFFER_STRING: {
-            size_t end = m_at;
-            while (end < m_bytes.size() && m_bytes[end] != 0) ++end;
-            if (end >= m_bytes.size()) return -1;
-            RValue_MakeString(value, std::string(m_bytes.begin() + long(m_at), m_bytes.begin() + long(end)).c_str());
-            m_at = end + 1;
-            return 0;
-        }
-        default: return -2;
-        }
-    }
+// The bytes of a saved game written into a fresh buffer (alignment 1, as in a file).
+std::vector<uint8_t> SavedGame()
+{
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    EXPECT_TRUE(GameSave_Write(buffer));
+    return std::vector<uint8_t>(buffer.m_data, buffer.m_data + buffer.m_cursor);
+}
 
-    char* ReadString() override { return nullptr; }
-    int64_t BytesLeft() const override { return int64_t(m_bytes.size() - m_at); }
+// Applies a saved game held in bytes; false when it was refused.
+bool LoadSavedGame(std::vector<uint8_t> bytes)
+{
+    Buffer_Standard buffer(bytes.data(), int32_t(bytes.size()), BUFFER_FIXED, 1, false);
+    return GameSave_Read(buffer);
+}
 
-    void Rewind() { m_at = 0; }
-    void Truncate(size_t size) { m_bytes.resize(size); }
-    size_t Size() const { return m_bytes.size(); }
+int32_t ReadS32At(const std::vector<uint8_t>& bytes, size_t at)
+{
+    int32_t value = 0;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
+}
 
-private:
-    template <class T>
-    int Put(T value)
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + sizeof value);
-        return 0;
-    }
+// One global variable of the game, in slot order after any the data file made.
+int32_t AddGlobal(const char* name)
+{
+    const int32_t id = Code_Variable_FindOrAddGlobal(name);
+    Code_Variable_AddGlobalName(name, id);
+    return id - VARIABLE_ID_FIRST_NAMED;
+}
 
-    template <class T, class F>
-    int Take(F make)
-    {
-        if (m_at + sizeof(T) > m_bytes.size()) return -1;
-        T value;
-        std::memcpy(&value, &m_bytes[m_at], sizeof value);
-        m_at += sizeof value;
-        make(value);
-        return 0;
-    }
+void SetGlobalReal(int32_t slot, double number)
+{
+    RValue value;
+    RValue_MakeReal(&value, number);
+    Variable_SetGlobal(slot, ARRAY_INDEX_NONE, &value);
+}
 
-    std::vector<uint8_t> m_bytes;
-    size_t m_at = 0;
-};
+double GlobalReal(int32_t slot)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    Variable_GetGlobal(slot, ARRAY_INDEX_NONE, &value);
+    const double number = RValue_ToReal(&value);
+    RValue_Free(&value);
+    return number;
+}
 
 TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsState)
 {
@@ -354,13 +337,28 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     keeper->m_alarm[3] = 12;
     keeper->SetImageAngle(30.0f);
 
-    TestBuffer buffer;
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
     RoomSave_Write(buffer);
+    const std::vector<uint8_t> section(buffer.m_data, buffer.m_data + buffer.m_cursor);
     keeper->m_x = 500.0f;
     FindInstanceById(100001)->m_x = 600.0f;
 
-    buffer.Rewind();
-    ASSERT_TRUE(RoomSave_Read(buffer));
+    // A short section is refused and what it read is let go; the live rooms stay as they are.
+    {
+        Buffer_Standard cut(const_cast<uint8_t*>(section.data()), int32_t(section.size() / 2), BUFFER_FIXED, 1, false);
+        RestoredRooms rooms;
+        Save_ClearReadFailure();
+        EXPECT_FALSE(RoomSave_Read(cut, rooms));
+    }
+    EXPECT_EQ(FindInstanceById(100002), keeper);
+    EXPECT_FLOAT_EQ(keeper->m_x, 500.0f);
+
+    buffer.Seek(0, 0);
+    RestoredRooms rooms;
+    Save_ClearReadFailure();
+    ASSERT_TRUE(RoomSave_Read(buffer, rooms));
+    EXPECT_EQ(FindInstanceById(100002), keeper) << "reading changes nothing live";
+    RoomSave_Install(rooms, 0);
     ASSERT_NE(Run_Room, nullptr);
     EXPECT_EQ(Run_Room, Room_LiveRooms()[0].get());
     ASSERT_NE(Room_LiveRooms()[1], nullptr);
@@ -383,73 +381,190 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     Frame();
     const std::vector<std::string> entered(g_roomLog.end() - 2, g_roomLog.end());
     EXPECT_EQ(entered, (std::vector<std::string>{"RoomStart 100003 rm_second x=31", "RoomStart 100002 rm_second x=21"}));
-
-    // A short buffer is refused at the first read past its data.
-    TestBuffer cut;
-    RoomSave_Write(cut);
-    cut.Truncate(cut.Size() / 2);
-    EXPECT_FALSE(RoomSave_Read(cut));
     Game_End();
 }
 
-TEST_F(RoomChanges, GameSaveFileRoundTripsAndADamagedFileIsRefused)
+TEST_F(RoomChanges, GameSaveFileRestoresHeaderGlobalsAndRoomsAtTheNextFrameBody)
 {
     ASSERT_TRUE(Start(true));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("game_save_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "save");
+    LoadSave_SetDirectories(root.c_str(), (root / "save").c_str());
     Game_Start();
-    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "game_save_test";
-    std::filesystem::create_directories(directory);
-    const std::string path = (directory / "slot.sav").string();
+    const int32_t gold = AddGlobal("save_test_gold");
+    SetGlobalReal(gold, 250);
+    SavedGlobalState state = GlobalVariables_SavedState();
+    state.score = 1200;
+    state.lives = 3;
+    state.health = 42.5;
+    state.captionScore = "Points: ";
+    state.cursorSprite = 7;
+    GlobalVariables_RestoreState(state);
     FindInstanceById(100001)->m_x = 77.0f;
-    ASSERT_TRUE(GameSave_Write(path.c_str()));
-    FindInstanceById(100001)->m_x = 600.0f;
+    ASSERT_TRUE(GameSave_Save("slots/one.sav"));
 
-    ASSERT_TRUE(GameSave_QueueLoad(path.c_str()));
-    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 600.0f); // queued, not applied yet
+    // The file is exactly the stream: it begins with the format number.
+    std::vector<uint8_t> file;
+    {
+        std::FILE* stream = std::fopen((root / "save" / "slots" / "one.sav").c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        int c;
+        while ((c = std::fgetc(stream)) != EOF) file.push_back(uint8_t(c));
+        std::fclose(stream);
+    }
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(ReadS32At(file, 0), SAVE_GAME_FORMAT);
+    EXPECT_EQ(ReadS32At(file, 4), int32_t(g_GeneralInfo.gameId));
+    EXPECT_EQ(file, SavedGame());
+
+    FindInstanceById(100001)->m_x = 600.0f;
+    SetGlobalReal(gold, 1);
+    GlobalVariables_RestoreState(SavedGlobalState{});
+    ASSERT_TRUE(GameSave_QueueLoad("slots/one.sav"));
+    EXPECT_FALSE(GameSave_QueueLoad("slots/one.sav")) << "a second load in the same frame is ignored";
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 600.0f) << "queued, not applied yet";
     EXPECT_TRUE(GameSave_ApplyPendingLoad());
     EXPECT_FALSE(GameSave_LoadPending());
+    EXPECT_FALSE(GameSave_ApplyPendingLoad());
     ASSERT_NE(FindInstanceById(100001), nullptr);
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 77.0f);
     EXPECT_EQ(Run_RoomIndex, 0);
+    EXPECT_EQ(GlobalReal(gold), 250);
+    const SavedGlobalState loaded = GlobalVariables_SavedState();
+    EXPECT_EQ(loaded.score, 1200);
+    EXPECT_EQ(loaded.lives, 3);
+    EXPECT_EQ(loaded.health, 42.5);
+    EXPECT_EQ(loaded.captionScore, "Points: ");
+    EXPECT_EQ(loaded.cursorSprite, 7);
 
-    // Damaged images: each is refused and nothing is queued.
-    std::vector<uint8_t> image;
-    {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        int c;
-        while ((c = std::fgetc(file)) != EOF) image.push_back(uint8_t(c));
-        std::fclose(file);
-    }
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> image;
-    };
-    std::vector<Case> cases = {{"empty", {}}, {"header only", {image.begin(), image.begin() + 16}}};
-    cases.push_back({"truncated", {image.begin(), image.end() - 3}});
-    cases.push_back({"flipped byte", image});
-    cases.back().image[image.size() / 2] ^= 0x40;
-    cases.push_back({"bad magic", image});
-    cases.back().image[0] = 'X';
-    cases.push_back({"longer than its size", image});
-    cases.back().image.push_back(0);
-    std::vector<uint8_t> payload;
-    EXPECT_TRUE(GameSave_CheckImage(image, &payload));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(GameSave_CheckImage(c.image, &payload));
-    }
-    const std::string damaged = (directory / "damaged.sav").string();
-    {
-        std::FILE* file = std::fopen(damaged.c_str(), "wb");
-        std::fwrite(image.data(), 1, image.size() - 3, file);
-        std::fclose(file);
-    }
+    EXPECT_FALSE(GameSave_QueueLoad("slots/missing.sav"));
+    EXPECT_FALSE(GameSave_QueueLoad(nullptr));
+    EXPECT_FALSE(GameSave_QueueLoad("../outside.sav")) << "names that climb out of the save area are refused";
+    EXPECT_FALSE(GameSave_LoadPending());
+    LoadSave_SetDirectories("", "");
+    std::filesystem::remove_all(root);
+    GlobalVariables_Reset();
+    Game_End();
+}
+
+TEST_F(RoomChanges, GameLoadBufferReadsFromTheStartAndLeavesTheBuffer)
+{
+    ASSERT_TRUE(Start(true));
+    Game_Start();
+    FindInstanceById(100001)->m_x = 31.0f;
+    const int32_t index = CreateBuffer(16, BUFFER_GROW, 4);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(GameSave_SaveBuffer(index));
+    EXPECT_GT(GetIBuffer(index)->m_cursor, 0) << "the cursor stands after the saved game";
+    FindInstanceById(100001)->m_x = 600.0f;
+
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(index));
+    EXPECT_FALSE(GameSave_QueueLoadBuffer(index));
+    EXPECT_TRUE(GameSave_ApplyPendingLoad());
+    ASSERT_NE(FindInstanceById(100001), nullptr);
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 31.0f);
+    EXPECT_NE(GetIBuffer(index), nullptr) << "the script's buffer is not deleted by the load";
+
+    // A buffer deleted between queueing and the frame body loads nothing.
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(index));
+    BufferTable_Free(index);
     FindInstanceById(100001)->m_x = 5.0f;
-    EXPECT_FALSE(GameSave_QueueLoad(damaged.c_str()));
-    EXPECT_FALSE(GameSave_QueueLoad((directory / "missing.sav").string().c_str()));
     EXPECT_FALSE(GameSave_ApplyPendingLoad());
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 5.0f);
-    std::filesystem::remove_all(directory);
+    EXPECT_FALSE(GameSave_QueueLoadBuffer(index));
+    EXPECT_FALSE(GameSave_SaveBuffer(index));
+    Game_End();
+}
+
+TEST_F(RoomChanges, DamagedSavedGamesAreRefusedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(Start(true));
+    Game_Start();
+    g_roomToGo = 1;
+    Frame();
+    g_roomToGo = 0;
+    Frame(); // rm_second is persistent: two live rooms
+    const int32_t gold = AddGlobal("save_damage_gold");
+    SetGlobalReal(gold, 9);
+    RValue_MakeString(FindInstanceById(100001)->GetOrCreateSlot(100007), "kept");
+    const std::vector<uint8_t> image = SavedGame();
+    ASSERT_TRUE(LoadSavedGame(image)) << "the undamaged stream loads";
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"empty", {}}, {"format only", {image.begin(), image.begin() + 4}}};
+    for (size_t cut : {image.size() / 4, image.size() / 2, image.size() * 3 / 4, image.size() - 9, image.size() - 1})
+        cases.push_back({"cut short", {image.begin(), image.begin() + long(cut)}});
+    cases.push_back({"another format", image});
+    cases.back().bytes[0] ^= 0x01;
+    cases.push_back({"virtual keys of another format", image});
+    cases.back().bytes[image.size() - 8] ^= 0x01;
+    cases.push_back({"room count beyond the data", image});
+    {
+        // The rooms section follows the empty camera table, which ends 4 bytes before it: find
+        // it as the first s32 equal to the live-room count followed by the id counter.
+        std::vector<uint8_t>& bytes = cases.back().bytes;
+        for (size_t at = 4; at + 8 <= bytes.size(); ++at) {
+            if (ReadS32At(bytes, at) == int32_t(Room_LiveRooms().size()) &&
+                ReadS32At(bytes, at + 4) == int32_t(g_InstanceIdCounter)) {
+                const int32_t huge = 0x7FFFFFF0;
+                std::memcpy(&bytes[at], &huge, sizeof huge);
+                break;
+            }
+        }
+    }
+
+    CInstance* live = FindInstanceById(100001);
+    live->m_x = 123.0f;
+    SetGlobalReal(gold, 10);
+    CRoom* const current = Run_Room;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(LoadSavedGame(c.bytes));
+        EXPECT_EQ(Run_Room, current);
+        EXPECT_EQ(FindInstanceById(100001), live);
+        EXPECT_FLOAT_EQ(live->m_x, 123.0f);
+        EXPECT_EQ(GlobalReal(gold), 10);
+        EXPECT_EQ(Run_Room->m_activeCount, 2);
+    }
+    EXPECT_EQ(std::string(Convert_StringText(live->GetOrCreateSlot(100007))), "kept");
+    Game_End();
+}
+
+TEST_F(RoomChanges, AChangedNumberOfGlobalsRaisesAndChangesNothing)
+{
+    ASSERT_TRUE(Start(false));
+    Game_Start();
+    const std::vector<uint8_t> image = SavedGame();
+    AddGlobal("save_format_added");
+    FindInstanceById(100001)->m_x = 44.0f;
+    try {
+        LoadSavedGame(image);
+        ADD_FAILURE() << "no error raised";
+    } catch (const RuntimeError& error) {
+        EXPECT_STREQ(error.what(), "Save game format has changed");
+    }
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 44.0f);
+    Game_End();
+}
+
+TEST_F(RoomChanges, ARoomWithPhysicsIsNotSaved)
+{
+    ASSERT_TRUE(Start(false));
+    Game_Start();
+    Run_Room->m_physicsWorldEnabled = true;
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    EXPECT_THROW(GameSave_Write(buffer), RuntimeError);
+    EXPECT_EQ(buffer.m_cursor, 0) << "nothing written";
+    {
+        ErrorSuppressionScope quiet;
+        EXPECT_FALSE(GameSave_Write(buffer));
+        EXPECT_TRUE(quiet.Seen());
+    }
+    EXPECT_EQ(buffer.m_cursor, 0);
+    Run_Room->m_physicsWorldEnabled = false;
     Game_End();
 }
 
@@ -487,26 +602,6 @@ TEST_F(RoomChanges, ViewportAndCameraBuiltinsWriteTheRoomDefinition)
     const double expected[] = {1, 10, 20, 300, 200};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(result.pArray->m_items[i].val, expected[i]) << i;
     RValue_Free(&result);
-}
-
-TEST_F(RoomChanges, GameSaveBufferRoundTripsAndADamagedBufferIsRefused)
-{
-    ASSERT_TRUE(Start(true));
-    Game_Start();
-    FindInstanceById(100001)->m_x = 31.0f;
-    Buffer_Standard buffer(64, BUFFER_GROW, 1);
-    ASSERT_TRUE(GameSave_WriteBuffer(&buffer));
-    FindInstanceById(100001)->m_x = 600.0f;
-
-    ASSERT_TRUE(GameSave_QueueLoadBuffer(&buffer));
-    EXPECT_TRUE(GameSave_ApplyPendingLoad());
-    ASSERT_NE(FindInstanceById(100001), nullptr);
-    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 31.0f);
-
-    buffer.m_data[buffer.m_usedSize / 2] ^= 0x40;
-    EXPECT_FALSE(GameSave_QueueLoadBuffer(&buffer));
-    EXPECT_FALSE(GameSave_LoadPending());
-    Game_End();
 }
 
 } // namespace
@@ -571,6 +666,69 @@ TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
     EXPECT_EQ(g_PendingRoomRequest, 1);
     Game_End();
     BuiltinVariables_Free();
+}
+
+TEST_F(RoomChanges, LivesAndHealthRaiseTheirEventOnceWhenTheyRunOut)
+{
+    PackGame game = Game(false);
+    game.objects[0].events.push_back({EVENT_OTHER, 6, uint32_t(IndexOf("twl_Object_obj_recorder_NoMoreLives_0"))});
+    game.objects[0].events.push_back({EVENT_OTHER, 9, uint32_t(IndexOf("twl_Object_obj_recorder_NoMoreHealth_0"))});
+    ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame());
+    BuiltinVariables_Free();
+    InstanceVariables_Register();
+    GlobalVariables_Register();
+    GlobalVariables_Reset();
+    Game_Start();
+    const int instances = Run_Room->m_activeCount;
+    ASSERT_EQ(instances, 2);
+    g_noMoreLivesRuns = g_noMoreHealthRuns = 0;
+    struct Case {
+        const char* name;
+        double value;
+        int livesRuns; // events so far, per instance
+        int healthRuns;
+    };
+    const Case steps[] = {
+        {"lives", -1, 0, 0},  // -1 to -1: it was never 1 or more
+        {"lives", 1, 0, 0},   {"lives", 0, 1, 0}, // 1 to 0: once
+        {"lives", 0, 1, 0},   // 0 to 0: not again
+        {"lives", 2, 1, 0},   {"lives", -3, 2, 0}, // 2 to -3
+        {"lives", 0.4, 2, 0}, // nearest: 0, already out
+        {"health", 0.5, 2, 0}, {"health", 0, 2, 1}, // above 0 to 0
+        {"health", -5, 2, 1}, // 0 to -5: not again
+        {"health", 1e-9, 2, 1}, {"health", -1e-9, 2, 2},
+    };
+    for (const Case& c : steps) {
+        SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(c.value));
+        WriteGlobal(c.name, c.value);
+        EXPECT_EQ(g_noMoreLivesRuns, c.livesRuns * instances);
+        EXPECT_EQ(g_noMoreHealthRuns, c.healthRuns * instances);
+    }
+    Game_End();
+    BuiltinVariables_Free();
+    GlobalVariables_Reset();
+}
+
+TEST_F(RoomChanges, ARestartKeepsScoreLivesAndHealth)
+{
+    ASSERT_TRUE(Start(false));
+    GlobalVariables_Reset();
+    Game_Start();
+    SavedGlobalState state;
+    state.score = 40;
+    state.lives = 2;
+    state.health = 12.5;
+    state.captionLives = "Lives: ";
+    GlobalVariables_RestoreState(state);
+    g_PendingRoomRequest = ROOM_REQUEST_RESTART;
+    EXPECT_FALSE(ApplyPendingRoomRequest());
+    const SavedGlobalState after = GlobalVariables_SavedState();
+    EXPECT_EQ(after.score, 40);
+    EXPECT_EQ(after.lives, 2);
+    EXPECT_EQ(after.health, 12.5);
+    EXPECT_EQ(after.captionLives, "Lives: ");
+    Game_End();
+    GlobalVariables_Reset();
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
 #include "lib/LoadSave.h"
+#include "runner/ZipBuiltins.h"
 #include "runner/ZipUnzip.h"
 
 namespace {
@@ -77,6 +80,48 @@ TEST_F(ZipUnzip, ExtractsSafeEntriesAndRefusesNamesOutsideTheDestination)
 TEST_F(ZipUnzip, AnArchiveThatCannotBeOpenedGivesNoEntries)
 {
     EXPECT_EQ(Command_ZipUnzip((m_root / "missing.zip").c_str(), "data", 0, 0, nullptr), 0);
+}
+
+// zip_unzip(archive, destination) through the built-in table: both paths lie in the save area.
+double CallZipUnzip(const char* archive, const char* destination)
+{
+    int32_t id = -1;
+    EXPECT_TRUE(Code_Function_Find("zip_unzip", &id));
+    RValue args[2];
+    RValue_MakeString(&args[0], archive);
+    RValue_MakeString(&args[1], destination);
+    RValue* pointers[2] = {&args[0], &args[1]};
+    RValue result;
+    RValue_MakeUndefined(&result);
+    CallBuiltinByIndex(nullptr, nullptr, &result, 2, id, pointers);
+    const double count = result.Kind() == VALUE_REAL ? result.val : -999.0;
+    for (RValue& arg : args) RValue_Free(&arg);
+    RValue_Free(&result);
+    return count;
+}
+
+TEST_F(ZipUnzip, TheBuiltinUnzipsAnArchiveOfTheSaveArea)
+{
+    Code_Function_Free();
+    RegisterZipFunctions();
+    const std::string built = Archive({{"maps/", ""}, {"maps/a.txt", "alpha"}});
+    fs::rename(built, m_root / "save" / "pack.zip");
+    struct Case {
+        const char* archive;
+        double entries;
+    };
+    const Case cases[] = {{"pack.zip", 2}, {"missing.zip", 0}, {"../test.zip", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        EXPECT_EQ(CallZipUnzip(c.archive, "out"), c.entries);
+    }
+    std::FILE* file = std::fopen((m_root / "save" / "out" / "maps" / "a.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 5u);
+    std::fclose(file);
+    EXPECT_STREQ(text, "alpha");
+    Code_Function_Free();
 }
 
 } // namespace
