@@ -101,6 +101,7 @@ void Run_QueueParticleSystemRemoval(int32_t particleSystem)
 
 void Instance_ApplyObjectChanges()
 {
+    if (All().object.items.empty()) return;
     // Taken out first, so the queue is empty whatever an application does.
     std::vector<CInstance*> pending;
     pending.swap(All().object.items);
