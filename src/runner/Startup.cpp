@@ -32,6 +32,7 @@
 #include "core/Path.h"
 #include "core/Random.h"
 #include "gfx/Frame.h"
+#include "lib/LoadSave.h"
 #include "gfx/GraphicsDevice.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
@@ -43,6 +44,7 @@
 #include "runner/GameData.h"
 #include "runner/GameWindow.h"
 #include "runner/GeneralInfo.h"
+#include "runner/GlobalVariables.h"
 #include "runner/InstanceWorld.h"
 #include "runner/MainLoop.h"
 #include "runner/Room.h"
@@ -193,6 +195,8 @@ bool LoadAndStart()
         g_DebugConsole->Output("Failed to load the game\n");
         return false;
     }
+    GlobalVariables_LogWorkingDirectory(GetDataFileDirectory());
+    LoadSave_SetDirectories(GetDataFileDirectory().c_str(), GetSaveDirectory().c_str());
     g_RunnerLogConsole->Output("PrepareGame()\n");
     if (!PrepareGame()) return false;
     g_RunnerLogConsole->Output("Run_Start\n");
@@ -273,6 +277,7 @@ bool Runner_EarlyInit()
     ErrorReport_SetVariableTablesExist(false);
     Graphics_WindowInit();
     Window_ResetGlobals();
+    GlobalVariables_Reset();
     WireRoomChanges();
     ProcessMessages();
     return true;
