@@ -47,17 +47,18 @@ void UpdateChildren(CTimeSource* source)
     }
 }
 
+// Visits the source, then its descendants depth first; visit must not change the tree.
 template <class Visit>
 void ForSubtree(CTimeSource* source, Visit visit)
 {
     visit(source);
-    for (CConfigurableTimeSource* child : source->ChildList()) ForSubtree(child, visit);
+    for (const auto& child : source->Children()) ForSubtree(child.get(), visit);
 }
 
 int32_t CountDescendants(const CTimeSource* source)
 {
     int32_t count = 0;
-    for (CConfigurableTimeSource* child : source->ChildList()) count += 1 + CountDescendants(child);
+    for (const auto& child : source->Children()) count += 1 + CountDescendants(child.get());
     return count;
 }
 
@@ -183,8 +184,8 @@ CTimeSource* TimeSource_Root(uint32_t index)
 CTimeSource* TimeSource_FindById(CTimeSource* source, uint32_t id)
 {
     if (source->Id() == id) return source;
-    for (CConfigurableTimeSource* child : source->ChildList())
-        if (CTimeSource* found = TimeSource_FindById(child, id)) return found;
+    for (const auto& child : source->Children())
+        if (CTimeSource* found = TimeSource_FindById(child.get(), id)) return found;
     return nullptr;
 }
 

@@ -67,6 +67,8 @@ public:
     bool HasChild(const CTimeSource* child) const;
     // A copy, so that callers may walk it while callbacks change the live list.
     std::vector<CConfigurableTimeSource*> ChildList() const;
+    // The live list, for walks that run no script.
+    const std::vector<std::unique_ptr<CConfigurableTimeSource>>& Children() const { return m_children; }
     size_t ChildCount() const { return m_children.size(); }
     // Each child gets AddTime(pending delta); the pending delta is then cleared.
     void PassPendingDelta();
