@@ -1,5 +1,7 @@
 #include "GameDescription.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -72,6 +74,248 @@ std::vector<std::string> Texts(const json& value, const std::string& where)
     std::vector<std::string> texts;
     for (size_t i = 0; i < value.size(); ++i) texts.push_back(Text(value[i], where + "[" + std::to_string(i) + "]"));
     return texts;
+}
+
+// A whole number in [low, high], both within the 32-bit range.
+int32_t Int(const json& value, const std::string& where, int64_t low, int64_t high)
+{
+    if (!value.is_number_integer()) Fail(where, "must be a whole number");
+    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)) Fail(where, "is out of range");
+    const int64_t number = value.get<int64_t>();
+    if (number < low || number > high) Fail(where, "is out of range");
+    return int32_t(number);
+}
+
+float Real(const json& value, const std::string& where)
+{
+    if (!value.is_number() || !std::isfinite(value.get<double>())) Fail(where, "must be a number");
+    return value.get<float>();
+}
+
+std::string At(const std::string& where, size_t index)
+{
+    return where + "[" + std::to_string(index) + "]";
+}
+
+// The items of a list key, each read by read(item, where).
+template <class F>
+void ForEachItem(const json& list, const std::string& where, size_t limit, F&& read)
+{
+    if (!list.is_array()) Fail(where, "must be a list");
+    if (list.size() > limit) Fail(where, "has more than " + std::to_string(limit) + " entries");
+    for (size_t i = 0; i < list.size(); ++i) read(list[i], At(where, i), i);
+}
+
+// Reads the listed keys of one record, each into its field with the reader that suits it.
+template <class Record>
+struct FieldReader {
+    const json& object;
+    const std::string& where;
+    Record& record;
+
+    void Flag(const char* key, bool Record::*field) const
+    {
+        IfPresent(object, key, [&](const json& v) { record.*field = ::Flag(v, where + "." + key); });
+    }
+    void Int(const char* key, int32_t Record::*field, int64_t low = INT32_MIN, int64_t high = INT32_MAX) const
+    {
+        IfPresent(object, key, [&](const json& v) { record.*field = ::Int(v, where + "." + key, low, high); });
+    }
+    void Colour(const char* key, uint32_t Record::*field) const
+    {
+        IfPresent(object, key, [&](const json& v) { record.*field = uint32_t(Whole(v, where + "." + key, 0, UINT32_MAX)); });
+    }
+    void Real(const char* key, float Record::*field) const
+    {
+        IfPresent(object, key, [&](const json& v) { record.*field = ::Real(v, where + "." + key); });
+    }
+    void Text(const char* key, std::string Record::*field) const
+    {
+        IfPresent(object, key, [&](const json& v) { record.*field = ::Text(v, where + "." + key); });
+    }
+    // A code entry by its manifest name, resolved later.
+    void Code(const char* key, PackGame& game, PackCodeName::Place place, size_t owner, size_t item) const
+    {
+        IfPresent(object, key, [&](const json& v) {
+            const std::string at = where + "." + key;
+            game.codeNames.push_back({place, owner, item, ::Text(v, at), at});
+        });
+    }
+};
+
+void ReadObject(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
+{
+    CheckKeys(object, where,
+              {"present", "name", "sprite", "visible", "managed", "solid", "depth", "persistent", "parent", "mask",
+               "usesPhysics", "sensor", "shape", "density", "restitution", "group", "linearDamping",
+               "angularDamping", "friction", "awake", "kinematic", "points", "events"});
+    PackObject& record = game.objects[index];
+    const FieldReader<PackObject> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"present", &PackObject::present}, {"visible", &PackObject::visible},
+                                     {"managed", &PackObject::managed}, {"solid", &PackObject::solid},
+                                     {"persistent", &PackObject::persistent}, {"usesPhysics", &PackObject::usesPhysics},
+                                     {"sensor", &PackObject::sensor}, {"awake", &PackObject::awake},
+                                     {"kinematic", &PackObject::kinematic}})
+        read.Flag(key, field);
+    read.Text("name", &PackObject::name);
+    read.Int("sprite", &PackObject::sprite, -1);
+    read.Int("mask", &PackObject::mask, -1);
+    read.Int("depth", &PackObject::depth);
+    read.Int("parent", &PackObject::parent, -1, int64_t(objectCount) - 1);
+    if (record.parent == int32_t(index)) Fail(where + ".parent", "must not be the object itself");
+    read.Int("shape", &PackObject::shape, 0);
+    read.Int("group", &PackObject::group);
+    for (const auto& [key, field] : {std::pair{"density", &PackObject::density}, {"restitution", &PackObject::restitution},
+                                     {"linearDamping", &PackObject::linearDamping},
+                                     {"angularDamping", &PackObject::angularDamping}, {"friction", &PackObject::friction}})
+        read.Real(key, field);
+    IfPresent(object, "points", [&](const json& points) {
+        ForEachItem(points, where + ".points", SIZE_MAX, [&](const json& point, const std::string& at, size_t) {
+            if (!point.is_array() || point.size() != 2) Fail(at, "must be a pair [x, y]");
+            record.points.emplace_back(Real(point[0], at + "[0]"), Real(point[1], at + "[1]"));
+        });
+    });
+    IfPresent(object, "events", [&](const json& events) {
+        ForEachItem(events, where + ".events", SIZE_MAX, [&](const json& event, const std::string& at, size_t i) {
+            CheckKeys(event, at, {"type", "subtype", "code"});
+            if (!event.contains("type")) Fail(at + ".type", "is required");
+            PackObjectEvent entry;
+            entry.type = Int(event["type"], at + ".type", 0, PACK_EVENT_TYPE_COUNT - 1);
+            IfPresent(event, "subtype", [&](const json& v) { entry.subtype = Int(v, at + ".subtype", 0, INT32_MAX); });
+            record.events.push_back(entry);
+            FieldReader<PackObjectEvent>{event, at, entry}.Code("code", game, PackCodeName::OBJECT_EVENT, index, i);
+        });
+    });
+}
+
+void ReadBackground(const json& object, const std::string& where, PackRoomBackground& record)
+{
+    CheckKeys(object, where,
+              {"visible", "foreground", "index", "x", "y", "tileHorizontally", "tileVertically", "hspeed", "vspeed",
+               "stretch"});
+    const FieldReader<PackRoomBackground> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"visible", &PackRoomBackground::visible},
+                                     {"foreground", &PackRoomBackground::foreground},
+                                     {"tileHorizontally", &PackRoomBackground::tileHorizontally},
+                                     {"tileVertically", &PackRoomBackground::tileVertically},
+                                     {"stretch", &PackRoomBackground::stretch}})
+        read.Flag(key, field);
+    read.Int("index", &PackRoomBackground::index, -1);
+    for (const auto& [key, field] : {std::pair{"x", &PackRoomBackground::x}, {"y", &PackRoomBackground::y},
+                                     {"hspeed", &PackRoomBackground::hspeed}, {"vspeed", &PackRoomBackground::vspeed}})
+        read.Int(key, field);
+}
+
+void ReadView(const json& object, const std::string& where, PackRoomView& record)
+{
+    CheckKeys(object, where,
+              {"visible", "viewX", "viewY", "viewWidth", "viewHeight", "portX", "portY", "portWidth", "portHeight",
+               "hborder", "vborder", "hspeed", "vspeed", "objectToFollow"});
+    const FieldReader<PackRoomView> read{object, where, record};
+    read.Flag("visible", &PackRoomView::visible);
+    for (const auto& [key, field] :
+         {std::pair{"viewX", &PackRoomView::viewX}, {"viewY", &PackRoomView::viewY}, {"portX", &PackRoomView::portX},
+          {"portY", &PackRoomView::portY}, {"hborder", &PackRoomView::hborder}, {"vborder", &PackRoomView::vborder},
+          {"hspeed", &PackRoomView::hspeed}, {"vspeed", &PackRoomView::vspeed}})
+        read.Int(key, field);
+    for (const auto& [key, field] : {std::pair{"viewWidth", &PackRoomView::viewWidth}, {"viewHeight", &PackRoomView::viewHeight},
+                                     {"portWidth", &PackRoomView::portWidth}, {"portHeight", &PackRoomView::portHeight}})
+        read.Int(key, field, 0);
+    read.Int("objectToFollow", &PackRoomView::objectToFollow, -1);
+}
+
+void ReadInstance(const json& object, const std::string& where, size_t room, size_t index, size_t objectCount,
+                  PackGame& game)
+{
+    CheckKeys(object, where,
+              {"x", "y", "objectIndex", "id", "creationCode", "xscale", "yscale", "imageSpeed", "imageIndex", "colour",
+               "rotation", "preCreateCode"});
+    PackRoomInstance& record = game.rooms[room].instances[index];
+    const FieldReader<PackRoomInstance> read{object, where, record};
+    read.Int("x", &PackRoomInstance::x);
+    read.Int("y", &PackRoomInstance::y);
+    if (!object.contains("objectIndex")) Fail(where + ".objectIndex", "is required");
+    read.Int("objectIndex", &PackRoomInstance::objectIndex, -1, int64_t(objectCount) - 1);
+    if (!object.contains("id")) Fail(where + ".id", "is required");
+    read.Int("id", &PackRoomInstance::id, 100001);
+    read.Int("imageIndex", &PackRoomInstance::imageIndex);
+    read.Colour("colour", &PackRoomInstance::colour);
+    for (const auto& [key, field] : {std::pair{"xscale", &PackRoomInstance::xscale}, {"yscale", &PackRoomInstance::yscale},
+                                     {"imageSpeed", &PackRoomInstance::imageSpeed}, {"rotation", &PackRoomInstance::rotation}})
+        read.Real(key, field);
+    read.Code("creationCode", game, PackCodeName::INSTANCE_CREATION, room, index);
+    read.Code("preCreateCode", game, PackCodeName::INSTANCE_PRE_CREATE, room, index);
+}
+
+void ReadTile(const json& object, const std::string& where, PackRoomTile& record)
+{
+    CheckKeys(object, where,
+              {"x", "y", "background", "sourceLeft", "sourceTop", "width", "height", "depth", "id", "xscale", "yscale",
+               "colour"});
+    const FieldReader<PackRoomTile> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"x", &PackRoomTile::x}, {"y", &PackRoomTile::y},
+                                     {"sourceLeft", &PackRoomTile::sourceLeft}, {"sourceTop", &PackRoomTile::sourceTop},
+                                     {"depth", &PackRoomTile::depth}})
+        read.Int(key, field);
+    read.Int("background", &PackRoomTile::background, -1);
+    read.Int("width", &PackRoomTile::width, 0);
+    read.Int("height", &PackRoomTile::height, 0);
+    read.Int("id", &PackRoomTile::id, 0);
+    read.Real("xscale", &PackRoomTile::xscale);
+    read.Real("yscale", &PackRoomTile::yscale);
+    read.Colour("colour", &PackRoomTile::colour);
+}
+
+void ReadRoom(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
+{
+    CheckKeys(object, where,
+              {"present", "name", "caption", "width", "height", "speed", "persistent", "backgroundColour",
+               "showBackgroundColour", "creationCode", "viewsEnabled", "clearWindowBeforeViews", "clearDisplayBuffer",
+               "physicsWorld", "gravityX", "gravityY", "pixelsToMetres", "backgrounds", "views", "instances", "tiles"});
+    PackRoom& record = game.rooms[index];
+    const FieldReader<PackRoom> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"present", &PackRoom::present}, {"persistent", &PackRoom::persistent},
+                                     {"showBackgroundColour", &PackRoom::showBackgroundColour},
+                                     {"viewsEnabled", &PackRoom::viewsEnabled},
+                                     {"clearWindowBeforeViews", &PackRoom::clearWindowBeforeViews},
+                                     {"clearDisplayBuffer", &PackRoom::clearDisplayBuffer},
+                                     {"physicsWorld", &PackRoom::physicsWorld}})
+        read.Flag(key, field);
+    read.Text("name", &PackRoom::name);
+    read.Text("caption", &PackRoom::caption);
+    read.Int("width", &PackRoom::width, 1);
+    read.Int("height", &PackRoom::height, 1);
+    read.Int("speed", &PackRoom::speed, 1);
+    IfPresent(object, "backgroundColour", [&](const json& v) {
+        record.backgroundColour = uint32_t(Whole(v, where + ".backgroundColour", 0, 0xFFFFFF));
+    });
+    for (const auto& [key, field] : {std::pair{"gravityX", &PackRoom::gravityX}, {"gravityY", &PackRoom::gravityY},
+                                     {"pixelsToMetres", &PackRoom::pixelsToMetres}})
+        read.Real(key, field);
+    read.Code("creationCode", game, PackCodeName::ROOM_CREATION, index, 0);
+    // A room has eight background and eight view slots.
+    IfPresent(object, "backgrounds", [&](const json& list) {
+        record.backgrounds.resize(list.is_array() ? std::min<size_t>(list.size(), 8) : 0);
+        ForEachItem(list, where + ".backgrounds", 8, [&](const json& item, const std::string& at, size_t i) {
+            ReadBackground(item, at, record.backgrounds[i]);
+        });
+    });
+    IfPresent(object, "views", [&](const json& list) {
+        record.views.resize(list.is_array() ? std::min<size_t>(list.size(), 8) : 0);
+        ForEachItem(list, where + ".views", 8,
+                    [&](const json& item, const std::string& at, size_t i) { ReadView(item, at, record.views[i]); });
+    });
+    IfPresent(object, "instances", [&](const json& list) {
+        record.instances.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".instances", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadInstance(item, at, index, i, objectCount, game);
+        });
+    });
+    IfPresent(object, "tiles", [&](const json& list) {
+        record.tiles.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".tiles", SIZE_MAX,
+                    [&](const json& item, const std::string& at, size_t i) { ReadTile(item, at, record.tiles[i]); });
+    });
 }
 
 void ReadWindow(const json& window, PackGeneral& general)
@@ -149,7 +393,8 @@ void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
-               "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables"});
+               "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
+               "objects", "rooms"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -175,6 +420,18 @@ void ReadDescription(const json& root, PackGame& input)
     IfPresent(root, "features", [&](const json& v) { input.features = Texts(v, "features"); });
     IfPresent(root, "functions", [&](const json& v) { input.functions = Texts(v, "functions"); });
     IfPresent(root, "variables", [&](const json& v) { input.variables = Texts(v, "variables"); });
+    IfPresent(root, "objects", [&](const json& list) {
+        input.objects.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "objects", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadObject(item, at, i, input.objects.size(), input);
+        });
+    });
+    IfPresent(root, "rooms", [&](const json& list) {
+        input.rooms.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "rooms", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadRoom(item, at, i, input.objects.size(), input);
+        });
+    });
 }
 
 } // namespace
@@ -204,4 +461,33 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     std::ostringstream text;
     text << file.rdbuf();
     return GameDescription_Parse(text.str(), input, error);
+}
+
+bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)
+{
+    for (const PackCodeName& code : input->codeNames) {
+        const CodeManifestEntry* found = nullptr;
+        for (const CodeManifestEntry& entry : manifest)
+            if (entry.name == code.name) found = &entry;
+        if (found == nullptr) {
+            *error = code.where + ": the code manifest has no entry \"" + code.name + "\"";
+            return false;
+        }
+        switch (code.place) {
+        case PackCodeName::OBJECT_EVENT:
+            input->objects[code.owner].events[code.item].codeIndex = uint32_t(found->index);
+            break;
+        case PackCodeName::ROOM_CREATION:
+            input->rooms[code.owner].creationCode = found->index;
+            break;
+        case PackCodeName::INSTANCE_CREATION:
+            input->rooms[code.owner].instances[code.item].creationCode = found->index;
+            break;
+        case PackCodeName::INSTANCE_PRE_CREATE:
+            input->rooms[code.owner].instances[code.item].preCreateCode = found->index;
+            break;
+        }
+    }
+    input->codeNames.clear();
+    return true;
 }

@@ -11,6 +11,19 @@
 #include "OptionsWriter.h"
 #include "RoomWriter.h"
 #include "TimelineWriter.h"
+#include "script/CodeManifest.h"
+
+// A code entry that game.json names where a chunk takes a code index: an object's event, a
+// room's creation code, an instance's creation or pre-create code. Code indices come from the
+// manifest, so the description names entries and the names are resolved once it is read.
+struct PackCodeName {
+    enum Place { OBJECT_EVENT, ROOM_CREATION, INSTANCE_CREATION, INSTANCE_PRE_CREATE };
+    Place place;
+    size_t owner; // the object or room
+    size_t item;  // the event or instance (unused for a room's own code)
+    std::string name;
+    std::string where; // the key, for messages
+};
 
 struct PackGame {
     PackGeneral general;
@@ -19,13 +32,19 @@ struct PackGame {
     // Names the data file refers to and the runner must know at load (built-ins, scripts).
     std::vector<std::string> functions;
     std::vector<std::string> variables;
-    // Not read from game.json yet: the tests describe them directly. Each chunk is written
-    // only when its list is not empty.
+    // Each chunk is written only when its list is not empty. Timelines are not read from
+    // game.json yet: the tests describe them directly.
     std::vector<PackObject> objects;
     std::vector<PackRoom> rooms;
     std::vector<PackTimeline> timelines;
+    // The code names of objects and rooms, until GameDescription_ResolveCode turns them into
+    // code indices.
+    std::vector<PackCodeName> codeNames;
 };
 
 // False, with the key and the reason in error, when the text is not a sound description.
 bool GameDescription_Parse(const std::string& text, PackGame* input, std::string* error);
 bool GameDescription_Load(const std::string& path, PackGame* input, std::string* error);
+// Writes the code index of every named code entry where it belongs and empties codeNames;
+// false, with the key and the name in error, for a name the manifest does not hold.
+bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error);

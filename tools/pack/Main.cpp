@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     std::string error;
     PackGame input;
     std::vector<CodeManifestEntry> manifest;
-    if (!GameDescription_Load(folder + "/game.json", &input, &error) || !Pack_LoadManifest(manifestPath, &manifest, &error)) {
+    if (!GameDescription_Load(folder + "/game.json", &input, &error) || !Pack_LoadManifest(manifestPath, &manifest, &error) ||
+        !GameDescription_ResolveCode(&input, manifest, &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
