@@ -117,6 +117,27 @@ void CheckGlobals(IBuffer& buffer)
     for (int32_t i = 0; i < flags && !Save_ReadFailed(); ++i) Save_ReadS32(buffer);
 }
 
+// The request and the current room come from outside: a request must be one the frame knows,
+// and the current room one the saved game holds, or the next frame would start a room that
+// does not exist.
+bool KnownRequest(int32_t request)
+{
+    switch (request) {
+    case ROOM_REQUEST_NONE:
+    case ROOM_REQUEST_GAME_END:
+    case ROOM_REQUEST_RESTART:
+    case ROOM_REQUEST_QUIT:
+        return true;
+    default:
+        return Room_Exists(request);
+    }
+}
+
+bool HoldsRoom(const RestoredRooms& rooms, int32_t index)
+{
+    return index >= 0 && size_t(index) < rooms.slots.size() && rooms.slots[size_t(index)] != nullptr;
+}
+
 int32_t Cursor(IBuffer& buffer)
 {
     return buffer.Seek(1, 0);
@@ -208,6 +229,7 @@ bool GameSave_Read(IBuffer& buffer)
         sound = sound && RoomSave_Read(buffer, rooms);
         sound = sound && IO_LoadVirtualKeys(&buffer);
         sound = sound && !Save_ReadFailed() && !quiet.Seen();
+        sound = sound && KnownRequest(header.roomRequest) && HoldsRoom(rooms, header.room);
     }
     if (!sound) {
         WarnDamaged();

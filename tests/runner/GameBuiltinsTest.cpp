@@ -5,6 +5,7 @@
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "platform/FakeClock.h"
+#include "runner/Builtins.h"
 #include "runner/Startup.h"
 
 namespace {
@@ -30,7 +31,8 @@ protected:
         Code_Function_Free();
         RegisterRoomFunctions();
     }
-    void TearDown() override { Code_Function_Free(); }
+    // Later loads register every group afresh.
+    void TearDown() override { Builtins_Free(); }
 };
 
 TEST_F(GameBuiltins, SchedulerResolutionReadsBackWhatWasSet)

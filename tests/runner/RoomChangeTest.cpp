@@ -25,6 +25,7 @@
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/LoadSave.h"
+#include "runner/Builtins.h"
 #include "runner/Event.h"
 #include "runner/GameSave.h"
 #include "runner/EventDispatch.h"
@@ -65,6 +66,7 @@ protected:
         ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
         Code_SetLinkFiller(CompiledCode_FillLink);
         twl::Links_Forget();
+        Builtins_Free(); // the header pass registers every group afresh, whatever ran before
         g_roomLog.clear();
         g_roomToGo = -1;
     }
@@ -272,6 +274,20 @@ TEST_F(RoomChanges, RequestsFromTheBuiltinsAndTheOrder)
 
 namespace {
 
+// Calls a registered built-in by name with real arguments into result.
+void CallBuiltin(const char* name, std::vector<double> numbers, RValue* result)
+{
+    int32_t id = -1;
+    ASSERT_TRUE(Code_Function_Find(name, &id)) << name;
+    std::vector<RValue> values(numbers.size());
+    std::vector<RValue*> pointers;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        RValue_MakeReal(&values[i], numbers[i]);
+        pointers.push_back(&values[i]);
+    }
+    CallBuiltinByIndex(nullptr, nullptr, result, int(numbers.size()), id, pointers.data());
+}
+
 // Saved games: the rooms section on its own, then the whole stream through files and buffers.
 
 // The bytes of a saved game written into a fresh buffer (alignment 1, as in a file).
@@ -465,6 +481,16 @@ TEST_F(RoomChanges, GameLoadBufferReadsFromTheStartAndLeavesTheBuffer)
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 31.0f);
     EXPECT_NE(GetIBuffer(index), nullptr) << "the script's buffer is not deleted by the load";
 
+    // Through the built-ins: the result stays undefined.
+    RValue result;
+    RValue_MakeUndefined(&result);
+    CallBuiltin("game_save_buffer", {double(index)}, &result);
+    EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
+    CallBuiltin("game_load_buffer", {double(index)}, &result);
+    EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
+    EXPECT_TRUE(GameSave_LoadPending());
+    EXPECT_TRUE(GameSave_ApplyPendingLoad());
+
     // A buffer deleted between queueing and the frame body loads nothing.
     ASSERT_TRUE(GameSave_QueueLoadBuffer(index));
     BufferTable_Free(index);
@@ -501,6 +527,16 @@ TEST_F(RoomChanges, DamagedSavedGamesAreRefusedBeforeAnythingChanges)
     cases.back().bytes[0] ^= 0x01;
     cases.push_back({"virtual keys of another format", image});
     cases.back().bytes[image.size() - 8] ^= 0x01;
+    // The header: format, game id, current room, pending request (4 bytes each).
+    const auto poked = [&image](size_t at, int32_t value) {
+        std::vector<uint8_t> bytes = image;
+        std::memcpy(&bytes[at], &value, sizeof value);
+        return bytes;
+    };
+    cases.push_back({"a current room the saved game does not hold", poked(8, 5)});
+    cases.push_back({"a negative current room", poked(8, -1)});
+    cases.push_back({"a request for a room that does not exist", poked(12, 12345)});
+    cases.push_back({"an unknown request code", poked(12, -300)});
     cases.push_back({"room count beyond the data", image});
     {
         // The rooms section follows the empty camera table, which ends 4 bytes before it: find
@@ -566,20 +602,6 @@ TEST_F(RoomChanges, ARoomWithPhysicsIsNotSaved)
     EXPECT_EQ(buffer.m_cursor, 0);
     Run_Room->m_physicsWorldEnabled = false;
     Game_End();
-}
-
-// Calls a registered built-in by name with real arguments into result.
-void CallBuiltin(const char* name, std::vector<double> numbers, RValue* result)
-{
-    int32_t id = -1;
-    ASSERT_TRUE(Code_Function_Find(name, &id)) << name;
-    std::vector<RValue> values(numbers.size());
-    std::vector<RValue*> pointers;
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        RValue_MakeReal(&values[i], numbers[i]);
-        pointers.push_back(&values[i]);
-    }
-    CallBuiltinByIndex(nullptr, nullptr, result, int(numbers.size()), id, pointers.data());
 }
 
 TEST_F(RoomChanges, ViewportAndCameraBuiltinsWriteTheRoomDefinition)

@@ -13,6 +13,7 @@
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "lib/LoadSave.h"
+#include "runner/Builtins.h"
 #include "runner/ZipBuiltins.h"
 #include "runner/ZipUnzip.h"
 
@@ -121,7 +122,7 @@ TEST_F(ZipUnzip, TheBuiltinUnzipsAnArchiveOfTheSaveArea)
     EXPECT_EQ(std::fread(text, 1, sizeof text, file), 5u);
     std::fclose(file);
     EXPECT_STREQ(text, "alpha");
-    Code_Function_Free();
+    Builtins_Free(); // later loads register every group afresh
 }
 
 } // namespace
