@@ -753,4 +753,32 @@ TEST_F(RoomChanges, ARestartKeepsScoreLivesAndHealth)
     GlobalVariables_Reset();
 }
 
+TEST_F(RoomChanges, AGameDescribedInGameJsonLoadsAndPlays)
+{
+    const char* text = R"({
+        "name": "described",
+        "objects": [{"name": "obj_recorder",
+                     "events": [{"type": 0, "code": "twl_Object_obj_recorder_Create_0"},
+                                {"type": 7, "subtype": 4, "code": "twl_Object_obj_recorder_RoomStart_0"}]}],
+        "rooms": [{"name": "rm_described", "width": 320, "height": 200, "persistent": true,
+                   "instances": [{"x": 12, "y": 8, "objectIndex": 0, "id": 100001},
+                                 {"x": 40, "y": 8, "objectIndex": 0, "id": 100002}]}]
+    })";
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(GameDescription_Parse(text, &game, &error)) << error;
+    ASSERT_TRUE(GameDescription_ResolveCode(&game, m_manifest, &error)) << error;
+    game.general.roomOrder = {0};
+    ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame());
+    Game_Start();
+    ASSERT_NE(Run_Room, nullptr);
+    EXPECT_EQ(Run_Room->m_width, 320);
+    EXPECT_TRUE(Run_Room->m_persistent);
+    const std::vector<std::string> expected = {"Create 100001 rm_described x=12", "Create 100002 rm_described x=40",
+                                               "RoomStart 100001 rm_described x=12",
+                                               "RoomStart 100002 rm_described x=40"};
+    EXPECT_EQ(g_roomLog, expected);
+    Game_End();
+}
+
 } // namespace
