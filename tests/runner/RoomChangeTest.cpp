@@ -352,6 +352,8 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     keeper->PathRecord().pathPosition = 0.5f;
     keeper->m_alarm[3] = 12;
     keeper->SetImageAngle(30.0f);
+    Run_Room->m_views[2].viewX = 10.75f; // saved as a whole number
+    Run_Room->m_views[2].cameraId = 5;
 
     Buffer_Standard buffer(64, BUFFER_GROW, 1);
     RoomSave_Write(buffer);
@@ -389,6 +391,8 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     EXPECT_FLOAT_EQ(restored->PathRecordIfAny()->pathPosition, 0.5f);
     EXPECT_STREQ(Convert_StringText(restored->GetOrCreateSlot(100007)), "gold");
     EXPECT_EQ(Run_Room->m_activeCount, 2);
+    EXPECT_EQ(Run_Room->m_views[2].viewX, 10.0f);
+    EXPECT_EQ(Run_Room->m_views[2].cameraId, 5);
     // The non-current room's instances stay out of the id index until it is entered.
     EXPECT_EQ(FindInstanceById(100003), nullptr);
 
