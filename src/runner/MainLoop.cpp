@@ -14,6 +14,7 @@
 #include "runner/GeneralInfo.h"
 #include "runner/Options.h"
 #include "runner/RoomRequest.h"
+#include "runner/TimeSource.h"
 
 FrameClockState g_FrameClock;
 FrameRateTimer g_GameSpeed;
@@ -225,8 +226,10 @@ int32_t RunFrame()
     TempValueArena_Reset();
 
     const int64_t now = Clock_Microseconds();
+    const int64_t delta = now - g_FrameClock.lastTick;
     g_FrameClock.lastTick = now;
     g_FrameClock.waitEnd = std::min(g_FrameClock.waitEnd, now);
+    TimeSources_AddFrameTime(delta);
 
     bool waitAllowed = true;
     const int32_t rate = TargetRate(true, &waitAllowed);
@@ -247,7 +250,9 @@ int32_t RunFrame()
 
     MainLockGuard lock;
     if (s_services.audioTick) s_services.audioTick();
-    if (!g_FrameClock.waitingForDebugger) {
+    if (g_FrameClock.waitingForDebugger) {
+        if (s_services.debuggerPoll) s_services.debuggerPoll();
+    } else {
         ApplyResizeCountdown();
         GR_BeginFrame();
         FrameBody();
@@ -261,6 +266,7 @@ int32_t RunFrame()
             g_RunState = 0;
             return rate;
         }
+        if (s_services.debuggerPoll) s_services.debuggerPoll();
     }
     lock.Release();
     ++g_FrameClock.frameCount;
@@ -280,6 +286,7 @@ void FrameBody()
     GameStep_Run();
 
     if (RoomRequestPending()) return;
+    if (s_services.textureLoadUpdate) s_services.textureLoadUpdate();
     const bool automaticDraw = !s_services.automaticDraw || s_services.automaticDraw();
     if (automaticDraw && s_services.drawFrame) s_services.drawFrame();
     ++g_FrameClock.drawnFrames;

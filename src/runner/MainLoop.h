@@ -82,6 +82,11 @@ struct FrameServices {
     bool (*windowActive)() = nullptr;
     // Whether automatic drawing is on (the present shows the frame).
     bool (*automaticDraw)() = nullptr;
+    // The texture load manager's per-frame pump of texture-page loading, before the draw.
+    void (*textureLoadUpdate)() = nullptr;
+    // Services the debugger link: every frame after the room request, and instead of the frame
+    // while the runner waits for a debugger to connect.
+    void (*debuggerPoll)() = nullptr;
 };
 FrameServices& MainLoop_Services();
 

@@ -7,11 +7,14 @@
 // graphics device before the window it draws to.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +40,8 @@
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
 #include "platform/Env.h"
+#include "platform/MessageBox.h"
+#include "platform/Tls.h"
 #include "platform/Window.h"
 #include "runner/Builtins.h"
 #include "runner/Code.h"
@@ -47,10 +52,13 @@
 #include "runner/GlobalVariables.h"
 #include "runner/InstanceWorld.h"
 #include "runner/MainLoop.h"
+#include "runner/PointerEvents.h"
+#include "runner/ReleaseMode.h"
 #include "runner/Room.h"
 #include "runner/RoomBuiltins.h"
 #include "runner/RoomChange.h"
 #include "runner/RoomRequest.h"
+#include "runner/Splash.h"
 #include "runner/WindowServices.h"
 #include "script/CodeTable.h"
 
@@ -75,6 +83,7 @@ std::string s_dataFileDirectory;
 std::string s_savePrefix;
 bool s_processPrepared = false;
 bool s_gameStarted = false;
+uint32_t s_threadSlot = kTlsInvalidSlot;
 
 void EndTimerPeriod()
 {
@@ -223,6 +232,7 @@ void RunMainLoop()
 {
     if (g_Switches.headless) return;
     while (g_RunState == 1) {
+        PointerEvents_CopyPendingToFrame();
         Script_CatchBoundary([] { RunFrame(); });
         ProcessMessages();
     }
@@ -275,6 +285,7 @@ bool Runner_EarlyInit()
     CRC32_InitTable();
     // Until the data file's variable tables exist, a runtime error is reported at once.
     ErrorReport_SetVariableTablesExist(false);
+    PointerEvents_ClearPending();
     Graphics_WindowInit();
     Window_ResetGlobals();
     GlobalVariables_Reset();
@@ -285,10 +296,14 @@ bool Runner_EarlyInit()
 
 void Runner_Init()
 {
+    // One slot for the whole process: the relaunch loop comes through here on every pass.
+    if (s_threadSlot == kTlsInvalidSlot) s_threadSlot = Tls_Alloc();
+    Tls_SetValue(s_threadSlot, reinterpret_cast<void*>(uintptr_t(1)));
     g_RunnerLogConsole->Output("Create Error Form\n");
     s_jobs = std::make_unique<JobManager>();
     s_jobs->Init();
     s_jobs->StartThreads();
+    if (s_services.textureLoadManagerInit) s_services.textureLoadManagerInit();
     g_RunnerLogConsole->Output("\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
                                "***************************************\t \n",
                                2022, 0, 0, 12);
@@ -308,10 +323,12 @@ void Runner_Init()
         CrashHandler_SetDirectory(GetSaveDirectory().c_str());
     if (!StartDisplay()) return;
     g_RunnerLogConsole->Output("IO Init\n");
+    PointerEvents_ClearFrame();
     if (s_services.inputInit) s_services.inputInit();
     g_RunnerLogConsole->Output("Process Messages\n");
     ProcessMessages();
     g_RunnerLogConsole->Output("Splash!\n");
+    if (!g_Switches.headless) Splash_Show();
     g_RunnerLogConsole->Output("Start Frame\n");
     GR_BeginFrame();
     g_RunnerLogConsole->Output("Part Create Textures\n");
@@ -354,6 +371,10 @@ void Run_Start()
     g_ErrorConsole->Output("**********************************.\n");
     g_ErrorConsole->Output("Entering main loop.\n");
     g_ErrorConsole->Output("**********************************.\n");
+    if (s_services.debuggerWaitRequested && s_services.debuggerWaitRequested()) {
+        g_FrameClock.waitingForDebugger = true;
+        g_ErrorConsole->Output("...Waiting for debugger to connect...\n");
+    }
 }
 
 void Runner_EndSession()
@@ -371,6 +392,7 @@ void Runner_EndSession()
 void Runner_Shutdown()
 {
     Builtins_Free();
+    Runner_ResetReleaseMode();
     FreeGameData();
     GR_Shutdown();
     GameWindow_Destroy();
@@ -446,33 +468,82 @@ const std::string& GetSaveDirectory()
     return s_savePrefix;
 }
 
+namespace {
+
+// The directory fd of the parts before the last, each made when missing; -1 when one of them
+// is not a real directory (a symbolic link there would lead out of the tree).
+int OpenFlattenedDirectory(int root, const std::vector<std::string>& parts)
+{
+    int current = dup(root);
+    for (size_t i = 0; current >= 0 && i + 1 < parts.size(); ++i) {
+        mkdirat(current, parts[i].c_str(), 0755);
+        const int next = openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(current);
+        current = next;
+    }
+    return current;
+}
+
+// Moves without replacing: an existing file of the target name is kept.
+bool MoveNoReplace(int fromDirectory, const char* from, int toDirectory, const char* to)
+{
+    if (renameat2(fromDirectory, from, toDirectory, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link refuses an existing name the same way.
+    if (linkat(fromDirectory, from, toDirectory, to, 0) != 0) return false;
+    unlinkat(fromDirectory, from, 0);
+    return true;
+}
+
+} // namespace
+
 int RenameFlattenedFiles(const char* directory)
 {
-    DIR* dir = opendir(directory);
-    if (!dir) return 0;
+    const int root = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return 0;
     std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name[0] != '.' && name.find('@') != std::string::npos) names.push_back(name);
+    if (DIR* dir = fdopendir(dup(root))) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name[0] != '.' && name.find('@') != std::string::npos) names.push_back(name);
+        }
+        closedir(dir);
     }
-    closedir(dir);
 
     int moved = 0;
-    const std::string root = std::string(directory) + "/";
     for (const std::string& name : names) {
         struct stat info;
-        const std::string from = root + name;
-        if (lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) continue;
+        if (fstatat(root, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            (info.st_mode & S_IWUSR) == 0)
+            continue;
         const std::vector<std::string> parts = FlattenedParts(name);
         if (parts.empty()) continue;
-        std::string to = root;
-        for (size_t i = 0; i + 1 < parts.size(); ++i) {
-            to += parts[i];
-            mkdir(to.c_str(), 0755);
-            to += "/";
-        }
-        to += parts.back();
-        if (std::rename(from.c_str(), to.c_str()) == 0) ++moved;
+        const int target = OpenFlattenedDirectory(root, parts);
+        if (target < 0) continue;
+        if (MoveNoReplace(root, name.c_str(), target, parts.back().c_str())) ++moved;
+        close(target);
     }
+    close(root);
     return moved;
+}
+
+void ShowMessageBox(const char* text)
+{
+    static constexpr MessageBoxButton kOk[] = {{1, "OK"}};
+    const char* title = g_GeneralInfo.displayName != nullptr ? g_GeneralInfo.displayName : "";
+    MessageBox_Show(MessageBoxKind::Plain, title, text != nullptr ? text : "", kOk, 1);
+}
+
+void ConsolePrintf(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::fflush(stdout);
+}
+
+uint32_t Runner_ThreadSlot()
+{
+    return s_threadSlot;
 }

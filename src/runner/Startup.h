@@ -17,6 +17,10 @@ struct StartupServices {
     // Written by input start-up and read by the frame (the pointer-event tables).
     void (*inputInit)() = nullptr;
     void (*inputShutdown)() = nullptr;
+    // Creates the texture load manager and its "TextureLoadMutex".
+    void (*textureLoadManagerInit)() = nullptr;
+    // True when the runner was told to wait for a debugger to connect.
+    bool (*debuggerWaitRequested)() = nullptr;
 };
 StartupServices& Startup_Services();
 
@@ -50,9 +54,19 @@ const std::string& GetSaveDirectory();
 
 // Files of the directory whose names hold '@' move to the path that '@' as a separator makes,
 // creating the directories on the way. Hidden, read-only and non-regular files stay; so does a
-// name whose parts would leave the directory (empty, "." or ".." parts). Returns the number
-// moved.
+// name whose parts would leave the directory (empty, "." or ".." parts, a part that is a
+// symbolic link or not a directory on the way) and a name whose target already exists. Returns
+// the number moved.
 int RenameFlattenedFiles(const char* directory);
+
+// A modal box with the game's display name as its title and one OK button; also handed to
+// extensions. Returns at once where no box can be shown (headless, offscreen).
+void ShowMessageBox(const char* text);
+// printf to the process's standard output.
+void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The runner's per-thread slot: 1 on the main thread once start-up has begun.
+uint32_t Runner_ThreadSlot();
 
 // The exit code the program ends with (game_end with a code and the error report set it).
 extern int32_t g_ExitCode;

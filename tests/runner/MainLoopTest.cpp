@@ -188,4 +188,32 @@ TEST_F(MainLoopTest, OlderDataFilesPaceAtTheRoomSpeed)
     EXPECT_NEAR(FrameAfter(0), 16666, kReadSlack);
 }
 
+TEST_F(MainLoopTest, WhileWaitingForADebuggerOnlyTheLinkIsServiced)
+{
+    static int polls = 0;
+    static int textureUpdates = 0;
+    polls = 0;
+    textureUpdates = 0;
+    MainLoop_Services().debuggerPoll = [] { ++polls; };
+    MainLoop_Services().textureLoadUpdate = [] { ++textureUpdates; };
+    g_FramePacing.displayRefreshRate = 144.0f;
+    g_FrameClock.waitingForDebugger = true;
+    FrameAfter(1000);
+    FrameAfter(1000);
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(g_FrameClock.drawnFrames, 0);
+    EXPECT_EQ(textureUpdates, 0);
+
+    g_FrameClock.waitingForDebugger = false;
+    FrameAfter(1000);
+    EXPECT_EQ(polls, 3); // once more after the room request
+    EXPECT_EQ(g_FrameClock.drawnFrames, 1);
+    EXPECT_EQ(textureUpdates, 1);
+
+    g_PendingRoomRequest = ROOM_REQUEST_GAME_END; // the frame that ends the game draws nothing
+    FrameAfter(1000);
+    EXPECT_EQ(textureUpdates, 1);
+    EXPECT_EQ(polls, 3);
+}
+
 } // namespace
