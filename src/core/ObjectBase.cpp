@@ -427,26 +427,38 @@ void PTObjectBase_DropWeakRefs(PTObjectBase* object)
     object->DropWeakRefs();
 }
 
+PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className)
+{
+    PTObjectBase* prototype = held->Get();
+    if (prototype) return prototype;
+    prototype = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    prototype->m_className = className;
+    // Held first: the toString method below is a method, and methods ask for their prototype.
+    held->Hold(prototype);
+    if (BuiltinFunction text = ObjectModel_Hooks().structToString) {
+        auto* toString = new CScriptRef();
+        toString->m_callBuiltin = text;
+        toString->m_functionName = "toString";
+        prototype->AddObject("toString", toString, 6);
+    }
+    return prototype;
+}
+
+PTObjectBase* PTObjectBase_PlainPrototype()
+{
+    static RootHeldObject s_held;
+    return SharedPrototype(&s_held, "[[Object]]");
+}
+
 void PTObjectBase_MakePlainObject(PTObjectBase* object)
 {
-    static PTObjectBase* s_prototype = nullptr;
     const ObjectModelHooks& hooks = ObjectModel_Hooks();
-    if (!s_prototype) {
-        s_prototype = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        s_prototype->m_className = "[[Object]]";
-        if (hooks.structToString) {
-            auto* toString = new CScriptRef();
-            toString->m_callBuiltin = hooks.structToString;
-            toString->m_functionName = "toString";
-            s_prototype->AddObject("toString", toString, 6);
-        }
-        ObjectContainer_Add(s_prototype);
-    }
+    PTObjectBase* prototype = PTObjectBase_PlainPrototype();
     object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
     object->m_className = "Object";
     object->m_getOwnProperty = hooks.getOwnProperty;
     object->m_deleteProperty = hooks.deleteProperty;
     object->m_put = hooks.put;
-    object->m_prototype = s_prototype;
-    GCWriteBarrier(object, s_prototype);
+    object->m_prototype = prototype;
+    GCWriteBarrier(object, prototype);
 }

@@ -177,6 +177,12 @@ void Struct_SetClassName(PTObjectBase* object, const char* name);
 // A new object becomes a plain script struct: extensible, class "Object", the standard member
 // hooks and the shared plain-object prototype.
 void PTObjectBase_MakePlainObject(PTObjectBase* object);
+// The prototype that plain objects share ("[[Object]]"), made on first use.
+PTObjectBase* PTObjectBase_PlainPrototype();
+class RootHeldObject;
+// A prototype shared by built-in objects: made on first use with a toString method, and held by
+// the root container.
+PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className);
 
 // The member by name, own or the prototype's, without making anything: null (and found false)
 // when the name has no id or neither object holds it.

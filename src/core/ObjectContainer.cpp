@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t kInitialCapacity = 8;
 
 GCObjectContainer* s_root = nullptr;
+// Counts changes of the root container, so that an object held by an earlier root is known stale.
+uint64_t s_rootEpoch = 1;
 
 // The capacity a set of count entries shrinks to: load about 0.6, never below the start size.
 uint32_t ShrunkCapacity(uint32_t count)
@@ -63,6 +65,7 @@ GCObjectContainer* ObjectContainer_Root()
 GCObjectContainer* ObjectContainer_CreateRoot()
 {
     s_root = new GCObjectContainer();
+    RootHeldObjects_Forget();
     if (GlobalObject) GlobalObject->AddObject("ObjectContainer", s_root, MEMBER_ATTRIBUTES_DEFAULT);
     return s_root;
 }
@@ -70,6 +73,7 @@ GCObjectContainer* ObjectContainer_CreateRoot()
 void ObjectContainer_ClearRoot()
 {
     s_root = nullptr;
+    RootHeldObjects_Forget();
 }
 
 void ObjectContainer_Add(PTObjectBase* object)
@@ -89,4 +93,21 @@ void ObjectContainer_Remove(PTObjectBase* object)
         const uint32_t capacity = ShrunkCapacity(set->count);
         if (capacity < set->capacity) PointerSet_Rebuild(set, capacity);
     }
+}
+
+void RootHeldObjects_Forget()
+{
+    ++s_rootEpoch;
+}
+
+PTObjectBase* RootHeldObject::Get() const
+{
+    return m_rootEpoch == s_rootEpoch ? m_object : nullptr;
+}
+
+void RootHeldObject::Hold(PTObjectBase* object)
+{
+    m_object = object;
+    m_rootEpoch = s_rootEpoch;
+    ObjectContainer_Add(object);
 }

@@ -29,5 +29,24 @@ GCObjectContainer* ObjectContainer_CreateRoot();
 void ObjectContainer_ClearRoot();
 
 void ObjectContainer_Add(PTObjectBase* object);
+
+// An object made once, on first use, and kept alive by the root container (the shared
+// prototypes). Once the roots are released or replaced the collector may free it, so it counts
+// as missing and is made again rather than used after it was freed.
+class RootHeldObject {
+public:
+    // The object, or null when it was not made under the current root container.
+    PTObjectBase* Get() const;
+    // Adds object to the root container and remembers it under the current root.
+    void Hold(PTObjectBase* object);
+
+private:
+    PTObjectBase* m_object = nullptr;
+    uint64_t m_rootEpoch = 0;
+};
+
+// Forgets every held object, so that each is made again on its next use: the root container
+// does this itself when it is made or released; a test does it after freeing what it made.
+void RootHeldObjects_Forget();
 // Shrinks the set when its capacity exceeds 4 x count.
 void ObjectContainer_Remove(PTObjectBase* object);

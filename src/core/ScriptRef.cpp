@@ -33,19 +33,8 @@ CScriptRef::~CScriptRef()
 
 PTObjectBase* GetMethodPrototype()
 {
-    static PTObjectBase* s_prototype = nullptr;
-    if (!s_prototype) {
-        s_prototype = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        s_prototype->m_className = "[[Method]]";
-        if (BuiltinFunction text = ObjectModel_Hooks().structToString) {
-            auto* toString = new CScriptRef();
-            toString->m_callBuiltin = text;
-            toString->m_functionName = "toString";
-            s_prototype->AddObject("toString", toString, 6);
-        }
-        ObjectContainer_Add(s_prototype);
-    }
-    return s_prototype;
+    static RootHeldObject s_held;
+    return SharedPrototype(&s_held, "[[Method]]");
 }
 
 CScriptRef* ScriptRef_Rebind(const CScriptRef* method, PTObjectBase* boundSelf)

@@ -116,3 +116,19 @@ TEST_F(ObjectContainerTest, MarkingTheContainerQueuesItsObjects)
     ObjectSweepScope::ClearMarkQueue();
     EXPECT_FALSE(m_root->Mark(nullptr, 0)) << "once per epoch";
 }
+
+TEST_F(ObjectContainerTest, AHeldObjectIsForgottenWhenTheRootChanges)
+{
+    RootHeldObject held;
+    EXPECT_EQ(held.Get(), nullptr);
+    PTObjectBase* object = NewStructs(1)[0];
+    held.Hold(object);
+    EXPECT_EQ(held.Get(), object);
+    EXPECT_TRUE(PointerSet_Contains(&m_root->m_set, object));
+    // After the roots are released the collector may free the object: it must be made again.
+    ObjectContainer_ClearRoot();
+    EXPECT_EQ(held.Get(), nullptr);
+    held.Hold(object);
+    m_root = ObjectContainer_CreateRoot();
+    EXPECT_EQ(held.Get(), nullptr) << "held before this root existed, so nothing keeps it alive";
+}

@@ -7,6 +7,7 @@
 #include "core/GC.h"
 #include "core/GCMark.h"
 #include "core/ObjectBase.h"
+#include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
 #include "core/ScriptRef.h"
@@ -23,8 +24,6 @@ class ObjectSweepScope {
 public:
     explicit ObjectSweepScope(SweptArrays arrays = SweptArrays::LeftToTheirMaker) : m_arrays(arrays)
     {
-        GetMethodPrototype();
-        PlainPrototype();
         for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
             if (ObjectTable_At(i)) m_before.push_back(ObjectTable_At(i));
     }
@@ -41,6 +40,8 @@ public:
         for (PTObjectBase* object : dead) GC_FreeDeadObject(object);
         GC_ProcessDecrefLists();
         ProcessDeferredDeletes(nullptr, nullptr);
+        // The shared prototypes may have been made, and so freed, in this scope.
+        RootHeldObjects_Forget();
     }
     ObjectSweepScope(const ObjectSweepScope&) = delete;
     ObjectSweepScope& operator=(const ObjectSweepScope&) = delete;
