@@ -28,7 +28,7 @@ class GameBuiltins : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Code_Function_Free();
+        Builtins_Free();
         RegisterRoomFunctions();
     }
     // Later loads register every group afresh.

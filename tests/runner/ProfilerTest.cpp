@@ -16,6 +16,7 @@
 #include "lib/Buffer.h"
 #include "lib/LoadSave.h"
 #include "platform/FakeClock.h"
+#include "runner/Builtins.h"
 #include "runner/Code.h"
 #include "runner/GameData.h"
 
@@ -290,7 +291,7 @@ TEST_F(ProfilerDumpTest, DumpWritesTheAggregatedProfile)
 
 TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
 {
-    Code_Function_Free();
+    Builtins_Free();
     Function_Add("profiled_builtin", [](RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {},
                  0, 0);
     const uint32_t builtin = uint32_t(Function_FindBuiltin("profiled_builtin"));
@@ -310,7 +311,7 @@ TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
     P().EndFrame();
     P().Dump();
     Code_Free();
-    Code_Function_Free();
+    Builtins_Free();
 
     std::istringstream lines(ReadFile(m_path));
     std::string line;

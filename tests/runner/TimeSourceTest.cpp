@@ -17,6 +17,7 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/Members.h"
+#include "runner/Builtins.h"
 #include "runner/MainLoop.h"
 #include "runner/TimeSourceConfigurable.h"
 
@@ -60,7 +61,7 @@ protected:
     {
         m_collector.emplace();
         Members_InstallHooks();
-        Code_Function_Free();
+        Builtins_Free();
         RegisterTimeSourceFunctions();
         Function_Add("test_recording_builtin", RecordingBuiltin, -1, 0);
         m_debug.emplace(g_DebugConsole, &m_console);
@@ -76,7 +77,7 @@ protected:
         TimeSources_Reset();
         g_FrameClock.deltaTime = 0;
         m_debug.reset();
-        Code_Function_Free();
+        Builtins_Free();
         m_collector.reset();
     }
 

@@ -103,7 +103,7 @@ double CallZipUnzip(const char* archive, const char* destination)
 
 TEST_F(ZipUnzip, TheBuiltinUnzipsAnArchiveOfTheSaveArea)
 {
-    Code_Function_Free();
+    Builtins_Free();
     RegisterZipFunctions();
     const std::string built = Archive({{"maps/", ""}, {"maps/a.txt", "alpha"}});
     fs::rename(built, m_root / "save" / "pack.zip");
