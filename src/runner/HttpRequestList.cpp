@@ -11,3 +11,8 @@ Mutex& HttpMutex_Get()
 }
 
 void HTTP_CheckThreads() {}
+
+int32_t HTTP_Request(const char*, const char*, const char*, const char*, void*, int32_t)
+{
+    return -1;
+}

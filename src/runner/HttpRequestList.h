@@ -1,5 +1,6 @@
 #pragma once
-// The asynchronous request records the HTTP layer keeps, one per request under way, in one list
+// What the runner asks of the HTTP layer: starting generic requests, and the asynchronous request
+// records it keeps, one per request under way, in one list
 // that the worker threads update under "HttpMutex" and the main thread drains once a step. A
 // stand-in until networking arrives: no worker threads exist, so the list holds only what the
 // runner links into it itself.
@@ -44,3 +45,8 @@ extern HTTP_REQ_CONTEXT* g_pHttpHead;
 Mutex& HttpMutex_Get();
 // Collects the exit codes of finished worker threads (none exist yet).
 void HTTP_CheckThreads();
+
+// Starts a request with the method, header text and body, carrying the caller's callback data
+// to its completion; the request id, or -1 when none was started (no request starts yet).
+int32_t HTTP_Request(const char* url, const char* method, const char* headers, const char* body,
+                     void* callbackData, int32_t lastOption);

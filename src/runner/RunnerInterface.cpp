@@ -12,7 +12,7 @@
 #include "lib/DsTable.h"
 #include "lib/LoadSave.h"
 #include "runner/Extension.h"
-#include "runner/HttpRequest.h"
+#include "runner/HttpRequestList.h"
 #include "runner/SpriteAsync.h"
 
 namespace {
