@@ -63,14 +63,22 @@ void F_TimelineMomentClear(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* a
     timeline->DeleteMoment(PTGetInt32(args, 1));
 }
 
-// The script is a method's function (a script's index + 100000, or a built-in's index) or a
-// script index.
+// The script is a method's script function (its id, script index + 100000) or a script index.
+// A moment runs scripts only, so a method of a built-in (or of no function) is refused rather
+// than stored as a number that would run an unrelated script.
 void F_TimelineMomentAddScript(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     CTimeLine* timeline = TimeLine_GetByIndex(PTGetInt32(args, 0));
     if (timeline == nullptr) return;
     const int32_t step = PTGetInt32(args, 1);
-    const int32_t script = JS_IsCallable(&args[2]) ? Method_GetFunctionIndex(&args[2]) : PTGetInt32(args, 2);
+    int32_t script = 0;
+    if (JS_IsCallable(&args[2])) {
+        script = Method_GetFunctionIndex(&args[2]);
+        if (script < FUNCTION_ID_FIRST_SCRIPT)
+            return PTError("timeline_moment_add_script: argument 3 is not a script function");
+    } else {
+        script = PTGetInt32(args, 2);
+    }
     if (timeline->FindMoment(step) < 0) {
         timeline->AddMoment(step, script);
     } else {

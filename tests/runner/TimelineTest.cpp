@@ -323,6 +323,18 @@ TEST_F(Timelines, BuiltInsEditMomentsInStepOrder)
     EXPECT_EQ(CallReal("timeline_max_moment", {Real(t)}), 30);
     EXPECT_EQ(timeline.GetMomentEvent(1), TimelineMoment_ScriptEntry(100000)); // the method's script value
 
+    // A moment runs scripts only: a method of a built-in is refused and changes nothing.
+    RValue builtin;
+    Method_FromFunctionId(&builtin, nullptr, Function_FindBuiltin("timeline_size"));
+    try {
+        Call("timeline_moment_add_script", {Real(t), Real(40), builtin});
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a script function"), std::string::npos);
+    }
+    RValue_Free(&builtin);
+    EXPECT_EQ(TimesOf(timeline), (std::vector<int32_t>{10, 20, 30}));
+
     // A step that has a moment gets the new script in place.
     CallReal("timeline_moment_add_script", {Real(t), Real(10), Real(0)});
     EXPECT_EQ(CallReal("timeline_size", {Real(t)}), 3);
