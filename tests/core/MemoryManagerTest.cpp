@@ -330,9 +330,13 @@ TEST_F(MemoryManagerTest, HeapBlocksResizeWithTheirHeaderAndRegistryEntry)
         p = static_cast<uint8_t*>(MemoryManager_ReAlloc(p, next));
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(MemoryManager::IsAllocated(p));
-        if (p != before) EXPECT_FALSE(MemoryManager::IsAllocated(before));
+        if (p != before) {
+            EXPECT_FALSE(MemoryManager::IsAllocated(before));
+        }
         EXPECT_TRUE(HasPattern(p, std::min(size, next), 3));
-        if (next > size) EXPECT_TRUE(AllBytesAre(p + size, next - size, 0));
+        if (next > size) {
+            EXPECT_TRUE(AllBytesAre(p + size, next - size, 0));
+        }
         EXPECT_EQ(MemoryManager::TotalBytes(), total + int64_t(next));
         size = next;
         FillPattern(p, size, 3);

@@ -276,7 +276,9 @@ TEST_F(ObjectBaseTest, FreeingMembersRecyclesNodesAndKeepsOnlySmallMaps)
         EXPECT_EQ(object->m_slotCapacity, 0u);
         EXPECT_EQ(object->m_prototype, nullptr);
         EXPECT_EQ(object->m_variables != nullptr, c.mapKept);
-        if (c.mapKept) EXPECT_EQ(object->m_variables->count, 0u);
+        if (c.mapKept) {
+            EXPECT_EQ(object->m_variables->count, 0u);
+        }
     }
 }
 
@@ -382,7 +384,9 @@ TEST_F(ObjectBaseTest, DisposeMethodIsReadOnlyWhileTheGameRuns)
         g_running = c.running;
         RValue found = PTObjectBase_GetDisposeMethod(object);
         EXPECT_EQ(found.Kind(), c.kind);
-        if (c.kind == VALUE_OBJECT) EXPECT_EQ(found.pObj, method);
+        if (c.kind == VALUE_OBJECT) {
+            EXPECT_EQ(found.pObj, method);
+        }
     }
     ObjectModel_Hooks().gameRunning = nullptr;
 }

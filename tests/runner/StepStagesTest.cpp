@@ -104,7 +104,9 @@ TEST_F(StepStages, AlarmsCountDownAndFireOnTheirLastStep)
             EXPECT_EQ(instance->GetAlarm(0), c.afterEachPass[size_t(pass - 1)]) << "after pass " << pass;
         }
         EXPECT_EQ(firedOn, c.firesOnPass);
-        if (c.firesOnPass != 0) EXPECT_EQ(readDuring, 0);
+        if (c.firesOnPass != 0) {
+            EXPECT_EQ(readDuring, 0);
+        }
     }
 }
 
