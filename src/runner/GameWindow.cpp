@@ -191,6 +191,17 @@ void GameWindow_FitToScreen(int* width, int* height, int screenWidth, int screen
     }
 }
 
+WindowDesc GameWindow_Desc(int width, int height, uint32_t flags)
+{
+    WindowDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.resizable = (flags & GENERAL_FLAG_RESIZABLE) != 0;
+    desc.borderless = (flags & GENERAL_FLAG_BORDERLESS) != 0;
+    desc.fullscreen = (flags & GENERAL_FLAG_FULLSCREEN) != 0;
+    return desc;
+}
+
 bool CreateGameWindow(int width, int height, bool hidden)
 {
     const uint32_t flags = g_GeneralInfo.flags;
@@ -198,14 +209,9 @@ bool CreateGameWindow(int width, int height, bool hidden)
     if (Window_GetDesktopSize(&screenWidth, &screenHeight))
         GameWindow_FitToScreen(&width, &height, screenWidth, screenHeight, flags, kStandInCaptionHeight,
                                kStandInFrameHeight);
-    WindowDesc desc;
+    WindowDesc desc = GameWindow_Desc(width, height, flags);
     desc.title = g_GeneralInfo.displayName ? g_GeneralInfo.displayName : "";
-    desc.width = width;
-    desc.height = height;
     desc.visible = !hidden;
-    desc.resizable = (flags & GENERAL_FLAG_RESIZABLE) != 0;
-    desc.borderless = (flags & GENERAL_FLAG_BORDERLESS) != 0;
-    desc.fullscreen = (flags & GENERAL_FLAG_FULLSCREEN) != 0;
     g_RunnerLogConsole->Output("AdjustWindowRectEx\n");
     g_RunnerLogConsole->Output("RegisterClassEx\n");
     g_RunnerLogConsole->Output("CreateWindowEx\n");

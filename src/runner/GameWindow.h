@@ -11,6 +11,7 @@
 
 class CWindow;
 enum class SystemCursor;
+struct WindowDesc;
 struct WindowMessage;
 
 // The input handlers the messages feed (the input subsystem fills them); null ones are skipped.
@@ -51,6 +52,9 @@ extern GameWindowState g_GameWindowState;
 void GameWindow_FitToScreen(int* width, int* height, int screenWidth, int screenHeight, uint32_t flags,
                             int captionHeight, int frameHeight);
 
+// The window's size and style from the general-information flags: resizable, borderless, or
+// desktop fullscreen (title and visibility left at their defaults).
+WindowDesc GameWindow_Desc(int width, int height, uint32_t flags);
 // Makes the window (hidden when hidden is true). False, with "Failed to create mainwindow" on
 // the error console, when the windowing system refuses.
 bool CreateGameWindow(int width, int height, bool hidden);

@@ -223,6 +223,30 @@ TEST_F(GameWindowTest, RegainingFocusOutOfAWantedFullscreenResetsTheDisplay)
     g_GraphicsDevice = saved;
 }
 
+TEST_F(GameWindowTest, TheWindowTakesItsStyleFromTheFlags)
+{
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool resizable, borderless, fullscreen;
+    } cases[] = {
+        {"fixed", 0, false, false, false},
+        {"resizable", GENERAL_FLAG_RESIZABLE, true, false, false},
+        {"borderless", GENERAL_FLAG_BORDERLESS, false, true, false},
+        {"fullscreen", GENERAL_FLAG_FULLSCREEN, false, false, true},
+        {"all", GENERAL_FLAG_RESIZABLE | GENERAL_FLAG_BORDERLESS | GENERAL_FLAG_FULLSCREEN, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowDesc desc = GameWindow_Desc(320, 200, c.flags);
+        EXPECT_EQ(desc.width, 320);
+        EXPECT_EQ(desc.height, 200);
+        EXPECT_EQ(desc.resizable, c.resizable);
+        EXPECT_EQ(desc.borderless, c.borderless);
+        EXPECT_EQ(desc.fullscreen, c.fullscreen);
+    }
+}
+
 TEST_F(GameWindowTest, TouchContactsFillThePendingPointerTable)
 {
     using K = WindowMessageKind;
