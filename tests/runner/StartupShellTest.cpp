@@ -15,6 +15,7 @@
 #include "core/FunctionTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "runner/Builtins.h"
 #include "runner/GeneralInfo.h"
 #include "runner/ReleaseMode.h"
 #include "runner/Splash.h"
@@ -187,7 +188,7 @@ BuiltinFunction FunctionOf(const char* name)
 
 TEST(StartupShell, ReleaseModeSwitchesEveryRegisteredBuiltinBetweenItsForms)
 {
-    Code_Function_Free();
+    Builtins_Free();
     Runner_ResetReleaseMode();
     Function_Add("probe_get", Checked, 3, 1);
     Function_Add("probe_set", Checked, 4, 1);
@@ -214,7 +215,7 @@ TEST(StartupShell, ReleaseModeSwitchesEveryRegisteredBuiltinBetweenItsForms)
     EXPECT_EQ(FunctionOf("probe_get"), &Checked);
     EXPECT_EQ(FunctionOf("probe_late"), &Other);
     Runner_ResetReleaseMode();
-    Code_Function_Free();
+    Builtins_Free();
 }
 
 TEST(StartupShell, TheMessageBoxIsTitledWithTheGamesNameAndHasNoIcon)
