@@ -12,7 +12,10 @@
 #include "platform/Clock.h"
 #include "runner/GameStep.h"
 #include "runner/GeneralInfo.h"
+#include "runner/InstanceListChanges.h"
 #include "runner/Options.h"
+#include "runner/Profiler.h"
+#include "runner/Room.h"
 #include "runner/RoomRequest.h"
 #include "runner/TimeSource.h"
 
@@ -79,10 +82,12 @@ void ApplyVsyncRule(int32_t rate, bool rateFromTimer, int64_t* budget)
 
 void Wait(int32_t rate, bool waitAllowed)
 {
-    const int64_t work = g_FrameClock.lastTick - g_FrameClock.waitEnd;
+    // The profiler's own time is not the game's work.
+    const int64_t work = g_FrameClock.lastTick - g_FrameClock.waitEnd - int64_t(Profiler_Get().BookkeepingTime());
     int64_t budget = waitAllowed ? FramePacing_Budget(rate, work) : 0;
     if (!g_FrameClock.pacingOn) return;
     ApplyVsyncRule(rate, waitAllowed, &budget);
+    const ProfilerScope waiting(PROFILER_KIND_RUNNER, PROFILER_RoomSpeedSync);
     if (budget > 0) budget = ProcessDeferredDeletes(budget);
     Clock_SleepMicroseconds(budget, true);
 }
@@ -224,6 +229,8 @@ int64_t ProcessDeferredDeletes(int64_t budgetMicroseconds)
 int32_t RunFrame()
 {
     TempValueArena_Reset();
+    CProfiler& profiler = Profiler_Get();
+    profiler.BeginFrame();
 
     const int64_t now = Clock_Microseconds();
     const int64_t delta = now - g_FrameClock.lastTick;
@@ -236,7 +243,10 @@ int32_t RunFrame()
     g_FrameClock.targetRate = rate;
     g_FramePacing.targetFrameRate = rate;
     Wait(rate, waitAllowed);
-    if (g_RunState != 1) return rate;
+    if (g_RunState != 1) {
+        profiler.EndFrame();
+        return rate;
+    }
 
     const int64_t bodyStart = Clock_Microseconds();
     g_FrameClock.waitEnd = bodyStart;
@@ -251,11 +261,14 @@ int32_t RunFrame()
     MainLockGuard lock;
     if (s_services.audioTick) s_services.audioTick();
     if (g_FrameClock.waitingForDebugger) {
+        profiler.EndFrame();
         if (s_services.debuggerPoll) s_services.debuggerPoll();
     } else {
         ApplyResizeCountdown();
         GR_BeginFrame();
+        profiler.PushFrameNode();
         FrameBody();
+        profiler.PopFrameNode();
         if (s_services.drawVirtualKeys) s_services.drawVirtualKeys();
         const bool automaticDraw = !s_services.automaticDraw || s_services.automaticDraw();
         GR_EndFrame(g_PendingRoomRequest < 0 && automaticDraw);
@@ -266,6 +279,7 @@ int32_t RunFrame()
             g_RunState = 0;
             return rate;
         }
+        profiler.EndFrame();
         if (s_services.debuggerPoll) s_services.debuggerPoll();
     }
     lock.Release();
@@ -287,8 +301,15 @@ void FrameBody()
 
     if (RoomRequestPending()) return;
     if (s_services.textureLoadUpdate) s_services.textureLoadUpdate();
+    if (Run_Room) Run_Room->RemoveDestroyedInstances(false);
     const bool automaticDraw = !s_services.automaticDraw || s_services.automaticDraw();
-    if (automaticDraw && s_services.drawFrame) s_services.drawFrame();
+    if (automaticDraw) {
+        if (s_services.drawFrame) s_services.drawFrame();
+        ProcessInstanceListChanges();
+    }
+    if (Run_Room) Run_Room->ScrollBackgrounds();
+    if (s_services.videoPoll) s_services.videoPoll();
+    ProcessInstanceListChanges();
     ++g_FrameClock.drawnFrames;
 
     if (RoomRequestPending()) return;

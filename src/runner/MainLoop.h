@@ -84,6 +84,8 @@ struct FrameServices {
     bool (*automaticDraw)() = nullptr;
     // The texture load manager's per-frame pump of texture-page loading, before the draw.
     void (*textureLoadUpdate)() = nullptr;
+    // The video player's per-frame poll, after the draw.
+    void (*videoPoll)() = nullptr;
     // Services the debugger link: every frame after the room request, and instead of the frame
     // while the runner waits for a debugger to connect.
     void (*debuggerPoll)() = nullptr;

@@ -46,19 +46,24 @@
 #include "runner/Builtins.h"
 #include "runner/Code.h"
 #include "runner/CommandLine.h"
+#include "runner/EventDispatch.h"
 #include "runner/GameData.h"
 #include "runner/GameWindow.h"
 #include "runner/GeneralInfo.h"
 #include "runner/GlobalVariables.h"
 #include "runner/InstanceWorld.h"
 #include "runner/MainLoop.h"
+#include "runner/Object.h"
 #include "runner/PointerEvents.h"
+#include "runner/Profiler.h"
 #include "runner/ReleaseMode.h"
 #include "runner/Room.h"
 #include "runner/RoomBuiltins.h"
 #include "runner/RoomChange.h"
+#include "runner/RoomList.h"
 #include "runner/RoomRequest.h"
 #include "runner/Splash.h"
+#include "runner/Timeline.h"
 #include "runner/WindowServices.h"
 #include "script/CodeTable.h"
 
@@ -181,6 +186,10 @@ void PrepareProcess()
     Code_SetLinkFiller(CompiledCode_FillLink);
     ErrorReportHooks hooks;
     hooks.requestQuit = RequestQuit;
+    hooks.currentEvent = [] { return ReportEvent{g_EventType, g_EventNumber, g_EventObject}; };
+    hooks.objectName = Object_GetName;
+    hooks.timelineName = TimeLine_GetName;
+    hooks.currentRoomName = [] { return Room_GetName(Run_RoomIndex); };
     ErrorReport_SetHooks(hooks);
     Clock_SetMessagePump(ProcessMessages);
     GR_Services().processDeferredDeletes = ProcessDeferredDeletes;
@@ -366,6 +375,9 @@ void Run_Start()
         if (s_services.gameStart) s_services.gameStart();
     }
     g_FrameClock.waitingForDebugger = false;
+    if (!g_GeneralInfo.debugDisabled)
+        Profiler_Get().Start(g_Switches.profileDump ? g_Switches.profileDumpFile.c_str() : nullptr,
+                             g_Switches.profileDumpSeconds);
     MainLoop_StartClock();
     ProcessMessages();
     g_ErrorConsole->Output("**********************************.\n");
@@ -387,6 +399,7 @@ void Runner_EndSession()
                                    stats.StandardDeviation() / 1000.0, double(stats.shortest) / 1000.0,
                                    double(stats.longest) / 1000.0, g_FrameClock.measuredFps);
     if (s_services.inputShutdown) s_services.inputShutdown();
+    Profiler_Get().DumpAtExit();
 }
 
 void Runner_Shutdown()
@@ -394,6 +407,7 @@ void Runner_Shutdown()
     Builtins_Free();
     Runner_ResetReleaseMode();
     FreeGameData();
+    Profiler_Get().Free();
     GR_Shutdown();
     GameWindow_Destroy();
     if (s_jobs) s_jobs->Shutdown();

@@ -10,6 +10,7 @@
 #include "Pack.h"
 #include "StepScripts.h"
 #include "WorldTestSupport.h"
+#include "core/GC.h"
 #include "runner/Animation.h"
 #include "runner/GameStep.h"
 #include "runner/GameWindow.h"
@@ -291,6 +292,27 @@ TEST_F(GameStep, AResizeRaisesTheDrawResizeEventOnceAndTidiesTheRoom)
     DoStep();
     EXPECT_FALSE(g_GameWindowState.windowResized);
     EXPECT_EQ(resizes, 1);
+}
+
+// Destroyed instances leave the room before the frame is drawn, so the draw never sees them.
+TEST_F(GameStep, TheFrameBodyDrawsWithoutDestroyedInstances)
+{
+    AddObject(0);
+    MakeInstance(0, 1);
+    MakeInstance(0, 2)->m_instanceFlags |= INSTANCE_DESTROYED;
+    MakeInstance(0, 3);
+    static std::vector<int32_t> s_drawn;
+    s_drawn.clear();
+    MainLoop_Services().drawFrame = [] {
+        for (const CInstance* at = Run_Room->m_activeFirst; at != nullptr; at = at->m_roomNext) s_drawn.push_back(at->m_id);
+    };
+    // The test world's instances are not the collector's roots: no collection in this frame.
+    const bool collecting = GC_Enabled();
+    GC_SetEnabled(false);
+    FrameBody();
+    GC_SetEnabled(collecting);
+    MainLoop_Services().drawFrame = nullptr;
+    EXPECT_EQ(s_drawn, (std::vector<int32_t>{1, 3}));
 }
 
 // A room request from a step stage stops the step there: the hooks of later stages never run.
