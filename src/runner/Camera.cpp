@@ -22,7 +22,8 @@ void CCamera::RebuildMatrices()
     Matrix projection;
     Matrix_BuildLookAt(&view, {cx, cy, -kEyeDistance}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
     Matrix_BuildOrtho(&projection, m_viewWidth, m_viewHeight, 0.0f, kDepthRange);
-    Matrix_Multiply(&m_inverseViewProjection, &view, &projection);
+    Matrix_Multiply(&m_viewProjection, &view, &projection);
+    m_inverseViewProjection = m_viewProjection;
     // A singular product (an empty rectangle) leaves the matrix itself, as its inverse would.
     Matrix_Invert(&m_inverseViewProjection);
     m_dirty = false;
@@ -36,6 +37,11 @@ void CCamera::Update()
 void CCamera::GetInverseViewProjection(float out[16]) const
 {
     std::memcpy(out, m_inverseViewProjection.m, sizeof(m_inverseViewProjection.m));
+}
+
+void CCamera::GetViewProjection(float out[16]) const
+{
+    std::memcpy(out, m_viewProjection.m, sizeof(m_viewProjection.m));
 }
 
 CCameraManager::CCameraManager() = default;

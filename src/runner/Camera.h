@@ -35,6 +35,8 @@ public:
     void Update();
     // Rows 0 and 1: the room-space images of the clip-space x and y axes; row 3: of the origin.
     void GetInverseViewProjection(float out[16]) const;
+    // Room space to clip space.
+    void GetViewProjection(float out[16]) const;
 
 private:
     int32_t m_id;
@@ -44,5 +46,6 @@ private:
     float m_viewHeight = 0.0f;
     float m_angle = 0.0f;
     bool m_dirty = false;
+    Matrix m_viewProjection = Matrix_Identity();
     Matrix m_inverseViewProjection = Matrix_Identity();
 };

@@ -44,6 +44,8 @@
 #include "platform/Tls.h"
 #include "platform/Window.h"
 #include "runner/Builtins.h"
+#include "runner/Camera.h"
+#include "runner/CameraManager.h"
 #include "runner/Code.h"
 #include "runner/CommandLine.h"
 #include "runner/EventDispatch.h"
@@ -196,10 +198,43 @@ void PrepareProcess()
     GR_Services().pumpMessages = ProcessMessages;
 }
 
+// A camera's matrix for the window services, brought up to date first; null without a camera.
+template <void (CCamera::*get)(float*) const>
+const float* CameraMatrix(int32_t cameraId)
+{
+    static float matrix[16];
+    CCamera* camera = CameraManager_Get().GetCamera(cameraId);
+    if (camera == nullptr) return nullptr;
+    camera->Update();
+    (camera->*get)(matrix);
+    return matrix;
+}
+
+// The window's coordinate conversions read the current room, its views and their cameras.
+void WireWindowServices()
+{
+    WindowRoomServices& window = WindowServices_Room();
+    window.roomSize = [](int* width, int* height) {
+        if (Run_Room == nullptr) return false;
+        *width = Run_Room->m_width;
+        *height = Run_Room->m_height;
+        return true;
+    };
+    window.viewDrawsToScreen = [](int slot) {
+        if (Run_Room == nullptr || slot < 0 || size_t(slot) >= Run_Room->m_views.size()) return false;
+        const RoomView& view = Run_Room->m_views[size_t(slot)];
+        return view.visible && view.surfaceId == -1;
+    };
+    window.camerasInUse = [] { return g_GeneralInfo.CurrentRuntime(); };
+    window.cameraInverseViewProjection = CameraMatrix<&CCamera::GetInverseViewProjection>;
+    window.cameraViewProjection = CameraMatrix<&CCamera::GetViewProjection>;
+}
+
 // The room changes drive the game's start and end and the frame's room request; the frame's
 // hooks are reset with the run's globals, so each pass of the relaunch loop wires them again.
 void WireRoomChanges()
 {
+    WireWindowServices();
     s_services.gameStart = Game_Start;
     s_services.gameEnd = Game_End;
     MainLoop_Services().applyPendingRoomRequest = ApplyPendingRoomRequest;
