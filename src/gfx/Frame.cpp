@@ -38,16 +38,6 @@ void PumpMessages()
     }
 }
 
-void WriteVertex24(uint8_t* out, float x, float y, float u, float v)
-{
-    const float uv[2] = {u, v};
-    const uint32_t colour = 0xFFFFFFFFu;
-    const float xyz[3] = {x, y, 0.0f};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
-
 void CentreWindow(int width, int height)
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
@@ -434,4 +424,14 @@ void GR_D3D_SetViewport(int x, int y, int w, int h)
     GR_D3D_Context->RSSetViewports(1, &viewport);
     GpuRect scissor{x, y, x + w, y + h};
     GR_D3D_Context->RSSetScissorRects(1, &scissor);
+}
+
+void WriteVertex24(uint8_t* out, float x, float y, float u, float v)
+{
+    const float uv[2] = {u, v};
+    const uint32_t colour = 0xFFFFFFFFu;
+    const float xyz[3] = {x, y, 0.0f};
+    std::memcpy(out, uv, 8);
+    std::memcpy(out + 8, &colour, 4);
+    std::memcpy(out + 12, xyz, 12);
 }

@@ -38,6 +38,9 @@ struct FramePacingState {
 
 extern FramePacingState g_FramePacing;
 
+// One white vertex of the 24-byte layout (u, v, colour, x, y, z) at out.
+void WriteVertex24(uint8_t* out, float x, float y, float u, float v);
+
 bool GR_BeginFrame();
 void GR_D3D_BeginScene();
 bool GR_EndFrame(bool present);

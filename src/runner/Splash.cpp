@@ -63,16 +63,6 @@ bool LoadSplash()
     return s_texture != nullptr;
 }
 
-void WriteVertex(uint8_t* out, float x, float y, float u, float v)
-{
-    const float uv[2] = {u, v};
-    const uint32_t colour = 0xFFFFFFFFu;
-    const float xyz[3] = {x, y, 0.0f};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
-
 } // namespace
 
 SplashSource Splash_Choose(uint32_t generalFlags, const std::string& gameDirectory)
@@ -129,10 +119,10 @@ void Splash_Draw(int frame)
     const float top = 1.0f - rect.top / float(height) * 2.0f;
     const float bottom = 1.0f - rect.bottom / float(height) * 2.0f;
     if (auto* vertices = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleStrip, s_texture, kVertexStride, 4))) {
-        WriteVertex(vertices, left, bottom, 0, 1);
-        WriteVertex(vertices + kVertexStride, left, top, 0, 0);
-        WriteVertex(vertices + 2 * kVertexStride, right, bottom, 1, 1);
-        WriteVertex(vertices + 3 * kVertexStride, right, top, 1, 0);
+        WriteVertex24(vertices, left, bottom, 0, 1);
+        WriteVertex24(vertices + kVertexStride, left, top, 0, 0);
+        WriteVertex24(vertices + 2 * kVertexStride, right, bottom, 1, 1);
+        WriteVertex24(vertices + 3 * kVertexStride, right, top, 1, 0);
     }
     GR_VB_Flush();
     for (int i = 0; i < 3; ++i) GR_SetMatrixAndInvalidate(slots[i], &saved[i]);
