@@ -11,6 +11,7 @@
 
 #include "core/Array.h"
 #include "core/Error.h"
+#include "core/FunctionTable.h"
 #include "core/RValue.h"
 
 // A value that releases what it holds. Arrays come from TestArrays.
@@ -151,3 +152,17 @@ inline bool SameValue(const RValue* a, const RValue* b)
 #define EXPECT_SAME_VALUE(actual, expected)                                                      \
     EXPECT_TRUE(SameValue((actual), (expected)))                                                 \
         << "actual " << DescribeValue(actual) << ", expected " << DescribeValue(expected)
+
+// Calls a registered built-in by name as compiled code does, with the caller's own values (the
+// built-in may change them in place).
+inline TestValue CallBuiltinByName(const char* name, std::vector<TestValue>& args, PTObjectBase* self = nullptr,
+                                   PTObjectBase* other = nullptr)
+{
+    int32_t id = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
+    std::vector<RValue*> pointers;
+    for (TestValue& arg : args) pointers.push_back(arg.get());
+    TestValue result = TestValue::Undefined();
+    if (id >= 0) CallBuiltinByIndex(self, other, result.get(), int(pointers.size()), id, pointers.data());
+    return result;
+}

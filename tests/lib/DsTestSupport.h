@@ -51,14 +51,8 @@ public:
     // Calls a built-in by name through the table, as compiled code does.
     static TV Call(const char* name, std::initializer_list<TV> args = {})
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
         std::vector<TV> values(args);
-        std::vector<RValue*> pointers;
-        for (TV& value : values) pointers.push_back(value.get());
-        TV result = TV::Undefined();
-        if (id >= 0) CallBuiltinByIndex(nullptr, nullptr, result.get(), int(pointers.size()), id, pointers.data());
-        return result;
+        return CallBuiltinByName(name, values);
     }
 
     // The text of the error the call raised, or "(no error)".

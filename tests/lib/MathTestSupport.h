@@ -95,13 +95,7 @@ public:
     static TV CallWith(const char* name, std::vector<TV>& args, PTObjectBase* self = nullptr,
                        PTObjectBase* other = nullptr)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (TV& arg : args) pointers.push_back(arg.get());
-        TV result = TV::Undefined();
-        if (id >= 0) CallBuiltinByIndex(self, other, result.get(), int(pointers.size()), id, pointers.data());
-        return result;
+        return CallBuiltinByName(name, args, self, other);
     }
 
     // The message a call raised, or "(no error)".
