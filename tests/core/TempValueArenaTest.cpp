@@ -33,7 +33,9 @@ TEST(TempValueArena, PointersStayValidUntilReset)
     // Every earlier block still holds what was written (ASan also checks the memory is live).
     for (const Block& b : blocks) {
         for (size_t i = 0; i < b.size; i += 97) ASSERT_EQ(b.p[i], b.fill);
-        if (b.size) ASSERT_EQ(b.p[b.size - 1], b.fill);
+        if (b.size) {
+            ASSERT_EQ(b.p[b.size - 1], b.fill);
+        }
     }
     TempValueArena_Reset();
 

@@ -348,7 +348,9 @@ TEST_F(JsonBuiltins, Int64TextForm)
         SCOPED_TRACE(c.text);
         int64_t value = 0;
         EXPECT_EQ(Json_ReadInt64Text(c.text, &value), c.isForm);
-        if (c.isForm) EXPECT_EQ(value, c.value);
+        if (c.isForm) {
+            EXPECT_EQ(value, c.value);
+        }
     }
 }
 

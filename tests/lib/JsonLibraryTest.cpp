@@ -47,7 +47,9 @@ void CheckCases(const ParseCase* cases, size_t count)
         SCOPED_TRACE(std::string(c.name) + ": " + c.text);
         Parsed p(c.text);
         EXPECT_EQ(p.error, c.error);
-        if (c.error == json_tokener_success) EXPECT_EQ(p.written, c.written);
+        if (c.error == json_tokener_success) {
+            EXPECT_EQ(p.written, c.written);
+        }
         else EXPECT_EQ(p.tree, nullptr);
     }
 }
@@ -332,9 +334,15 @@ TEST(JsonMemberTable, KeepsInsertionOrderAndGrowsAtTwoThirds)
     for (int i = 0; i < 40; ++i) {
         std::string key = "k" + std::to_string((i * 7) % 40);
         json_object_object_add(object, key.c_str(), json_object_new_int(i));
-        if (i == 10) EXPECT_EQ(table->size, 16);
-        if (i == 11) EXPECT_EQ(table->size, 32);
-        if (i == 22) EXPECT_EQ(table->size, 64);
+        if (i == 10) {
+            EXPECT_EQ(table->size, 16);
+        }
+        if (i == 11) {
+            EXPECT_EQ(table->size, 32);
+        }
+        if (i == 22) {
+            EXPECT_EQ(table->size, 64);
+        }
         expected += std::string(i ? "," : "") + " \"" + key + "\": " + std::to_string(i);
     }
     EXPECT_EQ(json_object_to_json_string(object), expected + " }");
