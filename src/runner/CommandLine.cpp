@@ -9,10 +9,16 @@
 #include "core/Console.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 RunnerSwitches g_Switches;
 
 namespace {
+
+int AnswerNoBox(MessageBoxKind, const char*, const char*, const MessageBoxButton*, int)
+{
+    return -1;
+}
 
 std::vector<std::string> s_tokens;
 
@@ -274,6 +280,9 @@ bool ParseCommandLine(const char* commandLine)
     Console_SetSystemDebugOutput(g_Switches.systemDebugOutput);
     ErrorReport_SetErrorDialogs(g_Switches.errorDialogs);
     ErrorReport_SetHeadless(g_Switches.headless);
+    // A headless run has nobody to answer a box, even where a display exists: its text is on
+    // the error console already.
+    if (g_Switches.headless) MessageBox_SetHandler(AnswerNoBox);
     if (g_Switches.sleepMarginGiven) Clock_SetSleepMargin(g_Switches.sleepMargin);
     return true;
 }

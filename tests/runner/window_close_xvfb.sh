@@ -18,8 +18,11 @@ if [ "$got" != "$(echo "$expected" | sed 's/\\//g')" ]; then
     echo "start-up order: got $got"
     exit 1
 fi
-if "$runner" -headless -game "$work/missing.dat" >"$work/missing.log" 2>&1; then
-    echo "a missing data file did not fail"
+# A display exists here, yet a headless run must not wait on a message box nobody answers.
+status=0
+SDL_VIDEODRIVER=x11 timeout 20 "$runner" -headless -game "$work/missing.dat" >"$work/missing.log" 2>&1 || status=$?
+if [ "$status" -ne 1 ]; then
+    echo "a missing data file ended with $status, not 1"
     exit 1
 fi
 grep -q "Unable to find game!!: $work/missing.dat" "$work/missing.log"
