@@ -12,6 +12,7 @@
 #include "runner/MainLoop.h"
 #include "runner/Options.h"
 #include "runner/PointerEvents.h"
+#include "runner/RunnerInterface.h"
 #include "runner/StepStages.h"
 #include "runner/WindowServices.h"
 
@@ -145,8 +146,11 @@ void WndProc(const WindowMessage& message)
     case WindowMessageKind::Size: ScheduleResize(message.width, message.height); break;
     case WindowMessageKind::FocusGained: FocusGained(); break;
     case WindowMessageKind::FocusLost:
+        // Another program took over: the game gets its pause event. (A fullscreen window is
+        // minimised and restored by the window system itself.)
         g_GameWindowState.active = false;
         if (s_input.clearInput) s_input.clearInput();
+        Window_RequestPauseEvent();
         break;
     case WindowMessageKind::KeyDown: KeyDown(message); break;
     case WindowMessageKind::KeyUp: KeyUp(message); break;

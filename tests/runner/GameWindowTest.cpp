@@ -12,6 +12,7 @@
 #include "runner/MainLoop.h"
 #include "runner/Options.h"
 #include "runner/PointerEvents.h"
+#include "runner/RunnerInterface.h"
 #include "runner/WindowServices.h"
 
 namespace {
@@ -127,19 +128,22 @@ TEST_F(GameWindowTest, TheFirstSizeIsSkippedAndLaterOnesScheduleOneResize)
     EXPECT_EQ(g_GameWindowState.newClientWidth, 800);
 }
 
-TEST_F(GameWindowTest, FocusSetsTheActiveFlagAndLosingItClearsInput)
+TEST_F(GameWindowTest, FocusSetsTheActiveFlagAndLosingItClearsInputAndAsksForThePauseEvent)
 {
     static int cleared = 0;
     cleared = 0;
     GameWindow_InputHandlers().clearInput = [] { ++cleared; };
+    Window_TakePauseEventRequest();
     WindowMessage message;
     message.kind = WindowMessageKind::FocusLost;
     WndProc(message);
     EXPECT_FALSE(g_GameWindowState.active);
     EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(Window_TakePauseEventRequest());
     message.kind = WindowMessageKind::FocusGained;
     WndProc(message);
     EXPECT_TRUE(g_GameWindowState.active);
+    EXPECT_FALSE(Window_TakePauseEventRequest());
 }
 
 TEST_F(GameWindowTest, ASizeTheScreenCannotHoldIsFitted)
