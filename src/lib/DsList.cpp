@@ -334,23 +334,14 @@ void CDS_List::MarkValues(PTObjectBase* parent) const
 
 std::string CDS_List::WriteToString() const
 {
-    CDsTextWriter writer;
-    writer.WriteInteger(DsText_CurrentVersion(DS_TEXT_LIST));
-    writer.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i) writer.WriteValue(&m_items[i]);
-    return writer.ToHexString();
+    return DsText_WriteValueRun(DS_TEXT_LIST, m_items, m_count);
 }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy)
 {
-    CDsTextReader reader(text);
-    if (!reader.ReadVersion(DS_TEXT_LIST, legacy)) return false;
     int32_t count = 0;
     RValue* values = nullptr;
-    if (!reader.ReadValueCount(&count) || !reader.ReadValues(count, &values)) {
-        DsText_ReportMalformed();
-        return false;
-    }
+    if (!DsText_ReadValueRun(text, legacy, DS_TEXT_LIST, &values, &count)) return false;
     Clear();
     DsValues_Free(&m_items, &m_capacity);
     m_items = values;

@@ -126,23 +126,14 @@ void CDS_Stack::MarkValues(PTObjectBase* parent) const
 
 std::string CDS_Stack::WriteToString() const
 {
-    CDsTextWriter writer;
-    writer.WriteInteger(DsText_CurrentVersion(DS_TEXT_STACK));
-    writer.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i) writer.WriteValue(&m_items[i]);
-    return writer.ToHexString();
+    return DsText_WriteValueRun(DS_TEXT_STACK, m_items, m_count);
 }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy)
 {
-    CDsTextReader reader(text);
-    if (!reader.ReadVersion(DS_TEXT_STACK, legacy)) return false;
     int32_t count = 0;
     RValue* values = nullptr;
-    if (!reader.ReadValueCount(&count) || !reader.ReadValues(count, &values)) {
-        DsText_ReportMalformed();
-        return false;
-    }
+    if (!DsText_ReadValueRun(text, legacy, DS_TEXT_STACK, &values, &count)) return false;
     Clear();
     m_items = values;
     m_capacity = count;

@@ -446,3 +446,23 @@ bool DsText_ReadMapCharacters(const char* text, std::vector<RValue>* entries)
     ReleaseAll(entries);
     return false;
 }
+
+std::string DsText_WriteValueRun(DsTextKind kind, const RValue* values, int32_t count)
+{
+    CDsTextWriter writer;
+    writer.WriteInteger(DsText_CurrentVersion(kind));
+    writer.WriteInteger(count);
+    for (int32_t i = 0; i < count; ++i) writer.WriteValue(&values[i]);
+    return writer.ToHexString();
+}
+
+bool DsText_ReadValueRun(const char* text, bool legacy, DsTextKind kind, RValue** values, int32_t* count)
+{
+    CDsTextReader reader(text);
+    if (!reader.ReadVersion(kind, legacy)) return false;
+    if (!reader.ReadValueCount(count) || !reader.ReadValues(*count, values)) {
+        DsText_ReportMalformed();
+        return false;
+    }
+    return true;
+}

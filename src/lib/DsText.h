@@ -98,6 +98,12 @@ private:
 // Prints the debug line of a text that was refused because it is truncated or malformed.
 void DsText_ReportMalformed();
 
+// The text of a plain run of values (lists and stacks): version, count, the values.
+std::string DsText_WriteValueRun(DsTextKind kind, const RValue* values, int32_t count);
+// Reads such a text into a new block of count values (null for 0). False, with nothing
+// allocated, for another kind or version, or (reported) a malformed text.
+bool DsText_ReadValueRun(const char* text, bool legacy, DsTextKind kind, RValue** values, int32_t* count);
+
 // The map's character form (a text whose second character is ':'): each entry's key and value,
 // alternating, in text order. False (and nothing in entries) when the text is malformed.
 // The caller owns the values.
