@@ -19,7 +19,8 @@
 #include "OptionsWriter.h"
 #include "core/Console.h"
 #include "core/GCThread.h"
-#include "runner/GameData.h"
+#include "runner/data/GameData.h"
+#include "runner/shell/GameLoad.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/ObjectTable.h"
-#include "runner/Code.h"
-#include "runner/Event.h"
-#include "runner/EventDispatch.h"
-#include "runner/Instance.h"
-#include "runner/Object.h"
-#include "runner/Room.h"
+#include "runner/data/Code.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/world/Instance.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
 #include "script/CodeTable.h"
 #include "script/Kit.h"
 

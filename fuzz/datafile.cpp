@@ -8,9 +8,10 @@
 
 #include "FuzzSupport.h"
 #include "core/Error.h"
-#include "runner/Code.h"
-#include "runner/CommandLine.h"
-#include "runner/GameData.h"
+#include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/GameData.h"
+#include "runner/shell/GameLoad.h"
 
 namespace {
 

@@ -58,9 +58,10 @@ struct GraphicsDeviceState {
     int pendingWidth = -1, pendingHeight = -1;
     bool resizingSwapChain = false;
 
-    // Set by the runner shell: the game window is active, and the data file is of the current
-    // format (major version 2 or more).
+    // The one record of whether the game window is the active one: the window's focus messages
+    // write it; presentation, the mouse warp and the frame's freeze-when-inactive read it.
     bool windowActive = true;
+    // Set by the runner shell: the data file is of the current format (major version 2 or more).
     bool newDataFormat = true;
 };
 

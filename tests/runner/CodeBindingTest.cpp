@@ -1,4 +1,4 @@
-#include "runner/Code.h"
+#include "runner/data/Code.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
 #include "core/VariableNames.h"
-#include "runner/Container.h"
-#include "runner/Script.h"
+#include "runner/data/Container.h"
+#include "runner/world/Script.h"
 
 namespace {
 

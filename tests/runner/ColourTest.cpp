@@ -1,4 +1,4 @@
-#include "runner/Colour.h"
+#include "draw/Colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runner/CommandLine.h"
+#include "runner/data/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runner/DataReader.h"
+#include "runner/data/DataReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runner/DrawHelpers.h"
+#include "draw/DrawHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "gfx/Matrix.h"
 #include "gfx/RenderState.h"
 #include "gfx/ViewState.h"
-#include "runner/SequenceTrack.h"
+#include "sequence/SequenceTrack.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/Error.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
-#include "runner/Timeline.h"
+#include "runner/world/Timeline.h"
 
 namespace {
 

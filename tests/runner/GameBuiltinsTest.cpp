@@ -1,12 +1,14 @@
-#include "runner/RoomBuiltins.h"
+#include "runner/builtins/RoomBuiltins.h"
 
 #include <gtest/gtest.h>
 
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "platform/FakeClock.h"
-#include "runner/Builtins.h"
-#include "runner/Startup.h"
+#include "runner/builtins/Builtins.h"
+#include "runner/data/Scheduler.h"
+#include "runner/data/Session.h"
+#include "runner/shell/Startup.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "runner/GameData.h"
+#include "runner/data/GameData.h"
+#include "runner/shell/GameLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,9 @@
 
 #include "LoaderTestSupport.h"
 #include "core/Error.h"
-#include "runner/ChunkLists.h"
-#include "runner/RoomBuiltins.h"
-#include "runner/StringTable.h"
+#include "runner/data/ChunkLists.h"
+#include "runner/builtins/RoomBuiltins.h"
+#include "runner/data/StringTable.h"
 
 namespace {
 

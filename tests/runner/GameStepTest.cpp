@@ -11,14 +11,14 @@
 #include "StepScripts.h"
 #include "WorldTestSupport.h"
 #include "core/GC.h"
-#include "runner/Animation.h"
-#include "runner/GameStep.h"
-#include "runner/GameWindow.h"
-#include "runner/InstanceListChanges.h"
-#include "runner/MainLoop.h"
-#include "runner/RoomChange.h"
-#include "runner/RoomList.h"
-#include "runner/SpriteQuery.h"
+#include "runner/world/Animation.h"
+#include "runner/world/GameStep.h"
+#include "runner/shell/GameWindow.h"
+#include "runner/world/InstanceListChanges.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/world/RoomChange.h"
+#include "runner/world/RoomList.h"
+#include "sprite/SpriteQuery.h"
 #include "script/CodeTable.h"
 #include "script/Links.h"
 
@@ -287,10 +287,10 @@ TEST_F(GameStep, AResizeRaisesTheDrawResizeEventOnceAndTidiesTheRoom)
     int resizes = 0;
     AddEvent(object, EVENT_DRAW, 65, [&](PTObjectBase*, PTObjectBase*) { ++resizes; });
     MakeInstance(0, 1);
-    g_GameWindowState.windowResized = true;
+    g_FrameClock.windowResized = true;
     DoStep();
     DoStep();
-    EXPECT_FALSE(g_GameWindowState.windowResized);
+    EXPECT_FALSE(g_FrameClock.windowResized);
     EXPECT_EQ(resizes, 1);
 }
 
@@ -467,7 +467,7 @@ TEST_F(GameStepGolden, TwentyFramesOfStagesInTheirOrder)
     for (g_stepFrame = 1; g_stepFrame <= 20; ++g_stepFrame) {
         g_stepLog.clear();
         const std::string room = Room_GetName(Run_RoomIndex);
-        GameStep_Run();
+        DoStep();
         ASSERT_FALSE(ApplyPendingRoomRequest());
         all += std::to_string(g_stepFrame) + " " + room + ":";
         for (const std::string& event : g_stepLog) all += " " + event;

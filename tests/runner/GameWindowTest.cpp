@@ -1,4 +1,4 @@
-#include "runner/GameWindow.h"
+#include "runner/shell/GameWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 
 #include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
-#include "runner/CommandLine.h"
-#include "runner/GeneralInfo.h"
-#include "runner/MainLoop.h"
-#include "runner/Options.h"
-#include "runner/PointerEvents.h"
-#include "runner/RunnerInterface.h"
-#include "runner/WindowServices.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/data/Options.h"
+#include "input/PointerEvents.h"
+#include "runner/builtins/RunnerInterface.h"
+#include "runner/shell/WindowServices.h"
 
 namespace {
 
@@ -115,11 +115,11 @@ TEST_F(GameWindowTest, TheFirstSizeIsSkippedAndLaterOnesScheduleOneResize)
     size.width = 800;
     size.height = 600;
     WndProc(size);
-    EXPECT_FALSE(g_GameWindowState.windowResized);
+    EXPECT_FALSE(g_FrameClock.windowResized);
     EXPECT_EQ(g_FrameClock.resetCountdown, 0);
 
     WndProc(size);
-    EXPECT_TRUE(g_GameWindowState.windowResized);
+    EXPECT_TRUE(g_FrameClock.windowResized);
     EXPECT_EQ(g_FrameClock.resetCountdown, 10);
     g_FrameClock.resetCountdown = 4;
     size.width = 1024;
@@ -137,12 +137,12 @@ TEST_F(GameWindowTest, FocusSetsTheActiveFlagAndLosingItClearsInputAndAsksForThe
     WindowMessage message;
     message.kind = WindowMessageKind::FocusLost;
     WndProc(message);
-    EXPECT_FALSE(g_GameWindowState.active);
+    EXPECT_FALSE(g_GraphicsDevice.windowActive);
     EXPECT_EQ(cleared, 1);
     EXPECT_TRUE(Window_TakePauseEventRequest());
     message.kind = WindowMessageKind::FocusGained;
     WndProc(message);
-    EXPECT_TRUE(g_GameWindowState.active);
+    EXPECT_TRUE(g_GraphicsDevice.windowActive);
     EXPECT_FALSE(Window_TakePauseEventRequest());
 }
 

@@ -13,8 +13,8 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
-#include "runner/GlobalVariables.h"
-#include "runner/InstanceVariables.h"
+#include "runner/builtins/GlobalVariables.h"
+#include "runner/builtins/InstanceVariables.h"
 
 namespace {
 

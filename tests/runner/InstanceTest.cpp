@@ -10,9 +10,9 @@
 #include "core/Members.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
-#include "runner/InstanceIterator.h"
-#include "runner/InstanceVariables.h"
-#include "runner/SpriteQuery.h"
+#include "runner/world/InstanceIterator.h"
+#include "runner/builtins/InstanceVariables.h"
+#include "sprite/SpriteQuery.h"
 
 namespace {
 

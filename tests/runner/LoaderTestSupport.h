@@ -19,12 +19,13 @@
 #include "core/GCThread.h"
 #include "core/ObjectBase.h"
 #include "platform/Clock.h"
-#include "runner/Code.h"
-#include "runner/CommandLine.h"
-#include "runner/GameData.h"
-#include "runner/GeneralInfo.h"
-#include "runner/Options.h"
-#include "runner/RoomRequest.h"
+#include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/GameData.h"
+#include "runner/shell/GameLoad.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/data/Options.h"
+#include "runner/world/RoomRequest.h"
 
 // The general information every test file starts with.
 inline PackGeneral TestGeneral()

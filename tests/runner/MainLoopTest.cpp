@@ -1,12 +1,12 @@
-#include "runner/MainLoop.h"
+#include "runner/shell/MainLoop.h"
 
 #include <gtest/gtest.h>
 
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
 #include "platform/FakeClock.h"
-#include "runner/GeneralInfo.h"
-#include "runner/RoomRequest.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/RoomRequest.h"
 
 namespace {
 

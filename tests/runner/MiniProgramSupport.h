@@ -11,7 +11,7 @@
 
 #include "LoaderTestSupport.h"
 #include "core/BuiltinVariables.h"
-#include "runner/Container.h"
+#include "runner/data/Container.h"
 
 // A program's compiled code in miniature: two scripts (one a constructor), an object event and
 // a global script, with the links the code would make.

@@ -1,10 +1,10 @@
-#include "runner/Options.h"
+#include "runner/data/Options.h"
 
 #include <gtest/gtest.h>
 
 #include "LoaderTestSupport.h"
-#include "runner/IniFile.h"
-#include "runner/WindowServices.h"
+#include "lib/IniFile.h"
+#include "runner/shell/WindowServices.h"
 
 namespace {
 

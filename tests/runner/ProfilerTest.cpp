@@ -1,4 +1,4 @@
-#include "runner/Profiler.h"
+#include "runner/world/Profiler.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,9 +16,9 @@
 #include "lib/Buffer.h"
 #include "lib/LoadSave.h"
 #include "platform/FakeClock.h"
-#include "runner/Builtins.h"
-#include "runner/Code.h"
-#include "runner/GameData.h"
+#include "runner/builtins/Builtins.h"
+#include "runner/data/Code.h"
+#include "runner/data/GameData.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Pack.h"
 #include "ProgramScripts.h"
 #include "core/FunctionTable.h"
-#include "runner/Script.h"
+#include "runner/world/Script.h"
 #include "script/CodeTable.h"
 #include "script/Links.h"
 

@@ -1,8 +1,8 @@
 #include "RoomScripts.h"
 
-#include "runner/Instance.h"
-#include "runner/RoomBuiltins.h"
-#include "runner/RoomList.h"
+#include "runner/world/Instance.h"
+#include "runner/builtins/RoomBuiltins.h"
+#include "runner/world/RoomList.h"
 #include "script/Kit.h"
 
 std::vector<std::string> g_roomLog;

@@ -3,7 +3,7 @@
 
 #include "RoomWriter.h"
 #include "WorldTestSupport.h"
-#include "runner/RoomList.h"
+#include "runner/world/RoomList.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "runner/RunnerInterface.h"
+#include "platform/OsType.h"
+#include "runner/builtins/RunnerInterface.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/DsMap.h"
-#include "runner/Extension.h"
+#include "asset/Extension.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "runner/Script.h"
+#include "runner/world/Script.h"
 
 #include <gtest/gtest.h>
 
 #include "MiniProgramSupport.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
-#include "runner/ChunkLists.h"
-#include "runner/Code.h"
+#include "runner/data/ChunkLists.h"
+#include "runner/data/Code.h"
 
 namespace {
 

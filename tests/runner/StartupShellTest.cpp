@@ -1,4 +1,6 @@
-#include "runner/Startup.h"
+#include "runner/data/Scheduler.h"
+#include "runner/data/Session.h"
+#include "runner/shell/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,10 @@
 #include "core/FunctionTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "runner/Builtins.h"
-#include "runner/GeneralInfo.h"
-#include "runner/ReleaseMode.h"
-#include "runner/Splash.h"
+#include "runner/builtins/Builtins.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/builtins/ReleaseMode.h"
+#include "runner/shell/Splash.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "runner/Startup.h"
+#include "runner/data/Scheduler.h"
+#include "runner/data/Session.h"
+#include "runner/shell/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@
 
 #include "DebugInfoWriter.h"
 #include "LoaderTestSupport.h"
-#include "runner/DebugInfo.h"
+#include "runner/data/DebugInfo.h"
 
 namespace {
 

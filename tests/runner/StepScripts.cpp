@@ -1,10 +1,10 @@
 #include "StepScripts.h"
 
-#include "runner/Event.h"
-#include "runner/EventDispatch.h"
-#include "runner/Instance.h"
-#include "runner/Room.h"
-#include "runner/RoomBuiltins.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/world/Instance.h"
+#include "runner/world/Room.h"
+#include "runner/builtins/RoomBuiltins.h"
 #include "script/Kit.h"
 
 std::vector<std::string> g_stepLog;

@@ -1,4 +1,4 @@
-#include "runner/TimeSource.h"
+#include "runner/world/TimeSource.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/Members.h"
-#include "runner/Builtins.h"
-#include "runner/MainLoop.h"
-#include "runner/TimeSourceConfigurable.h"
+#include "runner/builtins/Builtins.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/world/TimeSourceConfigurable.h"
 
 namespace {
 

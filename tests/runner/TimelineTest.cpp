@@ -1,7 +1,7 @@
 // Timelines: the timelines chunk through the packer and back, refused chunks, the moment
 // operations, the table, and the timeline built-ins as scripts call them.
 
-#include "runner/Timeline.h"
+#include "runner/world/Timeline.h"
 
 #include <optional>
 #include <string>
@@ -12,9 +12,9 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
-#include "runner/Builtins.h"
-#include "runner/Event.h"
-#include "runner/EventDispatch.h"
+#include "runner/builtins/Builtins.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
 
 namespace {
 

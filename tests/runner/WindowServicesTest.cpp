@@ -1,12 +1,12 @@
-#include "runner/WindowServices.h"
+#include "runner/shell/WindowServices.h"
 
 #include <gtest/gtest.h>
 
 #include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
-#include "runner/GameWindow.h"
-#include "runner/MainLoop.h"
-#include "runner/Options.h"
+#include "runner/shell/GameWindow.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/data/Options.h"
 
 namespace {
 

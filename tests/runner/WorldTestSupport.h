@@ -14,17 +14,17 @@
 
 #include "DataFileWriter.h"
 #include "core/BuiltinVariables.h"
-#include "runner/Code.h"
-#include "runner/DataReader.h"
-#include "runner/Event.h"
-#include "runner/EventDispatch.h"
-#include "runner/GeneralInfo.h"
-#include "runner/Instance.h"
-#include "runner/InstanceIdIndex.h"
-#include "runner/InstanceWorld.h"
-#include "runner/Object.h"
-#include "runner/Room.h"
-#include "runner/RoomRequest.h"
+#include "runner/data/Code.h"
+#include "runner/data/DataReader.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "runner/world/InstanceWorld.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomRequest.h"
 
 // The reader of the first chunk with that tag, over the image (which must outlive it).
 inline DataReader World_ChunkOf(std::vector<uint8_t>& image, const char* tag)

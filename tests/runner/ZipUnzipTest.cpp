@@ -13,9 +13,9 @@
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "lib/LoadSave.h"
-#include "runner/Builtins.h"
-#include "runner/ZipBuiltins.h"
-#include "runner/ZipUnzip.h"
+#include "runner/builtins/Builtins.h"
+#include "lib/ZipBuiltins.h"
+#include "lib/ZipUnzip.h"
 
 namespace {
 

@@ -1,0 +1,115 @@
+#include "lib/ZipUnzip.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "core/MemoryManager.h"
+#include "lib/LoadSave.h"
+
+namespace {
+
+struct ArchiveClose {
+    void operator()(zip_t* archive) const { zip_close(archive); }
+};
+struct BlockFree {
+    void operator()(uint8_t* block) const { MemoryManager::Free(block); }
+};
+struct EntryClose {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+
+// An archive names its own paths: one that is absolute or climbs out with ".." would write
+// outside the destination, so it is not extracted.
+bool SafeEntryName(const char* name)
+{
+    if (name[0] == '/' || name[0] == '\\') return false;
+    if (name[0] != '\0' && name[1] == ':') return false; // a drive letter
+    const char* part = name;
+    while (true) {
+        const size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.') return false;
+        if (part[length] == '\0') return true;
+        part += length + 1;
+    }
+}
+
+using Archive = std::unique_ptr<zip_t, ArchiveClose>;
+
+void ReportUnopened(const char* archivePath)
+{
+    g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath);
+}
+
+int32_t Extract(const Archive& archive, const char* destination, int32_t capacity, int32_t stride, char* names)
+{
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr) continue;
+        const std::string path = std::string(destination) + "/" + name;
+        if (i < capacity && names != nullptr && stride > 0)
+            std::snprintf(names + i * stride, size_t(stride), "%s", path.c_str());
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(archive.get(), name, ZIP_FL_NOCASE, &stat) != 0 || stat.size == 0) continue;
+        if (!SafeEntryName(name)) {
+            g_DebugConsole->Output("UNZIP: entry %s would be written outside the destination\n", name);
+            continue;
+        }
+        std::unique_ptr<zip_file_t, EntryClose> entry(zip_fopen(archive.get(), name, ZIP_FL_NOCASE));
+        if (!entry) continue;
+        std::vector<uint8_t> bytes(size_t(stat.size));
+        size_t have = 0;
+        while (have < bytes.size()) {
+            const zip_int64_t read = zip_fread(entry.get(), bytes.data() + have, bytes.size() - have);
+            if (read <= 0) break;
+            have += size_t(read);
+        }
+        if (have < bytes.size()) std::printf("read underflow detected");
+        entry.reset();
+        if (!LoadSave_WriteSaveFile(path.c_str(), bytes.data(), int64_t(have)))
+            g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o");
+    }
+    return int32_t(count);
+}
+
+} // namespace
+
+int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32_t capacity, int32_t stride,
+                         char* names)
+{
+    int error = 0;
+    Archive archive(zip_open(archivePath, 0, &error));
+    if (!archive) {
+        ReportUnopened(archivePath);
+        return 0;
+    }
+    return Extract(archive, destination, capacity, stride, names);
+}
+
+int32_t ZipUnzip_InSaveArea(const char* archivePath, const char* destination)
+{
+    int64_t size = 0;
+    const std::unique_ptr<uint8_t, BlockFree> bytes(LoadSave_ReadSaveFile(archivePath, &size));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = bytes ? zip_source_buffer_create(bytes.get(), zip_uint64_t(size), 0, &error) : nullptr;
+    Archive archive(source ? zip_open_from_source(source, 0, &error) : nullptr);
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        ReportUnopened(archivePath);
+        return 0;
+    }
+    // The archive reads the block until it is closed, which Extract's end does not do: close
+    // it here, before the block goes.
+    const int32_t count = Extract(archive, destination, 0, 0, nullptr);
+    archive.reset();
+    return count;
+}

@@ -1,3 +1,0 @@
-#include "runner/RoomRequest.h"
-
-int32_t g_PendingRoomRequest = ROOM_REQUEST_NONE;

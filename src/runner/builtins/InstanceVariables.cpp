@@ -1,0 +1,515 @@
+#include "runner/builtins/InstanceVariables.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/ArgumentGetters.h"
+#include "core/BuiltinVariables.h"
+#include "core/Convert.h"
+#include "core/Error.h"
+#include "core/RValue.h"
+#include "runner/world/AsyncLoad.h"
+#include "runner/world/BoundingBox.h"
+#include "runner/world/Instance.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+#include "sprite/SpriteQuery.h"
+
+// Getters and setters receive the self of the running code, which need not be an instance (a
+// struct's method reading `x`); for anything but an instance they report failure and leave the
+// result as the variable access prepared it.
+
+namespace {
+
+using Field = float CInstance::*;
+
+// Ids are reference values: the id in the low word, the reference tag in the high one.
+constexpr uint64_t kInstanceRefTag = 0x7FF8000000000000ull;
+constexpr const char* kNoPhysicsWorld = "Can not set any physics properties as physics has not been in this room.";
+constexpr const char* kNoPhysicsObject =
+    "Can not set the physics property for object \"%s\", as physics have not been enabled for this object.";
+
+double NearestF32(const RValue* value)
+{
+    return std::nearbyint(double(float(RValue_ToReal(value))));
+}
+
+bool HalfKind(const RValue* value)
+{
+    return std::nearbyint(RValue_ToReal(value)) > 0.5;
+}
+
+bool Real(RValue* result, double value)
+{
+    RValue_MakeReal(result, value);
+    return true;
+}
+
+template <Field F>
+bool GetField(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, double(instance->*F));
+}
+
+template <Field F>
+bool SetField(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->*F = float(RValue_ToReal(value));
+    return true;
+}
+
+template <void (CInstance::*Setter)(float)>
+bool SetThrough(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    (instance->*Setter)(float(RValue_ToReal(value)));
+    return true;
+}
+
+template <uint32_t Bit>
+bool GetFlag(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, (instance->m_instanceFlags & Bit) != 0 ? 1.0 : 0.0);
+}
+
+template <uint32_t Bit>
+bool SetFlagNonzero(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetFlag(Bit, NearestF32(value) != 0.0);
+    return true;
+}
+
+template <uint32_t Bit>
+bool SetFlagHalf(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetFlag(Bit, HalfKind(value));
+    return true;
+}
+
+bool SetX(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetPosition(float(RValue_ToReal(value)), instance->m_y);
+    return true;
+}
+
+bool SetY(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetPosition(instance->m_x, float(RValue_ToReal(value)));
+    return true;
+}
+
+bool GetObjectIndex(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->m_objectIndex);
+}
+
+bool GetId(PTObjectBase* self, int32_t, RValue* result)
+{
+    if (self != nullptr && self->m_className != nullptr && std::strcmp(self->m_className, "Object") == 0)
+        return Real(result, -1.0);
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    result->v64 = int64_t(kInstanceRefTag | uint32_t(instance->m_id));
+    result->flags = 0;
+    result->kind = VALUE_REF;
+    return true;
+}
+
+// Out-of-range alarm indices address alarm 0, for reading and writing alike.
+uint32_t AlarmIndex(int32_t arrayIndex)
+{
+    return arrayIndex < 0 || arrayIndex >= INSTANCE_ALARM_COUNT ? 0 : uint32_t(arrayIndex);
+}
+
+bool GetAlarm(PTObjectBase* self, int32_t arrayIndex, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->GetAlarm(AlarmIndex(arrayIndex)));
+}
+
+bool SetAlarm(PTObjectBase* self, int32_t arrayIndex, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetAlarm(AlarmIndex(arrayIndex), Convert_TruncToInt32(RValue_ToReal(value)));
+    return true;
+}
+
+bool SetSolid(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetSolid(NearestF32(value) != 0.0);
+    return true;
+}
+
+bool SetDepth(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    const float depth = float(RValue_ToReal(value));
+    if (depth == instance->m_depth) return true;
+    instance->m_depth = depth;
+    Instance_QueueDepthChange(instance);
+    return true;
+}
+
+// A dirty box is recomputed before it is read.
+template <int Side>
+bool GetBox(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    if ((instance->m_instanceFlags & INSTANCE_BBOX_DIRTY) != 0) BoundingBox_Compute(instance);
+    return Real(result, instance->m_bbox[Side]);
+}
+
+bool GetSpriteIndex(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->m_spriteIndex);
+}
+
+bool SetSpriteIndex(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetSpriteIndex(Convert_TruncToInt32(RValue_ToReal(value)));
+    return true;
+}
+
+bool GetImageIndex(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->GetImageIndex());
+}
+
+bool GetImageSingle(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->m_imageSpeed == 0.0f ? instance->GetImageIndex() : -1.0);
+}
+
+bool SetImageSingle(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    const double frame = RValue_ToReal(value);
+    if (frame < 0.0) {
+        instance->m_imageSpeed = 1.0f;
+    } else {
+        instance->m_imageIndex = float(frame);
+        instance->m_imageSpeed = 0.0f;
+    }
+    return true;
+}
+
+bool GetImageNumber(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->GetImageNumber());
+}
+
+// Sprite size and origin, scaled; 0 without a sprite.
+template <int32_t SpriteFacts::*Measure, Field Scale>
+bool GetSpriteMeasure(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    SpriteFacts facts;
+    if (!SpriteQuery_Get(instance->m_spriteIndex, &facts)) return Real(result, 0.0);
+    return Real(result, double(facts.*Measure) * double(instance->*Scale));
+}
+
+bool SetImageAlpha(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->m_imageAlpha = float(RValue_ToReal(value));
+    instance->UpdateUntransformedFlag();
+    return true;
+}
+
+bool GetImageBlend(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, double(instance->m_imageBlend));
+}
+
+bool SetImageBlend(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->m_imageBlend = PTGetUint32(value, 0);
+    instance->UpdateUntransformedFlag();
+    return true;
+}
+
+bool GetMaskIndex(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, instance->m_maskIndex);
+}
+
+bool SetMaskIndex(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetMaskIndex(int32_t(NearestF32(value)));
+    return true;
+}
+
+// Path and timeline record fields: what an instance without a record reads, and how a write
+// stores into the record (made when absent).
+template <class T, T PathAndTimeline::*Member, int Absent>
+bool GetRecord(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    const PathAndTimeline* record = instance->PathRecordIfAny();
+    return Real(result, record != nullptr ? double(record->*Member) : double(Absent));
+}
+
+template <float PathAndTimeline::*Member>
+bool SetRecordClamped(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    const float position = float(RValue_ToReal(value));
+    instance->PathRecord().*Member = position < 0.0f ? 0.0f : (position > 1.0f ? 1.0f : position);
+    return true;
+}
+
+template <float PathAndTimeline::*Member>
+bool SetRecordReal(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->PathRecord().*Member = float(RValue_ToReal(value));
+    return true;
+}
+
+template <int32_t PathAndTimeline::*Member>
+bool SetRecordNearest(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->PathRecord().*Member = int32_t(NearestF32(value));
+    return true;
+}
+
+// No room has layers until they arrive, so no instance can be on a live layer.
+bool GetLayer(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && Real(result, -1.0);
+}
+
+bool SetLayer(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetFlag(INSTANCE_ON_LAYER, false);
+    instance->m_layer = Convert_TruncToInt32(RValue_ToReal(value));
+    return true;
+}
+
+bool SetDrawnBySequence(PTObjectBase* self, int32_t, RValue* value)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    instance->SetFlag(INSTANCE_DRAWN_BY_SEQUENCE, PTGetBool(value, 0));
+    return true;
+}
+
+bool GetSequenceInstance(PTObjectBase* self, int32_t, RValue* result)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    if (instance->m_sequenceInstance == nullptr) {
+        RValue_MakeUndefined(result);
+        return true;
+    }
+    result->pObj = instance->m_sequenceInstance;
+    result->flags = 0;
+    result->kind = VALUE_OBJECT;
+    return true;
+}
+
+template <int Value>
+bool GetConstant(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, Value);
+}
+
+bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, g_AsyncLoad);
+}
+
+// No instance has a physics object until the physics bridge arrives: every physics read is
+// undefined, and every write fails with the message of the first check it meets.
+bool GetPhysics(PTObjectBase* self, int32_t, RValue* result)
+{
+    if (Instance_Of(self) == nullptr) return false;
+    RValue_MakeUndefined(result);
+    return true;
+}
+
+template <const char* const* Name>
+bool GetPhysicsIndexed(PTObjectBase* self, int32_t arrayIndex, RValue* result)
+{
+    if (arrayIndex < 0) {
+        PTError("Invalid index passed to %s %d", *Name, arrayIndex);
+        return false;
+    }
+    return GetPhysics(self, arrayIndex, result);
+}
+
+bool RaiseNoPhysicsObject(CInstance* instance)
+{
+    PTError(kNoPhysicsObject, Object_GetName(instance->m_objectIndex));
+    return false;
+}
+
+bool SetPhysicsInWorld(PTObjectBase* self, int32_t, RValue*)
+{
+    CInstance* instance = Instance_Of(self);
+    if (instance == nullptr) return false;
+    if (Run_Room == nullptr) return true;
+    if (!Run_Room->m_hasPhysicsWorld) {
+        PTError("%s", kNoPhysicsWorld);
+        return false;
+    }
+    return RaiseNoPhysicsObject(instance);
+}
+
+bool SetPhysicsOnBody(PTObjectBase* self, int32_t, RValue*)
+{
+    CInstance* instance = Instance_Of(self);
+    return instance != nullptr && RaiseNoPhysicsObject(instance);
+}
+
+constexpr const char* kCollisionX = "phy_collision_x";
+constexpr const char* kCollisionY = "phy_collision_y";
+constexpr const char* kNormalX = "phy_col_normal_x";
+constexpr const char* kNormalY = "phy_col_normal_y";
+
+using I = CInstance;
+using P = PathAndTimeline;
+
+const BuiltinVariableRow kInstanceVariables[] = {
+    {"x", GetField<&I::m_x>, SetX, 0},
+    {"y", GetField<&I::m_y>, SetY, 0},
+    {"xprevious", GetField<&I::m_xprevious>, SetField<&I::m_xprevious>, 0},
+    {"yprevious", GetField<&I::m_yprevious>, SetField<&I::m_yprevious>, 0},
+    {"xstart", GetField<&I::m_xstart>, SetField<&I::m_xstart>, 0},
+    {"ystart", GetField<&I::m_ystart>, SetField<&I::m_ystart>, 0},
+    {"hspeed", GetField<&I::m_hspeed>, SetThrough<&I::SetHspeed>, 0},
+    {"vspeed", GetField<&I::m_vspeed>, SetThrough<&I::SetVspeed>, 0},
+    {"direction", GetField<&I::m_direction>, SetThrough<&I::SetDirection>, 0},
+    {"speed", GetField<&I::m_speed>, SetThrough<&I::SetSpeed>, 0},
+    {"friction", GetField<&I::m_friction>, SetField<&I::m_friction>, 0},
+    {"gravity", GetField<&I::m_gravity>, SetField<&I::m_gravity>, 0},
+    {"gravity_direction", GetField<&I::m_gravityDirection>, SetField<&I::m_gravityDirection>, 0},
+    {"in_collision_tree", GetFlag<INSTANCE_IN_SPATIAL_INDEX>, nullptr, 0},
+    {"object_index", GetObjectIndex, nullptr, 0},
+    {"id", GetId, nullptr, 0},
+    {"alarm", GetAlarm, SetAlarm, 0},
+    {"solid", GetFlag<INSTANCE_SOLID>, SetSolid, 0},
+    {"visible", GetFlag<INSTANCE_VISIBLE>, SetFlagNonzero<INSTANCE_VISIBLE>, 0},
+    {"managed", GetFlag<INSTANCE_MANAGED>, nullptr, 0},
+    {"persistent", GetFlag<INSTANCE_PERSISTENT>, SetFlagNonzero<INSTANCE_PERSISTENT>, 0},
+    {"depth", GetField<&I::m_depth>, SetDepth, 0},
+    {"bbox_left", GetBox<0>, nullptr, 0},
+    {"bbox_right", GetBox<2>, nullptr, 0},
+    {"bbox_top", GetBox<1>, nullptr, 0},
+    {"bbox_bottom", GetBox<3>, nullptr, 0},
+    {"sprite_index", GetSpriteIndex, SetSpriteIndex, 0},
+    {"image_index", GetImageIndex, SetField<&I::m_imageIndex>, 0},
+    {"image_single", GetImageSingle, SetImageSingle, 0},
+    {"image_number", GetImageNumber, nullptr, 0},
+    {"sprite_width", GetSpriteMeasure<&SpriteFacts::width, &I::m_imageXScale>, nullptr, 0},
+    {"sprite_height", GetSpriteMeasure<&SpriteFacts::height, &I::m_imageYScale>, nullptr, 0},
+    {"sprite_xoffset", GetSpriteMeasure<&SpriteFacts::xorigin, &I::m_imageXScale>, nullptr, 0},
+    {"sprite_yoffset", GetSpriteMeasure<&SpriteFacts::yorigin, &I::m_imageYScale>, nullptr, 0},
+    {"image_xscale", GetField<&I::m_imageXScale>, SetThrough<&I::SetImageXScale>, 0},
+    {"image_yscale", GetField<&I::m_imageYScale>, SetThrough<&I::SetImageYScale>, 0},
+    {"image_angle", GetField<&I::m_imageAngle>, SetThrough<&I::SetImageAngle>, 0},
+    {"image_alpha", GetField<&I::m_imageAlpha>, SetImageAlpha, 0},
+    {"image_blend", GetImageBlend, SetImageBlend, 0},
+    {"image_speed", GetField<&I::m_imageSpeed>, SetField<&I::m_imageSpeed>, 0},
+    {"mask_index", GetMaskIndex, SetMaskIndex, 0},
+    {"path_index", GetRecord<int32_t, &P::pathIndex, -1>, nullptr, 0},
+    {"path_position", GetRecord<float, &P::pathPosition, 0>, SetRecordClamped<&P::pathPosition>, 0},
+    {"path_positionprevious", GetRecord<float, &P::pathPositionPrevious, 0>,
+     SetRecordClamped<&P::pathPositionPrevious>, 0},
+    {"path_speed", GetRecord<float, &P::pathSpeed, 0>, SetRecordReal<&P::pathSpeed>, 0},
+    {"path_scale", GetRecord<float, &P::pathScale, 0>, SetRecordReal<&P::pathScale>, 0},
+    {"path_orientation", GetRecord<float, &P::pathOrientation, 0>, SetRecordReal<&P::pathOrientation>, 0},
+    {"path_endaction", GetRecord<int32_t, &P::pathEndAction, 0>, SetRecordNearest<&P::pathEndAction>, 0},
+    {"timeline_index", GetRecord<int32_t, &P::timelineIndex, -1>, SetRecordNearest<&P::timelineIndex>, 0},
+    {"timeline_position", GetRecord<float, &P::timelinePosition, -1>, SetRecordReal<&P::timelinePosition>, 0},
+    {"timeline_speed", GetRecord<float, &P::timelineSpeed, -1>, SetRecordReal<&P::timelineSpeed>, 0},
+    {"timeline_running", GetFlag<INSTANCE_TIMELINE_RUNNING>, SetFlagHalf<INSTANCE_TIMELINE_RUNNING>, 0},
+    {"timeline_loop", GetFlag<INSTANCE_TIMELINE_LOOP>, SetFlagHalf<INSTANCE_TIMELINE_LOOP>, 0},
+    {"async_load", GetAsyncLoad, nullptr, 0},
+    {"event_data", GetConstant<-1>, nullptr, 0},
+    {"phy_rotation", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_position_x", GetPhysics, SetPhysicsInWorld, 0},
+    {"phy_position_y", GetPhysics, SetPhysicsInWorld, 0},
+    {"phy_angular_velocity", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_linear_velocity_x", GetPhysics, SetPhysicsInWorld, 0},
+    {"phy_linear_velocity_y", GetPhysics, SetPhysicsInWorld, 0},
+    {"phy_speed_x", GetPhysics, SetPhysicsInWorld, 0},
+    {"phy_speed_y", GetPhysics, SetPhysicsInWorld, 0},
+    {"phy_angular_damping", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_linear_damping", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_bullet", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_fixed_rotation", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_active", GetPhysics, SetPhysicsOnBody, 0},
+    {"phy_mass", GetPhysics, nullptr, 0},
+    {"phy_inertia", GetPhysics, nullptr, 0},
+    {"phy_com_x", GetPhysics, nullptr, 0},
+    {"phy_com_y", GetPhysics, nullptr, 0},
+    {"phy_speed", GetPhysics, nullptr, 0},
+    {"phy_dynamic", GetPhysics, nullptr, 0},
+    {"phy_kinematic", GetPhysics, nullptr, 0},
+    {"phy_sleeping", GetPhysics, nullptr, 0},
+    {"phy_position_xprevious", GetPhysics, nullptr, 0},
+    {"phy_position_yprevious", GetPhysics, nullptr, 0},
+    {"phy_collision_points", GetPhysics, nullptr, 0},
+    {"phy_collision_x", GetPhysicsIndexed<&kCollisionX>, nullptr, 0},
+    {"phy_collision_y", GetPhysicsIndexed<&kCollisionY>, nullptr, 0},
+    {"phy_col_normal_x", GetPhysicsIndexed<&kNormalX>, nullptr, 0},
+    {"phy_col_normal_y", GetPhysicsIndexed<&kNormalY>, nullptr, 0},
+    {"display_aa", GetConstant<0>, nullptr, 0},
+    {"delta_time", GetConstant<0>, nullptr, 0},
+    {"webgl_enabled", GetConstant<1>, nullptr, 0},
+    {"layer", GetLayer, SetLayer, 0},
+    {"in_sequence", GetFlag<INSTANCE_IN_SEQUENCE>, nullptr, 0},
+    {"sequence_instance", GetSequenceInstance, nullptr, 0},
+    {"drawn_by_sequence", GetFlag<INSTANCE_DRAWN_BY_SEQUENCE>, SetDrawnBySequence, 0},
+};
+
+} // namespace
+
+void InstanceVariables_Register()
+{
+    BuiltinVariable_AddTable(kInstanceVariables, sizeof(kInstanceVariables) / sizeof(kInstanceVariables[0]));
+    BuiltinVariable_EndInstanceGroup();
+}

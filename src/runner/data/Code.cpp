@@ -1,0 +1,401 @@
+#include "runner/data/Code.h"
+
+// Occurrence chains: bytecode names a variable or function at every place it is used, and each
+// place holds the step to the next one. The chains are planned in full against an overlay of the
+// words already rewritten (a chain may pass a word another chain rewrote), checking every place
+// against the image; the image is written only when every chain of the chunk lies inside it.
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/ObjectBase.h"
+#include "core/VariableNames.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/DataReader.h"
+
+namespace {
+
+CompiledLinkFiller s_filler = nullptr;
+CompiledCodeLink s_link{};
+bool s_codeChunkPresent = false;
+// Set when this load's VARI chunk sized the variable registry. Sizing it again would empty it
+// and lose the ids the chunk's references were given.
+bool s_registrySizedByChunk = false;
+
+CCode* s_listHead = nullptr;
+int32_t s_listCount = 0;
+std::vector<CCode*> s_table; // capacity() is the table's capacity, grown by the rule in Code_Add
+
+constexpr const char* kScriptPrefix = "twl_Script";
+constexpr const char* kGlobalScriptPrefix = "twl_GlobalScript";
+constexpr const char* kObjectEventPrefix = "twl_Object_";
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+int32_t SignExtend(uint32_t value, int bits)
+{
+    const uint32_t sign = 1u << (bits - 1);
+    value &= (sign << 1) - 1;
+    return int32_t((value ^ sign) - sign);
+}
+
+class OccurrencePlan {
+public:
+    explicit OccurrencePlan(DataReader& chunk)
+        : m_chunk(chunk), m_budget(chunk.Image().size / 4) // one place per instruction word at most
+    {
+    }
+
+    // The word as it stands after the writes planned so far.
+    uint32_t Read(size_t offset)
+    {
+        const auto planned = m_words.find(offset);
+        return planned != m_words.end() ? planned->second : m_chunk.U32At(offset);
+    }
+    void Write(size_t offset, uint32_t word) { m_words[offset] = word; }
+
+    // Walks count places from first: at each, rewrite(old word at place + wordOffset) gives the
+    // new word and next(old word) the step to the following place.
+    template <class Rewrite, class Step>
+    bool Walk(const char* name, uint32_t count, uint32_t first, size_t wordOffset, Rewrite rewrite, Step step)
+    {
+        if (count > m_budget) {
+            m_chunk.Fail("\"%s\" claims %u places, more than the data file can hold", name, count);
+            return false;
+        }
+        m_budget -= count;
+        int64_t place = first;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (place < 0 || !m_chunk.Contains(size_t(place) + wordOffset, 4)) {
+                m_chunk.Fail("a place of \"%s\" lies outside the data file", name);
+                return false;
+            }
+            const size_t at = size_t(place) + wordOffset;
+            const uint32_t old = Read(at);
+            Write(at, rewrite(old));
+            place += step(old);
+        }
+        return true;
+    }
+
+    void Apply()
+    {
+        for (const auto& [offset, word] : m_words)
+            std::memcpy(m_chunk.Image().base + offset, &word, 4);
+    }
+
+private:
+    DataReader& m_chunk;
+    size_t m_budget;
+    std::unordered_map<size_t, uint32_t> m_words;
+};
+
+struct Reference {
+    const char* name;
+    uint32_t count;
+    uint32_t first;
+    int32_t id = -1;
+};
+
+bool ReadReferenceName(DataReader& chunk, uint32_t offset, Reference* reference)
+{
+    reference->name = chunk.StringAt(offset);
+    if (reference->name == nullptr && !chunk.Failed()) chunk.Fail("a reference without a name");
+    return !chunk.Failed();
+}
+
+// Raises the load error; false, for the caller to return.
+bool Unresolved(const char* format, const char* name)
+{
+    char message[1024];
+    std::snprintf(message, sizeof message, format, name);
+    Error_RaiseMessage(message);
+    return false;
+}
+
+void LinkIntoList(CCode* code)
+{
+    code->m_next = s_listHead;
+    s_listHead = code;
+    ++s_listCount;
+}
+
+void UnlinkFromList(CCode* code)
+{
+    for (CCode** at = &s_listHead; *at != nullptr; at = &(*at)->m_next) {
+        if (*at == code) {
+            *at = code->m_next;
+            --s_listCount;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1)
+{
+    RValue_MakeUnset(&m_constant);
+    m_index = index == -1 ? -1 : int32_t(uint32_t(index) & ~CODE_INDEX_FLAG);
+    if (index != -1 && (uint32_t(index) & CODE_INDEX_FLAG) != 0) m_flags |= CODE_INDEX_FLAG;
+    // An index beyond the compiled table names no function: such a code object runs nothing.
+    if (m_index >= 0 && uint32_t(m_index) < s_link.entryCount && s_link.entries != nullptr) {
+        m_compiled = &s_link.entries[m_index];
+        m_name = m_compiled->name;
+        m_isScript = StartsWith(m_name, kScriptPrefix) || StartsWith(m_name, kGlobalScriptPrefix);
+    }
+    LinkIntoList(this);
+}
+
+CCode::~CCode()
+{
+    if (m_notListed == 0) UnlinkFromList(this);
+    RValue_Free(&m_constant);
+}
+
+void Code_SetLinkFiller(CompiledLinkFiller filler)
+{
+    s_filler = filler;
+}
+
+void Code_FillLink()
+{
+    s_link = CompiledCodeLink{};
+    s_registrySizedByChunk = false;
+    if (s_filler != nullptr) s_filler(&s_link); // its answer means nothing
+}
+
+const CompiledCodeLink& Code_Link()
+{
+    return s_link;
+}
+
+bool Code_HasCompiledCode()
+{
+    return s_link.entryCount > 0 && s_link.entries != nullptr;
+}
+
+void Code_SetCodeChunkPresent(bool present)
+{
+    s_codeChunkPresent = present;
+}
+
+bool VARI_Load(DataReader& chunk, bool newCodeFormat)
+{
+    // Too short for a header and one record: nothing to bind.
+    if (chunk.Remaining() <= 31) {
+        Code_Variable_Init(0, 0);
+        s_registrySizedByChunk = true;
+        return true;
+    }
+    const size_t recordSize = newCodeFormat ? 20 : 12;
+    uint32_t globalCount = 0;
+    if (newCodeFormat) {
+        globalCount = chunk.U32();
+        chunk.Skip(8); // the instance count and the largest local count: the bytecode's
+    }
+    std::vector<Reference> references;
+    while (chunk.Remaining() >= recordSize) {
+        Reference reference;
+        const uint32_t nameOffset = chunk.U32();
+        if (newCodeFormat) {
+            if (nameOffset == 0) break;
+            chunk.Skip(8);
+        }
+        reference.count = chunk.U32();
+        reference.first = chunk.U32();
+        if (!ReadReferenceName(chunk, nameOffset, &reference)) return false;
+        references.push_back(reference);
+    }
+    if (chunk.Failed()) return false;
+
+    // The global count sizes the registry; globals are among the chunk's records, so a larger
+    // count is no count at all.
+    if (globalCount > (chunk.End() - chunk.Begin()) / recordSize) {
+        chunk.Fail("the global variable count %u is more than the chunk's records", globalCount);
+        return false;
+    }
+    Code_Variable_SetOldLayout(!newCodeFormat);
+    if (newCodeFormat) {
+        Code_Variable_Init(int32_t(globalCount), int32_t((chunk.End() - chunk.Begin() + 7) / 20));
+        s_registrySizedByChunk = true;
+    }
+    for (Reference& reference : references) {
+        reference.id = newCodeFormat ? Code_Variable_FindOrAdd(reference.name) : Code_Variable_FindBuiltIn(reference.name);
+        if (reference.id < 0) return Unresolved("Error on load\nUnable to find variable %s\n", reference.name);
+    }
+
+    OccurrencePlan plan(chunk);
+    const int stepBits = newCodeFormat ? 28 : 29;
+    for (const Reference& reference : references) {
+        const uint32_t id = uint32_t(reference.id);
+        const bool inside = plan.Walk(
+            reference.name, reference.count, reference.first, 4,
+            [id](uint32_t old) { return (old & 0xF8000000u) | (id & 0x07FFFFFFu); },
+            [stepBits](uint32_t old) { return SignExtend(old, stepBits); });
+        if (!inside) return false;
+    }
+    plan.Apply();
+    return true;
+}
+
+bool FUNC_Load(DataReader& chunk, bool newCodeFormat)
+{
+    uint32_t count = 0;
+    if (newCodeFormat) {
+        count = chunk.U32();
+        if (!chunk.CountFits(count, 12)) return false;
+    } else {
+        count = uint32_t(chunk.Remaining() / 12);
+    }
+    std::vector<Reference> references(count);
+    for (Reference& reference : references) {
+        const uint32_t nameOffset = chunk.U32();
+        reference.count = chunk.U32();
+        reference.first = chunk.U32();
+        if (!ReadReferenceName(chunk, nameOffset, &reference)) return false;
+    }
+    const size_t localsOffset = chunk.Position();
+    const size_t localsLength = chunk.Remaining();
+    if (chunk.Failed()) return false;
+
+    for (Reference& reference : references) {
+        if (!Code_Function_Find(reference.name, &reference.id))
+            return Unresolved("Error on load\nUnable to find function %s\n", reference.name);
+    }
+    OccurrencePlan plan(chunk);
+    const size_t wordOffset = newCodeFormat ? 0 : 4;
+    for (const Reference& reference : references) {
+        const uint32_t id = uint32_t(reference.id);
+        const bool inside = plan.Walk(
+            reference.name, reference.count, reference.first, wordOffset, [id](uint32_t) { return id; },
+            [](uint32_t old) { return int32_t(old); });
+        if (!inside) return false;
+    }
+    plan.Apply();
+    if (newCodeFormat && localsLength > 0)
+        return Code_Variable_ReadLocalsTable(chunk.Image().base, chunk.Image().size, localsOffset, localsLength);
+    return true;
+}
+
+void Code_BindGlobalLinks()
+{
+    if (GlobalObject != nullptr) return; // a later load of the same pass keeps the first binding
+    const int32_t globalCount = int32_t(s_link.globalCount);
+    const int32_t instanceCount = int32_t(s_link.instanceCount);
+    if ((globalCount > 0 || instanceCount > 0) && !s_registrySizedByChunk) Code_Variable_Init(globalCount, instanceCount);
+    if (s_link.variableLinks == nullptr) return;
+    for (int32_t i = 0; i < globalCount && s_link.variableLinks[i] != nullptr; ++i) {
+        LinkEntry* link = s_link.variableLinks[i];
+        link->value = Code_Variable_FindOrAddGlobal(link->name);
+        Code_Variable_AddGlobalName(link->name, link->value);
+    }
+}
+
+void Code_BindRemainingLinks()
+{
+    for (LinkEntry** at = s_link.variableLinks; at != nullptr && *at != nullptr; ++at) {
+        LinkEntry* link = *at;
+        if (link->value < VARIABLE_ID_FIRST_NAMED) {
+            link->value = Code_Variable_FindBuiltIn(link->name);
+        } else {
+            Code_Variable_AddFixed(link->name, link->value);
+        }
+    }
+    for (LinkEntry** at = s_link.functionLinks; at != nullptr && *at != nullptr; ++at) {
+        int32_t id = -1;
+        Code_Function_Find((*at)->name, &id);
+        (*at)->value = id;
+    }
+    for (uint32_t i = 0; i < s_link.entryCount && s_link.entries != nullptr; ++i) {
+        CompiledCodeEntry& entry = s_link.entries[i];
+        if (entry.ownLink == nullptr) continue;
+        int32_t id = -1;
+        if (Code_Function_Find(entry.name, &id) && id > 0) entry.ownLink->value = id;
+    }
+}
+
+int32_t Code_Add(int32_t index, int32_t kind)
+{
+    if (s_table.size() + 1 > s_table.capacity()) {
+        size_t grown = (s_table.capacity() * 3 + 1) / 2;
+        if (s_table.capacity() == 0) grown = s_link.entryCount;
+        // An empty table with no compiled entries would otherwise grow to nothing.
+        if (grown < s_table.size() + 1) grown = s_table.size() + 1;
+        s_table.reserve(grown);
+    }
+    CCode* code = nullptr;
+    const bool anyCode = s_codeChunkPresent || Code_HasCompiledCode();
+    if (anyCode && index != -1) code = new CCode(index, kind);
+    s_table.push_back(code);
+    return int32_t(s_table.size()) - 1;
+}
+
+CCode* Code_GetByIndex(int32_t slot)
+{
+    if (slot < 0 || size_t(slot) >= s_table.size()) return nullptr;
+    return s_table[size_t(slot)];
+}
+
+int32_t Code_TableCount()
+{
+    return int32_t(s_table.size());
+}
+
+int32_t Code_TableCapacity()
+{
+    return int32_t(s_table.capacity());
+}
+
+int32_t Code_ListCount()
+{
+    return s_listCount;
+}
+
+bool Code_Execute(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int /*argc*/)
+{
+    if (!g_Switches.codeExecution || code == nullptr) return true;
+    if (code->m_kind == CODE_RUNS_FUNCTION || code->m_kind == CODE_RUNS_FUNCTION_TOO) {
+        const CompiledCodeEntry* entry = code->m_compiled;
+        if (entry == nullptr || entry->function == nullptr) return true;
+        // The name says which of the three shapes the function has; calling it as another is
+        // undefined, so a name of no known shape runs nothing.
+        if (StartsWith(entry->name, kGlobalScriptPrefix)) {
+            reinterpret_cast<GlobalScriptFunction>(entry->function)(self, other, result);
+        } else if (StartsWith(entry->name, kScriptPrefix)) {
+            reinterpret_cast<CompiledFunction>(entry->function)(self, other, result, 0, nullptr);
+        } else if (StartsWith(entry->name, kObjectEventPrefix)) {
+            reinterpret_cast<EventFunction>(entry->function)(self, other);
+        }
+    } else if (code->m_kind == CODE_CONSTANT) {
+        RValue_Assign(result, &code->m_constant);
+    }
+    return true;
+}
+
+bool Code_ExecuteOrFail(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int argc)
+{
+    return Code_Execute(self, other, code, result, argc);
+}
+
+bool Code_ExecuteOrError(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int argc)
+{
+    return Code_Execute(self, other, code, result, argc);
+}
+
+void Code_Free()
+{
+    for (CCode* code : s_table) delete code;
+    s_table.clear();
+    s_table.shrink_to_fit();
+    s_link = CompiledCodeLink{};
+    s_codeChunkPresent = false;
+    s_registrySizedByChunk = false;
+}

@@ -1,0 +1,105 @@
+#include "runner/data/DebugInfo.h"
+
+#include "core/Console.h"
+#include "runner/data/Container.h"
+#include "runner/data/DataReader.h"
+
+namespace {
+
+struct DebugInfo {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> recordIndices;        // per code index: an index into tables
+    std::vector<DebugLineTable> tables;         // count 0 and no entries for an offset of 0
+    std::vector<bool> tablePresent;
+    std::vector<uint32_t> sourceRecords;
+    std::vector<uint32_t> instanceWords;
+    bool loaded = false;
+};
+
+DebugInfo s_info;
+
+bool ReadWords(DataReader& chunk, uint32_t count, std::vector<uint32_t>* out)
+{
+    if (!chunk.CountFits(count, 4)) return false;
+    out->resize(count);
+    for (uint32_t& word : *out) word = chunk.U32();
+    return !chunk.Failed();
+}
+
+bool ReadDebugInfo(DataReader& chunk, DebugInfo* info)
+{
+    if (!ReadWords(chunk, chunk.U32(), &info->recordIndices)) return false;
+    std::vector<uint32_t> offsets;
+    if (!ReadWords(chunk, chunk.U32(), &offsets)) return false;
+    info->tables.assign(offsets.size(), DebugLineTable{});
+    info->tablePresent.assign(offsets.size(), false);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] == 0) continue;
+        DataReader table = chunk.RecordAt(offsets[i], 4);
+        const uint32_t count = table.U32();
+        if (!table.CountFits(count, 4)) return false;
+        info->tables[i].count = count;
+        info->tables[i].entries = chunk.Image().base + table.Position();
+        info->tablePresent[i] = true;
+    }
+    return !chunk.Failed();
+}
+
+} // namespace
+
+bool DebugInfo_Load(std::vector<uint8_t> bytes, std::string* error)
+{
+    DebugInfo info;
+    info.bytes = std::move(bytes);
+    const DataImage image{info.bytes.data(), info.bytes.size()};
+    std::vector<ChunkHeader> chunks;
+    if (!Container_List(image, &chunks, error)) return false;
+    for (const ChunkHeader& header : chunks) {
+        g_RunnerLogConsole->Output("Process Chunk: %s   %d\n", header.name, int(header.length));
+        DataReader chunk = Container_ChunkReader(image, header);
+        bool sound = true;
+        if (header.tag == Chunk_Tag("DBGI")) {
+            sound = ReadDebugInfo(chunk, &info);
+        } else if (header.tag == Chunk_Tag("SCPT")) {
+            chunk.Skip(4);
+            sound = ReadWords(chunk, uint32_t(chunk.Remaining() / 4), &info.sourceRecords);
+        } else if (header.tag == Chunk_Tag("INST")) {
+            sound = ReadWords(chunk, chunk.U32(), &info.instanceWords);
+        }
+        if (!sound) {
+            *error = "chunk " + std::string(header.name) + ": " + chunk.Error();
+            return false;
+        }
+    }
+    info.loaded = true;
+    s_info = std::move(info); // the tables point into the moved buffer, which keeps its block
+    return true;
+}
+
+void DebugInfo_Free()
+{
+    s_info = DebugInfo{};
+}
+
+bool DebugInfo_Loaded()
+{
+    return s_info.loaded;
+}
+
+const DebugLineTable* DebugInfo_GetForCode(int32_t codeIndex)
+{
+    if (codeIndex < 0 || size_t(codeIndex) >= s_info.recordIndices.size()) return nullptr;
+    const uint32_t table = s_info.recordIndices[size_t(codeIndex)];
+    if (table >= s_info.tables.size() || !s_info.tablePresent[table]) return nullptr;
+    return &s_info.tables[table];
+}
+
+const std::vector<uint32_t>& DebugInfo_SourceRecords()
+{
+    return s_info.sourceRecords;
+}
+
+const std::vector<uint32_t>& DebugInfo_InstanceWords()
+{
+    return s_info.instanceWords;
+}

@@ -1,0 +1,199 @@
+#include "runner/data/GameData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/Console.h"
+#include "core/MemoryManager.h"
+#include "core/Path.h"
+#include "lib/IniFile.h"
+#include "platform/MessageBox.h"
+#include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/Container.h"
+#include "runner/data/DebugInfo.h"
+#include "runner/data/Options.h"
+
+namespace {
+
+struct ImageFree {
+    void operator()(uint8_t* block) const { MemoryManager::Free(block); }
+};
+
+struct LoaderState {
+    std::unique_ptr<uint8_t, ImageFree> block;
+    DataImage image;
+    std::string path;
+    std::string directory;
+    std::string iniPath;
+};
+
+LoaderState s_loader;
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The whole file into a new image block of its own size (and one byte more, so that an empty
+// file still has a block); null when it cannot be read or exceeds limit bytes.
+std::unique_ptr<uint8_t, ImageFree> ReadWholeFile(const char* path, size_t limit, size_t* size)
+{
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) return nullptr;
+    struct stat info;
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > limit)
+        return nullptr;
+    *size = size_t(info.st_size);
+    std::unique_ptr<uint8_t, ImageFree> block(
+        static_cast<uint8_t*>(MemoryManager::Alloc(*size + 1, __FILE__, __LINE__, false)));
+    if (!block || std::fread(block.get(), 1, *size, file.get()) != *size) return nullptr;
+    return block;
+}
+
+
+} // namespace
+
+void GameData_ShowFailure(const char* text)
+{
+    g_ErrorConsole->Output("%s\n", text);
+    const MessageBoxButton ok{0, "OK"};
+    MessageBox_Show(MessageBoxKind::Error, "Error", text, &ok, 1);
+}
+
+bool GameData_ReadFile(const char* path)
+{
+    size_t size = 0;
+    // Offsets inside the file are 32-bit. The file is read straight into the image: never copied.
+    std::unique_ptr<uint8_t, ImageFree> block = ReadWholeFile(path, UINT32_MAX, &size);
+    if (!block) return false;
+    s_loader.image = DataImage{block.get(), size};
+    s_loader.block = std::move(block);
+    return true;
+}
+
+void GameData_SetImage(const uint8_t* bytes, size_t size)
+{
+    // One byte more than the file, so that an empty file still has a block.
+    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(size + 1, __FILE__, __LINE__, false));
+    if (size > 0) std::memcpy(block, bytes, size);
+    s_loader.block.reset(block);
+    s_loader.image = DataImage{block, size};
+}
+
+const DataImage& GameData_Image()
+{
+    return s_loader.image;
+}
+
+const std::string& GameData_Path()
+{
+    return s_loader.path;
+}
+
+const std::string& GameData_Directory()
+{
+    return s_loader.directory;
+}
+
+const std::string& GameData_IniPath()
+{
+    return s_loader.iniPath;
+}
+
+std::string GameData_DebugPath(const std::string& dataPath)
+{
+    const size_t dot = dataPath.rfind('.');
+    const size_t separator = dataPath.find_last_of("/\\");
+    // A dot before the last separator belongs to a directory, not to the file's extension.
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return dataPath + ".ptdebug";
+    return dataPath.substr(0, dot) + ".ptdebug";
+}
+
+std::string GameData_IniPathFor(const std::string& dataPath)
+{
+    size_t separator = dataPath.rfind('/');
+    if (separator == std::string::npos) separator = dataPath.rfind('\\');
+    if (separator == std::string::npos) return {};
+    return dataPath.substr(0, separator) + "/options.ini";
+}
+
+bool RunnerLoadGame()
+{
+    const std::string path = g_Switches.gamePath;
+    g_RunnerLogConsole->Output("RunnerLoadGame: %s\n", path.c_str());
+    Code_FillLink();
+    const CompiledCodeLink& link = Code_Link();
+
+    if (link.image == nullptr) {
+        if (path.empty()) {
+            // Asking for a file needs a dialog the runner does not have: as if it were cancelled.
+            GameData_ShowFailure("No game file was given");
+            return false;
+        }
+        if (!FileExists(path)) g_RunnerLogConsole->Output("not in bundle\n");
+        g_RunnerLogConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
+    }
+    s_loader.path = path;
+    s_loader.directory = Path_GetDirectory(path, true);
+    g_RunnerLogConsole->Output("Game file: %s\n", path.c_str());
+
+    s_loader.iniPath = GameData_IniPathFor(path);
+    if (!s_loader.iniPath.empty()) {
+        g_RunnerLogConsole->Output("Checking if INIFile exists at %s\n", s_loader.iniPath.c_str());
+        if (FileExists(s_loader.iniPath)) {
+            g_RunnerLogConsole->Output("INIFile %s Exists, loading....\n", s_loader.iniPath.c_str());
+            std::unique_ptr<IniFile> ini = IniFile::Load(s_loader.iniPath.c_str());
+            std::string error;
+            if (!ini) {
+                g_ErrorConsole->Output("%s could not be read; its settings are not used\n", s_loader.iniPath.c_str());
+            } else if (!Options_ReadIni(*ini, &error)) {
+                g_ErrorConsole->Output("%s; its settings are not used\n", error.c_str());
+            }
+        }
+    }
+
+    const std::string debugPath = GameData_DebugPath(path);
+    size_t debugSize = 0;
+    const std::unique_ptr<uint8_t, ImageFree> debugBlock =
+        FileExists(debugPath) ? ReadWholeFile(debugPath.c_str(), UINT32_MAX, &debugSize) : nullptr;
+    if (debugBlock) {
+        std::string error;
+        if (!DebugInfo_Load(std::vector<uint8_t>(debugBlock.get(), debugBlock.get() + debugSize), &error))
+            g_ErrorConsole->Output("Debug file %s is not used: %s\n", debugPath.c_str(), error.c_str());
+    }
+
+    g_RunnerLogConsole->Output("Reading File %s\n", path.c_str());
+    bool loaded = false;
+    if (link.image != nullptr) {
+        GameData_SetImage(link.image, link.imageSize);
+        loaded = true;
+    } else {
+        loaded = GameData_ReadFile(path.c_str());
+    }
+    if (!loaded) {
+        g_ErrorConsole->Output("FAILED to load File %s\n", path.c_str());
+        char text[1200];
+        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
+        GameData_ShowFailure(text);
+        return false;
+    }
+    g_RunnerLogConsole->Output("Loaded File %s(%d)\n", path.c_str(), int(s_loader.image.size));
+    if (Container_HasMagic(s_loader.image)) g_RunnerLogConsole->Output("IFF wad found\n");
+    return true;
+}
+
+void GameData_FreeImage()
+{
+    s_loader.block.reset();
+    s_loader.image = DataImage{};
+}

@@ -1,0 +1,126 @@
+#include "runner/data/SaveValues.h"
+
+#include "core/Convert.h"
+#include "core/RValue.h"
+
+namespace {
+
+bool s_readFailed = false;
+
+double ReadNumber(IBuffer& buffer, int dataType)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    if (buffer.Read(dataType, &value) < 0) {
+        s_readFailed = true;
+        RValue_Free(&value);
+        return 0.0;
+    }
+    const double number = RValue_ToReal(&value);
+    RValue_Free(&value);
+    return number;
+}
+
+void WriteNumber(IBuffer& buffer, int dataType, double number)
+{
+    RValue value;
+    RValue_MakeReal(&value, number);
+    buffer.Write(dataType, &value);
+}
+
+} // namespace
+
+void Save_WriteS32(IBuffer& buffer, int32_t value)
+{
+    WriteNumber(buffer, BUFFER_S32, value);
+}
+
+void Save_WriteU32(IBuffer& buffer, uint32_t value)
+{
+    WriteNumber(buffer, BUFFER_U32, value);
+}
+
+void Save_WriteF32(IBuffer& buffer, float value)
+{
+    WriteNumber(buffer, BUFFER_F32, value);
+}
+
+void Save_WriteF64(IBuffer& buffer, double value)
+{
+    WriteNumber(buffer, BUFFER_F64, value);
+}
+
+void Save_WriteBool(IBuffer& buffer, bool value)
+{
+    Save_WriteS32(buffer, value ? 1 : 0);
+}
+
+void Save_WriteString(IBuffer& buffer, const std::string& text)
+{
+    RValue value;
+    RValue_MakeString(&value, text.c_str());
+    buffer.Write(BUFFER_STRING, &value);
+    RValue_Free(&value);
+}
+
+int32_t Save_ReadS32(IBuffer& buffer)
+{
+    return int32_t(ReadNumber(buffer, BUFFER_S32));
+}
+
+uint32_t Save_ReadU32(IBuffer& buffer)
+{
+    return uint32_t(ReadNumber(buffer, BUFFER_U32));
+}
+
+float Save_ReadF32(IBuffer& buffer)
+{
+    return float(ReadNumber(buffer, BUFFER_F32));
+}
+
+double Save_ReadF64(IBuffer& buffer)
+{
+    return ReadNumber(buffer, BUFFER_F64);
+}
+
+bool Save_ReadBool(IBuffer& buffer)
+{
+    return Save_ReadS32(buffer) > 0;
+}
+
+std::string Save_ReadString(IBuffer& buffer)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    if (buffer.Read(BUFFER_STRING, &value) < 0) s_readFailed = true;
+    std::string text;
+    const char* saved = value.kind == VALUE_STRING ? Convert_StringText(&value) : nullptr;
+    if (saved != nullptr) text = saved;
+    RValue_Free(&value);
+    return text;
+}
+
+void Save_ClearReadFailure()
+{
+    s_readFailed = false;
+}
+
+bool Save_ReadFailed()
+{
+    return s_readFailed;
+}
+
+void Save_MarkReadFailed()
+{
+    s_readFailed = true;
+}
+
+int32_t Save_ReadCount(IBuffer& buffer, int32_t itemBytes)
+{
+    const int32_t count = Save_ReadS32(buffer);
+    if (count < 0 || int64_t(count) * itemBytes > buffer.BytesLeft()) {
+        s_readFailed = true;
+        return 0;
+    }
+    return count;
+}

@@ -1,0 +1,86 @@
+#include "runner/shell/ChunkTable.h"
+
+#include "core/Console.h"
+#include "runner/builtins/RoomBuiltins.h"
+#include "runner/data/ChunkLists.h"
+#include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/Container.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/Object.h"
+#include "runner/data/Options.h"
+#include "runner/shell/WindowServices.h"
+#include "runner/world/RoomList.h"
+#include "runner/world/Script.h"
+#include "runner/world/Timeline.h"
+
+namespace {
+
+bool ReadGeneralInfo(DataReader& chunk)
+{
+    if (!GEN8_Read(chunk, g_Switches.inAWindow, &g_GeneralInfo)) return false;
+    Instance_SetLastId(g_GeneralInfo.lastInstanceId);
+    Tile_SetLastId(g_GeneralInfo.lastTileId);
+    Room_LoadOrder(g_GeneralInfo.roomOrder);
+    return true;
+}
+
+bool ReadOptions(DataReader& chunk)
+{
+    if (!OPTN_Load(chunk, g_GeneralInfo.formatVersion)) return false;
+    Window_SetColour(g_Options.windowColour);
+    return true;
+}
+
+// The list is handed to the game's end as it is read: it runs from there once per process.
+bool ReadGameEndScripts(DataReader& chunk)
+{
+    if (!TWEN_Load(chunk)) return false;
+    const std::vector<int32_t>& list = ChunkLists_GameEndScripts();
+    GameEnd_SetCodeList(list.data(), int32_t(list.size()));
+    return true;
+}
+
+bool ReadFunctionReferences(DataReader& chunk)
+{
+    return FUNC_Load(chunk, g_GeneralInfo.NewCodeFormat());
+}
+
+bool ReadNineSlices(DataReader&)
+{
+    g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
+    return true;
+}
+
+// In file order of a packed data file: scripts come before the function references, which
+// name them.
+const ChunkReaderRow kChunkReaders[] = {
+    {"GEN8", ReadGeneralInfo},
+    {"OPTN", ReadOptions},
+    {"SCPT", SCPT_Load},
+    {"GLOB", GLOB_Load},
+    {"TWEN", ReadGameEndScripts},
+    {"FUNC", ReadFunctionReferences},
+    {"FEAT", FEAT_Load},
+    {"TMLN", TMLN_Load},
+    {"OBJT", OBJT_Load},
+    {"ROOM", ROOM_Load},
+    {"NINE", ReadNineSlices},
+    // Read by the header pass, or kept for tools: nothing to do here.
+    {"STRG", nullptr},
+    {"VARI", nullptr},
+    {"DAFL", nullptr},
+    {"HELP", nullptr},
+    {"STAT", nullptr},
+    {"RASP", nullptr},
+    {"PSPS", nullptr},
+};
+
+} // namespace
+
+const ChunkReaderRow* ChunkTable_Find(uint32_t tag)
+{
+    for (const ChunkReaderRow& row : kChunkReaders)
+        if (Chunk_Tag(row.tag) == tag) return &row;
+    return nullptr;
+}

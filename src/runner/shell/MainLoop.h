@@ -1,0 +1,78 @@
+#pragma once
+// The main loop's frame: measuring it, the wait that keeps the game at its target rate (spent
+// deleting dead objects, then sleeping), and under the main lock the audio tick, the graphics
+// frame, the frame body and the presentation, then the pending room request.
+//
+// Invariants: the wait end never lies after the current tick; the budget of a wait is within
+// [0, 1 s]; the main lock is held from the audio tick to the room request and never during the
+// wait, so window messages pumped while sleeping run outside it.
+
+#include <cstdint>
+
+#include "runner/world/FrameClock.h"
+
+// Intervals between the starts of successive frame bodies, for the frame-rate report at the
+// end of a run: count, sum, sum of squares, shortest and longest, in microseconds.
+struct FrameIntervalStats {
+    uint64_t count = 0;
+    double sum = 0.0;
+    double sumOfSquares = 0.0;
+    int64_t shortest = 0;
+    int64_t longest = 0;
+    int64_t previousStart = -1;
+
+    void Add(int64_t bodyStart);
+    double Mean() const;
+    double StandardDeviation() const;
+};
+
+extern FrameIntervalStats g_FrameIntervals;
+
+// What the frame calls in subsystems that are not part of the runner shell; a null hook is
+// skipped, except applyPendingRoomRequest, whose stand-in stops the loop on game end or quit.
+struct FrameServices {
+    void (*audioTick)() = nullptr;
+    // The input update: last frame's pressed and released states cleared, the pending state
+    // merged in; then the pause event.
+    void (*inputUpdate)() = nullptr;
+    // The on-screen virtual keys.
+    void (*drawVirtualKeys)() = nullptr;
+    // The draw pass of the frame.
+    void (*drawFrame)() = nullptr;
+    // A queued saved-game load, applied before the input update.
+    void (*applyQueuedLoad)() = nullptr;
+    // True when the main loop must stop (game end or quit).
+    bool (*applyPendingRoomRequest)() = nullptr;
+    // The current room's speed for data files before major version 2; 0 without a room.
+    int32_t (*roomSpeed)() = nullptr;
+    // Whether automatic drawing is on (the present shows the frame).
+    bool (*automaticDraw)() = nullptr;
+    // The texture load manager's per-frame pump of texture-page loading, before the draw.
+    void (*textureLoadUpdate)() = nullptr;
+    // The video player's per-frame poll, after the draw.
+    void (*videoPoll)() = nullptr;
+    // Services the debugger link: every frame after the room request, and instead of the frame
+    // while the runner waits for a debugger to connect.
+    void (*debuggerPoll)() = nullptr;
+};
+FrameServices& MainLoop_Services();
+
+// The run state: 1 while the main loop runs.
+extern uint8_t g_RunState;
+
+// min(trunc(max(0, 1,000,000 / rate - work)), 1,000,000), in single precision.
+int64_t FramePacing_Budget(int32_t rate, int64_t workMicroseconds);
+// The whole number of display refreshes per frame when presentation alone can pace the rate
+// (within 0.1 of a whole number from 1 to 4), else 0.
+int32_t FramePacing_RefreshMultiple(float refreshRate, int32_t rate);
+
+// One frame; returns the target rate.
+int32_t RunFrame();
+void FrameBody();
+// Deletes dead objects for at most the budget; returns the budget left, never below 0.
+int64_t ProcessDeferredDeletes(int64_t budgetMicroseconds);
+
+// The frame clocks start now (Run_Start).
+void MainLoop_StartClock();
+// Back to the start values (a relaunch, tests).
+void MainLoop_Reset();

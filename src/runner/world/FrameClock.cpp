@@ -1,0 +1,49 @@
+#include "runner/world/FrameClock.h"
+
+#include "platform/Clock.h"
+
+FrameClockState g_FrameClock;
+FrameRateTimer g_GameSpeed;
+
+namespace {
+
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+
+} // namespace
+
+double FrameRateTimer::GetFPS() const
+{
+    if (fps > 0.0) return fps;
+    if (lastStep > 0) return double(kMicrosecondsPerSecond) / double(lastStep);
+    return 30.0;
+}
+
+void FrameRateTimer::Update()
+{
+    const uint64_t previous = last;
+    if (fps > 0.0)
+        last += uint64_t(double(kMicrosecondsPerSecond) / fps);
+    else
+        last = uint64_t(Clock_Microseconds());
+    lastStep = int64_t(last - previous);
+    if (!paused) accumulated += uint64_t(lastStep);
+}
+
+void FrameRateTimer::Set(double framesPerSecond)
+{
+    fps = framesPerSecond;
+    accumulated = 0;
+    lastStep = 0;
+    last = fps > 0.0 ? uint64_t(Clock_Microseconds()) : 0;
+}
+
+void FrameRateTimer::Reset()
+{
+    Set(fps);
+}
+
+void FrameClock_Reset()
+{
+    g_FrameClock = FrameClockState{};
+    g_GameSpeed = FrameRateTimer{};
+}

@@ -1,0 +1,114 @@
+#include "runner/world/InstanceWorld.h"
+
+#include "core/InstanceProvider.h"
+#include "core/Members.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+
+namespace {
+
+bool IsOrDescends(int32_t objectIndex, int32_t ancestor)
+{
+    if (objectIndex == ancestor) return true;
+    const CObject* object = Object_Find(objectIndex);
+    return object != nullptr && object->HasAncestor(ancestor);
+}
+
+class WorldInstanceProvider final : public IInstanceProvider {
+public:
+    void ForEach(InstanceList list, int32_t objectIndex, InstanceVisitor visit) override
+    {
+        switch (list) {
+        case InstanceList::Room:
+            if (Run_Room == nullptr) return;
+            for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
+                CInstance* next = instance->m_roomNext;
+                if (!visit(instance)) return;
+                instance = next;
+            }
+            return;
+        case InstanceList::Object:
+            if (CObject* object = Object_Find(objectIndex)) {
+                for (CInstance* instance : object->m_ownInstances.Nodes())
+                    if (!visit(instance)) return;
+            }
+            return;
+        case InstanceList::PendingCreated:
+        case InstanceList::PendingActivated:
+            // The step's pending lists arrive with the step; until then nothing waits on them.
+            return;
+        }
+    }
+    PTObjectBase* FindById(int32_t id) override { return FindInstanceById(id); }
+    uint32_t Flags(const PTObjectBase* instance) override
+    {
+        return static_cast<const CInstance*>(instance)->m_instanceFlags;
+    }
+    int32_t ObjectIndexOf(const PTObjectBase* instance) override
+    {
+        return static_cast<const CInstance*>(instance)->m_objectIndex;
+    }
+    bool ObjectExists(int32_t objectIndex) override { return Object_Exists(objectIndex); }
+    const char* ObjectName(int32_t objectIndex) override
+    {
+        const CObject* object = Object_Find(objectIndex);
+        return object != nullptr ? (object->Name() != nullptr ? object->Name() : "") : nullptr;
+    }
+    bool IsOrDescendsFrom(int32_t objectIndex, int32_t ancestor) override
+    {
+        return IsOrDescends(objectIndex, ancestor);
+    }
+    bool ObjectIsManaged(int32_t objectIndex) override
+    {
+        const CObject* object = Object_Find(objectIndex);
+        return object != nullptr && (object->m_flags & OBJECT_MANAGED) != 0;
+    }
+};
+
+WorldInstanceProvider s_provider;
+
+int32_t IdOf(const PTObjectBase* instance)
+{
+    return static_cast<const CInstance*>(instance)->m_id;
+}
+
+} // namespace
+
+PTObjectBase* InstanceWorld_FirstInstance(PTObjectBase* self, PTObjectBase* other, int32_t target)
+{
+    switch (target) {
+    case TARGET_SELF:
+        return self;
+    case TARGET_OTHER:
+        return other;
+    case TARGET_GLOBAL:
+        return GlobalObject;
+    case TARGET_ALL:
+        return Run_Room != nullptr ? Run_Room->m_activeFirst : nullptr;
+    case TARGET_NOONE:
+        return nullptr;
+    default:
+        break;
+    }
+    if (target >= TARGET_FIRST_INSTANCE_ID) return FindInstanceById(target);
+    if (target < 0) return nullptr;
+    CObject* object = Object_Find(target);
+    if (object == nullptr || object->m_familyInstances.Count() == 0) return nullptr;
+    return object->m_familyInstances.Nodes().front();
+}
+
+void InstanceWorld_Install()
+{
+    InstanceProvider_Set(&s_provider);
+    InstanceHooks& hooks = Members_InstanceHooks();
+    hooks.firstInstance = InstanceWorld_FirstInstance;
+    hooks.instanceId = IdOf;
+}
+
+void InstanceWorld_Uninstall()
+{
+    InstanceProvider_Set(nullptr);
+    Members_InstanceHooks() = InstanceHooks{};
+}

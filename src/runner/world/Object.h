@@ -1,0 +1,150 @@
+#pragma once
+// CObject, the definition of a kind of game entity, the global object table keyed by object
+// index, and the objects chunk (OBJT).
+//
+// Invariants:
+// - After loading, an object's event map also holds every event it inherits: nearer ancestors
+//   win over farther ones and the object's own events win over all, so dispatch is one lookup.
+// - A collision event with an object applies to all of that object's descendants unless the
+//   object has its own collision event for the descendant.
+// - Each event keeps the index of the object that defines it (its owner), whatever map holds it.
+// - An instance is on its object's own list exactly once, and on the family list of its object
+//   and of every ancestor exactly once, while it is bound to the object.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/world/EventMap.h"
+
+class CEvent;
+class CInstance;
+class DataReader;
+
+enum ObjectFlags : uint32_t {
+    OBJECT_SOLID = 0x1,
+    OBJECT_VISIBLE = 0x2,
+    OBJECT_PERSISTENT = 0x4,
+    OBJECT_IN_COLLISION_EVENTS = 0x8,
+    OBJECT_SPATIAL = 0x10,
+    OBJECT_COLLISION_TARGET = 0x20,
+    OBJECT_COLLISIONS_RESOLVED = 0x40,
+    OBJECT_MANAGED = 0x80,
+};
+
+constexpr uint32_t OBJECT_NEW_FLAGS = OBJECT_VISIBLE | OBJECT_SPATIAL;
+
+// Event keys: type in the high word, subtype (as unsigned) in the low one.
+inline uint64_t Event_Key(int32_t type, int32_t subtype)
+{
+    return (uint64_t(uint32_t(type)) << 32) | uint32_t(subtype);
+}
+
+using EventMap = RobinHoodMap<CEvent*, EventMap_Hash>;
+class CObject;
+using ChildMap = RobinHoodMap<CObject*, ChildMap_Hash>;
+
+// Instances in the order they joined; removal takes the first node holding the instance.
+class CInstanceList {
+public:
+    void Append(CInstance* instance) { m_nodes.push_back(instance); }
+    void Remove(CInstance* instance);
+    void Clear() { m_nodes.clear(); }
+    int32_t Count() const { return int32_t(m_nodes.size()); }
+    bool Contains(const CInstance* instance) const;
+    std::list<CInstance*>& Nodes() { return m_nodes; }
+
+private:
+    std::list<CInstance*> m_nodes;
+};
+
+struct PhysicsPoint {
+    float x;
+    float y;
+};
+
+class CObject {
+public:
+    explicit CObject(int32_t index);
+    ~CObject();
+    CObject(const CObject&) = delete;
+    CObject& operator=(const CObject&) = delete;
+
+    void Reset();
+    // Reads an object record (the reader's window starts at the record); false when it is
+    // malformed. The events read are owned by this object.
+    bool LoadFromChunk(DataReader& record, uint8_t dataVersion);
+    // Null or empty leaves no name.
+    void SetName(const char* name);
+    const char* Name() const { return m_name.empty() ? nullptr : m_name.c_str(); }
+
+    void AddInstance(CInstance* instance);
+    void RemoveInstance(CInstance* instance);
+
+    CEvent* GetEvent(int32_t type, int32_t subtype) const { return m_events.Get(Event_Key(type, subtype)); }
+    bool HasEvent(int32_t type, int32_t subtype) const { return m_events.Contains(Event_Key(type, subtype)); }
+    CEvent* GetOwnEvent(int32_t type, int32_t subtype) const;
+    // Gives the object an event it defines itself (owner = this object); the object owns it.
+    void AddOwnEvent(int32_t type, int32_t subtype, std::unique_ptr<CEvent> event);
+    bool HasAncestor(int32_t objectIndex) const;
+
+    void InheritEvents();
+    void SetParentEvents();
+    void ResolveCollisionEvents();
+    void MarkCollisionTarget();
+
+    std::string m_name;
+    CObject* m_parent = nullptr;
+    ChildMap m_children{4};
+    EventMap m_events{8};
+    std::vector<PhysicsPoint> m_shapePoints;
+    bool m_usesPhysics = false;
+    bool m_sensor = false;
+    bool m_awake = false;
+    bool m_kinematic = false;
+    int32_t m_shape = 0;
+    int32_t m_group = 0;
+    float m_density = 0.0f;
+    float m_restitution = 0.0f;
+    float m_linearDamping = 0.0f;
+    float m_angularDamping = 0.0f;
+    float m_friction = 0.0f;
+    int32_t m_pointCount = 0;
+    CInstanceList m_ownInstances;
+    CInstanceList m_familyInstances;
+    uint32_t m_flags = OBJECT_NEW_FLAGS;
+    int32_t m_spriteIndex = -1;
+    int32_t m_depth = 0;
+    int32_t m_parentIndex = -1;
+    int32_t m_maskIndex = -1;
+    int32_t m_index;
+
+private:
+    // The events this object read or was given; the maps only borrow them.
+    std::vector<std::unique_ptr<CEvent>> m_ownedEvents;
+};
+
+// Set by any managed object record; the collision pair set is then always kept.
+extern bool g_CollisionPairsNeeded;
+// Set by a sprite index whose marker bit the record carried.
+extern bool g_ObjectSpriteMarker;
+
+void Object_Init();
+bool OBJT_Load(DataReader& chunk);
+int32_t Object_Add();
+bool Object_Delete(int32_t index);
+bool Object_Exists(int32_t index);
+CObject* Object_Find(int32_t index);
+const char* Object_GetName(int32_t index);
+int32_t Object_FindByName(const char* name);
+void Object_LogCount();
+void Object_ClearAllInstanceLists();
+void Object_FreeAll();
+void Object_ResolveInheritance();
+// One more than the highest index in use.
+int32_t Object_Count();
+int32_t Object_InternalIndex();
+// Enters an object made elsewhere (tests, the loader) under its own index; the table owns it.
+void Object_Insert(std::unique_ptr<CObject> object);

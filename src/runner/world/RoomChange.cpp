@@ -1,0 +1,309 @@
+#include "runner/world/RoomChange.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/GC.h"
+#include "core/ObjectContainer.h"
+#include "core/RValue.h"
+#include "runner/data/Code.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "runner/world/InstanceListChanges.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomList.h"
+#include "runner/world/RoomRequest.h"
+#include "runner/world/SpatialIndex.h"
+
+// Input, particles, layers, cameras, physics bodies, extensions and the debugger have no part
+// here yet; each joins its step of the room change as it arrives.
+
+bool g_RoomStarted = false;
+bool g_InstanceLookupStale[2] = {false, false};
+
+namespace {
+
+constexpr int32_t kOtherGameStart = 2;
+constexpr int32_t kOtherGameEnd = 3;
+constexpr int32_t kOtherRoomStart = 4;
+constexpr int32_t kOtherRoomEnd = 5;
+// Marks an instance that was carried into, or kept by, the room being started, so the room's
+// creation pass leaves it alone.
+constexpr uint32_t kInstanceCarried = 0x100;
+// Persistent, and neither destroyed, deactivated nor waiting for a pending destruction.
+constexpr uint32_t kCarryMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT | INSTANCE_DESTROY_PENDING;
+
+std::vector<CInstance*>& Carried()
+{
+    static std::vector<CInstance*> carried;
+    return carried;
+}
+
+void Tidy()
+{
+    ProcessInstanceListChanges();
+    if (Run_Room != nullptr) Run_Room->RemoveDestroyedInstances(false);
+}
+
+void RunCode(CInstance* self, CInstance* other, CCode* code)
+{
+    if (code == nullptr) return;
+    RValue result;
+    RValue_MakeUndefined(&result);
+    Code_Execute(self, other, code, &result, 0);
+    RValue_Free(&result);
+}
+
+// Carried instances that no room took: the collector may have them.
+void DropCarried()
+{
+    for (CInstance*& instance : Carried()) {
+        if (instance != nullptr) ObjectContainer_Remove(instance);
+        instance = nullptr;
+    }
+    Carried().clear();
+}
+
+// The room already holds the carried instance's id (a persistent room that kept it).
+void TakeOverKept(CInstance* kept, CInstance* carried)
+{
+    kept->CopyFrom(*carried, true);
+    kept->m_instanceFlags = (kept->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) | kInstanceCarried;
+    // The carried copy is now in no list; nothing refers to it but the root container.
+    ObjectContainer_Remove(carried);
+}
+
+void AdmitCarried(CRoom& room, CInstance* carried)
+{
+    if (carried->m_object != nullptr) carried->m_object->AddInstance(carried);
+    carried->m_instanceFlags |= INSTANCE_BBOX_DIRTY;
+    SpatialIndex_Touch(carried);
+    room.InsertInstanceByDepth(carried);
+    InstanceHash_Add(carried);
+    carried->m_instanceFlags = (carried->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) | kInstanceCarried;
+    constexpr uint32_t kCollides = OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET;
+    for (CObject* object = carried->m_object; object != nullptr; object = object->m_parent) {
+        if ((object->m_flags & kCollides) != 0) {
+            carried->m_object->m_flags |= OBJECT_COLLISION_TARGET;
+            break;
+        }
+    }
+}
+
+void RejoinPersistentRoom(CRoom& room)
+{
+    for (CInstance* instance = room.m_activeFirst; instance != nullptr; instance = instance->m_roomNext) {
+        if (instance->m_object != nullptr) instance->m_object->AddInstance(instance);
+        InstanceHash_Add(instance);
+        instance->m_instanceFlags &= ~INSTANCE_IN_SPATIAL_INDEX;
+        SpatialIndex_Touch(instance);
+    }
+    for (CInstance* instance = room.m_deactivatedFirst; instance != nullptr; instance = instance->m_roomNext)
+        instance->m_instanceFlags &= ~INSTANCE_IN_SPATIAL_INDEX;
+}
+
+void LeavePersistentRoom(CRoom& room)
+{
+    for (CInstance* instance = room.m_activeFirst; instance != nullptr; instance = instance->m_roomNext) {
+        if ((instance->m_instanceFlags & (INSTANCE_GONE | INSTANCE_DEACTIVATED)) != 0) continue;
+        if (instance->m_object != nullptr) instance->m_object->RemoveInstance(instance);
+        InstanceHash_Remove(instance);
+        SpatialIndex_Remove(instance);
+    }
+}
+
+void RunCreation(CRoom& room)
+{
+    const std::vector<int32_t> created = std::move(room.m_createdIds);
+    room.m_createdIds.clear();
+    for (int32_t id : created) {
+        CInstance* instance = FindInstanceById(id);
+        if (instance == nullptr) continue;
+        if ((instance->m_instanceFlags & kInstanceCarried) != 0) {
+            instance->m_instanceFlags &= ~kInstanceCarried;
+            continue;
+        }
+        if ((instance->m_instanceFlags & INSTANCE_GONE) != 0) continue;
+        Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
+        RunCode(instance, instance, instance->m_preCreateCode);
+        Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
+        RunCode(instance, instance, instance->m_creationCode);
+        instance->m_instanceFlags |= INSTANCE_CREATE_DONE;
+    }
+}
+
+// The room's creation code runs on an instance of the internal object that belongs to no
+// room; once the code has run nothing holds it but what the code stored, so the collector
+// decides its end.
+void RunRoomCreationCode(CCode* code)
+{
+    const int32_t type = g_EventType;
+    const int32_t number = g_EventNumber;
+    const int32_t object = g_EventObject;
+    auto* holder = new CInstance(0.0f, 0.0f, 0, Object_InternalIndex(), false);
+    g_EventType = -2;
+    g_EventNumber = -1;
+    struct Restore {
+        int32_t type, number, object;
+        ~Restore()
+        {
+            g_EventType = type;
+            g_EventNumber = number;
+            g_EventObject = object;
+        }
+    } restore{type, number, object};
+    RunCode(holder, nullptr, code);
+}
+
+} // namespace
+
+const std::vector<CInstance*>& RoomChange_CarriedInstances()
+{
+    return Carried();
+}
+
+bool RoomChange_IsCarried(int32_t id)
+{
+    for (const CInstance* instance : Carried())
+        if (instance != nullptr && instance->m_id == id) return true;
+    return false;
+}
+
+bool ApplyPendingRoomRequest()
+{
+    const int32_t request = g_PendingRoomRequest;
+    switch (request) {
+    case ROOM_REQUEST_QUIT:
+    case ROOM_REQUEST_GAME_END:
+        return true;
+    case ROOM_REQUEST_RESTART:
+        Game_End();
+        Game_Start();
+        return false;
+    case ROOM_REQUEST_NONE:
+        return false;
+    default:
+        SwitchRoom(request);
+        return false;
+    }
+}
+
+void SwitchRoom(int32_t room)
+{
+    Room_End(false);
+    Room_Start(room, false);
+}
+
+void Game_Start()
+{
+    BuildObjectEventLists();
+    std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
+    live.resize(std::max<size_t>(live.size(), size_t(Room_GetArraySize())));
+    DropCarried();
+    if (g_PendingRoomRequest == ROOM_REQUEST_NONE || g_PendingRoomRequest == ROOM_REQUEST_RESTART)
+        g_PendingRoomRequest = Room_GetFirstInOrder();
+    Room_Start(g_PendingRoomRequest, true);
+    if (g_PendingRoomRequest >= 0) SwitchRoom(g_PendingRoomRequest);
+}
+
+void Room_End(bool gameEnding)
+{
+    CRoom* const room = Run_Room;
+    if (room == nullptr) return;
+    Tidy();
+
+    const int32_t saved = g_PendingRoomRequest;
+    g_PendingRoomRequest = ROOM_REQUEST_NONE;
+    PerformEventAll(EVENT_OTHER, kOtherRoomEnd);
+    Tidy();
+    if (gameEnding) {
+        PerformEventAll(EVENT_OTHER, kOtherGameEnd);
+        room->CleanUpPersistentInstances();
+        Tidy();
+    }
+    g_PendingRoomRequest = saved;
+    ProcessInstanceListChanges();
+
+    DropCarried();
+    for (CInstance* instance = room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext)
+        if ((instance->m_instanceFlags & kCarryMask) == INSTANCE_PERSISTENT) Carried().push_back(instance);
+    // Every room lets the carried instances go before anything else can release them, a
+    // room of any runtime version included.
+    for (CInstance* instance : Carried()) room->DetachInstanceKeepObject(instance);
+    Tidy();
+    g_InstanceLookupStale[0] = g_InstanceLookupStale[1] = true;
+
+    std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
+    if (room->m_persistent) {
+        LeavePersistentRoom(*room);
+        Run_Room = nullptr;
+    } else {
+        for (std::unique_ptr<CRoom>& slot : live)
+            if (slot.get() == room) slot.reset();
+    }
+    Run_Room = nullptr;
+}
+
+void Room_Start(int32_t room, bool firstRoom)
+{
+    g_PendingRoomRequest = ROOM_REQUEST_NONE;
+    if (room < 0) return;
+    std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
+    if (live.size() <= size_t(room)) live.resize(size_t(room) + 1);
+    Run_RoomIndex = room;
+    const bool fresh = live[size_t(room)] == nullptr;
+    if (!fresh) {
+        Run_Room = live[size_t(room)].get();
+        RejoinPersistentRoom(*Run_Room);
+    } else {
+        live[size_t(room)] = std::make_unique<CRoom>();
+        Run_Room = live[size_t(room)].get();
+        Run_Room->InstantiateFromTemplate(Room_GetByIndex(room), false, true);
+    }
+    CRoom& current = *Run_Room;
+
+    for (CInstance*& carried : Carried()) {
+        if (carried == nullptr) continue;
+        CInstance* kept = FindInstanceById(carried->m_id);
+        if (kept != nullptr && kept != carried) TakeOverKept(kept, carried);
+        else AdmitCarried(current, carried);
+        carried = nullptr;
+    }
+    Carried().clear();
+
+    if (fresh) RunCreation(current);
+    Tidy();
+    if (firstRoom) {
+        PerformEventAll(EVENT_OTHER, kOtherGameStart);
+        Tidy();
+    }
+    if (fresh && current.m_hasCreationCodeText && current.m_creationCode != nullptr)
+        RunRoomCreationCode(current.m_creationCode);
+    PerformEventAll(EVENT_OTHER, kOtherRoomStart);
+    Tidy();
+    g_RoomStarted = true;
+}
+
+void Game_End()
+{
+    Room_End(true);
+    std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
+    for (std::unique_ptr<CRoom>& slot : live) slot.reset();
+    live.clear();
+    Run_Room = nullptr;
+    GCCollectStep(4);
+}
+
+void Run_FreeCarriedInstances()
+{
+    for (CInstance* instance : Carried()) {
+        if (instance == nullptr) continue;
+        ObjectContainer_Remove(instance);
+        delete instance;
+    }
+    Carried().clear();
+}
