@@ -62,9 +62,9 @@ void PTObjectBase::InitAccessorClass(PTObjectBase** prototypeHolder, const char*
 {
     const ObjectModelHooks& hooks = ObjectModel_Hooks();
     m_flags |= OBJECT_FLAG_EXTENSIBLE;
-    m_getOwnProperty = hooks.getOwnProperty;
-    m_deleteProperty = hooks.deleteProperty;
-    m_put = hooks.put;
+    m_getOwnProperty = hooks.getOwnProperty.get();
+    m_deleteProperty = hooks.deleteProperty.get();
+    m_put = hooks.put.get();
     m_className = className;
     if (!*prototypeHolder) {
         PTObjectBase* prototype = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
@@ -73,7 +73,7 @@ void PTObjectBase::InitAccessorClass(PTObjectBase** prototypeHolder, const char*
         toString->m_callCompiled = ClassToString;
         toString->m_functionName = "toString";
         prototype->AddObject("toString", toString, 6);
-        prototype->m_getOwnProperty = hooks.getOwnProperty;
+        prototype->m_getOwnProperty = hooks.getOwnProperty.get();
         for (int i = 0; i < rowCount; ++i)
             prototype->AddObject(rows[i].name, MakePropertyObject(nullptr, rows[i].getter, rows[i].setter), 0);
         ObjectContainer_Add(prototype);

@@ -174,9 +174,9 @@ std::string ScriptValueText(const RValue& value)
 
 } // namespace
 
-void ErrorReport_SetHooks(const ErrorReportHooks& hooks)
+ErrorReportHooks& ErrorReport_Hooks()
 {
-    s_hooks = hooks;
+    return s_hooks;
 }
 
 void ErrorReport_SetHeadless(bool headless)

@@ -7,6 +7,7 @@
 // dialog and one error line. Reports run on the main thread.
 
 #include <cstdint>
+#include "core/Hook.h"
 
 class PTTWLException;
 
@@ -35,21 +36,23 @@ struct ErrorDialogRecord {
 // What the report needs of subsystems built above the core. Each owner installs its hooks when
 // it starts; a null hook gives the stand-in named beside it.
 struct ErrorReportHooks {
-    ReportEvent (*currentEvent)() = nullptr;                        // event dispatch; null: type 0
-    const char* (*eventName)(int32_t type, int32_t number) = nullptr; // input; null: "<undefined>"
-    const char* (*objectName)(int32_t index) = nullptr;             // objects; null: "<undefined>"
-    const char* (*timelineName)(int32_t index) = nullptr;           // timelines; null: "<undefined>"
-    const char* (*currentRoomName)() = nullptr;                     // rooms; null: "<undefined>"
-    const char* (*failedShaderName)() = nullptr;                    // graphics; null: "<undefined>"
-    bool (*failedShaderStageIsFragment)() = nullptr;                // graphics; null: vertex stage
-    bool (*interpreterPosition)(InterpreterPosition* out) = nullptr; // interpreter; null: not running
-    void (*prepareDialog)() = nullptr;                              // graphics; null: nothing to do
-    void (*clearInput)() = nullptr;                                 // input; null: nothing to clear
-    int (*showErrorDialog)(const ErrorDialogRecord& record) = nullptr; // input; null: a message box
-    void (*requestQuit)() = nullptr; // room request -400 and the quit message; null: nothing
+    Required<ReportEvent()> currentEvent;                        // event dispatch; null: type 0
+    Optional<const char*(int32_t type, int32_t number)> eventName; // input; null: "<undefined>"
+    Required<const char*(int32_t index)> objectName;             // objects; null: "<undefined>"
+    Required<const char*(int32_t index)> timelineName;           // timelines; null: "<undefined>"
+    Required<const char*()> currentRoomName;                     // rooms; null: "<undefined>"
+    Optional<const char*()> failedShaderName;                    // graphics; null: "<undefined>"
+    Optional<bool()> failedShaderStageIsFragment;                // graphics; null: vertex stage
+    Optional<bool(InterpreterPosition* out)> interpreterPosition; // interpreter; null: not running
+    Optional<void()> prepareDialog;                              // graphics; null: nothing to do
+    Optional<void()> clearInput;                                 // input; null: nothing to clear
+    Optional<int(const ErrorDialogRecord& record)> showErrorDialog; // input; null: a message box
+    Required<void()> requestQuit; // room request -400 and the quit message; null: nothing
+
+    TWL_HOOK_FIELDS(currentEvent, eventName, objectName, timelineName, currentRoomName, failedShaderName, failedShaderStageIsFragment, interpreterPosition, prepareDialog, clearInput, showErrorDialog, requestQuit)
 };
 
-void ErrorReport_SetHooks(const ErrorReportHooks& hooks);
+ErrorReportHooks& ErrorReport_Hooks();
 
 // "-headless": no dialog, no graphics preparation.
 void ErrorReport_SetHeadless(bool headless);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ObjectBase.h"
+#include "core/Hook.h"
 
 struct RValue;
 
@@ -127,13 +128,15 @@ PTObjectBase* GetScriptStaticObject(int32_t id);
 // What the table needs of the scripts, which the runner owns; it installs these at start-up
 // (their existence test is ObjectModelHooks::scriptExists). Null: there are no scripts.
 struct ScriptTableHooks {
-    int32_t (*count)() = nullptr;
-    const char* (*name)(int32_t index) = nullptr;            // "twl_Script_<name>"
-    CompiledFunction (*function)(int32_t index) = nullptr;   // the compiled entry
-    bool (*isConstructor)(int32_t index) = nullptr;          // the code index carries its top bit
-    PTObjectBase** (*staticsHolder)(int32_t index) = nullptr; // where the script keeps its statics
+    Required<int32_t()> count;
+    Required<const char*(int32_t index)> name;            // "twl_Script_<name>"
+    Required<CompiledFunction(int32_t index)> function;   // the compiled entry
+    Required<bool(int32_t index)> isConstructor;          // the code index carries its top bit
+    Required<PTObjectBase**(int32_t index)> staticsHolder; // where the script keeps its statics
     // Where the run-time code object of that index keeps its statics; null: no such object.
-    PTObjectBase** (*codeStaticsHolder)(int32_t index) = nullptr;
+    Optional<PTObjectBase**(int32_t index)> codeStaticsHolder;
+
+    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder)
 };
 ScriptTableHooks& Function_ScriptHooks();
 bool Script_Exists(int32_t index);
@@ -141,10 +144,12 @@ bool Script_Exists(int32_t index);
 // What the table needs of the extension functions, which the extension subsystem owns. Null:
 // there are none. Arguments are referenced copies, released after the call.
 struct ExtensionTableHooks {
-    int32_t (*find)(const char* name) = nullptr; // extension function index, or -1
-    int32_t (*kind)(int32_t index) = nullptr;    // 0 native library function, 2 extension call
-    void (*dllCall)(int32_t index, RValue* result, int argc, RValue* args) = nullptr;
-    void (*extensionCall)(int32_t index, RValue* result, int argc, RValue* args) = nullptr;
+    Optional<int32_t(const char* name)> find; // extension function index, or -1
+    Optional<int32_t(int32_t index)> kind;    // 0 native library function, 2 extension call
+    Optional<void(int32_t index, RValue* result, int argc, RValue* args)> dllCall;
+    Optional<void(int32_t index, RValue* result, int argc, RValue* args)> extensionCall;
+
+    TWL_HOOK_FIELDS(find, kind, dllCall, extensionCall)
 };
 ExtensionTableHooks& Function_ExtensionHooks();
 

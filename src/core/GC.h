@@ -23,6 +23,7 @@
 #include "core/GCMark.h"
 #include "core/PointerList.h"
 #include "core/PointerSet.h"
+#include "core/Hook.h"
 
 class PTObjectBase;
 
@@ -123,12 +124,14 @@ void GC_SetGenerational(bool on);       // the master switch; nothing in the run
 // The runner's part of the roots. Null hooks: no room is current, no context objects, nothing
 // else to release.
 struct GCRootHooks {
-    bool (*roomCurrent)() = nullptr;
+    Required<bool()> roomCurrent;
     // 0 the self of layer scripts, 1 the self of camera scripts, 2 the debugger's watch object.
-    PTObjectBase* (*scriptContextObject)(int32_t which) = nullptr;
+    Required<PTObjectBase*(int32_t which)> scriptContextObject;
     // Clears the global object's alias, the object and function prototypes and the cached id
     // of "length".
-    void (*releaseRunnerRoots)() = nullptr;
+    Required<void()> releaseRunnerRoots;
+
+    TWL_HOOK_FIELDS(roomCurrent, scriptContextObject, releaseRunnerRoots)
 };
 GCRootHooks& GC_RootHooks();
 

@@ -184,6 +184,11 @@ void ConstructPlainObject(RValue* result, PTObjectBase* /*function*/, PTObjectBa
 
 } // namespace
 
+void Members_ReleaseRoots()
+{
+    FunctionPrototype = nullptr;
+}
+
 void Members_InstallHooks()
 {
     ObjectModelHooks& hooks = ObjectModel_Hooks();

@@ -21,6 +21,7 @@
 
 #include "core/ObjectBase.h"
 #include "core/ScriptRef.h"
+#include "core/Hook.h"
 
 // What the protocol's calls report: done, the conversion or put failed, or an exception is being
 // unwound to a bytecode handler.
@@ -87,6 +88,8 @@ void JS_MakeArgumentsObject(RValue* out, PTObjectBase* function, int argc, const
 
 // The prototype that script preparation gives function objects; null until it has run.
 extern PTObjectBase* FunctionPrototype;
+// Forgets the prototypes that the global roots keep (the collector's release of the roots).
+void Members_ReleaseRoots();
 
 // The instance test that function objects carry: 1 an instance, 0 not, 2 the function's
 // prototype member is not an object.
@@ -109,8 +112,10 @@ bool Object_IsMethod(const PTObjectBase* object);
 // (-2) and global (-5).
 struct InstanceHooks {
     // The first instance that the iteration over target reaches, or null.
-    PTObjectBase* (*firstInstance)(PTObjectBase* self, PTObjectBase* other, int32_t target) = nullptr;
-    int32_t (*instanceId)(const PTObjectBase* instance) = nullptr;
+    Required<PTObjectBase*(PTObjectBase* self, PTObjectBase* other, int32_t target)> firstInstance;
+    Required<int32_t(const PTObjectBase* instance)> instanceId;
+
+    TWL_HOOK_FIELDS(firstInstance, instanceId)
 };
 InstanceHooks& Members_InstanceHooks();
 PTObjectBase* GetFirstInstanceOf(PTObjectBase* self, PTObjectBase* other, int32_t target);

@@ -435,7 +435,7 @@ PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className)
     prototype->m_className = className;
     // Held first: the toString method below is a method, and methods ask for their prototype.
     held->Hold(prototype);
-    if (BuiltinFunction text = ObjectModel_Hooks().structToString) {
+    if (BuiltinFunction text = ObjectModel_Hooks().structToString.get()) {
         auto* toString = new CScriptRef();
         toString->m_callBuiltin = text;
         toString->m_functionName = "toString";
@@ -456,9 +456,9 @@ void PTObjectBase_MakePlainObject(PTObjectBase* object)
     PTObjectBase* prototype = PTObjectBase_PlainPrototype();
     object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
     object->m_className = "Object";
-    object->m_getOwnProperty = hooks.getOwnProperty;
-    object->m_deleteProperty = hooks.deleteProperty;
-    object->m_put = hooks.put;
+    object->m_getOwnProperty = hooks.getOwnProperty.get();
+    object->m_deleteProperty = hooks.deleteProperty.get();
+    object->m_put = hooks.put.get();
     object->m_prototype = prototype;
     GCWriteBarrier(object, prototype);
 }

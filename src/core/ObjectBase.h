@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "core/Hook.h"
 
 struct RValue;
 struct VariableMap;
@@ -197,17 +198,23 @@ void PTObjectBase_DropWeakRefs(PTObjectBase* object);
 // whose standard hooks plain structs and accessor classes carry. Each owner installs its hooks
 // when it starts; a null hook gives the answer named beside it.
 struct ObjectModelHooks {
-    bool (*gameRunning)() = nullptr;               // between the first room's start and game end; null: false
-    bool (*scriptExists)(int32_t index) = nullptr; // a script of that index exists; null: none does
-    GetOwnPropertyHook getOwnProperty = nullptr;   // JS_GetOwnProperty; null: objects get no hook
-    DeletePropertyHook deleteProperty = nullptr;   // JS_DeleteProperty; null: objects get no hook
-    PutHook put = nullptr;                         // JS_Put; null: objects get no hook
-    BuiltinFunction structToString = nullptr;      // StructToString; null: no "toString" on the shared prototypes
-    // JS_GetProperty; null: the own maps along the prototype chain.
-    void (*getProperty)(PTObjectBase* object, RValue* out, const char* name) = nullptr;
-    // CallMethodIfFunction; null: only methods with a compiled entry are called.
-    int (*callMethodIfFunction)(PTObjectBase* self, RValue* result, const RValue* value, int argc,
-                                RValue** args) = nullptr;
+    // Between the first room's start and game end.
+    Required<bool()> gameRunning;
+    // A script of that index exists.
+    Required<bool(int32_t index)> scriptExists;
+    // JS_GetOwnProperty, JS_DeleteProperty and JS_Put: the hooks that plain objects get.
+    Required<void(PTObjectBase* object, RValue* out, const char* name)> getOwnProperty;
+    Required<void(PTObjectBase* object, RValue* out, const char* name, bool strict)> deleteProperty;
+    Required<int(PTObjectBase* object, const char* name, RValue* value, bool throwOnReject)> put;
+    // StructToString: the "toString" of the shared prototypes.
+    Required<void(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)> structToString;
+    // JS_GetProperty; empty: the own maps along the prototype chain.
+    Required<void(PTObjectBase* object, RValue* out, const char* name)> getProperty;
+    // CallMethodIfFunction; empty: only methods with a compiled entry are called.
+    Required<int(PTObjectBase* self, RValue* result, const RValue* value, int argc, RValue** args)> callMethodIfFunction;
+
+    TWL_HOOK_FIELDS(gameRunning, scriptExists, getOwnProperty, deleteProperty, put, structToString, getProperty,
+                    callMethodIfFunction)
 };
 // Owners set their own fields: ObjectModel_Hooks().put = JS_Put.
 ObjectModelHooks& ObjectModel_Hooks();

@@ -11,6 +11,7 @@
 // - The global of slot s is the global object's member of id 100000 + s (core/VariableNames.h).
 
 #include <cstdint>
+#include "core/Hook.h"
 
 struct RValue;
 class IBuffer;
@@ -21,13 +22,15 @@ extern bool VariableNotFound;
 // What the access layer needs of the rollback layer and the interpreter, which install these.
 // A null hook gives the answer beside it.
 struct VariableAccessHooks {
-    bool (*managedRuleOn)() = nullptr;           // null: off
-    int32_t (*managedReadOnlyCount)() = nullptr; // null: 0
-    const char* (*managedReason)() = nullptr;    // null: "No error"
+    Optional<bool()> managedRuleOn;           // null: off
+    Optional<int32_t()> managedReadOnlyCount; // null: 0
+    Optional<const char*()> managedReason;    // null: "No error"
     // The statics struct of the running bytecode function; null: none runs.
-    PTObjectBase* (*runningStatics)() = nullptr;
+    Optional<PTObjectBase*()> runningStatics;
     // The head of the interpreter's scope chain (linked through PTObjectBase::m_previous).
-    PTObjectBase* (*scopeChainHead)() = nullptr;
+    Optional<PTObjectBase*()> scopeChainHead;
+
+    TWL_HOOK_FIELDS(managedRuleOn, managedReadOnlyCount, managedReason, runningStatics, scopeChainHead)
 };
 VariableAccessHooks& VariableAccess_Hooks();
 

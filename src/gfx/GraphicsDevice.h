@@ -9,6 +9,7 @@
 #include "platform/Gpu.h"
 
 #include <cstdint>
+#include "core/Hook.h"
 
 class CWindow;
 struct Texture;
@@ -70,19 +71,21 @@ extern GraphicsDeviceState g_GraphicsDevice;
 // What the graphics device calls in the subsystems above it (texture pages, vertex buffers,
 // the shell); each may be left null, and is then skipped.
 struct GraphicsServices {
-    void (*texturePageFreeTable)() = nullptr;
+    Optional<void()> texturePageFreeTable;
     // A one-page texture made from RGBA pixels: its page id, or -1.
-    int (*texturePageCreateFromRGBA)(const uint8_t* pixels, int width, int height) = nullptr;
-    Texture* (*texturePageGet)(int page) = nullptr;
-    void (*texturePageFree)(int page) = nullptr;
-    void (*textureFlushAll)(bool all) = nullptr;
-    void (*vertexBufferReleaseAllGPU)() = nullptr;
+    Optional<int(const uint8_t* pixels, int width, int height)> texturePageCreateFromRGBA;
+    Optional<Texture*(int page)> texturePageGet;
+    Optional<void(int page)> texturePageFree;
+    Optional<void(bool all)> textureFlushAll;
+    Optional<void()> vertexBufferReleaseAllGPU;
     // Spends up to the given microseconds destroying queued objects and gives the time left.
-    int64_t (*processDeferredDeletes)(int64_t microseconds) = nullptr;
+    Required<int64_t(int64_t microseconds)> processDeferredDeletes;
     // Resets the draw colour, alpha, alignment and font at shutdown.
-    void (*drawResetState)() = nullptr;
+    Optional<void()> drawResetState;
     // Shows pending window messages; called while the window is first shown.
-    void (*pumpMessages)() = nullptr;
+    Required<void()> pumpMessages;
+
+    TWL_HOOK_FIELDS(texturePageFreeTable, texturePageCreateFromRGBA, texturePageGet, texturePageFree, textureFlushAll, vertexBufferReleaseAllGPU, processDeferredDeletes, drawResetState, pumpMessages)
 };
 GraphicsServices& GR_Services();
 

@@ -5,6 +5,7 @@
 // surface or vertex buffer does not exist.
 
 #include <cstdint>
+#include "core/Hook.h"
 
 // The fields of a vertex buffer that buffer copies read.
 struct BufferVertexBufferInfo {
@@ -15,18 +16,20 @@ struct BufferVertexBufferInfo {
 };
 
 struct BufferDeviceHooks {
-    bool (*surfaceExists)(int32_t surface) = nullptr;
-    int32_t (*surfaceWidth)(int32_t surface) = nullptr;
-    int32_t (*surfaceHeight)(int32_t surface) = nullptr;
+    Optional<bool(int32_t surface)> surfaceExists;
+    Optional<int32_t(int32_t surface)> surfaceWidth;
+    Optional<int32_t(int32_t surface)> surfaceHeight;
     // The whole surface as width x height x 4 bytes (red, green, blue, alpha; rows from the
     // top, nothing between rows) in a new block from MemoryManager::Alloc, or null.
-    uint8_t* (*readSurfacePixels)(int32_t surface, int32_t width, int32_t height) = nullptr;
+    Optional<uint8_t*(int32_t surface, int32_t width, int32_t height)> readSurfacePixels;
     // Replaces every pixel of the surface with bytes in the same layout.
-    void (*writeSurfacePixels)(int32_t surface, const uint8_t* pixels, int32_t width, int32_t height) = nullptr;
+    Optional<void(int32_t surface, const uint8_t* pixels, int32_t width, int32_t height)> writeSurfacePixels;
     // False when no vertex buffer has that index.
-    bool (*vertexBuffer)(int32_t index, BufferVertexBufferInfo* out) = nullptr;
+    Optional<bool(int32_t index, BufferVertexBufferInfo* out)> vertexBuffer;
     // The vertex size in bytes of a vertex format, or -1 when there is no such format.
-    int32_t (*vertexFormatSize)(int32_t formatId) = nullptr;
+    Optional<int32_t(int32_t formatId)> vertexFormatSize;
+
+    TWL_HOOK_FIELDS(surfaceExists, surfaceWidth, surfaceHeight, readSurfacePixels, writeSurfacePixels, vertexBuffer, vertexFormatSize)
 };
 
 // Owners set their own fields: Buffer_DeviceHooks().surfaceExists = Surface_Exists.

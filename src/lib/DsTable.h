@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "core/ObjectBase.h"
+#include "core/Hook.h"
 
 struct RValue;
 class Mutex;
@@ -95,7 +96,9 @@ void Ds_StoreCopy(CDsProxyHold& proxy, RValue* slot, const RValue* value);
 // What the data structures need of the runner, which installs it. Null: nothing to do.
 struct DsTableHooks {
     // Sets the value that async_load reads to -1 (the runner's shutdown, DS_FreeAll).
-    void (*resetAsyncLoad)() = nullptr;
+    Required<void()> resetAsyncLoad;
+
+    TWL_HOOK_FIELDS(resetAsyncLoad)
 };
 DsTableHooks& DsTable_Hooks();
 

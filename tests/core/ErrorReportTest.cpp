@@ -63,7 +63,7 @@ protected:
     {
         ErrorReport_ResetForTests();
         g_hooks = HookState{};
-        ErrorReport_SetHooks(TestHooks());
+        ErrorReport_Hooks() = TestHooks();
     }
 
     void TearDown() override { ErrorReport_ResetForTests(); }
@@ -258,7 +258,7 @@ TEST_F(ErrorReport, DialogOnlyWhenNeitherHeadlessNorNoErrors)
         SCOPED_TRACE(c.name);
         ErrorReport_ResetForTests();
         g_hooks = HookState{};
-        ErrorReport_SetHooks(TestHooks());
+        ErrorReport_Hooks() = TestHooks();
         ErrorReport_SetHeadless(c.headless);
         ErrorReport_SetErrorDialogs(c.errorDialogs);
         TErrStreamConsole errors;
@@ -303,7 +303,7 @@ TEST_F(ErrorReport, DialogWithoutDisplayAnswersAbortAtOnce)
 {
     ErrorReportHooks hooks = TestHooks();
     hooks.showErrorDialog = nullptr;
-    ErrorReport_SetHooks(hooks);
+    ErrorReport_Hooks() = hooks;
     // The test preset runs SDL on the offscreen driver, which has no windows to show a box in.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     EXPECT_TRUE(ErrorDialog_Format("nobody sees this", false));
@@ -317,7 +317,7 @@ TEST_F(ErrorReport, UncaughtRuntimeErrorIsFramedAndEndsWithExitCode1)
         ErrorReport_SetErrorDialogs(false);
         ErrorReportHooks hooks = TestHooks();
         hooks.showErrorDialog = [](const ErrorDialogRecord&) -> int { _exit(7); };
-        ErrorReport_SetHooks(hooks);
+        ErrorReport_Hooks() = hooks;
         g_hooks.event = {3, 0, 4};
         try {
             ScriptFrameScope outer("twl_Script_outer");

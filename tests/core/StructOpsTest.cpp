@@ -554,7 +554,7 @@ TEST_F(StructOps, UncaughtExceptionEndsWithTheHandlersResult)
         auto uncaught = [&] {
             ErrorReportHooks hooks;
             hooks.showErrorDialog = [](const ErrorDialogRecord&) -> int { _exit(9); };
-            ErrorReport_SetHooks(hooks);
+            ErrorReport_Hooks() = hooks;
             TV handler = TV::Undefined();
             MakeMethodValue(handler.get(), c.handler, nullptr);
             TV previous = TV::Undefined();

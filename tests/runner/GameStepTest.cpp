@@ -11,6 +11,7 @@
 #include "StepScripts.h"
 #include "WorldTestSupport.h"
 #include "core/GC.h"
+#include "platform/Window.h"
 #include "runner/world/Animation.h"
 #include "runner/world/GameStep.h"
 #include "runner/shell/GameWindow.h"
@@ -503,6 +504,38 @@ TEST_F(GameStepGolden, TwentyFramesOfStagesInTheirOrder)
 20 rm_b: begin#2 step#2 end#2
 )";
     EXPECT_EQ(all, expected);
+}
+
+// With the option on, a game whose window lost the focus takes no steps until it has it again;
+// the focus reaches the frame through the window's own messages.
+TEST_F(GameStepGolden, FreezeWhenInactiveStopsTheStepsUntilTheFocusReturns)
+{
+    PackGame game = Game();
+    game.options.freezeWhenInactive = true;
+    ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame());
+    Game_Start();
+    auto steps = [] {
+        int count = 0;
+        for (const std::string& event : g_stepLog) count += event.rfind("step#", 0) == 0;
+        return count;
+    };
+    g_stepFrame = 1;
+    g_stepLog.clear();
+    FrameBody();
+    EXPECT_EQ(steps(), 1);
+
+    WindowMessage message;
+    message.kind = WindowMessageKind::FocusLost;
+    WndProc(message);
+    g_stepLog.clear();
+    for (int frame = 0; frame < 3; ++frame) FrameBody();
+    EXPECT_EQ(steps(), 0);
+
+    message.kind = WindowMessageKind::FocusGained;
+    WndProc(message);
+    FrameBody();
+    EXPECT_EQ(steps(), 1);
+    Game_End();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/Error.h"
 #include "core/RValue.h"
 #include "runner/builtins/GlobalVariables.h"
+#include "runner/world/FrameClock.h"
 #include "runner/builtins/InstanceVariables.h"
 
 namespace {
@@ -159,6 +160,18 @@ TEST_F(GlobalVariables, StateStartsAtItsInitialValuesAndTakesWrites)
     EXPECT_EQ(ReadText("keyboard_string"), "");
     const double month = ReadReal("current_month");
     EXPECT_TRUE(month >= 1 && month <= 12);
+}
+
+TEST_F(GlobalVariables, FrameRatesReadTheMainLoopsMeasurements)
+{
+    const FrameClockState saved = g_FrameClock;
+    g_FrameClock.measuredFps = 58;
+    g_FrameClock.lastWork = 4000;
+    EXPECT_EQ(ReadReal("fps"), 58.0);
+    EXPECT_EQ(ReadReal("fps_real"), 250.0);
+    g_FrameClock.lastWork = 0; // a frame faster than the clock's tick is not a division by zero
+    EXPECT_EQ(ReadReal("fps_real"), 1'000'000.0);
+    g_FrameClock = saved;
 }
 
 TEST_F(GlobalVariables, NamedArgumentsReadTheirArgumentOrItsElement)

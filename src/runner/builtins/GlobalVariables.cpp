@@ -1,5 +1,6 @@
 #include "runner/builtins/GlobalVariables.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,12 +19,13 @@
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/builtins/RoomVariables.h"
+#include "runner/world/FrameClock.h"
 #include "runner/data/Scheduler.h"
 #include "runner/data/Session.h"
 
 // Stand-ins until their subsystems arrive: the input state (mouse, keyboard, cursor) is kept
 // here and only read back; the mouse position is device 0's raw position, not mapped through
-// the views; fps and fps_real read 0; the clock counts from the first read of this file's
+// the views; the clock counts from the first read of this file's
 // clock; the calendar is local time; application_surface is -1; the event action is 0.
 
 namespace {
@@ -363,6 +365,17 @@ bool GetZero(PTObjectBase*, int32_t, RValue* result)
     return Real(result, 0);
 }
 
+bool GetFps(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, g_FrameClock.measuredFps);
+}
+
+// The rate the last frame's work alone would allow, whatever the wait added to it.
+bool GetFpsReal(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, 1'000'000.0 / double(std::max<int64_t>(g_FrameClock.lastWork, 1)));
+}
+
 bool GetCurrentTime(PTObjectBase*, int32_t, RValue* result)
 {
     const auto elapsed = std::chrono::steady_clock::now() - s_clockStart;
@@ -464,8 +477,8 @@ const BuiltinVariableRow kInputClockEvents[] = {
     {"caption_score", GetText<&GlobalState::captionScore>, SetText<&GlobalState::captionScore>, 0},
     {"caption_lives", GetText<&GlobalState::captionLives>, SetText<&GlobalState::captionLives>, 0},
     {"caption_health", GetText<&GlobalState::captionHealth>, SetText<&GlobalState::captionHealth>, 0},
-    {"fps", GetZero, nullptr, 0},
-    {"fps_real", GetZero, nullptr, 0},
+    {"fps", GetFps, nullptr, 0},
+    {"fps_real", GetFpsReal, nullptr, 0},
     {"current_time", GetCurrentTime, nullptr, 0},
     {"current_year", GetCalendar<&tm::tm_year, 1900>, nullptr, 0},
     {"current_month", GetCalendar<&tm::tm_mon, 1>, nullptr, 0},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include "core/Hook.h"
 
 class CWindow;
 enum class SystemCursor;
@@ -17,21 +18,23 @@ struct WindowMessage;
 // The input handlers the messages feed (the input subsystem fills them); null ones are skipped.
 struct WindowInputHandlers {
     // modifiers: bit 0 Shift, bit 1 Alt, bit 2 Control.
-    void (*keyDown)(int virtualKey, bool repeat, uint32_t modifiers) = nullptr;
-    void (*keyUp)(int virtualKey, uint32_t modifiers) = nullptr;
-    void (*character)(const char* utf8) = nullptr;
-    void (*mouseMove)(int x, int y) = nullptr;
+    Optional<void(int virtualKey, bool repeat, uint32_t modifiers)> keyDown;
+    Optional<void(int virtualKey, uint32_t modifiers)> keyUp;
+    Optional<void(const char* utf8)> character;
+    Optional<void(int x, int y)> mouseMove;
     // Buttons 1 left, 2 right, 3 middle, 4 and 5 the side buttons; client coordinates.
-    void (*buttonDown)(int button, int x, int y) = nullptr;
-    void (*buttonUp)(int button, int x, int y) = nullptr;
+    Optional<void(int button, int x, int y)> buttonDown;
+    Optional<void(int button, int x, int y)> buttonUp;
     // delta > 0 up; modifiers add bit 3 left, 4 right, 5 middle button.
-    void (*wheel)(int delta, uint32_t modifiers, int x, int y) = nullptr;
+    Optional<void(int delta, uint32_t modifiers, int x, int y)> wheel;
     // Focus left the game: the keyboard state and mouse device 0 are cleared.
-    void (*clearInput)() = nullptr;
+    Optional<void()> clearInput;
     // Touch device 0 to 9 (pointer records 0 to 9): position and whether it is down.
-    void (*touch)(int device, int x, int y, bool down) = nullptr;
+    Optional<void(int device, int x, int y, bool down)> touch;
     // Devices came or went: rescan the gamepad slots; directInput is false under -nodirectinput.
-    void (*devicesChanged)(bool directInput) = nullptr;
+    Optional<void(bool directInput)> devicesChanged;
+
+    TWL_HOOK_FIELDS(keyDown, keyUp, character, mouseMove, buttonDown, buttonUp, wheel, clearInput, touch, devicesChanged)
 };
 WindowInputHandlers& GameWindow_InputHandlers();
 

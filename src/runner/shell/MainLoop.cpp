@@ -239,6 +239,7 @@ int32_t RunFrame()
         if (s_services.drawVirtualKeys) s_services.drawVirtualKeys();
         const bool automaticDraw = !s_services.automaticDraw || s_services.automaticDraw();
         GR_EndFrame(g_PendingRoomRequest < 0 && automaticDraw);
+        g_FrameClock.lastWork = Clock_Microseconds() - bodyStart;
         const bool stop = s_services.applyPendingRoomRequest ? s_services.applyPendingRoomRequest()
                                                              : StandInApplyRoomRequest();
         if (stop) {
@@ -298,6 +299,5 @@ void MainLoop_Reset()
 {
     g_FrameIntervals = FrameIntervalStats{};
     FrameClock_Reset();
-    s_services = FrameServices{};
     g_RunState = 0;
 }

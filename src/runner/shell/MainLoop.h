@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "runner/world/FrameClock.h"
+#include "core/Hook.h"
 
 // Intervals between the starts of successive frame bodies, for the frame-rate report at the
 // end of a run: count, sum, sum of squares, shortest and longest, in microseconds.
@@ -31,29 +32,31 @@ extern FrameIntervalStats g_FrameIntervals;
 // What the frame calls in subsystems that are not part of the runner shell; a null hook is
 // skipped, except applyPendingRoomRequest, whose stand-in stops the loop on game end or quit.
 struct FrameServices {
-    void (*audioTick)() = nullptr;
+    Optional<void()> audioTick;
     // The input update: last frame's pressed and released states cleared, the pending state
     // merged in; then the pause event.
-    void (*inputUpdate)() = nullptr;
+    Optional<void()> inputUpdate;
     // The on-screen virtual keys.
-    void (*drawVirtualKeys)() = nullptr;
+    Optional<void()> drawVirtualKeys;
     // The draw pass of the frame.
-    void (*drawFrame)() = nullptr;
+    Optional<void()> drawFrame;
     // A queued saved-game load, applied before the input update.
-    void (*applyQueuedLoad)() = nullptr;
+    Required<void()> applyQueuedLoad;
     // True when the main loop must stop (game end or quit).
-    bool (*applyPendingRoomRequest)() = nullptr;
+    Required<bool()> applyPendingRoomRequest;
     // The current room's speed for data files before major version 2; 0 without a room.
-    int32_t (*roomSpeed)() = nullptr;
+    Required<int32_t()> roomSpeed;
     // Whether automatic drawing is on (the present shows the frame).
-    bool (*automaticDraw)() = nullptr;
+    Optional<bool()> automaticDraw;
     // The texture load manager's per-frame pump of texture-page loading, before the draw.
-    void (*textureLoadUpdate)() = nullptr;
+    Optional<void()> textureLoadUpdate;
     // The video player's per-frame poll, after the draw.
-    void (*videoPoll)() = nullptr;
+    Optional<void()> videoPoll;
     // Services the debugger link: every frame after the room request, and instead of the frame
     // while the runner waits for a debugger to connect.
-    void (*debuggerPoll)() = nullptr;
+    Optional<void()> debuggerPoll;
+
+    TWL_HOOK_FIELDS(audioTick, inputUpdate, drawVirtualKeys, drawFrame, applyQueuedLoad, applyPendingRoomRequest, roomSpeed, automaticDraw, textureLoadUpdate, videoPoll, debuggerPoll)
 };
 FrameServices& MainLoop_Services();
 

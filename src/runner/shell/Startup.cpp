@@ -71,7 +71,9 @@
 #include "runner/shell/Splash.h"
 #include "runner/world/Timeline.h"
 #include "runner/shell/WindowServices.h"
+#include "runner/shell/Wiring.h"
 #include "script/CodeTable.h"
+#include "sprite/ImageDecodeJob.h"
 
 
 namespace {
@@ -154,12 +156,6 @@ void WriteScriptFrames(int fd)
     }
 }
 
-void RequestQuit()
-{
-    g_PendingRoomRequest = ROOM_REQUEST_QUIT;
-    PostQuitMessageToWindow();
-}
-
 // The process-wide services that live for every pass of the relaunch loop.
 void PrepareProcess()
 {
@@ -167,62 +163,10 @@ void PrepareProcess()
     s_processPrepared = true;
     Clock_Init();
     MemoryManager::Init();
-    Members_InstallHooks(); // before the first object is made
-    InstanceWorld_Install();
-    Code_SetLinkFiller(CompiledCode_FillLink);
-    ErrorReportHooks hooks;
-    hooks.requestQuit = RequestQuit;
-    hooks.currentEvent = [] { return ReportEvent{g_EventType, g_EventNumber, g_EventObject}; };
-    hooks.objectName = Object_GetName;
-    hooks.timelineName = TimeLine_GetName;
-    hooks.currentRoomName = [] { return Room_GetName(Run_RoomIndex); };
-    ErrorReport_SetHooks(hooks);
-    Clock_SetMessagePump(ProcessMessages);
-    GR_Services().processDeferredDeletes = ProcessDeferredDeletes;
-    GR_Services().pumpMessages = ProcessMessages;
-}
-
-// A camera's matrix for the window services, brought up to date first; null without a camera.
-template <void (CCamera::*get)(float*) const>
-const float* CameraMatrix(int32_t cameraId)
-{
-    static float matrix[16];
-    CCamera* camera = CameraManager_Get().GetCamera(cameraId);
-    if (camera == nullptr) return nullptr;
-    camera->Update();
-    (camera->*get)(matrix);
-    return matrix;
-}
-
-// The window's coordinate conversions read the current room, its views and their cameras.
-void WireWindowServices()
-{
-    WindowRoomServices& window = WindowServices_Room();
-    window.roomSize = [](int* width, int* height) {
-        if (Run_Room == nullptr) return false;
-        *width = Run_Room->m_width;
-        *height = Run_Room->m_height;
-        return true;
-    };
-    window.viewDrawsToScreen = [](int slot) {
-        if (Run_Room == nullptr || slot < 0 || size_t(slot) >= Run_Room->m_views.size()) return false;
-        const RoomView& view = Run_Room->m_views[size_t(slot)];
-        return view.visible && view.surfaceId == -1;
-    };
-    window.camerasInUse = [] { return g_GeneralInfo.CurrentRuntime(); };
-    World_Cameras().inverseViewProjection = CameraMatrix<&CCamera::GetInverseViewProjection>;
-    World_Cameras().viewProjection = CameraMatrix<&CCamera::GetViewProjection>;
-}
-
-// The room changes drive the game's start and end and the frame's room request; the frame's
-// hooks are reset with the run's globals, so each pass of the relaunch loop wires them again.
-void WireRoomChanges()
-{
-    WireWindowServices();
-    s_services.gameStart = Game_Start;
-    s_services.gameEnd = Game_End;
-    MainLoop_Services().applyPendingRoomRequest = ApplyPendingRoomRequest;
-    MainLoop_Services().roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
+    Wiring_Install(); // before the first object is made
+#ifdef RUNNER_TEST_BUILD
+    Wiring_ReportMissing();
+#endif
 }
 
 // The main pass, the preparation and the start; false when the game must not start.
@@ -317,7 +261,6 @@ bool Runner_EarlyInit()
     Graphics_WindowInit();
     Window_ResetGlobals();
     GlobalVariables_Reset();
-    WireRoomChanges();
     ProcessMessages();
     return true;
 }
@@ -331,6 +274,7 @@ void Runner_Init()
     s_jobs = std::make_unique<JobManager>();
     s_jobs->Init();
     s_jobs->StartThreads();
+    ImageDecodeJob_SetPool(s_jobs.get());
     if (s_services.textureLoadManagerInit) s_services.textureLoadManagerInit();
     g_RunnerLogConsole->Output("\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
                                "***************************************\t \n",
@@ -429,6 +373,7 @@ void Runner_Shutdown()
     Profiler_Get().Free();
     GR_Shutdown();
     GameWindow_Destroy();
+    ImageDecodeJob_SetPool(nullptr);
     if (s_jobs) s_jobs->Shutdown();
     s_jobs.reset();
     GCThread_Stop();

@@ -8,19 +8,22 @@
 
 #include <cstdint>
 #include <string>
+#include "core/Hook.h"
 
 // What start-up calls in the room changes and the game's start and end; null hooks are
 // skipped. Main wires them.
 struct StartupServices {
-    void (*gameStart)() = nullptr;
-    void (*gameEnd)() = nullptr;
+    Required<void()> gameStart;
+    Required<void()> gameEnd;
     // Written by input start-up and read by the frame (the pointer-event tables).
-    void (*inputInit)() = nullptr;
-    void (*inputShutdown)() = nullptr;
+    Optional<void()> inputInit;
+    Optional<void()> inputShutdown;
     // Creates the texture load manager and its "TextureLoadMutex".
-    void (*textureLoadManagerInit)() = nullptr;
+    Optional<void()> textureLoadManagerInit;
     // True when the runner was told to wait for a debugger to connect.
-    bool (*debuggerWaitRequested)() = nullptr;
+    Optional<bool()> debuggerWaitRequested;
+
+    TWL_HOOK_FIELDS(gameStart, gameEnd, inputInit, inputShutdown, textureLoadManagerInit, debuggerWaitRequested)
 };
 StartupServices& Startup_Services();
 

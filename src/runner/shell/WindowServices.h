@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/Hook.h"
 
 constexpr int kDrawnViewSlots = 32;
 
@@ -36,13 +37,15 @@ extern WindowDisplayState g_WindowDisplay;
 // no camera.
 struct WindowRoomServices {
     // The current room's size; false without a current room.
-    bool (*roomSize)(int* width, int* height) = nullptr;
+    Required<bool(int* width, int* height)> roomSize;
     // The room view of that index is visible and draws to the screen (surface id -1).
-    bool (*viewDrawsToScreen)(int slot) = nullptr;
+    Required<bool(int slot)> viewDrawsToScreen;
     // Major version 2 or more: views go through their cameras.
-    bool (*camerasInUse)() = nullptr;
+    Required<bool()> camerasInUse;
     // The last window-space position of mouse device 0 to 9 (the input layer's); null reads 0.
-    void (*deviceMousePosition)(int device, int* x, int* y) = nullptr;
+    Optional<void(int device, int* x, int* y)> deviceMousePosition;
+
+    TWL_HOOK_FIELDS(roomSize, viewDrawsToScreen, camerasInUse, deviceMousePosition)
 };
 WindowRoomServices& WindowServices_Room();
 

@@ -4,6 +4,7 @@
 // CInstance::UpdateSpriteSequence live in Animation.cpp.
 
 #include <cstdint>
+#include "core/Hook.h"
 
 class CInstance;
 
@@ -27,14 +28,16 @@ struct SpriteSequenceFacts {
 // is driven by a sequence and every sprite animates by its image index.
 struct AnimationSequenceServices {
     // True, with the facts filled, when the sprite's frames are driven by a sequence.
-    bool (*facts)(int32_t sprite, SpriteSequenceFacts* out) = nullptr;
+    Optional<bool(int32_t sprite, SpriteSequenceFacts* out)> facts;
     // Wraps the head by the sequence's loop mode; true when the sequence finished.
-    bool (*wrapHead)(int32_t sprite, float* head) = nullptr;
+    Optional<bool(int32_t sprite, float* head)> wrapHead;
     // The frame the sprite-frames track shows at the head.
-    float (*frameAtHead)(int32_t sprite, float head) = nullptr;
+    Optional<float(int32_t sprite, float head)> frameAtHead;
     // Dispatches the event keys crossed between the two heads for the instance's layer element,
     // when the sequence has event keys and the instance is on an element.
-    void (*dispatchCrossedEvents)(CInstance* instance, int32_t sprite, float from, float to) = nullptr;
+    Optional<void(CInstance* instance, int32_t sprite, float from, float to)> dispatchCrossedEvents;
+
+    TWL_HOOK_FIELDS(facts, wrapHead, frameAtHead, dispatchCrossedEvents)
 };
 AnimationSequenceServices& Animation_SequenceServices();
 

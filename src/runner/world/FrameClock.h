@@ -31,6 +31,7 @@ struct FrameClockState {
     int32_t targetRate = 60;
     int64_t bodyTick = 0;
     int64_t deltaTime = 0; // the delta_time built-in
+    int64_t lastWork = 0;  // microseconds from the last body's start to its presentation (fps_real)
     int32_t drawnFrames = 0;
     bool pacingOn = true; // the debugger link may switch pacing off
     // Frames until a window resize is applied; the window sets it, the frame counts it down.

@@ -46,11 +46,6 @@ bool StopAfterStage()
     return g_PendingRoomRequest != ROOM_REQUEST_NONE;
 }
 
-void Call(void (*hook)())
-{
-    if (hook != nullptr) hook();
-}
-
 void HandleResize()
 {
     if (!g_FrameClock.windowResized) return;
@@ -131,11 +126,11 @@ void DoStep()
     const ActiveFacts facts = BeginInstances();
 
     if (g_GeneralInfo.CurrentRuntime() && Run_Room != nullptr) Run_Room->UpdateLayers();
-    Call(services.sequencesBeginStep);
+    services.sequencesBeginStep();
     ProcessStepEvents(kBeginStep);
     if (StopAfterStage()) return;
 
-    Call(services.networkPoll);
+    services.networkPoll();
     if (StopAfterStage()) return;
 
     if (facts.anyTimeline) {
@@ -149,21 +144,21 @@ void DoStep()
     ProcessAlarms();
     if (StopAfterStage()) return;
 
-    Call(services.keyboardEvents);
+    services.keyboardEvents();
     if (StopAfterStage()) return;
 
     ProcessLegacyJoystickEvents();
     if (StopAfterStage()) return;
 
-    Call(services.mouseEvents);
+    services.mouseEvents();
     if (StopAfterStage()) return;
 
-    Call(services.layerEffectsStep);
-    Call(services.sequencesStep);
+    services.layerEffectsStep();
+    services.sequencesStep();
     ProcessStepEvents(kStep);
     if (StopAfterStage()) return;
 
-    Call(services.sequenceBroadcasts);
+    services.sequenceBroadcasts();
 
     MoveInstances(facts.anyPath);
     if (StopAfterStage()) return;
@@ -179,9 +174,9 @@ void DoStep()
         if (StopAfterStage()) return;
     }
 
-    Call(services.sequencesEndStep);
+    services.sequencesEndStep();
     ProcessStepEvents(kEndStep);
     if (StopAfterStage()) return;
 
-    Call(services.particlesUpdate);
+    services.particlesUpdate();
 }

@@ -5,6 +5,8 @@
 // change, restart, game end or quit is pending the step returns at once, so nothing of the old
 // room runs after the request; otherwise the step ends with every change queue empty.
 
+#include "core/Hook.h"
+
 void DoStep();
 
 // What the step calls in subsystems outside the world model, each where its stage comes; a
@@ -12,20 +14,22 @@ void DoStep();
 struct GameStepServices {
     // Sequences: the begin-step pass, the update and step pass, the broadcast messages (the
     // pending list emptied) and the end-step pass.
-    void (*sequencesBeginStep)() = nullptr;
-    void (*sequencesStep)() = nullptr;
-    void (*sequenceBroadcasts)() = nullptr;
-    void (*sequencesEndStep)() = nullptr;
+    Optional<void()> sequencesBeginStep;
+    Optional<void()> sequencesStep;
+    Optional<void()> sequenceBroadcasts;
+    Optional<void()> sequencesEndStep;
     // Network polling and the networking async events.
-    void (*networkPoll)() = nullptr;
+    Optional<void()> networkPoll;
     // Keyboard, key-press and key-release events; mouse and gesture events.
-    void (*keyboardEvents)() = nullptr;
-    void (*mouseEvents)() = nullptr;
+    Optional<void()> keyboardEvents;
+    Optional<void()> mouseEvents;
     // The layer effects' step.
-    void (*layerEffectsStep)() = nullptr;
+    Optional<void()> layerEffectsStep;
     // The physics world's step at speed steps per second; anyPath: some instance follows a path.
-    void (*physicsStep)(float speed, bool anyPath) = nullptr;
+    Optional<void(float speed, bool anyPath)> physicsStep;
     // Particle systems with automatic update.
-    void (*particlesUpdate)() = nullptr;
+    Optional<void()> particlesUpdate;
+
+    TWL_HOOK_FIELDS(sequencesBeginStep, sequencesStep, sequenceBroadcasts, sequencesEndStep, networkPoll, keyboardEvents, mouseEvents, layerEffectsStep, physicsStep, particlesUpdate)
 };
 GameStepServices& GameStep_Services();

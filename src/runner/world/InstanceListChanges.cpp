@@ -130,7 +130,7 @@ void Run_RemoveFromPendingLists(CInstance* instance)
 void Run_ProcessLayerQueue()
 {
     std::vector<CInstance*>& queued = All().depth.items;
-    void (*const moveToLayer)(CInstance*) = InstanceLists_Services().moveToDepthLayer;
+    void (*const moveToLayer)(CInstance*) = InstanceLists_Services().moveToDepthLayer.get();
     if (g_GeneralInfo.CurrentRuntime() && moveToLayer != nullptr) {
         for (CInstance* instance : queued) moveToLayer(instance);
     } else if (Run_Room != nullptr) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <vector>
+#include "core/Hook.h"
 
 class CInstance;
 
@@ -38,10 +39,12 @@ void ProcessInstanceListChanges();
 struct InstanceListServices {
     // With layers (major version 2 on): moves the instance to the layer of its depth. Null:
     // there are no layers, and the room's active list is re-sorted by depth as for older data.
-    void (*moveToDepthLayer)(CInstance* instance) = nullptr;
+    Optional<void(CInstance* instance)> moveToDepthLayer;
     // Removes a particle system's layer element.
-    void (*removeParticleSystemElement)(int32_t particleSystem) = nullptr;
+    Optional<void(int32_t particleSystem)> removeParticleSystemElement;
     // Updates the Ogg streams when they run on the main thread.
-    void (*updateOggStreams)() = nullptr;
+    Optional<void()> updateOggStreams;
+
+    TWL_HOOK_FIELDS(moveToDepthLayer, removeParticleSystemElement, updateOggStreams)
 };
 InstanceListServices& InstanceLists_Services();

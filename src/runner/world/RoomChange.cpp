@@ -27,6 +27,8 @@ bool g_InstanceLookupStale[2] = {false, false};
 
 namespace {
 
+bool s_gameRunning = false;
+
 constexpr int32_t kOtherGameStart = 2;
 constexpr int32_t kOtherGameEnd = 3;
 constexpr int32_t kOtherRoomStart = 4;
@@ -206,8 +208,14 @@ void Game_Start()
     DropCarried();
     if (g_PendingRoomRequest == ROOM_REQUEST_NONE || g_PendingRoomRequest == ROOM_REQUEST_RESTART)
         g_PendingRoomRequest = Room_GetFirstInOrder();
+    s_gameRunning = true;
     Room_Start(g_PendingRoomRequest, true);
     if (g_PendingRoomRequest >= 0) SwitchRoom(g_PendingRoomRequest);
+}
+
+bool Game_IsRunning()
+{
+    return s_gameRunning;
 }
 
 void Room_End(bool gameEnding)
@@ -290,6 +298,7 @@ void Room_Start(int32_t room, bool firstRoom)
 
 void Game_End()
 {
+    s_gameRunning = false;
     Room_End(true);
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     for (std::unique_ptr<CRoom>& slot : live) slot.reset();

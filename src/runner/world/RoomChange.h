@@ -17,6 +17,8 @@ bool ApplyPendingRoomRequest();
 void SwitchRoom(int32_t room);
 void Game_Start();
 void Game_End();
+// From the start of the first room to the game's end: dispose methods run only then.
+bool Game_IsRunning();
 void Room_Start(int32_t room, bool firstRoom);
 void Room_End(bool gameEnding);
 // Shutdown: the carried instances still listed are released.

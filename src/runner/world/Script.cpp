@@ -37,30 +37,6 @@ int32_t Reduce(int32_t index)
     return index >= FUNCTION_ID_FIRST_SCRIPT ? index - FUNCTION_ID_FIRST_SCRIPT : index;
 }
 
-void InstallHooks()
-{
-    ObjectModel_Hooks().scriptExists = [](int32_t index) { return Script_GetByIndex(index) != nullptr; };
-    ScriptTableHooks& hooks = Function_ScriptHooks();
-    hooks.count = Script_GetCount;
-    hooks.name = [](int32_t index) -> const char* {
-        const CScript* script = Script_GetByIndex(index);
-        return script ? script->m_name : nullptr;
-    };
-    hooks.function = [](int32_t index) -> CompiledFunction {
-        const CScript* script = Script_GetByIndex(index);
-        if (!script || !script->m_compiled) return nullptr;
-        return reinterpret_cast<CompiledFunction>(script->m_compiled->function);
-    };
-    hooks.isConstructor = [](int32_t index) {
-        const CScript* script = Script_GetByIndex(index);
-        return script && (script->m_codeIndex & CODE_INDEX_FLAG) != 0;
-    };
-    hooks.staticsHolder = [](int32_t index) -> PTObjectBase** {
-        CScript* script = Script_GetByIndex(index);
-        return script ? &script->m_statics : nullptr;
-    };
-    hooks.codeStaticsHolder = nullptr;
-}
 
 // Binds one script to its compiled entry (or, for bytecode, a code object). False with the
 // reason when it cannot be bound.
@@ -109,7 +85,6 @@ void Script_Init()
         g_ErrorConsole->Output("Script_Init called with Script_Main_number %d\n", int(s_table.scripts.size()));
     s_table.scripts.clear();
     s_table.names.clear();
-    InstallHooks();
 }
 
 bool SCPT_Load(DataReader& chunk)
@@ -243,4 +218,33 @@ bool Script_Perform(int32_t index, PTObjectBase* self, PTObjectBase* other, int 
 int32_t Script_GlobalCodeCount()
 {
     return int32_t(s_table.globalCodes.size());
+}
+
+bool Script_HasIndex(int32_t index)
+{
+    return Script_GetByIndex(index) != nullptr;
+}
+
+void Script_InstallTableHooks()
+{
+    ScriptTableHooks& hooks = Function_ScriptHooks();
+    hooks.count = Script_GetCount;
+    hooks.name = [](int32_t index) -> const char* {
+        const CScript* script = Script_GetByIndex(index);
+        return script ? script->m_name : nullptr;
+    };
+    hooks.function = [](int32_t index) -> CompiledFunction {
+        const CScript* script = Script_GetByIndex(index);
+        if (!script || !script->m_compiled) return nullptr;
+        return reinterpret_cast<CompiledFunction>(script->m_compiled->function);
+    };
+    hooks.isConstructor = [](int32_t index) {
+        const CScript* script = Script_GetByIndex(index);
+        return script && (script->m_codeIndex & CODE_INDEX_FLAG) != 0;
+    };
+    hooks.staticsHolder = [](int32_t index) -> PTObjectBase** {
+        CScript* script = Script_GetByIndex(index);
+        return script ? &script->m_statics : nullptr;
+    };
+    hooks.codeStaticsHolder = nullptr;
 }

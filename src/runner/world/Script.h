@@ -51,6 +51,9 @@ void Script_Free();
 
 int32_t Script_GetCount();
 CScript* Script_GetByIndex(int32_t index);
+bool Script_HasIndex(int32_t index);
+// Points the function table's script hooks at this table (the runner's wiring).
+void Script_InstallTableHooks();
 // The last script of that exact name, or -1.
 int32_t Script_FindByName(const char* name);
 // The script stored under the name or under "twl_Script_" and the name: its index + 100000, or -1.

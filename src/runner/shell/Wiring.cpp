@@ -1,0 +1,174 @@
+#include "runner/shell/Wiring.h"
+
+#include "core/Console.h"
+#include "core/ErrorReport.h"
+#include "core/FunctionTable.h"
+#include "core/GC.h"
+#include "core/InstanceProvider.h"
+#include "core/Members.h"
+#include "core/ObjectBase.h"
+#include "core/VariableAccess.h"
+#include "gfx/GraphicsDevice.h"
+#include "layer/Camera.h"
+#include "layer/CameraManager.h"
+#include "lib/BufferDevice.h"
+#include "lib/DsTable.h"
+#include "platform/Clock.h"
+#include "runner/builtins/GameSave.h"
+#include "runner/data/Code.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/shell/GameWindow.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/shell/Startup.h"
+#include "runner/shell/WindowServices.h"
+#include "runner/world/Animation.h"
+#include "runner/world/AsyncLoad.h"
+#include "runner/world/Cameras.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/world/GameStep.h"
+#include "runner/world/InstanceListChanges.h"
+#include "runner/world/InstanceWorld.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomChange.h"
+#include "runner/world/RoomList.h"
+#include "runner/world/RoomRequest.h"
+#include "runner/world/Script.h"
+#include "runner/world/ScriptContext.h"
+#include "runner/world/Timeline.h"
+#include "script/CodeTable.h"
+
+namespace {
+
+void RequestQuit()
+{
+    g_PendingRoomRequest = ROOM_REQUEST_QUIT;
+    PostQuitMessageToWindow();
+}
+
+// A camera's matrix, brought up to date first; null without a camera.
+template <void (CCamera::*get)(float*) const>
+const float* CameraMatrix(int32_t cameraId)
+{
+    static float matrix[16];
+    CCamera* camera = CameraManager_Get().GetCamera(cameraId);
+    if (camera == nullptr) return nullptr;
+    camera->Update();
+    (camera->*get)(matrix);
+    return matrix;
+}
+
+void WireCore()
+{
+    Members_InstallHooks(); // the object model's own member protocol
+    ObjectModel_Hooks().gameRunning = Game_IsRunning;
+    ObjectModel_Hooks().scriptExists = Script_HasIndex;
+
+    GCRootHooks& roots = GC_RootHooks();
+    roots.roomCurrent = [] { return Run_Room != nullptr; };
+    roots.scriptContextObject = ScriptContext_Get;
+    roots.releaseRunnerRoots = Members_ReleaseRoots;
+
+    InstanceWorld_Install();
+    Script_InstallTableHooks();
+    Code_SetLinkFiller(CompiledCode_FillLink);
+
+    ErrorReportHooks& report = ErrorReport_Hooks();
+    report.requestQuit = RequestQuit;
+    report.currentEvent = [] { return ReportEvent{g_EventType, g_EventNumber, g_EventObject}; };
+    report.objectName = Object_GetName;
+    report.timelineName = TimeLine_GetName;
+    report.currentRoomName = [] { return Room_GetName(Run_RoomIndex); };
+
+    DsTable_Hooks().resetAsyncLoad = [] { g_AsyncLoad = -1; };
+}
+
+void WireShell()
+{
+    Clock_SetMessagePump(ProcessMessages);
+    GR_Services().processDeferredDeletes = ProcessDeferredDeletes;
+    GR_Services().pumpMessages = ProcessMessages;
+
+    StartupServices& startup = Startup_Services();
+    startup.gameStart = Game_Start;
+    startup.gameEnd = Game_End;
+
+    FrameServices& frame = MainLoop_Services();
+    frame.applyQueuedLoad = [] { GameSave_ApplyPendingLoad(); };
+    frame.applyPendingRoomRequest = ApplyPendingRoomRequest;
+    frame.roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
+
+    // The window's coordinate conversions read the current room, its views and their cameras.
+    WindowRoomServices& window = WindowServices_Room();
+    window.roomSize = [](int* width, int* height) {
+        if (Run_Room == nullptr) return false;
+        *width = Run_Room->m_width;
+        *height = Run_Room->m_height;
+        return true;
+    };
+    window.viewDrawsToScreen = [](int slot) {
+        if (Run_Room == nullptr || slot < 0 || size_t(slot) >= Run_Room->m_views.size()) return false;
+        const RoomView& view = Run_Room->m_views[size_t(slot)];
+        return view.visible && view.surfaceId == -1;
+    };
+    window.camerasInUse = [] { return g_GeneralInfo.CurrentRuntime(); };
+}
+
+void WireSubsystems()
+{
+    CameraServices& cameras = World_Cameras();
+    cameras.inverseViewProjection = CameraMatrix<&CCamera::GetInverseViewProjection>;
+    cameras.viewProjection = CameraMatrix<&CCamera::GetViewProjection>;
+}
+
+// Collects the empty Required fields of one table.
+template <typename Table>
+void Check(const char* tableName, const Table& table, std::vector<std::string>* missing)
+{
+    size_t listed = 0;
+    table.ForEachHook([&](const HookField& field) {
+        ++listed;
+        if (field.use == HookUse::Required && !field.filled) missing->push_back(std::string(tableName) + "." + field.name);
+    });
+    // Every field is one function pointer: a table bigger than its list has a field the list forgot.
+    if (listed * sizeof(void (*)()) != sizeof(Table)) missing->push_back(std::string(tableName) + " (field list incomplete)");
+}
+
+} // namespace
+
+void Wiring_Install()
+{
+    WireCore();
+    WireShell();
+    WireSubsystems();
+}
+
+std::vector<std::string> Wiring_MissingRequired()
+{
+    std::vector<std::string> missing;
+    Check("ScriptTableHooks", Function_ScriptHooks(), &missing);
+    Check("ExtensionTableHooks", Function_ExtensionHooks(), &missing);
+    Check("GCRootHooks", GC_RootHooks(), &missing);
+    Check("InstanceHooks", Members_InstanceHooks(), &missing);
+    Check("ObjectModelHooks", ObjectModel_Hooks(), &missing);
+    Check("VariableAccessHooks", VariableAccess_Hooks(), &missing);
+    Check("GraphicsServices", GR_Services(), &missing);
+    Check("BufferDeviceHooks", Buffer_DeviceHooks(), &missing);
+    Check("DsTableHooks", DsTable_Hooks(), &missing);
+    Check("ErrorReportHooks", ErrorReport_Hooks(), &missing);
+    Check("AnimationSequenceServices", Animation_SequenceServices(), &missing);
+    Check("GameStepServices", GameStep_Services(), &missing);
+    Check("WindowInputHandlers", GameWindow_InputHandlers(), &missing);
+    Check("InstanceListServices", InstanceLists_Services(), &missing);
+    Check("FrameServices", MainLoop_Services(), &missing);
+    Check("StartupServices", Startup_Services(), &missing);
+    Check("WindowRoomServices", WindowServices_Room(), &missing);
+    Check("CameraServices", World_Cameras(), &missing);
+    return missing;
+}
+
+void Wiring_ReportMissing()
+{
+    for (const std::string& field : Wiring_MissingRequired())
+        g_ErrorConsole->Output("Hook left empty by the wiring: %s\n", field.c_str());
+}

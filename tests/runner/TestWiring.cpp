@@ -1,0 +1,25 @@
+// Every runner test starts from the runner program's own wiring, put back before each test, so a
+// test overrides only the hooks it fakes and nothing it forgot to wire passes unnoticed.
+
+#include <gtest/gtest.h>
+
+#include "runner/shell/Wiring.h"
+
+namespace {
+
+class WiringListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { Wiring_Install(); }
+};
+
+class WiringEnvironment : public testing::Environment {
+    void SetUp() override { testing::UnitTest::GetInstance()->listeners().Append(new WiringListener); }
+};
+
+[[maybe_unused]] testing::Environment* const s_wiring = testing::AddGlobalTestEnvironment(new WiringEnvironment);
+
+TEST(Wiring, TheRunnersWiringLeavesNoRequiredHookEmpty)
+{
+    for (const std::string& field : Wiring_MissingRequired()) ADD_FAILURE() << "empty after the wiring: " << field;
+}
+
+} // namespace
