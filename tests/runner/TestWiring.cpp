@@ -1,14 +1,20 @@
-// Every runner test starts from the runner program's own wiring, put back before each test, so a
-// test overrides only the hooks it fakes and nothing it forgot to wire passes unnoticed.
+// Every runner test starts from a clean runtime (the one reset the shutdown uses) and from the
+// runner program's own wiring, put back before each test, so a test overrides only the hooks it
+// fakes and nothing it forgot to wire or clear passes unnoticed.
 
 #include <gtest/gtest.h>
 
+#include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
 
 namespace {
 
 class WiringListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { Wiring_Install(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        Runtime_Reset();
+        Wiring_Install();
+    }
 };
 
 class WiringEnvironment : public testing::Environment {

@@ -68,6 +68,7 @@
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
+#include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Splash.h"
 #include "runner/world/Timeline.h"
 #include "runner/shell/WindowServices.h"
@@ -367,17 +368,13 @@ void Runner_EndSession()
 
 void Runner_Shutdown()
 {
-    Builtins_Free();
-    Runner_ResetReleaseMode();
-    FreeGameData();
-    Profiler_Get().Free();
+    Runtime_FreeRun();
     GR_Shutdown();
     GameWindow_Destroy();
     ImageDecodeJob_SetPool(nullptr);
     if (s_jobs) s_jobs->Shutdown();
     s_jobs.reset();
-    GCThread_Stop();
-    GCCollect();
+    Runtime_FreeCollected();
 }
 
 void Runner_Relaunch()
@@ -393,10 +390,7 @@ void Runner_Relaunch()
 
 void Runner_FreeGlobals()
 {
-    Session_ForgetDataFileDirectory();
-    g_GeneralInfo = GeneralInfo{};
-    Graphics_WindowInit();
-    MainLoop_Reset();
+    Runtime_ResetGlobals();
 }
 
 namespace {
