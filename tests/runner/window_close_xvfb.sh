@@ -1,7 +1,8 @@
 #!/bin/sh
 # The runner on a real X server: it opens a 640 x 360 window for the fixture game, runs frames,
 # and closing the window (WM_DELETE_WINDOW, as the close button sends) ends it with code 0.
-# Also checks that a headless run logs the start-up steps in their order.
+# Also checks that a headless run logs the start-up steps in their order and that its wiring left
+# no required hook empty.
 # usage: window_close_xvfb.sh <runner> <pack> <code.manifest> <fixture folder>   (under xvfb-run)
 set -eu
 runner=$1 pack=$2 manifest=$3 fixture=$4
@@ -11,7 +12,11 @@ trap 'rm -rf "$work"' EXIT
 "$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
 
 # Headless: the start-up steps in order, then the shutdown.
-"$runner" -headless -game "$work/game.dat" -debugoutput "$work/headless.log" >/dev/null
+"$runner" -headless -game "$work/game.dat" -debugoutput "$work/headless.log" >"$work/headless.out"
+# A test build reports every required hook the wiring left empty; the runner must leave none.
+if grep "Hook left empty" "$work/headless.out"; then
+    exit 1
+fi
 expected="Create Error Form|Pelto Games Runner|RunnerLoadGame:|Get Resolution|Create Window|IO Init|Process Messages|Splash!|Start Frame|Part Create Textures|Debug Init Remote Interface|VM Init|Create Load Form|Do The Work|LoadGameData\(\)|PrepareGame\(\)|Run_Start|Unsetting previous scheduler resolution"
 got=$(grep -oE "$expected" "$work/headless.log" | uniq | paste -sd'|')
 if [ "$got" != "$(echo "$expected" | sed 's/\\//g')" ]; then
