@@ -428,7 +428,9 @@ TEST(BufferHalf, ConversionVectors)
     EXPECT_EQ(Buffer_HalfToFloat(0xFC00), -std::numeric_limits<float>::infinity());
     for (uint32_t h = 0; h < 0x10000; ++h) {
         float f = Buffer_HalfToFloat(uint16_t(h));
-        if (!std::isnan(f)) ASSERT_EQ(Buffer_DoubleToHalf(f), h) << h;
+        if (!std::isnan(f)) {
+            ASSERT_EQ(Buffer_DoubleToHalf(f), h) << h;
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +61,21 @@ int RankOf(const std::map<std::string, int>& ranks, const std::string& path)
     return rank;
 }
 
+// The path of a line's quoted include ("#include \"x/y.h\"", spaces allowed around '#').
+bool QuotedInclude(const std::string& line, std::string* path)
+{
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return false;
+    const size_t open = line.find_first_not_of(" \t", at + 7);
+    if (open == std::string::npos || line[open] != '"') return false;
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) return false;
+    *path = line.substr(open + 1, close - open - 1);
+    return true;
+}
+
 struct Violation {
     std::string file;
     std::string include;
@@ -69,7 +83,6 @@ struct Violation {
 
 std::vector<Violation> UpwardIncludes(const std::map<std::string, int>& ranks, std::vector<std::string>* unplaced)
 {
-    static const std::regex kInclude(R"re(^\s*#\s*include\s+"([^"]+)")re");
     std::vector<Violation> found;
     const fs::path src = kRoot / "src";
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -84,10 +97,9 @@ std::vector<Violation> UpwardIncludes(const std::map<std::string, int>& ranks, s
         }
         std::istringstream text(ReadFile(entry.path()));
         std::string line;
-        std::smatch match;
         while (std::getline(text, line)) {
-            if (!std::regex_search(line, match, kInclude)) continue;
-            const std::string target = match[1];
+            std::string target;
+            if (!QuotedInclude(line, &target)) continue;
             const int targetRank = RankOf(ranks, target);
             if (targetRank > fileRank) found.push_back({file, target});
         }

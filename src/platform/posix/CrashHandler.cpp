@@ -66,7 +66,11 @@ void BuildPath()
 {
     const size_t length = std::strlen(s_directory);
     const bool separated = length == 0 || s_directory[length - 1] == '/' || s_directory[length - 1] == '\\';
-    std::snprintf(s_path, sizeof s_path, "%s%s%s.txt", length == 0 ? "./" : s_directory, separated ? "" : "/", s_name);
+    const int written =
+        std::snprintf(s_path, sizeof s_path, "%s%s%s.txt", length == 0 ? "./" : s_directory, separated ? "" : "/", s_name);
+    // A directory too long for the path would cut the file name off: the crash file then goes to
+    // the working directory rather than to a truncated name.
+    if (written < 0 || size_t(written) >= sizeof s_path) std::snprintf(s_path, sizeof s_path, "./%s.txt", s_name);
 }
 
 void OnFatalSignal(int signal)
