@@ -432,6 +432,10 @@ void ReadDescription(const json& root, PackGame& input)
             ReadRoom(item, at, i, input.objects.size(), input);
         });
     });
+    // The game plays its rooms in the order they are listed; without an order no room would
+    // ever start.
+    for (size_t i = 0; i < input.rooms.size(); ++i)
+        if (input.rooms[i].present) general.roomOrder.push_back(uint32_t(i));
 }
 
 } // namespace

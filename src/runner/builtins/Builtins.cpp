@@ -1,18 +1,62 @@
 #include "runner/builtins/Builtins.h"
 
+#include <string>
+
+#include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
-#include "runner/builtins/GameSave.h"
+#include "lib/BufferBuiltins.h"
+#include "lib/DsTable.h"
+#include "lib/JsonBuiltins.h"
+#include "lib/MathBuiltins.h"
+#include "lib/VariableBuiltins.h"
+#include "lib/ZipBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/InstanceVariables.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/TimeSource.h"
 #include "runner/world/Timeline.h"
-#include "lib/ZipBuiltins.h"
 
 namespace {
 
 bool s_registered = false;
+
+// A group's routines in their order; empty where the group's subsystem is not built yet.
+struct BuiltinGroup {
+    const char* label;
+    void (*routines[3])();
+};
+
+// Function ids are positions in the table and data files name built-ins by id, so this order is
+// fixed. A group that arrives later takes its place here and moves the ids of the groups after
+// it.
+const BuiltinGroup kGroups[] = {
+    {"HighScore..", {}},
+    {"Game..", {RegisterRoomFunctions}},
+    {"Math..", {RegisterMathFunctions}},
+    {"Graphic..", {}},
+    {"Action..", {}},
+    // The file built-ins' routine registers the JSON built-ins and zip_unzip last among its own.
+    {"File..", {RegisterJsonFunctions, RegisterZipFunctions}},
+    // The asset built-ins register the timelines' before the rooms'.
+    {"Resource..", {RegisterTimelineFunctions, RegisterRoomResourceFunctions}},
+    {"Interaction..", {}},
+    {"3D..", {}},
+    {"Particle..", {}},
+    // The miscellaneous routine registers the variable built-ins after alarm_get.
+    {"Misc..", {VariableBuiltins_Register}},
+    {"Time..", {RegisterTimeSourceFunctions}},
+    {"DS..", {RegisterDsFunctions}},
+    {"Sound..", {}},
+    {"Physics..", {}},
+    {"Gamepad..", {}},
+    {"Buffers..", {RegisterBufferFunctions}},
+    {"Networking..", {}},
+    {"Shaders..", {}},
+    // The platform routine registers the struct and exception operators last.
+    {"Pelto..", {RegisterStructFunctions}},
+    {"Multiplayer..", {}},
+};
 
 } // namespace
 
@@ -20,15 +64,21 @@ void RegisterAllFunctions()
 {
     if (s_registered) return;
     s_registered = true;
-    // The groups of the other subsystems join here as they arrive.
-    RegisterStructFunctions();
+    // The built-in variables come before the functions, as early initialisation would register
+    // them; their ids follow this order (instance variables first).
     InstanceVariables_Register();
-    RegisterRoomFunctions();
     GlobalVariables_Register();
-    RegisterGameSaveFunctions();
-    RegisterTimelineFunctions();
-    RegisterTimeSourceFunctions();
-    RegisterZipFunctions();
+    for (const BuiltinGroup& group : kGroups) {
+        g_RunnerLogConsole->Output("%s", group.label);
+        for (void (*routine)() : group.routines)
+            if (routine != nullptr) routine();
+    }
+    g_RunnerLogConsole->Output("Fini\n");
+#ifdef RUNNER_TEST_BUILD
+    // A name registered twice keeps only its first entry reachable by name; test builds say so.
+    for (const std::string& name : Function_CheckTables())
+        g_ErrorConsole->Output("Built-in function registered twice: %s\n", name.c_str());
+#endif
 }
 
 void Builtins_Free()

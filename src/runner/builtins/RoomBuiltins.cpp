@@ -1,5 +1,7 @@
 #include "runner/builtins/RoomBuiltins.h"
 
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "core/ArgumentGetters.h"
@@ -10,6 +12,7 @@
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
 #include "platform/Clock.h"
+#include "runner/builtins/GameSave.h"
 #include "runner/data/Code.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomList.h"
@@ -245,7 +248,10 @@ void F_RoomSetCamera(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     if (RoomView* view = ViewArg(args)) view->cameraId = PTGetInt32(args, 2);
 }
 
-const BuiltinFunctionRow kRoomFunctions[] = {
+// The game's own rows come first (the saved-game built-ins register between the game's end and
+// restart and the scheduler's), then the rows of the room table's queries and changes, which
+// belong to the asset built-ins' group.
+constexpr BuiltinFunctionRow kRoomFunctions[] = {
     {"room_goto", F_RoomGoto, 1, 0},
     {"room_goto_next", F_RoomGotoNext, 0, 0},
     {"room_goto_previous", F_RoomGotoPrevious, 0, 0},
@@ -278,6 +284,10 @@ const BuiltinFunctionRow kRoomFunctions[] = {
     {"room_get_camera", F_RoomGetCamera, 2, 0},
     {"room_set_camera", F_RoomSetCamera, 3, 0},
 };
+constexpr size_t kBeforeGameSave = 8;
+constexpr size_t kGameRows = 13;
+static_assert(std::string_view(kRoomFunctions[kBeforeGameSave - 1].name) == "game_restart");
+static_assert(std::string_view(kRoomFunctions[kGameRows - 1].name) == "transition_exists");
 
 } // namespace
 
@@ -370,5 +380,12 @@ void RoomBuiltins_Reset()
 
 void RegisterRoomFunctions()
 {
-    Function_AddTable(kRoomFunctions);
+    Function_AddTable(kRoomFunctions, kBeforeGameSave);
+    RegisterGameSaveFunctions();
+    Function_AddTable(kRoomFunctions + kBeforeGameSave, kGameRows - kBeforeGameSave);
+}
+
+void RegisterRoomResourceFunctions()
+{
+    Function_AddTable(kRoomFunctions + kGameRows, std::size(kRoomFunctions) - kGameRows);
 }

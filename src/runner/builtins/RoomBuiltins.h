@@ -22,4 +22,8 @@ void GameEnd_SetCodeList(const int32_t* codeIndices, int32_t count);
 const std::vector<int32_t>& GameEnd_CodeList();
 void RoomBuiltins_Reset();
 
+// The game's room, end, restart, saved-game and scheduler built-ins, in their fixed order.
 void RegisterRoomFunctions();
+// The room table's queries and changes (room_exists .. room_set_camera), registered with the
+// asset built-ins.
+void RegisterRoomResourceFunctions();

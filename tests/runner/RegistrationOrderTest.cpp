@@ -1,0 +1,153 @@
+// The start-up registration of every built-in group: the names in function-id order against the
+// list in fixtures/registration_order.txt, the group labels on the runner log, no name twice,
+// and one registration per pass.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/BuiltinVariables.h"
+#include "core/Console.h"
+#include "core/FunctionTable.h"
+#include "runner/builtins/Builtins.h"
+
+namespace {
+
+struct ExpectedName {
+    std::string name;
+    std::string group;
+};
+
+struct ExpectedTable {
+    std::vector<ExpectedName> names;
+    std::vector<std::string> labels;
+};
+
+// A comment line whose text ends in ".." is a group's label; other comment lines are notes.
+ExpectedTable ReadFixture()
+{
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures/registration_order.txt";
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    ExpectedTable table;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty()) continue;
+        if (line[0] != '#') {
+            table.names.push_back({line, table.labels.empty() ? "" : table.labels.back()});
+            continue;
+        }
+        const std::string text = line.substr(line.find_first_not_of("# "));
+        if (text.size() > 2 && text.ends_with("..")) table.labels.push_back(text);
+    }
+    return table;
+}
+
+std::vector<std::string> RegisteredNames()
+{
+    std::vector<std::string> names;
+    for (int32_t id = 0; id < Function_Count(); ++id) {
+        FunctionEntry* entry = nullptr;
+        if (Code_Function_GetEntry(id, &entry)) names.emplace_back(Function_EntryName(entry));
+    }
+    return names;
+}
+
+// Empty when the lists agree; otherwise the first place where they part.
+std::string FirstDifference(const std::vector<ExpectedName>& expected, const std::vector<std::string>& registered)
+{
+    for (size_t id = 0; id < std::max(expected.size(), registered.size()); ++id) {
+        const std::string want = id < expected.size() ? expected[id].name : "(nothing)";
+        const std::string got = id < registered.size() ? registered[id] : "(nothing)";
+        if (want == got) continue;
+        std::string text = "function id " + std::to_string(id) + ": expected " + want;
+        if (id < expected.size()) text += " (group " + expected[id].group + ")";
+        return text + ", registered " + got;
+    }
+    return "";
+}
+
+class RegistrationOrder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Builtins_Free();
+        BuiltinVariables_Free();
+    }
+    void TearDown() override
+    {
+        Builtins_Free();
+        BuiltinVariables_Free();
+    }
+
+    TErrStreamConsole m_log;
+    TErrStreamConsole m_errors;
+    ConsoleRedirect m_logRedirect{g_RunnerLogConsole, &m_log};
+    ConsoleRedirect m_errorRedirect{g_ErrorConsole, &m_errors};
+};
+
+TEST_F(RegistrationOrder, EveryBuiltGroupRegistersItsNamesInTheFixedOrder)
+{
+    const ExpectedTable expected = ReadFixture();
+    ASSERT_FALSE(expected.names.empty());
+    RegisterAllFunctions();
+    const std::vector<std::string> registered = RegisteredNames();
+    EXPECT_EQ(FirstDifference(expected.names, registered), "");
+    EXPECT_EQ(registered.size(), expected.names.size());
+}
+
+TEST_F(RegistrationOrder, EachGroupsLabelGoesToTheRunnerLogBeforeItThenFini)
+{
+    const ExpectedTable expected = ReadFixture();
+    ASSERT_EQ(expected.labels.size(), 21u);
+    std::string log;
+    for (const std::string& label : expected.labels) log += label;
+    RegisterAllFunctions();
+    EXPECT_EQ(m_log.GetText(), log + "Fini\n");
+}
+
+TEST_F(RegistrationOrder, NoNameIsRegisteredTwice)
+{
+    RegisterAllFunctions();
+    EXPECT_EQ(Function_CheckTables(), std::vector<std::string>{});
+    EXPECT_EQ(m_errors.GetText(), "");
+}
+
+#ifdef RUNNER_TEST_BUILD
+TEST_F(RegistrationOrder, ANameRegisteredTwiceIsReportedInTestBuilds)
+{
+    Function_Add("string_length", nullptr, 1, 0);
+    RegisterAllFunctions();
+    EXPECT_EQ(m_errors.GetText(), "Built-in function registered twice: string_length\n");
+}
+#endif
+
+TEST_F(RegistrationOrder, OnePassRegistersOnceAndAfterTheFreeAgainTheSame)
+{
+    RegisterAllFunctions();
+    const std::vector<std::string> first = RegisteredNames();
+    const int32_t variables = BuiltinVariable_Count();
+    const int32_t instanceVariables = BuiltinVariable_InstanceCount();
+    ASSERT_GT(instanceVariables, 0);
+    ASSERT_GT(variables, instanceVariables);
+
+    RegisterAllFunctions();
+    EXPECT_EQ(RegisteredNames(), first);
+    EXPECT_EQ(BuiltinVariable_Count(), variables);
+
+    Builtins_Free();
+    EXPECT_EQ(Function_Count(), 0);
+    BuiltinVariables_Free();
+    m_log.Clear();
+    RegisterAllFunctions();
+    EXPECT_EQ(RegisteredNames(), first);
+    EXPECT_EQ(BuiltinVariable_InstanceCount(), instanceVariables);
+    EXPECT_EQ(BuiltinVariable_Count(), variables);
+    EXPECT_TRUE(m_log.GetText().ends_with("Fini\n"));
+}
+
+} // namespace
