@@ -6,16 +6,13 @@
 #include "gfx/GraphicsDevice.h"
 
 #include "core/Console.h"
-#include "gfx/BuiltinShaders.h"
 #include "gfx/CheckHR.h"
 #include "gfx/DebugOverlay.h"
+#include "gfx/DeviceObjects.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
 #include "gfx/MatrixStore.h"
-#include "gfx/NativeShader.h"
 #include "gfx/RenderState.h"
-#include "gfx/RenderTarget.h"
-#include "gfx/StateObjects.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
@@ -56,6 +53,23 @@ void ReleaseSwapChain()
     g_SwapChain = nullptr;
 }
 
+// The swap chain and the device go, and every object made on the device is released or
+// forgotten: the part shutdown and reset share.
+void ReleaseDevice()
+{
+    ReleaseSwapChain();
+    if (GR_D3D_Context && GR_D3D_Device) {
+        UnbindTargets();
+        GR_D3D_Context->Flush();
+        Surface_FreeAll();
+        GR_D3D_Context = nullptr;
+        GR_D3D_Device = nullptr;
+        s_device.reset();
+    }
+    GR_DeviceObjects_ReleaseAll();
+    g_GraphicsDevice.deviceReady = false;
+}
+
 // The tail both set-up paths share: a view of the new back buffer, bound, with a viewport over
 // it, cleared to opaque black.
 void FinishSwapChainSetup()
@@ -75,7 +89,7 @@ void FinishSwapChainSetup()
     g.pendingWidth = g.pendingHeight = -1;
 }
 
-void CreateSwapChain(CWindow* window, int width, int height, uint32_t flags)
+void CreateSwapChain(IWindow* window, int width, int height, uint32_t flags)
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
     g.window = window;
@@ -121,7 +135,7 @@ void CreateSwapChain(CWindow* window, int width, int height, uint32_t flags)
     if (g_SwapChain) FinishSwapChainSetup();
 }
 
-void ResizeSwapChain(CWindow* window, int width, int height, uint32_t flags)
+void ResizeSwapChain(IWindow* window, int width, int height, uint32_t flags)
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
     g.window = window;
@@ -180,7 +194,7 @@ GraphicsServices& GR_Services()
     return s_services;
 }
 
-bool GR_D3D_Init(CWindow* window, int width, int height, uint32_t displayFlags)
+bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t displayFlags)
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
     if (window && (g.windowWidth <= 0 || g.windowHeight <= 0)) {
@@ -212,7 +226,7 @@ bool GR_D3D_Init(CWindow* window, int width, int height, uint32_t displayFlags)
     return ok;
 }
 
-bool GR_D3D_InitDisplay(CWindow* window, int width, int height, uint32_t displayFlags)
+bool GR_D3D_InitDisplay(IWindow* window, int width, int height, uint32_t displayFlags)
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
     g.window = window;
@@ -231,11 +245,7 @@ bool GR_D3D_InitDisplay(CWindow* window, int width, int height, uint32_t display
     if (!GR_D3D_CreateDevice()) return false;
     GR_D3D_SetupSwapChain(window, width, height, displayFlags);
     GR_D3D_SetMaxTextureSize();
-    GR_D3D_CreateScreenTargets();
-    GR_VB_CreateBuiltinShaders();
-    Shader_RecreateAllGPU();
-
-    g_DeviceDirty = kDirtyAll;
+    GR_DeviceObjects_RecreateAll();
     g.deviceReady = true;
     g.textureInterpolation = (displayFlags & kDisplayInterpolate) != 0;
     g.keepAspect = (displayFlags & kDisplayKeepAspect) != 0;
@@ -267,9 +277,10 @@ bool GR_D3D_CreateDevice()
     GpuResult result = kGpuErrorFail;
     GpuDriverType used = GpuDriverType::Hardware;
     for (GpuDriverType driver : kDrivers) {
-        result = Gpu_CreateDevice(g.window, driver, kLevels, 7, &s_device, &g.featureLevel);
+        result = Gpu_CreateDevice(g.backEnd, g.window, driver, kLevels, 7, &s_device, &g.featureLevel);
         // A runtime that does not know 11_1 refuses the whole list; ask again without it.
-        if (result == kGpuErrorInvalidArg) result = Gpu_CreateDevice(g.window, driver, kLevels + 1, 6, &s_device, &g.featureLevel);
+        if (result == kGpuErrorInvalidArg)
+            result = Gpu_CreateDevice(g.backEnd, g.window, driver, kLevels + 1, 6, &s_device, &g.featureLevel);
         used = driver;
         if (!Gpu_Failed(result)) break;
     }
@@ -282,7 +293,7 @@ bool GR_D3D_CreateDevice()
     return true;
 }
 
-void GR_D3D_SetupSwapChain(CWindow* window, int width, int height, uint32_t displayFlags)
+void GR_D3D_SetupSwapChain(IWindow* window, int width, int height, uint32_t displayFlags)
 {
     if (!GR_D3D_Device) return;
     if (!g_SwapChain) {
@@ -309,52 +320,18 @@ void GR_Shutdown()
 
 void GR_D3D_Shutdown()
 {
-    GR_D3D_FreeScreenTargets();
-    GR_VB_ReleaseAll();
-    GR_D3D_ReleaseStateObjects();
+    GR_DeviceObjects_ReleaseBeforeDevice();
     DebugOverlay_Free();
-    ReleaseSwapChain();
-    if (GR_D3D_Context && GR_D3D_Device) {
-        UnbindTargets();
-        GR_D3D_Context->Flush();
-        Surface_FreeAll();
-        GR_D3D_Context = nullptr;
-        GR_D3D_Device = nullptr;
-        s_device.reset();
-    }
-    GR_D3D_FreeScreenTargets();
-    GR_VB_ReleaseAll();
-    Shader_ReleaseAllGPU();
-    if (s_services.textureFlushAll) s_services.textureFlushAll(true);
-    GR_D3D_ReleaseStateObjects();
-    g_GraphicsDevice.deviceReady = false;
+    ReleaseDevice();
 }
 
 void GR_D3D_ResetDevice()
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
-    ReleaseSwapChain();
-    if (GR_D3D_Context && GR_D3D_Device) {
-        UnbindTargets();
-        GR_D3D_Context->Flush();
-        Surface_FreeAll();
-        GR_D3D_Context = nullptr;
-        GR_D3D_Device = nullptr;
-        s_device.reset();
-    }
-    GR_D3D_FreeScreenTargets();
-    GR_VB_ReleaseAll();
-    Shader_ReleaseAllGPU();
-    if (s_services.textureFlushAll) s_services.textureFlushAll(true);
-    GR_D3D_ReleaseStateObjects();
-    g.deviceReady = false;
-
+    ReleaseDevice();
     if (!GR_D3D_CreateDevice()) return;
     GR_D3D_SetupSwapChain(g.window, g.backBufferWidth, g.backBufferHeight, g.displayFlags);
-    GR_D3D_CreateScreenTargets();
-    GR_VB_CreateBuiltinShaders();
-    Shader_RecreateAllGPU();
-    g_DeviceDirty = kDirtyAll;
+    GR_DeviceObjects_RecreateAll();
     g.deviceReady = true;
 }
 

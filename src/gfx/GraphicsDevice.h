@@ -4,14 +4,15 @@
 //
 // Before GR_D3D_Init no device exists and every operation that needs one does nothing. The
 // device may be lost and rebuilt in place (GR_D3D_ResetDevice); objects made before that carry
-// an older device generation and are made again on their next use.
+// an older device generation and are made again on their next use. What shutdown and reset
+// release, and start-up and reset make again, is the table of DeviceObjects, in its order.
 
 #include "platform/Gpu.h"
 
 #include <cstdint>
 #include "core/Hook.h"
 
-class CWindow;
+class IWindow;
 struct Texture;
 
 // Display flags of the data file that the graphics device reads.
@@ -26,8 +27,11 @@ extern IGpuContext* GR_D3D_Context;
 extern IGpuSwapChain* g_SwapChain;
 
 struct GraphicsDeviceState {
+    // The device back end start-up asks for by name ("gl", "record", "null"); null for the
+    // first of the table, GL. The null one draws nothing and needs no window.
+    const char* backEnd = nullptr;
     GpuFeatureLevel featureLevel = 0;
-    CWindow* window = nullptr;
+    IWindow* window = nullptr;
     uint32_t displayFlags = 0;
     GpuAdapterDesc adapterDesc;
     // Raised by every device rebuild; GPU objects remember the one they were made under.
@@ -89,10 +93,10 @@ struct GraphicsServices {
 };
 GraphicsServices& GR_Services();
 
-bool GR_D3D_Init(CWindow* window, int width, int height, uint32_t displayFlags);
-bool GR_D3D_InitDisplay(CWindow* window, int width, int height, uint32_t displayFlags);
+bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t displayFlags);
+bool GR_D3D_InitDisplay(IWindow* window, int width, int height, uint32_t displayFlags);
 bool GR_D3D_CreateDevice();
-void GR_D3D_SetupSwapChain(CWindow* window, int width, int height, uint32_t displayFlags);
+void GR_D3D_SetupSwapChain(IWindow* window, int width, int height, uint32_t displayFlags);
 void GR_Shutdown();
 void GR_D3D_Shutdown();
 void GR_Draw_ResetState();

@@ -140,18 +140,37 @@ public:
     virtual void Release(GpuSamplerStateHandle handle) = 0;
 };
 
-// Makes a device on the window's display at the first of the feature levels it supports. The
-// window owns the display connection and must outlive the device; the device owns its GL
-// context. Fails with a message to the log handler when OpenGL 3.3 core, ARB_clip_control or
+// Device creation by one back end. The GL back end needs the window, which owns the display
+// connection and must outlive the device; the others take a null window too.
+using GpuCreateDevice = GpuResult (*)(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
+                                      uint32_t levelCount, std::unique_ptr<IGpuDevice>* device,
+                                      GpuFeatureLevel* chosenLevel);
+
+struct GpuBackEnd {
+    const char* name;
+    GpuCreateDevice create;
+};
+
+// The back ends by name: "gl" (the default, first), "record" (the null device with every call
+// logged to Gpu_Recording, for exact tests without GL) and "null" (accepts everything and draws
+// nothing: headless runs and servers).
+const GpuBackEnd* Gpu_BackEnds(uint32_t* count);
+// The named back end; the first for a null or empty name, the null one (with a message to the
+// log handler) for a name the table lacks.
+const GpuBackEnd& Gpu_FindBackEnd(const char* name);
+
+// Makes a device with the named back end at the first of the feature levels it supports (all
+// levels when none are given). The GL back end makes and owns a GL context on the window and
+// fails with a message to the log handler when OpenGL 3.3 core, ARB_clip_control or
 // ARB_shading_language_420pack is missing.
-GpuResult Gpu_CreateDevice(CWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
+GpuResult Gpu_CreateDevice(const char* backEnd, IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
                            uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel);
 
 // Fault injection for tests; every field reads as "no fault" by default.
 struct GpuTestHooks {
     // The next Present answers this once, and the device reports it as lost from then on.
     GpuResult nextPresentResult = kGpuOk;
-    // Device creation with this driver type fails (kGpuErrorUnsupported).
+    // Device creation with the hardware driver type fails (kGpuErrorUnsupported), on every back end.
     bool failHardwareDevice = false;
     // Overrides the sample counts the formats support (colour, depth); 0 keeps the driver's.
     uint32_t maxColourSamples = 0;
@@ -167,6 +186,8 @@ GpuTestHooks& Gpu_TestHooks();
 // error until the graphics code routes them to its consoles.
 using GpuLogHandler = void (*)(const char* text);
 void Gpu_SetLogHandler(GpuLogHandler handler);
+// Writes one diagnostic of a back end to the log handler.
+void Gpu_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // GL errors seen by the checking macro since start (test builds; always 0 in release).
 uint32_t Gpu_GetGLErrorCount();

@@ -216,7 +216,7 @@ struct GpuRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class CWindow;
+class IWindow;
 
 struct GpuSwapChainDesc {
     uint32_t width = 0;
@@ -228,7 +228,7 @@ struct GpuSwapChainDesc {
     uint32_t sampleQuality = 0;
     uint32_t bufferUsage = 0x20; // render-target output
     uint32_t bufferCount = 1;
-    CWindow* window = nullptr;
+    IWindow* window = nullptr;
     bool windowed = true;
     uint32_t swapEffect = 0;
     uint32_t flags = 0;

@@ -55,15 +55,15 @@ enum class SystemCursor {
 };
 constexpr int kSystemCursorCount = int(SystemCursor::SizeAll) + 1;
 
-class CWindow;
+class IWindow;
 // Called from Window_PumpEvents on the thread that pumps, never from inside the windowing
 // system, so a callback may throw like any other code of the frame.
-using WindowEventCallback = void (*)(CWindow& window, const WindowEvent& event, void* user);
+using WindowEventCallback = void (*)(IWindow& window, const WindowEvent& event, void* user);
 
 // A GL context made for one window; it draws to that window's default framebuffer.
-class CGLContext {
+class IGLContext {
 public:
-    virtual ~CGLContext() = default;
+    virtual ~IGLContext() = default;
     virtual bool MakeCurrent() = 0;
     // 0 presents at once, 1 waits for each vertical blank; false when the driver refuses.
     virtual bool SetSwapInterval(int interval) = 0;
@@ -72,9 +72,9 @@ public:
 };
 
 // The window outlives every context made for it.
-class CWindow {
+class IWindow {
 public:
-    virtual ~CWindow() = default;
+    virtual ~IWindow() = default;
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
@@ -109,11 +109,11 @@ public:
 
     // A core-profile context of at least the version asked for, with a 24-bit depth and 8-bit
     // stencil default framebuffer; null and a message when the driver cannot make one.
-    virtual std::unique_ptr<CGLContext> CreateGLContext(int major, int minor, std::string* error) = 0;
+    virtual std::unique_ptr<IGLContext> CreateGLContext(int major, int minor, std::string* error) = 0;
 };
 
 // Null with the windowing system's message when no window can be made.
-std::unique_ptr<CWindow> Window_Create(const WindowDesc& desc, std::string* error);
+std::unique_ptr<IWindow> Window_Create(const WindowDesc& desc, std::string* error);
 
 // Delivers pending window events to the callbacks of their windows. Other events are left for
 // the runner's message pump.

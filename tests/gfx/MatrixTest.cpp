@@ -1,5 +1,5 @@
 // Matrix maths, the matrix store, the 2D view and the cull rectangles.
-#include "GfxTestSupport.h"
+#include "RecordTestSupport.h"
 
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Matrix.h"
@@ -105,7 +105,7 @@ TEST(MatrixStore, CullRectangles)
     EXPECT_FLOAT_EQ(r.right, 100.999f);
 }
 
-class MatrixStoreWithDevice : public GraphicsDeviceFixture {};
+class MatrixStoreWithDevice : public RecordedDeviceFixture {};
 
 TEST_F(MatrixStoreWithDevice, View2DMapsTheRoomRectangleToClipSpace)
 {

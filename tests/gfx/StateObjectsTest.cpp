@@ -1,6 +1,6 @@
 // Device state objects: the code maps, the descriptions made from the state block and what a
 // commit rebuilds and binds.
-#include "GfxTestSupport.h"
+#include "RecordTestSupport.h"
 
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Lights.h"
@@ -81,24 +81,8 @@ TEST(StateObjectDescs, LightsFillTheArrayOfTheirKind)
     g_Lights[2] = Light{};
 }
 
-class StateObjectsCommit : public GraphicsDeviceFixture {
-protected:
-    void SetUp() override
-    {
-        GraphicsDeviceFixture::SetUp();
-        m_real = GR_D3D_Context;
-        m_recording = std::make_unique<CRecordingContext>(*m_real);
-        GR_D3D_Context = m_recording.get();
-    }
-    void TearDown() override
-    {
-        GR_D3D_Context = m_real;
-        GraphicsDeviceFixture::TearDown();
-    }
-
-    IGpuContext* m_real = nullptr;
-    std::unique_ptr<CRecordingContext> m_recording;
-};
+// On the recording back end, so every call a commit makes can be compared.
+class StateObjectsCommit : public RecordedDeviceFixture {};
 
 TEST_F(StateObjectsCommit, UserShaderDrawLeavesTheFixedFunctionConstantsOwed)
 {
@@ -106,28 +90,29 @@ TEST_F(StateObjectsCommit, UserShaderDrawLeavesTheFixedFunctionConstantsOwed)
     GR_D3D_CommitState(true);
     EXPECT_EQ(g_DeviceDirty & ~kDirtySamplers, 0u);
     GR_D3D_CommitState(true);
-    m_recording->Clear();
+    Log().Clear();
     GR_D3D_CommitState(false);
-    EXPECT_TRUE(m_recording->updates.empty()) << "a user shader uploads none of them";
+    EXPECT_TRUE(Log().Find("UpdateSubresource").empty()) << "a user shader uploads none of them";
     GR_D3D_CommitState(true);
-    EXPECT_EQ(m_recording->updates.size(), 4u);
-    EXPECT_EQ(m_recording->vsConstantSlots, (std::vector<uint32_t>{0, 1, 2}));
-    EXPECT_EQ(m_recording->psConstantSlots, (std::vector<uint32_t>{0}));
-    EXPECT_EQ(m_recording->blendSets, 0) << "unchanged state objects are not rebuilt";
-    m_recording->Clear();
+    EXPECT_EQ(Log().Find("UpdateSubresource").size(), 4u);
+    EXPECT_EQ(Log().Texts({"VSSetConstantBuffers"}),
+              (std::vector<std::string>{"VSSetConstantBuffers(0, 1, buffer#1)", "VSSetConstantBuffers(1, 1, buffer#2)",
+                                        "VSSetConstantBuffers(2, 1, buffer#3)"}));
+    EXPECT_EQ(Log().Texts({"PSSetConstantBuffers"}), (std::vector<std::string>{"PSSetConstantBuffers(0, 1, buffer#4)"}));
+    EXPECT_TRUE(Log().Find("OMSetBlendState").empty()) << "unchanged state objects are not rebuilt";
+    Log().Clear();
     GR_D3D_CommitState(true);
-    EXPECT_TRUE(m_recording->updates.empty());
+    EXPECT_TRUE(Log().Find("UpdateSubresource").empty());
 }
 
 TEST_F(StateObjectsCommit, DirtyStagesBindUpToTheHighestInOneCall)
 {
     g_DeviceDirty = 0;
-    m_recording->Clear();
+    Log().Clear();
     g_DeviceDirty = (kDirtySampler0 << 1) | (kDirtySampler0 << 5);
     GR_D3D_CommitState(true);
-    ASSERT_EQ(m_recording->samplerCalls.size(), 1u);
-    EXPECT_EQ(m_recording->samplerCalls[0].start, 0u);
-    EXPECT_EQ(m_recording->samplerCalls[0].count, 6u);
+    EXPECT_EQ(Log().Texts({"PSSetSamplers"}),
+              (std::vector<std::string>{"PSSetSamplers(0, 6, sampler#0 sampler#1 sampler#0 sampler#0 sampler#0 sampler#2)"}));
     EXPECT_EQ(g_DeviceDirty, 0u);
 }
 

@@ -17,7 +17,7 @@ protected:
     {
         // Kept to the end of the process: closing the video driver unloads Mesa, whose last
         // allocations the leak checker could then neither reach nor name.
-        static CWindow* window = [] {
+        static IWindow* window = [] {
             WindowDesc desc;
             desc.width = 320;
             desc.height = 200;
@@ -51,7 +51,7 @@ protected:
         return event;
     }
 
-    CWindow* m_window = nullptr;
+    IWindow* m_window = nullptr;
 };
 
 std::string Describe(const std::vector<WindowMessage>& messages)

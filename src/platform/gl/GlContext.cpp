@@ -97,13 +97,6 @@ GLenum MapFlags(GpuMap type)
     return 0;
 }
 
-bool MapAllowed(GpuMap type, uint32_t cpuAccess)
-{
-    bool reads = type == GpuMap::Read || type == GpuMap::ReadWrite;
-    bool writes = type != GpuMap::Read;
-    return (!reads || (cpuAccess & kGpuCpuAccessRead)) && (!writes || (cpuAccess & kGpuCpuAccessWrite));
-}
-
 // GL_POINTS is 0, so an unknown topology is told apart by the result, not by the mode.
 bool DrawMode(GpuTopology topology, GLenum* mode)
 {
@@ -130,7 +123,7 @@ GLenum AttachmentFor(const GlTexture& texture)
 
 } // namespace
 
-void CGlContext::InitState()
+void CGlImmediateContext::InitState()
 {
     GL_CHECK(glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE));
     GL_CHECK(glGenVertexArrays(1, &m_vertexArray));
@@ -146,12 +139,12 @@ void CGlContext::InitState()
     ApplyRasterizer(m_rasterizer);
 }
 
-GpuResult CGlContext::Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresource* mapped)
+GpuResult CGlImmediateContext::Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresource* mapped)
 {
     if (!mapped) return kGpuErrorInvalidArg;
     *mapped = {};
     GlBuffer* record = m_device.m_buffers.Get(buffer.id);
-    if (!record || record->mapped || !MapAllowed(type, record->desc.cpuAccessFlags)) return kGpuErrorInvalidArg;
+    if (!record || record->mapped || !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags)) return kGpuErrorInvalidArg;
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, record->name));
     void* data = GL_CHECK(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, record->desc.byteWidth, MapFlags(type)));
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
@@ -163,7 +156,7 @@ GpuResult CGlContext::Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresou
     return kGpuOk;
 }
 
-void CGlContext::Unmap(GpuBufferHandle buffer)
+void CGlImmediateContext::Unmap(GpuBufferHandle buffer)
 {
     GlBuffer* record = m_device.m_buffers.Get(buffer.id);
     if (!record || !record->mapped) return;
@@ -173,13 +166,13 @@ void CGlContext::Unmap(GpuBufferHandle buffer)
     record->mapped = false;
 }
 
-GpuResult CGlContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped)
+GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped)
 {
     if (!mapped) return kGpuErrorInvalidArg;
     *mapped = {};
     GlTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || record->mappedLevel >= 0 || record->target != GL_TEXTURE_2D || subresource >= record->mipLevels ||
-        !MapAllowed(type, record->desc.cpuAccessFlags))
+        !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags))
         return kGpuErrorInvalidArg;
     const GlFormatInfo* info = Gl_FormatInfo(record->desc.format);
     uint32_t width = std::max(1u, record->desc.width >> subresource);
@@ -199,7 +192,7 @@ GpuResult CGlContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuMap
     return kGpuOk;
 }
 
-void CGlContext::Unmap(GpuTextureHandle texture, uint32_t subresource)
+void CGlImmediateContext::Unmap(GpuTextureHandle texture, uint32_t subresource)
 {
     GlTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || record->mappedLevel != int(subresource)) return;
@@ -214,7 +207,7 @@ void CGlContext::Unmap(GpuTextureHandle texture, uint32_t subresource)
     record->mapped.shrink_to_fit();
 }
 
-void CGlContext::UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, const void* data)
+void CGlImmediateContext::UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, const void* data)
 {
     GlBuffer* record = m_device.m_buffers.Get(buffer.id);
     if (!record || !data || record->mapped) return;
@@ -226,7 +219,7 @@ void CGlContext::UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, co
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
 }
 
-void CGlContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
+void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
                                    uint32_t rowPitch)
 {
     GlTexture* record = m_device.m_textures.Get(texture.id);
@@ -248,7 +241,7 @@ void CGlContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresourc
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
 }
 
-void CGlContext::BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId)
+void CGlImmediateContext::BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId)
 {
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, fbo));
     GlTexture* texture = m_device.m_textures.Get(textureId);
@@ -256,7 +249,7 @@ void CGlContext::BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureI
                                     texture ? texture->name : 0, 0));
 }
 
-void CGlContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
+void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
                                        GpuTextureHandle source, uint32_t sourceSubresource, const GpuBox* sourceBox)
 {
     GlTexture* to = m_device.m_textures.Get(dest.id);
@@ -291,7 +284,7 @@ void CGlContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubre
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer));
 }
 
-void CGlContext::ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresource, GpuTextureHandle source,
+void CGlImmediateContext::ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresource, GpuTextureHandle source,
                                     uint32_t sourceSubresource, GpuFormat format)
 {
     GlTexture* to = m_device.m_textures.Get(dest.id);
@@ -317,13 +310,13 @@ void CGlContext::ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresou
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer));
 }
 
-void CGlContext::IASetInputLayout(GpuInputLayoutHandle layout)
+void CGlImmediateContext::IASetInputLayout(GpuInputLayoutHandle layout)
 {
     m_layout = layout;
     m_attributesDirty = true;
 }
 
-void CGlContext::IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers,
+void CGlImmediateContext::IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers,
                                     const uint32_t* strides, const uint32_t* offsets)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kVertexSlots; ++i) {
@@ -334,22 +327,22 @@ void CGlContext::IASetVertexBuffers(uint32_t startSlot, uint32_t count, const Gp
     m_attributesDirty = true;
 }
 
-void CGlContext::IASetPrimitiveTopology(GpuTopology topology)
+void CGlImmediateContext::IASetPrimitiveTopology(GpuTopology topology)
 {
     m_topology = topology;
 }
 
-void CGlContext::VSSetShader(GpuVertexShaderHandle shader)
+void CGlImmediateContext::VSSetShader(GpuVertexShaderHandle shader)
 {
     m_vertexShader = shader;
 }
 
-void CGlContext::PSSetShader(GpuPixelShaderHandle shader)
+void CGlImmediateContext::PSSetShader(GpuPixelShaderHandle shader)
 {
     m_pixelShader = shader;
 }
 
-void CGlContext::VSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers)
+void CGlImmediateContext::VSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kGpuConstantSlots; ++i) {
         GlBuffer* record = buffers ? m_device.m_buffers.Get(buffers[i].id) : nullptr;
@@ -357,7 +350,7 @@ void CGlContext::VSSetConstantBuffers(uint32_t startSlot, uint32_t count, const 
     }
 }
 
-void CGlContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers)
+void CGlImmediateContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kGpuConstantSlots; ++i) {
         GlBuffer* record = buffers ? m_device.m_buffers.Get(buffers[i].id) : nullptr;
@@ -365,7 +358,7 @@ void CGlContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const 
     }
 }
 
-void CGlContext::PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views)
+void CGlImmediateContext::PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kGpuTextureSlots; ++i) {
         GlView* view = views ? m_device.m_shaderViews.Get(views[i].id) : nullptr;
@@ -378,7 +371,7 @@ void CGlContext::PSSetShaderResources(uint32_t startSlot, uint32_t count, const 
     GL_CHECK(glActiveTexture(kScratchUnit));
 }
 
-void CGlContext::PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers)
+void CGlImmediateContext::PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kGpuTextureSlots; ++i) {
         GlSampler* sampler = samplers ? m_device.m_samplers.Get(samplers[i].id) : nullptr;
@@ -386,7 +379,7 @@ void CGlContext::PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamp
     }
 }
 
-void CGlContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth)
+void CGlImmediateContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth)
 {
     for (uint32_t i = 0; i < kGpuRenderTargetSlots; ++i)
         m_targets[i] = (views && i < count) ? views[i] : GpuRenderTargetViewHandle{};
@@ -394,7 +387,7 @@ void CGlContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHan
     ApplyTargets();
 }
 
-void CGlContext::ApplyTargets()
+void CGlImmediateContext::ApplyTargets()
 {
     GLenum drawBuffers[kGpuRenderTargetSlots];
     bool any = false;
@@ -412,13 +405,13 @@ void CGlContext::ApplyTargets()
     if (any) {
         GLenum status = GL_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER));
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            Gl_Log("Render targets cannot be drawn together (framebuffer status 0x%04X)\n", unsigned(status));
+            Gpu_Log("Render targets cannot be drawn together (framebuffer status 0x%04X)\n", unsigned(status));
             m_hasTarget = false;
         }
     }
 }
 
-void CGlContext::OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask)
+void CGlImmediateContext::OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask)
 {
     const GpuBlendDesc* desc = m_device.m_blendStates.Get(state.id);
     m_blend = desc ? *desc : GpuBlendDesc{};
@@ -429,7 +422,7 @@ void CGlContext::OMSetBlendState(GpuBlendStateHandle state, const float blendFac
     GL_CHECK(glSampleMaski(0, sampleMask));
 }
 
-void CGlContext::OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32_t stencilRef)
+void CGlImmediateContext::OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32_t stencilRef)
 {
     const GpuDepthStencilDesc* desc = m_device.m_depthStates.Get(state.id);
     m_depthStencil = desc ? *desc : GpuDepthStencilDesc{};
@@ -437,14 +430,14 @@ void CGlContext::OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32
     ApplyDepthStencil(m_depthStencil, m_stencilRef);
 }
 
-void CGlContext::RSSetState(GpuRasterizerStateHandle state)
+void CGlImmediateContext::RSSetState(GpuRasterizerStateHandle state)
 {
     const GpuRasterizerDesc* desc = m_device.m_rasterStates.Get(state.id);
     m_rasterizer = desc ? *desc : GpuRasterizerDesc{};
     ApplyRasterizer(m_rasterizer);
 }
 
-void CGlContext::RSSetViewports(uint32_t count, const GpuViewport* viewports)
+void CGlImmediateContext::RSSetViewports(uint32_t count, const GpuViewport* viewports)
 {
     // GL 3.3 has one viewport; the runner never sets more.
     if (count == 0 || !viewports) return;
@@ -453,14 +446,14 @@ void CGlContext::RSSetViewports(uint32_t count, const GpuViewport* viewports)
     GL_CHECK(glDepthRange(v.minDepth, v.maxDepth));
 }
 
-void CGlContext::RSSetScissorRects(uint32_t count, const GpuRect* rects)
+void CGlImmediateContext::RSSetScissorRects(uint32_t count, const GpuRect* rects)
 {
     if (count == 0 || !rects) return;
     const GpuRect& r = rects[0];
     GL_CHECK(glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)));
 }
 
-void CGlContext::ApplyMasksForClear()
+void CGlImmediateContext::ApplyMasksForClear()
 {
     GL_CHECK(glDisable(GL_SCISSOR_TEST));
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -468,7 +461,7 @@ void CGlContext::ApplyMasksForClear()
     GL_CHECK(glStencilMask(0xFF));
 }
 
-void CGlContext::RestoreMasks()
+void CGlImmediateContext::RestoreMasks()
 {
     ApplyBlend(m_blend);
     ApplyDepthStencil(m_depthStencil, m_stencilRef);
@@ -476,7 +469,7 @@ void CGlContext::RestoreMasks()
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer));
 }
 
-void CGlContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, const float colour[4])
+void CGlImmediateContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, const float colour[4])
 {
     GlView* record = m_device.m_targetViews.Get(view.id);
     if (!record || !colour) return;
@@ -488,7 +481,7 @@ void CGlContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, const flo
     RestoreMasks();
 }
 
-void CGlContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil)
+void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil)
 {
     GlView* record = m_device.m_depthViews.Get(view.id);
     if (!record || (clearFlags & (kGpuClearDepth | kGpuClearStencil)) == 0) return;
@@ -507,7 +500,7 @@ void CGlContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t 
     RestoreMasks();
 }
 
-GLuint CGlContext::ProgramFor(uint32_t vs, uint32_t ps)
+GLuint CGlImmediateContext::ProgramFor(uint32_t vs, uint32_t ps)
 {
     auto key = std::make_pair(vs, ps);
     auto found = m_device.m_programs.find(key);
@@ -524,7 +517,7 @@ GLuint CGlContext::ProgramFor(uint32_t vs, uint32_t ps)
     if (!linked) {
         char log[1024] = {};
         GL_CHECK(glGetProgramInfoLog(program, sizeof log, nullptr, log));
-        Gl_Log("Shader pair failed to link:\n%s\n", log);
+        Gpu_Log("Shader pair failed to link:\n%s\n", log);
         GL_CHECK(glDeleteProgram(program));
         program = 0;
     }
@@ -533,7 +526,7 @@ GLuint CGlContext::ProgramFor(uint32_t vs, uint32_t ps)
     return program;
 }
 
-void CGlContext::ForgetProgram(GLuint program)
+void CGlImmediateContext::ForgetProgram(GLuint program)
 {
     if (m_program == program) {
         GL_CHECK(glUseProgram(0));
@@ -541,7 +534,7 @@ void CGlContext::ForgetProgram(GLuint program)
     }
 }
 
-bool CGlContext::PrepareDraw()
+bool CGlImmediateContext::PrepareDraw()
 {
     if (!m_hasTarget) return false;
     GLuint program = ProgramFor(m_vertexShader.id, m_pixelShader.id);
@@ -594,24 +587,24 @@ bool CGlContext::PrepareDraw()
     return true;
 }
 
-void CGlContext::Draw(uint32_t vertexCount, uint32_t startVertex)
+void CGlImmediateContext::Draw(uint32_t vertexCount, uint32_t startVertex)
 {
     GLenum mode = GL_POINTS;
     if (vertexCount == 0 || !DrawMode(m_topology, &mode) || !PrepareDraw()) return;
     if (uint64_t(startVertex) + vertexCount > m_vertexLimit) {
-        Gl_Log("Draw of vertices %u..%u refused: the vertex buffers hold %llu\n", startVertex, startVertex + vertexCount - 1,
+        Gpu_Log("Draw of vertices %u..%u refused: the vertex buffers hold %llu\n", startVertex, startVertex + vertexCount - 1,
                static_cast<unsigned long long>(m_vertexLimit));
         return;
     }
     GL_CHECK(glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount)));
 }
 
-void CGlContext::Flush()
+void CGlImmediateContext::Flush()
 {
     GL_CHECK(glFlush());
 }
 
-void CGlContext::BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight)
+void CGlImmediateContext::BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight)
 {
     GlTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || record->target != GL_TEXTURE_2D) return;

@@ -4,12 +4,13 @@
 // states are kept as descriptors and applied when bound; samplers map to GL sampler objects.
 // Shaders are compiled on creation and linked into programs per (vertex, pixel) pair on first
 // draw, since Direct3D binds the two stages separately.
+#include "platform/gl/GlDevice.h"
+
 #include "platform/gl/GlInternal.h"
 
 #include "platform/Window.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -42,19 +43,10 @@ constexpr SemanticLocation kSemantics[] = {
     {"BLENDWEIGHT", 12, 1}, {"BLENDINDICES", 13, 1}, {"TANGENT", 14, 1}, {"BINORMAL", 15, 1},
 };
 
-std::atomic<uint32_t> s_deviceSerial{0};
-GpuTestHooks s_hooks;
 
 bool IsDepthFormat(GpuFormat format)
 {
     return format == GpuFormat::D24UnormS8Uint;
-}
-
-uint32_t FullMipCount(uint32_t width, uint32_t height)
-{
-    uint32_t levels = 1;
-    for (uint32_t size = std::max(width, height); size > 1; size >>= 1) ++levels;
-    return levels;
 }
 
 GLenum BufferTarget(const GpuBufferDesc& desc)
@@ -96,11 +88,6 @@ int Gpu_SemanticLocation(const char* semanticName, uint32_t semanticIndex)
             return semanticIndex < semantic.count ? semantic.base + int(semanticIndex) : -1;
     }
     return -1;
-}
-
-GpuTestHooks& Gpu_TestHooks()
-{
-    return s_hooks;
 }
 
 GLenum Gl_BlendFactor(GpuBlend blend, bool alpha)
@@ -179,13 +166,12 @@ GLenum Gl_Address(GpuAddress address)
     return GL_CLAMP_TO_EDGE;
 }
 
-GpuResult Gpu_CreateDevice(CWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
-                           uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel)
+GpuResult GlDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels, uint32_t levelCount,
+                          std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel)
 {
     device->reset();
     if (!window) return kGpuErrorInvalidArg;
     if (driverType != GpuDriverType::Hardware && driverType != GpuDriverType::Warp) return kGpuErrorUnsupported;
-    if (driverType == GpuDriverType::Hardware && s_hooks.failHardwareDevice) return kGpuErrorUnsupported;
 
     // GL 3.3 offers what Direct3D 11_0 promises to this runner; a list naming only higher
     // levels cannot be met.
@@ -202,22 +188,22 @@ GpuResult Gpu_CreateDevice(CWindow* window, GpuDriverType driverType, const GpuF
     // The WARP path asks for the same context: with no GPU present Mesa answers with its own
     // software rasteriser, which is what WARP stands for.
     std::string error;
-    std::unique_ptr<CGLContext> context = window->CreateGLContext(3, 3, &error);
+    std::unique_ptr<IGLContext> context = window->CreateGLContext(3, 3, &error);
     if (!context) {
-        Gl_Log("OpenGL 3.3 core context could not be created: %s\n", error.c_str());
+        Gpu_Log("OpenGL 3.3 core context could not be created: %s\n", error.c_str());
         return kGpuErrorUnsupported;
     }
     context->MakeCurrent();
     if (epoxy_gl_version() < 33) {
-        Gl_Log("OpenGL 3.3 core is required; the driver offers %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        Gpu_Log("OpenGL 3.3 core is required; the driver offers %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return kGpuErrorUnsupported;
     }
     if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")) {
-        Gl_Log("The OpenGL driver lacks ARB_clip_control, which the runner needs for its top-left origin and 0..1 depth\n");
+        Gpu_Log("The OpenGL driver lacks ARB_clip_control, which the runner needs for its top-left origin and 0..1 depth\n");
         return kGpuErrorUnsupported;
     }
     if (epoxy_gl_version() < 42 && !epoxy_has_gl_extension("GL_ARB_shading_language_420pack")) {
-        Gl_Log("The OpenGL driver lacks ARB_shading_language_420pack, which the runner's shaders need for their bindings\n");
+        Gpu_Log("The OpenGL driver lacks ARB_shading_language_420pack, which the runner's shaders need for their bindings\n");
         return kGpuErrorUnsupported;
     }
     auto made = std::make_unique<CGlDevice>(window, std::move(context), level);
@@ -226,8 +212,8 @@ GpuResult Gpu_CreateDevice(CWindow* window, GpuDriverType driverType, const GpuF
     return kGpuOk;
 }
 
-CGlDevice::CGlDevice(CWindow* window, std::unique_ptr<CGLContext> context, GpuFeatureLevel level)
-    : m_serial(++s_deviceSerial), m_buffers(m_serial), m_textures(m_serial), m_shaderViews(m_serial),
+CGlDevice::CGlDevice(IWindow* window, std::unique_ptr<IGLContext> context, GpuFeatureLevel level)
+    : m_serial(GpuKit_NewDeviceSerial()), m_buffers(m_serial), m_textures(m_serial), m_shaderViews(m_serial),
       m_targetViews(m_serial), m_depthViews(m_serial), m_vertexShaders(m_serial), m_pixelShaders(m_serial),
       m_layouts(m_serial), m_blendStates(m_serial), m_depthStates(m_serial), m_rasterStates(m_serial),
       m_samplers(m_serial), m_window(window), m_glContext(std::move(context)), m_level(level), m_adapter(*this),
@@ -256,7 +242,7 @@ GpuResult CGlDevice::CheckMultisampleQualityLevels(GpuFormat format, uint32_t sa
     bool depth = IsDepthFormat(format);
     GLint limit = 0;
     GL_CHECK(glGetIntegerv(depth ? GL_MAX_DEPTH_TEXTURE_SAMPLES : GL_MAX_COLOR_TEXTURE_SAMPLES, &limit));
-    uint32_t hook = depth ? s_hooks.maxDepthSamples : s_hooks.maxColourSamples;
+    uint32_t hook = depth ? Gpu_TestHooks().maxDepthSamples : Gpu_TestHooks().maxColourSamples;
     if (hook != 0) limit = GLint(hook);
     if (sampleCount <= uint32_t(limit)) *qualityLevels = 1;
     return kGpuOk;
@@ -306,7 +292,7 @@ GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubr
     GlTexture record;
     record.desc = desc;
     record.target = multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-    record.mipLevels = multisampled ? 1 : (desc.mipLevels == 0 ? FullMipCount(desc.width, desc.height) : desc.mipLevels);
+    record.mipLevels = multisampled ? 1 : (desc.mipLevels == 0 ? GpuKit_FullMipCount(desc.width, desc.height) : desc.mipLevels);
     record.desc.mipLevels = record.mipLevels;
     GL_CHECK(glGenTextures(1, &record.name));
     GL_CHECK(glBindTexture(record.target, record.name));
@@ -383,7 +369,7 @@ GpuResult CGlDevice::GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* 
     return kGpuOk;
 }
 
-GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, CGlSlotTable<GlShader>& table, uint32_t* id)
+GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, CGpuSlotTable<GlShader>& table, uint32_t* id)
 {
     *id = 0;
     if (!code || size == 0) return kGpuErrorInvalidArg;
@@ -397,7 +383,7 @@ GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, C
     if (!compiled) {
         char log[1024] = {};
         GL_CHECK(glGetShaderInfoLog(shader, sizeof log, nullptr, log));
-        Gl_Log("%s shader failed to compile:\n%s\n", stage == GL_VERTEX_SHADER ? "Vertex" : "Pixel", log);
+        Gpu_Log("%s shader failed to compile:\n%s\n", stage == GL_VERTEX_SHADER ? "Vertex" : "Pixel", log);
         GL_CHECK(glDeleteShader(shader));
         return kGpuErrorInvalidArg;
     }
@@ -510,7 +496,7 @@ void CGlDevice::Release(GpuTextureHandle handle)
     if (m_textures.Remove(handle.id, &record)) GL_CHECK(glDeleteTextures(1, &record.name));
 }
 
-void CGlDevice::ReleaseView(CGlSlotTable<GlView>& table, uint32_t id)
+void CGlDevice::ReleaseView(CGpuSlotTable<GlView>& table, uint32_t id)
 {
     GlView view;
     if (!table.Remove(id, &view)) return;
@@ -521,7 +507,7 @@ void CGlDevice::Release(GpuShaderResourceViewHandle handle) { ReleaseView(m_shad
 void CGlDevice::Release(GpuRenderTargetViewHandle handle) { ReleaseView(m_targetViews, handle.id); }
 void CGlDevice::Release(GpuDepthStencilViewHandle handle) { ReleaseView(m_depthViews, handle.id); }
 
-void CGlDevice::ReleaseShader(CGlSlotTable<GlShader>& table, uint32_t id, bool vertex)
+void CGlDevice::ReleaseShader(CGpuSlotTable<GlShader>& table, uint32_t id, bool vertex)
 {
     GlShader shader;
     if (!table.Remove(id, &shader)) return;

@@ -2,87 +2,15 @@
 // GlInternal: the records and classes shared by the files of the GL device.
 
 #include "platform/Gpu.h"
+#include "platform/GpuBackEndKit.h"
 #include "platform/gl/GlCheck.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-class CGLContext;
-class CWindow;
-
-void Gl_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Objects of one kind, named by ids that carry the slot, its generation and the device's
-// serial, so an id outlives neither its object nor its device.
-template <class T>
-class CGlSlotTable {
-public:
-    explicit CGlSlotTable(uint32_t deviceSerial) : m_serial(deviceSerial & 0xFF) {}
-
-    uint32_t Add(T value)
-    {
-        uint32_t index;
-        if (!m_free.empty()) {
-            index = m_free.back();
-            m_free.pop_back();
-        } else {
-            if (m_slots.size() >= 0xFFFF) return 0;
-            index = uint32_t(m_slots.size());
-            m_slots.push_back(Slot{});
-        }
-        Slot& slot = m_slots[index];
-        slot.value = std::move(value);
-        slot.used = true;
-        return (m_serial << 24) | (uint32_t(slot.generation) << 16) | (index + 1);
-    }
-
-    T* Get(uint32_t id)
-    {
-        Slot* slot = Find(id);
-        return slot ? &slot->value : nullptr;
-    }
-
-    // The object leaves the table; the caller frees its GL names.
-    bool Remove(uint32_t id, T* out)
-    {
-        Slot* slot = Find(id);
-        if (!slot) return false;
-        *out = std::move(slot->value);
-        slot->value = T{};
-        slot->used = false;
-        slot->generation = uint8_t(slot->generation + 1);
-        m_free.push_back((id & 0xFFFF) - 1);
-        return true;
-    }
-
-    template <class F>
-    void ForEach(F&& f)
-    {
-        for (Slot& slot : m_slots)
-            if (slot.used) f(slot.value);
-    }
-
-private:
-    struct Slot {
-        T value{};
-        uint8_t generation = 1;
-        bool used = false;
-    };
-
-    Slot* Find(uint32_t id)
-    {
-        uint32_t index = (id & 0xFFFF);
-        if (index == 0 || (id >> 24) != m_serial || index > m_slots.size()) return nullptr;
-        Slot& slot = m_slots[index - 1];
-        if (!slot.used || slot.generation != uint8_t(id >> 16)) return nullptr;
-        return &slot;
-    }
-
-    uint32_t m_serial;
-    std::vector<Slot> m_slots;
-    std::vector<uint32_t> m_free;
-};
+class IGLContext;
+class IWindow;
 
 struct GlFormatInfo {
     GpuFormat format;
@@ -145,9 +73,9 @@ class CGlDevice;
 
 constexpr uint32_t kVertexSlots = 8;
 
-class CGlContext final : public IGpuContext {
+class CGlImmediateContext final : public IGpuContext {
 public:
-    explicit CGlContext(CGlDevice& device) : m_device(device) {}
+    explicit CGlImmediateContext(CGlDevice& device) : m_device(device) {}
 
     // Puts Direct3D's defaults in place on a new GL context.
     void InitState();
@@ -240,7 +168,7 @@ private:
 
 class CGlDevice final : public IGpuDevice {
 public:
-    CGlDevice(CWindow* window, std::unique_ptr<CGLContext> context, GpuFeatureLevel level);
+    CGlDevice(IWindow* window, std::unique_ptr<IGLContext> context, GpuFeatureLevel level);
     ~CGlDevice() override;
 
     IGpuContext& GetImmediateContext() override { return m_context; }
@@ -279,37 +207,37 @@ public:
     void Release(GpuSamplerStateHandle handle) override;
 
     void MarkRemoved(GpuResult reason) { m_removedReason = reason; }
-    CWindow* Window() const { return m_window; }
-    CGLContext& GLContext() { return *m_glContext; }
-    CGlContext& Context() { return m_context; }
+    IWindow* Window() const { return m_window; }
+    IGLContext& GLContext() { return *m_glContext; }
+    CGlImmediateContext& Context() { return m_context; }
 
     const uint32_t m_serial;
-    CGlSlotTable<GlBuffer> m_buffers;
-    CGlSlotTable<GlTexture> m_textures;
-    CGlSlotTable<GlView> m_shaderViews;
-    CGlSlotTable<GlView> m_targetViews;
-    CGlSlotTable<GlView> m_depthViews;
-    CGlSlotTable<GlShader> m_vertexShaders;
-    CGlSlotTable<GlShader> m_pixelShaders;
-    CGlSlotTable<GlInputLayout> m_layouts;
-    CGlSlotTable<GpuBlendDesc> m_blendStates;
-    CGlSlotTable<GpuDepthStencilDesc> m_depthStates;
-    CGlSlotTable<GpuRasterizerDesc> m_rasterStates;
-    CGlSlotTable<GlSampler> m_samplers;
+    CGpuSlotTable<GlBuffer> m_buffers;
+    CGpuSlotTable<GlTexture> m_textures;
+    CGpuSlotTable<GlView> m_shaderViews;
+    CGpuSlotTable<GlView> m_targetViews;
+    CGpuSlotTable<GlView> m_depthViews;
+    CGpuSlotTable<GlShader> m_vertexShaders;
+    CGpuSlotTable<GlShader> m_pixelShaders;
+    CGpuSlotTable<GlInputLayout> m_layouts;
+    CGpuSlotTable<GpuBlendDesc> m_blendStates;
+    CGpuSlotTable<GpuDepthStencilDesc> m_depthStates;
+    CGpuSlotTable<GpuRasterizerDesc> m_rasterStates;
+    CGpuSlotTable<GlSampler> m_samplers;
     // Linked programs by (vertex shader id, pixel shader id).
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_programs;
 
 private:
-    GpuResult CreateShader(GLenum stage, const void* code, size_t size, CGlSlotTable<GlShader>& table, uint32_t* id);
-    void ReleaseShader(CGlSlotTable<GlShader>& table, uint32_t id, bool vertex);
-    void ReleaseView(CGlSlotTable<GlView>& table, uint32_t id);
+    GpuResult CreateShader(GLenum stage, const void* code, size_t size, CGpuSlotTable<GlShader>& table, uint32_t* id);
+    void ReleaseShader(CGpuSlotTable<GlShader>& table, uint32_t id, bool vertex);
+    void ReleaseView(CGpuSlotTable<GlView>& table, uint32_t id);
 
-    CWindow* m_window;
-    std::unique_ptr<CGLContext> m_glContext;
+    IWindow* m_window;
+    std::unique_ptr<IGLContext> m_glContext;
     GpuFeatureLevel m_level;
     GpuResult m_removedReason = kGpuOk;
     CGlAdapter m_adapter;
-    CGlContext m_context;
+    CGlImmediateContext m_context;
 };
 
 // Direct3D enumeration values to GL.

@@ -17,7 +17,7 @@ namespace {
 
 class CGlOutput final : public IGpuOutput {
 public:
-    explicit CGlOutput(CWindow* window) : m_window(window) {}
+    explicit CGlOutput(IWindow* window) : m_window(window) {}
 
     GpuResult GetDesc(GpuOutputDesc* desc) override
     {
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    CWindow* m_window;
+    IWindow* m_window;
 };
 
 class CGlSwapChain final : public IGpuSwapChain {
@@ -105,12 +105,9 @@ public:
     GpuResult Present(uint32_t syncInterval, uint32_t flags) override
     {
         (void)flags;
-        GpuTestHooks& hooks = Gpu_TestHooks();
-        if (hooks.nextPresentResult != kGpuOk) {
-            GpuResult result = hooks.nextPresentResult;
-            hooks.nextPresentResult = kGpuOk;
-            if (result == kGpuErrorDeviceRemoved || result == kGpuErrorDeviceReset) m_device.MarkRemoved(result);
-            return result;
+        if (GpuResult fault = GpuKit_TakePresentFault(); fault != kGpuOk) {
+            if (fault == kGpuErrorDeviceRemoved || fault == kGpuErrorDeviceReset) m_device.MarkRemoved(fault);
+            return fault;
         }
         if (GpuResult lost = m_device.GetDeviceRemovedReason(); lost != kGpuOk) return lost;
         int interval = int(std::min(syncInterval, 4u));

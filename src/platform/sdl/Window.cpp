@@ -31,7 +31,7 @@ private:
     bool m_held = false;
 };
 
-class CSdlGLContext final : public CGLContext {
+class CSdlGLContext final : public IGLContext {
 public:
     CSdlGLContext(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context) {}
     ~CSdlGLContext() override { SDL_GL_DeleteContext(m_context); }
@@ -70,7 +70,7 @@ constexpr SDL_SystemCursor kSdlCursors[kSystemCursorCount] = {
     SDL_SYSTEM_CURSOR_SIZEALL,   // SizeAll
 };
 
-class CSdlWindow final : public CWindow {
+class CSdlWindow final : public IWindow {
 public:
     ~CSdlWindow() override
     {
@@ -161,7 +161,7 @@ public:
         m_user = user;
     }
 
-    std::unique_ptr<CGLContext> CreateGLContext(int major, int minor, std::string* error) override
+    std::unique_ptr<IGLContext> CreateGLContext(int major, int minor, std::string* error) override
     {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
@@ -221,7 +221,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<CWindow> Window_Create(const WindowDesc& desc, std::string* error)
+std::unique_ptr<IWindow> Window_Create(const WindowDesc& desc, std::string* error)
 {
     auto window = std::make_unique<CSdlWindow>();
     if (!window->Init(desc, error)) return nullptr;

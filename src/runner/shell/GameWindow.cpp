@@ -41,7 +41,7 @@ constexpr SystemCursor kCursorTable[kGameCursorSlots] = {
 
 WindowInputHandlers s_input;
 int s_currentCursor = kGameCursorArrow;
-std::unique_ptr<CWindow> s_window;
+std::unique_ptr<IWindow> s_window;
 std::thread::id s_mainThread;
 
 // Windows reports Alt and Control once by the shared code; the runner also reports the left or
@@ -254,7 +254,7 @@ int GameWindow_CurrentCursor()
     return s_currentCursor;
 }
 
-CWindow* GameWindow_Get()
+IWindow* GameWindow_Get()
 {
     return s_window.get();
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include "core/Hook.h"
 
-class CWindow;
+class IWindow;
 enum class SystemCursor;
 struct WindowDesc;
 struct WindowMessage;
@@ -59,7 +59,7 @@ WindowDesc GameWindow_Desc(int width, int height, uint32_t flags);
 // Makes the window (hidden when hidden is true). False, with "Failed to create mainwindow" on
 // the error console, when the windowing system refuses.
 bool CreateGameWindow(int width, int height, bool hidden);
-CWindow* GameWindow_Get();
+IWindow* GameWindow_Get();
 void GameWindow_Destroy();
 
 // Pumps every waiting message (main thread only). The quit message stops the run and the pump.

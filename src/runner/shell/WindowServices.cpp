@@ -271,7 +271,7 @@ uint32_t Window_GetColour()
 void Window_SetCaption(const char* text)
 {
     s_caption = text ? text : "";
-    if (CWindow* window = GameWindow_Get()) window->SetTitle(s_caption.c_str());
+    if (IWindow* window = GameWindow_Get()) window->SetTitle(s_caption.c_str());
 }
 
 const std::string& Window_GetCaption()
@@ -367,7 +367,7 @@ void Window_SetSize(int width, int height)
     g.pendingWidth = width;
     g.pendingHeight = height;
     int clientWidth = 0, clientHeight = 0;
-    if (CWindow* window = GameWindow_Get()) window->GetSize(&clientWidth, &clientHeight);
+    if (IWindow* window = GameWindow_Get()) window->GetSize(&clientWidth, &clientHeight);
     if (clientWidth == width && clientHeight == height) return;
     if (g.fullscreenWanted) return;
     // 1 means the change is applied this frame, above 10 a longer wait was asked for: both stay.
@@ -379,7 +379,7 @@ void Window_SetPosition(int x, int y)
 {
     if (g_GraphicsDevice.fullscreenWanted) return;
     // The platform window places its client area; the frame and caption are its concern.
-    if (CWindow* window = GameWindow_Get()) window->SetPosition(x, y);
+    if (IWindow* window = GameWindow_Get()) window->SetPosition(x, y);
 }
 
 void Window_SetRectangle(int x, int y, int width, int height)
@@ -397,7 +397,7 @@ void Window_CentredPosition(int displayWidth, int displayHeight, int windowWidth
 
 void Window_Center()
 {
-    CWindow* window = GameWindow_Get();
+    IWindow* window = GameWindow_Get();
     if (g_GraphicsDevice.fullscreenWanted || !window) return;
     WindowRect display;
     if (!window->GetDisplayBounds(&display)) return;

@@ -1,9 +1,6 @@
 #include "GfxTestSupport.h"
 
-#include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
-#include "gfx/MatrixStore.h"
-#include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
@@ -55,17 +52,17 @@ std::string Text(Rgba c)
 
 } // namespace
 
-CWindow& GfxTest_Window()
+IWindow& GfxTest_Window()
 {
     // Kept to the end of the process: closing the video driver unloads Mesa, whose last
     // allocations the leak checker could then neither reach nor name.
-    static CWindow* window = [] {
+    static IWindow* window = [] {
         WindowDesc desc;
         desc.title = "gfx tests";
         desc.width = 64;
         desc.height = 48;
         std::string error;
-        std::unique_ptr<CWindow> made = Window_Create(desc, &error);
+        std::unique_ptr<IWindow> made = Window_Create(desc, &error);
         if (!made) {
             std::fprintf(stderr, "No test window: %s\n", error.c_str());
             std::abort();
@@ -147,7 +144,7 @@ void GpuDeviceFixture::SetUp()
 {
     Gpu_TestHooks() = GpuTestHooks{};
     m_glErrorsAtStart = Gpu_GetGLErrorCount();
-    GpuResult result = Gpu_CreateDevice(&GfxTest_Window(), GpuDriverType::Hardware, nullptr, 0, &m_device, nullptr);
+    GpuResult result = Gpu_CreateDevice("gl", &GfxTest_Window(), GpuDriverType::Hardware, nullptr, 0, &m_device, nullptr);
     ASSERT_EQ(result, kGpuOk);
     m_context = &m_device->GetImmediateContext();
 }
@@ -213,25 +210,12 @@ void GpuDeviceFixture::DrawColour(GpuTopology topology, const std::vector<float>
     m_context->Draw(uint32_t(colours.size()), 0);
 }
 
-void CRecordingContext::UpdateSubresource(GpuBufferHandle b, const GpuBox* box, const void* data)
-{
-    updates.push_back(b.id);
-    m_inner.UpdateSubresource(b, box, data);
-}
-
 void GraphicsDeviceFixture::SetUp()
 {
-    Gpu_TestHooks() = GpuTestHooks{};
     m_glErrorsAtStart = Gpu_GetGLErrorCount();
-    CWindow& window = GfxTest_Window();
+    IWindow& window = GfxTest_Window();
     window.SetSize(kWidth, kHeight);
-    g_GraphicsDevice = GraphicsDeviceState{};
-    g_FramePacing = FramePacingState{};
-    g_StateBlock = g_SavedStateBlock = GR_D3D_InitialStateBlock();
-    g_DeviceDirty = 0;
-    GR_MatrixStore_Reset();
-    g_RenderStateManager = RenderStateManager{};
-    GR_SetWindowSize(kWidth, kHeight);
+    GfxTest_ResetGraphicsState(kWidth, kHeight);
     ASSERT_TRUE(GR_D3D_Init(&window, kWidth, kHeight, 0));
 }
 
@@ -253,30 +237,4 @@ std::vector<Rgba> GraphicsDeviceFixture::ReadScreen(uint32_t* width, uint32_t* h
 std::vector<Rgba> GraphicsDeviceFixture::ReadBackBuffer(uint32_t* width, uint32_t* height)
 {
     return GfxTest_ReadTexture(*GR_D3D_Device, g_GraphicsDevice.backBuffer, width, height);
-}
-
-void GfxTest_Vertex16(uint8_t* out, float x, float y, float z, uint32_t colour)
-{
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, xyz, 12);
-    std::memcpy(out + 12, &colour, 4);
-}
-
-void GfxTest_Vertex24(uint8_t* out, float x, float y, float z, uint32_t colour, float u, float v)
-{
-    const float uv[2] = {u, v};
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
-
-void GfxTest_Vertex36(uint8_t* out, float x, float y, float z, const float normal[3], uint32_t colour, float u, float v)
-{
-    const float xyz[3] = {x, y, z};
-    const float uv[2] = {u, v};
-    std::memcpy(out, xyz, 12);
-    std::memcpy(out + 12, normal, 12);
-    std::memcpy(out + 24, &colour, 4);
-    std::memcpy(out + 28, uv, 8);
 }

@@ -432,7 +432,7 @@ TEST_F(GpuDeviceFixture, StaleHandlesAndBadInputAreRefused)
     // A handle of one device means nothing to the next.
     std::unique_ptr<IGpuDevice> other;
     m_device.reset();
-    ASSERT_EQ(Gpu_CreateDevice(&GfxTest_Window(), GpuDriverType::Hardware, nullptr, 0, &other, nullptr), kGpuOk);
+    ASSERT_EQ(Gpu_CreateDevice("gl", &GfxTest_Window(), GpuDriverType::Hardware, nullptr, 0, &other, nullptr), kGpuOk);
     GpuShaderResourceViewHandle otherView;
     EXPECT_EQ(other->CreateShaderResourceView(texture, &otherView), kGpuErrorInvalidArg);
     m_device = std::move(other);

@@ -16,7 +16,7 @@ struct ResizeLog {
     int events = 0;
 };
 
-void OnWindowEvent(CWindow&, const WindowEvent& event, void* user)
+void OnWindowEvent(IWindow&, const WindowEvent& event, void* user)
 {
     auto* log = static_cast<ResizeLog*>(user);
     if (event.kind != WindowEventKind::Resized) return;
@@ -31,7 +31,7 @@ class WindowPresent : public GraphicsDeviceFixture {};
 
 TEST_F(WindowPresent, PresentsAtTheChosenSwapIntervalAndFollowsAResize)
 {
-    CWindow& window = GfxTest_Window();
+    IWindow& window = GfxTest_Window();
     ResizeLog log;
     window.SetEventCallback(OnWindowEvent, &log);
     Window_PumpEvents();

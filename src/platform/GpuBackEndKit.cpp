@@ -1,0 +1,58 @@
+#include "platform/GpuBackEndKit.h"
+
+#include "platform/Gpu.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<uint32_t> s_deviceSerial{0};
+
+struct FormatSize {
+    GpuFormat format;
+    uint32_t bytes;
+};
+
+constexpr FormatSize kFormatSizes[] = {
+    {GpuFormat::R32G32B32A32Float, 16}, {GpuFormat::R32G32B32Float, 12}, {GpuFormat::R16G16B16A16Float, 8},
+    {GpuFormat::R32G32Float, 8},        {GpuFormat::R8G8B8A8Unorm, 4},   {GpuFormat::R8G8B8A8Uint, 4},
+    {GpuFormat::R32Float, 4},           {GpuFormat::D24UnormS8Uint, 4},  {GpuFormat::R8G8Unorm, 2},
+    {GpuFormat::R8Unorm, 1},            {GpuFormat::B8G8R8A8Unorm, 4},
+};
+
+} // namespace
+
+uint32_t GpuKit_NewDeviceSerial()
+{
+    return ++s_deviceSerial;
+}
+
+uint32_t GpuKit_FormatBytes(GpuFormat format)
+{
+    for (const FormatSize& size : kFormatSizes)
+        if (size.format == format) return size.bytes;
+    return 0;
+}
+
+uint32_t GpuKit_FullMipCount(uint32_t width, uint32_t height)
+{
+    uint32_t levels = 1;
+    for (uint32_t size = std::max(width, height); size > 1; size >>= 1) ++levels;
+    return levels;
+}
+
+bool GpuKit_MapAllowed(GpuMap type, uint32_t cpuAccessFlags)
+{
+    bool reads = type == GpuMap::Read || type == GpuMap::ReadWrite;
+    bool writes = type != GpuMap::Read;
+    return (!reads || (cpuAccessFlags & kGpuCpuAccessRead)) && (!writes || (cpuAccessFlags & kGpuCpuAccessWrite));
+}
+
+GpuResult GpuKit_TakePresentFault()
+{
+    GpuTestHooks& hooks = Gpu_TestHooks();
+    GpuResult result = hooks.nextPresentResult;
+    hooks.nextPresentResult = kGpuOk;
+    return result;
+}
