@@ -1,6 +1,6 @@
 #include "platform/GpuBackEndKit.h"
 
-#include "platform/Gpu.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,4 +55,45 @@ GpuResult GpuKit_TakePresentFault()
     GpuResult result = hooks.nextPresentResult;
     hooks.nextPresentResult = kGpuOk;
     return result;
+}
+
+GpuResult CGpuSwapChainBase::MakeBackBuffer()
+{
+    GpuTexture2DDesc desc;
+    desc.width = m_desc.width;
+    desc.height = m_desc.height;
+    desc.format = m_desc.format;
+    desc.bindFlags = kGpuBindRenderTarget | kGpuBindShaderResource;
+    return m_device.CreateTexture2D(desc, nullptr, &m_backBuffer);
+}
+
+GpuResult CGpuSwapChainBase::GetBuffer(uint32_t index, GpuTextureHandle* texture)
+{
+    if (!texture || index != 0) return kGpuErrorInvalidArg;
+    *texture = m_backBuffer;
+    return kGpuOk;
+}
+
+GpuResult CGpuSwapChainBase::GetFullscreenState(bool* fullscreen)
+{
+    if (!fullscreen) return kGpuErrorInvalidArg;
+    *fullscreen = m_fullscreen;
+    return kGpuOk;
+}
+
+GpuResult CGpuSwapChainBase::RemakeBackBuffer(bool viewed, uint32_t width, uint32_t height, GpuFormat format)
+{
+    if (viewed) return kGpuErrorInvalidCall;
+    if (width == 0 || height == 0) {
+        int w = int(m_desc.width), h = int(m_desc.height);
+        if (m_desc.window) m_desc.window->GetSize(&w, &h);
+        width = uint32_t(std::max(1, w));
+        height = uint32_t(std::max(1, h));
+    }
+    m_desc.width = width;
+    m_desc.height = height;
+    if (format != GpuFormat::Unknown) m_desc.format = format;
+    m_device.Release(m_backBuffer);
+    m_backBuffer = {};
+    return MakeBackBuffer();
 }

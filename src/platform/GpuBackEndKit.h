@@ -1,8 +1,9 @@
 #pragma once
 // GpuBackEndKit: what every device back end builds on: object tables named by handle ids,
-// device serials, format sizes, the map rule and the injected present faults.
+// device serials, format sizes, the map rule, the injected present faults and the back-buffer
+// half of a swap chain.
 
-#include "platform/GpuTypes.h"
+#include "platform/Gpu.h"
 
 #include <cstdint>
 #include <utility>
@@ -89,4 +90,27 @@ private:
     uint32_t m_serial;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
+};
+
+// The part of a swap chain that every back end shares: the back buffer, an ordinary texture of
+// the chain's size made on its device, and the fullscreen state as last set.
+class CGpuSwapChainBase : public IGpuSwapChain {
+public:
+    CGpuSwapChainBase(IGpuDevice& device, const GpuSwapChainDesc& desc) : m_device(device), m_desc(desc) {}
+    ~CGpuSwapChainBase() override { m_device.Release(m_backBuffer); }
+
+    GpuResult MakeBackBuffer();
+    GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) override;
+    GpuResult GetFullscreenState(bool* fullscreen) override;
+
+protected:
+    // The back buffer made again at a new size and format, unless a view of it is still alive:
+    // a size of 0 takes the window's (without a window the chain keeps its own), an unknown
+    // format keeps the chain's.
+    GpuResult RemakeBackBuffer(bool viewed, uint32_t width, uint32_t height, GpuFormat format);
+
+    IGpuDevice& m_device;
+    GpuSwapChainDesc m_desc;
+    GpuTextureHandle m_backBuffer;
+    bool m_fullscreen = false;
 };

@@ -44,48 +44,14 @@ private:
     IWindow* m_window;
 };
 
-class CGlSwapChain final : public IGpuSwapChain {
+class CGlSwapChain final : public CGpuSwapChainBase {
 public:
-    CGlSwapChain(CGlDevice& device, const GpuSwapChainDesc& desc) : m_device(device), m_desc(desc) {}
-    ~CGlSwapChain() override { m_device.Release(m_backBuffer); }
+    CGlSwapChain(CGlDevice& device, const GpuSwapChainDesc& desc) : CGpuSwapChainBase(device, desc), m_gl(device) {}
 
-    GpuResult MakeBackBuffer()
+    GpuResult ResizeBuffers(uint32_t, uint32_t width, uint32_t height, GpuFormat format, uint32_t) override
     {
-        GpuTexture2DDesc desc;
-        desc.width = m_desc.width;
-        desc.height = m_desc.height;
-        desc.format = m_desc.format;
-        desc.bindFlags = kGpuBindRenderTarget | kGpuBindShaderResource;
-        return m_device.CreateTexture2D(desc, nullptr, &m_backBuffer);
-    }
-
-    GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) override
-    {
-        if (!texture || index != 0) return kGpuErrorInvalidArg;
-        *texture = m_backBuffer;
-        return kGpuOk;
-    }
-
-    GpuResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, GpuFormat format, uint32_t flags) override
-    {
-        (void)count;
-        (void)flags;
-        GlTexture* record = m_device.m_textures.Get(m_backBuffer.id);
-        if (record && record->views > 0) return kGpuErrorInvalidCall;
-        if (width == 0 || height == 0) {
-            int w = 0, h = 0;
-            m_desc.window->GetSize(&w, &h);
-            width = uint32_t(std::max(1, w));
-            height = uint32_t(std::max(1, h));
-        }
-        GpuSwapChainDesc next = m_desc;
-        next.width = width;
-        next.height = height;
-        if (format != GpuFormat::Unknown) next.format = format;
-        m_device.Release(m_backBuffer);
-        m_backBuffer = {};
-        m_desc = next;
-        return MakeBackBuffer();
+        GlTexture* record = m_gl.m_textures.Get(m_backBuffer.id);
+        return RemakeBackBuffer(record && record->views > 0, width, height, format);
     }
 
     GpuResult SetFullscreenState(bool fullscreen) override
@@ -95,30 +61,23 @@ public:
         return kGpuOk;
     }
 
-    GpuResult GetFullscreenState(bool* fullscreen) override
-    {
-        if (!fullscreen) return kGpuErrorInvalidArg;
-        *fullscreen = m_fullscreen;
-        return kGpuOk;
-    }
-
     GpuResult Present(uint32_t syncInterval, uint32_t flags) override
     {
         (void)flags;
         if (GpuResult fault = GpuKit_TakePresentFault(); fault != kGpuOk) {
-            if (fault == kGpuErrorDeviceRemoved || fault == kGpuErrorDeviceReset) m_device.MarkRemoved(fault);
+            if (fault == kGpuErrorDeviceRemoved || fault == kGpuErrorDeviceReset) m_gl.MarkRemoved(fault);
             return fault;
         }
-        if (GpuResult lost = m_device.GetDeviceRemovedReason(); lost != kGpuOk) return lost;
+        if (GpuResult lost = m_gl.GetDeviceRemovedReason(); lost != kGpuOk) return lost;
         int interval = int(std::min(syncInterval, 4u));
         if (interval != m_interval) {
-            m_device.GLContext().SetSwapInterval(interval);
+            m_gl.GLContext().SetSwapInterval(interval);
             m_interval = interval;
         }
         int w = 0, h = 0;
-        m_device.GLContext().GetDrawableSize(&w, &h);
-        m_device.Context().BlitToWindow(m_backBuffer, w, h);
-        m_device.GLContext().SwapBuffers();
+        m_gl.GLContext().GetDrawableSize(&w, &h);
+        m_gl.Context().BlitToWindow(m_backBuffer, w, h);
+        m_gl.GLContext().SwapBuffers();
         return kGpuOk;
     }
 
@@ -133,10 +92,7 @@ public:
     }
 
 private:
-    CGlDevice& m_device;
-    GpuSwapChainDesc m_desc;
-    GpuTextureHandle m_backBuffer;
-    bool m_fullscreen = false;
+    CGlDevice& m_gl;
     int m_interval = -1;
 };
 

@@ -7,71 +7,35 @@
 
 #include "platform/null/NullInternal.h"
 
-#include "platform/Window.h"
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-class CNullSwapChain final : public IGpuSwapChain {
+class CNullSwapChain final : public CGpuSwapChainBase {
 public:
-    CNullSwapChain(CNullDevice& device, const GpuSwapChainDesc& desc) : m_device(device), m_desc(desc) {}
-    ~CNullSwapChain() override { m_device.Release(m_backBuffer); }
-
-    GpuResult MakeBackBuffer()
-    {
-        GpuTexture2DDesc desc;
-        desc.width = m_desc.width;
-        desc.height = m_desc.height;
-        desc.format = m_desc.format;
-        desc.bindFlags = kGpuBindRenderTarget | kGpuBindShaderResource;
-        return m_device.CreateTexture2D(desc, nullptr, &m_backBuffer);
-    }
-
-    GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) override
-    {
-        if (!texture || index != 0) return kGpuErrorInvalidArg;
-        *texture = m_backBuffer;
-        return kGpuOk;
-    }
+    CNullSwapChain(CNullDevice& device, const GpuSwapChainDesc& desc) : CGpuSwapChainBase(device, desc), m_null(device) {}
 
     GpuResult ResizeBuffers(uint32_t, uint32_t width, uint32_t height, GpuFormat format, uint32_t) override
     {
-        NullTexture* record = m_device.m_textures.Get(m_backBuffer.id);
-        if (record && record->views > 0) return kGpuErrorInvalidCall;
-        // A size of 0 takes the window's, as DXGI does; without a window the size stays.
-        int w = int(m_desc.width), h = int(m_desc.height);
-        if ((width == 0 || height == 0) && m_desc.window) m_desc.window->GetSize(&w, &h);
-        m_desc.width = width ? width : uint32_t(std::max(1, w));
-        m_desc.height = height ? height : uint32_t(std::max(1, h));
-        if (format != GpuFormat::Unknown) m_desc.format = format;
-        m_device.Release(m_backBuffer);
-        m_backBuffer = {};
-        return MakeBackBuffer();
+        NullTexture* record = m_null.m_textures.Get(m_backBuffer.id);
+        return RemakeBackBuffer(record && record->views > 0, width, height, format);
     }
 
+    // The window is left as it is: the null device shows nothing in it.
     GpuResult SetFullscreenState(bool fullscreen) override
     {
         m_fullscreen = fullscreen;
         return kGpuOk;
     }
 
-    GpuResult GetFullscreenState(bool* fullscreen) override
-    {
-        if (!fullscreen) return kGpuErrorInvalidArg;
-        *fullscreen = m_fullscreen;
-        return kGpuOk;
-    }
-
     GpuResult Present(uint32_t, uint32_t) override
     {
         if (GpuResult fault = GpuKit_TakePresentFault(); fault != kGpuOk) {
-            if (fault == kGpuErrorDeviceRemoved || fault == kGpuErrorDeviceReset) m_device.MarkRemoved(fault);
+            if (fault == kGpuErrorDeviceRemoved || fault == kGpuErrorDeviceReset) m_null.MarkRemoved(fault);
             return fault;
         }
-        return m_device.GetDeviceRemovedReason();
+        return m_null.GetDeviceRemovedReason();
     }
 
     GpuResult GetContainingOutput(std::unique_ptr<IGpuOutput>* output) override
@@ -82,10 +46,7 @@ public:
     }
 
 private:
-    CNullDevice& m_device;
-    GpuSwapChainDesc m_desc;
-    GpuTextureHandle m_backBuffer;
-    bool m_fullscreen = false;
+    CNullDevice& m_null;
 };
 
 } // namespace

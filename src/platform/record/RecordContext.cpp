@@ -15,6 +15,13 @@ void Log(std::string text, std::vector<uint8_t> data = {})
     Gpu_Recording().Add(std::move(text), std::move(data));
 }
 
+// "<call>(<start>, <count>, <handles>)" of the calls that bind a run of slots.
+template <class Handle>
+std::string Bind(const char* call, uint32_t startSlot, uint32_t count, const Handle* handles)
+{
+    return Record_Format("%s(%u, %u, ", call, startSlot, count) + Record_Names(count, handles) + ")";
+}
+
 std::string Floats(const float* values, int count)
 {
     if (!values) return "none";
@@ -157,25 +164,25 @@ void CRecordContext::PSSetShader(GpuPixelShaderHandle shader)
 
 void CRecordContext::VSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers)
 {
-    Log(Record_Format("VSSetConstantBuffers(%u, %u, ", startSlot, count) + Record_Names(count, buffers) + ")");
+    Log(Bind("VSSetConstantBuffers", startSlot, count, buffers));
     m_inner.VSSetConstantBuffers(startSlot, count, buffers);
 }
 
 void CRecordContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers)
 {
-    Log(Record_Format("PSSetConstantBuffers(%u, %u, ", startSlot, count) + Record_Names(count, buffers) + ")");
+    Log(Bind("PSSetConstantBuffers", startSlot, count, buffers));
     m_inner.PSSetConstantBuffers(startSlot, count, buffers);
 }
 
 void CRecordContext::PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views)
 {
-    Log(Record_Format("PSSetShaderResources(%u, %u, ", startSlot, count) + Record_Names(count, views) + ")");
+    Log(Bind("PSSetShaderResources", startSlot, count, views));
     m_inner.PSSetShaderResources(startSlot, count, views);
 }
 
 void CRecordContext::PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers)
 {
-    Log(Record_Format("PSSetSamplers(%u, %u, ", startSlot, count) + Record_Names(count, samplers) + ")");
+    Log(Bind("PSSetSamplers", startSlot, count, samplers));
     m_inner.PSSetSamplers(startSlot, count, samplers);
 }
 

@@ -38,11 +38,13 @@ void LogRelease(IGpuDevice& inner, HandleType handle)
     inner.Release(handle);
 }
 
-// "-> <handle>" on success, "-> <result>" on failure.
+// Logs a call that makes an object, with "-> <handle>" on success and "-> <result>" on failure,
+// and gives its result back.
 template <class HandleType>
-std::string Made(GpuResult result, HandleType handle)
+GpuResult LogMade(GpuResult result, const std::string& call, const HandleType* handle, std::vector<uint8_t> data = {})
 {
-    return " -> " + (Gpu_Failed(result) ? Record_Result(result) : Record_Name(handle));
+    Log(call + " -> " + (Gpu_Failed(result) || !handle ? Record_Result(result) : Record_Name(*handle)), std::move(data));
+    return result;
 }
 
 std::string Describe(const GpuBufferDesc& d)
@@ -140,9 +142,7 @@ public:
 
     GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) override
     {
-        GpuResult result = m_inner->GetBuffer(index, texture);
-        Log(Record_Format("SwapChain.GetBuffer(%u)", index) + (texture ? Made(result, *texture) : " -> " + Record_Result(result)));
-        return result;
+        return LogMade(m_inner->GetBuffer(index, texture), Record_Format("SwapChain.GetBuffer(%u)", index), texture);
     }
 
     GpuResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, GpuFormat format, uint32_t flags) override
@@ -284,10 +284,7 @@ GpuResult CRecordDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubres
         shadow = contents;
         shadow.resize(desc.byteWidth);
     }
-    Log("CreateBuffer(" + Describe(desc) + (initial ? " initial" : "") + ")" +
-            (buffer ? Made(result, *buffer) : " -> " + Record_Result(result)),
-        std::move(contents));
-    return result;
+    return LogMade(result, "CreateBuffer(" + Describe(desc) + (initial ? " initial" : "") + ")", buffer, std::move(contents));
 }
 
 GpuResult CRecordDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture)
@@ -300,31 +297,23 @@ GpuResult CRecordDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const Gpu
         uint32_t pitch = initial->rowPitch ? initial->rowPitch : rowBytes;
         contents = Bytes(initial->data, size_t(pitch) * (desc.height - 1) + rowBytes);
     }
-    Log("CreateTexture2D(" + Describe(desc) + (initial ? " initial" : "") + ")" +
-            (texture ? Made(result, *texture) : " -> " + Record_Result(result)),
-        std::move(contents));
-    return result;
+    return LogMade(result, "CreateTexture2D(" + Describe(desc) + (initial ? " initial" : "") + ")", texture,
+                   std::move(contents));
 }
 
 GpuResult CRecordDevice::CreateShaderResourceView(GpuTextureHandle texture, GpuShaderResourceViewHandle* view)
 {
-    GpuResult result = m_inner->CreateShaderResourceView(texture, view);
-    Log("CreateShaderResourceView(" + Record_Name(texture) + ")" + (view ? Made(result, *view) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateShaderResourceView(texture, view), "CreateShaderResourceView(" + Record_Name(texture) + ")", view);
 }
 
 GpuResult CRecordDevice::CreateRenderTargetView(GpuTextureHandle texture, GpuRenderTargetViewHandle* view)
 {
-    GpuResult result = m_inner->CreateRenderTargetView(texture, view);
-    Log("CreateRenderTargetView(" + Record_Name(texture) + ")" + (view ? Made(result, *view) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateRenderTargetView(texture, view), "CreateRenderTargetView(" + Record_Name(texture) + ")", view);
 }
 
 GpuResult CRecordDevice::CreateDepthStencilView(GpuTextureHandle texture, GpuDepthStencilViewHandle* view)
 {
-    GpuResult result = m_inner->CreateDepthStencilView(texture, view);
-    Log("CreateDepthStencilView(" + Record_Name(texture) + ")" + (view ? Made(result, *view) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateDepthStencilView(texture, view), "CreateDepthStencilView(" + Record_Name(texture) + ")", view);
 }
 
 GpuResult CRecordDevice::GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* desc)
@@ -337,18 +326,14 @@ GpuResult CRecordDevice::GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDe
 
 GpuResult CRecordDevice::CreateVertexShader(const void* code, size_t size, GpuVertexShaderHandle* shader)
 {
-    GpuResult result = m_inner->CreateVertexShader(code, size, shader);
-    Log(Record_Format("CreateVertexShader(%zu bytes)", size) + (shader ? Made(result, *shader) : " -> " + Record_Result(result)),
-        Bytes(code, size));
-    return result;
+    return LogMade(m_inner->CreateVertexShader(code, size, shader), Record_Format("CreateVertexShader(%zu bytes)", size), shader,
+                   Bytes(code, size));
 }
 
 GpuResult CRecordDevice::CreatePixelShader(const void* code, size_t size, GpuPixelShaderHandle* shader)
 {
-    GpuResult result = m_inner->CreatePixelShader(code, size, shader);
-    Log(Record_Format("CreatePixelShader(%zu bytes)", size) + (shader ? Made(result, *shader) : " -> " + Record_Result(result)),
-        Bytes(code, size));
-    return result;
+    return LogMade(m_inner->CreatePixelShader(code, size, shader), Record_Format("CreatePixelShader(%zu bytes)", size), shader,
+                   Bytes(code, size));
 }
 
 GpuResult CRecordDevice::CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,
@@ -361,36 +346,27 @@ GpuResult CRecordDevice::CreateInputLayout(const GpuInputElementDesc* elements, 
         text += Record_Format("%s%s%u format=%u slot=%u offset=%u", i ? ", " : "", e.semanticName ? e.semanticName : "?",
                               e.semanticIndex, unsigned(e.format), e.inputSlot, e.alignedByteOffset);
     }
-    Log(text + Record_Format("; %zu bytes of code)", shaderSize) + (layout ? Made(result, *layout) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(result, text + Record_Format("; %zu bytes of code)", shaderSize), layout);
 }
 
 GpuResult CRecordDevice::CreateBlendState(const GpuBlendDesc& desc, GpuBlendStateHandle* state)
 {
-    GpuResult result = m_inner->CreateBlendState(desc, state);
-    Log("CreateBlendState(" + Describe(desc) + ")" + (state ? Made(result, *state) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateBlendState(desc, state), "CreateBlendState(" + Describe(desc) + ")", state);
 }
 
 GpuResult CRecordDevice::CreateDepthStencilState(const GpuDepthStencilDesc& desc, GpuDepthStencilStateHandle* state)
 {
-    GpuResult result = m_inner->CreateDepthStencilState(desc, state);
-    Log("CreateDepthStencilState(" + Describe(desc) + ")" + (state ? Made(result, *state) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateDepthStencilState(desc, state), "CreateDepthStencilState(" + Describe(desc) + ")", state);
 }
 
 GpuResult CRecordDevice::CreateRasterizerState(const GpuRasterizerDesc& desc, GpuRasterizerStateHandle* state)
 {
-    GpuResult result = m_inner->CreateRasterizerState(desc, state);
-    Log("CreateRasterizerState(" + Describe(desc) + ")" + (state ? Made(result, *state) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateRasterizerState(desc, state), "CreateRasterizerState(" + Describe(desc) + ")", state);
 }
 
 GpuResult CRecordDevice::CreateSamplerState(const GpuSamplerDesc& desc, GpuSamplerStateHandle* state)
 {
-    GpuResult result = m_inner->CreateSamplerState(desc, state);
-    Log("CreateSamplerState(" + Describe(desc) + ")" + (state ? Made(result, *state) : " -> " + Record_Result(result)));
-    return result;
+    return LogMade(m_inner->CreateSamplerState(desc, state), "CreateSamplerState(" + Describe(desc) + ")", state);
 }
 
 GpuResult CRecordDevice::CreateSwapChain(const GpuSwapChainDesc& desc, std::unique_ptr<IGpuSwapChain>* swapChain)
