@@ -89,12 +89,12 @@ double RealOf(const RValue* argument, int index, Getter getter, const RValue* va
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return value->val;
+        return value->AsReal();
     case VALUE_INT32:
     case VALUE_REF:
-        return double(value->v32);
+        return double(value->AsInt32());
     case VALUE_INT64:
-        return double(value->v64);
+        return double(value->AsInt64());
     default:
         if (ConvertsToNumber(value, getter == Getter::Float, depth))
             return ThroughNumber<double>(value, depth, [&](const RValue* number, int next) {
@@ -114,12 +114,12 @@ int64_t IntegerOf(const RValue* argument, int index, Getter getter, RealToIntege
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return fromReal(value->val);
+        return fromReal(value->AsReal());
     case VALUE_INT32:
     case VALUE_REF:
-        return int64_t(value->v32);
+        return int64_t(value->AsInt32());
     case VALUE_INT64:
-        return value->v64;
+        return value->AsInt64();
     default:
         if (ConvertsToNumber(value, false, depth))
             return ThroughNumber<int64_t>(value, depth, [&](const RValue* number, int next) {
@@ -174,17 +174,17 @@ bool PTGetBool(const RValue* args, int index)
     const RValue* value = &args[index];
     switch (value->Kind()) {
     case VALUE_REAL:
-        return value->val > 0.5;
+        return value->AsReal() > 0.5;
     case VALUE_BOOL:
-        return value->val != 0.0;
+        return value->AsBool();
     case VALUE_INT32:
     case VALUE_REF:
-        return value->v32 > 0;
+        return value->AsInt32() > 0;
     case VALUE_INT64:
-        return value->v64 > 0;
+        return value->AsInt64() > 0;
     case VALUE_PTR:
     case VALUE_OBJECT:
-        return value->ptr != nullptr;
+        return value->RawPayload() != 0; // a pointer of either kind
     case VALUE_UNDEFINED:
         return false;
     default:
@@ -196,7 +196,7 @@ bool PTGetBool(const RValue* args, int index)
 void* PTGetPtr(const RValue* args, int index)
 {
     const RValue* value = &args[index];
-    if (value->Kind() == VALUE_PTR) return value->ptr;
+    if (value->Kind() == VALUE_PTR) return value->AsPtr();
     RaiseWrongKind(Getter::Ptr, value, index);
     return nullptr;
 }
@@ -206,13 +206,13 @@ int64_t PTGetPtrOrInt(const RValue* args, int index)
     const RValue* value = &args[index];
     switch (value->Kind()) {
     case VALUE_REAL:
-        return Convert_TruncToInt64(value->val);
+        return Convert_TruncToInt64(value->AsReal());
     case VALUE_PTR:
     case VALUE_INT64:
-        return value->v64;
+        return value->RawPayload(); // a pointer as its address
     case VALUE_INT32:
     case VALUE_REF:
-        return int64_t(value->v32);
+        return int64_t(value->AsInt32());
     default:
         RaiseWrongKind(Getter::PtrOrInt, value, index);
         return -1;
@@ -224,7 +224,7 @@ const char* PTGetString(const RValue* args, int index)
     const RValue* value = &args[index];
     switch (value->Kind()) {
     case VALUE_STRING:
-        return StringTextOrEmpty(value);
+        return value->AsString();
     case VALUE_REAL:
     case VALUE_OBJECT:
     case VALUE_INT32:

@@ -1,6 +1,5 @@
 #include "core/Array.h"
 
-#include <cassert>
 #include <cstdarg>
 #include <cstring>
 #include <optional>
@@ -102,29 +101,29 @@ void MakeNewArray(RValue* value, PTObjectBase* owner, PTObjectBase* parent)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
     array->m_owner = owner;
-    value->pArray = array;
     value->flags = 0;
-    value->kind = VALUE_ARRAY;
+    value->SetArray(array);
     GCWriteBarrier(parent, array);
 }
 
 void CopyForWrite(RValue* value)
 {
-    RefDynamicArrayOfRValue* array = value->pArray;
+    RefDynamicArrayOfRValue* array = value->AsArray();
+    TWL_ASSERT(array != nullptr, "copy-on-write is for a value that holds its array");
     if (!s_copyOnWrite || array->m_owner == CurrentSelf || array->m_refCount == 1) return;
-    value->pArray = RValue_ArrayClone(array, CurrentSelf);
-    GCWriteBarrier(ParentOrGlobal(TopGCParent()), value->pArray);
+    value->SetArray(RValue_ArrayClone(array, CurrentSelf));
+    GCWriteBarrier(ParentOrGlobal(TopGCParent()), value->AsArray());
 }
 
 PropertyFunction PropertyFunctionAt(const PTObjectBase* accessor, PropertySlot slot)
 {
     if (!accessor->m_slots || accessor->m_slotCount <= slot) return nullptr;
-    return reinterpret_cast<PropertyFunction>(accessor->m_slots[slot].ptr);
+    return reinterpret_cast<PropertyFunction>(accessor->m_slots[slot].AsPtr());
 }
 
 PTObjectBase* PropertySelf(const PTObjectBase* accessor, PTObjectBase* self)
 {
-    auto* bound = static_cast<PTObjectBase*>(accessor->m_slots[SLOT_BOUND].ptr);
+    auto* bound = static_cast<PTObjectBase*>(accessor->m_slots[SLOT_BOUND].AsPtr());
     PTObjectBase* runOn = bound ? bound : self;
     if (!runOn) Error_RaiseMessage("Dynamically bound property called with NULL self");
     return runOn; // null only when the raise returned
@@ -142,8 +141,8 @@ void CallGetter(const PTObjectBase* accessor, PTObjectBase* self, int32_t index,
     RValue_MakeInt64(&indexValue, index);
     RValue* args[1] = {&indexValue};
     getter(runOn, runOn, result, 1, args);
-    if (result->Kind() == VALUE_ARRAY && result->pArray) GCWriteBarrier(TopGCParent(), result->pArray);
-    if (result->Kind() == VALUE_OBJECT && result->pObj) GCWriteBarrier(TopGCParent(), result->pObj);
+    if (result->Kind() == VALUE_ARRAY && result->AsArray()) GCWriteBarrier(TopGCParent(), result->AsArray());
+    if (result->Kind() == VALUE_OBJECT && result->AsObject()) GCWriteBarrier(TopGCParent(), result->AsObject());
 }
 
 void CallSetter(const PTObjectBase* accessor, const RValue* newValue, PTObjectBase* self, int32_t index)
@@ -176,9 +175,8 @@ RefDynamicArrayOfRValue* NewResultArray(RValue* result, int n)
 {
     RValue_Free(result);
     RefDynamicArrayOfRValue* array = Array_Create();
-    result->pArray = array;
     result->flags = 0;
-    result->kind = VALUE_ARRAY;
+    result->SetArray(array);
     Array_Grow(array, n);
     return array;
 }
@@ -258,13 +256,13 @@ RefDynamicArrayOfRValue* RValue_ArrayClone(RefDynamicArrayOfRValue* array, PTObj
 
 RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index)
 {
-    if (value->Kind() != VALUE_ARRAY || !value->pArray) {
+    if (value->Kind() != VALUE_ARRAY || !value->AsArray()) {
         RValue_Free(value);
         MakeNewArray(value, CurrentSelf, ParentOrGlobal(TopGCParent()));
     } else {
         CopyForWrite(value);
     }
-    RefDynamicArrayOfRValue* array = value->pArray;
+    RefDynamicArrayOfRValue* array = value->AsArray();
     if (array->m_arrayFlags & RefDynamicArrayOfRValue::IMMUTABLE) {
         RaiseImmutable();
         return ErrorElement();
@@ -279,8 +277,8 @@ RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index)
 
 RValue* RValue_ArrayElementPtr(RValue* value, int32_t index)
 {
-    if (value->Kind() == VALUE_ARRAY && value->pArray) {
-        RefDynamicArrayOfRValue* array = value->pArray;
+    if (value->Kind() == VALUE_ARRAY && value->AsArray()) {
+        RefDynamicArrayOfRValue* array = value->AsArray();
         return index >= 0 && index < array->m_length ? &array->m_items[index] : nullptr;
     }
     if (value->Kind() == VALUE_UNSET) Error_RaiseMessage("ARRAY argument is unset");
@@ -289,8 +287,8 @@ RValue* RValue_ArrayElementPtr(RValue* value, int32_t index)
 
 RValue* Array_FailCheckedRead(const RValue* value, int32_t index)
 {
-    if (value->Kind() == VALUE_ARRAY && value->pArray)
-        RaiseOutOfBounds(index, value->pArray->m_length);
+    if (value->Kind() == VALUE_ARRAY && value->AsArray())
+        RaiseOutOfBounds(index, value->AsArray()->m_length);
     else
         Error_RaiseMessage("trying to index variable that is not an array");
     return ErrorElement();
@@ -300,7 +298,7 @@ bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_
 {
     const bool hasIndex = index != ARRAY_INDEX_NONE;
     if (value->Kind() == VALUE_ARRAY && !hasIndex) {
-        if (value->pArray) Array_StampOwner(value->pArray);
+        if (value->AsArray()) Array_StampOwner(value->AsArray());
         RValue_Assign(result, value);
         return true;
     }
@@ -317,19 +315,19 @@ bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_
     }
     if (value->Kind() != VALUE_ARRAY) {
         if (RValue_IsAccessor(value))
-            CallGetter(value->pObj, self, index, result);
+            CallGetter(value->AsObject(), self, index, result);
         else
             RValue_Assign(result, value);
         return true;
     }
 
-    RefDynamicArrayOfRValue* array = value->pArray;
+    RefDynamicArrayOfRValue* array = value->AsArray();
     if (array) Array_StampOwner(array);
     if (index >= 0 && array) {
         if (forWrite && grow) {
             if (s_copyOnWrite && array->m_owner != CurrentSelf) {
                 array = RValue_ArrayClone(array, CurrentSelf);
-                value->pArray = array;
+                value->SetArray(array);
                 GCWriteBarrier(ParentOrGlobal(TopGCParent()), array);
             }
             if (index >= array->m_length) Array_Grow(array, int64_t(index) + 1);
@@ -338,7 +336,7 @@ bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_
             RValue* element = &array->m_items[index];
             if (!forWrite) {
                 if (RValue_IsAccessor(element))
-                    CallGetter(element->pObj, self, index, result);
+                    CallGetter(element->AsObject(), self, index, result);
                 else
                     RValue_Assign(result, element);
                 return true;
@@ -366,32 +364,32 @@ void RValue_ArraySet(RValue* target, const RValue* newValue, PTObjectBase* self,
         return;
     }
     if (!hasIndex) {
-        if (newValue->Kind() == VALUE_ARRAY && newValue->pArray) Array_StampOwner(newValue->pArray);
+        if (newValue->Kind() == VALUE_ARRAY && newValue->AsArray()) Array_StampOwner(newValue->AsArray());
         RValue_Assign(target, newValue);
         return;
     }
     std::optional<KeptValue> kept;
-    if (target->Kind() == VALUE_ARRAY && target->pArray) {
+    if (target->Kind() == VALUE_ARRAY && target->AsArray()) {
         CopyForWrite(target);
     } else {
         if (newValue == target) newValue = kept.emplace(newValue).Get();
         RValue_Free(target);
         MakeNewArray(target, nullptr, ParentOrGlobal(TopGCParent()));
     }
-    Array_StampOwner(target->pArray);
-    StoreElement(target->pArray, newValue, self, index);
+    Array_StampOwner(target->AsArray());
+    StoreElement(target->AsArray(), newValue, self, index);
 }
 
 void RValue_ArraySetElement(RValue* arrayValue, const RValue* newValue, PTObjectBase* self, int32_t index)
 {
-    assert(arrayValue->Kind() == VALUE_ARRAY && arrayValue->pArray);
-    StoreElement(arrayValue->pArray, newValue, self, index);
+    TWL_ASSERT(arrayValue->AsArray(), "the element store is for an array value that has its array");
+    StoreElement(arrayValue->AsArray(), newValue, self, index);
 }
 
 void RValue_SetProperty(RValue* slot, const RValue* newValue, PTObjectBase* self, int32_t index)
 {
     if (RValue_IsAccessor(slot)) {
-        CallSetter(slot->pObj, newValue, self, index);
+        CallSetter(slot->AsObject(), newValue, self, index);
         return;
     }
     RValue_Assign(slot, newValue);
@@ -409,13 +407,13 @@ PTObjectBase* MakePropertyObject(PTObjectBase* bound, PropertyFunction getter, P
 
 bool RValue_IsAccessor(const RValue* v)
 {
-    return v->kind == VALUE_OBJECT && v->pObj && v->pObj->m_kind == OBJECT_KIND_PROPERTY;
+    return v->kind == VALUE_OBJECT && v->AsObject() && v->AsObject()->m_kind == OBJECT_KIND_PROPERTY;
 }
 
 void ArrayValue_Push(RValue* arrayValue, const RValue* value)
 {
-    if (!arrayValue || !value || arrayValue->Kind() != VALUE_ARRAY || !arrayValue->pArray) return;
-    ArrayObject_Push(arrayValue->pArray, value);
+    if (!arrayValue || !value || arrayValue->Kind() != VALUE_ARRAY || !arrayValue->AsArray()) return;
+    ArrayObject_Push(arrayValue->AsArray(), value);
 }
 
 void ArrayObject_Push(RefDynamicArrayOfRValue* array, const RValue* value)
@@ -427,22 +425,12 @@ void ArrayObject_Push(RefDynamicArrayOfRValue* array, const RValue* value)
     RValue_CopyWithRef(element, value);
 }
 
-void RValue_CopyWithRef(RValue* slot, const RValue* value)
-{
-    slot->kind = value->kind;
-    slot->flags = value->flags;
-    if (value->Owns())
-        RValue_CopyRef(slot, value);
-    else
-        slot->v64 = value->v64;
-}
-
 void CreateArrayOfReals(RValue* result, int n, ...)
 {
     RefDynamicArrayOfRValue* array = NewResultArray(result, n);
     va_list args;
     va_start(args, n);
-    for (int i = 0; i < array->m_length; ++i) array->m_items[i].val = va_arg(args, double);
+    for (int i = 0; i < array->m_length; ++i) array->m_items[i].SetReal(va_arg(args, double));
     va_end(args);
 }
 
@@ -457,7 +445,7 @@ void CreateArrayOfValues(RValue* result, int n, ...)
         if (text)
             RValue_MakeString(&array->m_items[i], text);
         else
-            array->m_items[i].val = number;
+            array->m_items[i].SetReal(number);
     }
     va_end(args);
 }

@@ -6,7 +6,6 @@
 // is zero-filled, so elements past a former end read as the real 0. Every store into an element
 // happens with the array pushed on the collector's parent stack.
 
-#include <cassert>
 #include <cstdint>
 
 #include "core/RValue.h"
@@ -99,10 +98,6 @@ inline void Array_Release(RefDynamicArrayOfRValue* array)
 void ArrayValue_Push(RValue* arrayValue, const RValue* value);
 void ArrayObject_Push(RefDynamicArrayOfRValue* array, const RValue* value);
 
-// Kind, flags and payload of value into slot, taking references; slot's old content is not
-// released (fresh slots).
-void RValue_CopyWithRef(RValue* slot, const RValue* value);
-
 // Array results: n doubles; or n pairs (double, const char* or null), a text giving a string
 // element holding a copy of it. The variadic arguments must be real doubles.
 void CreateArrayOfReals(RValue* result, int n, ...);
@@ -114,8 +109,8 @@ RValue* Array_FailCheckedRead(const RValue* value, int32_t index);
 
 inline RValue* RValue_ArrayGetChecked(RValue* value, int32_t index)
 {
-    if (value->Kind() == VALUE_ARRAY && value->pArray) {
-        RefDynamicArrayOfRValue* array = value->pArray;
+    if (value->Kind() == VALUE_ARRAY && value->AsArray()) {
+        RefDynamicArrayOfRValue* array = value->AsArray();
         Array_StampOwner(array);
         if (index >= 0 && index < array->m_length) return &array->m_items[index];
     }
@@ -124,6 +119,6 @@ inline RValue* RValue_ArrayGetChecked(RValue* value, int32_t index)
 
 inline RValue* Array_Element(RefDynamicArrayOfRValue* array, int32_t i)
 {
-    assert(i >= 0 && i < array->m_length);
+    TWL_ASSERT(i >= 0 && i < array->m_length, "an element index the caller has checked");
     return &array->m_items[i];
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
+#include "core/Assert.h"
 #include "core/Error.h"
 
 namespace {
@@ -32,7 +32,7 @@ int Sextet(char c)
 
 void base64_encode(const void* source, int count, char* dest, int destSize)
 {
-    assert(count >= 0);
+    TWL_ASSERT(count >= 0, "a byte count the caller has checked");
     const int64_t encodedSize = 4 * ((int64_t(count) + 2) / 3);
     if (encodedSize + 1 > destSize) {
         PTError("base64_encode:: error too small a buffer passed in to base64_encode, encoded "
@@ -63,7 +63,7 @@ void base64_encode(const void* source, int count, char* dest, int destSize)
 
 void base64_decode(const char* source, void* dest, int destSize, bool addTerminator)
 {
-    assert(source != nullptr);
+    TWL_ASSERT(source != nullptr, "the caller passes a text");
     uint8_t* out = static_cast<uint8_t*>(dest);
     const int capacity = addTerminator ? destSize - 1 : destSize;
     int written = 0;
@@ -102,7 +102,7 @@ void base64_decode(const char* source, void* dest, int destSize, bool addTermina
 
 int base64_decoded_size(const char* source)
 {
-    assert(source != nullptr);
+    TWL_ASSERT(source != nullptr, "the caller passes a text");
     const size_t length = std::strlen(source);
     const int64_t lastGroup = int64_t((length + 3) & ~size_t(3)) - 4;
     if (lastGroup < 0)

@@ -20,7 +20,7 @@ void AppendMemberValue(std::string& out, PTObjectBase* self, RValue* member)
         out += "undefined";
         return;
     }
-    if (member->Kind() == VALUE_OBJECT && VisitedSet_Contains(member->pObj)) {
+    if (member->Kind() == VALUE_OBJECT && VisitedSet_Contains(member->AsObject())) {
         out += "\"Warning: recursive struct found\"";
         return;
     }

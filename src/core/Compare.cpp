@@ -41,70 +41,70 @@ int WithinEpsilon(T d, double epsilon)
 
 int RealReal(const RValue* a, const RValue* b, double eps, bool)
 {
-    double d = a->val - b->val;
-    if (std::isnan(d)) d = std::isinf(a->val) && std::isinf(b->val) ? 0.0 : 2 * eps;
+    double d = a->AsReal() - b->AsReal();
+    if (std::isnan(d)) d = std::isinf(a->AsReal()) && std::isinf(b->AsReal()) ? 0.0 : 2 * eps;
     if (std::fabs(d) <= eps) return 0;
     return d < 0 ? -1 : 1;
 }
 
 int RealInt32(const RValue* a, const RValue* b, double eps, bool)
 {
-    return WithinEpsilon(float(a->val) - float(b->v32), eps);
+    return WithinEpsilon(float(a->AsReal()) - float(b->AsInt32()), eps);
 }
 
 int Int32Real(const RValue* a, const RValue* b, double eps, bool)
 {
-    return WithinEpsilon(float(a->v32) - float(b->val), eps);
+    return WithinEpsilon(float(a->AsInt32()) - float(b->AsReal()), eps);
 }
 
 int RealInt64(const RValue* a, const RValue* b, double eps, bool)
 {
-    return WithinEpsilon(a->val - double(b->v64), eps);
+    return WithinEpsilon(a->AsReal() - double(b->AsInt64()), eps);
 }
 
 int Int64Real(const RValue* a, const RValue* b, double eps, bool)
 {
-    return WithinEpsilon(double(a->v64) - b->val, eps);
+    return WithinEpsilon(double(a->AsInt64()) - b->AsReal(), eps);
 }
 
 int Int32Int32(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(a->v32, b->v32);
+    return ByValue(a->AsInt32(), b->AsInt32());
 }
 
 int Int32Int64(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(int64_t(a->v32), b->v64);
+    return ByValue(int64_t(a->AsInt32()), b->AsInt64());
 }
 
 int Int64Int32(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(a->v64, int64_t(b->v32));
+    return ByValue(a->AsInt64(), int64_t(b->AsInt32()));
 }
 
 int Int64Int64(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(a->v64, b->v64);
+    return ByValue(a->AsInt64(), b->AsInt64());
 }
 
 int BoolInt32(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(Convert_TruncToInt32(a->val), b->v32);
+    return ByValue(Convert_TruncToInt32(a->AsReal()), b->AsInt32());
 }
 
 int Int32Bool(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(a->v32, Convert_TruncToInt32(b->val));
+    return ByValue(a->AsInt32(), Convert_TruncToInt32(b->AsReal()));
 }
 
 int BoolInt64(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(Convert_TruncToInt64(a->val), b->v64);
+    return ByValue(Convert_TruncToInt64(a->AsReal()), b->AsInt64());
 }
 
 int Int64Bool(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(a->v64, Convert_TruncToInt64(b->val));
+    return ByValue(a->AsInt64(), Convert_TruncToInt64(b->AsReal()));
 }
 
 int StringString(const RValue* a, const RValue* b, double, bool)
@@ -132,12 +132,12 @@ int RealAgainstText(double real, const RValue* text, bool textOnLeft, bool raise
 
 int RealString(const RValue* a, const RValue* b, double, bool raise)
 {
-    return RealAgainstText(a->val, b, false, raise);
+    return RealAgainstText(a->AsReal(), b, false, raise);
 }
 
 int StringReal(const RValue* a, const RValue* b, double, bool raise)
 {
-    return RealAgainstText(b->val, a, true, raise);
+    return RealAgainstText(b->AsReal(), a, true, raise);
 }
 
 // Parses `text` as an int64 and compares by `compare`; an unreadable text is unequal.
@@ -151,63 +151,67 @@ int IntegerAgainstText(const RValue* text, bool raise, Compare compare)
 
 int Int32String(const RValue* a, const RValue* b, double, bool raise)
 {
-    return IntegerAgainstText(b, raise, [a](int64_t n) { return ByValue(a->v32, int32_t(n)); });
+    return IntegerAgainstText(b, raise, [a](int64_t n) { return ByValue(a->AsInt32(), int32_t(n)); });
 }
 
 int StringInt32(const RValue* a, const RValue* b, double, bool raise)
 {
-    return IntegerAgainstText(a, raise, [b](int64_t n) { return ByValue(int32_t(n), b->v32); });
+    return IntegerAgainstText(a, raise, [b](int64_t n) { return ByValue(int32_t(n), b->AsInt32()); });
 }
 
 int Int64String(const RValue* a, const RValue* b, double, bool raise)
 {
-    return IntegerAgainstText(b, raise, [a](int64_t n) { return ByValue(a->v64, n); });
+    return IntegerAgainstText(b, raise, [a](int64_t n) { return ByValue(a->AsInt64(), n); });
 }
 
 int StringInt64(const RValue* a, const RValue* b, double, bool raise)
 {
-    return IntegerAgainstText(a, raise, [b](int64_t n) { return ByValue(n, b->v64); });
+    return IntegerAgainstText(a, raise, [b](int64_t n) { return ByValue(n, b->AsInt64()); });
 }
 
 int BoolString(const RValue* a, const RValue* b, double, bool raise)
 {
     bool failed = false;
     bool parsed = VM_ParseBool(Convert_StringText(b), raise, &failed);
-    return failed ? 1 : ByValue(Convert_TruncToInt32(a->val), int32_t(parsed));
+    return failed ? 1 : ByValue(Convert_TruncToInt32(a->AsReal()), int32_t(parsed));
 }
 
 int StringBool(const RValue* a, const RValue* b, double, bool raise)
 {
     bool failed = false;
     bool parsed = VM_ParseBool(Convert_StringText(a), raise, &failed);
-    return failed ? 1 : ByValue(int32_t(parsed), Convert_TruncToInt32(b->val));
+    return failed ? 1 : ByValue(int32_t(parsed), Convert_TruncToInt32(b->AsReal()));
 }
 
 int RefRef(const RValue* a, const RValue* b, double, bool)
 {
-    return ByValue(a->v64, b->v64);
+    // The whole payload, as it always was: a ref's upper half is 0 unless something wrote bits.
+    return ByValue(a->RawPayload(), b->RawPayload());
 }
 
 // Pointers have no order worth exposing; ordering by address keeps the answer stable and
 // antisymmetric.
 int SamePointer(const RValue* a, const RValue* b, double, bool)
 {
-    return a->ptr == b->ptr ? 0 : (std::less<const void*>()(a->ptr, b->ptr) ? -1 : 1);
+    // Two pointers or two objects: the addresses, read as bits for either kind.
+    const auto pa = reinterpret_cast<const void*>(a->RawPayload());
+    const auto pb = reinterpret_cast<const void*>(b->RawPayload());
+    return pa == pb ? 0 : (std::less<const void*>()(pa, pb) ? -1 : 1);
 }
 
 int ArrayArray(const RValue* a, const RValue* b, double, bool)
 {
-    return a->pArray != nullptr && a->pArray == b->pArray ? 0 : 1;
+    return a->AsArray() != nullptr && a->AsArray() == b->AsArray() ? 0 : 1;
 }
 
 int ArrayUndefined(const RValue* a, const RValue*, double, bool)
 {
-    return a->pArray == nullptr ? 0 : 1;
+    return a->AsArray() == nullptr ? 0 : 1;
 }
 
 int UndefinedArray(const RValue*, const RValue* b, double, bool)
 {
-    return b->pArray == nullptr ? 0 : 1;
+    return b->AsArray() == nullptr ? 0 : 1;
 }
 
 int UndefinedUndefined(const RValue*, const RValue*, double, bool)
@@ -351,8 +355,6 @@ bool RValue_LessEqualInt(const RValue* a, int32_t c)
 bool RValue_LessInt64(const RValue* a, int64_t c)
 {
     RValue constant;
-    constant.v64 = c;
-    constant.flags = 0;
-    constant.kind = VALUE_INT64;
+    RValue_MakeInt64(&constant, c);
     return PTCompareVal(a, &constant, g_epsilon, true) == COMPARE_LESS;
 }

@@ -37,7 +37,8 @@ int64_t Convert_TruncToInt64(double d)
 
 const char* Convert_StringText(const RValue* value)
 {
-    return value->pRefString ? value->pRefString->m_text : nullptr;
+    const RefString* holder = value->AsRefString();
+    return holder ? holder->m_text : nullptr;
 }
 
 double RValue_ToReal(const RValue* value)
@@ -45,7 +46,7 @@ double RValue_ToReal(const RValue* value)
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return value->val;
+        return value->AsReal();
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         double d = 0.0;
@@ -55,9 +56,9 @@ double RValue_ToReal(const RValue* value)
     }
     case VALUE_INT32:
     case VALUE_REF:
-        return double(value->v32);
+        return double(value->AsInt32());
     case VALUE_INT64:
-        return double(value->v64);
+        return double(value->AsInt64());
     case VALUE_OBJECT: {
         OwnedValue number;
         if (ObjectToNumber(value, &number)) return RValue_ToReal(number.get());
@@ -78,7 +79,7 @@ int32_t RValue_ToInt32(const RValue* value)
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return Convert_TruncToInt32(value->val);
+        return Convert_TruncToInt32(value->AsReal());
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         int32_t n = 0;
@@ -90,7 +91,7 @@ int32_t RValue_ToInt32(const RValue* value)
     case VALUE_REF:
     case VALUE_INT64:
     case VALUE_PTR:
-        return int32_t(uint32_t(uint64_t(value->v64)));
+        return int32_t(uint32_t(uint64_t(value->RawPayload()))); // the low half of any of these
     case VALUE_OBJECT: {
         OwnedValue number;
         if (ObjectToNumber(value, &number)) return RValue_ToInt32(number.get());
@@ -117,7 +118,7 @@ int64_t RValue_ToInt64(const RValue* value)
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return Convert_TruncToInt64(value->val);
+        return Convert_TruncToInt64(value->AsReal());
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         int64_t n = 0;
@@ -127,10 +128,10 @@ int64_t RValue_ToInt64(const RValue* value)
     }
     case VALUE_INT32:
     case VALUE_REF:
-        return value->v32;
+        return value->AsInt32();
     case VALUE_INT64:
     case VALUE_PTR:
-        return value->v64;
+        return value->RawPayload(); // a pointer as its address
     case VALUE_OBJECT: {
         OwnedValue number;
         if (ObjectToNumber(value, &number)) return RValue_ToInt64(number.get());
@@ -157,7 +158,7 @@ bool RValue_ToBool(const RValue* value)
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return value->val > 0.5;
+        return value->AsReal() > 0.5;
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         bool b = false;
@@ -167,12 +168,12 @@ bool RValue_ToBool(const RValue* value)
     }
     case VALUE_INT32:
     case VALUE_REF:
-        return value->v32 > 0;
+        return value->AsInt32() > 0;
     case VALUE_INT64:
-        return value->v64 > 0;
+        return value->AsInt64() > 0;
     case VALUE_PTR:
     case VALUE_OBJECT:
-        return value->ptr != nullptr;
+        return value->RawPayload() != 0; // a pointer of either kind
     case VALUE_UNDEFINED:
         return false;
     case VALUE_ARRAY:
@@ -193,7 +194,7 @@ void* RValue_ToPtr(const RValue* value)
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return reinterpret_cast<void*>(Convert_TruncToInt64(value->val));
+        return reinterpret_cast<void*>(Convert_TruncToInt64(value->AsReal()));
     case VALUE_STRING: {
         // An unreadable text is a null pointer, without a message.
         const char* text = Convert_StringText(value);
@@ -201,12 +202,12 @@ void* RValue_ToPtr(const RValue* value)
     }
     case VALUE_INT32:
     case VALUE_REF:
-        return reinterpret_cast<void*>(intptr_t(value->v32));
+        return reinterpret_cast<void*>(intptr_t(value->AsInt32()));
     case VALUE_INT64:
     case VALUE_PTR:
     case VALUE_OBJECT:
     case VALUE_ARRAY:
-        return value->ptr;
+        return reinterpret_cast<void*>(value->RawPayload()); // an int64 or a pointer, as bits
     case VALUE_UNDEFINED:
         PTError("PTR argument is undefined");
         return nullptr;
@@ -225,17 +226,17 @@ uint32_t RValue_ToHash(const RValue* value)
     switch (value->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return uint32_t(Convert_TruncToInt32(value->val));
+        return uint32_t(Convert_TruncToInt32(value->AsReal()));
     case VALUE_STRING:
-        return value->pRefString ? CRC32_String(value->pRefString->m_text) : 0;
+        return value->AsRefString() ? CRC32_String(value->AsRefString()->m_text) : 0;
     case VALUE_UNDEFINED:
         return 1;
     case VALUE_ARRAY:
-        return value->pArray ? uint32_t(reinterpret_cast<uintptr_t>(value->pArray->m_items)) : 0;
+        return value->AsArray() ? uint32_t(reinterpret_cast<uintptr_t>(value->AsArray()->m_items)) : 0;
     case VALUE_UNSET:
         PTError("HASH argument is unset");
         return 0;
     default:
-        return uint32_t(uint64_t(value->v64));
+        return uint32_t(uint64_t(value->RawPayload())); // the low half of the payload, as bits
     }
 }

@@ -161,9 +161,9 @@ std::string ScriptValueText(const RValue& value)
         RValue text;
         RValue_MakeUndefined(&text);
         std::string result;
-        if (JS_ToString(&text, &value) == JS_STATUS_DONE && text.Kind() == VALUE_STRING && text.pRefString &&
-            text.pRefString->m_text)
-            result = text.pRefString->m_text;
+        if (JS_ToString(&text, &value) == JS_STATUS_DONE && text.Kind() == VALUE_STRING && text.AsRefString() &&
+            text.AsRefString()->m_text)
+            result = text.AsRefString()->m_text;
         RValue_Free(&text);
         return result;
     } catch (...) {

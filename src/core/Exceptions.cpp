@@ -55,8 +55,8 @@ void SetPending(const RValue* value)
 
 const RValue* FindMember(const RValue* value, const char* name)
 {
-    if (value->Kind() != VALUE_OBJECT || !value->pObj) return nullptr;
-    return PTObjectBase_FindMember(value->pObj, name);
+    if (value->Kind() != VALUE_OBJECT || !value->AsObject()) return nullptr;
+    return PTObjectBase_FindMember(value->AsObject(), name);
 }
 
 // The value's text for a report, or false when it has none.
@@ -86,10 +86,10 @@ void JS_Unwind()
     OwnedValue callstackText;
     const RValue* callstack = FindMember(thrown.get(), "callstack");
     if (callstack && TextOf(callstack, &callstackText))
-        PTError("Unable to find a handler for exception %s\n%s\n", StringTextOrEmpty(text.get()),
-                StringTextOrEmpty(callstackText.get()));
+        PTError("Unable to find a handler for exception %s\n%s\n", text.get()->AsString(),
+                callstackText.get()->AsString());
     else
-        PTError("Unable to find a handler for exception %s\n", StringTextOrEmpty(text.get()));
+        PTError("Unable to find a handler for exception %s\n", text.get()->AsString());
 }
 
 void JS_ThrowValue(const RValue* value)
@@ -127,7 +127,7 @@ void CreateExceptionObject(RValue* out, const char* message, const char* longMes
     prototype->m_getOwnProperty = JS_GetOwnProperty;
 
     JS_CreateObject(out);
-    PTObjectBase* error = out->pObj;
+    PTObjectBase* error = out->AsObject();
     error->m_className = kExceptionClass;
     error->m_prototype = prototype;
     GCWriteBarrier(error, prototype);
@@ -138,9 +138,7 @@ void CreateExceptionObject(RValue* out, const char* message, const char* longMes
 
     OwnedValue trace;
     RefDynamicArrayOfRValue* array = Array_Create();
-    trace.get()->pArray = array;
-    trace.get()->flags = 0;
-    trace.get()->kind = VALUE_ARRAY;
+    RValue_MakeArray(trace.get(), array);
     if (Array_Grow(array, int64_t(stacktrace.size())))
         for (size_t i = stacktrace.size(); i-- > 0;) RValue_MakeString(&array->m_items[i], stacktrace[i].c_str());
     error->AddValue("stacktrace", trace.get(), MEMBER_ATTRIBUTES_DEFAULT);
@@ -148,14 +146,14 @@ void CreateExceptionObject(RValue* out, const char* message, const char* longMes
 
 bool Exception_IsScriptError(const RValue* value)
 {
-    return value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_className &&
-           std::strcmp(value->pObj->m_className, kExceptionClass) == 0;
+    return value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_className &&
+           std::strcmp(value->AsObject()->m_className, kExceptionClass) == 0;
 }
 
 std::string Exception_MemberText(const RValue* value, const char* name)
 {
     const RValue* member = FindMember(value, name);
-    return member && member->Kind() == VALUE_STRING ? StringTextOrEmpty(member) : "";
+    return member && member->Kind() == VALUE_STRING ? member->AsString() : "";
 }
 
 double Exception_MemberReal(const RValue* value, const char* name)
@@ -177,10 +175,10 @@ std::vector<std::string> Exception_MemberTexts(const RValue* value, const char* 
 {
     std::vector<std::string> texts;
     const RValue* member = FindMember(value, name);
-    if (!member || member->Kind() != VALUE_ARRAY || !member->pArray) return texts;
-    const RefDynamicArrayOfRValue* array = member->pArray;
+    if (!member || member->Kind() != VALUE_ARRAY || !member->AsArray()) return texts;
+    const RefDynamicArrayOfRValue* array = member->AsArray();
     for (int32_t i = 0; i < array->m_length; ++i)
-        texts.emplace_back(array->m_items[i].Kind() == VALUE_STRING ? StringTextOrEmpty(&array->m_items[i]) : "");
+        texts.emplace_back(array->m_items[i].Kind() == VALUE_STRING ? array->m_items[i].AsString() : "");
     return texts;
 }
 

@@ -1,12 +1,12 @@
 #include "core/FunctionTable.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/Members.h"
@@ -59,9 +59,7 @@ int32_t ScriptIndexOf(CompiledFunction function)
 void SetObjectValue(RValue* out, PTObjectBase* object)
 {
     RValue_Free(out);
-    out->pObj = object;
-    out->flags = 0;
-    out->kind = VALUE_OBJECT;
+    RValue_MakeObject(out, object);
 }
 
 int32_t FirstBuiltinNamed(const char* name)
@@ -241,7 +239,7 @@ void Code_Function_Free()
 RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t index,
                            RValue** args)
 {
-    assert(index >= 0 && index < Function_Count() && "built-in ids come from the binding");
+    TWL_ASSERT(index >= 0 && index < Function_Count(), "built-in ids come from the binding");
     if (index < 0 || index >= Function_Count()) return result;
     FunctionEntry* entry = &s_table.entries[size_t(index)];
     BuiltinArgumentBlock contiguous(argc, args, entry->argumentCount);
@@ -284,11 +282,11 @@ RValue* CallMethodValue(PTObjectBase* self, PTObjectBase* other, RValue* result,
         Error_RaiseMessage("argument is not a method, unable to call");
         return result;
     }
-    auto* method = static_cast<CScriptRef*>(callee->pObj);
+    auto* method = static_cast<CScriptRef*>(callee->AsObject());
     RValue_Free(result);
     RValue_MakeUndefined(result);
     if (method->m_callCompiled) {
-        PTObjectBase* target = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.pObj : self;
+        PTObjectBase* target = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : self;
         method->m_callCompiled(target, other, result, argc, args);
         return result;
     }
@@ -307,9 +305,7 @@ void MakeMethodValue(RValue* out, CompiledFunction function, PTObjectBase* bound
     auto* method = new CScriptRef();
     SetObjectValue(out, method);
     if (boundSelf) {
-        method->m_boundSelf.pObj = boundSelf;
-        method->m_boundSelf.flags = 0;
-        method->m_boundSelf.kind = VALUE_OBJECT;
+        RValue_MakeObject(&method->m_boundSelf, boundSelf);
         GCWriteBarrier(method, boundSelf);
     }
     method->m_callCompiled = function;
@@ -329,7 +325,7 @@ void Method_FromFunctionId(RValue* out, PTObjectBase* boundSelf, int32_t id)
         if (boundSelf) {
             auto* method = static_cast<CScriptRef*>(function);
             method->m_boundSelf = *out;
-            method->m_boundSelf.pObj = boundSelf;
+            method->m_boundSelf.SetObject(boundSelf);
             GCWriteBarrier(method, boundSelf);
         }
         return;

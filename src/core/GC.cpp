@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/Console.h"
 #include "core/GCThread.h"
 #include "core/MemoryManager.h"
@@ -509,6 +510,7 @@ int PopGCParent(int count)
 {
     std::vector<PTObjectBase*>& parents = C().parents;
     const size_t n = count > 0 ? size_t(count) : 0;
+    TWL_ASSERT(n <= parents.size(), "more parents popped than pushed");
     parents.resize(parents.size() > n ? parents.size() - n : 0);
     return int(parents.size());
 }
@@ -643,7 +645,7 @@ void GC_ProcessDecrefLists()
         RValue* value = releases[i].node;
         switch (value->Kind()) {
         case VALUE_ARRAY:
-            if (value->pArray) --value->pArray->m_refCount;
+            if (RefDynamicArrayOfRValue* array = value->AsArray()) --array->m_refCount;
             break;
         case VALUE_STRING:
             RValue_Free(value);
@@ -829,7 +831,7 @@ void ForEachReference(PTObjectBase* object, Visit&& visit)
 {
     auto value = [&](const RValue* v) {
         const RValueKind kind = v->Kind();
-        if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY) visit(v->pObj);
+        if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY) visit(v->AsCollected());
     };
     visit(object->m_prototype);
     VariableMap_ForEach(object->m_variables, [&](int32_t, RValue* node) { value(node); });

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Assert.h"
 #include "core/GCMark.h"
 #include "core/PointerList.h"
 #include "core/PointerSet.h"
@@ -39,10 +40,17 @@ void GCWriteBarrier(PTObjectBase* parent, PTObjectBase* child);
 // Pushes an object for the life of a scope; the pop survives an exception.
 class GCParentScope {
 public:
-    explicit GCParentScope(PTObjectBase* object) { PushGCParent(object); }
-    ~GCParentScope() { PopGCParent(1); }
+    explicit GCParentScope(PTObjectBase* object) : m_object(object) { PushGCParent(object); }
+    ~GCParentScope()
+    {
+        TWL_ASSERT(TopGCParent() == m_object, "parent scopes end in the reverse order they began");
+        PopGCParent(1);
+    }
     GCParentScope(const GCParentScope&) = delete;
     GCParentScope& operator=(const GCParentScope&) = delete;
+
+private:
+    PTObjectBase* m_object;
 };
 
 // One generation's record. Its slot range lives with the object table

@@ -54,7 +54,7 @@ void GC_MarkValue(const RValue* value, PTObjectBase* parent)
     case VALUE_OBJECT:
     case VALUE_ACCESSOR:
     case VALUE_ARRAY:
-        GC_MarkObject(value->pObj, false, parent);
+        GC_MarkObject(value->AsCollected(), false, parent);
         break;
     default:
         break;

@@ -15,10 +15,11 @@
 // Calling an empty Optional does nothing and gives the result type's zero value; calling an empty
 // Required is a broken contract, asserted in test builds and otherwise treated as Optional.
 
-#include <cassert>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
+
+#include "core/Assert.h"
 
 enum class HookUse { Required, Optional };
 
@@ -47,7 +48,7 @@ public:
     R operator()(Args... args) const
     {
         if (m_function == nullptr) {
-            assert(Use == HookUse::Optional && "a required hook was called before the wiring filled it");
+            TWL_ASSERT(Use == HookUse::Optional, "a required hook was called before the wiring filled it");
             if constexpr (!std::is_void_v<R>) return R{};
             else return;
         }

@@ -1,8 +1,9 @@
 #include "core/MD5.h"
 
 #include <bit>
-#include <cassert>
 #include <cstring>
+
+#include "core/Assert.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void MD5_Update(MD5Context* context, const void* bytes, uint32_t n)
 {
     if (n == 0)
         return;
-    assert(bytes != nullptr);
+    TWL_ASSERT(bytes != nullptr, "the caller passes its bytes");
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
 
     uint32_t used = (context->bitCountLow >> 3) & 63;

@@ -66,9 +66,8 @@ bool ClassIs(const PTObjectBase* object, const char* name)
 
 void MakeObjectValue(RValue* value, PTObjectBase* object, uint32_t flags)
 {
-    value->pObj = object;
     value->flags = flags;
-    value->kind = VALUE_OBJECT;
+    value->SetObject(object);
 }
 
 // True for a name of decimal digits only; the empty name is index 0 where emptyIsZero says so.
@@ -90,7 +89,7 @@ PTObjectBase* ElementObject(const PTObjectBase* object)
 {
     if (!object->m_slots || object->m_slotCount <= kElementsSlot) return nullptr;
     const RValue& slot = object->m_slots[kElementsSlot];
-    return slot.Kind() == VALUE_OBJECT ? slot.pObj : nullptr;
+    return slot.Kind() == VALUE_OBJECT ? slot.AsObject() : nullptr;
 }
 
 // Gives the object at least count slots; new slots are unset.
@@ -156,11 +155,11 @@ bool PairSlotHoldsFunction(const PTObjectBase* pair, int32_t slot)
 void RunAccessor(PTObjectBase* self, const RValue* accessor, int32_t slot, RValue* result, RValue* value)
 {
     if (!RValue_IsAccessorPair(accessor)) return;
-    const PTObjectBase* pair = accessor->pObj;
+    const PTObjectBase* pair = accessor->AsObject();
     if (!pair->m_slots || pair->m_slotCount <= slot) return;
     const RValue& held = pair->m_slots[slot];
-    if (held.Kind() != VALUE_ACCESSOR || !held.pObj || held.pObj->m_kind != OBJECT_KIND_SCRIPTREF) return;
-    auto* function = static_cast<CScriptRef*>(held.pObj);
+    if (held.Kind() != VALUE_ACCESSOR || !held.AsAccessor() || held.AsAccessor()->m_kind != OBJECT_KIND_SCRIPTREF) return;
+    auto* function = static_cast<CScriptRef*>(held.AsAccessor());
     GCParentScope parent(self);
     const int argc = value ? 1 : 0;
     if (function->m_callCode) {
@@ -172,8 +171,8 @@ void RunAccessor(PTObjectBase* self, const RValue* accessor, int32_t slot, RValu
         return;
     }
     const RValue* pointer = PTObjectBase_FindMember(function, "[[Call_Cpp_Builtin]]");
-    if (pointer && pointer->Kind() == VALUE_PTR && pointer->ptr)
-        reinterpret_cast<CppAccessorFunction>(pointer->ptr)(self, 0, value ? value : result);
+    if (pointer && pointer->Kind() == VALUE_PTR && pointer->AsPtr())
+        reinterpret_cast<CppAccessorFunction>(pointer->AsPtr())(self, 0, value ? value : result);
 }
 
 void ConstructPlainObject(RValue* result, PTObjectBase* /*function*/, PTObjectBase* /*self*/, int /*argc*/,
@@ -291,7 +290,7 @@ bool JS_CanPut(PTObjectBase* object, const char* name)
     RValue own;
     Members_GetOwn(object, &own, name);
     if (!IsAbsent(&own)) {
-        if (RValue_IsAccessorPair(&own)) return PairSlotHoldsFunction(own.pObj, kAccessorSetterSlot);
+        if (RValue_IsAccessorPair(&own)) return PairSlotHoldsFunction(own.AsObject(), kAccessorSetterSlot);
         return (own.flags & MEMBER_WRITABLE) != 0;
     }
     if (!object->m_prototype) return object->IsExtensible();
@@ -344,8 +343,8 @@ void VM_PutProperty(PTObjectBase* object, RValue* value, const char* name, bool 
 
 int JS_ArrayGet(const RValue* objectValue, const RValue* key, RValue* out)
 {
-    if (objectValue->Kind() != VALUE_OBJECT || !objectValue->pObj) return 0;
-    PTObjectBase* object = objectValue->pObj;
+    if (objectValue->Kind() != VALUE_OBJECT || !objectValue->AsObject()) return 0;
+    PTObjectBase* object = objectValue->AsObject();
     if (ClassIs(object, "Array")) {
         RValue_Free(out);
         RValue_MakeUndefined(out);
@@ -359,7 +358,7 @@ int JS_ArrayGet(const RValue* objectValue, const RValue* key, RValue* out)
     }
     if (key->Kind() != VALUE_STRING) return 0;
     RValue found;
-    JS_GetProperty(object, &found, StringTextOrEmpty(key));
+    JS_GetProperty(object, &found, key->AsString());
     if (found.Kind() == VALUE_UNSET) return 0;
     RValue_Assign(out, &found);
     return 1;
@@ -463,7 +462,7 @@ PTObjectBase* JS_CreateFunctionObject(BuiltinFunction function, int32_t length, 
     RValue value;
     RValue_MakeUndefined(&value);
     MakeEmptyMethodValue(&value);
-    auto* object = static_cast<CScriptRef*>(value.pObj);
+    auto* object = static_cast<CScriptRef*>(value.AsObject());
     object->m_prototype = FunctionPrototype;
     GCWriteBarrier(object, FunctionPrototype);
     MakeScriptStruct(object, "Function");
@@ -481,11 +480,11 @@ void JS_MakeError(const char* name, PTObjectBase* errorPrototype, RValue* out, i
     if (argc >= 1 && JS_ToString(message.get(), &args[0]) != JS_STATUS_DONE) RValue_SetString(message.get(), "");
 
     JS_CreateObject(out);
-    PTObjectBase* error = out->pObj;
+    PTObjectBase* error = out->AsObject();
     error->m_prototype = errorPrototype;
     GCWriteBarrier(error, errorPrototype);
     error->m_className = "Error";
-    error->AddString("message", StringTextOrEmpty(message.get()), MEMBER_ATTRIBUTES_DEFAULT);
+    error->AddString("message", message.get()->AsString(), MEMBER_ATTRIBUTES_DEFAULT);
     error->AddString("name", name ? name : "", MEMBER_ATTRIBUTES_DEFAULT);
     error->AddString("callstack", "", MEMBER_ATTRIBUTES_DEFAULT);
 
@@ -497,7 +496,7 @@ void JS_MakeError(const char* name, PTObjectBase* errorPrototype, RValue* out, i
 void JS_MakeArgumentsObject(RValue* out, PTObjectBase* function, int argc, const RValue* args, bool strict)
 {
     JS_CreateObject(out);
-    PTObjectBase* arguments = out->pObj;
+    PTObjectBase* arguments = out->AsObject();
     arguments->m_className = "Arguments";
     arguments->m_getOwnProperty = JS_ArgumentsGetOwnProperty;
     arguments->AddReal("length", double(argc), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
@@ -531,10 +530,10 @@ void JS_MakeArgumentsObject(RValue* out, PTObjectBase* function, int argc, const
 
 int JS_HasInstance(PTObjectBase* function, const RValue* value)
 {
-    if (value->Kind() != VALUE_OBJECT || !value->pObj) return 0;
+    if (value->Kind() != VALUE_OBJECT || !value->AsObject()) return 0;
     if (!function->m_slots || function->m_slotCount < 1 || function->m_slots[0].Kind() != VALUE_OBJECT) return 2;
-    const PTObjectBase* prototype = function->m_slots[0].pObj;
-    for (const PTObjectBase* link = value->pObj->m_prototype; link; link = link->m_prototype)
+    const PTObjectBase* prototype = function->m_slots[0].AsObject();
+    for (const PTObjectBase* link = value->AsObject()->m_prototype; link; link = link->m_prototype)
         if (link == prototype) return 1;
     return 0;
 }
@@ -544,7 +543,7 @@ int JS_CallFunction(PTObjectBase* self, PTObjectBase* other, RValue* result, PTO
 {
     if (Object_IsMethod(function)) {
         const RValue& bound = static_cast<CScriptRef*>(function)->m_boundSelf;
-        if (bound.Kind() == VALUE_OBJECT && bound.pObj) self = bound.pObj;
+        if (bound.Kind() == VALUE_OBJECT && bound.AsObject()) self = bound.AsObject();
     }
     return JS_CallFunctionAs(self, other, result, function, argc, args);
 }
@@ -573,7 +572,7 @@ int CallMethodIfFunction(PTObjectBase* self, RValue* result, const RValue* value
 {
     if (!RValue_IsObjectOfKind(value, OBJECT_KIND_SCRIPTREF)) return 1;
     ArgumentCopies copies(argc, args);
-    return JS_CallFunction(self, self, result, value->pObj, argc, copies.data());
+    return JS_CallFunction(self, self, result, value->AsObject(), argc, copies.data());
 }
 
 bool Object_IsMethod(const PTObjectBase* object)
@@ -634,7 +633,7 @@ void AppendMemberText(std::string& text, PTObjectBase* self, RValue* member)
         text += "undefined";
         return;
     }
-    if (member->Kind() == VALUE_OBJECT && member->pObj && VisitedSet_Contains(member->pObj)) {
+    if (member->Kind() == VALUE_OBJECT && member->AsObject() && VisitedSet_Contains(member->AsObject())) {
         text += "\"Warning: recursive struct found\"";
         return;
     }

@@ -1,5 +1,6 @@
 #include "core/MemoryManager.h"
 
+#include "core/Assert.h"
 #include "core/CBucket.h"
 #include "core/Console.h"
 #include "core/DebugMemory.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cerrno>
 #include <cstddef>
 #include <cstdarg>
@@ -345,7 +345,7 @@ void* PoolAlloc(size_t size, bool clear)
 
 void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear)
 {
-    assert(std::has_single_bit(alignment) && "alignment must be a power of two");
+    TWL_ASSERT(std::has_single_bit(alignment), "alignment must be a power of two");
     // Rounding to anything else could land before the block.
     if (!std::has_single_bit(alignment)) return nullptr;
     if (size == 0 || size > SIZE_MAX - (alignment - 1)) return nullptr;
@@ -439,7 +439,7 @@ void* ReAlloc(void* pointer, size_t size, const char* file, int line, bool /*cle
 
 void ResizeBlock(void** address, size_t size, const char* file, int line)
 {
-    assert(address);
+    TWL_ASSERT(address, "the caller passes a block");
     *address = ReAlloc(*address, size, file, line, false);
 }
 
@@ -461,7 +461,7 @@ bool IsAllocated(void* pointer)
 
 bool AddChunkRange(void* chunk, void* end)
 {
-    assert(reinterpret_cast<uintptr_t>(end) >= reinterpret_cast<uintptr_t>(chunk));
+    TWL_ASSERT(reinterpret_cast<uintptr_t>(end) >= reinterpret_cast<uintptr_t>(chunk), "a chunk ends after it starts");
     State& s = GetState();
     MutexGuard guard(s.lock);
     if (!MakeChunkTable(s)) return false;
@@ -475,8 +475,7 @@ bool AddChunkRange(void* chunk, void* end)
     uintptr_t* first = s.chunkRanges;
     uintptr_t* last = first + 2 * ptrdiff_t(s.chunkCount);
     uintptr_t* at = std::upper_bound(first, last, reinterpret_cast<uintptr_t>(chunk));
-    assert((at - first) % 2 == 0 && (at == last || at[0] > reinterpret_cast<uintptr_t>(end)) &&
-           "chunk ranges overlap");
+    TWL_ASSERT((at - first) % 2 == 0 && (at == last || at[0] > reinterpret_cast<uintptr_t>(end)), "chunk ranges overlap");
     std::memmove(at + 2, at, sizeof(uintptr_t) * size_t(last - at));
     at[0] = reinterpret_cast<uintptr_t>(chunk);
     at[1] = reinterpret_cast<uintptr_t>(end);

@@ -1,8 +1,9 @@
 #include "core/MurmurHash3.h"
 
 #include <bit>
-#include <cassert>
 #include <cstring>
+
+#include "core/Assert.h"
 
 namespace {
 
@@ -70,6 +71,6 @@ uint32_t MurmurHash3_x86_32(const void* key, uint32_t length, uint32_t seed)
 
 uint32_t HashCString(const char* text)
 {
-    assert(text != nullptr);
+    TWL_ASSERT(text != nullptr, "the caller passes a text");
     return MurmurHash3_x86_32(text, uint32_t(std::strlen(text)), 0);
 }

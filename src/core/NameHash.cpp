@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/Assert.h"
 #include "core/MurmurHash3.h"
 
 namespace {
@@ -46,9 +47,11 @@ void Grow(NameHashMap* map)
 // than the resident takes its place, and the resident is carried on.
 void Place(NameHashMap* map, const char* key, uint32_t value, uint32_t hash)
 {
+    TWL_ASSERT(hash != 0, "hash 0 marks an empty entry");
     uint32_t position = hash & map->mask;
     uint32_t distance = 0;
     for (;;) {
+        TWL_ASSERT(distance < map->capacity, "the growth threshold keeps a free entry");
         NameHashEntry& resident = map->entries[position];
         if (resident.hash == 0) {
             resident = NameHashEntry{value, key, hash};

@@ -30,7 +30,7 @@ ObjectModelHooks s_hooks;
 RValue* NewNode(uint32_t kind)
 {
     RValue* node = ValueNodePool_Alloc();
-    node->v64 = 0;
+    node->SetRawPayload(0);
     node->flags = MEMBER_ATTRIBUTES_DEFAULT;
     node->kind = kind;
     return node;
@@ -73,7 +73,7 @@ RValue* AdderTarget(PTObjectBase* object, const char* name)
 
 void Store(RValue* member, uint32_t kind, uint64_t bits, uint32_t propertyFlags)
 {
-    member->v64 = int64_t(bits);
+    member->SetRawPayload(int64_t(bits)); // the caller's payload for that kind
     member->kind = kind;
     member->flags = propertyFlags;
 }
@@ -88,7 +88,8 @@ void MarkMembersOneLevel(PTObjectBase* object, uint32_t* bitmap, int32_t capacit
 {
     auto markValue = [&](const RValue* value) {
         const RValueKind kind = value->Kind();
-        if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && value->pObj) value->pObj->MarkSelf(bitmap, capacity);
+        if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && value->AsCollected())
+            value->AsCollected()->MarkSelf(bitmap, capacity);
     };
     VariableMap_ForEach(object->m_variables, [&](int32_t, RValue* node) { markValue(node); });
     if (object->m_slots)
@@ -315,8 +316,7 @@ void PTObjectBase::AddReal(const char* name, double value, uint32_t propertyFlag
 void PTObjectBase::AddObject(const char* name, PTObjectBase* object, uint32_t propertyFlags)
 {
     if (RValue* member = AdderTarget(this, name)) {
-        member->pObj = object;
-        member->kind = VALUE_OBJECT;
+        member->SetObject(object);
         member->flags = propertyFlags;
         GCWriteBarrier(this, object);
     }
@@ -389,12 +389,7 @@ void PTObjectBase::FreeVariableStorage(bool keepSmallMap, DeferredFreeLists* def
 
 void RValue_CopyWithBarrier(RValue* dest, const RValue* src)
 {
-    dest->kind = src->kind;
-    dest->flags = src->flags;
-    if (src->Owns())
-        RValue_CopyRef(dest, src);
-    else
-        dest->v64 = src->v64;
+    RValue_CopyWithRef(dest, src);
 }
 
 void Struct_SetClassName(PTObjectBase* object, const char* name)

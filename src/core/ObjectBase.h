@@ -170,6 +170,7 @@ extern PTObjectBase* GlobalObject;
 
 // A copy of src into dest (not released first) that takes references: string count + 1; array
 // count + 1, owner stamped, write barrier from the parent-stack top; object, write barrier.
+// RValue_CopyWithRef (core/RValue.h), for code that sees only this header.
 void RValue_CopyWithBarrier(RValue* dest, const RValue* src);
 
 // Sets the class name the first time only (flag 8 records it).

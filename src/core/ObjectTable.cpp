@@ -1,7 +1,6 @@
 #include "core/ObjectTable.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -156,7 +155,9 @@ int32_t RegisterObjectSlot(PTObjectBase* object)
     if (table.live >= table.Capacity() - reserved) Grow(table, reserved);
     int32_t index = PopFreeIndex(table);
     if (index < 0) index = ScanFreeIndex(table);
-    assert(index >= 0 && "a grown table always has a free entry outside the traversal");
+    TWL_ASSERT(index >= 0, "a grown table always has a free entry outside the traversal");
+    TWL_ASSERT(table.entries[size_t(index)] == nullptr, "a free index names an empty entry");
+    TWL_ASSERT(object->m_objectSlot < 0, "an object enters the table once");
     table.entries[size_t(index)] = object;
     ++table.live;
     table.cursor = index;
@@ -188,7 +189,7 @@ void ObjectTable_Enter(PTObjectBase* object)
 
 PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objectKind, bool makeSlots)
 {
-    assert(objectKind >= 0 && objectKind < OBJECT_KIND_LIST_COUNT);
+    TWL_ASSERT(objectKind >= 0 && objectKind < OBJECT_KIND_LIST_COUNT, "an object kind the table keeps lists for");
     if (slotCount < 0) slotCount = 0;
     PTObjectBase* object = PopFreeList(objectKind);
     if (object) {
@@ -255,13 +256,13 @@ void ObjectTable_CallStructDispose(PTObjectBase* object)
 
 void ObjectTable_CallMethod(PTObjectBase* self, const RValue* method)
 {
-    if (method->Kind() != VALUE_OBJECT || !method->pObj || method->pObj->m_kind != OBJECT_KIND_SCRIPTREF) return;
+    if (method->Kind() != VALUE_OBJECT || !method->AsObject() || method->AsObject()->m_kind != OBJECT_KIND_SCRIPTREF) return;
     const ObjectModelHooks& hooks = ObjectModel_Hooks();
     RValue result;
     RValue_MakeUndefined(&result);
     if (hooks.callMethodIfFunction) {
         hooks.callMethodIfFunction(self, &result, method, 0, nullptr);
-    } else if (CompiledFunction entry = static_cast<CScriptRef*>(method->pObj)->m_callCompiled) {
+    } else if (CompiledFunction entry = static_cast<CScriptRef*>(method->AsObject())->m_callCompiled) {
         entry(self, self, &result, 0, nullptr);
     }
     RValue_Free(&result);
@@ -309,7 +310,7 @@ PTObjectBase* ObjectTable_FreeListHead(int32_t kind)
 
 PTObjectBase** ObjectTable_PendingList(int32_t kind)
 {
-    assert(kind >= 0 && kind < OBJECT_KIND_LIST_COUNT);
+    TWL_ASSERT(kind >= 0 && kind < OBJECT_KIND_LIST_COUNT, "an object kind the table keeps lists for");
     return &GetTable().pendingLists[kind];
 }
 
@@ -401,7 +402,7 @@ ObjectBirth& ObjectTable_Birth()
 
 GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation)
 {
-    assert(generation >= 0 && generation < kGenerations);
+    TWL_ASSERT(generation >= 0 && generation < kGenerations, "a generation the collector has");
     return GetTable().ranges[generation];
 }
 

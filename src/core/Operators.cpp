@@ -79,21 +79,19 @@ bool RealRemainder(double a, double b, double* result)
 // b's payload when it is a real, else the real conversion with its own errors.
 double AsReal(const RValue* b)
 {
-    return b->Kind() == VALUE_REAL ? b->val : RValue_ToReal(b);
+    return b->Kind() == VALUE_REAL ? b->AsReal() : RValue_ToReal(b);
 }
 
 // The setters keep the flags: they are the member attributes of the slot a lives in.
 void SetReal(RValue* a, double d)
 {
     RValue_Free(a);
-    a->val = d;
-    a->kind = VALUE_REAL;
+    a->SetReal(d);
 }
 
 void SetInt64(RValue* a, int64_t n)
 {
-    a->v64 = n;
-    a->kind = VALUE_INT64;
+    a->SetInt64(n);
 }
 
 void RaiseAddToString()
@@ -144,9 +142,11 @@ RValue* RValue_AddAssign(RValue* a, const RValue* b)
 {
     switch (a->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-        a->val += AsReal(b);
+    case VALUE_BOOL: {
+        const double right = AsReal(b); // first, as `a += b` did: converting b may run script code
+        a->UpdateReal(a->AsReal() + right);
         break;
+    }
     case VALUE_STRING: {
         if (b->Kind() != VALUE_STRING) {
             RaiseAddToString();
@@ -159,15 +159,15 @@ RValue* RValue_AddAssign(RValue* a, const RValue* b)
     }
     case VALUE_INT32:
         if (b->Kind() == VALUE_REAL)
-            SetReal(a, double(a->v32) + b->val);
+            SetReal(a, double(a->AsInt32()) + b->AsReal());
         else
-            a->v32 = WrapAdd(a->v32, RValue_ToInt32(b));
+            a->UpdateInt32(WrapAdd(a->AsInt32(), RValue_ToInt32(b)));
         break;
     case VALUE_INT64:
         if (b->Kind() == VALUE_REAL)
-            SetReal(a, double(a->v64) + b->val);
+            SetReal(a, double(a->AsInt64()) + b->AsReal());
         else
-            a->v64 = WrapAdd(a->v64, RValue_ToInt64(b));
+            a->UpdateInt64(WrapAdd(a->AsInt64(), RValue_ToInt64(b)));
         break;
     default:
         RValue_OperatorTypeError("+=", a, b);
@@ -180,9 +180,11 @@ RValue* RValue_SubAssign(RValue* a, const RValue* b)
 {
     switch (a->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-        a->val -= AsReal(b);
+    case VALUE_BOOL: {
+        const double right = AsReal(b); // first, as `a -= b` did: converting b may run script code
+        a->UpdateReal(a->AsReal() - right);
         break;
+    }
     case VALUE_STRING: {
         // The text becomes a number first; when b is a itself it is that number too.
         double left = RValue_ToReal(a);
@@ -192,15 +194,15 @@ RValue* RValue_SubAssign(RValue* a, const RValue* b)
     }
     case VALUE_INT32:
         if (b->Kind() == VALUE_REAL)
-            SetReal(a, double(a->v32) - b->val);
+            SetReal(a, double(a->AsInt32()) - b->AsReal());
         else
-            a->v32 = WrapSub(a->v32, RValue_ToInt32(b));
+            a->UpdateInt32(WrapSub(a->AsInt32(), RValue_ToInt32(b)));
         break;
     case VALUE_INT64:
         if (b->Kind() == VALUE_REAL)
-            SetReal(a, double(a->v64) - b->val);
+            SetReal(a, double(a->AsInt64()) - b->AsReal());
         else
-            a->v64 = WrapSub(a->v64, RValue_ToInt64(b));
+            a->UpdateInt64(WrapSub(a->AsInt64(), RValue_ToInt64(b)));
         break;
     default:
         RValue_OperatorTypeError("-=", a, b);
@@ -214,27 +216,29 @@ RValue* RValue_MulAssign(RValue* a, const RValue* b)
     RValueKind kb = b->Kind();
     switch (a->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
+    case VALUE_BOOL: {
         if (kb == VALUE_STRING) return RValue_StringRepeat(a, b);
-        a->val *= AsReal(b);
+        const double right = AsReal(b); // first, as `a *= b` did: converting b may run script code
+        a->UpdateReal(a->AsReal() * right);
         break;
+    }
     case VALUE_INT32:
         if (kb == VALUE_STRING) return RValue_StringRepeat(a, b);
         if (kb == VALUE_INT64)
-            SetInt64(a, WrapMul(int64_t(a->v32), b->v64));
+            SetInt64(a, WrapMul(int64_t(a->AsInt32()), b->AsInt64()));
         else if (kb == VALUE_INT32)
-            a->v32 = WrapMul(a->v32, b->v32);
+            a->UpdateInt32(WrapMul(a->AsInt32(), b->AsInt32()));
         else
-            SetReal(a, double(a->v32) * AsReal(b));
+            SetReal(a, double(a->AsInt32()) * AsReal(b));
         break;
     case VALUE_INT64:
         if (kb == VALUE_STRING) return RValue_StringRepeat(a, b);
         if (kb == VALUE_INT64)
-            a->v64 = WrapMul(a->v64, b->v64);
+            a->UpdateInt64(WrapMul(a->AsInt64(), b->AsInt64()));
         else if (kb == VALUE_INT32)
-            a->v64 = WrapMul(a->v64, int64_t(b->v32));
+            a->UpdateInt64(WrapMul(a->AsInt64(), int64_t(b->AsInt32())));
         else
-            SetReal(a, double(a->v64) * AsReal(b));
+            SetReal(a, double(a->AsInt64()) * AsReal(b));
         break;
     default:
         RValue_OperatorTypeError("*=", a, b);
@@ -253,9 +257,11 @@ RValue* RValue_DivAssign(RValue* a, const RValue* b)
     }
     switch (ka) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-        a->val /= AsReal(b);
+    case VALUE_BOOL: {
+        const double right = AsReal(b); // first, as `a /= b` did: converting b may run script code
+        a->UpdateReal(a->AsReal() / right);
         break;
+    }
     case VALUE_STRING: {
         double left = RValue_ToReal(a);
         double right = b == a ? left : AsReal(b);
@@ -266,20 +272,21 @@ RValue* RValue_DivAssign(RValue* a, const RValue* b)
         int64_t wide = 0;
         int32_t narrow = 0;
         if (kb == VALUE_INT64) {
-            if (Quotient(int64_t(a->v32), b->v64, &wide)) SetInt64(a, wide);
+            if (Quotient(int64_t(a->AsInt32()), b->AsInt64(), &wide)) SetInt64(a, wide);
         } else if (kb == VALUE_INT32) {
-            if (Quotient(a->v32, b->v32, &narrow)) a->v32 = narrow;
+            if (Quotient(a->AsInt32(), b->AsInt32(), &narrow)) a->UpdateInt32(narrow);
         } else {
-            SetReal(a, double(a->v32) / AsReal(b));
+            SetReal(a, double(a->AsInt32()) / AsReal(b));
         }
         break;
     }
     case VALUE_INT64: {
         int64_t quotient = 0;
         if (kb == VALUE_INT64 || kb == VALUE_INT32) {
-            if (Quotient(a->v64, kb == VALUE_INT64 ? b->v64 : int64_t(b->v32), &quotient)) a->v64 = quotient;
+            if (Quotient(a->AsInt64(), kb == VALUE_INT64 ? b->AsInt64() : int64_t(b->AsInt32()), &quotient))
+                a->UpdateInt64(quotient);
         } else {
-            SetReal(a, double(a->v64) / AsReal(b));
+            SetReal(a, double(a->AsInt64()) / AsReal(b));
         }
         break;
     }
@@ -302,7 +309,7 @@ RValue* RValue_ModAssign(RValue* a, const RValue* b)
     switch (ka) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        if (RealRemainder(a->val, AsReal(b), &real)) a->val = real;
+        if (RealRemainder(a->AsReal(), AsReal(b), &real)) a->UpdateReal(real);
         break;
     case VALUE_STRING: {
         // The divisor is checked before the text is read.
@@ -318,10 +325,10 @@ RValue* RValue_ModAssign(RValue* a, const RValue* b)
         int64_t wide = 0;
         int32_t narrow = 0;
         if (kb == VALUE_INT64) {
-            if (Remainder(int64_t(a->v32), b->v64, &wide)) SetInt64(a, wide);
+            if (Remainder(int64_t(a->AsInt32()), b->AsInt64(), &wide)) SetInt64(a, wide);
         } else if (kb == VALUE_INT32) {
-            if (Remainder(a->v32, b->v32, &narrow)) a->v32 = narrow;
-        } else if (RealRemainder(double(a->v32), AsReal(b), &real)) {
+            if (Remainder(a->AsInt32(), b->AsInt32(), &narrow)) a->UpdateInt32(narrow);
+        } else if (RealRemainder(double(a->AsInt32()), AsReal(b), &real)) {
             SetReal(a, real);
         }
         break;
@@ -329,8 +336,9 @@ RValue* RValue_ModAssign(RValue* a, const RValue* b)
     case VALUE_INT64: {
         int64_t remainder = 0;
         if (kb == VALUE_INT64 || kb == VALUE_INT32) {
-            if (Remainder(a->v64, kb == VALUE_INT64 ? b->v64 : int64_t(b->v32), &remainder)) a->v64 = remainder;
-        } else if (RealRemainder(double(a->v64), AsReal(b), &real)) {
+            if (Remainder(a->AsInt64(), kb == VALUE_INT64 ? b->AsInt64() : int64_t(b->AsInt32()), &remainder))
+                a->UpdateInt64(remainder);
+        } else if (RealRemainder(double(a->AsInt64()), AsReal(b), &real)) {
             SetReal(a, real);
         }
         break;
@@ -352,16 +360,16 @@ RValue* RValue_AddInt64(RValue* a, int64_t c)
     switch (a->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        a->val += double(c);
+        a->UpdateReal(a->AsReal() + double(c));
         break;
     case VALUE_STRING:
         RaiseAddToString();
         break;
     case VALUE_INT32:
-        a->v32 = WrapAdd(a->v32, int32_t(uint32_t(uint64_t(c))));
+        a->UpdateInt32(WrapAdd(a->AsInt32(), int32_t(uint32_t(uint64_t(c)))));
         break;
     case VALUE_INT64:
-        a->v64 = WrapAdd(a->v64, c);
+        a->UpdateInt64(WrapAdd(a->AsInt64(), c));
         break;
     default:
         return TypeErrorWithReal("+=", a, double(c));
@@ -374,16 +382,16 @@ RValue* RValue_AddReal(RValue* a, double c)
     switch (a->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        a->val += c;
+        a->UpdateReal(a->AsReal() + c);
         break;
     case VALUE_STRING:
         RaiseAddToString();
         break;
     case VALUE_INT32:
-        SetReal(a, double(a->v32) + c);
+        SetReal(a, double(a->AsInt32()) + c);
         break;
     case VALUE_INT64:
-        SetReal(a, double(a->v64) + c);
+        SetReal(a, double(a->AsInt64()) + c);
         break;
     default:
         return TypeErrorWithReal("+=", a, c);
@@ -397,16 +405,16 @@ RValue* RValue_PostIncrement(RValue* a, RValue* result)
     switch (a->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        RValue_MakeReal(&next, a->val + 1.0);
+        RValue_MakeReal(&next, a->AsReal() + 1.0);
         break;
     case VALUE_STRING:
         RValue_MakeReal(&next, RValue_ToReal(a) + 1.0);
         break;
     case VALUE_INT32:
-        next.v32 = WrapAdd(a->v32, 1);
+        next.UpdateInt32(WrapAdd(a->AsInt32(), 1));
         break;
     case VALUE_INT64:
-        next.v64 = WrapAdd(a->v64, int64_t(1));
+        next.UpdateInt64(WrapAdd(a->AsInt64(), int64_t(1)));
         break;
     default:
         RValue_OperatorTypeError("++", a, a);
@@ -415,9 +423,9 @@ RValue* RValue_PostIncrement(RValue* a, RValue* result)
     }
     RValue_Assign(result, a);
     if (next.Kind() == VALUE_REAL)
-        SetReal(a, next.val);
+        SetReal(a, next.AsReal());
     else
-        a->v64 = next.v64;
+        a->SetRawPayload(next.RawPayload()); // the int32 or int64 just made, a's kind kept
     return a;
 }
 

@@ -1,7 +1,9 @@
 #include "core/PointerSet.h"
 
+#include <bit>
 #include <utility>
 
+#include "core/Assert.h"
 #include "core/MemoryManager.h"
 #include "core/VariableMap.h"
 
@@ -27,9 +29,11 @@ int64_t FindIndex(const PointerSet* set, const void* p)
 
 void Place(PointerSet* set, PointerSetEntry carried)
 {
+    TWL_ASSERT(carried.hash != 0, "hash 0 marks an empty entry");
     uint32_t index = carried.hash & set->mask;
     uint32_t distance = 0;
     for (;;) {
+        TWL_ASSERT(distance < set->capacity, "the growth threshold keeps a free entry");
         PointerSetEntry& entry = set->entries[index];
         if (entry.hash == 0) {
             entry = carried;
@@ -59,6 +63,7 @@ uint32_t PointerSet_Hash(const void* p)
 
 void PointerSet_Init(PointerSet* set, uint32_t capacity)
 {
+    TWL_ASSERT(std::has_single_bit(capacity), "a set's capacity is a power of two");
     set->capacity = capacity;
     set->count = 0;
     set->mask = capacity - 1;
@@ -108,6 +113,7 @@ bool PointerSet_Remove(PointerSet* set, const void* p)
 
 void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity)
 {
+    TWL_ASSERT(std::has_single_bit(newCapacity) && newCapacity > set->count, "a set's capacity is a power of two");
     PointerSetEntry* old = set->entries;
     const uint32_t oldCapacity = set->capacity;
     set->capacity = newCapacity;

@@ -1,6 +1,5 @@
 #include "core/RValue.h"
 
-#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -42,9 +41,8 @@ RefString* NewHolder()
 
 void SetHolder(RValue* v, RefString* holder)
 {
-    v->pRefString = holder;
     v->flags = 0;
-    v->kind = VALUE_STRING;
+    v->SetRefString(holder);
 }
 
 struct MemoryManagerFree {
@@ -97,24 +95,23 @@ bool WriteOne(IBuffer* buffer, const RValue* v, WritePath& path)
     switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        RValue_MakeReal(&item, v->val);
+        RValue_MakeReal(&item, v->AsReal());
         WriteItem(buffer, BUFFER_F64, item);
         break;
     case VALUE_STRING:
-        if (v->pRefString && v->pRefString->m_text) {
+        if (v->AsRefString() && v->AsRefString()->m_text) {
             WriteItem(buffer, BUFFER_STRING, *v);
         } else {
             // A missing text is stored as the one-character text "\x04".
             static char s_missingText[] = "\x04";
             RefString missing = {s_missingText, 1, 1 | RefString::BORROWED};
-            item.pRefString = &missing;
             item.flags = 0;
-            item.kind = VALUE_STRING;
+            item.SetRefString(&missing);
             WriteItem(buffer, BUFFER_STRING, item);
         }
         break;
     case VALUE_ARRAY: {
-        RefDynamicArrayOfRValue* array = v->pArray;
+        RefDynamicArrayOfRValue* array = v->AsArray();
         // A missing array is stored as an empty one: the reader always expects a length.
         WriteInt(buffer, BUFFER_S32, array ? array->m_length : 0);
         if (!array || array->m_length == 0) break;
@@ -128,10 +125,10 @@ bool WriteOne(IBuffer* buffer, const RValue* v, WritePath& path)
     case VALUE_PTR:
     case VALUE_INT64:
     case VALUE_REF:
-        WriteInt(buffer, BUFFER_U64, v->v64);
+        WriteInt(buffer, BUFFER_U64, v->RawPayload()); // a pointer as its address
         break;
     case VALUE_INT32:
-        WriteInt(buffer, BUFFER_S32, v->v32);
+        WriteInt(buffer, BUFFER_S32, v->AsInt32());
         break;
     default:
         break;
@@ -170,7 +167,7 @@ RValue ReadItem(IBuffer* buffer, int dataType, RValueKind expected)
 
 int32_t ReadInt32(IBuffer* buffer)
 {
-    return ReadItem(buffer, BUFFER_S32, VALUE_INT32).v32;
+    return ReadItem(buffer, BUFFER_S32, VALUE_INT32).AsInt32();
 }
 
 void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
@@ -180,7 +177,7 @@ void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
     switch (kind) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        slot->val = ReadItem(buffer, BUFFER_F64, VALUE_REAL).val;
+        slot->SetReal(ReadItem(buffer, BUFFER_F64, VALUE_REAL).AsReal());
         break;
     case VALUE_STRING: {
         ManagedText text(buffer->ReadString());
@@ -195,8 +192,7 @@ void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
         if (made.size() == made.capacity()) made.reserve(made.size() * 2 + 16);
         RefDynamicArrayOfRValue* array = Array_Create();
         made.push_back(array);
-        slot->pArray = array;
-        slot->kind = VALUE_ARRAY;
+        slot->SetArray(array);
         int32_t length = ReadInt32(buffer);
         if (length < 0 || length > buffer->BytesLeft() / kMinItemBytes)
             FailRead("Unable to read value from buffer: invalid array length %d", length);
@@ -208,17 +204,16 @@ void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
     case VALUE_PTR:
     case VALUE_INT64:
     case VALUE_REF:
-        slot->v64 = ReadItem(buffer, BUFFER_U64, VALUE_INT64).v64;
+        slot->SetRawPayload(ReadItem(buffer, BUFFER_U64, VALUE_INT64).AsInt64()); // the kind follows
         break;
     case VALUE_INT32:
-        slot->v64 = 0;
-        slot->v32 = ReadItem(buffer, BUFFER_S32, VALUE_INT32).v32;
+        slot->SetInt32(ReadItem(buffer, BUFFER_S32, VALUE_INT32).AsInt32());
         break;
     default:
-        slot->v64 = 0;
+        slot->SetRawPayload(0);
         break;
     }
-    slot->kind = kind;
+    slot->kind = kind; // a bool read as a real, a pointer or ref as an int64, becomes itself
 }
 
 } // namespace
@@ -234,6 +229,7 @@ RefString* RefString::Init(const char* text)
 void RefString_Release(RefString* holder)
 {
     RefString_Lock();
+    TWL_ASSERT(holder->m_refCount > 0, "a string holder released more often than it was referenced");
     if (--holder->m_refCount == 0) {
         if (holder->m_text && !holder->IsBorrowed()) MemoryManager::Free(holder->m_text);
         MemoryManager::Free(holder);
@@ -272,7 +268,7 @@ void RValue_SetStringHolderCopy(RValue* v, const RefString* holder)
 {
     RefString* copy = nullptr;
     if (holder) {
-        assert(holder->IsBorrowed() && "a copied holder must not own its text");
+        TWL_ASSERT(holder->IsBorrowed(), "a copied holder must not own its text");
         copy = NewHolder();
         if (copy) {
             *copy = *holder;
@@ -314,7 +310,7 @@ const char* EmptyString_Get()
 const char* RValue_KindName(const RValue* v)
 {
     RValueKind kind = v->Kind();
-    if (kind == VALUE_OBJECT && v->pObj && v->pObj->m_kind == OBJECT_KIND_SCRIPTREF) return "method";
+    if (kind == VALUE_OBJECT && v->AsObject() && v->AsObject()->m_kind == OBJECT_KIND_SCRIPTREF) return "method";
     if (kind < std::size(kKindNames)) return kKindNames[kind];
     if (kind == VALUE_UNSET) return "unset";
     return "unknown";
@@ -337,10 +333,10 @@ void RValue_ReadFromBuffer(RValue* v, IBuffer* buffer)
     auto abandon = [&] {
         if (v->Kind() != VALUE_ARRAY) RValue_Free(v);
         for (RefDynamicArrayOfRValue* array : made) delete array;
-        v->v64 = 0;
+        v->SetRawPayload(0);
         v->kind = VALUE_UNDEFINED;
     };
-    v->v64 = 0;
+    v->SetRawPayload(0);
     v->flags &= ~FLAG_OWNS_POINTEE;
     try {
         auto close = [](const RefDynamicArrayOfRValue*) {};

@@ -14,11 +14,19 @@
 // Invariant: only strings (1), arrays (2) and objects (6) hold references, so the ownership
 // test is one bit test of 0x46 against the kind's low five bits; unset (low bits 31) owns
 // nothing.
+//
+// The payload is read and written through the accessors below, never through the union: each
+// read asserts in test builds that the value's kind stores that payload (the kinds a row of the
+// table names) and compiles to the bare field elsewhere; each setter writes the payload and its
+// kind together and leaves the flags alone. Code that deliberately treats the payload as bits
+// (copying a kind it does not look at, hashing, the raw form) says so with RawPayload().
 
-#include <cassert>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "core/Assert.h"
 #include "core/ObjectBase.h"
 
 enum RValueKind : uint32_t {
@@ -66,6 +74,8 @@ static_assert(sizeof(RefString) == 16);
 class RefDynamicArrayOfRValue;
 
 struct RValue {
+    // Public for the layout (compiled scripts and the extension interface see these names);
+    // core and the library go through the accessors.
     union {
         double val;
         int32_t v32;
@@ -80,11 +90,201 @@ struct RValue {
 
     RValueKind Kind() const { return RValueKind(kind & KIND_MASK); }
     bool Owns() const { return ((OWNING_KINDS_MASK >> (kind & 0x1F)) & 1) != 0; }
+
+    // Reads: the kinds each accepts are those that store that payload.
+    double AsReal() const;                     // real, bool (bools are the doubles 0 and 1)
+    bool AsBool() const;                       // bool: nonzero is true
+    int32_t AsInt32() const;                   // int32, ref (the id of a ref)
+    int64_t AsInt64() const;                   // int64
+    void* AsPtr() const;                       // ptr
+    RefString* AsRefString() const;            // string; may be null
+    const char* AsString() const;              // string: its text, "" for a null holder or text
+    RefDynamicArrayOfRValue* AsArray() const;  // array; may be null
+    PTObjectBase* AsObject() const;            // object; may be null
+    PTObjectBase* AsAccessor() const;          // accessor: the pair or function it holds
+    PTObjectBase* AsCollected() const;         // object, accessor or array, as the collector sees it
+
+    // Writes: the payload and its kind; the flags stay.
+    void SetReal(double d);
+    void SetBool(bool b);
+    void SetInt32(int32_t i); // the upper four payload bytes become 0
+    void SetRef(int32_t id);  // likewise
+    void SetInt64(int64_t i);
+    void SetPtr(void* p);
+    void SetRefString(RefString* holder);
+    void SetArray(RefDynamicArrayOfRValue* array);
+    void SetObject(PTObjectBase* object);
+    void SetAccessor(PTObjectBase* pair);
+
+    // In-place arithmetic: a new number for a value of the same kinds the read accepts; the kind
+    // (a bool stays a bool) and the rest of the payload stay.
+    void UpdateReal(double d);
+    void UpdateInt32(int32_t i);
+    void UpdateInt64(int64_t i);
+
+    // The eight payload bytes as they are, whatever the kind; kind and flags are untouched.
+    int64_t RawPayload() const { return v64; }
+    void SetRawPayload(int64_t bits) { v64 = bits; }
+
+private:
+    static constexpr uint32_t Bit(RValueKind k) { return 1u << k; }
+    // Kinds above 31 (unset) are in no set.
+    bool KindIn(uint32_t kinds) const { return Kind() < 32 && ((kinds >> Kind()) & 1) != 0; }
 };
 static_assert(sizeof(RValue) == 16);
 static_assert(alignof(RValue) == 8);
 static_assert(__builtin_offsetof(RValue, flags) == 8);
 static_assert(__builtin_offsetof(RValue, kind) == 12);
+static_assert(std::is_trivially_copyable_v<RValue>);
+static_assert(std::endian::native == std::endian::little); // the int32 payload is the low half
+
+// ---- the accessors ----
+
+inline double RValue::AsReal() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_REAL) | Bit(VALUE_BOOL)), "AsReal() of a value that holds no double");
+    return val;
+}
+
+inline bool RValue::AsBool() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_BOOL)), "AsBool() of a value that is no bool");
+    return val != 0.0;
+}
+
+inline int32_t RValue::AsInt32() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_INT32) | Bit(VALUE_REF)), "AsInt32() of a value that holds no int32");
+    return v32;
+}
+
+inline int64_t RValue::AsInt64() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_INT64)), "AsInt64() of a value that is no int64");
+    return v64;
+}
+
+inline void* RValue::AsPtr() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_PTR)), "AsPtr() of a value that is no ptr");
+    return ptr;
+}
+
+inline RefString* RValue::AsRefString() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_STRING)), "AsRefString() of a value that is no string");
+    return pRefString;
+}
+
+inline const char* RValue::AsString() const
+{
+    const RefString* holder = AsRefString();
+    return holder && holder->m_text ? holder->m_text : "";
+}
+
+inline RefDynamicArrayOfRValue* RValue::AsArray() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_ARRAY)), "AsArray() of a value that is no array");
+    return pArray;
+}
+
+inline PTObjectBase* RValue::AsObject() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_OBJECT)), "AsObject() of a value that is no object");
+    return pObj;
+}
+
+inline PTObjectBase* RValue::AsAccessor() const
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_ACCESSOR)), "AsAccessor() of a value that is no accessor");
+    return pObj;
+}
+
+inline PTObjectBase* RValue::AsCollected() const
+{
+    // An array is a collected object too, at the same address.
+    TWL_ASSERT(KindIn(Bit(VALUE_OBJECT) | Bit(VALUE_ACCESSOR) | Bit(VALUE_ARRAY)),
+               "AsCollected() of a value that holds no collected object");
+    return pObj;
+}
+
+inline void RValue::UpdateReal(double d)
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_REAL) | Bit(VALUE_BOOL)), "UpdateReal() of a value that holds no double");
+    val = d;
+}
+
+inline void RValue::UpdateInt32(int32_t i)
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_INT32) | Bit(VALUE_REF)), "UpdateInt32() of a value that holds no int32");
+    v32 = i;
+}
+
+inline void RValue::UpdateInt64(int64_t i)
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_INT64)), "UpdateInt64() of a value that is no int64");
+    v64 = i;
+}
+
+inline void RValue::SetReal(double d)
+{
+    val = d;
+    kind = VALUE_REAL;
+}
+
+inline void RValue::SetBool(bool b)
+{
+    val = b ? 1.0 : 0.0;
+    kind = VALUE_BOOL;
+}
+
+inline void RValue::SetInt32(int32_t i)
+{
+    v64 = int64_t(uint32_t(i)); // little-endian: v32 is the low half
+    kind = VALUE_INT32;
+}
+
+inline void RValue::SetRef(int32_t id)
+{
+    v64 = int64_t(uint32_t(id));
+    kind = VALUE_REF;
+}
+
+inline void RValue::SetInt64(int64_t i)
+{
+    v64 = i;
+    kind = VALUE_INT64;
+}
+
+inline void RValue::SetPtr(void* p)
+{
+    ptr = p;
+    kind = VALUE_PTR;
+}
+
+inline void RValue::SetRefString(RefString* holder)
+{
+    pRefString = holder;
+    kind = VALUE_STRING;
+}
+
+inline void RValue::SetArray(RefDynamicArrayOfRValue* array)
+{
+    pArray = array;
+    kind = VALUE_ARRAY;
+}
+
+inline void RValue::SetObject(PTObjectBase* object)
+{
+    pObj = object;
+    kind = VALUE_OBJECT;
+}
+
+inline void RValue::SetAccessor(PTObjectBase* pair)
+{
+    pObj = pair;
+    kind = VALUE_ACCESSOR;
+}
 
 // The self of the running compiled function; new arrays take it as their owner.
 extern PTObjectBase* CurrentSelf;
@@ -126,29 +326,48 @@ void GCWriteBarrier(PTObjectBase* parent, PTObjectBase* child);
 PTObjectBase* TopGCParent();
 
 // Takes the references a copy of src's payload needs and stores the payload in dst. Only for
-// strings, arrays and objects; kind and flags are the caller's business.
+// strings, arrays and objects; the flags are the caller's business.
 inline void RValue_CopyRef(RValue* dst, const RValue* src)
 {
+    TWL_ASSERT(src->Owns(), "only strings, arrays and objects have references to take");
     switch (src->Kind()) {
-    case VALUE_STRING:
-        if (src->pRefString) ++src->pRefString->m_refCount;
-        dst->pRefString = src->pRefString;
+    case VALUE_STRING: {
+        RefString* holder = src->AsRefString();
+        if (holder) ++holder->m_refCount;
+        dst->SetRefString(holder);
         break;
-    case VALUE_ARRAY:
-        dst->pArray = src->pArray;
-        if (src->pArray) {
-            ++src->pArray->m_refCount;
-            Array_StampOwner(src->pArray);
-            GCWriteBarrier(TopGCParent(), src->pArray);
+    }
+    case VALUE_ARRAY: {
+        RefDynamicArrayOfRValue* array = src->AsArray();
+        dst->SetArray(array);
+        if (array) {
+            ++array->m_refCount;
+            Array_StampOwner(array);
+            GCWriteBarrier(TopGCParent(), array);
         }
         break;
-    case VALUE_OBJECT:
-        dst->pObj = src->pObj;
-        if (src->pObj) GCWriteBarrier(TopGCParent(), src->pObj);
+    }
+    case VALUE_OBJECT: {
+        PTObjectBase* object = src->AsObject();
+        dst->SetObject(object);
+        if (object) GCWriteBarrier(TopGCParent(), object);
         break;
+    }
     default:
         break;
     }
+}
+
+// Copies src into dst, taking the references the copy needs; what dst held is not released
+// (a fresh slot, or one the caller has released).
+inline void RValue_CopyWithRef(RValue* dst, const RValue* src)
+{
+    dst->kind = src->kind;
+    dst->flags = src->flags;
+    if (src->Owns())
+        RValue_CopyRef(dst, src);
+    else
+        dst->SetRawPayload(src->RawPayload()); // a kind that owns nothing is copied as bits
 }
 
 // Releases what v owns; kind and flags stay as they were.
@@ -156,17 +375,17 @@ inline void RValue_Free(RValue* v)
 {
     switch (v->Kind()) {
     case VALUE_STRING:
-        if (v->pRefString) RefString_Release(v->pRefString);
-        v->pRefString = nullptr;
+        if (RefString* holder = v->AsRefString()) RefString_Release(holder);
+        v->SetRefString(nullptr);
         break;
     case VALUE_ARRAY:
-        if (v->pArray) {
-            --v->pArray->m_refCount;
-            Array_StampOwner(v->pArray);
+        if (RefDynamicArrayOfRValue* array = v->AsArray()) {
+            --array->m_refCount;
+            Array_StampOwner(array);
         }
         break;
     case VALUE_PTR:
-        if ((v->flags & FLAG_OWNS_POINTEE) && v->ptr) delete static_cast<CInstanceBase*>(v->ptr);
+        if ((v->flags & FLAG_OWNS_POINTEE) && v->AsPtr()) delete static_cast<CInstanceBase*>(v->AsPtr());
         break;
     default:
         break;
@@ -178,12 +397,7 @@ inline void RValue_Copy(RValue* dst, const RValue* src)
     // Copying a value onto itself would release the payload before taking it again.
     if (dst == src) return;
     if (dst->Owns() || dst->Kind() == VALUE_PTR) RValue_Free(dst);
-    dst->kind = src->kind;
-    dst->flags = src->flags;
-    if (src->Owns())
-        RValue_CopyRef(dst, src);
-    else
-        dst->v64 = src->v64;
+    RValue_CopyWithRef(dst, src);
 }
 
 // Assignment that stays safe when src lives inside what dst owns (a = a[0]).
@@ -192,72 +406,83 @@ inline RValue* RValue_Assign(RValue* dst, const RValue* src)
     if (dst == src) return dst;
     RValue copy;
     std::memcpy(&copy, src, sizeof copy);
-    if (copy.Kind() == VALUE_ARRAY && copy.pArray) {
-        ++copy.pArray->m_refCount;
+    RefDynamicArrayOfRValue* array = copy.Kind() == VALUE_ARRAY ? copy.AsArray() : nullptr;
+    if (array) {
+        ++array->m_refCount;
         RValue_Free(dst);
-        --copy.pArray->m_refCount;
+        --array->m_refCount;
     } else {
         RValue_Free(dst);
     }
-    dst->kind = copy.kind;
-    dst->flags = copy.flags;
-    if (copy.Owns())
-        RValue_CopyRef(dst, &copy);
-    else
-        dst->v64 = copy.v64;
+    RValue_CopyWithRef(dst, &copy);
     return dst;
 }
 
 // Value makers for fresh values (they release nothing).
 inline void RValue_MakeReal(RValue* v, double d)
 {
-    v->val = d;
     v->flags = 0;
-    v->kind = VALUE_REAL;
+    v->SetReal(d);
 }
 
 inline void RValue_MakeUndefined(RValue* v)
 {
-    v->v64 = 0;
+    v->SetRawPayload(0);
     v->flags = 0;
     v->kind = VALUE_UNDEFINED;
 }
 
 inline void RValue_MakeUnset(RValue* v)
 {
-    v->v64 = 0;
+    v->SetRawPayload(0);
     v->flags = 0;
     v->kind = VALUE_UNSET;
 }
 
+inline void RValue_MakeNull(RValue* v)
+{
+    v->SetRawPayload(0);
+    v->flags = 0;
+    v->kind = VALUE_NULL;
+}
+
 inline void RValue_MakeBool(RValue* v, bool b)
 {
-    v->val = b ? 1.0 : 0.0;
     v->flags = 0;
-    v->kind = VALUE_BOOL;
+    v->SetBool(b);
 }
 
 inline void RValue_MakeInt32(RValue* v, int32_t i)
 {
-    v->v64 = 0;
-    v->v32 = i;
     v->flags = 0;
-    v->kind = VALUE_INT32;
+    v->SetInt32(i);
 }
 
 inline void RValue_MakeInt64(RValue* v, int64_t i)
 {
-    v->v64 = i;
     v->flags = 0;
-    v->kind = VALUE_INT64;
+    v->SetInt64(i);
 }
 
 // A pointer value that does not own its pointee.
 inline void RValue_MakePtr(RValue* v, void* p)
 {
-    v->ptr = p;
     v->flags = 0;
-    v->kind = VALUE_PTR;
+    v->SetPtr(p);
+}
+
+// Object and array values that take no reference (an array's count is the caller's business):
+// the caller has just made the object or array, or holds it otherwise. Null for none.
+inline void RValue_MakeObject(RValue* v, PTObjectBase* object)
+{
+    v->flags = 0;
+    v->SetObject(object);
+}
+
+inline void RValue_MakeArray(RValue* v, RefDynamicArrayOfRValue* array)
+{
+    v->flags = 0;
+    v->SetArray(array);
 }
 
 // String values. A null holder, or a holder with a null text, reads as the empty text.

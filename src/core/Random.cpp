@@ -1,8 +1,8 @@
 #include "core/Random.h"
 
-#include <cassert>
 #include <cstring>
 
+#include "core/Assert.h"
 #include "core/Error.h"
 
 // WELL512a (Panneton, L'Ecuyer, Matsumoto), with its state filled from the seed by the
@@ -71,7 +71,7 @@ uint32_t Random_NextU32()
 
 uint32_t Random_Int(int32_t n)
 {
-    assert(n != 0 && "callers reject a zero range");
+    TWL_ASSERT(n != 0, "callers reject a zero range");
     // Negating as unsigned keeps INT32_MIN meaningful: its magnitude 2^31 fits a u32.
     uint32_t modulus = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
     return Random_NextU32() % modulus;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstring>
+
+#include "core/Assert.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void SHA1_Update(SHA1Context* context, const void* bytes, int32_t n)
         context->corrupted = 1;
         return;
     }
-    assert(bytes != nullptr);
+    TWL_ASSERT(bytes != nullptr, "the caller passes its bytes");
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
 
     while (n > 0 && !context->corrupted) {
@@ -139,7 +140,7 @@ int SHA1_Final(SHA1Context* context)
 
 void SHA1_Digest(const SHA1Context* context, uint8_t digest[20])
 {
-    assert(context->computed);
+    TWL_ASSERT(context->computed, "the digest is read after the last update");
     for (int j = 0; j < 5; ++j)
         StoreBE32(digest + 4 * j, context->hash[j]);
 }

@@ -102,17 +102,17 @@ double NumberOf(const RValue* v)
     switch (v->Kind()) {
     case VALUE_INT32:
     case VALUE_REF:
-        return double(v->v32);
+        return double(v->AsInt32());
     case VALUE_INT64:
-        return double(v->v64);
+        return double(v->AsInt64());
     default:
-        return v->val;
+        return v->AsReal();
     }
 }
 
 bool SameText(const RValue* a, const RValue* b)
 {
-    return std::strcmp(StringTextOrEmpty(a), StringTextOrEmpty(b)) == 0;
+    return std::strcmp(a->AsString(), b->AsString()) == 0;
 }
 
 const char* SkipWhiteSpace(const char* p)
@@ -212,7 +212,7 @@ int ObjectToPrimitive(RValue* out, PTObjectBase* object, int hint)
         if (!JS_IsCallable(method.get())) continue;
         OwnedValue result;
         RValue_MakeUndefined(result.get());
-        if (JS_CallFunction(object, object, result.get(), method.get()->pObj, 0, nullptr) == JS_STATUS_UNWINDING)
+        if (JS_CallFunction(object, object, result.get(), method.get()->AsObject(), 0, nullptr) == JS_STATUS_UNWINDING)
             return JS_STATUS_UNWINDING;
         if (IsPrimitiveKind(result.get()->Kind())) {
             RValue_Free(out);
@@ -351,15 +351,15 @@ int JS_ToNumber(RValue* out, const RValue* value, bool want64)
         return JS_STATUS_DONE;
     case VALUE_STRING: {
         RValue number;
-        TextToNumber(&number, value->pRefString ? value->pRefString->m_text : nullptr, want64);
+        TextToNumber(&number, value->AsRefString() ? value->AsRefString()->m_text : nullptr, want64);
         RValue_Free(out);
         *out = number;
         return JS_STATUS_DONE;
     }
     case VALUE_OBJECT: {
-        if (value->pObj && value->pObj->m_kind == OBJECT_KIND_INSTANCE) {
+        if (value->AsObject() && value->AsObject()->m_kind == OBJECT_KIND_INSTANCE) {
             RValue_Free(out);
-            RValue_MakeReal(out, double(Instance_IdOf(value->pObj)));
+            RValue_MakeReal(out, double(Instance_IdOf(value->AsObject())));
             return JS_STATUS_DONE;
         }
         OwnedValue primitive;
@@ -401,7 +401,7 @@ int JS_ToString(RValue* out, const RValue* value)
     }
     const char* text = value->Kind() == VALUE_UNDEFINED ? "undefined"
                        : value->Kind() == VALUE_NULL    ? "null"
-                       : value->Kind() == VALUE_BOOL    ? (value->val == 0.0 ? "false" : "true")
+                       : value->Kind() == VALUE_BOOL    ? (value->AsBool() ? "true" : "false")
                                                         : "[[unknown]]";
     RValue_Free(out);
     RValue_MakeString(out, text);
@@ -419,14 +419,14 @@ bool JS_ToBoolean(const RValue* value)
         return d != 0.0 && !std::isnan(d);
     }
     case VALUE_STRING:
-        return *StringTextOrEmpty(value) != '\0';
+        return *value->AsString() != '\0';
     case VALUE_UNDEFINED:
     case VALUE_NULL:
         return false;
     case VALUE_OBJECT:
         return true;
     case VALUE_BOOL:
-        return value->val != 0.0;
+        return value->AsBool();
     default:
         PTError("unhandled type (%d) for JS_ToBoolean", int(value->Kind()));
         return false;
@@ -439,7 +439,7 @@ int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint)
         RValue_Assign(out, value);
         return JS_STATUS_DONE;
     }
-    if (value->Kind() == VALUE_OBJECT && value->pObj) return ObjectToPrimitive(out, value->pObj, hint);
+    if (value->Kind() == VALUE_OBJECT && value->AsObject()) return ObjectToPrimitive(out, value->AsObject(), hint);
     // An object value without an object has no members to ask.
     if (value->Kind() == VALUE_OBJECT) return JS_STATUS_FAILED;
     PTError("unhandled type for F_JS_ToPrimitive (%d)", int(value->Kind()));
@@ -460,7 +460,7 @@ bool JS_IsCallable(const RValue* value)
     case VALUE_BOOL:
         return false;
     case VALUE_OBJECT:
-        return value->pObj && value->pObj->m_kind == OBJECT_KIND_SCRIPTREF;
+        return value->AsObject() && value->AsObject()->m_kind == OBJECT_KIND_SCRIPTREF;
     default:
         PTError("unhandled type for JS_IsCallable %d", int(value->Kind()));
         return false;
@@ -517,7 +517,7 @@ bool JS_StrictEquals(const RValue* a, const RValue* b)
     if (IsUndefinedOrNull(a)) return true;
     if (IsNumberKind(ka)) return NumberOf(a) == NumberOf(b);
     if (ka == VALUE_STRING) return SameText(a, b);
-    if (ka == VALUE_OBJECT) return a->pObj == b->pObj;
+    if (ka == VALUE_OBJECT) return a->AsObject() == b->AsObject();
     return false;
 }
 
@@ -528,7 +528,7 @@ bool JS_SameValue(const RValue* a, const RValue* b)
     if (IsNumberKind(kind)) return NumberOf(a) == NumberOf(b);
     if (kind == VALUE_STRING) return SameText(a, b);
     if (IsUndefinedOrNull(a)) return true;
-    if (kind == VALUE_OBJECT) return a->pObj == b->pObj;
+    if (kind == VALUE_OBJECT) return a->AsObject() == b->AsObject();
     return false;
 }
 
@@ -543,13 +543,13 @@ int JS_AbstractEquals(double* out, const RValue* a, const RValue* b)
         break;
     case VALUE_REAL:
     case VALUE_BOOL:
-        equal = a->val == b->val;
+        equal = a->AsReal() == b->AsReal();
         break;
     case VALUE_STRING:
         equal = SameText(a, b);
         break;
     case VALUE_OBJECT:
-        equal = a->pObj == b->pObj;
+        equal = a->AsObject() == b->AsObject();
         break;
     default:
         equal = false;
@@ -578,7 +578,7 @@ int JS_AbstractRelational(RValue* out, const RValue* a, const RValue* b, bool le
 
     bool less;
     if (pa.get()->Kind() == VALUE_STRING && pb.get()->Kind() == VALUE_STRING) {
-        less = TextLess(StringTextOrEmpty(pa.get()), StringTextOrEmpty(pb.get()));
+        less = TextLess(pa.get()->AsString(), pb.get()->AsString());
     } else {
         OwnedValue na;
         OwnedValue nb;

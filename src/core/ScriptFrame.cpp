@@ -1,5 +1,6 @@
 #include "core/ScriptFrame.h"
 
+#include "core/Assert.h"
 #include "core/RValue.h"
 
 ScriptFrame* ScriptFrameHead = nullptr;
@@ -19,6 +20,7 @@ ScriptFrameScope::ScriptFrameScope(const char* name, PTObjectBase* self)
 
 ScriptFrameScope::~ScriptFrameScope()
 {
+    TWL_ASSERT(ScriptFrameHead == &m_frame, "frames end in the reverse order they began");
     ScriptFrameHead = m_frame.previous;
     if (m_setsSelf) CurrentSelf = m_savedSelf;
 }

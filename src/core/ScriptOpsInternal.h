@@ -36,13 +36,7 @@ inline const RValue* Argument(int argc, const RValue* args, int i)
 
 inline bool RValue_IsObjectOfKind(const RValue* value, int32_t objectKind)
 {
-    return value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind == objectKind;
-}
-
-// The text of a string value, the empty text for a missing holder or text.
-inline const char* StringTextOrEmpty(const RValue* value)
-{
-    return value->pRefString && value->pRefString->m_text ? value->pRefString->m_text : "";
+    return value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind == objectKind;
 }
 
 // The pointer array that compiled functions take, over a contiguous argument array. Calls with

@@ -51,12 +51,10 @@ CScriptRef* ScriptRef_Rebind(const CScriptRef* method, PTObjectBase* boundSelf)
     copy->m_flags = method->m_flags;
     copy->m_prototype = method->m_prototype;
     if (boundSelf) {
-        copy->m_boundSelf.pObj = boundSelf;
-        copy->m_boundSelf.flags = 0;
-        copy->m_boundSelf.kind = VALUE_OBJECT;
+        RValue_MakeObject(&copy->m_boundSelf, boundSelf);
     }
     GCParentScope parent(copy);
-    if (copy->m_enclosingScope.Kind() == VALUE_OBJECT) GCWriteBarrier(copy, copy->m_enclosingScope.pObj);
+    if (copy->m_enclosingScope.Kind() == VALUE_OBJECT) GCWriteBarrier(copy, copy->m_enclosingScope.AsObject());
     GCWriteBarrier(copy, copy->m_static);
     GCWriteBarrier(copy, boundSelf);
     return copy;
@@ -66,13 +64,13 @@ bool RValue_IsCallableFunction(const RValue* value)
 {
     switch (value->Kind()) {
     case VALUE_OBJECT:
-        return value->pObj && value->pObj->m_kind == OBJECT_KIND_SCRIPTREF;
+        return value->AsObject() && value->AsObject()->m_kind == OBJECT_KIND_SCRIPTREF;
     case VALUE_REAL:
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_BOOL: {
         // The whole integer is judged, so a huge id cannot wrap into a valid one.
-        const int64_t id = value->Kind() == VALUE_INT64 ? value->v64 : int64_t(RValue_ToInt64(value));
+        const int64_t id = value->Kind() == VALUE_INT64 ? value->AsInt64() : int64_t(RValue_ToInt64(value));
         if (id < 0) return false;
         if (id < Function_BuiltinCount()) return true;
         if (id < kFirstScriptId || id - kFirstScriptId > INT32_MAX) return false;

@@ -33,9 +33,7 @@ constexpr int32_t kBuiltinFlag = 1;
 void SetObject(RValue* result, PTObjectBase* object)
 {
     RValue_Free(result);
-    result->pObj = object;
-    result->flags = 0;
-    result->kind = VALUE_OBJECT;
+    RValue_MakeObject(result, object);
 }
 
 void SetString(RValue* result, const char* text)
@@ -75,7 +73,7 @@ const RValue* ScriptConstructor(int32_t script, OwnedValue* made)
 
 void Construct(RValue* result, PTObjectBase* caller, CScriptRef* constructor, int argc, RValue* args)
 {
-    PTObjectBase* instance = result->pObj;
+    PTObjectBase* instance = result->AsObject();
     instance->m_prototype = constructor->m_static;
     GCWriteBarrier(instance, constructor->m_static);
     GCParentScope parent(instance);
@@ -97,9 +95,7 @@ void F_Global(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 void F_Null(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 {
     RValue_Free(result);
-    result->v64 = 0;
-    result->flags = 0;
-    result->kind = VALUE_NULL;
+    RValue_MakeNull(result);
 }
 
 void F_NullObject(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
@@ -115,23 +111,22 @@ void F_GetInstance(RValue* result, PTObjectBase* self, PTObjectBase* other, int 
 void F_NewObject(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     JS_CreateObject(result);
-    PTObjectBase* object = result->pObj;
+    PTObjectBase* object = result->AsObject();
     // A name without its value (an odd count) or a name that is not a string makes no member.
     for (int i = 0; i + 1 < argc; i += 2)
         if (args[i].Kind() == VALUE_STRING)
-            object->AddValue(StringTextOrEmpty(&args[i]), &args[i + 1], MEMBER_ATTRIBUTES_DEFAULT);
+            object->AddValue(args[i].AsString(), &args[i + 1], MEMBER_ATTRIBUTES_DEFAULT);
 }
 
 void F_NewProperty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     PTObjectBase* pair = AllocObject(2, VALUE_UNSET, OBJECT_KIND_ACCESSOR, true);
     auto setAccessor = [pair](int slot, const RValue* function) {
-        if (function->Kind() != VALUE_OBJECT || !function->pObj) return;
+        if (function->Kind() != VALUE_OBJECT || !function->AsObject()) return;
         RValue& held = pair->m_slots[slot];
-        held.pObj = function->pObj;
         held.flags = 0;
-        held.kind = VALUE_ACCESSOR;
-        GCWriteBarrier(pair, function->pObj);
+        held.SetAccessor(function->AsObject());
+        GCWriteBarrier(pair, function->AsObject());
     };
     setAccessor(0, Argument(argc, args, 1));
     setAccessor(1, Argument(argc, args, 0));
@@ -152,11 +147,11 @@ void F_New(RValue* result, PTObjectBase*, PTObjectBase* other, int argc, RValue*
         if (!ExceptionHook.unwinding) Error_RaiseMessage(message);
         return;
     }
-    if (!Object_IsMethod(callee->pObj)) {
+    if (!Object_IsMethod(callee->AsObject())) {
         Error_RaiseMessage("Trying to construct something that isn't a function");
         return;
     }
-    auto* function = static_cast<CScriptRef*>(callee->pObj);
+    auto* function = static_cast<CScriptRef*>(callee->AsObject());
     if (!function->m_construct) {
         Error_RaiseMessage("Trying to construct something that does not have a constructor");
         return;
@@ -184,7 +179,7 @@ void F_Typeof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
         name = "undefined";
         break;
     case VALUE_OBJECT:
-        name = Object_IsMethod(value->pObj) ? "function" : "object";
+        name = Object_IsMethod(value->AsObject()) ? "function" : "object";
         break;
     case VALUE_NULL:
         name = "object";
@@ -213,12 +208,12 @@ void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
         Error_RaiseMessage("Trying to look for instances of something which isn't an object");
         return;
     }
-    if (!function->pObj) return;
-    if (!Object_IsMethod(function->pObj)) {
+    if (!function->AsObject()) return;
+    if (!Object_IsMethod(function->AsObject())) {
         Error_RaiseMessage("Trying to find instances of something which isn't a function (2)");
         return;
     }
-    auto* method = static_cast<CScriptRef*>(function->pObj);
+    auto* method = static_cast<CScriptRef*>(function->AsObject());
     if (!method->m_hasInstance) {
         Error_RaiseMessage("Trying to find instances of something which isn't a function (1)");
         return;
@@ -304,8 +299,8 @@ void F_ExceptionUnhandledHandler(RValue* result, PTObjectBase*, PTObjectBase*, i
         RValue_Assign(handler.get(), value);
         break;
     }
-    if (UnhandledExceptionHandler.Kind() == VALUE_OBJECT) ObjectContainer_Remove(UnhandledExceptionHandler.pObj);
-    if (handler.get()->Kind() == VALUE_OBJECT) ObjectContainer_Add(handler.get()->pObj);
+    if (UnhandledExceptionHandler.Kind() == VALUE_OBJECT) ObjectContainer_Remove(UnhandledExceptionHandler.AsObject());
+    if (handler.get()->Kind() == VALUE_OBJECT) ObjectContainer_Add(handler.get()->AsObject());
     RValue_Assign(result, &UnhandledExceptionHandler);
     RValue_Assign(&UnhandledExceptionHandler, handler.get());
 }
@@ -314,7 +309,7 @@ void F_Print(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     const RValue* text = Argument(argc, args, 0);
     if (text->Kind() == VALUE_STRING)
-        g_DebugConsole->Output("%s", StringTextOrEmpty(text));
+        g_DebugConsole->Output("%s", text->AsString());
     else
         g_DebugConsole->Output("%s", ValueText_Get(text).c_str());
 }
@@ -322,7 +317,7 @@ void F_Print(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 void F_Fail(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     const RValue* text = Argument(argc, args, 0);
-    Error_RaiseMessage(text->Kind() == VALUE_STRING ? StringTextOrEmpty(text) : ValueText_Get(text).c_str());
+    Error_RaiseMessage(text->Kind() == VALUE_STRING ? text->AsString() : ValueText_Get(text).c_str());
 }
 
 struct BuiltinRow {
@@ -385,7 +380,7 @@ void F_NewTWLObject(RValue* result, PTObjectBase* self, PTObjectBase*, int argc,
         Error_RaiseMessage("Trying to construct something that isn't a function");
         return;
     }
-    Construct(result, self, static_cast<CScriptRef*>(callee->pObj), argc > 0 ? argc - 1 : 0, argc > 0 ? args + 1 : nullptr);
+    Construct(result, self, static_cast<CScriptRef*>(callee->AsObject()), argc > 0 ? argc - 1 : 0, argc > 0 ? args + 1 : nullptr);
 }
 
 void F_NewTWLArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
@@ -394,9 +389,7 @@ void F_NewTWLArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, 
     // Literals start out shared: the first write through a variable that holds one copies it.
     ++array->m_refCount;
     RValue_Free(result);
-    result->pArray = array;
-    result->flags = 0;
-    result->kind = VALUE_ARRAY;
+    RValue_MakeArray(result, array);
     if (argc <= 0 || !Array_Grow(array, argc)) return;
     CurrentSelfScope noOwner(nullptr);
     GCParentScope parent(self);

@@ -84,7 +84,7 @@ void AppendReal(std::string& out, double d)
 
 void AppendArray(std::string& out, const RValue* value)
 {
-    RefDynamicArrayOfRValue* array = value->pArray;
+    RefDynamicArrayOfRValue* array = value->AsArray();
     if (array == nullptr || VisitedSet_Contains(array)) {
         out += "\"Warning: recursive array found\"";
         return;
@@ -110,7 +110,7 @@ void AppendObjectText(std::string& out, PTObjectBase* object)
     if (!toString || !JS_IsCallable(toString)) return;
     ScratchValue text;
     RValue_MakeUndefined(&text.value);
-    JS_CallFunction(object, object, &text.value, toString->pObj, 0, nullptr);
+    JS_CallFunction(object, object, &text.value, toString->AsObject(), 0, nullptr);
     if (text.value.Kind() == VALUE_STRING)
         if (const char* chars = Convert_StringText(&text.value)) out += chars;
 }
@@ -135,7 +135,7 @@ void AppendValue(std::string& out, const RValue* value)
     char scratch[256];
     switch (value->Kind()) {
     case VALUE_REAL:
-        AppendReal(out, value->val);
+        AppendReal(out, value->AsReal());
         break;
     case VALUE_STRING:
         if (const char* text = Convert_StringText(value)) {
@@ -148,10 +148,10 @@ void AppendValue(std::string& out, const RValue* value)
         AppendArray(out, value);
         break;
     case VALUE_PTR:
-        if (value->ptr == nullptr) {
+        if (value->AsPtr() == nullptr) {
             out += "null";
         } else {
-            std::snprintf(scratch, sizeof scratch, "%p", value->ptr);
+            std::snprintf(scratch, sizeof scratch, "%p", value->AsPtr());
             out += scratch;
         }
         break;
@@ -159,19 +159,19 @@ void AppendValue(std::string& out, const RValue* value)
         out += "undefined";
         break;
     case VALUE_OBJECT:
-        AppendObject(out, value->pObj);
+        AppendObject(out, value->AsObject());
         break;
     case VALUE_INT32:
-        out += std::to_string(value->v32);
+        out += std::to_string(value->AsInt32());
         break;
     case VALUE_INT64:
-        out += std::to_string(value->v64);
+        out += std::to_string(value->AsInt64());
         break;
     case VALUE_BOOL:
-        out += value->val == 0.0 ? '0' : '1';
+        out += value->AsBool() ? '1' : '0';
         break;
     case VALUE_REF:
-        std::snprintf(scratch, sizeof scratch, "ref %d", value->v32);
+        std::snprintf(scratch, sizeof scratch, "ref %d", value->AsInt32());
         out += scratch;
         break;
     case VALUE_UNSET:

@@ -94,8 +94,7 @@ void MakeEmptyArrayMember(PTObjectBase* object, RValue* member)
     GCParentScope parent(object);
     RefDynamicArrayOfRValue* array = Array_Create();
     RValue_Free(member);
-    member->pArray = array;
-    member->kind = VALUE_ARRAY;
+    member->SetArray(array);
     Array_StampOwner(array);
     GCWriteBarrier(object, array);
 }
@@ -137,7 +136,7 @@ bool ManagedWriteAllowed(PTObjectBase* object, int32_t id, const RValue* value)
         return false;
     }
     if (value->Kind() == VALUE_REF) {
-        PTObjectBase* referenced = provider->FindById(value->v32);
+        PTObjectBase* referenced = provider->FindById(value->AsInt32());
         if (referenced && (provider->Flags(referenced) & INSTANCE_FLAG_MANAGED) == 0) {
             PTError("Writing reference to unmanaged object '%s' to variable '%s' in managed object '%s'.",
                     ObjectNameOfInstance(referenced), variable, objectName);
@@ -330,8 +329,8 @@ bool Variable_GetValue(const RValue* target, int32_t id, int32_t arrayIndex, RVa
     ArrayIndexError.pending = 0;
     VariableNotFound = false;
     if (target->Kind() == VALUE_OBJECT) {
-        if (Variable_GetValueObject(target->pObj, id, arrayIndex, result, forWrite, grow)) return true;
-        RaiseReadFailure(TargetNumberOf(target->pObj), target->pObj, id, arrayIndex);
+        if (Variable_GetValueObject(target->AsObject(), id, arrayIndex, result, forWrite, grow)) return true;
+        RaiseReadFailure(TargetNumberOf(target->AsObject()), target->AsObject(), id, arrayIndex);
         return false;
     }
     const int32_t number = RValue_ToInt32(target);
@@ -342,7 +341,7 @@ bool Variable_GetValue(const RValue* target, int32_t id, int32_t arrayIndex, RVa
 
 bool Variable_SetValue(const RValue* target, int32_t id, int32_t arrayIndex, const RValue* value)
 {
-    if (target->Kind() == VALUE_OBJECT) return Variable_SetValueObject(target->pObj, id, arrayIndex, value);
+    if (target->Kind() == VALUE_OBJECT) return Variable_SetValueObject(target->AsObject(), id, arrayIndex, value);
     return SetByNumber(RValue_ToInt32(target), id, arrayIndex, value);
 }
 
@@ -354,7 +353,7 @@ bool Variable_GetValueTarget(const RValue* target, int32_t id, int32_t arrayInde
 
 bool Variable_SetValueTarget(const RValue* target, int32_t id, int32_t arrayIndex, const RValue* value)
 {
-    if (target->Kind() == VALUE_OBJECT) return Variable_SetValueObject(target->pObj, id, arrayIndex, value);
+    if (target->Kind() == VALUE_OBJECT) return Variable_SetValueObject(target->AsObject(), id, arrayIndex, value);
     return Variable_SetValueInstance(RValue_ToInt32(target), id, arrayIndex, value);
 }
 

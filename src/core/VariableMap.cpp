@@ -1,8 +1,10 @@
 #include "core/VariableMap.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
+#include "core/Assert.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 
@@ -22,9 +24,11 @@ VariableMapEntry* AllocEntries(uint32_t capacity)
 // Returns false when an entry with the same id was overwritten in place.
 bool Place(VariableMap* map, VariableMapEntry carried)
 {
+    TWL_ASSERT(carried.hash != 0, "hash 0 marks an empty entry");
     uint32_t index = carried.hash & map->mask;
     uint32_t distance = 0;
     for (;;) {
+        TWL_ASSERT(distance < map->capacity, "the growth threshold keeps a free entry");
         VariableMapEntry& entry = map->entries[index];
         if (entry.hash == 0) {
             entry = carried;
@@ -79,6 +83,7 @@ VariableMap* VariableMap_Create()
 
 void VariableMap_Init(VariableMap* map, uint32_t capacity)
 {
+    TWL_ASSERT(std::has_single_bit(capacity), "a map's capacity is a power of two");
     map->capacity = capacity;
     map->count = 0;
     map->mask = capacity - 1;
@@ -108,6 +113,7 @@ RValue** VariableMap_Find(const VariableMap* map, int32_t id)
 
 void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)
 {
+    TWL_ASSERT(node != nullptr, "every entry points at its member's node");
     if (map->count > map->growThreshold) Grow(map);
     ++map->count;
     if (!Place(map, VariableMapEntry{node, uint32_t(id), VariableMap_Hash(id)})) --map->count;

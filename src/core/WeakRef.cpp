@@ -74,15 +74,13 @@ RValue* WeakRef_GetRef(PTObjectBase* self, PTObjectBase* /*other*/, RValue* resu
 {
     RValue_Free(result);
     RValue_MakeUndefined(result);
-    if (argc >= 1 && args[0]->Kind() == VALUE_INT64 && args[0]->v64 != kNoIndex) {
+    if (argc >= 1 && args[0]->Kind() == VALUE_INT64 && args[0]->AsInt64() != kNoIndex) {
         Error_RaiseMessage("trying to index a property which is not an array");
         return result;
     }
     auto* weakRef = self && self->m_kind == OBJECT_KIND_WEAKREF ? static_cast<CWeakRef*>(self) : nullptr;
     if (weakRef && weakRef->m_target) {
-        result->pObj = weakRef->m_target;
-        result->flags = 0;
-        result->kind = VALUE_OBJECT;
+        RValue_MakeObject(result, weakRef->m_target);
     }
     return result;
 }

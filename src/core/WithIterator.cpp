@@ -70,9 +70,9 @@ int32_t WithIterator_Begin(WithIterator* it, PTObjectBase** self, PTObjectBase**
     if (kind == VALUE_UNDEFINED) return -1;
     if (kind == VALUE_OBJECT) {
         // A null object names nothing to visit.
-        if (target->pObj == nullptr) return 0;
+        if (target->AsObject() == nullptr) return 0;
         *other = it->savedSelf;
-        return StartOne(it, self, target->pObj);
+        return StartOne(it, self, target->AsObject());
     }
     if (!IsNumberLike(kind)) {
         Error_RaiseMessage("invalid with reference");

@@ -35,7 +35,7 @@ constexpr const char* kImmutableWrite = "Unable to write to immutable array";
 
 bool HasStorage(const RValue* value)
 {
-    return value->Kind() == VALUE_ARRAY && value->pArray != nullptr;
+    return value->Kind() == VALUE_ARRAY && value->AsArray() != nullptr;
 }
 
 bool IsImmutable(const RefDynamicArrayOfRValue* array)
@@ -53,7 +53,7 @@ int32_t LengthOf(const RefDynamicArrayOfRValue* array)
 bool StoreOutOfRange(RValue* arrayValue, const RValue* value, PTObjectBase* self, int32_t index)
 {
     ArrayIndexError.pending = 0;
-    CurrentSelfScope owner(arrayValue->pArray->m_owner);
+    CurrentSelfScope owner(arrayValue->AsArray()->m_owner);
     RValue_ArraySetElement(arrayValue, value, self, index);
     return ArrayIndexError.pending != 0;
 }
@@ -128,7 +128,7 @@ RValue* Outer2D(int argc, RValue* args, int wantArgc, const Form2D& form, bool c
     if (countFirst) {
         if (argc != wantArgc) PTError("%s :: takes %d arguments", form.checks, wantArgc);
         else if (outer->Kind() != VALUE_ARRAY) PTError("%s :: argument 0 is not an array", form.checks);
-        else if (outer->pArray) return outer;
+        else if (outer->AsArray()) return outer;
         return nullptr;
     }
     if (argc == wantArgc && HasStorage(outer)) return outer;
@@ -145,10 +145,10 @@ RValue* RowForWrite(RValue* outer, PTObjectBase* self, int32_t i, const Form2D& 
 {
     ScopedValue reference;
     {
-        CurrentSelfScope owner(outer->pArray->m_owner);
+        CurrentSelfScope owner(outer->AsArray()->m_owner);
         RValue_GetElement(reference.get(), outer, self, i, true, true);
     }
-    RValue* row = reference.get()->Kind() == VALUE_PTR ? static_cast<RValue*>(reference.get()->ptr) : nullptr;
+    RValue* row = reference.get()->Kind() == VALUE_PTR ? static_cast<RValue*>(reference.get()->AsPtr()) : nullptr;
     if (row && HasStorage(row)) return row;
     PTError("%s :: first referenced entry is not an array", form.entry);
     return nullptr;
@@ -194,9 +194,9 @@ bool ArraysEqual(const RefDynamicArrayOfRValue* a, const RefDynamicArrayOfRValue
         const RValue* eb = &top.b->m_items[top.next];
         ++top.next;
         if (ea->Kind() == VALUE_ARRAY && eb->Kind() == VALUE_ARRAY) {
-            if (LengthOf(ea->pArray) != LengthOf(eb->pArray)) return false;
-            if (LengthOf(ea->pArray) > 0 && open.insert({ea->pArray, eb->pArray}).second)
-                path.push_back({ea->pArray, eb->pArray, 0});
+            if (LengthOf(ea->AsArray()) != LengthOf(eb->AsArray())) return false;
+            if (LengthOf(ea->AsArray()) > 0 && open.insert({ea->AsArray(), eb->AsArray()}).second)
+                path.push_back({ea->AsArray(), eb->AsArray(), 0});
             continue;
         }
         if (PTCompareVal(eb, ea, epsilon, false) != COMPARE_EQUAL) return false;
@@ -283,8 +283,8 @@ void ArrayBuiltins_MakeReference(RValue* out, RValue* target)
 
 RValue* ArrayBuiltins_Follow(RValue* value)
 {
-    if (value->Kind() == VALUE_PTR && (value->flags & FLAG_VALUE_REFERENCE) && value->ptr)
-        return static_cast<RValue*>(value->ptr);
+    if (value->Kind() == VALUE_PTR && (value->flags & FLAG_VALUE_REFERENCE) && value->AsPtr())
+        return static_cast<RValue*>(value->AsPtr());
     return value;
 }
 
@@ -304,7 +304,7 @@ void ArraySet_Fast(RValue* arrayValue, int32_t index, const RValue* value)
 {
     RValue* followed = ArrayBuiltins_Follow(arrayValue);
     if (followed->Kind() != VALUE_ARRAY) return Error_RaiseMessage("array_set :: argument 0 is not an array");
-    if (!followed->pArray) return Error_RaiseMessage("array_set :: takes 3 arguments");
+    if (!followed->AsArray()) return Error_RaiseMessage("array_set :: takes 3 arguments");
     if (StoreOutOfRange(followed, value, CurrentSelf, index)) RaiseIndex("array_set");
 }
 
@@ -315,9 +315,7 @@ void F_ArrayCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     RefDynamicArrayOfRValue* array = Array_Create();
     array->m_owner = CurrentSelf;
     RValue_Free(result);
-    result->pArray = array;
-    result->flags = 0;
-    result->kind = VALUE_ARRAY;
+    RValue_MakeArray(result, array);
     if (argc < 1) return;
     const int32_t size = PTGetInt32(args, 0);
     if (size <= 0 || !Array_Grow(array, size)) return;
@@ -328,23 +326,23 @@ void F_ArrayCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
 
 void F_ArrayLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    if (HasStorage(&args[0])) Math_SetReal(result, double(args[0].pArray->m_length));
+    if (HasStorage(&args[0])) Math_SetReal(result, double(args[0].AsArray()->m_length));
 }
 
 void F_ArrayLength2D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const int32_t n = PTGetInt32(args, 1);
     double length = 0.0;
-    if (n >= 0 && HasStorage(&args[0]) && n < args[0].pArray->m_length) {
-        const RValue* row = &args[0].pArray->m_items[n];
-        if (HasStorage(row)) length = double(row->pArray->m_length);
+    if (n >= 0 && HasStorage(&args[0]) && n < args[0].AsArray()->m_length) {
+        const RValue* row = &args[0].AsArray()->m_items[n];
+        if (HasStorage(row)) length = double(row->AsArray()->m_length);
     }
     Math_SetReal(result, length);
 }
 
 void F_ArrayHeight2D(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
-    Math_SetReal(result, argc == 1 && HasStorage(&args[0]) ? double(args[0].pArray->m_length) : 0.0);
+    Math_SetReal(result, argc == 1 && HasStorage(&args[0]) ? double(args[0].AsArray()->m_length) : 0.0);
 }
 
 // ---- Element access ----
@@ -354,7 +352,7 @@ void F_ArrayGet(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RVa
     RValue* arrayValue = ArrayBuiltins_Follow(&args[0]);
     if (arrayValue->Kind() != VALUE_ARRAY)
         return PTError("array_get :: argument 0 is not an array %d(%08x)", int(arrayValue->kind), arrayValue->kind);
-    if (!arrayValue->pArray) return Error_RaiseMessage("array_get :: takes 2 arguments");
+    if (!arrayValue->AsArray()) return Error_RaiseMessage("array_get :: takes 2 arguments");
     const int32_t index = PTGetInt32(args, 1);
     const bool forWrite = argc >= 3 && PTGetBool(args, 2);
     ReadElement(result, arrayValue, self, index, forWrite);
@@ -383,7 +381,7 @@ void F_ArrayGet2D(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, R
     const int32_t j = PTGetInt32(args, 2);
     ScopedValue row;
     {
-        CurrentSelfScope owner(outer->pArray->m_owner);
+        CurrentSelfScope owner(outer->AsArray()->m_owner);
         RValue_GetElement(row.get(), outer, self, i, false, false);
     }
     if (!HasStorage(row.get())) return PTError("%s :: first referenced entry is not an array", kGet2D.entry);
@@ -413,7 +411,7 @@ void F_ArrayEquals(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     if (args[0].Kind() != VALUE_ARRAY || args[1].Kind() != VALUE_ARRAY)
         return Error_RaiseMessage(args[0].Kind() == VALUE_ARRAY ? "array_equals :: argument 1 is not an array"
                                                                 : "array_equals :: argument 0 is not an array");
-    Math_SetBool(result, ArraysEqual(args[0].pArray, args[1].pArray));
+    Math_SetBool(result, ArraysEqual(args[0].AsArray(), args[1].AsArray()));
 }
 
 void F_ArrayCopy(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
@@ -429,19 +427,19 @@ void F_ArrayCopy(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* a
     const int64_t length = PTGetInt32(args, 4);
     // Only the k whose source element exists do anything.
     const int64_t first = std::max<int64_t>(0, -srcIndex);
-    const int64_t last = std::min<int64_t>(length, int64_t(LengthOf(src->pArray)) - srcIndex) - 1;
+    const int64_t last = std::min<int64_t>(length, int64_t(LengthOf(src->AsArray())) - srcIndex) - 1;
     if (last < first) return;
-    if (IsImmutable(dest->pArray)) return Error_RaiseMessage(kImmutableWrite);
+    if (IsImmutable(dest->AsArray())) return Error_RaiseMessage(kImmutableWrite);
     if (destIndex + last > INT32_MAX) {
         // No array reaches that index; the grow refuses it with its own message.
-        Array_Grow(dest->pArray, destIndex + last + 1);
+        Array_Grow(dest->AsArray(), destIndex + last + 1);
         return;
     }
     // Last to first, so a copy to a later place in the same array reads each element before
     // it is overwritten. A growth of dest may move src's block when they are one array, so the
     // source element is found again on every step.
     for (int64_t k = last; k >= first; --k) {
-        const RValue* element = &src->pArray->m_items[srcIndex + k];
+        const RValue* element = &src->AsArray()->m_items[srcIndex + k];
         StoreOutOfRange(dest, element, self, int32_t(destIndex + k));
     }
 }
@@ -450,7 +448,7 @@ void F_ArrayResize(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const int32_t size = PTGetInt32(args, 1);
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_resize :: argument 0 is not an array");
-    RefDynamicArrayOfRValue* array = args[0].pArray;
+    RefDynamicArrayOfRValue* array = args[0].AsArray();
     if (IsImmutable(array)) return Error_RaiseMessage(kImmutableResize);
     if (size < 0) return Error_RaiseMessage("array_resize :: size cannot be negative");
     if (size < array->m_length)
@@ -465,7 +463,7 @@ void F_ArrayPush(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* a
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_push :: argument 0 is not an array");
     const int32_t count = argc - 1;
     if (count == 0) return;
-    RefDynamicArrayOfRValue* array = args[0].pArray;
+    RefDynamicArrayOfRValue* array = args[0].AsArray();
     const int32_t length = array->m_length;
     if (int64_t(length) + count > INT32_MAX) {
         Array_Grow(array, int64_t(length) + count); // raises the out-of-bounds error
@@ -479,7 +477,7 @@ void F_ArrayPush(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* a
 void F_ArrayPop(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_pop :: argument 0 is not an array");
-    RefDynamicArrayOfRValue* array = args[0].pArray;
+    RefDynamicArrayOfRValue* array = args[0].AsArray();
     if (array->m_length == 0) return;
     if (IsImmutable(array)) return Error_RaiseMessage(kImmutableResize);
     RValue_Copy(result, &array->m_items[array->m_length - 1]);
@@ -492,7 +490,7 @@ void F_ArrayInsert(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue*
     const int32_t index = PTGetInt32(args, 1);
     if (index < 0) return Error_RaiseMessage("array_insert :: base index cannot be negative");
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_insert :: argument 0 is not an array");
-    RefDynamicArrayOfRValue* array = args[0].pArray;
+    RefDynamicArrayOfRValue* array = args[0].AsArray();
     if (IsImmutable(array)) return Error_RaiseMessage(kImmutableResize);
     const int32_t count = argc - 2;
     if (count == 0) return;
@@ -519,7 +517,7 @@ void F_ArrayDelete(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
     if (index < 0) return Error_RaiseMessage("array_delete :: base index cannot be negative");
     if (count < 0) return Error_RaiseMessage("array_delete :: count delete cannot be negative");
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_delete :: argument 0 is not an array");
-    RefDynamicArrayOfRValue* array = args[0].pArray;
+    RefDynamicArrayOfRValue* array = args[0].AsArray();
     if (IsImmutable(array)) return Error_RaiseMessage(kImmutableResize);
     if (index > array->m_length) return Error_RaiseMessage("array_delete :: index is not within the array bounds");
     if (int64_t(index) + count >= array->m_length) count = array->m_length - index;
@@ -529,7 +527,7 @@ void F_ArrayDelete(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
 void F_ArraySort(RValue*, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
 {
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_sort :: argument 0 is not an array");
-    RefDynamicArrayOfRValue* array = args[0].pArray;
+    RefDynamicArrayOfRValue* array = args[0].AsArray();
     const RValue* order = Math_ArgumentOrUnset(argc, args, 1);
     const bool user = SelectsUserComparison(order);
     const bool ascending = !user && RValue_ToBool(order);

@@ -659,9 +659,8 @@ int Buffer_Standard::WriteString(const char* text)
     char* chars = text ? const_cast<char*>(text) : s_missingText;
     RefString holder = {chars, 1, int32_t(std::strlen(chars)) | RefString::BORROWED};
     RValue value;
-    value.pRefString = &holder;
     value.flags = 0;
-    value.kind = VALUE_STRING;
+    value.SetRefString(&holder);
     return Write(BUFFER_STRING, &value);
 }
 
@@ -727,14 +726,14 @@ int Buffer_Fast::Read(int dataType, RValue* value)
     RValue_MakeReal(value, 0.0);
     if (dataType != BUFFER_U8) return -4;
     if (m_cursor >= m_size) return -2;
-    value->val = m_data[m_cursor++];
+    value->SetReal(m_data[m_cursor++]);
     return 0;
 }
 
 void Buffer_Fast::Peek(int32_t offset, int dataType, RValue* value)
 {
     RValue_MakeReal(value, 0.0);
-    if (dataType == BUFFER_U8 && offset >= 0 && offset < m_size) value->val = m_data[offset];
+    if (dataType == BUFFER_U8 && offset >= 0 && offset < m_size) value->SetReal(m_data[offset]);
 }
 
 void Buffer_Fast::Poke(int32_t offset, int dataType, const RValue* value)

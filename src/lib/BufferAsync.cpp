@@ -57,7 +57,7 @@ void F_BufferAsyncGroupOption(RValue* result, PTObjectBase*, PTObjectBase*, int 
     const char* name = PTGetString(args, 0);
     for (const char* option : kAnswered)
         if (std::strcmp(name, option) == 0) {
-            result->val = 1.0;
+            result->SetReal(1.0);
             return;
         }
     for (const char* option : kStored)

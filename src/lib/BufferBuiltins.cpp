@@ -182,7 +182,7 @@ void F_BufferCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVal
         PTError("buffer_create: Illegal alignment size %d", alignment);
         return;
     }
-    result->val = CreateBuffer(size, kind, alignment);
+    result->SetReal(CreateBuffer(size, kind, alignment));
 }
 
 void F_BufferDelete(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -205,7 +205,7 @@ void F_BufferWrite(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     Buffer_Standard* buffer = BufferArgument(a);
     if (!buffer) return;
     int dataType = a.Int(1);
-    result->val = buffer->Write(dataType, a.Value(2));
+    result->SetReal(buffer->Write(dataType, a.Value(2)));
 }
 
 void F_BufferRead(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -217,7 +217,7 @@ void F_BufferRead(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     int dataType = a.Int(1);
     if (buffer->Read(dataType, result) >= 0) return;
     // The real -3 is how Read tells a read past the end from the other failures.
-    const bool outside = result->Kind() == VALUE_REAL && result->val == -3.0;
+    const bool outside = result->Kind() == VALUE_REAL && result->AsReal() == -3.0;
     RValue_MakeReal(result, 0.0);
     if (outside) Error_RaiseMessage("Attempting to read from outside the buffer, returning 0");
 }
@@ -250,7 +250,7 @@ void F_BufferSeek(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     if (!buffer) return;
     int base = a.Int(1);
     int32_t offset = a.Int(2);
-    result->val = buffer->Seek(base, offset);
+    result->SetReal(buffer->Seek(base, offset));
 }
 
 void F_BufferSave(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -283,7 +283,7 @@ void F_BufferLoad(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
         DebugConsole_Printf("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
         return;
     }
-    result->val = AdoptBuffer(std::move(buffer));
+    result->SetReal(AdoptBuffer(std::move(buffer)));
 }
 
 void F_BufferLoadExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -330,21 +330,21 @@ void F_BufferExists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVal
 {
     Arguments a(argc, args, 1);
     RValue_MakeBool(result, false);
-    if (BufferIfIndexKind(a.get())) result->val = 1.0;
+    if (BufferIfIndexKind(a.get())) result->SetBool(true);
 }
 
 void F_BufferGetType(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
-    if (Buffer_Standard* buffer = BufferIfIndexKind(a.get())) result->val = buffer->m_kind;
+    if (Buffer_Standard* buffer = BufferIfIndexKind(a.get())) result->SetReal(buffer->m_kind);
 }
 
 void F_BufferGetAlignment(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
-    if (Buffer_Standard* buffer = BufferIfIndexKind(a.get())) result->val = buffer->m_alignment;
+    if (Buffer_Standard* buffer = BufferIfIndexKind(a.get())) result->SetReal(buffer->m_alignment);
 }
 
 void F_BufferFill(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -362,14 +362,14 @@ void F_BufferGetSize(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVa
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
-    if (Buffer_Standard* buffer = BufferArgument(a)) result->val = buffer->m_size;
+    if (Buffer_Standard* buffer = BufferArgument(a)) result->SetReal(buffer->m_size);
 }
 
 void F_BufferTell(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
-    if (Buffer_Standard* buffer = BufferArgument(a)) result->val = buffer->m_cursor;
+    if (Buffer_Standard* buffer = BufferArgument(a)) result->SetReal(buffer->m_cursor);
 }
 
 void F_BufferResize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -415,7 +415,7 @@ void F_BufferBase64Decode(RValue* result, PTObjectBase*, PTObjectBase*, int argc
     RValue_MakeReal(result, -1.0);
     const char* text = a.Text(0);
     auto buffer = std::make_unique<Buffer_Standard>();
-    if (buffer->Base64Decode(text, 0, -1)) result->val = AdoptBuffer(std::move(buffer));
+    if (buffer->Base64Decode(text, 0, -1)) result->SetReal(AdoptBuffer(std::move(buffer)));
 }
 
 void F_BufferBase64DecodeExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -431,14 +431,14 @@ void F_BufferSizeof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVal
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, 0.0);
-    result->val = Buffer_SizeOfType(a.Int(0));
+    result->SetReal(Buffer_SizeOfType(a.Int(0)));
 }
 
 void F_BufferGetAddress(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     Arguments a(argc, args, 1);
     RValue_MakePtr(result, nullptr);
-    if (Buffer_Standard* buffer = BufferArgument(a)) result->ptr = buffer->m_data;
+    if (Buffer_Standard* buffer = BufferArgument(a)) result->SetPtr(buffer->m_data);
 }
 
 // The surface built-ins share their checks: buffer, then the surface.
@@ -509,7 +509,7 @@ void F_BufferCreateFromVertexBuffer(RValue* result, PTObjectBase*, PTObjectBase*
         Error_RaiseMessage("buffer_create_from_vertex_buffer: Illegal alignment size");
         return;
     }
-    result->val = BufferFromVertices(source, 0, source.info.vertexCount, kind, alignment);
+    result->SetReal(BufferFromVertices(source, 0, source.info.vertexCount, kind, alignment));
 }
 
 void F_BufferCreateFromVertexBufferExt(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -534,7 +534,7 @@ void F_BufferCreateFromVertexBufferExt(RValue* result, PTObjectBase*, PTObjectBa
         return;
     }
     if (!CheckVertexRange(kPrefix, source, first, &count)) return;
-    result->val = BufferFromVertices(source, first, count, kind, alignment);
+    result->SetReal(BufferFromVertices(source, first, count, kind, alignment));
 }
 
 void F_BufferCopyFromVertexBuffer(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
@@ -569,7 +569,7 @@ void F_BufferCopyFromVertexBuffer(RValue*, PTObjectBase*, PTObjectBase*, int arg
 // The compressed or inflated block becomes a new buffer of the source's kind and alignment.
 void SetBufferFromBlock(RValue* result, const Buffer_Standard& source, uint8_t* block, int32_t length)
 {
-    if (block) result->val = CreateBufferFromData(block, length, true, int32_t(source.m_kind), source.m_alignment);
+    if (block) result->SetReal(CreateBufferFromData(block, length, true, int32_t(source.m_kind), source.m_alignment));
 }
 
 void F_BufferCompress(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "lib/Buffer.h"
@@ -63,6 +64,8 @@ int32_t BufferTable_AllocSlot()
 
 void BufferTable_Store(int32_t index, Buffer_Standard* buffer)
 {
+    TWL_ASSERT(index >= 0 && size_t(index) < Slots().size() && Slots()[size_t(index)] == Placeholder(),
+               "a buffer goes into the slot reserved for it");
     Slots()[size_t(index)] = buffer;
 }
 

@@ -367,7 +367,7 @@ struct RealMean {
     bool Visit(const RValue* cell)
     {
         if (cell->kind == VALUE_REAL) {
-            sum += cell->val;
+            sum += cell->AsReal();
             ++count;
         }
         return true;

@@ -149,7 +149,7 @@ void AddNested(RValue* result, int argc, const RValue* args, uint32_t mark)
     if (!map) return;
     // Only a plain real names a container here; an int32 index is refused.
     const RValue* value = &args[2];
-    if (value->kind != VALUE_REAL || !NamesLive(mark, Convert_TruncToInt32(value->val))) {
+    if (value->kind != VALUE_REAL || !NamesLive(mark, Convert_TruncToInt32(value->AsReal()))) {
         RaiseInvalidNested(mark);
         return;
     }
@@ -220,13 +220,13 @@ void ToArray(RValue* result, PTObjectBase* self, int argc, const RValue* args, b
             return;
         }
         RValue_Assign(result, &args[1]);
-        next = result->pArray ? result->pArray->m_length : 0;
+        next = result->AsArray() ? result->AsArray()->m_length : 0;
     }
     CLocalValue plain;
     for (const DsMapNode* node = map->First(); node; node = map->Next(node)) {
         Ds_CopyOut(plain.get(), keys ? &node->key : &node->value);
         // A given array is written in place, so the result is that same array.
-        if (result->Kind() == VALUE_ARRAY && result->pArray && argc >= 2)
+        if (result->Kind() == VALUE_ARRAY && result->AsArray() && argc >= 2)
             RValue_ArraySetElement(result, plain.get(), self, next++);
         else
             RValue_ArraySet(result, plain.get(), self, next++);
@@ -384,13 +384,14 @@ uint32_t CDS_Map::KeyHash(const RValue* key)
         return 0;
     case VALUE_INT32:
     case VALUE_REF:
-        return HashOfReal(double(key->v32));
+        return HashOfReal(double(key->AsInt32()));
     case VALUE_INT64:
-        return HashOfReal(double(key->v64));
+        return HashOfReal(double(key->AsInt64()));
     default:
         // Reals, bools and pointer kinds by their 8 payload bytes; kinds without a number (null,
         // iterator) the same way, which for their zero payload is the hash of the real 0.
-        return CRC32_Buffer(&key->v64, sizeof key->v64);
+        const int64_t bits = key->RawPayload();
+        return CRC32_Buffer(&bits, sizeof bits);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/ArgumentGetters.h"
+#include "core/Assert.h"
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
@@ -299,6 +300,7 @@ int32_t CDsIndexTable::Reserve()
 
 void CDsIndexTable::Store(int32_t index, void* container)
 {
+    TWL_ASSERT(index >= 0 && index < m_length && !m_slots[index], "a container goes into a reserved or free slot");
     if (index < 0 || index >= m_length) return;
     m_slots[index] = container;
     m_reserved[index] = 0;
@@ -380,7 +382,7 @@ void Ds_TakeValues(CDsProxyHold& proxy, const RValue* values, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         if (!DsValue_NeedsProxy(&values[i])) continue;
-        GCWriteBarrier(proxy.Ensure(), values[i].pObj);
+        GCWriteBarrier(proxy.Ensure(), values[i].AsCollected());
     }
 }
 

@@ -124,8 +124,8 @@ void CDsTextWriter::WriteValue(const RValue* value)
 void CDsTextWriter::WriteValueAt(const RValue* value, int32_t depth)
 {
     const RValueKind kind = value->Kind();
-    if (kind == VALUE_ARRAY && value->pArray) {
-        const RefDynamicArrayOfRValue* array = value->pArray;
+    if (kind == VALUE_ARRAY && value->AsArray()) {
+        const RefDynamicArrayOfRValue* array = value->AsArray();
         bool open = depth >= DS_TEXT_MAX_DEPTH;
         for (const void* outer : m_arrays) open = open || outer == array;
         if (open) {
@@ -146,7 +146,7 @@ void CDsTextWriter::WriteValueAt(const RValue* value, int32_t depth)
     switch (kind) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        WriteReal(value->val);
+        WriteReal(value->AsReal());
         break;
     case VALUE_STRING:
         WriteString(Convert_StringText(value));
@@ -157,12 +157,12 @@ void CDsTextWriter::WriteValueAt(const RValue* value, int32_t depth)
     case VALUE_PTR:
     case VALUE_INT64:
     case VALUE_REF:
-        WriteLong(value->v64);
+        WriteLong(value->RawPayload()); // the eight payload bytes of any of the three
         break;
     case VALUE_UNDEFINED:
         break;
     case VALUE_INT32:
-        WriteInteger(value->v32);
+        WriteInteger(value->AsInt32());
         break;
     default:
         ReportUnsupported("WriteValue", int32_t(kind));
@@ -369,9 +369,7 @@ bool CDsTextReader::ReadValueAt(RValue* value, int32_t depth)
 bool CDsTextReader::ReadArray(RValue* value, int32_t count, int32_t depth)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
-    value->pArray = array;
-    value->flags = 0;
-    value->kind = VALUE_ARRAY;
+    RValue_MakeArray(value, array);
     if (count == 0) return true;
     if (!Array_Grow(array, count)) return false;
     RValue element;
@@ -393,7 +391,7 @@ bool CDsTextReader::ReadRows(RValue* value, int32_t rows, int32_t depth)
 {
     if (!ReadArray(value, 0, depth)) return false;
     if (rows == 0) return true;
-    RefDynamicArrayOfRValue* outer = value->pArray;
+    RefDynamicArrayOfRValue* outer = value->AsArray();
     if (!Array_Grow(outer, rows)) return false;
     RValue row;
     RValue_MakeUndefined(&row);

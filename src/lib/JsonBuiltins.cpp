@@ -93,7 +93,7 @@ void F_JsonDecode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
         tree.reset(json_tokener_parse(shaped.c_str()));
     }
     if (!json_object_is_type(tree.get(), json_type_object)) return;
-    result->val = JsonObjectToDsMap(tree.get());
+    result->SetReal(JsonObjectToDsMap(tree.get()));
 }
 
 void F_JsonStringify(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)

@@ -64,19 +64,23 @@ bool ContainerFits(int32_t depth)
 
 bool IsMethod(const RValue* value)
 {
-    return value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind == OBJECT_KIND_SCRIPTREF;
+    return value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind == OBJECT_KIND_SCRIPTREF;
 }
 
 // The structure index that a marked value carries, or -1.
 int32_t MarkedIndex(const RValue* value)
 {
     switch (value->Kind()) {
-    case VALUE_REAL:
-        return std::isfinite(value->val) && value->val >= 0 && value->val < 2147483648.0 ? int32_t(value->val) : -1;
+    case VALUE_REAL: {
+        const double d = value->AsReal();
+        return std::isfinite(d) && d >= 0 && d < 2147483648.0 ? int32_t(d) : -1;
+    }
     case VALUE_INT32:
-        return value->v32;
-    case VALUE_INT64:
-        return value->v64 >= 0 && value->v64 <= INT32_MAX ? int32_t(value->v64) : -1;
+        return value->AsInt32();
+    case VALUE_INT64: {
+        const int64_t n = value->AsInt64();
+        return n >= 0 && n <= INT32_MAX ? int32_t(n) : -1;
+    }
     default:
         return -1;
     }
@@ -126,20 +130,20 @@ json_object* Writer::Value(const RValue* value, int32_t depth)
     }
     switch (value->Kind()) {
     case VALUE_REAL:
-        return json_object_new_double(value->val);
+        return json_object_new_double(value->AsReal());
     case VALUE_INT32:
     case VALUE_REF:
-        return json_object_new_int(value->v32);
+        return json_object_new_int(value->AsInt32());
     case VALUE_INT64:
-        return Int64ToJson(value->v64);
+        return Int64ToJson(value->AsInt64());
     case VALUE_BOOL:
-        return json_object_new_boolean(value->val != 0); // NaN counts as true
+        return json_object_new_boolean(value->AsBool()); // NaN counts as true
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         return json_object_new_string(text ? text : "");
     }
     case VALUE_ARRAY: {
-        RefDynamicArrayOfRValue* array = value->pArray;
+        RefDynamicArrayOfRValue* array = value->AsArray();
         if (!array || !ContainerFits(depth) || VisitedSet_Contains(array)) return nullptr;
         Visit visit(array);
         return Array(array, depth);
@@ -147,13 +151,13 @@ json_object* Writer::Value(const RValue* value, int32_t depth)
     case VALUE_UNDEFINED:
         return json_object_new_null();
     case VALUE_PTR: {
-        if (!value->ptr) return json_object_new_null();
+        if (!value->AsPtr()) return json_object_new_null();
         char text[32];
-        std::snprintf(text, sizeof text, "%p", value->ptr);
+        std::snprintf(text, sizeof text, "%p", value->AsPtr());
         return json_object_new_string(text);
     }
     case VALUE_OBJECT: {
-        PTObjectBase* object = value->pObj;
+        PTObjectBase* object = value->AsObject();
         if (!object || !ContainerFits(depth) || VisitedSet_Contains(object)) return nullptr;
         Visit visit(object);
         return Struct(object, depth);
@@ -243,7 +247,7 @@ public:
             JsonScalarToValue(value, &pending.value);
             return true;
         }
-        return pending.value.val >= 0;
+        return pending.value.AsReal() >= 0;
     }
 
     std::vector<PendingValue>& Values() { return m_values; }
@@ -398,9 +402,7 @@ void JsonToValue(RValue* result, json_object* value)
         PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         PTObjectBase_MakePlainObject(object);
         Struct_SetClassName(object, kStructClassName);
-        result->pObj = object;
-        result->flags = 0;
-        result->kind = VALUE_OBJECT;
+        RValue_MakeObject(result, object);
         for (lh_entry* e = json_object_get_object(value)->head; e; e = e->next) {
             RValue member;
             JsonToValue(&member, static_cast<json_object*>(const_cast<void*>(e->v)));
@@ -411,9 +413,7 @@ void JsonToValue(RValue* result, json_object* value)
     }
     case json_type_array: {
         RefDynamicArrayOfRValue* array = Array_Create();
-        result->pArray = array;
-        result->flags = 0;
-        result->kind = VALUE_ARRAY;
+        RValue_MakeArray(result, array);
         // From the last element down: the array takes its full length at the first store.
         for (int32_t i = json_object_array_length(value) - 1; i >= 0; --i) {
             RValue element;

@@ -31,9 +31,7 @@ inline void Math_SetString(RValue* result, const std::string& text)
 inline void Math_SetObject(RValue* result, PTObjectBase* object)
 {
     RValue_Free(result);
-    result->pObj = object;
-    result->flags = 0;
-    result->kind = VALUE_OBJECT;
+    RValue_MakeObject(result, object);
 }
 
 // Argument i, or an unset value for a slot the call did not supply.

@@ -53,12 +53,12 @@ void SetTest(RValue* result, bool yes)
 
 bool IsObjectOfKind(const RValue* value, int32_t objectKind)
 {
-    return value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind == objectKind;
+    return value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind == objectKind;
 }
 
 CScriptRef* AsMethod(const RValue* value)
 {
-    return IsObjectOfKind(value, OBJECT_KIND_SCRIPTREF) ? static_cast<CScriptRef*>(value->pObj) : nullptr;
+    return IsObjectOfKind(value, OBJECT_KIND_SCRIPTREF) ? static_cast<CScriptRef*>(value->AsObject()) : nullptr;
 }
 
 // The index of the script whose compiled entry is function, searched from the last; -1 for none.
@@ -77,7 +77,7 @@ void MakeScriptMethod(RValue* result, int32_t script, PTObjectBase* bound)
     const ScriptTableHooks& scripts = Function_ScriptHooks();
     if (!Script_Exists(script) || !scripts.function) return;
     MakeMethodValue(result, scripts.function(script), bound);
-    auto* method = static_cast<CScriptRef*>(result->pObj);
+    auto* method = static_cast<CScriptRef*>(result->AsObject());
     method->m_className = "method";
     method->m_functionName = scripts.name ? scripts.name(script) : nullptr;
 }
@@ -90,7 +90,7 @@ bool ResolveMethodSelf(PTObjectBase* self, PTObjectBase* other, RValue* args, PT
     const RValue* value = &args[0];
     if (value->Kind() == VALUE_UNDEFINED) return true;
     if (value->Kind() == VALUE_OBJECT) {
-        *bound = value->pObj;
+        *bound = value->AsObject();
         return true;
     }
     const int32_t target = PTGetInt32(args, 0);
@@ -122,7 +122,7 @@ bool IsWeakRef(const RValue* value)
 
 bool WeakTargetAlive(const RValue* value)
 {
-    return static_cast<const CWeakRef*>(value->pObj)->m_target != nullptr;
+    return static_cast<const CWeakRef*>(value->AsObject())->m_target != nullptr;
 }
 
 bool IsMatrixElement(const RValue& element)
@@ -219,7 +219,7 @@ void F_IsMatrix(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const RValue* value = &args[0];
     if (value->Kind() == VALUE_VEC44) return SetTest(result, true);
-    const RefDynamicArrayOfRValue* array = value->Kind() == VALUE_ARRAY ? value->pArray : nullptr;
+    const RefDynamicArrayOfRValue* array = value->Kind() == VALUE_ARRAY ? value->AsArray() : nullptr;
     if (!array || array->m_length != kMatrixElements) return SetTest(result, false);
     SetTest(result, std::all_of(array->m_items, array->m_items + kMatrixElements, IsMatrixElement));
 }
@@ -227,7 +227,7 @@ void F_IsMatrix(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 void F_IsStruct(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const RValue* value = &args[0];
-    SetTest(result, value->Kind() == VALUE_OBJECT && value->pObj && value->pObj->m_kind != OBJECT_KIND_INSTANCE);
+    SetTest(result, value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind != OBJECT_KIND_INSTANCE);
 }
 
 void F_IsMethod(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -268,15 +268,15 @@ void F_Typeof(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     if (argc != 1) return Error_RaiseMessage("too many arguments to instanceof");
-    if (args[0].Kind() != VALUE_OBJECT || !args[0].pObj) return;
-    if (const char* name = InstanceofName(args[0].pObj)) RValue_SetString(result, name);
+    if (args[0].Kind() != VALUE_OBJECT || !args[0].AsObject()) return;
+    if (const char* name = InstanceofName(args[0].AsObject())) RValue_SetString(result, name);
 }
 
 // ---- Conversions ----
 
 void F_Real(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
-    if (args[0].kind == VALUE_REAL) return Math_SetReal(result, args[0].val);
+    if (args[0].kind == VALUE_REAL) return Math_SetReal(result, args[0].AsReal());
     Math_SetReal(result, RValue_ToReal(&args[0]));
 }
 
@@ -340,8 +340,8 @@ void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
 {
     if (!JS_IsCallable(&args[0])) return;
     const CScriptRef* method = AsMethod(&args[0]);
-    if (!method || method->m_boundSelf.Kind() != VALUE_OBJECT || !method->m_boundSelf.pObj) return;
-    PTObjectBase* bound = method->m_boundSelf.pObj;
+    if (!method || method->m_boundSelf.Kind() != VALUE_OBJECT || !method->m_boundSelf.AsObject()) return;
+    PTObjectBase* bound = method->m_boundSelf.AsObject();
     if (bound->m_kind == OBJECT_KIND_INSTANCE) return Math_SetReal(result, double(Instance_IdOf(bound)));
     RValue_Copy(result, &method->m_boundSelf);
 }
@@ -351,9 +351,9 @@ void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
 void F_WeakRefCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 {
     if (argc != 1) return Error_RaiseMessage("incorrect number of arguments to weak_ref_create");
-    if (args[0].Kind() != VALUE_OBJECT || !args[0].pObj)
+    if (args[0].Kind() != VALUE_OBJECT || !args[0].AsObject())
         return Error_RaiseMessage("invalid argument passed to weak_ref_create");
-    PTObjectBase* target = args[0].pObj;
+    PTObjectBase* target = args[0].AsObject();
     auto* weak = new CWeakRef();
     CWeakRef::SetTarget(weak, target);
     target->AddWeakRef(weak);
@@ -370,7 +370,7 @@ void F_WeakRefAnyAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, R
 {
     if (argc < 1 || argc > 3) return Error_RaiseMessage("incorrect number of arguments to weak_ref_any_alive");
     if (args[0].Kind() != VALUE_ARRAY) return Error_RaiseMessage("first argument to weak_ref_any_alive is not an array");
-    const RefDynamicArrayOfRValue* array = args[0].pArray;
+    const RefDynamicArrayOfRValue* array = args[0].AsArray();
     if (!array) return Error_RaiseMessage("array passed to weak_ref_any_alive is invalid");
 
     int64_t offset = argc >= 2 ? PTGetInt32(args, 1) : 0;

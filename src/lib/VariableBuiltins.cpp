@@ -53,7 +53,7 @@ constexpr BuiltinFunctionRow kVariableFunctions[] = {
 // number; null when there is none.
 PTObjectBase* ResolveTarget(PTObjectBase* self, PTObjectBase* other, const RValue* args)
 {
-    if (args[0].Kind() == VALUE_OBJECT) return args[0].pObj;
+    if (args[0].Kind() == VALUE_OBJECT) return args[0].AsObject();
     return GetFirstInstanceOf(self, other, PTGetInt32(args, 0));
 }
 
@@ -282,7 +282,7 @@ void F_VariableGlobalSet(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* arg
 void F_VariableInstanceExists(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
 {
     if (args[0].Kind() == VALUE_OBJECT) {
-        PTObjectBase* object = args[0].pObj;
+        PTObjectBase* object = args[0].AsObject();
         const char* name = PTGetString(args, 1);
         return Math_SetBool(result, object && ExistsInObject(object, name));
     }
@@ -319,9 +319,7 @@ void F_VariableInstanceGetNames(RValue* result, PTObjectBase* self, PTObjectBase
     RefDynamicArrayOfRValue* array = Array_Create();
     array->m_owner = CurrentSelf;
     RValue_Free(result);
-    result->pArray = array;
-    result->flags = 0;
-    result->kind = VALUE_ARRAY;
+    RValue_MakeArray(result, array);
     const VariableMap* map = object ? object->m_variables : nullptr;
     if (!map || map->count == 0 || !Array_Grow(array, map->count)) return;
     int32_t next = 0;

@@ -203,6 +203,71 @@ TEST(RValue, KindNames)
     EXPECT_STREQ(RValue_KindName(&tagged), "string");
 }
 
+TEST(RValueAccessors, EachSetterWritesItsKindAndKeepsTheFlags)
+{
+    PTObjectBase object;
+    int local = 0;
+    RValue v = Fresh();
+    v.flags = MEMBER_ATTRIBUTES_DEFAULT;
+    v.SetRawPayload(-1);
+    v.SetInt32(-2);
+    EXPECT_EQ(v.Kind(), VALUE_INT32);
+    EXPECT_EQ(v.AsInt32(), -2);
+    EXPECT_EQ(v.RawPayload(), int64_t(0xFFFFFFFE)); // the upper half is cleared
+    v.SetRef(9);
+    EXPECT_EQ(v.Kind(), VALUE_REF);
+    EXPECT_EQ(v.AsInt32(), 9);
+    v.SetInt64(int64_t(1) << 40);
+    EXPECT_EQ(v.AsInt64(), int64_t(1) << 40);
+    v.SetBool(true);
+    EXPECT_EQ(v.Kind(), VALUE_BOOL);
+    EXPECT_TRUE(v.AsBool());
+    EXPECT_EQ(v.AsReal(), 1.0); // a bool is the double 0 or 1
+    v.SetReal(2.5);
+    EXPECT_EQ(v.Kind(), VALUE_REAL);
+    EXPECT_EQ(v.AsReal(), 2.5);
+    v.SetPtr(&local);
+    EXPECT_EQ(v.AsPtr(), &local);
+    v.SetObject(&object);
+    EXPECT_EQ(v.AsObject(), &object);
+    EXPECT_EQ(v.AsCollected(), &object);
+    v.SetAccessor(&object);
+    EXPECT_EQ(v.AsAccessor(), &object);
+    v.SetRefString(nullptr);
+    EXPECT_EQ(v.AsRefString(), nullptr);
+    EXPECT_STREQ(v.AsString(), "");
+    EXPECT_EQ(v.flags, MEMBER_ATTRIBUTES_DEFAULT);
+}
+
+TEST(RValueAccessors, UpdatesKeepTheKind)
+{
+    RValue flag = Fresh();
+    RValue_MakeBool(&flag, true);
+    flag.UpdateReal(flag.AsReal() + 1.0);
+    EXPECT_EQ(flag.Kind(), VALUE_BOOL);
+    EXPECT_EQ(flag.AsReal(), 2.0);
+    RValue ref = Fresh();
+    ref.SetRef(3);
+    ref.UpdateInt32(4);
+    EXPECT_EQ(ref.Kind(), VALUE_REF);
+    EXPECT_EQ(ref.AsInt32(), 4);
+}
+
+// A read or update of the wrong kind is a broken contract: test builds stop at the accessor.
+TEST(RValueAccessorsDeathTest, AWrongKindIsCaughtByTheAccessor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RValue text = StringOf("seven");
+    RValue number = Real(7);
+    RValue unset = Fresh();
+    EXPECT_DEATH((void)text.AsReal(), "assertion failed: AsReal\\(\\) of a value that holds no double");
+    EXPECT_DEATH((void)number.AsObject(), "assertion failed: AsObject\\(\\) of a value that is no object");
+    EXPECT_DEATH((void)number.AsString(), "assertion failed: AsRefString\\(\\) of a value that is no string");
+    EXPECT_DEATH((void)unset.AsInt64(), "assertion failed: AsInt64\\(\\) of a value that is no int64");
+    EXPECT_DEATH(text.UpdateInt32(1), "assertion failed: UpdateInt32\\(\\) of a value that holds no int32");
+    ReleaseAll({&text});
+}
+
 TEST(RValue, SelfAssignmentKeepsCounts)
 {
     RValue text = StringOf("abc");
