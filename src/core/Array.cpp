@@ -9,6 +9,7 @@
 #include "core/GCMark.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectTable.h"
+#include "core/OwnedValue.h"
 
 // Copy-on-write works on owners: an array remembers the self of the function that made it (or
 // first stamped it), and a write from another self copies the array first when it is shared
@@ -28,23 +29,6 @@ bool s_copyOnWrite = true;
 
 // An accessor object keeps its bound object and two functions as pointer values in its slots.
 enum PropertySlot { SLOT_BOUND = 0, SLOT_GETTER = 1, SLOT_SETTER = 2, SLOT_COUNT = 3 };
-
-// A referenced copy of a value whose own slot is about to be released.
-class KeptValue {
-public:
-    explicit KeptValue(const RValue* value)
-    {
-        RValue_MakeUnset(&m_value);
-        RValue_CopyWithRef(&m_value, value);
-    }
-    ~KeptValue() { RValue_Free(&m_value); }
-    KeptValue(const KeptValue&) = delete;
-    KeptValue& operator=(const KeptValue&) = delete;
-    const RValue* Get() const { return &m_value; }
-
-private:
-    RValue m_value;
-};
 
 PTObjectBase* ParentOrGlobal(PTObjectBase* parent)
 {
@@ -368,11 +352,11 @@ void RValue_ArraySet(RValue* target, const RValue* newValue, PTObjectBase* self,
         RValue_Assign(target, newValue);
         return;
     }
-    std::optional<KeptValue> kept;
+    std::optional<OwnedValue> kept; // a referenced copy of a value whose own slot is about to be released
     if (target->Kind() == VALUE_ARRAY && target->AsArray()) {
         CopyForWrite(target);
     } else {
-        if (newValue == target) newValue = kept.emplace(newValue).Get();
+        if (newValue == target) newValue = kept.emplace(newValue).get();
         RValue_Free(target);
         MakeNewArray(target, nullptr, ParentOrGlobal(TopGCParent()));
     }

@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Exceptions.h"
+#include "core/OwnedValue.h"
 
 bool ErrorsSuppressed = false;
 bool ErrorSeen = false;
@@ -59,26 +60,20 @@ PTTWLException::~PTTWLException()
 
 namespace {
 
-// The exception struct of a runtime error, held until the exception has taken its own copy.
-struct ExceptionStruct {
-    ExceptionStruct(const std::string& message, const std::string& longMessage, const std::string& script,
-                    int32_t line, const std::vector<std::string>& stacktrace)
-    {
-        RValue_MakeUndefined(&value);
-        CreateExceptionObject(&value, message.c_str(), longMessage.c_str(), script.c_str(), line, stacktrace);
-    }
-    ~ExceptionStruct() { RValue_Free(&value); }
-    ExceptionStruct(const ExceptionStruct&) = delete;
-    ExceptionStruct& operator=(const ExceptionStruct&) = delete;
-
-    RValue value;
-};
+// The exception struct of a runtime error, made in a holder that the caller's full expression
+// keeps until the exception has taken its own copy.
+const RValue& ExceptionStruct(OwnedValue&& holder, const std::string& message, const std::string& longMessage,
+                              const std::string& script, int32_t line, const std::vector<std::string>& stacktrace)
+{
+    CreateExceptionObject(holder.get(), message.c_str(), longMessage.c_str(), script.c_str(), line, stacktrace);
+    return *holder.get();
+}
 
 } // namespace
 
 RuntimeError::RuntimeError(const std::string& message, const std::string& longMessage, const std::string& script,
                            int32_t line, const std::vector<std::string>& stacktrace)
-    : PTTWLException(ExceptionStruct(message, longMessage, script, line, stacktrace).value), m_message(message)
+    : PTTWLException(ExceptionStruct(OwnedValue(), message, longMessage, script, line, stacktrace)), m_message(message)
 {
 }
 

@@ -4,28 +4,8 @@
 #include <vector>
 
 #include "core/Array.h"
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
-
-// A value owned by a scope: starts unset and is released however the scope ends.
-class OwnedValue {
-public:
-    OwnedValue() { RValue_MakeUnset(&m_value); }
-    ~OwnedValue() { RValue_Free(&m_value); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
-
-    RValue* get() { return &m_value; }
-    const RValue* get() const { return &m_value; }
-    // Hands the value (and its references) to dst, which must own nothing; this one ends unset.
-    void MoveTo(RValue* dst)
-    {
-        *dst = m_value;
-        RValue_MakeUnset(&m_value);
-    }
-
-private:
-    RValue m_value;
-};
 
 // Argument i of a built-in call, or an unset value when the caller passed fewer.
 inline const RValue* Argument(int argc, const RValue* args, int i)

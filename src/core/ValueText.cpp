@@ -13,6 +13,7 @@
 #include "core/Error.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "core/ScriptConversions.h"
 
@@ -52,15 +53,6 @@ private:
     int m_position;
 };
 
-// An element read for conversion, released however the conversion ends.
-struct ScratchValue {
-    RValue value;
-    ScratchValue() { RValue_MakeUnset(&value); }
-    ~ScratchValue() { RValue_Free(&value); }
-    ScratchValue(const ScratchValue&) = delete;
-    ScratchValue& operator=(const ScratchValue&) = delete;
-};
-
 void AppendValue(std::string& out, const RValue* value);
 
 void AppendReal(std::string& out, double d)
@@ -96,9 +88,9 @@ void AppendArray(std::string& out, const RValue* value)
     RValue arrayValue = *value;
     for (int32_t i = 0; i < array->m_length; ++i) {
         if (i > 0) out += ',';
-        ScratchValue element;
-        RValue_GetElement(&element.value, &arrayValue, nullptr, i, false, false);
-        AppendValue(out, &element.value);
+        OwnedValue element;
+        RValue_GetElement(element.get(), &arrayValue, nullptr, i, false, false);
+        AppendValue(out, element.get());
     }
     out += " ]";
 }
@@ -108,11 +100,10 @@ void AppendObjectText(std::string& out, PTObjectBase* object)
 {
     const RValue* toString = PTObjectBase_FindMember(object, "toString");
     if (!toString || !JS_IsCallable(toString)) return;
-    ScratchValue text;
-    RValue_MakeUndefined(&text.value);
-    JS_CallFunction(object, object, &text.value, toString->AsObject(), 0, nullptr);
-    if (text.value.Kind() == VALUE_STRING)
-        if (const char* chars = Convert_StringText(&text.value)) out += chars;
+    OwnedValue text;
+    JS_CallFunction(object, object, text.get(), toString->AsObject(), 0, nullptr);
+    if (text.get()->Kind() == VALUE_STRING)
+        if (const char* chars = Convert_StringText(text.get())) out += chars;
 }
 
 void AppendObject(std::string& out, PTObjectBase* object)

@@ -143,7 +143,7 @@ RValue* Outer2D(int argc, RValue* args, int wantArgc, const Form2D& form, bool c
 // one; null after raising.
 RValue* RowForWrite(RValue* outer, PTObjectBase* self, int32_t i, const Form2D& form)
 {
-    ScopedValue reference;
+    OwnedValue reference;
     {
         CurrentSelfScope owner(outer->AsArray()->m_owner);
         RValue_GetElement(reference.get(), outer, self, i, true, true);
@@ -207,7 +207,7 @@ bool ArraysEqual(const RefDynamicArrayOfRValue* a, const RefDynamicArrayOfRValue
 // One call of a script comparator: negative when a goes first.
 int32_t CallComparator(PTObjectBase* self, PTObjectBase* other, const RValue* function, RValue* a, RValue* b)
 {
-    ScopedValue answer;
+    OwnedValue answer;
     RValue* pair[2] = {a, b};
     CallMethodValue(self, other, answer.get(), 2, function, pair);
     return RValue_ToInt32(answer.get());
@@ -379,7 +379,7 @@ void F_ArrayGet2D(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, R
     if (!outer) return;
     const int32_t i = PTGetInt32(args, 1);
     const int32_t j = PTGetInt32(args, 2);
-    ScopedValue row;
+    OwnedValue row;
     {
         CurrentSelfScope owner(outer->AsArray()->m_owner);
         RValue_GetElement(row.get(), outer, self, i, false, false);

@@ -12,6 +12,7 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/GCMark.h"
+#include "core/OwnedValue.h"
 #include "lib/DsList.h"
 #include "lib/DsMapSecure.h"
 #include "lib/DsTableInternal.h"
@@ -33,19 +34,6 @@ uint32_t HashOfReal(double d)
 {
     return CRC32_Buffer(&d, sizeof d);
 }
-
-// An owned value that releases itself.
-class CLocalValue {
-public:
-    CLocalValue() { RValue_MakeUndefined(&m_value); }
-    ~CLocalValue() { RValue_Free(&m_value); }
-    CLocalValue(const CLocalValue&) = delete;
-    CLocalValue& operator=(const CLocalValue&) = delete;
-    RValue* get() { return &m_value; }
-
-private:
-    RValue m_value;
-};
 
 CDS_Map* MapArg(int argc, const RValue* args, int needed)
 {
@@ -222,7 +210,7 @@ void ToArray(RValue* result, PTObjectBase* self, int argc, const RValue* args, b
         RValue_Assign(result, &args[1]);
         next = result->AsArray() ? result->AsArray()->m_length : 0;
     }
-    CLocalValue plain;
+    OwnedValue plain;
     for (const DsMapNode* node = map->First(); node; node = map->Next(node)) {
         Ds_CopyOut(plain.get(), keys ? &node->key : &node->value);
         // A given array is written in place, so the result is that same array.
@@ -356,7 +344,7 @@ bool AddToIndex(int32_t index, const char* key, const RValue* value)
     MutexGuard lock(DsMutex_Get());
     CDS_Map* map = s_maps.Get(index);
     if (!map || !key) return false;
-    CLocalValue keyValue;
+    OwnedValue keyValue;
     RValue_MakeString(keyValue.get(), key);
     return map->Add(keyValue.get(), value);
 }
@@ -448,8 +436,8 @@ bool CDS_Map::Add(const RValue* key, const RValue* value, uint32_t mark)
 
 bool CDS_Map::AddStringKey(const char* key, double number, const char* text)
 {
-    CLocalValue keyValue;
-    CLocalValue value;
+    OwnedValue keyValue;
+    OwnedValue value;
     RValue_MakeString(keyValue.get(), key);
     if (text)
         RValue_MakeString(value.get(), text);
@@ -737,7 +725,7 @@ void DsMap_Register()
 
 bool DsMapAddStringString(int32_t map, const char* key, const char* value)
 {
-    CLocalValue text;
+    OwnedValue text;
     RValue_MakeString(text.get(), value);
     return AddToIndex(map, key, text.get());
 }
@@ -765,7 +753,7 @@ void DsMapAddList(int32_t map, const char* key, int32_t list)
         RaiseInvalidNested(DS_MARK_LIST);
         return;
     }
-    CLocalValue keyValue;
+    OwnedValue keyValue;
     RValue_MakeString(keyValue.get(), key);
     RValue index;
     RValue_MakeReal(&index, list);

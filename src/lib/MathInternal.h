@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 
 // The result of a built-in arrives freed; these overwrite it.
@@ -40,19 +41,6 @@ inline const RValue* Math_ArgumentOrUnset(int argc, const RValue* args, int i)
     static const RValue s_unset = {{0}, 0, VALUE_UNSET};
     return i < argc && args ? &args[i] : &s_unset;
 }
-
-// A value owned by a scope: starts undefined and is released however the scope ends.
-class ScopedValue {
-public:
-    ScopedValue() { RValue_MakeUndefined(&m_value); }
-    ~ScopedValue() { RValue_Free(&m_value); }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-    RValue* get() { return &m_value; }
-
-private:
-    RValue m_value;
-};
 
 // Makes `owner` the current self for the life of a scope, so that stores into an array owned by
 // it never copy the array first; the previous self comes back however the scope ends.

@@ -142,7 +142,7 @@ bool ExistsInObject(PTObjectBase* object, const char* name)
     const int32_t id = VariableId(name, false);
     if (id < 0) return false;
     if (object->m_kind == OBJECT_KIND_INSTANCE) {
-        ScopedValue value;
+        OwnedValue value;
         Variable_GetValueObject(object, id, ARRAY_INDEX_NONE, value.get());
         return value.get()->Kind() != VALUE_UNSET;
     }
@@ -256,7 +256,7 @@ void VariableStructRemove_Fast(PTObjectBase* self, PTObjectBase* other, const RV
 void F_VariableGlobalExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 {
     const int32_t id = VariableId(PTGetString(args, 0), false);
-    ScopedValue value;
+    OwnedValue value;
     Math_SetBool(result, id >= 0 && ReadGlobal(id, value.get()) && value.get()->Kind() != VALUE_UNSET);
 }
 

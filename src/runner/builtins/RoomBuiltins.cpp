@@ -10,6 +10,7 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "platform/Clock.h"
 #include "runner/builtins/GameSave.h"
@@ -333,10 +334,8 @@ void Command_GameEnd()
         state.listRun = true;
         for (int32_t index : state.codeList) {
             CCode code(index, 0);
-            RValue result;
-            RValue_MakeUndefined(&result);
-            Code_Execute(GlobalObject, GlobalObject, &code, &result, 0);
-            RValue_Free(&result);
+            OwnedValue result; // released even when the code raises
+            Code_Execute(GlobalObject, GlobalObject, &code, result.get(), 0);
         }
     }
     state.ending = false;

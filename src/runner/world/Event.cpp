@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Console.h"
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "platform/Clock.h"
 #include "runner/data/Code.h"
@@ -75,14 +76,8 @@ bool CEvent::LoadFromChunk(DataReader& body)
 
 void CEvent::Execute(PTObjectBase* self, PTObjectBase* other)
 {
-    RValue result;
-    RValue_MakeUndefined(&result);
-    // The result must be released on the way out even when the code raises.
-    struct ResultGuard {
-        RValue* value;
-        ~ResultGuard() { RValue_Free(value); }
-    } guard{&result};
-    Code_Execute(self, other, m_code.get(), &result, 0);
+    OwnedValue result; // released on the way out even when the code raises
+    Code_Execute(self, other, m_code.get(), result.get(), 0);
 }
 
 const std::vector<int32_t>& Event_ObjectList(int32_t type, int32_t subtype)

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/ErrorReport.h"
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventPass.h"
@@ -81,19 +82,6 @@ bool RunsDuringRoomRequest(const CInstance* self, int32_t type)
     return (self->m_instanceFlags & INSTANCE_PERSISTENT) != 0 || Run_Room->m_persistent;
 }
 
-// The result a moment's script leaves is not wanted; it is released however the script ends.
-class DiscardedResult {
-public:
-    DiscardedResult() { RValue_MakeUndefined(&m_value); }
-    ~DiscardedResult() { RValue_Free(&m_value); }
-    DiscardedResult(const DiscardedResult&) = delete;
-    DiscardedResult& operator=(const DiscardedResult&) = delete;
-    RValue* Get() { return &m_value; }
-
-private:
-    RValue m_value;
-};
-
 } // namespace
 
 void PerformTimelineMoment(PTObjectBase* self, PTObjectBase* other, int32_t timelineIndex, int32_t momentIndex)
@@ -105,8 +93,8 @@ void PerformTimelineMoment(PTObjectBase* self, PTObjectBase* other, int32_t time
     if (moment.entry == 0) return;
     EventGlobalsScope scope(EVENT_TIMELINE, moment.time, timelineIndex);
     if ((moment.entry & 1) != 0) {
-        DiscardedResult result;
-        Script_Perform(int32_t(moment.entry >> 1), self, other, 0, result.Get(), nullptr);
+        OwnedValue result; // not wanted; released however the script ends
+        Script_Perform(int32_t(moment.entry >> 1), self, other, 0, result.get(), nullptr);
     } else {
         reinterpret_cast<CEvent*>(moment.entry)->Execute(self, other);
     }

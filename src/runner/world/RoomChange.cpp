@@ -5,6 +5,7 @@
 
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "runner/data/Code.h"
 #include "runner/world/Event.h"
@@ -54,10 +55,8 @@ void Tidy()
 void RunCode(CInstance* self, CInstance* other, CCode* code)
 {
     if (code == nullptr) return;
-    RValue result;
-    RValue_MakeUndefined(&result);
-    Code_Execute(self, other, code, &result, 0);
-    RValue_Free(&result);
+    OwnedValue result; // released even when the code raises
+    Code_Execute(self, other, code, result.get(), 0);
 }
 
 // Carried instances that no room took: the collector may have them.

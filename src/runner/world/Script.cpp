@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
+#include "core/OwnedValue.h"
 #include "core/ScriptRef.h"
 #include "runner/data/ChunkLists.h"
 #include "runner/data/Code.h"
@@ -128,10 +129,8 @@ bool Script_Prepare()
     for (size_t i = 0; i < globals.size(); ++i) {
         if (g_PendingRoomRequest == ROOM_REQUEST_GAME_END) break; // an earlier one ended the game
         s_table.globalCodes[i] = std::make_unique<CCode>(globals[i], 0);
-        RValue result;
-        RValue_MakeUndefined(&result);
-        Code_ExecuteOrFail(GlobalObject, GlobalObject, s_table.globalCodes[i].get(), &result, 0);
-        RValue_Free(&result);
+        OwnedValue result; // released even when the code raises
+        Code_ExecuteOrFail(GlobalObject, GlobalObject, s_table.globalCodes[i].get(), result.get(), 0);
     }
     return true;
 }

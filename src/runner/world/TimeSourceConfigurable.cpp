@@ -9,6 +9,7 @@
 #include "core/GCMark.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
+#include "core/OwnedValue.h"
 #include "core/ScriptRef.h"
 
 namespace {
@@ -184,22 +185,11 @@ void CConfigurableTimeSource::CallCallback()
     private:
         CConfigurableTimeSource& m_source;
     };
-    class ResultValue {
-    public:
-        ResultValue() { RValue_MakeUndefined(&m_value); }
-        ~ResultValue() { RValue_Free(&m_value); }
-        ResultValue(const ResultValue&) = delete;
-        ResultValue& operator=(const ResultValue&) = delete;
-        RValue* get() { return &m_value; }
-
-    private:
-        RValue m_value;
-    };
 
     const RValue callee = m_callback; // numbers and a method the proxy keeps: no reference to take
     std::vector<RValue*> arguments = m_argumentPointers;
     RunningScope running(*this);
-    ResultValue result;
+    OwnedValue result;
     CallMethodValue(GlobalObject, GlobalObject, result.get(), int(arguments.size()), &callee, arguments.data());
 }
 
