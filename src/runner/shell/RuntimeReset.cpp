@@ -1,10 +1,14 @@
 #include "runner/shell/RuntimeReset.h"
 
+#include "core/Array.h"
+#include "core/BuiltinVariables.h"
 #include "core/GC.h"
 #include "core/GCThread.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
+#include "input/LegacyJoystick.h"
+#include "input/PointerEvents.h"
 #include "layer/CameraManager.h"
 #include "lib/BufferTable.h"
 #include "lib/DsTable.h"
@@ -12,6 +16,7 @@
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/ReleaseMode.h"
 #include "runner/builtins/RoomBuiltins.h"
+#include "runner/builtins/RunnerInterface.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/Options.h"
 #include "runner/data/Session.h"
@@ -26,12 +31,18 @@
 #include "runner/world/RoomRequest.h"
 #include "runner/world/ScriptContext.h"
 #include "runner/world/TimeSource.h"
+#include "script/Links.h"
 
 void Runtime_FreeRun()
 {
     Builtins_Free();
     Runner_ResetReleaseMode();
     FreeGameData();
+    // The variables go with the functions: the next registration adds both again (left in place
+    // they would be added twice and every later id would shift), and the links compiled code
+    // resolved against them are stale. After the game data, whose teardown may still run events.
+    BuiltinVariables_Free();
+    twl::Links_Forget();
     Run_Room = nullptr;
     Run_RoomIndex = -1;
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
@@ -62,10 +73,15 @@ void Runtime_ResetGlobals()
     g_GeneralInfo = GeneralInfo{};
     g_Options = GameOptions{};
     Options_Reset();
+    Array_SetCopyOnWrite(g_Options.copyOnWriteArrays); // what the options applied goes with them
     Global_ResetSetFlags();
     GlobalVariables_Reset();
     Graphics_WindowInit();
     Window_ResetGlobals();
+    PointerEvents_ClearPending();
+    PointerEvents_ClearFrame();
+    LegacyJoystick_Reset();
+    Window_TakePauseEventRequest(); // a pause the last run's window asked for is not the next run's
     MainLoop_Reset();
 }
 
