@@ -23,6 +23,13 @@
 
 struct RValue;
 
+// The signature of every built-in (a BuiltinFunction): `TWL_BUILTIN(F_Name) { ... }` defines one
+// and `TWL_BUILTIN(F_Name);` declares it. The parameters are result, self, other, argc and args
+// (contiguous, borrowed); a built-in need not use them all.
+#define TWL_BUILTIN(name)                                                                                  \
+    void name([[maybe_unused]] RValue* result, [[maybe_unused]] PTObjectBase* self,                       \
+              [[maybe_unused]] PTObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
 constexpr int32_t FUNCTION_ID_FIRST_SCRIPT = 100000;
 constexpr int32_t FUNCTION_ID_FIRST_EXTENSION = 500000;
 constexpr int32_t FUNCTION_TABLE_GROWTH = 500;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 #include "core/ScriptRef.h"
 #include "core/Hook.h"
@@ -124,4 +125,4 @@ int32_t Instance_IdOf(const PTObjectBase* instance);
 
 // "{ name : value, ... }" in the variable map's order; the "toString" of method statics, of the
 // script exception struct and of several runner struct classes.
-void StructToString(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
+TWL_BUILTIN(StructToString);

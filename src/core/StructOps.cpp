@@ -87,28 +87,28 @@ void Construct(RValue* result, PTObjectBase* caller, CScriptRef* constructor, in
     JS_CallFunctionAs(instance, caller, scratch.get(), constructor, argc, args);
 }
 
-void F_Global(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Global)
 {
     SetObject(result, GlobalObject);
 }
 
-void F_Null(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Null)
 {
     RValue_Free(result);
     RValue_MakeNull(result);
 }
 
-void F_NullObject(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_NullObject)
 {
     SetObject(result, nullptr);
 }
 
-void F_GetInstance(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
+TWL_BUILTIN(F_GetInstance)
 {
     SetObject(result, GetFirstInstanceOf(self, other, RValue_ToInt32(Argument(argc, args, 0))));
 }
 
-void F_NewObject(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_NewObject)
 {
     JS_CreateObject(result);
     PTObjectBase* object = result->AsObject();
@@ -118,7 +118,7 @@ void F_NewObject(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue*
             object->AddValue(args[i].AsString(), &args[i + 1], MEMBER_ATTRIBUTES_DEFAULT);
 }
 
-void F_NewProperty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_NewProperty)
 {
     PTObjectBase* pair = AllocObject(2, VALUE_UNSET, OBJECT_KIND_ACCESSOR, true);
     auto setAccessor = [pair](int slot, const RValue* function) {
@@ -133,7 +133,7 @@ void F_NewProperty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     SetObject(result, pair);
 }
 
-void F_New(RValue* result, PTObjectBase*, PTObjectBase* other, int argc, RValue* args)
+TWL_BUILTIN(F_New)
 {
     const RValue* callee = Argument(argc, args, 0);
     if (callee->Kind() != VALUE_OBJECT) {
@@ -160,7 +160,7 @@ void F_New(RValue* result, PTObjectBase*, PTObjectBase* other, int argc, RValue*
     function->m_construct(result, function, other, argc - 1, args + 1);
 }
 
-void F_Typeof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Typeof)
 {
     const RValue* value = Argument(argc, args, 0);
     const char* name;
@@ -194,7 +194,7 @@ void F_Typeof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     SetString(result, name);
 }
 
-void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Instanceof)
 {
     const RValue* function = Argument(argc, args, 0);
     const RValue* tested = Argument(argc, args, 1);
@@ -226,7 +226,7 @@ void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     RValue_MakeBool(result, answer == 1);
 }
 
-void F_Delete(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Delete)
 {
     if (argc >= 1) {
         RValue_Free(&args[0]);
@@ -236,7 +236,7 @@ void F_Delete(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     RValue_MakeUndefined(result);
 }
 
-void F_CopyStatic(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_CopyStatic)
 {
     int32_t id = RValue_ToInt32(Argument(argc, args, 0));
     if (id >= FUNCTION_ID_FIRST_SCRIPT) id -= FUNCTION_ID_FIRST_SCRIPT;
@@ -251,21 +251,21 @@ void F_CopyStatic(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* 
 }
 
 // The interpreter keeps its try records on its frames; without it there is none to push or pop.
-void F_TryHook(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
-void F_TryUnhook(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
+TWL_BUILTIN(F_TryHook) {}
+TWL_BUILTIN(F_TryUnhook) {}
 
-void F_Throw(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Throw)
 {
     JS_ThrowValue(Argument(argc, args, 0));
 }
 
-void F_FinishCatch(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_FinishCatch)
 {
     ExceptionHook.pending = 0;
     ExceptionHook.handlerFrame = nullptr;
 }
 
-void F_FinishFinally(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_FinishFinally)
 {
     if (!ExceptionHook.pending) return;
     OwnedValue pending;
@@ -274,7 +274,7 @@ void F_FinishFinally(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
     RValue_Assign(result, &ExceptionHook.pendingValue);
 }
 
-void F_ExceptionUnhandledHandler(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ExceptionUnhandledHandler)
 {
     const RValue* value = Argument(argc, args, 0);
     OwnedValue handler;
@@ -305,7 +305,7 @@ void F_ExceptionUnhandledHandler(RValue* result, PTObjectBase*, PTObjectBase*, i
     RValue_Assign(&UnhandledExceptionHandler, handler.get());
 }
 
-void F_Print(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Print)
 {
     const RValue* text = Argument(argc, args, 0);
     if (text->Kind() == VALUE_STRING)
@@ -314,7 +314,7 @@ void F_Print(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
         g_DebugConsole->Output("%s", ValueText_Get(text).c_str());
 }
 
-void F_Fail(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Fail)
 {
     const RValue* text = Argument(argc, args, 0);
     Error_RaiseMessage(text->Kind() == VALUE_STRING ? text->AsString() : ValueText_Get(text).c_str());
@@ -363,7 +363,7 @@ void RegisterStructFunctions()
     for (const BuiltinRow& row : kStructFunctions) Function_Add(row.name, row.function, row.argumentCount, kBuiltinFlag);
 }
 
-void F_NewTWLObject(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_NewTWLObject)
 {
     JS_CreateObject(result);
     const RValue* callee = Argument(argc, args, 0);
@@ -383,7 +383,7 @@ void F_NewTWLObject(RValue* result, PTObjectBase* self, PTObjectBase*, int argc,
     Construct(result, self, static_cast<CScriptRef*>(callee->AsObject()), argc > 0 ? argc - 1 : 0, argc > 0 ? args + 1 : nullptr);
 }
 
-void F_NewTWLArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_NewTWLArray)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
     // Literals start out shared: the first write through a variable that holds one copies it.
@@ -396,12 +396,12 @@ void F_NewTWLArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, 
     for (int i = argc - 1; i >= 0; --i) RValue_CopyWithRef(&array->m_items[i], &args[i]);
 }
 
-void F_This(RValue* result, PTObjectBase* self, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_This)
 {
     SetObject(result, self);
 }
 
-void F_Other(RValue* result, PTObjectBase*, PTObjectBase* other, int, RValue*)
+TWL_BUILTIN(F_Other)
 {
     SetObject(result, other);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 
 // The member id that marks a statics struct as initialised; never a script variable.
@@ -15,7 +16,7 @@ constexpr int32_t STATICS_INITIALISED_ID = 99999;
 void RegisterStructFunctions();
 
 // The operators compiled code reaches through its function links.
-void F_NewTWLObject(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_NewTWLArray(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_This(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_Other(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
+TWL_BUILTIN(F_NewTWLObject);
+TWL_BUILTIN(F_NewTWLArray);
+TWL_BUILTIN(F_This);
+TWL_BUILTIN(F_Other);

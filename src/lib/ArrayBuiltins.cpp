@@ -310,7 +310,7 @@ void ArraySet_Fast(RValue* arrayValue, int32_t index, const RValue* value)
 
 // ---- Creation and length ----
 
-void F_ArrayCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayCreate)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
     array->m_owner = CurrentSelf;
@@ -324,12 +324,12 @@ void F_ArrayCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     for (int32_t i = size - 1; i >= 0; --i) RValue_CopyWithRef(&array->m_items[i], &args[1]);
 }
 
-void F_ArrayLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArrayLength)
 {
     if (HasStorage(&args[0])) Math_SetReal(result, double(args[0].AsArray()->m_length));
 }
 
-void F_ArrayLength2D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArrayLength2D)
 {
     const int32_t n = PTGetInt32(args, 1);
     double length = 0.0;
@@ -340,14 +340,14 @@ void F_ArrayLength2D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     Math_SetReal(result, length);
 }
 
-void F_ArrayHeight2D(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayHeight2D)
 {
     Math_SetReal(result, argc == 1 && HasStorage(&args[0]) ? double(args[0].AsArray()->m_length) : 0.0);
 }
 
 // ---- Element access ----
 
-void F_ArrayGet(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayGet)
 {
     RValue* arrayValue = ArrayBuiltins_Follow(&args[0]);
     if (arrayValue->Kind() != VALUE_ARRAY)
@@ -358,22 +358,22 @@ void F_ArrayGet(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RVa
     ReadElement(result, arrayValue, self, index, forWrite);
 }
 
-void F_ArraySet(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySet)
 {
     SetElement(result, self, argc, args, "array_set", SetMode::Plain);
 }
 
-void F_ArraySetPre(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySetPre)
 {
     SetElement(result, self, argc, args, "array_set_pre", SetMode::Pre);
 }
 
-void F_ArraySetPost(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySetPost)
 {
     SetElement(result, self, argc, args, "array_set_post", SetMode::Post);
 }
 
-void F_ArrayGet2D(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayGet2D)
 {
     RValue* outer = Outer2D(argc, args, 3, kGet2D, false);
     if (!outer) return;
@@ -388,24 +388,24 @@ void F_ArrayGet2D(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, R
     if (!RValue_GetElement(result, row.get(), self, j, false, false)) RaiseIndex(kGet2D.index);
 }
 
-void F_ArraySet2D(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySet2D)
 {
     Set2D(result, self, argc, args, kSet2D, SetMode::Plain);
 }
 
-void F_ArraySet2DPre(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySet2DPre)
 {
     Set2D(result, self, argc, args, kSet2DPre, SetMode::Pre);
 }
 
-void F_ArraySet2DPost(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySet2DPost)
 {
     Set2D(result, self, argc, args, kSet2DPost, SetMode::Post);
 }
 
 // ---- Whole-array operations ----
 
-void F_ArrayEquals(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayEquals)
 {
     if (argc != 2) return Error_RaiseMessage("array_equals :: takes 2 arguments");
     if (args[0].Kind() != VALUE_ARRAY || args[1].Kind() != VALUE_ARRAY)
@@ -414,7 +414,7 @@ void F_ArrayEquals(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     Math_SetBool(result, ArraysEqual(args[0].AsArray(), args[1].AsArray()));
 }
 
-void F_ArrayCopy(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayCopy)
 {
     if (argc != 5) return Error_RaiseMessage("array_copy :: takes 5 arguments");
     RValue* dest = &args[0];
@@ -444,7 +444,7 @@ void F_ArrayCopy(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* a
     }
 }
 
-void F_ArrayResize(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArrayResize)
 {
     const int32_t size = PTGetInt32(args, 1);
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_resize :: argument 0 is not an array");
@@ -457,7 +457,7 @@ void F_ArrayResize(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
         Array_Grow(array, size);
 }
 
-void F_ArrayPush(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayPush)
 {
     if (argc < 1) return Error_RaiseMessage("array_push :: takes at least 1 argument");
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_push :: argument 0 is not an array");
@@ -474,7 +474,7 @@ void F_ArrayPush(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* a
         if (StoreOutOfRange(&args[0], &args[1 + k], self, length + k)) return;
 }
 
-void F_ArrayPop(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArrayPop)
 {
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_pop :: argument 0 is not an array");
     RefDynamicArrayOfRValue* array = args[0].AsArray();
@@ -484,7 +484,7 @@ void F_ArrayPop(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     RemoveRange(array, array->m_length - 1, 1);
 }
 
-void F_ArrayInsert(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ArrayInsert)
 {
     if (argc < 2) return Error_RaiseMessage("array_insert :: takes at least 2 arguments");
     const int32_t index = PTGetInt32(args, 1);
@@ -510,7 +510,7 @@ void F_ArrayInsert(RValue*, PTObjectBase* self, PTObjectBase*, int argc, RValue*
         if (StoreOutOfRange(&args[0], &args[2 + k], self, index + k)) return;
 }
 
-void F_ArrayDelete(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArrayDelete)
 {
     const int32_t index = PTGetInt32(args, 1);
     int32_t count = PTGetInt32(args, 2);
@@ -524,7 +524,7 @@ void F_ArrayDelete(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
     RemoveRange(array, index, count);
 }
 
-void F_ArraySort(RValue*, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
+TWL_BUILTIN(F_ArraySort)
 {
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_sort :: argument 0 is not an array");
     RefDynamicArrayOfRValue* array = args[0].AsArray();
@@ -538,7 +538,7 @@ void F_ArraySort(RValue*, PTObjectBase* self, PTObjectBase* other, int argc, RVa
         SortByValue(array, ascending);
 }
 
-void F_ArraySetOwner(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArraySetOwner)
 {
     // The owner is only ever compared, never followed, so any number names one.
     CurrentSelf = reinterpret_cast<PTObjectBase*>(static_cast<intptr_t>(PTGetInt64(args, 0)));

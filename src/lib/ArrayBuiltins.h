@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 
 struct RValue;
@@ -30,26 +31,25 @@ RValue* ArrayBuiltins_Follow(RValue* value);
 RValue* ArrayGet_Fast(RValue* result, RValue* arrayValue, int32_t index, bool forWrite);
 void ArraySet_Fast(RValue* arrayValue, int32_t index, const RValue* value);
 
-#define ARRAY_BUILTIN(name) void name(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
-ARRAY_BUILTIN(F_ArrayLength);
-ARRAY_BUILTIN(F_ArrayLength2D);
-ARRAY_BUILTIN(F_ArrayHeight2D);
-ARRAY_BUILTIN(F_ArrayGet);
-ARRAY_BUILTIN(F_ArraySet);
-ARRAY_BUILTIN(F_ArraySetPre);
-ARRAY_BUILTIN(F_ArraySetPost);
-ARRAY_BUILTIN(F_ArrayGet2D);
-ARRAY_BUILTIN(F_ArraySet2D);
-ARRAY_BUILTIN(F_ArraySet2DPre);
-ARRAY_BUILTIN(F_ArraySet2DPost);
-ARRAY_BUILTIN(F_ArrayEquals);
-ARRAY_BUILTIN(F_ArrayCreate);
-ARRAY_BUILTIN(F_ArrayCopy);
-ARRAY_BUILTIN(F_ArrayResize);
-ARRAY_BUILTIN(F_ArrayPush);
-ARRAY_BUILTIN(F_ArrayPop);
-ARRAY_BUILTIN(F_ArrayInsert);
-ARRAY_BUILTIN(F_ArrayDelete);
-ARRAY_BUILTIN(F_ArraySort);
-ARRAY_BUILTIN(F_ArraySetOwner);
+TWL_BUILTIN(F_ArrayLength);
+TWL_BUILTIN(F_ArrayLength2D);
+TWL_BUILTIN(F_ArrayHeight2D);
+TWL_BUILTIN(F_ArrayGet);
+TWL_BUILTIN(F_ArraySet);
+TWL_BUILTIN(F_ArraySetPre);
+TWL_BUILTIN(F_ArraySetPost);
+TWL_BUILTIN(F_ArrayGet2D);
+TWL_BUILTIN(F_ArraySet2D);
+TWL_BUILTIN(F_ArraySet2DPre);
+TWL_BUILTIN(F_ArraySet2DPost);
+TWL_BUILTIN(F_ArrayEquals);
+TWL_BUILTIN(F_ArrayCreate);
+TWL_BUILTIN(F_ArrayCopy);
+TWL_BUILTIN(F_ArrayResize);
+TWL_BUILTIN(F_ArrayPush);
+TWL_BUILTIN(F_ArrayPop);
+TWL_BUILTIN(F_ArrayInsert);
+TWL_BUILTIN(F_ArrayDelete);
+TWL_BUILTIN(F_ArraySort);
+TWL_BUILTIN(F_ArraySetOwner);
 #undef ARRAY_BUILTIN

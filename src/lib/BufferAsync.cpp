@@ -25,28 +25,28 @@ void RefuseRequest(RValue* result, int argc, RValue* args)
 
 } // namespace
 
-void F_BufferSaveAsync(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSaveAsync)
 {
     RefuseRequest(result, argc, args);
 }
 
-void F_BufferLoadAsync(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferLoadAsync)
 {
     RefuseRequest(result, argc, args);
 }
 
-void F_BufferAsyncGroupBegin(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_BufferAsyncGroupBegin)
 {
     DebugConsole_Printf("buffer_async_group_begin: asynchronous buffer requests are not available\n");
 }
 
-void F_BufferAsyncGroupEnd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_BufferAsyncGroupEnd)
 {
     RValue_MakeReal(result, -1.0);
     DebugConsole_Printf("buffer_async_group_end: asynchronous buffer requests are not available\n");
 }
 
-void F_BufferAsyncGroupOption(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferAsyncGroupOption)
 {
     static const char* const kAnswered[] = {"subtitle", "slottitle", "showdialog"};
     static const char* const kStored[] = {"savepadindex",     "saveslotsize",       "vita_outofspace_msg",

@@ -6,11 +6,10 @@
 // line on the debug console) after the index check, no event follows, and no group opens.
 // The group options answer as the finished built-in will but store nothing.
 
-struct RValue;
-class PTObjectBase;
+#include "core/FunctionTable.h"
 
-void F_BufferSaveAsync(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_BufferLoadAsync(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_BufferAsyncGroupBegin(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_BufferAsyncGroupEnd(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_BufferAsyncGroupOption(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
+TWL_BUILTIN(F_BufferSaveAsync);
+TWL_BUILTIN(F_BufferLoadAsync);
+TWL_BUILTIN(F_BufferAsyncGroupBegin);
+TWL_BUILTIN(F_BufferAsyncGroupEnd);
+TWL_BUILTIN(F_BufferAsyncGroupOption);

@@ -166,7 +166,7 @@ int32_t BufferFromVertices(const VertexSource& source, int32_t first, int32_t co
 
 // ---- the built-ins, in table order ----
 
-void F_BufferCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCreate)
 {
     Arguments a(argc, args, 3);
     RValue_MakeReal(result, -1.0);
@@ -185,7 +185,7 @@ void F_BufferCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVal
     result->SetReal(CreateBuffer(size, kind, alignment));
 }
 
-void F_BufferDelete(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferDelete)
 {
     Arguments a(argc, args, 1);
     int32_t index = a.Int(0);
@@ -198,7 +198,7 @@ void F_BufferDelete(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* arg
     BufferTable_Free(index);
 }
 
-void F_BufferWrite(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferWrite)
 {
     Arguments a(argc, args, 3);
     RValue_MakeReal(result, -1.0);
@@ -208,7 +208,7 @@ void F_BufferWrite(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValu
     result->SetReal(buffer->Write(dataType, a.Value(2)));
 }
 
-void F_BufferRead(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferRead)
 {
     Arguments a(argc, args, 2);
     RValue_MakeReal(result, 0.0);
@@ -222,7 +222,7 @@ void F_BufferRead(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     if (outside) Error_RaiseMessage("Attempting to read from outside the buffer, returning 0");
 }
 
-void F_BufferPoke(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferPoke)
 {
     Arguments a(argc, args, 4);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -232,7 +232,7 @@ void F_BufferPoke(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     buffer->Poke(offset, dataType, a.Value(3));
 }
 
-void F_BufferPeek(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferPeek)
 {
     Arguments a(argc, args, 3);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -242,7 +242,7 @@ void F_BufferPeek(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     buffer->Peek(offset, dataType, result);
 }
 
-void F_BufferSeek(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSeek)
 {
     Arguments a(argc, args, 3);
     RValue_MakeReal(result, -1.0);
@@ -253,7 +253,7 @@ void F_BufferSeek(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     result->SetReal(buffer->Seek(base, offset));
 }
 
-void F_BufferSave(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSave)
 {
     Arguments a(argc, args, 2);
     RValue_MakeReal(result, 0.0);
@@ -262,7 +262,7 @@ void F_BufferSave(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     buffer->Save(a.Text(1), 0, -1);
 }
 
-void F_BufferSaveExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSaveExt)
 {
     Arguments a(argc, args, 4);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -273,7 +273,7 @@ void F_BufferSaveExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     buffer->Save(name, offset, size);
 }
 
-void F_BufferLoad(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferLoad)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
@@ -286,7 +286,7 @@ void F_BufferLoad(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     result->SetReal(AdoptBuffer(std::move(buffer)));
 }
 
-void F_BufferLoadExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferLoadExt)
 {
     Arguments a(argc, args, 3);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -296,7 +296,7 @@ void F_BufferLoadExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     buffer->Load(name, 0, -1, offset);
 }
 
-void F_BufferLoadPartial(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferLoadPartial)
 {
     Arguments a(argc, args, 5);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -308,7 +308,7 @@ void F_BufferLoadPartial(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue
     buffer->Load(name, sourceOffset, size, destOffset);
 }
 
-void F_BufferCopy(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCopy)
 {
     Arguments a(argc, args, 5);
     RValue_MakeReal(result, 0.0);
@@ -326,28 +326,28 @@ void F_BufferCopy(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     source->Copy(sourceOffset, size, dest, a.Int(4));
 }
 
-void F_BufferExists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferExists)
 {
     Arguments a(argc, args, 1);
     RValue_MakeBool(result, false);
     if (BufferIfIndexKind(a.get())) result->SetBool(true);
 }
 
-void F_BufferGetType(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferGetType)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
     if (Buffer_Standard* buffer = BufferIfIndexKind(a.get())) result->SetReal(buffer->m_kind);
 }
 
-void F_BufferGetAlignment(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferGetAlignment)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
     if (Buffer_Standard* buffer = BufferIfIndexKind(a.get())) result->SetReal(buffer->m_alignment);
 }
 
-void F_BufferFill(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferFill)
 {
     Arguments a(argc, args, 5);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -358,21 +358,21 @@ void F_BufferFill(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     buffer->Fill(offset, size, dataType, a.Value(3), -1, true);
 }
 
-void F_BufferGetSize(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferGetSize)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
     if (Buffer_Standard* buffer = BufferArgument(a)) result->SetReal(buffer->m_size);
 }
 
-void F_BufferTell(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferTell)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
     if (Buffer_Standard* buffer = BufferArgument(a)) result->SetReal(buffer->m_cursor);
 }
 
-void F_BufferResize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferResize)
 {
     Arguments a(argc, args, 2);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -385,31 +385,31 @@ void F_BufferResize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* arg
     buffer->Resize(size);
 }
 
-void F_BufferMd5(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferMd5)
 {
     Arguments a(argc, args, 3);
     if (Buffer_Standard* buffer = BufferArgument(a)) buffer->MD5(result, a.Int(1), a.Int(2));
 }
 
-void F_BufferSha1(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSha1)
 {
     Arguments a(argc, args, 3);
     if (Buffer_Standard* buffer = BufferArgument(a)) buffer->SHA1(result, a.Int(1), a.Int(2));
 }
 
-void F_BufferCrc32(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCrc32)
 {
     Arguments a(argc, args, 3);
     if (Buffer_Standard* buffer = BufferArgument(a)) buffer->CRC32(result, a.Int(1), a.Int(2));
 }
 
-void F_BufferBase64Encode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferBase64Encode)
 {
     Arguments a(argc, args, 3);
     if (Buffer_Standard* buffer = BufferArgument(a)) buffer->Base64Encode(result, a.Int(1), a.Int(2));
 }
 
-void F_BufferBase64Decode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferBase64Decode)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);
@@ -418,7 +418,7 @@ void F_BufferBase64Decode(RValue* result, PTObjectBase*, PTObjectBase*, int argc
     if (buffer->Base64Decode(text, 0, -1)) result->SetReal(AdoptBuffer(std::move(buffer)));
 }
 
-void F_BufferBase64DecodeExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferBase64DecodeExt)
 {
     Arguments a(argc, args, 3);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -427,14 +427,14 @@ void F_BufferBase64DecodeExt(RValue*, PTObjectBase*, PTObjectBase*, int argc, RV
     buffer->Base64Decode(text, a.Int(2), -1);
 }
 
-void F_BufferSizeof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSizeof)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, 0.0);
     result->SetReal(Buffer_SizeOfType(a.Int(0)));
 }
 
-void F_BufferGetAddress(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferGetAddress)
 {
     Arguments a(argc, args, 1);
     RValue_MakePtr(result, nullptr);
@@ -454,7 +454,7 @@ Buffer_Standard* SurfaceArguments(const Arguments& a, int32_t* surface)
     return buffer;
 }
 
-void F_BufferGetSurface(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferGetSurface)
 {
     Arguments a(argc, args, 3);
     int32_t surface;
@@ -464,7 +464,7 @@ void F_BufferGetSurface(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue*
     buffer->GetSurface(surface);
 }
 
-void F_BufferSetSurface(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSetSurface)
 {
     Arguments a(argc, args, 3);
     int32_t surface;
@@ -473,7 +473,7 @@ void F_BufferSetSurface(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue*
     buffer->SetSurface(surface, a.Int(2));
 }
 
-void F_BufferSetUsedSize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferSetUsedSize)
 {
     Arguments a(argc, args, 2);
     Buffer_Standard* buffer = BufferArgument(a);
@@ -486,7 +486,7 @@ void F_BufferSetUsedSize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue
     buffer->RaiseUsedSize(size);
 }
 
-void F_BufferCreateFromVertexBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCreateFromVertexBuffer)
 {
     static const VertexMessages kMessages = {
         "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist.",
@@ -512,7 +512,7 @@ void F_BufferCreateFromVertexBuffer(RValue* result, PTObjectBase*, PTObjectBase*
     result->SetReal(BufferFromVertices(source, 0, source.info.vertexCount, kind, alignment));
 }
 
-void F_BufferCreateFromVertexBufferExt(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCreateFromVertexBufferExt)
 {
     static constexpr const char* kPrefix = "buffer_create_from_vertex_buffer_ext";
     static const VertexMessages kMessages = {
@@ -537,7 +537,7 @@ void F_BufferCreateFromVertexBufferExt(RValue* result, PTObjectBase*, PTObjectBa
     result->SetReal(BufferFromVertices(source, first, count, kind, alignment));
 }
 
-void F_BufferCopyFromVertexBuffer(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCopyFromVertexBuffer)
 {
     static constexpr const char* kPrefix = "buffer_copy_from_vertex_buffer";
     static const VertexMessages kMessages = {
@@ -572,7 +572,7 @@ void SetBufferFromBlock(RValue* result, const Buffer_Standard& source, uint8_t* 
     if (block) result->SetReal(CreateBufferFromData(block, length, true, int32_t(source.m_kind), source.m_alignment));
 }
 
-void F_BufferCompress(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferCompress)
 {
     Arguments a(argc, args, 3);
     RValue_MakeReal(result, -1.0);
@@ -588,7 +588,7 @@ void F_BufferCompress(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RV
     SetBufferFromBlock(result, *buffer, block, length);
 }
 
-void F_BufferDecompress(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_BufferDecompress)
 {
     Arguments a(argc, args, 1);
     RValue_MakeReal(result, -1.0);

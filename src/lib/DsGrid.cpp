@@ -82,22 +82,22 @@ void SetCell(const RValue* args, bool report)
     s_grids.Get(index)->ApplyAt(index, DS_GRID_SET, x, y, &args[3]);
 }
 
-void F_Get(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Get)
 {
     if (Ds_HasArgs(argc, 3)) GetCell(result, args, true);
 }
 
-void F_GetQuiet(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetQuiet)
 {
     if (Ds_HasArgs(argc, 3)) GetCell(result, args, false);
 }
 
-void F_Set(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Set)
 {
     if (Ds_HasArgs(argc, 4)) SetCell(args, true);
 }
 
-void F_SetQuiet(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetQuiet)
 {
     if (Ds_HasArgs(argc, 4)) SetCell(args, false);
 }
@@ -105,7 +105,7 @@ void F_SetQuiet(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
 // ---------------------------------------------------------------------------------------------
 // The other built-ins
 
-void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Create)
 {
     RValue_MakeReal(result, -1.0);
     if (!Ds_HasArgs(argc, 2)) return;
@@ -114,19 +114,19 @@ void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     RValue_MakeReal(result, CreateDsGrid(width, height));
 }
 
-void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Destroy)
 {
     s_grids.DestroyArg(argc, args);
 }
 
-void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Copy)
 {
     CDS_Grid* destination = GridArg(argc, args, 2);
     if (!destination) return;
     if (const CDS_Grid* source = s_grids.Find(PTGetInt32(args, 1))) destination->Assign(source);
 }
 
-void F_Resize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Resize)
 {
     CDS_Grid* grid = GridArg(argc, args, 3);
     if (!grid) return;
@@ -134,17 +134,17 @@ void F_Resize(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     grid->Resize(width, PTGetInt32(args, 2));
 }
 
-void F_Width(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Width)
 {
     if (const CDS_Grid* grid = GridArg(argc, args, 1)) RValue_MakeReal(result, grid->Width());
 }
 
-void F_Height(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Height)
 {
     if (const CDS_Grid* grid = GridArg(argc, args, 1)) RValue_MakeReal(result, grid->Height());
 }
 
-void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Clear)
 {
     if (CDS_Grid* grid = GridArg(argc, args, 2)) grid->Fill(&args[1]);
 }
@@ -165,12 +165,12 @@ void SetWithResult(RValue* result, int argc, const RValue* args, bool giveOld)
     grid->ApplyAt(index, DS_GRID_SET, x, y, &args[3]);
 }
 
-void F_SetPre(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetPre)
 {
     SetWithResult(result, argc, args, false);
 }
 
-void F_SetPost(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetPost)
 {
     SetWithResult(result, argc, args, true);
 }
@@ -184,12 +184,12 @@ void CellOp(DsGridOp op, int argc, const RValue* args)
     grid->ApplyAt(index, op, x, PTGetInt32(args, 2), &args[3]);
 }
 
-void F_Add(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Add)
 {
     CellOp(DS_GRID_ADD, argc, args);
 }
 
-void F_Multiply(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Multiply)
 {
     CellOp(DS_GRID_MULTIPLY, argc, args);
 }
@@ -217,17 +217,17 @@ void RegionOp(DsGridOp op, int argc, const RValue* args)
     grid->RegionOp(op, r.x1, r.y1, r.x2, r.y2, &args[5]);
 }
 
-void F_SetRegion(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetRegion)
 {
     RegionOp(DS_GRID_SET, argc, args);
 }
 
-void F_AddRegion(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_AddRegion)
 {
     RegionOp(DS_GRID_ADD, argc, args);
 }
 
-void F_MultiplyRegion(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_MultiplyRegion)
 {
     RegionOp(DS_GRID_MULTIPLY, argc, args);
 }
@@ -253,17 +253,17 @@ void DiskOp(DsGridOp op, int argc, const RValue* args)
     grid->DiskOp(op, d.xm, d.ym, d.r, &args[4]);
 }
 
-void F_SetDisk(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetDisk)
 {
     DiskOp(DS_GRID_SET, argc, args);
 }
 
-void F_AddDisk(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_AddDisk)
 {
     DiskOp(DS_GRID_ADD, argc, args);
 }
 
-void F_MultiplyDisk(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_MultiplyDisk)
 {
     DiskOp(DS_GRID_MULTIPLY, argc, args);
 }
@@ -279,17 +279,17 @@ void GridRegionOp(DsGridOp op, int argc, const RValue* args)
     destination->GridRegionOp(op, source, r.x1, r.y1, r.x2, r.y2, x, PTGetInt32(args, 7));
 }
 
-void F_SetGridRegion(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetGridRegion)
 {
     GridRegionOp(DS_GRID_SET, argc, args);
 }
 
-void F_AddGridRegion(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_AddGridRegion)
 {
     GridRegionOp(DS_GRID_ADD, argc, args);
 }
 
-void F_MultiplyGridRegion(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_MultiplyGridRegion)
 {
     GridRegionOp(DS_GRID_MULTIPLY, argc, args);
 }
@@ -326,7 +326,7 @@ private:
     bool m_mixed = false;
 };
 
-void F_GetSum(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetSum)
 {
     const CDS_Grid* grid = GridArg(argc, args, 5);
     if (!grid) return;
@@ -350,12 +350,12 @@ void RegionBest(RValue* result, int argc, const RValue* args, int direction, con
     best.Give(result, builtin);
 }
 
-void F_GetMax(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetMax)
 {
     RegionBest(result, argc, args, COMPARE_GREATER, "ds_grid_get_max");
 }
 
-void F_GetMin(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetMin)
 {
     RegionBest(result, argc, args, COMPARE_LESS, "ds_grid_get_min");
 }
@@ -375,7 +375,7 @@ struct RealMean {
     double Value() const { return count > 0 ? sum / double(count) : 0.0; }
 };
 
-void F_GetMean(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetMean)
 {
     const CDS_Grid* grid = GridArg(argc, args, 5);
     if (!grid) return;
@@ -385,7 +385,7 @@ void F_GetMean(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* a
     RValue_MakeReal(result, mean.Value());
 }
 
-void F_GetDiskSum(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetDiskSum)
 {
     const CDS_Grid* grid = GridArg(argc, args, 4);
     if (!grid) return;
@@ -405,17 +405,17 @@ void DiskBest(RValue* result, int argc, const RValue* args, int direction, const
     best.Give(result, builtin);
 }
 
-void F_GetDiskMax(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetDiskMax)
 {
     DiskBest(result, argc, args, COMPARE_GREATER, "ds_grid_get_disk_max");
 }
 
-void F_GetDiskMin(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetDiskMin)
 {
     DiskBest(result, argc, args, COMPARE_LESS, "ds_grid_get_disk_min");
 }
 
-void F_GetDiskMean(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GetDiskMean)
 {
     const CDS_Grid* grid = GridArg(argc, args, 4);
     if (!grid) return;
@@ -477,47 +477,47 @@ void DiskSearch(RValue* result, int argc, const RValue* args, Found found)
     match.Give(result, found);
 }
 
-void F_ValueExists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValueExists)
 {
     RegionSearch(result, argc, args, Found::Exists);
 }
 
-void F_ValueX(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValueX)
 {
     RegionSearch(result, argc, args, Found::X);
 }
 
-void F_ValueY(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValueY)
 {
     RegionSearch(result, argc, args, Found::Y);
 }
 
-void F_ValueDiskExists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValueDiskExists)
 {
     DiskSearch(result, argc, args, Found::Exists);
 }
 
-void F_ValueDiskX(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValueDiskX)
 {
     DiskSearch(result, argc, args, Found::X);
 }
 
-void F_ValueDiskY(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValueDiskY)
 {
     DiskSearch(result, argc, args, Found::Y);
 }
 
-void F_Shuffle(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Shuffle)
 {
     if (CDS_Grid* grid = GridArg(argc, args, 1)) grid->Shuffle();
 }
 
-void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Write)
 {
     if (const CDS_Grid* grid = GridArg(argc, args, 1)) RValue_MakeString(result, grid->WriteToString().c_str());
 }
 
-void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Read)
 {
     CDS_Grid* grid = GridArg(argc, args, 2);
     if (!grid) return;
@@ -525,7 +525,7 @@ void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     grid->ReadFromString(text, argc == 3 && PTGetInt32(args, 2) >= 1);
 }
 
-void F_Sort(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Sort)
 {
     CDS_Grid* grid = GridArg(argc, args, 3);
     if (!grid) return;

@@ -30,12 +30,12 @@ CDS_List* ListArg(int argc, const RValue* args, int needed)
     return s_lists.FindArg(argc, args, needed);
 }
 
-void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Create)
 {
     RValue_MakeReal(result, double(DsListCreate()));
 }
 
-void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Destroy)
 {
     if (!Ds_HasArgs(argc, 1)) return;
     const int32_t index = PTGetInt32(args, 0);
@@ -48,7 +48,7 @@ void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     DsList_DestroyIndex(index);
 }
 
-void F_Add(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Add)
 {
     // A list with nothing to add is reported as a bad list, as scripts have always seen it.
     if (argc < 2) {
@@ -60,27 +60,27 @@ void F_Add(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
         if (!list->Add(&args[i])) return;
 }
 
-void F_Insert(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Insert)
 {
     if (CDS_List* list = ListArg(argc, args, 3)) list->Insert(PTGetInt32(args, 1), &args[2]);
 }
 
-void F_Replace(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Replace)
 {
     if (CDS_List* list = ListArg(argc, args, 3)) list->Replace(PTGetInt32(args, 1), &args[2]);
 }
 
-void F_Delete(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Delete)
 {
     if (CDS_List* list = ListArg(argc, args, 2)) list->Delete(PTGetInt32(args, 1));
 }
 
-void F_FindIndex(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindIndex)
 {
     if (const CDS_List* list = ListArg(argc, args, 2)) RValue_MakeReal(result, list->FindIndex(&args[1]));
 }
 
-void F_FindValue(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindValue)
 {
     const CDS_List* list = ListArg(argc, args, 2);
     if (!list) return;
@@ -94,12 +94,12 @@ void IsMarked(RValue* result, int argc, const RValue* args, uint32_t mark)
     if (const RValue* element = list->GetPtr(PTGetInt32(args, 1))) RValue_MakeBool(result, (element->kind & mark) != 0);
 }
 
-void F_IsMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_IsMap)
 {
     IsMarked(result, argc, args, DS_MARK_MAP);
 }
 
-void F_IsList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_IsList)
 {
     IsMarked(result, argc, args, DS_MARK_LIST);
 }
@@ -117,32 +117,32 @@ void MarkAs(RValue* result, int argc, const RValue* args, uint32_t mark)
     Ds_CopyOut(result, element);
 }
 
-void F_MarkAsList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_MarkAsList)
 {
     MarkAs(result, argc, args, DS_MARK_LIST);
 }
 
-void F_MarkAsMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_MarkAsMap)
 {
     MarkAs(result, argc, args, DS_MARK_MAP);
 }
 
-void F_Sort(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Sort)
 {
     if (CDS_List* list = ListArg(argc, args, 2)) list->Sort(PTGetBool(args, 1));
 }
 
-void F_Shuffle(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Shuffle)
 {
     if (CDS_List* list = ListArg(argc, args, 1)) list->Shuffle();
 }
 
-void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Write)
 {
     if (const CDS_List* list = ListArg(argc, args, 1)) RValue_MakeString(result, list->WriteToString().c_str());
 }
 
-void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Read)
 {
     CDS_List* list = ListArg(argc, args, 1);
     if (!list || argc < 2) return;
@@ -167,17 +167,17 @@ void SetAt(int argc, const RValue* args, RValue* previous, bool raiseNegative)
     list->Set(position, &args[2], previous);
 }
 
-void F_Set(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Set)
 {
     SetAt(argc, args, nullptr, false);
 }
 
-void F_SetPost(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetPost)
 {
     SetAt(argc, args, result, true);
 }
 
-void F_SetPre(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetPre)
 {
     if (argc >= 3) Ds_CopyOut(result, &args[2]);
     SetAt(argc, args, nullptr, true);

@@ -52,7 +52,7 @@ int32_t BucketCountOf(int32_t asked)
     return int32_t(buckets);
 }
 
-void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Create)
 {
     RValue_MakeReal(result, -1.0);
     const int32_t buckets = argc >= 1 ? BucketCountOf(PTGetInt32(args, 0)) : DS_MAP_DEFAULT_BUCKETS;
@@ -61,18 +61,18 @@ void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     RValue_MakeReal(result, s_maps.Create(buckets));
 }
 
-void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Destroy)
 {
     if (Ds_HasArgs(argc, 1)) DsMapDestroyByIndex(PTGetInt32(args, 0));
 }
 
-void F_Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Clear)
 {
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 1)) map->Clear();
 }
 
-void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Copy)
 {
     MutexGuard lock(DsMutex_Get());
     CDS_Map* destination = MapArg(argc, args, 2);
@@ -80,39 +80,39 @@ void F_Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     if (const CDS_Map* source = s_maps.Find(PTGetInt32(args, 1))) destination->Assign(source);
 }
 
-void F_Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Size)
 {
     RValue_MakeReal(result, 0.0);
     MutexGuard lock(DsMutex_Get());
     if (const CDS_Map* map = MapArg(argc, args, 1)) RValue_MakeReal(result, map->Size());
 }
 
-void F_Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Empty)
 {
     MutexGuard lock(DsMutex_Get());
     if (const CDS_Map* map = MapArg(argc, args, 1)) RValue_MakeReal(result, map->Size() == 0 ? 1.0 : 0.0);
 }
 
-void F_Add(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Add)
 {
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 3)) RValue_MakeReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
-void F_Set(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Set)
 {
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 3)) map->Set(&args[1], &args[2], nullptr);
 }
 
-void F_SetPre(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetPre)
 {
     if (argc >= 3) Ds_CopyOut(result, &args[2]);
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 3)) map->Set(&args[1], &args[2], nullptr);
 }
 
-void F_SetPost(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_SetPost)
 {
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 3)) map->Set(&args[1], &args[2], result);
@@ -144,17 +144,17 @@ void AddNested(RValue* result, int argc, const RValue* args, uint32_t mark)
     RValue_MakeReal(result, map->Add(&args[1], value, mark) ? 1.0 : 0.0);
 }
 
-void F_AddList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_AddList)
 {
     AddNested(result, argc, args, DS_MARK_LIST);
 }
 
-void F_AddMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_AddMap)
 {
     AddNested(result, argc, args, DS_MARK_MAP);
 }
 
-void F_Replace(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Replace)
 {
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 3))
@@ -173,23 +173,23 @@ void ReplaceNested(RValue* result, int argc, const RValue* args, uint32_t mark)
     RValue_MakeReal(result, map->Replace(&args[1], &args[2], mark) ? 1.0 : 0.0);
 }
 
-void F_ReplaceList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ReplaceList)
 {
     ReplaceNested(result, argc, args, DS_MARK_LIST);
 }
 
-void F_ReplaceMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ReplaceMap)
 {
     ReplaceNested(result, argc, args, DS_MARK_MAP);
 }
 
-void F_Delete(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Delete)
 {
     MutexGuard lock(DsMutex_Get());
     if (CDS_Map* map = MapArg(argc, args, 2)) map->Delete(&args[1]);
 }
 
-void F_Exists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Exists)
 {
     MutexGuard lock(DsMutex_Get());
     if (const CDS_Map* map = MapArg(argc, args, 2)) RValue_MakeReal(result, map->Find(&args[1]) ? 1.0 : 0.0);
@@ -221,17 +221,17 @@ void ToArray(RValue* result, PTObjectBase* self, int argc, const RValue* args, b
     }
 }
 
-void F_KeysToArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_KeysToArray)
 {
     ToArray(result, self, argc, args, true);
 }
 
-void F_ValuesToArray(RValue* result, PTObjectBase* self, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ValuesToArray)
 {
     ToArray(result, self, argc, args, false);
 }
 
-void F_FindValue(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindValue)
 {
     MutexGuard lock(DsMutex_Get());
     const CDS_Map* map = MapArg(argc, args, 2);
@@ -247,12 +247,12 @@ void IsMarked(RValue* result, int argc, const RValue* args, uint32_t mark)
     if (const RValue* value = map->Find(&args[1])) RValue_MakeBool(result, (value->kind & mark) != 0);
 }
 
-void F_IsMap(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_IsMap)
 {
     IsMarked(result, argc, args, DS_MARK_MAP);
 }
 
-void F_IsList(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_IsList)
 {
     IsMarked(result, argc, args, DS_MARK_LIST);
 }
@@ -262,7 +262,7 @@ void KeyOf(RValue* result, const DsMapNode* node)
     if (node) Ds_CopyOut(result, &node->key);
 }
 
-void F_FindPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindPrevious)
 {
     MutexGuard lock(DsMutex_Get());
     const CDS_Map* map = MapArg(argc, args, 2);
@@ -270,7 +270,7 @@ void F_FindPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVal
     if (const DsMapNode* match = map->WalkToKey(&args[1])) KeyOf(result, map->Previous(match));
 }
 
-void F_FindNext(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindNext)
 {
     MutexGuard lock(DsMutex_Get());
     const CDS_Map* map = MapArg(argc, args, 2);
@@ -278,25 +278,25 @@ void F_FindNext(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* 
     if (const DsMapNode* match = map->WalkToKey(&args[1])) KeyOf(result, map->Next(match));
 }
 
-void F_FindFirst(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindFirst)
 {
     MutexGuard lock(DsMutex_Get());
     if (const CDS_Map* map = MapArg(argc, args, 1)) KeyOf(result, map->First());
 }
 
-void F_FindLast(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindLast)
 {
     MutexGuard lock(DsMutex_Get());
     if (const CDS_Map* map = MapArg(argc, args, 1)) KeyOf(result, map->Last());
 }
 
-void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Write)
 {
     MutexGuard lock(DsMutex_Get());
     if (const CDS_Map* map = MapArg(argc, args, 1)) RValue_MakeString(result, map->WriteToString().c_str());
 }
 
-void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Read)
 {
     MutexGuard lock(DsMutex_Get());
     // A third argument (the other kinds' legacy flag) is accepted and ignored.

@@ -27,23 +27,23 @@ void SaveStandIn(RValue* result, int argc, const RValue* args)
 
 } // namespace
 
-void F_DsMapSecureSave(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DsMapSecureSave)
 {
     SaveStandIn(result, argc, args);
 }
 
-void F_DsMapSecureSaveBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DsMapSecureSaveBuffer)
 {
     SaveStandIn(result, argc, args);
 }
 
-void F_DsMapSecureLoad(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_DsMapSecureLoad)
 {
     RValue_MakeReal(result, -1.0);
     RaiseMissing();
 }
 
-void F_DsMapSecureLoadBuffer(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_DsMapSecureLoadBuffer)
 {
     RValue_MakeReal(result, -1.0);
     RaiseMissing();

@@ -6,10 +6,9 @@
 // built yet: until then each checks what it can (the map index) and raises an error that says
 // the feature is missing, rather than pretending that a save or load happened.
 
-struct RValue;
-class PTObjectBase;
+#include "core/FunctionTable.h"
 
-void F_DsMapSecureSave(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_DsMapSecureLoad(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_DsMapSecureLoadBuffer(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
-void F_DsMapSecureSaveBuffer(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
+TWL_BUILTIN(F_DsMapSecureSave);
+TWL_BUILTIN(F_DsMapSecureLoad);
+TWL_BUILTIN(F_DsMapSecureLoadBuffer);
+TWL_BUILTIN(F_DsMapSecureSaveBuffer);

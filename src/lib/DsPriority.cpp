@@ -19,22 +19,22 @@ CDS_Priority* PriorityArg(int argc, const RValue* args, int needed)
     return s_priorities.FindArg(argc, args, needed);
 }
 
-void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Create)
 {
     RValue_MakeReal(result, s_priorities.Create());
 }
 
-void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Destroy)
 {
     s_priorities.DestroyArg(argc, args);
 }
 
-void F_Add(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Add)
 {
     if (CDS_Priority* queue = PriorityArg(argc, args, 3)) queue->Add(&args[1], &args[2]);
 }
 
-void F_ChangePriority(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_ChangePriority)
 {
     CDS_Priority* queue = PriorityArg(argc, args, 3);
     if (!queue) return;
@@ -42,7 +42,7 @@ void F_ChangePriority(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* a
     if (i >= 0) queue->SetPriority(i, &args[2]);
 }
 
-void F_FindPriority(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindPriority)
 {
     const CDS_Priority* queue = PriorityArg(argc, args, 2);
     if (!queue) return;
@@ -50,7 +50,7 @@ void F_FindPriority(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVal
     if (i >= 0) Ds_CopyOut(result, queue->PriorityAt(i));
 }
 
-void F_DeleteValue(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DeleteValue)
 {
     CDS_Priority* queue = PriorityArg(argc, args, 2);
     if (!queue) return;
@@ -72,33 +72,33 @@ void TakeBest(RValue* result, int argc, const RValue* args, bool maximum, bool r
         Ds_CopyOut(result, queue->ValueAt(i));
 }
 
-void F_DeleteMin(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DeleteMin)
 {
     TakeBest(result, argc, args, false, true);
 }
 
-void F_FindMin(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindMin)
 {
     TakeBest(result, argc, args, false, false);
 }
 
-void F_DeleteMax(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DeleteMax)
 {
     TakeBest(result, argc, args, true, true);
 }
 
-void F_FindMax(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_FindMax)
 {
     TakeBest(result, argc, args, true, false);
 }
 
-void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Write)
 {
     if (const CDS_Priority* queue = PriorityArg(argc, args, 1))
         RValue_MakeString(result, queue->WriteToString().c_str());
 }
 
-void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Read)
 {
     CDS_Priority* queue = PriorityArg(argc, args, 2);
     if (!queue) return;

@@ -22,17 +22,17 @@ CDS_Queue* QueueArg(int argc, const RValue* args, int needed)
     return s_queues.FindArg(argc, args, needed);
 }
 
-void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Create)
 {
     RValue_MakeReal(result, s_queues.Create());
 }
 
-void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Destroy)
 {
     s_queues.DestroyArg(argc, args);
 }
 
-void F_Enqueue(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Enqueue)
 {
     // Unlike a push, an enqueue of nothing does nothing at all.
     if (argc < 2) return;
@@ -41,29 +41,29 @@ void F_Enqueue(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
         if (!queue->Enqueue(&args[i])) return;
 }
 
-void F_Dequeue(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Dequeue)
 {
     if (CDS_Queue* queue = QueueArg(argc, args, 1)) queue->Dequeue(result);
 }
 
-void F_Head(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Head)
 {
     const CDS_Queue* queue = QueueArg(argc, args, 1);
     if (queue && queue->Head()) Ds_CopyOut(result, queue->Head());
 }
 
-void F_Tail(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Tail)
 {
     const CDS_Queue* queue = QueueArg(argc, args, 1);
     if (queue && queue->Tail()) Ds_CopyOut(result, queue->Tail());
 }
 
-void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Write)
 {
     if (const CDS_Queue* queue = QueueArg(argc, args, 1)) RValue_MakeString(result, queue->WriteToString().c_str());
 }
 
-void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Read)
 {
     CDS_Queue* queue = QueueArg(argc, args, 2);
     if (!queue) return;

@@ -18,17 +18,17 @@ CDS_Stack* StackArg(int argc, const RValue* args, int needed)
     return s_stacks.FindArg(argc, args, needed);
 }
 
-void F_Create(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Create)
 {
     RValue_MakeReal(result, s_stacks.Create());
 }
 
-void F_Destroy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Destroy)
 {
     s_stacks.DestroyArg(argc, args);
 }
 
-void F_Push(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Push)
 {
     // A stack with nothing to push is reported as a bad stack, as scripts have always seen it.
     if (argc < 2) {
@@ -40,23 +40,23 @@ void F_Push(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
         if (!stack->Push(&args[i])) return;
 }
 
-void F_Pop(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Pop)
 {
     if (CDS_Stack* stack = StackArg(argc, args, 1)) stack->Pop(result);
 }
 
-void F_Top(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Top)
 {
     const CDS_Stack* stack = StackArg(argc, args, 1);
     if (stack && stack->Top()) Ds_CopyOut(result, stack->Top());
 }
 
-void F_Write(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Write)
 {
     if (const CDS_Stack* stack = StackArg(argc, args, 1)) RValue_MakeString(result, stack->WriteToString().c_str());
 }
 
-void F_Read(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Read)
 {
     CDS_Stack* stack = StackArg(argc, args, 2);
     if (!stack) return;

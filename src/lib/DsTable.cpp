@@ -59,7 +59,7 @@ void RaiseAllocationFailed(size_t bytes)
 constexpr uint32_t kCollectableKinds = 0x844;
 
 // ds_exists (index, kind)
-void F_DsExists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DsExists)
 {
     RValue_MakeReal(result, 0.0);
     if (!Ds_HasArgs(argc, 2)) return;
@@ -93,7 +93,7 @@ void F_DsExists(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* 
 }
 
 // ds_set_precision (precision)
-void F_DsSetPrecision(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_DsSetPrecision)
 {
     if (!Ds_HasArgs(argc, 1)) return;
     Ds_SetPrecision(PTGetReal(args, 0));

@@ -12,6 +12,7 @@
 
 #include "core/ArgumentGetters.h"
 #include "core/Compare.h"
+#include "core/FunctionTable.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "lib/DsTable.h"
@@ -132,25 +133,25 @@ public:
 // queues; each kind instantiates them over its own table.
 template <class T, CDsTable<T>& Table>
 struct CDsCommonBuiltins {
-    static void Clear(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    static TWL_BUILTIN(Clear)
     {
         if (T* container = Table.FindArg(argc, args, 1)) container->Clear();
     }
 
-    static void Copy(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    static TWL_BUILTIN(Copy)
     {
         T* destination = Table.FindArg(argc, args, 2);
         if (!destination) return;
         if (const T* source = Table.Find(PTGetInt32(args, 1))) destination->Assign(source);
     }
 
-    static void Size(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    static TWL_BUILTIN(Size)
     {
         RValue_MakeReal(result, 0.0);
         if (const T* container = Table.FindArg(argc, args, 1)) RValue_MakeReal(result, container->Size());
     }
 
-    static void Empty(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+    static TWL_BUILTIN(Empty)
     {
         if (const T* container = Table.FindArg(argc, args, 1))
             RValue_MakeReal(result, container->Size() == 0 ? 1.0 : 0.0);

@@ -59,7 +59,7 @@ std::string ShapeDecodeText(const char* text)
     return WrapAsDefault(shaped, true);
 }
 
-void F_JsonEncode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_JsonEncode)
 {
     const int32_t index = PTGetInt32(OnlyArgument(argc, args), 0);
     RValue_MakeString(result, nullptr); // a string with no text reads as the empty string
@@ -70,7 +70,7 @@ void F_JsonEncode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     if (const char* text = json_object_to_json_string(tree.get())) RValue_SetString(result, text);
 }
 
-void F_JsonDecode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_JsonDecode)
 {
     const RValue* argument = OnlyArgument(argc, args);
     RValue_MakeReal(result, -1.0);
@@ -96,7 +96,7 @@ void F_JsonDecode(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
     result->SetReal(JsonObjectToDsMap(tree.get()));
 }
 
-void F_JsonStringify(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_JsonStringify)
 {
     if (argc < 1) {
         Error_RaiseMessage("json_stringify expects a parameter");
@@ -107,7 +107,7 @@ void F_JsonStringify(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVa
     RValue_SetString(result, text ? text : "null");
 }
 
-void F_JsonParse(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_JsonParse)
 {
     const RValue* argument = OnlyArgument(argc, args);
     if (argument->Kind() != VALUE_STRING) {

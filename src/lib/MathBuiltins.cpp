@@ -386,20 +386,20 @@ RValue* Math_Min_Fast(RValue* result, int count, RValue** args)
 
 // ---- Random numbers and seeding ----
 
-void F_Random(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Random)
 {
     const double n = PTGetReal(args, 0);
     Math_SetReal(result, n * Random_Real(1.0));
 }
 
-void F_RandomRange(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RandomRange)
 {
     const double b = PTGetReal(args, 1);
     const double a = PTGetReal(args, 0);
     Math_SetReal(result, RandomRange(a, b));
 }
 
-void F_IRandom(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IRandom)
 {
     const int64_t n = PTGetInt64(args, 0);
     // n + 1 (or n - 1) as a magnitude, in unsigned arithmetic so the extremes cannot overflow.
@@ -408,14 +408,14 @@ void F_IRandom(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     Math_SetReal(result, double(n >= 0 ? value : -value));
 }
 
-void F_IRandomRange(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IRandomRange)
 {
     const int64_t a = PTGetInt64(args, 0);
     const int64_t b = PTGetInt64(args, 1);
     Math_SetReal(result, IRandomRange(a, b));
 }
 
-void F_RandomSetSeed(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RandomSetSeed)
 {
     const uint32_t seed = PTGetUint32(args, 0);
     CheckSeedWritable();
@@ -423,12 +423,12 @@ void F_RandomSetSeed(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     Math_SetReal(result, 0.0);
 }
 
-void F_RandomGetSeed(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_RandomGetSeed)
 {
     Math_SetReal(result, double(Random_GetSeed()));
 }
 
-void F_Randomize(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_Randomize)
 {
     CheckSeedWritable();
     const int64_t v = Clock_Microseconds() + Clock_GetStartCopy();
@@ -441,12 +441,12 @@ void F_Randomize(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
 
 // ---- Rounding, powers and logarithms ----
 
-void F_Abs(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Abs)
 {
     Math_SetReal(result, std::fabs(PTGetReal(args, 0)));
 }
 
-void F_Round(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Round)
 {
     // Halfway cases go to the even neighbour (the default rounding mode); anything that has no
     // 64-bit integer (NaN, infinities, huge values) rounds to 0.
@@ -455,17 +455,17 @@ void F_Round(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     Math_SetReal(result, fits ? double(int64_t(r)) : 0.0);
 }
 
-void F_Floor(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Floor)
 {
     Math_SetReal(result, std::floor(PTGetReal(args, 0)));
 }
 
-void F_Ceil(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Ceil)
 {
     Math_SetReal(result, std::ceil(PTGetReal(args, 0)));
 }
 
-void F_Sign(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Sign)
 {
     const double x = PTGetReal(args, 0);
     double sign = 1.0;
@@ -476,13 +476,13 @@ void F_Sign(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     Math_SetReal(result, sign);
 }
 
-void F_Frac(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Frac)
 {
     double whole = 0.0;
     Math_SetReal(result, std::modf(PTGetReal(args, 0), &whole));
 }
 
-void F_Sqrt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Sqrt)
 {
     const double x = PTGetReal(args, 0);
     Math_SetReal(result, 0.0);
@@ -491,40 +491,40 @@ void F_Sqrt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     Math_SetReal(result, std::sqrt(x));
 }
 
-void F_Sqr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Sqr)
 {
     const double x = PTGetReal(args, 0);
     Math_SetReal(result, x * x);
 }
 
-void F_Exp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Exp)
 {
     Math_SetReal(result, std::exp(PTGetReal(args, 0)));
 }
 
-void F_Ln(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Ln)
 {
     Math_SetReal(result, std::log(PTGetReal(args, 0)));
 }
 
-void F_Log2(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Log2)
 {
     Math_SetReal(result, std::log(PTGetReal(args, 0)) / std::log(2.0));
 }
 
-void F_Log10(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Log10)
 {
     Math_SetReal(result, std::log10(PTGetReal(args, 0)));
 }
 
-void F_Logn(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Logn)
 {
     const double n = PTGetReal(args, 0);
     const double x = PTGetReal(args, 1);
     Math_SetReal(result, std::log(x) / std::log(n));
 }
 
-void F_Power(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Power)
 {
     const double base = PTGetReal(args, 0);
     const double exponent = PTGetReal(args, 1);
@@ -533,118 +533,118 @@ void F_Power(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 
 // ---- Trigonometry ----
 
-void F_Sin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Sin)
 {
     Math_SetReal(result, Snap(std::sin(PTGetReal(args, 0))));
 }
 
-void F_Cos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Cos)
 {
     Math_SetReal(result, Snap(double(std::cos(PTGetFloat(args, 0)))));
 }
 
-void F_Tan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Tan)
 {
     Math_SetReal(result, Snap(std::tan(PTGetReal(args, 0))));
 }
 
-void F_ArcSin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArcSin)
 {
     double x = 0.0;
     Math_SetReal(result, 0.0);
     if (InverseDomain(double(PTGetFloat(args, 0)), kArcSinError, &x)) Math_SetReal(result, Snap(std::asin(x)));
 }
 
-void F_ArcCos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArcCos)
 {
     double x = 0.0;
     Math_SetReal(result, 0.0);
     if (InverseDomain(PTGetReal(args, 0), kArcCosError, &x)) Math_SetReal(result, Snap(std::acos(x)));
 }
 
-void F_ArcTan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArcTan)
 {
     Math_SetReal(result, Snap(std::atan(PTGetReal(args, 0))));
 }
 
-void F_ArcTan2(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ArcTan2)
 {
     const double y = PTGetReal(args, 0);
     const double x = PTGetReal(args, 1);
     Math_SetReal(result, Snap(std::atan2(y, x)));
 }
 
-void F_DSin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DSin)
 {
     Math_SetReal(result, Snap(std::sin(PTGetReal(args, 0) * kPi / 180.0)));
 }
 
-void F_DCos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DCos)
 {
     Math_SetReal(result, Snap(std::cos(PTGetReal(args, 0) * kPi / 180.0)));
 }
 
-void F_DTan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DTan)
 {
     Math_SetReal(result, Snap(std::tan(PTGetReal(args, 0) * kPi / 180.0)));
 }
 
-void F_DArcSin(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DArcSin)
 {
     double x = 0.0;
     Math_SetReal(result, 0.0);
     if (InverseDomain(PTGetReal(args, 0), kArcSinError, &x)) Math_SetReal(result, Snap(std::asin(x) * 180.0 / kPi));
 }
 
-void F_DArcCos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DArcCos)
 {
     double x = 0.0;
     Math_SetReal(result, 0.0);
     if (InverseDomain(PTGetReal(args, 0), kArcCosError, &x)) Math_SetReal(result, Snap(std::acos(x) * 180.0 / kPi));
 }
 
-void F_DArcTan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DArcTan)
 {
     Math_SetReal(result, Snap(std::atan(PTGetReal(args, 0)) * 180.0 / kPi));
 }
 
-void F_DArcTan2(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DArcTan2)
 {
     const double y = PTGetReal(args, 0);
     const double x = PTGetReal(args, 1);
     Math_SetReal(result, Snap(std::atan2(y, x) * 180.0 / kPi));
 }
 
-void F_DegToRad(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DegToRad)
 {
     Math_SetReal(result, Math_DegToRad_Fast(PTGetReal(args, 0)));
 }
 
-void F_RadToDeg(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RadToDeg)
 {
     Math_SetReal(result, PTGetReal(args, 0) * 180.0 / kPi);
 }
 
 // ---- Argument lists and interpolation ----
 
-void F_Min(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Min)
 {
     PickExtreme(result, argc, args, false);
 }
 
-void F_Max(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Max)
 {
     PickExtreme(result, argc, args, true);
 }
 
-void F_Mean(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Mean)
 {
     double sum = 0.0;
     for (int i = 0; i < argc; ++i) sum += PTGetReal(args, i);
     Math_SetReal(result, argc > 0 ? sum / argc : 0.0);
 }
 
-void F_Median(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Median)
 {
     if (argc <= 0) return Math_SetReal(result, 0.0);
     std::vector<double> values(static_cast<size_t>(argc));
@@ -655,12 +655,12 @@ void F_Median(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* ar
     Math_SetReal(result, values[size_t(argc / 2)]);
 }
 
-void F_Choose(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Choose)
 {
     Choose(result, argc, args);
 }
 
-void F_Clamp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Clamp)
 {
     const double x = PTGetReal(args, 0);
     const double low = PTGetReal(args, 1);
@@ -668,7 +668,7 @@ void F_Clamp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     Math_SetReal(result, std::min(std::max(x, low), high));
 }
 
-void F_Lerp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Lerp)
 {
     const double a = PTGetReal(args, 0);
     const double b = PTGetReal(args, 1);
@@ -678,7 +678,7 @@ void F_Lerp(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
 
 // ---- Plane geometry ----
 
-void F_PointDistance(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_PointDistance)
 {
     const float x1 = PTGetFloat(args, 0);
     const float y1 = PTGetFloat(args, 1);
@@ -687,7 +687,7 @@ void F_PointDistance(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     Math_SetReal(result, double(Length2(x2 - x1, y2 - y1)));
 }
 
-void F_PointDirection(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_PointDirection)
 {
     const float x1 = PTGetFloat(args, 0);
     const float y1 = PTGetFloat(args, 1);
@@ -696,35 +696,35 @@ void F_PointDirection(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*
     Math_SetReal(result, double(PointDirection(x1, y1, x2, y2)));
 }
 
-void F_LengthdirX(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_LengthdirX)
 {
     const float direction = PTGetFloat(args, 1);
     const float length = PTGetFloat(args, 0);
     Math_SetReal(result, double(Lengthdir(length, direction, false)));
 }
 
-void F_LengthdirY(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_LengthdirY)
 {
     const float direction = PTGetFloat(args, 1);
     const float length = PTGetFloat(args, 0);
     Math_SetReal(result, double(Lengthdir(length, direction, true)));
 }
 
-void F_PointDistance3D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_PointDistance3D)
 {
     float v[6];
     for (int i = 0; i < 6; ++i) v[i] = PTGetFloat(args, i);
     Math_SetReal(result, double(Length3(v[3] - v[0], v[4] - v[1], v[5] - v[2])));
 }
 
-void F_DotProduct(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DotProduct)
 {
     double v[4];
     for (int i = 0; i < 4; ++i) v[i] = PTGetReal(args, i);
     Math_SetReal(result, v[0] * v[2] + v[1] * v[3]);
 }
 
-void F_DotProduct3D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DotProduct3D)
 {
     double v[6];
     for (int i = 0; i < 6; ++i) v[i] = PTGetReal(args, i);
@@ -732,7 +732,7 @@ void F_DotProduct3D(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
 }
 
 // A zero-length vector divides by zero and gives the IEEE infinity or NaN, without an error.
-void F_DotProductNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DotProductNormalised)
 {
     float v[4];
     for (int i = 0; i < 4; ++i) v[i] = PTGetFloat(args, i);
@@ -740,7 +740,7 @@ void F_DotProductNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int, R
     Math_SetReal(result, double(dot / (Length2(v[2], v[3]) * Length2(v[0], v[1]))));
 }
 
-void F_DotProduct3DNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_DotProduct3DNormalised)
 {
     float v[6];
     for (int i = 0; i < 6; ++i) v[i] = PTGetFloat(args, i);
@@ -748,7 +748,7 @@ void F_DotProduct3DNormalised(RValue* result, PTObjectBase*, PTObjectBase*, int,
     Math_SetReal(result, double(dot / (Length3(v[3], v[4], v[5]) * Length3(v[0], v[1], v[2]))));
 }
 
-void F_AngleDifference(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_AngleDifference)
 {
     const float a = PTGetFloat(args, 0);
     const float b = PTGetFloat(args, 1);
@@ -758,7 +758,7 @@ void F_AngleDifference(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
 
 // ---- The epsilon ----
 
-void F_MathSetEpsilon(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_MathSetEpsilon)
 {
     double epsilon = PTGetReal(args, 0);
     if (epsilon < 0.0 || epsilon >= 1.0) return;
@@ -768,7 +768,7 @@ void F_MathSetEpsilon(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
     if (s_notifyHook) s_notifyHook(MATH_NOTIFY_EPSILON, &s_notifiedEpsilon);
 }
 
-void F_MathGetEpsilon(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_MathGetEpsilon)
 {
     Math_SetReal(result, Compare_GetEpsilon());
 }

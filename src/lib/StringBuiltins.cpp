@@ -21,6 +21,7 @@
 #include "core/ArgumentGetters.h"
 #include "core/Convert.h"
 #include "core/Error.h"
+#include "core/FunctionTable.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "core/ValueText.h"
@@ -172,24 +173,24 @@ double Math_StringByteAt_Fast(const char* text, int32_t pos)
 
 // ---- Conversion and measures ----
 
-void F_String(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_String)
 {
     char* text = Value_ToNewString(&args[0], kStringInitialSize);
     RValue_SetString(result, text);
     MemoryManager::Free(text);
 }
 
-void F_StringLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringLength)
 {
     Math_SetReal(result, double(utf8_strlen(PTGetString(args, 0))));
 }
 
-void F_StringByteLength(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringByteLength)
 {
     Math_SetReal(result, double(std::strlen(PTGetString(args, 0))));
 }
 
-void F_Chr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Chr)
 {
     const int32_t n = PTGetInt32(args, 0);
     if (n > 127) return Math_SetString(result, EncodeChar(uint32_t(n)));
@@ -197,40 +198,40 @@ void F_Chr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     RValue_SetString(result, bytes);
 }
 
-void F_AnsiChar(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_AnsiChar)
 {
     const char bytes[2] = {char(PTGetInt32(args, 0) & 0xFF), 0};
     RValue_SetString(result, bytes);
 }
 
-void F_Ord(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Ord)
 {
     Math_SetReal(result, double(PeekChar(PTGetString(args, 0))));
 }
 
 // ---- Characters and bytes ----
 
-void F_StringCharAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringCharAt)
 {
     const char* text = PTGetString(args, 0);
     const char* at = CharAt(text, PTGetInt32(args, 1));
     Math_SetString(result, at ? EncodeChar(PeekChar(at)) : std::string());
 }
 
-void F_StringOrdAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringOrdAt)
 {
     const char* text = PTGetString(args, 0);
     const char* at = CharAt(text, PTGetInt32(args, 1));
     Math_SetReal(result, at ? double(PeekChar(at)) : -1.0);
 }
 
-void F_StringByteAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringByteAt)
 {
     const char* text = PTGetString(args, 0);
     Math_SetReal(result, Math_StringByteAt_Fast(text, PTGetInt32(args, 1)));
 }
 
-void F_StringSetByteAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringSetByteAt)
 {
     std::string copy = PTGetString(args, 0);
     const int32_t pos = PTGetInt32(args, 1);
@@ -246,7 +247,7 @@ void F_StringSetByteAt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
 
 // ---- Cutting and joining ----
 
-void F_StringCopy(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringCopy)
 {
     const char* text = PTGetString(args, 0);
     const int32_t pos = std::max(PTGetInt32(args, 1), 1);
@@ -263,7 +264,7 @@ void F_StringCopy(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* arg
     Math_SetString(result, std::string(start, size_t(end - start)));
 }
 
-void F_StringDelete(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringDelete)
 {
     std::string text = PTGetString(args, 0);
     const int32_t pos = PTGetInt32(args, 1);
@@ -272,7 +273,7 @@ void F_StringDelete(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     RValue_SetString(result, text.c_str());
 }
 
-void F_StringInsert(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringInsert)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
@@ -287,7 +288,7 @@ void F_StringInsert(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     Math_SetString(result, out);
 }
 
-void F_StringRepeat(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringRepeat)
 {
     const char* text = PTGetString(args, 0);
     const int32_t count = PTGetInt32(args, 1);
@@ -305,7 +306,7 @@ void F_StringRepeat(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
 
 // ---- Searching ----
 
-void F_StringPos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringPos)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
@@ -313,7 +314,7 @@ void F_StringPos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args
     Math_SetReal(result, double(FindForward(text, 1, substr, utf8_strlen(substr))));
 }
 
-void F_StringPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringPosExt)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
@@ -323,7 +324,7 @@ void F_StringPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     Math_SetReal(result, double(FindForward(from, int64_t(skip) + 1, substr, utf8_strlen(substr))));
 }
 
-void F_StringLastPos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringLastPos)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
@@ -332,7 +333,7 @@ void F_StringLastPos(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     Math_SetReal(result, double(FindBackward(text, last, utf8_strlen(text), substr, utf8_strlen(substr))));
 }
 
-void F_StringLastPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringLastPosExt)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
@@ -345,7 +346,7 @@ void F_StringLastPosExt(RValue* result, PTObjectBase*, PTObjectBase*, int, RValu
     Math_SetReal(result, double(FindBackward(text, from, position, substr, patternLength)));
 }
 
-void F_StringCount(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringCount)
 {
     const char* substr = PTGetString(args, 0);
     const char* text = PTGetString(args, 1);
@@ -357,7 +358,7 @@ void F_StringCount(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* ar
     Math_SetReal(result, double(count));
 }
 
-void F_StringReplace(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringReplace)
 {
     const char* newstr = PTGetString(args, 2);
     const char* substr = PTGetString(args, 1);
@@ -365,7 +366,7 @@ void F_StringReplace(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
     Math_SetString(result, utf8_replace(text, substr, newstr, false));
 }
 
-void F_StringReplaceAll(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringReplaceAll)
 {
     const char* newstr = PTGetString(args, 2);
     const char* substr = PTGetString(args, 1);
@@ -375,27 +376,27 @@ void F_StringReplaceAll(RValue* result, PTObjectBase*, PTObjectBase*, int, RValu
 
 // ---- Case and character classes ----
 
-void F_StringLower(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringLower)
 {
     Math_SetString(result, ChangeCase(PTGetString(args, 0), CaseDirection::Lower));
 }
 
-void F_StringUpper(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringUpper)
 {
     Math_SetString(result, ChangeCase(PTGetString(args, 0), CaseDirection::Upper));
 }
 
-void F_StringLetters(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringLetters)
 {
     Math_SetString(result, FilterChars(PTGetString(args, 0), IsAsciiLetter));
 }
 
-void F_StringDigits(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringDigits)
 {
     Math_SetString(result, FilterChars(PTGetString(args, 0), IsAsciiDigit));
 }
 
-void F_StringLettersDigits(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringLettersDigits)
 {
     Math_SetString(result,
                      FilterChars(PTGetString(args, 0), [](uint32_t c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }));
@@ -403,7 +404,7 @@ void F_StringLettersDigits(RValue* result, PTObjectBase*, PTObjectBase*, int, RV
 
 // ---- Formatting ----
 
-void F_StringFormat(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringFormat)
 {
     if (args[0].Kind() == VALUE_STRING) return RValue_Copy(result, &args[0]);
     const double value = PTGetReal(args, 0);
@@ -421,7 +422,7 @@ void F_StringFormat(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* a
     RValue_SetString(result, text.data());
 }
 
-void F_StringHashToNewline(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_StringHashToNewline)
 {
     char* converted = nullptr;
     BlockGuard guard(&converted);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 
 struct RValue;
@@ -21,33 +22,32 @@ char* Value_ToNewString(const RValue* value, size_t initialSize);
 // the text; 0 for the empty text.
 double Math_StringByteAt_Fast(const char* text, int32_t pos);
 
-#define STRING_BUILTIN(name) void name(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
-STRING_BUILTIN(F_String);
-STRING_BUILTIN(F_StringFormat);
-STRING_BUILTIN(F_Chr);
-STRING_BUILTIN(F_AnsiChar);
-STRING_BUILTIN(F_Ord);
-STRING_BUILTIN(F_StringLength);
-STRING_BUILTIN(F_StringPos);
-STRING_BUILTIN(F_StringPosExt);
-STRING_BUILTIN(F_StringLastPos);
-STRING_BUILTIN(F_StringLastPosExt);
-STRING_BUILTIN(F_StringCopy);
-STRING_BUILTIN(F_StringCharAt);
-STRING_BUILTIN(F_StringOrdAt);
-STRING_BUILTIN(F_StringByteLength);
-STRING_BUILTIN(F_StringByteAt);
-STRING_BUILTIN(F_StringSetByteAt);
-STRING_BUILTIN(F_StringDelete);
-STRING_BUILTIN(F_StringInsert);
-STRING_BUILTIN(F_StringLower);
-STRING_BUILTIN(F_StringUpper);
-STRING_BUILTIN(F_StringRepeat);
-STRING_BUILTIN(F_StringLetters);
-STRING_BUILTIN(F_StringDigits);
-STRING_BUILTIN(F_StringLettersDigits);
-STRING_BUILTIN(F_StringReplace);
-STRING_BUILTIN(F_StringReplaceAll);
-STRING_BUILTIN(F_StringCount);
-STRING_BUILTIN(F_StringHashToNewline);
+TWL_BUILTIN(F_String);
+TWL_BUILTIN(F_StringFormat);
+TWL_BUILTIN(F_Chr);
+TWL_BUILTIN(F_AnsiChar);
+TWL_BUILTIN(F_Ord);
+TWL_BUILTIN(F_StringLength);
+TWL_BUILTIN(F_StringPos);
+TWL_BUILTIN(F_StringPosExt);
+TWL_BUILTIN(F_StringLastPos);
+TWL_BUILTIN(F_StringLastPosExt);
+TWL_BUILTIN(F_StringCopy);
+TWL_BUILTIN(F_StringCharAt);
+TWL_BUILTIN(F_StringOrdAt);
+TWL_BUILTIN(F_StringByteLength);
+TWL_BUILTIN(F_StringByteAt);
+TWL_BUILTIN(F_StringSetByteAt);
+TWL_BUILTIN(F_StringDelete);
+TWL_BUILTIN(F_StringInsert);
+TWL_BUILTIN(F_StringLower);
+TWL_BUILTIN(F_StringUpper);
+TWL_BUILTIN(F_StringRepeat);
+TWL_BUILTIN(F_StringLetters);
+TWL_BUILTIN(F_StringDigits);
+TWL_BUILTIN(F_StringLettersDigits);
+TWL_BUILTIN(F_StringReplace);
+TWL_BUILTIN(F_StringReplaceAll);
+TWL_BUILTIN(F_StringCount);
+TWL_BUILTIN(F_StringHashToNewline);
 #undef STRING_BUILTIN

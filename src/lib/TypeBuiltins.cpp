@@ -151,57 +151,57 @@ int32_t Method_GetFunctionIndex(const RValue* value)
 
 // ---- Kind tests ----
 
-void F_IsReal(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsReal)
 {
     SetTest(result, args[0].kind == VALUE_REAL);
 }
 
-void F_IsString(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsString)
 {
     SetTest(result, args[0].kind == VALUE_STRING);
 }
 
-void F_IsArray(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsArray)
 {
     SetTest(result, args[0].kind == VALUE_ARRAY);
 }
 
-void F_IsPtr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsPtr)
 {
     SetTest(result, args[0].kind == VALUE_PTR);
 }
 
-void F_IsVec3(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsVec3)
 {
     SetTest(result, args[0].kind == VALUE_VEC3);
 }
 
-void F_IsUndefined(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsUndefined)
 {
     SetTest(result, args[0].kind == VALUE_UNDEFINED);
 }
 
-void F_IsInt32(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsInt32)
 {
     SetTest(result, args[0].kind == VALUE_INT32);
 }
 
-void F_IsVec4(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsVec4)
 {
     SetTest(result, args[0].kind == VALUE_VEC4);
 }
 
-void F_IsInt64(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsInt64)
 {
     SetTest(result, args[0].kind == VALUE_INT64);
 }
 
-void F_IsBool(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsBool)
 {
     SetTest(result, args[0].kind == VALUE_BOOL);
 }
 
-void F_IsNumeric(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsNumeric)
 {
     switch (args[0].Kind()) {
     case VALUE_REAL:
@@ -215,7 +215,7 @@ void F_IsNumeric(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args
     }
 }
 
-void F_IsMatrix(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsMatrix)
 {
     const RValue* value = &args[0];
     if (value->Kind() == VALUE_VEC44) return SetTest(result, true);
@@ -224,18 +224,18 @@ void F_IsMatrix(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     SetTest(result, std::all_of(array->m_items, array->m_items + kMatrixElements, IsMatrixElement));
 }
 
-void F_IsStruct(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsStruct)
 {
     const RValue* value = &args[0];
     SetTest(result, value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind != OBJECT_KIND_INSTANCE);
 }
 
-void F_IsMethod(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsMethod)
 {
     SetTest(result, JS_IsCallable(&args[0]));
 }
 
-void F_IsNan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsNan)
 {
     double value = 0.0;
     {
@@ -249,7 +249,7 @@ void F_IsNan(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
     SetTest(result, exponent == 0x7FF0000000000000ull && fraction != 0);
 }
 
-void F_IsInfinity(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_IsInfinity)
 {
     double value = 0.0;
     {
@@ -259,13 +259,13 @@ void F_IsInfinity(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* arg
     SetTest(result, std::isinf(value));
 }
 
-void F_Typeof(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Typeof)
 {
     if (args[0].Kind() == VALUE_UNSET) return Error_RaiseMessage("typeof : argument is unset");
     RValue_SetString(result, RValue_KindName(&args[0]));
 }
 
-void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_Instanceof)
 {
     if (argc != 1) return Error_RaiseMessage("too many arguments to instanceof");
     if (args[0].Kind() != VALUE_OBJECT || !args[0].AsObject()) return;
@@ -274,39 +274,39 @@ void F_Instanceof(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue
 
 // ---- Conversions ----
 
-void F_Real(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Real)
 {
     if (args[0].kind == VALUE_REAL) return Math_SetReal(result, args[0].AsReal());
     Math_SetReal(result, RValue_ToReal(&args[0]));
 }
 
-void F_Bool(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Bool)
 {
     Math_SetBool(result, RValue_ToBool(&args[0]));
 }
 
-void F_Int64(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Int64)
 {
     const int64_t value = RValue_ToInt64(&args[0]);
     RValue_Free(result);
     RValue_MakeInt64(result, value);
 }
 
-void F_Ptr(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Ptr)
 {
     void* pointer = RValue_ToPtr(&args[0]);
     RValue_Free(result);
     RValue_MakePtr(result, pointer);
 }
 
-void F_PtAsm(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_PtAsm)
 {
     MemoryManager::Free(PTStrDup(PTGetString(args, 0)));
 }
 
 // ---- Methods ----
 
-void F_Method(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_Method)
 {
     PTObjectBase* bound = nullptr;
     if (!ResolveMethodSelf(self, other, args, &bound)) return;
@@ -330,13 +330,13 @@ void F_Method(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RVal
     if (id >= FUNCTION_ID_FIRST_SCRIPT) MakeScriptMethod(result, id - FUNCTION_ID_FIRST_SCRIPT, bound);
 }
 
-void F_MethodGetIndex(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_MethodGetIndex)
 {
     if (!JS_IsCallable(&args[0])) return;
     Math_SetReal(result, double(Method_GetFunctionIndex(&args[0])));
 }
 
-void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_MethodGetSelf)
 {
     if (!JS_IsCallable(&args[0])) return;
     const CScriptRef* method = AsMethod(&args[0]);
@@ -348,7 +348,7 @@ void F_MethodGetSelf(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* 
 
 // ---- Weak references ----
 
-void F_WeakRefCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_WeakRefCreate)
 {
     if (argc != 1) return Error_RaiseMessage("incorrect number of arguments to weak_ref_create");
     if (args[0].Kind() != VALUE_OBJECT || !args[0].AsObject())
@@ -360,13 +360,13 @@ void F_WeakRefCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RVa
     Math_SetObject(result, weak);
 }
 
-void F_WeakRefAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_WeakRefAlive)
 {
     if (argc != 1) return Error_RaiseMessage("incorrect number of arguments to weak_ref_alive");
     if (IsWeakRef(&args[0])) Math_SetBool(result, WeakTargetAlive(&args[0]));
 }
 
-void F_WeakRefAnyAlive(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_WeakRefAnyAlive)
 {
     if (argc < 1 || argc > 3) return Error_RaiseMessage("incorrect number of arguments to weak_ref_any_alive");
     if (args[0].Kind() != VALUE_ARRAY) return Error_RaiseMessage("first argument to weak_ref_any_alive is not an array");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 
 struct RValue;
@@ -15,34 +16,33 @@ struct RValue;
 // the function table; -1 when nothing matches or the value is not a method.
 int32_t Method_GetFunctionIndex(const RValue* method);
 
-#define TYPE_BUILTIN(name) void name(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
-TYPE_BUILTIN(F_IsBool);
-TYPE_BUILTIN(F_IsReal);
-TYPE_BUILTIN(F_IsNumeric);
-TYPE_BUILTIN(F_IsString);
-TYPE_BUILTIN(F_IsArray);
-TYPE_BUILTIN(F_IsUndefined);
-TYPE_BUILTIN(F_IsInt32);
-TYPE_BUILTIN(F_IsInt64);
-TYPE_BUILTIN(F_IsPtr);
-TYPE_BUILTIN(F_IsVec3);
-TYPE_BUILTIN(F_IsVec4);
-TYPE_BUILTIN(F_IsMatrix);
-TYPE_BUILTIN(F_IsStruct);
-TYPE_BUILTIN(F_IsMethod);
-TYPE_BUILTIN(F_IsNan);
-TYPE_BUILTIN(F_IsInfinity);
-TYPE_BUILTIN(F_Typeof);
-TYPE_BUILTIN(F_Instanceof);
-TYPE_BUILTIN(F_Real);
-TYPE_BUILTIN(F_Bool);
-TYPE_BUILTIN(F_Int64);
-TYPE_BUILTIN(F_Ptr);
-TYPE_BUILTIN(F_PtAsm);
-TYPE_BUILTIN(F_Method);
-TYPE_BUILTIN(F_MethodGetIndex);
-TYPE_BUILTIN(F_MethodGetSelf);
-TYPE_BUILTIN(F_WeakRefCreate);
-TYPE_BUILTIN(F_WeakRefAlive);
-TYPE_BUILTIN(F_WeakRefAnyAlive);
+TWL_BUILTIN(F_IsBool);
+TWL_BUILTIN(F_IsReal);
+TWL_BUILTIN(F_IsNumeric);
+TWL_BUILTIN(F_IsString);
+TWL_BUILTIN(F_IsArray);
+TWL_BUILTIN(F_IsUndefined);
+TWL_BUILTIN(F_IsInt32);
+TWL_BUILTIN(F_IsInt64);
+TWL_BUILTIN(F_IsPtr);
+TWL_BUILTIN(F_IsVec3);
+TWL_BUILTIN(F_IsVec4);
+TWL_BUILTIN(F_IsMatrix);
+TWL_BUILTIN(F_IsStruct);
+TWL_BUILTIN(F_IsMethod);
+TWL_BUILTIN(F_IsNan);
+TWL_BUILTIN(F_IsInfinity);
+TWL_BUILTIN(F_Typeof);
+TWL_BUILTIN(F_Instanceof);
+TWL_BUILTIN(F_Real);
+TWL_BUILTIN(F_Bool);
+TWL_BUILTIN(F_Int64);
+TWL_BUILTIN(F_Ptr);
+TWL_BUILTIN(F_PtAsm);
+TWL_BUILTIN(F_Method);
+TWL_BUILTIN(F_MethodGetIndex);
+TWL_BUILTIN(F_MethodGetSelf);
+TWL_BUILTIN(F_WeakRefCreate);
+TWL_BUILTIN(F_WeakRefAlive);
+TWL_BUILTIN(F_WeakRefAnyAlive);
 #undef TYPE_BUILTIN

@@ -253,14 +253,14 @@ void VariableStructRemove_Fast(PTObjectBase* self, PTObjectBase* other, const RV
 
 // ---- Globals ----
 
-void F_VariableGlobalExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_VariableGlobalExists)
 {
     const int32_t id = VariableId(PTGetString(args, 0), false);
     OwnedValue value;
     Math_SetBool(result, id >= 0 && ReadGlobal(id, value.get()) && value.get()->Kind() != VALUE_UNSET);
 }
 
-void F_VariableGlobalGet(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_VariableGlobalGet)
 {
     const char* name = PTGetString(args, 0);
     if (FindBuiltinVariable(name) >= 0) return;
@@ -270,7 +270,7 @@ void F_VariableGlobalGet(RValue* result, PTObjectBase*, PTObjectBase*, int, RVal
     UnsetBecomesUndefined(result);
 }
 
-void F_VariableGlobalSet(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_VariableGlobalSet)
 {
     const char* name = PTGetString(args, 0);
     if (FindBuiltinVariable(name) >= 0) return;
@@ -279,7 +279,7 @@ void F_VariableGlobalSet(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* arg
 
 // ---- Instances and structs ----
 
-void F_VariableInstanceExists(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableInstanceExists)
 {
     if (args[0].Kind() == VALUE_OBJECT) {
         PTObjectBase* object = args[0].AsObject();
@@ -290,7 +290,7 @@ void F_VariableInstanceExists(RValue* result, PTObjectBase* self, PTObjectBase* 
     Math_SetBool(result, ExistsInTarget(self, other, target, PTGetString(args, 1)));
 }
 
-void F_VariableInstanceGet(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableInstanceGet)
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
     if (!object) return;
@@ -298,22 +298,22 @@ void F_VariableInstanceGet(RValue* result, PTObjectBase* self, PTObjectBase* oth
     if (id >= 0) ReadVariable(object, id, result);
 }
 
-void F_VariableInstanceSet(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableInstanceSet)
 {
     SetVariable(result, self, other, args, SetResult::None);
 }
 
-void F_VariableStructSetPre(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableStructSetPre)
 {
     SetVariable(result, self, other, args, SetResult::Stored);
 }
 
-void F_VariableStructSetPost(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableStructSetPost)
 {
     SetVariable(result, self, other, args, SetResult::Previous);
 }
 
-void F_VariableInstanceGetNames(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableInstanceGetNames)
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
     RefDynamicArrayOfRValue* array = Array_Create();
@@ -328,14 +328,14 @@ void F_VariableInstanceGetNames(RValue* result, PTObjectBase* self, PTObjectBase
     });
 }
 
-void F_VariableInstanceNamesCount(RValue* result, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableInstanceNamesCount)
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
     if (!object) return Math_SetReal(result, -1.0);
     Math_SetReal(result, object->m_variables ? double(object->m_variables->count) : 0.0);
 }
 
-void F_VariableStructRemove(RValue*, PTObjectBase* self, PTObjectBase* other, int, RValue* args)
+TWL_BUILTIN(F_VariableStructRemove)
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
     if (object) RemoveMember(object, PTGetString(args, 1));

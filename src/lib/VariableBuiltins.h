@@ -7,6 +7,7 @@
 // prototype and written to the object itself, never to the prototype; everything else goes
 // through the core's generic variable reader and writer. Main thread only.
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 
 struct RValue;
@@ -21,16 +22,15 @@ void VariableSet_Fast(PTObjectBase* self, PTObjectBase* other, const RValue* tar
                       const RValue* value);
 void VariableStructRemove_Fast(PTObjectBase* self, PTObjectBase* other, const RValue* target, const char* name);
 
-#define VARIABLE_BUILTIN(name) void name(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
-VARIABLE_BUILTIN(F_VariableGlobalExists);
-VARIABLE_BUILTIN(F_VariableGlobalGet);
-VARIABLE_BUILTIN(F_VariableGlobalSet);
-VARIABLE_BUILTIN(F_VariableInstanceExists);
-VARIABLE_BUILTIN(F_VariableInstanceGet);
-VARIABLE_BUILTIN(F_VariableInstanceSet);
-VARIABLE_BUILTIN(F_VariableInstanceGetNames);
-VARIABLE_BUILTIN(F_VariableInstanceNamesCount);
-VARIABLE_BUILTIN(F_VariableStructSetPre);
-VARIABLE_BUILTIN(F_VariableStructSetPost);
-VARIABLE_BUILTIN(F_VariableStructRemove);
+TWL_BUILTIN(F_VariableGlobalExists);
+TWL_BUILTIN(F_VariableGlobalGet);
+TWL_BUILTIN(F_VariableGlobalSet);
+TWL_BUILTIN(F_VariableInstanceExists);
+TWL_BUILTIN(F_VariableInstanceGet);
+TWL_BUILTIN(F_VariableInstanceSet);
+TWL_BUILTIN(F_VariableInstanceGetNames);
+TWL_BUILTIN(F_VariableInstanceNamesCount);
+TWL_BUILTIN(F_VariableStructSetPre);
+TWL_BUILTIN(F_VariableStructSetPost);
+TWL_BUILTIN(F_VariableStructRemove);
 #undef VARIABLE_BUILTIN

@@ -9,7 +9,7 @@ namespace {
 
 // zip_unzip(archive, destination): the number of entries in the archive, 0 when it cannot be
 // opened.
-void F_ZipUnzip(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ZipUnzip)
 {
     const char* archive = PTGetString(args, 0);
     const char* destination = PTGetString(args, 1);

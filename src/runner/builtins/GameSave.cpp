@@ -162,22 +162,22 @@ void Warn(const char* format, const char* text)
     g_DebugConsole->Output(format, text);
 }
 
-void F_GameSave(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_GameSave)
 {
     GameSave_Save(PTGetString(args, 0));
 }
 
-void F_GameLoad(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_GameLoad)
 {
     GameSave_QueueLoad(PTGetString(args, 0));
 }
 
-void F_GameSaveBuffer(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_GameSaveBuffer)
 {
     GameSave_SaveBuffer(PTGetInt32(args, 0));
 }
 
-void F_GameLoadBuffer(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_GameLoadBuffer)
 {
     GameSave_QueueLoadBuffer(PTGetInt32(args, 0));
 }

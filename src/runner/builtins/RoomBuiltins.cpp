@@ -47,101 +47,101 @@ void MakeNone(RValue* result)
     RValue_MakeUndefined(result);
 }
 
-void F_RoomGoto(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomGoto)
 {
     MakeNone(result);
     Command_RoomGoto(PTGetInt32(args, 0));
 }
 
-void F_RoomGotoNext(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_RoomGotoNext)
 {
     MakeNone(result);
     Command_RoomGotoNext();
 }
 
-void F_RoomGotoPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_RoomGotoPrevious)
 {
     MakeNone(result);
     Command_RoomGotoPrevious();
 }
 
-void F_RoomRestart(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_RoomRestart)
 {
     MakeNone(result);
     Command_RoomGoto(Run_RoomIndex);
 }
 
 // The neighbour in the order of a room that exists and is not at that end of the order.
-void F_RoomNext(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomNext)
 {
     const int32_t room = PTGetInt32(args, 0);
     const bool last = room == Room_GetLastInOrder();
     RValue_MakeReal(result, Room_Exists(room) && !last ? Room_GetNextInOrder(room) : -1);
 }
 
-void F_RoomPrevious(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomPrevious)
 {
     const int32_t room = PTGetInt32(args, 0);
     const bool first = room == Room_GetFirstInOrder();
     RValue_MakeReal(result, Room_Exists(room) && !first ? Room_GetPreviousInOrder(room) : -1);
 }
 
-void F_GameEnd(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_GameEnd)
 {
     MakeNone(result);
     GameEnd_Builtin(argc, args);
 }
 
-void F_GameRestart(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_GameRestart)
 {
     MakeNone(result);
     Command_GameRestart();
 }
 
-void F_SchedulerResolutionGet(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_SchedulerResolutionGet)
 {
     const uint32_t period = GetSchedulerResolution();
     RValue_MakeReal(result, period == 0xFFFFFFFFu ? -1.0 : double(period));
 }
 
-void F_SchedulerResolutionSet(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_SchedulerResolutionSet)
 {
     const int32_t period = PTGetInt32(args, 0);
     if (period >= 0) SetSchedulerResolution(uint32_t(period));
 }
 
 // Blocks the main thread without pumping messages; the clock caps one sleep at three seconds.
-void F_Sleep(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_Sleep)
 {
     Clock_SleepMicroseconds(int64_t(PTGetInt32(args, 0)) * 1000, false);
 }
 
-void F_TransitionStub(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_TransitionStub)
 {
     RValue_MakeReal(result, -1);
 }
 
-void F_RoomExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomExists)
 {
     RValue_MakeBool(result, Room_Exists(PTGetInt32(args, 0)));
 }
 
-void F_RoomGetName(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomGetName)
 {
     RValue_MakeString(result, Room_GetName(PTGetInt32(args, 0)));
 }
 
-void F_RoomAdd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_RoomAdd)
 {
     RValue_MakeReal(result, Room_Add());
 }
 
-void F_RoomDuplicate(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomDuplicate)
 {
     RValue_MakeReal(result, Room_Duplicate(PTGetInt32(args, 0)));
 }
 
-void F_RoomAssign(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomAssign)
 {
     MakeNone(result);
     if (!Room_Assign(PTGetInt32(args, 0), PTGetInt32(args, 1))) PTError("Error assigning a room.");
@@ -154,7 +154,7 @@ void MakeInstanceRef(RValue* result, int32_t id)
     result->kind = VALUE_REF;
 }
 
-void F_RoomInstanceAdd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomInstanceAdd)
 {
     CRoom* room = Room_GetByIndex(PTGetInt32(args, 0));
     const float x = PTGetFloat(args, 1);
@@ -163,37 +163,37 @@ void F_RoomInstanceAdd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
     MakeInstanceRef(result, room != nullptr ? room->AddInstanceRecord(x, y, object) : -1);
 }
 
-void F_RoomInstanceClear(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomInstanceClear)
 {
     MakeNone(result);
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->ClearInstanceRecords();
 }
 
-void F_RoomSetWidth(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetWidth)
 {
     MakeNone(result);
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_width = PTGetInt32(args, 1);
 }
 
-void F_RoomSetHeight(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetHeight)
 {
     MakeNone(result);
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_height = PTGetInt32(args, 1);
 }
 
-void F_RoomSetCaption(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetCaption)
 {
     MakeNone(result);
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_caption = PTGetString(args, 1);
 }
 
-void F_RoomSetPersistent(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetPersistent)
 {
     MakeNone(result);
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_persistent = PTGetBool(args, 1);
 }
 
-void F_RoomSetBackgroundColour(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetBackgroundColour)
 {
     MakeNone(result);
     CRoom* room = Room_GetByIndex(PTGetInt32(args, 0));
@@ -202,7 +202,7 @@ void F_RoomSetBackgroundColour(RValue* result, PTObjectBase*, PTObjectBase*, int
     room->m_showBackgroundColour = PTGetBool(args, 2);
 }
 
-void F_RoomSetViewEnabled(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetViewEnabled)
 {
     MakeNone(result);
     if (CRoom* room = Room_GetByIndex(PTGetInt32(args, 0))) room->m_viewsEnabled = PTGetBool(args, 1);
@@ -217,7 +217,7 @@ RoomView* ViewArg(RValue* args)
     return &room->m_views[size_t(view)];
 }
 
-void F_RoomSetViewport(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetViewport)
 {
     MakeNone(result);
     if (RoomView* view = ViewArg(args)) {
@@ -230,20 +230,20 @@ void F_RoomSetViewport(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
 }
 
 // [visible, x, y, width, height]; undefined for a missing room or view.
-void F_RoomGetViewport(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomGetViewport)
 {
     if (const RoomView* view = ViewArg(args))
         CreateArrayOfReals(result, 5, view->visible ? 1.0 : 0.0, double(view->portX), double(view->portY),
                            double(view->portWidth), double(view->portHeight));
 }
 
-void F_RoomGetCamera(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomGetCamera)
 {
     const RoomView* view = ViewArg(args);
     RValue_MakeReal(result, view ? double(view->cameraId) : -1.0);
 }
 
-void F_RoomSetCamera(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_RoomSetCamera)
 {
     MakeNone(result);
     if (RoomView* view = ViewArg(args)) view->cameraId = PTGetInt32(args, 2);

@@ -108,7 +108,7 @@ double BeatsConversion(double x)
     return x > 0.0 ? 60.0 / x : std::numeric_limits<double>::infinity();
 }
 
-void F_TimeSourceCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_TimeSourceCreate)
 {
     RValue_MakeReal(result, -1.0);
     if (!HasArgumentCount("time_source_create", argc, 4, 7)) return;
@@ -119,7 +119,7 @@ void F_TimeSourceCreate(RValue* result, PTObjectBase*, PTObjectBase*, int argc, 
     RValue_MakeReal(result, CreateSource<CConfigurableTimeSource>(parent, configuration, false));
 }
 
-void F_TimeSourceDestroy(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_TimeSourceDestroy)
 {
     RValue_MakeUndefined(result);
     if (!HasArgumentCount("time_source_destroy", argc, 1, 2)) return;
@@ -144,7 +144,7 @@ void F_TimeSourceDestroy(RValue* result, PTObjectBase*, PTObjectBase*, int argc,
 
 // start, pause and resume: every source but root 0 has a state.
 template <void (*Change)(CStatefulTimeSource*)>
-void F_ChangeState(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ChangeState)
 {
     RValue_MakeUndefined(result);
     CTimeSource* source = FindOrReport(args);
@@ -167,7 +167,7 @@ void Resume(CStatefulTimeSource* source)
     TimeSource_Resume(source);
 }
 
-void F_TimeSourceStop(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimeSourceStop)
 {
     RValue_MakeUndefined(result);
     CTimeSource* source = FindOrReport(args);
@@ -176,7 +176,7 @@ void F_TimeSourceStop(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*
     TimeSource_Stop(source);
 }
 
-void F_TimeSourceReset(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimeSourceReset)
 {
     RValue_MakeUndefined(result);
     CTimeSource* source = FindOrReport(args);
@@ -185,7 +185,7 @@ void F_TimeSourceReset(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue
     TimeSource_Reset(source);
 }
 
-void F_TimeSourceReconfigure(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_TimeSourceReconfigure)
 {
     RValue_MakeUndefined(result);
     if (!HasArgumentCount("time_source_reconfigure", argc, 4, 7)) return;
@@ -199,7 +199,7 @@ void F_TimeSourceReconfigure(RValue* result, PTObjectBase*, PTObjectBase*, int a
 
 // The getters of configurable sources: undefined for a missing source or a root.
 template <double (*Read)(const CConfigurableTimeSource*)>
-void F_ConfigurableGetter(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_ConfigurableGetter)
 {
     RValue_MakeUndefined(result);
     const CConfigurableTimeSource* source = FindConfigurable(args);
@@ -234,7 +234,7 @@ double ReadParent(const CConfigurableTimeSource* source)
     return double(source->Parent()->Id());
 }
 
-void F_TimeSourceGetState(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimeSourceGetState)
 {
     RValue_MakeUndefined(result);
     CTimeSource* source = TimeSource_Find(PTGetInt64(args, 0));
@@ -242,7 +242,7 @@ void F_TimeSourceGetState(RValue* result, PTObjectBase*, PTObjectBase*, int, RVa
         RValue_MakeReal(result, double(static_cast<CStatefulTimeSource*>(source)->State()));
 }
 
-void F_TimeSourceGetChildren(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimeSourceGetChildren)
 {
     RValue_MakeUndefined(result);
     const CTimeSource* source = FindOrReport(args);
@@ -256,17 +256,17 @@ void F_TimeSourceGetChildren(RValue* result, PTObjectBase*, PTObjectBase*, int, 
     }
 }
 
-void F_TimeSourceExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimeSourceExists)
 {
     RValue_MakeBool(result, TimeSource_Find(PTGetInt64(args, 0)) != nullptr);
 }
 
-void F_TimeBeatsConversion(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimeBeatsConversion)
 {
     RValue_MakeReal(result, BeatsConversion(PTGetReal(args, 0)));
 }
 
-void F_CallLater(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
+TWL_BUILTIN(F_CallLater)
 {
     RValue_MakeReal(result, -1.0);
     if (!HasArgumentCount("call_later", argc, 3, 4)) return;
@@ -278,7 +278,7 @@ void F_CallLater(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue*
     RValue_MakeReal(result, CreateSource<CSelfDestructingTimeSource>(root, configuration, true));
 }
 
-void F_CallCancel(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_CallCancel)
 {
     RValue_MakeUndefined(result);
     CTimeSource* source = FindOrReport(args, true);

@@ -12,22 +12,22 @@
 
 namespace {
 
-void F_TimelineAdd(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_TimelineAdd)
 {
     RValue_MakeReal(result, TimeLine_Add());
 }
 
-void F_TimelineExists(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineExists)
 {
     RValue_MakeReal(result, TimeLine_Exists(PTGetInt32(args, 0)) ? 1 : 0);
 }
 
-void F_TimelineGetName(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineGetName)
 {
     RValue_MakeString(result, TimeLine_GetName(PTGetInt32(args, 0)));
 }
 
-void F_TimelineDelete(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineDelete)
 {
     RValue_MakeReal(result, 0);
     const int32_t index = PTGetInt32(args, 0);
@@ -38,25 +38,25 @@ void F_TimelineDelete(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*
     RValue_MakeReal(result, TimeLine_Delete(index) ? 1 : 0);
 }
 
-void F_TimelineClear(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineClear)
 {
     if (CTimeLine* timeline = TimeLine_GetByIndex(PTGetInt32(args, 0))) timeline->Clear();
 }
 
-void F_TimelineSize(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineSize)
 {
     const CTimeLine* timeline = TimeLine_GetByIndex(PTGetInt32(args, 0));
     RValue_MakeReal(result, timeline != nullptr ? timeline->GetMomentCount() : -1);
 }
 
-void F_TimelineMaxMoment(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineMaxMoment)
 {
     const CTimeLine* timeline = TimeLine_GetByIndex(PTGetInt32(args, 0));
     if (timeline == nullptr) return RValue_MakeReal(result, -1);
     RValue_MakeReal(result, timeline->GetMomentTime(timeline->GetMomentCount() - 1));
 }
 
-void F_TimelineMomentClear(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineMomentClear)
 {
     CTimeLine* timeline = TimeLine_GetByIndex(PTGetInt32(args, 0));
     if (timeline == nullptr) return;
@@ -66,7 +66,7 @@ void F_TimelineMomentClear(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* a
 // The script is a method's script function (its id, script index + 100000) or a script index.
 // A moment runs scripts only, so a method of a built-in (or of no function) is refused rather
 // than stored as a number that would run an unrelated script.
-void F_TimelineMomentAddScript(RValue*, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TimelineMomentAddScript)
 {
     CTimeLine* timeline = TimeLine_GetByIndex(PTGetInt32(args, 0));
     if (timeline == nullptr) return;
@@ -86,7 +86,7 @@ void F_TimelineMomentAddScript(RValue*, PTObjectBase*, PTObjectBase*, int, RValu
     }
 }
 
-void F_TimelineMomentAdd(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_TimelineMomentAdd)
 {
     g_DebugConsole->Output("timeline_moment_add :: deprecated function\n");
 }
