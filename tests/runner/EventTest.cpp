@@ -212,7 +212,6 @@ TEST_F(Dispatch, TimelineMomentsSetTheEventGlobalsAndPutThemBack)
     EXPECT_EQ(g_EventType, 3);
     EXPECT_EQ(g_EventNumber, 1);
     EXPECT_EQ(g_EventObject, 0);
-    Timeline_FreeAll();
 }
 
 } // namespace

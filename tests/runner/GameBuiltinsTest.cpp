@@ -5,7 +5,6 @@
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "platform/FakeClock.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/data/Scheduler.h"
 #include "runner/data/Session.h"
 #include "runner/shell/Startup.h"
@@ -28,13 +27,9 @@ double CallByName(const char* name, int argc, RValue* args)
 
 class GameBuiltins : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Builtins_Free();
-        RegisterRoomFunctions();
-    }
-    // Later loads register every group afresh.
-    void TearDown() override { Builtins_Free(); }
+    void SetUp() override { RegisterRoomFunctions(); }
+    // The scheduler's period is the process's, which the reset leaves.
+    void TearDown() override { SetSchedulerResolution(0); }
 };
 
 TEST_F(GameBuiltins, SchedulerResolutionReadsBackWhatWasSet)
@@ -58,7 +53,6 @@ TEST_F(GameBuiltins, SleepWaitsItsMillisecondsOnTheClockWithoutPumping)
     CallByName("sleep", 1, &milliseconds);
     EXPECT_GE(Clock_Microseconds() - before, 25000);
     EXPECT_EQ(s_pumps, 0);
-    Clock_SetMessagePump(nullptr);
 }
 
 } // namespace

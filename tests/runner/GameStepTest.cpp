@@ -20,8 +20,6 @@
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomList.h"
 #include "sprite/SpriteQuery.h"
-#include "script/CodeTable.h"
-#include "script/Links.h"
 
 namespace {
 
@@ -46,11 +44,10 @@ protected:
     void TearDown() override
     {
         SpriteQuery_Set(nullptr);
+        // Tables the wiring leaves empty, which it therefore does not put back.
         Animation_SequenceServices() = AnimationSequenceServices{};
         InstanceLists_Services() = InstanceListServices{};
         GameStep_Services() = GameStepServices{};
-        g_GameSpeed.Reset();
-        g_GameSpeed.fps = 0.0;
         WorldTest::TearDown();
     }
 
@@ -395,8 +392,6 @@ protected:
         LoaderTest::SetUp();
         std::string error;
         ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
-        Code_SetLinkFiller(CompiledCode_FillLink);
-        twl::Links_Forget();
         g_stepLog.clear();
         g_stepFrame = 0;
         SpriteQuery_Set(FourFrameSprite);
@@ -405,8 +400,6 @@ protected:
     void TearDown() override
     {
         SpriteQuery_Set(nullptr);
-        Run_Room = nullptr;
-        Run_RoomIndex = -1;
         LoaderTest::TearDown();
     }
 

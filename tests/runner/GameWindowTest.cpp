@@ -24,28 +24,20 @@ protected:
     void SetUp() override
     {
         s_keys.clear();
-        Window_ResetGlobals();
-        MainLoop_Reset();
-        GameWindow_InputHandlers() = WindowInputHandlers{};
         GameWindow_InputHandlers().keyDown = [](int key, bool, uint32_t) { s_keys.push_back("down " + std::to_string(key)); };
         GameWindow_InputHandlers().keyUp = [](int key, uint32_t) { s_keys.push_back("up " + std::to_string(key)); };
         GameWindow_InputHandlers().touch = [](int device, int x, int y, bool down) {
             s_keys.push_back("touch " + std::to_string(device) + " " + std::to_string(x) + "," + std::to_string(y) +
                              (down ? " down" : " up"));
         };
-        PointerEvents_ClearPending();
-        PointerEvents_ClearFrame();
     }
+    // The device's fullscreen wish and the switches are the process's, and the wiring does not
+    // fill the input handlers yet: neither the reset nor the wiring puts these back.
     void TearDown() override
     {
-        PointerEvents_ClearPending();
-        PointerEvents_ClearFrame();
         Window_SetFullscreen(false);
-        g_Options = GameOptions{};
         g_Switches.noDirectInput = false;
         GameWindow_InputHandlers() = WindowInputHandlers{};
-        Window_ResetGlobals();
-        MainLoop_Reset();
     }
 
     static WindowMessage Key(WindowMessageKind kind, int key, bool extended)

@@ -23,16 +23,11 @@ class GlobalVariables : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BuiltinVariables_Free();
         InstanceVariables_Register();
         GlobalVariables_Register();
-        GlobalVariables_Reset();
     }
-    void TearDown() override
-    {
-        GlobalVariables_SetArguments(nullptr, 0, false);
-        BuiltinVariables_Free();
-    }
+    // The arguments are the caller's and outlive no call; the reset leaves them.
+    void TearDown() override { GlobalVariables_SetArguments(nullptr, 0, false); }
 };
 
 RValue Read(const char* name, int32_t index = ARRAY_INDEX_NONE)
@@ -164,14 +159,12 @@ TEST_F(GlobalVariables, StateStartsAtItsInitialValuesAndTakesWrites)
 
 TEST_F(GlobalVariables, FrameRatesReadTheMainLoopsMeasurements)
 {
-    const FrameClockState saved = g_FrameClock;
     g_FrameClock.measuredFps = 58;
     g_FrameClock.lastWork = 4000;
     EXPECT_EQ(ReadReal("fps"), 58.0);
     EXPECT_EQ(ReadReal("fps_real"), 250.0);
     g_FrameClock.lastWork = 0; // a frame faster than the clock's tick is not a division by zero
     EXPECT_EQ(ReadReal("fps_real"), 1'000'000.0);
-    g_FrameClock = saved;
 }
 
 TEST_F(GlobalVariables, NamedArgumentsReadTheirArgumentOrItsElement)

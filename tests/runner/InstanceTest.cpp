@@ -235,7 +235,6 @@ TEST_F(Instances, TargetIterationWalksItsStages)
     EXPECT_EQ(walk(7, false), (std::vector<PTObjectBase*>{}));
     EXPECT_EQ(walk(TARGET_ALL, false).size(), 4u);
     m_room.m_deactivatedFirst = m_room.m_deactivatedLast = nullptr;
-    Instance_ClearChangeLists();
 }
 
 TEST_F(Instances, IdIndexFreeDeletesEveryInstance)
@@ -258,7 +257,6 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        BuiltinVariables_Free();
         InstanceVariables_Register();
         AddObject(0);
         m_instance = MakeInstance(0, 100001);
@@ -271,7 +269,6 @@ protected:
     void TearDown() override
     {
         SpriteQuery_Set(nullptr);
-        BuiltinVariables_Free();
         WorldTest::TearDown();
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Loader test support: data images built with the packer and loaded through both passes, with
-// the loader's state, the switches and the options reset around every test.
+// the command line's switches reset around every test (the runtime is reset before each).
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,8 @@
 #include "DataFileWriter.h"
 #include "GeneralInfoWriter.h"
 #include "OptionsWriter.h"
-#include "core/Array.h"
 #include "core/Console.h"
-#include "core/ErrorReport.h"
 #include "core/GC.h"
-#include "core/GCThread.h"
 #include "core/ObjectBase.h"
 #include "platform/Clock.h"
 #include "runner/data/Code.h"
@@ -47,32 +44,19 @@ inline std::vector<uint8_t> ImageWithGeneral(const PackGeneral& general = TestGe
 
 class LoaderTest : public testing::Test {
 protected:
+    // The runtime is reset and wired before every test; what is left here is the process's own
+    // (the switches and settings of the command line and the options file, the clock's sleep
+    // margin), which a test may change.
     void SetUp() override
     {
-        m_savedGlobal = GlobalObject;
-        GlobalObject = nullptr; // every test binds as the first load of a pass
         g_Switches = RunnerSwitches{};
-        g_Options = GameOptions{};
         g_IniSettings = IniSettings{};
-        g_PendingRoomRequest = ROOM_REQUEST_NONE;
-        Code_SetLinkFiller(nullptr);
     }
 
     void TearDown() override
     {
-        FreeGameData();
-        Code_SetLinkFiller(nullptr);
         g_Switches = RunnerSwitches{};
-        g_Options = GameOptions{};
-        Array_SetCopyOnWrite(false);
         Clock_SetSleepMargin(10);
-        ErrorReport_SetErrorDialogs(true);
-        g_PendingRoomRequest = ROOM_REQUEST_NONE;
-        // The load made a global object and started the collector thread: end both as the
-        // runner's shutdown does.
-        GCThread_Stop();
-        if (GlobalObject != nullptr) GC_ReleaseRoots();
-        GlobalObject = m_savedGlobal;
     }
 
     // Both passes over an image held as if read from the file; false when either refused it.
@@ -95,7 +79,6 @@ protected:
     std::string Debug() const { return m_debug.GetText(); }
 
 private:
-    PTObjectBase* m_savedGlobal = nullptr;
     TErrStreamConsole m_errors;
     TErrStreamConsole m_debug;
     TErrStreamConsole m_log;

@@ -64,10 +64,7 @@ class MainLoopTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        MainLoop_Reset();
-        g_GeneralInfo = GeneralInfo{};
         g_GeneralInfo.majorVersion = 2;
-        g_PendingRoomRequest = ROOM_REQUEST_NONE;
         m_savedPacing = g_FramePacing;
         m_savedVsync = g_GraphicsDevice.vsync;
         Clock_SetSleepMargin(1);
@@ -75,10 +72,9 @@ protected:
         g_RunState = 1;
         MainLoop_StartClock();
     }
+    // The graphics device's pacing and the clock's margin are the process's: the reset leaves them.
     void TearDown() override
     {
-        MainLoop_Reset();
-        g_GeneralInfo = GeneralInfo{};
         g_FramePacing = m_savedPacing;
         g_GraphicsDevice.vsync = m_savedVsync;
         Clock_SetSleepMargin(10);
@@ -214,6 +210,9 @@ TEST_F(MainLoopTest, WhileWaitingForADebuggerOnlyTheLinkIsServiced)
     FrameAfter(1000);
     EXPECT_EQ(textureUpdates, 1);
     EXPECT_EQ(polls, 3);
+    // Fields the wiring leaves empty, which it therefore does not put back.
+    MainLoop_Services().debuggerPoll = nullptr;
+    MainLoop_Services().textureLoadUpdate = nullptr;
 }
 
 } // namespace

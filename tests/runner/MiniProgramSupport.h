@@ -117,7 +117,7 @@ protected:
         g_calls = Calls{};
         s_globalCount = 2;
         Code_SetLinkFiller(FillLink);
-        if (FindBuiltinVariable("test_builtin_depth") < 0) AddBuiltinVariable("test_builtin_depth", GetNothing, nullptr, 0);
+        AddBuiltinVariable("test_builtin_depth", GetNothing, nullptr, 0);
     }
 
     // The scripts of the miniature program, beta a constructor, with alpha's global script.

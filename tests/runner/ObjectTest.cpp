@@ -239,15 +239,7 @@ TEST_F(Objects, InstanceListsFollowTheFamily)
     EXPECT_EQ(Object_Find(0)->m_children.Count(), 0u);
 }
 
-class ObjectLoad : public LoaderTest {
-protected:
-    void TearDown() override
-    {
-        ObjectEventLists_Free();
-        Object_FreeAll();
-        LoaderTest::TearDown();
-    }
-};
+using ObjectLoad = LoaderTest;
 
 TEST_F(ObjectLoad, TheLoaderReadsTheObjectsChunk)
 {

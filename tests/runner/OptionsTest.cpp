@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "LoaderTestSupport.h"
+#include "core/Array.h"
+#include "core/ErrorReport.h"
 #include "lib/IniFile.h"
 #include "runner/shell/WindowServices.h"
 

@@ -16,7 +16,6 @@
 #include "lib/Buffer.h"
 #include "lib/LoadSave.h"
 #include "platform/FakeClock.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/data/Code.h"
 #include "runner/data/GameData.h"
 
@@ -26,12 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kUnnamedCode = 0x0FFFFFF;
 
-// The one profiler on a clock that moves only when told (readStep 0), freed after each test.
+// The one profiler (freed by the runtime's reset before each test) on a clock that moves only
+// when told (readStep 0).
 class ProfilerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Profiler_Get().Free(); }
-    void TearDown() override { Profiler_Get().Free(); }
-
     CProfiler& P() { return Profiler_Get(); }
     void StartEnabled(const char* path = nullptr, int32_t interval = 0)
     {
@@ -232,14 +229,12 @@ class ProfilerDumpTest : public ProfilerTest {
 protected:
     void SetUp() override
     {
-        ProfilerTest::SetUp();
         m_dir = fs::temp_directory_path() / ("profiler_test_" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
         m_path = (m_dir / "profile.txt").string();
     }
     void TearDown() override
     {
-        ProfilerTest::TearDown();
         std::error_code error;
         fs::remove_all(m_dir, error);
     }
@@ -291,11 +286,9 @@ TEST_F(ProfilerDumpTest, DumpWritesTheAggregatedProfile)
 
 TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
 {
-    Builtins_Free();
     Function_Add("profiled_builtin", [](RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {},
                  0, 0);
     const uint32_t builtin = uint32_t(Function_FindBuiltin("profiled_builtin"));
-    Code_Free();
     Code_SetCodeChunkPresent(true);
     Code_Add(0, 0);
     Code_Add(1, 0);
@@ -310,8 +303,6 @@ TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
     Timed(PROFILER_KIND_RUNNER, PROFILER_MARKER_COUNT, 100);          // no such marker
     P().EndFrame();
     P().Dump();
-    Code_Free();
-    Builtins_Free();
 
     std::istringstream lines(ReadFile(m_path));
     std::string line;

@@ -8,7 +8,6 @@
 #include "ProgramScripts.h"
 #include "core/FunctionTable.h"
 #include "runner/world/Script.h"
-#include "script/CodeTable.h"
 #include "script/Links.h"
 
 extern LinkEntry twl_OwnLink_twl_Script_runner_test_add_one;
@@ -22,8 +21,6 @@ protected:
         LoaderTest::SetUp();
         std::string error;
         ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
-        Code_SetLinkFiller(CompiledCode_FillLink);
-        twl::Links_Forget();
         g_programSetupRuns = 0;
         g_programSteps = 0;
     }

@@ -15,6 +15,7 @@
 #include "LoaderTestSupport.h"
 #include "Pack.h"
 #include "RoomScripts.h"
+#include "core/Array.h"
 #include "core/BuiltinVariables.h"
 #include "core/Convert.h"
 #include "core/Error.h"
@@ -25,12 +26,10 @@
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/LoadSave.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/world/Event.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
-#include "runner/builtins/InstanceVariables.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
@@ -40,8 +39,6 @@
 #include "runner/builtins/RoomSave.h"
 #include "runner/data/SaveValues.h"
 #include "runner/builtins/GlobalVariables.h"
-#include "script/CodeTable.h"
-#include "script/Links.h"
 
 namespace {
 
@@ -64,18 +61,8 @@ protected:
         LoaderTest::SetUp();
         std::string error;
         ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
-        Code_SetLinkFiller(CompiledCode_FillLink);
-        twl::Links_Forget();
-        Builtins_Free(); // the header pass registers every group afresh, whatever ran before
         g_roomLog.clear();
         g_roomToGo = -1;
-    }
-
-    void TearDown() override
-    {
-        Run_Room = nullptr;
-        Run_RoomIndex = -1;
-        LoaderTest::TearDown();
     }
 
     int32_t IndexOf(const std::string& name) const
@@ -463,7 +450,6 @@ TEST_F(RoomChanges, GameSaveFileRestoresHeaderGlobalsAndRoomsAtTheNextFrameBody)
     EXPECT_FALSE(GameSave_LoadPending());
     LoadSave_SetDirectories("", "");
     std::filesystem::remove_all(root);
-    GlobalVariables_Reset();
     Game_End();
 }
 
@@ -654,10 +640,6 @@ void WriteGlobal(const char* name, double number)
 TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
 {
     ASSERT_TRUE(Start(false));
-    // Other tests empty the variable table under the start-up's registration guard.
-    BuiltinVariables_Free();
-    InstanceVariables_Register();
-    GlobalVariables_Register();
     EXPECT_EQ(ReadGlobal("instance_count"), -1); // no room yet
     EXPECT_EQ(ReadGlobal("room_width"), -1);
     Game_Start();
@@ -691,7 +673,6 @@ TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
     WriteGlobal("room", 1);
     EXPECT_EQ(g_PendingRoomRequest, 1);
     Game_End();
-    BuiltinVariables_Free();
 }
 
 TEST_F(RoomChanges, LivesAndHealthRaiseTheirEventOnceWhenTheyRunOut)
@@ -700,10 +681,6 @@ TEST_F(RoomChanges, LivesAndHealthRaiseTheirEventOnceWhenTheyRunOut)
     game.objects[0].events.push_back({EVENT_OTHER, 6, uint32_t(IndexOf("twl_Object_obj_recorder_NoMoreLives_0"))});
     game.objects[0].events.push_back({EVENT_OTHER, 9, uint32_t(IndexOf("twl_Object_obj_recorder_NoMoreHealth_0"))});
     ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame());
-    BuiltinVariables_Free();
-    InstanceVariables_Register();
-    GlobalVariables_Register();
-    GlobalVariables_Reset();
     Game_Start();
     const int instances = Run_Room->m_activeCount;
     ASSERT_EQ(instances, 2);
@@ -731,14 +708,11 @@ TEST_F(RoomChanges, LivesAndHealthRaiseTheirEventOnceWhenTheyRunOut)
         EXPECT_EQ(g_noMoreHealthRuns, c.healthRuns * instances);
     }
     Game_End();
-    BuiltinVariables_Free();
-    GlobalVariables_Reset();
 }
 
 TEST_F(RoomChanges, ARestartKeepsScoreLivesAndHealth)
 {
     ASSERT_TRUE(Start(false));
-    GlobalVariables_Reset();
     Game_Start();
     SavedGlobalState state;
     state.score = 40;
@@ -754,7 +728,6 @@ TEST_F(RoomChanges, ARestartKeepsScoreLivesAndHealth)
     EXPECT_EQ(after.health, 12.5);
     EXPECT_EQ(after.captionLives, "Lives: ");
     Game_End();
-    GlobalVariables_Reset();
 }
 
 TEST_F(RoomChanges, AGameDescribedInGameJsonLoadsAndPlays)

@@ -23,14 +23,6 @@ protected:
         Code_SetCodeChunkPresent(true);
     }
 
-    void TearDown() override
-    {
-        Room_FreeAll();
-        Code_Free();
-        Code_SetCodeChunkPresent(false);
-        WorldTest::TearDown();
-    }
-
     bool LoadRooms(const std::vector<PackRoom>& rooms, uint8_t formatVersion = 15)
     {
         DataFileWriter file;

@@ -17,7 +17,6 @@
 #include "core/FunctionTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/builtins/ReleaseMode.h"
 #include "runner/shell/Splash.h"
@@ -169,10 +168,8 @@ TEST(StartupShell, TheSplashFitsTheWindowWithItsAspectKept)
 
 TEST(StartupShell, WithoutADeviceNoSplashFrameIsShown)
 {
-    GeneralInfo saved = g_GeneralInfo;
     g_GeneralInfo.flags = GENERAL_FLAG_SPLASH;
     EXPECT_EQ(Splash_Show(), 0);
-    g_GeneralInfo = saved;
 }
 
 void Checked(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
@@ -190,8 +187,6 @@ BuiltinFunction FunctionOf(const char* name)
 
 TEST(StartupShell, ReleaseModeSwitchesEveryRegisteredBuiltinBetweenItsForms)
 {
-    Builtins_Free();
-    Runner_ResetReleaseMode();
     Function_Add("probe_get", Checked, 3, 1);
     Function_Add("probe_set", Checked, 4, 1);
     Function_Add("probe_other", Other, 1, 1);
@@ -216,8 +211,6 @@ TEST(StartupShell, ReleaseModeSwitchesEveryRegisteredBuiltinBetweenItsForms)
     Runner_SetReleaseMode(true);
     EXPECT_EQ(FunctionOf("probe_get"), &Checked);
     EXPECT_EQ(FunctionOf("probe_late"), &Other);
-    Runner_ResetReleaseMode();
-    Builtins_Free();
 }
 
 TEST(StartupShell, TheMessageBoxIsTitledWithTheGamesNameAndHasNoIcon)
@@ -229,15 +222,13 @@ TEST(StartupShell, TheMessageBoxIsTitledWithTheGamesNameAndHasNoIcon)
                buttons[0].text + "]" + std::to_string(count);
         return buttons[0].id;
     });
-    GeneralInfo saved = g_GeneralInfo;
     g_GeneralInfo.displayName = "Lanes";
     ShowMessageBox("Hello");
     EXPECT_EQ(seen, "plain Lanes: Hello [OK]1");
     g_GeneralInfo.displayName = nullptr;
     ShowMessageBox(nullptr);
     EXPECT_EQ(seen, "plain :  [OK]1");
-    g_GeneralInfo = saved;
-    MessageBox_SetHandler(nullptr);
+    MessageBox_SetHandler(nullptr); // the process's, which the reset leaves
 }
 
 } // namespace

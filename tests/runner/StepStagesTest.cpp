@@ -50,7 +50,6 @@ protected:
     void TearDown() override
     {
         SpriteQuery_Set(nullptr);
-        CameraManager_Get().Clear();
         WorldTest::TearDown();
     }
 
@@ -205,7 +204,6 @@ protected:
     void TearDown() override
     {
         s_momentAction = nullptr;
-        Timeline_FreeAll();
         StepStages::TearDown();
     }
 
@@ -516,7 +514,6 @@ protected:
     void SetUp() override
     {
         StepStages::SetUp();
-        BuiltinVariables_Free();
         InstanceVariables_Register();
         s_requestsDeleted = s_cleanups = s_hooks = 0;
         s_resultKind = 62;
@@ -531,10 +528,10 @@ protected:
         MakeInstance(0, kFirstId);
     }
 
+    // No reset empties the request list: the test's requests go with the test.
     void TearDown() override
     {
         while (g_pHttpHead != nullptr) delete std::exchange(g_pHttpHead, g_pHttpHead->m_next);
-        BuiltinVariables_Free();
         StepStages::TearDown();
     }
 
@@ -648,7 +645,6 @@ protected:
     void SetUp() override
     {
         StepStages::SetUp();
-        LegacyJoystick_Reset();
         Joystick_SetBackend(&kFakeJoysticks);
         s_queries = 0;
         for (int j = 0; j < 2; ++j) {
@@ -661,7 +657,6 @@ protected:
     void TearDown() override
     {
         Joystick_SetBackend(nullptr);
-        LegacyJoystick_Reset();
         g_Switches.noDirectInput = false;
         StepStages::TearDown();
     }

@@ -19,6 +19,9 @@ class WiringListener : public testing::EmptyTestEventListener {
 
 class WiringEnvironment : public testing::Environment {
     void SetUp() override { testing::UnitTest::GetInstance()->listeners().Append(new WiringListener); }
+    // The last test's world goes as the runner's shutdown lets it go, before the tables that
+    // hold it are destroyed with the process.
+    void TearDown() override { Runtime_Reset(); }
 };
 
 [[maybe_unused]] testing::Environment* const s_wiring = testing::AddGlobalTestEnvironment(new WiringEnvironment);

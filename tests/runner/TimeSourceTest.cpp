@@ -16,8 +16,6 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
-#include "core/Members.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/world/TimeSourceConfigurable.h"
 
@@ -60,24 +58,19 @@ protected:
     void SetUp() override
     {
         m_collector.emplace();
-        Members_InstallHooks();
-        Builtins_Free();
         RegisterTimeSourceFunctions();
         Function_Add("test_recording_builtin", RecordingBuiltin, -1, 0);
         m_debug.emplace(g_DebugConsole, &m_console);
-        TimeSources_Reset();
-        g_FrameClock.deltaTime = 0;
         s_fired.clear();
         s_during = nullptr;
     }
 
+    // The sources hold values of the test's collector world: they go before the world does.
     void TearDown() override
     {
         s_during = nullptr;
         TimeSources_Reset();
-        g_FrameClock.deltaTime = 0;
         m_debug.reset();
-        Builtins_Free();
         m_collector.reset();
     }
 

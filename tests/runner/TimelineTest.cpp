@@ -12,7 +12,6 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 
@@ -110,12 +109,6 @@ constexpr uint32_t kEventCode = 2;
 
 class Timelines : public MiniProgramTest {
 protected:
-    void SetUp() override
-    {
-        MiniProgramTest::SetUp();
-        Builtins_Free(); // the header pass registers every group afresh
-    }
-
     static std::vector<uint8_t> ImageWith(const std::vector<PackTimeline>& timelines)
     {
         DataFileWriter file;

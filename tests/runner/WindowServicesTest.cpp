@@ -7,33 +7,27 @@
 #include "runner/shell/GameWindow.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/data/Options.h"
+#include "runner/world/Room.h"
 
 namespace {
 
-bool s_haveRoom = false;
-bool s_toScreen[kDrawnViewSlots] = {};
-
+// The window reads the current room's size and views through the wiring: a room of 1280 x 720
+// whose views all draw to the screen. The window's display state is the process's, which the
+// reset leaves, and the wiring has no device mouse to put back.
 class WindowServicesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Graphics_WindowInit();
         g_WindowDisplay = WindowDisplayState{};
-        WindowServices_Room() = WindowRoomServices{};
-        WindowServices_Room().roomSize = [](int* w, int* h) {
-            *w = 1280;
-            *h = 720;
-            return s_haveRoom;
-        };
-        WindowServices_Room().viewDrawsToScreen = [](int slot) { return s_toScreen[slot]; };
-        s_haveRoom = true;
-        for (bool& screen : s_toScreen) screen = true;
+        m_room.m_width = 1280;
+        m_room.m_height = 720;
+        for (RoomView& view : m_room.m_views) view.visible = true;
+        Run_Room = &m_room;
     }
     void TearDown() override
     {
-        Graphics_WindowInit();
         g_WindowDisplay = WindowDisplayState{};
-        WindowServices_Room() = WindowRoomServices{};
+        WindowServices_Room().deviceMousePosition = nullptr;
     }
 
     static void Display(int windowW, int windowH, float surfaceW, float surfaceH, bool keepAspect)
@@ -44,6 +38,8 @@ protected:
         g_WindowDisplay.appSurfaceHeight = surfaceH;
         g_WindowDisplay.keepAspect = keepAspect;
     }
+
+    CRoom m_room;
 };
 
 TEST_F(WindowServicesTest, LetterboxOffsetsAndTheSurfacesRectangle)
@@ -93,7 +89,7 @@ TEST_F(WindowServicesTest, WindowToRoomThroughTheLetterboxWithoutViews)
     Display(1280, 720, 640, 480, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_haveRoom = c.room;
+        Run_Room = c.room ? &m_room : nullptr;
         int roomX = 0, roomY = 0;
         ConvertWindowToRoomPosition(c.x, c.y, &roomX, &roomY);
         EXPECT_EQ(roomX, c.roomX);
@@ -113,7 +109,7 @@ TEST_F(WindowServicesTest, TheHigherViewTakesTheMouseAndSurfaceViewsNever)
     EXPECT_EQ(roomY, 2050);
     EXPECT_EQ(Window_GetViewAtPosition(100, 50), 1);
 
-    s_toScreen[1] = false; // view 1 draws into a surface
+    m_room.m_views[1].surfaceId = 3; // view 1 draws into a surface
     ConvertWindowToRoomPosition(100, 50, &roomX, &roomY);
     EXPECT_EQ(roomX, 100);
     EXPECT_EQ(Window_GetViewAtPosition(100, 50), 0);
@@ -222,7 +218,7 @@ TEST_F(WindowServicesTest, MouseGettersReadTheDevicesThroughTheViews)
     EXPECT_EQ(Window_ViewsMouseGetX(2), 1051);
     EXPECT_EQ(Window_ViewsMouseGetX(10), 0);
     EXPECT_EQ(Window_ViewsMouseGetY(10), 0);
-    s_haveRoom = false;
+    Run_Room = nullptr;
     EXPECT_EQ(Window_ViewsMouseGetX(3), 103); // no room: window space
 }
 

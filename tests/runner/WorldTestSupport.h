@@ -1,7 +1,7 @@
 #pragma once
 // World-model test support: a chunk of a packed image as the loader would see it, event code
-// written as C++ lambdas, and a fixture with a current room, the instance provider installed and
-// the objects, event lists and change lists emptied around every test.
+// written as C++ lambdas, and a fixture with a current room of its own (the runtime, with the
+// instance provider wired, is reset before every test).
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
-#include "runner/world/InstanceWorld.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomRequest.h"
@@ -42,16 +41,9 @@ inline DataReader World_ChunkOf(std::vector<uint8_t>& image, const char* tag)
 
 class WorldTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        Object_FreeAll();
-        ObjectEventLists_Free();
-        Instance_ClearChangeLists();
-        g_PendingRoomRequest = ROOM_REQUEST_NONE;
-        Run_Room = &m_room;
-        InstanceWorld_Install();
-    }
+    void SetUp() override { Run_Room = &m_room; }
 
+    // The instances are the test's; everything else the runtime's reset frees before the next.
     void TearDown() override
     {
         for (CInstance* instance : m_instances) {
@@ -59,13 +51,6 @@ protected:
             delete instance;
         }
         m_instances.clear();
-        Run_Room = nullptr;
-        InstanceWorld_Uninstall();
-        Instance_ClearChangeLists();
-        ObjectEventLists_Free();
-        Object_FreeAll();
-        g_PendingRoomRequest = ROOM_REQUEST_NONE;
-        g_GeneralInfo = GeneralInfo{};
     }
 
     // An object defined here, with no events yet.

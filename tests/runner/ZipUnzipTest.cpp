@@ -13,7 +13,6 @@
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "lib/LoadSave.h"
-#include "runner/builtins/Builtins.h"
 #include "lib/ZipBuiltins.h"
 #include "lib/ZipUnzip.h"
 
@@ -103,7 +102,6 @@ double CallZipUnzip(const char* archive, const char* destination)
 
 TEST_F(ZipUnzip, TheBuiltinUnzipsAnArchiveOfTheSaveArea)
 {
-    Builtins_Free();
     RegisterZipFunctions();
     const std::string built = Archive({{"maps/", ""}, {"maps/a.txt", "alpha"}});
     fs::rename(built, m_root / "save" / "pack.zip");
@@ -122,7 +120,6 @@ TEST_F(ZipUnzip, TheBuiltinUnzipsAnArchiveOfTheSaveArea)
     EXPECT_EQ(std::fread(text, 1, sizeof text, file), 5u);
     std::fclose(file);
     EXPECT_STREQ(text, "alpha");
-    Builtins_Free(); // later loads register every group afresh
 }
 
 } // namespace
