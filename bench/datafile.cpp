@@ -18,9 +18,10 @@
 #include "GeneralInfoWriter.h"
 #include "OptionsWriter.h"
 #include "core/Console.h"
-#include "core/GCThread.h"
 #include "runner/data/GameData.h"
 #include "runner/shell/GameLoad.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Wiring.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void BM_LoadDataFile(benchmark::State& state)
     ConsoleRedirect errors(g_ErrorConsole, &quiet);
     ConsoleRedirect debug(g_DebugConsole, &quiet);
     const std::string& path = DataFile().Path();
+    Wiring_Install();
     for (auto _ : state) {
         if (!GameData_ReadFile(path.c_str())) state.SkipWithError("the data file could not be read");
         const DataImage& image = GameData_Image();
@@ -104,7 +106,7 @@ void BM_LoadDataFile(benchmark::State& state)
         state.SetBytesProcessed(state.bytes_processed() + int64_t(image.size));
         FreeGameData();
     }
-    GCThread_Stop();
+    Runtime_Reset();
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);

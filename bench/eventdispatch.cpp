@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/ObjectTable.h"
 #include "runner/data/Code.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Wiring.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "script/CodeTable.h"
@@ -35,6 +37,7 @@ CompiledCodeEntry s_stepEntry{"twl_Object_bench_Step_0", CodeFunction_Of(&StepWo
 
 void BM_StepToTenThousandInstances(benchmark::State& state)
 {
+    Wiring_Install();
     auto object = std::make_unique<CObject>(0);
     auto code = std::make_unique<CCode>(-1, 0);
     code->m_compiled = &s_stepEntry;
@@ -52,10 +55,12 @@ void BM_StepToTenThousandInstances(benchmark::State& state)
     }
     for (auto _ : state) PerformEventAll(EVENT_STEP, 0);
     state.SetItemsProcessed(int64_t(state.iterations()) * kInstanceCount);
-    for (CInstance* instance : instances) delete instance;
-    Run_Room = nullptr;
-    Object_FreeAll();
-    FreeObjectPools();
+    // The benchmark's own instances: out of the id index (which the reset empties) before they go.
+    for (CInstance* instance : instances) {
+        InstanceHash_Remove(instance);
+        delete instance;
+    }
+    Runtime_Reset();
 }
 BENCHMARK(BM_StepToTenThousandInstances)->Unit(benchmark::kMicrosecond);
 

@@ -7,11 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/ObjectTable.h"
 #include "runner/data/Code.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Wiring.h"
 #include "runner/world/Event.h"
 #include "runner/world/GameStep.h"
 #include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "script/CodeTable.h"
@@ -43,6 +45,7 @@ void AddStepEvent(CObject& object, int32_t subtype, CompiledCodeEntry& entry)
 
 void BM_GameStepFiveThousandInstances(benchmark::State& state)
 {
+    Wiring_Install();
     Object_Add(); // the slot that the object below takes
     auto object = std::make_unique<CObject>(0);
     AddStepEvent(*object, 1, s_entries[0]);
@@ -64,11 +67,12 @@ void BM_GameStepFiveThousandInstances(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kInstanceCount);
     // Checks that the step stages really reached every instance.
     state.counters["events_per_step"] = double(s_events) / double(state.iterations());
-    for (CInstance* instance : instances) delete instance;
-    Run_Room = nullptr;
-    ObjectEventLists_Free();
-    Object_FreeAll();
-    FreeObjectPools();
+    // The benchmark's own instances: out of the id index (which the reset empties) before they go.
+    for (CInstance* instance : instances) {
+        InstanceHash_Remove(instance);
+        delete instance;
+    }
+    Runtime_Reset();
 }
 BENCHMARK(BM_GameStepFiveThousandInstances)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,8 @@
 #include "runner/data/CommandLine.h"
 #include "runner/data/GameData.h"
 #include "runner/shell/GameLoad.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Wiring.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ bool FillLink(CompiledCodeLink* link)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
-    Code_SetLinkFiller(FillLink);
+    Wiring_Install();
+    Code_SetLinkFiller(FillLink); // the stand-in program's code instead of this program's
     return 0;
 }
 
@@ -67,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     GameData_SetImage(input, size);
     const DataImage& image = GameData_Image();
     if (ReadChunkHeaders(image.base, image.size) && LoadGameData()) PrepareGame();
-    FreeGameData();
+    Runtime_Reset(); // every input starts from a clean runtime, so that a finding replays alone
     return 0;
 }
