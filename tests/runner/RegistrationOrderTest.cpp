@@ -14,6 +14,7 @@
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "runner/builtins/Builtins.h"
+#include "runner/shell/RuntimeReset.h"
 
 namespace {
 
@@ -73,17 +74,6 @@ std::string FirstDifference(const std::vector<ExpectedName>& expected, const std
 
 class RegistrationOrder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Builtins_Free();
-        BuiltinVariables_Free();
-    }
-    void TearDown() override
-    {
-        Builtins_Free();
-        BuiltinVariables_Free();
-    }
-
     TErrStreamConsole m_log;
     TErrStreamConsole m_errors;
     ConsoleRedirect m_logRedirect{g_RunnerLogConsole, &m_log};
@@ -139,9 +129,10 @@ TEST_F(RegistrationOrder, OnePassRegistersOnceAndAfterTheFreeAgainTheSame)
     EXPECT_EQ(RegisteredNames(), first);
     EXPECT_EQ(BuiltinVariable_Count(), variables);
 
-    Builtins_Free();
+    // The next pass of the relaunch loop starts from the one reset.
+    Runtime_Reset();
     EXPECT_EQ(Function_Count(), 0);
-    BuiltinVariables_Free();
+    EXPECT_EQ(BuiltinVariable_Count(), 0);
     m_log.Clear();
     RegisterAllFunctions();
     EXPECT_EQ(RegisteredNames(), first);
