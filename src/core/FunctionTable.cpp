@@ -97,6 +97,11 @@ BuiltinArgumentBlock::BuiltinArgumentBlock(int argc, const RValue* values, int m
     if (argc > 0) std::memcpy(block, values, size_t(argc) * sizeof(RValue));
 }
 
+const RValue* Function_ArgumentOrUnset(int argc, const RValue* args, int i)
+{
+    static const RValue s_unset = {{0}, 0, VALUE_UNSET};
+    return i < argc && args ? &args[i] : &s_unset;
+}
 
 ScriptTableHooks& Function_ScriptHooks()
 {

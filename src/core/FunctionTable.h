@@ -67,6 +67,10 @@ private:
     RValue* m_values = nullptr;
 };
 
+// Argument i of a built-in call, or an unset value when the caller passed fewer (a call that
+// does not go through the table's padding, or a built-in that takes any number).
+const RValue* Function_ArgumentOrUnset(int argc, const RValue* args, int i);
+
 // One row of a source file's built-in table; the file's routine registers its rows with
 // Function_AddTable.
 struct BuiltinFunctionRow {

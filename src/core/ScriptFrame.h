@@ -41,3 +41,20 @@ private:
     PTObjectBase* m_savedSelf;
     bool m_setsSelf;
 };
+
+// The self of the running compiled function (declared with the values, core/RValue.h).
+extern PTObjectBase* CurrentSelf;
+
+// Makes self the current self for the life of a scope without a frame: a built-in that stores
+// into an array owned by self sets it so the store never copies the array first. The previous
+// self comes back however the scope ends.
+class CurrentSelfScope {
+public:
+    explicit CurrentSelfScope(PTObjectBase* self) : m_saved(CurrentSelf) { CurrentSelf = self; }
+    ~CurrentSelfScope() { CurrentSelf = m_saved; }
+    CurrentSelfScope(const CurrentSelfScope&) = delete;
+    CurrentSelfScope& operator=(const CurrentSelfScope&) = delete;
+
+private:
+    PTObjectBase* m_saved;
+};

@@ -7,13 +7,6 @@
 #include "core/OwnedValue.h"
 #include "core/RValue.h"
 
-// Argument i of a built-in call, or an unset value when the caller passed fewer.
-inline const RValue* Argument(int argc, const RValue* args, int i)
-{
-    static const RValue s_unset = {{0}, 0, VALUE_UNSET};
-    return i < argc && args ? &args[i] : &s_unset;
-}
-
 inline bool RValue_IsObjectOfKind(const RValue* value, int32_t objectKind)
 {
     return value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind == objectKind;

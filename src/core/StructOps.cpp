@@ -20,6 +20,7 @@
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "core/ScriptConversions.h"
+#include "core/ScriptFrame.h"
 #include "core/ScriptOpsInternal.h"
 #include "core/ScriptRef.h"
 #include "core/ValueText.h"
@@ -41,18 +42,6 @@ void SetString(RValue* result, const char* text)
     RValue_Free(result);
     RValue_MakeString(result, text);
 }
-
-// Restores CurrentSelf however the scope ends.
-class CurrentSelfScope {
-public:
-    explicit CurrentSelfScope(PTObjectBase* self) : m_saved(CurrentSelf) { CurrentSelf = self; }
-    ~CurrentSelfScope() { CurrentSelf = m_saved; }
-    CurrentSelfScope(const CurrentSelfScope&) = delete;
-    CurrentSelfScope& operator=(const CurrentSelfScope&) = delete;
-
-private:
-    PTObjectBase* m_saved;
-};
 
 // The global member that holds a script's method value, made on the first `new` of the script.
 const RValue* ScriptConstructor(int32_t script, OwnedValue* made)
@@ -105,7 +94,7 @@ TWL_BUILTIN(F_NullObject)
 
 TWL_BUILTIN(F_GetInstance)
 {
-    SetObject(result, GetFirstInstanceOf(self, other, RValue_ToInt32(Argument(argc, args, 0))));
+    SetObject(result, GetFirstInstanceOf(self, other, RValue_ToInt32(Function_ArgumentOrUnset(argc, args, 0))));
 }
 
 TWL_BUILTIN(F_NewObject)
@@ -128,14 +117,14 @@ TWL_BUILTIN(F_NewProperty)
         held.SetAccessor(function->AsObject());
         GCWriteBarrier(pair, function->AsObject());
     };
-    setAccessor(0, Argument(argc, args, 1));
-    setAccessor(1, Argument(argc, args, 0));
+    setAccessor(0, Function_ArgumentOrUnset(argc, args, 1));
+    setAccessor(1, Function_ArgumentOrUnset(argc, args, 0));
     SetObject(result, pair);
 }
 
 TWL_BUILTIN(F_New)
 {
-    const RValue* callee = Argument(argc, args, 0);
+    const RValue* callee = Function_ArgumentOrUnset(argc, args, 0);
     if (callee->Kind() != VALUE_OBJECT) {
         if (callee->Kind() != VALUE_UNSET) {
             Error_RaiseMessage("Trying to construct something which isn't an object");
@@ -162,7 +151,7 @@ TWL_BUILTIN(F_New)
 
 TWL_BUILTIN(F_Typeof)
 {
-    const RValue* value = Argument(argc, args, 0);
+    const RValue* value = Function_ArgumentOrUnset(argc, args, 0);
     const char* name;
     switch (value->Kind()) {
     case VALUE_REAL:
@@ -196,8 +185,8 @@ TWL_BUILTIN(F_Typeof)
 
 TWL_BUILTIN(F_Instanceof)
 {
-    const RValue* function = Argument(argc, args, 0);
-    const RValue* tested = Argument(argc, args, 1);
+    const RValue* function = Function_ArgumentOrUnset(argc, args, 0);
+    const RValue* tested = Function_ArgumentOrUnset(argc, args, 1);
     if (tested->Kind() == VALUE_UNSET) JS_ThrowReferenceError("lhs of instanceof does not exist");
     if (ExceptionHook.unwinding) return;
     if (function->Kind() == VALUE_UNSET) JS_ThrowReferenceError("rhs of instanceof does not exist");
@@ -238,7 +227,7 @@ TWL_BUILTIN(F_Delete)
 
 TWL_BUILTIN(F_CopyStatic)
 {
-    int32_t id = RValue_ToInt32(Argument(argc, args, 0));
+    int32_t id = RValue_ToInt32(Function_ArgumentOrUnset(argc, args, 0));
     if (id >= FUNCTION_ID_FIRST_SCRIPT) id -= FUNCTION_ID_FIRST_SCRIPT;
     PTObjectBase* statics = GetScriptStaticObject(FUNCTION_ID_FIRST_SCRIPT + id);
     PTObjectBase* prototype = self ? self->m_prototype : nullptr;
@@ -256,7 +245,7 @@ TWL_BUILTIN(F_TryUnhook) {}
 
 TWL_BUILTIN(F_Throw)
 {
-    JS_ThrowValue(Argument(argc, args, 0));
+    JS_ThrowValue(Function_ArgumentOrUnset(argc, args, 0));
 }
 
 TWL_BUILTIN(F_FinishCatch)
@@ -276,7 +265,7 @@ TWL_BUILTIN(F_FinishFinally)
 
 TWL_BUILTIN(F_ExceptionUnhandledHandler)
 {
-    const RValue* value = Argument(argc, args, 0);
+    const RValue* value = Function_ArgumentOrUnset(argc, args, 0);
     OwnedValue handler;
     switch (value->Kind()) {
     case VALUE_REAL:
@@ -307,7 +296,7 @@ TWL_BUILTIN(F_ExceptionUnhandledHandler)
 
 TWL_BUILTIN(F_Print)
 {
-    const RValue* text = Argument(argc, args, 0);
+    const RValue* text = Function_ArgumentOrUnset(argc, args, 0);
     if (text->Kind() == VALUE_STRING)
         g_DebugConsole->Output("%s", text->AsString());
     else
@@ -316,7 +305,7 @@ TWL_BUILTIN(F_Print)
 
 TWL_BUILTIN(F_Fail)
 {
-    const RValue* text = Argument(argc, args, 0);
+    const RValue* text = Function_ArgumentOrUnset(argc, args, 0);
     Error_RaiseMessage(text->Kind() == VALUE_STRING ? text->AsString() : ValueText_Get(text).c_str());
 }
 
@@ -366,7 +355,7 @@ void RegisterStructFunctions()
 TWL_BUILTIN(F_NewTWLObject)
 {
     JS_CreateObject(result);
-    const RValue* callee = Argument(argc, args, 0);
+    const RValue* callee = Function_ArgumentOrUnset(argc, args, 0);
     OwnedValue made;
     if (callee->Kind() == VALUE_UNSET) {
         JS_ThrowReferenceError("Trying to find a constructor which does not exist");

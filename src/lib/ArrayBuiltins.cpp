@@ -528,7 +528,7 @@ TWL_BUILTIN(F_ArraySort)
 {
     if (!HasStorage(&args[0])) return Error_RaiseMessage("array_sort :: argument 0 is not an array");
     RefDynamicArrayOfRValue* array = args[0].AsArray();
-    const RValue* order = Math_ArgumentOrUnset(argc, args, 1);
+    const RValue* order = Function_ArgumentOrUnset(argc, args, 1);
     const bool user = SelectsUserComparison(order);
     const bool ascending = !user && RValue_ToBool(order);
     if (IsImmutable(array)) return Error_RaiseMessage(kImmutableResize);

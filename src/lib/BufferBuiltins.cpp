@@ -19,24 +19,15 @@
 
 namespace {
 
-// A built-in reached through a method value may be called with fewer arguments than its table
-// entry names; the missing ones read as undefined, so the getters raise their own messages
+// A built-in called directly may get fewer arguments than its table entry names; the missing
+// ones read as undefined (the function table's padding), so the getters raise their own messages
 // instead of reading past the caller's array. The arguments stay borrowed.
 class Arguments {
 public:
     Arguments(int argc, RValue* args, int needed)
+        : m_padding(argc < needed ? argc : 0, args, argc < needed ? needed : 0),
+          m_args(argc < needed ? m_padding.data() : args)
     {
-        if (argc >= needed) {
-            m_args = args;
-            return;
-        }
-        for (int i = 0; i < kMaxArguments; ++i) {
-            if (i < argc)
-                m_padded[i] = args[i];
-            else
-                RValue_MakeUndefined(&m_padded[i]);
-        }
-        m_args = m_padded;
     }
     Arguments(const Arguments&) = delete;
     Arguments& operator=(const Arguments&) = delete;
@@ -47,8 +38,7 @@ public:
     const RValue* Value(int index) const { return &m_args[index]; }
 
 private:
-    static constexpr int kMaxArguments = 5;
-    RValue m_padded[kMaxArguments];
+    BuiltinArgumentBlock m_padding; // empty unless the call was short
     RValue* m_args;
 };
 
@@ -385,28 +375,13 @@ TWL_BUILTIN(F_BufferResize)
     buffer->Resize(size);
 }
 
-TWL_BUILTIN(F_BufferMd5)
+// buffer_md5, buffer_sha1, buffer_crc32 and buffer_base64_encode: one body, each with the
+// buffer's own digest or encoding of a range.
+template <void (Buffer_Standard::*Digest)(RValue* out, int32_t offset, int32_t size)>
+TWL_BUILTIN(F_BufferDigest)
 {
     Arguments a(argc, args, 3);
-    if (Buffer_Standard* buffer = BufferArgument(a)) buffer->MD5(result, a.Int(1), a.Int(2));
-}
-
-TWL_BUILTIN(F_BufferSha1)
-{
-    Arguments a(argc, args, 3);
-    if (Buffer_Standard* buffer = BufferArgument(a)) buffer->SHA1(result, a.Int(1), a.Int(2));
-}
-
-TWL_BUILTIN(F_BufferCrc32)
-{
-    Arguments a(argc, args, 3);
-    if (Buffer_Standard* buffer = BufferArgument(a)) buffer->CRC32(result, a.Int(1), a.Int(2));
-}
-
-TWL_BUILTIN(F_BufferBase64Encode)
-{
-    Arguments a(argc, args, 3);
-    if (Buffer_Standard* buffer = BufferArgument(a)) buffer->Base64Encode(result, a.Int(1), a.Int(2));
+    if (Buffer_Standard* buffer = BufferArgument(a)) (buffer->*Digest)(result, a.Int(1), a.Int(2));
 }
 
 TWL_BUILTIN(F_BufferBase64Decode)
@@ -629,10 +604,10 @@ const BuiltinFunctionRow kBufferFunctions[] = {
     {"buffer_get_size", F_BufferGetSize, 1, 0},
     {"buffer_tell", F_BufferTell, 1, 0},
     {"buffer_resize", F_BufferResize, 2, 0},
-    {"buffer_md5", F_BufferMd5, 3, 0},
-    {"buffer_sha1", F_BufferSha1, 3, 0},
-    {"buffer_crc32", F_BufferCrc32, 3, 0},
-    {"buffer_base64_encode", F_BufferBase64Encode, 3, 0},
+    {"buffer_md5", F_BufferDigest<&Buffer_Standard::MD5>, 3, 0},
+    {"buffer_sha1", F_BufferDigest<&Buffer_Standard::SHA1>, 3, 0},
+    {"buffer_crc32", F_BufferDigest<&Buffer_Standard::CRC32>, 3, 0},
+    {"buffer_base64_encode", F_BufferDigest<&Buffer_Standard::Base64Encode>, 3, 0},
     {"buffer_base64_decode", F_BufferBase64Decode, 1, 0},
     {"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3, 0},
     {"buffer_sizeof", F_BufferSizeof, 1, 0},

@@ -10,6 +10,7 @@
 
 #include "core/OwnedValue.h"
 #include "core/RValue.h"
+#include "core/ScriptFrame.h"
 
 // The result of a built-in arrives freed; these overwrite it.
 inline void Math_SetReal(RValue* result, double value)
@@ -34,26 +35,6 @@ inline void Math_SetObject(RValue* result, PTObjectBase* object)
     RValue_Free(result);
     RValue_MakeObject(result, object);
 }
-
-// Argument i, or an unset value for a slot the call did not supply.
-inline const RValue* Math_ArgumentOrUnset(int argc, const RValue* args, int i)
-{
-    static const RValue s_unset = {{0}, 0, VALUE_UNSET};
-    return i < argc && args ? &args[i] : &s_unset;
-}
-
-// Makes `owner` the current self for the life of a scope, so that stores into an array owned by
-// it never copy the array first; the previous self comes back however the scope ends.
-class CurrentSelfScope {
-public:
-    explicit CurrentSelfScope(PTObjectBase* owner) : m_saved(CurrentSelf) { CurrentSelf = owner; }
-    ~CurrentSelfScope() { CurrentSelf = m_saved; }
-    CurrentSelfScope(const CurrentSelfScope&) = delete;
-    CurrentSelfScope& operator=(const CurrentSelfScope&) = delete;
-
-private:
-    PTObjectBase* m_saved;
-};
 
 // Bitwise, unreferenced copies of the values a pointer array names, laid out contiguously so the
 // argument getters can read them; they borrow what the originals own for the length of a call.
