@@ -57,12 +57,13 @@ void Runtime_FreeRun()
 void Runtime_FreeCollected()
 {
     BufferTable_FreeAll();
-    DS_FreeAll();
     GCThread_Stop();
-    if (GlobalObject != nullptr) {
-        GCCollect();
-        GC_ReleaseRoots();
-    }
+    // The roots go first, so that the full collection after them finds every object of the run
+    // dead; collected before, what only the roots held would stay in the object table for a later
+    // run's collection to free under it.
+    if (GlobalObject != nullptr) GC_ReleaseRoots();
+    DS_FreeAll();
+    GCCollect();
     GC_Reset();
     FreeObjectPools();
 }

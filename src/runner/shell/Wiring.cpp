@@ -134,10 +134,36 @@ void Check(const char* tableName, const Table& table, std::vector<std::string>* 
     if (listed * sizeof(void (*)()) != sizeof(Table)) missing->push_back(std::string(tableName) + " (field list incomplete)");
 }
 
+// Every hook table of the program, once.
+template <typename Visitor>
+void ForEachTable(Visitor&& visit)
+{
+    visit("ScriptTableHooks", Function_ScriptHooks());
+    visit("ExtensionTableHooks", Function_ExtensionHooks());
+    visit("GCRootHooks", GC_RootHooks());
+    visit("InstanceHooks", Members_InstanceHooks());
+    visit("ObjectModelHooks", ObjectModel_Hooks());
+    visit("VariableAccessHooks", VariableAccess_Hooks());
+    visit("GraphicsServices", GR_Services());
+    visit("BufferDeviceHooks", Buffer_DeviceHooks());
+    visit("DsTableHooks", DsTable_Hooks());
+    visit("ErrorReportHooks", ErrorReport_Hooks());
+    visit("AnimationSequenceServices", Animation_SequenceServices());
+    visit("GameStepServices", GameStep_Services());
+    visit("WindowInputHandlers", GameWindow_InputHandlers());
+    visit("InstanceListServices", InstanceLists_Services());
+    visit("FrameServices", MainLoop_Services());
+    visit("StartupServices", Startup_Services());
+    visit("WindowRoomServices", WindowServices_Room());
+    visit("CameraServices", World_Cameras());
+}
+
 } // namespace
 
 void Wiring_Install()
 {
+    // From empty tables, so a second call also clears what a test set beyond the wiring.
+    ForEachTable([](const char*, auto& table) { table = {}; });
     WireCore();
     WireShell();
     WireSubsystems();
@@ -146,24 +172,7 @@ void Wiring_Install()
 std::vector<std::string> Wiring_MissingRequired()
 {
     std::vector<std::string> missing;
-    Check("ScriptTableHooks", Function_ScriptHooks(), &missing);
-    Check("ExtensionTableHooks", Function_ExtensionHooks(), &missing);
-    Check("GCRootHooks", GC_RootHooks(), &missing);
-    Check("InstanceHooks", Members_InstanceHooks(), &missing);
-    Check("ObjectModelHooks", ObjectModel_Hooks(), &missing);
-    Check("VariableAccessHooks", VariableAccess_Hooks(), &missing);
-    Check("GraphicsServices", GR_Services(), &missing);
-    Check("BufferDeviceHooks", Buffer_DeviceHooks(), &missing);
-    Check("DsTableHooks", DsTable_Hooks(), &missing);
-    Check("ErrorReportHooks", ErrorReport_Hooks(), &missing);
-    Check("AnimationSequenceServices", Animation_SequenceServices(), &missing);
-    Check("GameStepServices", GameStep_Services(), &missing);
-    Check("WindowInputHandlers", GameWindow_InputHandlers(), &missing);
-    Check("InstanceListServices", InstanceLists_Services(), &missing);
-    Check("FrameServices", MainLoop_Services(), &missing);
-    Check("StartupServices", Startup_Services(), &missing);
-    Check("WindowRoomServices", WindowServices_Room(), &missing);
-    Check("CameraServices", World_Cameras(), &missing);
+    ForEachTable([&](const char* name, const auto& table) { Check(name, table, &missing); });
     return missing;
 }
 
