@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/Assert.h"
+
 // Invariants: every element on a pool's free list lies inside one of that pool's chunks, and
 // its first 8 bytes hold the link to the next free element. Elements are aligned to their own
 // size, so an element also satisfies any smaller power-of-two alignment.
@@ -106,6 +108,7 @@ public:
 inline void* CBucketBase::Pop()
 {
     FreeElement* element = m_freeList;
+    TWL_ASSERT(element != nullptr, "a pool pops only when its free list has an element");
     m_freeList = element->next;
     m_inUse.store(m_inUse.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     m_free.store(m_free.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include "core/ObjectBase.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Array.h"
@@ -345,6 +346,9 @@ void PTObjectBase::AddBool(const char* name, bool value, uint32_t propertyFlags)
 
 void PTObjectBase::AddWeakRef(CWeakRef* weakRef)
 {
+    TWL_ASSERT(weakRef->m_target == this, "a weak reference joins the list of its own target");
+    TWL_ASSERT(std::find(m_weakRefs, m_weakRefs + m_weakRefCount, weakRef) == m_weakRefs + m_weakRefCount,
+               "a weak reference is in its target's list once");
     const size_t bytes = size_t(m_weakRefCount + 1) * sizeof(CWeakRef*);
     m_weakRefs = static_cast<CWeakRef**>(MemoryManager_ReAlloc(m_weakRefs, bytes));
     m_weakRefs[m_weakRefCount++] = weakRef;

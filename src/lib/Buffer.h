@@ -18,8 +18,10 @@
 // Multi-byte values are little-endian. Main thread only: code on another thread takes
 // g_BufferMutex (BufferTable.h) first.
 
+#include <bit>
 #include <cstdint>
 
+#include "core/Assert.h"
 #include "core/IBuffer.h"
 
 // The largest buffer: its size plus the alignment still fits the signed 32-bit allocated size.
@@ -98,6 +100,9 @@ public:
     bool IsWrap() const { return m_kind == BUFFER_WRAP; }
     // used size := min(max(used size, end), size).
     void RaiseUsedSize(int64_t end);
+    // The invariants above, asserted in test builds; the table checks them whenever it hands a
+    // buffer out, so an operation that broke them is caught at the next use.
+    void AssertInvariants() const;
 
     uint8_t* m_block = nullptr; // owned when m_ownsData is set
     int32_t m_allocatedSize = 0;
@@ -143,3 +148,15 @@ public:
 // to even), then to half with ties away from zero; reading gives the exact binary16 value.
 uint16_t Buffer_DoubleToHalf(double value);
 float Buffer_HalfToFloat(uint16_t half);
+
+inline void Buffer_Standard::AssertInvariants() const
+{
+    TWL_ASSERT(0 <= m_usedSize && m_usedSize <= m_size && m_size <= BUFFER_MAX_SIZE,
+               "0 <= used size <= size <= the largest buffer");
+    TWL_ASSERT(m_cursor >= 0, "the cursor never goes negative");
+    TWL_ASSERT(m_alignment >= 1 && m_alignment <= BUFFER_MAX_ALIGNMENT && std::has_single_bit(uint32_t(m_alignment)),
+               "the alignment is a power of two from 1 to 1024");
+    TWL_ASSERT(m_wrapPhase >= 0 && m_wrapPhase < m_alignment && (IsWrap() || m_wrapPhase == 0),
+               "the wrap phase is below the alignment, and 0 unless the buffer wraps");
+    TWL_ASSERT(m_size == 0 || m_data != nullptr, "a buffer with bytes has a block");
+}

@@ -108,7 +108,9 @@ Buffer_Standard* GetIBuffer(int32_t index)
     const std::vector<Buffer_Standard*>& slots = Slots();
     if (index < 0 || size_t(index) >= slots.size()) return nullptr;
     Buffer_Standard* buffer = slots[size_t(index)];
-    return buffer == Placeholder() ? nullptr : buffer;
+    if (buffer == Placeholder()) return nullptr;
+    if (buffer) buffer->AssertInvariants();
+    return buffer;
 }
 
 void BufferTable_Free(int32_t index)

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Assert.h"
 #include "core/RValue.h"
 #include "lib/DsTable.h"
 
@@ -39,7 +40,11 @@ public:
     int32_t Height() const { return m_height; }
     bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     // The cell at (x, y), which must be inside.
-    RValue* Cell(int32_t x, int32_t y) const { return &m_cells[int64_t(y) * m_width + x]; }
+    RValue* Cell(int32_t x, int32_t y) const
+    {
+        TWL_ASSERT(Inside(x, y), "callers check a cell's position before they take it");
+        return &m_cells[int64_t(y) * m_width + x];
+    }
 
     // Every cell released, then width x height cells of the real 0. Raises for a negative or too
     // large size, and then (or when no memory is left) changes nothing and gives false.
