@@ -52,4 +52,3 @@ TWL_BUILTIN(F_ArrayInsert);
 TWL_BUILTIN(F_ArrayDelete);
 TWL_BUILTIN(F_ArraySort);
 TWL_BUILTIN(F_ArraySetOwner);
-#undef ARRAY_BUILTIN

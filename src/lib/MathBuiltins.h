@@ -98,4 +98,3 @@ TWL_BUILTIN(F_DotProduct3DNormalised);
 TWL_BUILTIN(F_MathSetEpsilon);
 TWL_BUILTIN(F_MathGetEpsilon);
 TWL_BUILTIN(F_AngleDifference);
-#undef MATH_BUILTIN

@@ -50,4 +50,3 @@ TWL_BUILTIN(F_StringReplace);
 TWL_BUILTIN(F_StringReplaceAll);
 TWL_BUILTIN(F_StringCount);
 TWL_BUILTIN(F_StringHashToNewline);
-#undef STRING_BUILTIN

@@ -45,4 +45,3 @@ TWL_BUILTIN(F_MethodGetSelf);
 TWL_BUILTIN(F_WeakRefCreate);
 TWL_BUILTIN(F_WeakRefAlive);
 TWL_BUILTIN(F_WeakRefAnyAlive);
-#undef TYPE_BUILTIN

@@ -33,4 +33,3 @@ TWL_BUILTIN(F_VariableInstanceNamesCount);
 TWL_BUILTIN(F_VariableStructSetPre);
 TWL_BUILTIN(F_VariableStructSetPost);
 TWL_BUILTIN(F_VariableStructRemove);
-#undef VARIABLE_BUILTIN
