@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -607,26 +608,6 @@ int32_t Instance_IdOf(const PTObjectBase* instance)
 
 namespace {
 
-// Keeps the struct on the recursion guard while its members are converted, unless an enclosing
-// conversion already put it there.
-class GuardEntry {
-public:
-    explicit GuardEntry(const PTObjectBase* object)
-        : m_object(VisitedSet_Contains(object) ? nullptr : object), m_position(m_object ? VisitedSet_Add(object) : -1)
-    {
-    }
-    ~GuardEntry()
-    {
-        if (m_object) VisitedSet_Remove(m_position, m_object);
-    }
-    GuardEntry(const GuardEntry&) = delete;
-    GuardEntry& operator=(const GuardEntry&) = delete;
-
-private:
-    const PTObjectBase* m_object;
-    int m_position;
-};
-
 void AppendMemberText(std::string& text, PTObjectBase* self, RValue* member)
 {
     if (member->Kind() == VALUE_UNDEFINED) {
@@ -645,12 +626,15 @@ void AppendMemberText(std::string& text, PTObjectBase* self, RValue* member)
 
 } // namespace
 
-void StructToString(RValue* result, PTObjectBase* self, PTObjectBase* /*other*/, int /*argc*/, RValue* /*args*/)
+TWL_BUILTIN(StructToString)
 {
     std::string text = "{ ";
     if (self) {
         ValueTextConversionScope conversion;
-        GuardEntry guard(self);
+        // On the recursion guard while its members are converted, unless an enclosing conversion
+        // already put it there.
+        std::optional<VisitedScope> guard;
+        if (!VisitedSet_Contains(self)) guard.emplace(self);
         // A member's text may run script code that adds members and regrows the map; the nodes
         // stay where they are, so the walk goes over a list taken first.
         std::vector<std::pair<int32_t, RValue*>> members;

@@ -38,21 +38,6 @@ public:
     NestingScope& operator=(const NestingScope&) = delete;
 };
 
-class VisitedEntry {
-public:
-    explicit VisitedEntry(const void* container)
-        : m_container(container), m_position(VisitedSet_Add(container))
-    {
-    }
-    ~VisitedEntry() { VisitedSet_Remove(m_position, m_container); }
-    VisitedEntry(const VisitedEntry&) = delete;
-    VisitedEntry& operator=(const VisitedEntry&) = delete;
-
-private:
-    const void* m_container;
-    int m_position;
-};
-
 void AppendValue(std::string& out, const RValue* value);
 
 void AppendReal(std::string& out, double d)
@@ -81,7 +66,7 @@ void AppendArray(std::string& out, const RValue* value)
         out += "\"Warning: recursive array found\"";
         return;
     }
-    VisitedEntry entry(array);
+    VisitedScope entry(array);
     NestingScope nesting;
     out += "[ ";
     // The length is read on every round: an element's getter may change the array.
@@ -116,7 +101,7 @@ void AppendObject(std::string& out, PTObjectBase* object)
         out += "\"Warning: recursive struct found\"";
         return;
     }
-    VisitedEntry entry(object);
+    VisitedScope entry(object);
     NestingScope nesting;
     AppendObjectText(out, object);
 }

@@ -28,6 +28,19 @@ bool VisitedSet_Contains(const void* container);
 // debug console and changes nothing.
 void VisitedSet_Remove(int position, const void* container);
 
+// Puts a container on the recursion guard for the life of a scope.
+class VisitedScope {
+public:
+    explicit VisitedScope(const void* container) : m_container(container), m_position(VisitedSet_Add(container)) {}
+    ~VisitedScope() { VisitedSet_Remove(m_position, m_container); }
+    VisitedScope(const VisitedScope&) = delete;
+    VisitedScope& operator=(const VisitedScope&) = delete;
+
+private:
+    const void* m_container;
+    int m_position;
+};
+
 // Counts its holder as one level of value-to-text conversion, so that conversions made
 // meanwhile keep the guard entries of the enclosing one.
 class ValueTextConversionScope {

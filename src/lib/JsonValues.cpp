@@ -43,19 +43,6 @@ constexpr char kInt64Suffix[] = "$i64$";
 constexpr size_t kInt64FormMinLength = 11;
 constexpr const char* kStructClassName = "___struct___";
 
-// An entry in the recursion-guard set for the life of a scope.
-class Visit {
-public:
-    explicit Visit(const void* container) : m_container(container), m_position(VisitedSet_Add(container)) {}
-    ~Visit() { VisitedSet_Remove(m_position, m_container); }
-    Visit(const Visit&) = delete;
-    Visit& operator=(const Visit&) = delete;
-
-private:
-    const void* m_container;
-    int m_position;
-};
-
 // A value below this depth may still be a container with members of its own.
 bool ContainerFits(int32_t depth)
 {
@@ -119,13 +106,13 @@ json_object* Writer::Value(const RValue* value, int32_t depth)
     if (value->kind & DS_MARK_MAP) {
         CDS_Map* map = GetDsMapByIndex(MarkedIndex(value));
         if (!map || !ContainerFits(depth) || VisitedSet_Contains(map)) return nullptr;
-        Visit visit(map);
+        VisitedScope visit(map);
         return Map(map, depth);
     }
     if (value->kind & DS_MARK_LIST) {
         CDS_List* list = ListAt(MarkedIndex(value));
         if (!list || !ContainerFits(depth) || VisitedSet_Contains(list)) return nullptr;
-        Visit visit(list);
+        VisitedScope visit(list);
         return List(list, depth);
     }
     switch (value->Kind()) {
@@ -145,7 +132,7 @@ json_object* Writer::Value(const RValue* value, int32_t depth)
     case VALUE_ARRAY: {
         RefDynamicArrayOfRValue* array = value->AsArray();
         if (!array || !ContainerFits(depth) || VisitedSet_Contains(array)) return nullptr;
-        Visit visit(array);
+        VisitedScope visit(array);
         return Array(array, depth);
     }
     case VALUE_UNDEFINED:
@@ -159,7 +146,7 @@ json_object* Writer::Value(const RValue* value, int32_t depth)
     case VALUE_OBJECT: {
         PTObjectBase* object = value->AsObject();
         if (!object || !ContainerFits(depth) || VisitedSet_Contains(object)) return nullptr;
-        Visit visit(object);
+        VisitedScope visit(object);
         return Struct(object, depth);
     }
     default:
