@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer test build and runs every test.
+# Installs what is missing, builds the sanitizer test build and runs every test; then builds the
+# fuzz targets (clang), without running them, so that a target that no longer builds fails here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset test
 cmake --build --preset test
 ctest --preset test -j "$(nproc)"
+cmake --preset fuzz
+cmake --build --preset fuzz
