@@ -95,7 +95,7 @@ void CopyForWrite(RValue* value)
     RefDynamicArrayOfRValue* array = value->AsArray();
     TWL_ASSERT(array != nullptr, "copy-on-write is for a value that holds its array");
     if (!s_copyOnWrite || array->m_owner == CurrentSelf || array->m_refCount == 1) return;
-    value->SetArray(RValue_ArrayClone(array, CurrentSelf));
+    value->UpdateArray(RValue_ArrayClone(array, CurrentSelf));
     GCWriteBarrier(ParentOrGlobal(TopGCParent()), value->AsArray());
 }
 
@@ -311,7 +311,7 @@ bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_
         if (forWrite && grow) {
             if (s_copyOnWrite && array->m_owner != CurrentSelf) {
                 array = RValue_ArrayClone(array, CurrentSelf);
-                value->SetArray(array);
+                value->UpdateArray(array);
                 GCWriteBarrier(ParentOrGlobal(TopGCParent()), array);
             }
             if (index >= array->m_length) Array_Grow(array, int64_t(index) + 1);

@@ -47,15 +47,6 @@ bool IsNumberKind(RValueKind kind)
     return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
 }
 
-int32_t ScriptIndexOf(CompiledFunction function)
-{
-    if (!s_scriptHooks.count || !s_scriptHooks.function || !function) return -1;
-    const int32_t count = s_scriptHooks.count();
-    for (int32_t i = 0; i < count; ++i)
-        if (Script_Exists(i) && s_scriptHooks.function(i) == function) return i;
-    return -1;
-}
-
 void SetObjectValue(RValue* out, PTObjectBase* object)
 {
     RValue_Free(out);
@@ -117,6 +108,17 @@ bool Script_Exists(int32_t index)
 {
     const ObjectModelHooks& hooks = ObjectModel_Hooks();
     return index >= 0 && hooks.scriptExists && hooks.scriptExists(index);
+}
+
+int32_t Script_IndexOf(CompiledFunction function)
+{
+    if (!function) return -1;
+    if (s_scriptHooks.indexOf) return s_scriptHooks.indexOf(function);
+    if (!s_scriptHooks.count || !s_scriptHooks.function) return -1;
+    const int32_t count = s_scriptHooks.count();
+    for (int32_t i = 0; i < count; ++i)
+        if (Script_Exists(i) && s_scriptHooks.function(i) == function) return i;
+    return -1;
 }
 
 void Function_Add(const char* name, BuiltinFunction function, int32_t argumentCount, int32_t /*flag*/)
@@ -314,7 +316,7 @@ void MakeMethodValue(RValue* out, CompiledFunction function, PTObjectBase* bound
         GCWriteBarrier(method, boundSelf);
     }
     method->m_callCompiled = function;
-    const int32_t script = ScriptIndexOf(function);
+    const int32_t script = Script_IndexOf(function);
     if (script < 0) return;
     if (s_scriptHooks.isConstructor && s_scriptHooks.isConstructor(script)) method->m_flags |= OBJECT_FLAG_CONSTRUCTOR;
     method->m_static = GetScriptStaticObject(FUNCTION_ID_FIRST_SCRIPT + script);

@@ -146,11 +146,16 @@ struct ScriptTableHooks {
     Required<PTObjectBase**(int32_t index)> staticsHolder; // where the script keeps its statics
     // Where the run-time code object of that index keeps its statics; null: no such object.
     Optional<PTObjectBase**(int32_t index)> codeStaticsHolder;
+    // The first script whose compiled entry is function, or -1, from an index the table's owner
+    // builds with the table (a method value of any script costs the same); null: a scan.
+    Optional<int32_t(CompiledFunction function)> indexOf;
 
-    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder)
+    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder, indexOf)
 };
 ScriptTableHooks& Function_ScriptHooks();
 bool Script_Exists(int32_t index);
+// The first script whose compiled entry is function, or -1.
+int32_t Script_IndexOf(CompiledFunction function);
 
 // What the table needs of the extension functions, which the extension subsystem owns. Null:
 // there are none. Arguments are referenced copies, released after the call.

@@ -105,6 +105,7 @@ struct State {
     std::unordered_map<const void*, BlockRecord> blocks;
     int64_t total = 0;
     int64_t peak = 0;
+    int64_t allocations = 0;
     MemoryManager::FailureHandler failureHandler = &RaiseAllocationFailure;
     bool tracing = false;
     std::string tracePath;
@@ -331,6 +332,7 @@ void* RawAlloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
     }
     s.total += int64_t(size);
     s.peak = std::max(s.peak, s.total);
+    ++s.allocations;
     return pointer;
 }
 
@@ -340,7 +342,9 @@ void* PoolAlloc(size_t size, bool clear)
     if (sizeClass < 0) return nullptr;
     State& s = GetState();
     MutexGuard guard(s.lock);
-    return PoolAllocLocked(s, sizeClass, clear);
+    void* element = PoolAllocLocked(s, sizeClass, clear);
+    if (element) ++s.allocations;
+    return element;
 }
 
 void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear)
@@ -523,6 +527,13 @@ int64_t PeakBytes()
     State& s = GetState();
     MutexGuard guard(s.lock);
     return s.peak;
+}
+
+int64_t AllocationCount()
+{
+    State& s = GetState();
+    MutexGuard guard(s.lock);
+    return s.allocations;
 }
 
 void DumpMemory(DumpCallback callback, void* context, bool quiet)

@@ -44,6 +44,9 @@ int64_t PoolStatistics();
 // Bytes of live heap blocks, and the most there ever were.
 int64_t TotalBytes();
 int64_t PeakBytes();
+// Blocks handed out so far, pool elements and heap blocks alike (a resize in place is none):
+// what a stretch of code allocated is the difference across it.
+int64_t AllocationCount();
 
 // Writes the totals to the error console unless quiet; reports "totalUsed" to the callback.
 using DumpCallback = void (*)(void* context, const char* key, int64_t value);

@@ -15,11 +15,14 @@
 // test is one bit test of 0x46 against the kind's low five bits; unset (low bits 31) owns
 // nothing.
 //
-// The payload is read and written through the accessors below, never through the union: each
-// read asserts in test builds that the value's kind stores that payload (the kinds a row of the
-// table names) and compiles to the bare field elsewhere; each setter writes the payload and its
-// kind together and leaves the flags alone. Code that deliberately treats the payload as bits
-// (copying a kind it does not look at, hashing, the raw form) says so with RawPayload().
+// The payload is read and written through the accessors below, never through the union. Each
+// read (As...) asserts in test builds that the value's kind stores that payload (the kinds its
+// row of the table names) and compiles to the bare field elsewhere. Each member setter (Set...)
+// writes the payload and its kind word, upper bits 0, and leaves the flags alone; unlike the
+// RValue_Set... functions further down it releases nothing. An update (Update...) replaces the
+// payload of a value already of that kind and keeps the whole kind word. Code that deliberately
+// treats the payload as bits (copying a kind it does not look at, hashing, the raw form) says
+// so with RawPayload().
 
 #include <bit>
 #include <cstdint>
@@ -116,11 +119,13 @@ struct RValue {
     void SetObject(PTObjectBase* object);
     void SetAccessor(PTObjectBase* pair);
 
-    // In-place arithmetic: a new number for a value of the same kinds the read accepts; the kind
-    // (a bool stays a bool) and the rest of the payload stay.
+    // In place: a new payload for a value of the kinds the matching read accepts; the kind word
+    // (a bool stays a bool, upper bits stay) and the rest of the payload stay. For arithmetic,
+    // and for the array that copy-on-write puts in the old one's place.
     void UpdateReal(double d);
     void UpdateInt32(int32_t i);
     void UpdateInt64(int64_t i);
+    void UpdateArray(RefDynamicArrayOfRValue* array);
 
     // The eight payload bytes as they are, whatever the kind; kind and flags are untouched.
     int64_t RawPayload() const { return v64; }
@@ -226,6 +231,12 @@ inline void RValue::UpdateInt64(int64_t i)
     v64 = i;
 }
 
+inline void RValue::UpdateArray(RefDynamicArrayOfRValue* array)
+{
+    TWL_ASSERT(KindIn(Bit(VALUE_ARRAY)), "UpdateArray() of a value that is no array");
+    pArray = array;
+}
+
 inline void RValue::SetReal(double d)
 {
     val = d;
@@ -326,36 +337,28 @@ void GCWriteBarrier(PTObjectBase* parent, PTObjectBase* child);
 PTObjectBase* TopGCParent();
 
 // Takes the references a copy of src's payload needs and stores the payload in dst. Only for
-// strings, arrays and objects; the flags are the caller's business.
+// strings, arrays and objects; kind and flags are the caller's business.
 inline void RValue_CopyRef(RValue* dst, const RValue* src)
 {
     TWL_ASSERT(src->Owns(), "only strings, arrays and objects have references to take");
     switch (src->Kind()) {
-    case VALUE_STRING: {
-        RefString* holder = src->AsRefString();
-        if (holder) ++holder->m_refCount;
-        dst->SetRefString(holder);
+    case VALUE_STRING:
+        if (RefString* holder = src->AsRefString()) ++holder->m_refCount;
         break;
-    }
-    case VALUE_ARRAY: {
-        RefDynamicArrayOfRValue* array = src->AsArray();
-        dst->SetArray(array);
-        if (array) {
+    case VALUE_ARRAY:
+        if (RefDynamicArrayOfRValue* array = src->AsArray()) {
             ++array->m_refCount;
             Array_StampOwner(array);
             GCWriteBarrier(TopGCParent(), array);
         }
         break;
-    }
-    case VALUE_OBJECT: {
-        PTObjectBase* object = src->AsObject();
-        dst->SetObject(object);
-        if (object) GCWriteBarrier(TopGCParent(), object);
+    case VALUE_OBJECT:
+        if (PTObjectBase* object = src->AsObject()) GCWriteBarrier(TopGCParent(), object);
         break;
-    }
     default:
         break;
     }
+    dst->SetRawPayload(src->RawPayload()); // the pointer just referenced; the kind word stays as it is
 }
 
 // Copies src into dst, taking the references the copy needs; what dst held is not released
@@ -376,7 +379,7 @@ inline void RValue_Free(RValue* v)
     switch (v->Kind()) {
     case VALUE_STRING:
         if (RefString* holder = v->AsRefString()) RefString_Release(holder);
-        v->SetRefString(nullptr);
+        v->SetRawPayload(0); // no holder; the kind word stays as it is
         break;
     case VALUE_ARRAY:
         if (RefDynamicArrayOfRValue* array = v->AsArray()) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/Assert.h"
+
 class PTObjectBase;
 
 struct ScriptFrame {
@@ -44,6 +46,27 @@ private:
 
 // The self of the running compiled function (declared with the values, core/RValue.h).
 extern PTObjectBase* CurrentSelf;
+
+// Inline: every compiled function links a frame, so the link is part of every call's cost.
+inline ScriptFrameScope::ScriptFrameScope(const char* name)
+    : m_frame{ScriptFrameHead, name, 0}, m_savedSelf(nullptr), m_setsSelf(false)
+{
+    ScriptFrameHead = &m_frame;
+}
+
+inline ScriptFrameScope::ScriptFrameScope(const char* name, PTObjectBase* self)
+    : m_frame{ScriptFrameHead, name, 0}, m_savedSelf(CurrentSelf), m_setsSelf(true)
+{
+    ScriptFrameHead = &m_frame;
+    CurrentSelf = self;
+}
+
+inline ScriptFrameScope::~ScriptFrameScope()
+{
+    TWL_ASSERT(ScriptFrameHead == &m_frame, "frames end in the reverse order they began");
+    ScriptFrameHead = m_frame.previous;
+    if (m_setsSelf) CurrentSelf = m_savedSelf;
+}
 
 // Makes self the current self for the life of a scope without a frame: a built-in that stores
 // into an array owned by self sets it so the store never copies the array first. The previous

@@ -10,11 +10,6 @@
 
 namespace {
 
-uint32_t Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
-{
-    return (map->capacity - (hash & map->mask) + index) & map->mask;
-}
-
 VariableMapEntry* AllocEntries(uint32_t capacity)
 {
     return static_cast<VariableMapEntry*>(MemoryManager_Alloc(size_t(capacity) * sizeof(VariableMapEntry)));
@@ -34,7 +29,7 @@ bool Place(VariableMap* map, VariableMapEntry carried)
             entry = carried;
             return true;
         }
-        uint32_t existing = Displacement(map, entry.hash, index);
+        uint32_t existing = VariableMap_Displacement(map, entry.hash, index);
         if (existing < distance) {
             std::swap(entry, carried);
             distance = existing;
@@ -62,11 +57,6 @@ void Grow(VariableMap* map)
 }
 
 } // namespace
-
-uint32_t VariableMap_Hash(int32_t id)
-{
-    return Hash_Int(uint32_t(id)) & 0x7FFFFFFFu;
-}
 
 uint32_t VariableMap_Threshold(uint32_t capacity)
 {
@@ -97,18 +87,6 @@ void VariableMap_Destroy(VariableMap* map)
     if (!map) return;
     MemoryManager::Free(map->entries);
     MemoryManager::Free(map);
-}
-
-RValue** VariableMap_Find(const VariableMap* map, int32_t id)
-{
-    const uint32_t hash = VariableMap_Hash(id);
-    uint32_t index = hash & map->mask;
-    for (uint32_t distance = 0;; ++distance) {
-        VariableMapEntry& entry = map->entries[index];
-        if (entry.hash == 0 || distance > Displacement(map, entry.hash, index)) return nullptr;
-        if (entry.hash == hash && entry.id == uint32_t(id)) return &entry.node;
-        index = (index + 1) & map->mask;
-    }
 }
 
 void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)

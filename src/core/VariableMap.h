@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "core/ObjectBase.h"
+
 struct RValue;
 
 struct VariableMapEntry {
@@ -35,7 +37,7 @@ struct VariableMap {
 constexpr uint32_t VARIABLE_MAP_INITIAL_CAPACITY = 8;
 
 // The stored hash of a variable id: Hash_Int with the top bit cleared.
-uint32_t VariableMap_Hash(int32_t id);
+constexpr uint32_t VariableMap_Hash(int32_t id);
 uint32_t VariableMap_Threshold(uint32_t capacity);
 
 // A new empty map of capacity 8; VariableMap_Destroy frees the map and its entry array (not the
@@ -44,10 +46,12 @@ VariableMap* VariableMap_Create();
 void VariableMap_Init(VariableMap* map, uint32_t capacity);
 void VariableMap_Destroy(VariableMap* map);
 
-// The entry's node field for id, or null.
-RValue** VariableMap_Find(const VariableMap* map, int32_t id);
+// The entry's node field for id, or null. Inline: compiled code's member reads probe here.
+inline RValue** VariableMap_Find(const VariableMap* map, int32_t id);
 // Enters node under id; an id already present gets the new node (the delete hook sees the old).
 void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node);
+// How far the entry at index lies from its home index.
+inline uint32_t VariableMap_Displacement(const VariableMap* map, uint32_t hash, uint32_t index);
 
 // Visits the occupied entries in table order (the order scripts see members listed in).
 template <class F>
@@ -57,5 +61,27 @@ void VariableMap_ForEach(const VariableMap* map, F&& visit)
     for (uint32_t i = 0; i < map->capacity; ++i) {
         const VariableMapEntry& entry = map->entries[i];
         if (entry.hash != 0) visit(int32_t(entry.id), entry.node);
+    }
+}
+
+constexpr uint32_t VariableMap_Hash(int32_t id)
+{
+    return Hash_Int(uint32_t(id)) & 0x7FFFFFFFu;
+}
+
+inline uint32_t VariableMap_Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
+{
+    return (map->capacity - (hash & map->mask) + index) & map->mask;
+}
+
+inline RValue** VariableMap_Find(const VariableMap* map, int32_t id)
+{
+    const uint32_t hash = VariableMap_Hash(id);
+    uint32_t index = hash & map->mask;
+    for (uint32_t distance = 0;; ++distance) {
+        VariableMapEntry& entry = map->entries[index];
+        if (entry.hash == 0 || distance > VariableMap_Displacement(map, entry.hash, index)) return nullptr;
+        if (entry.hash == hash && entry.id == uint32_t(id)) return &entry.node;
+        index = (index + 1) & map->mask;
     }
 }
