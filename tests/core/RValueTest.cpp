@@ -253,6 +253,21 @@ TEST(RValueAccessors, UpdatesKeepTheKind)
     EXPECT_EQ(ref.AsInt32(), 4);
 }
 
+TEST(RValueAccessors, CopiesAndReleasesKeepTheWholeKindWord)
+{
+    RValue text = StringOf("marked");
+    text.kind |= 0x05000000; // upper bits some writer set; readers mask them
+    RValue copy = Fresh();
+    RValue_Copy(&copy, &text);
+    EXPECT_EQ(copy.kind, text.kind);
+    EXPECT_EQ(copy.AsRefString(), text.AsRefString());
+    EXPECT_EQ(text.AsRefString()->m_refCount, 2);
+    RValue_Free(&copy);
+    EXPECT_EQ(copy.kind, text.kind);
+    EXPECT_EQ(text.AsRefString()->m_refCount, 1);
+    ReleaseAll({&text});
+}
+
 // A read or update of the wrong kind is a broken contract: test builds stop at the accessor.
 TEST(RValueAccessorsDeathTest, AWrongKindIsCaughtByTheAccessor)
 {
