@@ -58,7 +58,9 @@ PointerSetEntry* AllocEntries(uint32_t capacity)
 
 uint32_t PointerSet_Hash(const void* p)
 {
-    return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(p)) >> 6) * 7 + 1) & 0x7FFFFFFFu;
+    // 0 marks an empty entry; the few pointers that hash to it take 1 instead.
+    const uint32_t hash = uint32_t((uint64_t(reinterpret_cast<uintptr_t>(p)) >> 6) * 7 + 1) & 0x7FFFFFFFu;
+    return hash == 0 ? 1 : hash;
 }
 
 void PointerSet_Init(PointerSet* set, uint32_t capacity)

@@ -66,7 +66,10 @@ void VariableMap_ForEach(const VariableMap* map, F&& visit)
 
 constexpr uint32_t VariableMap_Hash(int32_t id)
 {
-    return Hash_Int(uint32_t(id)) & 0x7FFFFFFFu;
+    // One id (1903481007) hashes to 0, which marks an empty entry: it takes 1 instead, or its
+    // member would read as absent.
+    const uint32_t hash = Hash_Int(uint32_t(id)) & 0x7FFFFFFFu;
+    return hash == 0 ? 1 : hash;
 }
 
 inline uint32_t VariableMap_Displacement(const VariableMap* map, uint32_t hash, uint32_t index)

@@ -64,6 +64,19 @@ TEST(VariableMapHash, ThresholdIsSixTenthsTruncated)
     }
 }
 
+// The one id whose runtime hash is 0 (the empty mark) still stores and finds its member.
+TEST_F(MapFixture, TheIdThatHashesToZeroIsKept)
+{
+    constexpr int32_t kZeroHashId = 1903481007;
+    ASSERT_EQ(Hash_Int(uint32_t(kZeroHashId)) & 0x7FFFFFFFu, 0u);
+    EXPECT_NE(VariableMap_Hash(kZeroHashId), 0u);
+    RValue* node = Node(7);
+    VariableMap_Insert(m_map, kZeroHashId, node);
+    RValue** found = VariableMap_Find(m_map, kZeroHashId);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, node);
+}
+
 TEST_F(MapFixture, GrowsOnTheSixthInsertionKeepingEveryMember)
 {
     EXPECT_EQ(m_map->capacity, 8u);
