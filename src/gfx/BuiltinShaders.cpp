@@ -160,11 +160,17 @@ const GpuInputElementDesc kLayout36[] = {
     {"TEXCOORD", 0, GpuFormat::R32G32Float, 0, 28},
 };
 
+constexpr const char* kSourceFile = "VertexBuilderM";
+
+const ShaderInputEntry kSignature16[] = {{1, 0}, {2, 0}};
+const ShaderInputEntry kSignature24[] = {{1, 0}, {2, 0}, {4, 0}};
+const ShaderInputEntry kSignature36[] = {{1, 0}, {3, 0}, {2, 0}, {4, 0}};
+
 void MakeLayout(const GpuInputElementDesc* elements, uint32_t count, int pair, GpuInputLayoutHandle* layout, int line)
 {
     GR_D3D_CheckHR(GR_D3D_Device->CreateInputLayout(elements, count, g_BuiltinShaders.vertexCode[pair],
                                                     g_BuiltinShaders.vertexCodeSize[pair], layout),
-                   "GR_D3D_Device->CreateInputLayout", __FILE__, line);
+                   "GR_D3D_Device->CreateInputLayout", kSourceFile, line);
 }
 
 } // namespace
@@ -178,15 +184,15 @@ void GR_VB_CreateBuiltinShaders()
         set.vertexCode[pair] = kVertexCode[pair];
         set.vertexCodeSize[pair] = std::strlen(kVertexCode[pair]);
         GR_D3D_CheckHR(GR_D3D_Device->CreateVertexShader(set.vertexCode[pair], set.vertexCodeSize[pair], &set.vertex[pair]),
-                       "", __FILE__, __LINE__);
+                       "", kSourceFile, 401);
     }
     for (int pair = 0; pair < kBuiltinPairs; ++pair) {
         GR_D3D_CheckHR(GR_D3D_Device->CreatePixelShader(kPixelCode[pair], std::strlen(kPixelCode[pair]), &set.pixel[pair]), "",
-                       __FILE__, __LINE__);
+                       kSourceFile, 418);
     }
-    MakeLayout(kLayout36, 4, eBuiltin36Unlit, &set.layout36, __LINE__);
-    MakeLayout(kLayout16, 2, eBuiltin16, &set.layout16, __LINE__);
-    MakeLayout(kLayout24, 3, eBuiltin24, &set.layout24, __LINE__);
+    MakeLayout(kLayout36, 4, eBuiltin36Unlit, &set.layout36, 561);
+    MakeLayout(kLayout16, 2, eBuiltin16, &set.layout16, 577);
+    MakeLayout(kLayout24, 3, eBuiltin24, &set.layout24, 594);
 }
 
 void GR_VB_ReleaseBuiltinShaders()
@@ -201,6 +207,7 @@ void GR_VB_ReleaseBuiltinShaders()
         GR_D3D_Device->Release(set.layout24);
         GR_D3D_Device->Release(set.layout36);
     }
+    for (InputLayoutCache& cache : set.formatLayouts) InputLayoutCache_Release(&cache);
     set = BuiltinShaderSet{};
 }
 
@@ -221,6 +228,29 @@ GpuInputLayoutHandle GR_VB_GetFixedLayout(uint32_t stride)
     default: break;
     }
     return {};
+}
+
+const ShaderInputEntry* GR_VB_GetBuiltinSignature(int pair, uint32_t* count)
+{
+    switch (pair) {
+    case eBuiltin16: *count = 2; return kSignature16;
+    case eBuiltin24: *count = 3; return kSignature24;
+    case eBuiltin36Unlit:
+    case eBuiltin36Lit: *count = 4; return kSignature36;
+    default: break;
+    }
+    *count = 0;
+    return nullptr;
+}
+
+GpuInputLayoutHandle GR_VB_GetFormatLayout(int pair, uint32_t format)
+{
+    uint32_t count = 0;
+    const ShaderInputEntry* signature = GR_VB_GetBuiltinSignature(pair, &count);
+    if (!signature) return {};
+    BuiltinShaderSet& set = g_BuiltinShaders;
+    return Shader_GetOrCreateInputLayout(format, &set.formatLayouts[pair], signature, count, set.vertexCode[pair],
+                                         set.vertexCodeSize[pair]);
 }
 
 const char* GR_VB_GetBuiltinVertexCode(int pair)

@@ -6,6 +6,7 @@
 // (24, 36) a texture, add linear fog, an alpha test and (36 lit) per-vertex lighting. Their
 // constant buffers are filled by GR_D3D_CommitState.
 
+#include "gfx/InputLayout.h"
 #include "platform/GpuTypes.h"
 
 #include <cstddef>
@@ -26,6 +27,8 @@ struct BuiltinShaderSet {
     const char* vertexCode[kBuiltinPairs] = {};
     size_t vertexCodeSize[kBuiltinPairs] = {};
     GpuInputLayoutHandle layout16, layout24, layout36;
+    // Layouts made for vertex formats against each vertex shader.
+    InputLayoutCache formatLayouts[kBuiltinPairs];
 };
 
 extern BuiltinShaderSet g_BuiltinShaders;
@@ -40,6 +43,10 @@ void GR_VB_ReleaseBuiltinShaders();
 int GR_VB_SelectBuiltinShader(uint32_t stride, uint32_t usageMask, bool lit);
 // The fixed layout of a built-in stride, or none.
 GpuInputLayoutHandle GR_VB_GetFixedLayout(uint32_t stride);
+// A vertex format's layout against a pair's vertex shader (made once, then cached).
+GpuInputLayoutHandle GR_VB_GetFormatLayout(int pair, uint32_t format);
+// The input signature of a pair's vertex shader.
+const ShaderInputEntry* GR_VB_GetBuiltinSignature(int pair, uint32_t* count);
 
 // The GLSL texts, for tests and tools.
 const char* GR_VB_GetBuiltinVertexCode(int pair);

@@ -239,7 +239,7 @@ void GR_D3D_CopyScreenToBackBuffer()
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
     Texture* screen = GR_D3D_GetScreenTarget();
-    GR_D3D_PushRenderTargetLevel();
+    bool pushed = GR_D3D_PushRenderTarget();
     for (int slot = 0; slot < kRenderTargetSlots; ++slot) GR_D3D_SetRenderTarget(slot, nullptr);
 
     Matrix world, view, projection;
@@ -275,7 +275,7 @@ void GR_D3D_CopyScreenToBackBuffer()
     g_StateBlock.blendEnable = 1;
 
     GR_SetViewport(0, 0, g.backBufferWidth, g.backBufferHeight);
-    GR_D3D_PopRenderTargetLevel();
+    if (pushed) GR_D3D_PopRenderTarget();
 }
 
 bool GR_HandleResize()

@@ -15,7 +15,10 @@
 #include "gfx/RenderState.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
+#include "gfx/NativeShader.h"
+#include "gfx/RenderTarget.h"
 #include "gfx/VertexBatch.h"
+#include "gfx/VertexFormat.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -61,7 +64,6 @@ void ReleaseDevice()
     if (GR_D3D_Context && GR_D3D_Device) {
         UnbindTargets();
         GR_D3D_Context->Flush();
-        Surface_FreeAll();
         GR_D3D_Context = nullptr;
         GR_D3D_Device = nullptr;
         s_device.reset();
@@ -177,8 +179,8 @@ void MakeWhiteTexture()
         g.whiteTexturePage = s_services.texturePageCreateFromRGBA(kWhite, 1, 1);
         if (g.whiteTexturePage != -1) g.whiteTexture = s_services.texturePageGet(g.whiteTexturePage);
     } else {
-        // Until the page table exists the white texture is a plain texture without a page.
-        g.whiteTexture = GR_Texture_Create(1, 1, kWhite, false);
+        // Without a page table the white texture is a plain texture without a page.
+        g.whiteTexture = GR_Texture_CreateFromRGBA(kWhite, 1, 1, nullptr);
     }
 }
 
@@ -313,7 +315,7 @@ void GR_Shutdown()
     }
     g.whiteTexturePage = -1;
     g.whiteTexture = nullptr;
-    Surface_FreeAll();
+    GR_VB_FreeFormats();
     if (s_services.vertexBufferReleaseAllGPU) s_services.vertexBufferReleaseAllGPU();
     GR_D3D_Shutdown();
 }
@@ -333,6 +335,14 @@ void GR_D3D_ResetDevice()
     GR_D3D_SetupSwapChain(g.window, g.backBufferWidth, g.backBufferHeight, g.displayFlags);
     GR_DeviceObjects_RecreateAll();
     g.deviceReady = true;
+}
+
+void Graphics_ResetRun()
+{
+    VertexFormat_Reset();
+    Surface_Reset();
+    Shader_FreeAll();
+    GR_D3D_ResetRenderTargetStack();
 }
 
 void GR_Draw_ResetState()

@@ -89,7 +89,8 @@ struct GraphicsServices {
     // Shows pending window messages; called while the window is first shown.
     Required<void()> pumpMessages;
 
-    TWL_HOOK_FIELDS(texturePageFreeTable, texturePageCreateFromRGBA, texturePageGet, texturePageFree, textureFlushAll, vertexBufferReleaseAllGPU, processDeferredDeletes, drawResetState, pumpMessages)
+    TWL_HOOK_FIELDS(texturePageFreeTable, texturePageCreateFromRGBA, texturePageGet, texturePageFree, textureFlushAll,
+                    vertexBufferReleaseAllGPU, processDeferredDeletes, drawResetState, pumpMessages)
 };
 GraphicsServices& GR_Services();
 
@@ -100,6 +101,9 @@ void GR_D3D_SetupSwapChain(IWindow* window, int width, int height, uint32_t disp
 void GR_Shutdown();
 void GR_D3D_Shutdown();
 void GR_Draw_ResetState();
+// What a run leaves on the device side, put back as at program start: vertex formats, surfaces,
+// native shaders and the render-target stack.
+void Graphics_ResetRun();
 
 void GR_D3D_SetMSAA(uint32_t level);
 void GR_D3D_SetVsync(bool on);

@@ -1,114 +1,175 @@
 #include "gfx/RenderTarget.h"
 
-#include "gfx/CheckHR.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace {
 
-struct Bindings {
-    Texture* slots[kRenderTargetSlots] = {};
-};
-
+RenderTargetLevel s_levels[kRenderTargetLevels];
+int s_top = 0;
 Texture* s_screenTarget = nullptr;
 Texture* s_whiteTexture = nullptr;
-GpuTextureHandle s_depthTexture;
-GpuDepthStencilViewHandle s_depthView;
-uint32_t s_depthGeneration = 0;
-Bindings s_current;
-std::vector<Bindings> s_levels;
 
-void ReleaseDepth()
+// The top level's views; false when it has neither a colour view nor a depth view.
+bool TopViews(GpuRenderTargetViewHandle views[kRenderTargetSlots], GpuDepthStencilViewHandle* depth, bool bind)
 {
-    if (GR_D3D_Device && s_depthGeneration == g_GraphicsDevice.generation) {
-        GR_D3D_Device->Release(s_depthView);
-        GR_D3D_Device->Release(s_depthTexture);
+    RenderTargetLevel& level = s_levels[s_top];
+    bool any = false;
+    for (int slot = 0; slot < kRenderTargetSlots; ++slot) {
+        views[slot] = {};
+        Texture* target = level.colour[slot];
+        if (!target) continue;
+        GR_Texture_EnsureGPU(target, false, -1);
+        D3DTextureRecord* record = target->record.get();
+        if (!record) continue;
+        if (bind) {
+            if (record->flags & kTextureRecordMultisampled) record->flags |= kTextureRecordMsaaNewer;
+            // A texture cannot be read and written at once.
+            GR_D3D_UnbindTextureEverywhere(target);
+        }
+        views[slot] = record->targetView;
+        any = any || bool(record->targetView);
     }
-    s_depthView = {};
-    s_depthTexture = {};
-}
-
-void MakeDepth(uint32_t width, uint32_t height)
-{
-    ReleaseDepth();
-    GpuTexture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.format = GpuFormat::D24UnormS8Uint;
-    desc.bindFlags = kGpuBindDepthStencil;
-    if (!GR_D3D_CheckHR(GR_D3D_Device->CreateTexture2D(desc, nullptr, &s_depthTexture), "GR_D3D_Device->CreateTexture2D",
-                        __FILE__, __LINE__))
-        return;
-    GR_D3D_CheckHR(GR_D3D_Device->CreateDepthStencilView(s_depthTexture, &s_depthView),
-                   "GR_D3D_Device->CreateDepthStencilView", __FILE__, __LINE__);
-    s_depthGeneration = g_GraphicsDevice.generation;
-}
-
-void MakeScreenTarget()
-{
-    int width = g_GraphicsDevice.windowWidth > 0 ? g_GraphicsDevice.windowWidth : g_GraphicsDevice.backBufferWidth;
-    int height = g_GraphicsDevice.windowHeight > 0 ? g_GraphicsDevice.windowHeight : g_GraphicsDevice.backBufferHeight;
-    if (width <= 0 || height <= 0) return;
-    s_screenTarget = GR_Texture_Create(uint32_t(width), uint32_t(height), nullptr, true);
-    if (!s_screenTarget || !GR_Texture_Prepare(s_screenTarget)) return;
-    MakeDepth(uint32_t(width), uint32_t(height));
-}
-
-void Apply()
-{
-    if (!GR_D3D_Context) return;
-    GpuRenderTargetViewHandle views[kRenderTargetSlots];
-    GpuDepthStencilViewHandle depth;
-    GR_D3D_GetBoundTargetViews(views, &depth);
-    GR_D3D_Context->OMSetRenderTargets(kRenderTargetSlots, views, depth);
+    *depth = {};
+    if (Texture* entry = level.depth) {
+        GR_Texture_EnsureGPU(entry, false, -1);
+        if (entry->record) *depth = entry->record->depthView;
+    }
+    return any || bool(*depth);
 }
 
 } // namespace
 
+bool GR_D3D_PushRenderTarget()
+{
+    if (s_top == kRenderTargetLevels - 1) return false;
+    s_levels[s_top + 1] = s_levels[s_top];
+    ++s_top;
+    return true;
+}
+
+bool GR_D3D_PopRenderTarget()
+{
+    GR_VB_Flush();
+    if (s_top > 0) --s_top;
+    GR_D3D_ApplyRenderTargets();
+    return true;
+}
+
+bool GR_D3D_SetRenderTarget(int slot, Texture* target)
+{
+    GR_VB_Flush();
+    if (slot < 0 || slot >= kRenderTargetSlots) return false;
+    s_levels[s_top].colour[slot] = target;
+    if (slot == 0) s_levels[s_top].depth = target;
+    GR_D3D_ApplyRenderTargets();
+    return true;
+}
+
+void GR_D3D_ApplyRenderTargets()
+{
+    if (!GR_D3D_Context || s_top < 0) return;
+    GpuRenderTargetViewHandle views[kRenderTargetSlots];
+    GpuDepthStencilViewHandle depth;
+    if (TopViews(views, &depth, true)) {
+        GR_D3D_Context->OMSetRenderTargets(kRenderTargetSlots, views, depth);
+        return;
+    }
+    GpuRenderTargetViewHandle backBuffer[kRenderTargetSlots] = {g_GraphicsDevice.backBufferView};
+    GR_D3D_Context->OMSetRenderTargets(kRenderTargetSlots, backBuffer, {});
+}
+
+int GR_D3D_GetRenderTargetTop()
+{
+    return s_top;
+}
+
+const RenderTargetLevel& GR_D3D_GetRenderTargetLevel(int level)
+{
+    return s_levels[std::clamp(level, 0, kRenderTargetLevels - 1)];
+}
+
+Texture* GR_D3D_GetRenderTarget(int slot)
+{
+    return (slot >= 0 && slot < kRenderTargetSlots) ? s_levels[s_top].colour[slot] : nullptr;
+}
+
+void GR_D3D_ForgetRenderTarget(Texture* texture)
+{
+    if (!texture) return;
+    for (RenderTargetLevel& level : s_levels) {
+        for (Texture*& colour : level.colour)
+            if (colour == texture) colour = nullptr;
+        if (level.depth == texture) level.depth = nullptr;
+    }
+}
+
+bool GR_D3D_IsColourTargetOnStack(Texture* texture)
+{
+    for (int level = 0; level <= s_top; ++level)
+        for (Texture* colour : s_levels[level].colour)
+            if (colour == texture) return true;
+    return false;
+}
+
+void GR_D3D_GetBoundTargetViews(GpuRenderTargetViewHandle views[kRenderTargetSlots], GpuDepthStencilViewHandle* depth)
+{
+    if (TopViews(views, depth, false)) return;
+    for (int slot = 0; slot < kRenderTargetSlots; ++slot) views[slot] = {};
+    views[0] = g_GraphicsDevice.backBufferView;
+    *depth = {};
+}
+
+void GR_D3D_ResetRenderTargetStack()
+{
+    for (RenderTargetLevel& level : s_levels) level = RenderTargetLevel{};
+    s_top = 0;
+}
+
+void GR_D3D_CreateScreenTarget()
+{
+    const GraphicsDeviceState& g = g_GraphicsDevice;
+    int width = g.windowWidth > 0 ? g.windowWidth : g.backBufferWidth;
+    int height = g.windowHeight > 0 ? g.windowHeight : g.backBufferHeight;
+    uint32_t flags = kTextureCreateRenderTarget | kTextureCreateDepth | kTextureCreateKeepOverFlush;
+    s_screenTarget = GR_Texture_Create(std::max(1, width), std::max(1, height), 0, flags, 6);
+    GR_Texture_EnsureGPU(s_screenTarget, true, -1);
+}
+
 void GR_D3D_CreateScreenTargets()
 {
     if (!GR_D3D_Device) return;
-    if (!s_whiteTexture) {
-        std::vector<uint8_t> white(16 * 16 * 4, 0xFF);
-        s_whiteTexture = GR_Texture_Create(16, 16, white.data(), false);
-    }
-    GR_Texture_Prepare(s_whiteTexture);
-    if (!s_screenTarget) MakeScreenTarget();
+    GR_D3D_FreeScreenTargets();
+    s_whiteTexture = GR_D3D_CreateWhiteTexture();
+    GR_D3D_CreateScreenTarget();
 }
 
 void GR_D3D_FreeScreenTargets()
 {
-    for (Texture*& slot : s_current.slots)
-        if (slot == s_screenTarget) slot = nullptr;
-    for (Bindings& level : s_levels)
-        for (Texture*& slot : level.slots)
-            if (slot == s_screenTarget) slot = nullptr;
+    // Freed while still known as the screen target, which may be freed while bound.
     GR_Texture_Free(s_screenTarget);
     s_screenTarget = nullptr;
     GR_Texture_Free(s_whiteTexture);
     s_whiteTexture = nullptr;
-    ReleaseDepth();
 }
 
 void GR_D3D_RecreateScreenTarget()
 {
     if (!GR_D3D_Device) return;
     GR_VB_Flush();
-    bool bound = false;
-    for (Texture*& slot : s_current.slots) {
-        if (slot == s_screenTarget && slot) {
-            slot = nullptr;
-            bound = true;
-        }
-    }
-    GR_Texture_Free(s_screenTarget);
+    Texture* old = s_screenTarget;
+    bool bound = old && s_levels[s_top].colour[0] == old;
+    GR_Texture_Free(old);
     s_screenTarget = nullptr;
-    MakeScreenTarget();
-    if (bound) s_current.slots[0] = s_screenTarget;
-    Apply();
+    GR_D3D_CreateScreenTarget();
+    // A frame in progress goes on drawing into the new target.
+    if (bound) {
+        s_levels[s_top].colour[0] = s_levels[s_top].depth = s_screenTarget;
+    }
+    GR_D3D_ApplyRenderTargets();
 }
 
 Texture* GR_D3D_GetScreenTarget()
@@ -119,52 +180,4 @@ Texture* GR_D3D_GetScreenTarget()
 Texture* GR_D3D_GetWhiteTexture()
 {
     return s_whiteTexture;
-}
-
-void GR_D3D_SetRenderTarget(int slot, Texture* target)
-{
-    if (slot < 0 || slot >= kRenderTargetSlots) return;
-    GR_VB_Flush();
-    s_current.slots[slot] = target;
-    Apply();
-}
-
-Texture* GR_D3D_GetRenderTarget(int slot)
-{
-    return (slot >= 0 && slot < kRenderTargetSlots) ? s_current.slots[slot] : nullptr;
-}
-
-void GR_D3D_GetBoundTargetViews(GpuRenderTargetViewHandle views[kRenderTargetSlots], GpuDepthStencilViewHandle* depth)
-{
-    bool any = false;
-    for (int i = 0; i < kRenderTargetSlots; ++i) {
-        views[i] = {};
-        Texture* target = s_current.slots[i];
-        if (target && GR_Texture_Prepare(target)) {
-            views[i] = target->targetView;
-            any = true;
-        }
-    }
-    *depth = {};
-    if (!any) {
-        views[0] = g_GraphicsDevice.backBufferView;
-    } else if (s_current.slots[0] == s_screenTarget && s_screenTarget) {
-        // The depth buffer is made with the screen target; a loss takes both.
-        if (s_depthGeneration != g_GraphicsDevice.generation) MakeDepth(s_screenTarget->width, s_screenTarget->height);
-        *depth = s_depthView;
-    }
-}
-
-void GR_D3D_PushRenderTargetLevel()
-{
-    s_levels.push_back(s_current);
-}
-
-void GR_D3D_PopRenderTargetLevel()
-{
-    if (s_levels.empty()) return;
-    GR_VB_Flush();
-    s_current = s_levels.back();
-    s_levels.pop_back();
-    Apply();
 }

@@ -1,150 +1,299 @@
+// The batch and its ring of dynamic vertex buffers.
+//
+// The CPU array only grows (powers of two) and never shrinks, so the continuing path allocates
+// nothing. Its capacity in vertices is taken again whenever the stride changes, so a batch of a
+// wider format never writes past the array.
 #include "gfx/VertexBatch.h"
 
+#include "core/Console.h"
 #include "gfx/BuiltinShaders.h"
 #include "gfx/CheckHR.h"
 #include "gfx/GraphicsDevice.h"
-#include "gfx/RenderState.h"
-#include "gfx/RenderTarget.h"
-#include "gfx/StateObjects.h"
 #include "gfx/Texture.h"
+#include "gfx/VertexFormat.h"
+#include "gfx/VertexSubmit.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
+constexpr const char* kSourceFile = "VertexBuilderM";
+// No single request may ask for more than this many bytes.
+constexpr uint64_t kMaxRequestBytes = 0x40000000;
+
 struct Batch {
-    int primitive = 0;
+    int primitive = ePrimNone;
     Texture* texture = nullptr;
     uint32_t format = 0;
+    uint32_t stride = 0;
     uint32_t count = 0;
-    std::vector<uint8_t> data;
+    bool strip = true;
+    std::vector<uint8_t> array;
+    uint64_t capacityVertices = 0;
 };
 
 Batch s_batch;
-GpuBufferHandle s_vertexBuffer;
-uint32_t s_vertexBufferSize = 0;
-uint32_t s_vertexBufferGeneration = 0;
-uint32_t s_drawCount = 0;
-std::vector<uint8_t> s_expanded;
+std::vector<std::unique_ptr<GPUVertexBuffer>> s_ring;
+size_t s_current = 0;
+VertexBatchStats s_stats;
+int s_baseStage = 0;
+std::vector<uint8_t> s_fan;
+#ifdef RUNNER_TEST_BUILD
+std::vector<VertexBatchFlushRecord>* s_recorder = nullptr;
+#endif
 
-GpuTopology TopologyFor(int primitive)
+bool IsStrip(int primitive)
 {
-    switch (primitive) {
-    case ePrimPointList: return GpuTopology::PointList;
-    case ePrimLineList: return GpuTopology::LineList;
-    case ePrimLineStrip: return GpuTopology::LineStrip;
-    case ePrimTriangleStrip: return GpuTopology::TriangleStrip;
-    default: break;
-    }
-    // Fans are expanded to lists: the device has no fan topology.
-    return GpuTopology::TriangleList;
+    return primitive == ePrimLineStrip || primitive == ePrimTriangleStrip || primitive == ePrimTriangleFan;
 }
 
-bool EnsureVertexBuffer(uint32_t bytes)
+void Close()
 {
-    if (s_vertexBuffer && s_vertexBufferGeneration == g_GraphicsDevice.generation && s_vertexBufferSize >= bytes) return true;
-    if (s_vertexBufferGeneration == g_GraphicsDevice.generation) GR_D3D_Device->Release(s_vertexBuffer);
-    s_vertexBuffer = {};
-    uint32_t size = 64 * 1024;
-    while (size < bytes) size *= 2;
-    GpuBufferDesc desc;
-    desc.byteWidth = size;
-    desc.usage = GpuUsage::Dynamic;
-    desc.bindFlags = kGpuBindVertexBuffer;
-    desc.cpuAccessFlags = kGpuCpuAccessWrite;
-    if (!GR_D3D_CheckHR(GR_D3D_Device->CreateBuffer(desc, nullptr, &s_vertexBuffer), "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__))
-        return false;
-    s_vertexBufferSize = size;
-    s_vertexBufferGeneration = g_GraphicsDevice.generation;
-    return true;
+    s_batch.primitive = ePrimNone;
+    s_batch.texture = nullptr;
+    s_batch.count = 0;
+    s_batch.strip = true;
 }
 
-void SubmitBatch()
+uint64_t NextPowerOfTwo(uint64_t value)
 {
-    uint32_t stride = s_batch.format;
-    const uint8_t* data = s_batch.data.data();
-    uint32_t count = s_batch.count;
-    if (s_batch.primitive == ePrimTriangleFan) {
-        if (count < 3) return;
-        s_expanded.resize(size_t(count - 2) * 3 * stride);
-        for (uint32_t i = 1; i + 1 < count; ++i) {
-            uint8_t* out = s_expanded.data() + size_t(i - 1) * 3 * stride;
-            std::memcpy(out, data, stride);
-            std::memcpy(out + stride, data + size_t(i) * stride, stride);
-            std::memcpy(out + 2 * stride, data + size_t(i + 1) * stride, stride);
+    uint64_t size = 1;
+    while (size < value) size <<= 1;
+    return size;
+}
+
+// The buffer for bytes more, with its write offset; null when none is free and none could be made.
+GPUVertexBuffer* ChooseBuffer(uint32_t bytes, uint32_t stride, uint32_t format, uint32_t* offset)
+{
+    if (!s_ring.empty()) {
+        GPUVertexBuffer& current = *s_ring[s_current];
+        uint64_t rounded = (uint64_t(current.used) + stride - 1) / stride * stride;
+        if (rounded + bytes <= current.capacity) {
+            *offset = uint32_t(rounded);
+            return &current;
         }
-        data = s_expanded.data();
-        count = (count - 2) * 3;
+        uint32_t searched = 0;
+        for (size_t step = 1; step <= s_ring.size(); ++step) {
+            size_t index = (s_current + step) % s_ring.size();
+            ++searched;
+            GPUVertexBuffer& candidate = *s_ring[index];
+            if (candidate.capacity >= bytes && candidate.lastFrame < s_stats.frame) {
+                s_stats.longestSearch = std::max(s_stats.longestSearch, searched);
+                s_current = index;
+                *offset = 0;
+                return &candidate;
+            }
+        }
+        s_stats.longestSearch = std::max(s_stats.longestSearch, searched);
     }
-    uint32_t bytes = count * stride;
-    if (!EnsureVertexBuffer(bytes)) return;
-    GpuMappedSubresource mapped;
-    if (!GR_D3D_CheckHR(GR_D3D_Context->Map(s_vertexBuffer, GpuMap::WriteDiscard, &mapped), "GR_D3D_Context->Map", __FILE__, __LINE__))
-        return;
-    std::memcpy(mapped.data, data, bytes);
-    GR_D3D_Context->Unmap(s_vertexBuffer);
+    auto made = std::make_unique<GPUVertexBuffer>();
+    uint32_t vertices = std::max(bytes, kMaxBatchBytes) / stride;
+    // A buffer that could not be made is never kept, so no later flush maps it.
+    if (!VertexBuffer_CreateGPU(made.get(), format, vertices, kVertexBufferDynamic)) return nullptr;
+    s_ring.push_back(std::move(made));
+    s_current = s_ring.size() - 1;
+    s_stats.buffers = uint32_t(s_ring.size());
+    *offset = 0;
+    return s_ring.back().get();
+}
 
-    int pair = GR_VB_SelectBuiltinShader(stride, 0, g_StateBlock.lighting != 0);
-    Texture* texture = s_batch.texture;
-    // Untextured draws of the textured strides sample the white texture.
-    if (!texture && stride != 16) texture = GR_D3D_GetWhiteTexture();
-    GR_D3D_SetTexture(0, texture);
+// The bytes to send: the batch itself, or a fan as its list of triangles around vertex 0.
+const uint8_t* DrawnVertices(uint32_t* count)
+{
+    uint32_t stride = s_batch.stride;
+    if (s_batch.primitive != ePrimTriangleFan) {
+        *count = s_batch.count;
+        return s_batch.array.data();
+    }
+    uint32_t triangles = s_batch.count - 2;
+    s_fan.resize(size_t(triangles) * 3 * stride);
+    const uint8_t* from = s_batch.array.data();
+    for (uint32_t i = 1; i <= triangles; ++i) {
+        uint8_t* out = s_fan.data() + size_t(i - 1) * 3 * stride;
+        std::memcpy(out, from, stride);
+        std::memcpy(out + stride, from + size_t(i) * stride, stride);
+        std::memcpy(out + 2 * stride, from + size_t(i + 1) * stride, stride);
+    }
+    *count = triangles * 3;
+    return s_fan.data();
+}
+
+void FlushOpenBatch()
+{
+    s_stats.largestBatch = std::max(s_stats.largestBatch, s_batch.count);
+    // A fan of fewer than three vertices has no triangle: it is dropped, never drawn short.
+    bool drawable = s_batch.count > 0 && s_batch.stride > 0 && GR_D3D_Device &&
+                    (s_batch.primitive != ePrimTriangleFan || s_batch.count >= 3);
+    if (!drawable) return;
+    uint32_t count = 0;
+    const uint8_t* vertices = DrawnVertices(&count);
+    uint64_t bytes64 = uint64_t(count) * s_batch.stride;
+    if (bytes64 > 0xFFFFFFFFull) return;
+    uint32_t bytes = uint32_t(bytes64);
+
     uint32_t offset = 0;
-    GR_D3D_Context->IASetVertexBuffers(0, 1, &s_vertexBuffer, &stride, &offset);
-    GR_D3D_Context->IASetInputLayout(GR_VB_GetFixedLayout(stride));
-    GR_D3D_Context->IASetPrimitiveTopology(TopologyFor(s_batch.primitive));
-    GR_D3D_Context->VSSetShader(g_BuiltinShaders.vertex[pair]);
-    GR_D3D_Context->PSSetShader(g_BuiltinShaders.pixel[pair]);
-    GR_D3D_CommitState(true);
-    GR_D3D_Context->Draw(count, 0);
-    ++s_drawCount;
+    GPUVertexBuffer* buffer = ChooseBuffer(bytes, s_batch.stride, s_batch.format, &offset);
+    if (!buffer) return;
+    GpuMappedSubresource mapped;
+    GpuMap mapType = offset != 0 ? GpuMap::WriteNoOverwrite : GpuMap::WriteDiscard;
+    if (!GR_D3D_CheckHR(GR_D3D_Context->Map(buffer->buffer, mapType, &mapped), "GR_D3D_Context->Map", kSourceFile, __LINE__) ||
+        !mapped.data)
+        return;
+    buffer->lastFrame = s_stats.frame;
+    std::memcpy(static_cast<uint8_t*>(mapped.data) + offset, vertices, bytes);
+    GR_D3D_Context->Unmap(buffer->buffer);
+
+    GR_D3D_SetTexture(s_baseStage, s_batch.texture);
+    int drawn = s_batch.primitive == ePrimTriangleFan ? ePrimTriangleList : s_batch.primitive;
+    SubmitBatch(drawn, count, offset, s_batch.format, buffer->buffer);
+#ifdef RUNNER_TEST_BUILD
+    if (s_recorder)
+        s_recorder->push_back(VertexBatchFlushRecord{s_batch.primitive, drawn, s_batch.texture, s_batch.format,
+                                                     s_batch.stride, offset,
+                                                     std::vector<uint8_t>(vertices, vertices + bytes), g_StateBlock});
+#endif
+    buffer->used = offset + bytes;
+    s_stats.vertices += count;
+    ++s_stats.draws;
+    ++s_stats.totalDraws;
 }
 
 } // namespace
 
 void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int count)
 {
-    if (count <= 0 || (format != 16 && format != 24 && format != 36)) return nullptr;
-    if (primitive < ePrimPointList || primitive > ePrimTriangleFan) return nullptr;
-    // Strips and fans cannot be joined, so each request is a batch of its own.
-    bool joinable = primitive != ePrimLineStrip && primitive != ePrimTriangleStrip && primitive != ePrimTriangleFan;
-    if (s_batch.count > 0 && (!joinable || primitive != s_batch.primitive || texture != s_batch.texture ||
-                              format != s_batch.format || g_RenderStateManager.AnyDirty()))
+    if (count <= 0 || primitive < ePrimPointList || primitive > ePrimTriangleFan) return nullptr;
+    ++s_stats.requests;
+    uint64_t n = uint64_t(count);
+    uint64_t sized;
+    bool continues = primitive == s_batch.primitive && texture == s_batch.texture && format == s_batch.format &&
+                     !g_RenderStateManager.AnyDirty() && !s_batch.strip && s_batch.count + n <= s_batch.capacityVertices;
+    if (continues) {
+        sized = s_batch.count + n;
+    } else {
+        uint64_t previous = s_batch.count;
         GR_VB_Flush();
-    if (s_batch.count == 0 && g_RenderStateManager.AnyDirty()) g_RenderStateManager.Flush();
-    s_batch.primitive = primitive;
-    s_batch.texture = texture;
-    s_batch.format = format;
-    size_t offset = size_t(s_batch.count) * format;
-    s_batch.data.resize(offset + size_t(count) * format);
-    s_batch.count += uint32_t(count);
-    return s_batch.data.data() + offset;
+        uint32_t stride = VertexFormat_GetStride(format);
+        if (stride == 0) {
+            g_DebugConsole->Output("Invalid vertex format: 0x%x\n", format);
+            return nullptr;
+        }
+        s_batch.primitive = primitive;
+        s_batch.texture = texture;
+        s_batch.format = format;
+        s_batch.strip = IsStrip(primitive);
+        if (stride != s_batch.stride) {
+            s_batch.stride = stride;
+            s_batch.capacityVertices = s_batch.array.size() / stride;
+        }
+        if (previous + n <= s_batch.capacityVertices) {
+            sized = n;
+        } else if (previous + n <= uint64_t(kMaxBatchVertices)) {
+            sized = previous + n;
+        } else {
+            sized = n;
+        }
+    }
+    uint64_t bytes = sized * s_batch.stride;
+    if (bytes > kMaxRequestBytes) {
+        g_DebugConsole->Output("Vertex request of %d vertices is too large\n", count);
+        Close();
+        return nullptr;
+    }
+    if (bytes > s_batch.array.size()) {
+        s_batch.array.resize(size_t(NextPowerOfTwo(bytes)));
+        s_batch.capacityVertices = s_batch.array.size() / s_batch.stride;
+    }
+    uint8_t* out = s_batch.array.data() + size_t(s_batch.count) * s_batch.stride;
+    s_batch.count += uint32_t(n);
+    return out;
 }
 
 void GR_VB_Flush()
 {
-    if (s_batch.count > 0 && GR_D3D_Context) SubmitBatch();
-    s_batch.count = 0;
-    s_batch.data.clear();
-    s_batch.texture = nullptr;
+    if (s_batch.primitive != ePrimNone) {
+        FlushOpenBatch();
+        Close();
+    }
     g_RenderStateManager.Flush();
 }
 
-void GR_VB_EndFrame() {}
+void GR_VB_Rewind(int count)
+{
+    if (count <= 0) return;
+    s_batch.count -= std::min(uint32_t(count), s_batch.count);
+}
+
+int GR_VB_GetMaxBatchVertices()
+{
+    return kMaxBatchVertices;
+}
+
+uint32_t GR_VB_GetMaxBatchBytes()
+{
+    return kMaxBatchBytes;
+}
+
+void GR_VB_EndFrame()
+{
+    ++s_stats.frame;
+    Close();
+    s_stats.peakVertices = std::max(s_stats.peakVertices, s_stats.vertices);
+    s_stats.vertices = 0;
+    s_stats.requests = 0;
+    s_stats.draws = 0;
+}
 
 void GR_VB_ReleaseAll()
 {
-    s_batch.count = 0;
-    s_batch.data.clear();
-    s_batch.texture = nullptr;
+    Close();
+    for (std::unique_ptr<GPUVertexBuffer>& buffer : s_ring) VertexBuffer_ReleaseGPU(buffer.get());
+    s_ring.clear();
+    s_current = 0;
+    s_stats.buffers = 0;
+    s_stats.longestSearch = 0;
     GR_VB_ReleaseBuiltinShaders();
-    if (GR_D3D_Device && s_vertexBufferGeneration == g_GraphicsDevice.generation) GR_D3D_Device->Release(s_vertexBuffer);
-    s_vertexBuffer = {};
-    s_vertexBufferSize = 0;
 }
 
-uint32_t GR_VB_GetDrawCount()
+void GR_VB_ShutdownStub() {}
+
+Texture* GR_VB_GetBatchTexture()
 {
-    return s_drawCount;
+    return s_batch.primitive != ePrimNone ? s_batch.texture : nullptr;
 }
+
+void GR_VB_SetBaseTextureStage(int stage)
+{
+    s_baseStage = stage;
+}
+
+int GR_VB_GetBaseTextureStage()
+{
+    return s_baseStage;
+}
+
+const VertexBatchStats& GR_VB_GetStats()
+{
+    return s_stats;
+}
+
+void GR_VB_CountDraw(uint32_t vertices)
+{
+    s_stats.vertices += vertices;
+    ++s_stats.draws;
+    ++s_stats.totalDraws;
+}
+
+uint64_t GR_VB_GetDrawCount()
+{
+    return s_stats.totalDraws;
+}
+
+#ifdef RUNNER_TEST_BUILD
+void GR_VB_SetFlushRecorder(std::vector<VertexBatchFlushRecord>* records)
+{
+    s_recorder = records;
+}
+#endif

@@ -1,16 +1,22 @@
 #pragma once
-// VertexBatch: the one door every draw goes through (only what the device core needs so far:
-// built-in strides and one open batch).
+// VertexBatch: the one door every draw goes through.
 //
-// The batch continues while the primitive type, texture and vertex format stay the same and
-// no render state is pending; anything that changes what the next draw uses flushes it first,
-// so queued vertices are always drawn with the state they were queued under.
+// A request names a primitive type, a texture and a vertex format value; consecutive requests
+// with the same key go into one batch while no render state is pending. Anything that changes
+// what the next draw uses flushes first, so queued vertices are always drawn with the state
+// they were queued under. A flush copies the batch into a ring of dynamic vertex buffers:
+// written with no-overwrite maps until full, and taken again (with a discard map) only in a
+// later frame, so the device never waits on a buffer the current frame still reads.
 
 #include <cstdint>
+#include <vector>
+
+#include "gfx/RenderState.h"
 
 struct Texture;
 
 enum PrimitiveKind : int {
+    ePrimNone = -1,
     ePrimPointList = 1,
     ePrimLineList = 2,
     ePrimLineStrip = 3,
@@ -19,13 +25,60 @@ enum PrimitiveKind : int {
     ePrimTriangleFan = 6,
 };
 
-// Room for count vertices of the given built-in stride (16, 24 or 36), valid until the next
-// call; null for a count of 0 or less or an unknown format.
+constexpr int kMaxBatchVertices = 16384;
+constexpr uint32_t kMaxBatchBytes = 0x90000;
+
+// Room for count vertices of the format's stride, valid until the next request; the caller
+// writes exactly count vertices or gives the rest back with GR_VB_Rewind. Null for a count below
+// 1, a primitive outside 1..6, or a format of stride 0 (reported as an invalid format).
 void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int count);
-// Draws what is queued, then sends the pending render states to the state block.
+// Draws the open batch, then lets the render-state manager send its pending states.
 void GR_VB_Flush();
+void GR_VB_Rewind(int count);
+int GR_VB_GetMaxBatchVertices();
+uint32_t GR_VB_GetMaxBatchBytes();
+// Frame end: the frame number rises and any batch left open is closed undrawn.
 void GR_VB_EndFrame();
-// Releases the vertex builder's GPU objects (built-in shaders, layouts, vertex buffer).
+// Releases the ring, the built-in shaders and layouts and their layout caches (device reset,
+// shutdown).
 void GR_VB_ReleaseAll();
+void GR_VB_ShutdownStub();
+// The open batch's texture (null when none is open or it is untextured).
+Texture* GR_VB_GetBatchTexture();
+// The stage the batch texture is bound to: 0, or the base texture sampler of the user shader.
+void GR_VB_SetBaseTextureStage(int stage);
+int GR_VB_GetBaseTextureStage();
+
+struct VertexBatchStats {
+    uint32_t requests = 0;       // this frame
+    uint32_t draws = 0;          // this frame
+    uint64_t vertices = 0;       // this frame
+    uint64_t peakVertices = 0;   // of any finished frame
+    uint32_t largestBatch = 0;   // vertices, of any flush
+    uint32_t buffers = 0;        // in the ring
+    uint32_t longestSearch = 0;  // ring buffers looked at by one flush
+    uint64_t frame = 1;
+    uint64_t totalDraws = 0;
+};
+const VertexBatchStats& GR_VB_GetStats();
+// Counts a draw made outside the batch (a frozen vertex buffer).
+void GR_VB_CountDraw(uint32_t vertices);
 // Draws made since start, for tests.
-uint32_t GR_VB_GetDrawCount();
+uint64_t GR_VB_GetDrawCount();
+
+#ifdef RUNNER_TEST_BUILD
+// What one flush drew: its key, the vertices sent (a fan already turned into a list) and the
+// state block as committed for the draw.
+struct VertexBatchFlushRecord {
+    int primitive;       // as requested
+    int drawnPrimitive;  // as drawn (a fan goes as a triangle list)
+    Texture* texture;
+    uint32_t format;
+    uint32_t stride;
+    uint32_t bufferOffset;
+    std::vector<uint8_t> vertices;
+    GR_D3D_StateBlock state;
+};
+// Every later flush that draws is appended to records; null stops recording.
+void GR_VB_SetFlushRecorder(std::vector<VertexBatchFlushRecord>* records);
+#endif

@@ -16,6 +16,7 @@
 #include "platform/GpuTypes.h"
 
 #include <memory>
+#include <string>
 
 constexpr uint32_t kGpuConstantSlots = 8;
 constexpr uint32_t kGpuPixelConstantBase = kGpuConstantSlots;
@@ -104,6 +105,8 @@ public:
     virtual IGpuContext& GetImmediateContext() = 0;
     virtual IGpuAdapter& GetAdapter() = 0;
     virtual GpuFeatureLevel GetFeatureLevel() const = 0;
+    // A texture of a format that needs a missing capability is refused at creation.
+    virtual bool HasCapability(GpuCapability capability) const = 0;
 
     virtual GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) = 0;
     virtual GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) = 0;
@@ -115,6 +118,9 @@ public:
     // The compile log of a failed shader goes to the log handler.
     virtual GpuResult CreateVertexShader(const void* code, size_t size, GpuVertexShaderHandle* shader) = 0;
     virtual GpuResult CreatePixelShader(const void* code, size_t size, GpuPixelShaderHandle* shader) = 0;
+    // Whether a vertex and a pixel shader work together (GL links the program now, and keeps
+    // it); the driver's log of a failure goes to log when given.
+    virtual GpuResult LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string* log) = 0;
     virtual GpuResult CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,
                                         size_t shaderSize, GpuInputLayoutHandle* layout) = 0;
     virtual GpuResult CreateBlendState(const GpuBlendDesc& desc, GpuBlendStateHandle* state) = 0;
@@ -179,6 +185,12 @@ struct GpuTestHooks {
     bool noContainingOutput = false;
     // Each WaitForVBlank takes this much longer (microseconds of the runner clock).
     int64_t extraVBlankWait = 0;
+    // The device reports no block-compressed texture support, as a driver without S3TC.
+    bool noTextureCompression = false;
+    // The next CreateBuffer, CreateTexture2D or Map fails (kGpuErrorOutOfMemory), once each.
+    bool failNextBuffer = false;
+    bool failNextTexture = false;
+    bool failNextMap = false;
 };
 GpuTestHooks& Gpu_TestHooks();
 

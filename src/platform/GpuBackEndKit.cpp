@@ -18,8 +18,16 @@ constexpr FormatSize kFormatSizes[] = {
     {GpuFormat::R32G32B32A32Float, 16}, {GpuFormat::R32G32B32Float, 12}, {GpuFormat::R16G16B16A16Float, 8},
     {GpuFormat::R32G32Float, 8},        {GpuFormat::R8G8B8A8Unorm, 4},   {GpuFormat::R8G8B8A8Uint, 4},
     {GpuFormat::R32Float, 4},           {GpuFormat::D24UnormS8Uint, 4},  {GpuFormat::R8G8Unorm, 2},
-    {GpuFormat::R8Unorm, 1},            {GpuFormat::B8G8R8A8Unorm, 4},
+    {GpuFormat::R8Unorm, 1},            {GpuFormat::B8G8R8A8Unorm, 4},   {GpuFormat::R16Float, 2},
+    {GpuFormat::B5G6R5Unorm, 2},
 };
+
+GpuResult TakeFault(bool& flag)
+{
+    bool set = flag;
+    flag = false;
+    return set ? kGpuErrorOutOfMemory : kGpuOk;
+}
 
 } // namespace
 
@@ -33,6 +41,54 @@ uint32_t GpuKit_FormatBytes(GpuFormat format)
     for (const FormatSize& size : kFormatSizes)
         if (size.format == format) return size.bytes;
     return 0;
+}
+
+uint32_t GpuKit_BlockBytes(GpuFormat format)
+{
+    switch (format) {
+    case GpuFormat::BC1Unorm: return 8;
+    case GpuFormat::BC2Unorm:
+    case GpuFormat::BC3Unorm: return 16;
+    default: break;
+    }
+    return 0;
+}
+
+bool GpuKit_FormatKnown(GpuFormat format)
+{
+    return GpuKit_FormatBytes(format) != 0 || GpuKit_BlockBytes(format) != 0;
+}
+
+uint32_t GpuKit_RowBytes(GpuFormat format, uint32_t width)
+{
+    if (uint32_t block = GpuKit_BlockBytes(format)) return ((width + 3) / 4) * block;
+    return width * GpuKit_FormatBytes(format);
+}
+
+uint32_t GpuKit_RowCount(GpuFormat format, uint32_t height)
+{
+    return GpuKit_BlockBytes(format) ? (height + 3) / 4 : height;
+}
+
+bool GpuKit_FormatSupported(const IGpuDevice& device, GpuFormat format)
+{
+    if (!GpuKit_FormatKnown(format)) return false;
+    return GpuKit_BlockBytes(format) == 0 || device.HasCapability(GpuCapability::TextureCompressionS3TC);
+}
+
+GpuResult GpuKit_TakeBufferFault()
+{
+    return TakeFault(Gpu_TestHooks().failNextBuffer);
+}
+
+GpuResult GpuKit_TakeTextureFault()
+{
+    return TakeFault(Gpu_TestHooks().failNextTexture);
+}
+
+GpuResult GpuKit_TakeMapFault()
+{
+    return TakeFault(Gpu_TestHooks().failNextMap);
 }
 
 uint32_t GpuKit_FullMipCount(uint32_t width, uint32_t height)

@@ -12,8 +12,22 @@
 // A serial for a new device, shared by every back end so that no two live devices have the same.
 uint32_t GpuKit_NewDeviceSerial();
 
-// Bytes per texel of a format the layer knows, else 0.
+// Bytes per texel of an uncompressed format the layer knows, else 0.
 uint32_t GpuKit_FormatBytes(GpuFormat format);
+// Whether the layer knows the format at all, compressed ones included.
+bool GpuKit_FormatKnown(GpuFormat format);
+// Bytes of one 4 x 4 block of a block-compressed format, else 0.
+uint32_t GpuKit_BlockBytes(GpuFormat format);
+// Bytes of one row of texels (of 4 x 4 blocks for a compressed format) of a given width, and
+// the number of such rows in a given height.
+uint32_t GpuKit_RowBytes(GpuFormat format, uint32_t width);
+uint32_t GpuKit_RowCount(GpuFormat format, uint32_t height);
+// Whether the device can make textures of the format (compressed ones need S3TC).
+bool GpuKit_FormatSupported(const IGpuDevice& device, GpuFormat format);
+// The fault the test hooks inject into the next creation or map of that kind, taken once.
+GpuResult GpuKit_TakeBufferFault();
+GpuResult GpuKit_TakeTextureFault();
+GpuResult GpuKit_TakeMapFault();
 // Levels of a full mip chain down to 1 x 1.
 uint32_t GpuKit_FullMipCount(uint32_t width, uint32_t height);
 // Whether a resource with these CPU access flags may be mapped this way.

@@ -63,8 +63,19 @@ enum class GpuFormat : uint32_t {
     R32Float = 41,
     D24UnormS8Uint = 45,
     R8G8Unorm = 49,
+    R16Float = 54,
     R8Unorm = 61,
+    BC1Unorm = 71,
+    BC2Unorm = 74,
+    BC3Unorm = 77,
+    B5G6R5Unorm = 85,
     B8G8R8A8Unorm = 87,
+};
+
+// What a device may lack; asked with IGpuDevice::HasCapability.
+enum class GpuCapability : uint32_t {
+    // Block-compressed textures (BC1 to BC3, S3TC's DXT1, DXT3 and DXT5).
+    TextureCompressionS3TC = 1,
 };
 
 enum class GpuUsage : uint32_t { Default = 0, Immutable = 1, Dynamic = 2, Staging = 3 };

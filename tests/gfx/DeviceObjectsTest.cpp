@@ -26,15 +26,14 @@ protected:
 };
 
 // What start-up and a reset make, once the device and the swap chain's view exist: the screen
-// targets, then the built-in shaders and layouts (the vertex builder drops what it had first).
+// target with its own depth buffer (the white texture is made on its first bind), then the
+// built-in shaders and layouts (the vertex builder drops what it had first).
 const std::vector<std::string> kRecreated = {
-    "CreateTexture2D(16x16 mips=1 format=28 samples=1/0 usage=0 bind=0x8 cpu=0x0 initial) -> texture#2",
+    "CreateTexture2D(64x48 mips=1 format=28 samples=1/0 usage=0 bind=0x28 cpu=0x0) -> texture#2",
     "CreateShaderResourceView(texture#2) -> srv#1",
-    "CreateTexture2D(64x48 mips=1 format=28 samples=1/0 usage=0 bind=0x28 cpu=0x0) -> texture#3",
-    "CreateShaderResourceView(texture#3) -> srv#2",
-    "CreateRenderTargetView(texture#3) -> rtv#2",
-    "CreateTexture2D(64x48 mips=1 format=45 samples=1/0 usage=0 bind=0x40 cpu=0x0) -> texture#4",
-    "CreateDepthStencilView(texture#4) -> dsv#1",
+    "CreateRenderTargetView(texture#2) -> rtv#2",
+    "CreateTexture2D(64x48 mips=1 format=45 samples=1/0 usage=0 bind=0x40 cpu=0x0) -> texture#3",
+    "CreateDepthStencilView(texture#3) -> dsv#1",
     "Release(vs#0)", "Release(ps#0)", "Release(vs#0)", "Release(ps#0)", "Release(vs#0)", "Release(ps#0)",
     "Release(vs#0)", "Release(ps#0)", "Release(layout#0)", "Release(layout#0)", "Release(layout#0)",
     "CreateVertexShader(...", "CreateVertexShader(...", "CreateVertexShader(...", "CreateVertexShader(...",
@@ -52,7 +51,8 @@ TEST_F(DeviceObjectsTest, TheTableHoldsTheOwnersInTheirOrder)
     const DeviceObjectOwner* owners = GR_DeviceObjects_Table(&count);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < count; ++i) names.push_back(owners[i].name);
-    EXPECT_EQ(names, (std::vector<std::string>{"screen targets", "vertex builder", "user shaders", "textures", "state objects"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"surfaces", "screen targets", "vertex builder", "user shaders", "textures",
+                                               "state objects"}));
 }
 
 TEST_F(DeviceObjectsTest, ShutdownReleasesWhileTheDeviceLivesThenDropsIt)
@@ -61,14 +61,12 @@ TEST_F(DeviceObjectsTest, ShutdownReleasesWhileTheDeviceLivesThenDropsIt)
     Log().Clear();
     GR_Shutdown();
     EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts(), {
-        // Screen targets: the screen target, the white texture, the depth buffer.
-        "Release(rtv#2)", "Release(srv#2)", "Release(texture#3)",
-        "Release(rtv#0)", "Release(srv#1)", "Release(texture#2)",
-        "Release(dsv#1)", "Release(texture#4)",
-        // Vertex builder: shaders, layouts, the vertex buffer.
+        // Screen targets: the screen target with its depth buffer (the white texture was never bound).
+        "Release(rtv#2)", "Release(srv#1)", "Release(texture#2)", "Release(dsv#1)", "Release(texture#3)",
+        // Vertex builder: the ring's vertex buffer, shaders, layouts.
+        "Release(buffer#1)",
         "Release(vs#1)", "Release(ps#1)", "Release(vs#2)", "Release(ps#2)", "Release(vs#3)", "Release(ps#3)",
         "Release(vs#4)", "Release(ps#4)", "Release(layout#2)", "Release(layout#3)", "Release(layout#1)",
-        "Release(buffer#1)",
         // State objects and constant buffers.
         "Release(blend#1)", "Release(raster#1)", "Release(depth#1)",
         "Release(sampler#1)", "Release(sampler#2)", "Release(sampler#3)", "Release(sampler#4)",

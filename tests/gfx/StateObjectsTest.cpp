@@ -122,7 +122,7 @@ TEST_F(StateObjectsCommit, SamplerOfAnEmptyStageIsRebuiltWhenATextureArrives)
     g_DeviceDirty = 0;
     GR_D3D_SetSamplerState(3, eSS_MagFilter, 0);
     EXPECT_EQ(g_DeviceDirty & (kDirtySampler0 << 3), 0u);
-    Texture* texture = GR_Texture_Create(2, 2, nullptr, false);
+    Texture* texture = GR_Texture_Create(2, 2, 0, 0, 6);
     GR_D3D_SetTexture(3, texture);
     EXPECT_NE(g_DeviceDirty & (kDirtySampler0 << 3), 0u);
     GR_Texture_Free(texture);

@@ -95,13 +95,14 @@ TEST_F(VertexBatchTest, APendingBlendModeReachesTheDeviceBetweenTheTwoDraws)
     GR_SetBlendMode(1);
     Request(ePrimTriangleList, 3, 3);
     GR_VB_Flush();
+    // The third batch follows the second in the same ring buffer, with a no-overwrite map; stage
+    // 0 already holds no texture, so nothing is bound there.
     EXPECT_TRUE(GfxTest_CallsMatch(TextsFromLast("Map"), {
-        "Map(buffer#1, 4) -> ok",
+        "Map(buffer#1, 5) -> ok",
         "Unmap(buffer#1)",
-        "PSSetShaderResources(0, 1, srv#0)",
-        "IASetVertexBuffers(0, 1, buffer#1 stride=16 offset=0)",
-        "IASetInputLayout(layout#2)",
+        "IASetVertexBuffers(0, 1, buffer#1 stride=16 offset=96)",
         "IASetPrimitiveTopology(4)",
+        "IASetInputLayout(layout#2)",
         "VSSetShader(vs#3)",
         "PSSetShader(ps#3)",
         // Additive blending: the destination factor is one; the old state object goes first.

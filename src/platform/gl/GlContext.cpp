@@ -145,6 +145,7 @@ GpuResult CGlImmediateContext::Map(GpuBufferHandle buffer, GpuMap type, GpuMappe
     *mapped = {};
     GlBuffer* record = m_device.m_buffers.Get(buffer.id);
     if (!record || record->mapped || !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags)) return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeMapFault(); Gpu_Failed(fault)) return fault;
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, record->name));
     void* data = GL_CHECK(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, record->desc.byteWidth, MapFlags(type)));
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
@@ -172,8 +173,9 @@ GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresourc
     *mapped = {};
     GlTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || record->mappedLevel >= 0 || record->target != GL_TEXTURE_2D || subresource >= record->mipLevels ||
-        !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags))
+        !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags) || GpuKit_FormatBytes(record->desc.format) == 0)
         return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeMapFault(); Gpu_Failed(fault)) return fault;
     const GlFormatInfo* info = Gl_FormatInfo(record->desc.format);
     uint32_t width = std::max(1u, record->desc.width >> subresource);
     uint32_t height = std::max(1u, record->desc.height >> subresource);
@@ -181,6 +183,8 @@ GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresourc
     record->mapped.assign(size_t(pitch) * height, 0);
     if (type == GpuMap::Read || type == GpuMap::ReadWrite || type == GpuMap::Write) {
         GL_CHECK(glBindTexture(GL_TEXTURE_2D, record->name));
+        // Rows of 2-byte texels are packed, not padded to four bytes.
+        GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
         GL_CHECK(glGetTexImage(GL_TEXTURE_2D, GLint(subresource), info->pixelFormat, info->pixelType, record->mapped.data()));
         GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     }
@@ -232,8 +236,23 @@ void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t s
     whole.bottom = height;
     const GpuBox& b = box ? *box : whole;
     if (b.left >= b.right || b.top >= b.bottom || b.right > width || b.bottom > height) return;
+    if (GpuKit_BlockBytes(record->desc.format) != 0) {
+        // Whole blocks only, packed rows of blocks (a partial block only at the level's edge).
+        bool aligned = b.left % 4 == 0 && b.top % 4 == 0 && (b.right % 4 == 0 || b.right == width) &&
+                       (b.bottom % 4 == 0 || b.bottom == height);
+        uint32_t rowBytes = GpuKit_RowBytes(record->desc.format, b.right - b.left);
+        if (!aligned || (rowPitch != 0 && rowPitch != rowBytes)) return;
+        GLsizei size = GLsizei(rowBytes * GpuKit_RowCount(record->desc.format, b.bottom - b.top));
+        GL_CHECK(glBindTexture(GL_TEXTURE_2D, record->name));
+        GL_CHECK(glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(subresource), GLint(b.left), GLint(b.top),
+                                           GLsizei(b.right - b.left), GLsizei(b.bottom - b.top), info->internalFormat,
+                                           size, data));
+        GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+        return;
+    }
     if (rowPitch % info->bytesPerPixel != 0) return;
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, record->name));
+    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
     GL_CHECK(glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPitch / info->bytesPerPixel)));
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, GLint(subresource), GLint(b.left), GLint(b.top), GLsizei(b.right - b.left),
                              GLsizei(b.bottom - b.top), info->pixelFormat, info->pixelType, data));
@@ -500,11 +519,14 @@ void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, 
     RestoreMasks();
 }
 
-GLuint CGlImmediateContext::ProgramFor(uint32_t vs, uint32_t ps)
+GLuint CGlImmediateContext::ProgramFor(uint32_t vs, uint32_t ps, std::string* log)
 {
     auto key = std::make_pair(vs, ps);
     auto found = m_device.m_programs.find(key);
-    if (found != m_device.m_programs.end()) return found->second;
+    if (found != m_device.m_programs.end()) {
+        if (!found->second && log) *log = "the pair failed to link before";
+        return found->second;
+    }
     GlShader* vertex = m_device.m_vertexShaders.Get(vs);
     GlShader* pixel = m_device.m_pixelShaders.Get(ps);
     if (!vertex || !pixel) return 0;
@@ -515,9 +537,10 @@ GLuint CGlImmediateContext::ProgramFor(uint32_t vs, uint32_t ps)
     GLint linked = 0;
     GL_CHECK(glGetProgramiv(program, GL_LINK_STATUS, &linked));
     if (!linked) {
-        char log[1024] = {};
-        GL_CHECK(glGetProgramInfoLog(program, sizeof log, nullptr, log));
-        Gpu_Log("Shader pair failed to link:\n%s\n", log);
+        char text[1024] = {};
+        GL_CHECK(glGetProgramInfoLog(program, sizeof text, nullptr, text));
+        Gpu_Log("Shader pair failed to link:\n%s\n", text);
+        if (log) *log = text;
         GL_CHECK(glDeleteProgram(program));
         program = 0;
     }

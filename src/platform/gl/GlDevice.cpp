@@ -27,6 +27,13 @@ constexpr GlFormatInfo kFormats[] = {
     {GpuFormat::D24UnormS8Uint, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4, 0, false, false},
     {GpuFormat::R8G8Unorm, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2, 2, true, false},
     {GpuFormat::R8Unorm, GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1, 1, true, false},
+    {GpuFormat::R16Float, GL_R16F, GL_RED, GL_HALF_FLOAT, 2, 1, false, false},
+    // Direct3D's B5G6R5 keeps blue in the low bits of the 16-bit word, as GL's 5_6_5 does.
+    {GpuFormat::B5G6R5Unorm, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, 3, true, false},
+    // Block-compressed: no bytes per texel, uploaded whole blocks at a time.
+    {GpuFormat::BC1Unorm, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0, 0, false, false},
+    {GpuFormat::BC2Unorm, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0, 0, false, false},
+    {GpuFormat::BC3Unorm, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0, 0, false, false},
     // GL_BGRA as the attribute size is how GL reads a BGRA colour attribute.
     {GpuFormat::B8G8R8A8Unorm, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, GL_BGRA, true, false},
 };
@@ -220,6 +227,7 @@ CGlDevice::CGlDevice(IWindow* window, std::unique_ptr<IGLContext> context, GpuFe
       m_context(*this)
 {
     m_context.InitState();
+    m_hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 }
 
 CGlDevice::~CGlDevice()
@@ -234,11 +242,17 @@ CGlDevice::~CGlDevice()
     // The context's own names go with the GL context itself.
 }
 
+bool CGlDevice::HasCapability(GpuCapability capability) const
+{
+    if (capability != GpuCapability::TextureCompressionS3TC) return true;
+    return m_hasS3tc && !Gpu_TestHooks().noTextureCompression;
+}
+
 GpuResult CGlDevice::CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels)
 {
     if (!qualityLevels) return kGpuErrorInvalidArg;
     *qualityLevels = 0;
-    if (!Gl_FormatInfo(format) || sampleCount == 0) return kGpuErrorInvalidArg;
+    if (!Gl_FormatInfo(format) || GpuKit_BlockBytes(format) || sampleCount == 0) return kGpuErrorInvalidArg;
     bool depth = IsDepthFormat(format);
     GLint limit = 0;
     GL_CHECK(glGetIntegerv(depth ? GL_MAX_DEPTH_TEXTURE_SAMPLES : GL_MAX_COLOR_TEXTURE_SAMPLES, &limit));
@@ -255,6 +269,7 @@ GpuResult CGlDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourc
     if (desc.byteWidth == 0) return kGpuErrorInvalidArg;
     if ((desc.bindFlags & kGpuBindConstantBuffer) && (desc.byteWidth % 16) != 0) return kGpuErrorInvalidArg;
     if (desc.usage == GpuUsage::Immutable && (!initial || !initial->data)) return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeBufferFault(); Gpu_Failed(fault)) return fault;
     GlBuffer record;
     record.desc = desc;
     GL_CHECK(glGenBuffers(1, &record.name));
@@ -281,7 +296,11 @@ GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubr
     GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize));
     if (!info || desc.width == 0 || desc.height == 0 || desc.width > uint32_t(maxSize) || desc.height > uint32_t(maxSize))
         return kGpuErrorInvalidArg;
-    if (desc.sampleCount == 0) return kGpuErrorInvalidArg;
+    if (desc.sampleCount == 0 || !GpuKit_FormatSupported(*this, desc.format)) return kGpuErrorInvalidArg;
+    bool compressed = GpuKit_BlockBytes(desc.format) != 0;
+    if (compressed && (desc.sampleCount > 1 || (desc.bindFlags & (kGpuBindRenderTarget | kGpuBindDepthStencil))))
+        return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeTextureFault(); Gpu_Failed(fault)) return fault;
     bool multisampled = desc.sampleCount > 1;
     if (multisampled) {
         uint32_t levels = 0;
@@ -305,6 +324,15 @@ GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubr
             GLsizei w = GLsizei(std::max(1u, desc.width >> level));
             GLsizei h = GLsizei(std::max(1u, desc.height >> level));
             const void* pixels = nullptr;
+            if (compressed) {
+                // Initial blocks must be packed; the row pitch of compressed data is the block row.
+                uint32_t rowBytes = GpuKit_RowBytes(desc.format, uint32_t(w));
+                GLsizei size = GLsizei(rowBytes * GpuKit_RowCount(desc.format, uint32_t(h)));
+                if (initial && initial[level].data && (initial[level].rowPitch == 0 || initial[level].rowPitch == rowBytes))
+                    pixels = initial[level].data;
+                GL_CHECK(glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), info->internalFormat, w, h, 0, size, pixels));
+                continue;
+            }
             if (initial && initial[level].data) {
                 pixels = initial[level].data;
                 uint32_t pitch = initial[level].rowPitch;
@@ -405,6 +433,12 @@ GpuResult CGlDevice::CreatePixelShader(const void* code, size_t size, GpuPixelSh
 {
     if (!shader) return kGpuErrorInvalidArg;
     return CreateShader(GL_FRAGMENT_SHADER, code, size, m_pixelShaders, &shader->id);
+}
+
+GpuResult CGlDevice::LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string* log)
+{
+    if (!m_vertexShaders.Get(vertex.id) || !m_pixelShaders.Get(pixel.id)) return kGpuErrorInvalidArg;
+    return m_context.ProgramFor(vertex.id, pixel.id, log) ? kGpuOk : kGpuErrorInvalidArg;
 }
 
 GpuResult CGlDevice::CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,

@@ -120,12 +120,15 @@ public:
     // A vertex buffer went away: its attributes are set up again before the next draw.
     void ForgetVertexBuffers() { m_attributesDirty = true; }
 
+    // The linked program of a pair (0 when it failed, remembered so it is reported once); the
+    // link log of a failure goes to log when given.
+    GLuint ProgramFor(uint32_t vs, uint32_t ps, std::string* log = nullptr);
+
 private:
     void ApplyTargets();
     void ApplyMasksForClear();
     void RestoreMasks();
     bool PrepareDraw();
-    GLuint ProgramFor(uint32_t vs, uint32_t ps);
     void BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId);
 
     CGlDevice& m_device;
@@ -174,6 +177,7 @@ public:
     IGpuContext& GetImmediateContext() override { return m_context; }
     IGpuAdapter& GetAdapter() override { return m_adapter; }
     GpuFeatureLevel GetFeatureLevel() const override { return m_level; }
+    bool HasCapability(GpuCapability capability) const override;
 
     GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;
     GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) override;
@@ -184,6 +188,7 @@ public:
     GpuResult GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* desc) override;
     GpuResult CreateVertexShader(const void* code, size_t size, GpuVertexShaderHandle* shader) override;
     GpuResult CreatePixelShader(const void* code, size_t size, GpuPixelShaderHandle* shader) override;
+    GpuResult LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string* log) override;
     GpuResult CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,
                                 size_t shaderSize, GpuInputLayoutHandle* layout) override;
     GpuResult CreateBlendState(const GpuBlendDesc& desc, GpuBlendStateHandle* state) override;
@@ -235,6 +240,7 @@ private:
     IWindow* m_window;
     std::unique_ptr<IGLContext> m_glContext;
     GpuFeatureLevel m_level;
+    bool m_hasS3tc = false;
     GpuResult m_removedReason = kGpuOk;
     CGlAdapter m_adapter;
     CGlImmediateContext m_context;

@@ -11,6 +11,7 @@ GpuResult CNullContext::Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubres
     *mapped = {};
     NullBuffer* record = m_device.m_buffers.Get(buffer.id);
     if (!record || record->mapped || !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags)) return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeMapFault(); Gpu_Failed(fault)) return fault;
     // Discarded contents read as zeros, so whatever a caller leaves unwritten is the same every run.
     if (type == GpuMap::WriteDiscard) std::fill(record->bytes.begin(), record->bytes.end(), 0);
     record->mapped = true;
@@ -30,8 +31,9 @@ GpuResult CNullContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuM
     *mapped = {};
     NullTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || record->mappedLevel >= 0 || record->desc.sampleCount > 1 || subresource >= record->desc.mipLevels ||
-        !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags))
+        !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags) || GpuKit_FormatBytes(record->desc.format) == 0)
         return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeMapFault(); Gpu_Failed(fault)) return fault;
     uint32_t width = std::max(1u, record->desc.width >> subresource);
     uint32_t height = std::max(1u, record->desc.height >> subresource);
     uint32_t pitch = width * GpuKit_FormatBytes(record->desc.format);

@@ -83,6 +83,11 @@ CNullDevice::CNullDevice(IWindow* window, GpuFeatureLevel level)
 {
 }
 
+bool CNullDevice::HasCapability(GpuCapability capability) const
+{
+    return capability != GpuCapability::TextureCompressionS3TC || !Gpu_TestHooks().noTextureCompression;
+}
+
 GpuResult CNullDevice::CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels)
 {
     if (!qualityLevels) return kGpuErrorInvalidArg;
@@ -101,6 +106,7 @@ GpuResult CNullDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresou
     if (desc.byteWidth == 0) return kGpuErrorInvalidArg;
     if ((desc.bindFlags & kGpuBindConstantBuffer) && (desc.byteWidth % 16) != 0) return kGpuErrorInvalidArg;
     if (desc.usage == GpuUsage::Immutable && (!initial || !initial->data)) return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeBufferFault(); Gpu_Failed(fault)) return fault;
     NullBuffer record;
     record.desc = desc;
     record.bytes.assign(desc.byteWidth, 0);
@@ -113,8 +119,11 @@ GpuResult CNullDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSu
 {
     if (!texture) return kGpuErrorInvalidArg;
     *texture = {};
-    if (GpuKit_FormatBytes(desc.format) == 0 || desc.width == 0 || desc.height == 0 || desc.sampleCount == 0)
+    if (!GpuKit_FormatSupported(*this, desc.format) || desc.width == 0 || desc.height == 0 || desc.sampleCount == 0)
         return kGpuErrorInvalidArg;
+    if (GpuKit_BlockBytes(desc.format) && (desc.bindFlags & (kGpuBindRenderTarget | kGpuBindDepthStencil)))
+        return kGpuErrorInvalidArg;
+    if (GpuResult fault = GpuKit_TakeTextureFault(); Gpu_Failed(fault)) return fault;
     NullTexture record;
     record.desc = desc;
     if (desc.sampleCount > 1) {
@@ -190,6 +199,11 @@ GpuResult CNullDevice::CreatePixelShader(const void* code, size_t size, GpuPixel
     *shader = {};
     if (!code || size == 0) return kGpuErrorInvalidArg;
     return AddObject(m_pixelShaders, &shader->id);
+}
+
+GpuResult CNullDevice::LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string*)
+{
+    return m_vertexShaders.Get(vertex.id) && m_pixelShaders.Get(pixel.id) ? kGpuOk : kGpuErrorInvalidArg;
 }
 
 GpuResult CNullDevice::CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,

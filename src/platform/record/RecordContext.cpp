@@ -96,10 +96,11 @@ void CRecordContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subres
     if (data && !emptyBox && !Gpu_Failed(m_device.Inner().GetTextureDesc(texture, &desc))) {
         uint32_t width = box ? box->right - box->left : std::max(1u, desc.width >> subresource);
         uint32_t height = box ? box->bottom - box->top : std::max(1u, desc.height >> subresource);
-        uint32_t rowBytes = width * GpuKit_FormatBytes(desc.format);
+        uint32_t rowBytes = GpuKit_RowBytes(desc.format, width);
+        uint32_t rows = GpuKit_RowCount(desc.format, height);
         uint32_t pitch = rowPitch ? rowPitch : rowBytes;
         const auto* from = static_cast<const uint8_t*>(data);
-        if (rowBytes > 0) bytes.assign(from, from + size_t(pitch) * (height - 1) + rowBytes);
+        if (rowBytes > 0 && rows > 0) bytes.assign(from, from + size_t(pitch) * (rows - 1) + rowBytes);
     }
     Log(Record_Format("UpdateSubresource(%s, %u, %s, %u)", Record_Name(texture).c_str(), subresource, Record_Box(box).c_str(),
                       rowPitch),

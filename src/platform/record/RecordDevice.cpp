@@ -292,10 +292,11 @@ GpuResult CRecordDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const Gpu
     GpuResult result = m_inner->CreateTexture2D(desc, initial, texture);
     // The top level's rows, laid out with the caller's pitch.
     std::vector<uint8_t> contents;
-    uint32_t rowBytes = desc.width * GpuKit_FormatBytes(desc.format);
-    if (initial && initial->data && rowBytes > 0 && desc.height > 0) {
+    uint32_t rowBytes = GpuKit_RowBytes(desc.format, desc.width);
+    uint32_t rows = GpuKit_RowCount(desc.format, desc.height);
+    if (initial && initial->data && rowBytes > 0 && rows > 0) {
         uint32_t pitch = initial->rowPitch ? initial->rowPitch : rowBytes;
-        contents = Bytes(initial->data, size_t(pitch) * (desc.height - 1) + rowBytes);
+        contents = Bytes(initial->data, size_t(pitch) * (rows - 1) + rowBytes);
     }
     return LogMade(result, "CreateTexture2D(" + Describe(desc) + (initial ? " initial" : "") + ")", texture,
                    std::move(contents));
@@ -334,6 +335,14 @@ GpuResult CRecordDevice::CreatePixelShader(const void* code, size_t size, GpuPix
 {
     return LogMade(m_inner->CreatePixelShader(code, size, shader), Record_Format("CreatePixelShader(%zu bytes)", size), shader,
                    Bytes(code, size));
+}
+
+GpuResult CRecordDevice::LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string* log)
+{
+    GpuResult result = m_inner->LinkShaders(vertex, pixel, log);
+    Log(Record_Format("LinkShaders(%s, %s) -> %s", Record_Name(vertex).c_str(), Record_Name(pixel).c_str(),
+                      Gpu_Failed(result) ? "failed" : "ok"));
+    return result;
 }
 
 GpuResult CRecordDevice::CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,

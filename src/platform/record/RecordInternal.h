@@ -107,6 +107,7 @@ public:
     IGpuContext& GetImmediateContext() override { return m_context; }
     IGpuAdapter& GetAdapter() override { return m_adapter; }
     GpuFeatureLevel GetFeatureLevel() const override { return m_inner->GetFeatureLevel(); }
+    bool HasCapability(GpuCapability capability) const override { return m_inner->HasCapability(capability); }
 
     GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;
     GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) override;
@@ -117,6 +118,7 @@ public:
     GpuResult GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* desc) override;
     GpuResult CreateVertexShader(const void* code, size_t size, GpuVertexShaderHandle* shader) override;
     GpuResult CreatePixelShader(const void* code, size_t size, GpuPixelShaderHandle* shader) override;
+    GpuResult LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string* log) override;
     GpuResult CreateInputLayout(const GpuInputElementDesc* elements, uint32_t count, const void* shaderCode,
                                 size_t shaderSize, GpuInputLayoutHandle* layout) override;
     GpuResult CreateBlendState(const GpuBlendDesc& desc, GpuBlendStateHandle* state) override;

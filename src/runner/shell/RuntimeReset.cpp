@@ -7,6 +7,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
+#include "gfx/GraphicsDevice.h"
 #include "input/LegacyJoystick.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraManager.h"
@@ -52,6 +53,7 @@ void Runtime_FreeRun()
     ScriptContext_Clear();
     RoomBuiltins_Reset();
     Profiler_Get().Free();
+    Graphics_ResetRun();
 }
 
 void Runtime_FreeCollected()

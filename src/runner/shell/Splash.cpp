@@ -58,7 +58,7 @@ bool LoadSplash()
     if (source == SplashSource::None || !SplashBytes(source, &bytes)) return false;
     int width = 0, height = 0;
     const uint8_t* pixels = ReadPNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height, false);
-    if (pixels != nullptr) s_texture = GR_Texture_Create(uint32_t(width), uint32_t(height), pixels, false);
+    if (pixels != nullptr) s_texture = GR_Texture_CreateFromRGBA(pixels, width, height, nullptr);
     ReadPNG_FreeContext();
     return s_texture != nullptr;
 }

@@ -9,6 +9,8 @@
 #include "core/ObjectBase.h"
 #include "core/VariableAccess.h"
 #include "gfx/GraphicsDevice.h"
+#include "gfx/Surface.h"
+#include "gfx/Texture.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
 #include "lib/BufferDevice.h"
@@ -37,6 +39,8 @@
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
 #include "script/CodeTable.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturedQuad.h"
 
 namespace {
 
@@ -114,6 +118,31 @@ void WireShell()
     window.camerasInUse = [] { return g_GeneralInfo.CurrentRuntime(); };
 }
 
+// The graphics device reaches the page table, the image decoders and the textured quad above it.
+void WireGraphics()
+{
+    GraphicsServices& graphics = GR_Services();
+    graphics.texturePageFreeTable = TexturePage_FreeTable;
+    graphics.texturePageCreateFromRGBA = [](const uint8_t* pixels, int width, int height) {
+        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels);
+    };
+    graphics.texturePageGet = TexturePage_GetTexture;
+    graphics.texturePageFree = TexturePage_Free;
+
+    TextureServices& textures = GR_TextureServices();
+    textures.pageDataSize = TexturePage_DataSize;
+    textures.pageDataDecode = TexturePage_DecodeData;
+    textures.texturePageCreateRenderTarget = [](int width, int height, bool renderTarget) {
+        if (width <= 0 || height <= 0) return -1;
+        return TexturePage_CreateRenderTarget(uint32_t(width), uint32_t(height), renderTarget, 0);
+    };
+    textures.texturePageGetTexture = TexturePage_GetTexture;
+    textures.textureEmitQuad = [](Texture* texture, const float corners[8], const float uv[4], const uint32_t colours[4]) {
+        return Texture_EmitQuad(texture, corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
+                                corners[7], uv[0], uv[1], uv[2], uv[3], colours[0], colours[1], colours[2], colours[3]);
+    };
+}
+
 void WireSubsystems()
 {
     CameraServices& cameras = World_Cameras();
@@ -145,6 +174,8 @@ void ForEachTable(Visitor&& visit)
     visit("ObjectModelHooks", ObjectModel_Hooks());
     visit("VariableAccessHooks", VariableAccess_Hooks());
     visit("GraphicsServices", GR_Services());
+    visit("TextureServices", GR_TextureServices());
+    visit("SurfaceServices", Surface_Services());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("ErrorReportHooks", ErrorReport_Hooks());
@@ -166,6 +197,7 @@ void Wiring_Install()
     ForEachTable([](const char*, auto& table) { table = {}; });
     WireCore();
     WireShell();
+    WireGraphics();
     WireSubsystems();
 }
 

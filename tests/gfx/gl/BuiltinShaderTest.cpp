@@ -168,7 +168,7 @@ TEST_F(BuiltinShaderTest, AlphaTestDiscardsAtTheReferenceAndKeepsAbove)
     context.Draw(4, 0);
 
     uint32_t w = 0, h = 0;
-    std::vector<Rgba> pixels = GfxTest_ReadTexture(*GR_D3D_Device, screen->texture, &w, &h);
+    std::vector<Rgba> pixels = GfxTest_ReadTexture(*GR_D3D_Device, screen->record->texture, &w, &h);
     EXPECT_TRUE(GfxTest_ComparePixels("alpha-exact", pixels, w, h, [w](uint32_t x, uint32_t) {
         return x < w / 2 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 130};
     }));

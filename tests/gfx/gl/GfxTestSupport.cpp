@@ -231,7 +231,7 @@ std::vector<Rgba> GraphicsDeviceFixture::ReadScreen(uint32_t* width, uint32_t* h
     GR_VB_Flush();
     Texture* screen = GR_D3D_GetScreenTarget();
     if (!screen || !GR_Texture_Prepare(screen)) return {};
-    return GfxTest_ReadTexture(*GR_D3D_Device, screen->texture, width, height);
+    return GfxTest_ReadTexture(*GR_D3D_Device, screen->record->texture, width, height);
 }
 
 std::vector<Rgba> GraphicsDeviceFixture::ReadBackBuffer(uint32_t* width, uint32_t* height)

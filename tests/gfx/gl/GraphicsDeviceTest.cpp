@@ -178,8 +178,8 @@ TEST_F(GraphicsDeviceTest, ResizeRebuildsTheScreenTargetAndSwapChain)
     EXPECT_EQ(g_GraphicsDevice.pendingWidth, -1);
     Texture* screen = GR_D3D_GetScreenTarget();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->width, 40u);
-    EXPECT_EQ(screen->height, 30u);
+    EXPECT_EQ(screen->width, 40);
+    EXPECT_EQ(screen->height, 30);
     EXPECT_NE(m_debug.GetText().find("Resizing swap chain...\n"), std::string::npos);
 
     ASSERT_TRUE(GR_BeginFrame());

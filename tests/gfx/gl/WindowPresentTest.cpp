@@ -64,8 +64,8 @@ TEST_F(WindowPresent, PresentsAtTheChosenSwapIntervalAndFollowsAResize)
     ASSERT_TRUE(GR_HandleResize());
     Texture* screen = GR_D3D_GetScreenTarget();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->width, 80u);
-    EXPECT_EQ(screen->height, 60u);
+    EXPECT_EQ(screen->width, 80);
+    EXPECT_EQ(screen->height, 60);
     ASSERT_TRUE(GR_BeginFrame());
     ASSERT_TRUE(GR_EndFrame(true));
 }
