@@ -53,7 +53,7 @@ TEST(ObjectWriter, RecordsEventListsAndActionsAreLinkedByAbsoluteOffsets)
         EXPECT_EQ(WordAt(image, record + 4), 3u);
         EXPECT_EQ(WordAt(image, record + 28), 0u);
         const size_t events = record + c.eventPart;
-        EXPECT_EQ(WordAt(image, events), uint32_t(PACK_EVENT_TYPE_COUNT));
+        EXPECT_EQ(WordAt(image, events), uint32_t(OBJECT_EVENT_TYPE_COUNT));
         const size_t steps = WordAt(image, events + 4 + 4 * 3);
         ASSERT_EQ(WordAt(image, steps), 2u);
         // Events of a type keep the order they were given in.

@@ -1,88 +1,63 @@
 #include "CodeWriters.h"
 
 #include "DataFileWriter.h"
+#include "LayoutWriter.h"
+#include "runner/data/format/CodeFormat.h"
+#include "runner/data/format/ContainerFormat.h"
 
 namespace {
 
-void WriteFirstPlace(ChunkWriter& chunk, const PackReference& reference)
+ReferenceRecord RecordOf(const PackReference& reference)
 {
-    if (reference.first) {
-        chunk.OffsetIn(reference.first->tag, reference.first->offset);
-    } else {
-        chunk.U32(0);
-    }
-}
-
-void WriteCodeList(ChunkWriter& chunk, const std::vector<int32_t>& codeIndices)
-{
-    chunk.U32(uint32_t(codeIndices.size()));
-    for (int32_t index : codeIndices) chunk.I32(index);
+    ReferenceRecord record;
+    record.name = reference.name.c_str();
+    record.occurrences = reference.occurrences;
+    if (reference.first) record.first = {reference.first->offset, reference.first->tag.c_str()};
+    return record;
 }
 
 } // namespace
 
 void Pack_WriteVariables(DataFileWriter& file, const PackVariables& input)
 {
-    ChunkWriter& chunk = file.Chunk("VARI");
-    if (input.newCodeFormat) {
-        chunk.U32(input.globalCount);
-        chunk.U32(input.instanceCount);
-        chunk.U32(input.largestLocalCount);
-    }
-    for (const PackReference& reference : input.references) {
-        chunk.String(reference.name);
-        if (input.newCodeFormat) chunk.Zeros(8);
-        chunk.U32(reference.occurrences);
-        WriteFirstPlace(chunk, reference);
-    }
+    ChunkWriter& chunk = file.Chunk(CHUNK_VARI);
+    if (input.newCodeFormat)
+        Layout_Write(chunk, VariableHeaderRecord{input.globalCount, input.instanceCount, input.largestLocalCount});
+    for (const PackReference& reference : input.references) Layout_Write(chunk, RecordOf(reference), input.newCodeFormat);
 }
 
 void Pack_WriteFunctions(DataFileWriter& file, const std::vector<PackReference>& references, bool newCodeFormat)
 {
-    ChunkWriter& chunk = file.Chunk("FUNC");
+    ChunkWriter& chunk = file.Chunk(CHUNK_FUNC);
     if (newCodeFormat) chunk.U32(uint32_t(references.size()));
-    for (const PackReference& reference : references) {
-        chunk.String(reference.name);
-        chunk.U32(reference.occurrences);
-        WriteFirstPlace(chunk, reference);
-    }
-    if (newCodeFormat) chunk.U32(0);
+    for (const PackReference& reference : references) Layout_Write(chunk, RecordOf(reference), false);
+    if (newCodeFormat) chunk.U32(0); // an empty code-locals table
 }
 
 void Pack_WriteScripts(DataFileWriter& file, const std::vector<PackScript>& scripts)
 {
-    ChunkWriter& chunk = file.Chunk("SCPT");
-    chunk.U32(uint32_t(scripts.size()));
-    // The offsets come first and the records after them, so each record's place is known.
-    size_t record = 4 + 4 * scripts.size();
-    for (const PackScript& script : scripts) {
-        if (script.present) {
-            chunk.OffsetOfHere(record);
-            record += 8;
-        } else {
-            chunk.U32(0);
-        }
-    }
-    for (const PackScript& script : scripts) {
-        if (!script.present) continue;
-        chunk.String(script.name);
-        chunk.U32(script.codeIndex);
-    }
+    ChunkWriter& chunk = file.Chunk(CHUNK_SCPT);
+    std::vector<std::optional<size_t>> sizes;
+    for (const PackScript& script : scripts)
+        sizes.push_back(script.present ? std::optional<size_t>(Layout_Size<ScriptRecord>()) : std::nullopt);
+    Layout_WriteOffsetTable(chunk, sizes);
+    for (const PackScript& script : scripts)
+        if (script.present) Layout_Write(chunk, ScriptRecord{script.name.c_str(), script.codeIndex});
 }
 
 void Pack_WriteGlobalScripts(DataFileWriter& file, const std::vector<int32_t>& codeIndices)
 {
-    WriteCodeList(file.Chunk("GLOB"), codeIndices);
+    Layout_Write(file.Chunk(CHUNK_GLOB), CodeListRecord{codeIndices});
 }
 
 void Pack_WriteGameEndScripts(DataFileWriter& file, const std::vector<int32_t>& codeIndices)
 {
-    WriteCodeList(file.Chunk("TWEN"), codeIndices);
+    Layout_Write(file.Chunk(CHUNK_TWEN), CodeListRecord{codeIndices});
 }
 
 void Pack_WriteFeatures(DataFileWriter& file, const std::vector<std::string>& features)
 {
-    ChunkWriter& chunk = file.Chunk("FEAT");
-    chunk.U32(uint32_t(features.size()));
-    for (const std::string& feature : features) chunk.String(feature);
+    FeatureListRecord list;
+    for (const std::string& feature : features) list.features.push_back(feature.c_str());
+    Layout_Write(file.Chunk(CHUNK_FEAT), list);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The chunks that tie the data file to code: the variable references (VARI), the function
-// references (FUNC), the scripts (SCPT), the global-initialisation and game-end lists (GLOB,
-// TWEN) and the feature strings (FEAT).
+// The chunks that tie the data file to code (laid out in CodeFormat.h): the variable references
+// (VARI), the function references (FUNC), the scripts (SCPT), the global-initialisation and
+// game-end lists (GLOB, TWEN) and the feature strings (FEAT).
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +32,7 @@ struct PackVariables {
 };
 
 // A script record: its name ("twl_Script_<name>" for compiled scripts) and its code index, with
-// bit 31 set for a constructor. An absent script writes offset 0.
+// CODE_INDEX_FLAG set for a constructor. An absent script writes offset 0.
 struct PackScript {
     std::string name;
     uint32_t codeIndex = 0;

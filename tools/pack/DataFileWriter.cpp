@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "runner/data/format/ContainerFormat.h"
+#include "runner/data/format/StringTableFormat.h"
+
 namespace {
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
@@ -127,24 +130,24 @@ std::vector<uint8_t> DataFileWriter::Finish() const
     const bool hasStringTable = m_stringTableAt.has_value() || !texts.empty();
     const size_t stringTableAt = m_stringTableAt.value_or(m_chunks.size());
     uint64_t stringTableSize = 4 + 4 * uint64_t(texts.size());
-    for (const std::string* text : texts) stringTableSize += 4 + text->size() + 1;
+    for (const std::string* text : texts) stringTableSize += STRING_ENTRY_TEXT_OFFSET + text->size() + 1;
 
     // Places: the data offset of every chunk and of the string table.
     std::vector<uint32_t> dataOffsets(m_chunks.size());
     std::map<std::string, uint32_t> firstOfTag;
     uint32_t stringTableData = 0;
-    uint64_t at = 8;
+    uint64_t at = FORM_HEADER_SIZE;
     for (size_t i = 0; i <= m_chunks.size(); ++i) {
         if (hasStringTable && i == stringTableAt) {
-            stringTableData = Checked32(at + 8);
-            at += 8 + stringTableSize;
+            stringTableData = Checked32(at + CHUNK_HEADER_SIZE);
+            at += CHUNK_HEADER_SIZE + stringTableSize;
         }
         if (i == m_chunks.size()) break;
-        dataOffsets[i] = Checked32(at + 8);
+        dataOffsets[i] = Checked32(at + CHUNK_HEADER_SIZE);
         firstOfTag.emplace(m_chunks[i].m_tag, dataOffsets[i]);
-        at += 8 + m_chunks[i].m_bytes.size();
+        at += CHUNK_HEADER_SIZE + m_chunks[i].m_bytes.size();
     }
-    Checked32(at - 8);
+    Checked32(at - FORM_HEADER_SIZE);
 
     // Entry offsets of the string table, and the text offsets that fixups write.
     std::vector<uint8_t> table;
@@ -153,8 +156,8 @@ std::vector<uint8_t> DataFileWriter::Finish() const
     uint64_t entry = uint64_t(stringTableData) + 4 + 4 * texts.size();
     for (size_t i = 0; i < texts.size(); ++i) {
         AppendU32(table, Checked32(entry));
-        textOffsets[i] = Checked32(entry + 4);
-        entry += 4 + texts[i]->size() + 1;
+        textOffsets[i] = Checked32(entry + STRING_ENTRY_TEXT_OFFSET);
+        entry += STRING_ENTRY_TEXT_OFFSET + texts[i]->size() + 1;
     }
     for (const std::string* text : texts) {
         AppendU32(table, uint32_t(text->size()));
@@ -164,11 +167,11 @@ std::vector<uint8_t> DataFileWriter::Finish() const
 
     std::vector<uint8_t> out;
     out.reserve(size_t(at));
-    out.insert(out.end(), {'F', 'O', 'R', 'M'});
-    AppendU32(out, uint32_t(at - 8));
+    out.insert(out.end(), FORM_MAGIC, FORM_MAGIC + 4);
+    AppendU32(out, uint32_t(at - FORM_HEADER_SIZE));
     for (size_t i = 0; i <= m_chunks.size(); ++i) {
         if (hasStringTable && i == stringTableAt) {
-            AppendTag(out, PACK_STRING_TABLE_TAG);
+            AppendTag(out, CHUNK_STRG);
             AppendU32(out, uint32_t(table.size()));
             out.insert(out.end(), table.begin(), table.end());
         }

@@ -74,6 +74,3 @@ private:
     std::deque<ChunkWriter> m_chunks; // deque: references to chunks survive later additions
     std::optional<size_t> m_stringTableAt; // index in m_chunks before which STRG goes
 };
-
-// The tag of the string table chunk.
-constexpr const char* PACK_STRING_TABLE_TAG = "STRG";

@@ -1,33 +1,25 @@
 #include "DebugInfoWriter.h"
 
 #include "DataFileWriter.h"
+#include "LayoutWriter.h"
+#include "runner/data/format/ContainerFormat.h"
+#include "runner/data/format/DebugInfoFormat.h"
 
 void Pack_WriteDebugInfo(DataFileWriter& file, const PackDebugInfo& input)
 {
-    ChunkWriter& lines = file.Chunk("DBGI");
-    lines.U32(uint32_t(input.recordIndices.size()));
-    for (uint32_t index : input.recordIndices) lines.U32(index);
-    lines.U32(uint32_t(input.lineTables.size()));
-    size_t table = lines.Size() + 4 * input.lineTables.size();
+    ChunkWriter& lines = file.Chunk(CHUNK_DBGI);
+    DebugInfoRecord record;
+    record.recordIndices = input.recordIndices;
+    // The tables follow the record back to back.
+    size_t table = 4 + 4 * input.recordIndices.size() + 4 + 4 * input.lineTables.size();
     for (const auto& entries : input.lineTables) {
-        if (entries) {
-            lines.OffsetOfHere(table);
-            table += 4 + 4 * entries->size();
-        } else {
-            lines.U32(0);
-        }
+        record.lineTables.push_back({entries ? uint32_t(table) : 0u});
+        if (entries) table += 4 + 4 * entries->size();
     }
-    for (const auto& entries : input.lineTables) {
-        if (!entries) continue;
-        lines.U32(uint32_t(entries->size()));
-        for (uint32_t entry : *entries) lines.U32(entry);
-    }
+    Layout_Write(lines, record);
+    for (const auto& entries : input.lineTables)
+        if (entries) Layout_Write(lines, DebugWordsRecord{*entries});
 
-    ChunkWriter& sources = file.Chunk("SCPT");
-    sources.U32(uint32_t(input.sourceRecords.size()));
-    for (uint32_t record : input.sourceRecords) sources.U32(record);
-
-    ChunkWriter& instances = file.Chunk("INST");
-    instances.U32(uint32_t(input.instanceWords.size()));
-    for (uint32_t word : input.instanceWords) instances.U32(word);
+    Layout_Write(file.Chunk(CHUNK_SCPT), DebugWordsRecord{input.sourceRecords});
+    Layout_Write(file.Chunk(CHUNK_INST), DebugWordsRecord{input.instanceWords});
 }

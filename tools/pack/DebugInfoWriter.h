@@ -1,5 +1,6 @@
 #pragma once
-// The debug side file's chunks (DBGI, SCPT, INST), written into a container of their own.
+// The debug side file's chunks (DBGI, SCPT, INST, laid out in DebugInfoFormat.h), written into a
+// container of their own.
 
 #include <cstdint>
 #include <optional>

@@ -1,27 +1,20 @@
 #include "EventBodyWriter.h"
 
 #include "DataFileWriter.h"
-
-namespace {
-
-constexpr size_t kActionRecordSize = 36;
-constexpr size_t kActionCodeIndexOffset = 32;
-
-} // namespace
+#include "LayoutWriter.h"
+#include "runner/data/format/EventFormat.h"
 
 size_t Pack_EventBodySize(const std::optional<uint32_t>& codeIndex)
 {
-    return 4 + (codeIndex ? 4 + kActionRecordSize : 0);
+    return EVENT_BODY_MIN_SIZE + (codeIndex ? 4 + ACTION_RECORD_SIZE : 0);
 }
 
 void Pack_WriteEventBody(ChunkWriter& chunk, const std::optional<uint32_t>& codeIndex)
 {
     if (!codeIndex) {
-        chunk.U32(0);
+        Layout_WriteOffsetTable(chunk, {});
         return;
     }
-    chunk.U32(1);
-    chunk.OffsetOfHere(chunk.Size() + 4);
-    chunk.Zeros(kActionCodeIndexOffset);
-    chunk.U32(*codeIndex);
+    Layout_WriteOffsetTable(chunk, {ACTION_RECORD_SIZE});
+    Layout_Write(chunk, ActionRecord{*codeIndex});
 }

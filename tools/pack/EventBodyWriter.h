@@ -1,6 +1,7 @@
 #pragma once
-// The body of an event, shared by every chunk that holds events (objects, timelines): the action
-// count and offsets, then the one action record that names the event's code.
+// The body of an event (EventFormat.h), shared by every chunk that holds events (objects,
+// timelines): the action count and offsets, then the one action record that names the event's
+// code.
 
 #include <cstddef>
 #include <cstdint>

@@ -180,7 +180,7 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
             CheckKeys(event, at, {"type", "subtype", "code"});
             if (!event.contains("type")) Fail(at + ".type", "is required");
             PackObjectEvent entry;
-            entry.type = Int(event["type"], at + ".type", 0, PACK_EVENT_TYPE_COUNT - 1);
+            entry.type = Int(event["type"], at + ".type", 0, OBJECT_EVENT_TYPE_COUNT - 1);
             IfPresent(event, "subtype", [&](const json& v) { entry.subtype = Int(v, at + ".subtype", 0, INT32_MAX); });
             record.events.push_back(entry);
             FieldReader<PackObjectEvent>{event, at, entry}.Code("code", game, PackCodeName::OBJECT_EVENT, index, i);
@@ -188,40 +188,40 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
     });
 }
 
-void ReadBackground(const json& object, const std::string& where, PackRoomBackground& record)
+void ReadBackground(const json& object, const std::string& where, RoomBackgroundRecord& record)
 {
     CheckKeys(object, where,
               {"visible", "foreground", "index", "x", "y", "tileHorizontally", "tileVertically", "hspeed", "vspeed",
                "stretch"});
-    const FieldReader<PackRoomBackground> read{object, where, record};
-    for (const auto& [key, field] : {std::pair{"visible", &PackRoomBackground::visible},
-                                     {"foreground", &PackRoomBackground::foreground},
-                                     {"tileHorizontally", &PackRoomBackground::tileHorizontally},
-                                     {"tileVertically", &PackRoomBackground::tileVertically},
-                                     {"stretch", &PackRoomBackground::stretch}})
+    const FieldReader<RoomBackgroundRecord> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"visible", &RoomBackgroundRecord::visible},
+                                     {"foreground", &RoomBackgroundRecord::foreground},
+                                     {"tileHorizontally", &RoomBackgroundRecord::tileHorizontally},
+                                     {"tileVertically", &RoomBackgroundRecord::tileVertically},
+                                     {"stretch", &RoomBackgroundRecord::stretch}})
         read.Flag(key, field);
-    read.Int("index", &PackRoomBackground::index, -1);
-    for (const auto& [key, field] : {std::pair{"x", &PackRoomBackground::x}, {"y", &PackRoomBackground::y},
-                                     {"hspeed", &PackRoomBackground::hspeed}, {"vspeed", &PackRoomBackground::vspeed}})
+    read.Int("index", &RoomBackgroundRecord::index, -1);
+    for (const auto& [key, field] : {std::pair{"x", &RoomBackgroundRecord::x}, {"y", &RoomBackgroundRecord::y},
+                                     {"hspeed", &RoomBackgroundRecord::hspeed}, {"vspeed", &RoomBackgroundRecord::vspeed}})
         read.Int(key, field);
 }
 
-void ReadView(const json& object, const std::string& where, PackRoomView& record)
+void ReadView(const json& object, const std::string& where, RoomViewRecord& record)
 {
     CheckKeys(object, where,
               {"visible", "viewX", "viewY", "viewWidth", "viewHeight", "portX", "portY", "portWidth", "portHeight",
                "hborder", "vborder", "hspeed", "vspeed", "objectToFollow"});
-    const FieldReader<PackRoomView> read{object, where, record};
-    read.Flag("visible", &PackRoomView::visible);
+    const FieldReader<RoomViewRecord> read{object, where, record};
+    read.Flag("visible", &RoomViewRecord::visible);
     for (const auto& [key, field] :
-         {std::pair{"viewX", &PackRoomView::viewX}, {"viewY", &PackRoomView::viewY}, {"portX", &PackRoomView::portX},
-          {"portY", &PackRoomView::portY}, {"hborder", &PackRoomView::hborder}, {"vborder", &PackRoomView::vborder},
-          {"hspeed", &PackRoomView::hspeed}, {"vspeed", &PackRoomView::vspeed}})
+         {std::pair{"viewX", &RoomViewRecord::viewX}, {"viewY", &RoomViewRecord::viewY}, {"portX", &RoomViewRecord::portX},
+          {"portY", &RoomViewRecord::portY}, {"hborder", &RoomViewRecord::hborder}, {"vborder", &RoomViewRecord::vborder},
+          {"hspeed", &RoomViewRecord::hspeed}, {"vspeed", &RoomViewRecord::vspeed}})
         read.Int(key, field);
-    for (const auto& [key, field] : {std::pair{"viewWidth", &PackRoomView::viewWidth}, {"viewHeight", &PackRoomView::viewHeight},
-                                     {"portWidth", &PackRoomView::portWidth}, {"portHeight", &PackRoomView::portHeight}})
+    for (const auto& [key, field] : {std::pair{"viewWidth", &RoomViewRecord::viewWidth}, {"viewHeight", &RoomViewRecord::viewHeight},
+                                     {"portWidth", &RoomViewRecord::portWidth}, {"portHeight", &RoomViewRecord::portHeight}})
         read.Int(key, field, 0);
-    read.Int("objectToFollow", &PackRoomView::objectToFollow, -1);
+    read.Int("objectToFollow", &RoomViewRecord::objectToFollow, -1);
 }
 
 void ReadInstance(const json& object, const std::string& where, size_t room, size_t index, size_t objectCount,
@@ -230,40 +230,40 @@ void ReadInstance(const json& object, const std::string& where, size_t room, siz
     CheckKeys(object, where,
               {"x", "y", "objectIndex", "id", "creationCode", "xscale", "yscale", "imageSpeed", "imageIndex", "colour",
                "rotation", "preCreateCode"});
-    PackRoomInstance& record = game.rooms[room].instances[index];
-    const FieldReader<PackRoomInstance> read{object, where, record};
-    read.Int("x", &PackRoomInstance::x);
-    read.Int("y", &PackRoomInstance::y);
+    RoomInstanceRecord& record = game.rooms[room].instances[index];
+    const FieldReader<RoomInstanceRecord> read{object, where, record};
+    read.Int("x", &RoomInstanceRecord::x);
+    read.Int("y", &RoomInstanceRecord::y);
     if (!object.contains("objectIndex")) Fail(where + ".objectIndex", "is required");
-    read.Int("objectIndex", &PackRoomInstance::objectIndex, -1, int64_t(objectCount) - 1);
+    read.Int("objectIndex", &RoomInstanceRecord::objectIndex, -1, int64_t(objectCount) - 1);
     if (!object.contains("id")) Fail(where + ".id", "is required");
-    read.Int("id", &PackRoomInstance::id, 100001);
-    read.Int("imageIndex", &PackRoomInstance::imageIndex);
-    read.Colour("colour", &PackRoomInstance::colour);
-    for (const auto& [key, field] : {std::pair{"xscale", &PackRoomInstance::xscale}, {"yscale", &PackRoomInstance::yscale},
-                                     {"imageSpeed", &PackRoomInstance::imageSpeed}, {"rotation", &PackRoomInstance::rotation}})
+    read.Int("id", &RoomInstanceRecord::id, 100001);
+    read.Int("imageIndex", &RoomInstanceRecord::imageIndex);
+    read.Colour("colour", &RoomInstanceRecord::colour);
+    for (const auto& [key, field] : {std::pair{"xscale", &RoomInstanceRecord::xscale}, {"yscale", &RoomInstanceRecord::yscale},
+                                     {"imageSpeed", &RoomInstanceRecord::imageSpeed}, {"rotation", &RoomInstanceRecord::rotation}})
         read.Real(key, field);
     read.Code("creationCode", game, PackCodeName::INSTANCE_CREATION, room, index);
     read.Code("preCreateCode", game, PackCodeName::INSTANCE_PRE_CREATE, room, index);
 }
 
-void ReadTile(const json& object, const std::string& where, PackRoomTile& record)
+void ReadTile(const json& object, const std::string& where, RoomTileRecord& record)
 {
     CheckKeys(object, where,
               {"x", "y", "background", "sourceLeft", "sourceTop", "width", "height", "depth", "id", "xscale", "yscale",
                "colour"});
-    const FieldReader<PackRoomTile> read{object, where, record};
-    for (const auto& [key, field] : {std::pair{"x", &PackRoomTile::x}, {"y", &PackRoomTile::y},
-                                     {"sourceLeft", &PackRoomTile::sourceLeft}, {"sourceTop", &PackRoomTile::sourceTop},
-                                     {"depth", &PackRoomTile::depth}})
+    const FieldReader<RoomTileRecord> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"x", &RoomTileRecord::x}, {"y", &RoomTileRecord::y},
+                                     {"sourceLeft", &RoomTileRecord::sourceLeft}, {"sourceTop", &RoomTileRecord::sourceTop},
+                                     {"depth", &RoomTileRecord::depth}})
         read.Int(key, field);
-    read.Int("background", &PackRoomTile::background, -1);
-    read.Int("width", &PackRoomTile::width, 0);
-    read.Int("height", &PackRoomTile::height, 0);
-    read.Int("id", &PackRoomTile::id, 0);
-    read.Real("xscale", &PackRoomTile::xscale);
-    read.Real("yscale", &PackRoomTile::yscale);
-    read.Colour("colour", &PackRoomTile::colour);
+    read.Int("background", &RoomTileRecord::background, -1);
+    read.Int("width", &RoomTileRecord::width, 0);
+    read.Int("height", &RoomTileRecord::height, 0);
+    read.Int("id", &RoomTileRecord::id, 0);
+    read.Real("xscale", &RoomTileRecord::xscale);
+    read.Real("yscale", &RoomTileRecord::yscale);
+    read.Colour("colour", &RoomTileRecord::colour);
 }
 
 void ReadRoom(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
@@ -295,14 +295,14 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
     read.Code("creationCode", game, PackCodeName::ROOM_CREATION, index, 0);
     // A room has eight background and eight view slots.
     IfPresent(object, "backgrounds", [&](const json& list) {
-        record.backgrounds.resize(list.is_array() ? std::min<size_t>(list.size(), 8) : 0);
-        ForEachItem(list, where + ".backgrounds", 8, [&](const json& item, const std::string& at, size_t i) {
+        record.backgrounds.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
+        ForEachItem(list, where + ".backgrounds", ROOM_SLOT_COUNT, [&](const json& item, const std::string& at, size_t i) {
             ReadBackground(item, at, record.backgrounds[i]);
         });
     });
     IfPresent(object, "views", [&](const json& list) {
-        record.views.resize(list.is_array() ? std::min<size_t>(list.size(), 8) : 0);
-        ForEachItem(list, where + ".views", 8,
+        record.views.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
+        ForEachItem(list, where + ".views", ROOM_SLOT_COUNT,
                     [&](const json& item, const std::string& at, size_t i) { ReadView(item, at, record.views[i]); });
     });
     IfPresent(object, "instances", [&](const json& list) {
@@ -329,8 +329,14 @@ void ReadWindow(const json& window, PackGeneral& general)
     const struct {
         const char* key;
         uint32_t bit;
-    } kFlags[] = {{"fullscreen", 0x1},  {"keepAspectRatio", 0x10}, {"showCursor", 0x20},      {"resizable", 0x40},
-                  {"noDllCalls", 0x1000}, {"roamingSaveArea", 0x2000}, {"borderless", 0x4000}, {"splash", 0x10000}};
+    } kFlags[] = {{"fullscreen", GENERAL_FLAG_FULLSCREEN},
+                  {"keepAspectRatio", GENERAL_FLAG_KEEP_ASPECT},
+                  {"showCursor", GENERAL_FLAG_SHOW_CURSOR},
+                  {"resizable", GENERAL_FLAG_RESIZABLE},
+                  {"noDllCalls", GENERAL_FLAG_NO_DLL_CALLS},
+                  {"roamingSaveArea", GENERAL_FLAG_ROAMING_SAVE_AREA},
+                  {"borderless", GENERAL_FLAG_BORDERLESS},
+                  {"splash", GENERAL_FLAG_SPLASH}};
     for (const auto& flag : kFlags)
         IfPresent(window, flag.key, [&](const json& v) {
             if (Flag(v, std::string("window.") + flag.key)) {

@@ -1,40 +1,28 @@
 #include "GeneralInfoWriter.h"
 
 #include "DataFileWriter.h"
+#include "LayoutWriter.h"
+#include "runner/data/format/ContainerFormat.h"
 
 void Pack_WriteGeneralInfo(DataFileWriter& file, const PackGeneral& input)
 {
-    ChunkWriter& chunk = file.Chunk("GEN8");
-    const uint8_t format = input.formatVersion;
-    chunk.U8(input.debugDisabled);
-    chunk.U8(format);
-    chunk.Zeros(2 + 4);
-    chunk.StringOrNone(input.configName);
-    chunk.U32(input.lastInstanceId);
-    chunk.U32(input.lastTileId);
-    chunk.U32(input.gameId);
-    chunk.Zeros(16);
-    chunk.String(input.name);
-    chunk.I32(input.majorVersion);
-    if (format < 8) return;
-    chunk.Zeros(12);
-    chunk.U32(input.windowWidth);
-    chunk.U32(input.windowHeight);
-    chunk.U32(input.flags);
-    chunk.Zeros(20);
-    chunk.U64(input.buildValue);
-    if (format < 10) return;
-    chunk.StringOrNone(input.displayName);
-    if (format < 11) return;
-    chunk.U64(0);
-    if (format < 12) return;
-    chunk.U64(input.featureMask);
-    if (format < 13) return;
-    chunk.U32(0);
-    if (format < 14) return;
-    chunk.U32(0);
-    chunk.U32(uint32_t(input.roomOrder.size()));
-    for (uint32_t room : input.roomOrder) chunk.U32(room);
-    chunk.Zeros(40);
-    chunk.F32(input.gameSpeed);
+    GeneralInfoRecord record;
+    record.debugDisabled = input.debugDisabled;
+    record.formatVersion = input.formatVersion;
+    record.configName = input.configName ? input.configName->c_str() : nullptr;
+    record.lastInstanceId = input.lastInstanceId;
+    record.lastTileId = input.lastTileId;
+    record.gameId = input.gameId;
+    record.gameName = input.name.c_str();
+    record.majorVersion = input.majorVersion;
+    record.windowWidth = input.windowWidth;
+    record.windowHeight = input.windowHeight;
+    record.flags = input.flags;
+    record.buildValue = input.buildValue;
+    record.displayName = input.displayName ? input.displayName->c_str() : nullptr;
+    record.featureMask = input.featureMask;
+    record.roomOrder = input.roomOrder;
+    ChunkWriter& chunk = file.Chunk(CHUNK_GEN8);
+    Layout_Write(chunk, record);
+    if (input.formatVersion >= GENERAL_FORMAT_ROOM_ORDER) Layout_Write(chunk, GeneralSpeedRecord{input.gameSpeed});
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The general-information chunk (GEN8): what the packer writes, laid out for a format version.
+// The general-information chunk (GEN8, laid out in GeneralInfoFormat.h): what the packer writes.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "runner/data/format/GeneralInfoFormat.h"
+
 class DataFileWriter;
 
 // The format this packer writes by default: the new code format.
-constexpr uint8_t PACK_FORMAT_VERSION = 15;
+constexpr uint8_t PACK_FORMAT_VERSION = GENERAL_FORMAT_NEW_CODE;
 
 struct PackGeneral {
     uint8_t debugDisabled = 1;
@@ -30,5 +32,6 @@ struct PackGeneral {
     float gameSpeed = 60.0f;         // format 14 and later
 };
 
-// Only the fields the format version carries are written; the chunk ends after the last.
+// Only the fields the format version carries are written; the chunk ends after the last. The
+// words the runner keeps unused are written as 0.
 void Pack_WriteGeneralInfo(DataFileWriter& file, const PackGeneral& input);

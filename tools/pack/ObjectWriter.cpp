@@ -2,6 +2,8 @@
 
 #include "DataFileWriter.h"
 #include "EventBodyWriter.h"
+#include "LayoutWriter.h"
+#include "runner/data/format/ContainerFormat.h"
 
 // Each object's record is followed by its event lists, each list by its event records and each
 // event record by its one action record, so every offset points forward at a size known from
@@ -11,105 +13,86 @@ namespace {
 
 size_t EventSize(const PackObjectEvent& event)
 {
-    return 4 + Pack_EventBodySize(event.codeIndex);
+    return Layout_Size<ObjectEventRecord>() + Pack_EventBodySize(event.codeIndex);
+}
+
+std::vector<const PackObjectEvent*> EventsOfType(const PackObject& object, int32_t type)
+{
+    std::vector<const PackObjectEvent*> events;
+    for (const PackObjectEvent& event : object.events)
+        if (event.type == type) events.push_back(&event);
+    return events;
+}
+
+std::vector<std::optional<size_t>> EventSizes(const PackObject& object, int32_t type)
+{
+    std::vector<std::optional<size_t>> sizes;
+    for (const PackObjectEvent* event : EventsOfType(object, type)) sizes.push_back(EventSize(*event));
+    return sizes;
 }
 
 size_t ListSize(const PackObject& object, int32_t type)
 {
     size_t size = 4;
-    for (const PackObjectEvent& event : object.events)
-        if (event.type == type) size += 4 + EventSize(event);
+    for (const std::optional<size_t>& event : EventSizes(object, type)) size += 4 + *event;
     return size;
+}
+
+std::vector<std::optional<size_t>> ListSizes(const PackObject& object)
+{
+    std::vector<std::optional<size_t>> sizes;
+    for (int32_t type = 0; type < OBJECT_EVENT_TYPE_COUNT; ++type) sizes.push_back(ListSize(object, type));
+    return sizes;
 }
 
 size_t FixedSize(const PackObject& object, uint8_t dataVersion)
 {
-    if (dataVersion < 6) return 36;
-    return (dataVersion >= 9 ? 84 : 72) + 8 * object.points.size();
+    if (dataVersion < OBJECT_PHYSICS_VERSION) return OBJECT_RECORD_SIZE;
+    return OBJECT_RECORD_SIZE + Layout_Size<ObjectPhysicsRecord>(dataVersion) +
+           object.points.size() * Layout_Size<PhysicsPointRecord>();
 }
 
 size_t ObjectSize(const PackObject& object, uint8_t dataVersion)
 {
-    size_t size = FixedSize(object, dataVersion) + 4 + 4 * PACK_EVENT_TYPE_COUNT;
-    for (int32_t type = 0; type < PACK_EVENT_TYPE_COUNT; ++type) size += ListSize(object, type);
+    size_t size = FixedSize(object, dataVersion) + 4 + 4 * OBJECT_EVENT_TYPE_COUNT;
+    for (int32_t type = 0; type < OBJECT_EVENT_TYPE_COUNT; ++type) size += ListSize(object, type);
     return size;
-}
-
-void WriteEvent(ChunkWriter& chunk, const PackObjectEvent& event)
-{
-    chunk.I32(event.subtype);
-    Pack_WriteEventBody(chunk, event.codeIndex);
 }
 
 void WriteList(ChunkWriter& chunk, const PackObject& object, int32_t type)
 {
-    std::vector<const PackObjectEvent*> events;
-    for (const PackObjectEvent& event : object.events)
-        if (event.type == type) events.push_back(&event);
-    chunk.I32(int32_t(events.size()));
-    size_t at = chunk.Size() + 4 * events.size();
-    for (const PackObjectEvent* event : events) {
-        chunk.OffsetOfHere(at);
-        at += EventSize(*event);
+    Layout_WriteOffsetTable(chunk, EventSizes(object, type));
+    for (const PackObjectEvent* event : EventsOfType(object, type)) {
+        Layout_Write(chunk, ObjectEventRecord{event->subtype});
+        Pack_WriteEventBody(chunk, event->codeIndex);
     }
-    for (const PackObjectEvent* event : events) WriteEvent(chunk, *event);
 }
 
 void WriteObject(ChunkWriter& chunk, const PackObject& object, uint8_t dataVersion)
 {
-    chunk.String(object.name);
-    chunk.I32(object.sprite);
-    chunk.I32(object.visible ? 1 : 0);
-    chunk.I32(object.managed ? 1 : 0);
-    chunk.I32(object.solid ? 1 : 0);
-    chunk.I32(object.depth);
-    chunk.I32(object.persistent ? 1 : 0);
-    chunk.I32(object.parent);
-    chunk.I32(object.mask);
-    if (dataVersion >= 6) {
-        chunk.I32(object.usesPhysics ? 1 : 0);
-        chunk.I32(object.sensor ? 1 : 0);
-        chunk.I32(object.shape);
-        chunk.F32(object.density);
-        chunk.F32(object.restitution);
-        chunk.I32(object.group);
-        chunk.F32(object.linearDamping);
-        chunk.F32(object.angularDamping);
-        chunk.I32(int32_t(object.points.size()));
-        if (dataVersion >= 9) {
-            chunk.F32(object.friction);
-            chunk.I32(object.awake ? 1 : 0);
-            chunk.I32(object.kinematic ? 1 : 0);
-        }
-        for (const auto& [x, y] : object.points) {
-            chunk.F32(x);
-            chunk.F32(y);
-        }
+    Layout_Write(chunk, ObjectRecord{object.name.c_str(), object.sprite, object.visible, object.managed, object.solid,
+                                     object.depth, object.persistent, object.parent, object.mask});
+    if (dataVersion >= OBJECT_PHYSICS_VERSION) {
+        const ObjectPhysicsRecord physics{object.usesPhysics,    object.sensor,        object.shape,
+                                          object.density,        object.restitution,   object.group,
+                                          object.linearDamping,  object.angularDamping, int32_t(object.points.size()),
+                                          object.friction,       object.awake,         object.kinematic};
+        Layout_Write(chunk, physics, dataVersion);
+        for (const auto& [x, y] : object.points) Layout_Write(chunk, PhysicsPointRecord{x, y});
     }
-    chunk.I32(PACK_EVENT_TYPE_COUNT);
-    size_t at = chunk.Size() + 4 * PACK_EVENT_TYPE_COUNT;
-    for (int32_t type = 0; type < PACK_EVENT_TYPE_COUNT; ++type) {
-        chunk.OffsetOfHere(at);
-        at += ListSize(object, type);
-    }
-    for (int32_t type = 0; type < PACK_EVENT_TYPE_COUNT; ++type) WriteList(chunk, object, type);
+    Layout_WriteOffsetTable(chunk, ListSizes(object));
+    for (int32_t type = 0; type < OBJECT_EVENT_TYPE_COUNT; ++type) WriteList(chunk, object, type);
 }
 
 } // namespace
 
 void Pack_WriteObjects(DataFileWriter& file, const std::vector<PackObject>& objects, uint8_t dataVersion)
 {
-    ChunkWriter& chunk = file.Chunk("OBJT");
-    chunk.U32(uint32_t(objects.size()));
-    size_t at = chunk.Size() + 4 * objects.size();
-    for (const PackObject& object : objects) {
-        if (!object.present) {
-            chunk.U32(0);
-            continue;
-        }
-        chunk.OffsetOfHere(at);
-        at += ObjectSize(object, dataVersion);
-    }
+    ChunkWriter& chunk = file.Chunk(CHUNK_OBJT);
+    std::vector<std::optional<size_t>> sizes;
+    for (const PackObject& object : objects)
+        sizes.push_back(object.present ? std::optional<size_t>(ObjectSize(object, dataVersion)) : std::nullopt);
+    Layout_WriteOffsetTable(chunk, sizes);
     for (const PackObject& object : objects)
         if (object.present) WriteObject(chunk, object, dataVersion);
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The objects chunk (OBJT): object records with their physics block and event lists, laid out
-// for a data version.
+// The objects chunk (OBJT, laid out in ObjectFormat.h): object records with their physics block
+// and event lists (one list per event type), laid out for a data version.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-class DataFileWriter;
+#include "runner/data/format/ObjectFormat.h"
 
-// The event types an object record lists, one list per type.
-constexpr int32_t PACK_EVENT_TYPE_COUNT = 15;
+class DataFileWriter;
 
 struct PackObjectEvent {
     int32_t type = 0;

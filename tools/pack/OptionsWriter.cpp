@@ -1,60 +1,55 @@
 #include "OptionsWriter.h"
 
 #include "DataFileWriter.h"
+#include "LayoutWriter.h"
+#include "runner/data/format/ContainerFormat.h"
+#include "runner/data/format/OptionsFormat.h"
 
 namespace {
 
-uint32_t Bit(bool on, int bit)
+uint32_t Bit(bool on, uint32_t bit)
 {
-    return on ? 1u << bit : 0u;
+    return on ? bit : 0u;
 }
 
-void WriteConstants(ChunkWriter& chunk, const PackOptions& input)
+OptionsOlderRecord OlderRecord(const PackOptions& input)
 {
-    chunk.U32(uint32_t(input.constants.size()));
-    for (const auto& [name, value] : input.constants) {
-        chunk.String(name);
-        chunk.String(value);
-    }
+    OptionsOlderRecord record;
+    record.words[OPTIONS_OLDER_FULLSCREEN] = input.fullscreen;
+    record.words[OPTIONS_OLDER_AUDIO_GROUPS] = input.audioGroups;
+    record.words[OPTIONS_OLDER_SHOW_CURSOR] = input.showCursor;
+    record.words[OPTIONS_OLDER_WINDOW_COLOUR] = input.windowColour;
+    record.words[OPTIONS_OLDER_ALT_ENTER] = input.altEnterFullscreen;
+    record.words[OPTIONS_OLDER_FREEZE_INACTIVE] = input.freezeWhenInactive;
+    record.words[OPTIONS_OLDER_ERRORS_FATAL] = input.errorsFatal;
+    return record;
 }
 
-void WriteOlder(ChunkWriter& chunk, const PackOptions& input)
+OptionsRecord CurrentRecord(const PackOptions& input)
 {
-    uint32_t words[36] = {};
-    words[0] = input.fullscreen;
-    words[2] = input.audioGroups;
-    words[4] = input.showCursor;
-    words[8] = input.windowColour;
-    words[15] = input.altEnterFullscreen;
-    words[22] = input.freezeWhenInactive;
-    words[32] = input.errorsFatal;
-    for (uint32_t word : words) chunk.U32(word);
-    WriteConstants(chunk, input);
+    OptionsRecord record;
+    record.flags = Bit(input.fullscreen, OPTION_FULLSCREEN) | Bit(input.audioGroups, OPTION_AUDIO_GROUPS) |
+                   Bit(input.showCursor, OPTION_SHOW_CURSOR) | Bit(input.altEnterFullscreen, OPTION_ALT_ENTER) |
+                   Bit(input.freezeWhenInactive, OPTION_FREEZE_INACTIVE) | Bit(input.errorsFatal, OPTION_ERRORS_FATAL) |
+                   Bit(input.collisionCompatibility, OPTION_COLLISION_COMPATIBILITY) |
+                   Bit(input.fileSandboxOff, OPTION_FILE_SANDBOX_OFF) |
+                   Bit(input.copyOnWriteArrays, OPTION_COPY_ON_WRITE) | (input.recordedFlags & OPTION_RECORDED_MASK);
+    record.windowColour = input.windowColour;
+    return record;
 }
 
 } // namespace
 
 void Pack_WriteOptions(DataFileWriter& file, const PackOptions& input)
 {
-    ChunkWriter& chunk = file.Chunk("OPTN");
+    ChunkWriter& chunk = file.Chunk(CHUNK_OPTN);
     if (input.olderLayout) {
-        WriteOlder(chunk, input);
-        return;
+        Layout_Write(chunk, OlderRecord(input));
+    } else {
+        Layout_Write(chunk, OptionsHeader{OPTIONS_CURRENT_MARKER, input.layoutVersion});
+        Layout_Write(chunk, CurrentRecord(input));
     }
-    chunk.I32(-1);
-    chunk.U32(input.layoutVersion);
-    chunk.U32(Bit(input.fullscreen, 0) | Bit(input.audioGroups, 2) | Bit(input.showCursor, 4) |
-              Bit(input.altEnterFullscreen, 9) | Bit(input.freezeWhenInactive, 15) | Bit(input.errorsFatal, 21) |
-              Bit(input.collisionCompatibility, 27) | Bit(input.fileSandboxOff, 28) |
-              Bit(input.copyOnWriteArrays, 29) | (input.recordedFlags & 0x03D77D6Au));
-    chunk.U32(0);
-    chunk.U32(100);
-    chunk.U32(input.windowColour);
-    chunk.Zeros(12);
-    chunk.U32(0);
-    chunk.U32(0);
-    chunk.Zeros(8);
-    chunk.U32(0);
-    chunk.U32(255);
-    WriteConstants(chunk, input);
+    std::vector<OptionsConstant> constants;
+    for (const auto& [name, value] : input.constants) constants.push_back({name.c_str(), value.c_str()});
+    Layout_Write(chunk, constants);
 }

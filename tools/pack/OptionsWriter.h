@@ -1,17 +1,19 @@
 #pragma once
-// The options chunk (OPTN), in the current layout (a negative marker, then the flags word) or
-// the older one (one word per option).
+// The options chunk (OPTN, laid out in OptionsFormat.h), in the current layout (a negative marker,
+// then the flags word) or the older one (one word per option).
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runner/data/format/OptionsFormat.h"
+
 class DataFileWriter;
 
 struct PackOptions {
     bool olderLayout = false;
-    uint32_t layoutVersion = 2; // current layout only
+    uint32_t layoutVersion = OPTIONS_LAYOUT_VERSION; // current layout only
     bool fullscreen = false;
     bool audioGroups = false;
     bool showCursor = true;
@@ -22,9 +24,9 @@ struct PackOptions {
     bool fileSandboxOff = false;          // current layout only
     bool copyOnWriteArrays = false;       // current layout only
     uint32_t windowColour = 0xFFFFFF;
-    // The recorded flag bits of the current layout (bits 1, 3, 5, 6, 8, 10 to 14, 16 to 18, 20,
-    // 22 to 25); the defaults the runner resets to.
-    uint32_t recordedFlags = 0x57C00;
+    // The recorded flag bits of the current layout (OPTION_RECORDED_MASK); the defaults the
+    // runner resets to.
+    uint32_t recordedFlags = OPTION_RECORDED_DEFAULT;
     // Named constants in file order, "@@SleepMargin" and "@@DrawColour" among them.
     std::vector<std::pair<std::string, std::string>> constants;
 };

@@ -5,6 +5,7 @@
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
 #include "TimelineWriter.h"
+#include "runner/data/format/CodeFormat.h"
 
 #include <fstream>
 #include <sstream>
@@ -15,12 +16,12 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     std::vector<int32_t> globalScripts;
     for (const CodeManifestEntry& entry : manifest) {
         if (entry.kind == CODE_KIND_SCRIPT) {
-            scripts.push_back({entry.name, uint32_t(entry.index) | (entry.constructor ? 0x80000000u : 0u), true});
+            scripts.push_back({entry.name, uint32_t(entry.index) | (entry.constructor ? CODE_INDEX_FLAG : 0u), true});
         } else if (entry.kind == CODE_KIND_GLOBAL_SCRIPT) {
             globalScripts.push_back(entry.index);
         }
     }
-    const bool newCodeFormat = input.general.formatVersion >= 15;
+    const bool newCodeFormat = input.general.formatVersion >= GENERAL_FORMAT_NEW_CODE;
     PackVariables variables;
     variables.newCodeFormat = newCodeFormat;
     for (const std::string& name : input.variables) variables.references.push_back({name, 0, {}});

@@ -4,15 +4,15 @@
 
 #include "DataFileWriter.h"
 #include "EventBodyWriter.h"
+#include "LayoutWriter.h"
+#include "runner/data/format/ContainerFormat.h"
+#include "runner/data/format/TimelineFormat.h"
 
 // Each timeline's record is followed by its moments' event bodies, so every offset points
 // forward at a size known from the descriptions alone: the layout is computed first and then
 // written in one pass.
 
 namespace {
-
-constexpr size_t kRecordHeaderSize = 8;
-constexpr size_t kMomentSize = 8;
 
 std::vector<PackTimelineMoment> InStepOrder(const PackTimeline& timeline)
 {
@@ -24,7 +24,7 @@ std::vector<PackTimelineMoment> InStepOrder(const PackTimeline& timeline)
 
 size_t TimelineSize(const PackTimeline& timeline)
 {
-    size_t size = kRecordHeaderSize + kMomentSize * timeline.moments.size();
+    size_t size = Layout_Size<TimelineRecord>() + Layout_Size<TimelineMomentRecord>() * timeline.moments.size();
     for (const PackTimelineMoment& moment : timeline.moments) size += Pack_EventBodySize(moment.codeIndex);
     return size;
 }
@@ -32,12 +32,10 @@ size_t TimelineSize(const PackTimeline& timeline)
 void WriteTimeline(ChunkWriter& chunk, const PackTimeline& timeline)
 {
     const std::vector<PackTimelineMoment> moments = InStepOrder(timeline);
-    chunk.String(timeline.name);
-    chunk.I32(int32_t(moments.size()));
-    size_t at = chunk.Size() + kMomentSize * moments.size();
+    Layout_Write(chunk, TimelineRecord{timeline.name.c_str(), int32_t(moments.size())});
+    size_t at = chunk.Size() + Layout_Size<TimelineMomentRecord>() * moments.size();
     for (const PackTimelineMoment& moment : moments) {
-        chunk.I32(moment.time);
-        chunk.OffsetOfHere(at);
+        Layout_Write(chunk, TimelineMomentRecord{moment.time, {uint32_t(at)}});
         at += Pack_EventBodySize(moment.codeIndex);
     }
     for (const PackTimelineMoment& moment : moments) Pack_WriteEventBody(chunk, moment.codeIndex);
@@ -47,17 +45,11 @@ void WriteTimeline(ChunkWriter& chunk, const PackTimeline& timeline)
 
 void Pack_WriteTimelines(DataFileWriter& file, const std::vector<PackTimeline>& timelines)
 {
-    ChunkWriter& chunk = file.Chunk("TMLN");
-    chunk.U32(uint32_t(timelines.size()));
-    size_t at = chunk.Size() + 4 * timelines.size();
-    for (const PackTimeline& timeline : timelines) {
-        if (!timeline.present) {
-            chunk.U32(0);
-            continue;
-        }
-        chunk.OffsetOfHere(at);
-        at += TimelineSize(timeline);
-    }
+    ChunkWriter& chunk = file.Chunk(CHUNK_TMLN);
+    std::vector<std::optional<size_t>> sizes;
+    for (const PackTimeline& timeline : timelines)
+        sizes.push_back(timeline.present ? std::optional<size_t>(TimelineSize(timeline)) : std::nullopt);
+    Layout_WriteOffsetTable(chunk, sizes);
     for (const PackTimeline& timeline : timelines)
         if (timeline.present) WriteTimeline(chunk, timeline);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The timelines chunk (TMLN): timeline records, each with its moments in ascending step order
-// and each moment's event body.
+// The timelines chunk (TMLN, laid out in TimelineFormat.h): timeline records, each with its
+// moments in ascending step order and each moment's event body.
 
 #include <cstdint>
 #include <optional>

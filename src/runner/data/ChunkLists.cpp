@@ -1,6 +1,7 @@
 #include "runner/data/ChunkLists.h"
 
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/CodeFormat.h"
 
 namespace {
 
@@ -10,13 +11,9 @@ std::vector<const char*> s_features;
 
 bool ReadCodeIndices(DataReader& chunk, std::vector<int32_t>* out)
 {
-    const uint32_t count = chunk.U32();
-    if (!chunk.CountFits(count, 4)) return false;
-    std::vector<int32_t> indices(count);
-    for (int32_t& index : indices)
-        index = chunk.I32();
-    if (chunk.Failed()) return false;
-    *out = std::move(indices);
+    CodeListRecord list;
+    if (!Layout_Read(chunk, list)) return false;
+    *out = std::move(list.codeIndices);
     return true;
 }
 
@@ -34,13 +31,9 @@ bool TWEN_Load(DataReader& chunk)
 
 bool FEAT_Load(DataReader& chunk)
 {
-    const uint32_t count = chunk.U32();
-    if (!chunk.CountFits(count, 4)) return false;
-    std::vector<const char*> features(count);
-    for (const char*& feature : features)
-        feature = chunk.StringAt(chunk.U32());
-    if (chunk.Failed()) return false;
-    s_features = std::move(features);
+    FeatureListRecord list;
+    if (!Layout_Read(chunk, list)) return false;
+    s_features = std::move(list.features);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The small list chunks: the global-initialisation list (GLOB), the game-end list (TWEN), both a
-// u32 count and that many code indices, and the feature strings (FEAT), a u32 count and that many
-// string offsets.
+// The small list chunks (laid out in CodeFormat.h): the global-initialisation list (GLOB), the
+// game-end list (TWEN), both code indices, and the feature strings (FEAT).
 
 #include <cstdint>
 #include <vector>

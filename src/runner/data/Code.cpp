@@ -15,7 +15,7 @@
 #include "core/ObjectBase.h"
 #include "core/VariableNames.h"
 #include "runner/data/CommandLine.h"
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
 
 namespace {
 
@@ -104,11 +104,22 @@ struct Reference {
     int32_t id = -1;
 };
 
-bool ReadReferenceName(DataReader& chunk, uint32_t offset, Reference* reference)
+// The next reference record. A record without a name fails the reader unless the caller may take
+// it as the end (*ended, the new code format's VARI).
+bool ReadReference(DataReader& chunk, bool newFormatVariable, Reference* reference, bool* ended = nullptr)
 {
-    reference->name = chunk.StringAt(offset);
-    if (reference->name == nullptr && !chunk.Failed()) chunk.Fail("a reference without a name");
-    return !chunk.Failed();
+    ReferenceRecord record;
+    if (!Layout_Read(chunk, record, newFormatVariable)) return false;
+    if (record.name == nullptr) {
+        if (ended != nullptr) {
+            *ended = true;
+            return true;
+        }
+        chunk.Fail("a reference without a name");
+        return false;
+    }
+    *reference = {record.name, record.occurrences, record.first.value};
+    return true;
 }
 
 // Raises the load error; false, for the caller to return.
@@ -195,36 +206,28 @@ bool VARI_Load(DataReader& chunk, bool newCodeFormat)
         s_registrySizedByChunk = true;
         return true;
     }
-    const size_t recordSize = newCodeFormat ? 20 : 12;
-    uint32_t globalCount = 0;
-    if (newCodeFormat) {
-        globalCount = chunk.U32();
-        chunk.Skip(8); // the instance count and the largest local count: the bytecode's
-    }
+    const size_t recordSize = newCodeFormat ? VARIABLE_RECORD_SIZE_NEW : REFERENCE_RECORD_SIZE;
+    VariableHeaderRecord header;
+    if (newCodeFormat) Layout_Read(chunk, header);
     std::vector<Reference> references;
-    while (chunk.Remaining() >= recordSize) {
+    bool ended = false;
+    while (!ended && chunk.Remaining() >= recordSize) {
         Reference reference;
-        const uint32_t nameOffset = chunk.U32();
-        if (newCodeFormat) {
-            if (nameOffset == 0) break;
-            chunk.Skip(8);
-        }
-        reference.count = chunk.U32();
-        reference.first = chunk.U32();
-        if (!ReadReferenceName(chunk, nameOffset, &reference)) return false;
-        references.push_back(reference);
+        if (!ReadReference(chunk, newCodeFormat, &reference, newCodeFormat ? &ended : nullptr)) return false;
+        if (!ended) references.push_back(reference);
     }
     if (chunk.Failed()) return false;
 
     // The global count sizes the registry; globals are among the chunk's records, so a larger
     // count is no count at all.
+    const uint32_t globalCount = header.globalCount;
     if (globalCount > (chunk.End() - chunk.Begin()) / recordSize) {
         chunk.Fail("the global variable count %u is more than the chunk's records", globalCount);
         return false;
     }
     Code_Variable_SetOldLayout(!newCodeFormat);
     if (newCodeFormat) {
-        Code_Variable_Init(int32_t(globalCount), int32_t((chunk.End() - chunk.Begin() + 7) / 20));
+        Code_Variable_Init(int32_t(globalCount), int32_t((chunk.End() - chunk.Begin() + 7) / VARIABLE_RECORD_SIZE_NEW));
         s_registrySizedByChunk = true;
     }
     for (Reference& reference : references) {
@@ -233,12 +236,12 @@ bool VARI_Load(DataReader& chunk, bool newCodeFormat)
     }
 
     OccurrencePlan plan(chunk);
-    const int stepBits = newCodeFormat ? 28 : 29;
+    const int stepBits = newCodeFormat ? VARIABLE_OCCURRENCE_STEP_BITS_NEW : VARIABLE_OCCURRENCE_STEP_BITS_OLD;
     for (const Reference& reference : references) {
         const uint32_t id = uint32_t(reference.id);
         const bool inside = plan.Walk(
-            reference.name, reference.count, reference.first, 4,
-            [id](uint32_t old) { return (old & 0xF8000000u) | (id & 0x07FFFFFFu); },
+            reference.name, reference.count, reference.first, VARIABLE_OCCURRENCE_WORD,
+            [id](uint32_t old) { return (old & VARIABLE_OCCURRENCE_KEPT_BITS) | (id & VARIABLE_OCCURRENCE_ID_BITS); },
             [stepBits](uint32_t old) { return SignExtend(old, stepBits); });
         if (!inside) return false;
     }
@@ -251,17 +254,13 @@ bool FUNC_Load(DataReader& chunk, bool newCodeFormat)
     uint32_t count = 0;
     if (newCodeFormat) {
         count = chunk.U32();
-        if (!chunk.CountFits(count, 12)) return false;
+        if (!chunk.CountFits(count, REFERENCE_RECORD_SIZE)) return false;
     } else {
-        count = uint32_t(chunk.Remaining() / 12);
+        count = uint32_t(chunk.Remaining() / REFERENCE_RECORD_SIZE);
     }
     std::vector<Reference> references(count);
-    for (Reference& reference : references) {
-        const uint32_t nameOffset = chunk.U32();
-        reference.count = chunk.U32();
-        reference.first = chunk.U32();
-        if (!ReadReferenceName(chunk, nameOffset, &reference)) return false;
-    }
+    for (Reference& reference : references)
+        if (!ReadReference(chunk, false, &reference)) return false;
     const size_t localsOffset = chunk.Position();
     const size_t localsLength = chunk.Remaining();
     if (chunk.Failed()) return false;
@@ -271,7 +270,7 @@ bool FUNC_Load(DataReader& chunk, bool newCodeFormat)
             return Unresolved("Error on load\nUnable to find function %s\n", reference.name);
     }
     OccurrencePlan plan(chunk);
-    const size_t wordOffset = newCodeFormat ? 0 : 4;
+    const size_t wordOffset = newCodeFormat ? FUNCTION_OCCURRENCE_WORD_NEW : FUNCTION_OCCURRENCE_WORD_OLD;
     for (const Reference& reference : references) {
         const uint32_t id = uint32_t(reference.id);
         const bool inside = plan.Walk(

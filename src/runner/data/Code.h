@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/RValue.h"
+#include "runner/data/format/CodeFormat.h"
 #include "script/CodeTable.h"
 
 class DataReader;
@@ -22,8 +23,6 @@ class PTObjectBase;
 constexpr int32_t CODE_RUNS_FUNCTION = 1;
 constexpr int32_t CODE_RUNS_FUNCTION_TOO = 2;
 constexpr int32_t CODE_CONSTANT = 3;
-
-constexpr uint32_t CODE_INDEX_FLAG = 0x80000000u;
 
 class CCode {
 public:

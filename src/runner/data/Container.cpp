@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "runner/data/format/ContainerFormat.h"
 
-constexpr size_t kHeaderBytes = 8;
+namespace {
 
 uint32_t WordAt(const DataImage& image, size_t offset)
 {
@@ -19,18 +19,18 @@ uint32_t WordAt(const DataImage& image, size_t offset)
 bool Container_HasMagic(const DataImage& image)
 {
     if (image.size < 4) return false;
-    return std::memcmp(image.base, "FORM", 4) == 0 || std::memcmp(image.base, "MROF", 4) == 0;
+    return std::memcmp(image.base, FORM_MAGIC, 4) == 0 || std::memcmp(image.base, FORM_MAGIC_REVERSED, 4) == 0;
 }
 
 uint32_t Container_SizeWord(const DataImage& image)
 {
-    return image.size < kHeaderBytes ? 0 : WordAt(image, 4);
+    return image.size < FORM_HEADER_SIZE ? 0 : WordAt(image, 4);
 }
 
 bool Container_SizeIsValid(const DataImage& image)
 {
-    return image.size > kHeaderBytes && image.size - kHeaderBytes <= UINT32_MAX &&
-           Container_SizeWord(image) == image.size - kHeaderBytes;
+    return image.size > FORM_HEADER_SIZE && image.size - FORM_HEADER_SIZE <= UINT32_MAX &&
+           Container_SizeWord(image) == image.size - FORM_HEADER_SIZE;
 }
 
 bool Container_List(const DataImage& image, std::vector<ChunkHeader>* chunks, std::string* error)
@@ -42,13 +42,13 @@ bool Container_List(const DataImage& image, std::vector<ChunkHeader>* chunks, st
     }
     if (!Container_SizeIsValid(image)) {
         std::snprintf(text, sizeof text, "unexpected size %zu, the file says %u", image.size,
-                      Container_SizeWord(image) + uint32_t(kHeaderBytes));
+                      Container_SizeWord(image) + uint32_t(FORM_HEADER_SIZE));
         *error = text;
         return false;
     }
     std::vector<ChunkHeader> found;
-    for (size_t at = kHeaderBytes; at < image.size;) {
-        if (image.size - at < kHeaderBytes) {
+    for (size_t at = FORM_HEADER_SIZE; at < image.size;) {
+        if (image.size - at < CHUNK_HEADER_SIZE) {
             std::snprintf(text, sizeof text, "the chunk header at offset %zu passes the end of the file", at);
             *error = text;
             return false;
@@ -60,7 +60,7 @@ bool Container_List(const DataImage& image, std::vector<ChunkHeader>* chunks, st
             chunk.name[i] = byte >= 32 && byte < 127 ? char(byte) : '?';
         }
         chunk.length = WordAt(image, at + 4);
-        chunk.dataOffset = uint32_t(at + kHeaderBytes);
+        chunk.dataOffset = uint32_t(at + CHUNK_HEADER_SIZE);
         if (chunk.length > image.size - chunk.dataOffset) {
             std::snprintf(text, sizeof text, "chunk %s at offset %zu is %u bytes long and passes the end of the file",
                           chunk.name, at, chunk.length);

@@ -2,7 +2,9 @@
 
 #include "core/Console.h"
 #include "runner/data/Container.h"
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/ContainerFormat.h"
+#include "runner/data/format/DebugInfoFormat.h"
 
 namespace {
 
@@ -28,14 +30,16 @@ bool ReadWords(DataReader& chunk, uint32_t count, std::vector<uint32_t>* out)
 
 bool ReadDebugInfo(DataReader& chunk, DebugInfo* info)
 {
-    if (!ReadWords(chunk, chunk.U32(), &info->recordIndices)) return false;
-    std::vector<uint32_t> offsets;
-    if (!ReadWords(chunk, chunk.U32(), &offsets)) return false;
+    DebugInfoRecord record;
+    if (!Layout_Read(chunk, record)) return false;
+    info->recordIndices = std::move(record.recordIndices);
+    const std::vector<FileOffset>& offsets = record.lineTables;
     info->tables.assign(offsets.size(), DebugLineTable{});
     info->tablePresent.assign(offsets.size(), false);
     for (size_t i = 0; i < offsets.size(); ++i) {
-        if (offsets[i] == 0) continue;
-        DataReader table = chunk.RecordAt(offsets[i], 4);
+        if (offsets[i].value == 0) continue;
+        // A DebugWordsRecord, whose words stay in the side file.
+        DataReader table = chunk.RecordAt(offsets[i].value, 4);
         const uint32_t count = table.U32();
         if (!table.CountFits(count, 4)) return false;
         info->tables[i].count = count;
@@ -58,13 +62,15 @@ bool DebugInfo_Load(std::vector<uint8_t> bytes, std::string* error)
         g_RunnerLogConsole->Output("Process Chunk: %s   %d\n", header.name, int(header.length));
         DataReader chunk = Container_ChunkReader(image, header);
         bool sound = true;
-        if (header.tag == Chunk_Tag("DBGI")) {
+        if (header.tag == Chunk_Tag(CHUNK_DBGI)) {
             sound = ReadDebugInfo(chunk, &info);
-        } else if (header.tag == Chunk_Tag("SCPT")) {
+        } else if (header.tag == Chunk_Tag(CHUNK_SCPT)) {
             chunk.Skip(4);
             sound = ReadWords(chunk, uint32_t(chunk.Remaining() / 4), &info.sourceRecords);
-        } else if (header.tag == Chunk_Tag("INST")) {
-            sound = ReadWords(chunk, chunk.U32(), &info.instanceWords);
+        } else if (header.tag == Chunk_Tag(CHUNK_INST)) {
+            DebugWordsRecord words;
+            sound = Layout_Read(chunk, words);
+            info.instanceWords = std::move(words.words);
         }
         if (!sound) {
             *error = "chunk " + std::string(header.name) + ": " + chunk.Error();

@@ -1,6 +1,6 @@
 #pragma once
-// The debug side file beside the data file (".ptdebug"): line tables per code index, the offsets
-// of the code's source texts, and the words the debugger keeps.
+// The debug side file beside the data file (".ptdebug", laid out in DebugInfoFormat.h): line
+// tables per code index, the offsets of the code's source texts, and the words the debugger keeps.
 //
 // The side file is optional: one that is not sound is reported and left unused, and the game
 // loads without it.

@@ -10,7 +10,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "runner/data/CommandLine.h"
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
 #include "lib/IniFile.h"
 
 GameOptions g_Options;
@@ -49,26 +49,19 @@ bool IsSpecialConstant(const char* name)
     return std::strcmp(name, "@@SleepMargin") == 0 || std::strcmp(name, "@@DrawColour") == 0;
 }
 
-bool ReadConstants(DataReader& chunk, uint32_t count, GameOptions* options, ChunkExtras* extras)
+bool ReadConstants(DataReader& chunk, GameOptions* options, ChunkExtras* extras)
 {
-    if (!chunk.CountFits(count, 8)) return false;
-    struct Pair {
-        const char* name;
-        const char* value;
-    };
-    std::vector<Pair> pairs(count);
-    for (Pair& pair : pairs) {
+    std::vector<OptionsConstant> pairs;
+    if (!Layout_Read(chunk, pairs)) return false;
+    for (OptionsConstant& pair : pairs) {
         // A pair without a text keeps an empty one: offset 0 names no text.
-        pair.name = chunk.StringAt(chunk.U32());
-        pair.value = chunk.StringAt(chunk.U32());
         if (pair.name == nullptr) pair.name = "";
         if (pair.value == nullptr) pair.value = "";
     }
-    if (chunk.Failed()) return false;
 
     options->constantNames.clear();
     options->constantValues.clear();
-    for (const Pair& pair : pairs) {
+    for (const OptionsConstant& pair : pairs) {
         long long number = 0;
         if (std::strcmp(pair.name, "@@SleepMargin") == 0) {
             if (!ParseWhole(pair.value, 10, 0, INT_MAX, &number)) {
@@ -84,7 +77,7 @@ bool ReadConstants(DataReader& chunk, uint32_t count, GameOptions* options, Chun
             options->drawColour = options->defaultDrawColour = uint32_t(number);
         }
     }
-    for (const Pair& pair : pairs) {
+    for (const OptionsConstant& pair : pairs) {
         if (IsSpecialConstant(pair.name)) continue;
         const bool isMajor = std::strcmp(pair.name, "VersionMajor") == 0;
         if (isMajor || std::strcmp(pair.name, "VersionMinor") == 0) {
@@ -103,7 +96,9 @@ bool ReadConstants(DataReader& chunk, uint32_t count, GameOptions* options, Chun
 
 void ReadCurrentLayout(DataReader& chunk, uint8_t formatVersion, GameOptions* o)
 {
-    const uint32_t flags = chunk.U32();
+    OptionsRecord record;
+    Layout_Read(chunk, record);
+    const uint32_t flags = record.flags;
     if (!g_Switches.inAWindow) o->fullscreen = (flags & OPTION_FULLSCREEN) != 0;
     o->audioGroups = (flags & OPTION_AUDIO_GROUPS) != 0;
     o->showCursor = (flags & OPTION_SHOW_CURSOR) != 0;
@@ -116,33 +111,29 @@ void ReadCurrentLayout(DataReader& chunk, uint8_t formatVersion, GameOptions* o)
     uint32_t recordedMask = OPTION_RECORDED_MASK;
     if (formatVersion < 5) recordedMask &= ~OPTION_RECORDED_BIT23;
     o->recorded.flags = (o->recorded.flags & ~recordedMask) | (flags & recordedMask);
-    chunk.Skip(4);
-    o->recorded.value16 = chunk.U32();
-    o->windowColour = chunk.U32();
-    chunk.Skip(12);
-    o->recorded.value36 = chunk.U32();
-    o->recorded.value40 = chunk.U32();
-    chunk.Skip(8);
-    o->recorded.text52 = chunk.StringAt(chunk.U32());
-    o->recorded.value56 = chunk.U32() != 0;
+    o->recorded.value16 = record.value16;
+    o->windowColour = record.windowColour;
+    o->recorded.value36 = record.value36;
+    o->recorded.value40 = record.value40;
+    o->recorded.text52 = record.text52;
+    o->recorded.value56 = record.value56 != 0;
 }
 
 void ReadOlderLayout(DataReader& chunk, uint8_t formatVersion, GameOptions* o)
 {
-    std::array<uint32_t, 36> words{};
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = chunk.U32();
-    if (chunk.Failed()) return;
-    if (!g_Switches.inAWindow) o->fullscreen = words[0] != 0;
-    o->audioGroups = words[2] != 0;
-    o->showCursor = words[4] != 0;
-    o->windowColour = words[8];
-    o->altEnterFullscreen = words[15] != 0;
-    o->freezeWhenInactive = words[22] != 0;
-    o->errorsFatal = words[32] != 0;
-    o->recorded.text52 = chunk.StringAt(words[26]);
-    o->recorded.value56 = words[28] != 0;
-    if (formatVersion < 5) words[34] = o->recorded.olderWords[34];
+    OptionsOlderRecord record;
+    if (!Layout_Read(chunk, record)) return;
+    std::array<uint32_t, 36>& words = record.words;
+    if (!g_Switches.inAWindow) o->fullscreen = words[OPTIONS_OLDER_FULLSCREEN] != 0;
+    o->audioGroups = words[OPTIONS_OLDER_AUDIO_GROUPS] != 0;
+    o->showCursor = words[OPTIONS_OLDER_SHOW_CURSOR] != 0;
+    o->windowColour = words[OPTIONS_OLDER_WINDOW_COLOUR];
+    o->altEnterFullscreen = words[OPTIONS_OLDER_ALT_ENTER] != 0;
+    o->freezeWhenInactive = words[OPTIONS_OLDER_FREEZE_INACTIVE] != 0;
+    o->errorsFatal = words[OPTIONS_OLDER_ERRORS_FATAL] != 0;
+    o->recorded.text52 = chunk.StringAt(words[OPTIONS_OLDER_TEXT52]);
+    o->recorded.value56 = words[OPTIONS_OLDER_VALUE56] != 0;
+    if (formatVersion < 5) words[OPTIONS_OLDER_KEPT34] = o->recorded.olderWords[OPTIONS_OLDER_KEPT34];
     o->recorded.olderWords = words;
     o->recorded.flags &= ~((1u << 24) | (1u << 25));
 }
@@ -169,17 +160,17 @@ bool OPTN_Load(DataReader& chunk, uint8_t formatVersion)
 {
     GameOptions options = g_Options;
     ChunkExtras extras;
-    const int32_t marker = chunk.I32();
-    if (marker < 0) {
-        if (chunk.U32() != OPTIONS_LAYOUT_VERSION) return !chunk.Failed();
+    OptionsHeader header;
+    Layout_Read(chunk, header);
+    if (header.marker < 0) {
+        if (header.layoutVersion != OPTIONS_LAYOUT_VERSION) return !chunk.Failed();
         ReadCurrentLayout(chunk, formatVersion, &options);
     } else {
         chunk.Seek(chunk.Begin());
         ReadOlderLayout(chunk, formatVersion, &options);
         chunk.Seek(chunk.Begin() + OPTIONS_OLDER_CONSTANTS);
     }
-    const uint32_t constants = chunk.U32();
-    if (chunk.Failed() || !ReadConstants(chunk, constants, &options, &extras)) return false;
+    if (chunk.Failed() || !ReadConstants(chunk, &options, &extras)) return false;
 
     g_Options = std::move(options);
     Array_SetCopyOnWrite(g_Options.copyOnWriteArrays);

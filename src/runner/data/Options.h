@@ -1,6 +1,6 @@
 #pragma once
 // Game options: the switches and values the game's author set for the whole game, from the
-// options chunk (OPTN) and from "options.ini" beside the data file.
+// options chunk (OPTN, laid out in OptionsFormat.h) and from "options.ini" beside the data file.
 //
 // The chunk is read in full into a fresh record before anything is applied, so a malformed
 // chunk changes no option. The options that the reset does not touch (audio groups, collision
@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/data/format/OptionsFormat.h"
+
 class DataReader;
 class IniFile;
 
 // The options the runner keeps but never reads, as the chunk had them.
 struct RecordedOptions {
     // Bits of the current layout's flags word that are only recorded.
-    uint32_t flags = 0x57C00; // bits 10 to 14, 16 and 18
+    uint32_t flags = OPTION_RECORDED_DEFAULT;
     uint32_t value16 = 100;
     uint32_t value36 = 0;
     uint32_t value40 = 0;
@@ -49,25 +51,6 @@ struct GameOptions {
     std::vector<std::string> constantValues;
     RecordedOptions recorded;
 };
-
-// Bits of the current layout's flags word.
-constexpr uint32_t OPTION_FULLSCREEN = 1u << 0;
-constexpr uint32_t OPTION_AUDIO_GROUPS = 1u << 2;
-constexpr uint32_t OPTION_SHOW_CURSOR = 1u << 4;
-constexpr uint32_t OPTION_ALT_ENTER = 1u << 9;
-constexpr uint32_t OPTION_FREEZE_INACTIVE = 1u << 15;
-constexpr uint32_t OPTION_ERRORS_FATAL = 1u << 21;
-constexpr uint32_t OPTION_RECORDED_BIT23 = 1u << 23;
-constexpr uint32_t OPTION_COLLISION_COMPATIBILITY = 1u << 27;
-constexpr uint32_t OPTION_FILE_SANDBOX_OFF = 1u << 28;
-constexpr uint32_t OPTION_COPY_ON_WRITE = 1u << 29;
-// The recorded bits: 1, 3, 5, 6, 8, 10 to 14, 16 to 18, 20, 22 to 25.
-constexpr uint32_t OPTION_RECORDED_MASK = 0x03D77D6A;
-
-// The only layout version of the current layout.
-constexpr uint32_t OPTIONS_LAYOUT_VERSION = 2;
-// Where the older layout's named constants start.
-constexpr size_t OPTIONS_OLDER_CONSTANTS = 144;
 
 extern GameOptions g_Options;
 

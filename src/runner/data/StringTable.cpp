@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/StringTableFormat.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ bool STRG_Load(DataReader& chunk)
     for (StringEntry& entry : entries) {
         const uint32_t offset = chunk.U32();
         if (offset == 0) continue;
-        DataReader record = chunk.RecordAt(offset, 4);
-        entry.length = record.U32();
+        DataReader record = chunk.RecordAt(offset, STRING_ENTRY_TEXT_OFFSET);
+        StringEntryRecord read;
+        Layout_Read(record, read);
+        entry.length = read.length;
         // Texts are used in place as C strings, so the length must end on the terminator.
         if (!record.Contains(record.Position(), size_t(entry.length) + 1)) return false;
         entry.text = reinterpret_cast<const char*>(chunk.Image().base + record.Position());

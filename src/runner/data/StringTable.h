@@ -1,9 +1,5 @@
 #pragma once
-// The data file's string table (STRG): every text of the file, each entry a u32 length followed
-// by the text and a zero byte.
-//
-// The chunk is u32 count, then count u32 absolute offsets of entries (0: no entry). Other chunks
-// name a text by the absolute offset of its first character, past the length.
+// The data file's string table (STRG, laid out in StringTableFormat.h): every text of the file.
 
 #include <cstdint>
 

@@ -7,13 +7,11 @@
 #include "core/RValue.h"
 #include "platform/Clock.h"
 #include "runner/data/Code.h"
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/EventFormat.h"
 #include "runner/world/Object.h"
 
 namespace {
-
-constexpr size_t kActionCodeIndexOffset = 32;
-constexpr size_t kActionRecordSize = kActionCodeIndexOffset + 4;
 
 // Which subtypes of each type get a list. Key codes are virtual-key codes up to 255: the left
 // and right Shift, Ctrl and Alt keys and the OEM keys sit above 128, so the three key types
@@ -66,11 +64,11 @@ bool CEvent::LoadFromChunk(DataReader& body)
         return false;
     }
     if (actionCount == 0) return !body.Failed();
-    const uint32_t actionOffset = body.U32();
-    DataReader action = body.RecordAt(actionOffset, kActionRecordSize);
-    const uint32_t codeIndex = action.U32At(actionOffset + kActionCodeIndexOffset);
+    DataReader action = body.RecordAt(body.U32(), ACTION_RECORD_SIZE);
+    ActionRecord record;
+    Layout_Read(action, record);
     if (body.Failed()) return false;
-    m_code = std::make_unique<CCode>(int32_t(codeIndex), 0);
+    m_code = std::make_unique<CCode>(int32_t(record.codeIndex), 0);
     return true;
 }
 

@@ -45,7 +45,7 @@ public:
     CEvent(const CEvent&) = delete;
     CEvent& operator=(const CEvent&) = delete;
 
-    // Reads an event body (count of action records, their offsets); false when malformed.
+    // Reads an event body (EventFormat.h); false when malformed.
     bool LoadFromChunk(DataReader& body);
     void Execute(PTObjectBase* self, PTObjectBase* other);
     void Clear() {}

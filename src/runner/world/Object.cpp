@@ -6,9 +6,10 @@
 
 #include "core/Console.h"
 #include "platform/Clock.h"
-#include "runner/data/DataReader.h"
-#include "runner/world/Event.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/EventFormat.h"
+#include "runner/world/Event.h"
 #include "runner/world/Instance.h"
 
 bool g_CollisionPairsNeeded = false;
@@ -20,11 +21,6 @@ constexpr uint32_t kBucketCount = 512;
 constexpr uint32_t kBucketMask = kBucketCount - 1;
 constexpr int32_t kHighestParentIndex = 99999;
 constexpr const char* kInternalObjectPrefix = "__PTInternalObject__";
-// Objects from data version 6 on carry a physics block, from 9 on with friction, awake and
-// kinematic.
-constexpr uint8_t kPhysicsVersion = 6;
-constexpr uint8_t kFullPhysicsVersion = 9;
-constexpr float kDefaultFriction = 0.2f;
 
 // The chained table: each bucket keeps its entries in insertion order.
 struct ObjectTable {
@@ -66,11 +62,11 @@ std::string InternalObjectName(int32_t index)
 
 bool ReadEvent(DataReader& chunk, uint32_t recordOffset, int32_t type, CObject& object)
 {
-    DataReader record = chunk.RecordAt(recordOffset, 8);
-    const int32_t subtype = record.I32();
+    DataReader record = chunk.RecordAt(recordOffset, Layout_Size<ObjectEventRecord>() + EVENT_BODY_MIN_SIZE);
+    ObjectEventRecord read;
     auto event = std::make_unique<CEvent>();
-    if (record.Failed() || !event->LoadFromChunk(record)) return false;
-    object.AddOwnEvent(type, subtype, std::move(event));
+    if (!Layout_Read(record, read) || !event->LoadFromChunk(record)) return false;
+    object.AddOwnEvent(type, read.subtype, std::move(event));
     return true;
 }
 
@@ -138,52 +134,47 @@ void CObject::SetName(const char* name)
 bool CObject::LoadFromChunk(DataReader& record, uint8_t dataVersion)
 {
     Reset();
-    record.U32(); // the name: set by the caller, which owns the text lookup
-    int32_t sprite = record.I32();
-    if ((uint32_t(sprite) & 0x70000000u) == 0 && (uint32_t(sprite) & 0x80000000u) != 0) {
-        sprite = int32_t(uint32_t(sprite) & 0x7FFFFFFFu);
+    ObjectRecord read;
+    if (!Layout_Read(record, read)) return false;
+    SetName(read.name);
+    int32_t sprite = read.sprite;
+    if ((uint32_t(sprite) & OBJECT_SPRITE_MARKER_CLEAR_BITS) == 0 && (uint32_t(sprite) & OBJECT_SPRITE_MARKER) != 0) {
+        sprite = int32_t(uint32_t(sprite) & ~OBJECT_SPRITE_MARKER);
         g_ObjectSpriteMarker = true;
     }
     m_spriteIndex = sprite;
     m_flags = OBJECT_SPATIAL;
-    if (record.I32() != 0) m_flags |= OBJECT_VISIBLE;
-    if (record.I32() != 0) {
+    if (read.visible) m_flags |= OBJECT_VISIBLE;
+    if (read.managed) {
         m_flags |= OBJECT_MANAGED;
         g_CollisionPairsNeeded = true;
     }
-    if (record.I32() != 0) m_flags |= OBJECT_SOLID;
-    m_depth = record.I32();
-    if (record.I32() != 0) m_flags |= OBJECT_PERSISTENT;
-    m_parentIndex = record.I32();
-    m_maskIndex = record.I32();
-    if (dataVersion >= kPhysicsVersion) {
-        m_usesPhysics = record.I32() != 0;
-        m_sensor = record.I32() != 0;
-        m_shape = record.I32();
-        m_density = record.F32();
-        m_restitution = record.F32();
-        m_group = record.I32();
-        m_linearDamping = record.F32();
-        m_angularDamping = record.F32();
-        m_pointCount = record.I32();
-        if (dataVersion >= kFullPhysicsVersion) {
-            m_friction = record.F32();
-            m_awake = record.I32() != 0;
-            m_kinematic = record.I32() != 0;
-        } else {
-            m_friction = kDefaultFriction;
-            m_awake = true;
-            m_kinematic = false;
-        }
-        if (m_pointCount < 0 || !record.CountFits(uint64_t(m_pointCount), 8)) {
+    if (read.solid) m_flags |= OBJECT_SOLID;
+    m_depth = read.depth;
+    if (read.persistent) m_flags |= OBJECT_PERSISTENT;
+    m_parentIndex = read.parent;
+    m_maskIndex = read.mask;
+    if (dataVersion >= OBJECT_PHYSICS_VERSION) {
+        ObjectPhysicsRecord physics;
+        Layout_Read(record, physics, dataVersion);
+        m_usesPhysics = physics.usesPhysics;
+        m_sensor = physics.sensor;
+        m_shape = physics.shape;
+        m_density = physics.density;
+        m_restitution = physics.restitution;
+        m_group = physics.group;
+        m_linearDamping = physics.linearDamping;
+        m_angularDamping = physics.angularDamping;
+        m_pointCount = physics.pointCount;
+        m_friction = physics.friction;
+        m_awake = physics.awake;
+        m_kinematic = physics.kinematic;
+        if (m_pointCount < 0 || !record.CountFits(uint64_t(m_pointCount), Layout_Size<PhysicsPointRecord>())) {
             record.Fail("object %d: bad point count %d", m_index, m_pointCount);
             return false;
         }
         m_shapePoints.resize(size_t(m_pointCount));
-        for (PhysicsPoint& point : m_shapePoints) {
-            point.x = record.F32();
-            point.y = record.F32();
-        }
+        for (PhysicsPoint& point : m_shapePoints) Layout_Read(record, point);
     }
     if (record.Failed()) return false;
     return ReadEventPart(record, *this);
@@ -315,12 +306,9 @@ bool OBJT_Load(DataReader& chunk)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = chunk.U32();
         if (offset == 0) continue;
-        DataReader record = chunk.RecordAt(offset, 36);
+        DataReader record = chunk.RecordAt(offset, OBJECT_RECORD_SIZE);
         auto object = std::make_unique<CObject>(int32_t(i));
         if (record.Failed() || !object->LoadFromChunk(record, g_GeneralInfo.formatVersion)) return false;
-        const char* name = chunk.StringAt(record.U32At(offset));
-        if (chunk.Failed()) return false;
-        object->SetName(name);
         read.push_back(std::move(object));
     }
     if (chunk.Failed()) return false;

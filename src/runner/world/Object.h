@@ -1,6 +1,6 @@
 #pragma once
 // CObject, the definition of a kind of game entity, the global object table keyed by object
-// index, and the objects chunk (OBJT).
+// index, and the objects chunk (OBJT, laid out in ObjectFormat.h).
 //
 // Invariants:
 // - After loading, an object's event map also holds every event it inherits: nearer ancestors
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/data/format/ObjectFormat.h"
 #include "runner/world/EventMap.h"
 
 class CEvent;
@@ -60,10 +61,8 @@ private:
     std::list<CInstance*> m_nodes;
 };
 
-struct PhysicsPoint {
-    float x;
-    float y;
-};
+// A point of the physics shape, as the record keeps it.
+using PhysicsPoint = PhysicsPointRecord;
 
 class CObject {
 public:
@@ -73,8 +72,8 @@ public:
     CObject& operator=(const CObject&) = delete;
 
     void Reset();
-    // Reads an object record (the reader's window starts at the record); false when it is
-    // malformed. The events read are owned by this object.
+    // Reads an object record (ObjectFormat.h; the reader's window starts at the record) with its
+    // name; false when it is malformed. The events read are owned by this object.
     bool LoadFromChunk(DataReader& record, uint8_t dataVersion);
     // Null or empty leaves no name.
     void SetName(const char* name);

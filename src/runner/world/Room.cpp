@@ -2,10 +2,10 @@
 
 #include "core/ObjectContainer.h"
 #include "runner/data/Code.h"
-#include "runner/data/DataReader.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/data/LayoutReader.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
-#include "runner/data/GeneralInfo.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
@@ -20,12 +20,6 @@
 CRoom* Run_Room = nullptr;
 
 namespace {
-
-constexpr size_t kRecordSize = 88;
-constexpr size_t kBackgroundEntrySize = 40;
-constexpr size_t kViewEntrySize = 56;
-constexpr size_t kInstanceEntrySize = 48;
-constexpr size_t kTileEntrySize = 48;
 
 void Unlink(CInstance*& first, CInstance*& last, CInstance* instance)
 {
@@ -71,94 +65,63 @@ std::vector<uint32_t> ReadOffsetList(DataReader& record, uint32_t offset)
 
 // The slots past the eighth do not exist: extra entries in a list are ignored rather than
 // written beyond the room's eight records.
-template <class Entry, class Read>
-void ReadSlots(DataReader& record, uint32_t listOffset, size_t entrySize,
-               std::array<Entry, ROOM_SLOT_COUNT>& slots, Read read)
+template <class Entry, class Slot>
+void ReadSlots(DataReader& record, FileOffset list, std::array<Slot, ROOM_SLOT_COUNT>& slots,
+               Slot (*slotOf)(const Entry&))
 {
-    const std::vector<uint32_t> offsets = ReadOffsetList(record, listOffset);
+    const std::vector<uint32_t> offsets = ReadOffsetList(record, list.value);
     for (size_t i = 0; i < offsets.size() && i < slots.size(); ++i) {
-        DataReader entry = record.RecordAt(offsets[i], entrySize);
-        read(entry, slots[i]);
+        DataReader entry = record.RecordAt(offsets[i], Layout_Size<Entry>());
+        Entry read;
+        Layout_Read(entry, read);
+        slots[i] = slotOf(read);
     }
 }
 
-void ReadBackground(DataReader& entry, RoomBackground& slot)
+// The run-time slot keeps positions and speeds as reals; the stretch needs the background's
+// size, which nothing provides yet.
+RoomBackground BackgroundOf(const RoomBackgroundRecord& entry)
 {
-    slot = RoomBackground{};
-    slot.visible = entry.U32() != 0;
-    slot.foreground = entry.U32() != 0;
-    slot.index = entry.I32();
-    slot.x = float(entry.I32());
-    slot.y = float(entry.I32());
-    slot.tileHorizontally = entry.U32() != 0;
-    slot.tileVertically = entry.U32() != 0;
-    slot.hspeed = float(entry.I32());
-    slot.vspeed = float(entry.I32());
-    entry.U32(); // stretch: needs the background's size, which nothing provides yet
+    RoomBackground slot;
+    slot.visible = entry.visible;
+    slot.foreground = entry.foreground;
+    slot.index = entry.index;
+    slot.x = float(entry.x);
+    slot.y = float(entry.y);
+    slot.tileHorizontally = entry.tileHorizontally;
+    slot.tileVertically = entry.tileVertically;
+    slot.hspeed = float(entry.hspeed);
+    slot.vspeed = float(entry.vspeed);
+    return slot;
 }
 
-void ReadView(DataReader& entry, RoomView& slot)
+RoomView ViewOf(const RoomViewRecord& entry)
 {
-    slot = RoomView{};
-    slot.visible = entry.U32() != 0;
-    slot.viewX = float(entry.I32());
-    slot.viewY = float(entry.I32());
-    slot.viewWidth = float(entry.I32());
-    slot.viewHeight = float(entry.I32());
-    slot.portX = entry.I32();
-    slot.portY = entry.I32();
-    slot.portWidth = entry.I32();
-    slot.portHeight = entry.I32();
-    slot.hborder = entry.I32();
-    slot.vborder = entry.I32();
-    slot.hspeed = entry.I32();
-    slot.vspeed = entry.I32();
-    slot.objectToFollow = entry.I32();
+    RoomView slot;
+    slot.visible = entry.visible;
+    slot.viewX = float(entry.viewX);
+    slot.viewY = float(entry.viewY);
+    slot.viewWidth = float(entry.viewWidth);
+    slot.viewHeight = float(entry.viewHeight);
+    slot.portX = entry.portX;
+    slot.portY = entry.portY;
+    slot.portWidth = entry.portWidth;
+    slot.portHeight = entry.portHeight;
+    slot.hborder = entry.hborder;
+    slot.vborder = entry.vborder;
+    slot.hspeed = entry.hspeed;
+    slot.vspeed = entry.vspeed;
+    slot.objectToFollow = entry.objectToFollow;
+    return slot;
 }
 
-RoomInstanceRecord ReadInstanceEntry(DataReader& entry)
-{
-    RoomInstanceRecord record;
-    record.x = entry.I32();
-    record.y = entry.I32();
-    record.objectIndex = entry.I32();
-    record.id = entry.I32();
-    record.creationCode = entry.I32();
-    record.xscale = entry.F32();
-    record.yscale = entry.F32();
-    record.imageSpeed = entry.F32();
-    record.imageIndex = entry.I32();
-    record.colour = entry.U32();
-    record.rotation = entry.F32();
-    record.preCreateCode = entry.I32();
-    return record;
-}
-
-RoomTileRecord ReadTileEntry(DataReader& entry)
-{
-    RoomTileRecord tile;
-    tile.x = entry.I32();
-    tile.y = entry.I32();
-    tile.background = entry.I32();
-    tile.sourceLeft = entry.I32();
-    tile.sourceTop = entry.I32();
-    tile.width = entry.I32();
-    tile.height = entry.I32();
-    tile.depth = entry.I32();
-    tile.id = entry.I32();
-    tile.xscale = entry.F32();
-    tile.yscale = entry.F32();
-    tile.colour = entry.U32();
-    return tile;
-}
-
-template <class Entry, class Read>
-std::vector<Entry> ReadEntries(DataReader& record, uint32_t listOffset, size_t entrySize, Read read)
+template <class Entry>
+std::vector<Entry> ReadEntries(DataReader& record, FileOffset list)
 {
     std::vector<Entry> entries;
-    for (uint32_t offset : ReadOffsetList(record, listOffset)) {
-        DataReader entry = record.RecordAt(offset, entrySize);
-        entries.push_back(read(entry));
+    for (uint32_t offset : ReadOffsetList(record, list.value)) {
+        DataReader entry = record.RecordAt(offset, Layout_Size<Entry>());
+        Layout_Read(entry, entries.emplace_back());
         if (record.Failed()) break;
     }
     return entries;
@@ -266,57 +229,37 @@ void CRoom::Reset()
 
 bool CRoom::LoadFromChunk(DataReader& record)
 {
-    const uint32_t nameAt = record.U32();
-    const uint32_t captionAt = record.U32();
-    const int32_t width = record.I32();
-    const int32_t height = record.I32();
-    const int32_t speed = record.I32();
-    const bool persistent = record.U32() != 0;
-    const uint32_t colour = record.U32();
-    const bool showColour = record.U32() != 0;
-    const int32_t creationCode = record.I32();
-    const uint32_t flags = record.U32();
-    const uint32_t backgroundList = record.U32();
-    const uint32_t viewList = record.U32();
-    const uint32_t instanceList = record.U32();
-    const uint32_t tileList = record.U32();
-    const bool physics = record.U32() != 0;
-    record.Skip(16);
-    const float gravityX = record.F32();
-    const float gravityY = record.F32();
-    const float pixelsToMetres = record.F32();
-    const char* name = record.StringAt(nameAt);
-    const char* caption = record.StringAt(captionAt);
-
+    RoomHeaderRecord header;
+    Layout_Read(record, header);
     std::array<RoomBackground, ROOM_SLOT_COUNT> backgrounds{};
-    ReadSlots(record, backgroundList, kBackgroundEntrySize, backgrounds, ReadBackground);
+    ReadSlots(record, header.backgrounds, backgrounds, BackgroundOf);
     std::array<RoomView, ROOM_SLOT_COUNT> views{};
-    ReadSlots(record, viewList, kViewEntrySize, views, ReadView);
+    ReadSlots(record, header.views, views, ViewOf);
     auto own = std::make_shared<RoomRecord>();
-    own->speed = speed;
-    own->instances = ReadEntries<RoomInstanceRecord>(record, instanceList, kInstanceEntrySize, ReadInstanceEntry);
-    own->tiles = ReadEntries<RoomTileRecord>(record, tileList, kTileEntrySize, ReadTileEntry);
+    own->speed = header.speed;
+    own->instances = ReadEntries<RoomInstanceRecord>(record, header.instances);
+    own->tiles = ReadEntries<RoomTileRecord>(record, header.tiles);
     if (record.Failed()) return false;
 
     Reset();
-    m_name = name != nullptr ? name : "";
-    m_caption = caption != nullptr ? caption : "";
-    m_width = width;
-    m_height = height;
-    m_speed = speed;
-    m_persistent = persistent;
-    m_backgroundColour = colour;
-    m_showBackgroundColour = showColour;
+    m_name = header.name != nullptr ? header.name : "";
+    m_caption = header.caption != nullptr ? header.caption : "";
+    m_width = header.width;
+    m_height = header.height;
+    m_speed = header.speed;
+    m_persistent = header.persistent;
+    m_backgroundColour = header.backgroundColour;
+    m_showBackgroundColour = header.showBackgroundColour;
     m_hasCreationCodeText = true;
-    m_creationCode = creationCode >= 0 ? Code_GetByIndex(Code_Add(creationCode, 0)) : nullptr;
-    m_viewsEnabled = (flags & 1) != 0;
-    m_clearWindowBeforeViews = (flags & 2) != 0;
-    m_clearDisplayBuffer = (flags & 4) == 0;
-    if (g_GeneralInfo.formatVersion >= 6) {
-        m_physicsWorldEnabled = physics;
-        m_gravityX = int32_t(gravityX);
-        m_gravityY = int32_t(gravityY);
-        m_pixelsToMetres = pixelsToMetres;
+    m_creationCode = header.creationCode >= 0 ? Code_GetByIndex(Code_Add(header.creationCode, 0)) : nullptr;
+    m_viewsEnabled = (header.flags & ROOM_FLAG_VIEWS_ENABLED) != 0;
+    m_clearWindowBeforeViews = (header.flags & ROOM_FLAG_CLEAR_WINDOW_BEFORE_VIEWS) != 0;
+    m_clearDisplayBuffer = (header.flags & ROOM_FLAG_KEEP_DISPLAY_BUFFER) == 0;
+    if (g_GeneralInfo.formatVersion >= ROOM_PHYSICS_FORMAT) {
+        m_physicsWorldEnabled = header.physicsWorld;
+        m_gravityX = int32_t(header.gravityX);
+        m_gravityY = int32_t(header.gravityY);
+        m_pixelsToMetres = header.pixelsToMetres;
     }
     m_backgrounds = backgrounds;
     m_views = views;

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/data/format/RoomFormat.h"
+
 class CCode;
 class CInstance;
 class DataReader;
 class IBuffer;
-
-constexpr int32_t ROOM_SLOT_COUNT = 8;
 
 struct RoomBackground {
     bool visible = false;
@@ -59,38 +59,6 @@ struct RoomView {
     int32_t objectToFollow = -1;
     int32_t surfaceId = -1; // -1: the view draws to the screen
     int32_t cameraId = -1;
-};
-
-// One instance entry of a room record.
-struct RoomInstanceRecord {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t objectIndex = -1; // negative: no instance is made
-    int32_t id = 0;
-    int32_t creationCode = -1; // room code table slot
-    float xscale = 1.0f;
-    float yscale = 1.0f;
-    float imageSpeed = 1.0f;
-    int32_t imageIndex = 0;
-    uint32_t colour = 0xFFFFFFFF; // blend in the low 24 bits, alpha in the top byte
-    float rotation = 0.0f;
-    int32_t preCreateCode = -1; // room code table slot
-};
-
-// One legacy tile entry of a room record.
-struct RoomTileRecord {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t background = -1;
-    int32_t sourceLeft = 0;
-    int32_t sourceTop = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t depth = 0;
-    int32_t id = 0;
-    float xscale = 1.0f;
-    float yscale = 1.0f;
-    uint32_t colour = 0xFFFFFFFF;
 };
 
 // A legacy tile of a live room.
@@ -129,8 +97,8 @@ public:
 
     // Back to the defaults; releases every instance of both lists.
     void Reset();
-    // Fills a definition from a ROOM record (the reader's window starts at the record); false
-    // when the record or one of its lists lies outside the image.
+    // Fills a definition from a ROOM record (RoomFormat.h; the reader's window starts at the
+    // record); false when the record or one of its lists lies outside the image.
     bool LoadFromChunk(DataReader& record);
     void CreateOwnRecord();
     // Copies a room into this one; fromRecords also creates the instances and legacy tiles of

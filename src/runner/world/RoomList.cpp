@@ -12,8 +12,6 @@ int32_t Run_RoomIndex = -1;
 
 namespace {
 
-constexpr size_t kRoomRecordSize = 88;
-
 struct RoomTables {
     std::vector<std::unique_ptr<CRoom>> rooms;
     std::vector<std::string> names;
@@ -24,8 +22,11 @@ struct RoomTables {
 
 RoomTables& Tables()
 {
-    static RoomTables tables;
-    return tables;
+    // Never destroyed: a room's destructor runs its instances' events, which must not happen
+    // among the static destructors of a process that ends without the shutdown (the objects they
+    // read may already be gone). The shutdown frees every room.
+    static RoomTables* tables = new RoomTables;
+    return *tables;
 }
 
 bool InTable(int32_t index)
@@ -65,7 +66,7 @@ bool ROOM_Load(DataReader& chunk)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = chunk.U32();
         if (offset == 0) continue;
-        DataReader record = chunk.RecordAt(offset, kRoomRecordSize);
+        DataReader record = chunk.RecordAt(offset, ROOM_HEADER_SIZE);
         auto room = std::make_unique<CRoom>();
         if (chunk.Failed() || !room->LoadFromChunk(record)) return false;
         rooms[i] = std::move(room);

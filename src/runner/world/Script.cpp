@@ -10,7 +10,7 @@
 #include "core/ScriptRef.h"
 #include "runner/data/ChunkLists.h"
 #include "runner/data/Code.h"
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
 #include "runner/world/RoomRequest.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kScriptPrefix = "twl_Script_";
 constexpr size_t kScriptPrefixLength = 11;
 constexpr const char* kUndefinedName = "<undefined>";
-constexpr size_t kRecordBytes = 8;
 
 struct ScriptTable {
     std::vector<std::unique_ptr<CScript>> scripts;
@@ -64,16 +63,15 @@ CScript::~CScript() = default;
 
 bool CScript::LoadFromChunk(DataReader& record)
 {
-    const char* name = record.StringAt(record.U32());
-    const uint32_t codeIndex = record.U32();
-    if (record.Failed()) return false;
-    m_name = name;
+    ScriptRecord read;
+    if (!Layout_Read(record, read)) return false;
+    m_name = read.name;
     m_code.reset();
-    m_codeIndex = codeIndex;
+    m_codeIndex = read.codeIndex;
     m_text.clear();
     if (!Code_HasCompiledCode()) {
         // A file without any code keeps the source text where the code index would be.
-        const char* text = record.StringAt(codeIndex);
+        const char* text = record.StringAt(read.codeIndex);
         if (record.Failed()) return false;
         if (text) m_text = text;
     }
@@ -97,7 +95,7 @@ bool SCPT_Load(DataReader& chunk)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = chunk.U32();
         if (offset == 0) continue;
-        DataReader record = chunk.RecordAt(offset, kRecordBytes);
+        DataReader record = chunk.RecordAt(offset, Layout_Size<ScriptRecord>());
         auto script = std::make_unique<CScript>();
         if (!script->LoadFromChunk(record)) return false;
         if (script->m_name) names[i] = script->m_name;

@@ -23,9 +23,9 @@ public:
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
 
-    // The record: {u32 name offset, u32 code index}; bit 31 of the code index is a flag that
-    // binding ignores. Without any code in the program or the file, the second word is the
-    // offset of the script's source text. False when the record is malformed.
+    // The record (ScriptRecord); bit 31 of the code index is a flag that binding ignores.
+    // Without any code in the program or the file, the second word is the offset of the
+    // script's source text. False when the record is malformed.
     bool LoadFromChunk(DataReader& record);
     // Null for compiled scripts.
     CCode* GetCode() const { return m_code.get(); }

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/EventFormat.h"
+#include "runner/data/format/TimelineFormat.h"
 #include "runner/world/Event.h"
 
 namespace {
-
-constexpr size_t kRecordHeaderSize = 8; // name offset, moment count
-constexpr size_t kMomentSize = 8;       // time, event body offset
 
 // A null timeline marks an empty slot; names run in step with the timelines.
 struct TimelineTable {
@@ -42,26 +41,28 @@ CTimeLine::~CTimeLine()
     Clear();
 }
 
-bool CTimeLine::LoadFromChunk(DataReader& record)
+bool CTimeLine::LoadFromChunk(DataReader& record, const char** name)
 {
-    record.Skip(4); // the name, which the table keeps
-    const int32_t count = record.I32();
-    if (count < 0 || !record.CountFits(uint64_t(count), kMomentSize)) {
+    TimelineRecord header;
+    if (!Layout_Read(record, header)) return false;
+    const int32_t count = header.momentCount;
+    if (count < 0 || !record.CountFits(uint64_t(count), Layout_Size<TimelineMomentRecord>())) {
         record.Fail("timeline: bad moment count %d", count);
         return false;
     }
     std::vector<TimelineMoment> read(static_cast<size_t>(count));
     std::vector<std::unique_ptr<CEvent>> events;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t time = record.I32();
-        const uint32_t bodyOffset = record.U32();
+        TimelineMomentRecord moment;
+        Layout_Read(record, moment);
+        const int32_t time = moment.time;
         if (i > 0 && time <= read[size_t(i) - 1].time) {
             record.Fail("timeline: moment %d at step %d does not follow step %d", i, time, read[size_t(i) - 1].time);
             return false;
         }
         read[size_t(i)].time = time;
-        if (bodyOffset == 0) continue; // no body: an empty moment
-        DataReader body = record.RecordAt(bodyOffset, 4);
+        if (moment.event.value == 0) continue; // no body: an empty moment
+        DataReader body = record.RecordAt(moment.event.value, EVENT_BODY_MIN_SIZE);
         auto event = std::make_unique<CEvent>();
         if (body.Failed() || !event->LoadFromChunk(body)) return false;
         read[size_t(i)].entry = reinterpret_cast<uintptr_t>(event.get());
@@ -71,6 +72,7 @@ bool CTimeLine::LoadFromChunk(DataReader& record)
     Clear();
     moments = std::move(read);
     m_ownEvents = std::move(events);
+    if (name != nullptr) *name = header.name;
     return true;
 }
 
@@ -166,10 +168,10 @@ bool TMLN_Load(DataReader& chunk)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = chunk.U32();
         if (offset == 0) continue;
-        DataReader record = chunk.RecordAt(offset, kRecordHeaderSize);
-        const char* name = chunk.StringAt(record.U32At(offset));
+        DataReader record = chunk.RecordAt(offset, Layout_Size<TimelineRecord>());
+        const char* name = nullptr;
         auto timeline = std::make_unique<CTimeLine>();
-        if (chunk.Failed() || !timeline->LoadFromChunk(record)) return false;
+        if (chunk.Failed() || !timeline->LoadFromChunk(record, &name)) return false;
         read.names[i] = name != nullptr ? name : "";
         read.timelines[i] = std::move(timeline);
     }

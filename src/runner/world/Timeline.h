@@ -34,9 +34,10 @@ public:
     CTimeLine(const CTimeLine&) = delete;
     CTimeLine& operator=(const CTimeLine&) = delete;
 
-    // Reads a record (the reader's window starts at it) in place of the moments held; false,
-    // with the timeline unchanged, when the record is malformed.
-    bool LoadFromChunk(DataReader& record);
+    // Reads a record (TimelineFormat.h; the reader's window starts at it) in place of the
+    // moments held, and gives its name (in the image) to *name when asked; false, with the
+    // timeline unchanged, when the record is malformed.
+    bool LoadFromChunk(DataReader& record, const char** name = nullptr);
 
     int32_t GetMomentCount() const { return int32_t(moments.size()); }
     // 0 when i names no moment.

@@ -1,0 +1,35 @@
+#pragma once
+// The "FORM" container of the data file and of its debug side file, and the tag of every chunk
+// the runner reads or the packer writes.
+//
+// The file: the magic, a u32 size of the rest (the file's size - 8), then chunks back to back,
+// each a 4-byte tag, a u32 length n and n bytes of data.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr char FORM_MAGIC[] = "FORM";
+// The magic's four bytes in reverse order, which the loader also accepts.
+constexpr char FORM_MAGIC_REVERSED[] = "MROF";
+// The magic and the size word before the first chunk.
+constexpr size_t FORM_HEADER_SIZE = 8;
+// The tag and the length word before a chunk's data.
+constexpr size_t CHUNK_HEADER_SIZE = 8;
+
+// The data file's chunks.
+constexpr char CHUNK_GEN8[] = "GEN8"; // general information (GeneralInfoFormat.h)
+constexpr char CHUNK_OPTN[] = "OPTN"; // game options (OptionsFormat.h)
+constexpr char CHUNK_STRG[] = "STRG"; // string table (StringTableFormat.h)
+constexpr char CHUNK_SCPT[] = "SCPT"; // scripts (CodeFormat.h); in the side file, source records
+constexpr char CHUNK_GLOB[] = "GLOB"; // global-initialisation code list (CodeFormat.h)
+constexpr char CHUNK_TWEN[] = "TWEN"; // game-end code list (CodeFormat.h)
+constexpr char CHUNK_FUNC[] = "FUNC"; // function references (CodeFormat.h)
+constexpr char CHUNK_VARI[] = "VARI"; // variable references (CodeFormat.h)
+constexpr char CHUNK_FEAT[] = "FEAT"; // feature strings (CodeFormat.h)
+constexpr char CHUNK_OBJT[] = "OBJT"; // objects (ObjectFormat.h)
+constexpr char CHUNK_ROOM[] = "ROOM"; // rooms (RoomFormat.h)
+constexpr char CHUNK_TMLN[] = "TMLN"; // timelines (TimelineFormat.h)
+
+// The debug side file's chunks (DebugInfoFormat.h); its SCPT shares the data file's tag.
+constexpr char CHUNK_DBGI[] = "DBGI";
+constexpr char CHUNK_INST[] = "INST";

@@ -1,0 +1,36 @@
+#pragma once
+// The debug side file (".ptdebug" beside the data file): a "FORM" container of its own with
+// three chunks.
+//
+// - DBGI: a DebugInfoRecord; each line table at one of its offsets is a DebugLineTableRecord.
+// - SCPT: a u32 count, then per code object the offset of its source record (the first u32 of
+//   which is the offset of the code's source text); the loader takes every word after the first
+//   up to the chunk's end.
+// - INST: a DebugWordsRecord, kept for the debugger.
+
+#include <vector>
+
+#include "runner/data/format/Layout.h"
+
+struct DebugInfoRecord {
+    std::vector<uint32_t> recordIndices; // per code index: the index of its line table
+    std::vector<FileOffset> lineTables;  // in the side file; none: no table
+
+    template <class Self, class Visit>
+    static void Fields(Self& r, Visit& visit)
+    {
+        visit(r.recordIndices);
+        visit(r.lineTables);
+    }
+};
+
+// A line table, or the side file's SCPT or INST words.
+struct DebugWordsRecord {
+    std::vector<uint32_t> words;
+
+    template <class Self, class Visit>
+    static void Fields(Self& r, Visit& visit)
+    {
+        visit(r.words);
+    }
+};
