@@ -40,7 +40,7 @@ void BM_StepToTenThousandInstances(benchmark::State& state)
     Wiring_Install();
     auto object = std::make_unique<CObject>(0);
     auto code = std::make_unique<CCode>(-1, 0);
-    code->m_compiled = &s_stepEntry;
+    code->Bind(&s_stepEntry);
     object->AddOwnEvent(EVENT_STEP, 0, std::make_unique<CEvent>(std::move(code), 0));
     Object_Insert(std::move(object));
     Object_Add();

@@ -39,7 +39,7 @@ CompiledCodeEntry s_entries[] = {
 void AddStepEvent(CObject& object, int32_t subtype, CompiledCodeEntry& entry)
 {
     auto code = std::make_unique<CCode>(-1, 0);
-    code->m_compiled = &entry;
+    code->Bind(&entry);
     object.AddOwnEvent(EVENT_STEP, subtype, std::make_unique<CEvent>(std::move(code), 0));
 }
 

@@ -216,6 +216,36 @@ TEST_F(CodeBinding, CodeObjectsRunTheirEntryByItsShape)
     RValue_Free(&result);
 }
 
+TEST_F(CodeBinding, AnEntrysShapeIsReadFromItsNameOnceWhenTheCodeBinds)
+{
+    ASSERT_TRUE(Load(Image()));
+    const struct {
+        int32_t index;
+        CodeKind kind;
+    } cases[] = {{0, CODE_KIND_SCRIPT}, {2, CODE_KIND_OBJECT_EVENT}, {3, CODE_KIND_GLOBAL_SCRIPT}, {99, CODE_KIND_NONE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(Code_GetByIndex(Code_Add(c.index, 0))->m_entryKind, c.kind);
+    }
+
+    // Running the code never reads the name again: a later rename changes nothing, and an
+    // entry whose name had no known shape when it bound runs nothing.
+    CompiledCodeEntry& entry = s_entries[2];
+    const char* const name = entry.name;
+    CCode* const event = Code_GetByIndex(Code_Add(2, 0));
+    entry.name = "twl_Unknown_shape";
+    CCode* const unknown = Code_GetByIndex(Code_Add(2, 0));
+    RValue result;
+    RValue_MakeUndefined(&result);
+    Code_Execute(nullptr, nullptr, event, &result, 0);
+    Code_Execute(nullptr, nullptr, unknown, &result, 0);
+    entry.name = name;
+    EXPECT_EQ(g_calls.event, 1);
+    EXPECT_EQ(unknown->m_entryKind, CODE_KIND_NONE);
+    EXPECT_FALSE(unknown->m_isScript);
+    RValue_Free(&result);
+}
+
 TEST_F(CodeBinding, ConstantCodeObjectsGiveTheirValue)
 {
     CCode constant(-1, 2);

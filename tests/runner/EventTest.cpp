@@ -188,7 +188,7 @@ TEST_F(Dispatch, TimelineMomentsSetTheEventGlobalsAndPutThemBack)
     CInstance* instance = MakeInstance(0, 100001);
     CompiledCodeEntry entry{"twl_Object_timeline_moment", CodeFunction_Of(&RecordMoment), nullptr};
     auto code = std::make_unique<CCode>(-1, 0);
-    code->m_compiled = &entry;
+    code->Bind(&entry);
     CEvent event(std::move(code), 0);
     CTimeline timeline;
     timeline.moments = {{15, reinterpret_cast<uintptr_t>(&event)}, {30, 0}};

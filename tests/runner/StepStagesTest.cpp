@@ -189,7 +189,7 @@ protected:
         StepStages::SetUp();
         m_entry = {"twl_Object_timeline_moment", CodeFunction_Of(&RunMoment), nullptr};
         auto code = std::make_unique<CCode>(-1, 0);
-        code->m_compiled = &m_entry;
+        code->Bind(&m_entry);
         m_event = std::make_unique<CEvent>(std::move(code), 0);
         s_momentRuns.clear();
         s_momentAction = nullptr;

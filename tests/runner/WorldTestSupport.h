@@ -76,7 +76,7 @@ protected:
         // The code calls a plain function; it finds the body through the instance under test.
         entry.function = CodeFunction_Of(&RunBody);
         auto code = std::make_unique<CCode>(-1, 0);
-        code->m_compiled = &entry;
+        code->Bind(&entry);
         m_codeBodies.push_back({code.get(), stored});
         object.AddOwnEvent(type, subtype, std::make_unique<CEvent>(std::move(code), uint32_t(object.m_index)));
     }

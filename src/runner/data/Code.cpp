@@ -39,6 +39,15 @@ bool StartsWith(const char* text, const char* prefix)
     return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// The shape of a compiled entry's function, which its name tells.
+CodeKind EntryKindOf(const char* name)
+{
+    if (StartsWith(name, kGlobalScriptPrefix)) return CODE_KIND_GLOBAL_SCRIPT;
+    if (StartsWith(name, kScriptPrefix)) return CODE_KIND_SCRIPT;
+    if (StartsWith(name, kObjectEventPrefix)) return CODE_KIND_OBJECT_EVENT;
+    return CODE_KIND_NONE;
+}
+
 int32_t SignExtend(uint32_t value, int bits)
 {
     const uint32_t sign = 1u << (bits - 1);
@@ -157,12 +166,17 @@ CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1)
     m_index = index == -1 ? -1 : int32_t(uint32_t(index) & ~CODE_INDEX_FLAG);
     if (index != -1 && (uint32_t(index) & CODE_INDEX_FLAG) != 0) m_flags |= CODE_INDEX_FLAG;
     // An index beyond the compiled table names no function: such a code object runs nothing.
-    if (m_index >= 0 && uint32_t(m_index) < s_link.entryCount && s_link.entries != nullptr) {
-        m_compiled = &s_link.entries[m_index];
-        m_name = m_compiled->name;
-        m_isScript = StartsWith(m_name, kScriptPrefix) || StartsWith(m_name, kGlobalScriptPrefix);
-    }
+    if (m_index >= 0 && uint32_t(m_index) < s_link.entryCount && s_link.entries != nullptr)
+        Bind(&s_link.entries[m_index]);
     LinkIntoList(this);
+}
+
+void CCode::Bind(CompiledCodeEntry* entry)
+{
+    m_compiled = entry;
+    m_name = entry->name;
+    m_entryKind = EntryKindOf(m_name);
+    m_isScript = m_entryKind == CODE_KIND_SCRIPT || m_entryKind == CODE_KIND_GLOBAL_SCRIPT;
 }
 
 CCode::~CCode()
@@ -364,14 +378,16 @@ bool Code_Execute(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* 
     if (code->m_kind == CODE_RUNS_FUNCTION || code->m_kind == CODE_RUNS_FUNCTION_TOO) {
         const CompiledCodeEntry* entry = code->m_compiled;
         if (entry == nullptr || entry->function == nullptr) return true;
-        // The name says which of the three shapes the function has; calling it as another is
-        // undefined, so a name of no known shape runs nothing.
-        if (StartsWith(entry->name, kGlobalScriptPrefix)) {
+        switch (code->m_entryKind) {
+        case CODE_KIND_GLOBAL_SCRIPT:
             reinterpret_cast<GlobalScriptFunction>(entry->function)(self, other, result);
-        } else if (StartsWith(entry->name, kScriptPrefix)) {
+            break;
+        case CODE_KIND_SCRIPT:
             reinterpret_cast<CompiledFunction>(entry->function)(self, other, result, 0, nullptr);
-        } else if (StartsWith(entry->name, kObjectEventPrefix)) {
+            break;
+        case CODE_KIND_OBJECT_EVENT:
             reinterpret_cast<EventFunction>(entry->function)(self, other);
+            break;
         }
     } else if (code->m_kind == CODE_CONSTANT) {
         RValue_Assign(result, &code->m_constant);

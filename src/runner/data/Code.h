@@ -24,6 +24,10 @@ constexpr int32_t CODE_RUNS_FUNCTION = 1;
 constexpr int32_t CODE_RUNS_FUNCTION_TOO = 2;
 constexpr int32_t CODE_CONSTANT = 3;
 
+// The kind of a code object whose compiled entry's name has none of the known shapes (or that has
+// no entry): it runs nothing, since calling a function as another shape is undefined.
+constexpr CodeKind CODE_KIND_NONE = CodeKind(-1);
+
 class CCode {
 public:
     // index: a code index, bit 31 a flag kept in m_flags; -1 makes a code object of nothing.
@@ -31,6 +35,10 @@ public:
     virtual ~CCode();
     CCode(const CCode&) = delete;
     CCode& operator=(const CCode&) = delete;
+
+    // Binds the code object to a compiled entry: its name, and the shape of its function read
+    // from the name once, here.
+    void Bind(CompiledCodeEntry* entry);
 
     CCode* m_next = nullptr;
     int32_t m_kind;
@@ -41,6 +49,8 @@ public:
     const char* m_name = nullptr;
     int32_t m_index = -1;
     CompiledCodeEntry* m_compiled = nullptr;
+    // The compiled entry's shape, read from its name once, when the code object is bound to it.
+    CodeKind m_entryKind = CODE_KIND_NONE;
     uint32_t m_notListed = 0;
     uint32_t m_isScript = 0;
     uint32_t m_locals = 0;
