@@ -4,7 +4,10 @@
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/RenderState.h"
+#include "gfx/Texture.h"
 #include "platform/Gpu.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturedQuad.h"
 
 #include <cstring>
 
@@ -48,4 +51,20 @@ void GfxTest_Vertex36(uint8_t* out, float x, float y, float z, const float norma
     std::memcpy(out + 12, normal, 12);
     std::memcpy(out + 24, &colour, 4);
     std::memcpy(out + 28, uv, 8);
+}
+
+void GfxTest_WirePages()
+{
+    GR_Services().texturePageFree = TexturePage_Free;
+    TextureServices& textures = GR_TextureServices();
+    textures.pageDataSize = TexturePage_DataSize;
+    textures.pageDataDecode = TexturePage_DecodeData;
+    textures.texturePageCreateRenderTarget = [](int width, int height, bool renderTarget) {
+        return width > 0 && height > 0 ? TexturePage_CreateRenderTarget(uint32_t(width), uint32_t(height), renderTarget, 0) : -1;
+    };
+    textures.texturePageGetTexture = TexturePage_GetTexture;
+    textures.textureEmitQuad = [](Texture* texture, const float c[8], const float uv[4], const uint32_t colours[4]) {
+        return Texture_EmitQuad(texture, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], uv[0], uv[1], uv[2], uv[3], colours[0],
+                                colours[1], colours[2], colours[3]);
+    };
 }
