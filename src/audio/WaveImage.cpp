@@ -108,26 +108,39 @@ bool ReadWaveImage(const void* image, uint32_t size, WaveImageInfo* info)
     return false;
 }
 
+bool WaveImage_IsPlayable(const void* image, uint32_t size, WaveImageInfo* info, const char** reason)
+{
+    const char* refusal = nullptr;
+    if (!ReadWaveImage(image, size, info)) refusal = "not a PCM RIFF/WAVE image whose chunks lie in the file";
+    else if (info->channels != 1 && info->channels != 2) refusal = "not 1 or 2 channels";
+    else if (info->bits != 8 && info->bits != 16) refusal = "not 8 or 16 bits a sample";
+    else if (info->sampleRate < 1) refusal = "no sample rate";
+    else if (info->size == 0 || info->size > 0x7FFFFFFFu) refusal = "no samples";
+    else if (info->size % uint32_t(info->channels * info->bits / 8) != 0) refusal = "a part of a sample frame at its end";
+    if (reason != nullptr) *reason = refusal;
+    return refusal == nullptr;
+}
+
 ALuint alCreateBufferFromWave(const void* data, uint32_t size)
 {
     WaveImageInfo info;
-    if (!ReadWaveImage(data, size, &info)) return 0;
+    if (!WaveImage_IsPlayable(data, size, &info, nullptr)) return 0;
     return alCreateBufferFromPCM(info.data, info.size, info.channels, info.bits, info.sampleRate);
 }
 
 ALuint alCreateBufferFromPCM(const void* data, uint32_t size, int channels, int bits, int frequency)
 {
+    // Sizes past the int range cannot be a real image held in memory by the loader.
+    if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16) || size > 0x7FFFFFFFu) return 0;
     ALuint id = 0;
     alGenBuffers(1, &id);
     if (id == 0) return 0;
-    if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return 0;
     ALenum format = channels == 1 ? (bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                                   : (bits == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
-    // Sizes past the int range cannot be a real image held in memory by the loader.
-    if (size > 0x7FFFFFFFu) return 0;
     alBufferData(id, format, data, ALsizei(size), frequency);
     if (ALenum error = alGetError(); error != AL_NO_ERROR) {
-        // Kept for the caller, who reads it after the call.
+        // A refused buffer is not left behind in the context; the error stays for the caller.
+        alDeleteBuffers(1, &id);
         AL_SetError(error);
         return 0;
     }

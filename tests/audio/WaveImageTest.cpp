@@ -7,62 +7,9 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "audio/PTOpenALInternal.h"
 
 namespace {
-
-// Builds RIFF/WAVE images chunk by chunk.
-class WaveBuilder {
-public:
-    WaveBuilder& Riff(const char* form = "WAVE")
-    {
-        Tag("RIFF");
-        U32(0);
-        Tag(form);
-        return *this;
-    }
-    WaveBuilder& Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t length = 16)
-    {
-        Tag("fmt ");
-        U32(length);
-        U16(tag);
-        U16(channels);
-        U32(rate);
-        U32(rate * channels * bits / 8);
-        U16(uint16_t(channels * bits / 8));
-        U16(bits);
-        for (uint32_t i = 16; i < length; ++i) m_bytes.push_back(0);
-        return *this;
-    }
-    WaveBuilder& Chunk(const char* tag, uint32_t length, bool pad = true)
-    {
-        Tag(tag);
-        U32(length);
-        for (uint32_t i = 0; i < length; ++i) m_bytes.push_back(uint8_t(i));
-        if (pad && (length & 1)) m_bytes.push_back(0);
-        return *this;
-    }
-    WaveBuilder& Header(const char* tag, uint32_t length)
-    {
-        Tag(tag);
-        U32(length);
-        return *this;
-    }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-
-private:
-    void Tag(const char* tag) { m_bytes.insert(m_bytes.end(), tag, tag + 4); }
-    void U16(uint16_t v)
-    {
-        m_bytes.push_back(uint8_t(v));
-        m_bytes.push_back(uint8_t(v >> 8));
-    }
-    void U32(uint32_t v)
-    {
-        U16(uint16_t(v));
-        U16(uint16_t(v >> 16));
-    }
-    std::vector<uint8_t> m_bytes;
-};
 
 TEST(WaveImage, ReadsThePcmImagesItShouldAndRefusesTheRest)
 {
@@ -122,13 +69,41 @@ TEST(WaveImage, SamplesStayInTheImage)
     EXPECT_FALSE(ReadWaveImage(nullptr, 100, &info));
 }
 
-TEST(WaveImage, RefusedPcmReportsTheBufferError)
+TEST(WaveImage, RefusedPcmReportsTheBufferErrorAndLeavesNoBuffer)
 {
     ALTestContext al;
     const uint8_t bytes[3] = {};
     EXPECT_EQ(alCreateBufferFromPCM(bytes, 3, 2, 16, 8000), 0u);
     EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    EXPECT_EQ(al.context->bufferHead, nullptr);
     EXPECT_NE(alCreateBufferFromPCM(bytes, 2, 2, 8, 8000), 0u);
+}
+
+TEST(WaveImage, PlayableImagesAreThoseTheDeviceLayerMakesBuffersOf)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+        const char* reason; // null: playable
+    } cases[] = {
+        {"16-bit stereo", WaveBuilder().Riff().Format(1, 2, 44100, 16).Chunk("data", 8).Bytes(), nullptr},
+        {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X'}, "not a PCM RIFF/WAVE image whose chunks lie in the file"},
+        {"three channels", WaveBuilder().Riff().Format(1, 3, 8000, 16).Chunk("data", 6).Bytes(), "not 1 or 2 channels"},
+        {"24-bit", WaveBuilder().Riff().Format(1, 1, 8000, 24).Chunk("data", 6).Bytes(), "not 8 or 16 bits a sample"},
+        {"no rate", WaveBuilder().Riff().Format(1, 1, 0, 16).Chunk("data", 2).Bytes(), "no sample rate"},
+        {"empty data", WaveBuilder().Riff().Format(1, 1, 8000, 16).Chunk("data", 0).Bytes(), "no samples"},
+        {"half a frame", WaveBuilder().Riff().Format(1, 2, 8000, 16).Chunk("data", 6).Bytes(),
+         "a part of a sample frame at its end"},
+    };
+    ALTestContext al;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveImageInfo info;
+        const char* reason = "unset";
+        EXPECT_EQ(WaveImage_IsPlayable(c.image.data(), uint32_t(c.image.size()), &info, &reason), c.reason == nullptr);
+        EXPECT_STREQ(reason, c.reason);
+        EXPECT_EQ(alCreateBufferFromWave(c.image.data(), uint32_t(c.image.size())) != 0, c.reason == nullptr);
+    }
 }
 
 } // namespace
