@@ -24,11 +24,11 @@ namespace {
 
 constexpr int32_t kInstanceCount = 10000;
 
-const Name n_hits("hits");
+TWL_NAME(hits);
 
 void StepWork(PTObjectBase* self, PTObjectBase*)
 {
-    set(self, n_hits, get(self, n_hits) + Real(1));
+    Set(self, n_hits, Get(self, n_hits) + Real(1));
     auto* instance = static_cast<CInstance*>(self);
     instance->SetPosition(instance->m_x + 1.0f, instance->m_y);
 }
@@ -49,7 +49,7 @@ void BM_StepToTenThousandInstances(benchmark::State& state)
     std::vector<CInstance*> instances;
     for (int32_t i = 0; i < kInstanceCount; ++i) {
         auto* instance = new CInstance(0.0f, 0.0f, 100000 + i, 0, true);
-        set(instance, n_hits, Real(0));
+        Set(instance, n_hits, Real(0));
         room.AddInstance(instance);
         instances.push_back(instance);
     }

@@ -1,115 +1,142 @@
 // What compiled script code pays for the kit: a member read and write through an interned name
-// (the runtime's variable access) against the raw member slot, and one compiled script calling
-// another, directly and through a function link.
+// against the raw member slot, a method call o.m(1), one compiled script calling another
+// directly and through a function link, and a string literal compared in a loop (which must
+// allocate nothing: the memory manager's count of blocks handed out is reported per
+// iteration).
 
 #include <benchmark/benchmark.h>
 
-#include "core/FunctionTable.h"
-#include "core/Members.h"
-#include "core/ObjectTable.h"
-#include "script/CodeTable.h"
+#include "KitBenchSupport.h"
+#include "core/MemoryManager.h"
 #include "script/Kit.h"
 
 using namespace twl;
 
-TWL_EXTERN_SCRIPT(bench_add);
-
 namespace {
 
-const Name n_speed("speed");
-const Function f_bench_add("twl_Script_bench_add");
+TWL_NAME(bench_a);
+TWL_NAME(bench_b);
+TWL_NAME(bench_c);
+TWL_NAME(bench_d);
+TWL_NAME(bench_m);
+TWL_FUNCTION(twl_Script_bench_add);
 
-PTObjectBase* MakeLane()
+// A struct of four members, as the anchors' Lua table.
+Value FourMembers()
 {
-    PTObjectBase* lane = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    set(lane, n_speed, Real(1));
-    return lane;
-}
-
-void Release(PTObjectBase* object)
-{
-    FreeObject(object, false);
-    FreeObjectPools();
+    return Struct({{n_bench_a, Real(1)}, {n_bench_b, Real(2)}, {n_bench_c, Real(3)}, {n_bench_d, Real(4)}});
 }
 
 void BM_MemberGetRawSlot(benchmark::State& state)
 {
-    PTObjectBase* lane = MakeLane();
-    const int32_t id = n_speed.id();
+    KitBench_RuntimeUp();
+    const Value lane = FourMembers();
+    PTObjectBase* object = lane.Raw()->AsObject();
+    const int32_t id = n_bench_b.Id();
     RValue read;
     RValue_MakeUndefined(&read);
     for (auto _ : state) {
-        RValue_Copy(&read, lane->FindVariable(id));
-        benchmark::DoNotOptimize(read.val);
+        RValue_Copy(&read, object->FindVariable(id));
+        benchmark::DoNotOptimize(read.RawPayload());
     }
-    Release(lane);
 }
 BENCHMARK(BM_MemberGetRawSlot);
 
 void BM_MemberGetByName(benchmark::State& state)
 {
-    PTObjectBase* lane = MakeLane();
+    KitBench_RuntimeUp();
+    const Value lane = FourMembers();
     for (auto _ : state) {
-        Value read = get(lane, n_speed);
-        benchmark::DoNotOptimize(read.raw()->val);
+        Value read = Get(lane, n_bench_b);
+        benchmark::DoNotOptimize(read.Raw()->RawPayload());
     }
-    Release(lane);
 }
 BENCHMARK(BM_MemberGetByName);
 
 void BM_MemberSetRawSlot(benchmark::State& state)
 {
-    PTObjectBase* lane = MakeLane();
-    const int32_t id = n_speed.id();
+    KitBench_RuntimeUp();
+    const Value lane = FourMembers();
+    PTObjectBase* object = lane.Raw()->AsObject();
+    const int32_t id = n_bench_b.Id();
     RValue written;
     RValue_MakeReal(&written, 0);
     for (auto _ : state) {
-        written.val += 1;
-        RValue_Assign(lane->FindVariable(id), &written);
+        written.UpdateReal(written.AsReal() + 1);
+        RValue_Assign(object->FindVariable(id), &written);
     }
-    benchmark::DoNotOptimize(lane->FindVariable(id)->val);
-    Release(lane);
+    benchmark::DoNotOptimize(object->FindVariable(id)->RawPayload());
 }
 BENCHMARK(BM_MemberSetRawSlot);
 
 void BM_MemberSetByName(benchmark::State& state)
 {
-    PTObjectBase* lane = MakeLane();
+    KitBench_RuntimeUp();
+    const Value lane = FourMembers();
     Value written = Real(0);
     const Value one = Real(1);
     for (auto _ : state) {
         written += one;
-        set(lane, n_speed, written);
+        Set(lane, n_bench_b, written);
     }
-    Release(lane);
+    benchmark::DoNotOptimize(Get(lane, n_bench_b).Raw()->RawPayload());
 }
 BENCHMARK(BM_MemberSetByName);
+
+// lane.bench_m(1): the member holds an unbound method of a compiled script, which runs with
+// the struct as self.
+void BM_MethodCall(benchmark::State& state)
+{
+    KitBench_RuntimeUp();
+    const Value lane = FourMembers();
+    Set(lane, n_bench_m, Method(twl_Script_bench_add_one));
+    const Value one = Real(1);
+    for (auto _ : state) {
+        Value sum = CallMember(lane, n_bench_m, nullptr, one);
+        benchmark::DoNotOptimize(sum.Raw()->RawPayload());
+    }
+}
+BENCHMARK(BM_MethodCall);
 
 // The call one compiled script makes to another: arguments packed, frame linked, body run,
 // result handed back.
 void BM_ScriptCallDirect(benchmark::State& state)
 {
+    KitBench_RuntimeUp();
     const Value a = Real(2);
     const Value b = Real(3);
     for (auto _ : state) {
         Value sum = Call(twl_Script_bench_add, nullptr, nullptr, a, b);
-        benchmark::DoNotOptimize(sum.raw()->val);
+        benchmark::DoNotOptimize(sum.Raw()->RawPayload());
     }
 }
 BENCHMARK(BM_ScriptCallDirect);
 
 void BM_ScriptCallThroughFunctionLink(benchmark::State& state)
 {
-    CompiledCode_UseStandaloneScripts();
+    KitBench_RuntimeUp();
     const Value a = Real(2);
     const Value b = Real(3);
     for (auto _ : state) {
-        Value sum = Call(f_bench_add, nullptr, nullptr, a, b);
-        benchmark::DoNotOptimize(sum.raw()->val);
+        Value sum = Call(f_twl_Script_bench_add, nullptr, nullptr, a, b);
+        benchmark::DoNotOptimize(sum.Raw()->RawPayload());
     }
-    Function_ScriptHooks() = ScriptTableHooks{};
 }
 BENCHMARK(BM_ScriptCallThroughFunctionLink);
+
+// how == "raise" for a string how, as compiled code writes it: no allocation at all.
+void BM_StringLiteralCompare(benchmark::State& state)
+{
+    KitBench_RuntimeUp();
+    const Value how = String("raise");
+    const int64_t before = MemoryManager::AllocationCount();
+    int64_t equal = 0;
+    for (auto _ : state) equal += how == "raise"_s ? 1 : 0;
+    benchmark::DoNotOptimize(equal);
+    state.counters["allocations"] =
+        benchmark::Counter(double(MemoryManager::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StringLiteralCompare);
 
 } // namespace
 
@@ -118,6 +145,15 @@ BENCHMARK(BM_ScriptCallThroughFunctionLink);
 // 3 }
 TWL_SCRIPT(bench_add)
 {
-    frame.line(2);
-    return frame.arg(0) + frame.arg(1);
+    frame.Line(2);
+    return frame.Arg(0) + frame.Arg(1);
+}
+
+// 1 function bench_add_one(a) {
+// 2     return a + 1;
+// 3 }
+TWL_SCRIPT(bench_add_one)
+{
+    frame.Line(2);
+    return frame.Arg(0) + Real(1);
 }

@@ -1,8 +1,7 @@
 #include "script/Calls.h"
 
-#include <vector>
-
 #include "core/FunctionTable.h"
+#include "core/ScriptRef.h"
 #include "script/Variables.h"
 
 namespace twl {
@@ -29,43 +28,65 @@ CompiledFunction ScriptFunction(int32_t id)
     return Script_Exists(script) && hooks.function ? hooks.function(script) : nullptr;
 }
 
-} // namespace
-
-Value CallCompiled(CompiledFunction function, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
+// The method a value holds when calling it means calling a compiled function, or null.
+const CScriptRef* CompiledMethod(const RValue* callee)
 {
+    if (callee->Kind() != VALUE_OBJECT) return nullptr;
+    const PTObjectBase* object = callee->AsObject();
+    if (!object || object->m_kind != OBJECT_KIND_SCRIPTREF) return nullptr;
+    const auto* method = static_cast<const CScriptRef*>(object);
+    return method->m_callCompiled ? method : nullptr;
+}
+
+// Calls a compiled method as the runtime's method call does: a bound method on its own self.
+Value CallCompiledMethod(const CScriptRef* method, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
+{
+    PTObjectBase* target = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : self;
     Value result = Undefined();
-    function(self, other, result.raw(), argc, args);
+    method->m_callCompiled(target, other, result.Raw(), argc, args);
     return result;
 }
 
+} // namespace
+
 Value CallFunction(const Function& function, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
 {
-    const int32_t id = function.id();
+    const int32_t id = function.Id();
     Value result = Undefined();
     if (IsBuiltinId(id)) {
-        CallBuiltinByIndex(self, other, result.raw(), argc, id, args);
+        CallBuiltinByIndex(self, other, result.Raw(), argc, id, args);
         return result;
     }
     if (id >= FUNCTION_ID_FIRST_EXTENSION) {
-        CallExtensionFunction(self, other, result.raw(), argc, id, args);
+        CallExtensionFunction(self, other, result.Raw(), argc, id, args);
         return result;
     }
-    if (CompiledFunction script = IsScriptId(id) ? ScriptFunction(id) : nullptr) return CallCompiled(script, self, other, argc, args);
+    if (CompiledFunction script = IsScriptId(id) ? ScriptFunction(id) : nullptr) {
+        script(self, other, result.Raw(), argc, args);
+        return result;
+    }
     // A name found nowhere: the method call raises the runtime's own message for the id.
     return CallMethodOf(Real(id), self, other, argc, args);
 }
 
 Value CallMethodOf(const Value& callee, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
 {
+    if (const CScriptRef* method = CompiledMethod(callee.Raw())) return CallCompiledMethod(method, self, other, argc, args);
     Value result = Undefined();
-    CallMethodValue(self, other, result.raw(), argc, callee.raw(), args);
+    CallMethodValue(self, other, result.Raw(), argc, callee.Raw(), args);
     return result;
 }
 
 Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, int argc, RValue** args)
 {
-    const Value callee = get(object, name);
     PTObjectBase* receiver = Target(object).Object();
+    // A struct's own or inherited member that holds a compiled method is called where it lies:
+    // the method object is read before the call and lives while script code runs.
+    if (receiver && receiver->m_kind == OBJECT_KIND_STRUCT) {
+        if (const RValue* member = detail::StructMember(receiver, name.Id()))
+            if (const CScriptRef* method = CompiledMethod(member)) return CallCompiledMethod(method, receiver, self, argc, args);
+    }
+    const Value callee = Get(object, name);
     return CallMethodOf(callee, receiver ? receiver : self, self, argc, args);
 }
 
@@ -77,7 +98,7 @@ Value Method(CompiledFunction function)
 Value Method(CompiledFunction function, PTObjectBase* boundSelf)
 {
     Value method = Undefined();
-    MakeMethodValue(method.raw(), function, boundSelf);
+    MakeMethodValue(method.Raw(), function, boundSelf);
     return method;
 }
 
@@ -89,16 +110,19 @@ Value Method(CompiledFunction function, const Value& boundSelf)
 Value Method(const Function& function)
 {
     Value method = Undefined();
-    Method_FromFunctionId(method.raw(), nullptr, function.id());
+    Method_FromFunctionId(method.Raw(), nullptr, function.Id());
     return method;
 }
 
-Value NewOf(const RValue* constructor, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
+Value NewOf(PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
 {
-    std::vector<RValue*> withConstructor(size_t(argc) + 1);
-    withConstructor[0] = const_cast<RValue*>(constructor);
-    for (int i = 0; i < argc; ++i) withConstructor[size_t(i) + 1] = args[i];
-    return CallFunction(kNewObject, self, other, argc + 1, withConstructor.data());
+    return CallFunction(kNewObject, self, other, argc, args);
+}
+
+int32_t FunctionIdOf(CompiledFunction script)
+{
+    const int32_t index = Script_IndexOf(script);
+    return index < 0 ? -1 : FUNCTION_ID_FIRST_SCRIPT + index;
 }
 
 } // namespace twl

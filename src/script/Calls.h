@@ -3,7 +3,10 @@
 // runtime's tables (built-ins by index, so their argument errors name them), a method value,
 // a method held in a member; method values; `new`.
 //
-// Arguments are Values the caller keeps; the callee borrows them and must not change them.
+// Arguments are Values the caller keeps; the callee borrows them and must not change them. They
+// reach the callee as an array of pointers on the caller's machine stack, never a heap block.
+// A call of a compiled function, directly or through a method value that holds one, links no
+// more than the callee's own frame.
 
 #include <type_traits>
 
@@ -13,28 +16,32 @@
 
 namespace twl {
 
-// The untyped calls the templates below pack their arguments for.
-Value CallCompiled(CompiledFunction function, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
-Value CallFunction(const Function& function, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
-Value CallMethodOf(const Value& callee, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
-Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, int argc, RValue** args);
-Value NewOf(const RValue* constructor, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
-
 // A null-terminated array of pointers to the arguments, as compiled functions take them.
 template <class... A>
 struct ArgumentList {
     static_assert((std::is_same_v<A, Value> && ...), "script arguments are Values");
-    explicit ArgumentList(const A&... args) : pointers{const_cast<RValue*>(args.raw())..., nullptr} {}
+    explicit ArgumentList(const A&... args) : pointers{const_cast<RValue*>(args.Raw())..., nullptr} {}
     static constexpr int count = int(sizeof...(A));
     RValue* pointers[sizeof...(A) + 1];
 };
+
+// The untyped calls the templates below pack their arguments for.
+Value CallFunction(const Function& function, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
+Value CallMethodOf(const Value& callee, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
+Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, int argc, RValue** args);
+// new: args[0] is the constructor (a method value or a function id), the rest its arguments.
+Value NewOf(PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
+// The function id of a compiled script of this program (100000 + its script index), or -1.
+int32_t FunctionIdOf(CompiledFunction script);
 
 // function(args) where function is a compiled function of this program.
 template <class... A>
 Value Call(CompiledFunction function, PTObjectBase* self, PTObjectBase* other, const A&... args)
 {
     ArgumentList<A...> list(args...);
-    return CallCompiled(function, self, other, list.count, list.pointers);
+    Value result = Undefined();
+    function(self, other, result.Raw(), list.count, list.pointers);
+    return result;
 }
 
 // A function by name: a built-in, a script or an extension function.
@@ -62,7 +69,8 @@ Value CallMember(const Value& object, const Name& name, PTObjectBase* self, cons
     return CallMemberOf(object, name, self, list.count, list.pointers);
 }
 
-// Method values: unbound (the caller's self runs it), or bound to an object.
+// Method values: unbound (the caller's self runs it), or bound to an object. A compiled
+// script's method carries its statics; finding its script costs the same for every script.
 Value Method(CompiledFunction function);
 Value Method(CompiledFunction function, PTObjectBase* boundSelf);
 Value Method(CompiledFunction function, const Value& boundSelf);
@@ -71,19 +79,25 @@ Value Method(CompiledFunction function, const Value& boundSelf);
 Value Method(const Function& function);
 
 // new constructor(args): a struct whose prototype is the constructor's statics struct, built by
-// the constructor running with it as self and the caller's self as other.
+// the constructor running with it as self and the caller's self as other. The constructor is a
+// compiled script of this program, a function link, or a value holding a method.
+template <class... A>
+Value New(CompiledFunction constructor, PTObjectBase* self, PTObjectBase* other, const A&... args)
+{
+    const Value id = Real(FunctionIdOf(constructor));
+    return New(id, self, other, args...);
+}
 template <class... A>
 Value New(const Function& constructor, PTObjectBase* self, PTObjectBase* other, const A&... args)
 {
-    ArgumentList<A...> list(args...);
-    const Value id = Real(constructor.id());
-    return NewOf(id.raw(), self, other, list.count, list.pointers);
+    const Value id = Real(constructor.Id());
+    return New(id, self, other, args...);
 }
 template <class... A>
 Value New(const Value& constructor, PTObjectBase* self, PTObjectBase* other, const A&... args)
 {
-    ArgumentList<A...> list(args...);
-    return NewOf(constructor.raw(), self, other, list.count, list.pointers);
+    ArgumentList<Value, A...> list(constructor, args...);
+    return NewOf(self, other, list.count, list.pointers);
 }
 
 } // namespace twl

@@ -1,6 +1,7 @@
 #include "script/CodeTable.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/FunctionTable.h"
@@ -35,10 +36,23 @@ template <class Link>
 LinkEntry** LinkArray(std::vector<LinkEntry*>& array, const Link* first)
 {
     if (array.empty()) {
-        for (const Link* link = first; link; link = link->next()) array.push_back(link->link());
+        for (const Link* link = first; link; link = link->Next()) array.push_back(link->Link());
         array.push_back(nullptr);
     }
     return array.data();
+}
+
+// The first entry of each function, made once: the table never changes.
+int32_t IndexOfFunction(CompiledFunction function)
+{
+    static const std::unordered_map<CodeFunction, int32_t> s_index = [] {
+        std::unordered_map<CodeFunction, int32_t> index;
+        const CompiledCodeTable& table = CompiledCode_Table();
+        for (int32_t i = 0; i < table.count; ++i) index.emplace(table.entries[i].function, i);
+        return index;
+    }();
+    auto found = s_index.find(CodeFunction_Of(function));
+    return found != s_index.end() && IsKind(found->second, CODE_KIND_SCRIPT) ? found->second : -1;
 }
 
 } // namespace
@@ -100,6 +114,7 @@ void CompiledCode_UseStandaloneScripts()
     };
     hooks.staticsHolder = StaticsHolder;
     hooks.codeStaticsHolder = StaticsHolder;
+    hooks.indexOf = IndexOfFunction;
 }
 
 void CompiledCode_ForgetStatics()

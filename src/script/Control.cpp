@@ -20,8 +20,21 @@ constexpr size_t kMessageSize = 1024;
 
 } // namespace
 
-TryPoint::TryPoint()
+KitState::KitState()
     : m_frame(ScriptFrameHead), m_self(CurrentSelf), m_builtin(CurrentBuiltin), m_parentDepth(PopGCParent(0))
+{
+}
+
+void KitState::Restore() const
+{
+    ScriptFrameHead = m_frame;
+    CurrentSelf = m_self;
+    CurrentBuiltin = m_builtin;
+    const int depth = PopGCParent(0);
+    if (depth > m_parentDepth) PopGCParent(depth - m_parentDepth);
+}
+
+TryPoint::TryPoint()
 {
     ++s_tryDepth;
 }
@@ -33,11 +46,7 @@ TryPoint::~TryPoint()
 
 Value TryPoint::Catch(const PTTWLException& thrown) const
 {
-    ScriptFrameHead = m_frame;
-    CurrentSelf = m_self;
-    CurrentBuiltin = m_builtin;
-    const int depth = PopGCParent(0);
-    if (depth > m_parentDepth) PopGCParent(depth - m_parentDepth);
+    m_state.Restore();
     return Value::CopyOf(&thrown.GetValue());
 }
 
@@ -58,8 +67,8 @@ void Raise(const char* format, ...)
 
 void Throw(const Value& value)
 {
-    if (TryPoint::Active()) throw PTTWLException(*value.raw());
-    JS_ThrowValue(value.raw());
+    if (TryPoint::Active()) throw PTTWLException(*value.Raw());
+    JS_ThrowValue(value.Raw());
 }
 
 } // namespace twl

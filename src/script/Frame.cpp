@@ -5,13 +5,7 @@
 
 namespace twl {
 
-Value Frame::arg(int i) const
-{
-    if (i < 0 || i >= m_argc || !m_args || !m_args[i]) return Undefined();
-    return Value::CopyOf(m_args[i]);
-}
-
-Value Frame::statics() const
+Value Frame::Statics() const
 {
     PTObjectBase* statics = GetScriptStaticObject(m_ownLink.value);
     return statics ? Object(statics) : Undefined();

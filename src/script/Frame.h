@@ -10,11 +10,13 @@
 //   TWL_GLOBAL_SCRIPT(config)                     twl_GlobalScript_config
 //
 // The declaration is also the function's entry in the program's compiled-code table: the build
-// step reads it from the start of the line (cmake/CompiledCode.cmake). Inside the body, `frame`
-// (this Frame), `self` and `other` are in scope; script and global-script bodies return a
-// Value, event bodies return nothing. The declaration makes the function the runtime calls,
-// which links the frame into the stack-trace chain for the body's life, makes self the owner of
-// new arrays, and hands the body's Value to the caller's result.
+// step reads it from the start of the line (cmake/CompiledCode.cmake), and declares every entry
+// of the program in the header that script/Kit.h includes, so code calls a compiled function of
+// any source or library by its name. Inside the body, `frame` (this Frame), `self` and `other`
+// are in scope; script and global-script bodies return a Value, event bodies return nothing.
+// The declaration makes the function the runtime calls, which links the frame into the
+// stack-trace chain for the body's life, makes self the owner of new arrays, and hands the
+// body's Value to the caller's result.
 
 #include <cstdint>
 
@@ -34,15 +36,19 @@ public:
     Frame& operator=(const Frame&) = delete;
 
     // Before each statement: the script line that error reports name.
-    void line(int32_t line) { m_scope.SetLine(line); }
+    void Line(int32_t line) { m_scope.SetLine(line); }
 
-    int argCount() const { return m_argc; }
+    int ArgCount() const { return m_argc; }
     // A copy of argument i; undefined when the caller passed fewer.
-    Value arg(int i) const;
+    Value Arg(int i) const
+    {
+        if (i < 0 || i >= m_argc || !m_args || !m_args[i]) return Undefined();
+        return Value::CopyOf(m_args[i]);
+    }
 
     // The function's statics struct (the prototype of what a constructor builds), made on first
     // use and kept alive by the runtime; undefined when the function has none.
-    Value statics() const;
+    Value Statics() const;
     // True the first time it is asked for this function's statics struct: the body then gives
     // its statics their first values.
     bool FirstRun() const;
@@ -55,9 +61,6 @@ private:
 };
 
 } // namespace twl
-
-// Declares a compiled script of another source, to call it directly.
-#define TWL_EXTERN_SCRIPT(name) RValue* twl_Script_##name(PTObjectBase*, PTObjectBase*, RValue*, int, RValue**)
 
 #define TWL_SCRIPT(name) TWL_SCRIPT_ENTRY_(twl_Script_##name)
 #define TWL_CONSTRUCTOR(name) TWL_SCRIPT_ENTRY_(twl_Script_##name)

@@ -8,3 +8,9 @@
 #include "script/Literals.h"
 #include "script/Value.h"
 #include "script/Variables.h"
+
+// The declaration of every compiled entry of the program (or script library) being built, which
+// its compiled-code step writes (cmake/CompiledCode.cmake); a target without that step has none.
+#if __has_include(<CompiledEntries.h>)
+#include <CompiledEntries.h>
+#endif

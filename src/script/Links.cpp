@@ -50,8 +50,8 @@ const Function* Functions_First()
 
 void Links_Forget()
 {
-    for (const Name* name = s_firstName; name; name = name->next()) name->Forget();
-    for (const Function* function = s_firstFunction; function; function = function->next()) function->Forget();
+    for (const Name* name = s_firstName; name; name = name->Next()) name->Forget();
+    for (const Function* function = s_firstFunction; function; function = function->Next()) function->Forget();
 }
 
 } // namespace twl

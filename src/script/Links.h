@@ -1,15 +1,21 @@
 #pragma once
 // Link entries of compiled code: the member names (`Name`) and functions (`Function`) that
-// compiled scripts refer to by name and use by number.
+// compiled scripts refer to by name and use by number, and the macros that declare them.
+//
+// A library declares its names and links once, in its names header, each from one token, so
+// the identifier and the text cannot drift apart:
+//
+//   TWL_NAME(speed);            // n_speed, the member "speed"
+//   TWL_FUNCTION(draw_sprite);  // f_draw_sprite, the function "draw_sprite"
 //
 // Invariants:
-// - Every Name and Function is a namespace-scope constant of a compiled-script source. Each
-//   links itself into its list while static objects are made, so the binding can walk every
-//   variable link and function link of the program.
+// - Every Name and Function is a namespace-scope constant of compiled code. Each links itself
+//   into its list while static objects are made, so the binding can walk every variable link
+//   and function link of the program.
 // - A Name's link value is -1 until it is resolved, then the variable id of its text. The binding
 //   writes the values at load; whatever it has not written is resolved on first use, once.
 // - A Function's link value is the function id of its name once resolved (0 before, as in the
-//   program's data). It is resolved on first use unless the binding wrote it.
+//   program's data). It is resolved on first use, whatever the binding wrote.
 // Main thread only.
 
 #include <cstdint>
@@ -24,7 +30,7 @@ static_assert(sizeof(LinkEntry) == 16);
 
 namespace twl {
 
-// An interned member name: `const Name n_speed("speed");` beside the code that uses it.
+// An interned member name.
 class Name {
 public:
     explicit Name(const char* text);
@@ -32,10 +38,10 @@ public:
     Name& operator=(const Name&) = delete;
 
     // The variable id, resolved once.
-    int32_t id() const { return m_link.value >= 0 ? m_link.value : Resolve(); }
-    const char* text() const { return m_link.name; }
-    LinkEntry* link() const { return &m_link; }
-    const Name* next() const { return m_next; }
+    int32_t Id() const { return m_link.value >= 0 ? m_link.value : Resolve(); }
+    const char* Text() const { return m_link.name; }
+    LinkEntry* Link() const { return &m_link; }
+    const Name* Next() const { return m_next; }
     void Forget() const { m_link.value = -1; }
 
 private:
@@ -54,10 +60,10 @@ public:
     Function& operator=(const Function&) = delete;
 
     // The function id (-1 for a name found nowhere), resolved once.
-    int32_t id() const { return m_resolved ? m_link.value : Resolve(); }
-    const char* name() const { return m_link.name; }
-    LinkEntry* link() const { return &m_link; }
-    const Function* next() const { return m_next; }
+    int32_t Id() const { return m_resolved ? m_link.value : Resolve(); }
+    const char* Text() const { return m_link.name; }
+    LinkEntry* Link() const { return &m_link; }
+    const Function* Next() const { return m_next; }
     void Forget() const
     {
         m_link.value = 0;
@@ -81,3 +87,7 @@ const Function* Functions_First();
 void Links_Forget();
 
 } // namespace twl
+
+// One link per program, however many sources include the names header that declares it.
+#define TWL_NAME(name) inline const ::twl::Name n_##name(#name)
+#define TWL_FUNCTION(name) inline const ::twl::Function f_##name(#name)

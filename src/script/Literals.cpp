@@ -1,9 +1,6 @@
 #include "script/Literals.h"
 
-#include <vector>
-
 #include "core/CompiledServices.h"
-#include "script/Calls.h"
 #include "script/Variables.h"
 
 namespace twl {
@@ -17,17 +14,14 @@ const Function kNewArray("@@NewTWLArray@@");
 Value Struct(std::initializer_list<Member> members)
 {
     Value object = Undefined();
-    MakeStructValue(object.raw());
-    for (const Member& member : members) set(object, member.name, member.value);
+    MakeStructValue(object.Raw());
+    for (const Member& member : members) Set(object, member.name, member.value);
     return object;
 }
 
-Value Array(std::initializer_list<Value> elements)
+Value ArrayOf(int count, RValue** elements)
 {
-    std::vector<RValue*> pointers;
-    pointers.reserve(elements.size());
-    for (const Value& element : elements) pointers.push_back(const_cast<RValue*>(element.raw()));
-    return CallFunction(kNewArray, CurrentSelf, nullptr, int(pointers.size()), pointers.data());
+    return CallFunction(kNewArray, CurrentSelf, nullptr, count, elements);
 }
 
 } // namespace twl

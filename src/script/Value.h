@@ -9,7 +9,13 @@
 // - Truth, comparison and arithmetic follow the runtime's rules: the bool conversion,
 //   PTCompareVal with the global epsilon (raising where it raises), the compound operators.
 // A Value lives on the machine stack of compiled code and is no root of the collector, which
-// never runs while script code holds one.
+// never runs while script code holds one. So a copy into a Value takes references (and stamps
+// an array's owner, as every copy does) but needs no write barrier: the barrier belongs to the
+// store that puts the value into an object (Set, SetAt, the literals), and the kit makes it
+// there.
+//
+// The common cases run inline: copies, moves and releases of every kind, the kind makers,
+// arithmetic and truth on two reals. Everything else goes to the runtime's operators.
 
 #include <cstdint>
 #include <string>
@@ -18,10 +24,12 @@
 
 namespace twl {
 
+union ImmortalValue;
+
 class Value {
 public:
     Value() { RValue_MakeUnset(&m_value); }
-    Value(const Value& other);
+    Value(const Value& other) { Take(other.m_value); }
     Value(Value&& other) noexcept : m_value(other.m_value) { RValue_MakeUnset(&other.m_value); }
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
@@ -33,8 +41,8 @@ public:
     static Value Adopt(RValue* value);
 
     // For the runtime's services; compiled code does not look inside.
-    RValue* raw() { return &m_value; }
-    const RValue* raw() const { return &m_value; }
+    RValue* Raw() { return &m_value; }
+    const RValue* Raw() const { return &m_value; }
     // Hands the value and its references to out, whose old content is released; this one ends
     // unset.
     void MoveTo(RValue* out);
@@ -52,10 +60,10 @@ public:
 
     // Elements of the array this value holds: a read raises when there is no such element; a
     // write makes the value an array when it is none, copies a shared array first and grows it.
-    Value at(int32_t index) const;
-    Value at(const Value& index) const { return at(index.ToInt32()); }
-    void setAt(int32_t index, const Value& element);
-    void setAt(const Value& index, const Value& element) { setAt(index.ToInt32(), element); }
+    Value At(int32_t index) const;
+    Value At(const Value& index) const { return At(index.ToInt32()); }
+    void SetAt(int32_t index, const Value& element);
+    void SetAt(const Value& index, const Value& element) { SetAt(index.ToInt32(), element); }
 
     Value& operator+=(const Value& b);
     Value& operator-=(const Value& b);
@@ -64,6 +72,19 @@ public:
     Value& operator%=(const Value& b);
 
 private:
+    friend union ImmortalValue;
+    // The immortal holder of a string literal (script/Literals.h): made at compile time.
+    constexpr Value(RefString* immortal, int) : m_value{{.pRefString = immortal}, 0, VALUE_STRING} {}
+
+    // Holds a copy of value, taking its references; what this held is not released.
+    void Take(const RValue& value);
+    bool BothReal(const Value& b) const { return m_value.Kind() == VALUE_REAL && b.m_value.Kind() == VALUE_REAL; }
+    // Out of line: the runtime's operators for every other pair of kinds.
+    Value& AddSlow(const Value& b);
+    Value& SubSlow(const Value& b);
+    Value& MulSlow(const Value& b);
+    bool TruthSlow() const;
+
     RValue m_value;
 };
 
@@ -76,26 +97,12 @@ Value Undefined();
 // An object value: self or other handed on as a value, a struct the runtime made.
 Value Object(PTObjectBase* object);
 
-inline Value operator+(Value a, const Value& b)
-{
-    return a += b;
-}
-inline Value operator-(Value a, const Value& b)
-{
-    return a -= b;
-}
-inline Value operator*(Value a, const Value& b)
-{
-    return a *= b;
-}
-inline Value operator/(Value a, const Value& b)
-{
-    return a /= b;
-}
-inline Value operator%(Value a, const Value& b)
-{
-    return a %= b;
-}
+// The left operand by value: a temporary (an argument, a result) becomes the result in place.
+Value operator+(Value a, const Value& b);
+Value operator-(Value a, const Value& b);
+Value operator*(Value a, const Value& b);
+Value operator/(Value a, const Value& b);
+Value operator%(Value a, const Value& b);
 
 // PTCompareVal's answer: 0 equal, -1 less, 1 greater or unequal, -2 not comparable.
 int Compare(const Value& a, const Value& b);
@@ -124,6 +131,165 @@ inline bool operator>=(const Value& a, const Value& b)
 {
     const int c = Compare(a, b);
     return c == 1 || c == 0;
+}
+
+// ---- inline bodies ----
+
+inline void Value::Take(const RValue& value)
+{
+    m_value = value;
+    switch (value.Kind()) {
+    case VALUE_STRING:
+        if (RefString* holder = value.AsRefString()) ++holder->m_refCount;
+        break;
+    case VALUE_ARRAY:
+        if (RefDynamicArrayOfRValue* array = value.AsArray()) {
+            ++array->m_refCount;
+            Array_StampOwner(array);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+inline Value& Value::operator=(const Value& other)
+{
+    // References first, release second: safe when other lives inside what this value owns.
+    Value copy(other);
+    return *this = static_cast<Value&&>(copy);
+}
+
+inline Value& Value::operator=(Value&& other) noexcept
+{
+    if (this != &other) {
+        RValue_Free(&m_value);
+        m_value = other.m_value;
+        RValue_MakeUnset(&other.m_value);
+    }
+    return *this;
+}
+
+inline Value Value::CopyOf(const RValue* value)
+{
+    Value copy;
+    copy.Take(*value);
+    return copy;
+}
+
+inline Value Value::Adopt(RValue* value)
+{
+    Value adopted;
+    adopted.m_value = *value;
+    RValue_MakeUnset(value);
+    return adopted;
+}
+
+inline void Value::MoveTo(RValue* out)
+{
+    RValue_Free(out);
+    *out = m_value;
+    RValue_MakeUnset(&m_value);
+}
+
+inline Value::operator bool() const
+{
+    return m_value.Kind() == VALUE_REAL ? m_value.AsReal() > 0.5 : TruthSlow();
+}
+
+// A real result keeps the left operand's flags, as the compound operators keep them.
+inline Value& Value::operator+=(const Value& b)
+{
+    if (!BothReal(b)) return AddSlow(b);
+    m_value.UpdateReal(m_value.AsReal() + b.m_value.AsReal());
+    return *this;
+}
+
+inline Value& Value::operator-=(const Value& b)
+{
+    if (!BothReal(b)) return SubSlow(b);
+    m_value.UpdateReal(m_value.AsReal() - b.m_value.AsReal());
+    return *this;
+}
+
+inline Value& Value::operator*=(const Value& b)
+{
+    if (!BothReal(b)) return MulSlow(b);
+    m_value.UpdateReal(m_value.AsReal() * b.m_value.AsReal());
+    return *this;
+}
+
+inline Value operator+(Value a, const Value& b)
+{
+    a += b;
+    return a;
+}
+
+inline Value operator-(Value a, const Value& b)
+{
+    a -= b;
+    return a;
+}
+
+inline Value operator*(Value a, const Value& b)
+{
+    a *= b;
+    return a;
+}
+
+inline Value operator/(Value a, const Value& b)
+{
+    a /= b;
+    return a;
+}
+
+inline Value operator%(Value a, const Value& b)
+{
+    a %= b;
+    return a;
+}
+
+inline Value Real(double d)
+{
+    Value v;
+    RValue_MakeReal(v.Raw(), d);
+    return v;
+}
+
+inline Value Int64(int64_t i)
+{
+    Value v;
+    RValue_MakeInt64(v.Raw(), i);
+    return v;
+}
+
+inline Value Bool(bool b)
+{
+    Value v;
+    RValue_MakeBool(v.Raw(), b);
+    return v;
+}
+
+inline Value String(const char* text)
+{
+    Value v;
+    RValue_MakeString(v.Raw(), text);
+    return v;
+}
+
+inline Value Undefined()
+{
+    Value v;
+    RValue_MakeUndefined(v.Raw());
+    return v;
+}
+
+inline Value Object(PTObjectBase* object)
+{
+    // Objects carry no count; the value stands for the object as self does.
+    Value v;
+    RValue_MakeObject(v.Raw(), object);
+    return v;
 }
 
 } // namespace twl

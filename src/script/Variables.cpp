@@ -1,72 +1,182 @@
 #include "script/Variables.h"
 
 #include "core/Array.h"
+#include "core/BuiltinVariables.h"
+#include "core/Error.h"
+#include "core/GC.h"
 #include "core/VariableAccess.h"
+#include "script/Calls.h"
 
 namespace twl {
 
 namespace {
 
-Value Read(Target target, const Name& name, int32_t index)
+const Function kInstanceGet("variable_instance_get");
+const Function kInstanceSet("variable_instance_set");
+
+// The runtime's variable access, for whatever the kit's own paths leave.
+Value Read(Target target, int32_t id, int32_t index)
 {
     RValue scratch;
     Value result;
-    Variable_GetValue(target.AsValue(&scratch), name.id(), index, result.raw());
+    Variable_GetValue(target.AsValue(&scratch), id, index, result.Raw());
     return result;
 }
 
-void Write(Target target, const Name& name, int32_t index, const Value& value)
+void Write(Target target, int32_t id, int32_t index, const Value& value)
 {
     RValue scratch;
-    Variable_SetValue(target.AsValue(&scratch), name.id(), index, value.raw());
+    Variable_SetValue(target.AsValue(&scratch), id, index, value.Raw());
+}
+
+bool IsBuiltinId(int32_t id)
+{
+    return id >= 0 && id < BuiltinVariable_Count();
+}
+
+// An instance's built-in variable, or the member in its own storage or its prototype's; false
+// when the read needs the general path (which then raises in the runtime's words).
+bool ReadInstance(PTObjectBase* instance, int32_t id, Value* result)
+{
+    if (BuiltinVariable_IsInstance(id)) return GetBuiltinVariable(instance, id, ARRAY_INDEX_NONE, result->Raw());
+    const RValue* member = detail::StructMember(instance, id);
+    if (!member) return false;
+    *result = Value::CopyOf(member);
+    return true;
+}
+
+// The rollback layer's rule on managed instances is the general path's business.
+bool ManagedRuleApplies()
+{
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    return hooks.managedRuleOn && hooks.managedRuleOn();
+}
+
+// An instance's built-in variable through its setter, or its own member; false when the write
+// needs the general path.
+bool WriteInstance(PTObjectBase* instance, int32_t id, const Value& value)
+{
+    if (BuiltinVariable_IsInstance(id)) {
+        if (!BuiltinVariable_Entry(id)->canSet || ManagedRuleApplies()) return false;
+        // Setters take their value by pointer but only read it.
+        RValue copy = *value.Raw();
+        SetBuiltinVariable(instance, id, ARRAY_INDEX_NONE, &copy);
+        return true;
+    }
+    if (ManagedRuleApplies()) return false;
+    RValue* member = detail::OwnMember(instance, id);
+    if (!member || detail::IsAccessorMember(member)) return false;
+    detail::StoreMember(instance, member, *value.Raw());
+    return true;
+}
+
+Value ObjectOrNumber(Target target)
+{
+    RValue scratch;
+    return Value::CopyOf(target.AsValue(&scratch));
 }
 
 } // namespace
-
-PTObjectBase* Target::Object() const
-{
-    if (m_object) return m_object;
-    return m_value->Kind() == VALUE_OBJECT ? m_value->pObj : nullptr;
-}
 
 const RValue* Target::AsValue(RValue* scratch) const
 {
     if (m_value) return m_value;
     // Object values carry no count, so a plain value stands for the object for the call.
-    scratch->pObj = m_object;
-    scratch->flags = 0;
-    scratch->kind = VALUE_OBJECT;
+    RValue_MakeObject(scratch, m_object);
     return scratch;
 }
 
-Value get(Target target, const Name& name)
+void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value)
 {
-    return Read(target, name, ARRAY_INDEX_NONE);
+    // An array stored over an array member becomes owned by whoever runs, as the runtime's store
+    // does it.
+    if (member->Kind() == VALUE_ARRAY && value.Kind() == VALUE_ARRAY && value.AsArray())
+        Array_StampOwner(value.AsArray());
+    // References first, release second: the old content may be all that holds the new.
+    RValue copy = value;
+    switch (copy.Kind()) {
+    case VALUE_STRING:
+        if (RefString* holder = copy.AsRefString()) ++holder->m_refCount;
+        break;
+    case VALUE_ARRAY:
+        if (RefDynamicArrayOfRValue* array = copy.AsArray()) {
+            ++array->m_refCount;
+            Array_StampOwner(array);
+            GCWriteBarrier(object, array);
+        }
+        break;
+    case VALUE_OBJECT:
+        if (PTObjectBase* child = copy.AsObject()) GCWriteBarrier(object, child);
+        break;
+    default:
+        break;
+    }
+    RValue_Free(member);
+    *member = copy;
 }
 
-Value get(Target target, const Name& name, const Value& index)
+Value detail::GetMember(Target target, const Name& name)
 {
-    return Read(target, name, index.ToInt32());
+    const int32_t id = name.Id();
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_INSTANCE) {
+        Value result;
+        if (ReadInstance(object, id, &result)) return result;
+    }
+    return Read(target, id, ARRAY_INDEX_NONE);
 }
 
-void set(Target target, const Name& name, const Value& value)
+void detail::SetMember(Target target, const Name& name, const Value& value)
 {
-    Write(target, name, ARRAY_INDEX_NONE, value);
+    const int32_t id = name.Id();
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_INSTANCE && WriteInstance(object, id, value)) return;
+    Write(target, id, ARRAY_INDEX_NONE, value);
 }
 
-void set(Target target, const Name& name, const Value& index, const Value& value)
+Value Get(Target target, const Name& name, const Value& index)
 {
-    Write(target, name, index.ToInt32(), value);
+    return Read(target, name.Id(), index.ToInt32());
 }
 
-Value getGlobal(const Name& name)
+void Set(Target target, const Name& name, const Value& index, const Value& value)
 {
-    return get(Target(GlobalObject), name);
+    Write(target, name.Id(), index.ToInt32(), value);
 }
 
-void setGlobal(const Name& name, const Value& value)
+Value GetGlobal(const Name& name)
 {
-    set(Target(GlobalObject), name, value);
+    const int32_t id = name.Id();
+    if (IsBuiltinId(id) && !BuiltinVariable_IsInstance(id)) {
+        Value result;
+        if (GetBuiltinVariable(GlobalObject, id, ARRAY_INDEX_NONE, result.Raw())) return result;
+    }
+    return Get(Target(GlobalObject), name);
+}
+
+void SetGlobal(const Name& name, const Value& value)
+{
+    const int32_t id = name.Id();
+    if (IsBuiltinId(id) && !BuiltinVariable_IsInstance(id)) {
+        if (!BuiltinVariable_Entry(id)->canSet) {
+            PTError("unable to set built in variable %s\n", BuiltinVariable_GetName(id));
+            return;
+        }
+        RValue copy = *value.Raw();
+        SetBuiltinVariable(GlobalObject, id, ARRAY_INDEX_NONE, &copy);
+        return;
+    }
+    Set(Target(GlobalObject), name, value);
+}
+
+Value GetByName(Target target, const Value& name)
+{
+    return Call(kInstanceGet, CurrentSelf, nullptr, ObjectOrNumber(target), name);
+}
+
+void SetByName(Target target, const Value& name, const Value& value)
+{
+    Call(kInstanceSet, CurrentSelf, nullptr, ObjectOrNumber(target), name, value);
 }
 
 } // namespace twl

@@ -1,18 +1,23 @@
 #pragma once
 // Variables from compiled code: reads and writes of a named member on a struct, an instance,
 // the instances that a target number names (-3 all, an object index, an instance id), or the
-// global object, whole or one element of the array it holds.
+// global object, whole or one element of the array it holds; and of a member whose name a value
+// holds.
 //
-// Reads raise when the variable cannot be read, in the runtime's words. The runtime's variable
-// access brackets every write to an object with a push and pop of that object on the collector's
-// parent stack (popped however the write ends), and the store copies through the write barrier.
+// A read or write of a whole member of a struct goes straight to the member's slot: the kind
+// test, the map probe and the copy are inline, a read pushes nothing on the collector's parent
+// stack, and a write puts the write barrier (from the struct) on what it stores. An instance's
+// built-in variables (x, speed, alarm, ...) go to their getter or setter in the built-in
+// variable table, its other members to their slot. Everything else (number targets, elements,
+// accessors, absent members, the rollback layer's managed instances) takes the runtime's
+// variable access, which raises in the runtime's words when a read fails.
 
 #include <cstdint>
 
+#include "core/ObjectBase.h"
+#include "core/VariableMap.h"
 #include "script/Links.h"
 #include "script/Value.h"
-
-class PTObjectBase;
 
 namespace twl {
 
@@ -21,7 +26,7 @@ namespace twl {
 class Target {
 public:
     Target(PTObjectBase* object) : m_object(object), m_value(nullptr) {} // NOLINT: implicit by design
-    Target(const Value& value) : m_object(nullptr), m_value(value.raw()) {} // NOLINT: implicit by design
+    Target(const Value& value) : m_object(nullptr), m_value(value.Raw()) {} // NOLINT: implicit by design
 
     // The object itself, or the object a value holds; null for number targets.
     PTObjectBase* Object() const;
@@ -33,14 +38,94 @@ private:
     const RValue* m_value;
 };
 
-Value get(Target target, const Name& name);
+Value Get(Target target, const Name& name);
 // Element index of the array that the member holds.
-Value get(Target target, const Name& name, const Value& index);
-void set(Target target, const Name& name, const Value& value);
-void set(Target target, const Name& name, const Value& index, const Value& value);
+Value Get(Target target, const Name& name, const Value& index);
+void Set(Target target, const Name& name, const Value& value);
+void Set(Target target, const Name& name, const Value& index, const Value& value);
 
-// global.<name>
-Value getGlobal(const Name& name);
-void setGlobal(const Name& name, const Value& value);
+// global.<name>; a built-in global (room, score, ...) through its getter and setter.
+Value GetGlobal(const Name& name);
+void SetGlobal(const Name& name, const Value& value);
+
+// The member whose name the value holds, with the rules of variable_instance_get and
+// variable_instance_set: a name nobody uses reads as undefined, a name starting with "@@"
+// cannot be written, a struct's member may come from its prototype.
+Value GetByName(Target target, const Value& name);
+void SetByName(Target target, const Value& name, const Value& value);
+
+namespace detail {
+
+// The member of id in the object's own storage (slot array or map), or null.
+inline RValue* OwnMember(PTObjectBase* object, int32_t id)
+{
+    if (object->m_slots && id >= 0 && id < object->m_slotCount) return &object->m_slots[id];
+    if (!object->m_variables) return nullptr;
+    RValue** node = VariableMap_Find(object->m_variables, id);
+    return node ? *node : nullptr;
+}
+
+// A member holding an accessor object ("Property"): reads and writes of it run the accessor.
+inline bool IsAccessorMember(const RValue* member)
+{
+    return member->Kind() == VALUE_OBJECT && member->AsObject() && member->AsObject()->m_kind == OBJECT_KIND_PROPERTY;
+}
+
+// The member a read of a struct finds without the general path: its own, else its
+// prototype's; null when the read needs the general path.
+inline const RValue* StructMember(PTObjectBase* object, int32_t id)
+{
+    const RValue* member = OwnMember(object, id);
+    if (!member && object->m_prototype) member = OwnMember(object->m_prototype, id);
+    return member && !IsAccessorMember(member) ? member : nullptr;
+}
+
+// Stores value into the member of object, as the runtime's whole-member store does (flags
+// included), with the write barrier from object; what the member held is released.
+void StoreMember(PTObjectBase* object, RValue* member, const RValue& value);
+void StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value);
+
+// Everything the inline paths leave.
+Value GetMember(Target target, const Name& name);
+void SetMember(Target target, const Name& name, const Value& value);
+
+} // namespace detail
+
+// ---- inline bodies ----
+
+inline PTObjectBase* Target::Object() const
+{
+    if (m_object) return m_object;
+    return m_value->Kind() == VALUE_OBJECT ? m_value->AsObject() : nullptr;
+}
+
+inline Value Get(Target target, const Name& name)
+{
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_STRUCT) {
+        if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
+    }
+    return detail::GetMember(target, name);
+}
+
+inline void Set(Target target, const Name& name, const Value& value)
+{
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_STRUCT) {
+        RValue* member = detail::OwnMember(object, name.Id());
+        if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
+    }
+    detail::SetMember(target, name, value);
+}
+
+inline void detail::StoreMember(PTObjectBase* object, RValue* member, const RValue& value)
+{
+    // Neither side holds a reference or a pointee: the store is the copy.
+    if (!value.Owns() && !member->Owns() && member->Kind() != VALUE_PTR) {
+        *member = value;
+        return;
+    }
+    StoreMemberSlow(object, member, value);
+}
 
 } // namespace twl

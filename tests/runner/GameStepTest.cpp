@@ -12,6 +12,7 @@
 #include "WorldTestSupport.h"
 #include "core/GC.h"
 #include "platform/Window.h"
+#include "runner/builtins/Builtins.h"
 #include "runner/world/Animation.h"
 #include "runner/world/GameStep.h"
 #include "runner/shell/GameWindow.h"
@@ -395,6 +396,9 @@ protected:
         g_stepLog.clear();
         g_stepFrame = 0;
         SpriteQuery_Set(FourFrameSprite);
+        // The events' test built-in comes after every group's, so no built-in id moves.
+        RegisterAllFunctions();
+        StepScripts_AddBuiltins();
     }
 
     void TearDown() override

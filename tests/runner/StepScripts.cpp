@@ -1,51 +1,87 @@
 #include "StepScripts.h"
 
+#include "RunnerTestNames.h"
+#include "core/ArgumentGetters.h"
+#include "core/FunctionTable.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
-#include "runner/builtins/RoomBuiltins.h"
-#include "script/Kit.h"
+
+using namespace twl;
+using namespace runner_tests;
 
 std::vector<std::string> g_stepLog;
 int g_stepFrame = 0;
 
 namespace {
 
-constexpr int32_t kSpawnObject = 1;
+constexpr double kSpawnObject = 1;
 
+// "<event>#<instance number>", the number counted from the first instance id.
 void Record(const char* event, PTObjectBase* self)
 {
-    const CInstance* instance = Instance_Of(self);
-    g_stepLog.push_back(std::string(event) + "#" + std::to_string(instance != nullptr ? instance->m_id - 100000 : -1));
+    g_stepLog.push_back(std::string(event) + "#" + std::to_string(Get(self, n_id).ToInt32() - 100000));
+}
+
+// The test's stand-in for instance creation, the only thing the events need that has no
+// built-in yet.
+TWL_BUILTIN(F_TestInstanceCreate)
+{
+    CInstance* made = Run_Room->CreateInstanceAtDepth(float(PTGetReal(args, 0)), float(PTGetReal(args, 1)),
+                                                      PTGetInt32(args, 2), PTGetInt32(args, 3));
+    Instance_PerformEvent(made, made, EVENT_CREATE, 0);
+    RValue_MakeReal(result, made->m_id);
 }
 
 } // namespace
 
-// Alarm 0 in three steps, a four-frame sprite and a pace that leaves a 100-wide room.
+void StepScripts_AddBuiltins()
+{
+    static const BuiltinFunctionRow kBuiltins[] = {{"test_instance_create", F_TestInstanceCreate, 4, 0}};
+    Function_AddTable(kBuiltins);
+}
+
+// 1 event_log("create");
+// 2 alarm[0] = 3;
+// 3 sprite_index = spr_four_frames;
+// 4 hspeed = 4;
+// 5 timeline_index = tl_once;
+// 6 timeline_running = true;
 TWL_OBJECT_EVENT(obj_stepper, Create, 0)
 {
+    frame.Line(1);
     Record("create", self);
-    CInstance* instance = Instance_Of(self);
-    instance->SetAlarm(0, 3);
-    instance->SetSpriteIndex(0);
-    instance->SetHspeed(4.0f);
-    instance->PathRecord().timelineIndex = 0;
-    instance->SetFlag(INSTANCE_TIMELINE_RUNNING, true);
+    frame.Line(2);
+    Set(self, n_alarm, Real(0), Real(3));
+    frame.Line(3);
+    Set(self, n_sprite_index, Real(0));
+    frame.Line(4);
+    Set(self, n_hspeed, Real(4));
+    frame.Line(5);
+    Set(self, n_timeline_index, Real(0));
+    frame.Line(6);
+    Set(self, n_timeline_running, Bool(true));
 }
 
+// 1 event_log("begin");
+// 2 if (frame == 10) room_goto(rm_b);
 TWL_OBJECT_EVENT(obj_stepper, BeginStep, 0)
 {
+    frame.Line(1);
     Record("begin", self);
-    if (g_stepFrame == kStepRoomChangeFrame) Command_RoomGoto(1);
+    frame.Line(2);
+    if (g_stepFrame == kStepRoomChangeFrame) Call(f_room_goto, self, other, Real(1));
 }
 
+// 1 event_log("step");
+// 2 if (frame == 5) instance_create_depth(0, 0, 0, obj_spawn);
 TWL_OBJECT_EVENT(obj_stepper, Step, 0)
 {
+    frame.Line(1);
     Record("step", self);
-    if (g_stepFrame != kStepSpawnFrame) return;
-    CInstance* made = Run_Room->CreateInstanceAtDepth(0.0f, 0.0f, 0, kSpawnObject);
-    Instance_PerformEvent(made, made, EVENT_CREATE, 0);
+    frame.Line(2);
+    if (g_stepFrame == kStepSpawnFrame) Call(f_test_instance_create, self, other, Real(0), Real(0), Real(0), Real(kSpawnObject));
 }
 
 TWL_OBJECT_EVENT(obj_stepper, EndStep, 0)

@@ -12,3 +12,8 @@ extern int g_stepFrame;
 // The frame on which obj_stepper's Step makes an obj_spawn, and its Begin Step asks for room 1.
 constexpr int kStepSpawnFrame = 5;
 constexpr int kStepRoomChangeFrame = 10;
+
+// Registers test_instance_create(x, y, depth, object): a new instance in the current room at that
+// depth, with its Create event run, as instance creation will be once it is built. Call it
+// after the built-in groups, so no built-in id moves.
+void StepScripts_AddBuiltins();

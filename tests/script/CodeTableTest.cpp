@@ -1,5 +1,5 @@
 // The generated compiled-code table and code manifest: they agree, every entry is declared once,
-// and the order is fixed (kind, then name).
+// the order is fixed (kind, then name), and a compiled function finds its script without a scan.
 
 #include "script/CodeTable.h"
 
@@ -113,6 +113,22 @@ TEST_F(CodeTableFixture, StandaloneScriptsAreFoundByName)
     ASSERT_TRUE(Code_Function_Find("twl_Script_Counter", &id));
     EXPECT_EQ(id, 100000 + CompiledCode_Find("twl_Script_Counter"));
     EXPECT_FALSE(Code_Function_Find("twl_Object_obj_lane_Step_0", &id)) << "events are code, not scripts";
+}
+
+TEST_F(CodeTableFixture, EveryScriptEntryIsFoundByItsFunction)
+{
+    const CompiledCodeTable& table = CompiledCode_Table();
+    ASSERT_TRUE(Function_ScriptHooks().indexOf) << "the standalone table gives its own index";
+    for (int32_t i = 0; i < table.count; ++i) {
+        SCOPED_TRACE(table.entries[i].name);
+        const auto function = reinterpret_cast<CompiledFunction>(table.entries[i].function);
+        const int32_t expected = table.info[i].kind == CODE_KIND_SCRIPT ? i : -1;
+        EXPECT_EQ(Script_IndexOf(function), expected);
+    }
+    EXPECT_EQ(Script_IndexOf(nullptr), -1);
+    // The same answer as the scan the index stands in for.
+    Function_ScriptHooks().indexOf = nullptr;
+    EXPECT_EQ(Script_IndexOf(twl_Script_Counter_bump), CompiledCode_Find("twl_Script_Counter_bump"));
 }
 
 TEST_F(CodeTableFixture, LinkRecordHandsOverTheTablesAndTheFrameChain)

@@ -1,47 +1,29 @@
 // Compiled test scripts written with the kit. Each function has its script source above it;
-// the numbers given to frame.line() are the lines of that source.
+// the numbers given to frame.Line() are the lines of that source.
 
 #include "KitScripts.h"
 
+#include "KitNames.h"
 #include "core/ArgumentGetters.h"
 #include "core/Error.h"
 #include "core/GC.h"
 
 using namespace twl;
-
-namespace {
-
-const Name n_made("made");
-const Name n_peek("peek");
-const Name n_value("value");
-const Name n_bump("bump");
-const Name n_message("message");
-const Name n_name("name");
-const Name n_slots("slots");
-const Name n_spare("spare");
-const Name n_cleaned("cleaned");
-const Name n_steps("steps");
-const Name n_lanes("lanes");
-
-const Function f_Counter("twl_Script_Counter");
-const Function f_test_lane_width("test_lane_width");
-const Function f_test_push_and_raise("test_push_and_raise");
-
-} // namespace
+using namespace kit_tests;
 
 // 3 static peek = function() { return value; };
 TWL_SCRIPT(Counter_peek)
 {
-    frame.line(3);
-    return get(self, n_value);
+    frame.Line(3);
+    return Get(self, n_value);
 }
 
 // 6 bump = function(by) { value += by; return value; };
 TWL_SCRIPT(Counter_bump)
 {
-    frame.line(6);
-    set(self, n_value, get(self, n_value) + frame.arg(0));
-    return get(self, n_value);
+    frame.Line(6);
+    Set(self, n_value, Get(self, n_value) + frame.Arg(0));
+    return Get(self, n_value);
 }
 
 // 1 function Counter(start) constructor {
@@ -53,19 +35,19 @@ TWL_SCRIPT(Counter_bump)
 // 7 }
 TWL_CONSTRUCTOR(Counter)
 {
-    const Value statics = frame.statics();
+    const Value statics = frame.Statics();
     if (frame.FirstRun()) {
-        frame.line(2);
-        set(statics, n_made, Real(0));
-        frame.line(3);
-        set(statics, n_peek, Method(twl_Script_Counter_peek));
+        frame.Line(2);
+        Set(statics, n_made, Real(0));
+        frame.Line(3);
+        Set(statics, n_peek, Method(twl_Script_Counter_peek));
     }
-    frame.line(4);
-    set(statics, n_made, get(statics, n_made) + Real(1));
-    frame.line(5);
-    set(self, n_value, frame.arg(0));
-    frame.line(6);
-    set(self, n_bump, Method(twl_Script_Counter_bump, self));
+    frame.Line(4);
+    Set(statics, n_made, Get(statics, n_made) + Real(1));
+    frame.Line(5);
+    Set(self, n_value, frame.Arg(0));
+    frame.Line(6);
+    Set(self, n_bump, Method(twl_Script_Counter_bump, self));
     return Undefined();
 }
 
@@ -80,52 +62,120 @@ TWL_CONSTRUCTOR(Counter)
 // 9 }
 TWL_SCRIPT(counters_bound_and_unbound)
 {
-    frame.line(2);
-    const Value a = New(f_Counter, self, other, Real(1));
-    frame.line(3);
-    const Value b = New(f_Counter, self, other, Real(10));
-    frame.line(4);
-    const Value bump = get(a, n_bump);
-    frame.line(5);
+    frame.Line(2);
+    const Value a = New(twl_Script_Counter, self, other, Real(1));
+    frame.Line(3);
+    const Value b = New(twl_Script_Counter, self, other, Real(10));
+    frame.Line(4);
+    const Value bump = Get(a, n_bump);
+    frame.Line(5);
     With(b, self, other, [&] { CallMethod(bump, self, other, Real(5)); });
-    frame.line(6);
-    const Value peek = get(b, n_peek);
-    frame.line(7);
-    const Value seen = Array({CallMethod(peek, self, other), CallMember(a, n_peek, self), CallMember(b, n_peek, self)});
-    frame.line(8);
-    return Array({get(a, n_value), get(b, n_value), seen, get(a, n_made)});
+    frame.Line(6);
+    const Value peek = Get(b, n_peek);
+    frame.Line(7);
+    const Value seen = Array(CallMethod(peek, self, other), CallMember(a, n_peek, self), CallMember(b, n_peek, self));
+    frame.Line(8);
+    return Array(Get(a, n_value), Get(b, n_value), seen, Get(a, n_made));
 }
 
 // 1 function visit_all(target) {
 // 2     var seen = [], others = [], n = 0;
 // 3     with (target) {
 // 4         if (value < 0) break;
-// 5         seen[n] = value;
-// 6         others[n] = other;
-// 7         n += 1;
-// 8     }
-// 9     return [seen, others, self];
-// 10 }
+// 5         if (value == 0) continue;
+// 6         seen[n] = value;
+// 7         others[n] = other;
+// 8         n += 1;
+// 9     }
+// 10    return [seen, others, self, other];
+// 11 }
 TWL_SCRIPT(visit_all)
 {
-    frame.line(2);
-    Value seen = Array({});
-    Value others = Array({});
+    frame.Line(2);
+    Value seen = Array();
+    Value others = Array();
     Value n = Real(0);
-    frame.line(3);
-    With(frame.arg(0), self, other, [&] {
-        frame.line(4);
-        if (get(self, n_value) < Real(0)) return false;
-        frame.line(5);
-        seen.setAt(n, get(self, n_value));
-        frame.line(6);
-        others.setAt(n, Object(other));
-        frame.line(7);
+    frame.Line(3);
+    With(frame.Arg(0), self, other, [&] {
+        frame.Line(4);
+        if (Get(self, n_value) < Real(0)) return Break();
+        frame.Line(5);
+        if (Get(self, n_value) == Real(0)) return Continue();
+        frame.Line(6);
+        seen.SetAt(n, Get(self, n_value));
+        frame.Line(7);
+        others.SetAt(n, Object(other));
+        frame.Line(8);
         n += Real(1);
-        return true;
+        return Next();
     });
-    frame.line(9);
-    return Array({seen, others, Object(self)});
+    frame.Line(10);
+    return Array(seen, others, Object(self), Object(other));
+}
+
+// 1 function first_at_least(target, limit) {
+// 2     try {
+// 3         with (target) {
+// 4             if (value >= limit) return value;
+// 5         }
+// 6     } finally {
+// 7         global.cleaned = [self, other];
+// 8     }
+// 9     return -1;
+// 10 }
+TWL_SCRIPT(first_at_least)
+{
+    const Value target = frame.Arg(0);
+    const Value limit = frame.Arg(1);
+    frame.Line(2);
+    if (Flow flow = TryFinally(
+            [&] {
+                frame.Line(3);
+                return With(target, self, other, [&]() -> Flow {
+                    frame.Line(4);
+                    if (Get(self, n_value) >= limit) return Return(Get(self, n_value));
+                    return Next();
+                });
+            },
+            [&] {
+                frame.Line(7);
+                SetGlobal(n_cleaned, Array(Object(self), Object(other)));
+            });
+        flow.Returns())
+        return flow.Result();
+    frame.Line(9);
+    return Real(-1);
+}
+
+// 1 function count_until_negative(target) {
+// 2     var n = 0;
+// 3     with (target) {
+// 4         try {
+// 5             if (value < 0) break;
+// 6             n += 1;
+// 7         } catch (e) {
+// 8         }
+// 9     }
+// 10    return [n, self, other];
+// 11 }
+TWL_SCRIPT(count_until_negative)
+{
+    frame.Line(2);
+    Value n = Real(0);
+    frame.Line(3);
+    With(frame.Arg(0), self, other, [&] {
+        return Try(
+            [&] {
+                frame.Line(5);
+                if (Get(self, n_value) < Real(0)) return Break();
+                frame.Line(6);
+                n += Real(1);
+                return Next();
+            },
+            [&](const Value&) {});
+    });
+    frame.Line(10);
+    return Array(n, Object(self), Object(other));
 }
 
 // 1 function with_raises(target) {
@@ -137,15 +187,15 @@ TWL_SCRIPT(visit_all)
 // 7 }
 TWL_SCRIPT(with_raises)
 {
-    frame.line(2);
+    frame.Line(2);
     Try(
         [&] {
-            frame.line(3);
-            With(frame.arg(0), self, other, [&] { Raise("no lane here"); });
+            frame.Line(3);
+            With(frame.Arg(0), self, other, [&] { Raise("no lane here"); });
         },
         [&](const Value&) {});
-    frame.line(6);
-    return Array({Object(self), Object(other)});
+    frame.Line(6);
+    return Array(Object(self), Object(other));
 }
 
 // 1 function guarded(n, how) {
@@ -164,31 +214,64 @@ TWL_SCRIPT(with_raises)
 // 14 }
 TWL_SCRIPT(guarded)
 {
-    const Value n = frame.arg(0);
-    const Value how = frame.arg(1);
-    frame.line(2);
-    Value log = Array({});
+    const Value n = frame.Arg(0);
+    const Value how = frame.Arg(1);
+    frame.Line(2);
+    Value log = Array();
     Try(
         [&] {
-            frame.line(4);
-            log.setAt(0, String("try"));
-            frame.line(5);
-            if (how == String("raise")) Raise("lane %d is out of range", n.ToInt32());
-            frame.line(6);
-            if (how == String("throw")) Throw(n);
-            frame.line(7);
-            log.setAt(1, String("done"));
+            frame.Line(4);
+            log.SetAt(0, "try"_s);
+            frame.Line(5);
+            if (how == "raise"_s) Raise("lane %d is out of range", n.ToInt32());
+            frame.Line(6);
+            if (how == "throw"_s) Throw(n);
+            frame.Line(7);
+            log.SetAt(1, "done"_s);
         },
         [&](const Value& e) {
-            frame.line(9);
-            log.setAt(1, how == String("raise") ? get(e, n_message) : e);
+            frame.Line(9);
+            log.SetAt(1, how == "raise"_s ? Get(e, n_message) : e);
         },
         [&] {
-            frame.line(11);
-            log.setAt(2, String("finally"));
+            frame.Line(11);
+            log.SetAt(2, "finally"_s);
         });
-    frame.line(13);
+    frame.Line(13);
     return log;
+}
+
+// 1 function returns_from_try(n) {
+// 2     try {
+// 3         if (n > 0) return n * 2;
+// 4         raise("lane %d is empty", n);
+// 5     } catch (e) {
+// 6         return e.message;
+// 7     } finally {
+// 8         global.cleaned = n;
+// 9     }
+// 10 }
+TWL_SCRIPT(returns_from_try)
+{
+    const Value n = frame.Arg(0);
+    frame.Line(2);
+    Flow flow = Try(
+        [&]() -> Flow {
+            frame.Line(3);
+            if (n > Real(0)) return Return(n * Real(2));
+            frame.Line(4);
+            Raise("lane %d is empty", n.ToInt32());
+            return Next();
+        },
+        [&](const Value& e) {
+            frame.Line(6);
+            return Return(Get(e, n_message));
+        },
+        [&] {
+            frame.Line(8);
+            SetGlobal(n_cleaned, n);
+        });
+    return flow.Result();
 }
 
 // 1 function rethrows() {
@@ -202,27 +285,62 @@ TWL_SCRIPT(guarded)
 // 9 }
 TWL_SCRIPT(rethrows)
 {
-    Value caught;
-    frame.line(2);
-    Try(
+    frame.Line(2);
+    Flow flow = Try(
         [&] {
             Try(
                 [&] {
-                    frame.line(3);
-                    Throw(String("inner"));
+                    frame.Line(3);
+                    Throw("inner"_s);
                 },
                 [&](const Value& e) {
-                    frame.line(4);
-                    Throw(e + String("!"));
+                    frame.Line(4);
+                    Throw(e + "!"_s);
                 },
                 [&] {
-                    frame.line(5);
-                    setGlobal(n_cleaned, Bool(true));
+                    frame.Line(5);
+                    SetGlobal(n_cleaned, Bool(true));
                 });
         },
-        [&](const Value& e) { caught = e; });
-    frame.line(7);
-    return caught;
+        [&](const Value& e) {
+            frame.Line(7);
+            return Return(e);
+        });
+    return flow.Result();
+}
+
+// 1 function finally_keeps(how) {
+// 2     try {
+// 3         if (how == "raise") test_push_and_raise();
+// 4     } finally {
+// 5         return "kept";
+// 6     }
+// 7 }
+TWL_SCRIPT(finally_keeps)
+{
+    const Value how = frame.Arg(0);
+    frame.Line(2);
+    Flow flow = TryFinally(
+        [&] {
+            frame.Line(3);
+            if (how == "raise"_s) Call(f_test_push_and_raise, self, other);
+        },
+        [&] {
+            frame.Line(5);
+            return Return("kept"_s);
+        });
+    return flow.Result();
+}
+
+// 1 function push_and_raise_caught() {
+// 2     try { test_push_and_raise(); } catch (e) { return e.message; }
+// 3 }
+TWL_SCRIPT(push_and_raise_caught)
+{
+    frame.Line(2);
+    Flow flow = Try([&] { Call(f_test_push_and_raise, self, other); },
+                    [&](const Value& e) { return Return(Get(e, n_message)); });
+    return flow.Result();
 }
 
 // 1 function make_lane(name) {
@@ -230,23 +348,17 @@ TWL_SCRIPT(rethrows)
 // 3 }
 TWL_SCRIPT(make_lane)
 {
-    frame.line(2);
-    return Struct({{n_name, frame.arg(0)},
-                   {n_slots, Array({Real(1), Real(2), Real(3)})},
-                   {n_spare, Undefined()}});
+    frame.Line(2);
+    return Struct({{n_name, frame.Arg(0)}, {n_slots, Array(Real(1), Real(2), Real(3))}, {n_spare, Undefined()}});
 }
 
-// 1 function lane_inner(n) {
-// 2     if (n > 4) raise("lane %d does not exist", n);
-// 3     return n;
-// 4 }
-TWL_SCRIPT(lane_inner)
+// 1 function lane_outer(n) {
+// 2     return lane_middle(n + 1);
+// 3 }
+TWL_SCRIPT(lane_outer)
 {
-    const Value n = frame.arg(0);
-    frame.line(2);
-    if (n > Real(4)) Raise("lane %d does not exist", n.ToInt32());
-    frame.line(3);
-    return n;
+    frame.Line(2);
+    return Call(twl_Script_lane_middle, self, other, frame.Arg(0) + Real(1));
 }
 
 // 1 function lane_middle(n) {
@@ -255,19 +367,23 @@ TWL_SCRIPT(lane_inner)
 // 4 }
 TWL_SCRIPT(lane_middle)
 {
-    frame.line(2);
-    const Value doubled = frame.arg(0) * Real(2);
-    frame.line(3);
+    frame.Line(2);
+    const Value doubled = frame.Arg(0) * Real(2);
+    frame.Line(3);
     return Call(twl_Script_lane_inner, self, other, doubled);
 }
 
-// 1 function lane_outer(n) {
-// 2     return lane_middle(n + 1);
-// 3 }
-TWL_SCRIPT(lane_outer)
+// 1 function lane_inner(n) {
+// 2     if (n > 4) raise("lane %d does not exist", n);
+// 3     return n;
+// 4 }
+TWL_SCRIPT(lane_inner)
 {
-    frame.line(2);
-    return Call(twl_Script_lane_middle, self, other, frame.arg(0) + Real(1));
+    const Value n = frame.Arg(0);
+    frame.Line(2);
+    if (n > Real(4)) Raise("lane %d does not exist", n.ToInt32());
+    frame.Line(3);
+    return n;
 }
 
 // 1 function lane_width_of(width) {
@@ -275,42 +391,48 @@ TWL_SCRIPT(lane_outer)
 // 3 }
 TWL_SCRIPT(lane_width_of)
 {
-    frame.line(2);
-    return Call(f_test_lane_width, self, other, frame.arg(0));
-}
-
-// 1 function push_and_raise_caught() {
-// 2     try { test_push_and_raise(); } catch (e) { return e.message; }
-// 3 }
-TWL_SCRIPT(push_and_raise_caught)
-{
-    Value message;
-    frame.line(2);
-    Try([&] { Call(f_test_push_and_raise, self, other); }, [&](const Value& e) { message = get(e, n_message); });
-    return message;
+    frame.Line(2);
+    return Call(f_test_lane_width, self, other, frame.Arg(0));
 }
 
 // 1 steps += 1;
 TWL_OBJECT_EVENT(obj_lane, Step, 0)
 {
-    frame.line(1);
-    set(self, n_steps, get(self, n_steps) + Real(1));
+    frame.Line(1);
+    Set(self, n_steps, Get(self, n_steps) + Real(1));
+}
+
+// 1 with (other) {
+// 2     if (value < 0) return;
+// 3 }
+// 4 steps += 1;
+TWL_OBJECT_EVENT(obj_lane, Alarm, 0)
+{
+    frame.Line(1);
+    if (With(Object(other), self, other, [&]() -> Flow {
+            frame.Line(2);
+            if (Get(self, n_value) < Real(0)) return Return();
+            return Next();
+        }).Returns())
+        return;
+    frame.Line(4);
+    Set(self, n_steps, Get(self, n_steps) + Real(1));
 }
 
 // 1 global.lanes = 5;
 TWL_GLOBAL_SCRIPT(lane_config)
 {
-    frame.line(1);
-    setGlobal(n_lanes, Real(5));
+    frame.Line(1);
+    SetGlobal(n_lanes, Real(5));
     return Undefined();
 }
 
-void F_TestLaneWidth(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
+TWL_BUILTIN(F_TestLaneWidth)
 {
     RValue_MakeReal(result, PTGetReal(args, 0) * 2);
 }
 
-void F_TestPushAndRaise(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+TWL_BUILTIN(F_TestPushAndRaise)
 {
     PushGCParent(GlobalObject);
     PTError("test_push_and_raise() - raised with the parent pushed");

@@ -1,4 +1,5 @@
-// The compiled test scripts (KitScripts.cpp) run as the runner would run them.
+// The compiled test scripts (KitScripts.cpp) run as the runner would run them. They are called
+// by their names alone: the program's compiled-code step declares every entry.
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,15 @@
 #include "KitTestSupport.h"
 #include "core/CompiledServices.h"
 #include "core/Console.h"
+#include "core/GC.h"
 #include "core/InstanceProvider.h"
 #include "core/ObjectContainer.h"
 #include "core/ScriptFrame.h"
 
 using namespace twl;
+using namespace kit_tests;
 
 namespace {
-
-const Name n_value("value");
-const Name n_made("made");
-const Name n_name("name");
-const Name n_slots("slots");
-const Name n_spare("spare");
-const Name n_cleaned("cleaned");
-const Name n_steps("steps");
-const Name n_lanes("lanes");
-const Function f_Counter("twl_Script_Counter");
 
 using Texts = std::vector<std::string>;
 
@@ -34,16 +27,16 @@ protected:
     PTObjectBase* Caller(double value)
     {
         PTObjectBase* caller = NewStruct();
-        set(caller, n_value, Real(value));
+        Set(caller, n_value, Real(value));
         return caller;
     }
 };
 
-// Three structs standing as the room's instances, in room order.
-class ThreeInstances : public IInstanceProvider {
+// Structs standing as the room's instances, in room order.
+class Room : public IInstanceProvider {
 public:
-    explicit ThreeInstances(std::vector<PTObjectBase*> room) : m_room(std::move(room)) { InstanceProvider_Set(this); }
-    ~ThreeInstances() override { InstanceProvider_Set(nullptr); }
+    explicit Room(std::vector<PTObjectBase*> room) : m_room(std::move(room)) { InstanceProvider_Set(this); }
+    ~Room() override { InstanceProvider_Set(nullptr); }
 
     void ForEach(InstanceList list, int32_t, InstanceVisitor visit) override
     {
@@ -68,25 +61,25 @@ private:
 TEST_F(KitScripts, ConstructorBuildsOnItsStaticsAndCountsInThem)
 {
     PTObjectBase* caller = Caller(0);
-    const Value first = New(f_Counter, caller, nullptr, Real(4));
-    const Value second = New(f_Counter, caller, nullptr, Real(7));
+    const Value first = New(twl_Script_Counter, caller, nullptr, Real(4));
+    const Value second = New(twl_Script_Counter, caller, nullptr, Real(7));
 
-    PTObjectBase* statics = GetScriptStaticObject(f_Counter.id());
+    PTObjectBase* statics = GetScriptStaticObject(FunctionIdOf(twl_Script_Counter));
     ASSERT_NE(statics, nullptr);
-    EXPECT_EQ(first.raw()->pObj->m_prototype, statics);
-    EXPECT_EQ(second.raw()->pObj->m_prototype, statics);
-    EXPECT_TRUE(get(first, n_made) == Real(2)) << "both read the one statics struct";
-    EXPECT_TRUE(get(statics, n_made) == Real(2));
-    EXPECT_TRUE(get(first, n_value) == Real(4));
-    EXPECT_TRUE(get(second, n_value) == Real(7));
+    EXPECT_EQ(first.Raw()->AsObject()->m_prototype, statics);
+    EXPECT_EQ(second.Raw()->AsObject()->m_prototype, statics);
+    EXPECT_TRUE(Get(first, n_made) == Real(2)) << "both read the one statics struct";
+    EXPECT_TRUE(Get(statics, n_made) == Real(2));
+    EXPECT_TRUE(Get(first, n_value) == Real(4));
+    EXPECT_TRUE(Get(second, n_value) == Real(7));
     EXPECT_EQ(ScriptFrameHead, nullptr);
 }
 
 TEST_F(KitScripts, StaticsLiveWhereTheCollectorSeesThem)
 {
     ObjectContainer_CreateRoot();
-    const Value counter = New(f_Counter, Caller(0), nullptr, Real(1));
-    PTObjectBase* statics = counter.raw()->pObj->m_prototype;
+    const Value counter = New(twl_Script_Counter, Caller(0), nullptr, Real(1));
+    PTObjectBase* statics = counter.Raw()->AsObject()->m_prototype;
     ASSERT_NE(statics, nullptr);
     EXPECT_TRUE(PointerSet_Contains(&ObjectContainer_Root()->m_set, statics));
     ObjectContainer_ClearRoot();
@@ -106,38 +99,86 @@ TEST_F(KitScripts, WithVisitsTheRoomLastFirstAndRestoresSelfAndOther)
 {
     PTObjectBase* caller = Caller(0);
     PTObjectBase* callerOther = Caller(0);
-    ThreeInstances room({Caller(1), Caller(2), Caller(3)});
+    Room room({Caller(1), Caller(2), Caller(3)});
     const Value result = twl::Call(twl_Script_visit_all, caller, callerOther, Real(TARGET_ALL));
-    EXPECT_EQ(ElementTexts(result.at(0)), (Texts{"3", "2", "1"}));
-    const Value others = result.at(1);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(others.at(i).raw()->pObj, caller) << "other is the caller's self";
-    EXPECT_EQ(result.at(2).raw()->pObj, caller);
-}
-
-TEST_F(KitScripts, WithBodyCanLeaveTheLoop)
-{
-    ThreeInstances room({Caller(1), Caller(-1), Caller(3)});
-    const Value result = twl::Call(twl_Script_visit_all, Caller(0), nullptr, Real(TARGET_ALL));
-    EXPECT_EQ(ElementTexts(result.at(0)), (Texts{"3"}));
+    EXPECT_EQ(ElementTexts(result.At(0)), (Texts{"3", "2", "1"}));
+    const Value others = result.At(1);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(others.At(i).Raw()->AsObject(), caller) << "other is the caller's self";
+    EXPECT_EQ(result.At(2).Raw()->AsObject(), caller);
 }
 
 TEST_F(KitScripts, WithOverAStructVisitsItOnce)
 {
     PTObjectBase* target = Caller(8);
     const Value result = twl::Call(twl_Script_visit_all, Caller(0), nullptr, Object(target));
-    EXPECT_EQ(ElementTexts(result.at(0)), (Texts{"8"}));
+    EXPECT_EQ(ElementTexts(result.At(0)), (Texts{"8"}));
 }
 
-TEST_F(KitScripts, ErrorInsideWithRestoresSelfOtherAndTheFrameChain)
+// Every way out of a kit scope leaves self, other, the frame chain and the array owner as the
+// function had them: the script reports self and other after the scope, the test looks at the
+// frame chain and CurrentSelf after the call.
+TEST_F(KitScripts, EveryFlowRestoresSelfOtherAndTheFrameChain)
 {
     PTObjectBase* caller = Caller(0);
     PTObjectBase* callerOther = Caller(0);
-    ScriptFrameScope outer("twl_Script_host", caller);
-    const Value result = twl::Call(twl_Script_with_raises, caller, callerOther, Object(Caller(5)));
-    EXPECT_EQ(result.at(0).raw()->pObj, caller);
-    EXPECT_EQ(result.at(1).raw()->pObj, callerOther);
-    EXPECT_STREQ(ScriptFrameHead->name, "twl_Script_host");
-    EXPECT_EQ(CurrentSelf, caller);
+    ScriptFrameScope host("twl_Script_host", caller);
+    const auto expectRestored = [&](const Value& self, const Value& other) {
+        EXPECT_EQ(self.Raw()->AsObject(), caller);
+        EXPECT_EQ(other.Raw()->AsObject(), callerOther);
+        EXPECT_STREQ(ScriptFrameHead->name, "twl_Script_host");
+        EXPECT_EQ(ScriptFrameHead->previous, nullptr);
+        EXPECT_EQ(CurrentSelf, caller);
+    };
+    {
+        SCOPED_TRACE("break and continue out of a with");
+        Room room({Caller(1), Caller(-1), Caller(0), Caller(3)});
+        const Value result = twl::Call(twl_Script_visit_all, caller, callerOther, Real(TARGET_ALL));
+        EXPECT_EQ(ElementTexts(result.At(0)), (Texts{"3"})) << "0 is skipped, -1 ends the loop";
+        expectRestored(result.At(2), result.At(3));
+    }
+    {
+        SCOPED_TRACE("break out of a with from inside a try");
+        Room room({Caller(-1), Caller(2), Caller(3)});
+        const Value result = twl::Call(twl_Script_count_until_negative, caller, callerOther, Real(TARGET_ALL));
+        EXPECT_TRUE(result.At(0) == Real(2));
+        expectRestored(result.At(1), result.At(2));
+    }
+    {
+        SCOPED_TRACE("return from a with, through a finally");
+        Room room({Caller(1), Caller(7), Caller(5)});
+        const Value result = twl::Call(twl_Script_first_at_least, caller, callerOther, Real(TARGET_ALL), Real(4));
+        EXPECT_TRUE(result == Real(5)) << "the room is visited last first";
+        const Value seenInFinally = GetGlobal(n_cleaned);
+        expectRestored(seenInFinally.At(0), seenInFinally.At(1));
+    }
+    {
+        SCOPED_TRACE("a with that ends without a return");
+        Room room({Caller(1)});
+        EXPECT_TRUE(twl::Call(twl_Script_first_at_least, caller, callerOther, Real(TARGET_ALL), Real(4)) == Real(-1));
+    }
+    {
+        SCOPED_TRACE("a raise thrown through a with");
+        const Value result = twl::Call(twl_Script_with_raises, caller, callerOther, Object(Caller(5)));
+        expectRestored(result.At(0), result.At(1));
+    }
+    {
+        SCOPED_TRACE("return from a try body and from its catch");
+        EXPECT_TRUE(twl::Call(twl_Script_returns_from_try, caller, callerOther, Real(3)) == Real(6));
+        EXPECT_TRUE(GetGlobal(n_cleaned) == Real(3)) << "the finally ran";
+        EXPECT_EQ(twl::Call(twl_Script_returns_from_try, caller, callerOther, Real(0)).ToText(), "lane 0 is empty");
+        EXPECT_TRUE(GetGlobal(n_cleaned) == Real(0));
+        expectRestored(Object(caller), Object(callerOther));
+    }
+    {
+        SCOPED_TRACE("return from an event's with");
+        PTObjectBase* lane = Caller(0);
+        Set(lane, n_steps, Real(0));
+        CompiledCode_Event(CompiledCode_Find("twl_Object_obj_lane_Alarm_0"))(lane, Caller(-1));
+        EXPECT_TRUE(Get(lane, n_steps) == Real(0)) << "returned before steps += 1";
+        CompiledCode_Event(CompiledCode_Find("twl_Object_obj_lane_Alarm_0"))(lane, Caller(1));
+        EXPECT_TRUE(Get(lane, n_steps) == Real(1));
+        expectRestored(Object(caller), Object(callerOther));
+    }
 }
 
 TEST_F(KitScripts, TryCatchFinallyInEveryOrder)
@@ -161,16 +202,28 @@ TEST_F(KitScripts, TryCatchFinallyInEveryOrder)
     }
 }
 
-TEST_F(KitScripts, FinallyRunsWhenTheCatchThrowsAgain)
+TEST_F(KitScripts, FinallyRunsWhenTheCatchThrowsAgainAndTheOuterCatchReturns)
 {
     const Value caught = twl::Call(twl_Script_rethrows, Caller(0), nullptr);
     EXPECT_EQ(caught.ToText(), "inner!");
-    EXPECT_TRUE(getGlobal(n_cleaned) == Bool(true));
+    EXPECT_TRUE(GetGlobal(n_cleaned) == Bool(true));
+}
+
+TEST_F(KitScripts, AFinallyThatReturnsEndsTheTryAndDropsThePassingError)
+{
+    const int depth = PopGCParent(0);
+    for (const char* how : {"none", "raise"}) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(twl::Call(twl_Script_finally_keeps, Caller(0), nullptr, String(how)).ToText(), "kept");
+        EXPECT_EQ(PopGCParent(0), depth) << "the parent the built-in left is popped";
+        EXPECT_EQ(CurrentBuiltin, nullptr);
+        EXPECT_EQ(ScriptFrameHead, nullptr);
+    }
 }
 
 TEST_F(KitScripts, ThrowWithoutATryGoesToTheRuntimesHandlerSearch)
 {
-    EXPECT_EQ(RaisedText([] { Throw(String("stray")); }), "Unable to find a handler for exception stray\n");
+    EXPECT_EQ(RaisedText([] { Throw("stray"_s); }), "Unable to find a handler for exception stray\n");
 }
 
 TEST_F(KitScripts, CatchPutsBackTheBuiltinAndTheParentStack)
@@ -185,10 +238,10 @@ TEST_F(KitScripts, CatchPutsBackTheBuiltinAndTheParentStack)
 TEST_F(KitScripts, StructAndArrayLiterals)
 {
     const Value lane = twl::Call(twl_Script_make_lane, Caller(0), nullptr, String("left"));
-    EXPECT_EQ(get(lane, n_name).ToText(), "left");
-    EXPECT_EQ(ElementTexts(get(lane, n_slots)), (Texts{"1", "2", "3"}));
-    EXPECT_TRUE(get(lane, n_spare).IsUndefined());
-    EXPECT_STREQ(get(lane, n_slots).at(0).KindName(), "number");
+    EXPECT_EQ(Get(lane, n_name).ToText(), "left");
+    EXPECT_EQ(ElementTexts(Get(lane, n_slots)), (Texts{"1", "2", "3"}));
+    EXPECT_TRUE(Get(lane, n_spare).IsUndefined());
+    EXPECT_STREQ(Get(lane, n_slots).At(0).KindName(), "number");
 }
 
 TEST_F(KitScripts, BuiltinArgumentErrorsNameTheBuiltin)
@@ -230,11 +283,11 @@ TEST_F(KitScripts, UncaughtErrorThreeCallsDeepPrintsTheStack)
 TEST_F(KitScripts, EventAndGlobalScriptEntriesRun)
 {
     PTObjectBase* lane = Caller(0);
-    set(lane, n_steps, Real(2));
+    Set(lane, n_steps, Real(2));
     CompiledCode_Event(CompiledCode_Find("twl_Object_obj_lane_Step_0"))(lane, nullptr);
-    EXPECT_TRUE(get(lane, n_steps) == Real(3));
+    EXPECT_TRUE(Get(lane, n_steps) == Real(3));
 
     Value result = Undefined();
-    CompiledCode_GlobalScript(CompiledCode_Find("twl_GlobalScript_lane_config"))(GlobalObject, nullptr, result.raw());
-    EXPECT_TRUE(getGlobal(n_lanes) == Real(5));
+    CompiledCode_GlobalScript(CompiledCode_Find("twl_GlobalScript_lane_config"))(GlobalObject, nullptr, result.Raw());
+    EXPECT_TRUE(GetGlobal(n_lanes) == Real(5));
 }

@@ -1,11 +1,12 @@
-// Value: kinds only through the makers, truth and comparison by the runtime's rules, and the
-// references a copy takes.
+// Value: kinds only through the makers, truth and comparison by the runtime's rules, the
+// references a copy takes, and string literals that allocate nothing.
 
 #include "script/Value.h"
 
 #include <gtest/gtest.h>
 
 #include "KitTestSupport.h"
+#include "core/MemoryManager.h"
 
 using namespace twl;
 
@@ -22,7 +23,7 @@ TEST_F(KitValue, MakersGiveTheKindsScriptsSee)
     EXPECT_STREQ(Bool(true).KindName(), "bool");
     EXPECT_STREQ(String("lane").KindName(), "string");
     EXPECT_STREQ(Undefined().KindName(), "undefined");
-    EXPECT_EQ(Value().raw()->Kind(), VALUE_UNSET) << "locals start unset";
+    EXPECT_EQ(Value().Raw()->Kind(), VALUE_UNSET) << "locals start unset";
 }
 
 TEST_F(KitValue, TruthFollowsTheRuntime)
@@ -70,24 +71,67 @@ TEST_F(KitValue, ArithmeticUsesTheRuntimesOperators)
 TEST_F(KitValue, CopiesShareTheStringAndMovesHandItOver)
 {
     Value a = String("shared");
-    const RefString* holder = a.raw()->pRefString;
+    const RefString* holder = a.Raw()->AsRefString();
     EXPECT_EQ(holder->m_refCount, 1);
     {
         const Value b = a;
-        EXPECT_EQ(b.raw()->pRefString, holder);
+        EXPECT_EQ(b.Raw()->AsRefString(), holder);
         EXPECT_EQ(holder->m_refCount, 2);
     }
     EXPECT_EQ(holder->m_refCount, 1);
     const Value c = std::move(a);
-    EXPECT_EQ(c.raw()->pRefString, holder);
+    EXPECT_EQ(c.Raw()->AsRefString(), holder);
     EXPECT_EQ(holder->m_refCount, 1);
-    EXPECT_EQ(a.raw()->Kind(), VALUE_UNSET);
+    EXPECT_EQ(a.Raw()->Kind(), VALUE_UNSET);
 }
 
 TEST_F(KitValue, ElementsOfALocalArray)
 {
-    Value list = Array({Real(1)});
-    list.setAt(2, String("three"));
+    Value list = Array(Real(1));
+    list.SetAt(2, String("three"));
     EXPECT_EQ(ElementTexts(list), (std::vector<std::string>{"1", "0", "three"})) << "growth fills with 0";
-    EXPECT_EQ(RaisedText([&] { return list.at(5); }), "index out of bounds request 5 maximum size is 3");
+    EXPECT_EQ(RaisedText([&] { return list.At(5); }), "index out of bounds request 5 maximum size is 3");
+}
+
+TEST_F(KitValue, ArithmeticOnRealsKeepsTheLeftOperandsKindAndFlags)
+{
+    struct Row {
+        const char* name;
+        Value result;
+        double expected;
+    };
+    const Row rows[] = {
+        {"+", Real(1.5) + Real(2), 3.5}, {"-", Real(1.5) - Real(2), -0.5}, {"*", Real(1.5) * Real(2), 3},
+        {"/", Real(3) / Real(2), 1.5},   {"%", Real(7) % Real(4), 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ(row.result.KindName(), "number");
+        EXPECT_EQ(row.result.ToReal(), row.expected);
+    }
+    EXPECT_STREQ((Bool(true) + Real(1)).KindName(), "bool") << "a bool stays a bool, as the operators keep it";
+}
+
+TEST_F(KitValue, StringLiteralsAreImmortalAndCompareWithoutAllocating)
+{
+    const Value& raise = "raise"_s;
+    EXPECT_EQ(&raise, &"raise"_s) << "one holder per literal";
+    EXPECT_EQ(raise.ToText(), "raise");
+    EXPECT_EQ(""_s.ToText(), "");
+    const Value how = String("raise");
+    const int64_t before = MemoryManager::AllocationCount();
+    int equal = 0;
+    for (int i = 0; i < 100; ++i) equal += how == "raise"_s ? 1 : 0;
+    EXPECT_EQ(MemoryManager::AllocationCount() - before, 0);
+    EXPECT_EQ(equal, 100);
+
+    const int32_t references = raise.Raw()->AsRefString()->m_refCount;
+    {
+        const Value copy = "raise"_s;
+        EXPECT_EQ(copy.Raw()->AsRefString(), raise.Raw()->AsRefString()) << "a copy shares the holder";
+        Value joined = copy + "!"_s;
+        EXPECT_EQ(joined.ToText(), "raise!");
+    }
+    EXPECT_EQ(raise.Raw()->AsRefString()->m_refCount, references) << "copies give back what they took";
+    EXPECT_EQ(raise.ToText(), "raise");
 }

@@ -1,4 +1,5 @@
-// Member access through interned names, and calls through function links.
+// Member access through interned names and through names held in values, and calls through
+// function links.
 
 #include "script/Variables.h"
 
@@ -7,16 +8,12 @@
 #include "KitTestSupport.h"
 #include "core/Array.h"
 #include "core/GC.h"
+#include "core/VariableAccess.h"
 
 using namespace twl;
+using namespace kit_tests;
 
 namespace {
-
-const Name n_speed("speed");
-const Name n_gate("gate");
-const Name n_missing("missing_member");
-const Function f_nowhere("no_such_function_anywhere");
-const Function f_width("test_lane_width");
 
 using KitVariables = KitFixture;
 
@@ -28,66 +25,168 @@ RValue* RecordParent(PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**
     return result;
 }
 
+RValue* GetSeven(PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**)
+{
+    RValue_MakeReal(result, 7);
+    return result;
+}
+
+// A member that holds a "Property" accessor object.
+void MakeAccessorMember(PTObjectBase* object, const Name& name, CompiledFunction getter, CompiledFunction setter)
+{
+    RValue* member = object->FindOrCreateVariable(name.Id());
+    RValue_MakeObject(member, MakePropertyObject(nullptr, getter, setter));
+    member->flags = MEMBER_ATTRIBUTES_DEFAULT;
+}
+
+PTObjectBase* NewInstance()
+{
+    return AllocObject(0, VALUE_UNSET, OBJECT_KIND_INSTANCE, false);
+}
+
 } // namespace
 
 TEST_F(KitVariables, NameResolvesItsIdOnce)
 {
-    const int32_t id = n_speed.id();
+    const int32_t id = n_speed.Id();
     EXPECT_GE(id, 100000);
-    EXPECT_EQ(n_speed.link()->value, id);
-    EXPECT_EQ(n_speed.id(), id);
+    EXPECT_EQ(n_speed.Link()->value, id);
+    EXPECT_EQ(n_speed.Id(), id);
+    EXPECT_STREQ(n_speed.Text(), "speed") << "the identifier and the text come from one token";
     Links_Forget();
-    EXPECT_EQ(n_speed.link()->value, -1);
-    EXPECT_EQ(n_speed.id(), id) << "the registry keeps the name's id";
+    EXPECT_EQ(n_speed.Link()->value, -1);
+    EXPECT_EQ(n_speed.Id(), id) << "the registry keeps the name's id";
 }
 
 TEST_F(KitVariables, GetAndSetOnStructsGlobalsAndElements)
 {
     PTObjectBase* lane = NewStruct();
-    set(lane, n_speed, Real(2.5));
-    EXPECT_TRUE(get(lane, n_speed) == Real(2.5));
-    EXPECT_TRUE(get(Object(lane), n_speed) == Real(2.5)) << "a struct value reads the same member";
+    Set(lane, n_speed, Real(2.5));
+    EXPECT_TRUE(Get(lane, n_speed) == Real(2.5));
+    EXPECT_TRUE(Get(Object(lane), n_speed) == Real(2.5)) << "a struct value reads the same member";
+    Set(lane, n_speed, String("fast"));
+    EXPECT_EQ(Get(lane, n_speed).ToText(), "fast") << "a second write replaces the member in its slot";
 
-    set(lane, n_gate, Real(1), String("open"));
-    EXPECT_EQ(get(lane, n_gate, Real(1)).ToText(), "open");
-    EXPECT_TRUE(get(lane, n_gate, Real(0)) == Real(0));
+    Set(lane, n_gate, Real(1), String("open"));
+    EXPECT_EQ(Get(lane, n_gate, Real(1)).ToText(), "open");
+    EXPECT_TRUE(Get(lane, n_gate, Real(0)) == Real(0));
 
-    setGlobal(n_speed, Int64(9));
-    EXPECT_TRUE(getGlobal(n_speed) == Int64(9));
-    EXPECT_TRUE(get(lane, n_speed) == Real(2.5)) << "the global is the global object's own member";
+    SetGlobal(n_speed, Int64(9));
+    EXPECT_TRUE(GetGlobal(n_speed) == Int64(9));
+    EXPECT_EQ(Get(lane, n_speed).ToText(), "fast") << "the global is the global object's own member";
+}
+
+// The kit's own paths give what the runtime's variable access gives, member by member.
+TEST_F(KitVariables, ReadsAgreeWithTheRuntimesVariableAccess)
+{
+    PTObjectBase* prototype = NewStruct();
+    Set(prototype, n_spare, String("inherited"));
+    PTObjectBase* lane = NewStruct();
+    lane->m_prototype = prototype;
+    Set(lane, n_speed, Real(3));
+    Set(lane, n_name, String("left"));
+    Set(lane, n_slots, Array(Real(1), Real(2)));
+    MakeAccessorMember(lane, n_gate, GetSeven, nullptr);
+    for (const Name* name : {&n_speed, &n_name, &n_slots, &n_spare, &n_gate}) {
+        SCOPED_TRACE(name->Text());
+        Value expected;
+        RValue target;
+        RValue_MakeObject(&target, lane);
+        Variable_GetValue(&target, name->Id(), ARRAY_INDEX_NONE, expected.Raw());
+        const Value read = Get(lane, *name);
+        EXPECT_EQ(read.Raw()->Kind(), expected.Raw()->Kind());
+        EXPECT_EQ(read.ToText(), expected.ToText());
+    }
+    EXPECT_EQ(Get(lane, n_slots).Raw()->AsArray(), Get(lane, n_slots).Raw()->AsArray()) << "a read shares the array";
 }
 
 TEST_F(KitVariables, ReadingAMissingMemberRaises)
 {
     PTObjectBase* lane = NewStruct();
-    const std::string text = RaisedText([&] { get(lane, n_missing); });
+    const std::string text = RaisedText([&] { Get(lane, n_missing_member); });
     EXPECT_EQ(text.rfind("Unable to get variable missing_member from object ", 0), 0u) << text;
 }
 
-TEST_F(KitVariables, SetRunsWithTheObjectOnTheParentStack)
+TEST_F(KitVariables, AnAccessorMemberRunsItsSetterWithTheObjectOnTheParentStack)
 {
     PTObjectBase* lane = NewStruct();
-    RValue* member = lane->FindOrCreateVariable(n_gate.id());
-    member->pObj = MakePropertyObject(nullptr, nullptr, RecordParent);
-    member->flags = MEMBER_ATTRIBUTES_DEFAULT;
-    member->kind = VALUE_OBJECT;
+    MakeAccessorMember(lane, n_gate, nullptr, RecordParent);
     const int depth = PopGCParent(0);
     g_parentInSetter = nullptr;
-    set(lane, n_gate, Real(1));
+    Set(lane, n_gate, Real(1));
     EXPECT_EQ(g_parentInSetter, lane);
     EXPECT_EQ(PopGCParent(0), depth);
 }
 
+TEST_F(KitVariables, AWriteIntoAnOlderStructRemembersTheYoungerValue)
+{
+    PTObjectBase* old = NewStruct();
+    Set(old, n_gate, Real(0));
+    old->m_generation = 3;
+    PTObjectBase* young = NewStruct();
+    const int depth = PopGCParent(0);
+    Set(old, n_gate, Object(young));
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+    EXPECT_EQ(PopGCParent(0), depth);
+    old->m_generation = 0;
+}
+
+TEST_F(KitVariables, AnInstancesBuiltinVariablesGoThroughTheirSlot)
+{
+    PTObjectBase* instance = NewInstance();
+    Set(instance, n_test_x, Real(4));
+    EXPECT_EQ(g_kitVariables.xWrites, 1);
+    EXPECT_EQ(g_kitVariables.x, 4);
+    EXPECT_TRUE(Get(instance, n_test_x) == Real(4));
+    EXPECT_EQ(g_kitVariables.xReads, 1);
+    EXPECT_EQ(instance->m_variables, nullptr) << "no member was made for a built-in variable";
+
+    Set(instance, n_speed, Real(2));
+    EXPECT_TRUE(Get(instance, n_speed) == Real(2)) << "other members live in the instance";
+
+    PTObjectBase* lane = NewStruct();
+    Set(lane, n_test_x, Real(9));
+    EXPECT_TRUE(Get(lane, n_test_x) == Real(9)) << "on a struct the name is a member like any other";
+    EXPECT_EQ(g_kitVariables.xReads, 1);
+}
+
+TEST_F(KitVariables, BuiltinGlobalsGoThroughTheirGetterAndSetter)
+{
+    SetGlobal(n_test_room, Real(3));
+    EXPECT_EQ(g_kitVariables.room, 3);
+    g_kitVariables.room = 5;
+    EXPECT_TRUE(GetGlobal(n_test_room) == Real(5));
+}
+
+TEST_F(KitVariables, MembersByANameHeldInAValueFollowTheVariableBuiltins)
+{
+    PTObjectBase* prototype = NewStruct();
+    Set(prototype, n_spare, Real(1));
+    PTObjectBase* lane = NewStruct();
+    lane->m_prototype = prototype;
+    SetByName(lane, "speed"_s, Real(6));
+    EXPECT_TRUE(Get(lane, n_speed) == Real(6));
+    EXPECT_TRUE(GetByName(lane, "speed"_s) == Real(6));
+    EXPECT_TRUE(GetByName(Object(lane), "spare"_s) == Real(1)) << "a struct's member may come from its prototype";
+    EXPECT_TRUE(GetByName(lane, "a_name_nobody_uses"_s).IsUndefined());
+    EXPECT_EQ(RaisedText([&] { SetByName(lane, "@@hidden"_s, Real(1)); }),
+              "illegal to use internal names (names that start with @@)");
+
+    PTObjectBase* instance = NewInstance();
+    SetByName(instance, "test_x"_s, Real(8));
+    EXPECT_EQ(g_kitVariables.x, 8) << "an instance's built-in variable by its name";
+}
+
 TEST_F(KitVariables, AFunctionFoundNowhereRaisesWhenCalled)
 {
-    EXPECT_EQ(f_nowhere.id(), -1);
-    EXPECT_EQ(RaisedText([] { twl::Call(f_nowhere, nullptr, nullptr); }),
+    EXPECT_EQ(f_no_such_function_anywhere.Id(), -1);
+    EXPECT_EQ(RaisedText([] { twl::Call(f_no_such_function_anywhere, nullptr, nullptr); }),
               "attempting to call invalid function with script index -1");
 }
 
 TEST_F(KitVariables, MethodOfAFunctionLinkCallsTheBuiltin)
 {
-    const Value width = Method(f_width);
+    const Value width = Method(f_test_lane_width);
     EXPECT_STREQ(width.KindName(), "method");
     EXPECT_TRUE(CallMethod(width, nullptr, nullptr, Real(4)) == Real(8));
 }

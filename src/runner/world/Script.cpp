@@ -1,6 +1,7 @@
 #include "runner/world/Script.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Console.h"
@@ -23,6 +24,9 @@ struct ScriptTable {
     std::vector<std::unique_ptr<CScript>> scripts;
     std::vector<std::string> names; // owned copies; empty for an absent slot
     std::vector<std::unique_ptr<CCode>> globalCodes;
+    // The first script of each compiled entry, made when the scripts are bound: a method value
+    // of a compiled script finds its script without a scan.
+    std::unordered_map<CompiledFunction, int32_t> byFunction;
 };
 
 ScriptTable s_table;
@@ -84,6 +88,7 @@ void Script_Init()
         g_ErrorConsole->Output("Script_Init called with Script_Main_number %d\n", int(s_table.scripts.size()));
     s_table.scripts.clear();
     s_table.names.clear();
+    s_table.byFunction.clear();
 }
 
 bool SCPT_Load(DataReader& chunk)
@@ -104,6 +109,7 @@ bool SCPT_Load(DataReader& chunk)
     if (chunk.Failed()) return false;
     s_table.scripts = std::move(scripts);
     s_table.names = std::move(names);
+    s_table.byFunction.clear();
     return true;
 }
 
@@ -119,6 +125,12 @@ bool Script_Prepare()
                                    .c_str());
             return false;
         }
+    }
+    s_table.byFunction.clear();
+    for (size_t i = 0; i < s_table.scripts.size(); ++i) {
+        const CScript* script = s_table.scripts[i].get();
+        if (script && script->m_compiled)
+            s_table.byFunction.emplace(reinterpret_cast<CompiledFunction>(script->m_compiled->function), int32_t(i));
     }
 
     const std::vector<int32_t>& globals = ChunkLists_GlobalScripts();
@@ -182,11 +194,8 @@ const char* Script_GetName(int32_t index)
 
 CScript* Script_FindByFunction(CompiledFunction function)
 {
-    for (auto& script : s_table.scripts)
-        if (script && script->m_compiled &&
-            reinterpret_cast<CompiledFunction>(script->m_compiled->function) == function)
-            return script.get();
-    return nullptr;
+    auto found = s_table.byFunction.find(function);
+    return found == s_table.byFunction.end() ? nullptr : Script_GetByIndex(found->second);
 }
 
 CScript* Script_FindByCodeIndex(int32_t codeIndex)
@@ -244,4 +253,8 @@ void Script_InstallTableHooks()
         return script ? &script->m_statics : nullptr;
     };
     hooks.codeStaticsHolder = nullptr;
+    hooks.indexOf = [](CompiledFunction function) -> int32_t {
+        auto found = s_table.byFunction.find(function);
+        return found == s_table.byFunction.end() ? -1 : found->second;
+    };
 }
