@@ -10,6 +10,7 @@
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
 #include "RoomWriter.h"
+#include "SoundWriter.h"
 #include "TimelineWriter.h"
 #include "script/CodeManifest.h"
 
@@ -37,6 +38,8 @@ struct PackGame {
     std::vector<PackObject> objects;
     std::vector<PackRoom> rooms;
     std::vector<PackTimeline> timelines;
+    // Their files' bytes are read by GameDescription_Load (from the description's folder).
+    std::vector<PackSound> sounds;
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into
     // code indices.
     std::vector<PackCodeName> codeNames;

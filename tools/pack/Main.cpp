@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -70,6 +71,12 @@ int main(int argc, char** argv)
     if (std::rename(partial.c_str(), output.c_str()) != 0) {
         std::fprintf(stderr, "pack: cannot write %s\n", output.c_str());
         std::remove(partial.c_str());
+        return 1;
+    }
+    // Streamed sounds are read from beside the data file.
+    const std::filesystem::path outputFolder = std::filesystem::path(output).parent_path();
+    if (!Pack_CopyStreamedSounds(folder, input.sounds, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
     std::printf("pack: wrote %s (%zu bytes, %zu code entries)\n", output.c_str(), image.size(), manifest.size());
