@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -395,12 +396,31 @@ void ReadOptions(const json& options, PackOptions& input)
     });
 }
 
+// Only group 0 is packed: its data go into AUDO. A file's extension decides how it is kept.
+void ReadSound(const json& object, const std::string& where, PackSound& sound)
+{
+    CheckKeys(object, where, {"name", "file", "gain", "group", "streamed", "decompressOnLoad"});
+    for (const char* key : {"name", "file"})
+        if (!object.contains(key)) Fail(where + "." + key, "is required");
+    const FieldReader<PackSound> read{object, where, sound};
+    read.Text("name", &PackSound::name);
+    read.Text("file", &PackSound::file);
+    read.Real("gain", &PackSound::gain);
+    read.Int("group", &PackSound::group, 0, 0);
+    read.Flag("streamed", &PackSound::streamed);
+    read.Flag("decompressOnLoad", &PackSound::decompressOnLoad);
+    const bool wave = Pack_IsWaveFile(sound.file);
+    if (!wave && !Pack_IsOggFile(sound.file)) Fail(where + ".file", "must be a .wav or an .ogg file");
+    if (wave && (sound.streamed || sound.decompressOnLoad)) Fail(where, "a .wav file is neither streamed nor decompressed");
+    if (sound.streamed && sound.decompressOnLoad) Fail(where, "a streamed sound is not decompressed on load");
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
-               "objects", "rooms"});
+               "objects", "rooms", "sounds"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -438,6 +458,11 @@ void ReadDescription(const json& root, PackGame& input)
             ReadRoom(item, at, i, input.objects.size(), input);
         });
     });
+    IfPresent(root, "sounds", [&](const json& list) {
+        input.sounds.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "sounds", SIZE_MAX,
+                    [&](const json& item, const std::string& at, size_t i) { ReadSound(item, at, input.sounds[i]); });
+    });
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)
@@ -470,7 +495,9 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return GameDescription_Parse(text.str(), input, error);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return GameDescription_Parse(text.str(), input, error) &&
+           Pack_ReadSoundFiles(folder.empty() ? "." : folder.string(), &input->sounds, error);
 }
 
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)

@@ -4,6 +4,7 @@
 #include "DataFileWriter.h"
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
+#include "SoundWriter.h"
 #include "TimelineWriter.h"
 #include "runner/data/format/CodeFormat.h"
 
@@ -39,6 +40,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.timelines.empty()) Pack_WriteTimelines(file, input.timelines);
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
+    if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds);
     file.StringTableHere();
     return file.Finish();
 }

@@ -29,6 +29,8 @@ constexpr char CHUNK_FEAT[] = "FEAT"; // feature strings (CodeFormat.h)
 constexpr char CHUNK_OBJT[] = "OBJT"; // objects (ObjectFormat.h)
 constexpr char CHUNK_ROOM[] = "ROOM"; // rooms (RoomFormat.h)
 constexpr char CHUNK_TMLN[] = "TMLN"; // timelines (TimelineFormat.h)
+constexpr char CHUNK_SOND[] = "SOND"; // sound assets (SoundFormat.h)
+constexpr char CHUNK_AUDO[] = "AUDO"; // sample data of audio group 0 (SoundFormat.h)
 
 // The debug side file's chunks (DebugInfoFormat.h); its SCPT shares the data file's tag.
 constexpr char CHUNK_DBGI[] = "DBGI";
