@@ -1,8 +1,30 @@
 #include "net/HttpRequestList.h"
 
+#include <memory>
+
 #include "platform/Mutex.h"
 
 HTTP_REQ_CONTEXT* g_pHttpHead = nullptr;
+
+namespace {
+
+// The process-wide request counter: every request record takes the next id.
+int32_t s_requestCounter = 0;
+
+// A request that is finished when queued: its result is the event and the map it carries.
+struct EventRequest : HTTP_REQ_CONTEXT {
+    int32_t map = -1;
+    int32_t event = 0;
+};
+
+int32_t EventRequestResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad)
+{
+    const auto* carried = static_cast<EventRequest*>(request);
+    *asyncLoad = carried->map;
+    return carried->event;
+}
+
+} // namespace
 
 Mutex& HttpMutex_Get()
 {
@@ -11,6 +33,31 @@ Mutex& HttpMutex_Get()
 }
 
 void HTTP_CheckThreads() {}
+
+void Async_CreateEventRequest(int32_t map, int32_t event)
+{
+    auto request = std::make_unique<EventRequest>();
+    request->map = map;
+    request->event = event;
+    request->m_resultFunction = EventRequestResult;
+    request->m_status = HTTP_STATUS_COMPLETE;
+    request->m_finished = 1;
+    MutexGuard lock(HttpMutex_Get());
+    request->m_id = ++s_requestCounter;
+    HTTP_REQ_CONTEXT** tail = &g_pHttpHead;
+    while (*tail != nullptr) tail = &(*tail)->m_next;
+    *tail = request.release();
+}
+
+void HttpRequestList_Free()
+{
+    MutexGuard lock(HttpMutex_Get());
+    while (g_pHttpHead != nullptr) {
+        std::unique_ptr<HTTP_REQ_CONTEXT> request(g_pHttpHead);
+        g_pHttpHead = request->m_next;
+        if (request->m_cleanupFunction != nullptr) request->m_cleanupFunction(request.get());
+    }
+}
 
 int32_t HTTP_Request(const char*, const char*, const char*, const char*, void*, int32_t)
 {

@@ -46,6 +46,14 @@ Mutex& HttpMutex_Get();
 // Collects the exit codes of finished worker threads (none exist yet).
 void HTTP_CheckThreads();
 
+// Queues a finished request that raises async event `event` at the next asynchronous pass, with
+// the map as async_load (the pass destroys the map after the event). Requests are reported in
+// the order they were queued.
+void Async_CreateEventRequest(int32_t map, int32_t event);
+// Unlinks and deletes every request record, their clean-up functions run (a reset of the run;
+// no worker thread owns a record yet).
+void HttpRequestList_Free();
+
 // Starts a request with the method, header text and body, carrying the caller's callback data
 // to its completion; the request id, or -1 when none was started (no request starts yet).
 int32_t HTTP_Request(const char* url, const char* method, const char* headers, const char* body,

@@ -624,6 +624,31 @@ TEST_F(StepStagesAsync, ProgressIsReportedAndTheRequestStaysWhileUnfinishedOnesW
     EXPECT_EQ(s_requestsDeleted, 2);
 }
 
+TEST_F(StepStagesAsync, EventRequestsRaiseTheirEventWithTheirMapInTheOrderQueued)
+{
+    Async_CreateEventRequest(CreateDsMap(1, "id", 5.0, nullptr), 62);
+    Async_CreateEventRequest(CreateDsMap(1, "id", 6.0, nullptr), 62);
+    ProcessAsyncRequests();
+    ASSERT_EQ(m_seen.size(), 2u);
+    EXPECT_EQ(m_seen[0].id, "5");
+    EXPECT_EQ(m_seen[1].id, "6");
+    EXPECT_EQ(GetDsMapByIndex(m_seen[0].map), nullptr);
+    EXPECT_EQ(GetDsMapByIndex(m_seen[1].map), nullptr);
+    EXPECT_EQ(g_pHttpHead, nullptr);
+}
+
+TEST_F(StepStagesAsync, TheListIsEmptiedWithEachRecordsCleanUp)
+{
+    Start(1, HTTP_STATUS_COMPLETE, false);
+    Async_CreateEventRequest(CreateDsMap(1, "id", 2.0, nullptr), 62);
+    HttpRequestList_Free();
+    EXPECT_EQ(g_pHttpHead, nullptr);
+    EXPECT_EQ(s_cleanups, 1);
+    EXPECT_EQ(s_requestsDeleted, 1);
+    ProcessAsyncRequests();
+    EXPECT_TRUE(m_seen.empty());
+}
+
 // ---------------------------------------------------------------- legacy joysticks
 
 JoystickPosition s_pads[2];
