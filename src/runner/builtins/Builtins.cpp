@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/AudioBuiltins.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
@@ -47,7 +48,7 @@ const BuiltinGroup kGroups[] = {
     {"Misc..", {VariableBuiltins_Register}},
     {"Time..", {RegisterTimeSourceFunctions}},
     {"DS..", {RegisterDsFunctions}},
-    {"Sound..", {}},
+    {"Sound..", {RegisterAudioFunctions}},
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {RegisterBufferFunctions}},

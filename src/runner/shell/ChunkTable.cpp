@@ -1,5 +1,6 @@
 #include "runner/shell/ChunkTable.h"
 
+#include "audio/AudioSound.h"
 #include "core/Console.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/data/ChunkLists.h"
@@ -46,6 +47,12 @@ bool ReadFunctionReferences(DataReader& chunk)
     return FUNC_Load(chunk, g_GeneralInfo.NewCodeFormat());
 }
 
+// The data file's own audio data are those of group 0.
+bool ReadAudioData(DataReader& chunk)
+{
+    return Audio_WAVs(chunk, 0);
+}
+
 bool ReadNineSlices(DataReader&)
 {
     g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
@@ -66,6 +73,8 @@ const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", OBJT_Load},
     {"ROOM", ROOM_Load},
     {"NINE", ReadNineSlices},
+    {"SOND", Audio_Load},
+    {"AUDO", ReadAudioData},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},
     {"VARI", nullptr},

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioMain.h"
+#include "audio/AudioSound.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
@@ -179,6 +181,8 @@ bool LoadChunks(uint8_t* image, size_t size)
 
 bool PrepareGame()
 {
+    // After the chunks, before scripts: the sound assets were read, the device opens now.
+    Audio_Init();
     g_RunnerLogConsole->Output("Script_Prepare() \n");
     if (!Script_Prepare()) {
         GameData_ShowFailure("Failed to compile the scripts.");
@@ -191,6 +195,7 @@ bool PrepareGame()
     }
     Object_LogCount();
     BuildObjectEventLists();
+    Audio_PrepareAll();
     g_RunnerLogConsole->Output("Finished PrepareGame() \n");
     return true;
 }

@@ -32,10 +32,11 @@ extern FrameIntervalStats g_FrameIntervals;
 // What the frame calls in subsystems that are not part of the runner shell; a null hook is
 // skipped, except applyPendingRoomRequest, whose stand-in stops the loop on game end or quit.
 struct FrameServices {
-    Optional<void()> audioTick;
+    // The audio tick: fades, emitters and the device layer kept in step with the frame.
+    Required<void()> audioTick;
     // The input update: last frame's pressed and released states cleared, the pending state
     // merged in; then the pause event.
-    Optional<void()> inputUpdate;
+    Required<void()> inputUpdate;
     // The on-screen virtual keys.
     Optional<void()> drawVirtualKeys;
     // The draw pass of the frame.

@@ -1,5 +1,6 @@
 #include "runner/shell/RuntimeReset.h"
 
+#include "audio/AudioMain.h"
 #include "core/Array.h"
 #include "core/BuiltinVariables.h"
 #include "core/GC.h"
@@ -13,6 +14,7 @@
 #include "layer/CameraManager.h"
 #include "lib/BufferTable.h"
 #include "lib/DsTable.h"
+#include "net/HttpRequestList.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/ReleaseMode.h"
@@ -38,6 +40,8 @@ void Runtime_FreeRun()
 {
     Builtins_Free();
     Runner_ResetReleaseMode();
+    // Before the data file goes: the sounds' device buffers borrow its bytes.
+    Audio_Reset();
     FreeGameData();
     // The variables go with the functions: the next registration adds both again (left in place
     // they would be added twice and every later id would shift), and the links compiled code
@@ -48,6 +52,7 @@ void Runtime_FreeRun()
     Run_RoomIndex = -1;
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     Instance_ClearChangeLists();
+    HttpRequestList_Free();
     TimeSources_Reset();
     CameraManager_Get().Clear();
     ScriptContext_Clear();

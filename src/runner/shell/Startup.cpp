@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/AudioMain.h"
 #include "core/CRC32.h"
 #include "core/CompiledServices.h"
 #include "core/Console.h"
@@ -36,6 +37,7 @@
 #include "core/Random.h"
 #include "gfx/Frame.h"
 #include "lib/LoadSave.h"
+#include "net/HttpRequestList.h"
 #include "gfx/GraphicsDevice.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
@@ -317,6 +319,8 @@ void Runner_Init()
         return;
     }
     Run_Start();
+    // Scripts hear at their first asynchronous pass that sound is there, whatever its state.
+    Async_CreateEventRequest(Audio_CreateStatusEventMap(), AUDIO_SYSTEM_EVENT);
 }
 
 int Startup_LoadGame()

@@ -1,5 +1,6 @@
 #include "runner/shell/Wiring.h"
 
+#include "audio/AudioMain.h"
 #include "core/Console.h"
 #include "core/ErrorReport.h"
 #include "core/FunctionTable.h"
@@ -101,6 +102,7 @@ void WireShell()
     frame.applyQueuedLoad = [] { GameSave_ApplyPendingLoad(); };
     frame.applyPendingRoomRequest = ApplyPendingRoomRequest;
     frame.roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
+    frame.audioTick = Audio_Tick;
 
     // The window's coordinate conversions read the current room, its views and their cameras.
     WindowRoomServices& window = WindowServices_Room();
@@ -145,6 +147,7 @@ void WireGraphics()
 
 void WireSubsystems()
 {
+    InstanceLists_Services().updateOggStreams = Audio_PollStreamsOnMainThread;
     CameraServices& cameras = World_Cameras();
     cameras.inverseViewProjection = CameraMatrix<&CCamera::GetInverseViewProjection>;
     cameras.viewProjection = CameraMatrix<&CCamera::GetViewProjection>;

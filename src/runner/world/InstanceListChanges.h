@@ -43,7 +43,7 @@ struct InstanceListServices {
     // Removes a particle system's layer element.
     Optional<void(int32_t particleSystem)> removeParticleSystemElement;
     // Updates the Ogg streams when they run on the main thread.
-    Optional<void()> updateOggStreams;
+    Required<void()> updateOggStreams;
 
     TWL_HOOK_FIELDS(moveToDepthLayer, removeParticleSystemElement, updateOggStreams)
 };
