@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DebugInfoWriter.h"
 #include "LoaderTestSupport.h"
 #include "runner/data/DebugInfo.h"
+#include "runner/data/GameData.h"
+#include "runner/shell/GameLoad.h"
 
 namespace {
 
@@ -96,6 +99,60 @@ TEST_F(Startup, AMissingFileEndsStartUp)
     EXPECT_NE(Errors().find("Unable to find game!!: /nonexistent/folder/game.dat"), std::string::npos);
     g_Switches.gamePath.clear();
     EXPECT_EQ(Startup_LoadGame(), 1);
+}
+
+// A data file that is there but cannot be read as one is named for what it is, never waited on
+// (opening a FIFO for reading blocks until a writer comes) and never "not found".
+TEST_F(Startup, ADataFileThatCannotBeReadIsReportedWithTheReason)
+{
+    char pattern[] = "/tmp/runner_unreadable_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string fifo = folder + "/fifo.dat";
+    const std::string loop = folder + "/loop.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {fifo, "Unable to read the game file: " + fifo + " is not a regular file"},
+        {folder, "Unable to read the game file: " + folder + " is not a regular file"},
+        {loop, "Unable to read the game file: " + loop + " is unreadable (Too many levels of symbolic links)"},
+        {folder + "/missing.dat", "Unable to find game!!: " + folder + "/missing.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_Switches.gamePath = c.path;
+        EXPECT_EQ(Startup_LoadGame(), 1);
+        EXPECT_NE(Errors().find(c.message + "\n"), std::string::npos) << Errors();
+    }
+    std::remove(fifo.c_str());
+    std::remove(loop.c_str());
+    rmdir(folder.c_str());
+}
+
+// Without a data file the user is asked for one; the answer is loaded, a cancel ends the run.
+TEST_F(Startup, WithoutADataFileTheOpenFileDialogIsAsked)
+{
+    ScratchFolder folder;
+    static std::string s_answer;
+    static int s_asked = 0;
+    s_answer = folder.Write("chosen.dat", ImageWithGeneral());
+    GameData_Services().askForGameFile = [](std::string* path) {
+        ++s_asked;
+        *path = s_answer;
+        return !s_answer.empty();
+    };
+    EXPECT_EQ(Startup_LoadGame(), 0);
+    EXPECT_EQ(GameData_Path(), s_answer);
+    FreeGameData();
+    s_answer.clear(); // cancelled
+    EXPECT_EQ(Startup_LoadGame(), 1);
+    g_Switches.headless = true; // headless runs never ask
+    EXPECT_EQ(Startup_LoadGame(), 1);
+    EXPECT_EQ(s_asked, 2);
+    GameData_Services().askForGameFile = nullptr;
 }
 
 TEST_F(Startup, AnUnsoundDebugFileIsLeftUnused)

@@ -1,9 +1,13 @@
 #include "runner/data/GameData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 #include "core/Console.h"
@@ -33,8 +37,9 @@ struct LoaderState {
 
 LoaderState s_loader;
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
 };
 
 bool FileExists(const std::string& path)
@@ -43,22 +48,54 @@ bool FileExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The whole file into a new image block of its own size (and one byte more, so that an empty
-// file still has a block); null when it cannot be read or exceeds limit bytes.
-std::unique_ptr<uint8_t, ImageFree> ReadWholeFile(const char* path, size_t limit, size_t* size)
+std::string Unreadable(int error)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) return nullptr;
-    struct stat info;
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > limit)
+    return std::string("is unreadable (") + std::strerror(error) + ")";
+}
+
+// The whole file into a new image block of its own size (and one byte more, so that an empty
+// file still has a block); null, with the reason, when it cannot be read or exceeds limit bytes.
+// The file is opened without blocking and its kind checked before any read: opening a FIFO for
+// reading would otherwise wait for a writer for ever, and a device could give bytes for ever.
+std::unique_ptr<uint8_t, ImageFree> ReadWholeFile(const char* path, size_t limit, size_t* size, std::string* reason)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = Unreadable(errno);
         return nullptr;
+    }
+    const FdCloser closer{fd};
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        *reason = Unreadable(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *reason = "is not a regular file";
+        return nullptr;
+    }
+    if (uint64_t(info.st_size) > limit) {
+        *reason = "is too large";
+        return nullptr;
+    }
     *size = size_t(info.st_size);
     std::unique_ptr<uint8_t, ImageFree> block(
         static_cast<uint8_t*>(MemoryManager::Alloc(*size + 1, __FILE__, __LINE__, false)));
-    if (!block || std::fread(block.get(), 1, *size, file.get()) != *size) return nullptr;
+    if (!block) {
+        *reason = "does not fit in memory";
+        return nullptr;
+    }
+    for (size_t have = 0; have < *size;) {
+        const ssize_t got = read(fd, block.get() + have, *size - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            *reason = got < 0 ? Unreadable(errno) : "became shorter while it was read";
+            return nullptr;
+        }
+        have += size_t(got);
+    }
     return block;
 }
-
 
 } // namespace
 
@@ -69,12 +106,16 @@ void GameData_ShowFailure(const char* text)
     MessageBox_Show(MessageBoxKind::Error, "Error", text, &ok, 1);
 }
 
-bool GameData_ReadFile(const char* path)
+bool GameData_ReadFile(const char* path, std::string* reason)
 {
     size_t size = 0;
+    std::string why;
     // Offsets inside the file are 32-bit. The file is read straight into the image: never copied.
-    std::unique_ptr<uint8_t, ImageFree> block = ReadWholeFile(path, UINT32_MAX, &size);
-    if (!block) return false;
+    std::unique_ptr<uint8_t, ImageFree> block = ReadWholeFile(path, UINT32_MAX, &size, &why);
+    if (!block) {
+        if (reason != nullptr) *reason = why;
+        return false;
+    }
     s_loader.image = DataImage{block.get(), size};
     s_loader.block = std::move(block);
     return true;
@@ -127,16 +168,24 @@ std::string GameData_IniPathFor(const std::string& dataPath)
     return dataPath.substr(0, separator) + "/options.ini";
 }
 
+GameDataServices& GameData_Services()
+{
+    static GameDataServices services;
+    return services;
+}
+
 bool RunnerLoadGame()
 {
-    const std::string path = g_Switches.gamePath;
+    std::string path = g_Switches.gamePath;
     g_RunnerLogConsole->Output("RunnerLoadGame: %s\n", path.c_str());
     Code_FillLink();
     const CompiledCodeLink& link = Code_Link();
 
     if (link.image == nullptr) {
+        // Without a file the user is asked for one, unless the run is headless; a cancelled (or
+        // absent) dialog ends the run.
+        if (path.empty() && !g_Switches.headless && !GameData_Services().askForGameFile(&path)) path.clear();
         if (path.empty()) {
-            // Asking for a file needs a dialog the runner does not have: as if it were cancelled.
             GameData_ShowFailure("No game file was given");
             return false;
         }
@@ -164,8 +213,11 @@ bool RunnerLoadGame()
 
     const std::string debugPath = GameData_DebugPath(path);
     size_t debugSize = 0;
+    std::string debugReason;
     const std::unique_ptr<uint8_t, ImageFree> debugBlock =
-        FileExists(debugPath) ? ReadWholeFile(debugPath.c_str(), UINT32_MAX, &debugSize) : nullptr;
+        FileExists(debugPath) ? ReadWholeFile(debugPath.c_str(), UINT32_MAX, &debugSize, &debugReason) : nullptr;
+    if (!debugReason.empty())
+        g_ErrorConsole->Output("Debug file %s is not used: it %s\n", debugPath.c_str(), debugReason.c_str());
     if (debugBlock) {
         std::string error;
         if (!DebugInfo_Load(std::vector<uint8_t>(debugBlock.get(), debugBlock.get() + debugSize), &error))
@@ -174,16 +226,24 @@ bool RunnerLoadGame()
 
     g_RunnerLogConsole->Output("Reading File %s\n", path.c_str());
     bool loaded = false;
+    std::string reason;
     if (link.image != nullptr) {
         GameData_SetImage(link.image, link.imageSize);
         loaded = true;
     } else {
-        loaded = GameData_ReadFile(path.c_str());
+        loaded = GameData_ReadFile(path.c_str(), &reason);
     }
     if (!loaded) {
         g_ErrorConsole->Output("FAILED to load File %s\n", path.c_str());
+        // A file that is there but cannot be read is named as such, with the system's reason; only
+        // a missing one is "not found".
+        struct stat info;
+        const bool missing = stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
         char text[1200];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
+        if (missing)
+            std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
+        else
+            std::snprintf(text, sizeof text, "Unable to read the game file: %s %s", path.c_str(), reason.c_str());
         GameData_ShowFailure(text);
         return false;
     }

@@ -14,7 +14,17 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "runner/data/DataReader.h"
+
+// What the loader asks of subsystems above it.
+struct GameDataServices {
+    // The open-file dialog that asks for a data file when none was given and the run is not
+    // headless (the input subsystem's dialogs); false when cancelled. Empty: as if cancelled.
+    Optional<bool(std::string* path)> askForGameFile;
+    TWL_HOOK_FIELDS(askForGameFile)
+};
+GameDataServices& GameData_Services();
 
 // Finds and reads the data file named by the switches, "options.ini" and the debug side file.
 // False when there is no image: the message has been shown and the runner exits with code 1.
@@ -26,9 +36,9 @@ void GameData_FreeImage();
 
 // Adopts a copy of bytes as the loaded image, as RunnerLoadGame would have read it.
 void GameData_SetImage(const uint8_t* bytes, size_t size);
-// Reads a whole file as the image; false (image unchanged) when it cannot be read or is larger
-// than an image can be.
-bool GameData_ReadFile(const char* path);
+// Reads a whole file as the image; false (image unchanged), with the reason when one is asked for,
+// when it cannot be read, is not a regular file, or is larger than an image can be.
+bool GameData_ReadFile(const char* path, std::string* reason = nullptr);
 const DataImage& GameData_Image();
 
 const std::string& GameData_Path();

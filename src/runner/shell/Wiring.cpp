@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/data/Code.h"
+#include "runner/data/GameData.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/shell/GameWindow.h"
 #include "runner/shell/MainLoop.h"
@@ -188,6 +189,7 @@ void ForEachTable(Visitor&& visit)
     visit("InstanceListServices", InstanceLists_Services());
     visit("FrameServices", MainLoop_Services());
     visit("StartupServices", Startup_Services());
+    visit("GameDataServices", GameData_Services());
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
 }
