@@ -51,3 +51,9 @@ void Image_ApplyScale(uint8_t* pixels, int* width, int* height, int scale)
         *height /= 2;
     }
 }
+
+bool Image_OutsideSizeAllowed(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kOutsideImageMaxSide && height <= kOutsideImageMaxSide &&
+           uint64_t(width) * uint64_t(height) <= kOutsideImageMaxPixels;
+}

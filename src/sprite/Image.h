@@ -21,3 +21,12 @@ int Image_GetGlobalTextureScale();
 // Halves the image in place once for every factor of two in scale, stopping early when a side
 // is below 2; width and height are updated.
 void Image_ApplyScale(uint8_t* pixels, int* width, int* height, int scale);
+
+// Images from outside the data file (the game's "splash.png", and later the files scripts add)
+// are refused above these sizes, before anything is allocated for them: a decoder sizes its
+// output from the header, and a header of a few bytes may claim terabytes. Within the limits an
+// image is at most 256 MB of pixels.
+constexpr int kOutsideImageMaxSide = 16384;
+constexpr uint64_t kOutsideImageMaxPixels = uint64_t(1) << 26;
+constexpr uint64_t kOutsideImageMaxFileBytes = uint64_t(1) << 28;
+bool Image_OutsideSizeAllowed(int64_t width, int64_t height);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/Console.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
@@ -19,6 +20,7 @@
 #include "runner/data/GeneralInfo.h"
 #include "sprite/BuiltinImages.h"
 #include "sprite/EmbeddedResource.h"
+#include "sprite/Image.h"
 #include "sprite/ReadPNG.h"
 
 namespace {
@@ -29,18 +31,40 @@ constexpr uint32_t kVertexStride = 24;
 
 Texture* s_texture = nullptr;
 
+// The splash is optional: a file that cannot be shown is skipped with this message, and the game
+// starts all the same.
+bool NotShown(const std::string& path, const char* reason)
+{
+    g_ErrorConsole->Output("%s is not shown: %s\n", path.c_str(), reason);
+    return false;
+}
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
 {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return NotShown(path, "it is not a regular file");
+    if (uint64_t(info.st_size) > kOutsideImageMaxFileBytes) return NotShown(path, "the file is too large");
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (!file) return NotShown(path, "it cannot be read");
     bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !bytes->empty();
+    if (bytes->empty()) return NotShown(path, "it is empty");
+    // Its size is checked before the decoder asks for memory of the size the header claims.
+    int width = 0, height = 0;
+    if (!ReadPNG_GetSize(bytes->data(), uint32_t(bytes->size()), &width, &height))
+        return NotShown(path, "it is not a PNG image");
+    if (!Image_OutsideSizeAllowed(width, height)) return NotShown(path, "its header claims more pixels than allowed");
+    return true;
+}
+
+std::string SplashPath()
+{
+    return GameData_Directory() + kSplashFile;
 }
 
 // The PNG bytes of the chosen image; the built-in table is set up on first need.
 bool SplashBytes(SplashSource source, std::vector<uint8_t>* bytes)
 {
-    if (source == SplashSource::File) return ReadFile(GameData_Directory() + kSplashFile, bytes);
+    if (source == SplashSource::File) return ReadFile(SplashPath(), bytes);
     const uint8_t* data = nullptr;
     uint32_t size = 0;
     if (!EmbeddedResource_GetEntry(kBuiltinStartupImage, &data, &size)) {
@@ -60,6 +84,7 @@ bool LoadSplash()
     const uint8_t* pixels = ReadPNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height, false);
     if (pixels != nullptr) s_texture = GR_Texture_CreateFromRGBA(pixels, width, height, nullptr);
     ReadPNG_FreeContext();
+    if (pixels == nullptr && source == SplashSource::File) NotShown(SplashPath(), "it could not be decoded");
     return s_texture != nullptr;
 }
 
