@@ -44,8 +44,10 @@ size_t String_BoundedLength(const char* text, size_t n);
 const uint8_t* VM_DecodeOperand(RValue* value, int32_t type, const uint8_t* data);
 
 // The catch site of the frame, of event dispatch and of start-up and shutdown: a script error
-// that leaves body ends the process through ReportUnhandledException. Use it at every boundary
-// that C code or the main loop sits behind.
+// that leaves body ends the process through ReportUnhandledException, and any other C++
+// exception (an allocation that failed, a library's length error) through the same report
+// instead of terminating the process unreported. Use it at every boundary that C code or the
+// main loop sits behind.
 template <class F>
 void Script_CatchBoundary(F&& body)
 {
@@ -53,5 +55,7 @@ void Script_CatchBoundary(F&& body)
         body();
     } catch (const PTTWLException& exception) {
         ReportUnhandledException(exception);
+    } catch (const std::exception& exception) {
+        ReportUnhandledNativeException(exception);
     }
 }

@@ -278,14 +278,17 @@ const ErrorDialogRecord& ErrorDialog_Record()
     return s_dialogRecord;
 }
 
+void ErrorReport_EndProcess(int exitCode)
+{
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
 void ReportUnhandledException(const PTTWLException& exception)
 {
     const RValue& thrown = exception.GetValue();
     int32_t exitCode = 1;
-    if (Exception_CallUnhandledHandler(&thrown, &exitCode)) {
-        std::fflush(nullptr);
-        std::exit(exitCode);
-    }
+    if (Exception_CallUnhandledHandler(&thrown, &exitCode)) ErrorReport_EndProcess(exitCode);
     const std::string hashes(92, '#');
     TErrStreamConsole report;
     if (Exception_IsScriptError(&thrown)) {
@@ -297,6 +300,17 @@ void ReportUnhandledException(const PTTWLException& exception)
         report.Output("%s\n", ScriptValueText(exception.GetValue()).c_str());
     }
     ShowUnhandledError(report.GetText().c_str());
-    std::fflush(nullptr);
-    std::exit(1);
+    ErrorReport_EndProcess(1);
+}
+
+void ReportUnhandledNativeException(const std::exception& exception)
+{
+    const std::string hashes(92, '#');
+    TErrStreamConsole report;
+    report.Output("%s\n", hashes.c_str());
+    report.Output("FATAL ERROR: the runner failed inside the game's code: %s\n", exception.what());
+    report.Output("%s\n", hashes.c_str());
+    for (const std::string& text : CallStackTexts()) report.Output("%s\n", text.c_str());
+    ShowUnhandledError(report.GetText().c_str());
+    ErrorReport_EndProcess(1);
 }

@@ -7,6 +7,7 @@
 // dialog and one error line. Reports run on the main thread.
 
 #include <cstdint>
+#include <exception>
 #include "core/Hook.h"
 
 class PTTWLException;
@@ -85,3 +86,10 @@ const ErrorDialogRecord& ErrorDialog_Record();
 // the exit code when one is installed; otherwise the value is reported and the process ends
 // with exit code 1.
 [[noreturn]] void ReportUnhandledException(const PTTWLException& exception);
+// A C++ exception that is not the runtime's own (std::bad_alloc, std::length_error) reached the
+// catch boundary: reported as a fatal runtime error, and the process ends with exit code 1.
+[[noreturn]] void ReportUnhandledNativeException(const std::exception& exception);
+// Ends the process from inside the game (an unhandled error): the output is flushed and nothing
+// else runs. Static destructors would tear the world down from under the event that is still on
+// the stack (a room's destructor dispatching events over freed objects), so they are skipped.
+[[noreturn]] void ErrorReport_EndProcess(int exitCode);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -185,6 +187,24 @@ TEST(CompiledServices, AnErrorThatReachesTheCatchBoundaryEndsTheProcess)
         Script_CatchBoundary([] { PTError("left the %s", "frame"); });
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(1), "");
+    // Any other C++ exception is reported the same way instead of terminating the process.
+    auto native = [] {
+        // The report's error line, where the death test reads it.
+        struct StandardError : tagIConsole {
+            bool IsReady() override { return true; }
+            void Output(const char* format, ...) override
+            {
+                va_list arguments;
+                va_start(arguments, format);
+                std::vfprintf(stderr, format, arguments);
+                va_end(arguments);
+            }
+        } console;
+        g_ErrorConsole = &console;
+        ErrorReport_SetHeadless(true);
+        Script_CatchBoundary([] { throw std::length_error("claimed size too long"); });
+    };
+    EXPECT_EXIT(native(), testing::ExitedWithCode(1), "failed inside the game's code: claimed size too long");
     int ran = 0;
     Script_CatchBoundary([&] { ++ran; });
     EXPECT_EQ(ran, 1);

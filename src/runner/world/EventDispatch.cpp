@@ -1,5 +1,6 @@
 #include "runner/world/EventDispatch.h"
 
+#include "core/CompiledServices.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
 #include "core/OwnedValue.h"
@@ -126,11 +127,7 @@ void Instance_PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t type
     CInstance* instance = Instance_Of(self);
     if (self == nullptr) return;
     const int32_t objectIndex = instance != nullptr ? instance->m_objectIndex : -1;
-    try {
-        PerformEvent(self, other, objectIndex, type, subtype);
-    } catch (const PTTWLException& exception) {
-        ReportUnhandledException(exception);
-    }
+    Script_CatchBoundary([&] { PerformEvent(self, other, objectIndex, type, subtype); });
 }
 
 void PerformEventAll(int32_t type, int32_t subtype)
