@@ -100,13 +100,19 @@ uint8_t* LoadSave_ReadSaveFile(const char* path, int64_t* size)
     return ReadWholeFile(Resolve(TheRoots().save, path), size);
 }
 
-bool LoadSave_WriteSaveFile(const char* path, const void* data, int64_t size)
+std::FILE* LoadSave_CreateSaveFile(const char* path)
 {
-    std::string resolved = Resolve(TheRoots().save, path);
-    if (resolved.empty() || size < 0 || (size > 0 && !data)) return false;
+    const std::string resolved = Resolve(TheRoots().save, path);
+    if (resolved.empty()) return nullptr;
     std::error_code error;
     fs::create_directories(fs::path(resolved).parent_path(), error);
-    File file(std::fopen(resolved.c_str(), "wb"));
+    return std::fopen(resolved.c_str(), "wb");
+}
+
+bool LoadSave_WriteSaveFile(const char* path, const void* data, int64_t size)
+{
+    if (size < 0 || (size > 0 && !data)) return false;
+    File file(LoadSave_CreateSaveFile(path));
     if (!file) return false;
     return size == 0 || std::fwrite(data, 1, size_t(size), file.get()) == size_t(size);
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Sets the game directory (read rule) and the save area (write rule); null leaves one as it is.
 void LoadSave_SetDirectories(const char* gameDirectory, const char* saveDirectory);
@@ -23,6 +24,9 @@ bool LoadSave_SaveFileExists(const char* path);
 uint8_t* LoadSave_ReadBundleFile(const char* path, int64_t* size);
 uint8_t* LoadSave_ReadSaveFile(const char* path, int64_t* size);
 
+// Opens the path under the write rule for writing ("wb"), creating its parent folders; null when
+// the path is refused or the file cannot be made. The caller closes it.
+std::FILE* LoadSave_CreateSaveFile(const char* path);
 // Writes size bytes to the path under the write rule, creating its parent folders; true when
 // the file opened and every byte was written.
 bool LoadSave_WriteSaveFile(const char* path, const void* data, int64_t size);

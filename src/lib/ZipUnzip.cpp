@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,9 +47,61 @@ void ReportUnopened(const char* archivePath)
     g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath);
 }
 
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+uint64_t s_limit = kZipUnzipDefaultLimit;
+
+// An entry's header claims a size that nothing checks until the bytes arrive (a 113-byte archive
+// may claim 4 GB), so the entry is streamed to its file in chunks of this size and the bytes
+// really written are counted against what the archive may still write.
+constexpr size_t kChunkBytes = 64 * 1024;
+
+void RemoveSaveFile(const char* path)
+{
+    char resolved[4096];
+    if (LoadSave_ResolveWritePath(resolved, sizeof resolved, path)) std::remove(resolved);
+}
+
+// Writes one entry of claimed size to path; false when it is refused or cannot be written. The
+// bytes written are added to *written.
+bool WriteEntry(zip_file_t* entry, const char* name, const char* path, uint64_t claimed, uint64_t* written)
+{
+    const uint64_t left = s_limit - std::min(*written, s_limit);
+    if (claimed > left) {
+        g_DebugConsole->Output("UNZIP: entry %s claims %llu bytes, more than the %llu the archive may still write; "
+                               "not written\n",
+                               name, static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(left));
+        return false;
+    }
+    std::unique_ptr<std::FILE, FileClose> file(LoadSave_CreateSaveFile(path));
+    if (!file) {
+        g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o");
+        return false;
+    }
+    std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(claimed, kChunkBytes)));
+    uint64_t have = 0;
+    while (have < claimed) {
+        const zip_int64_t read = zip_fread(entry, chunk.data(), std::min<uint64_t>(chunk.size(), claimed - have));
+        if (read <= 0) break;
+        if (std::fwrite(chunk.data(), 1, size_t(read), file.get()) != size_t(read)) {
+            file.reset();
+            RemoveSaveFile(path);
+            g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o");
+            return false;
+        }
+        have += uint64_t(read);
+    }
+    *written += have;
+    if (have < claimed) std::printf("read underflow detected");
+    return true;
+}
+
 int32_t Extract(const Archive& archive, const char* destination, int32_t capacity, int32_t stride, char* names)
 {
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    uint64_t written = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (name == nullptr) continue;
@@ -64,17 +117,7 @@ int32_t Extract(const Archive& archive, const char* destination, int32_t capacit
         }
         std::unique_ptr<zip_file_t, EntryClose> entry(zip_fopen(archive.get(), name, ZIP_FL_NOCASE));
         if (!entry) continue;
-        std::vector<uint8_t> bytes(size_t(stat.size));
-        size_t have = 0;
-        while (have < bytes.size()) {
-            const zip_int64_t read = zip_fread(entry.get(), bytes.data() + have, bytes.size() - have);
-            if (read <= 0) break;
-            have += size_t(read);
-        }
-        if (have < bytes.size()) std::printf("read underflow detected");
-        entry.reset();
-        if (!LoadSave_WriteSaveFile(path.c_str(), bytes.data(), int64_t(have)))
-            g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o");
+        WriteEntry(entry.get(), name, path.c_str(), stat.size, &written);
     }
     return int32_t(count);
 }
@@ -112,4 +155,9 @@ int32_t ZipUnzip_InSaveArea(const char* archivePath, const char* destination)
     const int32_t count = Extract(archive, destination, 0, 0, nullptr);
     archive.reset();
     return count;
+}
+
+void ZipUnzip_SetLimit(uint64_t bytes)
+{
+    s_limit = bytes;
 }

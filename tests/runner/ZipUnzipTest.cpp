@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,52 @@ TEST_F(ZipUnzip, ExtractsSafeEntriesAndRefusesNamesOutsideTheDestination)
     EXPECT_FALSE(fs::exists(m_root / "save" / "data" / "rooted.txt"));
     EXPECT_FALSE(fs::exists(m_root / "up.txt"));
     EXPECT_FALSE(fs::exists(m_root / "save" / "up.txt"));
+}
+
+// The size an entry's central-directory record claims, written over the true one: the records
+// a damaged or hostile archive holds.
+void ClaimEntrySize(const std::string& path, uint32_t claimed)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    const uint8_t signature[] = {'P', 'K', 1, 2};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(signature), std::end(signature));
+    ASSERT_NE(at, bytes.end());
+    constexpr long kUncompressedSize = 24;
+    std::fseek(file, long(at - bytes.begin()) + kUncompressedSize, SEEK_SET);
+    const uint8_t little[] = {uint8_t(claimed), uint8_t(claimed >> 8), uint8_t(claimed >> 16), uint8_t(claimed >> 24)};
+    std::fwrite(little, 1, sizeof little, file);
+    std::fclose(file);
+}
+
+uintmax_t SizeOrNone(const fs::path& path)
+{
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    return error ? uintmax_t(-1) : size;
+}
+
+TEST_F(ZipUnzip, AnEntryClaimingGigabytesIsRefusedWithoutAskingForThem)
+{
+    const std::string archive = Archive({{"big.txt", "tiny"}, {"small.txt", "kept"}});
+    ClaimEntrySize(archive, 0xFFFFFFF0u);
+    EXPECT_EQ(Command_ZipUnzip(archive.c_str(), "data", 0, 0, nullptr), 2);
+    EXPECT_FALSE(fs::exists(m_root / "save" / "data" / "big.txt"));
+    EXPECT_EQ(SizeOrNone(m_root / "save" / "data" / "small.txt"), 4u);
+}
+
+TEST_F(ZipUnzip, TheBytesAnArchiveWritesAreCappedAndEntriesBeyondTheCapRefused)
+{
+    ZipUnzip_SetLimit(1000);
+    const std::string six(600, 's');
+    const std::string archive = Archive({{"a.bin", six}, {"b.bin", six}, {"c.bin", std::string(400, 'c')}});
+    EXPECT_EQ(Command_ZipUnzip(archive.c_str(), "data", 0, 0, nullptr), 3);
+    ZipUnzip_SetLimit(kZipUnzipDefaultLimit);
+    EXPECT_EQ(SizeOrNone(m_root / "save" / "data" / "a.bin"), 600u);
+    EXPECT_FALSE(fs::exists(m_root / "save" / "data" / "b.bin"));
+    EXPECT_EQ(SizeOrNone(m_root / "save" / "data" / "c.bin"), 400u);
 }
 
 TEST_F(ZipUnzip, AnArchiveThatCannotBeOpenedGivesNoEntries)
