@@ -30,6 +30,10 @@ constexpr uint32_t kSettableKeyKinds = (1u << VALUE_REAL) | (1u << VALUE_STRING)
 
 CDsTable<CDS_Map> s_maps;
 
+// A value stored with a mark loses whatever the top four bits of its kind word held first, so that
+// a value that carried the other mark (or flags there) ends up with exactly the one asked for.
+constexpr uint32_t kMarkClearBits = 0xF0000000u;
+
 uint32_t HashOfReal(double d)
 {
     return CRC32_Buffer(&d, sizeof d);
@@ -40,16 +44,16 @@ CDS_Map* MapArg(int argc, const RValue* args, int needed)
     return s_maps.FindArg(argc, args, needed);
 }
 
-// The bucket count that ds_map_create asks for, rounded up to a power of two of at least 1;
-// 0 after a raise.
+// The bucket count that ds_map_create asks for, at least 1; 0 after a raise. A count that is not
+// a power of two is kept as it is: a key's bucket is its hash AND (count - 1), which leaves some
+// buckets unused but gives the iteration order games see.
 int32_t BucketCountOf(int32_t asked)
 {
-    const auto buckets = std::bit_ceil(uint64_t(std::max(asked, 1)));
-    if (int64_t(buckets) > DS_MAP_MAX_BUCKETS) {
+    if (int64_t(asked) > DS_MAP_MAX_BUCKETS) {
         PTError("Data structure size out of range (%d map buckets)", asked);
         return 0;
     }
-    return int32_t(buckets);
+    return std::max(asked, 1);
 }
 
 TWL_BUILTIN(F_Create)
@@ -370,16 +374,24 @@ uint32_t CDS_Map::KeyHash(const RValue* key)
     case VALUE_UNDEFINED:
     case VALUE_UNSET:
         return 0;
-    case VALUE_INT32:
-    case VALUE_REF:
-        return HashOfReal(double(key->AsInt32()));
-    case VALUE_INT64:
-        return HashOfReal(double(key->AsInt64()));
-    default:
-        // Reals, bools and pointer kinds by their 8 payload bytes; kinds without a number (null,
-        // iterator) the same way, which for their zero payload is the hash of the real 0.
+    case VALUE_REAL:
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_VEC3:
+    case VALUE_OBJECT:
+    case VALUE_VEC4:
+    case VALUE_VEC44:
+    case VALUE_ACCESSOR: {
+        // Reals by their bits, the pointer kinds by their address.
         const int64_t bits = key->RawPayload();
         return CRC32_Buffer(&bits, sizeof bits);
+    }
+    default: {
+        // Every other kind as its number, so that 1, the int32 1 and true are one key. Kinds
+        // without a number (null, iterator) give 0 without a report: ds_map_add takes any key.
+        const ErrorSuppressionScope quiet;
+        return HashOfReal(RValue_ToReal(key));
+    }
     }
 }
 
@@ -430,7 +442,7 @@ bool CDS_Map::Add(const RValue* key, const RValue* value, uint32_t mark)
     if (FindNode(key)) return false;
     DsMapNode* node = Append(key, value, KeyHash(key));
     if (!node) return false;
-    node->value.kind |= mark;
+    if (mark != 0) node->value.kind = (node->value.kind & ~kMarkClearBits) | mark;
     return true;
 }
 
@@ -469,7 +481,7 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value, uint32_t mark)
         return false;
     }
     Ds_StoreCopy(m_proxy, &node->value, value);
-    node->value.kind |= mark;
+    if (mark != 0) node->value.kind = (node->value.kind & ~kMarkClearBits) | mark;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "DsTestSupport.h"
+#include "core/Compare.h"
 #include "lib/DsTableInternal.h"
 
 namespace {
@@ -109,12 +110,12 @@ TEST_F(DsMap, IterationRunsInBucketOrderThenInsertionOrder)
     for (int i = 0; i < 3; ++i) EXPECT_STREQ(all.get()->pArray->m_items[i].pRefString->m_text, order[i]);
 }
 
-TEST_F(DsMap, BucketCountIsAPowerOfTwoOfAtLeastOne)
+TEST_F(DsMap, BucketCountIsTheCountAskedForOfAtLeastOne)
 {
     const struct {
         double asked;
         int32_t buckets;
-    } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {100, 128}, {256, 256}, {257, 512}};
+    } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {100, 100}, {256, 256}, {257, 257}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         const double map = Number(Call("ds_map_create", {R(c.asked)}));
@@ -125,6 +126,64 @@ TEST_F(DsMap, BucketCountIsAPowerOfTwoOfAtLeastOne)
     }
     EXPECT_EQ(DsMap_Table().Get(int32_t(NewMap()))->BucketCount(), 256);
     EXPECT_EQ(Raised("ds_map_create", {R(2147483647.0)}), "Data structure size out of range (2147483647 map buckets)");
+}
+
+// The order a game sees when it walks a map: by bucket (the key's hash, a CRC-32 without the final
+// complement, AND the bucket count - 1), then by insertion. The expected orders were worked out
+// apart from the runner, key by key; kinds without a text hash as their number.
+TEST_F(DsMap, IterationOrderOfKeySetsFollowsTheHashAndTheBucketCount)
+{
+    const struct {
+        const char* name;
+        double buckets; // 0: ds_map_create without a count
+        std::vector<TV> keys;
+        std::vector<int> order; // positions in keys
+    } cases[] = {
+        {"strings, 256 buckets", 0, {S("apple"), S("banana"), S("cherry"), S("date"), S("elder"), S("fig"), S("grape")},
+         {1, 4, 5, 3, 6, 0, 2}},
+        {"reals, 100 buckets",
+         100,
+         {R(0), R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), R(9)},
+         {0, 1, 2, 3, 8, 9, 4, 5, 6, 7}},
+        {"kinds, 7 buckets",
+         7,
+         {S("x"), R(3.5), TV::Int64(-7), TV::Bool(1), S(""), TV::Undefined()},
+         {5, 1, 2, 0, 3, 4}},
+        {"strings, 3 buckets", 3, {S("k0"), S("k1"), S("k2"), S("k3"), S("k4"), S("k5")}, {0, 2, 4, 1, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double map = c.buckets > 0 ? Number(Call("ds_map_create", {R(c.buckets)})) : NewMap();
+        for (const TV& key : c.keys) Call("ds_map_add", {R(map), key, R(0)});
+        std::vector<int> visited;
+        for (TV key = Call("ds_map_find_first", {R(map)}); !IsUndefined(key) || visited.empty();
+             key = Call("ds_map_find_next", {R(map), key})) {
+            const auto at = std::find_if(c.keys.begin(), c.keys.end(), [&](const TV& k) {
+                return k.get()->Kind() == key.get()->Kind() && PTCompareVal(k.get(), key.get(), 0, false) == COMPARE_EQUAL;
+            });
+            ASSERT_NE(at, c.keys.end());
+            visited.push_back(int(at - c.keys.begin()));
+            if (visited.size() > c.keys.size()) break;
+        }
+        EXPECT_EQ(visited, c.order);
+    }
+}
+
+TEST_F(DsMap, ReplacingWithAMarkLeavesOnlyThatMark)
+{
+    const double map = NewMap();
+    const double list = Number(Call("ds_list_create"));
+    Call("ds_map_add", {R(map), S("k"), R(0)});
+    // An index whose kind word carries other top bits (the map mark, a flag), as an extension
+    // may hand one over: the stored value keeps none of them.
+    TV index = R(list);
+    index.get()->kind |= DS_MARK_MAP | 0x10000000u;
+    EXPECT_EQ(Number(Call("ds_map_replace_list", {R(map), S("k"), index})), 1);
+    const DsMapNode* node = DsMap_Table().Get(int32_t(map))->First();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->value.kind, VALUE_REAL | DS_MARK_LIST);
+    EXPECT_EQ(Number(Call("ds_map_is_list", {R(map), S("k")})), 1);
+    EXPECT_EQ(Number(Call("ds_map_is_map", {R(map), S("k")})), 0);
 }
 
 TEST_F(DsMap, NestedListsAndMapsAreOwnedThroughMarks)
