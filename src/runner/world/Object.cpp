@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Console.h"
+#include "core/ObjectTable.h"
 #include "platform/Clock.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/LayoutReader.h"
@@ -397,6 +398,15 @@ void Object_ClearAllInstanceLists()
 
 void Object_FreeAll()
 {
+    // Instances may outlive the table: one that only the collector still holds (the holder of a
+    // room's creation code) is freed by a later collection, and leaving its object's lists then
+    // must touch nothing freed. Every live instance loses its object, as Object_Delete leaves them.
+    for (int32_t slot = 0; slot < ObjectTable_Capacity(); ++slot) {
+        if (CInstance* instance = Instance_Of(ObjectTable_At(slot))) {
+            instance->m_object = nullptr;
+            instance->m_previousObject = nullptr;
+        }
+    }
     for (auto& bucket : Table().buckets) bucket.clear();
     Table().count = 0;
     Table().internalIndex = 0;
