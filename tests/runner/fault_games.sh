@@ -1,0 +1,105 @@
+#!/bin/sh
+# The runner as a process on games and files that once hung it or crashed it on the way out:
+# - an error nothing catches, raised in a room's Create event: the report and exit code 1, with no
+#   teardown running events over freed objects on the way out (the sanitizers watch);
+# - a relaunch (-exit) in one process: each run has its own global object, binds its global
+#   variables again and runs the collector thread;
+# - a FIFO and an unreadable file as the data file: refused with the reason, never waited on;
+# - a splash.png whose header claims a million pixels a side, and one that is not an image: the
+#   splash is skipped with a message and the game runs.
+# usage: fault_games.sh <program> <pack> <code.manifest> <fixture folder>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+for game in ender raiser relaunch_first relaunch_second; do
+    mkdir -p "$work/$game"
+    "$pack" "$fixture/$game" --manifest "$manifest" -o "$work/$game/game.dat" >/dev/null
+done
+failures=0
+fail() {
+    echo "FAILED: $1"
+    [ -f "$work/out.log" ] && sed 's/^/    /' "$work/out.log"
+    failures=$((failures + 1))
+}
+# run <seconds> <arguments...>: the program's exit code in $status, its output in out.log.
+run() {
+    seconds=$1
+    shift
+    status=0
+    XDG_DATA_HOME="$work/data" timeout "$seconds" "$program" "$@" >"$work/out.log" 2>&1 || status=$?
+}
+
+run 60 -headless -game "$work/raiser/game.dat"
+if [ "$status" -ne 1 ] || ! grep -q "fault fixture: nothing catches this" "$work/out.log" ||
+   grep -q "Sanitizer" "$work/out.log"; then
+    fail "an unhandled error ended with $status"
+fi
+
+# The relaunch's command line is "-game <file>" alone, so the second run has a window (offscreen);
+# the GL driver is unloaded before the leak check runs, so its allocations cannot be named for a
+# suppression (the unit tests check leaks).
+SDL_VIDEODRIVER=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    run 60 -headless -game "$work/relaunch_first/game.dat" -exit "$work/relaunch_second/game.dat"
+probes=$(grep -c "relaunch probe: game fault_relaunch_[a-z]*, collector thread running, global 1, .* struct 1" "$work/out.log" || true)
+if [ "$status" -ne 0 ] || [ "$probes" -ne 2 ] ||
+   [ "$(grep -o 'game fault_relaunch_[a-z]*' "$work/out.log" | paste -sd' ')" != \
+     "game fault_relaunch_first game fault_relaunch_second" ]; then
+    fail "the relaunch ended with $status after $probes sound runs"
+fi
+first=$(grep -o "global object 0x[0-9a-f]*" "$work/out.log" | sed -n 1p)
+second=$(grep -o "global object 0x[0-9a-f]*" "$work/out.log" | sed -n 2p)
+if [ -z "$first" ] || [ -z "$second" ]; then
+    fail "the relaunch's runs did not report their global objects"
+fi
+
+mkfifo "$work/fifo.dat"
+run 20 -headless -game "$work/fifo.dat"
+if [ "$status" -ne 1 ] || ! grep -q "Unable to read the game file: $work/fifo.dat is not a regular file" "$work/out.log"; then
+    fail "a FIFO as the data file ended with $status"
+fi
+
+cp "$work/ender/game.dat" "$work/locked.dat"
+chmod 000 "$work/locked.dat"
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+    # Permissions do not bind the superuser: the run drops to an ordinary user.
+    if command -v setpriv >/dev/null 2>&1; then
+        as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    else
+        as_user=skip
+    fi
+fi
+if [ "$as_user" != skip ]; then
+    status=0
+    HOME="$work" XDG_DATA_HOME="$work/data" timeout 20 $as_user "$program" -headless -game "$work/locked.dat" \
+        >"$work/out.log" 2>&1 || status=$?
+    if [ "$status" -ne 1 ] ||
+       ! grep -q "Unable to read the game file: $work/locked.dat is unreadable (Permission denied)" "$work/out.log"; then
+        fail "an unreadable data file ended with $status"
+    fi
+fi
+
+# A PNG header claiming 1,000,000 x 1,000,000 RGBA pixels, then a few bytes of nothing.
+python3 - "$work/ender/splash.png" <<'PY'
+import struct, sys, zlib
+def chunk(tag, data):
+    return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+ihdr = struct.pack(">IIBBBBB", 1000000, 1000000, 8, 6, 0, 0, 0)
+idat = zlib.compress(b"\0" * 64)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+PY
+for splash in huge garbage; do
+    [ "$splash" = garbage ] && printf 'not an image at all' >"$work/ender/splash.png"
+    status=0
+    SDL_VIDEODRIVER=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" XDG_DATA_HOME="$work/data" \
+        timeout 60 "$program" -game "$work/ender/game.dat" \
+        >"$work/out.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ] || ! grep -q "splash.png is not shown" "$work/out.log"; then
+        fail "a $splash splash image ended the run with $status"
+    fi
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "every fault game ended as it should"
