@@ -2,8 +2,11 @@
 // kind, over the input's bytes, with seeks between reads, peeks at input-chosen offsets, the
 // raw byte and string helpers, the digests and the zlib inflation of the same bytes.
 //
-// Input: byte 0 picks the kind, byte 1 is a signed seek step taken between reads, bytes 2 and
-// 3 a peek offset; the rest is the buffer's content.
+// Input: byte 0 picks the kind (its value modulo 5) and the alignment (the power of two given by
+// bits 3 to 6, modulo 11), byte 1 is a signed seek step taken between reads, bytes 2 and 3 a peek
+// offset; the rest is the buffer's content. One buffer per input, of at most 4 KiB: every
+// alignment in one input made each input eleven times dearer and covered nothing the alignment
+// byte does not reach.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,16 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)s_setUp;
-    if (size < 4 || size > (1 << 16)) return 0;
+    if (size < 4 || size > (1 << 12) + 4) return 0;
     const auto kind = int32_t(data[0] % 5);
+    const int32_t alignment = 1 << ((data[0] >> 3) % 11);
     const auto seekStep = int32_t(int8_t(data[1]));
     const auto peekOffset = int32_t(data[2] | data[3] << 8);
     const uint8_t* bytes = data + 4;
     const auto n = int32_t(size - 4);
-    for (int32_t alignment = 1; alignment <= BUFFER_MAX_ALIGNMENT; alignment *= 2) {
-        std::unique_ptr<Buffer_Standard> buffer = MakeBuffer(kind, alignment, bytes, n);
-        ReadEverything(*buffer, seekStep, peekOffset);
-    }
+    std::unique_ptr<Buffer_Standard> buffer = MakeBuffer(kind, alignment, bytes, n);
+    ReadEverything(*buffer, seekStep, peekOffset);
     std::unique_ptr<Buffer_Standard> packed = MakeBuffer(kind, 1, bytes, n);
     int32_t inflatedSize;
     MemoryManager::Free(packed->Decompress(&inflatedSize));

@@ -1,64 +1,99 @@
-// Fuzz target: the data file's container walk and general chunk readers, through the loader's
-// two passes and the preparation, as the runner runs them on a file it has read. A small
-// compiled program stands in for the game's, so that scripts and links are bound as well.
-// Errors are suppressed, as the raise sites must leave a sane state when a raise returns.
+// Fuzz target: the data file's container walk and chunk readers, through the loader's two passes,
+// the preparation and the start of the game (its first room's events), as the runner runs them
+// on a file it has read; every input's run is then cleared with the one reset. The compiled code
+// is the fuzz game's (FuzzRunner.cpp) and this file's, so that scripts, events and links are
+// bound as well. Errors are suppressed, as the raise sites must leave a sane state when a raise
+// returns.
+//
+// Seeds: "-write_seeds=<folder>" packs games with objects (a parent chain, events of several
+// types), rooms (instances, creation code, a persistent room), timelines and older format
+// versions into the folder, with the packer's library (the fuzz build runs it; fuzz/README.md).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "FuzzRunner.h"
 #include "FuzzSupport.h"
+#include "Pack.h"
 #include "core/Error.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/GameData.h"
 #include "runner/shell/GameLoad.h"
 #include "runner/shell/RuntimeReset.h"
-#include "runner/shell/Wiring.h"
+#include "runner/shell/Startup.h"
+#include "script/CodeTable.h"
+#include "script/Kit.h"
+
+using namespace twl;
 
 namespace {
 
-RValue* Script(PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**)
+const Name n_gold("gold");
+
+} // namespace
+
+TWL_SCRIPT(a)
 {
-    return result;
+    return getGlobal(n_gold);
 }
 
-void Event(PTObjectBase*, PTObjectBase*) {}
-
-RValue* GlobalScript(PTObjectBase*, PTObjectBase*, RValue* result)
+TWL_OBJECT_EVENT(o, Step, 0)
 {
-    return result;
+    frame.line(1);
+    setGlobal(n_gold, Real(1));
 }
 
-LinkEntry s_ownScript{"twl_Script_a", 100000, 0};
-LinkEntry s_ownEvent{"twl_Object_o_Step_0", 100001, 0};
-CompiledCodeEntry s_entries[] = {
-    {"twl_Script_a", CodeFunction_Of(Script), &s_ownScript},
-    {"twl_Object_o_Step_0", CodeFunction_Of(Event), &s_ownEvent},
-    {"twl_GlobalScript_g", CodeFunction_Of(GlobalScript), nullptr},
-};
-LinkEntry s_variable{"gold", -1, 0};
-LinkEntry* s_variableLinks[] = {&s_variable, nullptr};
-LinkEntry s_function{"@@This@@", 0, 0};
-LinkEntry* s_functionLinks[] = {&s_function, nullptr};
-
-bool FillLink(CompiledCodeLink* link)
+TWL_GLOBAL_SCRIPT(g)
 {
-    link->globalCount = 1;
-    link->instanceCount = 1;
-    link->entryCount = 3;
-    link->entries = s_entries;
-    link->variableLinks = s_variableLinks;
-    link->functionLinks = s_functionLinks;
-    return false;
+    frame.line(1);
+    setGlobal(n_gold, Real(0));
+    return Undefined();
+}
+
+namespace {
+
+uint32_t Index(const char* name)
+{
+    return uint32_t(CompiledCode_Find(name));
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    PackGame game = FuzzRunner_Game();
+    Fuzz_WriteFile(folder + "/objects_rooms_timelines.dat", FuzzRunner_Pack(game));
+
+    // A deeper parent chain, collision and other events, a room with creation code and views.
+    PackGame family = game;
+    PackObject grandchild;
+    grandchild.name = "fuzz_grandchild";
+    grandchild.parent = 1;
+    grandchild.events = {{4, 0, Index("twl_Object_o_Step_0")}, {7, 4, Index("twl_Object_o_Step_0")}};
+    family.objects.push_back(grandchild);
+    family.rooms[0].creationCode = int32_t(Index("twl_Object_o_Step_0"));
+    family.rooms[0].viewsEnabled = true;
+    family.rooms[0].instances.push_back({70, 80, 2, 100004});
+    family.timelines.push_back({true, "tl_second", {{3, Index("twl_Object_o_Step_0")}, {9, std::nullopt}}});
+    Fuzz_WriteFile(folder + "/family.dat", FuzzRunner_Pack(family));
+
+    // Older format versions lay the general information and the objects out differently.
+    for (const uint8_t format : {uint8_t(8), uint8_t(13)}) {
+        PackGame older = game;
+        older.general.formatVersion = format;
+        Fuzz_WriteFile(folder + "/format" + std::to_string(format) + ".dat", FuzzRunner_Pack(older));
+    }
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    Fuzz_WriteSeedsIfAsked(*argc, *argv, WriteSeeds);
     Fuzz_QuietConsoles();
-    Wiring_Install();
-    Code_SetLinkFiller(FillLink); // the stand-in program's code instead of this program's
+    g_Switches = RunnerSwitches{};
+    g_Switches.headless = true;
+    Runner_EarlyInit(); // the process's services and the wiring, as the runner's entry makes them
     return 0;
 }
 
@@ -66,10 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
     ErrorSuppressionScope suppressed;
     g_Switches = RunnerSwitches{};
+    g_Switches.headless = true;
+    Runner_EarlyInit();
     Code_FillLink();
     GameData_SetImage(input, size);
     const DataImage& image = GameData_Image();
-    if (ReadChunkHeaders(image.base, image.size) && LoadGameData()) PrepareGame();
+    if (ReadChunkHeaders(image.base, image.size) && LoadGameData() && PrepareGame()) Run_Start();
     Runtime_Reset(); // every input starts from a clean runtime, so that a finding replays alone
     return 0;
 }

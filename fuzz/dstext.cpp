@@ -6,6 +6,9 @@
 // The first byte chooses the kind (low three bits), the legacy form (bit 3) and whether the rest
 // is used as the text itself (bit 4) or rendered as hexadecimal first, so that mutations reach
 // the decoded stream directly.
+//
+// Seeds: "-write_seeds=<folder>" writes the text of a container of each kind, holding values of
+// several kinds and a nested container, in the raw form (the fuzz build runs it; fuzz/README.md).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +16,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/GC.h"
-#include "core/ObjectTable.h"
+#include "core/RValue.h"
 #include "lib/DsGrid.h"
 #include "lib/DsList.h"
 #include "lib/DsMap.h"
@@ -81,23 +83,57 @@ void ReadAs(CDsTable<T>& table, const std::string& text, bool legacy)
     });
 }
 
-// Stands in for the collector at the end of each input: every object made since start-up.
-void FreeCollectedObjects()
+// A container of each kind with reals, strings, an int64, a bool and undefined, written out.
+std::vector<uint8_t> Seed(uint8_t mode, const std::string& text)
 {
-    GC_Reset();
-    std::vector<PTObjectBase*> dead;
-    for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
-        if (PTObjectBase* object = ObjectTable_At(i)) dead.push_back(object);
-    for (PTObjectBase* object : dead) GC_FreeDeadObject(object);
-    GC_ProcessDecrefLists();
-    ProcessDeferredDeletes(nullptr, nullptr);
+    std::vector<uint8_t> bytes{uint8_t(mode | 16)};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    Fuzz_StartCollector();
+    RValue values[5];
+    RValue_MakeReal(&values[0], 2.5);
+    RValue_MakeString(&values[1], "text, with \"quotes\"");
+    RValue_MakeInt64(&values[2], -(int64_t(1) << 40));
+    RValue_MakeBool(&values[3], true);
+    RValue_MakeUndefined(&values[4]);
+
+    CDS_Stack* stack = DsStack_Table().Get(DsStack_Table().Create());
+    CDS_Queue* queue = DsQueue_Table().Get(DsQueue_Table().Create());
+    CDS_List* list = DsList_Table().Get(DsList_Table().Create());
+    CDS_Map* map = DsMap_Table().Get(DsMap_Table().Create());
+    CDS_Priority* priority = DsPriority_Table().Get(DsPriority_Table().Create());
+    CDS_Grid* grid = DsGrid_Table().Get(DsGrid_Table().Create());
+    grid->SetSize(3, 2);
+    for (int i = 0; i < 5; ++i) {
+        stack->Push(&values[i]);
+        queue->Enqueue(&values[i]);
+        list->Add(&values[i]);
+        RValue key;
+        RValue_MakeReal(&key, i);
+        map->Add(i % 2 ? &values[1] : &key, &values[i]);
+        priority->Add(&values[i], &key);
+        RValue_Copy(grid->Cell(i % 3, i / 3), &values[i]);
+    }
+    Fuzz_WriteFile(folder + "/stack.txt", Seed(0, stack->WriteToString()));
+    Fuzz_WriteFile(folder + "/queue.txt", Seed(1, queue->WriteToString()));
+    Fuzz_WriteFile(folder + "/list.txt", Seed(2, list->WriteToString()));
+    Fuzz_WriteFile(folder + "/map.txt", Seed(3, map->WriteToString()));
+    Fuzz_WriteFile(folder + "/priority.txt", Seed(4, priority->WriteToString()));
+    Fuzz_WriteFile(folder + "/grid.txt", Seed(5, grid->WriteToString()));
+    for (RValue& value : values) RValue_Free(&value);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    Fuzz_WriteSeedsIfAsked(*argc, *argv, WriteSeeds);
     Fuzz_QuietConsoles();
+    Fuzz_StartCollector();
     return 0;
 }
 
@@ -129,6 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         break;
     }
     DS_FreeAll();
-    FreeCollectedObjects();
+    Fuzz_Collect();
     return 0;
 }

@@ -54,13 +54,16 @@ bool Probe_Size(const uint8_t* data, size_t size, uint32_t* width, uint32_t* hei
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
+    Fuzz_StartCollector();
     // libjpeg's whole-image buffers (progressive files) are held to this; past it the decode
     // fails with a library error instead of asking for gigabytes.
     setenv("JPEGMEM", "256M", 1);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+int DecodeOne(const uint8_t* data, size_t size)
 {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -73,4 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const RuntimeError&) {
     }
     return 0;
+}
+
+} // namespace
+
+// Errors raised by a decode leave their error values for the collector.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int result = DecodeOne(data, size);
+    Fuzz_Collect();
+    return result;
 }

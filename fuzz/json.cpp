@@ -23,12 +23,13 @@ bool IsAscii(const char* text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+int DecodeOne(const uint8_t* data, size_t size)
 {
     static bool s_setUp = [] {
-        Fuzz_QuietConsoles();
-        // The parser reports each failure on standard output.
-        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+        Fuzz_QuietConsoles(); // the parser reports each failure on standard output
+        Fuzz_StartCollector();
         return true;
     }();
     (void)s_setUp;
@@ -47,4 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     json_object_put(tree);
     return 0;
+}
+
+} // namespace
+
+// Errors raised by a decode leave their error values for the collector.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int result = DecodeOne(data, size);
+    Fuzz_Collect();
+    return result;
 }

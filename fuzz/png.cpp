@@ -38,11 +38,14 @@ void RepairChunkChecksums(std::vector<uint8_t>& png)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
+    Fuzz_StartCollector();
     Image_SetGlobalTextureScale(2);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
+namespace {
+
+int DecodeOne(const uint8_t* input, size_t size)
 {
     std::vector<uint8_t> png(input, input + size);
     RepairChunkChecksums(png);
@@ -63,4 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     ctx.pixels = buffer.data();
     if (ReadPNG(&ctx)) PNGReadContext_Release(&ctx, true);
     return 0;
+}
+
+} // namespace
+
+// Errors raised by a decode leave their error values for the collector.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
+{
+    const int result = DecodeOne(input, size);
+    Fuzz_Collect();
+    return result;
 }

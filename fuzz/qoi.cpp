@@ -12,10 +12,13 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
+    Fuzz_StartCollector();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+int DecodeOne(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> block(data, data + size);
     if (block.size() >= 4 && std::memcmp(block.data(), "fioq", 4) != 0 && std::memcmp(block.data(), "2zoq", 4) != 0)
@@ -33,4 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ImageData_Free(DecodeQoiTexture(block.data(), uint32_t(block.size()), &width, &height));
     return 0;
+}
+
+} // namespace
+
+// Errors raised by a decode leave their error values for the collector.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int result = DecodeOne(data, size);
+    Fuzz_Collect();
+    return result;
 }

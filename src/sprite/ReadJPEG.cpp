@@ -35,6 +35,10 @@ void JPEG_ErrorExit(j_common_ptr cinfo)
     std::longjmp(manager->jump, 1);
 }
 
+// Warnings (corrupt data, extraneous bytes) would go to standard error, once per damaged marker;
+// they change nothing the caller sees, so they go nowhere. Errors are raised with their text.
+void JPEG_OutputMessage(j_common_ptr) {}
+
 void JPEG_InitSource(j_decompress_ptr) {}
 void JPEG_TermSource(j_decompress_ptr) {}
 
@@ -95,6 +99,7 @@ Outcome Run(Decode* d, const uint8_t* data, uint32_t length)
 {
     d->cinfo.err = jpeg_std_error(&d->error.standard);
     d->error.standard.error_exit = JPEG_ErrorExit;
+    d->error.standard.output_message = JPEG_OutputMessage;
     if (setjmp(d->error.jump)) return Outcome::LibraryError;
     // Marked first: a failed create leaves the (zeroed) structure safe to destroy.
     d->created = true;
@@ -165,7 +170,6 @@ uint8_t* ReadJPEG(const uint8_t* data, uint32_t length, int* width, int* height)
     }
     Finish(d.get(), false);
     if (outcome == Outcome::LibraryError) {
-        std::fprintf(stderr, "%s\n", d->error.message);
         Error_RaiseMessage(d->error.message);
     }
     return nullptr;

@@ -31,6 +31,16 @@ void PNG_ReadData(png_structp png, png_bytep out, size_t count)
     ctx->cursor += uint32_t(count);
 }
 
+// libpng's own handlers print to standard error, and a damaged file can repeat a warning per row
+// (one fuzzing run wrote hundreds of megabytes of them). Its messages go nowhere: a failure is
+// reported by Run's own line, and a warning changes nothing the caller sees.
+[[noreturn]] void PNG_Error(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PNG_Warning(png_structp, png_const_charp) {}
+
 void DestroyStructs(PNGReadContext* ctx)
 {
     if (ctx->png) png_destroy_read_struct(&ctx->png, &ctx->info, &ctx->endInfo);
@@ -68,7 +78,7 @@ bool Decode(PNGReadContext* ctx, bool readPixels)
         g_DebugConsole->Output("Not a PNG\n");
         return false;
     }
-    ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNG_Error, PNG_Warning);
     if (!ctx->png) return false;
     ctx->info = png_create_info_struct(ctx->png);
     ctx->endInfo = png_create_info_struct(ctx->png);
