@@ -9,9 +9,11 @@
 
 // Design notes.
 //
-// Lookups walk the lists by id: the runner keeps about 130 sources and a few hundred buffers,
-// and a walk keeps list order (which decides mixing order and free-list reuse) with no second
-// structure to keep in step.
+// Buffer lookups walk the list by id: the runner keeps a few hundred buffers, and a walk keeps
+// list order with no second structure to keep in step. Sources are looked up through an index
+// by id instead: the front end asks each of its (up to 1,024) voices' sources for its state on
+// every play and every tick, and a walk per question made the tick quadratic in the voices.
+// The lists still decide mixing order and free-list reuse.
 //
 // Deleted sources are kept on a free list and handed out again unchanged, id included: the
 // front end recycles its pool of sources and sets every property it relies on before a play.
@@ -175,6 +177,18 @@ uint32_t SampleOffset(const ALsource* source)
     return IsPlayingOrPaused(source) ? source->sampleOffset : 0;
 }
 
+// Gives a new record the next id and its place in the index; false when the index cannot grow.
+bool IndexSource(ALCcontext* context, ALsource* source)
+{
+    try {
+        context->sourcesById.push_back(source);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    source->id = context->nextSourceId++;
+    return true;
+}
+
 void SetVector(float (&target)[3], float x, float y, float z)
 {
     target[0] = x;
@@ -201,10 +215,9 @@ ALContextLock::~ALContextLock()
 
 ALsource* AL_FindSource(const ALCcontext* context, ALuint id)
 {
-    for (ALsource* s = context->sourceHead; s; s = s->next) {
-        if (s->id == id) return s;
-    }
-    return nullptr;
+    if (id == 0 || id > context->sourcesById.size()) return nullptr;
+    ALsource* source = context->sourcesById[id - 1];
+    return source->deleted ? nullptr : source;
 }
 
 ALbuffer* AL_FindBuffer(const ALCcontext* context, ALuint id)
@@ -264,6 +277,7 @@ void alcDestroyContext(ALCcontext* context)
             b = next;
         }
         context->sourceHead = context->sourceTail = context->freeSources = nullptr;
+        context->sourcesById.clear();
         context->bufferHead = context->bufferTail = nullptr;
     }
     AL_FreeRecord(context);
@@ -301,12 +315,13 @@ void alGenSources(ALsizei n, ALuint* ids)
             context->freeSources = source->next;
         } else {
             source = AL_NewRecord<ALsource>();
-            if (!source) {
+            if (!source || !IndexSource(context, source)) {
+                AL_FreeRecord(source);
                 std::fill(ids + i, ids + n, 0u);
                 return AL_SetError(AL_INVALID_VALUE);
             }
-            source->id = context->nextSourceId++;
         }
+        source->deleted = 0;
         AppendSource(context, source);
         ids[i] = source->id;
     }
@@ -324,6 +339,7 @@ void alDeleteSources(ALsizei n, const ALuint* ids)
         ALsource* next = source->next;
         if (Contains(ids, n, source->id)) {
             UnlinkSource(context, source);
+            source->deleted = 1;
             source->next = context->freeSources;
             context->freeSources = source;
         }

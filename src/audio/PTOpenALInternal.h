@@ -8,10 +8,13 @@
 //   only while queuedOn is set.
 // - No source, active or deleted, refers to a buffer that has been freed: deleting a buffer
 //   first detaches it from every source's current slot and queue.
+// - sourcesById[id - 1] is the record of every source id handed out; its deleted flag is set
+//   exactly while it is on the free list.
 
 #include <cfloat>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "audio/PTOpenAL.h"
 #include "core/MemoryManager.h"
@@ -34,6 +37,8 @@ struct ALsource {
     uint32_t buffersProcessed = 0;
     uint32_t listenerMask = 1;
     uint32_t id = 0;
+    // Set while the record waits on the context's free list.
+    uint8_t deleted = 0;
     uint32_t state = AL_INITIAL;
     uint8_t justStarted = 0;
     uint8_t nonSpatial = 0;
@@ -107,6 +112,9 @@ struct ALCcontext {
     ALsource* sourceTail = nullptr;
     ALsource* freeSources = nullptr;
     uint32_t nextSourceId = 1;
+    // Every source record, live or deleted, at its id - 1: ids are handed out in order and a
+    // deleted record keeps its id, so a lookup by id is one step.
+    std::vector<ALsource*> sourcesById;
     ALbuffer* bufferHead = nullptr;
     ALbuffer* bufferTail = nullptr;
     uint32_t nextBufferId = 1;
