@@ -1,7 +1,8 @@
 # Compiled-code tables. Every compiled function declares its entry with a macro at the start of
 # a line (TWL_SCRIPT, TWL_CONSTRUCTOR, TWL_OBJECT_EVENT, TWL_GLOBAL_SCRIPT: src/script/Frame.h).
 #
-# twl_script_library(<name> SOURCES <files...> [LIBRARIES <script libraries it calls>])
+# twl_script_library(<name> SOURCES <files...> [LIBRARIES <script libraries it calls>]
+#                    [FOLDER <the library's folder; default: the calling list file's>])
 #   makes a static library of compiled scripts (scripts/<name>/: a state-machine library, the
 #   game). It links the kit and the script libraries named, carries its sources for the
 #   programs that link it, and gets the header of declarations of its own entries and those of
@@ -42,11 +43,16 @@ function(twl_compiled_code_defer_ target)
 endfunction()
 
 function(twl_script_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LIBRARIES" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    set(folder ${ARG_FOLDER})
+  endif()
+  twl_compiled_code_paths_(paths ${folder} ${ARG_SOURCES})
+  add_library(${name} STATIC ${paths})
   target_link_libraries(${name} PUBLIC script ${ARG_LIBRARIES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
-  twl_compiled_code_paths_(paths ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_SOURCES})
+  cmake_path(GET folder PARENT_PATH include_root)
+  target_include_directories(${name} PUBLIC ${include_root})
   set_target_properties(${name} PROPERTIES TWL_SCRIPT_SOURCES "${paths}")
   set_property(GLOBAL PROPERTY TWL_CODE_SOURCES_${name} "${paths}")
   set_property(GLOBAL PROPERTY TWL_CODE_TABLE_${name} OFF)
@@ -150,13 +156,16 @@ function(twl_compiled_code_step_ target)
   endif()
 endfunction()
 
-# The kit's test binary, when this build makes it (its target is made after the kit's folder);
-# the kit reaches the variable built-ins of the library by name, so the tests register them.
+# The kit's test binary, when this build makes it (its target is made after the kit's folder),
+# with a script library of its own; the kit reaches the variable built-ins of the library by
+# name, so the tests register them.
 # The test run also checks that the step rejects an entry declared twice.
 function(twl_compiled_code_for_kit_programs)
   set(generator ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CompiledCodeTable.cmake)
   if(TARGET script_tests)
-    target_link_libraries(script_tests PRIVATE scriptlib)
+    # A script library of the tests' own, which their scripts call across the library's edge.
+    twl_script_library(kit_test_lanes FOLDER ${PROJECT_SOURCE_DIR}/tests/script/lanes SOURCES Lanes.cpp)
+    target_link_libraries(script_tests PRIVATE scriptlib kit_test_lanes)
     set_property(GLOBAL PROPERTY TWL_CODE_TABLE_script_tests ON)
     twl_compiled_code_step_(script_tests)
     set(dir ${CMAKE_BINARY_DIR}/compiled_code/duplicate_check)

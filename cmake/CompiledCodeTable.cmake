@@ -14,6 +14,8 @@
 # within a kind by name in byte order. A name declared twice, or a declaration that does not
 # read as one of the forms above, fails the step and writes nothing.
 
+cmake_policy(VERSION 3.25)
+
 if(NOT DEFINED LIST OR NOT (DEFINED DECLARATIONS OR (DEFINED TABLE AND DEFINED MANIFEST)))
   message(FATAL_ERROR "CompiledCodeTable.cmake needs -DLIST=... and -DDECLARATIONS=... or -DTABLE=... -DMANIFEST=...")
 endif()
@@ -114,15 +116,14 @@ string(APPEND header "#pragma once\n\nstruct RValue;\nclass PTObjectBase;\n\n${d
 
 # Written through a scratch file and copied only when different, so a rebuild of the sources
 # recompiles the table, and what includes the header, only when an entry changed.
+set(text_TABLE "${table}")
+set(text_MANIFEST "${manifest}")
+set(text_DECLARATIONS "${header}")
 foreach(output TABLE MANIFEST DECLARATIONS)
   if(NOT DEFINED ${output})
     continue()
   endif()
-  string(TOLOWER ${output} variable)
-  if(output STREQUAL "DECLARATIONS")
-    set(variable header)
-  endif()
-  file(WRITE ${${output}}.new "${${variable}}")
+  file(WRITE ${${output}}.new "${text_${output}}")
   file(COPY_FILE ${${output}}.new ${${output}} ONLY_IF_DIFFERENT)
   file(REMOVE ${${output}}.new)
 endforeach()

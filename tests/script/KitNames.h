@@ -22,6 +22,7 @@ TWL_NAME(gate);
 TWL_NAME(missing_member);
 TWL_NAME(test_x);
 TWL_NAME(test_room);
+TWL_NAME(lane_factor);
 
 TWL_FUNCTION(test_lane_width);
 TWL_FUNCTION(test_push_and_raise);

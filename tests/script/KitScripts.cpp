@@ -395,6 +395,18 @@ TWL_SCRIPT(lane_width_of)
     return Call(f_test_lane_width, self, other, frame.Arg(0));
 }
 
+// 1 function lanes_of_both(a, b) {
+// 2     global.lane_factor = 10;
+// 3     return lanes_total(a, b);
+// 4 }
+TWL_SCRIPT(lanes_of_both)
+{
+    frame.Line(2);
+    SetGlobal(n_lane_factor, Real(10));
+    frame.Line(3);
+    return Call(twl_Script_lanes_total, self, other, frame.Arg(0), frame.Arg(1));
+}
+
 // 1 steps += 1;
 TWL_OBJECT_EVENT(obj_lane, Step, 0)
 {

@@ -280,6 +280,13 @@ TEST_F(KitScripts, UncaughtErrorThreeCallsDeepPrintsTheStack)
                 "twl_Script_lane_outer \\(line 2\\)\n");
 }
 
+TEST_F(KitScripts, ScriptsCallAScriptLibraryByName)
+{
+    EXPECT_TRUE(twl::Call(twl_Script_lanes_of_both, Caller(0), nullptr, Real(1), Real(2)) == Real(30));
+    EXPECT_GE(CompiledCode_Find("twl_Script_lanes_total"), 0) << "the library's entries are in the program's table";
+    EXPECT_GE(CompiledCode_Find("twl_Script_lanes_scale"), 0);
+}
+
 TEST_F(KitScripts, EventAndGlobalScriptEntriesRun)
 {
     PTObjectBase* lane = Caller(0);
