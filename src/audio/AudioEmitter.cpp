@@ -67,16 +67,29 @@ void ReportEmitterError()
         g_DebugConsole->Output("Error updating audio emitter %d\n", error);
 }
 
+// A play's own values may be anything a script passed: one that is not finite is not sent, and
+// the source keeps what it had.
+void SendFinite(ALuint source, ALenum param, float value)
+{
+    if (std::isfinite(value)) alSourcef(source, param, value);
+}
+
+void SendFinite3(ALuint source, ALenum param, const float (&value)[3])
+{
+    if (std::isfinite(value[0]) && std::isfinite(value[1]) && std::isfinite(value[2]))
+        alSource3f(source, param, value[0], value[1], value[2]);
+}
+
 // The settings shared by plays at a position and on an emitter.
 void ApplyPositional(ALuint source, float maxDistance, const float (&position)[3], const float (&velocity)[3],
                      float reference, float factor)
 {
-    alSourcef(source, AL_MAX_DISTANCE, maxDistance);
+    SendFinite(source, AL_MAX_DISTANCE, maxDistance);
     alSourcei(source, AL_SOURCE_RELATIVE, 0);
-    alSource3f(source, AL_POSITION, position[0], position[1], position[2]);
-    alSource3f(source, AL_VELOCITY, velocity[0], velocity[1], velocity[2]);
-    alSourcef(source, AL_REFERENCE_DISTANCE, reference);
-    alSourcef(source, AL_ROLLOFF_FACTOR, factor);
+    SendFinite3(source, AL_POSITION, position);
+    SendFinite3(source, AL_VELOCITY, velocity);
+    SendFinite(source, AL_REFERENCE_DISTANCE, reference);
+    SendFinite(source, AL_ROLLOFF_FACTOR, factor);
     alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFalloffModelAL());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <limits>
 
 #include "AudioSystemTestSupport.h"
@@ -73,6 +74,7 @@ TEST_F(Emitters, VoicesFollowTheirEmitterAtTheTickAndFalloffAtOnce)
     Audio_EmitterPosition(emitter, std::numeric_limits<double>::quiet_NaN(), 0, 0);
     EXPECT_EQ(Position(source), (std::vector<float>{0, 0, 0}));
     Audio_EmitterFalloff(emitter, 5, 50, 2);
+    Audio_EmitterFalloff(emitter, 7, std::numeric_limits<double>::infinity(), 2);
     EXPECT_EQ(SourceField(source, &ALsource::referenceDistance), 5.0f);
     EXPECT_EQ(SourceField(source, &ALsource::maxDistance), 50.0f);
     EXPECT_EQ(SourceField(source, &ALsource::rolloffFactor), 2.0f);
@@ -112,11 +114,17 @@ TEST_F(Emitters, AnUnknownFalloffModelIsStoredAndEachPositionalPlaySaysSo)
     request.sound = 0;
     request.soundRecord = Audio_GetSound(0);
     request.x = 3;
-    for (int i = 0; i < 2; ++i) {
-        const int32_t id = Audio_PlaySound(request);
+    request.falloffMax = 500;
+    const int32_t first = Audio_PlaySound(request);
+    // A position or falloff value that is not finite is not sent: the source keeps its own.
+    request.x = std::numeric_limits<float>::infinity();
+    request.falloffMax = std::numeric_limits<float>::quiet_NaN();
+    const int32_t second = Audio_PlaySound(request);
+    for (const int32_t id : {first, second}) {
         EXPECT_EQ(SourceField(VoiceSource(id), &ALsource::distanceModel), uint32_t(-1));
-        EXPECT_EQ(Position(VoiceSource(id)), (std::vector<float>{3, 0, 0}));
+        EXPECT_EQ(Position(VoiceSource(id)), (std::vector<float>{id == first ? 3.0f : 0.0f, 0, 0}));
     }
+    EXPECT_EQ(SourceField(VoiceSource(second), &ALsource::maxDistance), FLT_MAX);
     EXPECT_EQ(console.GetText(), "Audio falloff is an unknown model\nAudio falloff is an unknown model\n");
 }
 
