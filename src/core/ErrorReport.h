@@ -38,7 +38,7 @@ struct ErrorDialogRecord {
 // it starts; a null hook gives the stand-in named beside it.
 struct ErrorReportHooks {
     Required<ReportEvent()> currentEvent;                        // event dispatch; null: type 0
-    Optional<const char*(int32_t type, int32_t number)> eventName; // input; null: "<undefined>"
+    Required<const char*(int32_t type, int32_t number)> eventName; // input; null: "<undefined>"
     Required<const char*(int32_t index)> objectName;             // objects; null: "<undefined>"
     Required<const char*(int32_t index)> timelineName;           // timelines; null: "<undefined>"
     Required<const char*()> currentRoomName;                     // rooms; null: "<undefined>"
@@ -46,8 +46,8 @@ struct ErrorReportHooks {
     Optional<bool()> failedShaderStageIsFragment;                // graphics; null: vertex stage
     Optional<bool(InterpreterPosition* out)> interpreterPosition; // interpreter; null: not running
     Optional<void()> prepareDialog;                              // graphics; null: nothing to do
-    Optional<void()> clearInput;                                 // input; null: nothing to clear
-    Optional<int(const ErrorDialogRecord& record)> showErrorDialog; // input; null: a message box
+    Required<void()> clearInput;                                 // input; null: nothing to clear
+    Required<int(const ErrorDialogRecord& record)> showErrorDialog; // input; null: a message box
     Required<void()> requestQuit; // room request -400 and the quit message; null: nothing
 
     TWL_HOOK_FIELDS(currentEvent, eventName, objectName, timelineName, currentRoomName, failedShaderName, failedShaderStageIsFragment, interpreterPosition, prepareDialog, clearInput, showErrorDialog, requestQuit)

@@ -6,7 +6,7 @@
 #include "runner/data/CommandLine.h"
 #include "runner/world/Event.h"
 #include "input/LegacyJoystick.h"
-#include "input/MouseEventPass.h"
+#include "input/InputEvents.h"
 #include "runner/world/StepStages.h"
 
 namespace {

@@ -36,3 +36,5 @@ bool IO_LoadVirtualKeys(IBuffer* buffer)
     }
     return !Save_ReadFailed();
 }
+
+void IO_UpdateVirtualKeys() {}

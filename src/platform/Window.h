@@ -106,6 +106,9 @@ public:
     virtual int GetDisplayRefreshRate() const = 0;
 
     virtual void SetEventCallback(WindowEventCallback callback, void* user) = 0;
+    // The windowing system's own handle of the window (an SDL_Window), for scripts and
+    // extensions that pass it on.
+    virtual void* GetNativeHandle() const = 0;
 
     // A core-profile context of at least the version asked for, with a 24-bit depth and 8-bit
     // stencil default framebuffer; null and a message when the driver cannot make one.
@@ -128,7 +131,7 @@ enum class WindowMessageKind {
     FocusLost,
     KeyDown,    // key, repeat, modifiers
     KeyUp,      // key, modifiers
-    Char,       // text: one UTF-8 character
+    Char,       // text: one UTF-8 character; Backspace, Tab, Enter and Escape type 8, 9, 13, 27
     MouseMove,  // x, y in client pixels
     ButtonDown, // button 1 left, 2 right, 3 middle, 4 and 5 the side buttons; x, y
     ButtonUp,

@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Keys.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -65,6 +67,7 @@ std::string Describe(const std::vector<WindowMessage>& messages)
         case WindowMessageKind::Close: out += "close"; break;
         case WindowMessageKind::KeyMenuEnter: out += "menu enter"; break;
         case WindowMessageKind::DeviceChange: out += "devices"; break;
+        case WindowMessageKind::Char: out += "char " + std::to_string(uint8_t(message.text[0])); break;
         default: out += "other"; break;
         }
     }
@@ -85,7 +88,7 @@ TEST_F(WindowMessages, AltF4ClosesAndAltEnterAsksForTheFullScreenToggle)
         {"Alt+F4 is the close request", SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, false, "close,up 115"},
         {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false, "down 13,menu enter,up 13"},
         {"a held Alt+Enter toggles once", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true, "down 13,up 13"},
-        {"Enter alone", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, "down 13,up 13"},
+        {"Enter alone", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, "down 13,char 13,up 13"},
         {"Control+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, false, "down 13,up 13"},
     };
     for (const Case& c : cases) {
@@ -96,6 +99,60 @@ TEST_F(WindowMessages, AltF4ClosesAndAltEnterAsksForTheFullScreenToggle)
         SDL_PushEvent(&up);
         EXPECT_EQ(Describe(Pump()), c.expected);
     }
+}
+
+// Text input carries printable characters only; the keys that type control characters type
+// them as the window messages do, repeats included, but not with Control or Alt held.
+TEST_F(WindowMessages, BackspaceTabEnterAndEscapeTypeTheirControlCharacters)
+{
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        uint16_t mod;
+        bool repeat;
+        const char* expected;
+    } cases[] = {
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, false, "down 8,char 8,up 8"},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, true, "down 8,char 8,up 8"},
+        {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, false, "down 9,char 9,up 9"},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, false, "down 13,char 13,up 13"},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false, "down 27,char 27,up 27"},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_LCTRL, false, "down 8,up 8"},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, false, "down 65,up 65"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        SDL_Event down = Key(true, c.scancode, c.keycode, c.mod, c.repeat);
+        SDL_Event up = Key(false, c.scancode, c.keycode, c.mod);
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&up);
+        EXPECT_EQ(Describe(Pump()), c.expected);
+    }
+}
+
+// A posted key arrives as its key would: the sided codes as the shared code with the extended
+// bit of the right-hand key; a code no key produces is not sent.
+TEST_F(WindowMessages, APostedKeyArrivesAsTheKeyItself)
+{
+    struct Case {
+        int code;
+        const char* expected;
+        bool extended;
+    } cases[] = {
+        {65, "down 65,up 65", false}, {0x25, "down 37,up 37", true}, {160, "down 16,up 16", false},
+        {163, "down 17,up 17", true}, {0x90, "down 144,up 144", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_TRUE(Keys_Post(c.code, true));
+        EXPECT_TRUE(Keys_Post(c.code, false));
+        const std::vector<WindowMessage> messages = Pump();
+        EXPECT_EQ(Describe(messages), c.expected);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0].extended, c.extended);
+    }
+    for (int code : {0, 7, 0xFF, 300, -1}) EXPECT_FALSE(Keys_Post(code, true)) << code;
+    EXPECT_EQ(Describe(Pump()), "");
 }
 
 TEST_F(WindowMessages, TouchContactsArrivePointerMessagesInClientPixels)

@@ -352,7 +352,7 @@ TEST_F(GameStep, ARoomRequestStopsTheStepAfterItsStage)
     EXPECT_EQ(instance->m_sortDepth, 5.0f);
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     s_stages.clear();
-    services.keyboardEvents = nullptr;
+    services.keyboardEvents = [] {};
     DoStep();
     EXPECT_EQ(s_stages, (std::vector<std::string>{"sequences begin", "network", "mouse", "sequences end", "particles"}));
     EXPECT_FLOAT_EQ(instance->m_x, 1.0f);

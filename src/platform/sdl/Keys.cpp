@@ -67,3 +67,117 @@ VirtualKey Keys_ToVirtualKey(int scancode, int keycode)
         if (row.scancode == scancode) return {row.code, row.extended};
     return {};
 }
+
+namespace {
+
+struct SidedRow {
+    SDL_Scancode scancode;
+    uint8_t code;
+};
+
+// The codes Windows keeps apart for the two Shift, Control and Alt keys; messages carry only the
+// shared code, the key state knows both.
+constexpr SidedRow kSidedKeys[] = {
+    {SDL_SCANCODE_LSHIFT, 0xA0}, {SDL_SCANCODE_RSHIFT, 0xA1}, {SDL_SCANCODE_LCTRL, 0xA2},
+    {SDL_SCANCODE_RCTRL, 0xA3},  {SDL_SCANCODE_LALT, 0xA4},   {SDL_SCANCODE_RALT, 0xA5},
+};
+
+struct MouseButtonRow {
+    int code;
+    uint32_t mask;
+};
+
+constexpr MouseButtonRow kMouseButtons[] = {
+    {0x01, SDL_BUTTON_LMASK}, {0x02, SDL_BUTTON_RMASK},  {0x04, SDL_BUTTON_MMASK},
+    {0x05, SDL_BUTTON_X1MASK}, {0x06, SDL_BUTTON_X2MASK},
+};
+
+struct LockRow {
+    int code;
+    SDL_Scancode scancode;
+    uint16_t mod;
+};
+
+constexpr LockRow kLocks[] = {
+    {0x14, SDL_SCANCODE_CAPSLOCK, KMOD_CAPS},
+    {0x90, SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NUM},
+    {0x91, SDL_SCANCODE_SCROLLLOCK, KMOD_SCROLL},
+};
+
+const KeyStateFake* s_fake = nullptr;
+
+// Whether the key at the scancode produces the code, by the table or as a sided key.
+bool Produces(int scancode, int code)
+{
+    for (const SidedRow& row : kSidedKeys)
+        if (row.scancode == scancode && row.code == code) return true;
+    return Keys_ToVirtualKey(scancode, SDL_GetKeyFromScancode(SDL_Scancode(scancode))).code == code;
+}
+
+// The first scancode whose key produces the code (the main key before its keypad twin), or
+// SDL_SCANCODE_UNKNOWN.
+SDL_Scancode ScancodeOf(int code)
+{
+    if (code <= 0 || code > 255) return SDL_SCANCODE_UNKNOWN;
+    for (int scancode = 1; scancode < SDL_NUM_SCANCODES; ++scancode)
+        if (Produces(scancode, code)) return SDL_Scancode(scancode);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+const LockRow* LockOf(int code)
+{
+    for (const LockRow& row : kLocks)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+} // namespace
+
+bool Keys_IsDown(int code)
+{
+    if (s_fake != nullptr && s_fake->isDown != nullptr) return s_fake->isDown(code);
+    for (const MouseButtonRow& row : kMouseButtons)
+        if (row.code == code) return (SDL_GetMouseState(nullptr, nullptr) & row.mask) != 0;
+    if (code <= 0 || code > 255) return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 1; scancode < count; ++scancode)
+        if (state[scancode] != 0 && Produces(scancode, code)) return true;
+    return false;
+}
+
+bool Keys_IsToggled(int code)
+{
+    if (s_fake != nullptr && s_fake->isToggled != nullptr) return s_fake->isToggled(code);
+    const LockRow* lock = LockOf(code);
+    return lock != nullptr && (SDL_GetModState() & lock->mod) != 0;
+}
+
+void Keys_SetFake(const KeyStateFake* fake)
+{
+    s_fake = fake;
+}
+
+bool Keys_Post(int code, bool down)
+{
+    const SDL_Scancode scancode = ScancodeOf(code);
+    if (scancode == SDL_SCANCODE_UNKNOWN || !SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    event.key.windowID = focus != nullptr ? SDL_GetWindowID(focus) : 0;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = uint16_t(SDL_GetModState());
+    return SDL_PushEvent(&event) == 1;
+}
+
+void Keys_SetToggled(int code, bool on)
+{
+    const LockRow* lock = LockOf(code);
+    if (lock == nullptr) return;
+    const SDL_Keymod mod = SDL_GetModState();
+    SDL_SetModState(SDL_Keymod(on ? mod | lock->mod : mod & ~lock->mod));
+}

@@ -160,6 +160,7 @@ public:
         m_callback = callback;
         m_user = user;
     }
+    void* GetNativeHandle() const override { return m_window; }
 
     std::unique_ptr<IGLContext> CreateGLContext(int major, int minor, std::string* error) override
     {
@@ -253,7 +254,10 @@ CSdlWindow* OwnerOf(uint32_t windowId)
     return sdlWindow ? static_cast<CSdlWindow*>(SDL_GetWindowData(sdlWindow, CSdlWindow::kOwnerKey)) : nullptr;
 }
 
+constexpr int kVirtualKeyBackspace = 0x08;
+constexpr int kVirtualKeyTab = 0x09;
 constexpr int kVirtualKeyReturn = 0x0D;
+constexpr int kVirtualKeyEscape = 0x1B;
 constexpr int kVirtualKeyF4 = 0x73;
 
 uint32_t KeyModifiers(uint16_t mod)
@@ -315,6 +319,25 @@ void DeliverText(const char* text, WindowMessageHandler handler, void* user)
     }
 }
 
+// Text input carries printable characters only, while the window messages also give the four
+// keys that type a control character (Backspace, Tab, Enter, Escape) as characters, repeats
+// included; with Control or Alt held they type none.
+void DeliverControlCharacter(const WindowMessage& keyDown, WindowMessageHandler handler, void* user)
+{
+    if ((keyDown.modifiers & (kWindowModAlt | kWindowModControl)) != 0) return;
+    switch (keyDown.virtualKey) {
+    case kVirtualKeyBackspace:
+    case kVirtualKeyTab:
+    case kVirtualKeyReturn:
+    case kVirtualKeyEscape: break;
+    default: return;
+    }
+    WindowMessage message;
+    message.kind = WindowMessageKind::Char;
+    message.text[0] = char(keyDown.virtualKey);
+    handler(message, user);
+}
+
 // False for the quit message.
 bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
 {
@@ -344,6 +367,12 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
                 message = WindowMessage{};
                 message.kind = WindowMessageKind::KeyMenuEnter;
             }
+            break;
+        }
+        if (message.kind == WindowMessageKind::KeyDown) {
+            handler(message, user);
+            DeliverControlCharacter(message, handler, user);
+            return true;
         }
         break;
     }

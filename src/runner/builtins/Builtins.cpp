@@ -6,6 +6,10 @@
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
+#include "input/ClipboardBuiltins.h"
+#include "input/DeviceMouseBuiltins.h"
+#include "input/KeyboardMouseBuiltins.h"
+#include "input/WindowHandleBuiltins.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
 #include "lib/JsonBuiltins.h"
@@ -41,11 +45,12 @@ const BuiltinGroup kGroups[] = {
     {"File..", {RegisterJsonFunctions, RegisterZipFunctions}},
     // The asset built-ins register the timelines' before the rooms'.
     {"Resource..", {RegisterTimelineFunctions, RegisterRoomResourceFunctions}},
-    {"Interaction..", {}},
+    {"Interaction..", {RegisterInteractionFunctions}},
     {"3D..", {}},
     {"Particle..", {}},
-    // The miscellaneous routine registers the variable built-ins after alarm_get.
-    {"Misc..", {VariableBuiltins_Register}},
+    // The miscellaneous routine registers the window handles after external_free, the variable
+    // built-ins after alarm_get and the clipboard after the collector's built-ins.
+    {"Misc..", {RegisterWindowHandleFunctions, VariableBuiltins_Register, RegisterClipboardFunctions}},
     {"Time..", {RegisterTimeSourceFunctions}},
     {"DS..", {RegisterDsFunctions}},
     {"Sound..", {RegisterAudioFunctions}},
@@ -54,8 +59,9 @@ const BuiltinGroup kGroups[] = {
     {"Buffers..", {RegisterBufferFunctions}},
     {"Networking..", {}},
     {"Shaders..", {}},
-    // The platform routine registers the struct and exception operators last.
-    {"Pelto..", {RegisterStructFunctions}},
+    // The platform routine registers the device mouse built-ins among its system and device rows
+    // and the struct and exception operators last.
+    {"Pelto..", {RegisterDeviceMouseFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 

@@ -16,6 +16,9 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "input/InputServices.h"
+#include "input/InputState.h"
+#include "lib/Utf8.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/builtins/RoomVariables.h"
@@ -23,10 +26,9 @@
 #include "runner/data/Scheduler.h"
 #include "runner/data/Session.h"
 
-// Stand-ins until their subsystems arrive: the input state (mouse, keyboard, cursor) is kept
-// here and only read back; the mouse position is device 0's raw position, not mapped through
-// the views; the clock counts from the first read of this file's
-// clock; the calendar is local time; application_surface is -1; the event action is 0.
+// Stand-ins until their subsystems arrive: the cursor sprite is kept here and only read back;
+// the clock counts from the first read of this file's clock; the calendar is local time;
+// application_surface is -1; the event action is 0.
 
 namespace {
 
@@ -86,15 +88,6 @@ struct GlobalState {
     bool errorOccurred = false;
     std::string errorLast;
     int32_t fontTexturePageSize = 2048;
-    // Input stand-in.
-    double mouseX = 0.0;
-    double mouseY = 0.0;
-    int32_t mouseButton = 0;
-    int32_t mouseLastButton = 0;
-    int32_t keyboardKey = 0;
-    int32_t keyboardLastKey = 0;
-    std::string keyboardLastChar;
-    std::string keyboardString;
 };
 GlobalState s_state;
 
@@ -332,29 +325,74 @@ bool SetInt(PTObjectBase*, int32_t, RValue* value)
     return true;
 }
 
-// Input.
+// Input: the frame's state through the input module's accessors (device 0 for the mouse).
 
-bool GetMouseX(PTObjectBase*, int32_t, RValue* result)
+// The value rounded to an integer; NaN gives 0 and values beyond 32 bits the nearest end.
+int32_t RoundedInt(const RValue* value)
 {
-    return Real(result, s_state.mouseX);
+    const double rounded = Nearest(value);
+    if (std::isnan(rounded)) return 0;
+    return int32_t(std::clamp(rounded, double(INT32_MIN), double(INT32_MAX)));
 }
 
-bool GetMouseY(PTObjectBase*, int32_t, RValue* result)
+template <bool isX>
+bool GetMousePosition(PTObjectBase*, int32_t, RValue* result)
 {
-    return Real(result, s_state.mouseY);
+    int x = 0, y = 0;
+    Input_Services().roomPosition(0, &x, &y);
+    return Real(result, isX ? x : y);
 }
 
+template <int32_t (*get)(int device)>
+bool GetMouseValue(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, get(0));
+}
+
+template <void (*set)(int32_t value, int device)>
+bool SetMouseValue(PTObjectBase*, int32_t, RValue* value)
+{
+    set(RoundedInt(value), 0);
+    return true;
+}
+
+template <int32_t (*get)()>
+bool GetKeyValue(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, get());
+}
+
+template <void (*set)(int32_t value)>
+bool SetKeyValue(PTObjectBase*, int32_t, RValue* value)
+{
+    set(RoundedInt(value));
+    return true;
+}
+
+bool GetKeyboardLastChar(PTObjectBase*, int32_t, RValue* result)
+{
+    std::string text;
+    Utf8_Append(text, uint32_t(IO_GetLastChar()));
+    return String(result, text);
+}
+
+// The string's first character, whole (an empty string gives 0); other kinds change nothing.
 bool SetKeyboardLastChar(PTObjectBase*, int32_t, RValue* value)
 {
     const char* text = TextOf(value);
-    if (text != nullptr) s_state.keyboardLastChar = std::string(text, text[0] != '\0' ? 1 : 0);
+    if (text != nullptr) IO_SetLastChar(int32_t(utf8_extract_char(&text)));
+    return true;
+}
+
+bool GetKeyboardString(PTObjectBase*, int32_t, RValue* result)
+{
+    RValue_MakeString(result, IO_GetKeyboardString());
     return true;
 }
 
 bool SetKeyboardString(PTObjectBase*, int32_t, RValue* value)
 {
-    const char* text = TextOf(value);
-    s_state.keyboardString = text != nullptr ? text : "";
+    IO_SetKeyboardString(TextOf(value));
     return true;
 }
 
@@ -462,14 +500,14 @@ const BuiltinVariableRow kScoreAndGame[] = {
 };
 
 const BuiltinVariableRow kInputClockEvents[] = {
-    {"mouse_x", GetMouseX, nullptr, 0},
-    {"mouse_y", GetMouseY, nullptr, 0},
-    {"mouse_button", GetInt<&GlobalState::mouseButton>, SetInt<&GlobalState::mouseButton>, 0},
-    {"mouse_lastbutton", GetInt<&GlobalState::mouseLastButton>, SetInt<&GlobalState::mouseLastButton>, 0},
-    {"keyboard_key", GetInt<&GlobalState::keyboardKey>, SetInt<&GlobalState::keyboardKey>, 0},
-    {"keyboard_lastkey", GetInt<&GlobalState::keyboardLastKey>, SetInt<&GlobalState::keyboardLastKey>, 0},
-    {"keyboard_lastchar", GetText<&GlobalState::keyboardLastChar>, SetKeyboardLastChar, 0},
-    {"keyboard_string", GetText<&GlobalState::keyboardString>, SetKeyboardString, 0},
+    {"mouse_x", GetMousePosition<true>, nullptr, 0},
+    {"mouse_y", GetMousePosition<false>, nullptr, 0},
+    {"mouse_button", GetMouseValue<IO_GetMouseButton>, SetMouseValue<IO_SetMouseButton>, 0},
+    {"mouse_lastbutton", GetMouseValue<IO_GetMouseLastButton>, SetMouseValue<IO_SetMouseLastButton>, 0},
+    {"keyboard_key", GetKeyValue<IO_GetCurrentKey>, SetKeyValue<IO_SetCurrentKey>, 0},
+    {"keyboard_lastkey", GetKeyValue<IO_GetLastKey>, SetKeyValue<IO_SetLastKey>, 0},
+    {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar, 0},
+    {"keyboard_string", GetKeyboardString, SetKeyboardString, 0},
     {"cursor_sprite", GetInt<&GlobalState::cursorSprite>, SetInt<&GlobalState::cursorSprite>, 0},
     {"show_score", GetFlag<&GlobalState::showScore>, SetShowScore, 0},
     {"show_lives", GetFlag<&GlobalState::showLives>, SetFlag<&GlobalState::showLives>, 0},

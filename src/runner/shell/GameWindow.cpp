@@ -107,6 +107,8 @@ void Touch(int record, const WindowMessage& message, bool down)
 void FocusGained()
 {
     g_GraphicsDevice.windowActive = true;
+    // Keys that went down or up while another program had the focus never reached the game.
+    if (s_input.clearInput) s_input.clearInput();
     if (g_GraphicsDevice.fullscreenWanted && !g_GraphicsDevice.windowFullscreen) {
         g_DebugConsole->Output("Trying to reset display as we're not in fullscreen\n");
         g_FrameClock.resetCountdown = kResizeCountdown;

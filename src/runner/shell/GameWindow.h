@@ -18,21 +18,21 @@ struct WindowMessage;
 // The input handlers the messages feed (the input subsystem fills them); null ones are skipped.
 struct WindowInputHandlers {
     // modifiers: bit 0 Shift, bit 1 Alt, bit 2 Control.
-    Optional<void(int virtualKey, bool repeat, uint32_t modifiers)> keyDown;
-    Optional<void(int virtualKey, uint32_t modifiers)> keyUp;
-    Optional<void(const char* utf8)> character;
-    Optional<void(int x, int y)> mouseMove;
+    Required<void(int virtualKey, bool repeat, uint32_t modifiers)> keyDown;
+    Required<void(int virtualKey, uint32_t modifiers)> keyUp;
+    Required<void(const char* utf8)> character;
+    Required<void(int x, int y)> mouseMove;
     // Buttons 1 left, 2 right, 3 middle, 4 and 5 the side buttons; client coordinates.
-    Optional<void(int button, int x, int y)> buttonDown;
-    Optional<void(int button, int x, int y)> buttonUp;
+    Required<void(int button, int x, int y)> buttonDown;
+    Required<void(int button, int x, int y)> buttonUp;
     // delta > 0 up; modifiers add bit 3 left, 4 right, 5 middle button.
-    Optional<void(int delta, uint32_t modifiers, int x, int y)> wheel;
-    // Focus left the game: the keyboard state and mouse device 0 are cleared.
-    Optional<void()> clearInput;
+    Required<void(int delta, uint32_t modifiers, int x, int y)> wheel;
+    // The game gained or lost the focus: the keyboard state and mouse device 0 are cleared.
+    Required<void()> clearInput;
     // Touch device 0 to 9 (pointer records 0 to 9): position and whether it is down.
-    Optional<void(int device, int x, int y, bool down)> touch;
+    Required<void(int device, int x, int y, bool down)> touch;
     // Devices came or went: rescan the gamepad slots; directInput is false under -nodirectinput.
-    Optional<void(bool directInput)> devicesChanged;
+    Required<void(bool directInput)> devicesChanged;
 
     TWL_HOOK_FIELDS(keyDown, keyUp, character, mouseMove, buttonDown, buttonUp, wheel, clearInput, touch, devicesChanged)
 };

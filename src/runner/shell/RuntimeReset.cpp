@@ -9,6 +9,7 @@
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
 #include "gfx/GraphicsDevice.h"
+#include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraManager.h"
@@ -88,6 +89,7 @@ void Runtime_ResetGlobals()
     Window_ResetGlobals();
     PointerEvents_ClearPending();
     PointerEvents_ClearFrame();
+    Input_Reset();
     LegacyJoystick_Reset();
     Window_TakePauseEventRequest(); // a pause the last run's window asked for is not the next run's
     MainLoop_Reset();

@@ -15,9 +15,9 @@
 struct StartupServices {
     Required<void()> gameStart;
     Required<void()> gameEnd;
-    // Written by input start-up and read by the frame (the pointer-event tables).
-    Optional<void()> inputInit;
-    Optional<void()> inputShutdown;
+    // Input start-up once the window exists, and its shutdown.
+    Required<void()> inputInit;
+    Required<void()> inputShutdown;
     // Creates the texture load manager and its "TextureLoadMutex".
     Optional<void()> textureLoadManagerInit;
     // True when the runner was told to wait for a debugger to connect.

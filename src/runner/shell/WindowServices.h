@@ -43,7 +43,7 @@ struct WindowRoomServices {
     // Major version 2 or more: views go through their cameras.
     Required<bool()> camerasInUse;
     // The last window-space position of mouse device 0 to 9 (the input layer's); null reads 0.
-    Optional<void(int device, int* x, int* y)> deviceMousePosition;
+    Required<void(int device, int* x, int* y)> deviceMousePosition;
 
     TWL_HOOK_FIELDS(roomSize, viewDrawsToScreen, camerasInUse, deviceMousePosition)
 };

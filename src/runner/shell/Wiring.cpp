@@ -12,11 +12,22 @@
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
+#include "input/ErrorDialog.h"
+#include "input/EventNames.h"
+#include "input/Gamepad.h"
+#include "input/Gesture.h"
+#include "input/InputEvents.h"
+#include "input/InputServices.h"
+#include "input/InputState.h"
+#include "input/InputUpdate.h"
+#include "input/WindowInput.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
+#include "lib/Utf8.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/data/Code.h"
 #include "runner/data/GameData.h"
@@ -146,6 +157,65 @@ void WireGraphics()
     };
 }
 
+// Input: the window's messages feed the pending copy, the frame merges it, the step raises the
+// events from it, and error reports name events and show their dialog through it.
+void WireInput()
+{
+    WindowInputHandlers& handlers = GameWindow_InputHandlers();
+    handlers.keyDown = [](int key, bool repeat, uint32_t modifiers) { IO_OnKeyDown(key, modifiers, repeat); };
+    handlers.keyUp = [](int key, uint32_t) { IO_OnKeyUp(key); };
+    handlers.character = [](const char* utf8) {
+        if (utf8[0] != '\0') IO_OnChar(utf8_extract_char(&utf8));
+    };
+    handlers.mouseMove = IO_OnMouseMove;
+    handlers.buttonDown = IO_OnMouseDown;
+    handlers.buttonUp = IO_OnMouseUp;
+    handlers.wheel = [](int delta, uint32_t modifiers, int x, int y) {
+        bool handled = false;
+        if (delta > 0) IO_OnMouseWheelUp(modifiers, x, y, &handled);
+        if (delta < 0) IO_OnMouseWheelDown(modifiers, x, y, &handled);
+    };
+    handlers.clearInput = [] {
+        IO_ClearKeyboard();
+        IO_ClearMouseDevice(0);
+    };
+    handlers.touch = IO_OnTouch;
+    handlers.devicesChanged = [](bool directInput) {
+        Gamepad_ScanXInput();
+        if (directInput) Gamepad_EnumerateDirectInput();
+    };
+
+    InputServices& input = Input_Services();
+    input.pumpMessages = ProcessMessages;
+    input.roomPosition = [](int device, int* x, int* y) {
+        *x = Window_ViewsMouseGetX(device);
+        *y = Window_ViewsMouseGetY(device);
+    };
+    input.windowHandle = []() -> void* {
+        IWindow* window = GameWindow_Get();
+        return window != nullptr ? window->GetNativeHandle() : nullptr;
+    };
+    input.windowHasFocus = [] {
+        IWindow* window = GameWindow_Get();
+        return window != nullptr && window->HasInputFocus();
+    };
+    WindowServices_Room().deviceMousePosition = IO_GetDevicePosition;
+
+    MainLoop_Services().inputUpdate = IO_UpdateFrame;
+    Startup_Services().inputInit = IO_Init;
+    Startup_Services().inputShutdown = [] {
+        IO_End();
+        Gesture_FreeAll();
+    };
+    GameStep_Services().keyboardEvents = DispatchKeyboardEvents;
+    GameStep_Services().mouseEvents = DispatchMouseEvents;
+
+    ErrorReportHooks& report = ErrorReport_Hooks();
+    report.eventName = GetEventName;
+    report.clearInput = IO_ClearInput;
+    report.showErrorDialog = ShowErrorDialog;
+}
+
 void WireSubsystems()
 {
     InstanceLists_Services().updateOggStreams = Audio_PollStreamsOnMainThread;
@@ -192,6 +262,7 @@ void ForEachTable(Visitor&& visit)
     visit("GameDataServices", GameData_Services());
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
+    visit("InputServices", Input_Services());
 }
 
 } // namespace
@@ -203,6 +274,7 @@ void Wiring_Install()
     WireCore();
     WireShell();
     WireGraphics();
+    WireInput();
     WireSubsystems();
 }
 

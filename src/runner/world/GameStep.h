@@ -21,8 +21,8 @@ struct GameStepServices {
     // Network polling and the networking async events.
     Optional<void()> networkPoll;
     // Keyboard, key-press and key-release events; mouse and gesture events.
-    Optional<void()> keyboardEvents;
-    Optional<void()> mouseEvents;
+    Required<void()> keyboardEvents;
+    Required<void()> mouseEvents;
     // The layer effects' step.
     Optional<void()> layerEffectsStep;
     // The physics world's step at speed steps per second; anyPath: some instance follows a path.

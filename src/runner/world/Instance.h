@@ -176,6 +176,9 @@ public:
     float m_sortDepth = 0.0f;
     float m_lastFrameCount = -1.0f;
     int32_t m_collisionStamp = -1;
+    // The mouse-enter and mouse-leave test's word: bits 0-1 the state at the last test (1 the
+    // cursor was over the instance, 2 it was not), bits 2-3 the change from the test before.
+    uint16_t m_mouseOver = 2;
 
 private:
     void LeaveObjectLists();

@@ -1,0 +1,7 @@
+#include "input/Gesture.h"
+
+void Gesture_Step() {}
+
+void Gesture_RegisterFunctions() {}
+
+void Gesture_FreeAll() {}

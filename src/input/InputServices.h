@@ -1,0 +1,20 @@
+#pragma once
+// What input asks of the runner's shell above it (the window and its message pump), filled by
+// the shell's wiring.
+
+#include "core/Hook.h"
+
+struct InputServices {
+    // Pumps every waiting window message, so their input reaches the pending copy.
+    Required<void()> pumpMessages;
+    // A device's position in room coordinates through the views the last frame drew, or its
+    // window position where no view shows the room; 0 for a device outside 0-9.
+    Required<void(int device, int* x, int* y)> roomPosition;
+    // The game window's native handle; null without a window (headless).
+    Required<void*()> windowHandle;
+    // Whether the game window has the keyboard focus.
+    Required<bool()> windowHasFocus;
+
+    TWL_HOOK_FIELDS(pumpMessages, roomPosition, windowHandle, windowHasFocus)
+};
+InputServices& Input_Services();

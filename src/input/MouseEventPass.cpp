@@ -1,8 +1,0 @@
-#include "input/MouseEventPass.h"
-
-#include "runner/world/EventPass.h"
-
-void PerformMouseEvent(int32_t subtype)
-{
-    EventPass_Perform(EVENT_MOUSE, subtype);
-}
