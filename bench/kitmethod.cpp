@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "KitBenchSupport.h"
+#include "core/FunctionTable.h"
 #include "script/Kit.h"
 
 using namespace twl;
@@ -34,5 +35,17 @@ void BM_MethodValueBehind5000Scripts(benchmark::State& state)
     MethodValues(state, twl_Script_bench_method_5000);
 }
 BENCHMARK(BM_MethodValueBehind5000Scripts);
+
+// The same without the table's index: the function table's fallback scans every script, as
+// every method value did before the index.
+void BM_MethodValueBehind5000ScriptsByScan(benchmark::State& state)
+{
+    KitBench_RuntimeUp();
+    const auto index = Function_ScriptHooks().indexOf;
+    Function_ScriptHooks().indexOf = nullptr;
+    MethodValues(state, twl_Script_bench_method_5000);
+    Function_ScriptHooks().indexOf = index;
+}
+BENCHMARK(BM_MethodValueBehind5000ScriptsByScan);
 
 } // namespace

@@ -138,6 +138,20 @@ void BM_StringLiteralCompare(benchmark::State& state)
 }
 BENCHMARK(BM_StringLiteralCompare);
 
+// The same with the text made into a value each time, as literals were written before.
+void BM_StringMadeEachTimeCompare(benchmark::State& state)
+{
+    KitBench_RuntimeUp();
+    const Value how = String("raise");
+    const int64_t before = MemoryManager::AllocationCount();
+    int64_t equal = 0;
+    for (auto _ : state) equal += how == String("raise") ? 1 : 0;
+    benchmark::DoNotOptimize(equal);
+    state.counters["allocations"] =
+        benchmark::Counter(double(MemoryManager::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StringMadeEachTimeCompare);
+
 } // namespace
 
 // 1 function bench_add(a, b) {
