@@ -85,7 +85,9 @@ bool CompiledCode_FillLink(CompiledCodeLink* link);
 
 // Until a data file's scripts are bound, every script entry stands as the script of its own
 // index (so its own link already names it), and every other entry as the code object of its
-// index: installs the script hooks of the function table and the object model over the table.
+// index: installs the script hooks of the function table and the object model over the table,
+// with the table's index by function (made once: the table never changes), so a method value
+// finds its script without a scan.
 void CompiledCode_UseStandaloneScripts();
 // Forgets the statics structs of the table's entries (their objects were freed: tests).
 void CompiledCode_ForgetStatics();
