@@ -341,7 +341,7 @@ bool Shader_SetUniformMatrix(int handle, int count, const float* matrices)
 
 bool Shader_SetUniformData(NativeShader* shader, int handle, const void* data, uint32_t bytes)
 {
-    if (!shader || handle < 0 || size_t(handle) >= shader->uniforms.size() || !data) return false;
+    if (!shader || handle < 0 || size_t(handle) >= shader->uniforms.size() || !data || bytes == 0) return false;
     const NativeShader::Uniform& uniform = shader->uniforms[size_t(handle)];
     NativeShader::ConstantBuffer& buffer = shader->buffers[size_t(uniform.buffer)];
     uint8_t* target = buffer.cpu.data() + uniform.offset;
@@ -372,7 +372,7 @@ bool Shader_SetUniformData(NativeShader* shader, int handle, const void* data, u
                 for (int column = 0; column < 4; ++column) stored[row * 4 + column] = given[column * 4 + row];
             std::memcpy(target + size_t(m) * 64, stored, 64);
         }
-    } else {
+    } else if (size > 0) {
         std::memcpy(target, from, std::min(bytes, size));
     }
     buffer.dirty = true;

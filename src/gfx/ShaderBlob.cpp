@@ -88,6 +88,9 @@ bool Shader_ParseBytecode(const uint8_t* blob, size_t size, ShaderBlobInfo* info
         entry.reg = word(header[7], i, 5, 1);
         entry.size = word(header[7], i, 5, 4);
         if (entry.size > kShaderMaxConstantBufferBytes) return reader.Fail("a constant buffer of %u bytes is too large", entry.size);
+        // The device makes constant buffers of whole 16-byte registers only.
+        if (entry.size == 0 || entry.size % 16 != 0)
+            return reader.Fail("a constant buffer of %u bytes is not a whole number of registers", entry.size);
         info->buffers.push_back(std::move(entry));
     }
     for (uint32_t i = 0; i < variables; ++i) {

@@ -50,6 +50,7 @@ struct ShaderBlobInfo {
 };
 
 // Copies the blob's tables, names and code into info; false (with the reason in error) for a
-// blob whose counts, offsets or names leave it, or whose constant buffer is too large.
+// blob whose counts, offsets or names leave it, or with a constant buffer that is empty, too
+// large or not a whole number of 16-byte registers.
 bool Shader_ParseBytecode(const uint8_t* blob, size_t size, ShaderBlobInfo* info, std::string* error);
 void Shader_FreeBytecodeInfo(ShaderBlobInfo* info);

@@ -159,11 +159,19 @@ void Surface_Free(int32_t id, bool forced)
 
 void Surface_FreeAll()
 {
+    // A reset may come with surfaces still set as targets and no device to pop them on: their
+    // textures leave the render-target stack first, so freeing them is never refused.
+    const auto& getTexture = GR_TextureServices().texturePageGetTexture;
     std::vector<int32_t> ids;
-    for (const auto& entry : s_state.table) ids.push_back(entry.first);
+    for (const auto& entry : s_state.table) {
+        ids.push_back(entry.first);
+        if (entry.second && getTexture) GR_D3D_ForgetRenderTarget(getTexture(entry.second->page));
+    }
     for (int32_t id : ids) Surface_ReleaseTexture(id);
     s_state.table.clear();
     s_state.application = kNoApplicationSurface;
+    for (int32_t& target : s_state.targets) target = -1;
+    s_state.depth = 0;
 }
 
 Surface* Surface_ReleaseTexture(int32_t id)

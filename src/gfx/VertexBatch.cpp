@@ -17,24 +17,20 @@
 #include <cstring>
 #include <memory>
 
+VertexBatchState g_VertexBatch;
+
 namespace {
 
 constexpr const char* kSourceFile = "VertexBuilderM";
 // No single request may ask for more than this many bytes.
 constexpr uint64_t kMaxRequestBytes = 0x40000000;
+// The array starts large enough for a whole vertex buffer, so requests join from the first
+// frame on rather than once the array has grown.
+constexpr uint64_t kInitialArrayBytes = 0x100000;
 
-struct Batch {
-    int primitive = ePrimNone;
-    Texture* texture = nullptr;
-    uint32_t format = 0;
-    uint32_t stride = 0;
-    uint32_t count = 0;
-    bool strip = true;
-    std::vector<uint8_t> array;
-    uint64_t capacityVertices = 0;
-};
+// The CPU array: only grows, in powers of two.
+std::vector<uint8_t> s_array;
 
-Batch s_batch;
 std::vector<std::unique_ptr<GPUVertexBuffer>> s_ring;
 size_t s_current = 0;
 VertexBatchStats s_stats;
@@ -51,10 +47,10 @@ bool IsStrip(int primitive)
 
 void Close()
 {
-    s_batch.primitive = ePrimNone;
-    s_batch.texture = nullptr;
-    s_batch.count = 0;
-    s_batch.strip = true;
+    g_VertexBatch.primitive = ePrimNone;
+    g_VertexBatch.texture = nullptr;
+    g_VertexBatch.count = 0;
+    g_VertexBatch.strip = true;
 }
 
 uint64_t NextPowerOfTwo(uint64_t value)
@@ -102,14 +98,14 @@ GPUVertexBuffer* ChooseBuffer(uint32_t bytes, uint32_t stride, uint32_t format, 
 // The bytes to send: the batch itself, or a fan as its list of triangles around vertex 0.
 const uint8_t* DrawnVertices(uint32_t* count)
 {
-    uint32_t stride = s_batch.stride;
-    if (s_batch.primitive != ePrimTriangleFan) {
-        *count = s_batch.count;
-        return s_batch.array.data();
+    uint32_t stride = g_VertexBatch.stride;
+    if (g_VertexBatch.primitive != ePrimTriangleFan) {
+        *count = g_VertexBatch.count;
+        return s_array.data();
     }
-    uint32_t triangles = s_batch.count - 2;
+    uint32_t triangles = g_VertexBatch.count - 2;
     s_fan.resize(size_t(triangles) * 3 * stride);
-    const uint8_t* from = s_batch.array.data();
+    const uint8_t* from = s_array.data();
     for (uint32_t i = 1; i <= triangles; ++i) {
         uint8_t* out = s_fan.data() + size_t(i - 1) * 3 * stride;
         std::memcpy(out, from, stride);
@@ -122,19 +118,19 @@ const uint8_t* DrawnVertices(uint32_t* count)
 
 void FlushOpenBatch()
 {
-    s_stats.largestBatch = std::max(s_stats.largestBatch, s_batch.count);
+    s_stats.largestBatch = std::max(s_stats.largestBatch, g_VertexBatch.count);
     // A fan of fewer than three vertices has no triangle: it is dropped, never drawn short.
-    bool drawable = s_batch.count > 0 && s_batch.stride > 0 && GR_D3D_Device &&
-                    (s_batch.primitive != ePrimTriangleFan || s_batch.count >= 3);
+    bool drawable = g_VertexBatch.count > 0 && g_VertexBatch.stride > 0 && GR_D3D_Device &&
+                    (g_VertexBatch.primitive != ePrimTriangleFan || g_VertexBatch.count >= 3);
     if (!drawable) return;
     uint32_t count = 0;
     const uint8_t* vertices = DrawnVertices(&count);
-    uint64_t bytes64 = uint64_t(count) * s_batch.stride;
+    uint64_t bytes64 = uint64_t(count) * g_VertexBatch.stride;
     if (bytes64 > 0xFFFFFFFFull) return;
     uint32_t bytes = uint32_t(bytes64);
 
     uint32_t offset = 0;
-    GPUVertexBuffer* buffer = ChooseBuffer(bytes, s_batch.stride, s_batch.format, &offset);
+    GPUVertexBuffer* buffer = ChooseBuffer(bytes, g_VertexBatch.stride, g_VertexBatch.format, &offset);
     if (!buffer) return;
     GpuMappedSubresource mapped;
     GpuMap mapType = offset != 0 ? GpuMap::WriteNoOverwrite : GpuMap::WriteDiscard;
@@ -145,13 +141,13 @@ void FlushOpenBatch()
     std::memcpy(static_cast<uint8_t*>(mapped.data) + offset, vertices, bytes);
     GR_D3D_Context->Unmap(buffer->buffer);
 
-    GR_D3D_SetTexture(s_baseStage, s_batch.texture);
-    int drawn = s_batch.primitive == ePrimTriangleFan ? ePrimTriangleList : s_batch.primitive;
-    SubmitBatch(drawn, count, offset, s_batch.format, buffer->buffer);
+    GR_D3D_SetTexture(s_baseStage, g_VertexBatch.texture);
+    int drawn = g_VertexBatch.primitive == ePrimTriangleFan ? ePrimTriangleList : g_VertexBatch.primitive;
+    SubmitBatch(drawn, count, offset, g_VertexBatch.format, buffer->buffer);
 #ifdef RUNNER_TEST_BUILD
     if (s_recorder)
-        s_recorder->push_back(VertexBatchFlushRecord{s_batch.primitive, drawn, s_batch.texture, s_batch.format,
-                                                     s_batch.stride, offset,
+        s_recorder->push_back(VertexBatchFlushRecord{g_VertexBatch.primitive, drawn, g_VertexBatch.texture, g_VertexBatch.format,
+                                                     g_VertexBatch.stride, offset,
                                                      std::vector<uint8_t>(vertices, vertices + bytes), g_StateBlock});
 #endif
     buffer->used = offset + bytes;
@@ -162,33 +158,34 @@ void FlushOpenBatch()
 
 } // namespace
 
-void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int count)
+void* GR_VB_AllocVertsNewBatch(int primitive, Texture* texture, uint32_t format, int count)
 {
     if (count <= 0 || primitive < ePrimPointList || primitive > ePrimTriangleFan) return nullptr;
-    ++s_stats.requests;
+    VertexBatchState& b = g_VertexBatch;
+    ++b.requests;
     uint64_t n = uint64_t(count);
     uint64_t sized;
-    bool continues = primitive == s_batch.primitive && texture == s_batch.texture && format == s_batch.format &&
-                     !g_RenderStateManager.AnyDirty() && !s_batch.strip && s_batch.count + n <= s_batch.capacityVertices;
+    bool continues = primitive == b.primitive && texture == b.texture && format == b.format &&
+                     !g_RenderStateManager.AnyDirty() && !b.strip && b.count + n <= b.capacityVertices;
     if (continues) {
-        sized = s_batch.count + n;
+        sized = b.count + n;
     } else {
-        uint64_t previous = s_batch.count;
+        uint64_t previous = b.count;
         GR_VB_Flush();
         uint32_t stride = VertexFormat_GetStride(format);
         if (stride == 0) {
             g_DebugConsole->Output("Invalid vertex format: 0x%x\n", format);
             return nullptr;
         }
-        s_batch.primitive = primitive;
-        s_batch.texture = texture;
-        s_batch.format = format;
-        s_batch.strip = IsStrip(primitive);
-        if (stride != s_batch.stride) {
-            s_batch.stride = stride;
-            s_batch.capacityVertices = s_batch.array.size() / stride;
+        b.primitive = primitive;
+        b.texture = texture;
+        b.format = format;
+        b.strip = IsStrip(primitive);
+        if (stride != b.stride) {
+            b.stride = stride;
+            b.capacityVertices = uint32_t(s_array.size() / stride);
         }
-        if (previous + n <= s_batch.capacityVertices) {
+        if (previous + n <= b.capacityVertices) {
             sized = n;
         } else if (previous + n <= uint64_t(kMaxBatchVertices)) {
             sized = previous + n;
@@ -196,24 +193,25 @@ void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int cou
             sized = n;
         }
     }
-    uint64_t bytes = sized * s_batch.stride;
+    uint64_t bytes = sized * b.stride;
     if (bytes > kMaxRequestBytes) {
         g_DebugConsole->Output("Vertex request of %d vertices is too large\n", count);
         Close();
         return nullptr;
     }
-    if (bytes > s_batch.array.size()) {
-        s_batch.array.resize(size_t(NextPowerOfTwo(bytes)));
-        s_batch.capacityVertices = s_batch.array.size() / s_batch.stride;
+    if (bytes > s_array.size()) {
+        s_array.resize(size_t(NextPowerOfTwo(std::max(bytes, kInitialArrayBytes))));
+        b.array = s_array.data();
+        b.capacityVertices = uint32_t(s_array.size() / b.stride);
     }
-    uint8_t* out = s_batch.array.data() + size_t(s_batch.count) * s_batch.stride;
-    s_batch.count += uint32_t(n);
+    uint8_t* out = b.array + size_t(b.count) * b.stride;
+    b.count += uint32_t(n);
     return out;
 }
 
 void GR_VB_Flush()
 {
-    if (s_batch.primitive != ePrimNone) {
+    if (g_VertexBatch.primitive != ePrimNone) {
         FlushOpenBatch();
         Close();
     }
@@ -223,7 +221,7 @@ void GR_VB_Flush()
 void GR_VB_Rewind(int count)
 {
     if (count <= 0) return;
-    s_batch.count -= std::min(uint32_t(count), s_batch.count);
+    g_VertexBatch.count -= std::min(uint32_t(count), g_VertexBatch.count);
 }
 
 int GR_VB_GetMaxBatchVertices()
@@ -242,7 +240,7 @@ void GR_VB_EndFrame()
     Close();
     s_stats.peakVertices = std::max(s_stats.peakVertices, s_stats.vertices);
     s_stats.vertices = 0;
-    s_stats.requests = 0;
+    g_VertexBatch.requests = 0;
     s_stats.draws = 0;
 }
 
@@ -261,7 +259,7 @@ void GR_VB_ShutdownStub() {}
 
 Texture* GR_VB_GetBatchTexture()
 {
-    return s_batch.primitive != ePrimNone ? s_batch.texture : nullptr;
+    return g_VertexBatch.primitive != ePrimNone ? g_VertexBatch.texture : nullptr;
 }
 
 void GR_VB_SetBaseTextureStage(int stage)

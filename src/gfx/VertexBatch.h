@@ -8,6 +8,7 @@
 // written with no-overwrite maps until full, and taken again (with a discard map) only in a
 // later frame, so the device never waits on a buffer the current frame still reads.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,10 +29,40 @@ enum PrimitiveKind : int {
 constexpr int kMaxBatchVertices = 16384;
 constexpr uint32_t kMaxBatchBytes = 0x90000;
 
+// The open batch: its key, stride, vertex count and the CPU array it is written into. Only the
+// batch itself changes it; it is here so the continuing path of a request is inline.
+struct VertexBatchState {
+    int primitive = ePrimNone;
+    Texture* texture = nullptr;
+    uint32_t format = 0;
+    uint32_t stride = 0;
+    uint32_t count = 0;
+    // Set for strips and fans, which never take a second request, and right after a flush.
+    bool strip = true;
+    uint8_t* array = nullptr;
+    uint32_t capacityVertices = 0;
+    uint32_t requests = 0; // this frame
+};
+extern VertexBatchState g_VertexBatch;
+
+// A request that starts a new batch (or is refused); GR_VB_AllocVerts calls it.
+void* GR_VB_AllocVertsNewBatch(int primitive, Texture* texture, uint32_t format, int count);
+
 // Room for count vertices of the format's stride, valid until the next request; the caller
 // writes exactly count vertices or gives the rest back with GR_VB_Rewind. Null for a count below
 // 1, a primitive outside 1..6, or a format of stride 0 (reported as an invalid format).
-void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int count);
+inline void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int count)
+{
+    VertexBatchState& b = g_VertexBatch;
+    if (primitive == b.primitive && texture == b.texture && format == b.format && !b.strip && count > 0 &&
+        uint32_t(count) <= b.capacityVertices - b.count && !g_RenderStateManager.AnyDirty()) {
+        ++b.requests;
+        uint8_t* out = b.array + size_t(b.count) * b.stride;
+        b.count += uint32_t(count);
+        return out;
+    }
+    return GR_VB_AllocVertsNewBatch(primitive, texture, format, count);
+}
 // Draws the open batch, then lets the render-state manager send its pending states.
 void GR_VB_Flush();
 void GR_VB_Rewind(int count);
@@ -49,8 +80,8 @@ Texture* GR_VB_GetBatchTexture();
 void GR_VB_SetBaseTextureStage(int stage);
 int GR_VB_GetBaseTextureStage();
 
+// The requests of this frame are g_VertexBatch.requests.
 struct VertexBatchStats {
-    uint32_t requests = 0;       // this frame
     uint32_t draws = 0;          // this frame
     uint64_t vertices = 0;       // this frame
     uint64_t peakVertices = 0;   // of any finished frame

@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "gfx/Frame.h"
+#include "gfx/GraphicsDevice.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
@@ -178,4 +179,15 @@ TEST_F(SurfaceTest, ReadingPixelsOutsideTheSurfaceGivesZeroes)
         }
     }
     EXPECT_EQ(Surface_GetPixels(99, 0, 0, 1, 1), nullptr);
+}
+
+TEST_F(SurfaceTest, ADeviceResetFreesSurfacesThatAreStillTargets)
+{
+    int32_t a = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_PushTarget(0, a));
+    GR_D3D_ResetDevice();
+    EXPECT_FALSE(Surface_Exists(a));
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
+    EXPECT_EQ(Surface_GetTarget(), -1);
+    EXPECT_TRUE(g_GraphicsDevice.deviceReady);
 }

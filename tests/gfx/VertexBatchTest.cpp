@@ -331,7 +331,7 @@ TEST_F(BatchRingTest, FrameStatisticsCountRequestsDrawsAndThePeak)
     Fill(3);
     GR_VB_Flush();
     const VertexBatchStats& stats = GR_VB_GetStats();
-    EXPECT_EQ(stats.requests, 3u);
+    EXPECT_EQ(g_VertexBatch.requests, 3u);
     EXPECT_EQ(stats.draws, 2u);
     EXPECT_EQ(stats.vertices, 15u);
     EXPECT_GE(stats.largestBatch, 12u);

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
+#include "gfx/VertexFormat.h"
 #include "input/ClipboardBuiltins.h"
 #include "input/DeviceMouseBuiltins.h"
 #include "input/KeyboardMouseBuiltins.h"
@@ -58,7 +59,8 @@ const BuiltinGroup kGroups[] = {
     {"Gamepad..", {}},
     {"Buffers..", {RegisterBufferFunctions}},
     {"Networking..", {}},
-    {"Shaders..", {}},
+    // The shader built-ins (not built yet) come before the vertex-format ones.
+    {"Shaders..", {VertexFormat_RegisterFunctions}},
     // The platform routine registers the device mouse built-ins among its system and device rows
     // and the struct and exception operators last.
     {"Pelto..", {RegisterDeviceMouseFunctions, RegisterStructFunctions}},

@@ -5,6 +5,7 @@
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,10 +73,13 @@ IWindow& GfxTest_Window()
     return *window;
 }
 
-std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle texture, uint32_t* width, uint32_t* height)
+std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle texture, uint32_t* width, uint32_t* height,
+                                      uint32_t level)
 {
     GpuTexture2DDesc desc;
-    if (Gpu_Failed(device.GetTextureDesc(texture, &desc))) return {};
+    if (Gpu_Failed(device.GetTextureDesc(texture, &desc)) || level >= desc.mipLevels) return {};
+    desc.width = std::max(1u, desc.width >> level);
+    desc.height = std::max(1u, desc.height >> level);
     GpuTexture2DDesc staging = desc;
     staging.mipLevels = 1;
     staging.usage = GpuUsage::Staging;
@@ -84,7 +88,7 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
     GpuTextureHandle copy;
     if (Gpu_Failed(device.CreateTexture2D(staging, nullptr, &copy))) return {};
     IGpuContext& context = device.GetImmediateContext();
-    context.CopySubresourceRegion(copy, 0, 0, 0, texture, 0, nullptr);
+    context.CopySubresourceRegion(copy, 0, 0, 0, texture, level, nullptr);
     GpuMappedSubresource mapped;
     std::vector<Rgba> pixels;
     if (!Gpu_Failed(context.Map(copy, 0, GpuMap::Read, &mapped))) {
@@ -132,6 +136,32 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
     WritePpm("gfx-failures/" + name + ".diff.ppm", diff, width, height);
     return ::testing::AssertionFailure() << name << ": " << mismatches << " pixels differ, first " << first
                                          << " (images in gfx-failures/)";
+}
+
+::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
+                                                    uint32_t height, int tolerance)
+{
+    std::string path = std::string(GFX_REFERENCE_DIR) + "/" + name + ".pam";
+    if (std::getenv("GFX_UPDATE_REFERENCES")) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return ::testing::AssertionFailure() << "cannot write " << path;
+        std::fprintf(file, "P7\nWIDTH %u\nHEIGHT %u\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width, height);
+        std::fwrite(actual.data(), 4, actual.size(), file);
+        std::fclose(file);
+        return ::testing::AssertionFailure() << "wrote the reference " << path;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return ::testing::AssertionFailure() << "no reference image " << path;
+    unsigned w = 0, h = 0;
+    int read = std::fscanf(file, "P7 WIDTH %u HEIGHT %u DEPTH 4 MAXVAL 255 TUPLTYPE RGB_ALPHA ENDHDR", &w, &h);
+    std::fgetc(file);
+    std::vector<Rgba> reference(size_t(w) * h);
+    size_t got = read == 2 ? std::fread(reference.data(), 4, reference.size(), file) : 0;
+    std::fclose(file);
+    if (read != 2 || got != reference.size() || w != width || h != height)
+        return ::testing::AssertionFailure() << "reference " << path << " is unreadable or of another size";
+    return GfxTest_ComparePixels(name, actual, width, height,
+                                 [&](uint32_t x, uint32_t y) { return reference[size_t(y) * width + x]; }, tolerance);
 }
 
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance)

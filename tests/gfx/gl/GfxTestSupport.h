@@ -24,7 +24,7 @@ IWindow& GfxTest_Window();
 
 // Pixels of a texture's top level as RGBA rows from the top, whatever its byte order.
 std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle texture, uint32_t* width = nullptr,
-                                      uint32_t* height = nullptr);
+                                      uint32_t* height = nullptr, uint32_t level = 0);
 
 // Compares every pixel with expected(x, y) within a per-channel tolerance. On failure writes
 // <name>.actual.ppm and <name>.diff.ppm (mismatches in red) under gfx-failures/ and reports
@@ -32,6 +32,13 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
 ::testing::AssertionResult GfxTest_ComparePixels(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
                                                  uint32_t height, const std::function<Rgba(uint32_t, uint32_t)>& expected,
                                                  int tolerance = 2);
+
+// Compares with the reference image tests/gfx/gl/reference/<name>.pam (RGBA) within the
+// tolerance, writing the diff images of GfxTest_ComparePixels on failure. With the environment
+// variable GFX_UPDATE_REFERENCES set, the image is written instead (and the test fails, so a
+// reference is never made by accident).
+::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
+                                                    uint32_t height, int tolerance = 2);
 
 // A colour within tolerance of another, for single-pixel checks.
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance = 2);
