@@ -1,17 +1,16 @@
 #include "lib/AllowedPaths.h"
 
-#include <strings.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "lib/SavePath.h"
 #include "platform/Mutex.h"
 
 namespace {
 
 struct Entry {
-    std::string path;
+    std::string path;      // the rules' form
+    std::string directory; // a prefix entry's path as a directory (ending in '/')
     bool prefix;
 };
 
@@ -31,43 +30,53 @@ bool ValidList(int list)
     return list == ALLOWED_PATHS_READ || list == ALLOWED_PATHS_WRITE;
 }
 
-bool StartsWith(const char* path, const std::string& prefix)
+std::string RulesForm(const char* path)
 {
-    return std::strncmp(path, prefix.c_str(), prefix.size()) == 0;
+    const std::string text = path;
+    return SavePath_Full(text, text[0] == '/' || text[0] == '\\' ? std::string("/") : SavePath_ProcessDirectory());
 }
 
 template <class Test>
 bool AnyEntry(int list, const char* path, Test test)
 {
-    if (!ValidList(list) || !path) return false;
+    if (!ValidList(list) || path == nullptr || *path == '\0') return false;
+    const std::string full = RulesForm(path);
     Lists& all = TheLists();
     MutexGuard hold(all.lock);
     for (const Entry& entry : all.lists[list])
-        if (test(entry)) return true;
+        if (test(entry, full)) return true;
     return false;
+}
+
+bool Covers(const Entry& entry, const std::string& full)
+{
+    std::string rest;
+    return entry.prefix && SavePath_Covers(entry.directory, full, &rest);
 }
 
 } // namespace
 
 bool AllowedPaths_Add(int list, const char* path, bool prefix)
 {
-    if (!ValidList(list) || !path || !*path) return false;
+    if (!ValidList(list) || path == nullptr || *path == '\0') return false;
+    const std::string full = RulesForm(path);
+    Entry entry{full, full == "/" ? full : full + "/", prefix};
     Lists& all = TheLists();
     MutexGuard hold(all.lock);
-    all.lists[list].push_back(Entry{path, prefix});
+    all.lists[list].push_back(std::move(entry));
     return true;
 }
 
 bool AllowedPaths_Match(int list, const char* path)
 {
-    return AnyEntry(list, path, [path](const Entry& entry) {
-        return entry.prefix ? StartsWith(path, entry.path) : strcasecmp(path, entry.path.c_str()) == 0;
+    return AnyEntry(list, path, [](const Entry& entry, const std::string& full) {
+        return entry.prefix ? Covers(entry, full) : entry.path == full;
     });
 }
 
 bool AllowedPaths_MatchPrefix(int list, const char* path)
 {
-    return AnyEntry(list, path, [path](const Entry& entry) { return entry.prefix && StartsWith(path, entry.path); });
+    return AnyEntry(list, path, Covers);
 }
 
 int AllowedPaths_Count(int list)

@@ -1,13 +1,13 @@
 #include "lib/LoadCSVFile.h"
 
-#include <fstream>
-#include <iterator>
+#include "lib/LoadSave.h"
 
 bool LoadCSV_ReadFile(const char* name, std::string* bytes)
 {
-    if (!name || !*name) return false;
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return false;
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    if (name == nullptr || *name == '\0') return false;
+    int64_t size = 0;
+    const LoadSaveBlock block(LoadSave_ReadSaveOrBundleFile(name, &size));
+    if (!block) return false;
+    bytes->assign(reinterpret_cast<const char*>(block.get()), size_t(size));
+    return true;
 }

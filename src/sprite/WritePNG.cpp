@@ -2,10 +2,8 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <filesystem>
-
 #include "core/Console.h"
+#include "lib/LoadSaveFile.h"
 
 // libpng reports errors by longjmp to the point set in Encode, which holds no object with a
 // destructor; the write callback turns a failed append into a libpng error rather than let an
@@ -92,47 +90,21 @@ bool EncodeChecked(const uint8_t* pixels, int width, int height, std::vector<uin
     return ok;
 }
 
-// Stand-in for the save area's buffered file until that layer exists: the name is used as
-// given (the save area's write rules are not applied yet), the bytes are collected in memory
-// and saved when the file is closed.
-struct BufferedFile {
-    FILE* file = nullptr;
-    std::vector<uint8_t> bytes;
-
-    ~BufferedFile()
-    {
-        if (file) std::fclose(file);
-    }
-};
-
-bool BufferedFile_Open(BufferedFile* f, const char* fileName)
-{
-    if (fileName == nullptr || fileName[0] == '\0') return false;
-    std::error_code error;
-    const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, error);
-    f->file = std::fopen(fileName, "wb");
-    return f->file != nullptr;
-}
-
-// True when every byte reached the file and the file closed cleanly.
-bool BufferedFile_Close(BufferedFile* f)
-{
-    const bool written = f->bytes.empty() || std::fwrite(f->bytes.data(), 1, f->bytes.size(), f->file) == f->bytes.size();
-    const bool closed = std::fclose(f->file) == 0;
-    f->file = nullptr;
-    return written && closed;
-}
-
 } // namespace
 
 bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height)
 {
-    BufferedFile file;
-    if (!BufferedFile_Open(&file, fileName)) return false;
-    const bool encoded = EncodeChecked(pixels, width, height, &file.bytes, -1);
-    const bool closed = BufferedFile_Close(&file);
-    return encoded && closed;
+    if (fileName == nullptr || fileName[0] == '\0') return false;
+    std::vector<uint8_t> bytes;
+    if (!EncodeChecked(pixels, width, height, &bytes, -1)) return false;
+    // Saved whole through the save area's write rule when the file closes.
+    LoadSaveFilePtr file(LoadSave_fopenBuffered(fileName, "wb"));
+    if (!file) return false;
+    if (LoadSave_fwrite(bytes.data(), 1, int64_t(bytes.size()), file.get()) != int64_t(bytes.size())) {
+        file->writing = false; // half a picture is not saved
+        return false;
+    }
+    return LoadSave_fclose(file.release());
 }
 
 bool WritePNG_ToMemory(const uint8_t* pixels, int width, int height, std::vector<uint8_t>* out, int compressionLevel)

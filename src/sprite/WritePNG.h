@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// Writes width x height RGBA pixels (rows top down) as a PNG file, creating missing parent
-// folders. True only when every step succeeded, closing the file included; a failed write
-// still closes the file, with whatever was written so far.
+// Writes width x height RGBA pixels (rows top down) as a PNG file in the save area (its write
+// rule; missing parent folders are made), saved whole or not at all. True only when the file
+// was saved.
 bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height);
 
 // The same encoding into out (replacing its contents). compressionLevel is zlib's, -1 for its

@@ -6,10 +6,24 @@
 
 #include "DsTestSupport.h"
 #include "lib/LoadCSV.h"
+#include "lib/LoadSave.h"
 
 namespace {
 
-using DsLoadCSV = DsFixture;
+// The files lie in the game directory: load_csv reads through the read rule.
+class DsLoadCSV : public DsFixture {
+protected:
+    void SetUp() override
+    {
+        DsFixture::SetUp();
+        LoadSave_SetDirectories(testing::TempDir().c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        LoadSave_SetDirectories("", nullptr);
+        DsFixture::TearDown();
+    }
+};
 
 std::string WriteFile(const char* name, const std::string& bytes)
 {

@@ -213,11 +213,13 @@ TEST_F(Options, AMalformedIniAppliesNothing)
     EXPECT_EQ(Clock_GetSleepMargin(), 10);
 }
 
-TEST_F(Options, NegativeIniSleepMarginIsRefused)
+TEST_F(Options, ANegativeIniSleepMarginBecomesZero)
 {
-    const auto ini = IniFile::FromText("[Windows]\nSleepMargin=-1\n");
+    Clock_SetSleepMargin(10);
+    const auto ini = IniFile::FromText("[Windows]\nSleepMargin=-5\n");
     std::string error;
-    EXPECT_FALSE(Options_ReadIni(*ini, &error));
+    EXPECT_TRUE(Options_ReadIni(*ini, &error)) << error;
+    EXPECT_EQ(Clock_GetSleepMargin(), 0);
 }
 
 } // namespace

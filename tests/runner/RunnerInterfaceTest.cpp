@@ -49,18 +49,20 @@ TEST_F(AllowLists, AllowingTwiceAddsOneEntryToTheRightList)
         EXPECT_EQ(AllowedPaths_Count(c.list), 1);
         EXPECT_TRUE(AllowedPaths_MatchPrefix(c.list, "/data/levels/one.txt"));
 
-        // A file inside an allowed directory is matched already; another is added once, and
-        // then matched whatever its case.
+        // A file inside an allowed directory is matched already; another is added once. Letter
+        // case tells files apart, as the file system does.
         EXPECT_TRUE(c.allowFile("/data/levels/two.txt"));
         EXPECT_TRUE(c.allowFile("/home/scores.ini"));
-        EXPECT_TRUE(c.allowFile("/HOME/Scores.INI"));
+        EXPECT_TRUE(c.allowFile("/home/scores.ini"));
         EXPECT_EQ(AllowedPaths_Count(c.list), 2);
+        EXPECT_TRUE(c.allowFile("/HOME/Scores.INI"));
+        EXPECT_EQ(AllowedPaths_Count(c.list), 3);
         EXPECT_FALSE(AllowedPaths_MatchPrefix(c.list, "/home/scores.ini"));
 
         EXPECT_EQ(AllowedPaths_Count(c.other), 0);
         EXPECT_FALSE(c.allowDirectory(nullptr));
         EXPECT_FALSE(c.allowFile(""));
-        EXPECT_EQ(AllowedPaths_Count(c.list), 2);
+        EXPECT_EQ(AllowedPaths_Count(c.list), 3);
     }
 }
 

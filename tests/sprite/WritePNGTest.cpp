@@ -8,6 +8,7 @@
 
 #include "ImageTestSupport.h"
 #include "core/Console.h"
+#include "lib/LoadSave.h"
 #include "sprite/ReadPNG.h"
 
 namespace {
@@ -18,11 +19,17 @@ Bytes ReadFile(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// A folder that is the save area while it lives: the picture is written under its write rule.
 struct TempFolder {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("writepng_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    TempFolder() { LoadSave_SetDirectories(nullptr, path.c_str()); }
+    ~TempFolder()
+    {
+        LoadSave_SetDirectories(nullptr, "");
+        std::filesystem::remove_all(path);
+    }
 };
 
 TEST(WritePNG, FileRoundTripsThroughTheDecoder)
@@ -51,7 +58,7 @@ TEST(WritePNG, FileRoundTripsThroughTheDecoder)
 TEST(WritePNG, FailuresAreReported)
 {
     TempFolder folder;
-    std::filesystem::create_directories(folder.path);
+    std::filesystem::create_directories(folder.path / "taken");
     const Bytes pixels(16, 0xFF);
     struct Case {
         const char* name;
@@ -61,11 +68,10 @@ TEST(WritePNG, FailuresAreReported)
     };
     const Case cases[] = {
         {"no name", "", 2, 2, ""},
-        {"cannot be opened", (folder.path).string(), 2, 2, ""},
+        {"a folder stands there", (folder.path / "taken").string(), 2, 2, ""},
         {"zero size refused at the header", (folder.path / "empty.png").string(), 0, 2,
          "[write_png_file] Error during writing header\n"},
-        // /dev/full takes buffered writes and fails only when they are flushed at the close.
-        {"close fails", "/dev/full", 2, 2, ""},
+        {"outside the save area", "/dev/full", 2, 2, "Error! not allowing file operation with filename '/dev/full'.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

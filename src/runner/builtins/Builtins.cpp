@@ -13,10 +13,10 @@
 #include "input/WindowHandleBuiltins.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
-#include "lib/JsonBuiltins.h"
+#include "lib/FileBuiltins.h"
+#include "lib/Highscore.h"
 #include "lib/MathBuiltins.h"
 #include "lib/VariableBuiltins.h"
-#include "lib/ZipBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/InstanceVariables.h"
 #include "runner/builtins/RoomBuiltins.h"
@@ -37,13 +37,13 @@ struct BuiltinGroup {
 // fixed. A group that arrives later takes its place here and moves the ids of the groups after
 // it.
 const BuiltinGroup kGroups[] = {
-    {"HighScore..", {}},
+    // The high-score table is read from the save area, known once the game has its name.
+    {"HighScore..", {Highscore_Load}},
     {"Game..", {RegisterRoomFunctions}},
     {"Math..", {RegisterMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},
-    // The file built-ins' routine registers the JSON built-ins and zip_unzip last among its own.
-    {"File..", {RegisterJsonFunctions, RegisterZipFunctions}},
+    {"File..", {RegisterFileFunctions}},
     // The asset built-ins register the timelines' before the rooms'.
     {"Resource..", {RegisterTimelineFunctions, RegisterRoomResourceFunctions}},
     {"Interaction..", {RegisterInteractionFunctions}},

@@ -18,6 +18,7 @@
 #include "core/RValue.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
+#include "lib/FileServices.h"
 #include "lib/Utf8.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GeneralInfo.h"
@@ -202,10 +203,9 @@ bool GetWorkingDirectory(PTObjectBase*, int32_t, RValue* result)
     return String(result, WithSeparator(GetDataFileDirectory()));
 }
 
-bool GetTempDirectory(PTObjectBase*, int32_t, RValue* result)
+bool GetTempDirectoryVariable(PTObjectBase*, int32_t, RValue* result)
 {
-    std::error_code error;
-    return String(result, WithSeparator(std::filesystem::temp_directory_path(error).string()));
+    return String(result, WithSeparator(GetTempDirectory()));
 }
 
 bool GetProgramDirectory(PTObjectBase*, int32_t, RValue* result)
@@ -495,7 +495,7 @@ const BuiltinVariableRow kScoreAndGame[] = {
     {"game_project_name", GetGameProjectName, nullptr, 0},
     {"game_save_id", GetGameSaveId, nullptr, 0},
     {"working_directory", GetWorkingDirectory, nullptr, 0},
-    {"temp_directory", GetTempDirectory, nullptr, 0},
+    {"temp_directory", GetTempDirectoryVariable, nullptr, 0},
     {"program_directory", GetProgramDirectory, nullptr, 0},
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/LayoutReader.h"
+#include "lib/FileServices.h"
 #include "lib/IniFile.h"
 
 GameOptions g_Options;
@@ -209,7 +210,6 @@ bool Options_ReadIni(const IniFile& ini, std::string* error)
 {
     IniSettings settings = g_IniSettings;
     RunnerSwitches switches = g_Switches;
-    std::optional<int32_t> sleepMargin;
     std::string bad;
 
     auto readInt = [&](const char* section, const char* key, long long low, int32_t* out) {
@@ -221,8 +221,6 @@ bool Options_ReadIni(const IniFile& ini, std::string* error)
     if (switches.vertexBuffer == VertexBufferChoice::Unset)
         readInt("Windows", "VertexBufferMethod", INT_MIN, &settings.vertexBufferMethod);
     if (!switches.manualVsync) readInt("Windows", "AlternateSyncMethod", INT_MIN, &settings.alternateSyncMethod);
-    int32_t margin = 0;
-    if (!switches.sleepMarginGiven && readInt("Windows", "SleepMargin", 0, &margin)) sleepMargin = margin;
 
     const struct {
         const char* key;
@@ -253,8 +251,10 @@ bool Options_ReadIni(const IniFile& ini, std::string* error)
         *error = "options.ini: the value of " + bad + " is not of its kind";
         return false;
     }
+    // The platform's keys (the sleep margin, the pre-graphics hook) first, as the file services
+    // read them.
+    ReadWindowsOptions(&ini, switches.sleepMarginGiven);
     g_IniSettings = settings;
     g_Switches = std::move(switches);
-    if (sleepMargin) Clock_SetSleepMargin(*sleepMargin);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Console.h"
+#include "lib/LoadSave.h"
 #include "platform/Env.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/GeneralInfo.h"
@@ -42,7 +43,8 @@ const std::string& GetSaveDirectory()
         if (!home) return s_savePrefix;
         folder = std::string(home.get()) + (roaming ? "/.config" : "/.local/share");
     }
-    s_savePrefix = folder + "/" + g_GeneralInfo.gameName + "/";
+    // The name is the game's, not the user's to trust: it must name one folder inside the data folder.
+    s_savePrefix = folder + "/" + LoadSave_SaveFolderName(g_GeneralInfo.gameName) + "/";
     g_RunnerLogConsole->Output("SavePrePend = %s\n", s_savePrefix.c_str());
     return s_savePrefix;
 }

@@ -12,6 +12,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
+#include "lib/LoadSave.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/data/ChunkLists.h"
 #include "runner/data/Code.h"
@@ -21,6 +22,7 @@
 #include "runner/data/GameData.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/Options.h"
+#include "runner/data/Session.h"
 #include "runner/data/StringTable.h"
 #include "runner/shell/ChunkTable.h"
 #include "runner/world/Event.h"
@@ -50,6 +52,9 @@ bool ReadHeaderGeneralInfo(DataReader& chunk)
     if (g_GeneralInfo.flags & GENERAL_FLAG_NO_DLL_CALLS) g_Switches.noDllCalls = true;
     g_RunnerLogConsole->Output("InitTWLFunctions\n");
     Console_SetLateStandardOutput(g_GeneralInfo.CurrentRuntime());
+    // The save area is known now that the game has its name; the registration reads the
+    // high-score table from it.
+    LoadSave_SetDirectories(GetDataFileDirectory().c_str(), GetSaveDirectory().c_str());
     RegisterAllFunctions();
     return true;
 }

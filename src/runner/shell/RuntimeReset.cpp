@@ -15,6 +15,8 @@
 #include "layer/CameraManager.h"
 #include "lib/BufferTable.h"
 #include "lib/DsTable.h"
+#include "lib/FileBuiltins.h"
+#include "lib/Highscore.h"
 #include "net/HttpRequestList.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/builtins/GlobalVariables.h"
@@ -39,10 +41,13 @@
 
 void Runtime_FreeRun()
 {
+    Highscore_Save();
     Builtins_Free();
     Runner_ResetReleaseMode();
     // Before the data file goes: the sounds' device buffers borrow its bytes.
     Audio_Reset();
+    // What scripts left open for writing is saved now rather than lost.
+    File_CloseAll();
     FreeGameData();
     // The variables go with the functions: the next registration adds both again (left in place
     // they would be added twice and every later id would shift), and the links compiled code

@@ -36,6 +36,8 @@
 #include "core/Path.h"
 #include "core/Random.h"
 #include "gfx/Frame.h"
+#include "lib/FileServices.h"
+#include "lib/Highscore.h"
 #include "lib/LoadSave.h"
 #include "net/HttpRequestList.h"
 #include "gfx/GraphicsDevice.h"
@@ -51,6 +53,7 @@
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/Scheduler.h"
+#include "runner/data/Options.h"
 #include "runner/data/Session.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GameData.h"
@@ -181,6 +184,7 @@ bool LoadAndStart()
     }
     GlobalVariables_LogWorkingDirectory(GetDataFileDirectory());
     LoadSave_SetDirectories(GetDataFileDirectory().c_str(), GetSaveDirectory().c_str());
+    LoadSave_SetSandboxDisabled(g_Options.fileSandboxOff);
     g_RunnerLogConsole->Output("PrepareGame()\n");
     if (!PrepareGame()) return false;
     g_RunnerLogConsole->Output("Run_Start\n");
@@ -264,6 +268,8 @@ bool Runner_EarlyInit()
     Graphics_WindowInit();
     Window_ResetGlobals();
     GlobalVariables_Reset();
+    Highscore_Init();
+    InitTempDirectory();
     ProcessMessages();
     return true;
 }
@@ -278,6 +284,7 @@ void Runner_Init()
     s_jobs->Init();
     s_jobs->StartThreads();
     ImageDecodeJob_SetPool(s_jobs.get());
+    LoadSave_SetJobPool(s_jobs.get());
     if (s_services.textureLoadManagerInit) s_services.textureLoadManagerInit();
     g_RunnerLogConsole->Output("\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
                                "***************************************\t \n",
@@ -376,6 +383,7 @@ void Runner_Shutdown()
     GR_Shutdown();
     GameWindow_Destroy();
     ImageDecodeJob_SetPool(nullptr);
+    LoadSave_SetJobPool(nullptr);
     if (s_jobs) s_jobs->Shutdown();
     s_jobs.reset();
     Runtime_FreeCollected();

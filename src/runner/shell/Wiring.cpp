@@ -25,11 +25,13 @@
 #include "layer/CameraManager.h"
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
+#include "lib/FileServices.h"
 #include "lib/Utf8.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
 #include "runner/data/GameData.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/shell/GameWindow.h"
@@ -222,6 +224,12 @@ void WireSubsystems()
     CameraServices& cameras = World_Cameras();
     cameras.inverseViewProjection = CameraMatrix<&CCamera::GetInverseViewProjection>;
     cameras.viewProjection = CameraMatrix<&CCamera::GetViewProjection>;
+
+    // Scripts read the command line's parameters; the game-file dialog goes through the files.
+    FileServicesHooks& files = FileServices_Hooks();
+    files.parameterCount = CommandLine_TokenCount;
+    files.parameterString = CommandLine_Token;
+    GameData_Services().askForGameFile = ChooseGameFileDialog;
 }
 
 // Collects the empty Required fields of one table.
@@ -260,6 +268,7 @@ void ForEachTable(Visitor&& visit)
     visit("FrameServices", MainLoop_Services());
     visit("StartupServices", Startup_Services());
     visit("GameDataServices", GameData_Services());
+    visit("FileServicesHooks", FileServices_Hooks());
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
     visit("InputServices", Input_Services());
