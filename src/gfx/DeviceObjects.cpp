@@ -6,7 +6,6 @@
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/StateObjects.h"
-#include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
 
 #include <iterator>
@@ -25,10 +24,7 @@ void MarkAllStateDirty()
     g_DeviceDirty = kDirtyAll;
 }
 
-// Surfaces come first: their pages are textures that the later owners would otherwise flush
-// or find still bound as targets.
 constexpr DeviceObjectOwner kOwners[] = {
-    {"surfaces", Surface_FreeAll, nullptr, true},
     {"screen targets", GR_D3D_FreeScreenTargets, GR_D3D_CreateScreenTargets, true},
     {"vertex builder", GR_VB_ReleaseAll, GR_VB_CreateBuiltinShaders, true},
     {"user shaders", Shader_ReleaseAllGPU, Shader_RecreateAllGPU, false},

@@ -64,6 +64,8 @@ void ReleaseDevice()
     if (GR_D3D_Context && GR_D3D_Device) {
         UnbindTargets();
         GR_D3D_Context->Flush();
+        // Surfaces go while the device that made them lives; they do not survive a reset.
+        Surface_FreeAll();
         GR_D3D_Context = nullptr;
         GR_D3D_Device = nullptr;
         s_device.reset();
@@ -315,6 +317,7 @@ void GR_Shutdown()
     }
     g.whiteTexturePage = -1;
     g.whiteTexture = nullptr;
+    Surface_FreeAll();
     GR_VB_FreeFormats();
     if (s_services.vertexBufferReleaseAllGPU) s_services.vertexBufferReleaseAllGPU();
     GR_D3D_Shutdown();

@@ -103,6 +103,12 @@ int32_t TexturePage_Count()
     return int32_t(s_pages.size());
 }
 
+void Texture_FlushAll(bool all)
+{
+    for (Texture* texture = GR_Texture_First(); texture; texture = texture->next)
+        if (all || !(texture->flags & kTextureKeepOverFlush)) GR_Texture_Release(texture);
+}
+
 void TexturePage_SetSurfaceDepth(bool enabled)
 {
     s_surfaceDepth = enabled;

@@ -46,6 +46,9 @@ void TexturePage_Free(int32_t id);
 void TexturePage_FreeAll();
 void TexturePage_FreeTable();
 int32_t TexturePage_Count();
+// Releases the device objects of every texture (they are made again on their next use), those
+// kept over a flush only when all is set. Device reset, shutdown and draw_texture_flush.
+void Texture_FlushAll(bool all);
 // surface_depth_disable: surfaces made later get no depth buffer.
 void TexturePage_SetSurfaceDepth(bool enabled);
 bool TexturePage_GetSurfaceDepth();

@@ -51,8 +51,7 @@ TEST_F(DeviceObjectsTest, TheTableHoldsTheOwnersInTheirOrder)
     const DeviceObjectOwner* owners = GR_DeviceObjects_Table(&count);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < count; ++i) names.push_back(owners[i].name);
-    EXPECT_EQ(names, (std::vector<std::string>{"surfaces", "screen targets", "vertex builder", "user shaders", "textures",
-                                               "state objects"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"screen targets", "vertex builder", "user shaders", "textures", "state objects"}));
 }
 
 TEST_F(DeviceObjectsTest, ShutdownReleasesWhileTheDeviceLivesThenDropsIt)

@@ -56,6 +56,7 @@ void GfxTest_Vertex36(uint8_t* out, float x, float y, float z, const float norma
 void GfxTest_WirePages()
 {
     GR_Services().texturePageFree = TexturePage_Free;
+    GR_Services().textureFlushAll = Texture_FlushAll;
     TextureServices& textures = GR_TextureServices();
     textures.pageDataSize = TexturePage_DataSize;
     textures.pageDataDecode = TexturePage_DecodeData;

@@ -33,8 +33,9 @@ ShaderBlobInfo VertexStage()
 ShaderBlobInfo PixelStage()
 {
     ShaderBlobInfo info;
-    info.buffers = {{"PSBuffer", 1, 16}};
-    info.variables = {{"gm_Tint", 0, 0, 16, 0, 4, 1, 0}, {"gm_OutOfRange", 3, 0, 4, 0, 1, 1, 0}};
+    info.buffers = {{"PSBuffer", 1, 80}};
+    info.variables = {{"gm_Tint", 0, 0, 16, 0, 4, 1, 0}, {"gm_OutOfRange", 3, 0, 4, 0, 1, 1, 0},
+                      {"gm_Matrix", 0, 16, 64, 5, 4, 4, 0}};
     info.samplers = {{"sampler__gm_Base", 2}, {"gm_Other", 5}};
     const char* code = "pixel stage";
     info.code.assign(code, code + std::strlen(code));
@@ -80,7 +81,7 @@ TEST_F(NativeShaderTest, TheTablesComeFromBothStagesVertexFirst)
     std::vector<std::string> names;
     for (const NativeShader::Uniform& uniform : m_shader->uniforms) names.push_back(uniform.name);
     // The matrix reaching past its buffer and the variable of a buffer the stage lacks are dropped.
-    EXPECT_EQ(names, (std::vector<std::string>{"gm_Floats", "_gm_Pairs", "gm_Tint"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"gm_Floats", "_gm_Pairs", "gm_Tint", "gm_Matrix"}));
     EXPECT_EQ(m_shader->uniforms[2].buffer, 1) << "a pixel variable's buffer follows the vertex buffers";
     struct Input {
         uint32_t usage, index;
@@ -146,7 +147,7 @@ TEST_F(NativeShaderTest, WritesStayInsideTheUniform)
     const double values[4] = {1, 2, 3, 4};
     EXPECT_FALSE(Shader_SetUniformF(2, 0, values));
     EXPECT_FALSE(Shader_SetUniformF(2, 5, values));
-    EXPECT_FALSE(Shader_SetUniformF(3, 1, values)) << "no such handle";
+    EXPECT_FALSE(Shader_SetUniformF(4, 1, values)) << "no such handle";
     EXPECT_FALSE(Shader_SetUniformF(-1, 1, values));
     ASSERT_TRUE(Shader_SetUniformF(2, 4, values));
     EXPECT_EQ(Floats(2, 4), (std::vector<float>{1, 2, 3, 4}));
@@ -160,6 +161,15 @@ TEST_F(NativeShaderTest, WritesStayInsideTheUniform)
     std::memcpy(stored, m_shader->buffers[1].cpu.data(), 8);
     EXPECT_EQ(stored[0], 7);
     EXPECT_EQ(stored[1], -2);
+    // A matrix of a kind-1 asset is stored transposed, and two matrices into one write one.
+    Shader_SetCurrent(m_index, 1, -1);
+    std::vector<float> two(32);
+    for (int i = 0; i < 32; ++i) two[size_t(i)] = float(i);
+    ASSERT_TRUE(Shader_SetUniformMatrix(3, 2, two.data()));
+    std::vector<float> stored16 = Floats(3, 16);
+    EXPECT_EQ(stored16[1], 4.0f);
+    EXPECT_EQ(stored16[4], 1.0f);
+    EXPECT_EQ(m_shader->buffers[1].cpu.size(), 80u) << "nothing was written past the buffer";
     Shader_SetCurrent(-1, 0, -1);
     EXPECT_FALSE(Shader_SetUniformF(2, 1, values)) << "no current shader";
 }
@@ -179,7 +189,8 @@ TEST_F(NativeShaderTest, AValueSetBeforeADeviceResetReachesTheShaderAfterIt)
     std::vector<uint8_t> expected(16);
     const float floats[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     std::memcpy(expected.data(), floats, 16);
-    EXPECT_EQ(uploads[1]->data, expected);
+    ASSERT_EQ(uploads[1]->data.size(), 80u);
+    EXPECT_EQ(std::vector<uint8_t>(uploads[1]->data.begin(), uploads[1]->data.begin() + 16), expected);
     EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"VSSetConstantBuffers", "PSSetConstantBuffers", "Draw"}),
                                    {"VSSetConstantBuffers(0, 1, buffer#...", "PSSetConstantBuffers(1, 1, buffer#...", "Draw(3, 0)"}));
 }

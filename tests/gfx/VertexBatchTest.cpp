@@ -6,6 +6,7 @@
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/VertexFormat.h"
+#include "gfx/VertexSubmit.h"
 #include "gfx/BuiltinShaders.h"
 #include "platform/Gpu.h"
 #include "platform/MessageBox.h"
@@ -338,4 +339,26 @@ TEST_F(BatchRingTest, FrameStatisticsCountRequestsDrawsAndThePeak)
     GR_VB_EndFrame();
     EXPECT_EQ(stats.vertices, 0u);
     EXPECT_GE(stats.peakVertices, 15u);
+}
+
+TEST_F(BatchRingTest, AFrozenBufferThatWasNotMadeIsNeverDrawnFrom)
+{
+    GPUVertexBuffer record;
+    Gpu_TestHooks().failNextBuffer = true;
+    EXPECT_FALSE(VertexBuffer_CreateGPU(&record, 16, 3, 0));
+    EXPECT_FALSE(record.buffer);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("GR_D3D_Device->CreateBuffer at line 296 in file VertexBuilderM"), std::string::npos);
+    SubmitFrozenVertexBuffer(ePrimTriangleList, 3, 0, 16, nullptr, &record);
+    SubmitFrozenVertexBuffer(ePrimTriangleList, 3, 0, 16, nullptr, nullptr);
+    EXPECT_TRUE(Log().Find("Draw").empty());
+    // A buffer that was made draws, and its update is cut at its capacity.
+    ASSERT_TRUE(VertexBuffer_CreateGPU(&record, 16, 3, 0));
+    std::vector<uint8_t> bytes(100, 9);
+    VertexBuffer_UpdateGPU(&record, bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(Log().Find("UpdateSubresource").back()->data.size(), 48u);
+    SubmitFrozenVertexBuffer(ePrimTriangleList, 3, 0, 16, nullptr, &record);
+    EXPECT_EQ(Log().Texts({"Draw"}), (std::vector<std::string>{"Draw(3, 0)"}));
+    EXPECT_FALSE(CanSubmitFrozen(ePrimTriangleFan));
+    VertexBuffer_ReleaseGPU(&record);
 }

@@ -144,6 +144,7 @@ void WireGraphics()
     };
     graphics.texturePageGet = TexturePage_GetTexture;
     graphics.texturePageFree = TexturePage_Free;
+    graphics.textureFlushAll = Texture_FlushAll;
 
     TextureServices& textures = GR_TextureServices();
     textures.pageDataSize = TexturePage_DataSize;

@@ -215,11 +215,11 @@ TEST_F(TextureTest, AfterADeviceLossEveryTextureIsBuiltAgainOnItsNextBind)
     Texture* plain = Keep(GR_Texture_CreateFromRGBA(rgba.data(), 2, 2, nullptr));
     GR_D3D_SetTexture(0, page);
     GR_D3D_SetTexture(1, plain);
-    uint32_t before = page->record->generation;
     GR_EndFrame(false);
     GR_D3D_ResetDevice();
     ASSERT_TRUE(GR_BeginFrame());
-    EXPECT_EQ(page->record->generation, before) << "nothing is rebuilt before it is used";
+    EXPECT_EQ(page->record, nullptr) << "the reset's texture flush released it; nothing is made before it is used";
+    EXPECT_EQ(plain->record, nullptr);
     for (Texture* texture : {page, plain}) {
         DrawWhole(texture);
         ASSERT_NE(texture->record, nullptr);
