@@ -6,38 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../audio/WaveBuilder.h"
 #include "GameDescription.h"
 
 namespace {
 
-// A canonical 44-byte-header PCM image.
+// A PCM image of that layout with dataBytes bytes of samples.
 std::vector<uint8_t> Wave(uint16_t channels, uint16_t bits, uint32_t rate, uint32_t dataBytes)
 {
-    std::vector<uint8_t> image;
-    const auto u16 = [&](uint32_t v) {
-        image.push_back(uint8_t(v));
-        image.push_back(uint8_t(v >> 8));
-    };
-    const auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    const auto tag = [&](const char* t) { image.insert(image.end(), t, t + 4); };
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(channels);
-    u32(rate);
-    u32(rate * channels * bits / 8);
-    u16(channels * bits / 8);
-    u16(bits);
-    tag("data");
-    u32(dataBytes);
-    image.resize(image.size() + dataBytes, 0x11);
-    return image;
+    return WaveBuilder().Riff().Format(1, channels, rate, bits).Chunk("data", dataBytes).Bytes();
 }
 
 class SoundFiles : public testing::Test {
