@@ -42,10 +42,15 @@ struct DefaultDeviceCloser {
     ~DefaultDeviceCloser() { CloseDefaultAudioDevice(); }
 };
 
+// A deleted source comes back from the device layer as it was left, so each is stopped (a
+// streamed voice's source may still play) and emptied first.
 void DeleteSources()
 {
     if (s_sources.empty()) return;
-    for (ALuint source : s_sources) alSourcei(source, AL_BUFFER, 0);
+    for (ALuint source : s_sources) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+    }
     alDeleteSources(ALsizei(s_sources.size()), s_sources.data());
     s_sources.clear();
 }
