@@ -420,7 +420,7 @@ void ReadDescription(const json& root, PackGame& input)
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
-               "objects", "rooms", "sounds"});
+               "objects", "rooms", "sounds", "includedFiles"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -458,6 +458,7 @@ void ReadDescription(const json& root, PackGame& input)
             ReadRoom(item, at, i, input.objects.size(), input);
         });
     });
+    IfPresent(root, "includedFiles", [&](const json& v) { input.includedFiles = Text(v, "includedFiles"); });
     IfPresent(root, "sounds", [&](const json& list) {
         input.sounds.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "sounds", SIZE_MAX,

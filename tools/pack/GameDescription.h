@@ -40,6 +40,8 @@ struct PackGame {
     std::vector<PackTimeline> timelines;
     // Their files' bytes are read by GameDescription_Load (from the description's folder).
     std::vector<PackSound> sounds;
+    // The folder (inside the game folder) whose files are copied beside the data file.
+    std::string includedFiles;
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into
     // code indices.
     std::vector<PackCodeName> codeNames;

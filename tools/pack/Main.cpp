@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GameDescription.h"
+#include "IncludedFiles.h"
 #include "Pack.h"
 
 namespace {
@@ -76,6 +77,11 @@ int main(int argc, char** argv)
     // Streamed sounds are read from beside the data file.
     const std::filesystem::path outputFolder = std::filesystem::path(output).parent_path();
     if (!Pack_CopyStreamedSounds(folder, input.sounds, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
+    // The game's own files are read from beside the data file too.
+    if (!Pack_CopyIncludedFiles(folder, input.includedFiles, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
