@@ -30,21 +30,21 @@ const Name n_label("label");
 // built-ins meet instances that hold values of several kinds.
 TWL_OBJECT_EVENT(fuzz_thing, Create, 0)
 {
-    frame.line(1);
-    set(self, n_hits, Real(0));
-    set(self, n_label, String("thing"));
+    frame.Line(1);
+    Set(self, n_hits, Real(0));
+    Set(self, n_label, String("thing"));
 }
 
 TWL_OBJECT_EVENT(fuzz_thing, Step, 0)
 {
-    frame.line(1);
-    set(self, n_hits, get(self, n_hits) + Real(1));
+    frame.Line(1);
+    Set(self, n_hits, Get(self, n_hits) + Real(1));
 }
 
 TWL_OBJECT_EVENT(fuzz_child, Create, 0)
 {
-    frame.line(1);
-    set(self, n_label, String("child"));
+    frame.Line(1);
+    Set(self, n_label, String("child"));
 }
 
 TWL_SCRIPT(fuzz_moment)

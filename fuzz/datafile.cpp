@@ -36,19 +36,19 @@ const Name n_gold("gold");
 
 TWL_SCRIPT(a)
 {
-    return getGlobal(n_gold);
+    return GetGlobal(n_gold);
 }
 
 TWL_OBJECT_EVENT(o, Step, 0)
 {
-    frame.line(1);
-    setGlobal(n_gold, Real(1));
+    frame.Line(1);
+    SetGlobal(n_gold, Real(1));
 }
 
 TWL_GLOBAL_SCRIPT(g)
 {
-    frame.line(1);
-    setGlobal(n_gold, Real(0));
+    frame.Line(1);
+    SetGlobal(n_gold, Real(0));
     return Undefined();
 }
 

@@ -26,13 +26,13 @@ int g_roomCodeRuns = 0;
 
 TWL_OBJECT_EVENT(obj_fault_probe, Create, 0)
 {
-    frame.line(1);
+    frame.Line(1);
 }
 
 // 1 (room creation code: nothing but its run counted)
 TWL_OBJECT_EVENT(obj_fault_probe, RoomCode, 0)
 {
-    frame.line(1);
+    frame.Line(1);
     ++g_roomCodeRuns;
 }
 
