@@ -184,3 +184,22 @@ TEST_F(InputEvents, AnInstanceMadeInTheStepIsFirstTestedInTheNext)
 }
 
 } // namespace
+
+namespace {
+
+// A room change clears the input: a key held into it is not held in the next room until it goes
+// down again.
+TEST_F(InputEvents, ARoomChangeClearsTheKeysHeldIntoIt)
+{
+    Start(2);
+    Frame();
+    Send(KeyDown(kA));
+    Frame();
+    ASSERT_TRUE(IO_KeyDown(kA));
+    g_PendingRoomRequest = 0;
+    EXPECT_FALSE(ApplyPendingRoomRequest());
+    EXPECT_FALSE(IO_KeyDown(kA));
+    EXPECT_EQ(Frame(), (Log{"5,0", "9,0", "10,0", "6,3"}));
+}
+
+} // namespace

@@ -217,6 +217,7 @@ void WireInput()
     report.eventName = GetEventName;
     report.clearInput = IO_ClearInput;
     report.showErrorDialog = ShowErrorDialog;
+    RoomChange_Services().clearInput = IO_ClearInput;
 }
 
 void WireSubsystems()
@@ -273,6 +274,7 @@ void ForEachTable(Visitor&& visit)
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
     visit("InputServices", Input_Services());
+    visit("RoomChangeServices", RoomChange_Services());
 }
 
 } // namespace

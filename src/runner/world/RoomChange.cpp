@@ -174,9 +174,16 @@ bool RoomChange_IsCarried(int32_t id)
     return false;
 }
 
+RoomChangeServices& RoomChange_Services()
+{
+    static RoomChangeServices services;
+    return services;
+}
+
 bool ApplyPendingRoomRequest()
 {
     const int32_t request = g_PendingRoomRequest;
+    if (request != ROOM_REQUEST_NONE) RoomChange_Services().clearInput();
     switch (request) {
     case ROOM_REQUEST_QUIT:
     case ROOM_REQUEST_GAME_END:
@@ -259,6 +266,7 @@ void Room_Start(int32_t room, bool firstRoom)
 {
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     if (room < 0) return;
+    RoomChange_Services().clearInput();
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     if (live.size() <= size_t(room)) live.resize(size_t(room) + 1);
     Run_RoomIndex = room;

@@ -10,7 +10,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Hook.h"
+
 class CInstance;
+
+// What room changes call outside the world model.
+struct RoomChangeServices {
+    // Input: keys, the typed string and the mouse cleared when a room request is applied and
+    // when a room starts, so nothing held in one room is seen as held in the next.
+    Required<void()> clearInput;
+
+    TWL_HOOK_FIELDS(clearInput)
+};
+RoomChangeServices& RoomChange_Services();
 
 // True when the main loop must stop (game end or quit).
 bool ApplyPendingRoomRequest();

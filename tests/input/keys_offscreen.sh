@@ -1,0 +1,31 @@
+#!/bin/sh
+# A packed game types through the system: the real runner, windowed under SDL's offscreen
+# driver (GL on llvmpipe), runs the keys fixture, whose Step event posts key presses and releases
+# onto SDL's own event queue with keyboard_key_press and keyboard_key_release. The main loop's
+# message pump turns them into window messages, the input update merges them, and the next
+# steps read them back through the checks, the built-in variables and the keyboard events; the
+# game writes what it read to the save area and ends itself. Its results must match the fixture's
+# expected.txt line for line, and the run must end with exit code 0.
+# usage: keys_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+
+# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
+# named: leaks are checked by the unit tests, which keep the driver loaded.
+status=0
+XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
+results="$work/data/input_keys/results.txt"
+if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
+    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if ! diff -u "$fixture/expected.txt" "$results"; then
+    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
+    exit 1
+fi
+echo "the game read back every key it sent: $(wc -l <"$results") lines"
