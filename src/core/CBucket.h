@@ -30,6 +30,8 @@ public:
     virtual bool Free(void* element) = 0;
     virtual ~CBucketBase();
 
+    // The same as GetElementSize, without the virtual call (the allocator's free path).
+    size_t ElementBytes() const { return m_elementSize; }
     uint32_t InUseCount() const { return m_inUse.load(std::memory_order_relaxed); }
     uint32_t FreeCount() const { return m_free.load(std::memory_order_relaxed); }
     int64_t FreeBytes() const { return int64_t(FreeCount()) * int64_t(m_elementSize); }

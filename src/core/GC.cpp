@@ -17,15 +17,27 @@
 #include "core/ScriptRef.h"
 #include "core/ValueNodePool.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 #include "core/WeakRef.h"
 #include "platform/Clock.h"
 
 // A collection of generations 0..G runs over several frames: the first step starts it (new
-// epoch, the slot range [lo, hi) it covers, G's remembered set queued forced), every step drains
-// the mark queue until its time budget is spent, and the step that empties the queue finishes
-// it: dispose pass, sweep, hand-over to the collector thread, remembered-set shift, promotion
-// and compaction, statistics. Objects are marked by epoch (no clearing between collections) and
-// by a bitmap over table indices (so the sweep can skip fully marked words).
+// epoch, the slot range [lo, hi) it covers, a copy of G's remembered set to be queued forced a
+// batch at a time), and every step then works through the phases (Phase below) until its budget
+// is spent: marking, the dispose scans, and the sweep, which frees the dead and, from depth 2
+// on, promotes and compacts the survivors as it passes them. The step that finishes the sweep
+// hands the dead to the collector thread and records the statistics. Objects are marked by
+// epoch (no clearing between collections) and by a bitmap over table indices (so the scans can
+// skip fully marked words).
+//
+// The end of a collection used to run whole in the step that emptied the mark queue: with a
+// million objects that step took 90 ms (the sweep forgetting each dead object in the remembered
+// sets, then promotion and compaction touching every survivor). Spreading it over steps needs
+// three things the single step got for free: nothing may reach a dead object between the end of
+// marking and its sweep (weak references read condemned targets as dead, GC_IsCondemned); the
+// range stays reserved, so objects born meanwhile are neither swept nor moved; and the survivors
+// not yet promoted count as promoted already (EffectiveGeneration), because the remembered sets
+// move up a generation the moment the sweep begins.
 //
 // Decisions worth knowing before changing this file:
 //
@@ -64,8 +76,33 @@ namespace {
 
 constexpr uint32_t kRememberedCapacity = 16;
 constexpr int32_t kNoSlot = 0x7FFFFFFF;
-constexpr float kGrowthFactor = 3.0f;
-constexpr float kGrowthSmoothing = 0.02f;
+// A non-forced step does at least this much work before it looks at the clock, then looks every
+// kClockStride units. A mark entry and an object the sweep passes count two units, an object a
+// dispose scan looks at one. With N objects in the table a collection marks E of them and finds
+// D dead (E + D <= N), its two dispose scans look at the D and its sweep at no more than N, so it
+// does at most 2E + 2D + 2N <= 4N units: 128 a step keep it within ceil(N / 32) + 1 steps, which
+// the reclaim bound of docs/architecture.md rests on.
+constexpr int64_t kStepMinimumWork = 128;
+constexpr int64_t kMarkEntryWork = 2;
+constexpr int64_t kSweepObjectWork = 2;
+constexpr int64_t kClockStride = 16;
+// A heap that has grown past this many times what the last deep collection left (and past the
+// floor) gets steps of this many times the target until a deep collection completes.
+constexpr int64_t kHeapGrowthLimit = 4;
+constexpr int64_t kHeapGrowthFloor = 100'000;
+constexpr int64_t kBehindBudgetFactor = 4;
+// Entries passed over that let a step end at the deadline without its minimum of work.
+constexpr int64_t kStepMinimumPasses = 4096;
+// Dead structs parked for reuse keep an empty map of the first size, which the struct made in
+// their place (most often one of the same shape) fills again: two blocks fewer to free and make
+// per object.
+constexpr bool kKeepSmallMaps = true;
+// How far short of the budget a step aims (at most an eighth of it).
+constexpr int64_t kDeadlineMargin = 3;
+// The remembered roots a traversal queues at a time.
+constexpr size_t kRootFeed = 256;
+// How far ahead of its cursor the sweep asks for the object it will read.
+constexpr int32_t kSweepAhead = 8;
 constexpr int32_t kSmallCollectionMarked = 200;
 constexpr int64_t kSmallCollectionTime = 500;
 constexpr double kSurvivorGrowth = 2.0;
@@ -77,6 +114,16 @@ constexpr int32_t kDeepestAutomaticTarget = 3;
 constexpr int32_t kOldestGeneration = GC_GENERATIONS - 1;
 constexpr int64_t kDefaultTargetFrameTime = 100;
 constexpr int32_t kScriptContextRoots = 3;
+
+// Where a collection stands once the traversal has begun. The phases after Mark scan or pass over
+// the range a slice at a time; the mutator runs between the slices.
+enum class Phase {
+    Mark,          // draining the mark queue
+    Dispose,       // running "@@Dispose@@" of unmarked objects; any that ran sends it back to Mark
+    StructDispose, // thread mode off: the plain structs' "dispose" members, while the dead are whole
+    FinalMark,     // marking what those stored into live objects
+    Sweep,         // freeing the dead; in collections of depth 2 or more promoting and compacting
+};
 
 struct Collector {
     Collector()
@@ -101,13 +148,21 @@ struct Collector {
     int32_t counter = 0;
     int32_t lastCollected = 0;
     int32_t lastDeepCollection = -1;
-    int32_t lastLive = -1;
-    float smoothedGrowth = 0.0f;
     int64_t targetFrameTime = kDefaultTargetFrameTime;
+    int32_t liveAfterDeep = 0; // objects in the table after the last collection of depth 3 or more
+    std::vector<PTObjectBase*> rootObjects; // the remembered set the traversal started from
+    size_t rootCursor = 0;                   // the first of them not queued yet
     bool statisticsValid = false;
     int64_t stepStart = 0;
     int64_t deadline = 0;
-    int32_t liveAtStepStart = 0;
+    Phase phase = Phase::Mark;
+    int32_t scan = 0;         // the dispose scans' and the sweep's next index
+    bool disposedAny = false; // a dispose method ran during this scan
+    bool compacting = false;  // the sweep promotes and compacts
+    // The sweep's range: the traversal's, widened when compacting to every object of 0..G (those
+    // born during the traversal are promoted with the survivors, as the sets are).
+    int32_t sweepLo = 0;
+    int32_t sweepHi = 0;
     std::exception_ptr pendingRaise;
     GCRootHooks hooks;
 };
@@ -139,10 +194,28 @@ bool InRange(const Collector& c, int32_t slot)
     return slot >= c.lo && slot < c.hi;
 }
 
-// What the barrier may queue while a traversal runs: an unmarked object of 0..G in its range.
+// What the barrier may queue while a traversal marks: an unmarked object of 0..G in its range.
 bool GreyCandidate(const Collector& c, const PTObjectBase* child)
 {
     return InRange(c, child->m_objectSlot) && child->m_markEpoch < Epoch() && child->m_generation <= c.collected;
+}
+
+// The generation an object counts as: a survivor that a compacting sweep has yet to settle is
+// already of the generation it is about to be promoted to (the remembered sets moved up at the
+// sweep's start), so the barrier and the sets treat it as that.
+int32_t EffectiveGeneration(const Collector& c, const PTObjectBase* object)
+{
+    const int32_t generation = object->m_generation;
+    if (c.compacting && object->m_objectSlot >= c.scan && object->m_objectSlot < c.sweepHi &&
+        generation < c.collected - 1)
+        return generation + 1;
+    return generation;
+}
+
+void Remember(Collector& c, int32_t generation, PTObjectBase* object)
+{
+    PointerSet_InsertNonNull(&c.generations[generation].m_remembered, object);
+    object->m_flags |= OBJECT_FLAG_REMEMBERED;
 }
 
 bool BitSet(const Collector& c, int32_t index)
@@ -170,13 +243,20 @@ void RethrowPending()
 void EndTraversal(Collector& c)
 {
     c.traversalRunning = false;
+    c.phase = Phase::Mark;
+    c.compacting = false;
     c.lo = c.hi = 0;
     ObjectTable_SetTraversalRange(0, 0);
     GCMark_SetLimit(GC_NO_MARK_LIMIT);
 }
 
+// Only while nothing has been swept: a traversal in its sweep is finished instead (see
+// CompleteCollection).
 void AbandonTraversal(Collector& c)
 {
+    TWL_ASSERT(!c.traversalRunning || c.phase != Phase::Sweep, "a sweep under way is finished, not abandoned");
+    c.rootObjects.clear();
+    c.rootCursor = 0;
     GCMark_Reset();
     EndTraversal(c);
 }
@@ -220,10 +300,28 @@ void StartTraversal(Collector& c, int32_t generation)
     ObjectTable_SetTraversalRange(c.lo, c.hi);
     GCMark_Reset();
     c.traversalRunning = true;
+    c.phase = Phase::Mark;
+    c.compacting = false;
     c.markedCount = 0;
     GCMark_SetLimit(generation);
-    PointerSet_ForEach(&c.generations[generation].m_remembered,
-                       [](void* object) { GC_MarkObject(static_cast<PTObjectBase*>(object), true, nullptr); });
+    // G's remembered set is queued a batch at a time as marking goes on (see FeedRoots): what it
+    // holds now is what the traversal starts from. Copying it reads only the set, never the
+    // objects, so a set of any size costs little here; an object freed before its turn is
+    // taken out of the copy (GC_ForgetObject).
+    c.rootObjects.clear();
+    c.rootCursor = 0;
+    const PointerSet& set = c.generations[generation].m_remembered;
+    c.rootObjects.reserve(set.count);
+    PointerSet_ForEach(&set, [&c](void* object) { c.rootObjects.push_back(static_cast<PTObjectBase*>(object)); });
+}
+
+// Queues the next batch of the remembered roots; false when they have all been queued.
+bool FeedRoots(Collector& c)
+{
+    if (c.rootCursor >= c.rootObjects.size()) return false;
+    const size_t end = std::min(c.rootObjects.size(), c.rootCursor + kRootFeed);
+    for (; c.rootCursor < end; ++c.rootCursor) GC_MarkObject(c.rootObjects[c.rootCursor], true, nullptr);
+    return true;
 }
 
 void QueueExtraRoots(Collector& c)
@@ -238,59 +336,139 @@ void QueueExtraRoots(Collector& c)
         GC_MarkObject(static_cast<PTObjectBase*>(record.m_extraRoots.items[i]), true, nullptr);
 }
 
-// How many queue entries this step processes before it looks at the clock: enough to keep up
-// with the allocation rate.
-int64_t StepBudget(Collector& c)
+// The time a step may take: the target, or several times it while the table holds far more
+// objects than the last deep collection left (the program allocates faster than steps of the
+// target's length can free, and would otherwise grow its heap without bound).
+int64_t StepBudget(const Collector& c)
 {
-    const int32_t live = ObjectTable_LiveCount();
-    int64_t budget = 0;
-    if (c.lastLive >= 0) {
-        const float growth = float(std::max(0, live - c.lastLive));
-        c.smoothedGrowth = growth * kGrowthFactor * kGrowthSmoothing + (1.0f - kGrowthSmoothing) * c.smoothedGrowth;
-        budget = int64_t(c.smoothedGrowth);
+    const int64_t live = ObjectTable_LiveCount();
+    const int64_t allowed = std::max<int64_t>(kHeapGrowthFloor, int64_t(c.liveAfterDeep) * kHeapGrowthLimit);
+    return live > allowed ? c.targetFrameTime * kBehindBudgetFactor : c.targetFrameTime;
+}
+
+// The work of one step: at least kStepMinimumWork units unless the collection ends first, then up
+// to the deadline, read every kClockStride units. A forced step runs to the end.
+struct StepWork {
+    bool forced = true;
+    int64_t deadline = 0;
+    int64_t done = 0;       // units that count towards the minimum
+    int64_t sinceClock = 0; // units of any kind since the clock was last read
+
+    void Count(int64_t units)
+    {
+        done += units;
+        sinceClock += units;
     }
-    c.lastLive = live;
-    return budget;
+    // Entries passed over (empty, or objects the collection does not cover): they have a minimum
+    // of their own, so that a long stretch of them still ends at the deadline.
+    void Pass(int64_t units)
+    {
+        passed += units;
+        sinceClock += units;
+    }
+    int64_t passed = 0;
+    // Whether to stop: once the minimum is done, when the clock says that two more strides of work
+    // as long as the last one would pass the deadline (strides vary; the step should end inside
+    // its budget, not just after it).
+    bool Over()
+    {
+        if (forced || (done < kStepMinimumWork && passed < kStepMinimumPasses) || sinceClock < kClockStride) return false;
+        sinceClock = 0;
+        const int64_t now = Clock_Microseconds();
+        const int64_t stride = now - clock;
+        clock = now;
+        return now + 2 * stride > deadline;
+    }
+    int64_t clock = 0; // the last clock reading
+};
+
+// Drains the mark queue within the step's work; true once it ran dry.
+bool DrainSlice(Collector& c, StepWork& work)
+{
+    for (;;) {
+        if (GCMark_Empty() && !FeedRoots(c)) return true;
+        const int64_t minimum =
+            (std::max<int64_t>(0, kStepMinimumWork - work.done) + kMarkEntryWork - 1) / kMarkEntryWork;
+        const GCMarkBudget budget{work.forced, minimum, work.deadline, work.clock};
+        const GCMarkProgress progress = GCMark_Drain(c.bitmap.data(), int32_t(c.bitmap.size() * 32), budget);
+        work.clock = progress.clock;
+        c.markedCount += progress.marked;
+        work.Count(progress.processed * kMarkEntryWork);
+        if (!progress.finished || work.Over()) return false;
+    }
 }
 
-bool Unmarked(const Collector& c, int32_t index, PTObjectBase** object)
+// Visits the unmarked objects of 0..collected from c.scan on, a marked word at a time past the
+// live ones, until the step's work is spent; true when the scan reached the end of the range.
+template <class Visit>
+bool ScanUnmarked(Collector& c, StepWork& work, Visit&& visit)
 {
-    if (BitSet(c, index)) return false;
-    *object = ObjectTable_At(index);
-    return *object && (*object)->m_generation <= c.collected;
+    while (c.scan < c.hi) {
+        const int32_t word = c.scan >> 5;
+        const uint32_t marked = size_t(word) < c.bitmap.size() ? c.bitmap[size_t(word)] : 0u;
+        const uint32_t unmarked = ~marked & (~0u << (c.scan & 31));
+        if (!unmarked) {
+            work.Pass(1);
+            c.scan = (word + 1) * 32;
+        } else {
+            const int32_t index = word * 32 + std::countr_zero(unmarked);
+            if (index >= c.hi) {
+                c.scan = c.hi;
+                break;
+            }
+            c.scan = index + 1;
+            PTObjectBase* object = ObjectTable_At(index);
+            if (object && object->m_generation <= c.collected) {
+                work.Count(1);
+                visit(object);
+            } else {
+                work.Pass(1);
+            }
+        }
+        if (work.Over()) return c.scan >= c.hi;
+    }
+    return true;
 }
 
-// The dispose pass: "@@Dispose@@" of every unmarked, not yet disposed object. Answers whether
-// any method ran.
-bool DisposeUnmarked(Collector& c)
+// Whether any object can have a dispose method or member now: not before the game runs (see
+// PTObjectBase::GetDisposeMethod), and not while no member of that name has ever been made (the
+// name has no variable id then). Otherwise the scans are skipped.
+bool DisposeMethodsPossible()
 {
-    bool any = false;
-    for (int32_t index = c.lo; index < c.hi; ++index) {
-        PTObjectBase* object = nullptr;
-        if (!Unmarked(c, index, &object) || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+    const ObjectModelHooks& hooks = ObjectModel_Hooks();
+    return hooks.gameRunning && hooks.gameRunning() && Code_Variable_Find(nullptr, DISPOSE_MEMBER_NAME) >= 0;
+}
+
+bool StructDisposesPossible()
+{
+    return Code_Variable_Find(nullptr, "dispose") >= 0;
+}
+
+// The dispose scan: "@@Dispose@@" of every unmarked, not yet disposed object.
+bool DisposeSlice(Collector& c, StepWork& work)
+{
+    return ScanUnmarked(c, work, [&](PTObjectBase* object) {
+        if (object->m_flags & OBJECT_FLAG_DISPOSED) return;
         RValue method = PTObjectBase_GetDisposeMethod(object);
         if (method.Kind() != VALUE_UNSET) {
             // Flagged first: a method that raises is not run a second time.
             object->m_flags |= OBJECT_FLAG_DISPOSED;
-            any = true;
+            c.disposedAny = true;
             RunScript([&] { ObjectTable_CallMethod(object, &method); });
         }
         RValue_Free(&method);
-    }
-    return any;
+    });
 }
 
 // Thread mode off: the plain structs' "dispose" members, while every dead object is still whole.
-void CallStructDisposes(Collector& c)
+bool StructDisposeSlice(Collector& c, StepWork& work)
 {
-    for (int32_t index = c.lo; index < c.hi; ++index) {
-        PTObjectBase* object = nullptr;
-        if (Unmarked(c, index, &object)) RunScript([&] { ObjectTable_CallStructDispose(object); });
-    }
+    return ScanUnmarked(c, work, [](PTObjectBase* object) { RunScript([&] { ObjectTable_CallStructDispose(object); }); });
 }
 
 void ForgetUpTo(Collector& c, PTObjectBase* object, int32_t generation)
 {
+    if (!(object->m_flags & OBJECT_FLAG_REMEMBERED)) return;
     for (int32_t g = 0; g <= generation; ++g) c.generations[g].Forget(object);
 }
 
@@ -306,7 +484,7 @@ void SweepOne(Collector& c, PTObjectBase* object, int32_t index)
         if (object->m_kind == OBJECT_KIND_ARRAY)
             GC_FreeDeadObject(object);
         else
-            ObjectTable_FreeWithoutDispose(object, false);
+            ObjectTable_FreeWithoutDispose(object, kKeepSmallMaps);
     } else {
         object->DropWeakRefs();
         ReleaseObjectSlot(object);
@@ -315,50 +493,83 @@ void SweepOne(Collector& c, PTObjectBase* object, int32_t index)
     ++c.generations[c.collected].m_freed;
 }
 
-// The in-range bits of a bitmap word.
-uint32_t RangeMask(const Collector& c, int32_t word)
-{
-    const int32_t first = word * 32;
-    uint32_t mask = ~0u;
-    if (c.lo > first) mask &= ~0u << (c.lo - first);
-    if (c.hi < first + 32) mask &= (c.hi - first) <= 0 ? 0u : ~0u >> (32 - (c.hi - first));
-    return mask;
-}
-
-void Sweep(Collector& c)
-{
-    c.generations[c.collected].m_freed = 0;
-    if (c.lo >= c.hi) return;
-    int32_t seen = 0;
-    for (int32_t word = c.lo / 32; word <= (c.hi - 1) / 32; ++word) {
-        const uint32_t mask = RangeMask(c, word);
-        const uint32_t marked = (size_t(word) < c.bitmap.size() ? c.bitmap[size_t(word)] : 0u) & mask;
-        seen += std::popcount(marked);
-        if (marked != mask) {
-            for (int32_t bit = 0; bit < 32; ++bit) {
-                if (!(mask & ~marked & (1u << bit))) continue;
-                const int32_t index = word * 32 + bit;
-                PTObjectBase* object = ObjectTable_At(index);
-                if (!object) continue;
-                ++seen;
-                if (object->m_generation <= c.collected) SweepOne(c, object, index);
-            }
-        }
-        // Every object that existed has been seen: the rest of the range is empty.
-        if (seen >= c.liveAtStepStart) break;
-    }
-}
-
+// Every set below collected - 1 moves up one generation, and the one that lands on collected - 1
+// merges with what that set holds. Moving a set is a swap of its record; only the merge touches
+// entries, and it enters the smaller set into the larger one.
 void ShiftRememberedSets(Collector& c)
 {
-    for (int32_t g = c.collected - 2; g >= 0; --g) {
-        PointerSet& from = c.generations[g].m_remembered;
-        PointerSet& into = c.generations[g + 1].m_remembered;
-        PointerSet_ForEach(&from, [&into](void* object) { PointerSet_InsertNonNull(&into, object); });
-        const uint32_t capacity = from.capacity;
-        PointerSet_Destroy(&from);
-        PointerSet_Init(&from, capacity);
+    const int32_t top = c.collected - 1;
+    if (top < 1) return;
+    PointerSet* into = &c.generations[top].m_remembered;
+    PointerSet* from = &c.generations[top - 1].m_remembered;
+    if (from->count > into->count) std::swap(*from, *into);
+    PointerSet_ForEach(from, [into](void* object) { PointerSet_InsertNonNull(into, object); });
+    const uint32_t capacity = from->capacity;
+    PointerSet_Destroy(from);
+    PointerSet_Init(from, capacity);
+    // The emptied set sinks to generation 0 as the others rise.
+    for (int32_t g = top - 1; g >= 1; --g) std::swap(c.generations[g].m_remembered, c.generations[g - 1].m_remembered);
+}
+
+// The sweep starts: in collections of depth 2 or more the remembered sets move up a generation
+// at once, and the survivors follow them one by one as the sweep settles them.
+void BeginSweep(Collector& c)
+{
+    c.phase = Phase::Sweep;
+    c.sweepLo = c.lo;
+    c.sweepHi = c.hi;
+    c.generations[c.collected].m_freed = 0;
+    GCMark_SetLimit(GC_NO_MARK_LIMIT);
+    // The dead are at most what is in the table beside what was marked.
+    if (c.threadMode) GCThread_ReserveBatch(size_t(std::max(0, ObjectTable_LiveCount() - c.markedCount)));
+    if (c.collected >= 2) {
+        for (int32_t g = 0; g <= c.collected; ++g) {
+            const GenerationSlotRange& range = ObjectTable_GenerationRange(g);
+            if (range.lo > range.hi) continue;
+            c.sweepLo = std::min(c.sweepLo, range.lo);
+            c.sweepHi = std::max(c.sweepHi, range.hi + 1);
+        }
+        c.sweepHi = std::min(c.sweepHi, ObjectTable_Capacity());
+        c.sweepLo = std::min(c.sweepLo, c.sweepHi);
+        // Objects born from now on must stay out of the sweep's way: they are neither promoted
+        // nor moved, as the sets they enter are not shifted again.
+        ObjectTable_SetTraversalRange(std::min(c.lo, c.sweepLo), std::max(c.hi, c.sweepHi));
+        ShiftRememberedSets(c);
+        ObjectTable_PassBegin(c.sweepLo, c.sweepHi, c.collected, true);
+        c.compacting = true;
     }
+    c.scan = c.sweepLo;
+}
+
+// Frees the dead of the range and settles the survivors, until the step's work is spent; true
+// when the sweep reached the end of the range.
+bool SweepSlice(Collector& c, StepWork& work)
+{
+    while (c.scan < c.sweepHi) {
+        const int32_t index = c.scan;
+        if (!c.compacting && (index & 31) == 0 && index + 32 <= c.sweepHi && size_t(index >> 5) < c.bitmap.size() &&
+            c.bitmap[size_t(index >> 5)] == ~0u) {
+            // A word of marked objects: nothing to free there, and no survivor to settle.
+            c.scan += 32;
+            work.Pass(1);
+        } else {
+            c.scan = index + 1;
+            if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead)) __builtin_prefetch(&ahead->m_generation);
+            PTObjectBase* object = ObjectTable_At(index);
+            if (!object) {
+                work.Pass(1);
+            } else {
+                work.Count(kSweepObjectWork);
+                // Only what the traversal covered can be dead; the rest was born during it.
+                if (InRange(c, index) && !BitSet(c, index) && object->m_generation <= c.collected)
+                    SweepOne(c, object, index);
+                else if (c.compacting)
+                    ObjectTable_PassSettle(object, index);
+            }
+        }
+        if (work.Over()) return c.scan >= c.sweepHi;
+    }
+    return true;
 }
 
 void RecordStatistics(Collector& c, int32_t counter, int64_t spent)
@@ -384,27 +595,86 @@ void RecordStatistics(Collector& c, int32_t counter, int64_t spent)
     c.statisticsValid = true;
 }
 
-void FinishCollection(Collector& c, int32_t counter)
+bool ReleaseDeferred(StepWork* work);
+
+void FinishCollection(Collector& c, int32_t counter, bool forced)
 {
-    if (!c.threadMode) {
-        CallStructDisposes(c);
-        // Whatever those methods stored into live objects is marked before anything is freed.
-        GCMark_SetLimit(c.collected);
-        c.markedCount += GCMark_Drain(c.bitmap.data(), int32_t(c.bitmap.size() * 32), GCMarkBudget{}).marked;
-        GCMark_SetLimit(GC_NO_MARK_LIMIT);
-    }
-    Sweep(c);
-    if (c.threadMode) {
-        GCThread_HandOver();
-    } else {
-        GC_ProcessDecrefLists();
-    }
-    if (c.collected >= 2) {
-        ShiftRememberedSets(c);
-        ObjectTable_PromoteAndCompact(c.collected);
-    }
+    if (c.compacting) ObjectTable_PassEnd();
+    c.compacting = false;
+    if (c.threadMode) GCThread_HandOver();
     RecordStatistics(c, counter, Clock_Microseconds() - c.stepStart);
+    if (c.collected >= kDeepestAutomaticTarget) c.liveAfterDeep = ObjectTable_LiveCount();
     EndTraversal(c);
+    // Thread mode off, the dead arrays wait on the lists; a forced step deletes them now, other
+    // steps a slice at a time.
+    if (!c.threadMode && forced) ReleaseDeferred(nullptr);
+}
+
+// Releases what the collector thread (or a sweep with thread mode off) deferred, from the back of
+// each list, values before the blocks that hold them and both before the arrays; only while the
+// thread is idle. With work, stops once that is spent; true when everything is released.
+bool ReleaseDeferred(StepWork* work)
+{
+    GCDeferralLists& lists = GCThread_Deferral();
+    ObjectTable_SplicePendingLists();
+    // Releases count with the entries passed over: they have a minimum of their own, and they do
+    // not take the collection's share of the step.
+    auto over = [work](int64_t units) {
+        if (!work) return false;
+        work->Pass(units);
+        return work->Over();
+    };
+    std::vector<DeferredRelease>& releases = lists.members.releases;
+    while (!releases.empty()) {
+        const DeferredRelease release = releases.back();
+        releases.pop_back();
+        RValue* value = release.node;
+        switch (value->Kind()) {
+        case VALUE_ARRAY:
+            if (RefDynamicArrayOfRValue* array = value->AsArray()) --array->m_refCount;
+            break;
+        case VALUE_STRING:
+            RValue_Free(value);
+            break;
+        default:
+            g_DebugConsole->Output("Invalid rval found in decref list\n");
+            break;
+        }
+        RValue_MakeUnset(value);
+        if (release.flags & 1) lists.members.nodes.push_back(value);
+        if (over(1)) return false;
+    }
+    while (!lists.blocks.empty()) {
+        const GCValueBlock block = lists.blocks.back();
+        lists.blocks.pop_back();
+        for (int32_t v = 0; v < block.count; ++v) RValue_Free(&block.values[v]);
+        MemoryManager::Free(block.values);
+        if (over(1 + block.count / 8)) return false;
+    }
+    while (!lists.arrays.empty()) {
+        RefDynamicArrayOfRValue* array = lists.arrays.back();
+        lists.arrays.pop_back();
+        if (array)
+            delete array;
+        else
+            g_DebugConsole->Output("NULL array found in free list\n");
+        if (over(1)) return false;
+    }
+    while (!lists.members.nodes.empty()) {
+        ValueNodePool_Recycle(lists.members.nodes.back());
+        lists.members.nodes.pop_back();
+        if (over(1)) return false;
+    }
+    GCThread_ClearBatch();
+    return true;
+}
+
+// Only while the thread is idle: it fills these lists while it frees a batch.
+bool HasDeferred()
+{
+    const GCDeferralLists& lists = GCThread_Deferral();
+    return !lists.members.releases.empty() || !lists.blocks.empty() || !lists.arrays.empty() ||
+           !lists.members.nodes.empty();
 }
 
 int32_t NextTarget(Collector& c, int32_t target)
@@ -525,19 +795,19 @@ void GCWriteBarrier(PTObjectBase* parent, PTObjectBase* child)
 {
     if (!parent || !child || !Generational()) return;
     Collector& c = C();
+    // Once the sweep has begun nothing unmarked in the range can be reached, so nothing is queued.
+    const bool marking = c.traversalRunning && c.phase != Phase::Sweep;
     bool queued = false;
-    if (c.traversalRunning && GreyCandidate(c, child) &&
-        (parent->m_markEpoch == Epoch() || !InRange(c, parent->m_objectSlot))) {
+    if (marking && GreyCandidate(c, child) && (parent->m_markEpoch == Epoch() || !InRange(c, parent->m_objectSlot))) {
         GC_MarkObject(child, false, parent);
         queued = true;
     }
-    const int32_t childGeneration = ClampGeneration(child->m_generation);
-    const int32_t parentGeneration = ClampGeneration(parent->m_generation);
+    const int32_t childGeneration = ClampGeneration(EffectiveGeneration(c, child));
+    const int32_t parentGeneration = ClampGeneration(EffectiveGeneration(c, parent));
     if (parentGeneration <= childGeneration) return;
-    PointerSet_InsertNonNull(&c.generations[childGeneration].m_remembered, child);
-    if (c.traversalRunning && !queued && GreyCandidate(c, child)) GC_MarkObject(child, false, parent);
-    for (int32_t g = childGeneration + 1; g < parentGeneration; ++g)
-        PointerSet_InsertNonNull(&c.generations[g].m_remembered, parent);
+    Remember(c, childGeneration, child);
+    if (marking && !queued && GreyCandidate(c, child)) GC_MarkObject(child, false, parent);
+    for (int32_t g = childGeneration + 1; g < parentGeneration; ++g) Remember(c, g, parent);
 }
 
 int32_t GC_AllocGeneration()
@@ -554,9 +824,32 @@ void GC_Init()
 {
     Collector& c = C();
     for (int32_t g = 0; g < GC_GENERATIONS; ++g) c.generations[g].m_number = g;
-    if (GlobalObject) PointerSet_InsertNonNull(&c.generations[kOldestGeneration].m_remembered, GlobalObject);
+    if (GlobalObject) Remember(c, kOldestGeneration, GlobalObject);
     if (Generational() && c.threadMode) StartGCThread();
 }
+
+namespace {
+
+// After a step of the collection of 0..target: a finished collection counts, and the next one's
+// depth is chosen.
+void AfterStep(Collector& c, int32_t target)
+{
+    if (c.traversalRunning) return;
+    c.lastCollected = target;
+    c.target = NextTarget(c, target);
+    ++c.counter;
+}
+
+// Runs a collection that is sweeping to its end at once, and counts it.
+void CompleteCollection(Collector& c)
+{
+    if (!c.traversalRunning || c.phase != Phase::Sweep) return;
+    const int32_t target = c.target;
+    GCCollectGenerations(target, c.counter, true);
+    AfterStep(c, target);
+}
+
+} // namespace
 
 void GCCollectStep(int32_t generation)
 {
@@ -564,7 +857,14 @@ void GCCollectStep(int32_t generation)
     c.statisticsValid = false;
     if (!Generational() || (!c.enabled && !c.collectRequested)) return;
     const bool forced = c.collectRequested || generation >= 0;
-    if (forced && c.traversalRunning) AbandonTraversal(c);
+    if (forced && c.traversalRunning) {
+        // What the sweep has begun to free it finishes; a traversal that has freed nothing yet is
+        // dropped.
+        if (c.phase == Phase::Sweep)
+            CompleteCollection(c);
+        else
+            AbandonTraversal(c);
+    }
     c.collectRequested = false;
     if (!c.traversalRunning) {
         if (generation >= 0) c.target = ClampGeneration(generation);
@@ -572,11 +872,7 @@ void GCCollectStep(int32_t generation)
     }
     const int32_t target = c.target;
     GCCollectGenerations(target, c.counter, forced);
-    if (!c.traversalRunning) {
-        c.lastCollected = target;
-        c.target = NextTarget(c, target);
-        ++c.counter;
-    }
+    AfterStep(c, target);
     RethrowPending();
 }
 
@@ -589,35 +885,71 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
     }
     ResizeBitmap(c);
     c.stepStart = Clock_Microseconds();
-    c.deadline = c.stepStart + c.targetFrameTime;
-    c.liveAtStepStart = ObjectTable_LiveCount();
+    const int64_t budget = StepBudget(c);
+    // Aimed a little short: the call around the timed part and the clock's microsecond grain
+    // come on top of it.
+    c.deadline = c.stepStart + budget - std::min(budget / 8, kDeadlineMargin);
+    StepWork work;
+    work.forced = forced;
+    work.deadline = c.deadline;
+    work.clock = c.stepStart;
+    // What the collector thread left, a slice a step, while no sweep is filling the lists.
+    if ((!c.traversalRunning || c.phase == Phase::Mark) && GCThread_Idle() && HasDeferred()) ReleaseDeferred(&work);
     if (!c.traversalRunning) {
         if (generation < 0 || generation > kOldestGeneration) return;
         StartTraversal(c, generation);
     }
-    QueueExtraRoots(c);
-    const GCMarkBudget budget{forced, StepBudget(c), c.deadline};
+    if (c.phase == Phase::Mark || c.phase == Phase::FinalMark) QueueExtraRoots(c);
     GCGeneration& record = c.generations[c.collected];
+    auto yield = [&] { record.m_traversalTime += Clock_Microseconds() - c.stepStart; };
     for (;;) {
-        const GCMarkProgress progress = GCMark_Drain(c.bitmap.data(), int32_t(c.bitmap.size() * 32), budget);
-        c.markedCount += progress.marked;
-        bool threadBusy = false;
-        if (progress.finished && c.threadMode && !GCThread_Idle()) {
-            threadBusy = !forced;
-            if (forced) GCThread_WaitIdle();
+        switch (c.phase) {
+        case Phase::Mark: {
+            if (!DrainSlice(c, work)) return yield();
+            if (c.threadMode && !GCThread_Idle()) {
+                if (!forced) return yield();
+                GCThread_WaitIdle();
+            }
+            // The lists the thread filled are emptied, and its last batch cleared, before the
+            // next batch is made.
+            if (!ReleaseDeferred(&work)) return yield();
+            c.threadMode = c.requestedThreadMode;
+            GCMark_SetLimit(GC_NO_MARK_LIMIT);
+            c.phase = Phase::Dispose;
+            c.scan = DisposeMethodsPossible() ? c.lo : c.hi;
+            c.disposedAny = false;
+            break;
         }
-        if (!progress.finished || threadBusy) {
-            record.m_traversalTime += Clock_Microseconds() - c.stepStart;
+        case Phase::Dispose:
+            if (!DisposeSlice(c, work)) return yield();
+            if (c.disposedAny) {
+                // Resume: what the dispose methods stored into live objects is marked before the
+                // sweep.
+                GCMark_SetLimit(c.collected);
+                c.phase = Phase::Mark;
+            } else if (!c.threadMode) {
+                c.phase = Phase::StructDispose;
+                c.scan = StructDisposesPossible() ? c.lo : c.hi;
+            } else {
+                BeginSweep(c);
+            }
+            break;
+        case Phase::StructDispose:
+            if (!StructDisposeSlice(c, work)) return yield();
+            // Whatever those methods stored into live objects is marked before anything is freed.
+            GCMark_SetLimit(c.collected);
+            c.phase = Phase::FinalMark;
+            break;
+        case Phase::FinalMark:
+            if (!DrainSlice(c, work)) return yield();
+            BeginSweep(c);
+            break;
+        case Phase::Sweep:
+            if (!SweepSlice(c, work)) return yield();
+            FinishCollection(c, counter, forced);
             return;
         }
-        if (c.threadMode) GC_ProcessDecrefLists();
-        c.threadMode = c.requestedThreadMode;
-        GCMark_SetLimit(GC_NO_MARK_LIMIT);
-        if (!DisposeUnmarked(c)) break;
-        // Resume: what the dispose methods stored into live objects is marked before the sweep.
-        GCMark_SetLimit(c.collected);
     }
-    FinishCollection(c, counter);
 }
 
 void GCCollect()
@@ -636,51 +968,20 @@ void GCCollect()
 
 void GC_ProcessDecrefLists()
 {
+    // A sweep under way may still release values of what it has put on the lists.
+    CompleteCollection(C());
     GCThread_WaitIdle();
-    GCDeferralLists& lists = GCThread_Deferral();
-    ObjectTable_SplicePendingLists();
-
-    std::vector<DeferredRelease>& releases = lists.members.releases;
-    for (size_t i = releases.size(); i-- > 0;) {
-        RValue* value = releases[i].node;
-        switch (value->Kind()) {
-        case VALUE_ARRAY:
-            if (RefDynamicArrayOfRValue* array = value->AsArray()) --array->m_refCount;
-            break;
-        case VALUE_STRING:
-            RValue_Free(value);
-            break;
-        default:
-            g_DebugConsole->Output("Invalid rval found in decref list\n");
-            break;
-        }
-        RValue_MakeUnset(value);
-        if (releases[i].flags & 1) lists.members.nodes.push_back(value);
-    }
-    releases.clear();
-    for (size_t i = lists.blocks.size(); i-- > 0;) {
-        const GCValueBlock& block = lists.blocks[i];
-        for (int32_t v = 0; v < block.count; ++v) RValue_Free(&block.values[v]);
-        MemoryManager::Free(block.values);
-    }
-    lists.blocks.clear();
-    for (size_t i = lists.arrays.size(); i-- > 0;) {
-        if (RefDynamicArrayOfRValue* array = lists.arrays[i])
-            delete array;
-        else
-            g_DebugConsole->Output("NULL array found in free list\n");
-    }
-    lists.arrays.clear();
-    for (RValue* node : lists.members.nodes) ValueNodePool_Recycle(node);
-    lists.members.nodes.clear();
-    GCThread_ClearBatch();
+    ReleaseDeferred(nullptr);
 }
 
 void GC_ForgetObject(PTObjectBase* object)
 {
     if (!object) return;
     Collector& c = C();
-    ForgetUpTo(c, object, ClampGeneration(object->m_generation));
+    if ((object->m_flags & OBJECT_FLAG_REMEMBERED) && c.rootCursor < c.rootObjects.size())
+        std::replace(c.rootObjects.begin() + std::ptrdiff_t(c.rootCursor), c.rootObjects.end(), object,
+                     static_cast<PTObjectBase*>(nullptr));
+    ForgetUpTo(c, object, ClampGeneration(EffectiveGeneration(c, object)));
     if (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) {
         GCMark_Unqueue(object);
         object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
@@ -689,6 +990,17 @@ void GC_ForgetObject(PTObjectBase* object)
     const int32_t slot = object->m_objectSlot;
     if (c.traversalRunning && InRange(c, slot) && size_t(slot >> 5) < c.bitmap.size())
         c.bitmap[size_t(slot >> 5)] &= ~(1u << (slot & 31));
+}
+
+bool GC_IsCondemned(const PTObjectBase* object)
+{
+    const Collector& c = C();
+    if (!object || !c.traversalRunning || c.phase == Phase::Mark) return false;
+    const int32_t slot = object->m_objectSlot;
+    if (!InRange(c, slot) || object->m_generation > c.collected) return false;
+    // Below the sweep's cursor every object still in the table has been settled as a survivor.
+    if (c.phase == Phase::Sweep && slot < c.scan) return false;
+    return !BitSet(c, slot) && !(object->m_flags & OBJECT_FLAG_ON_MARK_STACK);
 }
 
 void GC_FreeDeadObject(PTObjectBase* object)
@@ -718,6 +1030,7 @@ void GC_Reset()
     c.target = 0;
     c.counter = 0;
     c.lastDeepCollection = -1;
+    c.liveAfterDeep = 0;
     for (GCGeneration& record : c.generations) record.Clear();
     // Objects that outlive the reset (the roots, in tests the shared prototypes) stay inside
     // their generation's range, so that a later collection still sees them.
@@ -875,10 +1188,14 @@ std::string GC_CheckHeap()
         PTObjectBase* object = ObjectTable_At(index);
         if (!object) continue;
         if (object->m_objectSlot != index) return Fault("slot field differs from the table index", index);
-        const int32_t generation = object->m_generation;
-        if (generation < 0 || generation >= GC_GENERATIONS) return Fault("generation out of range", index);
-        const GenerationSlotRange& range = ObjectTable_GenerationRange(generation);
+        if (object->m_generation < 0 || object->m_generation >= GC_GENERATIONS)
+            return Fault("generation out of range", index);
+        const GenerationSlotRange& range = ObjectTable_GenerationRange(object->m_generation);
         if (index < range.lo || index > range.hi) return Fault("index outside its generation's slot range", index);
+        // The sets follow the generations survivors are about to be promoted to (see
+        // EffectiveGeneration); what a sweep under way has condemned is garbage already.
+        if (GC_IsCondemned(object)) continue;
+        const int32_t generation = EffectiveGeneration(c, object);
         std::string fault;
         ForEachReference(object, [&](PTObjectBase* child) {
             if (!child || !fault.empty()) return;
@@ -886,12 +1203,17 @@ std::string GC_CheckHeap()
                 fault = Fault("refers to an object that is not in the table", index);
                 return;
             }
-            if (generation <= child->m_generation) return;
-            if (!GC_IsRemembered(child->m_generation, child)) {
+            const int32_t childGeneration = EffectiveGeneration(c, child);
+            if (generation <= childGeneration) return;
+            if (!GC_IsRemembered(childGeneration, child)) {
                 fault = Fault("younger object it holds is not remembered", index, child);
                 return;
             }
-            for (int32_t g = child->m_generation + 1; g < generation; ++g)
+            if (!(child->m_flags & OBJECT_FLAG_REMEMBERED)) {
+                fault = Fault("remembered object without its flag", index, child);
+                return;
+            }
+            for (int32_t g = childGeneration + 1; g < generation; ++g)
                 if (!GC_IsRemembered(g, object)) fault = Fault("not remembered between the generations", index, child);
         });
         if (!fault.empty()) return fault;

@@ -94,8 +94,10 @@ void GC_SetAllocGeneration(int32_t generation);
 // collector thread. (The root container is made beside it, ObjectContainer_CreateRoot.)
 void GC_Init();
 
-// The per-frame driver: -1 continues or starts the collection the collector chose; a generation
-// (0..4; larger counts as 4) starts a forced, complete collection of 0..that generation.
+// The per-frame driver: -1 continues or starts the collection the collector chose, within the
+// step's budget (gc_target_frame_time), marking, disposing and sweeping a slice at a time; a
+// generation (0..4; larger counts as 4) starts a forced, complete collection of 0..that
+// generation (a collection already sweeping is finished first).
 void GCCollectStep(int32_t generation);
 // A complete collection of every generation, the thread's work included; nothing when the
 // generational switch is off or the run is headless. Run end and shutdown.
@@ -104,11 +106,15 @@ void GCCollect();
 void GCCollectGenerations(int32_t generation, int32_t counter, bool forced);
 
 // Releases what the collector thread deferred (waiting for it first), then deletes the dead
-// arrays, recycles the nodes and splices the pending lists into the free lists.
+// arrays, recycles the nodes and splices the pending lists into the free lists. A collection
+// that is sweeping is finished first. (The per-frame step does the same a slice at a time.)
 void GC_ProcessDecrefLists();
 // Takes an object out of the remembered sets of generations 0..its own and out of the running
 // traversal; every direct free of an object goes through it.
 void GC_ForgetObject(PTObjectBase* object);
+// True for an object the running collection has found unreachable and will free: nothing may
+// reach it any more, so a weak reference to it reads as dead already.
+bool GC_IsCondemned(const PTObjectBase* object);
 // Frees an object found dead on the main thread: an array waits in the deferral lists for
 // GC_ProcessDecrefLists (dead objects may still release counts on it), anything else goes
 // through FreeObject.

@@ -3,25 +3,44 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "core/VariableMap.h"
 #include "platform/Clock.h"
 
-// The queue keeps its processed entries behind the cursor instead of popping them: marking is
-// breadth-first, which keeps the order of a traversal independent of how the steps cut it, and
-// the whole queue is dropped in one go when the next collection starts.
+// Marking is depth-first: the entry queued last is processed first. Objects made together (a
+// chain, a struct and its members) usually sit together in memory, and going down one of them
+// before the next keeps what it reads in the caches; breadth-first marking of a large heap went
+// from chain to chain and missed on almost every block it read (0.3-1 us an entry; a complete
+// collection of a million chained structs took five times as long). Marking a batch of entries
+// side by side, with each level of all of them fetched before the next, was tried too: it
+// interleaves chains the same way and measured slower than plain depth-first order. What does
+// help is to ask for an object's lines as soon as it is queued and for each level of the object
+// being marked (map, entry array, nodes) before the walk over them reads the first one.
 //
-// A forced entry is remembered in a byte array beside the queue rather than in the entry, so
-// the queue stays a plain list of objects that tests can compare.
+// Forced entries (the roots: remembered sets and script contexts) wait in a list of their own
+// and are all processed, in the order they came, before the stack: what a step is given as roots
+// is marked in that step as far as its work reaches, before anything below them.
+//
+// Test builds keep a log of every queued object (processed ones included, until the next reset)
+// beside the stack, for tests that compare what was queued and in which order. Other builds do
+// without: at a million entries its growth alone cost a millisecond now and then.
 
 namespace {
 
-constexpr int64_t kClockStride = 32;
+constexpr int64_t kClockStride = 16;
+// Maps larger than this are not fetched ahead (a large map is a small share of the entries).
+constexpr uint32_t kAheadMaxCapacity = 16;
+
+struct MarkEntry {
+    PTObjectBase* object; // null once the object was freed while queued
+    bool forced;
+};
 
 struct MarkState {
-    std::vector<PTObjectBase*> queue;
-    std::vector<uint8_t> forced; // parallel to queue
-    size_t cursor = 0;
-    int32_t limit = GC_NO_MARK_LIMIT;
-    bool forceNext = false;
+    // Forced entries (the roots) in the order they came, ahead of everything else.
+    std::vector<MarkEntry> roots;
+    size_t rootCursor = 0;
+    std::vector<MarkEntry> stack; // the other unprocessed entries, the next one at the back
+    std::vector<PTObjectBase*> log;
 };
 
 MarkState& State()
@@ -33,32 +52,27 @@ MarkState& State()
 
 } // namespace
 
-void GC_MarkObject(PTObjectBase* object, bool forced, PTObjectBase* /*parent*/)
-{
-    if (!object || (object->m_flags & OBJECT_FLAG_ON_MARK_STACK)) return;
-    if (object->m_markEpoch >= ObjectTable_Birth().epoch) return;
-    MarkState& state = State();
-    if (!forced && object->m_generation > state.limit) return;
-    object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
-    // A queue emptied from outside (tests compare and clear it) must not leave the cursor past
-    // the new entries.
-    if (state.cursor > state.queue.size()) state.cursor = state.queue.size();
-    state.queue.push_back(object);
-    state.forced.resize(state.queue.size() - 1, 0);
-    state.forced.push_back(forced ? 1 : 0);
-}
+GCMarkControl g_gcMarkControl;
 
-void GC_MarkValue(const RValue* value, PTObjectBase* parent)
+void GCMark_Queue(PTObjectBase* object, bool forced)
 {
-    switch (value->Kind()) {
-    case VALUE_OBJECT:
-    case VALUE_ACCESSOR:
-    case VALUE_ARRAY:
-        GC_MarkObject(value->AsCollected(), false, parent);
-        break;
-    default:
-        break;
+    MarkState& state = State();
+    object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
+    if (forced) {
+        if (state.rootCursor == state.roots.size()) {
+            state.roots.clear();
+            state.rootCursor = 0;
+        }
+        state.roots.push_back({object, forced});
+    } else {
+        state.stack.push_back({object, forced});
     }
+#ifdef RUNNER_TEST_BUILD
+    state.log.push_back(object);
+#endif
+    // The flags just read brought in the object's second line, where its map pointer lives.
+    __builtin_prefetch(object);
+    if (object->m_variables) __builtin_prefetch(object->m_variables);
 }
 
 void GC_MarkValueEntry(const RValue* value)
@@ -66,72 +80,104 @@ void GC_MarkValueEntry(const RValue* value)
     GC_MarkValue(value, nullptr);
 }
 
-bool GCMark_TakePermission(const PTObjectBase* object)
-{
-    MarkState& state = State();
-    const bool forced = state.forceNext;
-    state.forceNext = false;
-    return forced || object->m_generation <= state.limit;
-}
-
 void GCMark_SetLimit(int32_t generation)
 {
-    State().limit = generation;
+    g_gcMarkControl.limit = generation;
 }
 
 int32_t GCMark_Limit()
 {
-    return State().limit;
+    return g_gcMarkControl.limit;
 }
 
 void GCMark_Reset()
 {
     MarkState& state = State();
-    for (size_t i = state.cursor; i < state.queue.size(); ++i)
-        if (PTObjectBase* object = state.queue[i]) object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
-    state.queue.clear();
-    state.forced.clear();
-    state.cursor = 0;
-    state.forceNext = false;
+    for (size_t i = state.rootCursor; i < state.roots.size(); ++i)
+        if (PTObjectBase* object = state.roots[i].object) object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+    for (const MarkEntry& entry : state.stack)
+        if (entry.object) entry.object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+    state.roots.clear();
+    state.rootCursor = 0;
+    state.stack.clear();
+    state.log.clear();
+    g_gcMarkControl.forceNext = false;
 }
 
 void GCMark_Unqueue(const PTObjectBase* object)
 {
     MarkState& state = State();
-    for (size_t i = state.cursor; i < state.queue.size(); ++i)
-        if (state.queue[i] == object) state.queue[i] = nullptr;
+    for (size_t i = state.rootCursor; i < state.roots.size(); ++i)
+        if (state.roots[i].object == object) state.roots[i].object = nullptr;
+    for (MarkEntry& entry : state.stack)
+        if (entry.object == object) entry.object = nullptr;
 }
 
 bool GCMark_Empty()
 {
     const MarkState& state = State();
-    return state.cursor >= state.queue.size();
+    return state.rootCursor == state.roots.size() && state.stack.empty();
 }
+
+namespace {
+
+const VariableMap* SmallMap(const PTObjectBase* object)
+{
+    const VariableMap* map = object ? object->m_variables : nullptr;
+    return map && map->capacity <= kAheadMaxCapacity ? map : nullptr;
+}
+
+// Asks for, level by level, what marking the object will read.
+void FetchMembers(const PTObjectBase* object)
+{
+    const VariableMap* map = SmallMap(object);
+    if (!map) return;
+    for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
+    for (uint32_t e = 0; e < map->capacity; ++e)
+        if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
+}
+
+} // namespace
 
 GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
 {
     MarkState& state = State();
     GCMarkProgress progress;
+    progress.clock = budget.since;
     int64_t processed = 0;
-    // The queue grows while it is drained: index it afresh on every turn.
-    while (state.cursor < state.queue.size()) {
-        const size_t at = state.cursor++;
-        PTObjectBase* object = state.queue[at];
+    while (!GCMark_Empty()) {
+        MarkEntry entry;
+        if (state.rootCursor < state.roots.size()) {
+            entry = state.roots[state.rootCursor++];
+        } else {
+            entry = state.stack.back();
+            state.stack.pop_back();
+        }
+        PTObjectBase* object = entry.object;
         if (!object) continue;
-        state.forceNext = at < state.forced.size() && state.forced[at] != 0;
+        FetchMembers(object);
+        g_gcMarkControl.forceNext = entry.forced;
         if (object->Mark(bitmap, capacity)) ++progress.marked;
-        state.forceNext = false;
+        g_gcMarkControl.forceNext = false;
         object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
         ++processed;
-        if (!budget.forced && processed >= budget.minimum && processed % kClockStride == 0 &&
-            Clock_Microseconds() > budget.deadline)
-            return progress;
+        if (!budget.forced && processed >= budget.minimum && processed % kClockStride == 0) {
+            const int64_t now = Clock_Microseconds();
+            const int64_t stride = now - progress.clock;
+            progress.clock = now;
+            if (now + 2 * stride > budget.deadline) {
+                progress.processed = processed;
+                return progress;
+            }
+        }
     }
+    progress.processed = processed;
     progress.finished = true;
     return progress;
 }
 
 std::vector<PTObjectBase*>& GC_MarkQueue()
 {
-    return State().queue;
+    return State().log;
 }

@@ -11,24 +11,51 @@
 #include <cstdint>
 #include <vector>
 
-struct RValue;
-class PTObjectBase;
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
 
 // Generation count, and the mark limit that refuses nothing.
 constexpr int32_t GC_GENERATIONS = 5;
 constexpr int32_t GC_NO_MARK_LIMIT = GC_GENERATIONS;
 
+// What every Mark consults; inline, as marking calls it for every member it follows.
+struct GCMarkControl {
+    int32_t limit = GC_NO_MARK_LIMIT;
+    bool forceNext = false; // the entry being processed was queued forced
+};
+extern GCMarkControl g_gcMarkControl;
+
+// The queueing half of GC_MarkObject, for an object that passed its first checks.
+void GCMark_Queue(PTObjectBase* object, bool forced);
+
 // Queues an object for marking: skipped when null, queued already (flag 16), marked in the
 // current epoch, or (unless forced) older than the mark-limit generation; sets flag 16.
 // The parent is accepted for the callers' symmetry with the write barrier; it is not read.
-void GC_MarkObject(PTObjectBase* object, bool forced, PTObjectBase* parent);
+inline void GC_MarkObject(PTObjectBase* object, bool forced, PTObjectBase* /*parent*/)
+{
+    if (!object || (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) || object->m_markEpoch >= g_objectBirth.epoch) return;
+    if (!forced && object->m_generation > g_gcMarkControl.limit) return;
+    GCMark_Queue(object, forced);
+}
+
 // GC_MarkObject (not forced) of the payload of an object (6), accessor (11) or array (2) value.
-void GC_MarkValue(const RValue* value, PTObjectBase* parent);
+inline void GC_MarkValue(const RValue* value, PTObjectBase* parent)
+{
+    const RValueKind kind = value->Kind();
+    if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY)
+        GC_MarkObject(value->AsCollected(), false, parent);
+}
 void GC_MarkValueEntry(const RValue* value);
 
 // Step 1 of every Mark: true when the object may be marked now (its generation is within the
 // limit, or the entry being processed was queued forced). Clears the force flag either way.
-bool GCMark_TakePermission(const PTObjectBase* object);
+inline bool GCMark_TakePermission(const PTObjectBase* object)
+{
+    const bool forced = g_gcMarkControl.forceNext;
+    g_gcMarkControl.forceNext = false;
+    return forced || object->m_generation <= g_gcMarkControl.limit;
+}
 
 void GCMark_SetLimit(int32_t generation);
 int32_t GCMark_Limit();
@@ -40,15 +67,19 @@ void GCMark_Unqueue(const PTObjectBase* object);
 bool GCMark_Empty();
 
 // How long one drain may run. A forced drain runs dry; otherwise it stops once it has processed
-// at least `minimum` entries and the clock, read every 32 entries, has passed the deadline.
+// at least `minimum` entries and the clock, read every 16 entries, says that another 32 would
+// pass the deadline (judged by how long the last 16 took, counted from `since`).
 struct GCMarkBudget {
     bool forced = true;
     int64_t minimum = 0;
     int64_t deadline = 0; // Clock_Microseconds
+    int64_t since = 0;    // when the work before this drain was last timed
 };
 
 struct GCMarkProgress {
     int32_t marked = 0;    // Mark calls that marked their object
+    int64_t processed = 0; // entries processed
+    int64_t clock = 0;     // the last clock reading, or the budget's `since` when none was taken
     bool finished = false; // the queue ran dry
 };
 
@@ -56,5 +87,6 @@ struct GCMarkProgress {
 // forced ones with force-next-mark set) and clears flag 16.
 GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget);
 
-// The queued objects, oldest first, processed ones included (until the next reset).
+// The queued objects, oldest first, processed ones included (until the next reset); test builds
+// only (empty elsewhere).
 std::vector<PTObjectBase*>& GC_MarkQueue();

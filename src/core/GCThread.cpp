@@ -87,7 +87,9 @@ bool HasWork(const ThreadState& state)
 void FreeHandedOverBatch(ThreadState& state)
 {
     const size_t count = state.handedOver.load(std::memory_order_relaxed);
-    for (size_t i = 0; i < count; ++i) FreeBatchObject(state.batch[i], false, &state.deferral);
+    // A parked struct keeps its small map for the struct made in its place (as the main thread's
+    // sweep does).
+    for (size_t i = 0; i < count; ++i) FreeBatchObject(state.batch[i], true, &state.deferral);
     state.done.fetch_add(1, std::memory_order_release);
 }
 
@@ -174,6 +176,11 @@ void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* l
         object->m_generation = 0;
         ObjectTable_PushPending(object);
     }
+}
+
+void GCThread_ReserveBatch(size_t count)
+{
+    State().batch.reserve(count);
 }
 
 void GCThread_AddDead(PTObjectBase* object)

@@ -15,6 +15,7 @@
 //   owning pointer member holds is still deleted on the thread, so such pointees must not hold
 //   strings or arrays of their own.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,9 @@ bool GCThread_IsCurrent();
 // itself (the other derived classes). Runs on either thread, as long as one thread owns lists.
 void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* lists);
 
+// Main thread, before a sweep: room for that many dead objects, so that the batch does not grow
+// (and copy itself) in the middle of the sweep's slices.
+void GCThread_ReserveBatch(size_t count);
 // Main thread, during a sweep: one more dead object for the next hand-over.
 void GCThread_AddDead(PTObjectBase* object);
 // Main thread, after the sweep: hands a non-empty batch to the thread (requested + 1); an empty

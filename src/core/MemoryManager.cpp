@@ -8,6 +8,7 @@
 #include "platform/Mutex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstddef>
@@ -22,9 +23,19 @@
 
 // Design notes
 //
-// Requests up to 512 bytes, and requests of exactly 16,384 bytes, are pool elements: a pop under
-// the lock. Free finds the owning pool by a binary search over the chunk table, which stays short
-// because chunks are large (128 KB to 2 MB).
+// Requests up to 512 bytes, and requests of exactly 16,384 bytes, are pool elements. Each thread
+// keeps a small cache of free elements per pool, so an allocation or a free of one is a pop or a
+// push without a lock; the lock is taken only to refill an empty cache or to hand back half of a
+// full one, a batch at a time. The collector thread, which frees what the main thread allocated,
+// so hands its frees back in batches instead of contending for the lock on every one. A thread's
+// cache goes back to the pools when the thread ends.
+//
+// Free finds the owning pool by a binary search over the chunk table, which stays short because
+// chunks are large (128 KB to 2 MB). The table is read without the lock: a sequence number, odd
+// while a writer (under the lock) changes it, tells a reader to search again, and an outgrown
+// array is kept rather than freed, so a reader that loaded the old one still reads memory that
+// exists. Every word of it is an atomic with acquire loads and release stores, which orders the
+// reader's second look at the sequence after its search without a fence.
 //
 // Everything else is a heap block behind a 32-byte header whose guard words used to be the only
 // way to recognise one. That meant reading 32 bytes before any pointer handed to Free, which is
@@ -35,8 +46,9 @@
 // checked, and reported when broken, as the block is released.
 //
 // The C runtime is called outside the lock where the order of events allows it; everything that
-// touches the pools, the chunk table, the registry, the totals or the trace holds the lock. The
-// lock is recursive: a pool that needs a chunk allocates it through Alloc while holding it.
+// touches the pools, changes the chunk table, or touches the registry, the totals or the trace
+// holds the lock. The lock is recursive: a pool that needs a chunk allocates it through Alloc
+// while holding it.
 
 namespace {
 
@@ -50,6 +62,14 @@ constexpr uint32_t kAlignedMovedBit = 0x80000000;
 constexpr size_t kLargestHeapRequest = size_t(PTRDIFF_MAX) - kHeaderBytes;
 constexpr int32_t kFirstChunkCapacity = 16;
 constexpr size_t kFailureTextBytes = 1024;
+constexpr int kPoolCount = 8;
+// A thread's cache holds up to this many elements of each pool; an empty cache takes half of
+// that at a time, a full one gives half back. The 16,384-byte pool caches far fewer, so that an
+// idle thread does not sit on megabytes.
+constexpr int32_t kCacheSlots = 64;
+constexpr int32_t kCacheSlotsLarge = 4;
+// Room for every array the chunk table outgrows: it grows by half each time.
+constexpr int kRetiredChunkTables = 64;
 constexpr size_t kTraceTextBytes = 512;
 
 struct BlockHeader {
@@ -93,19 +113,41 @@ void RaiseAllocationFailure(const char* message)
     PTError("%s", message);
 }
 
+// The chunk table as one ascending sequence start0, end0, start1, end1, ... in C runtime memory,
+// so that growing it never re-enters the manager. Changed under the lock, read without it.
+struct ChunkTable {
+    std::atomic<uint32_t> sequence{0}; // odd while a writer changes the table
+    std::atomic<uintptr_t*> ranges{nullptr};
+    std::atomic<int32_t> count{0};
+    int32_t capacity = 0;
+    uintptr_t* retired[kRetiredChunkTables] = {};
+    int retiredCount = 0;
+};
+
+// One thread's cached elements. Only its thread changes it; the counts are atomics (plain loads
+// and stores on the owning thread) so that the statistics may read them from another thread.
+// Constant-initialised and trivially destructible, so a thread reaches it without a guard; the
+// owner below gives it back to the pools when the thread ends.
+struct ThreadCache {
+    std::atomic<int32_t> count[kPoolCount] = {};
+    std::atomic<int64_t> allocations{0};
+    void* items[kPoolCount][kCacheSlots] = {};
+    ThreadCache* next = nullptr;
+    ThreadCache* previous = nullptr;
+    bool registered = false;
+    bool ended = false; // its thread has ended (or is ending): the pools serve it directly
+};
+
 struct State {
     Mutex lock{"MemoryManagerMutex"};
-    bool poolsEnabled = false;
+    std::atomic<bool> poolsEnabled{false};
     Pools pools;
-    // The chunk table as one ascending sequence start0, end0, start1, end1, ... in C runtime
-    // memory, so that growing it never re-enters the manager.
-    uintptr_t* chunkRanges = nullptr;
-    int32_t chunkCount = 0;
-    int32_t chunkCapacity = 0;
+    ChunkTable chunks;
     std::unordered_map<const void*, BlockRecord> blocks;
     int64_t total = 0;
     int64_t peak = 0;
-    int64_t allocations = 0;
+    int64_t allocations = 0; // heap blocks, and the pool elements of threads that have ended
+    ThreadCache* caches = nullptr; // every registered thread's cache
     MemoryManager::FailureHandler failureHandler = &RaiseAllocationFailure;
     bool tracing = false;
     std::string tracePath;
@@ -136,28 +178,76 @@ int SizeClass(size_t size)
     return -1;
 }
 
+uintptr_t LoadWord(const uintptr_t* word)
+{
+    return std::atomic_ref<uintptr_t>(*const_cast<uintptr_t*>(word)).load(std::memory_order_acquire);
+}
+
+void StoreWord(uintptr_t* word, uintptr_t value)
+{
+    std::atomic_ref<uintptr_t>(*word).store(value, std::memory_order_release);
+}
+
 bool MakeChunkTable(State& s)
 {
-    if (s.chunkRanges) return true;
-    s.chunkRanges = static_cast<uintptr_t*>(std::malloc(sizeof(uintptr_t) * 2 * kFirstChunkCapacity));
-    if (!s.chunkRanges) return false;
-    s.chunkCapacity = kFirstChunkCapacity;
+    ChunkTable& table = s.chunks;
+    if (table.ranges.load(std::memory_order_relaxed)) return true;
+    auto* ranges = static_cast<uintptr_t*>(std::malloc(sizeof(uintptr_t) * 2 * kFirstChunkCapacity));
+    if (!ranges) return false;
+    table.capacity = kFirstChunkCapacity;
+    table.ranges.store(ranges, std::memory_order_release);
     return true;
+}
+
+// The owner of the chunk that holds pointer, without the lock.
+CBucketBase* FindChunkUnlocked(const State& s, const void* pointer)
+{
+    const ChunkTable& table = s.chunks;
+    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    for (;;) {
+        const uint32_t before = table.sequence.load(std::memory_order_acquire);
+        if (before & 1) continue;
+        const uintptr_t* ranges = table.ranges.load(std::memory_order_acquire);
+        const ptrdiff_t words = 2 * ptrdiff_t(table.count.load(std::memory_order_acquire));
+        // The first word not below the address; landing on an end (odd position) means the
+        // pointer is inside that chunk.
+        ptrdiff_t low = 0;
+        ptrdiff_t high = words;
+        while (low < high) {
+            const ptrdiff_t middle = low + (high - low) / 2;
+            if (LoadWord(ranges + middle) < address)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        const uintptr_t chunk = low < words && low % 2 != 0 ? LoadWord(ranges + low - 1) : 0;
+        if (table.sequence.load(std::memory_order_acquire) != before) continue;
+        return chunk ? CBucketBase::OwnerOfChunk(reinterpret_cast<const void*>(chunk)) : nullptr;
+    }
 }
 
 CBucketBase* FindChunkLocked(const State& s, const void* pointer)
 {
-    const uintptr_t* first = s.chunkRanges;
-    const uintptr_t* last = first + 2 * ptrdiff_t(s.chunkCount);
-    const uintptr_t* found = std::lower_bound(first, last, reinterpret_cast<uintptr_t>(pointer));
-    // Landing on an end (odd position) means the pointer is inside that chunk.
-    if (found == last || (found - first) % 2 == 0) return nullptr;
-    return CBucketBase::OwnerOfChunk(reinterpret_cast<const void*>(found[-1]));
+    return FindChunkUnlocked(s, pointer);
+}
+
+template <class Change>
+void ChangeChunkTable(ChunkTable& table, Change&& change)
+{
+    const uint32_t sequence = table.sequence.load(std::memory_order_relaxed);
+    table.sequence.store(sequence + 1, std::memory_order_release);
+    change();
+    table.sequence.store(sequence + 2, std::memory_order_release);
+}
+
+CBucketBase* Pool(State& s, int sizeClass)
+{
+    return const_cast<CBucketBase*>(s.pools.all[sizeClass]);
 }
 
 void* PoolAllocLocked(State& s, int sizeClass, bool clear)
 {
-    if (!s.poolsEnabled || !MakeChunkTable(s)) return nullptr;
+    if (!s.poolsEnabled.load(std::memory_order_relaxed) || !MakeChunkTable(s)) return nullptr;
     Pools& p = s.pools;
     switch (sizeClass) {
     case 0: return p.bytes8.Alloc(clear);
@@ -170,6 +260,107 @@ void* PoolAllocLocked(State& s, int sizeClass, bool clear)
     case 7: return p.bytes16384.Alloc(clear);
     default: return nullptr;
     }
+}
+
+// ---- thread caches ----
+
+thread_local ThreadCache t_cache;
+
+int32_t CacheSlots(int sizeClass)
+{
+    return sizeClass == kPoolCount - 1 ? kCacheSlotsLarge : kCacheSlots;
+}
+
+void FlushCacheLocked(State& s, ThreadCache& cache, int sizeClass, int32_t keep)
+{
+    int32_t count = cache.count[sizeClass].load(std::memory_order_relaxed);
+    while (count > keep) Pool(s, sizeClass)->Free(cache.items[sizeClass][--count]);
+    cache.count[sizeClass].store(count, std::memory_order_relaxed);
+}
+
+// Gives the thread's cache back to the pools when its thread ends.
+struct CacheOwner {
+    ~CacheOwner()
+    {
+        State& s = GetState();
+        ThreadCache& cache = t_cache;
+        MutexGuard guard(s.lock);
+        for (int sizeClass = 0; sizeClass < kPoolCount; ++sizeClass) FlushCacheLocked(s, cache, sizeClass, 0);
+        s.allocations += cache.allocations.load(std::memory_order_relaxed);
+        cache.allocations.store(0, std::memory_order_relaxed);
+        if (cache.registered) {
+            if (cache.previous) cache.previous->next = cache.next;
+            else s.caches = cache.next;
+            if (cache.next) cache.next->previous = cache.previous;
+            cache.registered = false;
+        }
+        cache.ended = true;
+    }
+    void Touch() {}
+};
+
+thread_local CacheOwner t_cacheOwner;
+
+void RegisterCacheLocked(State& s, ThreadCache& cache)
+{
+    if (cache.registered || cache.ended) return;
+    t_cacheOwner.Touch(); // its destructor gives the cache back at thread end
+    cache.registered = true;
+    cache.previous = nullptr;
+    cache.next = s.caches;
+    if (s.caches) s.caches->previous = &cache;
+    s.caches = &cache;
+}
+
+// An empty cache takes half its room from the pool and hands one element out; null when the
+// pools are off or out of memory.
+void* RefillAndTake(State& s, ThreadCache& cache, int sizeClass)
+{
+    MutexGuard guard(s.lock);
+    if (cache.ended) return PoolAllocLocked(s, sizeClass, false);
+    RegisterCacheLocked(s, cache);
+    int32_t count = 0;
+    const int32_t wanted = CacheSlots(sizeClass) / 2;
+    while (count < wanted) {
+        void* element = PoolAllocLocked(s, sizeClass, false);
+        if (!element) break;
+        cache.items[sizeClass][count++] = element;
+    }
+    if (count == 0) return nullptr;
+    cache.count[sizeClass].store(count - 1, std::memory_order_relaxed);
+    return cache.items[sizeClass][count - 1];
+}
+
+void CountAllocation(ThreadCache& cache)
+{
+    cache.allocations.store(cache.allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// The manager's own pool a chunk owner is, or -1 (a pool that only registered its chunks).
+int ManagerSizeClass(const State& s, const CBucketBase* pool)
+{
+    const int sizeClass = SizeClass(pool->ElementBytes());
+    return sizeClass >= 0 && s.pools.all[sizeClass] == pool ? sizeClass : -1;
+}
+
+// A pool element back into the thread's cache; a full cache gives half back first.
+void FreeToCache(State& s, int sizeClass, void* element)
+{
+    ThreadCache& cache = t_cache;
+    int32_t count = cache.count[sizeClass].load(std::memory_order_relaxed);
+    if (count == CacheSlots(sizeClass) || !cache.registered) {
+        MutexGuard guard(s.lock);
+        // A thread that only frees registers here, so that its cache goes back when it ends.
+        RegisterCacheLocked(s, cache);
+        if (cache.ended) {
+            Pool(s, sizeClass)->Free(element);
+            return;
+        }
+        if (count == CacheSlots(sizeClass)) FlushCacheLocked(s, cache, sizeClass, CacheSlots(sizeClass) / 2);
+        count = cache.count[sizeClass].load(std::memory_order_relaxed);
+    }
+    cache.items[sizeClass][count] = element;
+    cache.count[sizeClass].store(count + 1, std::memory_order_relaxed);
 }
 
 void ReportOverwrite(const void* pointer, size_t size)
@@ -296,7 +487,7 @@ void Init()
 {
     State& s = GetState();
     MutexGuard guard(s.lock);
-    s.poolsEnabled = true;
+    s.poolsEnabled.store(true, std::memory_order_relaxed);
 }
 
 void* Alloc(size_t size, const char* file, int line, bool clear)
@@ -341,9 +532,19 @@ void* PoolAlloc(size_t size, bool clear)
     const int sizeClass = SizeClass(size);
     if (sizeClass < 0) return nullptr;
     State& s = GetState();
-    MutexGuard guard(s.lock);
-    void* element = PoolAllocLocked(s, sizeClass, clear);
-    if (element) ++s.allocations;
+    if (!s.poolsEnabled.load(std::memory_order_relaxed)) return nullptr;
+    ThreadCache& cache = t_cache;
+    const int32_t count = cache.count[sizeClass].load(std::memory_order_relaxed);
+    void* element = nullptr;
+    if (count > 0) {
+        element = cache.items[sizeClass][count - 1];
+        cache.count[sizeClass].store(count - 1, std::memory_order_relaxed);
+    } else {
+        element = RefillAndTake(s, cache, sizeClass);
+        if (!element) return nullptr;
+    }
+    CountAllocation(cache);
+    if (clear) std::memset(element, 0, s.pools.all[sizeClass]->ElementBytes());
     return element;
 }
 
@@ -451,6 +652,13 @@ void Free(void* pointer)
 {
     if (!pointer) return;
     State& s = GetState();
+    if (const CBucketBase* pool = FindChunkUnlocked(s, pointer)) {
+        const int sizeClass = ManagerSizeClass(s, pool);
+        if (sizeClass >= 0) {
+            FreeToCache(s, sizeClass, pointer);
+            return;
+        }
+    }
     MutexGuard guard(s.lock);
     FreeLocked(s, pointer);
 }
@@ -469,21 +677,31 @@ bool AddChunkRange(void* chunk, void* end)
     State& s = GetState();
     MutexGuard guard(s.lock);
     if (!MakeChunkTable(s)) return false;
-    if (s.chunkCount == s.chunkCapacity) {
-        const int32_t capacity = s.chunkCapacity + s.chunkCapacity / 2;
-        void* grown = std::realloc(s.chunkRanges, sizeof(uintptr_t) * 2 * size_t(capacity));
+    ChunkTable& table = s.chunks;
+    const int32_t count = table.count.load(std::memory_order_relaxed);
+    uintptr_t* ranges = table.ranges.load(std::memory_order_relaxed);
+    if (count == table.capacity) {
+        // Grown into a new array; the old one stays for readers that may still be in it.
+        if (table.retiredCount == kRetiredChunkTables) return false;
+        const int32_t capacity = table.capacity + table.capacity / 2;
+        auto* grown = static_cast<uintptr_t*>(std::malloc(sizeof(uintptr_t) * 2 * size_t(capacity)));
         if (!grown) return false;
-        s.chunkRanges = static_cast<uintptr_t*>(grown);
-        s.chunkCapacity = capacity;
+        for (ptrdiff_t i = 0; i < 2 * ptrdiff_t(count); ++i) StoreWord(grown + i, LoadWord(ranges + i));
+        table.retired[table.retiredCount++] = ranges;
+        ChangeChunkTable(table, [&] { table.ranges.store(grown, std::memory_order_release); });
+        table.capacity = capacity;
+        ranges = grown;
     }
-    uintptr_t* first = s.chunkRanges;
-    uintptr_t* last = first + 2 * ptrdiff_t(s.chunkCount);
-    uintptr_t* at = std::upper_bound(first, last, reinterpret_cast<uintptr_t>(chunk));
-    TWL_ASSERT((at - first) % 2 == 0 && (at == last || at[0] > reinterpret_cast<uintptr_t>(end)), "chunk ranges overlap");
-    std::memmove(at + 2, at, sizeof(uintptr_t) * size_t(last - at));
-    at[0] = reinterpret_cast<uintptr_t>(chunk);
-    at[1] = reinterpret_cast<uintptr_t>(end);
-    ++s.chunkCount;
+    const auto start = reinterpret_cast<uintptr_t>(chunk);
+    ptrdiff_t at = 0;
+    while (at < 2 * ptrdiff_t(count) && ranges[at] <= start) at += 2;
+    TWL_ASSERT(at == 2 * ptrdiff_t(count) || ranges[at] > reinterpret_cast<uintptr_t>(end), "chunk ranges overlap");
+    ChangeChunkTable(table, [&] {
+        for (ptrdiff_t i = 2 * ptrdiff_t(count); i-- > at;) StoreWord(ranges + i + 2, ranges[i]);
+        StoreWord(ranges + at, start);
+        StoreWord(ranges + at + 1, reinterpret_cast<uintptr_t>(end));
+        table.count.store(count + 1, std::memory_order_release);
+    });
     return true;
 }
 
@@ -491,19 +709,22 @@ void RemoveChunkRange(void* chunk)
 {
     State& s = GetState();
     MutexGuard guard(s.lock);
-    uintptr_t* first = s.chunkRanges;
-    uintptr_t* last = first + 2 * ptrdiff_t(s.chunkCount);
-    uintptr_t* at = std::lower_bound(first, last, reinterpret_cast<uintptr_t>(chunk));
-    if (at == last || (at - first) % 2 != 0 || *at != reinterpret_cast<uintptr_t>(chunk)) return;
-    std::memmove(at, at + 2, sizeof(uintptr_t) * size_t(last - at - 2));
-    --s.chunkCount;
+    ChunkTable& table = s.chunks;
+    uintptr_t* ranges = table.ranges.load(std::memory_order_relaxed);
+    const int32_t count = table.count.load(std::memory_order_relaxed);
+    const auto start = reinterpret_cast<uintptr_t>(chunk);
+    ptrdiff_t at = 0;
+    while (at < 2 * ptrdiff_t(count) && ranges[at] != start) at += 2;
+    if (at == 2 * ptrdiff_t(count)) return;
+    ChangeChunkTable(table, [&] {
+        for (ptrdiff_t i = at; i + 2 < 2 * ptrdiff_t(count); ++i) StoreWord(ranges + i, ranges[i + 2]);
+        table.count.store(count - 1, std::memory_order_release);
+    });
 }
 
 CBucketBase* FindChunk(const void* pointer)
 {
-    State& s = GetState();
-    MutexGuard guard(s.lock);
-    return FindChunkLocked(s, pointer);
+    return FindChunkUnlocked(GetState(), pointer);
 }
 
 int64_t PoolStatistics()
@@ -512,6 +733,11 @@ int64_t PoolStatistics()
     MutexGuard guard(s.lock);
     int64_t total = CBucketBase::Flag0FreeBytes();
     for (const CBucketBase* pool : s.pools.all) total += pool->FreeBytes();
+    // Elements in the threads' caches are free too.
+    for (const ThreadCache* cache = s.caches; cache; cache = cache->next)
+        for (int sizeClass = 0; sizeClass < kPoolCount; ++sizeClass)
+            total += int64_t(cache->count[sizeClass].load(std::memory_order_relaxed)) *
+                     int64_t(s.pools.all[sizeClass]->ElementBytes());
     return total;
 }
 
@@ -533,7 +759,10 @@ int64_t AllocationCount()
 {
     State& s = GetState();
     MutexGuard guard(s.lock);
-    return s.allocations;
+    int64_t allocations = s.allocations;
+    for (const ThreadCache* cache = s.caches; cache; cache = cache->next)
+        allocations += cache->allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 
 void DumpMemory(DumpCallback callback, void* context, bool quiet)

@@ -1,6 +1,7 @@
 #pragma once
 // MemoryManager: the runner's allocator: size-class pools up to 512 bytes and for exactly
-// 16,384 bytes, guarded heap blocks for everything else.
+// 16,384 bytes (served from a per-thread cache without a lock), guarded heap blocks for
+// everything else.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,8 @@ void* MemoryManager_realloc(void* pointer, size_t size);
 void MemoryManager_free(void* pointer);
 char* MemoryManager_strdup(const char* text);
 
-// The lock that guards string reference counts.
+// A lock for code that shares string holders across threads. The runtime's own reference counts
+// need none: only the main thread changes them (core/RValue.h), so copies and releases take no
+// lock.
 void RefString_Lock();
 void RefString_Unlock();

@@ -42,6 +42,9 @@ enum ObjectFlag : uint32_t {
     OBJECT_FLAG_CONSTRUCTOR = 4,
     OBJECT_FLAG_CLASS_NAME_SET = 8,
     OBJECT_FLAG_ON_MARK_STACK = 16,
+    // Entered in some remembered set since it was born or last freed (the collector need not
+    // look for it in the sets otherwise).
+    OBJECT_FLAG_REMEMBERED = 32,
 };
 
 // The member that holds an object's clean-up method, run when the collector frees it.

@@ -24,6 +24,25 @@ constexpr int32_t kInitialCapacity = 128;
 constexpr int32_t kGenerations = 5;
 constexpr int32_t kDeleteClockInterval = 8;
 
+} // namespace
+
+ObjectTableView g_objectTableView;
+
+namespace {
+
+// The collector's pass over its range at the end of a collection (see ObjectTable_PassBegin).
+struct CompactionPass {
+    bool running = false;
+    bool compact = false;
+    int32_t collected = 0;
+    int32_t lo = 0;
+    int32_t hi = 0;
+    int32_t hole = 0; // the lowest index the pass may still move a survivor down to
+    // Where the objects of 0..collected sit once the pass is over: the survivors it has settled
+    // and the objects born during it.
+    GenerationSlotRange settled[kGenerations];
+};
+
 struct Table {
     std::vector<PTObjectBase*> entries;
     std::vector<int32_t> freeStack; // top at the back
@@ -34,14 +53,15 @@ struct Table {
     PTObjectBase* freeLists[OBJECT_KIND_LIST_COUNT] = {};
     PTObjectBase* pendingLists[OBJECT_KIND_LIST_COUNT] = {};
     PTObjectBase* pendingTails[OBJECT_KIND_LIST_COUNT] = {};
-    ObjectBirth birth;
     GenerationSlotRange ranges[kGenerations];
+    CompactionPass pass;
 
     Table() { Reset(); }
 
     void Reset()
     {
         entries.assign(kInitialCapacity, nullptr);
+        Publish();
         freeStack.clear();
         for (int32_t i = kInitialCapacity; i-- > 0;) freeStack.push_back(i);
         live = 0;
@@ -49,6 +69,12 @@ struct Table {
     }
 
     int32_t Capacity() const { return int32_t(entries.size()); }
+    // The entries as the inline reader sees them (ObjectTable_At), after every change of block.
+    void Publish()
+    {
+        g_objectTableView.entries = entries.data();
+        g_objectTableView.capacity = Capacity();
+    }
     bool InTraversal(int32_t index) const { return index >= lo && index < hi; }
 };
 
@@ -63,6 +89,7 @@ void Grow(Table& table, int32_t reserved)
     const int32_t oldCapacity = table.Capacity();
     const int32_t newCapacity = int32_t((int64_t(oldCapacity) + reserved) * 3 / 2);
     table.entries.resize(size_t(newCapacity), nullptr);
+    table.Publish();
     for (int32_t i = newCapacity; i-- > oldCapacity;) table.freeStack.push_back(i);
 }
 
@@ -78,10 +105,20 @@ int32_t PopFreeIndex(Table& table)
 
 int32_t ScanFreeIndex(const Table& table)
 {
+    // From the cursor round to it again, jumping over the traversal's range at once: while a long
+    // collection runs, allocation would otherwise walk the whole range every time.
     const int32_t capacity = table.Capacity();
-    for (int32_t step = 0; step < capacity; ++step) {
-        const int32_t index = (table.cursor + step) % capacity;
-        if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
+    int32_t index = table.cursor < capacity ? std::max(table.cursor, 0) : 0;
+    for (int32_t seen = 0; seen < capacity;) {
+        if (table.InTraversal(index)) {
+            seen += table.hi - index;
+            index = table.hi;
+        } else {
+            if (table.entries[size_t(index)] == nullptr) return index;
+            ++seen;
+            ++index;
+        }
+        if (index >= capacity) index = 0;
     }
     return -1;
 }
@@ -146,7 +183,18 @@ void WidenRange(GenerationSlotRange& range, int32_t index)
     range.hi = std::max(range.hi, index);
 }
 
+// An object of generation g now sits at index: the range of g widens to it, and while a pass runs
+// so does what the pass will leave as g's range.
+void NoteSlot(Table& table, int32_t generation, int32_t index)
+{
+    if (generation < 0 || generation >= kGenerations) return;
+    WidenRange(table.ranges[generation], index);
+    if (table.pass.running && generation <= table.pass.collected) WidenRange(table.pass.settled[generation], index);
+}
+
 } // namespace
+
+ObjectBirth g_objectBirth;
 
 int32_t RegisterObjectSlot(PTObjectBase* object)
 {
@@ -181,10 +229,9 @@ void ObjectTable_Enter(PTObjectBase* object)
 {
     Table& table = GetTable();
     const int32_t index = RegisterObjectSlot(object);
-    object->m_generation = table.birth.generation;
-    object->m_creationEpoch = table.birth.epoch;
-    if (table.birth.generational && object->m_generation >= 0 && object->m_generation < kGenerations)
-        WidenRange(table.ranges[object->m_generation], index);
+    object->m_generation = g_objectBirth.generation;
+    object->m_creationEpoch = g_objectBirth.epoch;
+    if (g_objectBirth.generational) NoteSlot(table, object->m_generation, index);
 }
 
 PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objectKind, bool makeSlots)
@@ -297,11 +344,6 @@ int32_t ObjectTable_LiveCount()
     return GetTable().live;
 }
 
-PTObjectBase* ObjectTable_At(int32_t index)
-{
-    Table& table = GetTable();
-    return index >= 0 && index < table.Capacity() ? table.entries[size_t(index)] : nullptr;
-}
 
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind)
 {
@@ -344,37 +386,55 @@ void ObjectTable_SplicePendingLists()
     }
 }
 
-void ObjectTable_PromoteAndCompact(int32_t collected)
+void ObjectTable_PassBegin(int32_t lo, int32_t hi, int32_t collected, bool compact)
 {
     Table& table = GetTable();
-    GenerationSlotRange all;
-    for (int32_t g = 0; g <= collected && g < kGenerations; ++g) {
-        const GenerationSlotRange range = table.ranges[g];
-        if (range.lo <= range.hi) {
-            WidenRange(all, range.lo);
-            WidenRange(all, range.hi);
-        }
-        table.ranges[g] = GenerationSlotRange{};
+    CompactionPass& pass = table.pass;
+    TWL_ASSERT(!pass.running, "one pass at a time");
+    pass.running = true;
+    pass.compact = compact;
+    pass.collected = std::clamp(collected, 0, kGenerations - 1);
+    pass.lo = std::max(lo, 0);
+    pass.hi = std::min(hi, table.Capacity());
+    pass.hole = pass.lo;
+    for (GenerationSlotRange& range : pass.settled) range = GenerationSlotRange{};
+}
+
+void ObjectTable_PassSettle(PTObjectBase* object, int32_t index)
+{
+    Table& table = GetTable();
+    CompactionPass& pass = table.pass;
+    TWL_ASSERT(pass.running && pass.compact, "survivors are settled by a compacting pass");
+    TWL_ASSERT(index >= pass.lo && index < pass.hi && table.entries[size_t(index)] == object,
+               "a survivor is settled from its own entry inside the pass");
+    if (object->m_generation < pass.collected - 1) ++object->m_generation;
+    while (pass.hole < index && table.entries[size_t(pass.hole)]) ++pass.hole;
+    if (pass.hole < index) {
+        table.entries[size_t(pass.hole)] = object;
+        table.entries[size_t(index)] = nullptr;
+        object->m_objectSlot = pass.hole;
     }
-    all.hi = std::min(all.hi, table.Capacity() - 1);
-    int32_t hole = all.lo;
-    for (int32_t index = all.lo; index <= all.hi; ++index) {
-        PTObjectBase* object = table.entries[size_t(index)];
-        if (!object) continue;
-        if (object->m_generation < collected - 1) ++object->m_generation;
-        while (hole < index && table.entries[size_t(hole)]) ++hole;
-        if (hole < index) {
-            table.entries[size_t(hole)] = object;
-            table.entries[size_t(index)] = nullptr;
-            object->m_objectSlot = hole;
-        }
-        if (object->m_generation >= 0 && object->m_generation < kGenerations)
-            WidenRange(table.ranges[object->m_generation], object->m_objectSlot);
-    }
+    NoteSlot(table, object->m_generation, object->m_objectSlot);
+}
+
+void ObjectTable_PassEnd()
+{
+    Table& table = GetTable();
+    CompactionPass& pass = table.pass;
+    if (!pass.running) return;
+    pass.running = false;
+    if (!pass.compact) return;
+    for (int32_t g = 0; g <= pass.collected; ++g) table.ranges[g] = pass.settled[g];
     table.freeStack.clear();
-    if (all.lo > all.hi) return;
-    while (hole <= all.hi && table.entries[size_t(hole)]) ++hole;
+    if (pass.lo >= pass.hi) return;
+    int32_t hole = pass.hole;
+    while (hole < pass.hi && table.entries[size_t(hole)]) ++hole;
     table.cursor = hole < table.Capacity() ? hole : 0;
+}
+
+bool ObjectTable_PassRunning()
+{
+    return GetTable().pass.running;
 }
 
 void ObjectTable_RebuildGenerationRanges()
@@ -393,11 +453,6 @@ void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi)
     Table& table = GetTable();
     table.lo = lo;
     table.hi = std::max(lo, hi);
-}
-
-ObjectBirth& ObjectTable_Birth()
-{
-    return GetTable().birth;
 }
 
 GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation)

@@ -54,7 +54,18 @@ int32_t ProcessDeferredDeletes(bool (*keepGoing)(void* context), void* context);
 // Read access for the collector.
 int32_t ObjectTable_Capacity();
 int32_t ObjectTable_LiveCount();
-PTObjectBase* ObjectTable_At(int32_t index);
+// The table's entries for the inline reader below; the table republishes them whenever its block
+// changes (it grows only when an object registers).
+struct ObjectTableView {
+    PTObjectBase** entries = nullptr;
+    int32_t capacity = 0;
+};
+extern ObjectTableView g_objectTableView;
+// Null for an empty entry or an index outside the table.
+inline PTObjectBase* ObjectTable_At(int32_t index)
+{
+    return index >= 0 && index < g_objectTableView.capacity ? g_objectTableView.entries[index] : nullptr;
+}
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind);
 PTObjectBase** ObjectTable_PendingList(int32_t kind);
 
@@ -64,12 +75,19 @@ void ObjectTable_PushPending(PTObjectBase* object);
 // kind's free list.
 void ObjectTable_SplicePendingLists();
 
-// The end of a collection of generations 0..collected (at least 2): every object inside the
-// union of those generations' slot ranges moves down to the lowest free index below it, in
-// ascending order, and those below generation collected - 1 go up one generation. The ranges
-// of 0..collected are rebuilt from where their objects now sit; a moved object of an older
-// generation widens its own. The free stack is emptied: allocation scans from the first hole.
-void ObjectTable_PromoteAndCompact(int32_t collected);
+// The collector's pass over its range [lo, hi) at the end of a collection of 0..collected, run a
+// slice at a time between frames: the collector sweeps the dead and, when compact (collections of
+// depth 2 or more), settles every survivor in ascending index order. A settled survivor below
+// generation collected - 1 goes up one generation and moves down to the lowest free index the
+// pass has left behind. The end rebuilds the ranges of 0..collected from where their objects now
+// sit (survivors and objects born during the pass; a moved object of an older generation widens
+// its own) and empties the free stack: allocation then scans from the first hole. Objects born
+// during the pass get indices outside [lo, hi) (the traversal range stays reserved) and are not
+// touched by it.
+void ObjectTable_PassBegin(int32_t lo, int32_t hi, int32_t collected, bool compact);
+void ObjectTable_PassSettle(PTObjectBase* object, int32_t index);
+void ObjectTable_PassEnd();
+bool ObjectTable_PassRunning();
 
 // Set by the collector while an incremental traversal covers [lo, hi); lo == hi when none runs.
 void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi);
@@ -81,7 +99,12 @@ struct ObjectBirth {
     int32_t generation = 0;  // 4 while the game data file loads, 0 afterwards
     bool generational = true; // when on, each generation's slot range is widened to its objects
 };
-ObjectBirth& ObjectTable_Birth();
+// Read on every mark and every birth, so it is a plain global rather than behind a call.
+extern ObjectBirth g_objectBirth;
+inline ObjectBirth& ObjectTable_Birth()
+{
+    return g_objectBirth;
+}
 // The lowest and highest (inclusive) slot index of each generation's objects; lo > hi when none.
 struct GenerationSlotRange {
     int32_t lo = INT32_MAX;

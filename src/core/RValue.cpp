@@ -226,15 +226,10 @@ RefString* RefString::Init(const char* text)
     return this;
 }
 
-void RefString_Release(RefString* holder)
+void RefString_Destroy(RefString* holder)
 {
-    RefString_Lock();
-    TWL_ASSERT(holder->m_refCount > 0, "a string holder released more often than it was referenced");
-    if (--holder->m_refCount == 0) {
-        if (holder->m_text && !holder->IsBorrowed()) MemoryManager::Free(holder->m_text);
-        MemoryManager::Free(holder);
-    }
-    RefString_Unlock();
+    if (holder->m_text && !holder->IsBorrowed()) MemoryManager::Free(holder->m_text);
+    MemoryManager::Free(holder);
 }
 
 void RValue_MakeStringRef(RValue* v, const char* text)
@@ -277,6 +272,71 @@ void RValue_SetStringHolderCopy(RValue* v, const RefString* holder)
     }
     RValue_Free(v);
     SetHolder(v, copy);
+}
+
+namespace {
+
+// A holder that owns a text of `length` bytes, made from up to two pieces; null when memory ran
+// out (the failure handler has reported it).
+RefString* MakeJoined(const char* first, size_t firstLength, const char* second, size_t secondLength)
+{
+    const size_t length = firstLength + secondLength;
+    if (length > size_t(INT32_MAX)) return nullptr;
+    auto* text = static_cast<char*>(MemoryManager::Alloc(length + 1, __FILE__, __LINE__, false));
+    if (!text) return nullptr;
+    if (firstLength) std::memcpy(text, first, firstLength);
+    if (secondLength) std::memcpy(text + firstLength, second, secondLength);
+    text[length] = '\0';
+    RefString* holder = NewHolder();
+    if (!holder) {
+        MemoryManager::Free(text);
+        return nullptr;
+    }
+    holder->m_text = text;
+    holder->m_refCount = 1;
+    holder->m_size = int32_t(length);
+    return holder;
+}
+
+} // namespace
+
+void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length)
+{
+    RefString* holder = MakeJoined(bytes, length, nullptr, 0);
+    if (!holder) {
+        // What a failed copy of the text always gave: a holder without text.
+        holder = NewHolder();
+        if (holder) holder->Init(nullptr);
+    }
+    RValue_Free(v);
+    SetHolder(v, holder);
+}
+
+void RValue_SetStringConcat(RValue* v, const RValue* a, const RValue* b)
+{
+    const RefString* first = a->AsRefString();
+    const RefString* second = b->AsRefString();
+    const char* firstText = first ? first->m_text : nullptr;
+    const char* secondText = second ? second->m_text : nullptr;
+    if (!firstText && !secondText) {
+        RValue_SetString(v, nullptr);
+        return;
+    }
+    const size_t firstLength = firstText ? RefString_TextLength(first) : 0;
+    const size_t secondLength = secondText ? RefString_TextLength(second) : 0;
+    RefString* holder = MakeJoined(firstText, firstLength, secondText, secondLength);
+    if (!holder) {
+        holder = NewHolder();
+        if (holder) holder->Init(nullptr);
+    }
+    RValue_Free(v);
+    SetHolder(v, holder);
+}
+
+size_t RefString_TextLength(const RefString* holder)
+{
+    if (!holder || !holder->m_text) return 0;
+    return holder->IsBorrowed() ? std::strlen(holder->m_text) : size_t(holder->Length());
 }
 
 char* PTStrDup(const char* text)

@@ -25,6 +25,7 @@
 // so with RawPayload().
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -325,8 +326,16 @@ public:
     static constexpr uint32_t IMMUTABLE = 1;
 };
 
-// Drops one reference under the string lock; the last one frees the holder and any text it owns.
-void RefString_Release(RefString* holder);
+// Frees the holder and any text it owns (its last reference has gone).
+void RefString_Destroy(RefString* holder);
+
+// Drops one reference; the last one frees the holder and any text it owns. The count is a plain
+// integer of the main thread (see RefString), so no lock guards it.
+inline void RefString_Release(RefString* holder)
+{
+    TWL_ASSERT(holder->m_refCount > 0, "a string holder released more often than it was referenced");
+    if (--holder->m_refCount == 0) RefString_Destroy(holder);
+}
 
 inline void Array_StampOwner(RefDynamicArrayOfRValue* array)
 {
@@ -495,6 +504,16 @@ void RValue_MakeString(RValue* v, const char* text);
 void RValue_SetString(RValue* v, const char* text);
 // v gets a new holder copied from a record that borrows static text (fixed built-in texts).
 void RValue_SetStringHolderCopy(RValue* v, const RefString* holder);
+// v (released after) becomes a string of `length` bytes copied from bytes, which hold no
+// terminator: the text is built once, in its own block.
+void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length);
+// v (released after; it may be a or b) becomes the text of string a followed by that of string
+// b; a holder without text reads as empty, and two of them give a holder without text.
+void RValue_SetStringConcat(RValue* v, const RValue* a, const RValue* b);
+
+// The bytes of a holder's text before its terminator: the recorded size for text the holder
+// owns (measured when it was made, and never written since), strlen for borrowed text.
+size_t RefString_TextLength(const RefString* holder);
 
 // Texts allocated through the memory manager (free with MemoryManager::Free); null for null.
 char* PTStrDup(const char* text);

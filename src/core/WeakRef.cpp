@@ -2,6 +2,7 @@
 
 #include "core/Array.h"
 #include "core/Error.h"
+#include "core/GC.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
@@ -79,8 +80,11 @@ RValue* WeakRef_GetRef(PTObjectBase* self, PTObjectBase* /*other*/, RValue* resu
         return result;
     }
     auto* weakRef = self && self->m_kind == OBJECT_KIND_WEAKREF ? static_cast<CWeakRef*>(self) : nullptr;
-    if (weakRef && weakRef->m_target) {
-        RValue_MakeObject(result, weakRef->m_target);
-    }
+    if (PTObjectBase* target = weakRef ? weakRef->LiveTarget() : nullptr) RValue_MakeObject(result, target);
     return result;
+}
+
+PTObjectBase* CWeakRef::LiveTarget() const
+{
+    return m_target && !GC_IsCondemned(m_target) ? m_target : nullptr;
 }

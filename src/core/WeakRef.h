@@ -21,6 +21,10 @@ public:
     // list with AddWeakRef.
     static void SetTarget(CWeakRef* weakRef, PTObjectBase* target);
 
+    // The target while it lives: null once it is gone, and already while the collector sweeping
+    // it has found it unreachable (so scripts can never reach it again).
+    PTObjectBase* LiveTarget() const;
+
     PTObjectBase* m_target = nullptr;
 };
 

@@ -122,7 +122,7 @@ bool IsWeakRef(const RValue* value)
 
 bool WeakTargetAlive(const RValue* value)
 {
-    return static_cast<const CWeakRef*>(value->AsObject())->m_target != nullptr;
+    return static_cast<const CWeakRef*>(value->AsObject())->LiveTarget() != nullptr;
 }
 
 bool IsMatrixElement(const RValue& element)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace {
 
 // Each clock read moves on by a millisecond: every non-forced step stops at the first point it
-// may (after 32 entries), the slowest pace the collector can be held to.
+// may (after 64 mark entries), the slowest pace the collector can be held to.
 constexpr int64_t kSlowestReadStep = 1000;
 
 class GCTest : public ::testing::Test {
@@ -313,6 +314,60 @@ TEST_F(GCTest, AnUnreachableStructIsReclaimedWithinTheStatedBound)
     }
     EXPECT_FALSE(probe.Alive());
     EXPECT_LE(frames, bound);
+}
+
+// The end of a collection (dispose scans, sweep, promotion and compaction) runs a slice a step
+// like the marking: no step frees much more than the minimum work of a step however many
+// objects died.
+TEST_F(GCTest, TheSweepFreesTheDeadASliceAStep)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    Chain("live", 20);
+    for (int i = 0; i < 2000; ++i) NewCollectedStruct();
+    constexpr int32_t kMostFreedInAStep = 128;
+    int32_t steps = 0;
+    int32_t mostFreed = 0;
+    const int32_t before = GC_CollectionCount();
+    while (GC_CollectionCount() == before && steps < 1000) {
+        const int32_t live = ObjectTable_LiveCount();
+        CheckedStep();
+        mostFreed = std::max(mostFreed, live - ObjectTable_LiveCount());
+        ++steps;
+    }
+    EXPECT_EQ(GC_GetStats().objectsCollected, 2000);
+    EXPECT_GT(mostFreed, 0);
+    EXPECT_LE(mostFreed, kMostFreedInAStep);
+    EXPECT_GE(steps, 2000 / kMostFreedInAStep);
+}
+
+// Between the end of the marking and the sweep that frees an object, nothing may reach it
+// again: a weak reference to it already reads as dead.
+TEST_F(GCTest, AWeakReferenceToAnObjectAwaitingTheSweepReadsAsDead)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    PTObjectBase* first = NewCollectedStruct();
+    for (int i = 0; i < 600; ++i) NewCollectedStruct();
+    PTObjectBase* target = NewCollectedStructAbove(first->m_objectSlot + 500);
+    auto* weak = new CWeakRef();
+    Link(GlobalObject, "weak", weak);
+    CWeakRef::SetTarget(weak, target);
+    target->AddWeakRef(weak);
+    RValue ref;
+    RValue_MakeUndefined(&ref);
+
+    int32_t steps = 0;
+    while (!GC_IsCondemned(target) && steps++ < 1000) CheckedStep();
+    ASSERT_TRUE(GC_IsCondemned(target)) << "the sweep reaches it a few steps after the marking ended";
+    EXPECT_EQ(weak->m_target, target) << "not swept yet";
+    EXPECT_EQ(weak->LiveTarget(), nullptr);
+    WeakRef_GetRef(weak, weak, &ref, 0, nullptr);
+    EXPECT_EQ(ref.Kind(), VALUE_UNDEFINED);
+
+    StepUntilCollected();
+    EXPECT_EQ(weak->m_target, nullptr);
+    Unlink(GlobalObject, "weak");
 }
 
 TEST_F(GCTest, WeakReferencesDieWithTheirTarget)

@@ -548,6 +548,47 @@ TEST_F(MemoryManagerTest, ThreadsShareTheAllocator)
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
+TEST_F(MemoryManagerTest, AThreadsCachedElementsGoBackToThePoolsWhenItEnds)
+{
+    // Pool elements come from a per-thread cache: what a thread takes and gives back stays in
+    // its cache (counted free) until it ends, and its allocations count like any others.
+    const int64_t freeBefore = MemoryManager::PoolStatistics();
+    const int64_t allocationsBefore = MemoryManager::AllocationCount();
+    constexpr int kElements = 100;
+    std::thread worker([] {
+        std::vector<void*> elements;
+        for (int i = 0; i < kElements; ++i) elements.push_back(MemoryManager::Alloc(24, __FILE__, __LINE__, true));
+        for (void* element : elements) {
+            EXPECT_NE(element, nullptr);
+            EXPECT_EQ(MemoryManager::FindChunk(element)->GetElementSize(), 32u);
+            MemoryManager::Free(element);
+        }
+    });
+    worker.join();
+    EXPECT_EQ(MemoryManager::AllocationCount() - allocationsBefore, kElements);
+    EXPECT_EQ(MemoryManager::PoolStatistics(), freeBefore);
+}
+
+TEST_F(MemoryManagerTest, AnElementFreedOnAnotherThreadIsHandedOutAgain)
+{
+    void* element = MemoryManager::Alloc(100, __FILE__, __LINE__, false);
+    ASSERT_NE(element, nullptr);
+    std::thread freer([element] { MemoryManager::Free(element); });
+    freer.join();
+    // The freeing thread has ended, so its cache went back to the pool; the element is free.
+    const CBucketBase* pool = MemoryManager::FindChunk(element);
+    ASSERT_NE(pool, nullptr);
+    bool seen = false;
+    std::vector<void*> taken;
+    const uint32_t free = pool->FreeCount() + 64;
+    for (uint32_t i = 0; i <= free && !seen; ++i) {
+        taken.push_back(MemoryManager::Alloc(100, __FILE__, __LINE__, false));
+        seen = taken.back() == element;
+    }
+    EXPECT_TRUE(seen);
+    for (void* p : taken) MemoryManager::Free(p);
+}
+
 TEST_F(MemoryManagerTest, TraceAppendsEventRecords)
 {
     auto record = [](const std::string& text) {

@@ -105,6 +105,18 @@ TEST_F(ScriptRefTest, RebindingCopiesEveryFieldButTheBoundSelf)
     EXPECT_EQ(ScriptRef_Rebind(method, nullptr)->m_boundSelf.Kind(), VALUE_UNSET);
 }
 
+TEST_F(ScriptRefTest, ACopyMadeWhileTheOriginalIsQueuedIsNotTakenForQueued)
+{
+    // A copy that inherited the queued flag would never be queued itself, so never marked.
+    auto* method = new CScriptRef();
+    method->m_flags |= OBJECT_FLAG_ON_MARK_STACK | OBJECT_FLAG_REMEMBERED | OBJECT_FLAG_CONSTRUCTOR;
+    CScriptRef* bound = ScriptRef_Rebind(method, nullptr);
+    EXPECT_FALSE(bound->m_flags & OBJECT_FLAG_ON_MARK_STACK);
+    EXPECT_FALSE(bound->m_flags & OBJECT_FLAG_REMEMBERED);
+    EXPECT_TRUE(bound->m_flags & OBJECT_FLAG_CONSTRUCTOR);
+    method->m_flags &= ~(OBJECT_FLAG_ON_MARK_STACK | OBJECT_FLAG_REMEMBERED);
+}
+
 TEST_F(ScriptRefTest, MarkingAMethodQueuesItsScopeSelfAndStatics)
 {
     auto* method = new CScriptRef();
