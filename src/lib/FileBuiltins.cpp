@@ -284,8 +284,7 @@ TWL_BUILTIN(F_FileTextReadReal)
 
 TWL_BUILTIN(F_FileTextReadln)
 {
-    const std::string line = LoadSave_ReadLine(Reading(args));
-    RValue_MakeString(result, line.c_str());
+    LoadSave_UseLine(Reading(args), [result](const char* line) { RValue_MakeString(result, line); });
 }
 
 TWL_BUILTIN(F_FileTextEof)

@@ -54,8 +54,12 @@ std::string FullPath(const char* path, const std::string& current)
     return full.size() < PATH_MAX ? full : std::string();
 }
 
-std::string Fitting(std::string resolved)
+// The directory (in the rules' form) and the part below it, in the rules' form themselves (the
+// directory alone without its separator); empty when it would not fit a path.
+std::string Fitting(const std::string& directory, const std::string& rest)
 {
+    const std::string resolved = rest.empty() && directory.size() > 1 ? directory.substr(0, directory.size() - 1)
+                                                                      : directory + rest;
     return resolved.size() < PATH_MAX ? resolved : std::string();
 }
 
@@ -69,8 +73,8 @@ std::string ResolveRead(const char* path)
     std::string rest;
     if (!roots.game.empty()) {
         if (SavePath_Covers(current, full, &rest))
-            return SavePath_Covers(roots.game, full, &rest) ? full : Fitting(roots.game + rest);
-        if (SavePath_Covers(roots.working, full, &rest)) return Fitting(roots.game + rest);
+            return SavePath_Covers(roots.game, full, &rest) ? full : Fitting(roots.game, rest);
+        if (SavePath_Covers(roots.working, full, &rest)) return Fitting(roots.game, rest);
     }
     if (roots.sandboxDisabled || AllowedPaths_Match(ALLOWED_PATHS_READ, full.c_str())) return full;
     return {};
@@ -88,8 +92,8 @@ std::string ResolveWrite(const char* path)
     std::string result;
     if (!roots.save.empty()) {
         if (SavePath_Covers(roots.save, full, &rest)) result = full;
-        else if (SavePath_Covers(current, full, &rest)) result = Fitting(roots.save + rest);
-        else if (SavePath_Covers(roots.working, full, &rest)) result = Fitting(roots.save + rest);
+        else if (SavePath_Covers(current, full, &rest)) result = Fitting(roots.save, rest);
+        else if (SavePath_Covers(roots.working, full, &rest)) result = Fitting(roots.save, rest);
     }
     if (!result.empty()) {
         if (picked) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());

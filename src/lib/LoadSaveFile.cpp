@@ -21,7 +21,7 @@ bool IsCSpace(uint8_t c)
 bool Reserve(LoadSaveFile* file, int64_t end)
 {
     if (end <= file->capacity) return true;
-    if (end > kSaveFsMaxFileBytes) return false;
+    if (end > kSaveFsMaxFileBytes + 1) return false;
     const int64_t capacity = std::min(std::max({end, file->capacity * 2, kFirstCapacity}), kSaveFsMaxFileBytes + 1);
     void* grown = file->data == nullptr
                       ? MemoryManager::Alloc(size_t(capacity), __FILE__, __LINE__, false)
@@ -36,7 +36,7 @@ bool Write(LoadSaveFile* file, const uint8_t* bytes, int64_t n)
 {
     if (n <= 0) return true;
     const int64_t end = file->cursor + n;
-    if (!Reserve(file, end)) return false;
+    if (!Reserve(file, end + 1)) return false;
     if (file->cursor > file->size) std::memset(file->data + file->size, 0, size_t(file->cursor - file->size));
     std::memcpy(file->data + file->cursor, bytes, size_t(n));
     file->cursor = end;
@@ -194,13 +194,19 @@ int LoadSave_IsEoln(const LoadSaveFile* file)
     return c == '\r' || c == '\n' ? 1 : 0;
 }
 
+int64_t LoadSave_LineEnd(const LoadSaveFile* file)
+{
+    if (file->cursor >= file->size) return file->cursor;
+    const uint8_t* start = file->data + file->cursor;
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', size_t(file->size - file->cursor)));
+    return feed != nullptr ? file->cursor + (feed - start) + 1 : file->size;
+}
+
 std::string LoadSave_ReadLine(LoadSaveFile* file)
 {
-    if (file->cursor >= file->size) return {};
-    const uint8_t* start = file->data + file->cursor;
-    const int64_t left = file->size - file->cursor;
-    const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', size_t(left)));
-    const int64_t n = feed != nullptr ? feed - start + 1 : left;
-    file->cursor += n;
-    return std::string(reinterpret_cast<const char*>(start), size_t(n));
+    const int64_t start = file->cursor;
+    const int64_t end = LoadSave_LineEnd(file);
+    if (end <= start) return {};
+    file->cursor = end;
+    return std::string(reinterpret_cast<const char*>(file->data + start), size_t(end - start));
 }

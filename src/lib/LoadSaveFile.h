@@ -4,8 +4,9 @@
 // it is closed; every read, write and seek in between works on the bytes in memory, so a file
 // never stays open at the system level between calls.
 //
-// Invariants: 0 <= size <= capacity <= kSaveFsMaxFileBytes + 1; data holds capacity bytes
-// (null when capacity is 0); bytes 0 .. size - 1 are the file. The cursor may stand past the
+// Invariants: 0 <= size < capacity <= kSaveFsMaxFileBytes + 1 once data is set (one spare byte
+// after the file, so that a line can be terminated in place); data holds capacity bytes (null
+// when capacity is 0, and then size is 0); bytes 0 .. size - 1 are the file. The cursor may stand past the
 // end (reads then give nothing, a write fills the gap with zeros). For a file opened for
 // writing the bytes saved at close are exactly 0 .. size - 1.
 //
@@ -65,3 +66,23 @@ int LoadSave_IsEoln(const LoadSaveFile* file);
 // The bytes from the cursor through the next line feed (kept), or to the end; the cursor moves
 // past them. Empty at the end.
 std::string LoadSave_ReadLine(LoadSaveFile* file);
+// Where such a line ends: after the next line feed from the cursor, or at the end.
+int64_t LoadSave_LineEnd(const LoadSaveFile* file);
+
+// Hands use() the line ReadLine would give as a terminated text without copying it: the byte
+// after the line is a zero for the call and is put back afterwards, however use() ends.
+template <class Use>
+void LoadSave_UseLine(LoadSaveFile* file, Use&& use)
+{
+    const int64_t start = file->cursor;
+    const int64_t end = LoadSave_LineEnd(file);
+    if (end <= start) return use("");
+    file->cursor = end;
+    struct Restore {
+        uint8_t* at;
+        uint8_t byte;
+        ~Restore() { *at = byte; }
+    } restore{file->data + end, file->data[end]};
+    file->data[end] = 0;
+    use(reinterpret_cast<const char*>(file->data + start));
+}

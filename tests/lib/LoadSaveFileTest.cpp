@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "FileTestSupport.h"
 #include "lib/LoadSave.h"
@@ -117,6 +118,22 @@ TEST(LoadSaveFile, SeeksGetcAndTheLineEnds)
     EXPECT_EQ(LoadSave_ReadLine(file.get()), "");
     char out[4];
     EXPECT_EQ(LoadSave_fread(out, 1, 4, file.get()), 0);
+}
+
+TEST(LoadSaveFile, ALineIsHandedOnInPlaceAndTheFileIsLeftAsItWas)
+{
+    LoadSaveFilePtr file(LoadSave_OpenFromMemory("one\r\ntwo", 8));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) LoadSave_UseLine(file.get(), [&](const char* line) { lines.push_back(line); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\r\n", "two", ""}));
+    EXPECT_EQ(Bytes(*file), "one\r\ntwo");
+    // A write grows the file with its spare byte, so a line running to the end ends in place too.
+    LoadSaveFilePtr written(LoadSave_fopenBuffered("never-saved.txt", "w"));
+    written->writing = false;
+    LoadSave_fputs(written.get(), "abc");
+    LoadSave_fseek(written.get(), 0, 0);
+    LoadSave_UseLine(written.get(), [&](const char* line) { EXPECT_STREQ(line, "abc"); });
+    EXPECT_LT(written->size, written->capacity);
 }
 
 TEST(LoadSaveFile, ReadRealParsesOneNumberInTheCLocale)
