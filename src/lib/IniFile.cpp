@@ -22,9 +22,9 @@ bool HasLineBreak(const char* text)
 
 } // namespace
 
-IniFile::IniFile(const char* name, bool loadNow) : m_name(name != nullptr ? name : ""), m_named(name != nullptr)
+IniFile::IniFile(const char* name, bool) : m_name(name != nullptr ? name : ""), m_named(name != nullptr)
 {
-    if (loadNow) Parse();
+    Parse();
 }
 
 std::unique_ptr<IniFile> IniFile::IniFileEmpty()

@@ -33,9 +33,9 @@ public:
         std::vector<Key> keys; // oldest first: list order is from the back
     };
 
-    // Named after the script's file name (null: unnamed) and, with loadNow, parsed from the file
-    // (the save area when it is there, else the game directory); a missing file gives an empty
-    // INI. Without loadNow the file is read at the first Parse.
+    // Named after the script's file name (null: unnamed) and parsed from the file (the save area
+    // when it is there, else the game directory); a missing file gives an empty INI. Both values
+    // of loadNow end in the same parsed state.
     IniFile(const char* name, bool loadNow);
     static std::unique_ptr<IniFile> IniFileEmpty();
     // The runner's own files ("options.ini" beside the data file), read as the path stands;
@@ -46,7 +46,7 @@ public:
 
     // Parses a copy of the text into what is held.
     void ParseText(const std::string& text);
-    // Parses the held text, or the named file when none is held.
+    // Parses the held text, or the named file when none is held, into what is held.
     void Parse();
 
     const Section* FindSection(const char* section) const;

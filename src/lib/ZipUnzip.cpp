@@ -139,7 +139,7 @@ int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32
 int32_t ZipUnzip_InSaveArea(const char* archivePath, const char* destination)
 {
     int64_t size = 0;
-    const std::unique_ptr<uint8_t, BlockFree> bytes(LoadSave_ReadSaveFile(archivePath, &size));
+    const std::unique_ptr<uint8_t, BlockFree> bytes(LoadSave_ReadSaveOrBundleFile(archivePath, &size));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = bytes ? zip_source_buffer_create(bytes.get(), zip_uint64_t(size), 0, &error) : nullptr;

@@ -14,8 +14,9 @@ constexpr uint64_t kZipUnzipDefaultLimit = uint64_t(1) << 30;
 // whose size passes what the archive may still write (ZipUnzip_SetLimit) is refused, as is an
 // entry that cannot be written whole.
 int32_t Command_ZipUnzip(const char* archive, const char* destination, int32_t capacity, int32_t stride, char* names);
-// zip_unzip: the archive read from the save area, its entries written under the destination
-// there (both paths under the save area's write rule), no names kept.
+// zip_unzip: the archive read from the save area, or from the game directory when the save area
+// does not hold it, its entries written under the destination in the save area (write rule), no
+// names kept.
 int32_t ZipUnzip_InSaveArea(const char* archive, const char* destination);
 
 // The most one archive may write (the sum of its entries' sizes); for tests and fuzzing.

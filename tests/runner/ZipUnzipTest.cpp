@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,16 @@ TEST_F(ZipUnzip, TheBytesAnArchiveWritesAreCappedAndEntriesBeyondTheCapRefused)
     EXPECT_EQ(SizeOrNone(m_root / "save" / "data" / "a.bin"), 600u);
     EXPECT_FALSE(fs::exists(m_root / "save" / "data" / "b.bin"));
     EXPECT_EQ(SizeOrNone(m_root / "save" / "data" / "c.bin"), 400u);
+}
+
+TEST_F(ZipUnzip, AnArchiveTheGameShipsIsReadWhereItLiesAndUnpackedInTheSaveArea)
+{
+    Archive({{"a.txt", "shipped"}});
+    EXPECT_EQ(ZipUnzip_InSaveArea("test.zip", "unpacked"), 1);
+    std::ifstream in(m_root / "save" / "unpacked" / "a.txt");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "shipped");
 }
 
 TEST_F(ZipUnzip, AnArchiveThatCannotBeOpenedGivesNoEntries)
