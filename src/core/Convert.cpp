@@ -1,5 +1,7 @@
 #include "core/Convert.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/CRC32.h"
@@ -27,6 +29,21 @@ int32_t Convert_TruncToInt32(double d)
 {
     if (d > -2147483649.0 && d < 2147483648.0) return int32_t(d);
     return INT32_MIN;
+}
+
+int32_t Convert_ClampToInt32(double d)
+{
+    if (std::isnan(d)) return 0;
+    return int32_t(std::clamp(d, double(INT32_MIN), double(INT32_MAX)));
+}
+
+int64_t Convert_ClampToInt64(double d)
+{
+    if (std::isnan(d)) return 0;
+    // 2^63 is the first double past the range; everything below it converts exactly.
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(d);
 }
 
 int64_t Convert_TruncToInt64(double d)

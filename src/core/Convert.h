@@ -19,6 +19,11 @@ uint32_t RValue_ToHash(const RValue* value);
 // values give the most negative integer, as the processor's own conversion does.
 int32_t Convert_TruncToInt32(double d);
 int64_t Convert_TruncToInt64(double d);
+// Truncation toward zero clamped to the range in floating point first: NaN gives 0 and a value
+// beyond either end gives that end. For reals read from a data file or a script that become a
+// count, a size or a setting, where the processor's INT32_MIN would be a wild value.
+int32_t Convert_ClampToInt32(double d);
+int64_t Convert_ClampToInt64(double d);
 
 // The text of a string value; null when the holder or its text is missing.
 const char* Convert_StringText(const RValue* value);

@@ -183,6 +183,10 @@ TEST(GameDescription, RefusesObjectsAndRoomsItCannotWrite)
         {R"({"name": "x", "rooms": [{"instances": [{"objectIndex": 0, "id": 100001}]}]})", "rooms[0].instances[0].objectIndex"},
         {R"({"name": "x", "objects": [{}], "rooms": [{"instances": [{"objectIndex": 0}]}]})", "rooms[0].instances[0].id"},
         {R"({"name": "x", "rooms": [{"tiles": [{"xscale": null}]}]})", "rooms[0].tiles[0].xscale"},
+        // Beyond what a 32-bit real holds: it would turn into an infinity in the record.
+        {R"({"name": "x", "rooms": [{"gravityY": 1e39}]})", "rooms[0].gravityY"},
+        {R"({"name": "x", "objects": [{"density": -3.5e38}]})", "objects[0].density"},
+        {R"({"name": "x", "gameSpeed": 1e300})", "gameSpeed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

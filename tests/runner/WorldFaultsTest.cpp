@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "LoaderTestSupport.h"
 #include "Pack.h"
 #include "core/GC.h"
+#include "core/InstanceProvider.h"
+#include "core/Members.h"
 #include "core/ObjectTable.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/world/Instance.h"
@@ -94,6 +98,84 @@ TEST_F(WorldFaults, AnInstanceThatOutlivesTheObjectTableIsFreedWithoutIt)
     // The run ends without a game end: the reset frees the objects, then collects what is left,
     // the holder among it.
     Runtime_Reset();
+}
+
+// An object that is its own ancestor (a 4-byte edit of a data file) once hung the loader, whose
+// inheritance walk stopped only at the object itself or at no parent: a cycle that the walk enters
+// from outside never ends. The load now refuses it as a malformed chunk.
+TEST_F(WorldFaults, AParentCycleIsRefusedAsAMalformedChunk)
+{
+    const struct {
+        const char* name;
+        std::vector<int32_t> parents; // by object index, -1: none
+        int32_t cyclic;               // the object named in the message; -1: the load succeeds
+    } cases[] = {
+        {"its own parent", {0}, 0},
+        {"two objects", {1, 0}, 0},
+        {"a cycle entered from outside", {-1, 2, 1, 1}, 1},
+        {"a cycle of three after a chain", {-1, 0, 3, 4, 2}, 2},
+        {"a chain of four", {-1, 0, 1, 2}, -1},
+        {"a parent that is no object", {7, 99999, 100000}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime_Reset();
+        PackGame game = Game();
+        game.objects.resize(c.parents.size(), game.objects[0]);
+        for (size_t i = 0; i < c.parents.size(); ++i) {
+            game.objects[i].name = "obj_" + std::to_string(i);
+            game.objects[i].parent = c.parents[i];
+        }
+        const bool loaded = Load(Pack_Build(game, m_manifest));
+        EXPECT_EQ(loaded, c.cyclic < 0);
+        if (c.cyclic >= 0) {
+            const std::string message =
+                "Data file chunk OBJT is malformed: OBJT: object " + std::to_string(c.cyclic) + " is its own ancestor";
+            EXPECT_NE(Errors().find(message), std::string::npos) << Errors();
+            EXPECT_EQ(Object_Find(0), nullptr); // nothing of the refused chunk entered
+        }
+    }
+}
+
+// A real from the data file that no integer holds is clamped in floating point first, NaN to 0
+// (the bare conversion is undefined; the test build's float-cast-overflow check stops on it).
+TEST_F(WorldFaults, RoomGravityBeyondAnIntegerIsClamped)
+{
+    const struct {
+        const char* name;
+        float gravity;
+        int32_t expected;
+    } cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0},
+        {"1e10", 1e10f, INT32_MAX},
+        {"-1e10", -1e10f, INT32_MIN},
+        {"infinity", std::numeric_limits<float>::infinity(), INT32_MAX},
+        {"-2.5", -2.5f, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime_Reset();
+        PackGame game = Game();
+        game.rooms[0].gravityX = c.gravity;
+        game.rooms[0].gravityY = c.gravity;
+        ASSERT_TRUE(Load(Pack_Build(game, m_manifest)));
+        const CRoom* room = Room_GetByIndex(0);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->m_gravityX, c.expected);
+        EXPECT_EQ(room->m_gravityY, c.expected);
+    }
+}
+
+// A failed read of a global names its target by the object's id; the global object and structs
+// have none (the hook once read an instance's field out of them).
+TEST_F(WorldFaults, ObjectsThatAreNoInstancesHaveNoInstanceId)
+{
+    ASSERT_TRUE(Start(Game()));
+    ASSERT_NE(GlobalObject, nullptr);
+    EXPECT_EQ(Instance_IdOf(GlobalObject), TARGET_NOONE);
+    const twl::Value made = twl::Struct({});
+    EXPECT_EQ(Instance_IdOf(made.Raw()->AsObject()), TARGET_NOONE);
+    EXPECT_EQ(Instance_IdOf(Run_Room->m_activeFirst), 100001);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -87,10 +88,12 @@ int32_t Int(const json& value, const std::string& where, int64_t low, int64_t hi
     return int32_t(number);
 }
 
+// A finite number that a record's 32-bit real holds: beyond that it would turn into an infinity.
 float Real(const json& value, const std::string& where)
 {
     if (!value.is_number() || !std::isfinite(value.get<double>())) Fail(where, "must be a number");
-    return value.get<float>();
+    if (std::fabs(value.get<double>()) > double(std::numeric_limits<float>::max())) Fail(where, "is out of range");
+    return float(value.get<double>());
 }
 
 std::string At(const std::string& where, size_t index)
@@ -415,12 +418,44 @@ void ReadSound(const json& object, const std::string& where, PackSound& sound)
     if (sound.streamed && sound.decompressOnLoad) Fail(where, "a streamed sound is not decompressed on load");
 }
 
+// A group's pages are in the data file unless it is external; its page files are named after it.
+void ReadTextureGroup(const json& object, const std::string& where, PackTextureGroup& group)
+{
+    CheckKeys(object, where, {"name", "external", "directory", "extension", "pageFormat", "pageSize", "mips", "scalable"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    const FieldReader<PackTextureGroup> read{object, where, group};
+    read.Text("name", &PackTextureGroup::name);
+    if (group.name.empty() || group.name.find_first_of("/\\") != std::string::npos)
+        Fail(where + ".name", "must be a name without separators");
+    read.Flag("external", &PackTextureGroup::external);
+    read.Text("directory", &PackTextureGroup::directory);
+    read.Text("extension", &PackTextureGroup::extension);
+    read.Text("pageFormat", &PackTextureGroup::pageFormat);
+    const std::string& format = group.pageFormat;
+    if (format != "fioq" && format != "2zoq" && format != "png" && format != "raw")
+        Fail(where + ".pageFormat", "must be \"fioq\", \"2zoq\", \"png\" or \"raw\"");
+    read.Int("pageSize", &PackTextureGroup::pageSize, 8, 16384);
+    IfPresent(object, "mips", [&](const json& v) { group.mips = uint32_t(Whole(v, where + ".mips", 0, 16)); });
+    read.Flag("scalable", &PackTextureGroup::scalable);
+}
+
+void ReadEmbeddedImage(const json& object, const std::string& where, PackEmbeddedImage& image)
+{
+    CheckKeys(object, where, {"name", "file", "textureGroup"});
+    for (const char* key : {"name", "file"})
+        if (!object.contains(key)) Fail(where + "." + key, "is required");
+    const FieldReader<PackEmbeddedImage> read{object, where, image};
+    read.Text("name", &PackEmbeddedImage::name);
+    read.Text("file", &PackEmbeddedImage::file);
+    read.Text("textureGroup", &PackEmbeddedImage::group);
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
-               "objects", "rooms", "sounds", "includedFiles"});
+               "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -438,8 +473,8 @@ void ReadDescription(const json& root, PackGame& input)
               [&](const json& v) { general.lastTileId = uint32_t(Whole(v, "lastTileId", 0, INT32_MAX)); });
     IfPresent(root, "buildValue", [&](const json& v) { general.buildValue = Whole(v, "buildValue", 0, UINT64_MAX); });
     IfPresent(root, "gameSpeed", [&](const json& v) {
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) Fail("gameSpeed", "must be a number of 0 or more");
-        general.gameSpeed = v.get<float>();
+        if (v.is_number() && v.get<double>() < 0) Fail("gameSpeed", "must be a number of 0 or more");
+        general.gameSpeed = Real(v, "gameSpeed");
     });
     IfPresent(root, "window", [&](const json& v) { ReadWindow(v, general); });
     IfPresent(root, "options", [&](const json& v) { ReadOptions(v, input.options); });
@@ -463,6 +498,20 @@ void ReadDescription(const json& root, PackGame& input)
         input.sounds.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "sounds", SIZE_MAX,
                     [&](const json& item, const std::string& at, size_t i) { ReadSound(item, at, input.sounds[i]); });
+    });
+    IfPresent(root, "textureGroups", [&](const json& list) {
+        input.textures.groups.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "textureGroups", 0x7FFF, [&](const json& item, const std::string& at, size_t i) {
+            ReadTextureGroup(item, at, input.textures.groups[i]);
+            for (size_t j = 0; j < i; ++j)
+                if (input.textures.groups[j].name == input.textures.groups[i].name) Fail(at + ".name", "is taken twice");
+        });
+    });
+    IfPresent(root, "embeddedImages", [&](const json& list) {
+        input.textures.embedded.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "embeddedImages", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadEmbeddedImage(item, at, input.textures.embedded[i]);
+        });
     });
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
@@ -497,8 +546,9 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     std::ostringstream text;
     text << file.rdbuf();
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return GameDescription_Parse(text.str(), input, error) &&
-           Pack_ReadSoundFiles(folder.empty() ? "." : folder.string(), &input->sounds, error);
+    const std::string base = folder.empty() ? "." : folder.string();
+    return GameDescription_Parse(text.str(), input, error) && Pack_ReadSoundFiles(base, &input->sounds, error) &&
+           Pack_ReadEmbeddedImages(base, &input->textures, error) && Pack_LayOutTextures(&input->textures, error);
 }
 
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)

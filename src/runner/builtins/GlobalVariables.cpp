@@ -38,6 +38,12 @@ double Nearest(const RValue* value)
     return std::nearbyint(RValue_ToReal(value));
 }
 
+// The value rounded to an integer; NaN gives 0 and values beyond 32 bits the nearest end.
+int32_t RoundedInt(const RValue* value)
+{
+    return Convert_ClampToInt32(Nearest(value));
+}
+
 bool Real(RValue* result, double value)
 {
     RValue_MakeReal(result, value);
@@ -231,7 +237,7 @@ bool GetFontTexturePageSize(PTObjectBase*, int32_t, RValue* result)
 
 bool SetFontTexturePageSize(PTObjectBase*, int32_t, RValue* value)
 {
-    s_state.fontTexturePageSize = int32_t(RValue_ToReal(value));
+    s_state.fontTexturePageSize = Convert_ClampToInt32(RValue_ToReal(value));
     return true;
 }
 
@@ -244,7 +250,7 @@ bool GetScore(PTObjectBase*, int32_t, RValue* result)
 
 bool SetScore(PTObjectBase*, int32_t, RValue* value)
 {
-    s_state.score = int32_t(Nearest(value));
+    s_state.score = RoundedInt(value);
     return true;
 }
 
@@ -260,7 +266,7 @@ constexpr int32_t kOtherNoMoreHealth = 9;
 bool SetLives(PTObjectBase*, int32_t, RValue* value)
 {
     const int32_t old = s_state.lives;
-    s_state.lives = int32_t(Nearest(value));
+    s_state.lives = RoundedInt(value);
     if (old >= 1 && s_state.lives <= 0) PerformEventAll(kEventOther, kOtherNoMoreLives);
     return true;
 }
@@ -321,19 +327,12 @@ bool GetInt(PTObjectBase*, int32_t, RValue* result)
 template <int32_t GlobalState::*Field>
 bool SetInt(PTObjectBase*, int32_t, RValue* value)
 {
-    s_state.*Field = int32_t(Nearest(value));
+    s_state.*Field = RoundedInt(value);
     return true;
 }
 
 // Input: the frame's state through the input module's accessors (device 0 for the mouse).
 
-// The value rounded to an integer; NaN gives 0 and values beyond 32 bits the nearest end.
-int32_t RoundedInt(const RValue* value)
-{
-    const double rounded = Nearest(value);
-    if (std::isnan(rounded)) return 0;
-    return int32_t(std::clamp(rounded, double(INT32_MIN), double(INT32_MAX)));
-}
 
 template <bool isX>
 bool GetMousePosition(PTObjectBase*, int32_t, RValue* result)

@@ -269,7 +269,7 @@ bool SetMaskIndex(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetMaskIndex(int32_t(NearestF32(value)));
+    instance->SetMaskIndex(Convert_ClampToInt32(NearestF32(value)));
     return true;
 }
 
@@ -308,7 +308,7 @@ bool SetRecordNearest(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->PathRecord().*Member = int32_t(NearestF32(value));
+    instance->PathRecord().*Member = Convert_ClampToInt32(NearestF32(value));
     return true;
 }
 

@@ -44,7 +44,7 @@ bool GetRoom(PTObjectBase*, int32_t, RValue* result)
 
 bool SetRoom(PTObjectBase*, int32_t, RValue* value)
 {
-    Command_RoomGoto(int32_t(Nearest(value)), s_transitionKind);
+    Command_RoomGoto(Convert_ClampToInt32(Nearest(value)), s_transitionKind);
     return true;
 }
 
@@ -65,7 +65,7 @@ bool GetTransitionKind(PTObjectBase*, int32_t, RValue* result)
 
 bool SetTransitionKind(PTObjectBase*, int32_t, RValue* value)
 {
-    s_transitionKind = int32_t(Nearest(value));
+    s_transitionKind = Convert_ClampToInt32(Nearest(value));
     g_DebugConsole->Output(
         "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
     s_transitionKind = 0;
@@ -105,7 +105,7 @@ bool GetRoomInt(PTObjectBase*, int32_t, RValue* result)
 template <int32_t CRoom::*Field>
 bool SetRoomInt(PTObjectBase*, int32_t, RValue* value)
 {
-    if (Run_Room != nullptr) Run_Room->*Field = int32_t(Nearest(value));
+    if (Run_Room != nullptr) Run_Room->*Field = Convert_ClampToInt32(Nearest(value));
     return true;
 }
 
@@ -143,7 +143,7 @@ bool SetRoomSpeed(PTObjectBase*, int32_t, RValue* value)
         PTError("Trying to set the room speed to a value <= 0.");
         return true;
     }
-    if (Run_Room != nullptr) Run_Room->m_speed = int32_t(RValue_ToReal(value));
+    if (Run_Room != nullptr) Run_Room->m_speed = Convert_ClampToInt32(RValue_ToReal(value));
     return true;
 }
 
@@ -154,7 +154,7 @@ bool GetBackgroundColour(PTObjectBase*, int32_t, RValue* result)
 
 bool SetBackgroundColour(PTObjectBase*, int32_t, RValue* value)
 {
-    if (Run_Room != nullptr) Run_Room->m_backgroundColour = uint32_t(int64_t(Nearest(value)));
+    if (Run_Room != nullptr) Run_Room->m_backgroundColour = uint32_t(Convert_ClampToInt64(Nearest(value)));
     return true;
 }
 
@@ -176,7 +176,9 @@ bool GetSlot(PTObjectBase*, int32_t index, RValue* result)
     else return Real(result, double(record->*Field));
 }
 
-// Flags take half kind, integers nearest, reals are stored as f32.
+// Flags take half kind, integers nearest, reals are stored as f32. A whole number is clamped to
+// its field's range before it is converted (NaN gives 0): a port of 3e9 is the largest port,
+// not a negative one.
 template <typename Record, std::array<Record, ROOM_SLOT_COUNT> CRoom::*Records, typename T, T Record::*Field>
 bool SetSlot(PTObjectBase*, int32_t index, RValue* value)
 {
@@ -184,7 +186,8 @@ bool SetSlot(PTObjectBase*, int32_t index, RValue* value)
     if (record == nullptr) return true;
     if constexpr (std::is_same_v<T, bool>) record->*Field = Nearest(value) > 0.5;
     else if constexpr (std::is_same_v<T, float>) record->*Field = float(RValue_ToReal(value));
-    else record->*Field = T(int64_t(Nearest(value)));
+    else if constexpr (std::is_same_v<T, int32_t>) record->*Field = Convert_ClampToInt32(Nearest(value));
+    else record->*Field = T(Convert_ClampToInt64(Nearest(value)));
     return true;
 }
 

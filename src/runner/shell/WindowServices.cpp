@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Convert.h"
 #include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
 #include "runner/shell/GameWindow.h"
@@ -60,8 +61,8 @@ void WindowToPort(int x, int y, float* px, float* py)
     int xo = 0, yo = 0;
     Window_LetterboxOffsets(&xo, &yo);
     const WindowDisplayState& d = g_WindowDisplay;
-    *px = float(int(d.appSurfaceWidth / float(d.windowWidth - 2 * xo) / d.portScaleX * float(x - xo)));
-    *py = float(int(float(y - yo) * (d.appSurfaceHeight / float(d.windowHeight - 2 * yo) / d.portScaleY)));
+    *px = float(Convert_ClampToInt32(d.appSurfaceWidth / float(d.windowWidth - 2 * xo) / d.portScaleX * float(x - xo)));
+    *py = float(Convert_ClampToInt32(float(y - yo) * (d.appSurfaceHeight / float(d.windowHeight - 2 * yo) / d.portScaleY)));
 }
 
 bool Eligible(int slot)
@@ -146,9 +147,9 @@ void Window_LetterboxOffsets(int* xo, int* yo)
     const auto bw = float(d.backBufferWidth);
     const auto bh = float(d.backBufferHeight);
     if (bh <= bw / a)
-        *xo = int((bw - a * bh) * 0.5f);
+        *xo = Convert_ClampToInt32((bw - a * bh) * 0.5f);
     else
-        *yo = int((bh - (d.appSurfaceHeight / d.appSurfaceWidth) * bw) * 0.5f);
+        *yo = Convert_ClampToInt32((bh - (d.appSurfaceHeight / d.appSurfaceWidth) * bw) * 0.5f);
 }
 
 WindowRect4 GetApplicationSurfaceDisplayRect()
@@ -160,8 +161,8 @@ WindowRect4 GetApplicationSurfaceDisplayRect()
     int xo = 0, yo = 0;
     Window_LetterboxOffsets(&xo, &yo);
     const float a = d.appSurfaceWidth / d.appSurfaceHeight;
-    if (float(bh) <= float(bw) / a) return {xo, 0, int(a * float(bh) + float(xo)), bh};
-    return {0, yo, bw, int((d.appSurfaceHeight / d.appSurfaceWidth) * float(bw) + float(yo))};
+    if (float(bh) <= float(bw) / a) return {xo, 0, Convert_ClampToInt32(a * float(bh) + float(xo)), bh};
+    return {0, yo, bw, Convert_ClampToInt32((d.appSurfaceHeight / d.appSurfaceWidth) * float(bw) + float(yo))};
 }
 
 bool Window_ConvertToViewPosition(int slot, int x, int y, int* roomX, int* roomY)
@@ -173,30 +174,30 @@ bool Window_ConvertToViewPosition(int slot, int x, int y, int* roomX, int* roomY
     WindowToPort(x, y, &px, &py);
     px -= float(int(v.portX));
     py -= float(int(v.portY));
-    *roomX = int(px);
-    *roomY = int(py);
+    *roomX = Convert_ClampToInt32(px);
+    *roomY = Convert_ClampToInt32(py);
 
     if (CamerasInUse()) {
         const float* m = World_Cameras().inverseViewProjection ? World_Cameras().inverseViewProjection(v.cameraId) : nullptr;
         if (!m) return true;
         const float nx = 2.0f * (px / v.portWidth) - 1.0f;
         const float ny = 2.0f * (py / v.portHeight) - 1.0f;
-        *roomX = int(m[0] * nx + m[4] * ny + m[12] + 0.5f);
-        *roomY = int(m[1] * nx + m[5] * ny + m[13] + 0.5f);
+        *roomX = Convert_ClampToInt32(m[0] * nx + m[4] * ny + m[12] + 0.5f);
+        *roomY = Convert_ClampToInt32(m[1] * nx + m[5] * ny + m[13] + 0.5f);
         return true;
     }
     const float fx = px * v.viewWidth / v.portWidth;
     const float fy = py * v.viewHeight / v.portHeight;
     if (std::fabs(v.angle) < kWindowToRoomAngleEpsilon) {
-        *roomX = int(std::rint(v.viewX + fx));
-        *roomY = int(std::rint(fy + v.viewY));
+        *roomX = Convert_ClampToInt32(std::rint(v.viewX + fx));
+        *roomY = Convert_ClampToInt32(std::rint(fy + v.viewY));
         return true;
     }
     const double t = -double(v.angle) * kPi / 180.0;
     const double dx = double(fx - v.viewWidth / 2.0f);
     const double dy = double(fy - v.viewHeight / 2.0f);
-    *roomX = int(std::rint(std::cos(t) * dx + double(v.viewX + v.viewWidth / 2.0f) + std::sin(t) * dy));
-    *roomY = int(std::rint(double(v.viewHeight / 2.0f + v.viewY) - std::sin(t) * dx + std::cos(t) * dy));
+    *roomX = Convert_ClampToInt32(std::rint(std::cos(t) * dx + double(v.viewX + v.viewWidth / 2.0f) + std::sin(t) * dy));
+    *roomY = Convert_ClampToInt32(std::rint(double(v.viewHeight / 2.0f + v.viewY) - std::sin(t) * dx + std::cos(t) * dy));
     return true;
 }
 
@@ -216,8 +217,8 @@ void ConvertWindowToRoomPosition(int x, int y, int* roomX, int* roomY)
     const WindowDisplayState& d = g_WindowDisplay;
     const float f = haveRoom ? float(roomWidth) / float(d.windowWidth - 2 * xo) : 1.0f;
     const float g = haveRoom ? float(roomHeight) / float(d.windowHeight - 2 * yo) : 1.0f;
-    *roomX = int(float(x - xo) * f);
-    *roomY = int(float(y - yo) * g);
+    *roomX = Convert_ClampToInt32(float(x - xo) * f);
+    *roomY = Convert_ClampToInt32(float(y - yo) * g);
 }
 
 int Window_GetViewAtPosition(int x, int y)
@@ -231,8 +232,8 @@ int Window_GetViewAtPosition(int x, int y)
 
 void Window_ConvertRoomToWindowPosition(int slot, float x, float y, int* windowX, int* windowY)
 {
-    *windowX = int(std::rint(x));
-    *windowY = int(std::rint(y));
+    *windowX = Convert_ClampToInt32(std::rint(x));
+    *windowY = Convert_ClampToInt32(std::rint(y));
     if (slot < 0 || slot >= kDrawnViewSlots) return;
     const DrawnView& v = s_views[slot];
     if (!v.drawn || v.viewWidth == 0.0f || v.viewHeight == 0.0f) return;
@@ -240,22 +241,22 @@ void Window_ConvertRoomToWindowPosition(int slot, float x, float y, int* windowX
         const float* m = World_Cameras().viewProjection ? World_Cameras().viewProjection(v.cameraId) : nullptr;
         if (!m) return;
         const float w = m[3] * x + m[7] * y + m[15];
-        *windowX = int((((m[0] * x + m[4] * y + m[12]) / w) * 0.5f + 0.5f) * v.portWidth + v.portX);
-        *windowY = int((((m[1] * x + m[5] * y + m[13]) / w) * 0.5f + 0.5f) * v.portHeight + v.portY);
+        *windowX = Convert_ClampToInt32((((m[0] * x + m[4] * y + m[12]) / w) * 0.5f + 0.5f) * v.portWidth + v.portX);
+        *windowY = Convert_ClampToInt32((((m[1] * x + m[5] * y + m[13]) / w) * 0.5f + 0.5f) * v.portHeight + v.portY);
         return;
     }
     const float fx = (x - v.viewX) * v.portWidth / v.viewWidth;
     const float fy = (y - v.viewY) * v.portHeight / v.viewHeight;
     if (std::fabs(v.angle) < kRoomToWindowAngleEpsilon) {
-        *windowX = int(std::rint(v.portX + fx));
-        *windowY = int(std::rint(fy + v.portY));
+        *windowX = Convert_ClampToInt32(std::rint(v.portX + fx));
+        *windowY = Convert_ClampToInt32(std::rint(fy + v.portY));
         return;
     }
     const double t = double(v.angle) * kPi / 180.0;
     const double dx = double(fx - v.portWidth / 2.0f);
     const double dy = double(fy - v.portHeight / 2.0f);
-    *windowX = int(std::rint(std::cos(t) * dx + double(v.portWidth / 2.0f + v.portX) + std::sin(t) * dy));
-    *windowY = int(std::rint(double(v.portHeight / 2.0f + v.portY) - std::sin(t) * dx + std::cos(t) * dy));
+    *windowX = Convert_ClampToInt32(std::rint(std::cos(t) * dx + double(v.portWidth / 2.0f + v.portX) + std::sin(t) * dy));
+    *windowY = Convert_ClampToInt32(std::rint(double(v.portHeight / 2.0f + v.portY) - std::sin(t) * dx + std::cos(t) * dy));
 }
 
 void Window_SetColour(uint32_t colour)

@@ -50,7 +50,7 @@ void InstanceIterator::Init(int32_t target, PTObjectBase* self, PTObjectBase* ot
 
 bool InstanceIterator::InFamily(const CInstance* instance) const
 {
-    for (const CObject* object = instance->m_object; object != nullptr; object = object->m_parent)
+    for (const CObject* object : Object_Chain(instance->m_object))
         if (object->m_index == m_target) return true;
     return false;
 }

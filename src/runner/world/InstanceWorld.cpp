@@ -69,9 +69,12 @@ public:
 
 WorldInstanceProvider s_provider;
 
-int32_t IdOf(const PTObjectBase* instance)
+// A struct or the global object has no id: a failed read of a global reports its target as
+// noone instead of reading an instance's field out of an object that is none.
+int32_t IdOf(const PTObjectBase* object)
 {
-    return static_cast<const CInstance*>(instance)->m_id;
+    if (object == nullptr || object->m_kind != OBJECT_KIND_INSTANCE) return TARGET_NOONE;
+    return static_cast<const CInstance*>(object)->m_id;
 }
 
 } // namespace

@@ -191,15 +191,13 @@ void CObject::AddOwnEvent(int32_t type, int32_t subtype, std::unique_ptr<CEvent>
 void CObject::AddInstance(CInstance* instance)
 {
     m_ownInstances.Append(instance);
-    for (CObject* object = this; object != nullptr; object = object->m_parent)
-        object->m_familyInstances.Append(instance);
+    for (CObject* object : Object_Chain(this)) object->m_familyInstances.Append(instance);
 }
 
 void CObject::RemoveInstance(CInstance* instance)
 {
     m_ownInstances.Remove(instance);
-    for (CObject* object = this; object != nullptr; object = object->m_parent)
-        object->m_familyInstances.Remove(instance);
+    for (CObject* object : Object_Chain(this)) object->m_familyInstances.Remove(instance);
 }
 
 CEvent* CObject::GetOwnEvent(int32_t type, int32_t subtype) const
@@ -224,9 +222,11 @@ bool CObject::HasAncestor(int32_t objectIndex) const
 
 void CObject::InheritEvents()
 {
-    for (const CObject* ancestor = m_parent; ancestor != nullptr && ancestor != this; ancestor = ancestor->m_parent)
+    for (const CObject* ancestor : Object_Chain(m_parent)) {
+        if (ancestor == this) break;
         for (const auto& slot : ancestor->m_events.Slots())
             if (slot.hash != 0 && !m_events.Contains(slot.key)) m_events.Insert(slot.key, slot.value);
+    }
 }
 
 void CObject::SetParentEvents()
@@ -294,6 +294,34 @@ void Object_Insert(std::unique_ptr<CObject> object)
     Table().buckets[uint32_t(index) & kBucketMask].emplace_back(uint32_t(index), std::move(object));
 }
 
+namespace {
+
+// The index of an object that is its own ancestor through the parent indices the records name,
+// or -1. Each object is walked once: a walk that meets an object of the walk under way has found a
+// cycle, one that meets an object already cleared stops there.
+int32_t FirstObjectInAParentCycle(const std::vector<std::unique_ptr<CObject>>& objects, uint32_t count)
+{
+    std::vector<int32_t> parentOf(count, -1);
+    for (const auto& object : objects) parentOf[size_t(object->m_index)] = object->m_parentIndex;
+    auto named = [&](int32_t index) {
+        return index >= 0 && index <= kHighestParentIndex && uint32_t(index) < count;
+    };
+    enum : uint8_t { kUnseen, kWalking, kClear };
+    std::vector<uint8_t> state(count, kUnseen);
+    for (const auto& object : objects) {
+        std::vector<int32_t> walked;
+        for (int32_t at = object->m_index; named(at) && state[size_t(at)] != kClear; at = parentOf[size_t(at)]) {
+            if (state[size_t(at)] == kWalking) return at;
+            state[size_t(at)] = kWalking;
+            walked.push_back(at);
+        }
+        for (int32_t at : walked) state[size_t(at)] = kClear;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool OBJT_Load(DataReader& chunk)
 {
     Object_Init();
@@ -313,6 +341,11 @@ bool OBJT_Load(DataReader& chunk)
         read.push_back(std::move(object));
     }
     if (chunk.Failed()) return false;
+    const int32_t cyclic = FirstObjectInAParentCycle(read, count);
+    if (cyclic >= 0) {
+        chunk.Fail("OBJT: object %d is its own ancestor", cyclic);
+        return false;
+    }
     for (auto& object : read) Object_Insert(std::move(object));
     Table().count = int32_t(count);
     Object_ResolveInheritance();
@@ -340,8 +373,7 @@ bool Object_Delete(int32_t index)
     // Instances of its descendants leave the ancestors' family lists too: once the children lose
     // their parent pointer, nothing could take them out of those lists later.
     for (CInstance* instance : object->m_familyInstances.Nodes())
-        for (CObject* above = object->m_parent; above != nullptr; above = above->m_parent)
-            above->m_familyInstances.Remove(instance);
+        for (CObject* above : Object_Chain(object->m_parent)) above->m_familyInstances.Remove(instance);
     for (CInstance* instance : object->m_ownInstances.Nodes()) {
         if (instance->m_object == object.get()) instance->m_object = nullptr;
         if (instance->m_previousObject == object.get()) instance->m_previousObject = nullptr;

@@ -125,6 +125,48 @@ private:
     std::vector<std::unique_ptr<CEvent>> m_ownedEvents;
 };
 
+int32_t Object_Count();
+
+// An object and its ancestors, nearest first: `for (CObject* object : Object_Chain(first))`. A
+// walk takes at most as many steps as there are objects, so a parent cycle (refused when the
+// objects are read; any later change of parents must refuse one too) can never make it endless.
+template <class T>
+class ObjectChain {
+public:
+    class Iterator {
+    public:
+        Iterator(T* object, int32_t stepsLeft) : m_object(object), m_stepsLeft(stepsLeft) {}
+        T* operator*() const { return m_object; }
+        Iterator& operator++()
+        {
+            m_object = m_stepsLeft-- > 0 ? m_object->m_parent : nullptr;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_object != other.m_object; }
+
+    private:
+        T* m_object;
+        int32_t m_stepsLeft;
+    };
+
+    explicit ObjectChain(T* first) : m_first(first) {}
+    Iterator begin() const { return Iterator(m_first, Object_Count()); }
+    Iterator end() const { return Iterator(nullptr, 0); }
+
+private:
+    T* m_first;
+};
+
+inline ObjectChain<CObject> Object_Chain(CObject* first)
+{
+    return ObjectChain<CObject>(first);
+}
+
+inline ObjectChain<const CObject> Object_Chain(const CObject* first)
+{
+    return ObjectChain<const CObject>(first);
+}
+
 // Set by any managed object record; the collision pair set is then always kept.
 extern bool g_CollisionPairsNeeded;
 // Set by a sprite index whose marker bit the record carried.

@@ -1,5 +1,6 @@
 #include "runner/world/Room.h"
 
+#include "core/Convert.h"
 #include "core/ObjectContainer.h"
 #include "runner/data/Code.h"
 #include "runner/data/GeneralInfo.h"
@@ -169,7 +170,7 @@ void MarkCollisionTargetFromAncestors(CObject* object)
 {
     constexpr uint32_t kCollides = OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET;
     if (object == nullptr || (object->m_flags & kCollides) != 0) return;
-    for (CObject* ancestor = object->m_parent; ancestor != nullptr; ancestor = ancestor->m_parent) {
+    for (const CObject* ancestor : Object_Chain(object->m_parent)) {
         if ((ancestor->m_flags & kCollides) != 0) {
             object->m_flags |= OBJECT_COLLISION_TARGET;
             return;
@@ -257,8 +258,8 @@ bool CRoom::LoadFromChunk(DataReader& record)
     m_clearDisplayBuffer = (header.flags & ROOM_FLAG_KEEP_DISPLAY_BUFFER) == 0;
     if (g_GeneralInfo.formatVersion >= ROOM_PHYSICS_FORMAT) {
         m_physicsWorldEnabled = header.physicsWorld;
-        m_gravityX = int32_t(header.gravityX);
-        m_gravityY = int32_t(header.gravityY);
+        m_gravityX = Convert_ClampToInt32(header.gravityX);
+        m_gravityY = Convert_ClampToInt32(header.gravityY);
         m_pixelsToMetres = header.pixelsToMetres;
     }
     m_backgrounds = backgrounds;

@@ -87,7 +87,7 @@ void AdmitCarried(CRoom& room, CInstance* carried)
     InstanceHash_Add(carried);
     carried->m_instanceFlags = (carried->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) | kInstanceCarried;
     constexpr uint32_t kCollides = OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET;
-    for (CObject* object = carried->m_object; object != nullptr; object = object->m_parent) {
+    for (const CObject* object : Object_Chain(carried->m_object)) {
         if ((object->m_flags & kCollides) != 0) {
             carried->m_object->m_flags |= OBJECT_COLLISION_TARGET;
             break;
