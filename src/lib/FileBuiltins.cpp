@@ -1,7 +1,6 @@
 #include "lib/FileBuiltins.h"
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -129,7 +128,7 @@ TWL_BUILTIN(F_FileBinSize)
 TWL_BUILTIN(F_FileBinSeek)
 {
     LoadSaveFile* file = OpenBinary(args, "File is not opened.").file.get();
-    LoadSave_fseek(file, int64_t(PTGetReal(args, 1)), 0);
+    LoadSave_fseek(file, PTGetInt64(args, 1), 0);
 }
 
 TWL_BUILTIN(F_FileBinReadByte)
@@ -144,8 +143,7 @@ TWL_BUILTIN(F_FileBinWriteByte)
 {
     BinarySlot& entry = OpenBinary(args, "File is not opened.");
     if (entry.mode != 1 && entry.mode != 2) return;
-    const double value = PTGetReal(args, 1);
-    const uint8_t byte = std::isfinite(value) ? uint8_t(int64_t(value) & 0xFF) : 0;
+    const uint8_t byte = uint8_t(PTGetInt64(args, 1) & 0xFF);
     LoadSave_fwrite(&byte, 1, 1, entry.file.get());
 }
 

@@ -179,7 +179,7 @@ TWL_BUILTIN(F_FileFindFirst)
     FileFindList& listing = TheListing();
     listing = FileFindList{};
     const char* mask = File_TextArgument(args, 0);
-    const uint32_t asked = uint32_t(int32_t(PTGetReal(args, 1)));
+    const uint32_t asked = uint32_t(PTGetInt32(args, 1));
     FileFind_Build(listing, LoadSave_ResolveWritePath(mask), LoadSave_ResolveReadPath(mask), asked);
     listing.active = !listing.names.empty();
     MakeText(result, listing.active ? listing.names[0] : std::string());

@@ -1,6 +1,7 @@
 #include "lib/LoadSaveFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/MemoryManager.h"
@@ -169,7 +170,9 @@ int64_t LoadSave_fseek(LoadSaveFile* file, int64_t offset, int origin)
 {
     switch (origin) {
     case 0: file->cursor = offset; break;
-    case 1: file->cursor += offset; break;
+    case 1: // the cursor is never negative, so only a large step forward could overflow
+        file->cursor = offset > INT64_MAX - file->cursor ? INT64_MAX : file->cursor + offset;
+        break;
     case 2: file->cursor = file->size - std::clamp<int64_t>(offset, 0, file->size); break;
     default: break;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,6 +93,14 @@ TEST_F(FileBuiltins, BinaryFilesByMode)
     Call("file_bin_write_byte", {R(again), R(65)});
     Call("file_bin_close", {R(again)});
     EXPECT_EQ(FileRoots::Get(m_roots.save / "sub" / "data.bin"), "A");
+
+    // Positions and bytes beyond any integer are held, not wrapped into undefined values.
+    const double big = Real("file_bin_open", {S("sub/data.bin"), R(2)});
+    for (double position : {1e300, -1e300, std::nan("")}) Call("file_bin_seek", {R(big), R(position)});
+    EXPECT_EQ(Real("file_bin_position", {R(big)}), 0);
+    Call("file_bin_write_byte", {R(big), R(1e300)});
+    Call("file_bin_write_byte", {R(big), R(std::nan(""))});
+    Call("file_bin_close", {R(big)});
 
     DebugCapture log;
     EXPECT_EQ(Real("file_bin_open", {S("missing.bin"), R(0)}), -1);

@@ -11,6 +11,7 @@
 
 #include "FileTestSupport.h"
 #include "lib/LoadSave.h"
+#include "lib/SaveAreaFs.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST(LoadSaveFile, SeeksGetcAndTheLineEnds)
         int64_t cursor;
     } seeks[] = {
         {0, 2, 6}, {2, 2, 4}, {99, 2, 0}, {-5, 0, 0}, {3, 0, 3}, {-1, 1, 2}, {-10, 1, 0}, {4, 7, 0}, {100, 0, 100},
+        {INT64_MAX, 1, kSaveFsMaxFileBytes}, {INT64_MIN, 1, 0}, {INT64_MIN, 2, 6},
     };
     for (const auto& s : seeks) {
         SCOPED_TRACE(std::to_string(s.offset) + " from " + std::to_string(s.origin));
