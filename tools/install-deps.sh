@@ -21,8 +21,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   # physics
   libbox2d-dev
-  # the packer
-  nlohmann-json3-dev
+  # the packer (stb_rect_pack places the texture pages' images)
+  nlohmann-json3-dev libstb-dev
   # a free TrueType font for building the game's fonts
   fonts-dejavu-core
 )

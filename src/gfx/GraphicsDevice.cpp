@@ -10,6 +10,7 @@
 #include "gfx/DebugOverlay.h"
 #include "gfx/DeviceObjects.h"
 #include "gfx/DrawPass.h"
+#include "gfx/DrawState.h"
 #include "gfx/Frame.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/RenderState.h"
@@ -343,6 +344,7 @@ void GR_D3D_ResetDevice()
 void Graphics_ResetRun()
 {
     VertexFormat_Reset();
+    GR_Draw_ResetColourState();
     Surface_Reset();
     Shader_FreeAll();
     GR_D3D_ResetRenderTargetStack();

@@ -1,9 +1,20 @@
 #include "sprite/TexturePage.h"
 
+#include "core/Console.h"
 #include "gfx/Texture.h"
+#include "gfx/VertexBatch.h"
+#include "runner/data/DataReader.h"
+#include "runner/data/LayoutReader.h"
+#include "runner/data/format/TextureFormat.h"
+#include "sprite/CBitmap32.h"
+#include "sprite/EmbeddedImage.h"
 #include "sprite/Image.h"
 #include "sprite/Qoi.h"
 #include "sprite/ReadPNG.h"
+#include "sprite/SpriteQuery.h"
+#include "sprite/TextureGroup.h"
+#include "sprite/TextureLoadManager.h"
+#include "sprite/TexturePageEntry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +23,20 @@
 namespace {
 
 std::vector<std::unique_ptr<TexturePage>> s_pages;
+std::vector<int32_t> s_txtrMap;
 bool s_surfaceDepth = true;
 
-// Size, texel sizes and texture size from the texture made.
+float Reciprocal(uint32_t size)
+{
+    return size > 0 ? 1.0f / float(size) : 1.0f;
+}
+
+bool HasOwnTexture(const TexturePage& page)
+{
+    return page.texture != nullptr && !page.substituted;
+}
+
+// Size, texel sizes and texture size from the texture made; the entry in use and its own.
 void TakeTexture(int32_t id, Texture* texture, uint32_t width, uint32_t height)
 {
     TexturePage& page = *s_pages[size_t(id)];
@@ -23,11 +45,46 @@ void TakeTexture(int32_t id, Texture* texture, uint32_t width, uint32_t height)
     page.height = uint16_t(height);
     page.textureWidth = uint16_t(texture->width);
     page.textureHeight = uint16_t(texture->height);
-    page.texelWidth = texture->width > 0 ? 1.0f / float(texture->width) : 1.0f;
-    page.texelHeight = texture->height > 0 ? 1.0f / float(texture->height) : 1.0f;
+    page.texelWidth = Reciprocal(uint32_t(std::max(texture->width, 0)));
+    page.texelHeight = Reciprocal(uint32_t(std::max(texture->height, 0)));
     page.inUse = 1;
     page.substituted = 0;
     texture->id = id;
+}
+
+int PageOf(Texture* texture, uint32_t width, uint32_t height)
+{
+    if (texture == nullptr) return -1;
+    int id = TexturePage_Alloc();
+    TakeTexture(id, texture, width, height);
+    return id;
+}
+
+// A page that may lend its texture: its own texture is there (loaded if need be).
+TexturePage* Lender(int32_t id, bool answerTrue)
+{
+    if (!TexturePage_EnsureLoaded(id, answerTrue, true, false, false)) return nullptr;
+    TexturePage* page = TexturePage_GetIfUsed(id);
+    return page != nullptr && HasOwnTexture(*page) ? page : nullptr;
+}
+
+TexturePage* Substitute(TexturePage& page, const TexturePage& lender)
+{
+    page.texture = lender.texture;
+    page.substituted = 1;
+    return &page;
+}
+
+void FreePage(TexturePage& page)
+{
+    if (HasOwnTexture(page)) {
+        Texture* texture = page.texture;
+        TexturePage_ClearBorrowers(texture);
+        GR_Texture_Free(texture);
+        page.texture = nullptr;
+    }
+    if (TextureGroupInfo* group = TextureGroup_Get(page.group)) group->loaded = 0;
+    if (page.txtrIndex == -1) page.inUse = 0;
 }
 
 } // namespace
@@ -44,24 +101,131 @@ int TexturePage_Alloc()
     return int(s_pages.size()) - 1;
 }
 
+int TexturePage_CreateFromData(const uint8_t* data, uint32_t length, bool scalable)
+{
+    const int id = TexturePage_Alloc();
+    TexturePage& page = *s_pages[size_t(id)];
+    Texture* texture = data != nullptr ? GR_Texture_CreateFromData(data, length, nullptr, 6, scalable) : nullptr;
+    if (texture != nullptr) {
+        TakeTexture(id, texture, uint32_t(texture->width), uint32_t(texture->height));
+        return id;
+    }
+    page.width = page.height = page.textureWidth = page.textureHeight = 1;
+    page.texelWidth = page.texelHeight = 1.0f;
+    page.inUse = 1;
+    page.substituted = 0;
+    return id;
+}
+
+int TexturePage_CreateFromRGBA(uint32_t width, uint32_t height, const uint8_t* data, uint64_t length)
+{
+    if (data == nullptr || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return -1;
+    // In 64 bits: a wrapped product made encoded data pass for raw pixels.
+    const uint64_t rawBytes = uint64_t(width) * uint64_t(height) * 4;
+    Texture* texture = nullptr;
+    if (length == rawBytes) {
+        texture = GR_Texture_CreateFromRGBA(data, int32_t(width), int32_t(height), nullptr);
+    } else if (length <= UINT32_MAX) {
+        texture = GR_Texture_CreateFromData(data, uint32_t(length), nullptr, 6, false);
+    }
+    return PageOf(texture, width, height);
+}
+
+int TexturePage_CreateFromBitmap(const CBitmap32* bitmap)
+{
+    if (bitmap == nullptr || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0) return -1;
+    const uint32_t width = uint32_t(bitmap->GetWidth()), height = uint32_t(bitmap->GetHeight());
+    return TexturePage_CreateFromRGBA(width, height, reinterpret_cast<const uint8_t*>(bitmap->Pixels()),
+                                      uint64_t(width) * height * 4);
+}
+
+int TexturePage_CreateFromAlpha(uint32_t width, uint32_t height, const uint8_t* coverage, int32_t coverageSize)
+{
+    if (coverage == nullptr || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return -1;
+    const uint64_t count = uint64_t(width) * height;
+    if (coverageSize < 0 || uint64_t(coverageSize) < count) return -1;
+    std::vector<uint8_t> pixels(size_t(count) * 4);
+    for (size_t i = 0; i < count; ++i) {
+        pixels[i * 4] = pixels[i * 4 + 1] = pixels[i * 4 + 2] = 0xFF;
+        pixels[i * 4 + 3] = coverage[i];
+    }
+    const int id = PageOf(GR_Texture_Create(int32_t(width), int32_t(height), 0, 0, 6), width, height);
+    TexturePage* page = TexturePage_Get(id, false, true, true, true);
+    if (page == nullptr || !GR_Texture_CopyPixels(page->texture, int32_t(width), int32_t(height), pixels.data())) {
+        TexturePage_Free(id);
+        return -1;
+    }
+    return id;
+}
+
 int TexturePage_CreateRenderTarget(uint32_t width, uint32_t height, bool renderTarget, int32_t format)
 {
     if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return -1;
     uint32_t flags = renderTarget ? kTextureCreateRenderTarget | (s_surfaceDepth ? kTextureCreateDepth : 0) : 0;
     uint32_t textureFormat = format == 1 ? 12 : format == 2 ? 13 : 6;
-    Texture* texture = GR_Texture_Create(int32_t(width), int32_t(height), 0, flags, textureFormat);
-    int id = TexturePage_Alloc();
+    return PageOf(GR_Texture_Create(int32_t(width), int32_t(height), 0, flags, textureFormat), width, height);
+}
+
+int TexturePage_CreateFromEncoded(const uint8_t* data, uint32_t length)
+{
+    Texture* texture = GR_Texture_CreateFromData(data, length, nullptr, 6, false);
+    return texture ? PageOf(texture, uint32_t(texture->width), uint32_t(texture->height)) : -1;
+}
+
+int TexturePage_AddTexture(Texture* texture, uint32_t width, uint32_t height)
+{
+    if (texture == nullptr) return -1;
+    const int id = TexturePage_Alloc();
     TakeTexture(id, texture, width, height);
+    TexturePage& page = *s_pages[size_t(id)];
+    page.texelWidth = Reciprocal(width);
+    page.texelHeight = Reciprocal(height);
+    page.textureWidth = uint16_t(width);
+    page.textureHeight = uint16_t(height);
     return id;
 }
 
-int TexturePage_CreateFromRGBA(uint32_t width, uint32_t height, const uint8_t* pixels)
+bool TexturePage_EnsureLoaded(int32_t id, bool answerTrue, bool force, bool sync, bool viaGroup)
 {
-    if (!pixels || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return -1;
-    Texture* texture = GR_Texture_CreateFromRGBA(pixels, int32_t(width), int32_t(height), nullptr);
-    int id = TexturePage_Alloc();
-    TakeTexture(id, texture, width, height);
-    return id;
+    TexturePage* page = TexturePage_GetIfUsed(id);
+    if (page == nullptr) return false;
+    const auto ready = [page] { return HasOwnTexture(*page); };
+    TextureLoadManager& manager = TextureLoadManager_Get();
+    if (!force && !page->internal && !manager.automaticLoading) return answerTrue || ready();
+    const TextureGroupInfo* group = TextureGroup_Get(page->group);
+    if (viaGroup && group != nullptr && group->loadType == TEXTURE_GROUP_EXTERNAL) {
+        if (group->loaded) return true;
+        if (manager.FindGroupRequest(page->group, true) != -1) return answerTrue || ready();
+        manager.RequestGroup(page->group, sync);
+        return answerTrue || ready();
+    }
+    if (!ready()) {
+        if (manager.HasPageRecord(id)) return answerTrue || ready();
+        manager.RequestPage(id, sync);
+        return answerTrue || ready();
+    }
+    return answerTrue || ready();
+}
+
+TexturePage* TexturePage_Get(int32_t id, bool answerTrue, bool force, bool sync, bool viaGroup)
+{
+    TexturePage* page = TexturePage_GetIfUsed(id);
+    if (page == nullptr) return nullptr;
+    if (TexturePage_EnsureLoaded(id, answerTrue, force, sync, viaGroup)) return page;
+    if (HasOwnTexture(*page)) {
+        g_DebugConsole->Output("State error for texture %d\n", id);
+        return page;
+    }
+    const int32_t sprite = TextureLoadManager_Get().fallbackSprite;
+    if (sprite >= 0) {
+        const int32_t spritePage = SpriteQuery_FirstFramePage(sprite);
+        if (spritePage != id)
+            if (const TexturePage* lender = Lender(spritePage, true)) return Substitute(*page, *lender);
+    }
+    const EmbeddedImage* fallback = EmbeddedImage_Fallback();
+    if (fallback != nullptr && fallback->entry != nullptr && fallback->entry->page != id)
+        if (const TexturePage* lender = Lender(fallback->entry->page, false)) return Substitute(*page, *lender);
+    return nullptr;
 }
 
 TexturePage* TexturePage_GetIfUsed(int32_t id)
@@ -70,32 +234,93 @@ TexturePage* TexturePage_GetIfUsed(int32_t id)
     return s_pages[size_t(id)].get();
 }
 
+TexturePage* TexturePage_GetEntry(int32_t id)
+{
+    return id >= 0 && size_t(id) < s_pages.size() ? s_pages[size_t(id)].get() : nullptr;
+}
+
 Texture* TexturePage_GetTexture(int32_t id)
 {
-    TexturePage* page = TexturePage_GetIfUsed(id);
-    return page && !page->substituted ? page->texture : nullptr;
+    TexturePage* page = TexturePage_Get(id, false, false, false, true);
+    return page != nullptr && !page->substituted ? page->texture : nullptr;
+}
+
+float TexturePage_GetUVWidth(int32_t id)
+{
+    const TexturePage* page = TexturePage_Get(id, false, false, false, true);
+    return page != nullptr ? float(page->width) * page->texelWidth : 1.0f;
+}
+
+float TexturePage_GetUVHeight(int32_t id)
+{
+    const TexturePage* page = TexturePage_Get(id, false, false, false, true);
+    return page != nullptr ? float(page->height) * page->texelHeight : 1.0f;
 }
 
 void TexturePage_Free(int32_t id)
 {
-    if (id < 0 || size_t(id) >= s_pages.size()) return;
-    TexturePage& page = *s_pages[size_t(id)];
-    if (page.texture && !page.substituted) {
-        GR_Texture_Free(page.texture);
-        page.texture = nullptr;
+    if (TexturePage* page = TexturePage_GetEntry(id)) FreePage(*page);
+}
+
+void TexturePage_TakeLoadedTexture(int32_t id, Texture* texture)
+{
+    if (TexturePage_GetEntry(id) != nullptr && texture != nullptr)
+        TakeTexture(id, texture, uint32_t(texture->width), uint32_t(texture->height));
+}
+
+void TexturePage_Preload(int32_t id)
+{
+    if (!TexturePage_EnsureLoaded(id, false, false, false, true)) return;
+    TexturePage* page = TexturePage_Get(id, false, true, false, true);
+    if (page != nullptr && HasOwnTexture(*page)) GR_Texture_Preload(page->texture);
+}
+
+void TexturePage_SetPriority(int32_t id, int32_t priority)
+{
+    TexturePage* page = TexturePage_GetIfUsed(id);
+    if (page != nullptr && HasOwnTexture(*page)) GR_Texture_SetPriority(page->texture, priority);
+}
+
+void TexturePage_UpdateGroupStatus(int32_t id)
+{
+    if (const TexturePage* page = TexturePage_GetIfUsed(id)) TextureGroup_UpdateStatus(page->group);
+}
+
+void TexturePage_ClearBorrowers(const Texture* texture)
+{
+    if (texture == nullptr) return;
+    for (const auto& page : s_pages) {
+        if (!page->substituted || page->texture != texture) continue;
+        // Vertices queued with the borrowed texture are drawn before the lender lets it go.
+        if (GR_VB_GetBatchTexture() == texture) GR_VB_Flush();
+        page->texture = nullptr;
+        page->substituted = 0;
     }
-    if (page.txtrIndex == -1) page.inUse = 0;
 }
 
 void TexturePage_FreeAll()
 {
-    for (size_t i = 0; i < s_pages.size(); ++i) TexturePage_Free(int32_t(i));
+    for (const auto& page : s_pages) FreePage(*page);
     s_pages.clear();
+    s_txtrMap.clear();
 }
 
 void TexturePage_FreeTable()
 {
     s_pages.clear();
+    s_txtrMap.clear();
+}
+
+void TexturePage_FreeDataPages()
+{
+    for (const auto& page : s_pages) {
+        if (page->txtrIndex < 0) continue;
+        page->txtrIndex = -1;
+        FreePage(*page);
+        *page = TexturePage{};
+    }
+    // A run-time page still borrowing a data page's texture was cleared above with its lender.
+    s_txtrMap.clear();
 }
 
 int32_t TexturePage_Count()
@@ -105,8 +330,11 @@ int32_t TexturePage_Count()
 
 void Texture_FlushAll(bool all)
 {
-    for (Texture* texture = GR_Texture_First(); texture; texture = texture->next)
-        if (all || !(texture->flags & kTextureKeepOverFlush)) GR_Texture_Release(texture);
+    for (Texture* texture = GR_Texture_First(); texture; texture = texture->next) {
+        if (!all && (texture->flags & kTextureKeepOverFlush)) continue;
+        TexturePage_ClearBorrowers(texture);
+        GR_Texture_Release(texture);
+    }
 }
 
 void TexturePage_SetSurfaceDepth(bool enabled)
@@ -119,11 +347,70 @@ bool TexturePage_GetSurfaceDepth()
     return s_surfaceDepth;
 }
 
+bool TXTR_Load(DataReader& chunk)
+{
+    const uint32_t count = chunk.U32();
+    if (!chunk.CountFits(count, 4)) return false;
+    // Everything is read and checked before a page is made.
+    std::vector<TexturePageRecord> records(count);
+    for (TexturePageRecord& record : records) {
+        DataReader at = chunk.RecordAt(chunk.U32(), Layout_Size<TexturePageRecord>());
+        if (!Layout_Read(at, record)) return false;
+        if (record.data.value != 0 && !chunk.Contains(record.data.value, record.length)) {
+            chunk.Fail("texture page data at %u (%u bytes) lie outside the file", record.data.value, record.length);
+            return false;
+        }
+    }
+    if (chunk.Failed()) return false;
+
+    s_txtrMap.assign(count, -1);
+    uint8_t* base = chunk.Image().base;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TexturePageRecord& record = records[i];
+        const uint8_t* data = record.data.value != 0 ? base + record.data.value : nullptr;
+        const int id = TexturePage_CreateFromData(data, record.length, (record.flags & TEXTURE_PAGE_SCALABLE) != 0);
+        s_txtrMap[i] = id;
+        TexturePage& page = *s_pages[size_t(id)];
+        page.txtrIndex = int32_t(i);
+        page.fileIndex = record.fileIndex;
+        page.mipLevels = record.mips;
+        if (page.texture == nullptr) {
+            // Only the low 16 bits count, read signed.
+            const uint16_t width = uint16_t(int16_t(record.width & 0xFFFF));
+            const uint16_t height = uint16_t(int16_t(record.height & 0xFFFF));
+            page.width = page.textureWidth = width;
+            page.height = page.textureHeight = height;
+            page.texelWidth = Reciprocal(width);
+            page.texelHeight = Reciprocal(height);
+        } else if (record.mips != 0) {
+            page.texture->mipCount = int32_t(std::min<uint32_t>(record.mips, 16));
+            page.texture->flags |= kTextureWantsMips;
+        }
+    }
+    for (int32_t e = 0; e < TPAG_Count(); ++e) {
+        TexturePageEntry& entry = *TPAG_Get(e);
+        if (entry.page >= 0 && uint32_t(entry.page) < count) {
+            entry.page = int16_t(s_txtrMap[size_t(entry.page)] & 0xFFFF);
+        } else {
+            g_DebugConsole->Output("what!!!!\n");
+            // Never a page made later.
+            entry.page = -1;
+        }
+    }
+    TextureGroup_RemapPages(s_txtrMap);
+    TextureGroup_BindPages();
+    return true;
+}
+
+const std::vector<int32_t>& TexturePage_TxtrMap()
+{
+    return s_txtrMap;
+}
+
 bool TexturePage_DataSize(const uint8_t* data, uint32_t size, int* width, int* height)
 {
     if (!data || size < 4) return false;
-    static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-    if (std::memcmp(data, kPng, 4) == 0) return ReadPNG_GetSize(data, size, width, height);
+    if (std::memcmp(data, PAGE_MAGIC_PNG, 4) == 0) return ReadPNG_GetSize(data, size, width, height);
     return Qoi_GetSize(data, size, width, height);
 }
 
@@ -131,8 +418,7 @@ bool TexturePage_DecodeData(const uint8_t* data, uint32_t size, bool allowScalin
                             int* height)
 {
     if (!data || size < 4) return false;
-    static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-    if (std::memcmp(data, kPng, 4) == 0) {
+    if (std::memcmp(data, PAGE_MAGIC_PNG, 4) == 0) {
         const uint8_t* decoded = ReadPNG_Decode(data, size, width, height, allowScaling);
         if (!decoded || *width <= 0 || *height <= 0) return false;
         pixels->assign(decoded, decoded + size_t(*width) * size_t(*height) * 4);

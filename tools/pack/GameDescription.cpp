@@ -418,12 +418,44 @@ void ReadSound(const json& object, const std::string& where, PackSound& sound)
     if (sound.streamed && sound.decompressOnLoad) Fail(where, "a streamed sound is not decompressed on load");
 }
 
+// A group's pages are in the data file unless it is external; its page files are named after it.
+void ReadTextureGroup(const json& object, const std::string& where, PackTextureGroup& group)
+{
+    CheckKeys(object, where, {"name", "external", "directory", "extension", "pageFormat", "pageSize", "mips", "scalable"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    const FieldReader<PackTextureGroup> read{object, where, group};
+    read.Text("name", &PackTextureGroup::name);
+    if (group.name.empty() || group.name.find_first_of("/\\") != std::string::npos)
+        Fail(where + ".name", "must be a name without separators");
+    read.Flag("external", &PackTextureGroup::external);
+    read.Text("directory", &PackTextureGroup::directory);
+    read.Text("extension", &PackTextureGroup::extension);
+    read.Text("pageFormat", &PackTextureGroup::pageFormat);
+    const std::string& format = group.pageFormat;
+    if (format != "fioq" && format != "2zoq" && format != "png" && format != "raw")
+        Fail(where + ".pageFormat", "must be \"fioq\", \"2zoq\", \"png\" or \"raw\"");
+    read.Int("pageSize", &PackTextureGroup::pageSize, 8, 16384);
+    IfPresent(object, "mips", [&](const json& v) { group.mips = uint32_t(Whole(v, where + ".mips", 0, 16)); });
+    read.Flag("scalable", &PackTextureGroup::scalable);
+}
+
+void ReadEmbeddedImage(const json& object, const std::string& where, PackEmbeddedImage& image)
+{
+    CheckKeys(object, where, {"name", "file", "textureGroup"});
+    for (const char* key : {"name", "file"})
+        if (!object.contains(key)) Fail(where + "." + key, "is required");
+    const FieldReader<PackEmbeddedImage> read{object, where, image};
+    read.Text("name", &PackEmbeddedImage::name);
+    read.Text("file", &PackEmbeddedImage::file);
+    read.Text("textureGroup", &PackEmbeddedImage::group);
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
-               "objects", "rooms", "sounds", "includedFiles"});
+               "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -467,6 +499,20 @@ void ReadDescription(const json& root, PackGame& input)
         ForEachItem(list, "sounds", SIZE_MAX,
                     [&](const json& item, const std::string& at, size_t i) { ReadSound(item, at, input.sounds[i]); });
     });
+    IfPresent(root, "textureGroups", [&](const json& list) {
+        input.textures.groups.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "textureGroups", 0x7FFF, [&](const json& item, const std::string& at, size_t i) {
+            ReadTextureGroup(item, at, input.textures.groups[i]);
+            for (size_t j = 0; j < i; ++j)
+                if (input.textures.groups[j].name == input.textures.groups[i].name) Fail(at + ".name", "is taken twice");
+        });
+    });
+    IfPresent(root, "embeddedImages", [&](const json& list) {
+        input.textures.embedded.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "embeddedImages", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadEmbeddedImage(item, at, input.textures.embedded[i]);
+        });
+    });
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)
@@ -500,8 +546,9 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     std::ostringstream text;
     text << file.rdbuf();
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return GameDescription_Parse(text.str(), input, error) &&
-           Pack_ReadSoundFiles(folder.empty() ? "." : folder.string(), &input->sounds, error);
+    const std::string base = folder.empty() ? "." : folder.string();
+    return GameDescription_Parse(text.str(), input, error) && Pack_ReadSoundFiles(base, &input->sounds, error) &&
+           Pack_ReadEmbeddedImages(base, &input->textures, error) && Pack_LayOutTextures(&input->textures, error);
 }
 
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)

@@ -11,6 +11,7 @@
 #include "OptionsWriter.h"
 #include "RoomWriter.h"
 #include "SoundWriter.h"
+#include "TextureWriter.h"
 #include "TimelineWriter.h"
 #include "script/CodeManifest.h"
 
@@ -40,6 +41,9 @@ struct PackGame {
     std::vector<PackTimeline> timelines;
     // Their files' bytes are read by GameDescription_Load (from the description's folder).
     std::vector<PackSound> sounds;
+    // The texture groups ("textureGroups", one "default" when absent) and the embedded images;
+    // GameDescription_Load reads the images' files and lays out the pages.
+    PackTextures textures;
     // The folder (inside the game folder) whose files are copied beside the data file.
     std::string includedFiles;
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into

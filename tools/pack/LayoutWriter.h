@@ -24,6 +24,8 @@ public:
             m_chunk.U8(field);
         } else if constexpr (std::is_same_v<T, uint16_t>) {
             m_chunk.U16(field);
+        } else if constexpr (std::is_same_v<T, int16_t>) {
+            m_chunk.U16(uint16_t(field));
         } else if constexpr (std::is_same_v<T, int32_t>) {
             m_chunk.I32(field);
         } else if constexpr (std::is_same_v<T, uint32_t>) {

@@ -80,6 +80,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
+    // External texture groups' pages lie in files of their own beside it.
+    if (!Pack_WriteTexturePageFiles(input.textures, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
     // The game's own files are read from beside the data file too.
     if (!Pack_CopyIncludedFiles(folder, input.includedFiles, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());

@@ -5,6 +5,7 @@
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
 #include "SoundWriter.h"
+#include "TextureWriter.h"
 #include "TimelineWriter.h"
 #include "runner/data/format/CodeFormat.h"
 
@@ -41,6 +42,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds);
+    Pack_WriteTextures(file, input.textures);
     file.StringTableHere();
     return file.Finish();
 }

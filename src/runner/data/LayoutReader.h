@@ -23,6 +23,8 @@ public:
             field = m_reader.U8();
         } else if constexpr (std::is_same_v<T, uint16_t>) {
             field = m_reader.U16();
+        } else if constexpr (std::is_same_v<T, int16_t>) {
+            field = int16_t(m_reader.U16());
         } else if constexpr (std::is_same_v<T, int32_t>) {
             field = m_reader.I32();
         } else if constexpr (std::is_same_v<T, uint32_t>) {

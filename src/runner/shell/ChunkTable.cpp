@@ -14,6 +14,10 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
 #include "runner/world/Timeline.h"
+#include "sprite/EmbeddedImage.h"
+#include "sprite/TextureGroup.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturePageEntry.h"
 
 namespace {
 
@@ -75,6 +79,11 @@ const ChunkReaderRow kChunkReaders[] = {
     {"NINE", ReadNineSlices},
     {"SOND", Audio_Load},
     {"AUDO", ReadAudioData},
+    // Groups and entries before the pages, whose reader turns their TXTR indices into page ids.
+    {"TGIN", TGIN_Load},
+    {"TPAG", TPAG_Load},
+    {"EMBI", EMBI_Load},
+    {"TXTR", TXTR_Load},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},
     {"VARI", nullptr},

@@ -50,7 +50,7 @@ struct FrameServices {
     // Whether automatic drawing is on (the present shows the frame).
     Optional<bool()> automaticDraw;
     // The texture load manager's per-frame pump of texture-page loading, before the draw.
-    Optional<void()> textureLoadUpdate;
+    Required<void()> textureLoadUpdate;
     // The video player's per-frame poll, after the draw.
     Optional<void()> videoPoll;
     // Services the debugger link: every frame after the room request, and instead of the frame

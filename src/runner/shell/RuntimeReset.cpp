@@ -1,6 +1,7 @@
 #include "runner/shell/RuntimeReset.h"
 
 #include "audio/AudioMain.h"
+#include "sprite/TextureLoadManager.h"
 #include "core/Array.h"
 #include "core/BuiltinVariables.h"
 #include "core/GC.h"
@@ -46,6 +47,9 @@ void Runtime_FreeRun()
     Runner_ResetReleaseMode();
     // Before the data file goes: the sounds' device buffers borrow its bytes.
     Audio_Reset();
+    // Before the data file goes too: its pages' textures and the groups' names read its bytes,
+    // and the workers may still be reading page files.
+    Textures_FreeRun();
     // What scripts left open for writing is saved now rather than lost.
     File_CloseAll();
     FreeGameData();

@@ -19,7 +19,7 @@ struct StartupServices {
     Required<void()> inputInit;
     Required<void()> inputShutdown;
     // Creates the texture load manager and its "TextureLoadMutex".
-    Optional<void()> textureLoadManagerInit;
+    Required<void()> textureLoadManagerInit;
     // True when the runner was told to wait for a debugger to connect.
     Optional<bool()> debuggerWaitRequested;
 

@@ -54,6 +54,7 @@
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
 #include "script/CodeTable.h"
+#include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturedQuad.h"
 
@@ -111,12 +112,14 @@ void WireShell()
     StartupServices& startup = Startup_Services();
     startup.gameStart = Game_Start;
     startup.gameEnd = Game_End;
+    startup.textureLoadManagerInit = TextureLoadManager_Init;
 
     FrameServices& frame = MainLoop_Services();
     frame.applyQueuedLoad = [] { GameSave_ApplyPendingLoad(); };
     frame.applyPendingRoomRequest = ApplyPendingRoomRequest;
     frame.roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
     frame.audioTick = Audio_Tick;
+    frame.textureLoadUpdate = TextureLoadManager_Update;
 
     // The window's coordinate conversions read the current room, its views and their cameras.
     WindowRoomServices& window = WindowServices_Room();
@@ -140,7 +143,8 @@ void WireGraphics()
     GraphicsServices& graphics = GR_Services();
     graphics.texturePageFreeTable = TexturePage_FreeTable;
     graphics.texturePageCreateFromRGBA = [](const uint8_t* pixels, int width, int height) {
-        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels);
+        if (width <= 0 || height <= 0) return -1;
+        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels, uint64_t(width) * uint64_t(height) * 4);
     };
     graphics.texturePageGet = TexturePage_GetTexture;
     graphics.texturePageFree = TexturePage_Free;
@@ -154,6 +158,7 @@ void WireGraphics()
         return TexturePage_CreateRenderTarget(uint32_t(width), uint32_t(height), renderTarget, 0);
     };
     textures.texturePageGetTexture = TexturePage_GetTexture;
+    textures.texturePageUpdateGroupStatus = TexturePage_UpdateGroupStatus;
     textures.textureEmitQuad = [](Texture* texture, const float corners[8], const float uv[4], const uint32_t colours[4]) {
         return Texture_EmitQuad(texture, corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
                                 corners[7], uv[0], uv[1], uv[2], uv[3], colours[0], colours[1], colours[2], colours[3]);
@@ -260,6 +265,7 @@ void ForEachTable(Visitor&& visit)
     visit("GraphicsServices", GR_Services());
     visit("TextureServices", GR_TextureServices());
     visit("SurfaceServices", Surface_Services());
+    visit("TexturedQuadServices", TexturedQuad_Services());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("ErrorReportHooks", ErrorReport_Hooks());

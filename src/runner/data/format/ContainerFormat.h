@@ -31,6 +31,10 @@ constexpr char CHUNK_ROOM[] = "ROOM"; // rooms (RoomFormat.h)
 constexpr char CHUNK_TMLN[] = "TMLN"; // timelines (TimelineFormat.h)
 constexpr char CHUNK_SOND[] = "SOND"; // sound assets (SoundFormat.h)
 constexpr char CHUNK_AUDO[] = "AUDO"; // sample data of audio group 0 (SoundFormat.h)
+constexpr char CHUNK_TGIN[] = "TGIN"; // texture groups (TextureFormat.h)
+constexpr char CHUNK_TPAG[] = "TPAG"; // texture page entries (TextureFormat.h)
+constexpr char CHUNK_EMBI[] = "EMBI"; // embedded images (TextureFormat.h)
+constexpr char CHUNK_TXTR[] = "TXTR"; // texture pages (TextureFormat.h)
 
 // The debug side file's chunks (DebugInfoFormat.h); its SCPT shares the data file's tag.
 constexpr char CHUNK_DBGI[] = "DBGI";

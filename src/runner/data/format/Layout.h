@@ -8,8 +8,9 @@
 //
 // | type                        | on disk                                                          |
 // |-----------------------------|------------------------------------------------------------------|
-// | uint8_t, uint16_t, int32_t, | itself, little-endian                                            |
-// | uint32_t, uint64_t, float   |                                                                  |
+// | uint8_t, uint16_t, int16_t, | itself, little-endian                                            |
+// | int32_t, uint32_t, uint64_t,|                                                                  |
+// | float                       |                                                                  |
 // | bool                        | a u32 word: non-zero reads as true; written as 1 or 0            |
 // | const char*                 | a text: the u32 absolute offset of its first character in the   |
 // |                             | string table (STRG); 0, or null, for none                        |
@@ -54,7 +55,8 @@ struct LayoutIsArray<std::array<T, N>> : std::true_type {};
 // A number stored as itself.
 template <class T>
 constexpr bool LayoutIsNumber = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t> ||
-                                std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+                                std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> ||
+                                std::is_same_v<T, uint32_t> ||
                                 std::is_same_v<T, uint64_t> || std::is_same_v<T, float>;
 
 // A field stored as one u32 word.
