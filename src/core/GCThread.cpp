@@ -113,8 +113,7 @@ int GCThreadMain(Thread* thread)
         int64_t deadline = 0;
         const bool hasDeadline = !first;
         if (hasDeadline) {
-            double (*fps)() = state.framesPerSecond.load();
-            const int64_t budget = GCThread_FrameBudget(fps ? fps() : 0.0);
+            const int64_t budget = GCThread_FrameBudget(GCThread_FrameRate());
             deadline = now + GCThread_Window(budget, now - previousStart, hasWork);
         }
         first = false;
@@ -244,6 +243,12 @@ int32_t GCThread_WorkTime()
 void GCThread_SetFrameRateSource(double (*framesPerSecond)())
 {
     State().framesPerSecond.store(framesPerSecond);
+}
+
+double GCThread_FrameRate()
+{
+    double (*fps)() = State().framesPerSecond.load();
+    return fps ? fps() : 0.0;
 }
 
 int64_t GCThread_FrameBudget(double framesPerSecond)

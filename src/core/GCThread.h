@@ -81,6 +81,8 @@ int32_t GCThread_WorkTime();
 // the collector thread, so it may read only what is safe to read from there. Until the main loop
 // installs it the thread assumes the slowest rate (so its window is 40 ms).
 void GCThread_SetFrameRateSource(double (*framesPerSecond)());
+// What the installed source gives now; 0 without one.
+double GCThread_FrameRate();
 
 // Pacing, one iteration at a time. The frame budget: 1,000,000 / max(1, trunc(fps)).
 int64_t GCThread_FrameBudget(double framesPerSecond);

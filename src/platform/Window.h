@@ -80,6 +80,8 @@ public:
     virtual void Hide() = 0;
     virtual bool IsVisible() const = 0;
     virtual bool HasInputFocus() const = 0;
+    // Raises the window and asks for the keyboard focus (the windowing system may refuse).
+    virtual void TakeInputFocus() {}
     virtual void SetTitle(const char* title) = 0;
 
     // Client-area size and position in screen coordinates.

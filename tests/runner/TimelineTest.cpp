@@ -83,20 +83,38 @@ TEST(TimelineMoments, SearchesByStep)
     EXPECT_EQ(empty.FindMoment(5), -1);
 }
 
-TEST(TimelineMoments, DeletingRemovesExactlyThatMoment)
+// Deleting a moment keeps the moment count: the later moments move down and the timeline ends
+// with an empty moment that keeps the former last time.
+TEST(TimelineMoments, DeletingEmptiesTheLastMomentAndKeepsTheCount)
 {
     const struct {
         int32_t step;
-        std::vector<int32_t> left;
-    } cases[] = {{0, {10, 20}}, {10, {0, 20}}, {20, {0, 10}}, {15, {0, 10, 20}}, {-5, {0, 10, 20}}};
+        std::vector<int32_t> times;
+        std::vector<int32_t> scripts; // the script of each moment, -1 for an empty one
+    } cases[] = {
+        {0, {10, 20, 20}, {1, 2, -1}}, {10, {0, 20, 20}, {0, 2, -1}}, {20, {0, 10, 20}, {0, 1, -1}},
+        {15, {0, 10, 20}, {0, 1, 2}},  {-5, {0, 10, 20}, {0, 1, 2}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         CTimeLine timeline;
         AddScriptMoments(timeline, {0, 10, 20});
         timeline.DeleteMoment(c.step);
-        EXPECT_EQ(TimesOf(timeline), c.left);
-        EXPECT_EQ(timeline.LastMomentAtOrBefore(100), int32_t(c.left.size()) - 1);
+        EXPECT_EQ(TimesOf(timeline), c.times);
+        ASSERT_EQ(timeline.GetMomentCount(), 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            const int32_t script = c.scripts[size_t(i)];
+            EXPECT_EQ(timeline.GetMomentEvent(i), script < 0 ? 0u : TimelineMoment_ScriptEntry(script)) << i;
+        }
+        EXPECT_EQ(timeline.LastMomentAtOrBefore(100), 2);
     }
+    // A second delete walks into the empty moments as well.
+    CTimeLine twice;
+    AddScriptMoments(twice, {0, 10, 20});
+    twice.DeleteMoment(0);
+    twice.DeleteMoment(20);
+    EXPECT_EQ(TimesOf(twice), (std::vector<int32_t>{10, 20, 20}));
+    EXPECT_EQ(twice.GetMomentEvent(1), 0u);
     CTimeLine timeline;
     timeline.DeleteMoment(0); // empty: nothing
     AddScriptMoments(timeline, {0, 10});
@@ -199,8 +217,9 @@ TEST_F(Timelines, FileEventsDieWithTheirMoments)
     CTimeLine& timeline = *TimeLine_GetByIndex(0);
     timeline.DeleteMoment(0);
     timeline.SetMomentScript(5, 0);
-    EXPECT_EQ(TimesOf(timeline), (std::vector<int32_t>{5, 9}));
+    EXPECT_EQ(TimesOf(timeline), (std::vector<int32_t>{5, 9, 9}));
     EXPECT_EQ(timeline.GetMomentEvent(0), TimelineMoment_ScriptEntry(0));
+    EXPECT_EQ(timeline.GetMomentEvent(2), 0u);
     EXPECT_NE(EventOf(timeline.moments[1]), nullptr);
     // The sanitizer reports an event freed twice or never.
 }
@@ -340,9 +359,11 @@ TEST_F(Timelines, BuiltInsEditMomentsInStepOrder)
 
     CallReal("timeline_moment_clear", {Real(t), Real(15)});
     EXPECT_EQ(CallReal("timeline_size", {Real(t)}), 3);
+    // Clearing a moment keeps the count: the timeline ends with an empty moment at the last time.
     CallReal("timeline_moment_clear", {Real(t), Real(20)});
-    EXPECT_EQ(TimesOf(timeline), (std::vector<int32_t>{10, 30}));
-    EXPECT_EQ(CallReal("timeline_size", {Real(t)}), 2);
+    EXPECT_EQ(TimesOf(timeline), (std::vector<int32_t>{10, 30, 30}));
+    EXPECT_EQ(CallReal("timeline_size", {Real(t)}), 3);
+    EXPECT_EQ(CallReal("timeline_max_moment", {Real(t)}), 30);
 
     CallReal("timeline_clear", {Real(t)});
     EXPECT_EQ(CallReal("timeline_size", {Real(t)}), 0);

@@ -1,5 +1,7 @@
-// Faults of the world model found by fuzzing and by hand: what outlives the object table, parent
-// cycles in a data file, numbers from a data file that no integer holds.
+// Repairs of the world model: faults found by fuzzing and by hand (what outlives the object table,
+// parent cycles in a data file, numbers from a data file that no integer holds) and behaviours
+// that were built short (the event's argument flag, timeline moments, the pair set, instance
+// copies, room and game ends).
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,10 @@
 #include "core/Members.h"
 #include "core/ObjectTable.h"
 #include "runner/shell/RuntimeReset.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
+#include "runner/world/InstanceListChanges.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
@@ -25,12 +30,17 @@
 namespace {
 
 int g_roomCodeRuns = 0;
+bool g_roomCodeOtherIsSelf = false;
+int g_cursorsShown = 0;
+bool g_relativeSeen = true;
 
 } // namespace
 
+// 1 (what the event sees of the relative-argument flag)
 TWL_OBJECT_EVENT(obj_fault_probe, Create, 0)
 {
     frame.Line(1);
+    g_relativeSeen = g_ArgumentRelative;
 }
 
 // 1 (room creation code: nothing but its run counted)
@@ -38,11 +48,12 @@ TWL_OBJECT_EVENT(obj_fault_probe, RoomCode, 0)
 {
     frame.Line(1);
     ++g_roomCodeRuns;
+    g_roomCodeOtherIsSelf = other != nullptr && other == self;
 }
 
 namespace {
 
-class WorldFaults : public LoaderTest {
+class WorldRepairs : public LoaderTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +99,7 @@ protected:
 
 // The room's creation code runs on an instance of the internal object that no room holds; once the
 // objects are freed, the collector still has it, and freeing it must not reach the freed object.
-TEST_F(WorldFaults, AnInstanceThatOutlivesTheObjectTableIsFreedWithoutIt)
+TEST_F(WorldRepairs, AnInstanceThatOutlivesTheObjectTableIsFreedWithoutIt)
 {
     PackGame game = Game();
     game.rooms[0].creationCode = int32_t(IndexOf("twl_Object_obj_fault_probe_RoomCode_0"));
@@ -103,7 +114,7 @@ TEST_F(WorldFaults, AnInstanceThatOutlivesTheObjectTableIsFreedWithoutIt)
 // An object that is its own ancestor (a 4-byte edit of a data file) once hung the loader, whose
 // inheritance walk stopped only at the object itself or at no parent: a cycle that the walk enters
 // from outside never ends. The load now refuses it as a malformed chunk.
-TEST_F(WorldFaults, AParentCycleIsRefusedAsAMalformedChunk)
+TEST_F(WorldRepairs, AParentCycleIsRefusedAsAMalformedChunk)
 {
     const struct {
         const char* name;
@@ -139,7 +150,7 @@ TEST_F(WorldFaults, AParentCycleIsRefusedAsAMalformedChunk)
 
 // A real from the data file that no integer holds is clamped in floating point first, NaN to 0
 // (the bare conversion is undefined; the test build's float-cast-overflow check stops on it).
-TEST_F(WorldFaults, RoomGravityBeyondAnIntegerIsClamped)
+TEST_F(WorldRepairs, RoomGravityBeyondAnIntegerIsClamped)
 {
     const struct {
         const char* name;
@@ -168,7 +179,7 @@ TEST_F(WorldFaults, RoomGravityBeyondAnIntegerIsClamped)
 
 // A failed read of a global names its target by the object's id; the global object and structs
 // have none (the hook once read an instance's field out of them).
-TEST_F(WorldFaults, ObjectsThatAreNoInstancesHaveNoInstanceId)
+TEST_F(WorldRepairs, ObjectsThatAreNoInstancesHaveNoInstanceId)
 {
     ASSERT_TRUE(Start(Game()));
     ASSERT_NE(GlobalObject, nullptr);
@@ -176,6 +187,71 @@ TEST_F(WorldFaults, ObjectsThatAreNoInstancesHaveNoInstanceId)
     const twl::Value made = twl::Struct({});
     EXPECT_EQ(Instance_IdOf(made.Raw()->AsObject()), TARGET_NOONE);
     EXPECT_EQ(Instance_IdOf(Run_Room->m_activeFirst), 100001);
+}
+
+// The collision pair set is kept when an object is managed, or when bit 57 of the general
+// information's feature mask asks for it; otherwise collision events leave it empty.
+TEST_F(WorldRepairs, FeatureBit57MakesTheCollisionPairSetNeeded)
+{
+    const struct {
+        const char* name;
+        uint64_t featureMask;
+        bool managed;
+        size_t pairs;
+    } cases[] = {
+        {"no bit, unmanaged", 0, false, 0},
+        {"bit 57", uint64_t(1) << 57, false, 1},
+        {"every bit (formats before the mask)", ~uint64_t(0), false, 1},
+        {"other bits", ~(uint64_t(1) << 57), false, 0},
+        {"managed", 0, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime_Reset();
+        PackGame game = Game();
+        game.general.featureMask = c.featureMask;
+        PackObject other = game.objects[0];
+        other.name = "obj_other";
+        other.managed = c.managed;
+        game.objects[0].events.push_back({EVENT_COLLISION, 1, IndexOf("twl_Object_obj_fault_probe_Create_0")});
+        game.objects.push_back(other);
+        ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame());
+        EXPECT_EQ(Event_CollisionPairs().size(), c.pairs);
+    }
+}
+
+// The room's creation code runs with other standing for its self (target -1), and the game's end
+// shows the cursor again.
+TEST_F(WorldRepairs, RoomCreationCodeReadsOtherAsItselfAndTheGameEndShowsTheCursor)
+{
+    PackGame game = Game();
+    game.rooms[0].creationCode = int32_t(IndexOf("twl_Object_obj_fault_probe_RoomCode_0"));
+    g_roomCodeOtherIsSelf = false;
+    g_cursorsShown = 0;
+    RoomChange_Services().showCursor = [] { ++g_cursorsShown; };
+    ASSERT_TRUE(Start(game));
+    EXPECT_TRUE(g_roomCodeOtherIsSelf);
+    EXPECT_EQ(g_cursorsShown, 0);
+    Game_End();
+    EXPECT_EQ(g_cursorsShown, 1);
+    EXPECT_TRUE(Instance_ActivationChanges().empty());
+}
+
+// An event runs with the caller's relative-argument flag cleared, and the caller gets it back.
+TEST_F(WorldRepairs, AnEventRunsWithArgumentRelativeClearedAndRestoresIt)
+{
+    ASSERT_TRUE(Start(Game()));
+    CInstance* instance = Run_Room->m_activeFirst;
+    ASSERT_NE(instance, nullptr);
+    for (const bool caller : {true, false}) {
+        SCOPED_TRACE(caller);
+        g_ArgumentRelative = caller;
+        g_relativeSeen = true;
+        PerformEvent(instance, instance, instance->m_objectIndex, EVENT_CREATE, 0);
+        EXPECT_FALSE(g_relativeSeen);
+        EXPECT_EQ(g_ArgumentRelative, caller);
+    }
+    g_ArgumentRelative = false;
 }
 
 } // namespace

@@ -100,6 +100,11 @@ public:
     void Hide() override { SDL_HideWindow(m_window); }
     bool IsVisible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
     bool HasInputFocus() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    void TakeInputFocus() override
+    {
+        SDL_RaiseWindow(m_window);
+        SDL_SetWindowInputFocus(m_window);
+    }
     void SetTitle(const char* title) override { SDL_SetWindowTitle(m_window, title ? title : ""); }
 
     void SetSize(int width, int height) override { SDL_SetWindowSize(m_window, width, height); }

@@ -76,7 +76,6 @@ std::string WithSeparator(std::string text)
 struct Arguments {
     RValue* values = nullptr;
     int32_t count = 0;
-    bool relative = false;
 };
 Arguments s_arguments;
 
@@ -104,7 +103,7 @@ const auto s_clockStart = std::chrono::steady_clock::now();
 
 bool GetArgumentRelative(PTObjectBase*, int32_t, RValue* result)
 {
-    return Real(result, s_arguments.relative ? 1 : 0);
+    return Real(result, g_ArgumentRelative ? 1 : 0);
 }
 
 bool GetArgument(PTObjectBase*, int32_t index, RValue* result)
@@ -548,7 +547,8 @@ void GlobalVariables_Register()
 
 void GlobalVariables_SetArguments(RValue* args, int32_t count, bool relative)
 {
-    s_arguments = {args, count, relative};
+    s_arguments = {args, count};
+    g_ArgumentRelative = relative;
 }
 
 void GlobalVariables_Reset()

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/DsGrid.h"
+
 namespace {
 
 struct ReleaseModePair {
@@ -24,6 +26,7 @@ void Apply(const ReleaseModePair& pair)
 void Runner_SetReleaseMode(bool checksOn)
 {
     s_checksOn = checksOn;
+    DsGrid_SetErrorChecking(checksOn);
     for (const ReleaseModePair& pair : s_pairs) Apply(pair);
 }
 
@@ -47,4 +50,5 @@ void Runner_ResetReleaseMode()
 {
     s_pairs.clear();
     s_checksOn = true;
+    DsGrid_SetErrorChecking(true);
 }

@@ -8,6 +8,7 @@
 
 #include "core/Console.h"
 #include "core/ErrorReport.h"
+#include "core/GC.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
@@ -280,6 +281,9 @@ bool ParseCommandLine(const char* commandLine)
     Console_SetSystemDebugOutput(g_Switches.systemDebugOutput);
     ErrorReport_SetErrorDialogs(g_Switches.errorDialogs);
     ErrorReport_SetHeadless(g_Switches.headless);
+    // Collection runs in every run but a headless one, which ends before a frame would collect.
+    GC_SetHeadless(g_Switches.headless);
+    GC_SetEnabled(!g_Switches.headless);
     // A headless run has nobody to answer a box, even where a display exists: its text is on
     // the error console already.
     if (g_Switches.headless) MessageBox_SetHandler(AnswerNoBox);

@@ -209,6 +209,7 @@ int32_t RunFrame()
     const int32_t rate = TargetRate(true, &waitAllowed);
     g_FrameClock.targetRate = rate;
     g_FramePacing.targetFrameRate = rate;
+    FrameClock_PublishFrameRate(rate);
     Wait(rate, waitAllowed);
     if (g_RunState != 1) {
         profiler.EndFrame();

@@ -80,6 +80,8 @@ void Runtime_FreeCollected()
     // run's collection to free under it.
     if (GlobalObject != nullptr) GC_ReleaseRoots();
     DS_FreeAll();
+    // A headless run collects nothing, but its end frees everything all the same.
+    GC_SetHeadless(false);
     GCCollect();
     GC_Reset();
     FreeObjectPools();

@@ -242,6 +242,7 @@ int Runner_Main(int argc, char** argv)
         SetSchedulerResolution(kSchedulerPeriodMin);
 
         Script_CatchBoundary(Runner_Init);
+        if (IWindow* window = GameWindow_Get()) window->TakeInputFocus();
         RunMainLoop();
         Script_CatchBoundary([] {
             if (g_RunState == 0 && s_gameStarted && s_services.gameEnd) s_services.gameEnd();

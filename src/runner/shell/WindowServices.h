@@ -77,6 +77,8 @@ uint32_t Window_GetColour();
 void Window_SetCaption(const char* text);
 const std::string& Window_GetCaption();
 // The value is kept whatever it is; -22 to 0 (but -20) select a system cursor.
+// The cursor value of the system's default cursor (cr_default), which a game's end shows again.
+constexpr int32_t kWindowCursorDefault = 0;
 void Window_SetCursor(int32_t value);
 int32_t Window_GetCursor();
 // The game window's cursor-table slot a value selects, or -1.

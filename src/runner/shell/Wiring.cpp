@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
+#include "core/GCThread.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
 #include "core/ObjectBase.h"
@@ -42,6 +43,7 @@
 #include "runner/world/AsyncLoad.h"
 #include "runner/world/Cameras.h"
 #include "runner/world/EventDispatch.h"
+#include "runner/world/FrameClock.h"
 #include "runner/world/GameStep.h"
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/InstanceWorld.h"
@@ -88,6 +90,7 @@ void WireCore()
     roots.roomCurrent = [] { return Run_Room != nullptr; };
     roots.scriptContextObject = ScriptContext_Get;
     roots.releaseRunnerRoots = Members_ReleaseRoots;
+    GCThread_SetFrameRateSource(FrameClock_FrameRateFromAnyThread);
 
     InstanceWorld_Install();
     Script_InstallTableHooks();
@@ -223,6 +226,7 @@ void WireInput()
     report.clearInput = IO_ClearInput;
     report.showErrorDialog = ShowErrorDialog;
     RoomChange_Services().clearInput = IO_ClearInput;
+    RoomChange_Services().showCursor = [] { Window_SetCursor(kWindowCursorDefault); };
 }
 
 void WireSubsystems()

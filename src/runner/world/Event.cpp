@@ -7,11 +7,17 @@
 #include "core/RValue.h"
 #include "platform/Clock.h"
 #include "runner/data/Code.h"
+#include "runner/data/GeneralInfo.h"
 #include "runner/data/LayoutReader.h"
 #include "runner/data/format/EventFormat.h"
+#include "runner/world/EventDispatch.h"
 #include "runner/world/Object.h"
 
 namespace {
+
+// Bit 57 of the general information's feature mask asks for the collision pair set. Data files
+// before the mask (format 11 and older) read as every bit set.
+constexpr uint64_t kFeatureCollisionPairs = uint64_t(1) << 57;
 
 // Which subtypes of each type get a list. Key codes are virtual-key codes up to 255: the left
 // and right Shift, Ctrl and Alt keys and the OEM keys sit above 128, so the three key types
@@ -40,7 +46,7 @@ EventLists& Lists()
 
 bool PairSetNeeded()
 {
-    if (g_CollisionPairsNeeded) return true;
+    if (g_CollisionPairsNeeded || (g_GeneralInfo.featureMask & kFeatureCollisionPairs) != 0) return true;
     for (int32_t index = 0; index < Object_Count(); ++index) {
         const CObject* object = Object_Find(index);
         if (object != nullptr && object->m_usesPhysics) return true;
@@ -74,6 +80,12 @@ bool CEvent::LoadFromChunk(DataReader& body)
 
 void CEvent::Execute(PTObjectBase* self, PTObjectBase* other)
 {
+    // The flag is the caller's: cleared while the event runs, put back however it ends.
+    struct RelativeScope {
+        bool saved = g_ArgumentRelative;
+        RelativeScope() { g_ArgumentRelative = false; }
+        ~RelativeScope() { g_ArgumentRelative = saved; }
+    } relative;
     OwnedValue result; // released on the way out even when the code raises
     Code_Execute(self, other, m_code.get(), result.get(), 0);
 }

@@ -17,6 +17,7 @@
 int32_t g_EventType = 0;
 int32_t g_EventNumber = 0;
 int32_t g_EventObject = -1;
+bool g_ArgumentRelative = false;
 
 namespace {
 

@@ -16,6 +16,9 @@ constexpr int32_t EVENT_DISPATCH_DEPTH_LIMIT = 32;
 extern int32_t g_EventType;
 extern int32_t g_EventNumber;
 extern int32_t g_EventObject;
+// The relative-argument flag (`argument_relative`): set by the code that calls a script with
+// relative arguments; an event runs with it cleared and gets the caller's value back afterwards.
+extern bool g_ArgumentRelative;
 
 int32_t EventDispatch_Depth();
 

@@ -1,5 +1,7 @@
 #include "runner/world/FrameClock.h"
 
+#include <atomic>
+
 #include "platform/Clock.h"
 
 FrameClockState g_FrameClock;
@@ -42,8 +44,26 @@ void FrameRateTimer::Reset()
     Set(fps);
 }
 
+namespace {
+
+// The frame rate as threads other than the main one may read it.
+std::atomic<double> s_publishedRate{0.0};
+
+} // namespace
+
+void FrameClock_PublishFrameRate(double framesPerSecond)
+{
+    s_publishedRate.store(framesPerSecond, std::memory_order_relaxed);
+}
+
+double FrameClock_FrameRateFromAnyThread()
+{
+    return s_publishedRate.load(std::memory_order_relaxed);
+}
+
 void FrameClock_Reset()
 {
     g_FrameClock = FrameClockState{};
     g_GameSpeed = FrameRateTimer{};
+    s_publishedRate.store(0.0, std::memory_order_relaxed);
 }

@@ -47,3 +47,8 @@ extern FrameRateTimer g_GameSpeed;
 
 // Both back to their start values (a relaunch, tests).
 void FrameClock_Reset();
+// The rate the frames are paced for (the game speed, or the room speed before major version 2),
+// published by the main loop each frame and readable from any thread: the collector thread paces
+// itself by it. 0 before the first frame.
+void FrameClock_PublishFrameRate(double framesPerSecond);
+double FrameClock_FrameRateFromAnyThread();

@@ -112,6 +112,11 @@ void Instance_ApplyObjectChanges()
     }
 }
 
+void Instance_ClearActivationChanges()
+{
+    All().activation.items.clear();
+}
+
 void Instance_ClearChangeLists()
 {
     All().activation.items.clear();

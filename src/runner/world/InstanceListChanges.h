@@ -24,6 +24,9 @@ void Run_QueueParticleSystemRemoval(int32_t particleSystem);
 
 // Applies every queued change of object, clears the instances' flag and empties the queue.
 void Instance_ApplyObjectChanges();
+// Empties the activation queue without applying it (the end of a room: what the room's last
+// events queued belongs to no room).
+void Instance_ClearActivationChanges();
 // Empties all four queues without applying them (a new game, tests).
 void Instance_ClearChangeLists();
 // Drops the instance from the activation, depth and object-change queues.

@@ -440,6 +440,9 @@ void Object_FreeAll()
         }
     }
     for (auto& bucket : Table().buckets) bucket.clear();
+    // What the records set goes with them: a later data file sets it again.
+    g_CollisionPairsNeeded = false;
+    g_ObjectSpriteMarker = false;
     Table().count = 0;
     Table().internalIndex = 0;
 }

@@ -7,6 +7,7 @@
 #include "core/ObjectContainer.h"
 #include "core/OwnedValue.h"
 #include "core/RValue.h"
+#include "gfx/RenderState.h"
 #include "runner/data/Code.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
@@ -157,7 +158,8 @@ void RunRoomCreationCode(CCode* code)
             g_EventObject = object;
         }
     } restore{type, number, object};
-    RunCode(holder, nullptr, code);
+    // The holder is also other: the creation code's other is its self (target -1).
+    RunCode(holder, holder, code);
 }
 
 } // namespace
@@ -260,6 +262,7 @@ void Room_End(bool gameEnding)
             if (slot.get() == room) slot.reset();
     }
     Run_Room = nullptr;
+    Instance_ClearActivationChanges();
 }
 
 void Room_Start(int32_t room, bool firstRoom)
@@ -311,6 +314,10 @@ void Game_End()
     for (std::unique_ptr<CRoom>& slot : live) slot.reset();
     live.clear();
     Run_Room = nullptr;
+    // What the game changed on the way: the cursor shows again, and drawing starts from the
+    // render state's defaults when the game starts again.
+    RoomChange_Services().showCursor();
+    GR_SetDefaultState();
     GCCollectStep(4);
 }
 

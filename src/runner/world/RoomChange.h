@@ -19,8 +19,10 @@ struct RoomChangeServices {
     // Input: keys, the typed string and the mouse cleared when a room request is applied and
     // when a room starts, so nothing held in one room is seen as held in the next.
     Required<void()> clearInput;
+    // The window: at the game's end the cursor shows again, whatever the game set.
+    Optional<void()> showCursor;
 
-    TWL_HOOK_FIELDS(clearInput)
+    TWL_HOOK_FIELDS(clearInput, showCursor)
 };
 RoomChangeServices& RoomChange_Services();
 

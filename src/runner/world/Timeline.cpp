@@ -128,8 +128,12 @@ void CTimeLine::DeleteMoment(int32_t t)
 {
     const int32_t i = FindMoment(t);
     if (i < 0) return;
+    // The moment count stays: the entries after i move down in step with their times, and the
+    // last moment becomes an empty one that keeps the former last time (timeline_size and
+    // timeline_max_moment read it so).
     const uintptr_t entry = moments[size_t(i)].entry;
-    moments.erase(moments.begin() + i);
+    for (size_t j = size_t(i); j + 1 < moments.size(); ++j) moments[j] = moments[j + 1];
+    moments.back().entry = 0;
     ReleaseEntry(entry);
 }
 

@@ -3,9 +3,10 @@
 // timeline reaches it; the table of timelines with their names, and the timelines chunk (TMLN).
 //
 // Invariants:
-// - The moments of a timeline are in strictly ascending order of time: the chunk reader refuses
-//   anything else and the moment operations keep it. (Moments put straight into `moments` are
-//   the caller's to order.)
+// - The moments of a timeline are in ascending order of time: the chunk reader refuses anything
+//   but strictly ascending times and the moment operations keep the order. Deleting a moment
+//   keeps the count, so the last moments may be empty ones that repeat the last time. (Moments
+//   put straight into `moments` are the caller's to order.)
 // - An entry is 0 (an empty moment, which does nothing), a CEvent* or a script reference
 //   (script index << 1 | 1, told apart by the lowest bit). The events a timeline read from the
 //   file are its own and die with their moment; events put straight into `moments` are borrowed.
