@@ -540,6 +540,7 @@ void TextureLoadManager::Reset()
     // The workers still read files for, or decode the bytes of, records about to go.
     for (int waited = 0; m_outstanding.load() > 0 && waited < 30000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_outstanding.store(0);
     Init();
     MutexGuard guard(m_lock);
     while (PageLoadRecord* record = m_recordHead) {

@@ -1,0 +1,261 @@
+// The texture load manager with real job workers: packed external groups whose page files lie in
+// a game directory (or the save area), loaded by drawing and by request, pumped until idle.
+#include "sprite/TextureLoadManager.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordTestSupport.h"
+#include "TextureTestSupport.h"
+#include "core/JobWorker.h"
+#include "core/MemoryManager.h"
+#include "gfx/Texture.h"
+#include "lib/LoadSave.h"
+#include "sprite/ImageDecodeJob.h"
+#include "sprite/TextureGroup.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturePageEntry.h"
+#include "sprite/TexturedQuad.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextureLoading : public RecordedDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        RecordedDeviceFixture::SetUp();
+        GfxTest_WirePages();
+        TextureTest_Reset();
+        m_root = fs::temp_directory_path() / ("texture-loading-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_root / "game");
+        fs::create_directories(m_root / "save");
+        LoadSave_SetDirectories((m_root / "game").c_str(), (m_root / "save").c_str());
+        m_pool.Init(4);
+        if (m_startWorkers) m_pool.StartThreads();
+        ImageDecodeJob_SetPool(&m_pool);
+        LoadSave_SetJobPool(&m_pool);
+        TextureLoadManager_Init();
+    }
+    void TearDown() override
+    {
+        Manager().Reset();
+        ImageDecodeJob_SetPool(nullptr);
+        LoadSave_SetJobPool(nullptr);
+        m_pool.Shutdown();
+        TextureTest_Reset();
+        LoadSave_SetDirectories("", "");
+        fs::remove_all(m_root);
+        RecordedDeviceFixture::TearDown();
+    }
+
+    static TextureLoadManager& Manager() { return TextureLoadManager_Get(); }
+
+    // Packs the groups (each image 12 x 12, one a page of 16) into the game directory and loads
+    // the chunks.
+    void Pack(std::vector<PackTextureGroup> groups, const std::vector<std::pair<std::string, int>>& imagesPerGroup)
+    {
+        m_textures.groups = std::move(groups);
+        for (const auto& [group, count] : imagesPerGroup)
+            for (int i = 0; i < count; ++i)
+                m_textures.images.push_back(TextureTest_Image(group + std::to_string(i), group, 12, 12,
+                                                              [i](int32_t, int32_t) { return 0xFF000000u | uint32_t(i); }));
+        for (PackTextureGroup& group : m_textures.groups) group.pageSize = 16;
+        m_image = TextureTest_Pack(&m_textures);
+        std::string error;
+        ASSERT_TRUE(Pack_WriteTexturePageFiles(m_textures, (m_root / "game").string(), &error)) << error;
+        ASSERT_TRUE(TextureTest_Load(&m_image, &error)) << error;
+    }
+
+    // Runs the pump until no record, request or worker is left (ten seconds at most).
+    void PumpUntilIdle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            TextureLoadManager_Update();
+            if (Manager().PageRecordCount() == 0 && Manager().GroupRequestCount() == 0 && Manager().Outstanding() == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (std::chrono::steady_clock::now() < end);
+        ADD_FAILURE() << "the load manager never went idle";
+    }
+
+    int32_t PageOfImage(size_t image) const { return TPAG_Get(int32_t(image))->page; }
+    const TexturePage& Page(int32_t id) const { return *TexturePage_GetIfUsed(id); }
+    static bool Own(const TexturePage& page) { return page.texture != nullptr && !page.substituted; }
+
+    fs::path m_root;
+    JobManager m_pool;
+    bool m_startWorkers = true;
+    PackTextures m_textures;
+    std::vector<uint8_t> m_image;
+};
+
+TEST_F(TextureLoading, ManyDrawsOfAnUnloadedGroupMakeOneRequest)
+{
+    Pack({TextureTest_Group("sprites", "png", true)}, {{"sprites", 3}});
+    for (int draw = 0; draw < 10; ++draw)
+        for (size_t image = 0; image < 3; ++image)
+            EXPECT_EQ(TexturePage_Get(PageOfImage(image), false, false, false, true), nullptr);
+    EXPECT_EQ(Manager().GroupRequestCount(), 1);
+    EXPECT_EQ(Manager().PageRecordCount(), 3);
+    EXPECT_EQ(TextureGroup_GetStatus(0), 1);
+    PumpUntilIdle();
+    for (size_t image = 0; image < 3; ++image) EXPECT_TRUE(Own(Page(PageOfImage(image))));
+    // Fetched: every texture's device side was made from the decoded pixels.
+    EXPECT_EQ(TextureGroup_GetStatus(0), 3);
+    EXPECT_EQ(TexturePage_Get(PageOfImage(0), false, false, false, true), &Page(PageOfImage(0)));
+}
+
+TEST_F(TextureLoading, StatusRisesThroughTheStatesAndAFlushTakesFetchedBack)
+{
+    Pack({TextureTest_Group("g", "fioq", true)}, {{"g", 2}});
+    EXPECT_EQ(TextureGroup_GetStatus(0), 0);
+    EXPECT_EQ(TextureGroup_GetStatus(5), -1);
+    EXPECT_FALSE(Manager().LoadGroup(0, false, true));
+    EXPECT_EQ(TextureGroup_GetStatus(0), 1);
+    // Asked again while pending: nothing more is queued.
+    EXPECT_FALSE(Manager().LoadGroup(0, false, true));
+    EXPECT_EQ(Manager().GroupRequestCount(), 1);
+    PumpUntilIdle();
+    EXPECT_EQ(TextureGroup_GetStatus(0), 2);
+    EXPECT_FALSE(Manager().LoadGroup(0, false, true));
+    EXPECT_TRUE(Manager().LoadGroup(0, true, false));
+    EXPECT_EQ(TextureGroup_GetStatus(0), 3);
+    Texture_FlushAll(false);
+    EXPECT_EQ(TextureGroup_GetStatus(0), 2);
+    EXPECT_TRUE(Manager().UnloadGroup(0));
+    EXPECT_EQ(TextureGroup_GetStatus(0), 0);
+    EXPECT_EQ(Page(PageOfImage(0)).texture, nullptr);
+}
+
+TEST_F(TextureLoading, PageFilesAreNamedAfterTheirGroupDirectoryAndIndex)
+{
+    PackTextureGroup inDirectory = TextureTest_Group("tex_sprites", "png", true);
+    inDirectory.directory = "tex";
+    Pack({TextureTest_Group("sprites", "png", true), inDirectory}, {{"sprites", 4}, {"tex_sprites", 4}});
+    ASSERT_TRUE(fs::exists(m_root / "game" / "sprites_3.png"));
+    ASSERT_TRUE(fs::exists(m_root / "game" / "tex" / "tex_sprites_3.png"));
+    // A page outside every group is read from "texture_<TXTR index>.pttex".
+    TexturePage& loose = *TexturePage_GetIfUsed(PageOfImage(2));
+    loose.group = -1;
+    fs::copy_file(m_root / "game" / "sprites_2.png", m_root / "game" / ("texture_" + std::to_string(loose.txtrIndex) + ".pttex"));
+    TextureDebugCapture capture;
+    for (size_t image : {size_t(3), size_t(2), size_t(7)}) TexturePage_Get(PageOfImage(image), false, false, true, true);
+    const std::string log = capture.Text();
+    EXPECT_NE(log.find("Loaded texture - sprites_3.png - "), std::string::npos) << log;
+    EXPECT_NE(log.find("Loaded texture - texture_2.pttex - "), std::string::npos) << log;
+    EXPECT_NE(log.find("Loaded texture - tex/tex_sprites_3.png - "), std::string::npos) << log;
+    for (size_t image : {size_t(3), size_t(2), size_t(7)}) EXPECT_TRUE(Own(Page(PageOfImage(image))));
+}
+
+TEST_F(TextureLoading, APageFileInTheSaveAreaIsReadAtOnce)
+{
+    Pack({TextureTest_Group("g", "png", true)}, {{"g", 1}});
+    fs::rename(m_root / "game" / "g_0.png", m_root / "save" / "g_0.png");
+    TexturePage& page = *TexturePage_GetIfUsed(PageOfImage(0));
+    page.group = -1;
+    fs::rename(m_root / "save" / "g_0.png", m_root / "save" / ("texture_" + std::to_string(page.txtrIndex) + ".pttex"));
+    EXPECT_EQ(TexturePage_Get(PageOfImage(0), false, false, false, true), nullptr);
+    TextureLoadManager_Update();
+    // Read on the main thread, so the record went straight on to its decode.
+    const PageLoadRecord* record = Manager().FindPageRecord(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_GE(record->state.load(), uint32_t(ePageDecode));
+    PumpUntilIdle();
+    EXPECT_TRUE(Own(page));
+}
+
+TEST_F(TextureLoading, AGroupInTheDataFileCannotBeUnloaded)
+{
+    Pack({TextureTest_Group("inside", "png")}, {{"inside", 1}});
+    TextureDebugCapture capture;
+    EXPECT_FALSE(Manager().UnloadGroup(0));
+    EXPECT_EQ(capture.Text(), "TextureLoadManager::UnloadGroup(): Texture group inside is in WAD and can't be unloaded\n");
+    EXPECT_TRUE(Own(Page(PageOfImage(0))));
+    EXPECT_FALSE(Manager().LoadGroup(0, false, true));
+    EXPECT_FALSE(Manager().LoadGroup(9, false, true));
+}
+
+TEST_F(TextureLoading, ExplicitModeLoadsOnlyTheRunnersOwnPagesByDrawing)
+{
+    Pack({TextureTest_Group("game", "png", true), TextureTest_Group("__PT__runner", "png", true)},
+         {{"game", 1}, {"__PT__runner", 1}});
+    Manager().automaticLoading = false;
+    EXPECT_EQ(TexturePage_Get(PageOfImage(0), false, false, false, true), nullptr);
+    EXPECT_EQ(Manager().GroupRequestCount() + Manager().PageRecordCount(), 0);
+    TexturePage_Get(PageOfImage(1), false, false, false, true);
+    EXPECT_EQ(Manager().GroupRequestCount(), 1);
+    PumpUntilIdle();
+    EXPECT_FALSE(Own(Page(PageOfImage(0))));
+    EXPECT_TRUE(Own(Page(PageOfImage(1))));
+}
+
+TEST_F(TextureLoading, AMissingOrBrokenPageFileFailsTheGroup)
+{
+    Pack({TextureTest_Group("missing", "png", true), TextureTest_Group("broken", "png", true)},
+         {{"missing", 2}, {"broken", 1}});
+    fs::remove(m_root / "game" / "missing_1.png");
+    // PNG's signature, then nothing a decoder can read: the worker's decode fails.
+    std::ofstream(m_root / "game" / "broken_0.png", std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n broken";
+    EXPECT_FALSE(Manager().LoadGroup(0, true, true));
+    EXPECT_FALSE(Manager().LoadGroup(1, true, true));
+    PumpUntilIdle();
+    for (int32_t group : {0, 1}) {
+        EXPECT_EQ(TextureGroup_Get(group)->error, 1);
+        EXPECT_EQ(TextureGroup_GetStatus(group), 0);
+    }
+    EXPECT_EQ(Page(PageOfImage(1)).loadError, -1);
+    // Synchronously the request ends at once, as failed.
+    EXPECT_FALSE(Manager().LoadGroup(0, false, false));
+    EXPECT_EQ(Manager().GroupRequestCount(), 0);
+}
+
+class TextureLoadingHeldWorkers : public TextureLoading {
+protected:
+    void SetUp() override
+    {
+        m_startWorkers = false;
+        TextureLoading::SetUp();
+    }
+    void RunQueuedJobs()
+    {
+        for (int i = 0; i < m_pool.WorkerCount(); ++i)
+            while (m_pool.Worker(i).RunNext()) {
+            }
+    }
+};
+
+TEST_F(TextureLoadingHeldWorkers, UnloadingWhileARecordWaitsForItsFileCancelsItAndFreesTheData)
+{
+    Pack({TextureTest_Group("g", "png", true)}, {{"g", 1}});
+    EXPECT_FALSE(Manager().LoadGroup(0, true, true));
+    TextureLoadManager_Update();
+    ASSERT_EQ(Manager().FindPageRecord(0)->state.load(), uint32_t(ePageWaitingForFile));
+    EXPECT_TRUE(Manager().UnloadGroup(0));
+    EXPECT_EQ(Manager().FindPageRecord(0)->cancelled, 1);
+    RunQueuedJobs();
+    PumpUntilIdle();
+    EXPECT_FALSE(Own(Page(PageOfImage(0))));
+    EXPECT_EQ(TextureGroup_GetStatus(0), 0);
+}
+
+TEST_F(TextureLoadingHeldWorkers, ACallbackWhoseRecordIsGoneFreesWhatItBrought)
+{
+    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(64, __FILE__, __LINE__, false));
+    auto* pixels = static_cast<uint8_t*>(MemoryManager::Alloc(64, __FILE__, __LINE__, false));
+    TextureLoadManager::OnFileRead(block, 64, reinterpret_cast<void*>(intptr_t(12345)));
+    TextureLoadManager::OnDecodeDone(pixels, 4, 4, 12345);
+    // Nothing to see but the leak check at exit.
+    SUCCEED();
+}
+
+} // namespace
