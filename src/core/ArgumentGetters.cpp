@@ -144,7 +144,7 @@ int64_t TruncForUnsigned(double d)
 
 } // namespace
 
-double PTGetReal(const RValue* args, int index)
+double ArgumentGetters_OtherReal(const RValue* args, int index)
 {
     return RealOf(&args[index], index, Getter::Real, &args[index], 0);
 }
@@ -154,7 +154,7 @@ float PTGetFloat(const RValue* args, int index)
     return float(RealOf(&args[index], index, Getter::Float, &args[index], 0));
 }
 
-int32_t PTGetInt32(const RValue* args, int index)
+int32_t ArgumentGetters_OtherInt32(const RValue* args, int index)
 {
     return int32_t(uint32_t(uint64_t(IntegerOf(&args[index], index, Getter::Int32, TruncTo64, &args[index], 0))));
 }
@@ -164,12 +164,12 @@ uint32_t PTGetUint32(const RValue* args, int index)
     return uint32_t(uint64_t(IntegerOf(&args[index], index, Getter::Uint32, TruncForUnsigned, &args[index], 0)));
 }
 
-int64_t PTGetInt64(const RValue* args, int index)
+int64_t ArgumentGetters_OtherInt64(const RValue* args, int index)
 {
     return IntegerOf(&args[index], index, Getter::Int64, TruncTo64, &args[index], 0);
 }
 
-bool PTGetBool(const RValue* args, int index)
+bool ArgumentGetters_OtherBool(const RValue* args, int index)
 {
     const RValue* value = &args[index];
     switch (value->Kind()) {

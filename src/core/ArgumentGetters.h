@@ -7,14 +7,53 @@
 
 #include <cstdint>
 
-struct RValue;
+#include "core/RValue.h"
 
-double PTGetReal(const RValue* args, int index);
+// Every kind but a real, and every error, for the getters whose real case is inline below (most
+// arguments are reals, and a built-in call should not pay a call for each).
+double ArgumentGetters_OtherReal(const RValue* args, int index);
+int32_t ArgumentGetters_OtherInt32(const RValue* args, int index);
+int64_t ArgumentGetters_OtherInt64(const RValue* args, int index);
+bool ArgumentGetters_OtherBool(const RValue* args, int index);
+
+inline double PTGetReal(const RValue* args, int index)
+{
+    const RValue& value = args[index];
+    return value.Kind() == VALUE_REAL ? value.AsReal() : ArgumentGetters_OtherReal(args, index);
+}
+
 float PTGetFloat(const RValue* args, int index);
-int32_t PTGetInt32(const RValue* args, int index);
+
+// A real inside the int32 range truncates toward zero; anything else (NaN, larger reals) takes
+// the general path, which keeps the low 32 bits of its 64-bit truncation.
+inline int32_t PTGetInt32(const RValue* args, int index)
+{
+    const RValue& value = args[index];
+    if (value.Kind() == VALUE_REAL) {
+        const double real = value.AsReal();
+        if (real > -2147483649.0 && real < 2147483648.0) return int32_t(real);
+    }
+    return ArgumentGetters_OtherInt32(args, index);
+}
+
 uint32_t PTGetUint32(const RValue* args, int index);
-int64_t PTGetInt64(const RValue* args, int index);
-bool PTGetBool(const RValue* args, int index);
+
+inline int64_t PTGetInt64(const RValue* args, int index)
+{
+    const RValue& value = args[index];
+    if (value.Kind() == VALUE_REAL) {
+        const double real = value.AsReal();
+        if (real >= -9223372036854775808.0 && real < 9223372036854775808.0) return int64_t(real);
+    }
+    return ArgumentGetters_OtherInt64(args, index);
+}
+
+inline bool PTGetBool(const RValue* args, int index)
+{
+    const RValue& value = args[index];
+    return value.Kind() == VALUE_REAL ? value.AsReal() > 0.5 : ArgumentGetters_OtherBool(args, index);
+}
+
 void* PTGetPtr(const RValue* args, int index);
 int64_t PTGetPtrOrInt(const RValue* args, int index);
 // A string's own text, or the value's text copied into the temporary value arena (valid until

@@ -67,8 +67,8 @@ RValue* BuiltinArgumentBlock::Reserve(int argc, int minimum)
     if (count == 0) return nullptr;
     unsigned char* bytes = m_inline;
     if (count > kInline) {
-        m_heap.resize(size_t(count) * sizeof(RValue));
-        bytes = m_heap.data();
+        m_heap = std::make_unique_for_overwrite<unsigned char[]>(size_t(count) * sizeof(RValue));
+        bytes = m_heap.get();
     }
     auto* values = reinterpret_cast<RValue*>(bytes);
     for (int i = std::max(argc, 0); i < count; ++i) RValue_MakeUndefined(&values[i]);

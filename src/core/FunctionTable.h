@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ private:
 
     static constexpr int kInline = 32;
     alignas(8) unsigned char m_inline[kInline * 16];
-    std::vector<unsigned char> m_heap;
+    // Only a call with more than kInline arguments (or padding) takes a heap block.
+    std::unique_ptr<unsigned char[]> m_heap;
     RValue* m_values = nullptr;
 };
 

@@ -28,7 +28,10 @@
 // push without a lock; the lock is taken only to refill an empty cache or to hand back half of a
 // full one, a batch at a time. The collector thread, which frees what the main thread allocated,
 // so hands its frees back in batches instead of contending for the lock on every one. A thread's
-// cache goes back to the pools when the thread ends.
+// cache goes back to the pools when the thread ends. A batch given back waits in its pool's depot,
+// a plain list of pointers, for the next refill: walking the pool's free list instead reads a
+// link out of every element, and in memory another thread wrote last each of those is a miss.
+// Only fresh chunks (and threads' ends) go through the free list.
 //
 // Free finds the owning pool by a binary search over the chunk table, which stays short because
 // chunks are large (128 KB to 2 MB). The table is read without the lock: a sequence number, odd
@@ -148,6 +151,10 @@ struct State {
     int64_t peak = 0;
     int64_t allocations = 0; // heap blocks, and the pool elements of threads that have ended
     ThreadCache* caches = nullptr; // every registered thread's cache
+    // Elements the threads' caches gave back, kept as a plain list: a refill copies pointers
+    // instead of walking the pool's free list, whose every link is a miss in memory that another
+    // thread (the collector's) wrote last.
+    std::vector<void*> depots[kPoolCount];
     MemoryManager::FailureHandler failureHandler = &RaiseAllocationFailure;
     bool tracing = false;
     std::string tracePath;
@@ -271,9 +278,20 @@ int32_t CacheSlots(int sizeClass)
     return sizeClass == kPoolCount - 1 ? kCacheSlotsLarge : kCacheSlots;
 }
 
+// A full cache's half goes to its pool's depot as it stands; the end of a thread gives every
+// element back to the pool itself.
 void FlushCacheLocked(State& s, ThreadCache& cache, int sizeClass, int32_t keep)
 {
     int32_t count = cache.count[sizeClass].load(std::memory_order_relaxed);
+    if (keep > 0) {
+        std::vector<void*>& depot = s.depots[sizeClass];
+        try {
+            depot.insert(depot.end(), cache.items[sizeClass] + keep, cache.items[sizeClass] + count);
+            count = keep;
+        } catch (const std::bad_alloc&) {
+            // No room for the list: the pool takes them one by one below.
+        }
+    }
     while (count > keep) Pool(s, sizeClass)->Free(cache.items[sizeClass][--count]);
     cache.count[sizeClass].store(count, std::memory_order_relaxed);
 }
@@ -321,6 +339,12 @@ void* RefillAndTake(State& s, ThreadCache& cache, int sizeClass)
     RegisterCacheLocked(s, cache);
     int32_t count = 0;
     const int32_t wanted = CacheSlots(sizeClass) / 2;
+    std::vector<void*>& depot = s.depots[sizeClass];
+    if (!depot.empty()) {
+        count = std::min<int32_t>(wanted, int32_t(depot.size()));
+        std::memcpy(cache.items[sizeClass], depot.data() + depot.size() - size_t(count), sizeof(void*) * size_t(count));
+        depot.resize(depot.size() - size_t(count));
+    }
     while (count < wanted) {
         void* element = PoolAllocLocked(s, sizeClass, false);
         if (!element) break;
@@ -733,6 +757,8 @@ int64_t PoolStatistics()
     MutexGuard guard(s.lock);
     int64_t total = CBucketBase::Flag0FreeBytes();
     for (const CBucketBase* pool : s.pools.all) total += pool->FreeBytes();
+    for (int sizeClass = 0; sizeClass < kPoolCount; ++sizeClass)
+        total += int64_t(s.depots[sizeClass].size()) * int64_t(s.pools.all[sizeClass]->ElementBytes());
     // Elements in the threads' caches are free too.
     for (const ThreadCache* cache = s.caches; cache; cache = cache->next)
         for (int sizeClass = 0; sizeClass < kPoolCount; ++sizeClass)

@@ -288,6 +288,12 @@ void PTObjectBase::AddString(const char* name, const char* text, uint32_t proper
 void PTObjectBase::AddValue(const char* name, const RValue* value, uint32_t propertyFlags)
 {
     if (!IsExtensible()) return;
+    AddValueById(Code_Variable_FindOrAdd(name), value, propertyFlags);
+}
+
+void PTObjectBase::AddValueById(int32_t id, const RValue* value, uint32_t propertyFlags)
+{
+    if (!IsExtensible() || id < 0) return;
     // The value may be the member itself or live inside what the member owns: take the new
     // references before the old content goes.
     RValue copy;
@@ -295,8 +301,8 @@ void PTObjectBase::AddValue(const char* name, const RValue* value, uint32_t prop
         GCParentScope parent(this);
         RValue_CopyWithBarrier(&copy, value);
     }
-    RValue* member = AdderTarget(this, name);
-    if (!member) return RValue_Free(&copy);
+    RValue* member = GetOrCreateSlot(id);
+    RValue_Free(member);
     *member = copy;
     member->flags = propertyFlags;
 }

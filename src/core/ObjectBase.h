@@ -127,6 +127,9 @@ public:
     // content is released and its flags word becomes propertyFlags.
     void AddString(const char* name, const char* text, uint32_t propertyFlags);
     void AddValue(const char* name, const RValue* value, uint32_t propertyFlags);
+    // The same for the variable id of a name (Code_Variable_FindOrAdd), for callers that add one
+    // name to many objects; a negative id adds nothing.
+    void AddValueById(int32_t id, const RValue* value, uint32_t propertyFlags);
     void AddInt(const char* name, int32_t value, uint32_t propertyFlags);
     void AddReal(const char* name, double value, uint32_t propertyFlags);
     void AddObject(const char* name, PTObjectBase* object, uint32_t propertyFlags);

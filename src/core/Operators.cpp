@@ -152,9 +152,7 @@ RValue* RValue_AddAssign(RValue* a, const RValue* b)
             RaiseAddToString();
             break;
         }
-        char* joined = String_Concat(Convert_StringText(a), Convert_StringText(b));
-        RValue_SetString(a, joined);
-        MemoryManager::Free(joined);
+        RValue_SetStringConcat(a, a, b);
         break;
     }
     case VALUE_INT32:

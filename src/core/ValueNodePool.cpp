@@ -43,6 +43,8 @@ RValue* ValueNodePool_Alloc()
     NodePool& pool = Pool();
     if (RecycledNode* node = pool.recycled) {
         pool.recycled = node->next;
+        // The next node is asked for now, so that its link is in by the next allocation.
+        if (pool.recycled) __builtin_prefetch(pool.recycled);
         --pool.recycledCount;
         return reinterpret_cast<RValue*>(node);
     }

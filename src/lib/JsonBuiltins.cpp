@@ -102,9 +102,7 @@ TWL_BUILTIN(F_JsonStringify)
         Error_RaiseMessage("json_stringify expects a parameter");
         return;
     }
-    JsonTree tree(DsValueToJson(args));
-    const char* text = json_object_to_json_string(tree.get());
-    RValue_SetString(result, text ? text : "null");
+    JsonValues_Stringify(args, result);
 }
 
 TWL_BUILTIN(F_JsonParse)
@@ -116,14 +114,7 @@ TWL_BUILTIN(F_JsonParse)
     }
     const char* text = Convert_StringText(argument);
     if (!text) return;
-    json_tokener_error error;
-    JsonTree tree(json_tokener_parse(text, &error));
-    if (error != json_tokener_success || !tree) {
-        Error_RaiseMessage("JSON parse error");
-        return;
-    }
-    RValue_Free(result);
-    JsonToValue(result, tree.get());
+    if (!JsonValues_Parse(text, result)) Error_RaiseMessage("JSON parse error");
 }
 
 // Built-in ids follow this order; scripts can observe them.

@@ -43,7 +43,7 @@ void printbuf_free(printbuf* pb)
     MemoryManager::Free(pb);
 }
 
-int printbuf_memappend(printbuf* pb, const char* bytes, int64_t n)
+int printbuf_memappend_grow(printbuf* pb, const char* bytes, int64_t n)
 {
     if (n < 0 || n > INT32_MAX - 16 - int64_t(pb->bpos)) return -1;
     if (pb->size - pb->bpos <= n) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct printbuf {
     char* buf;
@@ -24,8 +25,17 @@ printbuf* printbuf_new();
 // Length 0, text "".
 void printbuf_reset(printbuf* pb);
 void printbuf_free(printbuf* pb);
-// Appends n bytes and a NUL; n, or -1 (the buffer unchanged) when it cannot grow.
-int printbuf_memappend(printbuf* pb, const char* bytes, int64_t n);
+// Appends n bytes and a NUL; n, or -1 (the buffer unchanged) when it cannot grow. Inline while
+// the bytes fit: writers append a few bytes at a time.
+int printbuf_memappend_grow(printbuf* pb, const char* bytes, int64_t n);
+inline int printbuf_memappend(printbuf* pb, const char* bytes, int64_t n)
+{
+    if (n < 0 || pb->size - pb->bpos <= n) return printbuf_memappend_grow(pb, bytes, n);
+    if (n > 0) std::memcpy(pb->buf + pb->bpos, bytes, size_t(n));
+    pb->bpos += int32_t(n);
+    pb->buf[pb->bpos] = 0;
+    return int(n);
+}
 // printf into the buffer; the bytes appended, or -1.
 int sprintbuf(printbuf* pb, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

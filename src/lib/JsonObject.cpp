@@ -12,6 +12,13 @@
 
 namespace {
 
+// Bytes that json_escape_str looks at: the controls, the quote, the slashes, and the
+// terminator (which ends the run).
+constexpr bool NeedsEscape(unsigned char c)
+{
+    return c < 0x20 || c == '"' || c == '\\' || c == '/';
+}
+
 int Append(printbuf* pb, const char* text)
 {
     return printbuf_memappend(pb, text, int64_t(std::strlen(text)));
@@ -74,24 +81,12 @@ int WriteBoolean(json_object* value, printbuf* pb, int32_t)
 
 int WriteInt(json_object* value, printbuf* pb, int32_t)
 {
-    char text[16];
-    auto end = std::to_chars(text, text + sizeof text, value->o.c_int).ptr;
-    return printbuf_memappend(pb, text, end - text);
+    return json_append_int(pb, value->o.c_int);
 }
 
 int WriteDouble(json_object* value, printbuf* pb, int32_t)
 {
-    const double d = value->o.c_double;
-    if (std::isnan(d)) return Append(pb, "\"nan\"");
-    if (std::isinf(d)) return Append(pb, d < 0 ? "\"-infinity\"" : "\"infinity\"");
-    // As "%.32g": 32 significant digits, exponent form below 1e-4 and from 1e32.
-    char text[64];
-    char* end = std::to_chars(text, text + sizeof text - 2, d, std::chars_format::general, 32).ptr;
-    if (!std::memchr(text, '.', size_t(end - text))) {
-        *end++ = '.';
-        *end++ = '0';
-    }
-    return printbuf_memappend(pb, text, end - text);
+    return json_append_double(pb, value->o.c_double);
 }
 
 int WriteString(json_object* value, printbuf* pb, int32_t)
@@ -364,11 +359,43 @@ const char* json_object_to_json_string(json_object* value)
     return value->pb->buf;
 }
 
+int json_append_int(printbuf* pb, int32_t value)
+{
+    char text[16];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return printbuf_memappend(pb, text, end - text);
+}
+
+int json_append_double(printbuf* pb, double d)
+{
+    if (std::isnan(d)) return Append(pb, "\"nan\"");
+    if (std::isinf(d)) return Append(pb, d < 0 ? "\"-infinity\"" : "\"infinity\"");
+    char text[64];
+    char* end = text;
+    // A whole number below 2^53 prints as its digits whatever the precision asked for.
+    if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) {
+        if (std::signbit(d)) *end++ = '-';
+        end = std::to_chars(end, text + sizeof text - 2, uint64_t(std::fabs(d))).ptr;
+        // "%.32g" writes a whole number of 33 digits or more in exponent form; none is this small.
+    } else {
+        // As "%.32g": 32 significant digits, exponent form below 1e-4 and from 1e32.
+        end = std::to_chars(text, text + sizeof text - 2, d, std::chars_format::general, 32).ptr;
+    }
+    if (!std::memchr(text, '.', size_t(end - text))) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return printbuf_memappend(pb, text, end - text);
+}
+
 int json_escape_str(printbuf* pb, const char* text)
 {
     const char* run = text;
     const char* p = text;
     for (; *p; ++p) {
+        // Most bytes stand as they are: pass over them without the switch.
+        while (!NeedsEscape(static_cast<unsigned char>(*p))) ++p;
+        if (!*p) break;
         const auto c = static_cast<unsigned char>(*p);
         const char* escape = nullptr;
         char hex[7];

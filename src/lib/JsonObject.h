@@ -87,6 +87,10 @@ json_object* json_object_array_get_idx(json_object* array, int32_t index);
 // serialised again; "null" for a missing value; null when a writer fails.
 const char* json_object_to_json_string(json_object* value);
 
+// Appends a number as the serialiser writes it (see above); negative on failure.
+int json_append_int(printbuf* pb, int32_t value);
+int json_append_double(printbuf* pb, double value);
+
 // Appends text to pb with JSON's escapes: \b \n \r \t \" \\ \/, \u00XX for the other bytes
 // below 0x20; every other byte unchanged.
 int json_escape_str(printbuf* pb, const char* text);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 
 #include "core/MemoryManager.h"
 #include "lib/JsonObject.h"
@@ -70,7 +71,8 @@ enum class State : uint8_t {
 struct Level {
     State state;
     State saved;
-    json_object* current;
+    bool hasCurrent;
+    JsonBuilder::Value current;
     char* name;
 };
 
@@ -159,50 +161,79 @@ double OutOfRangeValue(const char* begin, const char* end)
     return negative ? -value : value;
 }
 
-// The number in the scratch text: the longest prefix that reads as a signed 64-bit integer
-// (or, with isDouble, as a double). Null with ok false when no prefix reads.
-json_object* NumberValue(const char* text, size_t length, bool isDouble, bool* ok)
+} // namespace
+
+bool Json_ReadNumber(const char* text, size_t length, bool isDouble, double* value, bool* isInt32)
 {
     const char* end = text + length;
-    *ok = true;
+    *isInt32 = false;
     if (!isDouble) {
         int64_t integer;
         auto r = std::from_chars(text, end, integer);
         if (r.ec == std::errc()) {
-            if (integer >= INT32_MIN && integer <= INT32_MAX) return json_object_new_int(int32_t(integer));
-            return json_object_new_double(double(integer));
+            *isInt32 = integer >= INT32_MIN && integer <= INT32_MAX;
+            *value = double(integer);
+            return true;
         }
-        if (r.ec != std::errc::result_out_of_range) {
-            *ok = false;
-            return nullptr;
-        }
+        if (r.ec != std::errc::result_out_of_range) return false;
     }
     double d;
     auto r = std::from_chars(text, end, d, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) return json_object_new_double(OutOfRangeValue(text, r.ptr));
-    if (r.ec != std::errc()) {
-        *ok = false;
-        return nullptr;
+    if (r.ec == std::errc::result_out_of_range) {
+        *value = OutOfRangeValue(text, r.ptr);
+        return true;
     }
-    return json_object_new_double(d);
+    if (r.ec != std::errc()) return false;
+    *value = d;
+    return true;
 }
+
+namespace {
+
+// The JSON library's tree: a handle is a json_object* (0 for JSON null).
+class TreeBuilder final : public JsonBuilder {
+public:
+    static json_object* Tree(Value value) { return reinterpret_cast<json_object*>(value); }
+    static Value Handle(json_object* tree) { return reinterpret_cast<Value>(tree); }
+
+    Value Null() override { return 0; }
+    Value Boolean(bool flag) override { return Handle(json_object_new_boolean(flag)); }
+    Value Number(const char* text, size_t length, bool isDouble, bool* ok) override
+    {
+        double value;
+        bool isInt32;
+        *ok = Json_ReadNumber(text, length, isDouble, &value, &isInt32);
+        if (!*ok) return 0;
+        return Handle(isInt32 ? json_object_new_int(int32_t(value)) : json_object_new_double(value));
+    }
+    Value String(const char* text, size_t /*length*/) override { return Handle(json_object_new_string(text)); }
+    Value Object() override { return Handle(json_object_new_object()); }
+    Value Array() override { return Handle(json_object_new_array()); }
+    void AddMember(Value object, const char* name, Value value) override
+    {
+        json_object_object_add(Tree(object), name, Tree(value));
+    }
+    void AddElement(Value array, Value value) override { json_object_array_add(Tree(array), Tree(value)); }
+    Value Close(Value value) override { return value; }
+    void Drop(Value value) override { json_object_put(Tree(value)); }
+};
 
 class Tokener {
 public:
-    Tokener() : m_scratch(printbuf_new())
+    explicit Tokener(JsonBuilder* builder) : m_builder(builder), m_scratch(printbuf_new())
     {
-        for (Level& level : m_levels) level = {State::EatWhitespace, State::Start, nullptr, nullptr};
+        for (Level& level : m_levels) level = {State::EatWhitespace, State::Start, false, 0, nullptr};
     }
     ~Tokener()
     {
         for (int32_t d = m_depth; d >= 0; --d) ResetLevel(d);
-        json_object_put(m_finished);
+        if (m_hasFinished) m_builder->Drop(m_finished);
         printbuf_free(m_scratch);
     }
     Tokener(const Tokener&) = delete;
     Tokener& operator=(const Tokener&) = delete;
 
-    json_object* Parse(const char* text, json_tokener_error* error, int32_t* offset);
+    bool Parse(const char* text, JsonBuilder::Value* result, json_tokener_error* error, int32_t* offset);
 
 private:
     void ResetLevel(int32_t depth)
@@ -210,10 +241,21 @@ private:
         Level& level = m_levels[depth];
         level.state = State::EatWhitespace;
         level.saved = State::Start;
-        json_object_put(level.current);
-        level.current = nullptr;
-        MemoryManager::Free(level.name);
+        if (level.hasCurrent) m_builder->Drop(level.current);
+        level.hasCurrent = false;
+        if (level.name) MemoryManager::Free(level.name);
         level.name = nullptr;
+    }
+    static void SetCurrent(Level& level, JsonBuilder::Value value)
+    {
+        level.current = value;
+        level.hasCurrent = true;
+    }
+    // The level's value, closed and taken out of it.
+    JsonBuilder::Value TakeClosed(Level& level)
+    {
+        level.hasCurrent = false;
+        return m_builder->Close(level.current);
     }
     void Append(const char* bytes, size_t n) { printbuf_memappend(m_scratch, bytes, int64_t(n)); }
     void AppendByte(char c) { Append(&c, 1); }
@@ -223,6 +265,7 @@ private:
     // Scans a quoted run from pos for the closing quote or a backslash; returns where it stops.
     size_t ScanQuoted(const char* text, size_t pos, size_t length, uint32_t* stop, size_t* stopStep) const;
 
+    JsonBuilder* m_builder;
     printbuf* m_scratch;
     int32_t m_depth = 0;
     bool m_isDouble = false;
@@ -230,7 +273,8 @@ private:
     uint32_t m_escape = 0;
     uint32_t m_quote = 0;
     uint32_t m_pendingHigh = 0; // a high surrogate escape waiting for its low half
-    json_object* m_finished = nullptr;
+    bool m_hasFinished = false;
+    JsonBuilder::Value m_finished = 0;
     Level m_levels[JSON_MAX_DEPTH];
 };
 
@@ -300,7 +344,7 @@ size_t Tokener::ScanQuoted(const char* text, size_t pos, size_t length, uint32_t
     return pos;
 }
 
-json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int32_t* offsetOut)
+bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_error* errorOut, int32_t* offsetOut)
 {
     const size_t length = std::strlen(text);
     size_t pos = 0;
@@ -315,13 +359,21 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
     while (error == json_tokener_success && pos <= length) {
         const bool atEnd = pos == length;
         size_t step = 1;
-        const uint32_t c = atEnd ? 0 : DecodeAt(text, pos, length, &step);
+        const auto byte = atEnd ? 0u : uint32_t(static_cast<unsigned char>(text[pos]));
+        const uint32_t c = byte < 0x80 ? byte : DecodeAt(text, pos, length, &step);
         Level& level = m_levels[m_depth];
         bool consume = true;
 
         switch (level.state) {
         case State::EatWhitespace:
-            if (IsWhitespace(c)) break;
+            if (IsWhitespace(c)) {
+                // The rest of the run at once: white space is one byte a character.
+                size_t p = pos + 1;
+                while (p < length && IsWhitespace(static_cast<unsigned char>(text[p]))) ++p;
+                pos = p;
+                consume = false;
+                break;
+            }
             if (c == '/') {
                 printbuf_reset(m_scratch);
                 AppendByte('/');
@@ -335,12 +387,12 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
         case State::Start:
             switch (c) {
             case '{':
-                level.current = json_object_new_object();
+                SetCurrent(level, m_builder->Object());
                 level.state = State::EatWhitespace;
                 level.saved = State::MemberStart;
                 break;
             case '[':
-                level.current = json_object_new_array();
+                SetCurrent(level, m_builder->Array());
                 level.state = State::EatWhitespace;
                 level.saved = State::Array;
                 break;
@@ -384,9 +436,11 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
             if (m_depth == 0) {
                 if (errorOut) *errorOut = json_tokener_success;
                 if (offsetOut) *offsetOut = int32_t(std::min<size_t>(pos, INT32_MAX));
-                return json_object_get(level.current);
+                *result = TakeClosed(level);
+                return true;
             }
-            m_finished = json_object_get(level.current);
+            m_finished = TakeClosed(level);
+            m_hasFinished = true;
             ResetLevel(m_depth);
             --m_depth;
             consume = false;
@@ -401,7 +455,7 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
             if (!MatchesWord(m_scratch->buf, "null", n)) {
                 fail(json_tokener_error_parse_null, atEnd);
             } else if (m_wordPosition == 4) {
-                level.current = nullptr;
+                SetCurrent(level, m_builder->Null());
                 level.saved = State::Finish;
                 level.state = State::EatWhitespace;
                 consume = false;
@@ -418,7 +472,7 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
                 Append(text + pos, step);
             if (MatchesWord(m_scratch->buf, "true", size_t(std::min(m_wordPosition + 1, 4)))) {
                 if (m_wordPosition == 4) {
-                    level.current = json_object_new_boolean(true);
+                    SetCurrent(level, m_builder->Boolean(true));
                     level.saved = State::Finish;
                     level.state = State::EatWhitespace;
                     consume = false;
@@ -427,7 +481,7 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
                 }
             } else if (MatchesWord(m_scratch->buf, "false", size_t(std::min(m_wordPosition + 1, 5)))) {
                 if (m_wordPosition == 5) {
-                    level.current = json_object_new_boolean(false);
+                    SetCurrent(level, m_builder->Boolean(false));
                     level.saved = State::Finish;
                     level.state = State::EatWhitespace;
                     consume = false;
@@ -496,7 +550,8 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
                 level.saved = level.state;
                 level.state = State::Escape;
             } else if (level.state == State::String) {
-                level.current = json_object_new_string(m_scratch->buf);
+                // The text ends at its first zero byte (an escaped \u0000), as every copy of it does.
+                SetCurrent(level, m_builder->String(m_scratch->buf, std::strlen(m_scratch->buf)));
                 level.saved = State::Finish;
                 level.state = State::EatWhitespace;
             } else {
@@ -574,7 +629,7 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
             }
             Append(text + pos, p - pos);
             bool ok;
-            json_object* number = NumberValue(m_scratch->buf, size_t(m_scratch->bpos), m_isDouble, &ok);
+            const JsonBuilder::Value number = m_builder->Number(m_scratch->buf, size_t(m_scratch->bpos), m_isDouble, &ok);
             pos = p;
             consume = false;
             if (!ok) {
@@ -582,7 +637,7 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
                 fail(json_tokener_error_parse_number, false);
                 break;
             }
-            level.current = number;
+            SetCurrent(level, number);
             level.saved = State::Finish;
             level.state = State::EatWhitespace;
             break;
@@ -602,8 +657,8 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
             break;
 
         case State::ArrayAdd:
-            json_object_array_add(level.current, m_finished);
-            m_finished = nullptr;
+            m_builder->AddElement(level.current, m_finished);
+            m_hasFinished = false;
             level.saved = State::ArraySeparator;
             level.state = State::EatWhitespace;
             consume = false;
@@ -655,8 +710,8 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
             break;
 
         case State::MemberAdd:
-            json_object_object_add(level.current, level.name, m_finished);
-            m_finished = nullptr;
+            m_builder->AddMember(level.current, level.name, m_finished);
+            m_hasFinished = false;
             MemoryManager::Free(level.name);
             level.name = nullptr;
             level.saved = State::MemberSeparator;
@@ -683,11 +738,12 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
     // The terminator has been consumed inside a comment or a string: only a finished
     // top-level value followed by a comment counts as a success.
     if (error == json_tokener_success) {
-        const Level& top = m_levels[0];
+        Level& top = m_levels[0];
         if (m_depth == 0 && (top.state == State::Finish || top.saved == State::Finish)) {
             if (errorOut) *errorOut = json_tokener_success;
             if (offsetOut) *offsetOut = int32_t(std::min<size_t>(pos, INT32_MAX));
-            return json_object_get(top.current);
+            *result = TakeClosed(top);
+            return true;
         }
         error = json_tokener_error_parse_eof;
     }
@@ -696,7 +752,7 @@ json_object* Tokener::Parse(const char* text, json_tokener_error* errorOut, int3
     std::printf("json_tokener_parse_ex: error %s at offset %d\n", json_tokener_error_desc(error), offset);
     if (errorOut) *errorOut = error;
     if (offsetOut) *offsetOut = offset;
-    return nullptr;
+    return false;
 }
 
 } // namespace
@@ -707,8 +763,290 @@ const char* json_tokener_error_desc(json_tokener_error error)
     return kErrorTexts[error];
 }
 
+namespace {
+
+// The plain-JSON reading: recursive descent over the same characters, making the same builder
+// calls in the same order as the state machine does for such text, and refusing (false) the
+// moment the text leaves that ground. Every step below is the state machine's for the same
+// character; where the machine would accept something more (or fail), this reader refuses.
+class PlainReader {
+public:
+    PlainReader(const char* text, size_t length, JsonBuilder* builder)
+        : m_text(text), m_length(length), m_builder(builder)
+    {
+    }
+
+    bool Read(JsonBuilder::Value* result)
+    {
+        SkipSpace();
+        JsonBuilder::Value value;
+        if (!Value(0, &value)) return false;
+        SkipSpace();
+        // A comment after the value, or a failure in it, is the state machine's to judge.
+        if (m_pos < m_length && m_text[m_pos] == '/') return false;
+        *result = m_builder->Close(value);
+        return true;
+    }
+    // Where the state machine would have stopped: past the white space after the value.
+    size_t Position() const { return m_pos; }
+
+private:
+    static constexpr int32_t kDeepest = 64;
+
+    int Peek() const { return m_pos < m_length ? static_cast<unsigned char>(m_text[m_pos]) : 0; }
+    void SkipSpace()
+    {
+        while (m_pos < m_length && IsWhitespace(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+    }
+    bool Word(const char* word, size_t n)
+    {
+        if (m_length - m_pos < n || std::memcmp(m_text + m_pos, word, n) != 0) return false;
+        m_pos += n;
+        return true;
+    }
+
+    bool Value(int32_t depth, JsonBuilder::Value* out)
+    {
+        const int c = Peek();
+        switch (c) {
+        case '{':
+            return depth < kDeepest && Object(depth, out);
+        case '[':
+            return depth < kDeepest && Array(depth, out);
+        case '"': {
+            ++m_pos;
+            if (!Text()) return false;
+            *out = m_builder->String(m_scratch.data(), std::strlen(m_scratch.c_str()));
+            return true;
+        }
+        case 'n':
+            if (!Word("null", 4)) return false;
+            *out = m_builder->Null();
+            return true;
+        case 't':
+            if (!Word("true", 4)) return false;
+            *out = m_builder->Boolean(true);
+            return true;
+        case 'f':
+            if (!Word("false", 5)) return false;
+            *out = m_builder->Boolean(false);
+            return true;
+        default:
+            if (c != '-' && !(c >= '0' && c <= '9')) return false;
+            return Number(out);
+        }
+    }
+
+    bool Number(JsonBuilder::Value* out)
+    {
+        const size_t start = m_pos;
+        bool isDouble = false;
+        while (m_pos < m_length && IsNumberChar(static_cast<unsigned char>(m_text[m_pos]))) {
+            const char ch = m_text[m_pos];
+            if (ch == '.' || ch == 'e' || ch == 'E') isDouble = true;
+            ++m_pos;
+        }
+        bool ok;
+        *out = m_builder->Number(m_text + start, m_pos - start, isDouble, &ok);
+        return ok;
+    }
+
+    bool Object(int32_t depth, JsonBuilder::Value* out)
+    {
+        ++m_pos;
+        *out = m_builder->Object();
+        SkipSpace();
+        if (Peek() == '}') {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            if (Peek() != '"') return false;
+            ++m_pos;
+            if (!Text()) return false;
+            // The name ends at its first zero byte, as the machine's copy of it does.
+            const std::string name(m_scratch.c_str());
+            SkipSpace();
+            if (Peek() != ':') return false;
+            ++m_pos;
+            SkipSpace();
+            JsonBuilder::Value value;
+            if (!Value(depth + 1, &value)) return false;
+            m_builder->AddMember(*out, name.c_str(), m_builder->Close(value));
+            SkipSpace();
+            const int c = Peek();
+            ++m_pos;
+            if (c == '}') return true;
+            if (c != ',') return false;
+            SkipSpace();
+        }
+    }
+
+    bool Array(int32_t depth, JsonBuilder::Value* out)
+    {
+        ++m_pos;
+        *out = m_builder->Array();
+        SkipSpace();
+        if (Peek() == ']') {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            JsonBuilder::Value value;
+            if (!Value(depth + 1, &value)) return false;
+            m_builder->AddElement(*out, m_builder->Close(value));
+            SkipSpace();
+            const int c = Peek();
+            ++m_pos;
+            if (c == ']') return true;
+            if (c != ',') return false;
+            SkipSpace();
+            if (Peek() == ']') return false; // a trailing comma
+        }
+    }
+
+    void FlushPendingSurrogate()
+    {
+        if (m_pendingHigh == 0) return;
+        AppendCodePoint(m_pendingHigh);
+        m_pendingHigh = 0;
+    }
+    void AppendCodePoint(uint32_t v)
+    {
+        char bytes[4];
+        char* end = bytes;
+        if (v < 0x80) {
+            *end++ = char(v);
+        } else if (v < 0x800) {
+            *end++ = char(0xC0 | v >> 6);
+            *end++ = char(0x80 | (v & 0x3F));
+        } else if (v < 0x10000) {
+            *end++ = char(0xE0 | v >> 12);
+            *end++ = char(0x80 | (v >> 6 & 0x3F));
+            *end++ = char(0x80 | (v & 0x3F));
+        } else {
+            *end++ = char(0xF0 | v >> 18);
+            *end++ = char(0x80 | (v >> 12 & 0x3F));
+            *end++ = char(0x80 | (v >> 6 & 0x3F));
+            *end++ = char(0x80 | (v & 0x3F));
+        }
+        m_scratch.append(bytes, size_t(end - bytes));
+    }
+
+    // The text of a double-quoted string (the opening quote read), with the machine's escapes.
+    bool Text()
+    {
+        m_scratch.clear();
+        m_pendingHigh = 0;
+        for (;;) {
+            const size_t start = m_pos;
+            uint32_t stop = 0;
+            while (m_pos < m_length) {
+                const auto b = static_cast<unsigned char>(m_text[m_pos]);
+                size_t step = 1;
+                uint32_t c = b;
+                if (b >= 0x80) c = DecodeAt(m_text, m_pos, m_length, &step);
+                if (c == '"' || c == '\\') {
+                    stop = c;
+                    break;
+                }
+                m_pos += step;
+            }
+            if (m_pos >= m_length) return false; // unterminated: the machine reports it
+            if (m_pos > start || stop != '\\') FlushPendingSurrogate();
+            m_scratch.append(m_text + start, m_pos - start);
+            ++m_pos;
+            if (stop == '"') return true;
+            if (!Escape()) return false;
+        }
+    }
+
+    bool Escape()
+    {
+        const int c = Peek();
+        ++m_pos;
+        char plain = 0;
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            plain = char(c);
+            break;
+        case 'b':
+            plain = '\b';
+            break;
+        case 'f':
+            plain = '\f';
+            break;
+        case 'n':
+            plain = '\n';
+            break;
+        case 'r':
+            plain = '\r';
+            break;
+        case 't':
+            plain = '\t';
+            break;
+        case 'u': {
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = HexValue(uint32_t(Peek()));
+                if (digit < 0) return false;
+                v |= uint32_t(digit) << ((3 - i) * 4);
+                ++m_pos;
+            }
+            if (m_pendingHigh != 0 && v >= 0xDC00 && v <= 0xDFFF) {
+                AppendCodePoint(0x10000 + ((m_pendingHigh - 0xD800) << 10) + (v - 0xDC00));
+                m_pendingHigh = 0;
+                return true;
+            }
+            FlushPendingSurrogate();
+            if (v >= 0xD800 && v <= 0xDBFF)
+                m_pendingHigh = v;
+            else
+                AppendCodePoint(v);
+            return true;
+        }
+        default:
+            return false;
+        }
+        FlushPendingSurrogate();
+        m_scratch.push_back(plain);
+        return true;
+    }
+
+    const char* m_text;
+    size_t m_length;
+    size_t m_pos = 0;
+    JsonBuilder* m_builder;
+    std::string m_scratch;
+    uint32_t m_pendingHigh = 0;
+};
+
+} // namespace
+
+bool Json_Parse(const char* text, JsonBuilder* builder, JsonBuilder::Value* result, json_tokener_error* error,
+                int32_t* offset)
+{
+    if (!text) text = "";
+    if (builder->Reset()) {
+        const size_t length = std::strlen(text);
+        PlainReader reader(text, length, builder);
+        if (reader.Read(result)) {
+            if (error) *error = json_tokener_success;
+            if (offset) *offset = int32_t(std::min<size_t>(reader.Position(), INT32_MAX));
+            return true;
+        }
+        builder->Reset();
+    }
+    Tokener tokener(builder);
+    return tokener.Parse(text, result, error, offset);
+}
+
 json_object* json_tokener_parse(const char* text, json_tokener_error* error, int32_t* offset)
 {
-    Tokener tokener;
-    return tokener.Parse(text ? text : "", error, offset);
+    TreeBuilder builder;
+    JsonBuilder::Value tree = 0;
+    if (!Json_Parse(text, &builder, &tree, error, offset)) return nullptr;
+    return TreeBuilder::Tree(tree);
 }

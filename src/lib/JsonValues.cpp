@@ -7,9 +7,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Array.h"
+#include "core/Assert.h"
 #include "core/Convert.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
@@ -35,6 +38,15 @@
 // The readers make nested maps and lists before the structure that holds them (post-order), so
 // that a structure is entered in its table only once it is complete: its index is always higher
 // than those of the structures inside it.
+//
+// json_parse and json_stringify used to go through the library's tree: a parse made a node for
+// every value (an object's member table alone is 512 zeroed bytes), copied every key and text,
+// converted the tree member by member and freed it; a stringify built a tree again and printed
+// it. They now go between text and values directly: the parser's state machine hands its values
+// to a builder of runner values (ValueBuilder), and the writer (TextWriter) prints with the
+// serialiser's own number and escape routines. Both keep what the tree gave: a key met twice
+// keeps its last value and moves to the end of the order, a struct's members are added in that
+// order, and an array takes its elements from the last one down.
 
 namespace {
 
@@ -261,7 +273,439 @@ uint64_t ScanHex(const char* text, const char* end)
     return negative ? uint64_t(0) - value : value;
 }
 
+// ---- json_parse: runner values as the parser reads them ----
+
+// The positions of the members to keep when a key may occur more than once: the last one of
+// each key, in order.
+template <class KeyAt>
+std::vector<size_t> LastOfEachKey(size_t count, KeyAt keyAt)
+{
+    std::vector<size_t> kept;
+    kept.reserve(count);
+    constexpr size_t kSmall = 16;
+    if (count <= kSmall) {
+        for (size_t i = 0; i < count; ++i) {
+            bool later = false;
+            for (size_t j = i + 1; j < count && !later; ++j) later = keyAt(j) == keyAt(i);
+            if (!later) kept.push_back(i);
+        }
+        return kept;
+    }
+    std::unordered_map<std::string_view, size_t> last;
+    last.reserve(count);
+    for (size_t i = 0; i < count; ++i) last[keyAt(i)] = i;
+    for (size_t i = 0; i < count; ++i)
+        if (last[keyAt(i)] == i) kept.push_back(i);
+    return kept;
+}
+
+// Values made as the parser reads them. The parser works depth-first, so the value it adds to a
+// container is always the one made last: values wait on a stack, and an open container collects
+// its members and elements until it closes, when its struct or array is made from them.
+class ValueBuilder final : public JsonBuilder {
+public:
+    ValueBuilder() = default;
+    ~ValueBuilder() override { Reset(); }
+    ValueBuilder(const ValueBuilder&) = delete;
+    ValueBuilder& operator=(const ValueBuilder&) = delete;
+
+    // The finished top-level value, handed over to the caller.
+    RValue Take(Value value)
+    {
+        TWL_ASSERT(!IsOpen(value) && value + 1 == m_values.size(), "the result is the last value made");
+        RValue taken = m_values.back();
+        m_values.pop_back();
+        return taken;
+    }
+
+    Value Null() override
+    {
+        RValue value;
+        RValue_MakePtr(&value, nullptr);
+        return Push(value);
+    }
+    Value Boolean(bool flag) override { return PushReal(flag ? 1.0 : 0.0); }
+    Value Number(const char* text, size_t length, bool isDouble, bool* ok) override
+    {
+        double number;
+        bool isInt32;
+        *ok = Json_ReadNumber(text, length, isDouble, &number, &isInt32);
+        return *ok ? PushReal(number) : 0;
+    }
+    Value String(const char* text, size_t length) override
+    {
+        RValue value;
+        int64_t number;
+        if (Json_ReadInt64Text(text, &number)) {
+            RValue_MakeInt64(&value, number);
+        } else {
+            RValue_MakeUndefined(&value);
+            RValue_SetStringBytes(&value, text, length);
+        }
+        return Push(value);
+    }
+    Value Object() override { return Open(true); }
+    Value Array() override { return Open(false); }
+    void AddMember(Value object, const char* name, Value value) override
+    {
+        TWL_ASSERT(IsOpen(object) && FrameOf(object) + 1 == m_frames.size(), "members go to the open container");
+        const size_t at = m_keys.size();
+        const size_t length = std::strlen(name);
+        m_keys.append(name, length + 1);
+        m_items.push_back({at, length, Pop(value)});
+    }
+    void AddElement(Value array, Value value) override
+    {
+        TWL_ASSERT(IsOpen(array) && FrameOf(array) + 1 == m_frames.size(), "elements go to the open container");
+        m_items.push_back({0, 0, Pop(value)});
+    }
+    Value Close(Value value) override
+    {
+        if (!IsOpen(value)) return value;
+        TWL_ASSERT(FrameOf(value) + 1 == m_frames.size(), "containers close innermost first");
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        RValue made;
+        RValue_MakeUndefined(&made);
+        if (frame.object)
+            MakeStruct(frame, &made);
+        else
+            MakeArray(frame, &made);
+        // The container took its own references; what was dropped as a repeated key goes too.
+        for (size_t i = frame.firstItem; i < m_items.size(); ++i) {
+            RValue_Free(&m_items[i].value);
+            RValue_MakeUndefined(&m_items[i].value);
+        }
+        m_items.resize(frame.firstItem);
+        m_keys.resize(frame.firstKey);
+        return Push(made);
+    }
+    // Everything left is released when the builder goes, or is reset.
+    void Drop(Value) override {}
+    bool Reset() override
+    {
+        for (RValue& value : m_values) RValue_Free(&value);
+        for (Item& item : m_items) RValue_Free(&item.value);
+        m_values.clear();
+        m_frames.clear();
+        m_items.clear();
+        m_keys.clear();
+        return true;
+    }
+
+private:
+    static constexpr Value kOpen = Value(1) << 62;
+
+    struct Item {
+        size_t key; // offset in m_keys (members)
+        size_t keyLength;
+        RValue value;
+    };
+    struct Frame {
+        bool object;
+        size_t firstItem;
+        size_t firstKey;
+    };
+
+    static bool IsOpen(Value value) { return (value & kOpen) != 0; }
+    static size_t FrameOf(Value value) { return size_t(value & ~kOpen); }
+
+    Value Push(const RValue& value)
+    {
+        m_values.push_back(value);
+        return Value(m_values.size() - 1);
+    }
+    Value PushReal(double number)
+    {
+        RValue value;
+        RValue_MakeReal(&value, number);
+        return Push(value);
+    }
+    RValue Pop(Value value)
+    {
+        TWL_ASSERT(!IsOpen(value) && value + 1 == m_values.size(), "the value added is the last one made");
+        RValue taken = m_values.back();
+        m_values.pop_back();
+        return taken;
+    }
+    Value Open(bool object)
+    {
+        m_frames.push_back({object, m_items.size(), m_keys.size()});
+        return kOpen | Value(m_frames.size() - 1);
+    }
+
+    std::string_view KeyOf(size_t item) const
+    {
+        return std::string_view(m_keys.data() + m_items[item].key, m_items[item].keyLength);
+    }
+
+    void MakeStruct(const Frame& frame, RValue* made)
+    {
+        PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        PTObjectBase_MakePlainObject(object);
+        Struct_SetClassName(object, kStructClassName);
+        RValue_MakeObject(made, object);
+        const size_t count = m_items.size() - frame.firstItem;
+        const std::vector<size_t> kept =
+            LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); });
+        for (size_t i = 0; i < kept.size(); ++i) {
+            Item& item = m_items[frame.firstItem + kept[i]];
+            object->AddValueById(KeyId(i, KeyOf(frame.firstItem + kept[i])), &item.value, MEMBER_ATTRIBUTES_DEFAULT);
+        }
+    }
+
+    // The variable id of the key of a struct's member at a position: objects of one document
+    // usually repeat their keys in the same order, so the last key seen at each position is
+    // remembered with its id.
+    int32_t KeyId(size_t position, std::string_view key)
+    {
+        if (position < kKnownKeys) {
+            KnownKey& known = m_knownKeys[position];
+            if (known.id >= 0 && known.text == key) return known.id;
+            known.text.assign(key);
+            known.id = Code_Variable_FindOrAdd(known.text.c_str());
+            return known.id;
+        }
+        return Code_Variable_FindOrAdd(std::string(key).c_str());
+    }
+
+    void MakeArray(const Frame& frame, RValue* made)
+    {
+        RefDynamicArrayOfRValue* array = Array_Create();
+        RValue_MakeArray(made, array);
+        // From the last element down: the array takes its full length at the first store.
+        for (size_t i = m_items.size(); i-- > frame.firstItem;)
+            RValue_ArraySetElement(made, &m_items[i].value, nullptr, int32_t(i - frame.firstItem));
+    }
+
+    static constexpr size_t kKnownKeys = 16;
+    struct KnownKey {
+        std::string text;
+        int32_t id = -1;
+    };
+
+    std::vector<RValue> m_values;
+    std::vector<Frame> m_frames;
+    std::vector<Item> m_items;
+    std::string m_keys;
+    KnownKey m_knownKeys[kKnownKeys];
+};
+
+// ---- json_stringify: text as the values are read ----
+
+// What the library's serialiser prints for the tree DsValueToJson builds, printed as the values
+// are read. A value the tree writer gives no node for prints as null.
+class TextWriter {
+public:
+    explicit TextWriter(printbuf* pb) : m_pb(pb) {}
+
+    void Value(const RValue* value, int32_t depth);
+
+private:
+    void Null() { Append("null"); }
+    void Append(std::string_view text) { printbuf_memappend(m_pb, text.data(), int64_t(text.size())); }
+    void Text(const char* text)
+    {
+        Append("\"");
+        json_escape_str(m_pb, text);
+        Append("\"");
+    }
+    void Int64(int64_t n);
+    void Map(CDS_Map* map, int32_t depth);
+    void List(CDS_List* list, int32_t depth);
+    void Array(RefDynamicArrayOfRValue* array, int32_t depth);
+    void Struct(PTObjectBase* object, int32_t depth);
+    template <class Visit>
+    void Elements(int32_t count, Visit&& element);
+
+    printbuf* m_pb;
+};
+
+void TextWriter::Value(const RValue* value, int32_t depth)
+{
+    if (value->kind & DS_MARK_MAP) {
+        CDS_Map* map = GetDsMapByIndex(MarkedIndex(value));
+        if (!map || !ContainerFits(depth) || VisitedSet_Contains(map)) return Null();
+        VisitedScope visit(map);
+        return Map(map, depth);
+    }
+    if (value->kind & DS_MARK_LIST) {
+        CDS_List* list = ListAt(MarkedIndex(value));
+        if (!list || !ContainerFits(depth) || VisitedSet_Contains(list)) return Null();
+        VisitedScope visit(list);
+        return List(list, depth);
+    }
+    switch (value->Kind()) {
+    case VALUE_REAL:
+        json_append_double(m_pb, value->AsReal());
+        return;
+    case VALUE_INT32:
+    case VALUE_REF:
+        json_append_int(m_pb, value->AsInt32());
+        return;
+    case VALUE_INT64:
+        return Int64(value->AsInt64());
+    case VALUE_BOOL:
+        return Append(value->AsBool() ? "true" : "false"); // NaN counts as true
+    case VALUE_STRING:
+        return Text(value->AsString());
+    case VALUE_ARRAY: {
+        RefDynamicArrayOfRValue* array = value->AsArray();
+        if (!array || !ContainerFits(depth) || VisitedSet_Contains(array)) return Null();
+        VisitedScope visit(array);
+        return Array(array, depth);
+    }
+    case VALUE_PTR: {
+        if (!value->AsPtr()) return Null();
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", value->AsPtr());
+        return Text(text);
+    }
+    case VALUE_OBJECT: {
+        PTObjectBase* object = value->AsObject();
+        if (!object || !ContainerFits(depth) || VisitedSet_Contains(object)) return Null();
+        VisitedScope visit(object);
+        return Struct(object, depth);
+    }
+    default: // undefined, and the kinds the tree has no node for
+        return Null();
+    }
+}
+
+void TextWriter::Int64(int64_t n)
+{
+    if (n >= -2147483647 && n <= 2147483646) {
+        json_append_int(m_pb, int32_t(n));
+        return;
+    }
+    const double d = double(n);
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == n) {
+        json_append_double(m_pb, d);
+        return;
+    }
+    char text[40] = "@i64@";
+    char* end = std::to_chars(text + 5, text + sizeof text - 6, uint64_t(n), 16).ptr;
+    std::memcpy(end, kInt64Suffix, sizeof kInt64Suffix);
+    Text(text);
+}
+
+// A struct element is read object -> member map -> entry array -> nodes, each a separate block:
+// the elements a few places ahead are asked for a level at a time, so that their misses overlap
+// with the writing of the ones before.
+void FetchAhead(const RValue* elements, int32_t count, int32_t at)
+{
+    auto objectAt = [&](int32_t i) -> const PTObjectBase* {
+        return i < count && elements[i].Kind() == VALUE_OBJECT ? elements[i].AsObject() : nullptr;
+    };
+    auto smallMapAt = [&](int32_t i) -> const VariableMap* {
+        const PTObjectBase* object = objectAt(i);
+        const VariableMap* map = object ? object->m_variables : nullptr;
+        return map && map->capacity <= 16 ? map : nullptr;
+    };
+    if (const PTObjectBase* object = objectAt(at + 6)) __builtin_prefetch(&object->m_variables);
+    if (const PTObjectBase* object = objectAt(at + 4); object && object->m_variables) __builtin_prefetch(object->m_variables);
+    if (const VariableMap* map = smallMapAt(at + 2))
+        for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
+    if (const VariableMap* map = smallMapAt(at + 1))
+        for (uint32_t e = 0; e < map->capacity; ++e)
+            if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
+}
+
+template <class Visit>
+void TextWriter::Elements(int32_t count, Visit&& element)
+{
+    Append("[");
+    for (int32_t i = 0; i < count; ++i) {
+        Append(i == 0 ? " " : ", ");
+        element(i);
+    }
+    Append(" ]");
+}
+
+void TextWriter::List(CDS_List* list, int32_t depth)
+{
+    Elements(list->Size(), [&](int32_t i) { Value(list->GetPtr(i), depth + 1); });
+}
+
+void TextWriter::Array(RefDynamicArrayOfRValue* array, int32_t depth)
+{
+    Elements(array->m_length, [&](int32_t i) {
+        FetchAhead(array->m_items, array->m_length, i);
+        Value(&array->m_items[i], depth + 1);
+    });
+}
+
+void TextWriter::Struct(PTObjectBase* source, int32_t depth)
+{
+    Append("{");
+    bool first = true;
+    VariableMap_ForEach(source->m_variables, [&](int32_t id, const RValue* member) {
+        if (member->Kind() == VALUE_UNSET || IsMethod(member)) return;
+        Append(first ? " \"" : ", \"");
+        first = false;
+        json_escape_str(m_pb, Code_Variable_GetName(source, id));
+        Append("\": ");
+        Value(member, depth + 1);
+    });
+    Append(" }");
+}
+
+void TextWriter::Map(CDS_Map* map, int32_t depth)
+{
+    // Keys turned into text must not empty the guard set of this conversion. Each member is
+    // printed on its own first (its key's text, then its value, as the tree was built), since a
+    // key met again keeps only its last value, at the end of the order.
+    ValueTextConversionScope conversion;
+    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+    printbuf* outer = m_pb;
+    printbuf* member = printbuf_new();
+    for (DsMapNode* node = map->First(); node; node = map->Next(node)) {
+        const char* text = node->key.Kind() == VALUE_STRING ? Convert_StringText(&node->key) : nullptr;
+        keys.push_back(text ? std::string(text) : ValueText_Get(&node->key));
+        printbuf_reset(member);
+        m_pb = member;
+        Value(&node->value, depth + 1);
+        m_pb = outer;
+        texts.emplace_back(member->buf, size_t(member->bpos));
+    }
+    printbuf_free(member);
+    Append("{");
+    bool first = true;
+    for (size_t i : LastOfEachKey(keys.size(), [&](size_t k) { return std::string_view(keys[k]); })) {
+        Append(first ? " \"" : ", \"");
+        first = false;
+        json_escape_str(m_pb, keys[i].c_str());
+        Append("\": ");
+        Append(texts[i]);
+    }
+    Append(" }");
+}
+
 } // namespace
+
+bool JsonValues_Parse(const char* text, RValue* result)
+{
+    ValueBuilder builder;
+    JsonBuilder::Value value = 0;
+    json_tokener_error error;
+    if (!Json_Parse(text, &builder, &value, &error, nullptr)) return false;
+    RValue made = builder.Take(value);
+    if (made.Kind() == VALUE_PTR && !made.AsPtr()) return false; // the text null: no value
+    RValue_Free(result);
+    *result = made;
+    return true;
+}
+
+void JsonValues_Stringify(const RValue* value, RValue* result)
+{
+    MutexGuard lock(DsMutex_Get());
+    printbuf* pb = printbuf_new();
+    TextWriter(pb).Value(value, 0);
+    RValue_SetStringBytes(result, pb->buf, size_t(pb->bpos));
+    printbuf_free(pb);
+}
 
 bool Json_ReadInt64Text(const char* text, int64_t* value)
 {

@@ -43,6 +43,15 @@ int32_t JsonArrayToDsList(json_object* value, const char* key);
 // strings (or an int64 in its text form), objects new structs of class "___struct___", arrays
 // new arrays.
 void JsonToValue(RValue* result, json_object* value);
+
+// json_parse's conversion, straight from the text without the library's tree: sets a fresh
+// result to what json_tokener_parse and JsonToValue make of the text. False (the result left
+// as it was; the parser's message on standard output) when the text does not parse, or is
+// JSON null.
+bool JsonValues_Parse(const char* text, RValue* result);
+// json_stringify's text of a value, straight into a string without the library's tree: what
+// json_object_to_json_string makes of DsValueToJson's tree. Holds "DsMutex" while it runs.
+void JsonValues_Stringify(const RValue* value, RValue* result);
 // The same for scalars only; containers give the null pointer.
 void JsonScalarToValue(json_object* value, RValue* result);
 

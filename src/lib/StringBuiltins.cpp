@@ -46,6 +46,14 @@ locale_t CaseLocale()
     return s_locale;
 }
 
+// The bytes of the text PTGetString gave for value, without measuring a string's own text again.
+size_t TextLength(const RValue* value, const char* text)
+{
+    if (value->Kind() == VALUE_STRING && value->AsRefString() && value->AsRefString()->m_text == text)
+        return RefString_TextLength(value->AsRefString());
+    return std::strlen(text);
+}
+
 enum class CaseDirection { Lower, Upper };
 
 uint32_t MapCase(uint32_t c, CaseDirection direction)
@@ -252,16 +260,12 @@ TWL_BUILTIN(F_StringCopy)
     const char* text = PTGetString(args, 0);
     const int32_t pos = std::max(PTGetInt32(args, 1), 1);
     const int32_t count = std::max(PTGetInt32(args, 2), 0);
-    const char* start = Utf8_Skip(text, int64_t(pos) - 1);
-    const char* end = start;
+    const char* end = text + TextLength(&args[0], text);
+    const char* start = Utf8_SkipKnown(text, end, int64_t(pos) - 1);
     // Bytes are copied as they stand; a sequence that decodes to 0 ends the run like the
     // terminator does.
-    for (int32_t taken = 0; taken < count && *end; ++taken) {
-        const char* next = end;
-        if (utf8_extract_char(&next) == 0) break;
-        end = next;
-    }
-    Math_SetString(result, std::string(start, size_t(end - start)));
+    const char* stop = Utf8_RunKnown(start, end, count);
+    RValue_SetStringBytes(result, start, size_t(stop - start));
 }
 
 TWL_BUILTIN(F_StringDelete)

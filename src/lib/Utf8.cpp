@@ -24,6 +24,40 @@ uint32_t FoldAscii(uint32_t c)
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whole words of ASCII from p, while count allows and the terminator at end is not reached.
+const char* SkipAsciiWords(const char* p, const char* end, int64_t* count)
+{
+    while (*count >= 8 && end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & kHighBits) break;
+        p += 8;
+        *count -= 8;
+    }
+    return p;
+}
+
+// Up to count characters from p (before the terminator at end); stopAtZero ends the run at a
+// sequence that decodes to 0.
+const char* WalkKnown(const char* p, const char* end, int64_t count, bool stopAtZero)
+{
+    while (count > 0 && p < end) {
+        p = SkipAsciiWords(p, end, &count);
+        if (count == 0 || p >= end) break;
+        if (uint8_t(*p) < 0x80) {
+            ++p;
+        } else {
+            const char* next = p;
+            if (utf8_extract_char(&next) == 0 && stopAtZero) break;
+            p = next;
+        }
+        --count;
+    }
+    return p;
+}
+
 } // namespace
 
 int Utf8_Width(uint8_t lead)
@@ -108,6 +142,16 @@ const char* Utf8_Skip(const char* text, int64_t count)
 {
     for (; count > 0 && *text; --count) utf8_extract_char(&text);
     return text;
+}
+
+const char* Utf8_SkipKnown(const char* text, const char* end, int64_t count)
+{
+    return WalkKnown(text, end, count, false);
+}
+
+const char* Utf8_RunKnown(const char* start, const char* end, int64_t count)
+{
+    return WalkKnown(start, end, count, true);
 }
 
 const char* Utf8_Previous(const char* start, const char* at)
