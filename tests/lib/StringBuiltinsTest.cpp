@@ -113,6 +113,13 @@ TEST_F(StringBuiltinsTest, CuttingAndJoining)
         {"string_copy", {Str("abcdef"), R(40), R(2)}, ""},
         {"string_copy", {Str(kHello), R(2), R(2)}, "\xC3\xA9l"},
         {"string_copy", {Str("ab\xC0\x80" "cd"), R(1), R(4)}, "ab"}, // a sequence that decodes to 0 ends the run
+        // ASCII is passed eight bytes at a time: runs that end, and characters that start, inside
+        // such a stretch.
+        {"string_copy", {Str("0123456789abcdef\xC3\xA9ghij"), R(17), R(3)}, "\xC3\xA9gh"},
+        {"string_copy", {Str("0123456789abcdef0123456789"), R(3), R(17)}, "23456789abcdef012"},
+        {"string_copy", {Str("\xC3\xA9" "0123456789abcdef"), R(2), R(100)}, "0123456789abcdef"},
+        {"string_copy", {Str("0123456789ab\xC0\x80" "cdefghijklmnop"), R(5), R(20)}, "456789ab"},
+        {"string_copy", {R(1234567890), R(2), R(4)}, "2345"},
         {"string_delete", {Str("abcdef"), R(2), R(3)}, "aef"},
         {"string_delete", {Str("abcdef"), R(5), R(10)}, "abcd"},
         {"string_delete", {Str("abcdef"), R(0), R(2)}, "abcdef"},
