@@ -18,6 +18,7 @@
 #include "core/RValue.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
+#include "lib/DateTime.h"
 #include "lib/FileServices.h"
 #include "lib/Utf8.h"
 #include "runner/world/EventDispatch.h"
@@ -418,12 +419,11 @@ bool GetCurrentTime(PTObjectBase*, int32_t, RValue* result)
     return Real(result, double(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000));
 }
 
+// In local time or UTC as the dates' time-zone setting says.
 template <int tm::*Field, int Offset>
 bool GetCalendar(PTObjectBase*, int32_t, RValue* result)
 {
-    const std::time_t now = std::time(nullptr);
-    tm parts{};
-    localtime_r(&now, &parts);
+    const tm parts = GetCurrentTm();
     return Real(result, parts.*Field + Offset);
 }
 
