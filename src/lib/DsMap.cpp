@@ -39,6 +39,24 @@ uint32_t HashOfReal(double d)
     return CRC32_Buffer(&d, sizeof d);
 }
 
+// Nodes a bucket holds on average before the map keeps its index, and the index's first size.
+constexpr int32_t kIndexedChain = 4;
+constexpr int64_t kFirstIndexCapacity = 64;
+
+// The index entry where a hash's probe run starts (the CRC's high bits spread over the table).
+uint32_t IndexSlot(uint32_t hash, uint32_t mask)
+{
+    return uint32_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// The map's key equality: the comparison within the precision, which two strings sharing their
+// holder pass without reading their texts.
+bool KeysEqual(const RValue* a, const RValue* b, double precision)
+{
+    if (a->Kind() == VALUE_STRING && b->Kind() == VALUE_STRING && a->RawPayload() == b->RawPayload()) return true;
+    return PTCompareVal(a, b, precision, false) == COMPARE_EQUAL;
+}
+
 CDS_Map* MapArg(int argc, const RValue* args, int needed)
 {
     return s_maps.FindArg(argc, args, needed);
@@ -363,6 +381,7 @@ CDS_Map::CDS_Map(int32_t bucketCount) : m_mask(bucketCount - 1) {}
 CDS_Map::~CDS_Map()
 {
     Clear();
+    IndexFree();
     MemoryManager::Free(m_buckets);
 }
 
@@ -398,11 +417,74 @@ uint32_t CDS_Map::KeyHash(const RValue* key)
 DsMapNode* CDS_Map::FindNode(const RValue* key) const
 {
     if (!m_buckets) return nullptr;
-    const uint32_t hash = KeyHash(key);
+    return FindNodeHashed(key, KeyHash(key));
+}
+
+DsMapNode* CDS_Map::FindInBucket(const RValue* key, uint32_t hash) const
+{
     const double precision = Ds_Precision();
     for (DsMapNode* node = m_buckets[hash & uint32_t(m_mask)].head; node; node = node->next)
-        if (node->hash == hash && PTCompareVal(&node->key, key, precision, false) == COMPARE_EQUAL) return node;
+        if (node->hash == hash && KeysEqual(&node->key, key, precision)) return node;
     return nullptr;
+}
+
+DsMapNode* CDS_Map::FindNodeHashed(const RValue* key, uint32_t hash) const
+{
+    if (!m_buckets) return nullptr;
+    if (!m_index) return FindInBucket(key, hash);
+    // Every node of that hash lies on the probe run; one equal node is the answer, two or more
+    // (a map read from old text may hold a key twice) leave it to the bucket's order.
+    const double precision = Ds_Precision();
+    DsMapNode* found = nullptr;
+    for (uint32_t at = IndexSlot(hash, m_indexMask);; at = (at + 1) & m_indexMask) {
+        const DsMapIndexEntry& entry = m_index[at];
+        if (!entry.node) return found;
+        if (entry.hash != hash || !KeysEqual(&entry.node->key, key, precision)) continue;
+        if (found) return FindInBucket(key, hash);
+        found = entry.node;
+    }
+}
+
+bool CDS_Map::IndexGrow(uint32_t capacity)
+{
+    auto* index = static_cast<DsMapIndexEntry*>(DsMemory_Alloc(sizeof(DsMapIndexEntry) * size_t(capacity)));
+    if (!index) return false;
+    IndexFree();
+    m_index = index;
+    m_indexMask = capacity - 1;
+    for (int32_t b = 0; b <= m_mask; ++b)
+        for (DsMapNode* node = m_buckets[b].head; node; node = node->next) IndexInsert(node);
+    return true;
+}
+
+void CDS_Map::IndexFree()
+{
+    MemoryManager::Free(m_index);
+    m_index = nullptr;
+    m_indexMask = 0;
+}
+
+void CDS_Map::IndexInsert(DsMapNode* node)
+{
+    uint32_t at = IndexSlot(node->hash, m_indexMask);
+    while (m_index[at].node) at = (at + 1) & m_indexMask;
+    m_index[at] = DsMapIndexEntry{node->hash, node};
+}
+
+void CDS_Map::IndexRemove(const DsMapNode* node)
+{
+    uint32_t at = IndexSlot(node->hash, m_indexMask);
+    while (m_index[at].node != node) at = (at + 1) & m_indexMask;
+    // Backward shift: every later entry of the run that may move into the gap does.
+    for (uint32_t next = (at + 1) & m_indexMask; m_index[next].node; next = (next + 1) & m_indexMask) {
+        const uint32_t home = IndexSlot(m_index[next].hash, m_indexMask);
+        // The entry may fill the gap unless its home lies cyclically in (at, next].
+        const bool stays = at <= next ? (home > at && home <= next) : (home > at || home <= next);
+        if (stays) continue;
+        m_index[at] = m_index[next];
+        at = next;
+    }
+    m_index[at] = DsMapIndexEntry{0, nullptr};
 }
 
 RValue* CDS_Map::Find(const RValue* key) const
@@ -421,6 +503,13 @@ bool CDS_Map::EnsureBuckets()
 DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash)
 {
     if (!EnsureBuckets()) return nullptr;
+    // The index holds at most half as many nodes as entries, and comes once the chains average
+    // more than four nodes.
+    const int64_t wanted = int64_t(m_count) + 1;
+    if (m_index ? wanted * 2 > int64_t(m_indexMask) + 1 : wanted > int64_t(kIndexedChain) * BucketCount()) {
+        const uint32_t capacity = std::bit_ceil(uint32_t(std::max<int64_t>(wanted * 2, kFirstIndexCapacity)));
+        if (!IndexGrow(capacity)) return nullptr;
+    }
     auto* node = static_cast<DsMapNode*>(DsMemory_Alloc(sizeof(DsMapNode)));
     if (!node) return nullptr;
     RValue_MakeUndefined(&node->key);
@@ -434,13 +523,15 @@ DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash
     (bucket.tail ? bucket.tail->next : bucket.head) = node;
     bucket.tail = node;
     ++m_count;
+    if (m_index) IndexInsert(node);
     return node;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value, uint32_t mark)
 {
-    if (FindNode(key)) return false;
-    DsMapNode* node = Append(key, value, KeyHash(key));
+    const uint32_t hash = KeyHash(key);
+    if (FindNodeHashed(key, hash)) return false;
+    DsMapNode* node = Append(key, value, hash);
     if (!node) return false;
     if (mark != 0) node->value.kind = (node->value.kind & ~kMarkClearBits) | mark;
     return true;
@@ -462,10 +553,11 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous)
 {
     const uint32_t kind = key->Kind();
     if (kind > VALUE_REF || ((kSettableKeyKinds >> kind) & 1) == 0) Error_RaiseMessage("Illegal key type for ds_map");
-    DsMapNode* node = FindNode(key);
+    const uint32_t hash = KeyHash(key);
+    DsMapNode* node = FindNodeHashed(key, hash);
     if (!node) {
         if (previous) Ds_CopyOut(previous, value);
-        Append(key, value, KeyHash(key));
+        Append(key, value, hash);
         return;
     }
     if (previous) Ds_CopyOut(previous, &node->value);
@@ -491,6 +583,7 @@ void CDS_Map::Unlink(DsMapNode* node)
     (node->previous ? node->previous->next : bucket.head) = node->next;
     (node->next ? node->next->previous : bucket.tail) = node->previous;
     --m_count;
+    if (m_index) IndexRemove(node);
 }
 
 void CDS_Map::Delete(const RValue* key)
@@ -557,6 +650,7 @@ void CDS_Map::FreeNodes(bool destroyNested)
         }
     }
     m_count = 0;
+    IndexFree();
 }
 
 void CDS_Map::Clear()

@@ -7,6 +7,11 @@
 // - A key lives in bucket (hash AND mask); the bucket count (mask + 1) is a power of two, fixed
 //   when the map is made. Nodes keep insertion order within their bucket, and iteration runs
 //   from bucket 0 to the last, head to tail in each.
+// - The bucket count is what scripts asked for (256 by default) and fixes the iteration order,
+//   so a large map has long chains. Once a map holds more than four nodes a bucket it keeps an
+//   index beside them: an open-addressing table of every node by its hash, which finds a key in
+//   constant time whatever the chains' length. The index holds exactly the map's nodes; the
+//   buckets alone say the order.
 // - Keys never carry marks; values may (lib/DsTable.h).
 // - CDS_Map takes no lock of its own except in Clear: every caller outside the built-ins holds
 //   "DsMutex".
@@ -35,6 +40,12 @@ struct DsMapNode {
 struct DsMapBucket {
     DsMapNode* head;
     DsMapNode* tail;
+};
+
+// A node of a map found by its key's hash, beside the buckets (see CDS_Map).
+struct DsMapIndexEntry {
+    uint32_t hash;
+    DsMapNode* node; // null for an empty entry
 };
 
 class CDS_Map {
@@ -93,14 +104,26 @@ public:
     bool IsClearing() const { return m_clearing; }
 
 private:
+    // The node of FindNode for a key whose hash is known.
+    DsMapNode* FindNodeHashed(const RValue* key, uint32_t hash) const;
+    // The same by walking the key's bucket: the first equal node in the bucket's order.
+    DsMapNode* FindInBucket(const RValue* key, uint32_t hash) const;
     // Appends without looking for an equal key.
     DsMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
+    // The index: built once the chains grow long, kept up to date after that, dropped with the
+    // nodes.
+    void IndexInsert(DsMapNode* node);
+    void IndexRemove(const DsMapNode* node);
+    bool IndexGrow(uint32_t capacity);
+    void IndexFree();
     bool EnsureBuckets();
     void Unlink(DsMapNode* node);
     // Releases and frees every node; nested containers are destroyed only when asked.
     void FreeNodes(bool destroyNested);
 
     DsMapBucket* m_buckets = nullptr; // made at the first insert
+    DsMapIndexEntry* m_index = nullptr;
+    uint32_t m_indexMask = 0; // capacity - 1 while there is an index
     int32_t m_mask;
     int32_t m_count = 0;
     bool m_clearing = false;

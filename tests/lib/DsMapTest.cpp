@@ -169,6 +169,78 @@ TEST_F(DsMap, IterationOrderOfKeySetsFollowsTheHashAndTheBucketCount)
     }
 }
 
+// A map with more than four nodes a bucket finds its keys through an index beside the buckets;
+// the order a walk sees stays the buckets' (by hash, then by insertion), through additions,
+// deletions and keys added again.
+TEST_F(DsMap, ALargeMapsIndexLeavesItsOrderAndFindsEveryKey)
+{
+    const struct {
+        const char* name;
+        int32_t buckets;
+        std::vector<TV> keys;
+    } cases[] = {
+        {"one bucket", 1, [] {
+             std::vector<TV> keys;
+             for (int i = 0; i < 100; ++i) keys.push_back(S(("k" + std::to_string(i)).c_str()));
+             return keys;
+         }()},
+        {"mixed kinds, 3 buckets", 3, [] {
+             std::vector<TV> keys;
+             for (int i = 0; i < 100; ++i) keys.push_back(S(("s" + std::to_string(i)).c_str()));
+             for (int i = 0; i < 100; ++i) keys.push_back(R(i * 0.5));
+             for (int i = 0; i < 50; ++i) keys.push_back(TV::Int64(1000 + i));
+             return keys;
+         }()},
+        {"strings, 256 buckets", 256, [] {
+             std::vector<TV> keys;
+             for (int i = 0; i < 3000; ++i) keys.push_back(S(("key" + std::to_string(i)).c_str()));
+             return keys;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDS_Map map(c.buckets);
+        std::vector<size_t> inserted; // positions in keys, in insertion order
+        auto add = [&](size_t i) {
+            TV value = R(double(i));
+            ASSERT_TRUE(map.Add(c.keys[i].get(), value.get()));
+            inserted.push_back(i);
+        };
+        auto check = [&](const std::vector<bool>& present) {
+            std::vector<size_t> expected = inserted;
+            std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+                return (CDS_Map::KeyHash(c.keys[a].get()) & uint32_t(c.buckets - 1)) <
+                       (CDS_Map::KeyHash(c.keys[b].get()) & uint32_t(c.buckets - 1));
+            });
+            std::vector<size_t> visited;
+            for (const DsMapNode* node = map.First(); node; node = map.Next(node)) visited.push_back(size_t(node->value.val));
+            EXPECT_EQ(visited, expected);
+            for (size_t i = 0; i < c.keys.size(); ++i) {
+                const RValue* found = map.Find(c.keys[i].get());
+                ASSERT_EQ(found != nullptr, bool(present[i])) << "key " << i;
+                if (found) {
+                    EXPECT_EQ(found->val, double(i));
+                }
+            }
+        };
+        std::vector<bool> present(c.keys.size(), true);
+        for (size_t i = 0; i < c.keys.size(); ++i) add(i);
+        ASSERT_GT(map.Size(), 4 * c.buckets);
+        check(present);
+        for (size_t i = 0; i < c.keys.size(); i += 3) {
+            map.Delete(c.keys[i].get());
+            present[i] = false;
+            std::erase(inserted, i);
+        }
+        check(present);
+        for (size_t i = 0; i < c.keys.size(); i += 6) {
+            add(i);
+            present[i] = true;
+        }
+        check(present);
+    }
+}
+
 TEST_F(DsMap, ReplacingWithAMarkLeavesOnlyThatMark)
 {
     const double map = NewMap();

@@ -1,0 +1,165 @@
+// The collector under the frame workload of the core anchors (../shared/bench-anchors/core,
+// gc_pauses.cpp): chains of 100 structs under the global object, and each frame 1,000 garbage
+// structs of one member and 100 stores of a new struct into chain heads, then the frame's step.
+// The collector runs in thread mode, as the runner starts it.
+//
+// CreateAndCollect: structs of one member made and dropped, 1,000 a frame with the frame's step,
+// then the complete collection that takes the rest; the time per struct.
+// FrameStep/<live>: the frame's step alone at 100,000 and 1,000,000 live objects, as counters
+// (step_p50_us, step_p99_us, step_max_us); the mean is the benchmark's time.
+// FullCollection: one complete collection of the 1,000,000-object heap, the longest pause.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/GC.h"
+#include "core/GCThread.h"
+#include "core/Members.h"
+#include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectContainer.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int kChain = 100;
+constexpr int kGarbagePerFrame = 1000;
+constexpr int kStoresPerFrame = 100;
+constexpr int kFrames = 1200;
+
+std::vector<PTObjectBase*> s_heads;
+
+void RuntimeUp()
+{
+    static const bool up = [] {
+        MemoryManager::Init();
+        Clock_Init();
+        Members_InstallHooks();
+        GCThread_SetFrameRateSource([] { return 60.0; });
+        GC_RequestThreadMode(true);
+        GC_SetAllocGeneration(4);
+        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        ObjectContainer_CreateRoot();
+        GC_SetAllocGeneration(0);
+        GC_Init();
+        return true;
+    }();
+    (void)up;
+}
+
+// A plain struct of one member, as a struct literal makes it.
+PTObjectBase* OneMemberStruct(double v)
+{
+    RValue made;
+    RValue_MakeUndefined(&made);
+    JS_CreateObject(&made);
+    PTObjectBase* object = made.AsObject();
+    object->AddReal("v", v, MEMBER_ATTRIBUTES_DEFAULT);
+    return object;
+}
+
+// Chains until the heap holds live objects.
+void GrowHeap(int live)
+{
+    while (int(s_heads.size()) * kChain < live) {
+        PTObjectBase* last = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        GlobalObject->AddObject(("chain" + std::to_string(s_heads.size())).c_str(), last, MEMBER_ATTRIBUTES_DEFAULT);
+        s_heads.push_back(last);
+        for (int i = 1; i < kChain; ++i) {
+            PTObjectBase* next = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+            last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+            last->AddReal("value", i, MEMBER_ATTRIBUTES_DEFAULT);
+            last = next;
+        }
+        last->AddReal("value", kChain, MEMBER_ATTRIBUTES_DEFAULT);
+    }
+    // Old from here on, as loaded data and long-lived state are.
+    GCCollectStep(4);
+    GC_ProcessDecrefLists();
+}
+
+void Mutate(int64_t frame, int garbage, int stores)
+{
+    for (int i = 0; i < garbage; ++i) OneMemberStruct(double(i));
+    for (int i = 0; i < stores && !s_heads.empty(); ++i) {
+        PTObjectBase* head = s_heads[size_t((frame * 131 + int64_t(i) * 7919) % int64_t(s_heads.size()))];
+        head->AddObject("value", OneMemberStruct(double(i)), MEMBER_ATTRIBUTES_DEFAULT);
+    }
+}
+
+double NowUs()
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Quantile(std::vector<double> samples, double q)
+{
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, size_t(q * double(samples.size() - 1) + 0.5))];
+}
+
+void CreateAndCollect(benchmark::State& state)
+{
+    RuntimeUp();
+    constexpr int kObjects = 100'000;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        for (int made = 0; made < kObjects; made += kGarbagePerFrame) {
+            Mutate(frame++, kGarbagePerFrame, 0);
+            GCCollectStep(-1);
+        }
+        GCCollectStep(4);
+        GC_ProcessDecrefLists();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(CreateAndCollect)->Unit(benchmark::kMillisecond);
+
+void FrameStep(benchmark::State& state)
+{
+    RuntimeUp();
+    GrowHeap(int(state.range(0)));
+    std::vector<double> steps;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        Mutate(frame++, kGarbagePerFrame, kStoresPerFrame);
+        const double start = NowUs();
+        GCCollectStep(-1);
+        const double spent = NowUs() - start;
+        steps.push_back(spent);
+        state.SetIterationTime(spent / 1e6);
+    }
+    state.counters["step_p50_us"] = Quantile(steps, 0.5);
+    state.counters["step_p99_us"] = Quantile(steps, 0.99);
+    state.counters["step_max_us"] = Quantile(steps, 1.0);
+    state.counters["live_end"] = double(ObjectTable_LiveCount());
+}
+BENCHMARK(FrameStep)
+    ->ArgName("live")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void FullCollection(benchmark::State& state)
+{
+    RuntimeUp();
+    GrowHeap(1'000'000);
+    for (auto _ : state) {
+        const double start = NowUs();
+        GCCollectStep(4);
+        state.SetIterationTime((NowUs() - start) / 1e6);
+    }
+    state.counters["live"] = double(ObjectTable_LiveCount());
+}
+BENCHMARK(FullCollection)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
