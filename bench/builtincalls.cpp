@@ -17,6 +17,7 @@
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
+#include "core/ObjectTable.h"
 #include "core/RValue.h"
 #include "lib/Buffer.h"
 #include "lib/BufferBuiltins.h"

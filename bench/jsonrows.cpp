@@ -13,6 +13,7 @@
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
+#include "core/ObjectTable.h"
 #include "core/RValue.h"
 #include "lib/JsonBuiltins.h"
 #include "platform/Clock.h"
