@@ -1164,8 +1164,10 @@ void ForEachReference(PTObjectBase* object, Visit&& visit)
         break;
     }
     case OBJECT_KIND_CONTAINER:
-        PointerSet_ForEach(&static_cast<GCObjectContainer*>(object)->m_set,
-                           [&](void* member) { visit(static_cast<PTObjectBase*>(member)); });
+        // Kind 7 is also every subsystem's collector proxy (data structures, cameras, time
+        // sources), whose references only their own Mark knows.
+        if (auto* container = dynamic_cast<GCObjectContainer*>(object))
+            PointerSet_ForEach(&container->m_set, [&](void* member) { visit(static_cast<PTObjectBase*>(member)); });
         break;
     default:
         break;

@@ -90,6 +90,11 @@ void GR_SetView2D(float x, float y, float w, float h, float angle)
     GR_SetMatrices(nullptr, &view, &projection);
 }
 
+void GR_SetCurrentView2D(float x, float y, float w, float h, float angle)
+{
+    s_view2D = View2D{x, y, w, h, angle};
+}
+
 View2D GR_GetView2D()
 {
     return s_view2D;

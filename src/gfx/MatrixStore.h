@@ -34,6 +34,8 @@ void GR_GetMatrix(int slot, Matrix* out);
 const Matrix* GR_GetMatrixStore();
 
 void GR_SetView2D(float x, float y, float w, float h, float angle);
+// The current 2D view without new matrices: a camera that sets its own records its view here.
+void GR_SetCurrentView2D(float x, float y, float w, float h, float angle);
 View2D GR_GetView2D();
 
 void GR_SetCullRect(float x, float y, float w, float h, float angle);

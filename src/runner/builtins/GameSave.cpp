@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/ArgumentGetters.h"
 #include "core/Console.h"
@@ -29,7 +30,7 @@
 //
 // Stand-ins: the transition kind is always 0 (every write of it stores 0) and is not restored;
 // draw events cannot be switched off yet, so they are saved as enabled and the saved flag is
-// not used; the camera table and the virtual keys write their empty forms.
+// not used; the virtual keys write their empty form.
 
 namespace {
 
@@ -219,13 +220,14 @@ bool GameSave_Read(IBuffer& buffer)
         return false;
     }
     const int32_t globalsAt = Cursor(buffer);
+    SavedCameraTable cameras;
     RestoredRooms rooms;
     bool sound = false;
     {
         ErrorSuppressionScope quiet;
         CheckGlobals(buffer);
         sound = !Save_ReadFailed() && !quiet.Seen();
-        sound = sound && CameraManager_Get().Deserialise(&buffer);
+        sound = sound && CCameraManager::ReadSection(&buffer, &cameras);
         sound = sound && RoomSave_Read(buffer, rooms);
         sound = sound && IO_LoadVirtualKeys(&buffer);
         sound = sound && !Save_ReadFailed() && !quiet.Seen();
@@ -244,6 +246,8 @@ bool GameSave_Read(IBuffer& buffer)
     buffer.Seek(0, globalsAt);
     Variable_LoadGlobals(&buffer);
     buffer.Seek(0, end);
+    // The cameras first: the views of the rooms name them by id.
+    CameraManager_Get().Install(std::move(cameras));
     RoomSave_Install(rooms, header.room);
     return true;
 }

@@ -130,7 +130,8 @@ void SetPolygon(ViewArea* area, const Point corners[4])
 
 void SetCameraArea(ViewArea* area, int32_t cameraId)
 {
-    const float* m = World_Cameras().inverseViewProjection ? World_Cameras().inverseViewProjection(cameraId) : nullptr;
+    World_Cameras().updateWhenDirty(cameraId);
+    const float* m = World_Cameras().inverseViewProjection(cameraId);
     if (m == nullptr) return; // the empty rectangle
     const Point a{m[0], m[1]};
     const Point b{m[4], m[5]};

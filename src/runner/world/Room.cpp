@@ -5,6 +5,7 @@
 #include "runner/data/Code.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/LayoutReader.h"
+#include "runner/world/Cameras.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
@@ -13,10 +14,10 @@
 #include "runner/world/RoomChange.h"
 #include "runner/world/SpatialIndex.h"
 
-// Layers, cameras, physics worlds and background images do not exist yet: a room reads and
-// keeps their settings, and the calls into them join here as those subsystems arrive. Until
-// then a background entry that asks to stretch keeps its scales, views have no camera, and
-// a record's layer and sequence lists are not read.
+// Layers, physics worlds and background images do not exist yet: a room reads and keeps their
+// settings, and the calls into them join here as those subsystems arrive. Until then a
+// background entry that asks to stretch keeps its scales, and a record's layer and sequence
+// lists are not read. Cameras are the layer subsystem's, reached through World_Cameras.
 
 CRoom* Run_Room = nullptr;
 
@@ -65,18 +66,20 @@ std::vector<uint32_t> ReadOffsetList(DataReader& record, uint32_t offset)
 }
 
 // The slots past the eighth do not exist: extra entries in a list are ignored rather than
-// written beyond the room's eight records.
+// written beyond the room's eight records. The entries read, in slot order.
 template <class Entry, class Slot>
-void ReadSlots(DataReader& record, FileOffset list, std::array<Slot, ROOM_SLOT_COUNT>& slots,
-               Slot (*slotOf)(const Entry&))
+std::vector<Entry> ReadSlots(DataReader& record, FileOffset list, std::array<Slot, ROOM_SLOT_COUNT>& slots,
+                             Slot (*slotOf)(const Entry&))
 {
     const std::vector<uint32_t> offsets = ReadOffsetList(record, list.value);
+    std::vector<Entry> entries;
     for (size_t i = 0; i < offsets.size() && i < slots.size(); ++i) {
         DataReader entry = record.RecordAt(offsets[i], Layout_Size<Entry>());
-        Entry read;
+        Entry& read = entries.emplace_back();
         Layout_Read(entry, read);
         slots[i] = slotOf(read);
     }
+    return entries;
 }
 
 // The run-time slot keeps positions and speeds as reals; the stretch needs the background's
@@ -235,7 +238,7 @@ bool CRoom::LoadFromChunk(DataReader& record)
     std::array<RoomBackground, ROOM_SLOT_COUNT> backgrounds{};
     ReadSlots(record, header.backgrounds, backgrounds, BackgroundOf);
     std::array<RoomView, ROOM_SLOT_COUNT> views{};
-    ReadSlots(record, header.views, views, ViewOf);
+    const std::vector<RoomViewRecord> viewRecords = ReadSlots(record, header.views, views, ViewOf);
     auto own = std::make_shared<RoomRecord>();
     own->speed = header.speed;
     own->instances = ReadEntries<RoomInstanceRecord>(record, header.instances);
@@ -264,6 +267,10 @@ bool CRoom::LoadFromChunk(DataReader& record)
     }
     m_backgrounds = backgrounds;
     m_views = views;
+    // Every view record of a definition gets a camera, enabled or not; rooms copy them.
+    if (g_GeneralInfo.CurrentRuntime())
+        for (size_t i = 0; i < viewRecords.size(); ++i)
+            m_views[i].cameraId = World_Cameras().createFromRoomView(viewRecords[i]);
     own->hasInstanceList = !own->instances.empty();
     for (RoomInstanceRecord& entry : own->instances) {
         entry.creationCode = Code_Add(entry.creationCode, 0);
@@ -299,11 +306,14 @@ void CRoom::InstantiateFromTemplate(const CRoom* source, bool resetFirst, bool f
     m_viewsEnabled = source->m_viewsEnabled;
     m_clearWindowBeforeViews = source->m_clearWindowBeforeViews;
     m_clearDisplayBuffer = source->m_clearDisplayBuffer;
+    // A live room's views draw through copies of the definition's cameras, which go with the
+    // room; a copied definition keeps copies of its own for good.
+    const bool cameras = g_GeneralInfo.CurrentRuntime();
     for (size_t i = 0; i < m_views.size(); ++i) {
         const int32_t surface = m_views[i].surfaceId;
         m_views[i] = source->m_views[i];
         m_views[i].surfaceId = surface;
-        m_views[i].cameraId = -1; // no camera manager yet
+        m_views[i].cameraId = cameras ? World_Cameras().cloneCamera(source->m_views[i].cameraId, fromRecords) : -1;
     }
 
     if (!m_ownsRecordCopy) {

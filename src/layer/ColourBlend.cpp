@@ -1,0 +1,29 @@
+#include "layer/ColourBlend.h"
+
+#include <cmath>
+
+uint8_t AlphaToByte(float alpha)
+{
+    // Written so that NaN fails both tests: a conversion of NaN would be undefined.
+    if (!(alpha > 0.0f)) return 0;
+    if (!(alpha < 1.0f)) return 255;
+    return uint8_t(alpha * 255.0f);
+}
+
+uint32_t ColourLerp(uint32_t a, uint32_t b, float t)
+{
+    uint32_t colour = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float from = float((a >> shift) & 0xFF);
+        const float to = float((b >> shift) & 0xFF);
+        // lrint rounds to nearest even and, unlike a cast, is defined for every float.
+        const long channel = std::lrint(from * (1.0f - t) + to * t);
+        colour |= (uint32_t(channel) & 0xFF) << shift;
+    }
+    return colour;
+}
+
+uint32_t ColourWithAlpha(uint32_t colour, uint32_t alpha)
+{
+    return (alpha << 24) | (colour & 0xFFFFFF);
+}

@@ -1,0 +1,38 @@
+#!/bin/sh
+# A packed game works its cameras end to end: the real runner runs the camera fixture, whose
+# Create event makes a camera that follows its instance and one with an update script; the
+# steps' view events bring them up to date, the second step saves the game, spoils the cameras
+# and loads the game, which the next frame applies. A load waits for a frame, which a headless
+# run never reaches, so the game runs windowed under SDL's offscreen driver. Its results must
+# match the fixture's expected.txt line for line, and the run must end with exit code 0.
+# usage: camera_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+
+# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
+# named: leaks are checked by the unit tests, which keep the driver loaded.
+status=0
+XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
+results="$work/data/camera_game/results.txt"
+if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
+    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if grep "registered twice" "$work/run.log"; then
+    echo "the start-up registered a built-in name twice"
+    exit 1
+fi
+if [ ! -f "$work/data/camera_game/camera.sav" ]; then
+    echo "the game saved no game"
+    exit 1
+fi
+if ! diff -u "$fixture/expected.txt" "$results"; then
+    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
+    exit 1
+fi
+echo "the cameras followed, saved and came back: $(wc -l <"$results") lines"
