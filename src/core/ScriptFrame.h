@@ -36,6 +36,8 @@ public:
 
     // One store per statement.
     void SetLine(int32_t line) { m_frame.line = line; }
+    // A name kept for as long as the frame can be reported.
+    void SetName(const char* name) { m_frame.name = name; }
     int32_t Line() const { return m_frame.line; }
 
 private:

@@ -1,5 +1,8 @@
 #include "script/Calls.h"
 
+#include <vector>
+
+#include "core/Array.h"
 #include "core/FunctionTable.h"
 #include "core/ScriptRef.h"
 #include "script/Variables.h"
@@ -75,6 +78,32 @@ Value CallMethodOf(const Value& callee, PTObjectBase* self, PTObjectBase* other,
     Value result = Undefined();
     CallMethodValue(self, other, result.Raw(), argc, callee.Raw(), args);
     return result;
+}
+
+Value CallMethodApply(const Value& callee, PTObjectBase* self, PTObjectBase* other, const Value& arguments)
+{
+    const RValue* list = arguments.Raw();
+    const int32_t count = list->Kind() == VALUE_ARRAY && list->AsArray() ? list->AsArray()->m_length : 0;
+    // Most calls spread a handful of values: those stay on the machine stack.
+    constexpr int32_t kInline = 16;
+    Value inlineCopies[kInline];
+    RValue* inlinePointers[kInline + 1];
+    std::vector<Value> heapCopies;
+    std::vector<RValue*> heapPointers;
+    Value* copies = inlineCopies;
+    RValue** pointers = inlinePointers;
+    if (count > kInline) {
+        heapCopies.resize(size_t(count));
+        heapPointers.resize(size_t(count) + 1);
+        copies = heapCopies.data();
+        pointers = heapPointers.data();
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        copies[i] = Value::CopyOf(&list->AsArray()->m_items[i]);
+        pointers[i] = copies[i].Raw();
+    }
+    pointers[count] = nullptr;
+    return CallMethodOf(callee, self, other, count, pointers);
 }
 
 Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, int argc, RValue** args)

@@ -61,6 +61,11 @@ Value CallMethod(const Value& callee, PTObjectBase* self, PTObjectBase* other, c
     return CallMethodOf(callee, self, other, list.count, list.pointers);
 }
 
+// callee(arguments[0], arguments[1], ...): a method call taking its arguments from an array, in
+// index order (no arguments for an empty array or a value that is no array). The callee gets
+// copies, so it may change the array.
+Value CallMethodApply(const Value& callee, PTObjectBase* self, PTObjectBase* other, const Value& arguments);
+
 // object.name(args): an unbound method runs with the object as self; other is the caller's self.
 template <class... A>
 Value CallMember(const Value& object, const Name& name, PTObjectBase* self, const A&... args)

@@ -26,6 +26,38 @@
 
 namespace twl {
 
+// How deep compiled calls may nest. A script that recurses without end raises a script error
+// here instead of running the machine stack out; the sanitizer build, whose frames are the
+// largest, still has room for this many nested calls of the state-machine library's deepest
+// path (a change made from the enter it runs).
+constexpr int kFrameDepthLimit = 2000;
+
+namespace detail {
+
+// Compiled frames alive on the machine stack (main thread only).
+inline int frameDepth = 0;
+
+// Counts one frame for the life of a compiled call; past the limit the call raises before its
+// body runs, and is refused should the raise return (errors suppressed).
+class FrameDepth {
+public:
+    FrameDepth()
+    {
+        if (frameDepth >= kFrameDepthLimit) Refuse();
+        ++frameDepth;
+    }
+    ~FrameDepth() { --frameDepth; }
+    FrameDepth(const FrameDepth&) = delete;
+    FrameDepth& operator=(const FrameDepth&) = delete;
+    bool Refused() const { return m_refused; }
+
+private:
+    void Refuse();
+    bool m_refused = false;
+};
+
+} // namespace detail
+
 class Frame {
 public:
     Frame(const char* name, const LinkEntry& ownLink, PTObjectBase* self, int argc, RValue** args)
@@ -37,6 +69,12 @@ public:
 
     // Before each statement: the script line that error reports name.
     void Line(int32_t line) { m_scope.SetLine(line); }
+    // The frame is named "twl_Script_<prefix><text of name>" from here on: one body that runs for
+    // many names (a method made per event) shows in call stacks as the one it runs for. Each
+    // distinct name is kept for the run.
+    void NameAfter(const char* prefix, const Value& name);
+    // The nesting limit refused the call: the declaration returns undefined without the body.
+    bool Refused() const { return m_depth.Refused(); }
 
     int ArgCount() const { return m_argc; }
     // A copy of argument i; undefined when the caller passed fewer.
@@ -45,6 +83,8 @@ public:
         if (i < 0 || i >= m_argc || !m_args || !m_args[i]) return Undefined();
         return Value::CopyOf(m_args[i]);
     }
+    // The call's own arguments, as a new array in their order (argument[0], argument[1], ...).
+    Value Arguments() const;
 
     // The function's statics struct (the prototype of what a constructor builds), made on first
     // use and kept alive by the runtime; undefined when the function has none.
@@ -55,6 +95,8 @@ public:
 
 private:
     ScriptFrameScope m_scope;
+    // After the scope: the frame is linked when a refused call raises, so the report names it.
+    detail::FrameDepth m_depth;
     const LinkEntry& m_ownLink;
     int m_argc;
     RValue** m_args;
@@ -76,7 +118,7 @@ private:
     RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args)           \
     {                                                                                                      \
         twl::Frame frame(#fn, twl_OwnLink_##fn, self, argc, args);                                         \
-        twl_Body_##fn(frame, self, other).MoveTo(result);                                                  \
+        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);           \
         return result;                                                                                     \
     }                                                                                                      \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
@@ -87,7 +129,7 @@ private:
     RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result)                                    \
     {                                                                                                      \
         twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                         \
-        twl_Body_##fn(frame, self, other).MoveTo(result);                                                  \
+        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);           \
         return result;                                                                                     \
     }                                                                                                      \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
@@ -98,6 +140,6 @@ private:
     void fn(PTObjectBase* self, PTObjectBase* other)                                                       \
     {                                                                                                      \
         twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                         \
-        twl_Body_##fn(frame, self, other);                                                                 \
+        if (!frame.Refused()) twl_Body_##fn(frame, self, other);                                           \
     }                                                                                                      \
     static void twl_Body_##fn(TWL_BODY_PARAMETERS_)

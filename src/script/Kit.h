@@ -3,6 +3,7 @@
 
 #include "script/Calls.h"
 #include "script/Control.h"
+#include "script/DebugMessage.h"
 #include "script/Frame.h"
 #include "script/Links.h"
 #include "script/Literals.h"

@@ -14,6 +14,7 @@
 #include "script/Calls.h"
 #include "script/Links.h"
 #include "script/Value.h"
+#include "script/Variables.h"
 
 namespace twl {
 
@@ -24,6 +25,23 @@ struct Member {
 
 // A new struct with those members, in that order.
 Value Struct(std::initializer_list<Member> members);
+
+// One method member of a constructor's table: the member's name and the compiled function it
+// runs. A constructor keeps its table as one constant array.
+struct MethodMember {
+    const Name& name;
+    CompiledFunction function;
+};
+
+// Sets each member of the table on the target, in table order, to a method of its function
+// bound to the target (each call makes new method values). The member map is sized for them
+// once, before the first is set.
+void SetMethodsOf(Target target, const MethodMember* table, int count);
+template <int N>
+void SetMethods(Target target, const MethodMember (&table)[N])
+{
+    SetMethodsOf(target, table, N);
+}
 
 // A new array of those elements, made by the runtime's array-literal operator: a literal starts
 // out shared, so the first write through a variable that holds it copies it.

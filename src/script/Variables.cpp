@@ -4,6 +4,7 @@
 #include "core/BuiltinVariables.h"
 #include "core/Error.h"
 #include "core/GC.h"
+#include "core/MemoryManager.h"
 #include "core/VariableAccess.h"
 #include "script/Calls.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 const Function kInstanceGet("variable_instance_get");
 const Function kInstanceSet("variable_instance_set");
+const Function kInstanceExists("variable_instance_exists");
 
 // The runtime's variable access, for whatever the kit's own paths leave.
 Value Read(Target target, int32_t id, int32_t index)
@@ -177,6 +179,31 @@ Value GetByName(Target target, const Value& name)
 void SetByName(Target target, const Value& name, const Value& value)
 {
     Call(kInstanceSet, CurrentSelf, nullptr, ObjectOrNumber(target), name, value);
+}
+
+bool ExistsByName(Target target, const Value& name)
+{
+    return bool(Call(kInstanceExists, CurrentSelf, nullptr, ObjectOrNumber(target), name));
+}
+
+void ReserveMembers(Target target, int32_t count)
+{
+    PTObjectBase* object = target.Object();
+    if (!object || count <= 0) return;
+    // An insertion grows the map once count has passed the threshold: threshold + 1 members fit.
+    uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY;
+    while (VariableMap_Threshold(capacity) + 1 < uint32_t(count)) capacity *= 2;
+    VariableMap* old = object->m_variables;
+    if (old && old->capacity >= capacity) return;
+    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap)));
+    VariableMap_Init(map, capacity);
+    if (old) {
+        map->deleteHook = old->deleteHook;
+        // The nodes stay where they are: members read before keep pointing at their values.
+        VariableMap_ForEach(old, [map](int32_t id, RValue* node) { VariableMap_Insert(map, id, node); });
+        VariableMap_Destroy(old);
+    }
+    object->m_variables = map;
 }
 
 } // namespace twl

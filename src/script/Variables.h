@@ -53,6 +53,13 @@ void SetGlobal(const Name& name, const Value& value);
 // cannot be written, a struct's member may come from its prototype.
 Value GetByName(Target target, const Value& name);
 void SetByName(Target target, const Value& name, const Value& value);
+// Whether that member exists, with the rules of variable_instance_exists: a struct's member may
+// be its prototype's, an instance's built-in variables exist when they can be read.
+bool ExistsByName(Target target, const Value& name);
+
+// Makes room in the object's member map for count members in all, in one step, so that the
+// members a constructor sets next never grow it a doubling at a time.
+void ReserveMembers(Target target, int32_t count);
 
 namespace detail {
 

@@ -23,6 +23,10 @@ TWL_NAME(missing_member);
 TWL_NAME(test_x);
 TWL_NAME(test_room);
 TWL_NAME(lane_factor);
+TWL_NAME(level);
+TWL_NAME(read);
+TWL_NAME(fill);
+TWL_NAME(drain);
 
 TWL_FUNCTION(test_lane_width);
 TWL_FUNCTION(test_push_and_raise);

@@ -449,3 +449,86 @@ TWL_BUILTIN(F_TestPushAndRaise)
     PushGCParent(GlobalObject);
     PTError("test_push_and_raise() - raised with the parent pushed");
 }
+
+// What a library's constructor and methods need of the kit: method members from one table, the
+// call's own arguments as an array, a call taking its arguments from an array, a member whose
+// name a value holds, a body that runs under many names, and recursion without end.
+
+// 1 function Gauge(start) constructor {
+// 2     level = start;
+// 3     read = function() { return level; };  fill = function(by) { ... };  drain = function(by) { ... };
+// 4 }
+TWL_SCRIPT(Gauge_read)
+{
+    frame.Line(1);
+    return Get(self, n_level);
+}
+
+TWL_SCRIPT(Gauge_fill)
+{
+    frame.Line(1);
+    Set(self, n_level, Get(self, n_level) + frame.Arg(0));
+    return Object(self);
+}
+
+TWL_SCRIPT(Gauge_drain)
+{
+    frame.Line(1);
+    Set(self, n_level, Get(self, n_level) - frame.Arg(0));
+    return Object(self);
+}
+
+namespace {
+
+const MethodMember kGaugeMethods[] = {
+    {n_read, twl_Script_Gauge_read},
+    {n_fill, twl_Script_Gauge_fill},
+    {n_drain, twl_Script_Gauge_drain},
+};
+
+} // namespace
+
+TWL_CONSTRUCTOR(Gauge)
+{
+    frame.Line(2);
+    Set(self, n_level, frame.Arg(0));
+    frame.Line(3);
+    SetMethods(self, kGaugeMethods);
+    return Undefined();
+}
+
+// 1 function arguments_of() {
+// 2     var args = array_create(argument_count);
+// 3     for (var i = 0; i < argument_count; i++) args[i] = argument[i];
+// 4     return args;
+// 5 }
+TWL_SCRIPT(arguments_of)
+{
+    frame.Line(2);
+    return frame.Arguments();
+}
+
+// 1 function apply(callee, args) { return callee(args[0], args[1], ...); }
+TWL_SCRIPT(apply)
+{
+    frame.Line(1);
+    return CallMethodApply(frame.Arg(0), self, other, frame.Arg(1));
+}
+
+// 1 function named(name) {   (a body shared by many names: its frame takes the one it runs for)
+// 2     raise("named " + name);
+// 3 }
+TWL_SCRIPT(named)
+{
+    frame.NameAfter("kit_", frame.Arg(0));
+    frame.Line(2);
+    Raise("named %s", frame.Arg(0).ToText().c_str());
+    return Undefined();
+}
+
+// 1 function recurse(n) { return recurse(n + 1); }
+TWL_SCRIPT(recurse)
+{
+    frame.Line(1);
+    return Call(twl_Script_recurse, self, other, frame.Arg(0) + Real(1));
+}

@@ -1,0 +1,165 @@
+// The kit's forms that the first script library (the state machine) asked for: a constructor's
+// methods from one table in a member map sized once, the call's own arguments as an array, a call
+// taking its arguments from an array, the existence of a member named by a value, a shared body
+// named after what it runs, the nesting limit, and the direct entry of show_debug_message.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/ScriptFrame.h"
+#include "core/VariableMap.h"
+
+using namespace twl;
+using namespace kit_tests;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using KitLibraryForms = KitFixture;
+
+// A console that keeps each call's text apart.
+class PieceConsole : public tagIConsole {
+public:
+    bool IsReady() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char text[8192];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        pieces.push_back(text);
+    }
+    std::vector<std::string> pieces;
+};
+
+TEST_F(KitLibraryForms, AConstructorsMethodsComeFromOneTableBoundToTheNewStruct)
+{
+    const Value gauge = New(twl_Script_Gauge, NewStruct(), nullptr, Real(10));
+    EXPECT_TRUE(CallMember(gauge, n_fill, nullptr, Real(5)) == gauge);
+    // Bound: a call from anywhere works on the gauge.
+    EXPECT_TRUE(CallMethod(Get(gauge, n_drain), NewStruct(), nullptr, Real(3)) == gauge);
+    EXPECT_TRUE(CallMethod(Get(gauge, n_read), NewStruct(), nullptr) == Real(12));
+    const Value other = New(twl_Script_Gauge, NewStruct(), nullptr, Real(1));
+    EXPECT_FALSE(Get(gauge, n_read) == Get(other, n_read)) << "each struct gets method values of its own";
+}
+
+TEST_F(KitLibraryForms, ReservedMembersFitWithoutTheMapGrowing)
+{
+    PTObjectBase* object = NewStruct();
+    for (int i = 0; i < 3; ++i) SetByName(object, String(("early" + std::to_string(i)).c_str()), Real(i));
+    ReserveMembers(object, 70);
+    const uint32_t capacity = object->m_variables->capacity;
+    EXPECT_GE(VariableMap_Threshold(capacity) + 1, 70u);
+    for (int i = 3; i < 70; ++i) SetByName(object, String(("late" + std::to_string(i)).c_str()), Real(i));
+    EXPECT_EQ(object->m_variables->capacity, capacity) << "70 members fit in the map made for them";
+    EXPECT_EQ(object->m_variables->count, 70u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(GetByName(object, String(("early" + std::to_string(i)).c_str())) == Real(i));
+    ReserveMembers(object, 10);
+    EXPECT_EQ(object->m_variables->capacity, capacity) << "a map never shrinks";
+}
+
+TEST_F(KitLibraryForms, TheCallsOwnArgumentsAndACallFromAnArray)
+{
+    PTObjectBase* caller = NewStruct();
+    EXPECT_EQ(ElementTexts(twl::Call(twl_Script_arguments_of, caller, nullptr, Real(1), "two"_s, Undefined())),
+              (Texts{"1", "two", "undefined"}));
+    const Value none = twl::Call(twl_Script_arguments_of, caller, nullptr);
+    EXPECT_STREQ(none.KindName(), "array");
+    EXPECT_EQ(ElementTexts(none), Texts{});
+
+    const Value echo = Method(twl_Script_arguments_of);
+    Value twenty = Array();
+    for (int i = 0; i < 20; ++i) twenty.SetAt(i, Real(i));
+    struct Case {
+        const char* name;
+        Value arguments;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"three", Array(Real(1), Real(2), Real(3)), {"1", "2", "3"}},
+        {"none", Array(), {}},
+        {"more than the stack holds",
+         twenty,
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"}},
+        {"a value that is no array", Real(4), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ElementTexts(twl::Call(twl_Script_apply, caller, nullptr, echo, c.arguments)), c.expected);
+    }
+}
+
+TEST_F(KitLibraryForms, AMemberNamedByAValueExistsOnTheStructOrItsPrototype)
+{
+    const Value counter = New(twl_Script_Counter, NewStruct(), nullptr, Real(4));
+    struct Case {
+        Value name;
+        bool exists;
+    };
+    const Case cases[] = {{"value"_s, true}, {"made"_s, true}, {"nowhere"_s, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.ToText());
+        EXPECT_EQ(ExistsByName(counter, c.name), c.exists);
+    }
+    SetByName(counter, "5"_s, Real(1));
+    EXPECT_TRUE(ExistsByName(counter, Real(5))) << "a number names the member of its text";
+}
+
+TEST_F(KitLibraryForms, ASharedBodyIsNamedAfterWhatItRunsFor)
+{
+    for (const char* name : {"alpha", "beta", "alpha"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> stack;
+        try {
+            twl::Call(twl_Script_named, NewStruct(), nullptr, String(name));
+        } catch (const RuntimeError& error) {
+            stack = error.Stacktrace();
+        }
+        EXPECT_EQ(stack, std::vector<std::string>{std::string("twl_Script_kit_") + name + " (line 2)"});
+    }
+}
+
+TEST_F(KitLibraryForms, RecursionWithoutEndIsAScriptError)
+{
+    const std::string expected = "script call stack overflow: more than " + std::to_string(kFrameDepthLimit) + " nested calls";
+    std::string message;
+    try {
+        twl::Call(twl_Script_recurse, NewStruct(), nullptr, Real(0));
+    } catch (const RuntimeError& error) {
+        message = error.what();
+        EXPECT_EQ(error.Stacktrace().size(), size_t(kFrameDepthLimit + 1)) << "the refused call is in the report";
+    }
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(ScriptFrameHead, nullptr);
+    EXPECT_EQ(detail::frameDepth, 0);
+
+    // While errors are suppressed the refused call returns undefined and runs no body.
+    ErrorSuppressionScope suppressed;
+    EXPECT_TRUE(twl::Call(twl_Script_recurse, NewStruct(), nullptr, Real(0)).IsUndefined());
+    EXPECT_TRUE(suppressed.Seen());
+    EXPECT_EQ(detail::frameDepth, 0);
+}
+
+TEST_F(KitLibraryForms, TheDebugMessageGoesOutInPiecesOfAConsoleLine)
+{
+    PieceConsole console;
+    ConsoleRedirect redirect(g_DebugConsole, &console);
+    const std::string long2046(2046, 'a');
+    const std::string exact1024(1024, 'b');
+    ShowDebugMessage_Fast(String(long2046.c_str()));
+    ShowDebugMessage_Fast(String(exact1024.c_str()));
+    ShowDebugMessage_Fast("100%s"_s);
+    ShowDebugMessage_Fast(Real(2.5));
+    EXPECT_EQ(console.pieces, (std::vector<std::string>{std::string(1023, 'a'), std::string(1023, 'a') + "\n", exact1024 + "\n",
+                                                        "100%s\n", "2.50\n"}));
+}
+
+} // namespace
