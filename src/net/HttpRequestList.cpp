@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "lib/BufferTable.h"
 #include "platform/Mutex.h"
 
 HTTP_REQ_CONTEXT* g_pHttpHead = nullptr;
@@ -15,7 +16,13 @@ int32_t s_requestCounter = 0;
 struct EventRequest : HTTP_REQ_CONTEXT {
     int32_t map = -1;
     int32_t event = 0;
+    int32_t buffer = -1; // deleted with the request
 };
+
+void DeleteCarriedBuffer(HTTP_REQ_CONTEXT* request)
+{
+    BufferTable_Free(static_cast<EventRequest*>(request)->buffer);
+}
 
 int32_t EventRequestResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad)
 {
@@ -36,9 +43,16 @@ void HTTP_CheckThreads() {}
 
 void Async_CreateEventRequest(int32_t map, int32_t event)
 {
+    Async_CreateEventRequestEx(map, -1, event);
+}
+
+void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event)
+{
     auto request = std::make_unique<EventRequest>();
     request->map = map;
     request->event = event;
+    request->buffer = buffer;
+    if (buffer >= 0) request->m_cleanupFunction = DeleteCarriedBuffer;
     request->m_resultFunction = EventRequestResult;
     request->m_status = HTTP_STATUS_COMPLETE;
     request->m_finished = 1;
@@ -47,6 +61,11 @@ void Async_CreateEventRequest(int32_t map, int32_t event)
     HTTP_REQ_CONTEXT** tail = &g_pHttpHead;
     while (*tail != nullptr) tail = &(*tail)->m_next;
     *tail = request.release();
+}
+
+int32_t* Async_RequestCounter()
+{
+    return &s_requestCounter;
 }
 
 void HttpRequestList_Free()

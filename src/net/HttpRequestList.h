@@ -50,6 +50,11 @@ void HTTP_CheckThreads();
 // the map as async_load (the pass destroys the map after the event). Requests are reported in
 // the order they were queued.
 void Async_CreateEventRequest(int32_t map, int32_t event);
+// The same, and the buffer is deleted once the event has run (or when the list is emptied).
+void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event);
+// The process-wide request counter (the id of the last request made), which native extensions
+// read through their interface table.
+int32_t* Async_RequestCounter();
 // Unlinks and deletes every request record, their clean-up functions run (a reset of the run;
 // no worker thread owns a record yet).
 void HttpRequestList_Free();

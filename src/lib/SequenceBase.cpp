@@ -1,0 +1,49 @@
+#include "lib/SequenceBase.h"
+
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+
+namespace {
+
+// Main thread only, as every change of a sequence object is.
+int64_t s_versionCounter = 0;
+
+} // namespace
+
+CSequenceBaseClass::CSequenceBaseClass(int32_t objectKind) : PTObjectBase(0, VALUE_UNSET)
+{
+    ObjectTable_Enter(this);
+    m_kind = objectKind;
+}
+
+void CSequenceBaseClass::Free(bool keepSmallMap)
+{
+    DropWeakRefs();
+    FreeVariableStorage(keepSmallMap, nullptr);
+    delete this;
+}
+
+void CSequenceBaseClass::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
+{
+    FreeVariableStorage(keepSmallMap, deferLists);
+    delete this;
+}
+
+bool CSequenceBaseClass::HasChangedSince(int64_t stamp)
+{
+    if (m_refresh < s_versionCounter) {
+        RefreshFromChildren();
+        m_refresh = s_versionCounter;
+    }
+    return stamp < m_version;
+}
+
+void CSequenceBaseClass::MarkChanged()
+{
+    m_version = ++s_versionCounter;
+}
+
+int64_t Sequence_VersionCounter()
+{
+    return s_versionCounter;
+}
