@@ -7,8 +7,6 @@
 #include "core/RValue.h"
 #include "platform/Clipboard.h"
 
-namespace {
-
 TWL_BUILTIN(F_ClipboardHasText)
 {
     RValue_MakeReal(result, Clipboard_HasText() ? 1 : 0);
@@ -27,6 +25,8 @@ TWL_BUILTIN(F_ClipboardSetText)
     if (text == nullptr) return RValue_MakeReal(result, 0);
     Clipboard_SetText(text);
 }
+
+namespace {
 
 const BuiltinFunctionRow kClipboardFunctions[] = {
     {"clipboard_has_text", F_ClipboardHasText, 0, 0},

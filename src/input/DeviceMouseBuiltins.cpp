@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/ArgumentGetters.h"
-#include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
@@ -12,14 +11,12 @@
 
 namespace {
 
-template <MouseButtonFlag flag>
-TWL_BUILTIN(F_DeviceMouseCheckButton)
+void CheckButton(MouseButtonFlag flag, RValue* result, const RValue* args)
 {
     RValue_MakeReal(result, MouseCheck(flag, PTGetInt32(args, 1), PTGetInt32(args, 0)) ? 1 : 0);
 }
 
-template <bool isX>
-TWL_BUILTIN(F_DeviceMouseRoom)
+void RoomPosition(bool isX, RValue* result, const RValue* args)
 {
     int x = 0, y = 0;
     Input_Services().roomPosition(PTGetInt32(args, 0), &x, &y);
@@ -27,8 +24,7 @@ TWL_BUILTIN(F_DeviceMouseRoom)
 }
 
 // A device outside 0-9 leaves the result undefined.
-template <bool isX>
-TWL_BUILTIN(F_DeviceMouseToGui)
+void GuiPosition(bool isX, RValue* result, const RValue* args)
 {
     const int32_t device = PTGetInt32(args, 0);
     if (device < 0 || device >= kInputDevices) return;
@@ -39,19 +35,58 @@ TWL_BUILTIN(F_DeviceMouseToGui)
     RValue_MakeReal(result, std::floor(isX ? gx : gy));
 }
 
+} // namespace
+
+TWL_BUILTIN(F_DeviceMouseCheckButton)
+{
+    CheckButton(IO_MouseButtonDown, result, args);
+}
+
+TWL_BUILTIN(F_DeviceMouseCheckButtonPressed)
+{
+    CheckButton(IO_MouseButtonPressed, result, args);
+}
+
+TWL_BUILTIN(F_DeviceMouseCheckButtonReleased)
+{
+    CheckButton(IO_MouseButtonReleased, result, args);
+}
+
+TWL_BUILTIN(F_DeviceMouseX)
+{
+    RoomPosition(true, result, args);
+}
+
+TWL_BUILTIN(F_DeviceMouseY)
+{
+    RoomPosition(false, result, args);
+}
+
+TWL_BUILTIN(F_DeviceMouseXToGui)
+{
+    GuiPosition(true, result, args);
+}
+
+TWL_BUILTIN(F_DeviceMouseYToGui)
+{
+    GuiPosition(false, result, args);
+}
+
+namespace {
+
 const BuiltinFunctionRow kDeviceMouseFunctions[] = {
-    {"Pelto_MouseCheckButton", F_DeviceMouseCheckButton<IO_MouseButtonDown>, 2, 0},
-    {"Pelto_MouseCheckButtonPressed", F_DeviceMouseCheckButton<IO_MouseButtonPressed>, 2, 0},
-    {"Pelto_MouseCheckButtonReleased", F_DeviceMouseCheckButton<IO_MouseButtonReleased>, 2, 0},
-    {"Pelto_MouseX", F_DeviceMouseRoom<true>, 1, 0},
-    {"Pelto_MouseY", F_DeviceMouseRoom<false>, 1, 0},
-    {"device_mouse_check_button", F_DeviceMouseCheckButton<IO_MouseButtonDown>, 2, 0},
-    {"device_mouse_check_button_pressed", F_DeviceMouseCheckButton<IO_MouseButtonPressed>, 2, 0},
-    {"device_mouse_check_button_released", F_DeviceMouseCheckButton<IO_MouseButtonReleased>, 2, 0},
-    {"device_mouse_x", F_DeviceMouseRoom<true>, 1, 0},
-    {"device_mouse_y", F_DeviceMouseRoom<false>, 1, 0},
-    {"device_mouse_x_to_gui", F_DeviceMouseToGui<true>, 1, 0},
-    {"device_mouse_y_to_gui", F_DeviceMouseToGui<false>, 1, 0},
+    {"Pelto_MouseCheckButton", F_DeviceMouseCheckButton, 2, 0},
+    {"Pelto_MouseCheckButtonPressed", F_DeviceMouseCheckButtonPressed, 2, 0},
+    {"Pelto_MouseCheckButtonReleased", F_DeviceMouseCheckButtonReleased, 2, 0},
+    {"Pelto_MouseX", F_DeviceMouseX, 1, 0},
+    {"Pelto_MouseY", F_DeviceMouseY, 1, 0},
+    {"device_mouse_check_button", F_DeviceMouseCheckButton, 2, 0},
+    {"device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2, 0},
+    {"device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2, 0},
+    {"device_mouse_x", F_DeviceMouseX, 1, 0},
+    {"device_mouse_y", F_DeviceMouseY, 1, 0},
+    {"device_mouse_x_to_gui", F_DeviceMouseXToGui, 1, 0},
+    {"device_mouse_y_to_gui", F_DeviceMouseYToGui, 1, 0},
 };
 
 } // namespace

@@ -2,5 +2,16 @@
 // The device-indexed mouse built-ins (devices 0-9: the mouse, then touch contacts): button
 // checks, room positions and GUI positions.
 
-// Their rows of the platform group, in its order.
+#include "core/FunctionTable.h"
+
+// Their rows of the platform group, in its order. The platform group's own table may list the
+// built-ins below instead (the Pelto_ names share them).
 void RegisterDeviceMouseFunctions();
+
+TWL_BUILTIN(F_DeviceMouseCheckButton);
+TWL_BUILTIN(F_DeviceMouseCheckButtonPressed);
+TWL_BUILTIN(F_DeviceMouseCheckButtonReleased);
+TWL_BUILTIN(F_DeviceMouseX);
+TWL_BUILTIN(F_DeviceMouseY);
+TWL_BUILTIN(F_DeviceMouseXToGui);
+TWL_BUILTIN(F_DeviceMouseYToGui);

@@ -5,8 +5,6 @@
 #include "gfx/GraphicsDevice.h"
 #include "input/InputServices.h"
 
-namespace {
-
 // The SDL window; a null pointer value without a window.
 TWL_BUILTIN(F_WindowHandle)
 {
@@ -18,6 +16,8 @@ TWL_BUILTIN(F_WindowDevice)
 {
     RValue_MakePtr(result, GR_D3D_Device);
 }
+
+namespace {
 
 const BuiltinFunctionRow kWindowHandleFunctions[] = {
     {"window_handle", F_WindowHandle, 0, 0},

@@ -1,0 +1,45 @@
+#!/bin/sh
+# A player at a real X server: the real runner, windowed on Xvfb, runs the pointer fixture while
+# x11_send_input.py clicks the left button inside the window and types "a" through the server's
+# test extension. The X events travel SDL's X11 driver, the window messages, the input update
+# and the step's mouse and key events; the game writes what the built-ins and variables said and
+# ends itself. Its results must match expected.txt and the run must end with exit code 0.
+# usage: pointer_xvfb.sh <program> <pack> <code.manifest> <fixture folder>   (under xvfb-run)
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+
+XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 &
+pid=$!
+id=
+for _ in $(seq 1 200); do
+    id=$(xwininfo -root -tree | awk '/"Input Pointer"/ {print $1; exit}')
+    [ -n "$id" ] && break
+    sleep 0.1
+done
+if [ -z "$id" ]; then
+    kill "$pid"
+    echo "no window appeared; the run's output:"
+    cat "$work/run.log"
+    exit 1
+fi
+mkdir -p "$work/data/input_pointer"
+# The window's client area is the room (160 x 120): (40, 30) in it is (40, 30) in the room.
+python3 "$here/x11_send_input.py" "$id" 40 30 "$work/data/input_pointer" || { kill "$pid"; cat "$work/run.log"; exit 1; }
+status=0
+wait "$pid" || status=$?
+results="$work/data/input_pointer/results.txt"
+if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
+    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if ! diff -u "$fixture/expected.txt" "$results"; then
+    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
+    exit 1
+fi
+echo "the game saw the click and the key: $(wc -l <"$results") lines"
