@@ -257,14 +257,14 @@ RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* resu
     return result;
 }
 
-RValue* CallExtensionFunction(PTObjectBase* /*self*/, PTObjectBase* /*other*/, RValue* result, int argc, int32_t id,
+RValue* CallExtensionFunction(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t id,
                               RValue** args)
 {
     const int32_t index = id - FUNCTION_ID_FIRST_EXTENSION;
     ArgumentCopies copies(argc, args);
     const int32_t kind = s_extensionHooks.kind ? s_extensionHooks.kind(index) : -1;
     if (kind == 0 && s_extensionHooks.dllCall)
-        s_extensionHooks.dllCall(index, result, argc, copies.data());
+        s_extensionHooks.dllCall(self, other, index, result, argc, copies.data());
     else if (kind == 2 && s_extensionHooks.extensionCall)
         s_extensionHooks.extensionCall(index, result, argc, copies.data());
     return result;

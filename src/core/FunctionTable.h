@@ -160,11 +160,13 @@ bool Script_Exists(int32_t index);
 int32_t Script_IndexOf(CompiledFunction function);
 
 // What the table needs of the extension functions, which the extension subsystem owns. Null:
-// there are none. Arguments are referenced copies, released after the call.
+// there are none. Arguments are referenced copies, released after the call; self and other go
+// on to a library function of the built-in shape.
 struct ExtensionTableHooks {
-    Optional<int32_t(const char* name)> find; // extension function index, or -1
-    Optional<int32_t(int32_t index)> kind;    // 0 native library function, 2 extension call
-    Optional<void(int32_t index, RValue* result, int argc, RValue* args)> dllCall;
+    Required<int32_t(const char* name)> find; // extension function index, or -1
+    Required<int32_t(int32_t index)> kind;    // 0 native library function, 2 extension call
+    Required<void(PTObjectBase* self, PTObjectBase* other, int32_t index, RValue* result, int argc, RValue* args)>
+        dllCall;
     Optional<void(int32_t index, RValue* result, int argc, RValue* args)> extensionCall;
 
     TWL_HOOK_FIELDS(find, kind, dllCall, extensionCall)

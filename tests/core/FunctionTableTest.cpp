@@ -358,7 +358,7 @@ TEST_F(FunctionTableTest, ExtensionCallsDispatchByKindWithReferencedCopies)
     s_calls.clear();
     ExtensionTableHooks& hooks = Function_ExtensionHooks();
     hooks.kind = [](int32_t index) { return index == 0 ? 0 : index == 1 ? 2 : 7; };
-    hooks.dllCall = [](int32_t index, RValue* result, int argc, RValue* args) {
+    hooks.dllCall = [](PTObjectBase*, PTObjectBase*, int32_t index, RValue* result, int argc, RValue* args) {
         s_calls.push_back("dll " + std::to_string(index) + " refs " + std::to_string(args[0].pRefString->m_refCount));
         RValue_MakeReal(result, argc);
     };

@@ -137,7 +137,7 @@ protected:
         s_dllCalls = s_extensionCalls = 0;
         ExtensionTableHooks& hooks = Function_ExtensionHooks();
         hooks.kind = [](int32_t index) { return index == 1 ? 2 : index == 2 ? 1 : 0; };
-        hooks.dllCall = [](int32_t, RValue* result, int, RValue*) {
+        hooks.dllCall = [](PTObjectBase*, PTObjectBase*, int32_t, RValue* result, int, RValue*) {
             ++s_dllCalls;
             RValue_MakeReal(result, 42);
         };

@@ -75,10 +75,12 @@ int32_t RunnerInterface_BufferGetPosition(IBuffer* buffer)
     return standard ? standard->m_cursor : 0;
 }
 
-SpriteAsyncRequest* RunnerInterface_SpriteAdd(const char* fileName, int imageCount, bool removeBackground,
-                                              bool smooth, int xOrigin, int yOrigin)
+SpriteAsyncRequest* RunnerInterface_SpriteAdd(int32_t* spriteIndex, int xOrigin, int yOrigin, int frameCount,
+                                              uint32_t flags)
 {
-    return Sprite_NewAsyncSlot(fileName, imageCount, removeBackground, smooth, xOrigin, yOrigin);
+    // The sprite table is not built yet: no slot is made, and no index can be given.
+    if (spriteIndex != nullptr) *spriteIndex = -1;
+    return Sprite_NewAsyncSlot(nullptr, frameCount, (flags & 1u) != 0, (flags & 2u) != 0, xOrigin, yOrigin);
 }
 
 bool RunnerInterface_DirectoryExists(const char* path)
@@ -105,10 +107,12 @@ bool RunnerInterface_DsMapAddValue(int32_t map, const char* key, const RValue* v
     return added;
 }
 
-int32_t RunnerInterface_HttpRequest(const char* url, const char* method, const char* headers, const char* body,
-                                    void* callbackData)
+int32_t RunnerInterface_HttpRequest(const char* url, const char* method, const char* headers, const void* body,
+                                    int32_t (*)(HTTP_REQ_CONTEXT*, void*, int32_t*), void (*)(HTTP_REQ_CONTEXT*),
+                                    void* userData, int32_t)
 {
-    return HTTP_Request(url, method, headers, body, callbackData, 0);
+    // The HTTP layer's stand-in takes neither callbacks nor a body length: it starts nothing yet.
+    return HTTP_Request(url, method, headers, static_cast<const char*>(body), userData, 0);
 }
 
 int Extension_CallFunction(PTObjectBase* self, PTObjectBase* other, int32_t index, int argc, RValue** args,

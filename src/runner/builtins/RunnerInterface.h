@@ -10,6 +10,7 @@
 
 class IBuffer;
 class PTObjectBase;
+struct HTTP_REQ_CONTEXT;
 struct RValue;
 struct SpriteAsyncRequest;
 
@@ -27,9 +28,11 @@ IBuffer* RunnerInterface_GetBuffer(int32_t index);
 uint8_t* RunnerInterface_BufferGetAddress(IBuffer* buffer);
 int32_t RunnerInterface_BufferGetPosition(IBuffer* buffer);
 
-// The asynchronous sprite add; its request record, or null.
-SpriteAsyncRequest* RunnerInterface_SpriteAdd(const char* fileName, int imageCount, bool removeBackground,
-                                              bool smooth, int xOrigin, int yOrigin);
+// Appends a sprite of frameCount frames for an extension to load from a URL (flags bit 0 removes
+// the background, bit 1 smooths it), writes its index (-1 when none was made) and gives the
+// asynchronous request record, or null.
+SpriteAsyncRequest* RunnerInterface_SpriteAdd(int32_t* spriteIndex, int xOrigin, int yOrigin, int frameCount,
+                                              uint32_t flags);
 bool RunnerInterface_DirectoryExists(const char* path);
 
 // Under "DsMutex": with a key text and an existing map, adds the key (a string) with the value
@@ -37,9 +40,11 @@ bool RunnerInterface_DirectoryExists(const char* path);
 bool RunnerInterface_DsMapAddBool(int32_t map, const char* key, bool flag);
 bool RunnerInterface_DsMapAddValue(int32_t map, const char* key, const RValue* value);
 
-// Starts a generic HTTP request; the HTTP layer's result.
-int32_t RunnerInterface_HttpRequest(const char* url, const char* method, const char* headers, const char* body,
-                                    void* callbackData);
+// Starts a generic HTTP request (the HTTP layer's last option 0) whose completion runs the process
+// callback and then the cleanup callback with the user data; the HTTP layer's result.
+int32_t RunnerInterface_HttpRequest(const char* url, const char* method, const char* headers, const void* body,
+                                    int32_t (*process)(HTTP_REQ_CONTEXT* request, void* userData, int32_t* map),
+                                    void (*cleanup)(HTTP_REQ_CONTEXT* request), void* userData, int32_t bodyLength);
 
 // Calls extension function `index` (0 to the highest extension function index) when its kind
 // is a native library function or an extension call: 1. Any other kind or index calls nothing
