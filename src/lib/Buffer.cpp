@@ -459,7 +459,12 @@ int Buffer_Standard::Write(int dataType, const RValue* value)
         }
     }
     if (IsWrap()) {
+        // The used size rises to where the cursor ends, as after any write: the bytes stored at
+        // the end of the block on the way round do not raise it on their own.
+        const int32_t used = m_usedSize;
         StoreWrapping(element.bytes, element.length);
+        m_usedSize = used;
+        RaiseUsedSize(m_cursor);
         return 0;
     }
     MoveBytes(m_data + m_cursor, element.bytes, element.length);

@@ -136,6 +136,10 @@ uint8_t* DecodeQoiTexture(const uint8_t* data, uint32_t length, int* width, int*
     if (packed) {
         unsigned int unpackedLength = ReadU32(data + 8);
         if (unpackedLength < kQoiHeaderBytes) return nullptr;
+        // No op is longer than five bytes, so no block of this image is longer than this: the
+        // room given to bzip2 stops there, however much the header asks for (4 GB for a few bytes).
+        const size_t largestBlock = kQoiHeaderBytes + pixelCount * 5 + 4096;
+        if (unpackedLength > largestBlock) unpackedLength = unsigned(largestBlock);
         unpacked.reset(static_cast<uint8_t*>(MemoryManager_AllocNoClear(unpackedLength)));
         if (!unpacked) return nullptr;
         const int result = BZ2_bzBuffToBuffDecompress(

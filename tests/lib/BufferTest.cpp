@@ -48,9 +48,10 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
          {1, 2, 3, 4, 5, 0, 0, 0}, 5, 5},
         {"fixed 3: a u32 does not fit and changes nothing", 3, BUFFER_FIXED, 1,
          [](Buffer_Standard& b) { EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(1).get()), -2); }, {0, 0, 0}, 0, 0},
+        // A write that runs round raises the used size to where its cursor ends, no further.
         {"wrap 4 align 1: a 7-byte string runs round", 4, BUFFER_WRAP, 1,
          [](Buffer_Standard& b) { EXPECT_EQ(b.Write(BUFFER_STRING, Value::String("abcdef").get()), 0); },
-         {'e', 'f', 0, 'd'}, 3, 4},
+         {'e', 'f', 0, 'd'}, 3, 3},
         {"wrap 6 align 4: a u32 at 4 takes 4, 5, 0, 1; the next write stays at 2", 6, BUFFER_WRAP, 4,
          [](Buffer_Standard& b) {
              b.Seek(0, 4);
@@ -59,7 +60,16 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
              EXPECT_EQ(b.m_wrapPhase, 2);
              EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(9).get()), 0);
          },
-         {3, 4, 9, 0, 1, 2}, 3, 6},
+         {3, 4, 9, 0, 1, 2}, 3, 3},
+        {"wrap 8 align 1: a write ending at the end leaves the cursor at 0 and the used size", 8, BUFFER_WRAP, 1,
+         [](Buffer_Standard& b) {
+             EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(1).get()), 0);
+             EXPECT_EQ(b.m_usedSize, 4);
+             EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(2).get()), 0);
+             EXPECT_EQ(b.m_cursor, 0);
+             EXPECT_EQ(b.Write(BUFFER_U16, Value::Real(3).get()), 0);
+         },
+         {3, 0, 0, 0, 2, 0, 0, 0}, 2, 4},
         {"grow 1 align 1: two texts end at 4", 1, BUFFER_GROW, 1,
          [](Buffer_Standard& b) {
              EXPECT_EQ(b.Write(BUFFER_TEXT, Value::String("ab").get()), 0);

@@ -279,14 +279,15 @@ struct Case {
 
 TEST(PackedBytes, EveryWriterKeepsItsBytes)
 {
+    // Formats before 14 carry the room order after their last field (16 bytes for three rooms).
     const Case cases[] = {
-        {"GEN8 format 7", [] { return GeneralImage(7, 2, true); }, 106, 0x19EA9EA647C710FEull},
-        {"GEN8 format 8", [] { return GeneralImage(8, 2, true); }, 158, 0x4CD60250C20CE8BBull},
-        {"GEN8 format 9", [] { return GeneralImage(9, 2, false); }, 142, 0x7F0357A1B0B198B3ull},
-        {"GEN8 format 10", [] { return GeneralImage(10, 2, true); }, 176, 0xBB1C6BDE0E2FA584ull},
-        {"GEN8 format 11", [] { return GeneralImage(11, 2, true); }, 184, 0x352FE213B56C8747ull},
-        {"GEN8 format 12", [] { return GeneralImage(12, 2, true); }, 192, 0x9D11A62192AAF072ull},
-        {"GEN8 format 13", [] { return GeneralImage(13, 2, true); }, 196, 0x42B6D02706FDDA8Dull},
+        {"GEN8 format 7", [] { return GeneralImage(7, 2, true); }, 122, 0x9E7376677B9EAB6Eull},
+        {"GEN8 format 8", [] { return GeneralImage(8, 2, true); }, 174, 0x6F4DA3E1166D1D2Bull},
+        {"GEN8 format 9", [] { return GeneralImage(9, 2, false); }, 158, 0xDFC7504AC52C26E3ull},
+        {"GEN8 format 10", [] { return GeneralImage(10, 2, true); }, 192, 0x0681B7E3959E9954ull},
+        {"GEN8 format 11", [] { return GeneralImage(11, 2, true); }, 200, 0x7B92F7806DCC9037ull},
+        {"GEN8 format 12", [] { return GeneralImage(12, 2, true); }, 208, 0x966343FB467B82C2ull},
+        {"GEN8 format 13", [] { return GeneralImage(13, 2, true); }, 212, 0xF1F274B0F48FF9FDull},
         {"GEN8 format 14, major 1", [] { return GeneralImage(14, 1, true); }, 260, 0xF5539924D4693B64ull},
         {"GEN8 format 14", [] { return GeneralImage(14, 2, false); }, 230, 0xE229E270439E91ADull},
         {"GEN8 format 15", [] { return GeneralImage(15, 2, true); }, 260, 0xBB21AE42BCA990B8ull},

@@ -66,8 +66,9 @@ TEST_F(GameData, FieldsFollowTheFormatVersion)
         bool roomOrder;
         bool gameSpeed;
     } cases[] = {
-        {9, 2, false, false, false, false},  {10, 2, true, false, false, false}, {12, 2, true, true, false, false},
-        {13, 2, true, true, false, false},   {14, 2, true, true, true, true},    {14, 1, true, true, true, false},
+        // Every format keeps a room order: the older ones after their last field.
+        {9, 2, false, false, true, false},  {10, 2, true, false, true, false}, {12, 2, true, true, true, false},
+        {13, 2, true, true, true, false},   {14, 2, true, true, true, true},   {14, 1, true, true, true, false},
         {15, 2, true, true, true, true},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,9 @@
 #include "core/GC.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
+#include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
+#include "runner/data/GeneralInfo.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
@@ -32,6 +34,10 @@ namespace {
 int g_roomCodeRuns = 0;
 bool g_roomCodeOtherIsSelf = false;
 int g_cursorsShown = 0;
+// Names live as long as the program: the kit keeps them in its list of links.
+const twl::Name n_shared("copy_shared");
+const twl::Name n_onlyKept("copy_only_kept");
+const twl::Name n_onlyCarried("copy_only_carried");
 bool g_relativeSeen = true;
 
 } // namespace
@@ -235,6 +241,46 @@ TEST_F(WorldRepairs, RoomCreationCodeReadsOtherAsItselfAndTheGameEndShowsTheCurs
     Game_End();
     EXPECT_EQ(g_cursorsShown, 1);
     EXPECT_TRUE(Instance_ActivationChanges().empty());
+}
+
+// An instance that takes another's state (a persistent room keeping the id of a carried instance)
+// gets a new member map with a copy of every member of the other: it keeps none of its own.
+TEST_F(WorldRepairs, CopyFromTakesTheMembersWholeAndKeepsNoneOfItsOwn)
+{
+    ASSERT_TRUE(Start(Game()));
+    auto* kept = new CInstance(0.0f, 0.0f, 100101, 0, false);
+    auto* carried = new CInstance(5.0f, 6.0f, 100102, 0, false);
+    const twl::Value holdKept = twl::Object(kept);
+    const twl::Value holdCarried = twl::Object(carried);
+    twl::Set(kept, n_shared, twl::Real(1));
+    twl::Set(kept, n_onlyKept, twl::String("mine"));
+    twl::Set(carried, n_shared, twl::Real(2));
+    twl::Set(carried, n_onlyCarried, twl::String("theirs"));
+    kept->CopyFrom(*carried, false);
+    EXPECT_EQ(twl::Get(kept, n_shared).ToReal(), 2.0);
+    EXPECT_EQ(PTObjectBase_FindMember(kept, "copy_only_kept"), nullptr);
+    const RValue* theirs = PTObjectBase_FindMember(kept, "copy_only_carried");
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(theirs->Kind(), VALUE_STRING);
+    EXPECT_EQ(kept->m_x, 5.0f);
+}
+
+// The room order follows the last field of the general information's format: older data files
+// keep it earlier in the record than format 14 does.
+TEST_F(WorldRepairs, TheRoomOrderOfEveryFormatIsRead)
+{
+    for (const uint8_t format : {uint8_t(8), uint8_t(9), uint8_t(10), uint8_t(11), uint8_t(12), uint8_t(13), uint8_t(15)}) {
+        SCOPED_TRACE(int(format));
+        Runtime_Reset();
+        PackGame game = Game();
+        game.general.formatVersion = format;
+        game.rooms.push_back(game.rooms[0]);
+        game.rooms[1].name = "rm_second";
+        game.general.roomOrder = {1, 0};
+        ASSERT_TRUE(Load(Pack_Build(game, m_manifest)));
+        EXPECT_EQ(g_GeneralInfo.roomOrder, (std::vector<uint32_t>{1, 0}));
+        EXPECT_EQ(Room_GetFirstInOrder(), 1);
+    }
 }
 
 // An event runs with the caller's relative-argument flag cleared, and the caller gets it back.

@@ -201,11 +201,12 @@ void CInstance::CopyFrom(const CInstance& source, bool joinObjectLists)
     m_object = source.m_object;
     if (joinObjectLists && m_object != nullptr) m_object->AddInstance(this);
     std::copy(std::begin(source.m_alarm), std::end(source.m_alarm), std::begin(m_alarm));
+    // A new member map with a copy of every member of the source: a member the source lacks is
+    // not kept, since the instance takes the source's state whole.
+    FreeVariableStorage(false, nullptr);
     if (source.m_variables != nullptr) {
         VariableMap_ForEach(source.m_variables, [this](int32_t id, RValue* value) {
-            RValue* own = GetOrCreateSlot(id);
-            RValue_Free(own);
-            RValue_CopyWithBarrier(own, value);
+            RValue_CopyWithBarrier(GetOrCreateSlot(id), value);
         });
     }
     m_instanceFlags = source.m_instanceFlags;

@@ -52,7 +52,7 @@ struct GeneralInfoRecord {
     uint64_t featureMask = ~uint64_t(0); // all bits for formats without one
     uint32_t kept120 = 0;
     uint32_t kept124 = 0;
-    std::vector<uint32_t> roomOrder;  // older formats keep it where the rooms' reader looks
+    std::vector<uint32_t> roomOrder;  // after the last field of the record's format
 
     template <class Self, class Visit>
     static constexpr void Fields(Self& r, Visit& visit)
@@ -67,24 +67,26 @@ struct GeneralInfoRecord {
         visit.Skip(16);
         visit(r.gameName);
         visit(r.majorVersion);
-        // The version was read (or set) by now.
+        // The version was read (or set) by now. The room order follows the last field a format
+        // has: +100 for formats 8 and 9, +104 for 10, +112 for 11, +120 for 12, +124 for 13 and
+        // +128 from 14 on (the word at +124 comes first there).
         const uint8_t format = r.formatVersion;
-        if (format < GENERAL_FORMAT_WINDOW) return;
+        if (format < GENERAL_FORMAT_WINDOW) return visit(r.roomOrder);
         visit.Skip(12);
         visit(r.windowWidth);
         visit(r.windowHeight);
         visit(r.flags);
         visit.Skip(20);
         visit(r.buildValue);
-        if (format < GENERAL_FORMAT_DISPLAY_NAME) return;
+        if (format < GENERAL_FORMAT_DISPLAY_NAME) return visit(r.roomOrder);
         visit(r.displayName);
-        if (format < GENERAL_FORMAT_KEPT_104) return;
+        if (format < GENERAL_FORMAT_KEPT_104) return visit(r.roomOrder);
         visit(r.kept104);
-        if (format < GENERAL_FORMAT_FEATURE_MASK) return;
+        if (format < GENERAL_FORMAT_FEATURE_MASK) return visit(r.roomOrder);
         visit(r.featureMask);
-        if (format < GENERAL_FORMAT_KEPT_120) return;
+        if (format < GENERAL_FORMAT_KEPT_120) return visit(r.roomOrder);
         visit(r.kept120);
-        if (format < GENERAL_FORMAT_ROOM_ORDER) return;
+        if (format < GENERAL_FORMAT_ROOM_ORDER) return visit(r.roomOrder);
         visit(r.kept124);
         visit(r.roomOrder);
     }
