@@ -450,12 +450,55 @@ void ReadEmbeddedImage(const json& object, const std::string& where, PackEmbedde
     read.Text("textureGroup", &PackEmbeddedImage::group);
 }
 
+// A channel's points are rows of six numbers: position, value and the two handles.
+void ReadAnimCurveChannel(const json& object, const std::string& where, PackAnimCurveChannel& channel)
+{
+    CheckKeys(object, where, {"name", "type", "iterations", "points"});
+    const FieldReader<PackAnimCurveChannel> read{object, where, channel};
+    read.Text("name", &PackAnimCurveChannel::name);
+    IfPresent(object, "type", [&](const json& v) {
+        const std::string type = Text(v, where + ".type");
+        const char* const kTypes[] = {"linear", "smooth", "bezier"};
+        bool known = false;
+        for (uint32_t i = 0; i < 3; ++i)
+            if (type == kTypes[i]) {
+                channel.type = i;
+                known = true;
+            }
+        if (!known) Fail(where + ".type", "must be \"linear\", \"smooth\" or \"bezier\"");
+    });
+    IfPresent(object, "iterations",
+              [&](const json& v) { channel.iterations = uint32_t(Whole(v, where + ".iterations", 1, 65536)); });
+    IfPresent(object, "points", [&](const json& points) {
+        ForEachItem(points, where + ".points", SIZE_MAX, [&](const json& point, const std::string& at, size_t) {
+            if (!point.is_array() || point.size() != 6) Fail(at, "must be [posx, value, inX, inY, outX, outY]");
+            std::array<float, 6> numbers{};
+            for (size_t i = 0; i < 6; ++i) numbers[i] = Real(point[i], At(at, i));
+            channel.points.push_back(numbers);
+        });
+    });
+}
+
+void ReadAnimCurve(const json& object, const std::string& where, PackAnimCurve& curve)
+{
+    CheckKeys(object, where, {"name", "channels"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    FieldReader<PackAnimCurve>{object, where, curve}.Text("name", &PackAnimCurve::name);
+    IfPresent(object, "channels", [&](const json& list) {
+        curve.channels.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".channels", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadAnimCurveChannel(item, at, curve.channels[i]);
+        });
+    });
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
-               "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages"});
+               "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages",
+               "animCurves"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -511,6 +554,12 @@ void ReadDescription(const json& root, PackGame& input)
         input.textures.embedded.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "embeddedImages", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
             ReadEmbeddedImage(item, at, input.textures.embedded[i]);
+        });
+    });
+    IfPresent(root, "animCurves", [&](const json& list) {
+        input.animCurves.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "animCurves", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadAnimCurve(item, at, input.animCurves[i]);
         });
     });
     // The game plays its rooms in the order they are listed; without an order no room would

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimCurveWriter.h"
 #include "GeneralInfoWriter.h"
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
@@ -44,6 +45,8 @@ struct PackGame {
     // The texture groups ("textureGroups", one "default" when absent) and the embedded images;
     // GameDescription_Load reads the images' files and lays out the pages.
     PackTextures textures;
+    // "animCurves": the data file's animation curves; the first is curve 0.
+    std::vector<PackAnimCurve> animCurves;
     // The folder (inside the game folder) whose files are copied beside the data file.
     std::string includedFiles;
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into

@@ -1,5 +1,6 @@
 #include "Pack.h"
 
+#include "AnimCurveWriter.h"
 #include "CodeWriters.h"
 #include "DataFileWriter.h"
 #include "ObjectWriter.h"
@@ -43,6 +44,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds);
     Pack_WriteTextures(file, input.textures);
+    if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
     file.StringTableHere();
     return file.Finish();
 }
