@@ -1,6 +1,6 @@
 // The start-up registration of every built-in group: the names in function-id order against the
-// list in fixtures/registration_order.txt, the group labels on the runner log, no name twice,
-// and one registration per pass.
+// list in fixtures/registration_order.txt (early initialisation's camera and view built-ins
+// first), the group labels on the runner log, no name twice, and one registration per pass.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,10 @@
 #include "core/BuiltinVariables.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
+#include "layer/CameraBuiltins.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Startup.h"
 
 namespace {
 
@@ -72,6 +74,13 @@ std::string FirstDifference(const std::vector<ExpectedName>& expected, const std
     return "";
 }
 
+// What start-up registers, in its order: early initialisation's built-ins, then the groups.
+void RegisterAtStartUp()
+{
+    RegisterCameraFunctions();
+    RegisterAllFunctions();
+}
+
 class RegistrationOrder : public ::testing::Test {
 protected:
     TErrStreamConsole m_log;
@@ -84,7 +93,7 @@ TEST_F(RegistrationOrder, EveryBuiltGroupRegistersItsNamesInTheFixedOrder)
 {
     const ExpectedTable expected = ReadFixture();
     ASSERT_FALSE(expected.names.empty());
-    RegisterAllFunctions();
+    RegisterAtStartUp();
     const std::vector<std::string> registered = RegisteredNames();
     EXPECT_EQ(FirstDifference(expected.names, registered), "");
     EXPECT_EQ(registered.size(), expected.names.size());
@@ -96,13 +105,30 @@ TEST_F(RegistrationOrder, EachGroupsLabelGoesToTheRunnerLogBeforeItThenFini)
     ASSERT_EQ(expected.labels.size(), 21u);
     std::string log;
     for (const std::string& label : expected.labels) log += label;
-    RegisterAllFunctions();
+    RegisterAtStartUp();
     EXPECT_EQ(m_log.GetText(), log + "Fini\n");
+}
+
+TEST_F(RegistrationOrder, EarlyInitialisationRegistersTheCameraAndViewBuiltinsAheadOfEveryGroup)
+{
+    const ExpectedTable expected = ReadFixture();
+    std::vector<std::string> early;
+    for (const ExpectedName& name : expected.names)
+        if (name.group.empty()) early.push_back(name.name);
+    ASSERT_EQ(early.size(), 47u) << "33 camera built-ins and 14 view built-ins";
+    EXPECT_EQ(early.front(), "camera_create");
+    EXPECT_EQ(early[33], "view_get_camera");
+    ASSERT_TRUE(Runner_EarlyInit());
+    EXPECT_EQ(RegisteredNames(), early);
+    ASSERT_TRUE(Runner_EarlyInit()) << "a second early initialisation in a pass adds nothing";
+    EXPECT_EQ(RegisteredNames(), early);
+    RegisterAllFunctions();
+    EXPECT_EQ(FirstDifference(expected.names, RegisteredNames()), "");
 }
 
 TEST_F(RegistrationOrder, NoNameIsRegisteredTwice)
 {
-    RegisterAllFunctions();
+    RegisterAtStartUp();
     EXPECT_EQ(Function_CheckTables(), std::vector<std::string>{});
     EXPECT_EQ(m_errors.GetText(), "");
 }
@@ -118,14 +144,14 @@ TEST_F(RegistrationOrder, ANameRegisteredTwiceIsReportedInTestBuilds)
 
 TEST_F(RegistrationOrder, OnePassRegistersOnceAndAfterTheFreeAgainTheSame)
 {
-    RegisterAllFunctions();
+    RegisterAtStartUp();
     const std::vector<std::string> first = RegisteredNames();
     const int32_t variables = BuiltinVariable_Count();
     const int32_t instanceVariables = BuiltinVariable_InstanceCount();
     ASSERT_GT(instanceVariables, 0);
     ASSERT_GT(variables, instanceVariables);
 
-    RegisterAllFunctions();
+    RegisterAtStartUp();
     EXPECT_EQ(RegisteredNames(), first);
     EXPECT_EQ(BuiltinVariable_Count(), variables);
 
@@ -134,7 +160,7 @@ TEST_F(RegistrationOrder, OnePassRegistersOnceAndAfterTheFreeAgainTheSame)
     EXPECT_EQ(Function_Count(), 0);
     EXPECT_EQ(BuiltinVariable_Count(), 0);
     m_log.Clear();
-    RegisterAllFunctions();
+    RegisterAtStartUp();
     EXPECT_EQ(RegisteredNames(), first);
     EXPECT_EQ(BuiltinVariable_InstanceCount(), instanceVariables);
     EXPECT_EQ(BuiltinVariable_Count(), variables);

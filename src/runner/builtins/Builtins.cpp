@@ -10,6 +10,8 @@
 #include "input/ClipboardBuiltins.h"
 #include "input/DeviceMouseBuiltins.h"
 #include "input/KeyboardMouseBuiltins.h"
+#include "input/ShowErrorBuiltin.h"
+#include "input/TimerBuiltins.h"
 #include "input/WindowHandleBuiltins.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
@@ -17,6 +19,8 @@
 #include "lib/Highscore.h"
 #include "lib/MathBuiltins.h"
 #include "lib/VariableBuiltins.h"
+#include "runner/builtins/DebugOutputBuiltins.h"
+#include "runner/builtins/GameSpeedBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/InstanceVariables.h"
 #include "runner/builtins/RoomBuiltins.h"
@@ -30,7 +34,7 @@ bool s_registered = false;
 // A group's routines in their order; empty where the group's subsystem is not built yet.
 struct BuiltinGroup {
     const char* label;
-    void (*routines[3])();
+    void (*routines[5])();
 };
 
 // Function ids are positions in the table and data files name built-ins by id, so this order is
@@ -46,12 +50,16 @@ const BuiltinGroup kGroups[] = {
     {"File..", {RegisterFileFunctions}},
     // The asset built-ins register the timelines' before the rooms'.
     {"Resource..", {RegisterTimelineFunctions, RegisterRoomResourceFunctions}},
-    {"Interaction..", {RegisterInteractionFunctions}},
+    // show_error stands after the dialogs (not built yet), before the keyboard built-ins.
+    {"Interaction..", {RegisterShowErrorFunction, RegisterInteractionFunctions}},
     {"3D..", {}},
     {"Particle..", {}},
-    // The miscellaneous routine registers the window handles after external_free, the variable
-    // built-ins after alarm_get and the clipboard after the collector's built-ins.
-    {"Misc..", {RegisterWindowHandleFunctions, VariableBuiltins_Register, RegisterClipboardFunctions}},
+    // The miscellaneous routine registers the window handles after external_free, debug output
+    // after them, the variable built-ins after alarm_get, the clipboard after the collector's
+    // built-ins and the game speed after the dates.
+    {"Misc..",
+     {RegisterWindowHandleFunctions, RegisterDebugOutputFunctions, VariableBuiltins_Register, RegisterClipboardFunctions,
+      RegisterGameSpeedFunctions}},
     {"Time..", {RegisterTimeSourceFunctions}},
     {"DS..", {RegisterDsFunctions}},
     {"Sound..", {RegisterAudioFunctions}},
@@ -61,9 +69,9 @@ const BuiltinGroup kGroups[] = {
     {"Networking..", {}},
     // The shader built-ins (not built yet) come before the vertex-format ones.
     {"Shaders..", {VertexFormat_RegisterFunctions}},
-    // The platform routine registers the device mouse built-ins among its system and device rows
-    // and the struct and exception operators last.
-    {"Pelto..", {RegisterDeviceMouseFunctions, RegisterStructFunctions}},
+    // The platform routine registers the timers and the device mouse built-ins among its system
+    // and device rows and the struct and exception operators last.
+    {"Pelto..", {RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 

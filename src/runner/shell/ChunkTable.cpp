@@ -1,8 +1,11 @@
 #include "runner/shell/ChunkTable.h"
 
+#include "asset/Extension.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
+#include "layer/CameraManager.h"
 #include "runner/builtins/RoomBuiltins.h"
+#include "runner/data/AnimCurveLoad.h"
 #include "runner/data/ChunkLists.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
@@ -57,6 +60,14 @@ bool ReadAudioData(DataReader& chunk)
     return Audio_WAVs(chunk, 0);
 }
 
+// New cameras go above those the room definitions made (none outside the camera mode).
+bool ReadRooms(DataReader& chunk)
+{
+    if (!ROOM_Load(chunk)) return false;
+    CameraManager_Get().SetFirstReusableSlotFromLastHit();
+    return true;
+}
+
 bool ReadNineSlices(DataReader&)
 {
     g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
@@ -73,9 +84,10 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TWEN", ReadGameEndScripts},
     {"FUNC", ReadFunctionReferences},
     {"FEAT", FEAT_Load},
+    {"EXTN", EXTN_Load},
     {"TMLN", TMLN_Load},
     {"OBJT", OBJT_Load},
-    {"ROOM", ROOM_Load},
+    {"ROOM", ReadRooms},
     {"NINE", ReadNineSlices},
     {"SOND", Audio_Load},
     {"AUDO", ReadAudioData},
@@ -84,6 +96,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TPAG", TPAG_Load},
     {"EMBI", EMBI_Load},
     {"TXTR", TXTR_Load},
+    {"ACRV", AnimCurve_Load},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},
     {"VARI", nullptr},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "asset/Extension.h"
 #include "audio/AudioMain.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
@@ -12,6 +13,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
+#include "layer/CameraManager.h"
 #include "lib/LoadSave.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/data/ChunkLists.h"
@@ -153,6 +155,11 @@ bool LoadChunks(uint8_t* image, size_t size)
     Code_BindGlobalLinks();
     const LoadGenerationScope generation;
     MakeGlobalObject();
+    // The camera mode's default camera takes the first slot; the rooms' view cameras follow it.
+    if (g_GeneralInfo.CurrentRuntime()) {
+        CameraManager_Get().Clear();
+        CameraManager_Get().CreateDefaultCamera();
+    }
 
     // A container the header pass refused is never walked, and that is a failed load.
     const DataImage data{image, size};
@@ -188,6 +195,11 @@ bool PrepareGame()
 {
     // After the chunks, before scripts: the sound assets were read, the device opens now.
     Audio_Init();
+    g_RunnerLogConsole->Output("Extension_Prepare() \n");
+    if (!Extension_Prepare()) {
+        GameData_ShowFailure("Failed to prepare extension packages.");
+        return false;
+    }
     g_RunnerLogConsole->Output("Script_Prepare() \n");
     if (!Script_Prepare()) {
         GameData_ShowFailure("Failed to compile the scripts.");

@@ -1,5 +1,6 @@
 #include "runner/shell/RuntimeReset.h"
 
+#include "asset/Extension.h"
 #include "audio/AudioMain.h"
 #include "sprite/TextureLoadManager.h"
 #include "core/Array.h"
@@ -13,7 +14,7 @@
 #include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
 #include "input/PointerEvents.h"
-#include "layer/CameraManager.h"
+#include "layer/CameraBuiltins.h"
 #include "lib/BufferTable.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
@@ -63,8 +64,10 @@ void Runtime_FreeRun()
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     Instance_ClearChangeLists();
     HttpRequestList_Free();
+    // After the requests: their callbacks may lie in an extension's library.
+    Extension_Reset();
     TimeSources_Reset();
-    CameraManager_Get().Clear();
+    Cameras_Reset();
     ScriptContext_Clear();
     RoomBuiltins_Reset();
     Profiler_Get().Free();

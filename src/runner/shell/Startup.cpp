@@ -48,8 +48,7 @@
 #include "platform/Tls.h"
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
-#include "layer/Camera.h"
-#include "layer/CameraManager.h"
+#include "layer/CameraBuiltins.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/Scheduler.h"
@@ -271,6 +270,8 @@ bool Runner_EarlyInit()
     GlobalVariables_Reset();
     Highscore_Init();
     InitTempDirectory();
+    // Ahead of every group RegisterAllFunctions adds: these names take the first function ids.
+    RegisterCameraFunctions();
     ProcessMessages();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "runner/shell/Wiring.h"
 
+#include "asset/Dll.h"
+#include "asset/Extension.h"
 #include "audio/AudioMain.h"
 #include "core/Console.h"
 #include "core/ErrorReport.h"
@@ -30,6 +32,7 @@
 #include "lib/Utf8.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "runner/builtins/ExtensionInterface.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
@@ -68,14 +71,14 @@ void RequestQuit()
     PostQuitMessageToWindow();
 }
 
-// A camera's matrix, brought up to date first; null without a camera.
+// A camera's matrix, rebuilt first when out of date; null without a camera.
 template <void (CCamera::*get)(float*) const>
 const float* CameraMatrix(int32_t cameraId)
 {
     static float matrix[16];
     CCamera* camera = CameraManager_Get().GetCamera(cameraId);
     if (camera == nullptr) return nullptr;
-    camera->Update();
+    if (camera->IsDirty()) camera->RebuildMatrices();
     (camera->*get)(matrix);
     return matrix;
 }
@@ -232,14 +235,44 @@ void WireInput()
 void WireSubsystems()
 {
     InstanceLists_Services().updateOggStreams = Audio_PollStreamsOnMainThread;
+    // Rooms make, copy and drop the cameras of their views; the step and the window read them.
     CameraServices& cameras = World_Cameras();
     cameras.inverseViewProjection = CameraMatrix<&CCamera::GetInverseViewProjection>;
     cameras.viewProjection = CameraMatrix<&CCamera::GetViewProjection>;
+    cameras.updateWhenDirty = [](int32_t cameraId) { CameraManager_Get().UpdateWhenDirty(cameraId); };
+    cameras.createFromRoomView = [](const RoomViewRecord& record) {
+        return CameraManager_Get().CreateFromRoomView(&record)->GetID();
+    };
+    cameras.cloneCamera = [](int32_t cameraId, bool roomCopy) {
+        const CCamera* copy = CameraManager_Get().CloneCamera(cameraId, roomCopy);
+        return copy != nullptr ? copy->GetID() : -1;
+    };
+    cameras.createScriptInstance = [] { CameraManager_Get().CreateScriptInstance(); };
+    cameras.keepCamera = [](int32_t cameraId, bool keep) {
+        if (CCamera* camera = CameraManager_Get().GetCamera(cameraId)) camera->SetKeep(keep);
+    };
+    cameras.clearRoomCameras = [](bool gameEnding) { CameraManager_Get().ClearRoomCameras(gameEnding); };
 
     // Scripts read the command line's parameters; the game-file dialog goes through the files.
     FileServicesHooks& files = FileServices_Hooks();
     files.parameterCount = CommandLine_TokenCount;
     files.parameterString = CommandLine_Token;
+    files.preGraphicsInit = [](const char* file, const char* argument) {
+        Extension_RunPreGraphicsInit(file, "PreGraphicsInitialisation", argument);
+    };
+
+    // Extensions: scripts reach their library functions by id, the game's start and end run
+    // their files' functions, and each library's initialiser receives the runner interface.
+    ExtensionTableHooks& extensionCalls = Function_ExtensionHooks();
+    extensionCalls.find = Extension_FindFunction;
+    extensionCalls.kind = Extension_IdKind;
+    extensionCalls.dllCall = [](PTObjectBase* self, PTObjectBase* other, int32_t id, RValue* result, int argc,
+                                RValue* args) { Extension_CallById(self, other, id, argc, args, result); };
+    RoomChange_Services().extensionInitialise = Extension_Initialise;
+    RoomChange_Services().extensionFinalise = Extension_Finalise;
+    Extension_Services().fillRunnerInterface = [](PTRunnerInterface* table) {
+        RunnerInterface_Fill(table, ShowMessageBox);
+    };
     GameData_Services().askForGameFile = ChooseGameFileDialog;
 }
 
@@ -285,6 +318,7 @@ void ForEachTable(Visitor&& visit)
     visit("CameraServices", World_Cameras());
     visit("InputServices", Input_Services());
     visit("RoomChangeServices", RoomChange_Services());
+    visit("ExtensionServices", Extension_Services());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/RValue.h"
 #include "gfx/RenderState.h"
 #include "runner/data/Code.h"
+#include "runner/world/Cameras.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GeneralInfo.h"
@@ -21,8 +22,8 @@
 #include "runner/world/RoomRequest.h"
 #include "runner/world/SpatialIndex.h"
 
-// Input, particles, layers, cameras, physics bodies, extensions and the debugger have no part
-// here yet; each joins its step of the room change as it arrives.
+// Particles, layers, physics bodies, extensions and the debugger have no part here yet; each
+// joins its step of the room change as it arrives.
 
 bool g_RoomStarted = false;
 bool g_InstanceLookupStale[2] = {false, false};
@@ -211,6 +212,7 @@ void SwitchRoom(int32_t room)
 void Game_Start()
 {
     BuildObjectEventLists();
+    if (!RoomChange_Services().extensionInitialise()) return;
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     live.resize(std::max<size_t>(live.size(), size_t(Room_GetArraySize())));
     DropCarried();
@@ -230,6 +232,10 @@ void Room_End(bool gameEnding)
 {
     CRoom* const room = Run_Room;
     if (room == nullptr) return;
+    // A persistent room's view cameras serve its next visit; at the game's end no room has one.
+    for (const RoomView& view : room->m_views)
+        if (view.cameraId != -1) World_Cameras().keepCamera(view.cameraId, room->m_persistent);
+    if (g_GeneralInfo.CurrentRuntime()) World_Cameras().clearRoomCameras(gameEnding);
     Tidy();
 
     const int32_t saved = g_PendingRoomRequest;
@@ -283,6 +289,7 @@ void Room_Start(int32_t room, bool firstRoom)
         Run_Room->InstantiateFromTemplate(Room_GetByIndex(room), false, true);
     }
     CRoom& current = *Run_Room;
+    if (g_GeneralInfo.CurrentRuntime()) World_Cameras().createScriptInstance();
 
     for (CInstance*& carried : Carried()) {
         if (carried == nullptr) continue;
@@ -314,6 +321,7 @@ void Game_End()
     for (std::unique_ptr<CRoom>& slot : live) slot.reset();
     live.clear();
     Run_Room = nullptr;
+    if (!RoomChange_Services().extensionFinalise()) return;
     // What the game changed on the way: the cursor shows again, and drawing starts from the
     // render state's defaults when the game starts again.
     RoomChange_Services().showCursor();

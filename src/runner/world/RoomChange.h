@@ -21,8 +21,12 @@ struct RoomChangeServices {
     Required<void()> clearInput;
     // The window: at the game's end the cursor shows again, whatever the game set.
     Optional<void()> showCursor;
+    // Extensions: each file's initialisation function at every game start, its finalisation
+    // function at every game end; false stops the start (the end) there.
+    Required<bool()> extensionInitialise;
+    Required<bool()> extensionFinalise;
 
-    TWL_HOOK_FIELDS(clearInput, showCursor)
+    TWL_HOOK_FIELDS(clearInput, showCursor, extensionInitialise, extensionFinalise)
 };
 RoomChangeServices& RoomChange_Services();
 
