@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator replaces the C runtime's, whose own figures then stay near zero.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's allocator replaces the C runtime's, whose own figures then stay near zero.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -15,7 +15,7 @@ namespace {
 
 int64_t HeapBytesInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return int64_t(__sanitizer_get_current_allocated_bytes());
 #else
     // Large blocks are mapped separately and counted apart from the arenas.
