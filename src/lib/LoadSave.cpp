@@ -179,7 +179,7 @@ std::string LoadSave_SaveFolderName(const char* gameName)
     std::string name = gameName != nullptr ? gameName : "";
     for (char& c : name)
         if (c == '/' || c == '\\' || uint8_t(c) < 0x20 || c == 0x7F) c = '_';
-    if (name.empty() || name == "." || name == "..") name = "_";
+    if (name.empty() || name == "." || name == "..") name.assign(1, '_');
     return name;
 }
 

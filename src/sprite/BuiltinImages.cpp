@@ -233,11 +233,11 @@ Image DrawStartup()
 
 std::vector<uint8_t> RawPage(const Image& image)
 {
-    std::vector<uint8_t> page(16);
+    std::vector<uint8_t> page(16 + image.rgba.size());
     std::memcpy(page.data(), "RAW ", 4);
     const uint32_t header[3] = {uint32_t(image.width), uint32_t(image.height), 0};
     std::memcpy(page.data() + 4, header, sizeof header);
-    page.insert(page.end(), image.rgba.begin(), image.rgba.end());
+    std::copy(image.rgba.begin(), image.rgba.end(), page.begin() + 16);
     return page;
 }
 

@@ -32,7 +32,10 @@ std::string Record_Names(uint32_t count, const Handle* handles)
 {
     if (!handles) return "none";
     std::string text;
-    for (uint32_t i = 0; i < count; ++i) text += (i ? " " : "") + Record_Name(handles[i]);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i) text += ' ';
+        text += Record_Name(handles[i]);
+    }
     return text;
 }
 std::string Record_Box(const GpuBox* box);

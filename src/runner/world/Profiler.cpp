@@ -354,7 +354,8 @@ void CProfiler::Dump()
     for (const Aggregate& a : aggregates) {
         const uint32_t kind = KeyKind(a.key);
         const char* name = NodeName(kind, KeyId(a.key));
-        std::string shown = !name ? "<?>" : kind == PROFILER_KIND_RUNNER ? "[" + std::string(name) + "]" : name;
+        std::string shown = name ? name : "<?>";
+        if (name && kind == PROFILER_KIND_RUNNER) shown = '[' + shown + ']';
         const double perFrame = frames > 0 ? double(a.total) / frames * 0.001 : 0.0;
         const double perCall = a.calls > 0 ? double(a.total) / double(a.calls) * 0.001 : 0.0;
         const double callsPerFrame = frames > 0 ? double(a.calls) / frames : 0.0;
