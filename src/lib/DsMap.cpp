@@ -504,9 +504,11 @@ DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash
 {
     if (!EnsureBuckets()) return nullptr;
     // The index holds at most half as many nodes as entries, and comes once the chains average
-    // more than four nodes.
+    // more than four nodes. Only the buckets the mask can reach count: a count that is not a
+    // power of two reaches 2^(bits of the mask) of them.
     const int64_t wanted = int64_t(m_count) + 1;
-    if (m_index ? wanted * 2 > int64_t(m_indexMask) + 1 : wanted > int64_t(kIndexedChain) * BucketCount()) {
+    const int64_t reachable = int64_t(1) << std::popcount(uint32_t(m_mask));
+    if (m_index ? wanted * 2 > int64_t(m_indexMask) + 1 : wanted > int64_t(kIndexedChain) * reachable) {
         const uint32_t capacity = std::bit_ceil(uint32_t(std::max<int64_t>(wanted * 2, kFirstIndexCapacity)));
         if (!IndexGrow(capacity)) return nullptr;
     }

@@ -4,9 +4,10 @@
 // interface.
 //
 // Invariants:
-// - A key lives in bucket (hash AND mask); the bucket count (mask + 1) is a power of two, fixed
-//   when the map is made. Nodes keep insertion order within their bucket, and iteration runs
-//   from bucket 0 to the last, head to tail in each.
+// - A key lives in bucket (hash AND mask); the bucket count (mask + 1) is fixed when the map is
+//   made and need not be a power of two (a count that is not reaches only some buckets). Nodes
+//   keep insertion order within their bucket, and iteration runs from bucket 0 to the last, head
+//   to tail in each.
 // - The bucket count is what scripts asked for (256 by default) and fixes the iteration order,
 //   so a large map has long chains. Once a map holds more than four nodes a bucket it keeps an
 //   index beside them: an open-addressing table of every node by its hash, which finds a key in
@@ -26,7 +27,7 @@ template <class T>
 class CDsTable;
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
-// Bucket counts are rounded up to a power of two; more than this is refused.
+// More buckets than this are refused.
 constexpr int64_t DS_MAP_MAX_BUCKETS = int64_t(1) << 30;
 
 struct DsMapNode {
@@ -50,7 +51,7 @@ struct DsMapIndexEntry {
 
 class CDS_Map {
 public:
-    // bucketCount: a power of two of at least 1.
+    // bucketCount: at least 1.
     explicit CDS_Map(int32_t bucketCount = DS_MAP_DEFAULT_BUCKETS);
     // Clears the map (nested destruction) and frees it.
     ~CDS_Map();
@@ -89,6 +90,8 @@ public:
 
     int32_t Size() const { return m_count; }
     int32_t BucketCount() const { return m_mask + 1; }
+    // Whether the map keeps its index of nodes by hash now.
+    bool HasIndex() const { return m_index != nullptr; }
 
     // Nested destruction of every marked value; the buckets stay. Under "DsMutex".
     void Clear();

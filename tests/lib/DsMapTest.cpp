@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "DsTestSupport.h"
 #include "core/Compare.h"
@@ -196,6 +197,12 @@ TEST_F(DsMap, ALargeMapsIndexLeavesItsOrderAndFindsEveryKey)
              for (int i = 0; i < 3000; ++i) keys.push_back(S(("key" + std::to_string(i)).c_str()));
              return keys;
          }()},
+        // 1,000 buckets: the mask 999 reaches 256 of them, so 1,500 keys make long chains.
+        {"strings, 1000 buckets", 1000, [] {
+             std::vector<TV> keys;
+             for (int i = 0; i < 1500; ++i) keys.push_back(S(("key" + std::to_string(i)).c_str()));
+             return keys;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +232,8 @@ TEST_F(DsMap, ALargeMapsIndexLeavesItsOrderAndFindsEveryKey)
         };
         std::vector<bool> present(c.keys.size(), true);
         for (size_t i = 0; i < c.keys.size(); ++i) add(i);
-        ASSERT_GT(map.Size(), 4 * c.buckets);
+        ASSERT_GT(map.Size(), 4 << std::popcount(uint32_t(c.buckets - 1)));
+        ASSERT_TRUE(map.HasIndex());
         check(present);
         for (size_t i = 0; i < c.keys.size(); i += 3) {
             map.Delete(c.keys[i].get());
