@@ -50,6 +50,31 @@ void StoreValue(BufferElement* element, T value)
     element->length = sizeof value;
 }
 
+// A number's element is 1, 2, 4 or 8 bytes of its own: a copy of a known size is one move where
+// memmove would be a call, and one-byte writes are the common case.
+void StoreElement(uint8_t* dest, const BufferElement& element)
+{
+    if (element.bytes == element.local) {
+        switch (element.length) {
+        case 1:
+            dest[0] = element.local[0];
+            return;
+        case 2:
+            std::memcpy(dest, element.local, 2);
+            return;
+        case 4:
+            std::memcpy(dest, element.local, 4);
+            return;
+        case 8:
+            std::memcpy(dest, element.local, 8);
+            return;
+        default:
+            break;
+        }
+    }
+    MoveBytes(dest, element.bytes, element.length);
+}
+
 template <class T>
 T LoadValue(const uint8_t* bytes)
 {
@@ -467,7 +492,7 @@ int Buffer_Standard::Write(int dataType, const RValue* value)
         RaiseUsedSize(m_cursor);
         return 0;
     }
-    MoveBytes(m_data + m_cursor, element.bytes, element.length);
+    StoreElement(m_data + m_cursor, element);
     m_cursor = int32_t(end);
     RaiseUsedSize(end);
     return 0;
