@@ -16,6 +16,7 @@
 #include "asset/DllInternal.h"
 #include "core/Console.h"
 #include "lib/LoadSave.h"
+#include "runner/data/format/ExtensionFormat.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ std::string ResolveLibraryPath(const char* library)
     if (LoadSave_SaveFileExists(library)) return LoadSave_ResolveWritePath(library);
     if (LoadSave_BundleFileExists(library)) return LoadSave_ResolveReadPath(library);
     return LoadSave_ResolveReadPath(library);
-}
-
-// The names a Windows library name may have been given on Linux, in the same folder.
-std::vector<std::string> NameVariants(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string bare = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = bare.rfind('.');
-    if (dot == std::string::npos) return {};
-    const std::string stem = bare.substr(0, dot);
-    return {folder + "lib" + stem + ".so", folder + stem + ".so", folder + stem + "_x64.so",
-            folder + "lib" + stem + "_x64.so"};
 }
 
 struct OpenError {
@@ -100,7 +88,7 @@ void* DLL_Load(const char* library, const char* function, bool reuse, std::strin
     }
     OpenError error;
     if (void* module = Open(resolved, &error)) return module;
-    for (const std::string& variant : NameVariants(resolved))
+    for (const std::string& variant : Extension_LibraryNameVariants(resolved))
         if (void* module = Open(variant, nullptr)) return module;
     ReportFailure(resolved, function, error);
     return nullptr;

@@ -50,8 +50,7 @@ CExtensionFunction* CExtensionFile::GetFunction(int32_t index) const
 bool CExtensionFile::IsScriptFile() const
 {
     const char* name = m_fileName.Get();
-    const char* dot = name ? std::strrchr(name, '.') : nullptr;
-    return dot && std::strncmp(dot + 1, "twl", 3) == 0;
+    return name != nullptr && Extension_IsScriptFileName(name);
 }
 
 void CExtensionPackage::SetFileCount(int32_t count)

@@ -492,13 +492,99 @@ void ReadAnimCurve(const json& object, const std::string& where, PackAnimCurve& 
     });
 }
 
+// A kind by its name (names are numbered from first on) or by its number as the chunk stores it.
+uint32_t Kind(const json& value, const std::string& where, uint32_t first, std::initializer_list<const char*> names)
+{
+    if (!value.is_string()) return uint32_t(Whole(value, where, 0, UINT32_MAX));
+    const std::string text = value.get<std::string>();
+    uint32_t number = first;
+    for (const char* name : names) {
+        if (text == name) return number;
+        ++number;
+    }
+    std::string list;
+    for (const char* name : names) list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"";
+    Fail(where, "must be a number or one of " + list);
+}
+
+// Value kinds: 1 string, 2 real.
+uint32_t ValueKind(const json& value, const std::string& where)
+{
+    return Kind(value, where, EXTENSION_VALUE_STRING, {"string", "real"});
+}
+
+void ReadExtensionFunction(const json& object, const std::string& where, PackExtensionFunction& function)
+{
+    CheckKeys(object, where, {"name", "externalName", "id", "kind", "returnKind", "argKinds"});
+    for (const char* key : {"name", "id"})
+        if (!object.contains(key)) Fail(where + "." + key, "is required");
+    const FieldReader<PackExtensionFunction> read{object, where, function};
+    read.Text("name", &PackExtensionFunction::name);
+    function.externalName = function.name;
+    read.Text("externalName", &PackExtensionFunction::externalName);
+    read.Int("id", &PackExtensionFunction::id);
+    IfPresent(object, "kind", [&](const json& v) { function.kind = uint32_t(Whole(v, where + ".kind", 0, UINT32_MAX)); });
+    IfPresent(object, "returnKind", [&](const json& v) { function.returnKind = ValueKind(v, where + ".returnKind"); });
+    IfPresent(object, "argKinds", [&](const json& list) {
+        ForEachItem(list, where + ".argKinds", 0xFFFF, [&](const json& item, const std::string& at, size_t) {
+            function.argKinds.push_back(ValueKind(item, at));
+        });
+    });
+}
+
+void ReadExtensionFile(const json& object, const std::string& where, PackExtensionFile& file)
+{
+    CheckKeys(object, where, {"name", "init", "final", "kind", "functions"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    const FieldReader<PackExtensionFile> read{object, where, file};
+    read.Text("name", &PackExtensionFile::name);
+    read.Text("init", &PackExtensionFile::init);
+    read.Text("final", &PackExtensionFile::final);
+    IfPresent(object, "kind", [&](const json& v) { file.kind = uint32_t(Whole(v, where + ".kind", 0, UINT32_MAX)); });
+    IfPresent(object, "functions", [&](const json& list) {
+        file.functions.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".functions", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadExtensionFunction(item, at, file.functions[i]);
+        });
+    });
+}
+
+void ReadExtension(const json& object, const std::string& where, PackExtension& extension)
+{
+    CheckKeys(object, where, {"name", "folder", "files", "options"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    const FieldReader<PackExtension> read{object, where, extension};
+    read.Text("name", &PackExtension::name);
+    extension.folder = extension.name;
+    read.Text("folder", &PackExtension::folder);
+    IfPresent(object, "files", [&](const json& list) {
+        extension.files.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".files", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadExtensionFile(item, at, extension.files[i]);
+        });
+    });
+    IfPresent(object, "options", [&](const json& list) {
+        extension.options.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".options", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            PackExtensionOption& option = extension.options[i];
+            CheckKeys(item, at, {"name", "value", "kind"});
+            if (!item.contains("name")) Fail(at + ".name", "is required");
+            const FieldReader<PackExtensionOption> field{item, at, option};
+            field.Text("name", &PackExtensionOption::name);
+            field.Text("value", &PackExtensionOption::value);
+            // Option kinds: 0 Boolean, 1 number, 2 string.
+            IfPresent(item, "kind", [&](const json& v) { option.kind = Kind(v, at + ".kind", EXTENSION_OPTION_BOOL, {"bool", "number", "string"}); });
+        });
+    });
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
                "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves"});
+               "animCurves", "extensions"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -560,6 +646,12 @@ void ReadDescription(const json& root, PackGame& input)
         input.animCurves.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "animCurves", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
             ReadAnimCurve(item, at, input.animCurves[i]);
+        });
+    });
+    IfPresent(root, "extensions", [&](const json& list) {
+        input.extensions.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "extensions", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadExtension(item, at, input.extensions[i]);
         });
     });
     // The game plays its rooms in the order they are listed; without an order no room would

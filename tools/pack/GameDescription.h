@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnimCurveWriter.h"
+#include "ExtensionWriter.h"
 #include "GeneralInfoWriter.h"
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
@@ -47,6 +48,8 @@ struct PackGame {
     PackTextures textures;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
+    // "extensions": the extension packages; their library files are copied beside the data file.
+    std::vector<PackExtension> extensions;
     // The folder (inside the game folder) whose files are copied beside the data file.
     std::string includedFiles;
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into

@@ -85,6 +85,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
+    // So are the extensions' libraries.
+    if (!Pack_CopyExtensionLibraries(folder, input.extensions, outputFolder.empty() ? "." : outputFolder.string(),
+                                     &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
     // The game's own files are read from beside the data file too.
     if (!Pack_CopyIncludedFiles(folder, input.includedFiles, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());

@@ -3,6 +3,7 @@
 #include "AnimCurveWriter.h"
 #include "CodeWriters.h"
 #include "DataFileWriter.h"
+#include "ExtensionWriter.h"
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
 #include "SoundWriter.h"
@@ -39,6 +40,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     Pack_WriteFunctions(file, functions, newCodeFormat);
     Pack_WriteVariables(file, variables);
     Pack_WriteFeatures(file, input.features);
+    if (!input.extensions.empty()) Pack_WriteExtensions(file, input.extensions);
     if (!input.timelines.empty()) Pack_WriteTimelines(file, input.timelines);
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);

@@ -29,6 +29,7 @@
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
 #include "lib/FileServices.h"
+#include "lib/LoadSave.h"
 #include "lib/Utf8.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -258,6 +259,9 @@ void WireSubsystems()
     files.parameterCount = CommandLine_TokenCount;
     files.parameterString = CommandLine_Token;
     files.preGraphicsInit = [](const char* file, const char* argument) {
+        // options.ini is read before the data file's header names the save area: the library is
+        // looked for among the game's files alone (the header pass sets both folders again).
+        LoadSave_SetDirectories(GameData_Directory().c_str(), "");
         Extension_RunPreGraphicsInit(file, "PreGraphicsInitialisation", argument);
     };
 

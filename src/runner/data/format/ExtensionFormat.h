@@ -8,6 +8,10 @@
 // is the absolute offset of zero-terminated text (0: none), every offset absolute; a list offset
 // of 0 reads as an empty list.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "runner/data/format/Layout.h"
 
 // Argument and result kinds.
@@ -23,6 +27,29 @@ constexpr uint32_t EXTENSION_OPTION_STRING = 2;
 constexpr int32_t EXTENSION_ARGUMENT_KINDS = 16;
 // Function ids index dense tables: a chunk naming a larger one is refused.
 constexpr int32_t EXTENSION_MAX_FUNCTION_ID = 100000;
+
+// A file whose extension (after the last '.') begins with "twl" holds compiled scripts; every
+// other file, one without any '.' included, is a native library.
+inline bool Extension_IsScriptFileName(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && name.substr(dot + 1, 3) == "twl";
+}
+
+// The names a library's file may have on Linux when the name the game gives (often a Windows
+// "foo.dll") is not there: its stem as "libfoo.so", "foo.so", "foo_x64.so" and "libfoo_x64.so",
+// in the same folder. A name without any '.' has none.
+inline std::vector<std::string> Extension_LibraryNameVariants(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string bare = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = bare.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string stem = bare.substr(0, dot);
+    return {folder + "lib" + stem + ".so", folder + stem + ".so", folder + stem + "_x64.so",
+            folder + "lib" + stem + "_x64.so"};
+}
 
 struct ExtensionPackageRecord {
     const char* folder = nullptr;

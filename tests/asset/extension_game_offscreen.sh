@@ -1,0 +1,47 @@
+#!/bin/sh
+# A packed game calls its extension's native library: the packer writes EXTN from game.json and
+# copies the library (named "twltestext.dll", found as libtwltestext.so) beside the data file;
+# options.ini names it as the pre-graphics library too. The real runner, windowed under SDL's
+# offscreen driver, must prepare the library (the interface table, the callbacks), initialise it,
+# call it through both call shapes from the first room's Create event, which then ends the game,
+# and finalise it at the game's end, in that order, with exactly the expected results in the save
+# area and the expected events in the library's log.
+# usage: extension_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> <library>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4 library=$5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/game" "$work/out"
+cp "$fixture/game.json" "$work/game/"
+cp "$library" "$work/game/libtwltestext.so"
+"$pack" "$work/game" --manifest "$manifest" -o "$work/out/game.dat" >/dev/null
+if [ ! -f "$work/out/libtwltestext.so" ]; then
+    echo "the packer did not copy the library beside the data file"
+    exit 1
+fi
+printf '[Extensions]\nPreGraphicsInitFile=missing.so|libtwltestext.so\nPreGraphicsInitArg=before the window\n' \
+    >"$work/out/options.ini"
+
+# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
+# named: leaks are checked by the unit tests, which keep the driver loaded.
+status=0
+(cd "$work" && TWL_TEST_EXTENSION_LOG="$work/events.txt" XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen \
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 60 "$program" -game "$work/out/game.dat" \
+    >"$work/run.log" 2>&1) || status=$?
+results="$work/data/extension_game/results.txt"
+if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
+    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if ! diff -u "$fixture/expected.txt" "$results"; then
+    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
+    cat "$work/run.log"
+    exit 1
+fi
+if ! diff -u "$fixture/expected_events.txt" "$work/events.txt"; then
+    echo "the library's events differ from $fixture/expected_events.txt (above: - expected, + seen)"
+    cat "$work/run.log"
+    exit 1
+fi
+echo "the extension was prepared, initialised, called and finalised"
