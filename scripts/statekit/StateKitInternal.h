@@ -16,8 +16,6 @@
 // - leave and enter hold the machine's own methods (or the event methods set for them) except
 //   while a change runs a caller's functions in their place.
 
-#include <cstdint>
-
 #include "script/Kit.h"
 #include "statekit/StateKitConfig.h"
 

@@ -1,7 +1,8 @@
 // The walkers game (fixtures/walkers) packed against this program's code manifest and run by the
 // runner's own start-up and frame functions for 240 frames, headless, the clock moving 16,667
-// microseconds a frame: its log of state changes equals the golden file. And the runner
-// program's code manifest lists the whole library.
+// microseconds a frame: its log of state changes, with the time measured in each state left,
+// equals the golden file (walkers_offscreen.sh plays the same game in the runner program, on the
+// real clock). And the runner program's code manifest lists the whole library.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -84,11 +85,13 @@ TEST_F(WalkersGame, TwoHundredFortyFramesLogTheGoldenChanges)
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
     g_FrameClock.pacingOn = false; // the fake clock moves a frame at a time, nothing waits
-    for (int frame = 0; frame < kFrames && g_RunState == 1; ++frame) {
+    int frames = 0;
+    for (; frames < kFrames && g_RunState == 1; ++frames) {
         m_clock.Advance(kFrameMicroseconds);
         RunFrame();
     }
-    EXPECT_EQ(g_FrameClock.frameCount, uint64_t(kFrames));
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_NE(g_RunState, 1) << "the first walker ends the game at its 240th step";
 
     std::string log;
     int versionLines = 0;
