@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Plays a player at an X11 window through the X server's test extension (XTest): focuses the
 window, moves the pointer to (x, y) in it, holds the left button until the game leaves the
-marker "pressed.txt" in the marker folder, releases it, then holds the "a" key until "key.txt"
-appears and releases it. Waiting for the game's markers, not for a time, keeps each press
-visible to at least one frame however slowly the game runs.
+marker "pressed.txt" in the marker folder, releases it and waits for "released.txt", then holds
+the "a" key until "key.txt" appears and releases it. Waiting for the game's markers, not for a
+time, keeps each press visible to at least one frame however slowly the game runs, and keeps the
+release and the key in separate frames: within one step the key events come before the mouse
+events, so a release and a key seen by the same frame would be logged key first.
 
 usage: x11_send_input.py <window id> <x> <y> <marker folder>
 Uses libX11 and libXtst through ctypes, so nothing beyond the X client libraries is needed.
@@ -68,6 +70,7 @@ def main():
     wait_for(os.path.join(markers, "pressed.txt"))
     xtst.XTestFakeButtonEvent(display, left_button, 0, current_time)
     x11.XFlush(display)
+    wait_for(os.path.join(markers, "released.txt"))
 
     key_a = x11.XKeysymToKeycode(display, x11.XStringToKeysym(b"a"))
     xtst.XTestFakeKeyEvent(display, key_a, 1, current_time)

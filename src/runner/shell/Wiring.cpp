@@ -172,6 +172,20 @@ void WireGraphics()
     };
 }
 
+// The window conversions of the mouse's position take the window's and the back buffer's sizes
+// from the display record. With a window, the graphics device's sizes are recorded there before
+// each input update, so the frame converts with the sizes the window has then (a zero window
+// width made every room position the largest integer).
+void RecordDisplaySizes()
+{
+    const GraphicsDeviceState& g = g_GraphicsDevice;
+    if (g.window == nullptr) return;
+    g_WindowDisplay.windowWidth = g.windowWidth;
+    g_WindowDisplay.windowHeight = g.windowHeight;
+    g_WindowDisplay.backBufferWidth = g.backBufferWidth;
+    g_WindowDisplay.backBufferHeight = g.backBufferHeight;
+}
+
 // Input: the window's messages feed the pending copy, the frame merges it, the step raises the
 // events from it, and error reports name events and show their dialog through it.
 void WireInput()
@@ -216,7 +230,10 @@ void WireInput()
     };
     WindowServices_Room().deviceMousePosition = IO_GetDevicePosition;
 
-    MainLoop_Services().inputUpdate = IO_UpdateFrame;
+    MainLoop_Services().inputUpdate = [] {
+        RecordDisplaySizes();
+        IO_UpdateFrame();
+    };
     Startup_Services().inputInit = IO_Init;
     Startup_Services().inputShutdown = [] {
         IO_End();
