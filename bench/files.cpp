@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "lib/FileBuiltins.h"
 #include "lib/LoadSave.h"
@@ -34,10 +36,11 @@ std::string Text()
 }
 
 // The file in a folder that is both the game directory and the save area, and the file
-// built-ins in a table of their own.
+// built-ins in a table of their own; the memory manager's pools on, as the runner starts them.
 struct Setting {
     Setting()
     {
+        MemoryManager::Init();
         folder = std::filesystem::temp_directory_path() / ("bench_files_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         bytes = Text();
@@ -64,12 +67,12 @@ Setting& TheSetting()
     return setting;
 }
 
-// One call through the table, as compiled code makes it.
-RValue CallBuiltin(int32_t id, std::vector<RValue*> args)
+// One call through the table, as compiled code makes it: the argument pointers on the stack.
+RValue CallBuiltin(int32_t id, std::initializer_list<RValue*> args)
 {
     RValue result;
     RValue_MakeUndefined(&result);
-    CallBuiltinByIndex(nullptr, nullptr, &result, int(args.size()), id, args.data());
+    CallBuiltinByIndex(nullptr, nullptr, &result, int(args.size()), id, const_cast<RValue**>(args.begin()));
     return result;
 }
 

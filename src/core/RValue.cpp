@@ -220,8 +220,11 @@ void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
 
 RefString* RefString::Init(const char* text)
 {
-    m_text = PTStrDup(text);
-    m_size = m_text ? int32_t(std::strlen(m_text)) : 0;
+    // One pass over the text: its length sizes the copy and is the holder's size.
+    const size_t length = text ? std::strlen(text) : 0;
+    m_text = text ? static_cast<char*>(MemoryManager::Alloc(length + 1, __FILE__, __LINE__, false)) : nullptr;
+    if (m_text) std::memcpy(m_text, text, length + 1);
+    m_size = m_text ? int32_t(length) : 0;
     m_refCount = 1;
     return this;
 }
