@@ -5,6 +5,7 @@
 #include "script/Control.h"
 #include "script/DebugMessage.h"
 #include "script/Frame.h"
+#include "script/KeyboardCheck.h"
 #include "script/Links.h"
 #include "script/Literals.h"
 #include "script/Value.h"

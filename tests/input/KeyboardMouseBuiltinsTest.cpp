@@ -11,6 +11,7 @@
 #include "runner/builtins/Builtins.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/shell/RuntimeReset.h"
+#include "script/KeyboardCheck.h"
 
 namespace {
 
@@ -26,12 +27,20 @@ TEST_F(KeyboardMouseBuiltins, KeyboardChecksOfNoKeyAnyKeyAndOutOfRangeKeys)
         double aHeld;
     };
     const Row rows[] = {{0, 1, 0}, {1, 0, 1}, {kA, 0, 1}, {66, 0, 0}, {256, 0, 0}, {-1, 0, 0}, {2.7, 0, 0}};
+    // Compiled scripts' direct entry, through the kit's hook, follows the built-in's rule.
+    const auto fast = [](double key) { return double(twl::KeyboardCheck_Fast(int32_t(key))); };
     IO_UpdateFrame();
-    for (const Row& row : rows) EXPECT_EQ(Check("keyboard_check", {row.key}), row.noKeyHeld) << row.key;
+    for (const Row& row : rows) {
+        EXPECT_EQ(Check("keyboard_check", {row.key}), row.noKeyHeld) << row.key;
+        EXPECT_EQ(fast(row.key), row.noKeyHeld) << row.key;
+    }
     EXPECT_EQ(Check("keyboard_check_pressed", {0}), 1);
     Send(KeyDown(kA));
     IO_UpdateFrame();
-    for (const Row& row : rows) EXPECT_EQ(Check("keyboard_check", {row.key}), row.aHeld) << row.key;
+    for (const Row& row : rows) {
+        EXPECT_EQ(Check("keyboard_check", {row.key}), row.aHeld) << row.key;
+        EXPECT_EQ(fast(row.key), row.aHeld) << row.key;
+    }
     EXPECT_EQ(Check("keyboard_check_pressed", {1}), 1);
     EXPECT_EQ(Check("keyboard_check_pressed", {0}), 0);
     EXPECT_EQ(Check("keyboard_check_released", {0}), 1);

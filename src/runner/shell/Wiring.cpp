@@ -23,6 +23,7 @@
 #include "input/InputServices.h"
 #include "input/InputState.h"
 #include "input/InputUpdate.h"
+#include "input/KeyboardMouseBuiltins.h"
 #include "input/WindowInput.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
@@ -60,6 +61,7 @@
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
 #include "script/CodeTable.h"
+#include "script/KeyboardCheck.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturedQuad.h"
@@ -239,6 +241,7 @@ void WireInput()
         IO_End();
         Gesture_FreeAll();
     };
+    KeyboardCheck_Hooks().keyboardCheck = KeyboardCheck_Fast;
     GameStep_Services().keyboardEvents = DispatchKeyboardEvents;
     GameStep_Services().mouseEvents = DispatchMouseEvents;
 
@@ -338,6 +341,7 @@ void ForEachTable(Visitor&& visit)
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
     visit("InputServices", Input_Services());
+    visit("KeyboardCheckHooks", KeyboardCheck_Hooks());
     visit("RoomChangeServices", RoomChange_Services());
     visit("ExtensionServices", Extension_Services());
 }
