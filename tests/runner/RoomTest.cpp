@@ -3,6 +3,8 @@
 
 #include "RoomWriter.h"
 #include "WorldTestSupport.h"
+#include "layer/Camera.h"
+#include "layer/CameraManager.h"
 #include "runner/world/RoomList.h"
 
 namespace {
@@ -105,8 +107,22 @@ TEST_F(Rooms, ChunkRoundTripsEveryFieldAndLeavesHoles)
     EXPECT_EQ(view.portHeight, 400);
     EXPECT_EQ(view.vborder, 8);
     EXPECT_EQ(view.objectToFollow, 2);
-    EXPECT_EQ(view.cameraId, -1);
     EXPECT_FALSE(room->m_views[0].visible);
+    // In the camera mode every view record, shown or not, gets a camera made from it, in view
+    // order (no default camera here: only the rooms chunk is read).
+    for (int32_t slot = 0; slot < 8; ++slot) EXPECT_EQ(room->m_views[size_t(slot)].cameraId, slot);
+    const CCamera* camera = CameraManager_Get().GetCamera(view.cameraId);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetViewX(), 1.0f);
+    EXPECT_EQ(camera->GetViewY(), 2.0f);
+    EXPECT_EQ(camera->GetViewWidth(), 300.0f);
+    EXPECT_EQ(camera->GetViewHeight(), 200.0f);
+    EXPECT_EQ(camera->GetBorderX(), 16.0f);
+    EXPECT_EQ(camera->GetBorderY(), 8.0f);
+    EXPECT_EQ(camera->GetSpeedX(), 3.0f);
+    EXPECT_EQ(camera->GetSpeedY(), 4.0f);
+    EXPECT_EQ(camera->GetTarget(), 2);
+    EXPECT_FALSE(camera->IsRoomCopy());
 
     ASSERT_NE(room->m_record, nullptr);
     ASSERT_EQ(room->m_record->instances.size(), 2u);
