@@ -76,4 +76,52 @@ TEST_F(TextureFolder, AnImageLargerThanItsPageOrOfNoGroupIsNamed)
     EXPECT_NE(error.find("pageFormat"), std::string::npos) << error;
 }
 
+TEST_F(TextureFolder, TheFallbackImageHasAPageOfItsOwn)
+{
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(Load(R"("embeddedImages": [{"name": "banner", "file": "big.png"},
+                                            {"name": "fallbacktexture", "file": "fallback.png"},
+                                            {"name": "corner", "file": "fallback.png"}])",
+                     &game, &error))
+        << error;
+    // Its page first, as large as the image with its bleed; the other two share the next.
+    ASSERT_EQ(game.textures.pages.size(), 2u);
+    EXPECT_EQ(game.textures.pages[0].width, 8);
+    EXPECT_EQ(game.textures.pages[0].height, 8);
+    EXPECT_EQ(game.textures.entries[1].page, 0);
+    EXPECT_EQ(game.textures.entries[0].page, 1);
+    EXPECT_EQ(game.textures.entries[2].page, 1);
+}
+
+TEST_F(TextureFolder, PageFilesStayInsideTheOutputFolder)
+{
+    const struct {
+        const char* group;
+        const char* refused; // what the message quotes; null: accepted
+    } cases[] = {
+        {R"({"name": "far", "external": true, "directory": "../up"})", "\"../up\""},
+        {R"({"name": "far", "external": true, "directory": "/tmp/abs"})", "\"/tmp/abs\""},
+        {R"({"name": "far", "external": true, "directory": "a\\..\\..\\up"})", "must stay inside"},
+        {R"({"name": "far", "external": true, "extension": "/../x.png"})", "holds a separator"},
+        {R"({"name": "far", "external": true, "directory": "a\\b"})", nullptr},
+    };
+    for (const auto& c : cases) {
+        PackGame game;
+        std::string error;
+        const bool loaded = Load(std::string(R"("textureGroups": [)") + c.group +
+                                     R"(], "embeddedImages": [{"name": "banner", "file": "big.png", "textureGroup": "far"}])",
+                                 &game, &error);
+        if (c.refused != nullptr) {
+            EXPECT_FALSE(loaded) << c.group;
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+            EXPECT_NE(error.find("\"far\""), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << error;
+        ASSERT_TRUE(Pack_WriteTexturePageFiles(game.textures, (m_folder / "out").string(), &error)) << error;
+        EXPECT_TRUE(std::filesystem::exists(m_folder / "out" / "a" / "b" / "far_0.png"));
+    }
+}
+
 } // namespace

@@ -90,24 +90,18 @@ std::vector<uint8_t> EncodePage(const std::string& format, const std::vector<uin
     return png;
 }
 
-// Packs one group's images onto as many pages as they need.
-bool PackGroup(PackTextures* textures, size_t groupIndex, std::string* error)
+// The runner lends the fallback image's page to pages still loading and samples it with their
+// own coordinates, so that page must hold the fallback image alone (as the runner finds it).
+bool IsFallback(const PackImage& image)
+{
+    return image.name.find("fallbacktexture") != std::string::npos;
+}
+
+// Lays the waiting images of a group out on as many pages as they need, each page as large as
+// what lies on it.
+void FillPages(PackTextures* textures, size_t groupIndex, std::vector<Placed> waiting, uint32_t* fileIndex)
 {
     const PackTextureGroup& group = textures->groups[groupIndex];
-    std::vector<Placed> waiting;
-    for (size_t i = 0; i < textures->images.size(); ++i) {
-        const PackImage& image = textures->images[i];
-        if (image.group != group.name) continue;
-        Placed placed{i, CropOf(image)};
-        if (placed.crop.width + 2 * kBleed > group.pageSize || placed.crop.height + 2 * kBleed > group.pageSize) {
-            *error = "image \"" + image.name + "\" (" + std::to_string(placed.crop.width) + " x " +
-                     std::to_string(placed.crop.height) + " after cropping) does not fit on a page of texture group \"" +
-                     group.name + "\" (" + std::to_string(group.pageSize) + " pixels a side)";
-            return false;
-        }
-        waiting.push_back(placed);
-    }
-    uint32_t fileIndex = 0;
     while (!waiting.empty()) {
         std::vector<stbrp_rect> rects(waiting.size());
         for (size_t i = 0; i < waiting.size(); ++i)
@@ -147,9 +141,55 @@ bool PackGroup(PackTextures* textures, size_t groupIndex, std::string* error)
                                                                int16_t(image.width),       int16_t(image.height),
                                                                txtrIndex};
         }
-        PackPage page{groupIndex, fileIndex++, width, height, EncodePage(group.pageFormat, pixels, width, height)};
+        PackPage page{groupIndex, (*fileIndex)++, width, height, EncodePage(group.pageFormat, pixels, width, height)};
         textures->pages.push_back(std::move(page));
         waiting = std::move(left);
+    }
+}
+
+// Packs one group's images onto as many pages as they need, a fallback image on a page of its own.
+bool PackGroup(PackTextures* textures, size_t groupIndex, std::string* error)
+{
+    const PackTextureGroup& group = textures->groups[groupIndex];
+    std::vector<Placed> shared, alone;
+    for (size_t i = 0; i < textures->images.size(); ++i) {
+        const PackImage& image = textures->images[i];
+        if (image.group != group.name) continue;
+        Placed placed{i, CropOf(image)};
+        if (placed.crop.width + 2 * kBleed > group.pageSize || placed.crop.height + 2 * kBleed > group.pageSize) {
+            *error = "image \"" + image.name + "\" (" + std::to_string(placed.crop.width) + " x " +
+                     std::to_string(placed.crop.height) + " after cropping) does not fit on a page of texture group \"" +
+                     group.name + "\" (" + std::to_string(group.pageSize) + " pixels a side)";
+            return false;
+        }
+        (IsFallback(image) ? alone : shared).push_back(placed);
+    }
+    uint32_t fileIndex = 0;
+    for (const Placed& placed : alone) FillPages(textures, groupIndex, {placed}, &fileIndex);
+    FillPages(textures, groupIndex, std::move(shared), &fileIndex);
+    return true;
+}
+
+// The group's page folder with '/' between folders: the runner takes a backslash as one too.
+std::string DirectoryOf(const PackTextureGroup& group)
+{
+    std::string directory = group.directory;
+    std::replace(directory.begin(), directory.end(), '\\', '/');
+    return directory;
+}
+
+// A page file's folder stays below the data file's folder and its extension names no folder.
+bool CheckPageFileName(const PackTextureGroup& group, std::string* error)
+{
+    const std::filesystem::path folder = std::filesystem::path(DirectoryOf(group)).lexically_normal();
+    if (folder.is_absolute() || (!folder.empty() && *folder.begin() == "..")) {
+        *error = "texture group \"" + group.name + "\": the directory \"" + group.directory +
+                 "\" must stay inside the game's folder";
+        return false;
+    }
+    if (group.extension.find_first_of("/\\") != std::string::npos) {
+        *error = "texture group \"" + group.name + "\": the extension \"" + group.extension + "\" holds a separator";
+        return false;
     }
     return true;
 }
@@ -298,6 +338,8 @@ bool Pack_LayOutTextures(PackTextures* textures, std::string* error)
             return false;
         }
     }
+    for (const PackTextureGroup& group : textures->groups)
+        if (!CheckPageFileName(group, error)) return false;
     textures->pages.clear();
     textures->entries.assign(textures->images.size(), TexturePageEntry{});
     try {
@@ -334,7 +376,7 @@ bool Pack_WriteTexturePageFiles(const PackTextures& textures, const std::string&
     for (const PackPage& page : textures.pages) {
         const PackTextureGroup& group = textures.groups[page.group];
         if (!group.external) continue;
-        const std::filesystem::path folder = std::filesystem::path(outputFolder) / group.directory;
+        const std::filesystem::path folder = std::filesystem::path(outputFolder) / DirectoryOf(group);
         const std::filesystem::path path = folder / Pack_TexturePageFileName(group, page.fileIndex);
         std::error_code failure;
         std::filesystem::create_directories(folder, failure);

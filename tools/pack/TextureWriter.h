@@ -74,14 +74,17 @@ size_t Pack_AddImage(PackTextures* textures, std::string name, std::string group
 // Reads every embedded image's PNG file from the folder and adds it as an image; false with the
 // image and the reason in error.
 bool Pack_ReadEmbeddedImages(const std::string& folder, PackTextures* textures, std::string* error);
-// Crops, packs and encodes every image; false, naming the image, for one larger than its group's
-// page or naming a group that does not exist.
+// Crops, packs and encodes every image (an image whose name holds "fallbacktexture" alone on its
+// page, since the runner stretches that page whole over pages still loading); false, naming the
+// image, for one larger than its group's page or naming a group that does not exist, and naming
+// the group for a directory that leaves the game's folder or an extension with a separator.
 bool Pack_LayOutTextures(PackTextures* textures, std::string* error);
 // Where a TPAG entry lies (for the records of other chunks that name it).
 FileOffset Pack_TexturePageEntryOffset(const PackTextures& textures, size_t image);
 // TGIN, TPAG, EMBI and TXTR, in that order; nothing when there are no groups.
 void Pack_WriteTextures(DataFileWriter& file, const PackTextures& textures);
-// The page files of external groups, under the output folder; false with the reason in error.
+// The page files of external groups, under the output folder (a backslash in a group's directory
+// separates folders); false with the reason in error.
 bool Pack_WriteTexturePageFiles(const PackTextures& textures, const std::string& outputFolder, std::string* error);
 // The file name of an external page, as the runner builds it.
 std::string Pack_TexturePageFileName(const PackTextureGroup& group, uint32_t fileIndex);
