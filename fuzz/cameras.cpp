@@ -14,6 +14,7 @@
 
 #include "FuzzSupport.h"
 #include "core/Error.h"
+#include "core/FunctionTable.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
 #include "lib/Buffer.h"
