@@ -48,6 +48,11 @@ int32_t DLL_CallNamedFunction(const char* library, const char* function, const c
 // function(argument); none existing is reported on the debug console.
 void Extension_RunPreGraphicsInit(const char* fileList, const char* function, const char* argument);
 
+// How a defined function of a plain export is called with the call's values, by its result's
+// kind, chosen when it is defined (asset/DllCall.cpp).
+using DllRealShape = double (*)(void* address, const RValue* args);
+using DllTextShape = const char* (*)(void* address, const RValue* args);
+
 // A defined function as the table keeps it; null for an index outside the table.
 struct DllFunctionInfo {
     std::string libraryPath;
@@ -58,6 +63,9 @@ struct DllFunctionInfo {
     int32_t argumentCount = 0;
     bool argumentIsString[DLL_MAX_ARGUMENTS] = {};
     bool resultIsString = false;
+    // One of them, by resultIsString; none for a count past the shapes.
+    DllRealShape realShape = nullptr;
+    DllTextShape textShape = nullptr;
 };
 const DllFunctionInfo* DLL_GetFunction(int32_t index);
 int32_t DLL_FunctionCount();

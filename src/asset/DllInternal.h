@@ -3,7 +3,24 @@
 // modules the table holds.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "asset/Dll.h"
+
+// The table of definitions, by DLL function index; entries are never removed. Constant-initialised
+// and inline, so a call reaches its entry without a call or a guard of its own.
+inline constinit std::vector<std::unique_ptr<DllFunctionInfo>> g_DllTable;
+
+inline std::vector<std::unique_ptr<DllFunctionInfo>>& DllTable_Entries()
+{
+    return g_DllTable;
+}
+
+// Sets the call shape of a definition by its signature (the mixed shapes up to 4 arguments, the
+// all-doubles ones past).
+void DLL_ChooseShape(DllFunctionInfo* function);
 
 // Loads the library a name resolves to (asset/Dll.h): with reuse, a module the table already
 // holds for the resolved path is given back without loading. The resolved path goes to *path.

@@ -19,8 +19,7 @@ namespace {
 
 std::vector<std::unique_ptr<DllFunctionInfo>>& Table()
 {
-    static std::vector<std::unique_ptr<DllFunctionInfo>> table;
-    return table;
+    return DllTable_Entries();
 }
 
 // The Itanium name of void name(RValue&, CInstance*, CInstance*, int, RValue*).
@@ -45,6 +44,7 @@ void SetSignature(DllFunctionInfo& entry, int32_t argumentCount, const int32_t* 
     for (int32_t i = 0; i < DLL_MAX_ARGUMENTS; ++i)
         entry.argumentIsString[i] = i < argumentCount && argumentIsString != nullptr && argumentIsString[i] != 0;
     entry.resultIsString = resultIsString;
+    DLL_ChooseShape(&entry);
 }
 
 // A library that wants to raise asynchronous events with maps of its own gets the four services
