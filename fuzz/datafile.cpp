@@ -6,8 +6,9 @@
 // returns.
 //
 // Seeds: "-write_seeds=<folder>" packs games with objects (a parent chain, events of several
-// types), rooms (instances, creation code, a persistent room), timelines and older format
-// versions into the folder, with the packer's library (the fuzz build runs it; fuzz/README.md).
+// types), rooms (instances, creation code, a persistent room), timelines, animation curves and
+// older format versions into the folder, with the packer's library (the fuzz build runs it;
+// fuzz/README.md).
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,15 @@ void WriteSeeds(const std::string& folder)
     family.rooms[0].instances.push_back({70, 80, 2, 100004});
     family.timelines.push_back({true, "tl_second", {{3, Index("twl_Object_o_Step_0")}, {9, std::nullopt}}});
     Fuzz_WriteFile(folder + "/family.dat", FuzzRunner_Pack(family));
+
+    // Animation curves of the three channel types, one channel without points.
+    PackGame curves = game;
+    curves.animCurves = {{"walk",
+                          {{"speed", 1, 8, {{0, 0, 0, 0, 0, 0}, {0.5f, 2, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}}},
+                           {"bob", 2, 4, {{0, 1, 0, 0, 0.25f, 2}, {1, 3, -0.25f, -1, 0, 0}}},
+                           {"flat", 0, 16, {}}}},
+                         {"", {}}};
+    Fuzz_WriteFile(folder + "/curves.dat", FuzzRunner_Pack(curves));
 
     // Older format versions lay the general information and the objects out differently.
     for (const uint8_t format : {uint8_t(8), uint8_t(13)}) {

@@ -18,18 +18,15 @@ struct ReadCurve {
     std::vector<ReadChannel> channels;
 };
 
-// A count read from the file: not negative, and its records fit what is left of the chunk.
+// A count read from the file: not negative, and its records fit what is left of the chunk (the
+// reader says which count did not).
 bool CountFits(DataReader& record, int32_t count, size_t elementSize, const char* what)
 {
     if (count < 0) {
         record.Fail("a negative %s count (%d)", what, count);
         return false;
     }
-    if (!record.CountFits(uint64_t(count), elementSize)) {
-        record.Fail("%d %ss do not fit the chunk", count, what);
-        return false;
-    }
-    return true;
+    return record.CountFits(uint64_t(count), elementSize);
 }
 
 bool ReadCurveRecord(DataReader& record, ReadCurve* curve)
@@ -80,26 +77,23 @@ bool AnimCurve_Load(DataReader& chunk)
     const int32_t count = chunk.I32();
     std::vector<ReadCurve> curves;
     if (count > 0) {
-        if (!chunk.CountFits(uint64_t(count), 4)) {
-            chunk.Fail("ACRV: %d curves do not fit the chunk", count);
-            return false;
-        }
+        if (!chunk.CountFits(uint64_t(count), 4)) return false;
         curves.resize(size_t(count));
     }
     for (size_t i = 0; i < curves.size(); ++i) {
         const uint32_t offset = chunk.U32();
         if (chunk.Failed()) return false;
         if (offset == 0) {
-            chunk.Fail("ACRV: curve %zu has no record", i);
+            chunk.Fail("curve %zu has no record", i);
             return false;
         }
         if (offset < chunk.Begin() || offset >= chunk.End()) {
-            chunk.Fail("ACRV: the record of curve %zu at %u lies outside the chunk", i, offset);
+            chunk.Fail("the record of curve %zu at %u lies outside the chunk", i, offset);
             return false;
         }
         DataReader record(chunk.Image(), offset, chunk.End());
         if (!ReadCurveRecord(record, &curves[i])) {
-            chunk.Fail("ACRV: curve %zu: %s", i, record.Error().c_str());
+            chunk.Fail("curve %zu: %s", i, record.Error().c_str());
             return false;
         }
     }
