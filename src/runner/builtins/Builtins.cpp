@@ -7,22 +7,18 @@
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
 #include "gfx/VertexFormat.h"
-#include "input/ClipboardBuiltins.h"
 #include "input/DeviceMouseBuiltins.h"
 #include "input/KeyboardMouseBuiltins.h"
 #include "input/ShowErrorBuiltin.h"
 #include "input/TimerBuiltins.h"
-#include "input/WindowHandleBuiltins.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
 #include "lib/Highscore.h"
 #include "lib/MathBuiltins.h"
-#include "lib/VariableBuiltins.h"
-#include "runner/builtins/DebugOutputBuiltins.h"
-#include "runner/builtins/GameSpeedBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/InstanceVariables.h"
+#include "runner/builtins/MiscBuiltins.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/TimeSource.h"
 #include "runner/world/Timeline.h"
@@ -54,12 +50,7 @@ const BuiltinGroup kGroups[] = {
     {"Interaction..", {RegisterShowErrorFunction, RegisterInteractionFunctions}},
     {"3D..", {}},
     {"Particle..", {}},
-    // The miscellaneous routine registers the window handles after external_free, debug output
-    // after them, the variable built-ins after alarm_get, the clipboard after the collector's
-    // built-ins and the game speed after the dates.
-    {"Misc..",
-     {RegisterWindowHandleFunctions, RegisterDebugOutputFunctions, VariableBuiltins_Register, RegisterClipboardFunctions,
-      RegisterGameSpeedFunctions}},
+    {"Misc..", {RegisterMiscFunctions}},
     {"Time..", {RegisterTimeSourceFunctions}},
     {"DS..", {RegisterDsFunctions}},
     {"Sound..", {RegisterAudioFunctions}},

@@ -1,18 +1,128 @@
 #include "runner/builtins/DebugOutputBuiltins.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ArgumentGetters.h"
+#include "core/Console.h"
 #include "core/FunctionTable.h"
+#include "core/GC.h"
+#include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "input/ErrorDialog.h"
+#include "lib/BufferTable.h"
+#include "runner/data/CommandLine.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomList.h"
+#include "runner/world/TimeSource.h"
+#include "runner/world/Timeline.h"
 #include "script/DebugMessage.h"
 
 namespace {
 
-// The same text as compiled code's direct entry writes.
 TWL_BUILTIN(F_ShowDebugMessage)
 {
     ShowDebugMessage_Fast(&args[0]);
 }
 
+TWL_BUILTIN(F_ShowDebugOverlay)
+{
+    if (PTGetBool(args, 0)) {
+        g_Switches.debugOverlayFlags |= DEBUG_OVERLAY_ON;
+    } else {
+        g_Switches.debugOverlayFlags &= ~DEBUG_OVERLAY_ON;
+    }
+}
+
+void AddInt64Member(void* object, const char* key, int64_t value)
+{
+    static_cast<PTObjectBase*>(object)->AddInt64(key, value, 0);
+}
+
+// One kind's members and console line of the resource report.
+void ReportKind(PTObjectBase* report, bool quiet, const char* line, const char* prefix, int32_t count,
+                const int32_t* maxIndex = nullptr, const int32_t* slots = nullptr)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), "%sCount", prefix);
+    report->AddReal(name, count, 0);
+    if (maxIndex != nullptr) {
+        std::snprintf(name, sizeof(name), "%sMaxIndex", prefix);
+        report->AddReal(name, *maxIndex, 0);
+        std::snprintf(name, sizeof(name), "%sArrayAllocatedSize", prefix);
+        report->AddReal(name, *slots, 0);
+    }
+    if (!quiet) g_DebugConsole->Output(line, count);
+}
+
+// The kinds whose tables the runner has so far, in the report's order; the instances come last
+// and only while a room is current.
+void ReportResources(PTObjectBase* report, bool quiet)
+{
+    if (!quiet) g_DebugConsole->Output("Resource Counts\n");
+    int32_t lastBuffer = -1, bufferSlots = 0;
+    const int32_t buffers = BufferTable_CountLive(&lastBuffer, &bufferSlots);
+    ReportKind(report, quiet, "Buffers: %d\n", "buffer", buffers, &lastBuffer, &bufferSlots);
+    ReportKind(report, quiet, "Time Sources: %d\n", "timeSource", TimeSource_CountInUse());
+    ReportKind(report, quiet, "Rooms: %d\n", "room", Room_Count());
+    ReportKind(report, quiet, "Timelines: %d\n", "timeline", TimeLine_GetCount());
+    if (Run_Room != nullptr)
+        ReportKind(report, quiet, "Instances: %d\n", "instance", Run_Room->m_activeCount + Run_Room->m_deactivatedCount);
+}
+
+// A command is recognised by its first few characters: the command's length unless given.
+bool Is(const char* command, const char* name, size_t compared = 0)
+{
+    return std::strncmp(command, name, compared != 0 ? compared : std::strlen(name)) == 0;
+}
+
+// debug_event(command, [quiet]): a struct with what the command reports; an unknown command
+// gives an empty one.
+TWL_BUILTIN(F_DebugEvent)
+{
+    const char* command = PTGetString(args, 0);
+    if (command == nullptr) command = "";
+    MemoryManager::TraceEvent("%s", command);
+    PTObjectBase* report = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    PTObjectBase_MakePlainObject(report);
+    RValue_MakeObject(result, report);
+    const bool quiet = argc == 2 && PTGetBool(args, 1);
+    if (Is(command, "DumpMemory", 6)) {
+        MemoryManager::DumpMemory(AddInt64Member, report, quiet);
+    } else if (Is(command, "CrashNow")) {
+        // The crash handler takes over from here.
+        std::abort();
+    } else if (Is(command, "MultithreadGCOn")) {
+        GC_RequestThreadMode(true);
+    } else if (Is(command, "MultithreadGCOff", 15)) {
+        GC_RequestThreadMode(false);
+    } else if (Is(command, "OutputDebugOn")) {
+        Console_SetSystemDebugOutput(true);
+    } else if (Is(command, "OutputDebugOff")) {
+        Console_SetSystemDebugOutput(false);
+    } else if (Is(command, "BreakOnError")) {
+        ErrorDialog_SetBreakOnError(true);
+    } else if (Is(command, "ResourceCounts")) {
+        ReportResources(report, quiet);
+    } else if (Is(command, "GetUsedMem")) {
+        const int64_t used = DebugOutput_UsedMemory();
+        if (used >= 0) {
+            report->AddInt64("usedMem", used, 0);
+        } else {
+            report->AddInt("usedMem", -1, 0);
+        }
+    }
+    // "gg_callback", the bytecode tracer's and the bad-reference switches have nothing to act
+    // on: scripts are compiled ahead of time and references are always checked.
+}
+
 const BuiltinFunctionRow kDebugOutputFunctions[] = {
     {"show_debug_message", F_ShowDebugMessage, 1, 0},
+    {"show_debug_overlay", F_ShowDebugOverlay, 1, 0},
+    {"debug_event", F_DebugEvent, -1, 0},
 };
 
 } // namespace
@@ -20,4 +130,21 @@ const BuiltinFunctionRow kDebugOutputFunctions[] = {
 void RegisterDebugOutputFunctions()
 {
     Function_AddTable(kDebugOutputFunctions);
+}
+
+int64_t DebugOutput_UsedMemory()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    int64_t bytes = -1;
+    while (std::fgets(line, sizeof(line), status) != nullptr) {
+        long long kilobytes = 0;
+        if (std::sscanf(line, "RssAnon: %lld kB", &kilobytes) == 1) {
+            bytes = int64_t(kilobytes) * 1024;
+            break;
+        }
+    }
+    std::fclose(status);
+    return bytes;
 }

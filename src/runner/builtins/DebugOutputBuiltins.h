@@ -1,6 +1,12 @@
 #pragma once
-// show_debug_message for scripts that call it through the built-in table.
+// Debug output for scripts: show_debug_message (the same text as compiled code's direct entry),
+// show_debug_overlay and the debugging command channel debug_event.
 
-// Its row of the miscellaneous group, after the window handles; show_debug_overlay and
-// debug_event join it when they are built.
+#include <cstdint>
+
+// Their rows of the miscellaneous group, after the window handles.
 void RegisterDebugOutputFunctions();
+
+// What debug_event("GetUsedMem") reports: the anonymous resident bytes of the process, read
+// from procfs; -1 when they cannot be read.
+int64_t DebugOutput_UsedMemory();

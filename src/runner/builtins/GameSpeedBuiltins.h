@@ -1,6 +1,5 @@
 #pragma once
-// The game speed for scripts: game_get_speed.
+// The game speed for scripts: game_set_speed and game_get_speed.
 
-// Its row, last of the miscellaneous group's own before the extension options; game_set_speed
-// joins it, before it, when scripts may change the speed.
+// Their rows, last of the miscellaneous group's own before the extension options.
 void RegisterGameSpeedFunctions();

@@ -2,6 +2,7 @@
 
 #include "asset/Extension.h"
 #include "audio/AudioMain.h"
+#include "sprite/GifRecorder.h"
 #include "sprite/TextureLoadManager.h"
 #include "core/Array.h"
 #include "core/BuiltinVariables.h"
@@ -15,6 +16,7 @@
 #include "input/LegacyJoystick.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraBuiltins.h"
+#include "lib/AnimCurve.h"
 #include "lib/BufferTable.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
@@ -67,6 +69,10 @@ void Runtime_FreeRun()
     // After the requests: their callbacks may lie in an extension's library.
     Extension_Reset();
     TimeSources_Reset();
+    // Out of the root container before the run's last collection, which then frees them.
+    AnimCurve_FreeAll();
+    // Before the buffers go: an open recording writes into its own.
+    GifRecorder_FreeAll();
     Cameras_Reset();
     ScriptContext_Clear();
     RoomBuiltins_Reset();

@@ -1,0 +1,35 @@
+#!/bin/sh
+# A packed game reaches the miscellaneous group: the fixture's Create event calls alarms, a user
+# event, the game speed, the collector, the debug channel, native calls and dates, and saves the
+# results through the buffer built-ins; its game.json holds an animation curve that the packer
+# writes and the runner loads. A headless run must leave exactly the expected file in the save
+# area and the debug message on its output.
+# usage: misc_game_headless.sh <program> <pack> <code.manifest> <fixture folder>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+if ! grep -q ACRV "$work/game.dat"; then
+    echo "the packer wrote no animation curves"
+    exit 1
+fi
+
+status=0
+XDG_DATA_HOME="$work/data" "$program" -game "$work/game.dat" -headless >"$work/run.log" 2>&1 || status=$?
+results="$work/data/misc_game/results.txt"
+if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
+    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if ! grep -q "^misc game: 5$" "$work/run.log"; then
+    echo "show_debug_message's line is missing from the output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if ! diff -u "$fixture/expected.txt" "$results"; then
+    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
+    exit 1
+fi
+echo "the miscellaneous group answered: $(wc -l <"$results") results"
