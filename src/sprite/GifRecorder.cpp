@@ -236,9 +236,15 @@ int32_t GifRecorder_AddFrame(int32_t index, const uint8_t* rgba, int32_t imageWi
         }
         image.ImageDesc.ColorMap = GifMakeMapObject(kPaletteSize, colours);
         if (image.ImageDesc.ColorMap == nullptr) return -1;
+        // Neighbouring pixels are mostly alike: a repeated colour keeps its answer, and the last
+        // answer narrows the next search.
+        int32_t last = -1;
+        const uint8_t* previous = nullptr;
         for (int64_t i = 0; i < pixels; ++i) {
             const uint8_t* p = &picture[size_t(i) * 4];
-            frame.raster[size_t(i)] = GifByteType(network->Index(p[0], p[1], p[2]));
+            if (previous == nullptr || std::memcmp(p, previous, 3) != 0) last = network->Index(p[0], p[1], p[2], last);
+            previous = p;
+            frame.raster[size_t(i)] = GifByteType(last);
         }
     }
     image.RasterBits = frame.raster.data();

@@ -39,36 +39,41 @@ int32_t RadiusOf(int32_t radius)
 
 int32_t NeuQuant::Contest(double blue, double green, double red)
 {
+    // One pass that every entry takes alike (distances, then the frequency and bias updates),
+    // then the two searches for the smallest.
+    alignas(64) double distance[kEntries];
+    alignas(64) double biased[kEntries];
+    for (int32_t i = kReserved; i < kEntries; ++i) {
+        distance[i] = std::fabs(m_blue[size_t(i)] - blue) + std::fabs(m_green[size_t(i)] - green) +
+                      std::fabs(m_red[size_t(i)] - red);
+        biased[i] = distance[i] - m_bias[size_t(i)];
+        m_frequency[size_t(i)] -= kBeta * m_frequency[size_t(i)];
+        m_bias[size_t(i)] += kBetaGamma * m_frequency[size_t(i)];
+    }
     double best = DBL_MAX;
     double bestBiased = DBL_MAX;
     int32_t bestPosition = kReserved;
     int32_t bestBiasedPosition = kReserved;
     for (int32_t i = kReserved; i < kEntries; ++i) {
-        Entry& n = m_network[size_t(i)];
-        const double distance = std::fabs(n.blue - blue) + std::fabs(n.green - green) + std::fabs(n.red - red);
-        if (distance < best) {
-            best = distance;
+        if (distance[i] < best) {
+            best = distance[i];
             bestPosition = i;
         }
-        const double biased = distance - n.bias;
-        if (biased < bestBiased) {
-            bestBiased = biased;
+        if (biased[i] < bestBiased) {
+            bestBiased = biased[i];
             bestBiasedPosition = i;
         }
-        n.frequency -= kBeta * n.frequency;
-        n.bias += kBetaGamma * n.frequency;
     }
-    m_network[size_t(bestPosition)].frequency += kBeta;
-    m_network[size_t(bestPosition)].bias -= kBetaGamma;
+    m_frequency[size_t(bestPosition)] += kBeta;
+    m_bias[size_t(bestPosition)] -= kBetaGamma;
     return bestBiasedPosition;
 }
 
 void NeuQuant::MoveSingle(double alpha, int32_t i, double blue, double green, double red)
 {
-    Entry& n = m_network[size_t(i)];
-    n.blue -= alpha * (n.blue - blue);
-    n.green -= alpha * (n.green - green);
-    n.red -= alpha * (n.red - red);
+    m_blue[size_t(i)] -= alpha * (m_blue[size_t(i)] - blue);
+    m_green[size_t(i)] -= alpha * (m_green[size_t(i)] - green);
+    m_red[size_t(i)] -= alpha * (m_red[size_t(i)] - red);
 }
 
 void NeuQuant::MoveNeighbours(double alpha, int32_t rad, int32_t i, double blue, double green, double red)
@@ -87,12 +92,13 @@ void NeuQuant::MoveNeighbours(double alpha, int32_t rad, int32_t i, double blue,
 
 void NeuQuant::Learn(const uint8_t* rgba, int64_t count, int32_t factor)
 {
-    m_network[0] = {0, 0, 0, 0, 0};
-    m_network[1] = {255, 255, 255, 0, 0};
-    m_network[2] = {0, 0, 0, 0, 0};
-    for (int32_t i = kReserved; i < kEntries; ++i) {
-        const double grey = double(i - kReserved) * 255.0 / kLearning;
-        m_network[size_t(i)] = {grey, grey, grey, 0.0, 1.0 / kEntries};
+    // Reserved entries: black, white, and the background (set from the first sample).
+    const double reserved[kReserved] = {0, 255, 0};
+    for (int32_t i = 0; i < kEntries; ++i) {
+        const double grey = i < kReserved ? reserved[i] : double(i - kReserved) * 255.0 / kLearning;
+        m_blue[size_t(i)] = m_green[size_t(i)] = m_red[size_t(i)] = grey;
+        m_bias[size_t(i)] = 0.0;
+        m_frequency[size_t(i)] = i < kReserved ? 0.0 : 1.0 / kEntries;
     }
     factor = std::max(factor, 1);
     const int64_t samples = count > 0 ? count / factor : 0;
@@ -107,12 +113,14 @@ void NeuQuant::Learn(const uint8_t* rgba, int64_t count, int32_t factor)
         for (int64_t i = 0; i < samples;) {
             const uint8_t* pixel = rgba + position * 4;
             const double blue = pixel[2], green = pixel[1], red = pixel[0];
-            if (i == 0) m_network[kBackground] = {blue, green, red, 0, 0};
-            int32_t winner = -1;
-            for (int32_t r = 0; r < kReserved && winner < 0; ++r) {
-                const Entry& n = m_network[size_t(r)];
-                if (n.blue == blue && n.green == green && n.red == red) winner = r;
+            if (i == 0) {
+                m_blue[kBackground] = blue;
+                m_green[kBackground] = green;
+                m_red[kBackground] = red;
             }
+            int32_t winner = -1;
+            for (int32_t r = 0; r < kReserved && winner < 0; ++r)
+                if (m_blue[size_t(r)] == blue && m_green[size_t(r)] == green && m_red[size_t(r)] == red) winner = r;
             if (winner < 0) winner = Contest(blue, green, red);
             if (winner >= kReserved) {
                 const double a = double(alpha) / kAlphaBias;
@@ -134,8 +142,7 @@ void NeuQuant::Learn(const uint8_t* rgba, int64_t count, int32_t factor)
 void NeuQuant::Finish()
 {
     for (int32_t i = 0; i < kEntries; ++i) {
-        const Entry& n = m_network[size_t(i)];
-        const double components[3] = {n.blue, n.green, n.red};
+        const double components[3] = {m_blue[size_t(i)], m_green[size_t(i)], m_red[size_t(i)]};
         for (int c = 0; c < 3; ++c)
             m_palette[size_t(i)][size_t(c)] = std::clamp(int32_t(components[c] + 0.5), 0, 255);
     }
@@ -158,51 +165,36 @@ void NeuQuant::Finish()
     }
     m_greenIndex[size_t(previous)] = (start + kEntries - 1) >> 1;
     for (int32_t g = previous + 1; g < 256; ++g) m_greenIndex[size_t(g)] = kEntries - 1;
+    for (int32_t i = 0; i < kEntries; ++i) {
+        m_paletteBlue[size_t(i)] = m_palette[size_t(i)][0];
+        m_paletteGreen[size_t(i)] = m_palette[size_t(i)][1];
+        m_paletteRed[size_t(i)] = m_palette[size_t(i)][2];
+    }
 }
 
-int32_t NeuQuant::Index(uint8_t red, uint8_t green, uint8_t blue) const
+int32_t NeuQuant::Index(uint8_t red, uint8_t green, uint8_t blue, int32_t hint) const
 {
     int32_t bestDistance = 1000;
-    int32_t best = -1;
-    int32_t up = m_greenIndex[green];
-    int32_t down = up - 1;
-    while (up < kEntries || down >= 0) {
-        if (up < kEntries) {
-            const std::array<int32_t, 3>& p = m_palette[size_t(up)];
-            int32_t distance = p[1] - green;
-            if (distance >= bestDistance) {
-                up = kEntries;
-            } else {
-                distance = std::abs(distance) + std::abs(p[0] - blue);
-                if (distance < bestDistance) {
-                    distance += std::abs(p[2] - red);
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = up;
-                    }
-                }
-                ++up;
-            }
-        }
-        if (down >= 0) {
-            const std::array<int32_t, 3>& p = m_palette[size_t(down)];
-            int32_t distance = green - p[1];
-            if (distance >= bestDistance) {
-                down = -1;
-            } else {
-                distance = std::abs(distance) + std::abs(p[0] - blue);
-                if (distance < bestDistance) {
-                    distance += std::abs(p[2] - red);
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = down;
-                    }
-                }
-                --down;
-            }
-        }
+    int32_t best = 0;
+    if (hint >= 0 && hint < kEntries) {
+        bestDistance = std::abs(m_paletteBlue[size_t(hint)] - blue) + std::abs(m_paletteGreen[size_t(hint)] - green) +
+                       std::abs(m_paletteRed[size_t(hint)] - red);
+        best = hint;
     }
-    return best < 0 ? 0 : best;
+    // Outward from the entries of this green, upward then downward; a direction ends once the
+    // green difference alone reaches the best sum. The choice is a conditional move, since
+    // which entry wins is as unpredictable as the picture.
+    const auto visit = [&](int32_t i) {
+        const int32_t distance = std::abs(m_paletteGreen[size_t(i)] - green) + std::abs(m_paletteBlue[size_t(i)] - blue) +
+                                 std::abs(m_paletteRed[size_t(i)] - red);
+        const bool better = distance < bestDistance;
+        bestDistance = better ? distance : bestDistance;
+        best = better ? i : best;
+    };
+    const int32_t start = m_greenIndex[green];
+    for (int32_t i = start; i < kEntries && m_paletteGreen[size_t(i)] - green < bestDistance; ++i) visit(i);
+    for (int32_t i = start - 1; i >= 0 && green - m_paletteGreen[size_t(i)] < bestDistance; --i) visit(i);
+    return best;
 }
 
 std::array<uint8_t, 3> NeuQuant::Colour(int32_t i) const
