@@ -14,6 +14,12 @@
 #include "core/RValue.h"
 #include "input/ErrorDialog.h"
 #include "lib/BufferTable.h"
+#include "lib/DsGrid.h"
+#include "lib/DsList.h"
+#include "lib/DsMap.h"
+#include "lib/DsPriority.h"
+#include "lib/DsQueue.h"
+#include "lib/DsStack.h"
 #include "runner/data/CommandLine.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomList.h"
@@ -58,11 +64,27 @@ void ReportKind(PTObjectBase* report, bool quiet, const char* line, const char* 
     if (!quiet) g_DebugConsole->Output(line, count);
 }
 
-// The kinds whose tables the runner has so far, in the report's order; the instances come last
-// and only while a room is current.
+// The kinds whose tables the runner has so far, in the report's order (motion-planning grids,
+// surfaces, audio emitters, particles, sprites, paths and fonts join when their tables exist);
+// the instances come last and only while a room is current.
 void ReportResources(PTObjectBase* report, bool quiet)
 {
     if (!quiet) g_DebugConsole->Output("Resource Counts\n");
+    struct DsKindRow {
+        const char* line;
+        const char* prefix;
+        int32_t (*stats)(int32_t* highest, int32_t* length);
+    };
+    static const DsKindRow kDsKinds[] = {
+        {"DS Lists: %d\n", "list", DsList_GetStats},        {"DS Maps: %d\n", "map", DsMap_GetStats},
+        {"DS Queues: %d\n", "queue", DsQueue_GetStats},     {"DS Grids: %d\n", "grid", DsGrid_GetStats},
+        {"DS Priority: %d\n", "priority", DsPriority_GetStats}, {"DS Stacks: %d\n", "stack", DsStack_GetStats},
+    };
+    for (const DsKindRow& kind : kDsKinds) {
+        int32_t highest = -1, length = 0;
+        const int32_t count = kind.stats(&highest, &length);
+        ReportKind(report, quiet, kind.line, kind.prefix, count, &highest, &length);
+    }
     int32_t lastBuffer = -1, bufferSlots = 0;
     const int32_t buffers = BufferTable_CountLive(&lastBuffer, &bufferSlots);
     ReportKind(report, quiet, "Buffers: %d\n", "buffer", buffers, &lastBuffer, &bufferSlots);
