@@ -4,32 +4,61 @@
 # test extension. The X events travel SDL's X11 driver, the window messages, the input update
 # and the step's mouse and key events; the game writes what the built-ins and variables said and
 # ends itself. Its results must match expected.txt and the run must end with exit code 0.
-# usage: pointer_xvfb.sh <program> <pack> <code.manifest> <fixture folder>   (under xvfb-run)
+# usage: pointer_xvfb.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 "$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
 
+# The script's own X server. With -displayfd the server takes a free display number itself and
+# writes it once it accepts clients, so servers that other tests (or other build trees' runs)
+# start at the same time never race for one number, as xvfb-run -a's servers do. -noreset keeps
+# it from resetting whenever its last client leaves: SDL opens and closes a connection to test
+# the display before it opens its own, and a connection made during a reset is refused.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+deadline=$(($(date +%s) + 30))
+until grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; do
+    if [ "$(date +%s)" -ge "$deadline" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "the X server did not start; its output:"
+        cat "$work/xvfb.log"
+        exit 1
+    fi
+    sleep 0.1
+done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
 XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 &
+    timeout 180 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 &
 pid=$!
+# A loaded machine may take long to show the window: wait up to 90 seconds, unless the run ends.
 id=
-for _ in $(seq 1 200); do
+deadline=$(($(date +%s) + 90))
+while [ "$(date +%s)" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
     id=$(xwininfo -root -tree | awk '/"Input Pointer"/ {print $1; exit}')
     [ -n "$id" ] && break
     sleep 0.1
 done
 if [ -z "$id" ]; then
-    kill "$pid"
-    echo "no window appeared; the run's output:"
+    kill "$pid" 2>/dev/null || true
+    echo "no window appeared on $DISPLAY; the run's output:"
     cat "$work/run.log"
     exit 1
 fi
 mkdir -p "$work/data/input_pointer"
 # The window's client area is the room (160 x 120): (40, 30) in it is (40, 30) in the room.
-python3 "$here/x11_send_input.py" "$id" 40 30 "$work/data/input_pointer" || { kill "$pid"; cat "$work/run.log"; exit 1; }
+python3 "$here/x11_send_input.py" "$id" 40 30 "$work/data/input_pointer" || { kill "$pid" 2>/dev/null; cat "$work/run.log"; exit 1; }
 status=0
 wait "$pid" || status=$?
 results="$work/data/input_pointer/results.txt"
