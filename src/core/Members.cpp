@@ -176,6 +176,13 @@ void RunAccessor(PTObjectBase* self, const RValue* accessor, int32_t slot, RValu
         reinterpret_cast<CppAccessorFunction>(pointer->AsPtr())(self, 0, value ? value : result);
 }
 
+// The runtime's slot for the prototype of plain objects is never filled in this program: the
+// objects made here have none.
+PTObjectBase* SharedObjectPrototype()
+{
+    return nullptr;
+}
+
 void ConstructPlainObject(RValue* result, PTObjectBase* /*function*/, PTObjectBase* /*self*/, int /*argc*/,
                           RValue* /*args*/)
 {
@@ -451,8 +458,7 @@ void JS_CallAccessorSetter(PTObjectBase* self, RValue* value, const RValue* acce
 void JS_CreateObject(RValue* out)
 {
     PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    // The shared object prototype is never filled in this program: such structs have none.
-    object->m_prototype = nullptr;
+    object->m_prototype = SharedObjectPrototype();
     MakeScriptStruct(object, "Object");
     RValue_Free(out);
     MakeObjectValue(out, object, 0);
@@ -489,7 +495,9 @@ void JS_MakeError(const char* name, PTObjectBase* errorPrototype, RValue* out, i
     error->AddString("name", name ? name : "", MEMBER_ATTRIBUTES_DEFAULT);
     error->AddString("callstack", "", MEMBER_ATTRIBUTES_DEFAULT);
 
-    PTObjectBase* holder = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    // The constructor's holder is shaped like the global object: a slot for every global.
+    PTObjectBase* holder = AllocObject(std::max(Code_Variable_GlobalCount(), 0), VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    holder->m_prototype = SharedObjectPrototype();
     holder->AddObject("constructor", error, MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
     SetSlotObject(error, kErrorConstructorSlot, holder, MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
 }

@@ -432,7 +432,7 @@ void PTObjectBase_DropWeakRefs(PTObjectBase* object)
     object->DropWeakRefs();
 }
 
-PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className)
+PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className, BuiltinFunction toString)
 {
     PTObjectBase* prototype = held->Get();
     if (prototype) return prototype;
@@ -440,11 +440,11 @@ PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className)
     prototype->m_className = className;
     // Held first: the toString method below is a method, and methods ask for their prototype.
     held->Hold(prototype);
-    if (BuiltinFunction text = ObjectModel_Hooks().structToString.get()) {
-        auto* toString = new CScriptRef();
-        toString->m_callBuiltin = text;
-        toString->m_functionName = "toString";
-        prototype->AddObject("toString", toString, 6);
+    if (BuiltinFunction text = toString ? toString : ObjectModel_Hooks().structToString.get()) {
+        auto* method = new CScriptRef();
+        method->m_callBuiltin = text;
+        method->m_functionName = "toString";
+        prototype->AddObject("toString", method, 6);
     }
     return prototype;
 }

@@ -188,9 +188,9 @@ void PTObjectBase_MakePlainObject(PTObjectBase* object);
 // The prototype that plain objects share ("[[Object]]"), made on first use.
 PTObjectBase* PTObjectBase_PlainPrototype();
 class RootHeldObject;
-// A prototype shared by built-in objects: made on first use with a toString method, and held by
-// the root container.
-PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className);
+// A prototype shared by built-in objects: made on first use with a toString method (the given
+// one, else the struct text), and held by the root container.
+PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className, BuiltinFunction toString = nullptr);
 
 // The member by name, own or the prototype's, without making anything: null (and found false)
 // when the name has no id or neither object holds it.

@@ -6,6 +6,7 @@
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
+#include "core/ValueText.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ CScriptRef::~CScriptRef()
 PTObjectBase* GetMethodPrototype()
 {
     static RootHeldObject s_held;
-    return SharedPrototype(&s_held, "[[Method]]");
+    return SharedPrototype(&s_held, "[[Method]]", MethodToString);
 }
 
 CScriptRef* ScriptRef_Rebind(const CScriptRef* method, PTObjectBase* boundSelf)

@@ -16,6 +16,7 @@
 #include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "core/ScriptConversions.h"
+#include "core/ScriptRef.h"
 
 // Conversions nest: a struct's toString runs script code that may convert other values, and
 // containers may hold themselves. Two counters keep that straight. The conversion depth tells
@@ -80,10 +81,20 @@ void AppendArray(std::string& out, const RValue* value)
     out += " ]";
 }
 
-// A struct or method reads as what its "toString" member (its own, or its prototype's) returns.
+// The nearest "toString" member up the prototype chain. Scripts set prototypes, so a chain may
+// lead round in a circle: the walk gives up after more links than any real chain has.
+const RValue* FindToString(PTObjectBase* object)
+{
+    constexpr int kMaxChainLinks = 1 << 16;
+    for (int link = 0; object != nullptr && link < kMaxChainLinks; ++link, object = object->m_prototype)
+        if (const RValue* member = PTObjectBase_FindMember(object, "toString")) return member;
+    return nullptr;
+}
+
+// A struct or method reads as what its "toString" member returns.
 void AppendObjectText(std::string& out, PTObjectBase* object)
 {
-    const RValue* toString = PTObjectBase_FindMember(object, "toString");
+    const RValue* toString = FindToString(object);
     if (!toString || !JS_IsCallable(toString)) return;
     OwnedValue text;
     JS_CallFunction(object, object, text.get(), toString->AsObject(), 0, nullptr);
@@ -176,6 +187,17 @@ std::string ValueText_Get(const RValue* value)
     std::string text;
     AppendValue(text, value);
     return text;
+}
+
+void MethodToString(RValue* result, PTObjectBase* self, PTObjectBase* /*other*/, int /*argc*/, RValue* /*args*/)
+{
+    std::string text = "function";
+    if (self != nullptr && self->m_kind == OBJECT_KIND_SCRIPTREF) {
+        const char* name = static_cast<CScriptRef*>(self)->m_functionName;
+        if (name != nullptr && *name != '\0') (text += ' ') += name;
+    }
+    RValue_Free(result);
+    RValue_MakeString(result, text.c_str());
 }
 
 void RValue_ToString(char** cursor, char** start, size_t* capacity, const RValue* value)

@@ -10,6 +10,7 @@
 #include <string>
 
 struct RValue;
+class PTObjectBase;
 
 // Appends the value's text at `*cursor` in the block `*start` of `*capacity` bytes, growing
 // the block through the memory manager (to twice its capacity, or what is needed plus one)
@@ -20,6 +21,9 @@ void TextBuffer_Append(char** cursor, char** start, size_t* capacity, const char
 
 // The value's text as RValue_ToString gives it.
 std::string ValueText_Get(const RValue* value);
+
+// The toString of method values: "function", then a space and the method's name when it has one.
+void MethodToString(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
 
 // Returns the position at which the pointer went in.
 int VisitedSet_Add(const void* container);

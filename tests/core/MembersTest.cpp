@@ -324,6 +324,9 @@ TEST_F(Members, MakersGiveTheirShapes)
     method->m_construct(constructed.get(), function, nullptr, 0, nullptr);
     EXPECT_STREQ(constructed.get()->pObj->m_className, "Object");
 
+    // The constructor's holder has a slot for every global the game has, and no prototype.
+    Code_Variable_AddGlobalName("mt_error_global", Code_Variable_FindOrAddGlobal("mt_error_global"));
+    ASSERT_GT(Code_Variable_GlobalCount(), 0);
     TV message = TV::String("gone");
     TV error = TV::Undefined();
     JS_MakeError("ReferenceError", nullptr, error.get(), 1, message.get());
@@ -333,7 +336,10 @@ TEST_F(Members, MakersGiveTheirShapes)
     EXPECT_EQ(MemberText(object, "name"), "ReferenceError");
     EXPECT_EQ(MemberText(object, "callstack"), "");
     ASSERT_EQ(object->m_slots[0].Kind(), VALUE_OBJECT);
-    EXPECT_EQ(PTObjectBase_FindMember(object->m_slots[0].pObj, "constructor")->pObj, object);
+    PTObjectBase* holder = object->m_slots[0].pObj;
+    EXPECT_EQ(PTObjectBase_FindMember(holder, "constructor")->pObj, object);
+    EXPECT_EQ(holder->m_slotCount, Code_Variable_GlobalCount());
+    EXPECT_EQ(holder->m_prototype, nullptr);
 
     // Instance test: the function's prototype object stands in its first slot.
     PTObjectBase* prototype = NewStruct();

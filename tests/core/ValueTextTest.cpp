@@ -8,7 +8,9 @@
 
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "StructTestSupport.h"
 #include "ValueTestSupport.h"
+#include "core/ScriptRef.h"
 
 namespace {
 
@@ -162,6 +164,51 @@ TEST(VisitedSet, KeepsPointersInOrderAndRefusesAMismatchedRemove)
     VisitedSet_Remove(0, &cells[0]);
     EXPECT_FALSE(VisitedSet_Contains(&cells[0]));
     EXPECT_FALSE(VisitedSet_Contains(&cells[1]));
+}
+
+void AnswerAbc(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue*)
+{
+    RValue_MakeString(result, "abc");
+}
+
+class ValueTextOfObjects : public StructFixture {};
+
+TEST_F(ValueTextOfObjects, MethodsReadAsFunctionAndTheirName)
+{
+    auto* named = new CScriptRef();
+    named->m_functionName = "scr_move";
+    auto* anonymous = new CScriptRef();
+    TV namedValue = TV::Object(named);
+    TV anonymousValue = TV::Object(anonymous);
+    EXPECT_EQ(ValueText_Get(namedValue.get()), "function scr_move");
+    EXPECT_EQ(ValueText_Get(anonymousValue.get()), "function");
+
+    // A method's text is its toString's, so inside an array it is not quoted.
+    TestArrays arrays;
+    TV both = arrays.Make({&namedValue, &anonymousValue});
+    EXPECT_EQ(ValueText_Get(both.get()), "[ function scr_move,function ]");
+}
+
+TEST_F(ValueTextOfObjects, ToStringIsFoundAnywhereUpThePrototypeChain)
+{
+    PTObjectBase* base = NewStruct();
+    RValue toString = FunctionValue(AnswerAbc);
+    base->AddValue("toString", &toString, MEMBER_ATTRIBUTES_DEFAULT);
+    PTObjectBase* middle = NewStruct();
+    PTObjectBase* derived = NewStruct();
+    middle->m_prototype = base;
+    derived->m_prototype = middle;
+    TV derivedValue = TV::Object(derived);
+    EXPECT_EQ(ValueText_Get(derivedValue.get()), "abc") << "two links up";
+
+    // A chain that leads round in a circle and holds no toString reads as nothing.
+    PTObjectBase* first = NewStruct();
+    PTObjectBase* second = NewStruct();
+    first->m_prototype = second;
+    second->m_prototype = first;
+    TV circle = TV::Object(first);
+    EXPECT_EQ(ValueText_Get(circle.get()), "");
+    second->m_prototype = nullptr;
 }
 
 } // namespace
