@@ -1,15 +1,19 @@
 // Instances: construction and binding, the motion setters with their snapping, friction, change
-// of object, activation, the id index, the core's view through the provider, and the built-in
-// instance variables read and written through the variable table.
+// of object, activation, the id index, the core's view through the provider, the saved-game
+// record, and the built-in instance variables read and written through the variable table.
 
 #include <cmath>
+#include <memory>
 
 #include "WorldTestSupport.h"
+#include "core/Convert.h"
 #include "core/Error.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "lib/Buffer.h"
+#include "runner/data/SaveValues.h"
 #include "runner/world/InstanceIterator.h"
 #include "runner/builtins/InstanceVariables.h"
 #include "sprite/SpriteQuery.h"
@@ -252,6 +256,130 @@ TEST_F(Instances, IdIndexFreeDeletesEveryInstance)
 }
 
 // The variables through the table, as compiled code reaches them.
+// Byte offsets in the saved record: fields 1 to 43 are four bytes each, the path flag is field 44.
+constexpr int32_t kRecordBoxLeft = 26 * 4;
+constexpr int32_t kRecordPathFlag = 43 * 4;
+constexpr int32_t kRecordPathPosition = kRecordPathFlag + 2 * 4;
+constexpr int32_t kRecordWithoutPathBytes = 46 * 4;
+
+float PeekF32(IBuffer& buffer, int32_t offset)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    buffer.Peek(offset, BUFFER_F32, &value);
+    return float(value.AsReal());
+}
+
+// A fresh instance as the room makes one to read a record into: at (0, 0), id 0, in no list.
+std::unique_ptr<CInstance> ReadRecord(IBuffer& buffer, int32_t objectIndex, bool join, uint32_t liveFlags = 0)
+{
+    auto instance = std::make_unique<CInstance>(0.0f, 0.0f, 0, objectIndex, false);
+    instance->m_instanceFlags |= liveFlags;
+    buffer.Seek(0, 0);
+    Save_ClearReadFailure();
+    instance->Deserialise(buffer, join);
+    return instance;
+}
+
+TEST_F(Instances, TheSavedRecordKeepsEveryFieldAndTheBoxInItsOwnOrder)
+{
+    CObject& object = AddObject(0);
+    CInstance* saved = MakeInstance(0, 100004, 12.0f, 34.0f);
+    saved->m_spriteIndex = 3;
+    saved->m_imageIndex = 1.5f;
+    saved->m_imageAlpha = 0.25f;
+    saved->m_imageBlend = 0x123456;
+    saved->m_depth = -9.0f;
+    saved->m_hspeed = 2.0f;
+    saved->m_gravity = 0.5f;
+    saved->m_instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+    saved->m_bbox[0] = 1.0f; // left, top, right, bottom
+    saved->m_bbox[1] = 2.0f;
+    saved->m_bbox[2] = 3.0f;
+    saved->m_bbox[3] = 4.0f;
+    saved->SetAlarm(11, 7);
+    saved->PathRecord().pathPosition = 0.75f;
+    saved->PathRecord().timelineIndex = 2;
+    saved->m_layer = 5;
+    saved->AddReal("hp", 12.0, MEMBER_ATTRIBUTES_DEFAULT);
+    saved->AddString("tag", "boss", MEMBER_ATTRIBUTES_DEFAULT);
+
+    Buffer_Standard buffer;
+    saved->Serialise(buffer);
+    // The box is written left, right, top, bottom.
+    EXPECT_EQ(PeekF32(buffer, kRecordBoxLeft), 1.0f);
+    EXPECT_EQ(PeekF32(buffer, kRecordBoxLeft + 4), 3.0f);
+    EXPECT_EQ(PeekF32(buffer, kRecordBoxLeft + 8), 2.0f);
+    EXPECT_EQ(PeekF32(buffer, kRecordBoxLeft + 12), 4.0f);
+
+    std::unique_ptr<CInstance> read = ReadRecord(buffer, 0, true);
+    EXPECT_EQ(read->m_id, 100004);
+    EXPECT_EQ(read->m_spriteIndex, 3);
+    EXPECT_EQ(read->m_imageIndex, 1.5f);
+    EXPECT_EQ(read->m_imageAlpha, 0.25f);
+    EXPECT_EQ(read->m_imageBlend, 0x123456u);
+    EXPECT_EQ(read->m_depth, -9.0f);
+    EXPECT_EQ(read->m_x, 12.0f);
+    EXPECT_EQ(read->m_ystart, 34.0f);
+    EXPECT_EQ(read->m_hspeed, 2.0f);
+    EXPECT_EQ(read->m_gravity, 0.5f);
+    for (int side = 0; side < 4; ++side) EXPECT_EQ(read->m_bbox[side], saved->m_bbox[side]) << side;
+    EXPECT_EQ(read->GetAlarm(11), 7);
+    EXPECT_EQ(read->GetAlarm(0), -1);
+    ASSERT_NE(read->PathRecordIfAny(), nullptr);
+    EXPECT_EQ(read->PathRecordIfAny()->pathPosition, 0.75f);
+    EXPECT_EQ(read->PathRecordIfAny()->timelineIndex, 2);
+    EXPECT_EQ(read->m_layer, 5);
+    EXPECT_EQ(read->m_lastFrameCount, -1.0f);
+    EXPECT_EQ(read->m_instanceFlags & INSTANCE_PERSISTENT, saved->m_instanceFlags & INSTANCE_PERSISTENT);
+    ASSERT_NE(PTObjectBase_FindMember(read.get(), "hp"), nullptr);
+    EXPECT_EQ(PTObjectBase_FindMember(read.get(), "hp")->AsReal(), 12.0);
+    ASSERT_NE(PTObjectBase_FindMember(read.get(), "tag"), nullptr);
+    EXPECT_EQ(PTObjectBase_FindMember(read.get(), "tag")->Kind(), VALUE_STRING);
+    EXPECT_TRUE(object.m_ownInstances.Contains(read.get())) << "joined the object's lists as asked";
+}
+
+TEST_F(Instances, TheSavedRecordsEdgeCases)
+{
+    CObject& object = AddObject(0);
+    CInstance* plain = MakeInstance(0, 100005);
+    ASSERT_EQ(plain->m_variables, nullptr);
+    Buffer_Standard buffer;
+    plain->Serialise(buffer);
+    // No path record: the flag 0 and nothing after it but the layer and a member count of 0.
+    EXPECT_EQ(buffer.Seek(1, 0), kRecordWithoutPathBytes);
+    RValue word;
+    RValue_MakeUndefined(&word);
+    buffer.Peek(kRecordPathFlag, BUFFER_S32, &word);
+    EXPECT_EQ(RValue_ToInt32(&word), 0);
+    buffer.Peek(kRecordWithoutPathBytes - 4, BUFFER_S32, &word);
+    EXPECT_EQ(RValue_ToInt32(&word), 0);
+    EXPECT_EQ(ReadRecord(buffer, 0, false)->PathRecordIfAny(), nullptr);
+
+    // A live instance on a layer keeps that flag, whatever the record says.
+    EXPECT_NE(ReadRecord(buffer, 0, false, INSTANCE_ON_LAYER)->m_instanceFlags & INSTANCE_ON_LAYER, 0u);
+
+    // A path position above 1 is clamped on reading.
+    plain->PathRecord().pathPosition = 0.5f;
+    Buffer_Standard withPath;
+    plain->Serialise(withPath);
+    RValue beyond;
+    RValue_MakeReal(&beyond, 1.5);
+    withPath.Poke(kRecordPathPosition, BUFFER_F32, &beyond);
+    std::unique_ptr<CInstance> clamped = ReadRecord(withPath, 0, false);
+    ASSERT_NE(clamped->PathRecordIfAny(), nullptr);
+    EXPECT_EQ(clamped->PathRecordIfAny()->pathPosition, 1.0f);
+
+    // A deactivated instance does not join the object's lists, even when joining is asked.
+    plain->m_instanceFlags |= INSTANCE_DEACTIVATED;
+    Buffer_Standard deactivated;
+    plain->Serialise(deactivated);
+    plain->m_instanceFlags &= ~INSTANCE_DEACTIVATED;
+    std::unique_ptr<CInstance> asleep = ReadRecord(deactivated, 0, true);
+    EXPECT_NE(asleep->m_instanceFlags & INSTANCE_DEACTIVATED, 0u);
+    EXPECT_FALSE(object.m_ownInstances.Contains(asleep.get()));
+}
+
 class InstanceVariables : public WorldTest {
 protected:
     void SetUp() override
