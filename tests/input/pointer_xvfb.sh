@@ -4,40 +4,13 @@
 # test extension. The X events travel SDL's X11 driver, the window messages, the input update
 # and the step's mouse and key events; the game writes what the built-ins and variables said and
 # ends itself. Its results must match expected.txt and the run must end with exit code 0.
-# usage: pointer_xvfb.sh <program> <pack> <code.manifest> <fixture folder>
+# usage: pointer_xvfb.sh <program> <pack> <code.manifest> <fixture folder>   (under own_xvfb.sh)
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-xvfb=
-cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 "$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
-
-# The script's own X server. With -displayfd the server takes a free display number itself and
-# writes it once it accepts clients, so servers that other tests (or other build trees' runs)
-# start at the same time never race for one number, as xvfb-run -a's servers do. -noreset keeps
-# it from resetting whenever its last client leaves: SDL opens and closes a connection to test
-# the display before it opens its own, and a connection made during a reset is refused.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-deadline=$(($(date +%s) + 30))
-until grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; do
-    if [ "$(date +%s)" -ge "$deadline" ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "the X server did not start; its output:"
-        cat "$work/xvfb.log"
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
 
 XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     timeout 180 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 &

@@ -3,7 +3,7 @@
 # and closing the window (WM_DELETE_WINDOW, as the close button sends) ends it with code 0.
 # Also checks that a headless run logs the start-up steps in their order and that its wiring left
 # no required hook empty.
-# usage: window_close_xvfb.sh <runner> <pack> <code.manifest> <fixture folder>   (under xvfb-run)
+# usage: window_close_xvfb.sh <runner> <pack> <code.manifest> <fixture folder>   (under own_xvfb.sh)
 set -eu
 runner=$1 pack=$2 manifest=$3 fixture=$4
 here=$(cd "$(dirname "$0")" && pwd)
