@@ -352,10 +352,16 @@ void RegisterFileFunctions()
     Function_AddTable(kFileFunctions);
     RegisterFileSystemFunctions();
     RegisterIniFunctions();
-    // The HTTP built-ins join here.
+    FileBuiltins_Hooks().registerHttpFunctions();
     RegisterJsonFunctions();
     RegisterZipFunctions();
     RegisterCsvFunctions();
+}
+
+FileBuiltinsHooks& FileBuiltins_Hooks()
+{
+    static FileBuiltinsHooks hooks;
+    return hooks;
 }
 
 void File_CloseAll()

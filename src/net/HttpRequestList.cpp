@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lib/BufferTable.h"
+#include "net/HttpClient.h"
 #include "platform/Mutex.h"
 
 HTTP_REQ_CONTEXT* g_pHttpHead = nullptr;
@@ -39,8 +40,6 @@ Mutex& HttpMutex_Get()
     return mutex;
 }
 
-void HTTP_CheckThreads() {}
-
 void Async_CreateEventRequest(int32_t map, int32_t event)
 {
     Async_CreateEventRequestEx(map, -1, event);
@@ -63,6 +62,15 @@ void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event)
     *tail = request.release();
 }
 
+int32_t HttpRequestList_Link(HTTP_REQ_CONTEXT* request)
+{
+    MutexGuard lock(HttpMutex_Get());
+    request->m_id = ++s_requestCounter;
+    request->m_next = g_pHttpHead;
+    g_pHttpHead = request;
+    return request->m_id;
+}
+
 int32_t* Async_RequestCounter()
 {
     return &s_requestCounter;
@@ -70,15 +78,12 @@ int32_t* Async_RequestCounter()
 
 void HttpRequestList_Free()
 {
+    // No worker may still write into a record that is about to go.
+    HttpClient_Stop();
     MutexGuard lock(HttpMutex_Get());
     while (g_pHttpHead != nullptr) {
         std::unique_ptr<HTTP_REQ_CONTEXT> request(g_pHttpHead);
         g_pHttpHead = request->m_next;
         if (request->m_cleanupFunction != nullptr) request->m_cleanupFunction(request.get());
     }
-}
-
-int32_t HTTP_Request(const char*, const char*, const char*, const char*, void*, int32_t)
-{
-    return -1;
 }

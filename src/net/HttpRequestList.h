@@ -1,16 +1,16 @@
 #pragma once
-// What the runner asks of the HTTP layer: starting generic requests, and the asynchronous request
-// records it keeps, one per request under way, in one list
-// that the worker threads update under "HttpMutex" and the main thread drains once a step. A
-// stand-in until networking arrives: no worker threads exist, so the list holds only what the
-// runner links into it itself.
+// The asynchronous request records, one per request under way, in one list that the HTTP
+// workers update under "HttpMutex" and the main thread drains once a step; the event requests
+// other subsystems queue finished.
 //
 // Invariant: a record is on the list from its start until the main thread has reported its
-// completion; only the main thread unlinks and deletes records.
+// completion; only the main thread unlinks and deletes records, and never one whose worker
+// still runs (the list is freed only after every worker has been stopped and joined).
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Mutex;
 
@@ -36,6 +36,13 @@ struct HTTP_REQ_CONTEXT {
     int32_t m_id = 0;
     int32_t m_sizeDownloaded = 0;
     int32_t m_contentLength = 0;
+    // What an HTTP transfer leaves for the completion callbacks, final once the record is
+    // complete: the status code (0 when no response came), the response-header map (-1 for
+    // none), the body, and whether the transfer failed (bytes may have arrived all the same).
+    int32_t m_httpStatus = 0;
+    int32_t m_headerMap = -1;
+    std::vector<uint8_t> m_body;
+    bool m_failed = false;
 };
 
 // The head of the request list; guarded by HttpMutex_Get().
@@ -43,8 +50,9 @@ extern HTTP_REQ_CONTEXT* g_pHttpHead;
 
 // "HttpMutex", created on first use.
 Mutex& HttpMutex_Get();
-// Collects the exit codes of finished worker threads (none exist yet).
-void HTTP_CheckThreads();
+// Links a record at the head of the list (the newest first) under "HttpMutex", giving it the
+// next request id, which it returns.
+int32_t HttpRequestList_Link(HTTP_REQ_CONTEXT* request);
 
 // Queues a finished request that raises async event `event` at the next asynchronous pass, with
 // the map as async_load (the pass destroys the map after the event). Requests are reported in
@@ -55,11 +63,6 @@ void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event);
 // The process-wide request counter (the id of the last request made), which native extensions
 // read through their interface table.
 int32_t* Async_RequestCounter();
-// Unlinks and deletes every request record, their clean-up functions run (a reset of the run;
-// no worker thread owns a record yet).
+// Stops and joins the HTTP workers, then unlinks and deletes every request record, their
+// clean-up functions run (a reset of the run).
 void HttpRequestList_Free();
-
-// Starts a request with the method, header text and body, carrying the caller's callback data
-// to its completion; the request id, or -1 when none was started (no request starts yet).
-int32_t HTTP_Request(const char* url, const char* method, const char* headers, const char* body,
-                     void* callbackData, int32_t lastOption);

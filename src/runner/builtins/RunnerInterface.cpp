@@ -12,7 +12,7 @@
 #include "lib/DsTable.h"
 #include "lib/LoadSave.h"
 #include "asset/Extension.h"
-#include "net/HttpRequestList.h"
+#include "net/HttpClient.h"
 #include "sprite/SpriteAsync.h"
 
 namespace {
@@ -108,11 +108,10 @@ bool RunnerInterface_DsMapAddValue(int32_t map, const char* key, const RValue* v
 }
 
 int32_t RunnerInterface_HttpRequest(const char* url, const char* method, const char* headers, const void* body,
-                                    int32_t (*)(HTTP_REQ_CONTEXT*, void*, int32_t*), void (*)(HTTP_REQ_CONTEXT*),
-                                    void* userData, int32_t)
+                                    int32_t (*onProcess)(HTTP_REQ_CONTEXT*, void*, int32_t*),
+                                    void (*onCleanup)(HTTP_REQ_CONTEXT*), void* userData, int32_t bodyLength)
 {
-    // The HTTP layer's stand-in takes neither callbacks nor a body length: it starts nothing yet.
-    return HTTP_Request(url, method, headers, static_cast<const char*>(body), userData, 0);
+    return HTTP_Request(url, method, headers, body, onProcess, onCleanup, userData, bodyLength, false);
 }
 
 int Extension_CallFunction(PTObjectBase* self, PTObjectBase* other, int32_t index, int argc, RValue** args,

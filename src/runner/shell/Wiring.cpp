@@ -29,9 +29,11 @@
 #include "layer/CameraManager.h"
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
+#include "lib/FileBuiltins.h"
 #include "lib/FileServices.h"
 #include "lib/LoadSave.h"
 #include "lib/Utf8.h"
+#include "net/HttpBuiltins.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "runner/builtins/ExtensionInterface.h"
@@ -110,6 +112,7 @@ void WireCore()
     report.currentRoomName = [] { return Room_GetName(Run_RoomIndex); };
 
     DsTable_Hooks().resetAsyncLoad = [] { g_AsyncLoad = -1; };
+    FileBuiltins_Hooks().registerHttpFunctions = RegisterHttpFunctions;
 }
 
 void WireShell()
@@ -329,6 +332,7 @@ void ForEachTable(Visitor&& visit)
     visit("TexturedQuadServices", TexturedQuad_Services());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
+    visit("FileBuiltinsHooks", FileBuiltins_Hooks());
     visit("ErrorReportHooks", ErrorReport_Hooks());
     visit("AnimationSequenceServices", Animation_SequenceServices());
     visit("GameStepServices", GameStep_Services());

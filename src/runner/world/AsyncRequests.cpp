@@ -11,7 +11,7 @@
 #include "platform/Mutex.h"
 #include "runner/world/AsyncLoad.h"
 #include "runner/world/EventDispatch.h"
-#include "net/HttpRequestList.h"
+#include "net/HttpClient.h"
 #include "runner/world/StepStages.h"
 
 int32_t g_AsyncLoad = -1;
