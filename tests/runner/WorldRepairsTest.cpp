@@ -1,11 +1,13 @@
 // Repairs of the world model: faults found by fuzzing and by hand (what outlives the object table,
 // parent cycles in a data file, numbers from a data file that no integer holds) and behaviours
 // that were built short (the event's argument flag, timeline moments, the pair set, instance
-// copies, room and game ends).
+// copies, room and game ends, the legacy backgrounds' scroll).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
@@ -269,7 +272,12 @@ TEST_F(WorldRepairs, CopyFromTakesTheMembersWholeAndKeepsNoneOfItsOwn)
 // keep it earlier in the record than format 14 does.
 TEST_F(WorldRepairs, TheRoomOrderOfEveryFormatIsRead)
 {
-    for (const uint8_t format : {uint8_t(8), uint8_t(9), uint8_t(10), uint8_t(11), uint8_t(12), uint8_t(13), uint8_t(15)}) {
+    // Where each format keeps the room order's count in the record.
+    const struct {
+        uint8_t format;
+        size_t countAt;
+    } cases[] = {{7, 44}, {8, 100}, {9, 100}, {10, 104}, {11, 112}, {12, 120}, {13, 124}, {15, 128}};
+    for (const auto& [format, countAt] : cases) {
         SCOPED_TRACE(int(format));
         Runtime_Reset();
         PackGame game = Game();
@@ -277,7 +285,18 @@ TEST_F(WorldRepairs, TheRoomOrderOfEveryFormatIsRead)
         game.rooms.push_back(game.rooms[0]);
         game.rooms[1].name = "rm_second";
         game.general.roomOrder = {1, 0};
-        ASSERT_TRUE(Load(Pack_Build(game, m_manifest)));
+        const std::vector<uint8_t> image = Pack_Build(game, m_manifest);
+        const std::string tag = "GEN8";
+        const auto chunk = std::search(image.begin(), image.end(), tag.begin(), tag.end());
+        ASSERT_NE(chunk, image.end());
+        const size_t record = size_t(chunk - image.begin()) + 8;
+        ASSERT_LT(record + countAt + 12, image.size());
+        uint32_t words[3];
+        std::memcpy(words, &image[record + countAt], sizeof words);
+        EXPECT_EQ(words[0], 2u) << "the count";
+        EXPECT_EQ(words[1], 1u);
+        EXPECT_EQ(words[2], 0u);
+        ASSERT_TRUE(Load(image));
         EXPECT_EQ(g_GeneralInfo.roomOrder, (std::vector<uint32_t>{1, 0}));
         EXPECT_EQ(Room_GetFirstInOrder(), 1);
     }
@@ -298,6 +317,37 @@ TEST_F(WorldRepairs, AnEventRunsWithArgumentRelativeClearedAndRestoresIt)
         EXPECT_EQ(g_ArgumentRelative, caller);
     }
     g_ArgumentRelative = false;
+}
+
+// The legacy backgrounds move by their speeds once per frame, shown or not; a slot without
+// speeds stays where the room put it.
+TEST_F(WorldRepairs, LegacyBackgroundsScrollEveryFrameWhetherShownOrNot)
+{
+    PackGame game = Game();
+    RoomBackgroundRecord shown;
+    shown.visible = true;
+    shown.x = 10;
+    shown.y = 20;
+    shown.hspeed = 2;
+    shown.vspeed = -3;
+    RoomBackgroundRecord hidden;
+    hidden.hspeed = -1;
+    hidden.vspeed = 4;
+    RoomBackgroundRecord still;
+    still.x = 5;
+    game.rooms[0].backgrounds = {shown, hidden, still};
+    ASSERT_TRUE(Start(game));
+    for (int frame = 0; frame < 3; ++frame) FrameBody();
+    ASSERT_NE(Run_Room, nullptr);
+    const auto& backgrounds = Run_Room->m_backgrounds;
+    EXPECT_EQ(backgrounds[0].x, 16.0f);
+    EXPECT_EQ(backgrounds[0].y, 11.0f);
+    EXPECT_EQ(backgrounds[1].x, -3.0f);
+    EXPECT_EQ(backgrounds[1].y, 12.0f);
+    EXPECT_EQ(backgrounds[2].x, 5.0f);
+    EXPECT_EQ(backgrounds[2].y, 0.0f);
+    EXPECT_EQ(backgrounds[7].x, 0.0f);
+    Game_End();
 }
 
 } // namespace

@@ -66,12 +66,13 @@ struct GeneralInfoRecord {
         visit(r.gameId);
         visit.Skip(16);
         visit(r.gameName);
-        visit(r.majorVersion);
         // The version was read (or set) by now. The room order follows the last field a format
-        // has: +100 for formats 8 and 9, +104 for 10, +112 for 11, +120 for 12, +124 for 13 and
-        // +128 from 14 on (the word at +124 comes first there).
+        // has: +44 below format 8 (whose records end with the game's name: no major version, so
+        // the legacy behaviour), +100 for formats 8 and 9, +104 for 10, +112 for 11, +120 for 12,
+        // +124 for 13 and +128 from 14 on (the word at +124 comes first there).
         const uint8_t format = r.formatVersion;
         if (format < GENERAL_FORMAT_WINDOW) return visit(r.roomOrder);
+        visit(r.majorVersion);
         visit.Skip(12);
         visit(r.windowWidth);
         visit(r.windowHeight);
