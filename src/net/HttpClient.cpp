@@ -16,7 +16,7 @@
 
 #include "core/Console.h"
 #include "lib/DsMap.h"
-#include "lib/DsTable.h"
+#include "net/HttpHeaders.h"
 #include "platform/Mutex.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct HttpRecord : HTTP_REQ_CONTEXT {
     int64_t received = 0;
     bool sized = false;
     std::string errorText;
-    std::vector<std::pair<std::string, std::string>> responseHeaders;
+    HttpHeaderList responseHeaders;
 };
 
 struct Worker {
@@ -144,39 +144,19 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept
     return bytes;
 }
 
-// Header lines of every response (a redirect's too): a status line starts a new set, so the
-// map gets the last response's headers.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept
 {
-    auto* record = static_cast<HttpRecord*>(user);
-    const size_t bytes = size * count;
     try {
-        std::string line(data, bytes);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        if (line.rfind("HTTP/", 0) == 0) {
-            record->responseHeaders.clear();
-        } else if (const size_t colon = line.find(": "); colon != std::string::npos) {
-            record->responseHeaders.emplace_back(line.substr(0, colon), line.substr(colon + 2));
-        }
+        HttpHeaders_AddLine(&static_cast<HttpRecord*>(user)->responseHeaders, data, size * count);
     } catch (...) {
         return 0;
     }
-    return bytes;
+    return size * count;
 }
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
 {
     return s_stopping.load() ? 1 : 0;
-}
-
-// The response headers into the record's map, under the data-structure lock so that no script
-// sees the map half filled; a repeated name keeps its first value.
-void StoreHeaders(HttpRecord* record)
-{
-    MutexGuard lock(DsMutex_Get());
-    CDS_Map* map = GetDsMapByIndex(record->m_headerMap);
-    if (map == nullptr) return;
-    for (const auto& [key, value] : record->responseHeaders) map->AddStringKey(key.c_str(), 0.0, value.c_str());
 }
 
 void Transfer(HttpRecord* record)
@@ -246,7 +226,7 @@ void Transfer(HttpRecord* record)
     record->m_httpStatus = int32_t(status);
     if (result != CURLE_OK) Fail(record, std::string(curl_easy_strerror(result)) + (errors[0] ? std::string(": ") + errors : ""));
     if (record->m_httpStatus != 0) SizeFromHeaders(record);
-    StoreHeaders(record);
+    HttpHeaders_Store(record->responseHeaders, record->m_headerMap);
     record->m_body.resize(size_t(record->received));
     curl_slist_free_all(headers);
     record->easy = nullptr;
