@@ -118,6 +118,9 @@ public:
             Set(instance, n_fsm, NewWalker(instance));
             m_instances.push_back(instance);
         }
+        // The collector settles the new machines before the timing starts, so the steps are not
+        // charged for promoting what the set-up made.
+        GCCollect();
     }
     // The instances leave the room and the roots; the collector takes them with their machines.
     ~Walkers()
