@@ -25,32 +25,49 @@ uint32_t FoldAscii(uint32_t c)
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kLowBits = 0x0101010101010101ull;
 
-// Whole words of ASCII from p, while count allows and the terminator at end is not reached.
+// Whole words of ASCII without a zero byte from p, while count allows and the end is not reached.
 const char* SkipAsciiWords(const char* p, const char* end, int64_t* count)
 {
     while (*count >= 8 && end - p >= 8) {
         uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if (word & kHighBits) break;
+        // A byte with its high bit set, or a zero byte (its borrow sets a high bit).
+        if ((word | (word - kLowBits)) & kHighBits) break;
         p += 8;
         *count -= 8;
     }
     return p;
 }
 
-// Up to count characters from p (before the terminator at end); stopAtZero ends the run at a
-// sequence that decodes to 0.
+// Up to count characters from p, stopping at a zero byte or at end, as Utf8_Skip and
+// utf8_extract_char step (a string's length may take in zero bytes that its text ends at);
+// stopAtZero also ends the run at a sequence that decodes to 0.
 const char* WalkKnown(const char* p, const char* end, int64_t count, bool stopAtZero)
 {
+    // After a word that is not all ASCII the next try waits eight bytes, so mixed text pays one
+    // failed try a word rather than one a character.
+    const char* nextWordTry = p;
     while (count > 0 && p < end) {
-        p = SkipAsciiWords(p, end, &count);
-        if (count == 0 || p >= end) break;
-        if (uint8_t(*p) < 0x80) {
+        if (p >= nextWordTry) {
+            p = SkipAsciiWords(p, end, &count);
+            nextWordTry = p + 8;
+            if (count == 0 || p >= end) break;
+        }
+        const auto lead = uint8_t(*p);
+        if (lead == 0) break;
+        if (lead < 0x80) {
             ++p;
+        } else if (!stopAtZero) {
+            // Skipping needs the sequence's bytes, not its value: the same steps as the decoder.
+            const int width = Utf8_Width(lead);
+            int taken = 1;
+            while (taken < width && p + taken < end && p[taken] != 0) ++taken;
+            p += taken;
         } else {
             const char* next = p;
-            if (utf8_extract_char(&next) == 0 && stopAtZero) break;
+            if (utf8_extract_char(&next) == 0) break;
             p = next;
         }
         --count;

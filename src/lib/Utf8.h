@@ -24,11 +24,12 @@ void Utf8_Append(std::string& out, uint32_t codePoint);
 int32_t utf8_strlen(const char* text);
 // The text after `count` characters (count < 1 skips nothing), or its terminator.
 const char* Utf8_Skip(const char* text, int64_t count);
-// The same for a text whose terminator is known to be at end (and no earlier): a run of ASCII,
-// one byte a character, goes eight bytes at a time without being decoded.
+// The same for a text whose terminator is known to be at end (a zero byte before it still stops
+// the walk): a run of ASCII, one byte a character, goes eight bytes at a time without being
+// decoded.
 const char* Utf8_SkipKnown(const char* text, const char* end, int64_t count);
 // The end of a run of at most `count` characters from start (text ending at end, as above): the
-// run stops early at the terminator or at a sequence that decodes to 0, as string_copy's does.
+// run stops early at a zero byte or at a sequence that decodes to 0, as string_copy's does.
 const char* Utf8_RunKnown(const char* start, const char* end, int64_t count);
 // The start of the character before `at`, stepping back over continuation bytes but never
 // before start; `at` itself when it is start.

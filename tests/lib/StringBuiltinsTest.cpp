@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MathTestSupport.h"
@@ -132,6 +133,26 @@ TEST_F(StringBuiltinsTest, CuttingAndJoining)
         {"string_repeat", {Str("ab"), R(3)}, "ababab"},
         {"string_repeat", {Str("ab"), R(0)}, ""},
         {"string_repeat", {Str(""), R(1000000)}, ""},
+    });
+}
+
+// A string whose length takes in zero bytes (made from bytes): its text ends at the first one.
+TEST_F(StringBuiltinsTest, CopyingStopsAtAZeroByteInsideTheLength)
+{
+    auto bytes = [](std::string_view text) {
+        TV value;
+        RValue_SetStringBytes(value.get(), text.data(), text.size());
+        return value;
+    };
+    using namespace std::string_view_literals;
+    ExpectTexts({
+        {"string_copy", {bytes("ab\0cd"sv), R(1), R(4)}, "ab"},
+        {"string_copy", {bytes("ab\0cd"sv), R(4), R(2)}, ""},
+        {"string_copy", {bytes("0123\0" "56789abcdefghijklmn"sv), R(2), R(12)}, "123"},
+        {"string_copy", {bytes("0123456789abcdef\0ghijklmnopqrstuvwx"sv), R(3), R(30)}, "23456789abcdef"},
+        {"string_copy", {bytes("a\xC3\0bc"sv), R(1), R(3)}, "a\xC3"},
+        {"string_copy", {bytes("a\xC3\0bc"sv), R(3), R(2)}, ""},
+        {"string_copy", {bytes("\xC3\xA9\0\xC3\xA9"sv), R(2), R(2)}, ""},
     });
 }
 
