@@ -12,8 +12,9 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
     GpuDepthStencilViewHandle depthView;
     GR_D3D_GetBoundTargetViews(views, &depthView);
     if (flags & kClearTarget) {
-        const float rgba[4] = {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
-                               float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f};
+        // Red in the low byte, as in every vertex colour.
+        const float rgba[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                               float((colour >> 16) & 0xFF) / 255.0f, float(colour >> 24) / 255.0f};
         for (const GpuRenderTargetViewHandle& view : views)
             if (view) GR_D3D_Context->ClearRenderTargetView(view, rgba);
     }

@@ -1,5 +1,6 @@
 #include "layer/ColourBlend.h"
 
+#include <algorithm>
 #include <cmath>
 
 uint8_t AlphaToByte(float alpha)
@@ -17,7 +18,10 @@ uint32_t ColourLerp(uint32_t a, uint32_t b, float t)
         const float from = float((a >> shift) & 0xFF);
         const float to = float((b >> shift) & 0xFF);
         // lrint rounds to nearest even and, unlike a cast, is defined for every float.
-        const long channel = std::lrint(from * (1.0f - t) + to * t);
+        // A NaN amount counts as 0 and a huge one is held in floating point first, so the
+        // conversion always has a value it can represent.
+        const float mixed = std::isnan(t) ? from : std::clamp(from * (1.0f - t) + to * t, -1e9f, 1e9f);
+        const long channel = std::lrint(mixed);
         colour |= (uint32_t(channel) & 0xFF) << shift;
     }
     return colour;

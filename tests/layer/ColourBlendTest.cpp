@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "layer/ColourBlend.h"
@@ -38,6 +39,14 @@ TEST(ColourBlend, ColourLerpRoundsEachChannelToNearestEven)
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(ColourLerp(c.a, c.b, c.t), c.expected);
     }
+}
+
+TEST(ColourBlend, ColourLerpTakesANaNAmountAsZeroAndAHugeOneWithoutOverflow)
+{
+    EXPECT_EQ(ColourLerp(0x123456, 0xFFFFFF, std::nanf("")), 0x123456u);
+    // Far outside [0, 1] the channels are held, not converted out of range (clean under UBSan).
+    ColourLerp(0x000000, 0xFFFFFF, 1e30f);
+    ColourLerp(0x000000, 0xFFFFFF, -1e30f);
 }
 
 TEST(ColourBlend, ColourWithAlphaPutsTheAlphaAboveTheColour)
