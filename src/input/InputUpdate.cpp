@@ -6,6 +6,7 @@
 #include "input/ErrorDialog.h"
 #include "input/Gamepad.h"
 #include "input/InputEvents.h"
+#include "input/InputPlayback.h"
 #include "input/InputRecording.h"
 #include "input/InputState.h"
 #include "input/PointerEvents.h"
@@ -171,5 +172,6 @@ void Input_Reset()
 {
     IO_Reset();
     InputEvents_Reset();
+    InputPlayback_Reset();
     ErrorDialog_SetBreakOnError(false);
 }

@@ -8,6 +8,7 @@
 #include "core/StructOps.h"
 #include "gfx/VertexFormat.h"
 #include "input/DeviceMouseBuiltins.h"
+#include "input/InputPlayback.h"
 #include "input/KeyboardMouseBuiltins.h"
 #include "input/ShowErrorBuiltin.h"
 #include "input/TimerBuiltins.h"
@@ -61,8 +62,10 @@ const BuiltinGroup kGroups[] = {
     // The shader built-ins (not built yet) come before the vertex-format ones.
     {"Shaders..", {VertexFormat_RegisterFunctions}},
     // The platform routine registers the timers and the device mouse built-ins among its system
-    // and device rows and the struct and exception operators last.
-    {"Pelto..", {RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterStructFunctions}},
+    // and device rows, the input playback rows among the foreign platforms' stubs, and the struct
+    // and exception operators last.
+    {"Pelto..",
+     {RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterInputPlaybackFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 
