@@ -305,6 +305,8 @@ RefString* MakeJoined(const char* first, size_t firstLength, const char* second,
 
 void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length)
 {
+    if (length > 0)
+        if (const void* zero = std::memchr(bytes, 0, length)) length = size_t(static_cast<const char*>(zero) - bytes);
     RefString* holder = MakeJoined(bytes, length, nullptr, 0);
     if (!holder) {
         // What a failed copy of the text always gave: a holder without text.

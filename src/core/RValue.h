@@ -504,8 +504,9 @@ void RValue_MakeString(RValue* v, const char* text);
 void RValue_SetString(RValue* v, const char* text);
 // v gets a new holder copied from a record that borrows static text (fixed built-in texts).
 void RValue_SetStringHolderCopy(RValue* v, const RefString* holder);
-// v (released after) becomes a string of `length` bytes copied from bytes, which hold no
-// terminator: the text is built once, in its own block.
+// v (released after) becomes a string of `length` bytes copied from bytes, which need no
+// terminator: the text is built once, in its own block. A zero byte among them ends the text
+// there, so that a holder's size is always its text's length.
 void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length);
 // v (released after; it may be a or b) becomes the text of string a followed by that of string
 // b; a holder without text reads as empty, and two of them give a holder without text.

@@ -362,6 +362,25 @@ TEST(RValue, SetStringReleasesAndMayReuseItsOwnText)
     RValue_Free(&v);
 }
 
+// Bytes with a zero among them: the text ends there, and its size with it, so that joining it
+// to another text reads as the two texts.
+TEST(RValue, StringFromBytesEndsAtAZeroByte)
+{
+    RValue bytes = StringOf("");
+    RValue_SetStringBytes(&bytes, "ab\0cd", 5);
+    EXPECT_STREQ(bytes.pRefString->m_text, "ab");
+    EXPECT_EQ(bytes.pRefString->Length(), 2);
+    RValue tail = StringOf("xy");
+    RValue joined = StringOf("");
+    RValue_SetStringConcat(&joined, &bytes, &tail);
+    EXPECT_STREQ(joined.pRefString->m_text, "abxy");
+    EXPECT_EQ(joined.pRefString->Length(), 4);
+    RValue_SetStringBytes(&bytes, "\0z", 2);
+    EXPECT_STREQ(bytes.pRefString->m_text, "");
+    EXPECT_EQ(bytes.pRefString->Length(), 0);
+    for (RValue* v : {&bytes, &tail, &joined}) RValue_Free(v);
+}
+
 TEST(RValue, SetStringHolderCopyBorrowsTheStaticText)
 {
     static char fixedText[] = "fixed";
