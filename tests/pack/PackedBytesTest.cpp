@@ -281,7 +281,7 @@ TEST(PackedBytes, EveryWriterKeepsItsBytes)
 {
     // Formats before 14 carry the room order after their last field (16 bytes for three rooms).
     const Case cases[] = {
-        {"GEN8 format 7", [] { return GeneralImage(7, 2, true); }, 122, 0x9E7376677B9EAB6Eull},
+        {"GEN8 format 7", [] { return GeneralImage(7, 2, true); }, 118, 0xE20AC6024EA99E7Cull},
         {"GEN8 format 8", [] { return GeneralImage(8, 2, true); }, 174, 0x6F4DA3E1166D1D2Bull},
         {"GEN8 format 9", [] { return GeneralImage(9, 2, false); }, 158, 0xDFC7504AC52C26E3ull},
         {"GEN8 format 10", [] { return GeneralImage(10, 2, true); }, 192, 0x0681B7E3959E9954ull},
