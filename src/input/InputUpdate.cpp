@@ -100,6 +100,7 @@ void IO_Init()
     PointerEvents_ClearFrame();
     IO_ClearInput();
     IO_ResetKeyboardMap();
+    IO_InitVirtualKeys();
     InputRecording_Close();
     InputRecording_Open();
 }
@@ -173,5 +174,6 @@ void Input_Reset()
     IO_Reset();
     InputEvents_Reset();
     InputPlayback_Reset();
+    IO_InitVirtualKeys();
     ErrorDialog_SetBreakOnError(false);
 }

@@ -1,14 +1,62 @@
 #pragma once
-// Stand-in for the on-screen virtual keys until they arrive: there are no records, so the
-// update finds no key, and the saved-game section is the empty table. Reading checks the
-// section and drops its records.
+// VirtualKeys: on-screen rectangles in GUI units that act as keys (or, for saved records, mouse
+// buttons of device 0) while a touch contact or the left mouse button lies inside them. Each
+// input update tests the frame's touch snapshot against every key in use and ORs the key's
+// pressed, held and released flags into the frame copy; the visible ones are drawn as white
+// rectangles at the end of the frame.
+//
+// Invariants: the table always has kVirtualKeyRecords records and a record count in 0..128;
+// nothing writes past it, whatever a saved game says. Only records 0-31 have a bit in the hit
+// mask, so later records can be shown but never react.
+
+#include <cstdint>
+#include <vector>
 
 class IBuffer;
 
+constexpr int kVirtualKeyRecords = 128;
+constexpr uint16_t kVirtualKeyInUse = 1;
+constexpr uint16_t kVirtualKeyVisible = 2;
+
+struct VirtualKeyRecord {
+    uint16_t flags = 0;
+    uint16_t index = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t width = 0, height = 0;
+    int32_t spare[2] = {0, 0};
+    int32_t keyCode = 0;
+    int32_t mouseButton = 0; // 1-5 of device 0 when keyCode is 0
+};
+
+// The table's start (IO_Init): every record free, each with its own index, the count 128, no hits.
+void IO_InitVirtualKeys();
+// The record at a position below the record count, else null.
+VirtualKeyRecord* IO_GetVirtualKey(int position);
+int32_t IO_GetVirtualKeyCount();
+// virtual_key_add: the handle (position + 1), or -1 when every record is in use.
+int32_t IO_AddVirtualKey(int32_t x, int32_t y, int32_t width, int32_t height, int32_t keyCode);
+// Frees every record (room end).
+void IO_ClearVirtualKeyStates();
+
 // s32 version tag 852, s32 record count, per record two s16 and ten s32.
 void IO_SaveVirtualKeys(IBuffer* buffer);
-// False for another tag or a section that runs past the buffer's data.
+// False, with nothing changed, for another tag, a count outside 0..128, or a section that runs
+// past the buffer's data.
 bool IO_LoadVirtualKeys(IBuffer* buffer);
 
 // Each input update, after the merge: touches inside a key set its flags in the frame copy.
 void IO_UpdateVirtualKeys();
+
+// One vertex of the keys' overlay: window pixels, white, untextured.
+struct VirtualKeyVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+// Two triangles per visible key, the GUI rectangle mapped onto the window's drawing area (the
+// application surface's offsets kept on both sides). A GUI size of -1 is the window's size.
+std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHeight, int windowWidth,
+                                                          int windowHeight, int offsetX, int offsetY);
+
+// virtual_key_add, _delete, _show, _hide and their Pelto_ names.
+void RegisterVirtualKeyFunctions();

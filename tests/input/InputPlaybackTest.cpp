@@ -105,7 +105,9 @@ TEST_F(Playback, RecordingsOfEachFlagSetReplayUntilOneStoppedEvent)
                 EXPECT_EQ(g_IOFrame.deviceX[c.lastDevice], i);
                 EXPECT_EQ(g_IOFrame.buttonHeld[c.lastDevice][0], 1);
             }
-            if (c.lastDevice < 9) EXPECT_EQ(g_IOFrame.buttonHeld[9][0], 0);
+            if (c.lastDevice < 9) {
+                EXPECT_EQ(g_IOFrame.buttonHeld[9][0], 0);
+            }
             EXPECT_EQ(g_IOFrame.keyPressed['A' + i], c.keyboard ? 1 : 0);
             EXPECT_EQ(g_IOFrame.anyKeyPressed, c.keyboard ? 1 : 0);
         }

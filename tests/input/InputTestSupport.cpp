@@ -48,7 +48,7 @@ CallResult Call(const char* name, RValue* args, int argc)
 {
     int32_t id = -1;
     EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-    RValue* pointers[4] = {};
+    RValue* pointers[8] = {};
     for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
     RValue result;
     RValue_MakeUndefined(&result);
@@ -124,7 +124,9 @@ WindowMessage Wheel(int delta)
 
 CallResult CallBuiltin(const char* name, std::initializer_list<double> args)
 {
-    RValue values[4];
+    RValue values[8];
+    EXPECT_LE(args.size(), std::size(values));
+    if (args.size() > std::size(values)) return {};
     int argc = 0;
     for (double arg : args) RValue_MakeReal(&values[argc++], arg);
     return Call(name, values, argc);

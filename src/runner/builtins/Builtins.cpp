@@ -12,6 +12,7 @@
 #include "input/KeyboardMouseBuiltins.h"
 #include "input/ShowErrorBuiltin.h"
 #include "input/TimerBuiltins.h"
+#include "input/VirtualKeys.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
@@ -61,11 +62,12 @@ const BuiltinGroup kGroups[] = {
     {"Networking..", {}},
     // The shader built-ins (not built yet) come before the vertex-format ones.
     {"Shaders..", {VertexFormat_RegisterFunctions}},
-    // The platform routine registers the timers and the device mouse built-ins among its system
-    // and device rows, the input playback rows among the foreign platforms' stubs, and the struct
-    // and exception operators last.
+    // The platform routine registers the virtual keys first, the timers and the device mouse
+    // built-ins among its system and device rows, the input playback rows among the foreign
+    // platforms' stubs, and the struct and exception operators last.
     {"Pelto..",
-     {RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterInputPlaybackFunctions, RegisterStructFunctions}},
+     {RegisterVirtualKeyFunctions, RegisterTimerFunctions, RegisterDeviceMouseFunctions,
+      RegisterInputPlaybackFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 

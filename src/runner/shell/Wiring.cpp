@@ -24,6 +24,7 @@
 #include "input/InputState.h"
 #include "input/InputUpdate.h"
 #include "input/KeyboardMouseBuiltins.h"
+#include "input/VirtualKeys.h"
 #include "input/WindowInput.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
@@ -254,6 +255,7 @@ void WireInput()
     report.showErrorDialog = ShowErrorDialog;
     RoomChange_Services().clearInput = IO_ClearInput;
     RoomChange_Services().showCursor = [] { Window_SetCursor(kWindowCursorDefault); };
+    RoomChange_Services().roomEnded = IO_ClearVirtualKeyStates;
 }
 
 void WireSubsystems()

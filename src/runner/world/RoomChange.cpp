@@ -232,6 +232,7 @@ void Room_End(bool gameEnding)
 {
     CRoom* const room = Run_Room;
     if (room == nullptr) return;
+    if (RoomChange_Services().roomEnded) RoomChange_Services().roomEnded();
     // A persistent room's view cameras serve its next visit; at the game's end no room has one.
     for (const RoomView& view : room->m_views)
         if (view.cameraId != -1) World_Cameras().keepCamera(view.cameraId, room->m_persistent);

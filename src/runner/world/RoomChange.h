@@ -21,12 +21,14 @@ struct RoomChangeServices {
     Required<void()> clearInput;
     // The window: at the game's end the cursor shows again, whatever the game set.
     Optional<void()> showCursor;
+    // Input: the on-screen virtual keys are freed at every room end.
+    Optional<void()> roomEnded;
     // Extensions: each file's initialisation function at every game start, its finalisation
     // function at every game end; false stops the start (the end) there.
     Required<bool()> extensionInitialise;
     Required<bool()> extensionFinalise;
 
-    TWL_HOOK_FIELDS(clearInput, showCursor, extensionInitialise, extensionFinalise)
+    TWL_HOOK_FIELDS(clearInput, showCursor, roomEnded, extensionInitialise, extensionFinalise)
 };
 RoomChangeServices& RoomChange_Services();
 
