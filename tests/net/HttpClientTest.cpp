@@ -161,6 +161,19 @@ TEST_F(HttpClient, TheBodysRoomFollowsItsLengthOrGrowsByHalves)
     EXPECT_EQ(streamed->m_contentLength, -1);
 }
 
+// A huge announced length is not believed: the room stops at 64 MB, and a body that ends short
+// of its length fails the transfer, with what arrived kept.
+TEST_F(HttpClient, AnAnnouncedLengthIsTrustedOnlySoFar)
+{
+    const auto liar = Completed(HTTP_Get(m_server->Url("/liar").c_str(), nullptr, nullptr, nullptr));
+    ASSERT_NE(liar, nullptr);
+    EXPECT_EQ(HttpClient_BufferSize(liar.get()), int64_t(64) << 20);
+    EXPECT_EQ(Body(*liar), "too short");
+    EXPECT_TRUE(liar->m_failed);
+    EXPECT_EQ(liar->m_httpStatus, 200);
+    EXPECT_EQ(liar->m_contentLength, INT32_MAX) << "reported clamped to 32 bits";
+}
+
 TEST_F(HttpClient, TheNinthRequestWaitsAndTheOldestStartsFirst)
 {
     const std::string url = m_server->Url("/hold");

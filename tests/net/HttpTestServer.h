@@ -31,8 +31,8 @@ struct SeenRequest {
 
 // One connection per request, each on its own thread. Paths: /hello (two X-Twice headers and a
 // cookie), /size/N (N bytes with their length), /stream/N (N bytes, no length), /echo (the body
-// back), /hold (answers once released), /partial (half a body, then holds), /stall (never
-// answers), /redirect (to /hello).
+// back), /liar (announces 100 GB, sends 9 bytes), /hold (answers once released), /partial (half
+// a body, then holds), /stall (never answers), /redirect (to /hello).
 class TestServer {
 public:
     TestServer()
@@ -174,6 +174,8 @@ private:
             WaitForRelease();
         } else if (path == "/stall") {
             WaitForRelease();
+        } else if (path == "/liar") {
+            Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\nConnection: close\r\n\r\ntoo short");
         } else if (path == "/redirect") {
             Send(connection, "HTTP/1.1 302 Found\r\nLocation: /hello\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else {
