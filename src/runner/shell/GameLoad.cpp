@@ -14,6 +14,7 @@
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "layer/CameraManager.h"
+#include "lib/DsMapSecure.h"
 #include "lib/LoadSave.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/data/ChunkLists.h"
@@ -57,6 +58,7 @@ bool ReadHeaderGeneralInfo(DataReader& chunk)
     // The save area is known now that the game has its name; the registration reads the
     // high-score table from it.
     LoadSave_SetDirectories(GetDataFileDirectory().c_str(), GetSaveDirectory().c_str());
+    DsMapSecure_SetGameName(g_GeneralInfo.gameName);
     RegisterAllFunctions();
     return true;
 }
