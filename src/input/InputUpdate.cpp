@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "input/Dialogs.h"
 #include "input/ErrorDialog.h"
 #include "input/Gamepad.h"
 #include "input/InputEvents.h"
@@ -121,6 +122,7 @@ void IO_UpdateFrame()
         InputRecording_AfterMerge(&g_IOFrame);
     }
     InputRecording_WriteFrame(g_IOFrame);
+    Dialogs_Poll();
 }
 
 void IO_CopyPendingInput()
@@ -175,5 +177,6 @@ void Input_Reset()
     InputEvents_Reset();
     InputPlayback_Reset();
     IO_InitVirtualKeys();
+    Dialogs_Reset();
     ErrorDialog_SetBreakOnError(false);
 }

@@ -18,5 +18,5 @@ void IO_UpdateFrame();
 void IO_CopyPendingInput();
 
 // Back to the start of a run: both copies, the keyboard map, the mouse position the events
-// test, the break-on-error option, the playback buffers, the virtual keys.
+// test, the break-on-error option, the playback buffers, the virtual keys, the dialog queue.
 void Input_Reset();

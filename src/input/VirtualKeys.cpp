@@ -166,14 +166,13 @@ void IO_SaveVirtualKeys(IBuffer* buffer)
     }
 }
 
-bool IO_LoadVirtualKeys(IBuffer* buffer)
+bool IO_ReadVirtualKeys(IBuffer* buffer, SavedVirtualKeys* saved)
 {
     if (Save_ReadS32(*buffer) != kVirtualKeysTag || Save_ReadFailed()) return false;
     const int32_t count = Save_ReadS32(*buffer);
     if (Save_ReadFailed() || count < 0 || count > kVirtualKeyRecords) return false;
-    std::array<VirtualKeyRecord, kVirtualKeyRecords> read{};
     for (int i = 0; i < count && !Save_ReadFailed(); ++i) {
-        VirtualKeyRecord& key = read[size_t(i)];
+        VirtualKeyRecord& key = saved->records[i];
         key.flags = uint16_t(ReadS16(*buffer));
         key.index = uint16_t(ReadS16(*buffer));
         for (int32_t* v : {&key.left, &key.top, &key.right, &key.bottom, &key.width, &key.height, &key.spare[0],
@@ -181,8 +180,21 @@ bool IO_LoadVirtualKeys(IBuffer* buffer)
             *v = Save_ReadS32(*buffer);
     }
     if (Save_ReadFailed()) return false;
-    for (int i = 0; i < count; ++i) s_keys[size_t(i)] = read[size_t(i)];
-    s_count = count;
+    saved->count = count;
+    return true;
+}
+
+void IO_InstallVirtualKeys(const SavedVirtualKeys& saved)
+{
+    for (int i = 0; i < saved.count; ++i) s_keys[size_t(i)] = saved.records[i];
+    s_count = saved.count;
+}
+
+bool IO_LoadVirtualKeys(IBuffer* buffer)
+{
+    SavedVirtualKeys saved;
+    if (!IO_ReadVirtualKeys(buffer, &saved)) return false;
+    IO_InstallVirtualKeys(saved);
     return true;
 }
 

@@ -40,8 +40,17 @@ void IO_ClearVirtualKeyStates();
 
 // s32 version tag 852, s32 record count, per record two s16 and ten s32.
 void IO_SaveVirtualKeys(IBuffer* buffer);
-// False, with nothing changed, for another tag, a count outside 0..128, or a section that runs
-// past the buffer's data.
+// A saved section read whole, waiting to be installed.
+struct SavedVirtualKeys {
+    VirtualKeyRecord records[kVirtualKeyRecords];
+    int32_t count = 0;
+};
+// False for another tag, a count outside 0..128, or a section that runs past the buffer's data;
+// the table is not touched, so a saved game can still be refused after this section.
+bool IO_ReadVirtualKeys(IBuffer* buffer, SavedVirtualKeys* saved);
+// The first count records and the record count become the saved ones.
+void IO_InstallVirtualKeys(const SavedVirtualKeys& saved);
+// Read and install in one step.
 bool IO_LoadVirtualKeys(IBuffer* buffer);
 
 // Each input update, after the merge: touches inside a key set its flags in the frame copy.

@@ -132,6 +132,18 @@ CallResult CallBuiltin(const char* name, std::initializer_list<double> args)
     return Call(name, values, argc);
 }
 
+CallResult CallBuiltinTexts(const char* name, std::initializer_list<const char*> texts)
+{
+    RValue values[8];
+    EXPECT_LE(texts.size(), std::size(values));
+    if (texts.size() > std::size(values)) return {};
+    int argc = 0;
+    for (const char* text : texts) RValue_MakeString(&values[argc++], text);
+    CallResult result = Call(name, values, argc);
+    for (int i = 0; i < argc; ++i) RValue_Free(&values[i]);
+    return result;
+}
+
 CallResult CallBuiltinText(const char* name, const char* text)
 {
     RValue value;

@@ -30,6 +30,7 @@ struct CallResult {
 };
 CallResult CallBuiltin(const char* name, std::initializer_list<double> args);
 CallResult CallBuiltinText(const char* name, const char* text);
+CallResult CallBuiltinTexts(const char* name, std::initializer_list<const char*> texts);
 double Check(const char* name, std::initializer_list<double> args);
 
 CallResult ReadVariable(const char* name);

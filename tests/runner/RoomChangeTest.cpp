@@ -23,6 +23,7 @@
 #include "core/IBuffer.h"
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
+#include "input/VirtualKeys.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/LoadSave.h"
@@ -516,7 +517,8 @@ TEST_F(RoomChanges, DamagedSavedGamesAreRefusedBeforeAnythingChanges)
     cases.push_back({"another format", image});
     cases.back().bytes[0] ^= 0x01;
     cases.push_back({"virtual keys of another format", image});
-    cases.back().bytes[image.size() - 8] ^= 0x01;
+    // The section's tag stands before its count and its records.
+    cases.back().bytes[image.size() - 8 - size_t(kVirtualKeyRecords) * 44] ^= 0x01;
     // The header: format, game id, current room, pending request (4 bytes each).
     const auto poked = [&image](size_t at, int32_t value) {
         std::vector<uint8_t> bytes = image;
@@ -545,6 +547,7 @@ TEST_F(RoomChanges, DamagedSavedGamesAreRefusedBeforeAnythingChanges)
     CInstance* live = FindInstanceById(100001);
     live->m_x = 123.0f;
     SetGlobalReal(gold, 10);
+    ASSERT_EQ(IO_AddVirtualKey(1, 2, 3, 4, 65), 1);
     CRoom* const current = Run_Room;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,6 +557,7 @@ TEST_F(RoomChanges, DamagedSavedGamesAreRefusedBeforeAnythingChanges)
         EXPECT_FLOAT_EQ(live->m_x, 123.0f);
         EXPECT_EQ(GlobalReal(gold), 10);
         EXPECT_EQ(Run_Room->m_activeCount, 2);
+        EXPECT_EQ(IO_GetVirtualKey(0)->flags, kVirtualKeyInUse);
     }
     EXPECT_EQ(std::string(Convert_StringText(live->GetOrCreateSlot(100007))), "kept");
     Game_End();

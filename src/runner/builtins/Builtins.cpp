@@ -8,8 +8,10 @@
 #include "core/StructOps.h"
 #include "gfx/VertexFormat.h"
 #include "input/DeviceMouseBuiltins.h"
+#include "input/InputDialogBuiltins.h"
 #include "input/InputPlayback.h"
 #include "input/KeyboardMouseBuiltins.h"
+#include "input/MessageDialogBuiltins.h"
 #include "input/ShowErrorBuiltin.h"
 #include "input/TimerBuiltins.h"
 #include "input/VirtualKeys.h"
@@ -48,8 +50,11 @@ const BuiltinGroup kGroups[] = {
     {"File..", {RegisterFileFunctions}},
     // The asset built-ins register the timelines' before the rooms'.
     {"Resource..", {RegisterTimelineFunctions, RegisterRoomResourceFunctions}},
-    // show_error stands after the dialogs (not built yet), before the keyboard built-ins.
-    {"Interaction..", {RegisterShowErrorFunction, RegisterInteractionFunctions}},
+    // show_error stands between the message dialogs and the input dialogs, before the keyboard
+    // built-ins.
+    {"Interaction..",
+     {RegisterMessageDialogFunctions, RegisterShowErrorFunction, RegisterInputDialogFunctions,
+      RegisterInteractionFunctions}},
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {RegisterMiscFunctions}},

@@ -222,6 +222,7 @@ bool GameSave_Read(IBuffer& buffer)
     const int32_t globalsAt = Cursor(buffer);
     SavedCameraTable cameras;
     RestoredRooms rooms;
+    SavedVirtualKeys virtualKeys;
     bool sound = false;
     {
         ErrorSuppressionScope quiet;
@@ -229,7 +230,7 @@ bool GameSave_Read(IBuffer& buffer)
         sound = !Save_ReadFailed() && !quiet.Seen();
         sound = sound && CCameraManager::ReadSection(&buffer, &cameras);
         sound = sound && RoomSave_Read(buffer, rooms);
-        sound = sound && IO_LoadVirtualKeys(&buffer);
+        sound = sound && IO_ReadVirtualKeys(&buffer, &virtualKeys);
         sound = sound && !Save_ReadFailed() && !quiet.Seen();
         sound = sound && KnownRequest(header.roomRequest) && HoldsRoom(rooms, header.room);
     }
@@ -249,6 +250,7 @@ bool GameSave_Read(IBuffer& buffer)
     // The cameras first: the views of the rooms name them by id.
     CameraManager_Get().Install(std::move(cameras));
     RoomSave_Install(rooms, header.room);
+    IO_InstallVirtualKeys(virtualKeys);
     return true;
 }
 
