@@ -350,4 +350,16 @@ TEST_F(WorldRepairs, LegacyBackgroundsScrollEveryFrameWhetherShownOrNot)
     Game_End();
 }
 
+// A room order naming a room far past the table (found by fuzzing: the live-room table was grown
+// to that index, gigabytes) starts no room.
+TEST_F(WorldRepairs, ARoomOrderPastTheRoomTableStartsNoRoom)
+{
+    PackGame game = Game();
+    game.general.roomOrder = {0x7FFFFFF0u, 0};
+    ASSERT_TRUE(Start(game));
+    EXPECT_EQ(Run_Room, nullptr);
+    EXPECT_LE(Room_LiveRooms().size(), size_t(Room_GetArraySize()));
+    Game_End();
+}
+
 } // namespace

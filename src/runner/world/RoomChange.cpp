@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Console.h"
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
 #include "core/OwnedValue.h"
@@ -276,6 +277,12 @@ void Room_Start(int32_t room, bool firstRoom)
 {
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     if (room < 0) return;
+    // The room order comes from the data file and may name a room past the table (a hole in it
+    // is a room, started empty): nothing starts, and the live table is not grown to that index.
+    if (room >= Room_GetArraySize()) {
+        g_DebugConsole->Output("Room %d does not exist\n", room);
+        return;
+    }
     RoomChange_Services().clearInput();
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     if (live.size() <= size_t(room)) live.resize(size_t(room) + 1);
