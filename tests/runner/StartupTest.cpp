@@ -85,7 +85,7 @@ TEST_F(Startup, AnUnknownChunkEndsStartUpWithTheLoadersMessage)
     ScratchFolder folder;
     DataFileWriter file;
     Pack_WriteGeneralInfo(file, TestGeneral());
-    file.Chunk("SPRT").U32(0); // read by a subsystem that has not registered it
+    file.Chunk("ZZZZ").U32(0); // a tag no subsystem reads
     g_Switches.gamePath = folder.Write("game.dat", file.Finish());
     EXPECT_EQ(Startup_LoadGame(), 1);
     EXPECT_NE(Debug().find("Failed to load the game\n"), std::string::npos) << Debug();

@@ -578,13 +578,90 @@ void ReadExtension(const json& object, const std::string& where, PackExtension& 
     });
 }
 
+// A sprite's frames are one PNG file a frame or a horizontal strip; its box, masks and frames'
+// pages are computed when the description is loaded.
+void ReadSprite(const json& object, const std::string& where, PackSprite& sprite)
+{
+    if (object.is_null()) {
+        sprite.present = false;
+        return;
+    }
+    CheckKeys(object, where, {"name", "frames", "strip", "origin", "bbox", "collision", "separateMasks", "tolerance",
+                              "playbackSpeed", "speedType", "nineSlice", "textureGroup"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    if (object.contains("frames") == object.contains("strip")) Fail(where, "needs either \"frames\" or \"strip\"");
+    const FieldReader<PackSprite> read{object, where, sprite};
+    read.Text("name", &PackSprite::name);
+    if (sprite.name.empty()) Fail(where + ".name", "must not be empty");
+    IfPresent(object, "frames", [&](const json& v) { sprite.frameFiles = Texts(v, where + ".frames"); });
+    IfPresent(object, "strip", [&](const json& v) {
+        CheckKeys(v, where + ".strip", {"file", "frames"});
+        if (!v.contains("file") || !v.contains("frames")) Fail(where + ".strip", "needs \"file\" and \"frames\"");
+        sprite.stripFile = Text(v["file"], where + ".strip.file");
+        sprite.stripFrames = uint32_t(Whole(v["frames"], where + ".strip.frames", 1, 0x7FFF));
+    });
+    IfPresent(object, "origin", [&](const json& v) {
+        if (!v.is_array() || v.size() != 2) Fail(where + ".origin", "must be [x, y]");
+        sprite.originX = Int(v[0], where + ".origin[0]", INT16_MIN, INT16_MAX);
+        sprite.originY = Int(v[1], where + ".origin[1]", INT16_MIN, INT16_MAX);
+    });
+    IfPresent(object, "bbox", [&](const json& v) {
+        CheckKeys(v, where + ".bbox", {"mode", "rect"});
+        IfPresent(v, "mode", [&](const json& m) {
+            sprite.bboxMode = Kind(m, where + ".bbox.mode", SPRITE_BBOX_AUTOMATIC, {"automatic", "full", "manual"});
+            if (sprite.bboxMode > SPRITE_BBOX_MANUAL) Fail(where + ".bbox.mode", "is out of range");
+        });
+        IfPresent(v, "rect", [&](const json& r) {
+            if (!r.is_array() || r.size() != 4) Fail(where + ".bbox.rect", "must be [left, top, right, bottom]");
+            for (size_t i = 0; i < 4; ++i) sprite.manualBox[i] = Int(r[i], At(where + ".bbox.rect", i), INT16_MIN, INT16_MAX);
+        });
+        if (sprite.bboxMode == SPRITE_BBOX_MANUAL && !v.contains("rect")) Fail(where + ".bbox.rect", "is required in manual mode");
+    });
+    IfPresent(object, "collision", [&](const json& v) {
+        const uint32_t kind = Kind(v, where + ".collision", 0, {"precise", "rectangle", "rotated"});
+        if (kind > 2) Fail(where + ".collision", "is out of range");
+        const uint32_t record[] = {SPRITE_RECORD_PRECISE, SPRITE_RECORD_RECTANGLE, SPRITE_RECORD_ROTATED};
+        sprite.collisionKind = record[kind];
+    });
+    read.Flag("separateMasks", &PackSprite::separateMasks);
+    IfPresent(object, "tolerance", [&](const json& v) { sprite.tolerance = uint32_t(Whole(v, where + ".tolerance", 0, 255)); });
+    read.Real("playbackSpeed", &PackSprite::playbackSpeed);
+    IfPresent(object, "speedType", [&](const json& v) {
+        sprite.playbackSpeedType = Kind(v, where + ".speedType", 0, {"perSecond", "perGameFrame"});
+        if (sprite.playbackSpeedType > 1) Fail(where + ".speedType", "is out of range");
+    });
+    IfPresent(object, "nineSlice", [&](const json& v) {
+        const std::string at = where + ".nineSlice";
+        CheckKeys(v, at, {"left", "top", "right", "bottom", "enabled", "tileModes"});
+        NineSliceRecord nine;
+        const FieldReader<NineSliceRecord> field{v, at, nine};
+        field.Int("left", &NineSliceRecord::left, 0, INT16_MAX);
+        field.Int("top", &NineSliceRecord::top, 0, INT16_MAX);
+        field.Int("right", &NineSliceRecord::right, 0, INT16_MAX);
+        field.Int("bottom", &NineSliceRecord::bottom, 0, INT16_MAX);
+        nine.enabled = true;
+        field.Flag("enabled", &NineSliceRecord::enabled);
+        IfPresent(v, "tileModes", [&](const json& modes) {
+            if (!modes.is_array() || modes.size() != NINE_SLICE_TILE_MODES)
+                Fail(at + ".tileModes", "must list the left, top, right, bottom and centre modes");
+            for (size_t i = 0; i < NINE_SLICE_TILE_MODES; ++i) {
+                nine.tileModes[i] = Kind(modes[i], At(at + ".tileModes", i), NINE_SLICE_STRETCH,
+                                         {"stretch", "repeat", "mirror", "blankRepeat", "hide"});
+                if (nine.tileModes[i] >= NINE_SLICE_TILE_MODES) Fail(At(at + ".tileModes", i), "is out of range");
+            }
+        });
+        sprite.nineSlice = nine;
+    });
+    read.Text("textureGroup", &PackSprite::textureGroup);
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
                "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions"});
+               "animCurves", "extensions", "sprites"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -654,6 +731,12 @@ void ReadDescription(const json& root, PackGame& input)
             ReadExtension(item, at, input.extensions[i]);
         });
     });
+    IfPresent(root, "sprites", [&](const json& list) {
+        input.sprites.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "sprites", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadSprite(item, at, input.sprites[i]);
+        });
+    });
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)
@@ -689,7 +772,9 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     const std::string base = folder.empty() ? "." : folder.string();
     return GameDescription_Parse(text.str(), input, error) && Pack_ReadSoundFiles(base, &input->sounds, error) &&
-           Pack_ReadEmbeddedImages(base, &input->textures, error) && Pack_LayOutTextures(&input->textures, error);
+           Pack_ReadEmbeddedImages(base, &input->textures, error) &&
+           Pack_ReadSpriteImages(base, &input->sprites, &input->textures, error) &&
+           Pack_LayOutTextures(&input->textures, error) && (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }
 
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)

@@ -13,6 +13,7 @@
 #include "OptionsWriter.h"
 #include "RoomWriter.h"
 #include "SoundWriter.h"
+#include "SpriteWriter.h"
 #include "TextureWriter.h"
 #include "TimelineWriter.h"
 #include "script/CodeManifest.h"
@@ -46,6 +47,8 @@ struct PackGame {
     // The texture groups ("textureGroups", one "default" when absent) and the embedded images;
     // GameDescription_Load reads the images' files and lays out the pages.
     PackTextures textures;
+    // "sprites": the sprite table (null: an empty slot); their frames join the textures' images.
+    std::vector<PackSprite> sprites;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
     // "extensions": the extension packages; their library files are copied beside the data file.

@@ -7,6 +7,7 @@
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
 #include "SoundWriter.h"
+#include "SpriteWriter.h"
 #include "TextureWriter.h"
 #include "TimelineWriter.h"
 #include "runner/data/format/CodeFormat.h"
@@ -46,6 +47,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds);
     Pack_WriteTextures(file, input.textures);
+    if (!input.sprites.empty()) Pack_WriteSprites(file, input.sprites, input.textures, input.general.majorVersion);
     if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
     file.StringTableHere();
     return file.Finish();

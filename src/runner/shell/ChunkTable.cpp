@@ -18,6 +18,7 @@
 #include "runner/world/Script.h"
 #include "runner/world/Timeline.h"
 #include "sprite/EmbeddedImage.h"
+#include "sprite/SpriteTable.h"
 #include "sprite/TextureGroup.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
@@ -68,6 +69,12 @@ bool ReadRooms(DataReader& chunk)
     return true;
 }
 
+// Newer files carry more fields in a sprite's record.
+bool ReadSprites(DataReader& chunk)
+{
+    return SPRT_Load(chunk, g_GeneralInfo.majorVersion);
+}
+
 bool ReadNineSlices(DataReader&)
 {
     g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
@@ -96,6 +103,8 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TPAG", TPAG_Load},
     {"EMBI", EMBI_Load},
     {"TXTR", TXTR_Load},
+    // After the entries its frames name.
+    {"SPRT", ReadSprites},
     {"ACRV", AnimCurve_Load},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},

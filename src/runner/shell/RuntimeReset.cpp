@@ -3,6 +3,7 @@
 #include "asset/Extension.h"
 #include "audio/AudioMain.h"
 #include "sprite/GifRecorder.h"
+#include "sprite/SpriteTable.h"
 #include "sprite/TextureLoadManager.h"
 #include "core/Array.h"
 #include "core/BuiltinVariables.h"
@@ -50,6 +51,8 @@ void Runtime_FreeRun()
     Runner_ResetReleaseMode();
     // Before the data file goes: the sounds' device buffers borrow its bytes.
     Audio_Reset();
+    // Before the pages: the sprites' frames are their entries, and the masks the data file's bytes.
+    Sprite_FreeAll();
     // Before the data file goes too: its pages' textures and the groups' names read its bytes,
     // and the workers may still be reading page files.
     Textures_FreeRun();

@@ -37,6 +37,7 @@ constexpr char CHUNK_EMBI[] = "EMBI"; // embedded images (TextureFormat.h)
 constexpr char CHUNK_TXTR[] = "TXTR"; // texture pages (TextureFormat.h)
 constexpr char CHUNK_ACRV[] = "ACRV"; // animation curves (AnimCurveFormat.h)
 constexpr char CHUNK_EXTN[] = "EXTN"; // extension packages (ExtensionFormat.h)
+constexpr char CHUNK_SPRT[] = "SPRT"; // sprites (SpriteFormat.h)
 
 // The debug side file's chunks (DebugInfoFormat.h); its SCPT shares the data file's tag.
 constexpr char CHUNK_DBGI[] = "DBGI";

@@ -1,0 +1,448 @@
+// CSprite's collision side: the scaled box, the masks of run-time sprites and the precise tests.
+#include "sprite/Sprite.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "runner/data/Options.h"
+#include "runner/data/format/SpriteFormat.h"
+#include "sprite/CBitmap32.h"
+#include "sprite/TexturePageEntry.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kNoAngle = 0.0001f;
+
+// The pixel of a local coordinate (its floor) when it lies in [0, size); NaN never does.
+bool Pixel(float local, int32_t size, int32_t* out)
+{
+    if (!(local >= 0.0f) || !(local < float(size))) return false;
+    *out = int32_t(local);
+    return true;
+}
+
+// trunc of both ends, saturated to the 32-bit range; false for NaN or an empty range.
+bool TruncRange(float low, float high, int64_t* first, int64_t* last)
+{
+    if (std::isnan(low) || std::isnan(high)) return false;
+    *first = int64_t(std::clamp(double(low), -2147483648.0, 2147483647.0));
+    *last = int64_t(std::clamp(double(high), -2147483648.0, 2147483647.0));
+    return *first <= *last;
+}
+
+// A room point to a pixel of the sprite's image, for an instance at (x, y) with its scales
+// and angle; half is the offset that makes integer room points sample pixel centres.
+class Mapping {
+public:
+    Mapping(const CSprite& sprite, float x, float y, float xscale, float yscale, float angle, float half)
+        : m_sprite(sprite), m_x0(x - half), m_y0(y - half), m_xscale(xscale), m_yscale(yscale),
+          m_rotated(std::fabs(angle) >= kNoAngle)
+    {
+        const float theta = -angle * kPi / 180.0f;
+        m_sin = std::sin(theta);
+        m_cos = std::cos(theta);
+    }
+
+    bool Map(float X, float Y, int32_t* px, int32_t* py) const
+    {
+        const float dx = X - m_x0, dy = Y - m_y0;
+        float lx, ly;
+        if (m_rotated) {
+            lx = (dy * m_sin + dx * m_cos) / m_xscale + float(m_sprite.m_originX);
+            ly = (dy * m_cos - dx * m_sin) / m_yscale + float(m_sprite.m_originY);
+        } else {
+            lx = dx / m_xscale + float(m_sprite.m_originX);
+            ly = dy / m_yscale + float(m_sprite.m_originY);
+        }
+        return Pixel(lx, m_sprite.m_width, px) && Pixel(ly, m_sprite.m_height, py);
+    }
+
+private:
+    const CSprite& m_sprite;
+    float m_x0, m_y0, m_xscale, m_yscale, m_sin = 0, m_cos = 1;
+    bool m_rotated;
+};
+
+bool Unscaled(float xscale, float yscale, float angle)
+{
+    return xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < kNoAngle;
+}
+
+// Scans the intersection of box and rect (inclusive integer bounds), X outer and Y inner,
+// until test(X, Y) holds.
+template <class Test>
+bool ScanArea(const float box[4], const float rect[4], Test test)
+{
+    int64_t x0, x1, y0, y1;
+    if (!TruncRange(std::max(box[0], rect[0]), std::min(box[2], rect[2]), &x0, &x1)) return false;
+    if (!TruncRange(std::max(box[1], rect[1]), std::min(box[3], rect[3]), &y0, &y1)) return false;
+    for (int64_t X = x0; X <= x1; ++X)
+        for (int64_t Y = y0; Y <= y1; ++Y)
+            if (test(X, Y)) return true;
+    return false;
+}
+
+// One side of a sprite-against-sprite test.
+struct Side {
+    const CSprite* sprite;
+    const uint8_t* mask;
+    float x, y, invX, invY, sn = 0, cs = 1;
+    bool rotated;
+    float left, right, top, bottom; // the range local points must lie in: [left, right) x [top, bottom)
+
+    Side(const CSprite* s, int32_t frame, float px, float py, float xscale, float yscale, float angle)
+        : sprite(s), mask(s->m_precise ? s->GetMask(frame) : nullptr), x(px), y(py), invX(1.0f / xscale),
+          invY(1.0f / yscale), rotated(double(angle) > 1e-5 || double(angle) < -1e-5)
+    {
+        if (rotated) {
+            const float theta = -angle * kPi / 180.0f;
+            sn = std::sin(theta);
+            cs = std::cos(theta);
+        }
+        left = s->m_bbox.left;
+        right = s->m_bbox.right + 1.0f;
+        top = s->m_bbox.top;
+        bottom = s->m_bbox.bottom + 1.0f;
+        if (s->m_precise) {
+            left = std::max(left, 0.0f);
+            top = std::max(top, 0.0f);
+            right = std::min(right, float(s->m_width));
+            bottom = std::min(bottom, float(s->m_height));
+        }
+    }
+
+    bool Hit(double X, double Y) const
+    {
+        const float dx = float(X - double(x)), dy = float(Y - double(y));
+        float lx, ly;
+        if (rotated) {
+            lx = (dy * sn + dx * cs) * invX + float(sprite->m_originX);
+            ly = (dy * cs - dx * sn) * invY + float(sprite->m_originY);
+        } else {
+            lx = dx * invX + float(sprite->m_originX);
+            ly = dy * invY + float(sprite->m_originY);
+        }
+        if (!(lx >= left) || !(lx < right) || !(ly >= top) || !(ly < bottom)) return false;
+        if (mask == nullptr) return true;
+        if (lx >= float(sprite->m_width) || ly >= float(sprite->m_height)) return false;
+        return SpriteMask_Bit(mask, sprite->m_width, sprite->m_height, int32_t(lx), int32_t(ly));
+    }
+};
+
+// The scan bounds of two instance boxes: from floor(max) + 0.5 while below ceil(min).
+bool SpriteScan(float lowA, float lowB, float highA, float highB, double* first, double* end)
+{
+    const float low = std::max(lowA, lowB), high = std::min(highA, highB);
+    if (std::isnan(low) || std::isnan(high)) return false;
+    *first = std::floor(std::clamp(double(low), -2147483648.0, 2147483647.0)) + 0.5;
+    *end = std::ceil(std::clamp(double(high), -2147483648.0, 2147483647.0));
+    return *first < *end;
+}
+
+// The image test of the compatibility test: on the truncated value (unrotated) or on the value
+// itself (rotated); the pixel is the truncation either way.
+bool AltPixel(float local, int32_t size, bool truncated, int32_t* out)
+{
+    if (truncated ? !(local > -1.0f) : !(local >= 0.0f)) return false;
+    if (!(local < float(size))) return false;
+    *out = int32_t(local);
+    return true;
+}
+
+} // namespace
+
+void CSprite::GetScaledBBox(float box[4], float xscale, float yscale) const
+{
+    const float sx = std::fabs(xscale), sy = std::fabs(yscale);
+    const float l = m_bbox.left, t = m_bbox.top, r1 = m_bbox.right + 1.0f, b1 = m_bbox.bottom + 1.0f;
+    const float c = g_Options.collisionCompatibility ? 1.0f : 0.0f;
+    const float ox = float(m_originX), oy = float(m_originY);
+    const float w = float(m_width), h = float(m_height);
+    if (m_nineSlice == nullptr || !m_nineSlice->enabled) {
+        box[0] = (l - ox) * sx;
+        box[1] = (t - oy) * sy;
+        box[2] = (r1 - ox) * sx;
+        box[3] = (b1 - oy) * sy;
+    } else {
+        if (l == 0 && t == 0 && std::trunc(r1) == std::trunc((w - 1) + c) && std::trunc(b1) == std::trunc((h - 1) + c)) {
+            box[0] = 0;
+            box[1] = 0;
+            box[2] = r1 * sx;
+            box[3] = b1 * sy;
+        } else {
+            // The insets keep their size; only the middle stretches. A middle of no size (insets
+            // reaching across the image) maps nothing through it.
+            const auto axis = [](float value, float size, float low, float high, float destination) {
+                const float lowPart = low > destination ? destination : low;
+                const float middle = low > destination || high + low > destination ? 0.0f : destination - (high + low);
+                const float sourceMiddle = size - high - low;
+                float mapped;
+                if (value <= low) mapped = value;
+                else if (value >= size - high) mapped = value - (size - high) + (middle + lowPart);
+                else mapped = sourceMiddle > 0 ? (value - low) / sourceMiddle * middle + lowPart : lowPart;
+                return std::min(mapped, destination);
+            };
+            const CNineSliceData& n = *m_nineSlice;
+            const float dw = w * sx, dh = h * sy;
+            box[0] = axis(l, w, float(n.left), float(n.right), dw);
+            box[2] = axis(r1, w, float(n.left), float(n.right), dw);
+            box[1] = axis(t, h, float(n.top), float(n.bottom), dh);
+            box[3] = axis(b1, h, float(n.top), float(n.bottom), dh);
+        }
+        box[0] -= ox * sx;
+        box[2] -= ox * sx;
+        box[1] -= oy * sy;
+        box[3] -= oy * sy;
+    }
+    if (xscale < 0) {
+        box[0] = -box[0];
+        box[2] = -box[2];
+    }
+    if (yscale < 0) {
+        box[1] = -box[1];
+        box[3] = -box[3];
+    }
+    if (box[0] > box[2]) std::swap(box[0], box[2]);
+    if (box[1] > box[3]) std::swap(box[1], box[3]);
+    box[2] -= c;
+    box[3] -= c;
+}
+
+void CSprite::FreeMaskBitmaps()
+{
+    if (m_ownsMasks) m_masks.clear();
+    m_ownsMasks = false;
+}
+
+void CSprite::ComputeMasks()
+{
+    FreeMaskBitmaps();
+    m_masks.clear();
+    if (!m_precise || !m_transparent || m_frameCount == 0 || m_type != SPRITE_TYPE_BITMAP) return;
+    if (!m_entries.empty() && !m_ownsEntries) return;
+    const size_t bytes = MaskBytes();
+    for (int32_t f = 0; f < m_frameCount; ++f) {
+        m_masks.push_back({std::vector<uint8_t>(bytes)});
+        const CBitmap32* bitmap = size_t(f) < m_bitmaps.size() ? m_bitmaps[size_t(f)].get() : nullptr;
+        const bool fits = bitmap != nullptr && bitmap->GetWidth() == m_width && bitmap->GetHeight() == m_height;
+        SpriteMask_Build(m_masks.back().bits.data(), bytes, m_width, m_height, fits ? bitmap->Pixels() : nullptr,
+                         SPRITE_MASK_PRECISE, m_bbox, nullptr);
+    }
+    m_ownsMasks = true;
+}
+
+void CSprite::GenerateMasks(bool separate, uint32_t bboxMode, const float box[4], uint32_t kind, uint32_t tolerance)
+{
+    if (m_type != SPRITE_TYPE_BITMAP) return;
+    if (m_ownsMasks) FreeMaskBitmaps();
+    if (!m_entries.empty() && !m_ownsEntries) return;
+    m_bboxMode = bboxMode;
+    const auto frameBitmap = [&](int32_t f) -> const CBitmap32* {
+        const CBitmap32* bitmap = size_t(f) < m_bitmaps.size() ? m_bitmaps[size_t(f)].get() : nullptr;
+        return bitmap != nullptr && bitmap->GetWidth() == m_width && bitmap->GetHeight() == m_height ? bitmap : nullptr;
+    };
+    if (bboxMode == SPRITE_BBOX_FULL) {
+        m_bbox = {0, 0, float(m_width - 1), float(m_height - 1)};
+    } else if (bboxMode == SPRITE_BBOX_MANUAL) {
+        const auto limit = [](float v, int32_t size) { return v < 0 ? 0.0f : std::min(v, float(size - 1)); };
+        m_bbox = {limit(box[0], m_width), limit(box[1], m_height), limit(box[2], m_width), limit(box[3], m_height)};
+    } else {
+        SpriteBox found{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+        bool any = false;
+        for (int32_t f = 0; f < m_frameCount; ++f) {
+            const CBitmap32* bitmap = frameBitmap(f);
+            if (bitmap == nullptr) continue;
+            any |= SpriteBox_Widen(bitmap->Pixels(), m_width, m_height, tolerance >> 24, &found);
+            if (!m_ownsEntries || size_t(f) >= m_entries.size() || m_entries[size_t(f)] == nullptr) continue;
+            // The frame's entry shrinks to what is not transparent in it.
+            TexturePageEntry& entry = *m_entries[size_t(f)];
+            SpriteBox content{float(m_width), float(m_height), -1, -1};
+            if (SpriteBox_Widen(bitmap->Pixels(), m_width, m_height, 0, &content)) {
+                const int32_t minX = int32_t(content.left), minY = int32_t(content.top);
+                entry.sourceX = int16_t(entry.sourceX + minX);
+                entry.targetX = int16_t(minX);
+                entry.sourceWidth = entry.cropWidth = int16_t(int32_t(content.right) - minX + 1);
+                entry.sourceY = int16_t(entry.sourceY + minY);
+                entry.targetY = int16_t(minY);
+                entry.sourceHeight = entry.cropHeight = int16_t(int32_t(content.bottom) - minY + 1);
+            } else {
+                entry.targetX = entry.targetY = 0;
+                entry.cropWidth = entry.cropHeight = 1;
+            }
+        }
+        m_bbox = any ? found : SpriteBox{};
+    }
+    if (kind == SPRITE_MASK_RECTANGLE) return;
+    const size_t bytes = MaskBytes();
+    m_masks.assign(size_t(std::max(m_frameCount, 0)), GeneratedMask{std::vector<uint8_t>(bytes)});
+    for (int32_t f = 0; f < m_frameCount; ++f) {
+        const CBitmap32* bitmap = frameBitmap(f);
+        const uint8_t* first = !separate && f > 0 ? m_masks[0].bits.data() : nullptr;
+        SpriteMask_Build(m_masks[size_t(f)].bits.data(), bytes, m_width, m_height,
+                         bitmap != nullptr ? bitmap->Pixels() : nullptr, kind, m_bbox, first);
+    }
+    m_ownsMasks = true;
+}
+
+bool CSprite::CollidePoint(int32_t frame, const float[4], int32_t x, int32_t y, float xscale, float yscale,
+                           float angle, int32_t px, int32_t py) const
+{
+    if (m_frameCount < 1) return false;
+    int32_t ix, iy;
+    if (!Mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f).Map(float(px), float(py), &ix, &iy)) return false;
+    return MaskBit(ix, iy, GetMask(frame));
+}
+
+bool CSprite::CollideRectangle(int32_t frame, const float box[4], int32_t x, int32_t y, float xscale, float yscale,
+                               float angle, const float rect[4]) const
+{
+    const uint8_t* mask = GetMask(frame);
+    if (mask == nullptr) return true;
+    if (m_frameCount < 1) return false;
+    if (Unscaled(xscale, yscale, angle)) {
+        // The pixel centre (X + 0.5) lands in column X - x + origin: integers only.
+        return ScanArea(box, rect, [&](int64_t X, int64_t Y) {
+            return SpriteMask_Bit(mask, m_width, m_height, int32_t(std::clamp<int64_t>(X - x + m_originX, -1, m_width)),
+                                  int32_t(std::clamp<int64_t>(Y - y + m_originY, -1, m_height)));
+        });
+    }
+    const Mapping mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f);
+    return ScanArea(box, rect, [&](int64_t X, int64_t Y) {
+        int32_t ix, iy;
+        return mapping.Map(float(X), float(Y), &ix, &iy) && SpriteMask_Bit(mask, m_width, m_height, ix, iy);
+    });
+}
+
+bool CSprite::CollideEllipse(int32_t frame, const float box[4], int32_t x, int32_t y, float xscale, float yscale,
+                             float angle, const float rect[4]) const
+{
+    const uint8_t* mask = GetMask(frame);
+    if (mask == nullptr) return true;
+    if (m_frameCount < 1) return false;
+    const float ecx = (rect[0] + rect[2]) * 0.5f, ecy = (rect[1] + rect[3]) * 0.5f;
+    const float erx = (rect[2] - rect[0]) * 0.5f, ery = (rect[3] - rect[1]) * 0.5f;
+    const auto inEllipse = [&](int64_t X, int64_t Y) {
+        const float u = (float(X) - ecx) / erx, v = (float(Y) - ecy) / ery;
+        return u * u + v * v <= 1.0f;
+    };
+    if (Unscaled(xscale, yscale, angle)) {
+        return ScanArea(box, rect, [&](int64_t X, int64_t Y) {
+            return inEllipse(X, Y) &&
+                   SpriteMask_Bit(mask, m_width, m_height, int32_t(std::clamp<int64_t>(X - x + m_originX, -1, m_width)),
+                                  int32_t(std::clamp<int64_t>(Y - y + m_originY, -1, m_height)));
+        });
+    }
+    const Mapping mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f);
+    return ScanArea(box, rect, [&](int64_t X, int64_t Y) {
+        int32_t ix, iy;
+        return inEllipse(X, Y) && mapping.Map(float(X), float(Y), &ix, &iy) && SpriteMask_Bit(mask, m_width, m_height, ix, iy);
+    });
+}
+
+bool CSprite::CollideLine(int32_t frame, const float box[4], int32_t x, int32_t y, float xscale, float yscale,
+                          float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    const uint8_t* mask = GetMask(frame);
+    if (mask == nullptr) return true;
+    if (m_frameCount < 1) return false;
+    if (x1 == x2 || y1 == y2) {
+        const float rect[4] = {float(x1), float(std::min(y1, y2)), float(x2), float(std::max(y1, y2))};
+        return CollideRectangle(frame, box, x, y, xscale, yscale, angle, rect);
+    }
+    const Mapping mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f);
+    const auto hit = [&](float X, float Y) {
+        int32_t ix, iy;
+        return mapping.Map(X, Y, &ix, &iy) && SpriteMask_Bit(mask, m_width, m_height, ix, iy);
+    };
+    int64_t first, last;
+    if (std::abs(int64_t(x2) - x1) < std::abs(int64_t(y2) - y1)) {
+        const bool firstIsStart = y1 < y2;
+        const float ymin = float(std::min(y1, y2)), ymax = float(std::max(y1, y2));
+        const float xs = float(firstIsStart ? x1 : x2), xe = float(firstIsStart ? x2 : x1);
+        if (!TruncRange(std::max(box[1], ymin), std::min(box[3], ymax), &first, &last)) return false;
+        for (int64_t Y = first; Y <= last; ++Y)
+            if (hit((float(Y) - ymin) * (xe - xs) / (ymax - ymin) + xs, float(Y))) return true;
+        return false;
+    }
+    if (!TruncRange(std::max(box[0], float(x1)), std::min(box[2], float(x2)), &first, &last)) return false;
+    for (int64_t X = first; X <= last; ++X)
+        if (hit(float(X), (float(X) - float(x1)) * float(y2 - y1) / float(x2 - x1) + float(y1))) return true;
+    return false;
+}
+
+bool CSprite::CollideSprite(int32_t frame, const float box[4], float x, float y, float xscale, float yscale,
+                            float angle, const CSprite* other, int32_t otherFrame, const float otherBox[4],
+                            float otherX, float otherY, float otherXscale, float otherYscale, float otherAngle) const
+{
+    if (other == nullptr || xscale == 0 || yscale == 0 || otherXscale == 0 || otherYscale == 0) return false;
+    double x0, xEnd, y0, yEnd;
+    if (!SpriteScan(box[0], otherBox[0], box[2], otherBox[2], &x0, &xEnd)) return false;
+    if (!SpriteScan(box[1], otherBox[1], box[3], otherBox[3], &y0, &yEnd)) return false;
+    const Side a(this, frame, x, y, xscale, yscale, angle);
+    const Side b(other, otherFrame, otherX, otherY, otherXscale, otherYscale, otherAngle);
+    for (double X = x0; X < xEnd; X += 1.0)
+        for (double Y = y0; Y < yEnd; Y += 1.0)
+            if (a.Hit(X, Y) && b.Hit(X, Y)) return true;
+    return false;
+}
+
+bool CSprite::CollideSpriteAlt(int32_t frame, const float box[4], float x, float y, float xscale, float yscale,
+                               float angle, const CSprite* other, int32_t otherFrame, const float otherBox[4],
+                               float otherX, float otherY, float otherXscale, float otherYscale,
+                               float otherAngle) const
+{
+    if (other == nullptr || m_frameCount < 1 || other->m_frameCount < 1) return false;
+    if (xscale == 0 || yscale == 0 || otherXscale == 0 || otherYscale == 0) return false;
+    int64_t x0, x1, y0, y1;
+    if (!TruncRange(std::max(box[0], otherBox[0]), std::min(box[2], otherBox[2]), &x0, &x1)) return false;
+    if (!TruncRange(std::max(box[1], otherBox[1]), std::min(box[3], otherBox[3]), &y0, &y1)) return false;
+    const auto nearOne = [](float s) { return s >= 1.0f - 1e-5f && s <= 1.0f + 1e-5f; };
+    const auto noAngle = [](float a) { return a >= -1e-5f && a <= 1e-5f; };
+    const bool plain = nearOne(xscale) && nearOne(yscale) && nearOne(otherXscale) && nearOne(otherYscale) &&
+                       noAngle(angle) && noAngle(otherAngle);
+    struct AltSide {
+        const CSprite* sprite;
+        const uint8_t* mask;
+        float x, y, invX, invY, sn, cs;
+        bool rotated;
+        bool Pixel(bool plain, int64_t X, int64_t Y, int32_t* px, int32_t* py) const
+        {
+            if (plain) {
+                const double lx = double(X) - std::nearbyint(double(x)) + sprite->m_originX;
+                const double ly = double(Y) - std::nearbyint(double(y)) + sprite->m_originY;
+                return AltPixel(float(lx), sprite->m_width, false, px) && AltPixel(float(ly), sprite->m_height, false, py);
+            }
+            const float dx = float(X) - x, dy = float(Y) - y;
+            if (rotated)
+                return AltPixel((dy * sn + dx * cs) * invX + float(sprite->m_originX), sprite->m_width, false, px) &&
+                       AltPixel((dy * cs - dx * sn) * invY + float(sprite->m_originY), sprite->m_height, false, py);
+            return AltPixel(dx * invX + float(sprite->m_originX), sprite->m_width, true, px) &&
+                   AltPixel(dy * invY + float(sprite->m_originY), sprite->m_height, true, py);
+        }
+    };
+    const auto side = [&](const CSprite* s, int32_t f, float px, float py, float xs, float ys, float a, bool rotated) {
+        const float theta = -a * kPi / 180.0f;
+        AltSide result{s, s->GetMask(f), px, py, 1.0f / xs, 1.0f / ys, std::sin(theta), std::cos(theta), rotated};
+        // A mirrored axis samples from the pixel before.
+        if (!plain) {
+            if (result.invX < 0) result.x -= 1.0f;
+            if (result.invY < 0) result.y -= 1.0f;
+        }
+        return result;
+    };
+    const bool rotated = !noAngle(angle) || !noAngle(otherAngle);
+    const AltSide a = side(this, frame, x, y, xscale, yscale, angle, rotated);
+    const AltSide b = side(other, otherFrame, otherX, otherY, otherXscale, otherYscale, otherAngle, rotated);
+    for (int64_t X = x0; X <= x1; ++X) {
+        for (int64_t Y = y0; Y <= y1; ++Y) {
+            int32_t ax, ay, bx, by;
+            if (!a.Pixel(plain, X, Y, &ax, &ay)) continue;
+            if (a.mask != nullptr && !SpriteMask_Bit(a.mask, m_width, m_height, ax, ay)) continue;
+            if (!b.Pixel(plain, X, Y, &bx, &by)) continue;
+            if (b.mask == nullptr || SpriteMask_Bit(b.mask, other->m_width, other->m_height, bx, by)) return true;
+        }
+    }
+    return false;
+}

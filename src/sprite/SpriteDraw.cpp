@@ -1,0 +1,197 @@
+// CSprite's drawing entries over the textured quads.
+#include "sprite/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Console.h"
+#include "core/Error.h"
+#include "gfx/DrawState.h"
+#include "gfx/MatrixStore.h"
+#include "sprite/TexturedQuad.h"
+#include "sprite/TexturePageEntry.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+bool s_cullingDisabled = false;
+
+// floor or trunc of an image index as a frame, saturated (NaN gives 0).
+int32_t FrameOf(double index)
+{
+    if (!(index == index)) return 0;
+    return int32_t(std::clamp(index, -2147483648.0, 2147483647.0));
+}
+
+// Whether the circle lies wholly outside the visible rectangle (touching it is inside).
+bool Outside(float x, float y, float radius)
+{
+    if (s_cullingDisabled) return false;
+    GR_CullRect_Update();
+    const CullRect cull = GR_GetWorldCullRect();
+    return radius < cull.top - y || radius < y - cull.bottom || radius < cull.left - x || radius < x - cull.right;
+}
+
+void Report(const char* which, const char* name)
+{
+    g_ErrorConsole->Output("Error attempting to draw sprite%s %s\n", which, name != nullptr ? name : "");
+}
+
+constexpr char kNineSliceRefusal[] = "This function can't be used to draw sprites that have nine-slice drawing enabled";
+
+} // namespace
+
+void Sprite_SetCullingDisabled(bool disabled)
+{
+    s_cullingDisabled = disabled;
+}
+
+bool CSprite::FrameImage(int32_t frame, TexturePageEntry** entry, int32_t* textureId) const
+{
+    *entry = nullptr;
+    *textureId = -1;
+    if (m_frameCount < 1) return false;
+    frame = Sprite_WrapFrame(frame, m_frameCount);
+    if (!m_entries.empty()) {
+        if (size_t(frame) >= m_entries.size()) return false;
+        *entry = m_entries[size_t(frame)];
+        return true;
+    }
+    if (size_t(frame) >= m_textureIds.size()) return false;
+    *textureId = m_textureIds[size_t(frame)];
+    return true;
+}
+
+void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                   float alpha) const
+{
+    if (m_frameCount < 1) return;
+    const int32_t frame = FrameOf(std::floor(double(imageIndex)));
+    const float radius = float(m_boundingRadius) * std::max(std::fabs(xscale), std::fabs(yscale));
+    if (Outside(x, y, radius)) return;
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    // Nine-slice frames are drawn whole until the nine-slice geometry is built.
+    const float radians = angle * kPi / 180.0f;
+    const bool drawn = !m_entries.empty() ? TPE_Draw(entry, float(m_originX), float(m_originY), x, y, xscale, yscale,
+                                                     radians, colour, alpha)
+                                          : TexturePage_Draw(texture, float(m_originX), float(m_originY), x, y, xscale,
+                                                             yscale, radians, colour, alpha);
+    if (!drawn) Report("", m_name);
+}
+
+void CSprite::DrawSimple(float imageIndex, float x, float y) const
+{
+    if (m_frameCount < 1) return;
+    const int32_t frame = FrameOf(std::trunc(double(imageIndex)));
+    if (Outside(x, y, float(m_boundingRadius))) return;
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    if (!m_entries.empty()) {
+        if (!TPE_DrawSimple(entry, x - float(m_originX), y - float(m_originY))) Report(" (7)", m_name);
+    } else if (!TexturePage_DrawSimple(texture, x - float(m_originX), y - float(m_originY))) {
+        Report(" (6)", m_name);
+    }
+}
+
+void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,
+                            float alpha) const
+{
+    if (m_frameCount < 1 || !(width > 0) || !(height > 0) || m_width <= 0 || m_height <= 0) return;
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    const float xscale = width / float(m_width), yscale = height / float(m_height);
+    if (!m_entries.empty()) {
+        if (!TPE_Draw(entry, 0, 0, x, y, xscale, yscale, 0, colour, alpha)) Report(" (10)", m_name);
+    } else if (!TexturePage_Draw(texture, 0, 0, x, y, xscale, yscale, 0, colour, alpha)) {
+        Report(" (11)", m_name);
+    }
+}
+
+void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                        float viewX, float viewY, float viewWidth, float viewHeight, uint32_t colour,
+                        float alpha) const
+{
+    if (m_frameCount < 1) return;
+    if (NineSliceEnabled()) {
+        Error_RaiseMessage(kNineSliceRefusal);
+        return;
+    }
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    if (!m_entries.empty()) {
+        if (!TPE_DrawTiled(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled, vtiled, viewX,
+                           viewY, viewWidth, viewHeight, colour, alpha))
+            Report(" (16)", m_name);
+    } else if (!TexturePage_DrawTiled(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
+                                      vtiled, viewX, viewY, viewWidth, viewHeight, colour, alpha)) {
+        Report(" (17)", m_name);
+    }
+}
+
+void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y,
+                       float xscale, float yscale, uint32_t colour, float alpha) const
+{
+    if (m_frameCount < 1) return;
+    if (NineSliceEnabled()) {
+        Error_RaiseMessage(kNineSliceRefusal);
+        return;
+    }
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    if (!m_entries.empty()) {
+        if (!TPE_DrawPart(entry, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha))
+            Report(" (12)", m_name);
+    } else if (!TexturePage_DrawPart(texture, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha)) {
+        Report(" (13)", m_name);
+    }
+}
+
+void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      uint32_t colour, float alpha) const
+{
+    if (m_frameCount < 1) return;
+    if (NineSliceEnabled()) {
+        Error_RaiseMessage(kNineSliceRefusal);
+        return;
+    }
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture) || m_entries.empty()) return;
+    if (!TPE_DrawPos(entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Report(" (5)", m_name);
+}
+
+void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y,
+                          float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                          float alpha) const
+{
+    if (m_frameCount < 1) return;
+    if (NineSliceEnabled()) {
+        Error_RaiseMessage(kNineSliceRefusal);
+        return;
+    }
+    // The circle of the drawn part, its radius from the scales' sizes and its centre from their
+    // signs, so a mirrored part is culled where it is drawn.
+    const float a = angle * kPi / 180.0f;
+    const float sx = xscale, sy = yscale;
+    const float reach = std::max(std::fabs(sx), std::fabs(sy));
+    const float radius = std::sqrt(width * width + height * height) * reach * 0.5f;
+    const float cx = x + (std::cos(a) * width * 0.5f * sx + std::sin(a) * height * 0.5f * sy);
+    const float cy = y - (std::sin(a) * width * 0.5f * sx - std::cos(a) * height * 0.5f * sy);
+    if (Outside(cx, cy, radius)) return;
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    if (!m_entries.empty()) {
+        if (!TPE_DrawGeneral(entry, left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3, c4, alpha))
+            Report(" (14)", m_name);
+    } else if (!TexturePage_DrawGeneral(texture, left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3, c4,
+                                        alpha)) {
+        Report(" (15)", m_name);
+    }
+}

@@ -1,0 +1,136 @@
+// Sprite drawing through the textured quads, read back from the vertex batch's flush recorder
+// on the recording back end: frame choice, culling, and the entries that refuse nine-slices.
+#include "sprite/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordTestSupport.h"
+#include "TextureTestSupport.h"
+#include "core/Error.h"
+#include "gfx/DrawState.h"
+#include "gfx/Matrix.h"
+#include "gfx/MatrixStore.h"
+#include "gfx/VertexBatch.h"
+#include "gfx/ViewState.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturePageEntry.h"
+
+#include <cstring>
+
+namespace {
+
+class SpriteDrawing : public RecordedDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        RecordedDeviceFixture::SetUp();
+        GfxTest_WirePages();
+        GR_Draw_ResetColourState();
+        static const uint8_t kPixels[16 * 4 * 4] = {};
+        m_page = TexturePage_CreateFromRGBA(16, 4, kPixels, sizeof kPixels);
+        // Four 4 x 4 frames side by side; frame f is shifted f pixels right inside its image.
+        m_sprite.m_width = 8;
+        m_sprite.m_height = 4;
+        m_sprite.m_frameCount = 4;
+        for (int16_t f = 0; f < 4; ++f) {
+            TexturePageEntry* entry = TexturePageEntry_Create();
+            *entry = TexturePageEntry{int16_t(f * 4), 0, 4, 4, f, 0, 4, 4, 8, 4, int16_t(m_page)};
+            m_sprite.m_entries.push_back(entry);
+        }
+        m_sprite.m_ownsEntries = true;
+        m_sprite.ComputeBoundingRadius();
+        const Matrix identity = Matrix_Identity();
+        GR_SetMatrix(eMatrixWorld, &identity);
+        GR_SetCullRect(0, 0, 64, 48, 0);
+        GR_VB_Flush();
+        GR_VB_SetFlushRecorder(&m_records);
+    }
+    void TearDown() override
+    {
+        GR_VB_SetFlushRecorder(nullptr);
+        m_sprite.Free();
+        TextureTest_Reset();
+        GR_Draw_ResetColourState();
+        RecordedDeviceFixture::TearDown();
+    }
+
+    // The left x of every quad drawn since the last call.
+    std::vector<float> QuadLefts()
+    {
+        GR_VB_Flush();
+        std::vector<float> lefts;
+        for (const VertexBatchFlushRecord& record : m_records)
+            for (size_t at = 0; at + 6 * 24 <= record.vertices.size(); at += 6 * 24) {
+                float x;
+                std::memcpy(&x, record.vertices.data() + at + 12, 4);
+                lefts.push_back(x);
+            }
+        m_records.clear();
+        return lefts;
+    }
+
+    int32_t m_page = -1;
+    CSprite m_sprite;
+    std::vector<VertexBatchFlushRecord> m_records;
+};
+
+TEST_F(SpriteDrawing, FrameChoice)
+{
+    // Frame f starts f pixels right of the drawing position.
+    m_sprite.Draw(4.7f, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(QuadLefts(), std::vector<float>{10});
+    m_sprite.Draw(-0.5f, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(QuadLefts(), std::vector<float>{13});
+    m_sprite.DrawSimple(-0.5f, 10, 10);
+    EXPECT_EQ(QuadLefts(), std::vector<float>{10});
+    m_sprite.DrawStretched(-1, 10, 10, 16, 8, 0xFFFFFF, 1);
+    EXPECT_EQ(QuadLefts(), std::vector<float>{16});
+    // Stretched to no width, nothing.
+    m_sprite.DrawStretched(0, 10, 10, 0, 8, 0xFFFFFF, 1);
+    EXPECT_TRUE(QuadLefts().empty());
+}
+
+TEST_F(SpriteDrawing, CullingByTheCircle)
+{
+    GR_CullRect_Update();
+    const CullRect cull = GR_GetWorldCullRect();
+    const float r = float(m_sprite.m_boundingRadius);
+    struct Case {
+        const char* what;
+        float x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"inside", 20, 20, true},
+        {"touching the right edge", cull.right + r, 20, true},
+        {"just past the right edge", cull.right + r + 1, 20, false},
+        {"touching the top", 20, cull.top - r, true},
+        {"just past the bottom", 20, cull.bottom + r + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sprite.Draw(0, c.x, c.y, 1, 1, 0, 0xFFFFFF, 1);
+        EXPECT_EQ(QuadLefts().size(), c.drawn ? 1u : 0u);
+    }
+    // A part mirrored back into the view is drawn where it lands.
+    m_sprite.DrawGeneral(0, 0, 0, 10, 10, cull.right + 6, 20, -1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+    EXPECT_EQ(QuadLefts().size(), 1u);
+    m_sprite.DrawGeneral(0, 0, 0, 10, 10, cull.right + 16, 20, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+    EXPECT_TRUE(QuadLefts().empty());
+    Sprite_SetCullingDisabled(true);
+    m_sprite.Draw(0, 1000, 1000, 1, 1, 0, 0xFFFFFF, 1);
+    Sprite_SetCullingDisabled(false);
+    EXPECT_EQ(QuadLefts().size(), 1u);
+}
+
+TEST_F(SpriteDrawing, NineSliceSpritesRefuseThePartEntries)
+{
+    m_sprite.m_nineSlice = std::make_unique<CNineSliceData>();
+    m_sprite.m_nineSlice->enabled = true;
+    EXPECT_THROW(m_sprite.DrawPart(0, 0, 0, 4, 4, 10, 10, 1, 1, 0xFFFFFF, 1), RuntimeError);
+    EXPECT_THROW(m_sprite.DrawGeneral(0, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0, 0, 0, 0, 1), RuntimeError);
+    EXPECT_THROW(m_sprite.DrawPos(0, 0, 0, 1, 0, 1, 1, 0, 1, 0xFFFFFF, 1), RuntimeError);
+    EXPECT_TRUE(QuadLefts().empty());
+}
+
+} // namespace
