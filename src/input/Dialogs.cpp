@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "core/Console.h"
+#include "gfx/GraphicsDevice.h"
+#include "input/InputServices.h"
 #include "input/InputState.h"
 #include "lib/DsMap.h"
 #include "net/HttpRequestList.h"
@@ -21,6 +23,12 @@ IDialogBackEnd* s_override = nullptr;
 // Oldest first; the front one is on screen once opened.
 std::deque<DialogRequestRecord*> s_queue;
 bool s_frontOpen = false;
+
+// The window keeps answering the system while a modal dialog waits.
+void PumpWindow()
+{
+    if (Input_Services().pumpMessages) Input_Services().pumpMessages();
+}
 
 void LogNote(const DialogAnswer& answer)
 {
@@ -125,7 +133,8 @@ std::string Dialogs_Caption()
 
 DialogAnswer Dialogs_RunModal(const DialogRequest& request)
 {
-    DialogAnswer answer = Dialogs_BackEnd().Run(request, nullptr);
+    Graphics_PrepareForDialog();
+    DialogAnswer answer = Dialogs_BackEnd().Run(request, PumpWindow);
     CutToSize(answer);
     LogNote(answer);
     // The keys and clicks that answered the dialog are not the game's.
@@ -135,6 +144,7 @@ DialogAnswer Dialogs_RunModal(const DialogRequest& request)
 
 int32_t Dialogs_QueueAsync(const DialogRequest& request)
 {
+    Graphics_PrepareForDialog();
     auto* record = new DialogRequestRecord(request);
     const int32_t id = HttpRequestList_Link(record);
     s_queue.push_back(record);

@@ -158,8 +158,8 @@ void IO_SaveVirtualKeys(IBuffer* buffer)
     Save_WriteS32(*buffer, s_count);
     for (int i = 0; i < s_count; ++i) {
         const VirtualKeyRecord& key = s_keys[size_t(i)];
-        WriteS16(*buffer, key.flags);
-        WriteS16(*buffer, key.index);
+        WriteS16(*buffer, int16_t(key.flags));
+        WriteS16(*buffer, int16_t(key.index));
         for (int32_t v : {key.left, key.top, key.right, key.bottom, key.width, key.height, key.spare[0], key.spare[1],
                           key.keyCode, key.mouseButton})
             Save_WriteS32(*buffer, v);
