@@ -353,7 +353,8 @@ void InputPlayback_PlayFrame(InputPlaybackState& state, IOFrameInput* frame)
     }
     const int32_t at = buffer->Seek(1, 0);
     const int32_t blockSize = FrameBlockSize(state.flags);
-    if (at >= state.playSize - kEndMargin || int64_t(at) + blockSize > state.playSize) {
+    // Blocks that hold nothing would never use the data up: such a recording ends at once.
+    if (blockSize == 0 || at >= state.playSize - kEndMargin || int64_t(at) + blockSize > state.playSize) {
         g_DebugConsole->Output("Ending playback as we have reached the end of the buffer %d\n", state.playSize);
         StopPlaying(state);
         Async_CreateEventRequest(CreateDsMap(1, "type", 0.0, "ReplayPlaybackStopped"), kInputPlaybackStoppedEvent);

@@ -1,6 +1,8 @@
 #include "input/VirtualKeys.h"
 
 #include <array>
+#include <climits>
+#include <cmath>
 
 #include "core/ArgumentGetters.h"
 #include "core/Error.h"
@@ -26,6 +28,19 @@ std::array<VirtualKeyRecord, kVirtualKeyRecords> s_keys = [] {
 }();
 int32_t s_count = kVirtualKeyRecords;
 uint32_t s_hitMask = 0;
+
+// Truncates toward zero, saturating at the ends of the range; false for NaN.
+bool TruncateToInt32(float value, int32_t* out)
+{
+    if (std::isnan(value)) return false;
+    if (value <= -2147483648.0f)
+        *out = INT32_MIN;
+    else if (value >= 2147483648.0f)
+        *out = INT32_MAX;
+    else
+        *out = int32_t(value);
+    return true;
+}
 
 uint32_t MaskBit(int position)
 {
@@ -136,8 +151,9 @@ int32_t IO_AddVirtualKey(int32_t x, int32_t y, int32_t width, int32_t height, in
         key.top = y;
         key.width = width;
         key.height = height;
-        key.right = x + width;
-        key.bottom = y + height;
+        // Wrapping as the 32-bit sum does, without the overflow of signed arithmetic.
+        key.right = int32_t(uint32_t(x) + uint32_t(width));
+        key.bottom = int32_t(uint32_t(y) + uint32_t(height));
         key.keyCode = keyCode;
         key.flags = kVirtualKeyInUse;
         key.spare[0] = 0;
@@ -205,13 +221,15 @@ void IO_UpdateVirtualKeys()
         if ((touch.state & kPointerStatePending) == 0) continue;
         float fx = 0.0f, fy = 0.0f;
         Window_ToGUI(float(touch.x), float(touch.y), &fx, &fy);
-        const int32_t gx = int32_t(fx), gy = int32_t(fy);
+        int32_t gx = 0, gy = 0;
+        const bool mapped = TruncateToInt32(fx, &gx) && TruncateToInt32(fy, &gy);
+        touch.state = 0;
+        if (!mapped) continue;
         for (int i = 0; i < s_count; ++i) {
             const VirtualKeyRecord& key = s_keys[size_t(i)];
             if ((key.flags & kVirtualKeyInUse) == 0) continue;
             if (key.left <= gx && gx < key.right && key.top <= gy && gy < key.bottom) mask |= MaskBit(i);
         }
-        touch.state = 0;
     }
     if (s_count < 1) {
         s_hitMask = mask;

@@ -191,16 +191,22 @@ TEST_F(Playback, DamagedOrForeignRecordingsAreRefusedAndPlaybackStaysOff)
     EXPECT_FALSE(InputPlayback_State().playing);
 }
 
-TEST_F(Playback, ATruncatedRecordingEndsInsteadOfReadingPastTheData)
+TEST_F(Playback, DataThatCannotFillABlockEndsAtOnce)
 {
-    std::vector<int32_t> words = Header(20817, 0, 5, 4); // keyboard blocks of 3,092 bytes
-    words.resize(words.size() + 100, 1);                  // a block cut short
-    FileRoots::Put(m_roots.save / "cut.dat", Compressed(words));
-    CallBuiltinText("qarv_input_playback", "cut.dat");
-    ASSERT_TRUE(InputPlayback_State().playing);
-    IO_UpdateFrame();
-    EXPECT_FALSE(InputPlayback_State().playing);
-    EXPECT_EQ(StoppedEvents(), 1);
+    // Keyboard blocks are 3,092 bytes: 400 cut one short. Blocks of no devices and no keyboard
+    // hold nothing, so trailing bytes would never be used up.
+    for (int32_t flags : {4, 0}) {
+        SCOPED_TRACE(flags);
+        HttpRequestList_Free();
+        std::vector<int32_t> words = Header(20817, 0, 5, flags);
+        words.resize(words.size() + 100, 1);
+        FileRoots::Put(m_roots.save / "cut.dat", Compressed(words));
+        CallBuiltinText("qarv_input_playback", "cut.dat");
+        ASSERT_TRUE(InputPlayback_State().playing);
+        IO_UpdateFrame();
+        EXPECT_FALSE(InputPlayback_State().playing);
+        EXPECT_EQ(StoppedEvents(), 1);
+    }
 }
 
 TEST_F(Playback, RecordingAndPlayingExcludeEachOther)
