@@ -345,6 +345,7 @@ void Graphics_ResetRun()
 {
     VertexFormat_Reset();
     GR_Draw_ResetColourState();
+    GR_Draw_ResetState();
     Surface_Reset();
     Shader_FreeAll();
     GR_D3D_ResetRenderTargetStack();

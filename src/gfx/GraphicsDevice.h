@@ -84,7 +84,7 @@ struct GraphicsServices {
     Optional<void()> vertexBufferReleaseAllGPU;
     // Spends up to the given microseconds destroying queued objects and gives the time left.
     Required<int64_t(int64_t microseconds)> processDeferredDeletes;
-    // Resets the draw colour, alpha, alignment and font at shutdown.
+    // Resets the draw colour, alpha, precision, primitive and drawing switches at the end of a run.
     Optional<void()> drawResetState;
     // Shows pending window messages; called while the window is first shown.
     Required<void()> pumpMessages;

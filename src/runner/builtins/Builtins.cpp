@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
+#include "draw/GraphicBuiltins.h"
 #include "gfx/VertexFormat.h"
 #include "input/DeviceMouseBuiltins.h"
 #include "input/InputDialogBuiltins.h"
@@ -45,7 +46,7 @@ const BuiltinGroup kGroups[] = {
     {"HighScore..", {Highscore_Load}},
     {"Game..", {RegisterRoomFunctions}},
     {"Math..", {RegisterMathFunctions}},
-    {"Graphic..", {}},
+    {"Graphic..", {Graphic_RegisterFunctions}},
     {"Action..", {}},
     {"File..", {RegisterFileFunctions}},
     // The asset built-ins register the timelines' before the rooms'.

@@ -12,6 +12,8 @@
 #include "core/Members.h"
 #include "core/ObjectBase.h"
 #include "core/VariableAccess.h"
+#include "draw/DrawBuiltins.h"
+#include "draw/GraphicBuiltins.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
@@ -43,6 +45,7 @@
 #include "runner/data/CommandLine.h"
 #include "runner/data/GameData.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/shell/DisplayWindowBuiltins.h"
 #include "runner/shell/GameWindow.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/Startup.h"
@@ -162,6 +165,10 @@ void WireGraphics()
     graphics.texturePageGet = TexturePage_GetTexture;
     graphics.texturePageFree = TexturePage_Free;
     graphics.textureFlushAll = Texture_FlushAll;
+    graphics.drawResetState = Draw_ResetState;
+    GraphicBuiltins_Hooks().registerDisplayWindowFunctions = RegisterDisplayWindowFunctions;
+    // draw_enable_drawevent(false) skips the draw pass and the presentation.
+    MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
 
     TextureServices& textures = GR_TextureServices();
     textures.pageDataSize = TexturePage_DataSize;
@@ -332,6 +339,8 @@ void ForEachTable(Visitor&& visit)
     visit("TextureServices", GR_TextureServices());
     visit("SurfaceServices", Surface_Services());
     visit("TexturedQuadServices", TexturedQuad_Services());
+    visit("GraphicBuiltinsHooks", GraphicBuiltins_Hooks());
+    visit("DrawPathServices", Draw_PathServices());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("FileBuiltinsHooks", FileBuiltins_Hooks());

@@ -1,0 +1,42 @@
+#include "draw/GraphicBuiltins.h"
+
+#include "draw/DrawBuiltins.h"
+#include "gfx/DrawState.h"
+
+namespace {
+
+GraphicBuiltinsHooks s_hooks;
+
+void RegisterDisplayWindow()
+{
+    s_hooks.registerDisplayWindowFunctions();
+}
+
+// Function ids are positions in the table, so this order is fixed.
+void (*const kFamilies[])() = {
+    RegisterDisplayWindow,
+    // screen_save and screen_save_part come before the pixel reads.
+    RegisterPixelFunctions,
+    // The colour helpers (make_colour_*, colour_get_*, merge_colour) follow the alpha getter.
+    RegisterDrawColourFunctions,
+    RegisterShapeFunctions,
+    // Asset information, text and sprite drawing come here; the corner-id switch ends the sprites.
+    RegisterCornerIdFunction,
+    // Surfaces and skeletons come here.
+    RegisterVectorSpriteSwitchFunctions,
+};
+
+} // namespace
+
+GraphicBuiltinsHooks& GraphicBuiltins_Hooks()
+{
+    return s_hooks;
+}
+
+void Graphic_RegisterFunctions()
+{
+    for (void (*family)() : kFamilies) family();
+    // A game starts drawing in opaque white.
+    GR_Draw_SetAlpha(1.0f);
+    GR_Draw_SetColour(0xFFFFFF);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Graphic_RegisterFunctions: the graphics group of built-ins, family by family in its fixed
+// order. Families that live above draw/ come through hooks; families not built yet are left
+// out, and take their places in the order when they arrive.
+
+#include "core/Hook.h"
+
+struct GraphicBuiltinsHooks {
+    // The display_* and window_* rows, first of the group; they live with the window. Optional:
+    // a program without the window (the library's tests) registers the group without them.
+    Optional<void()> registerDisplayWindowFunctions;
+
+    TWL_HOOK_FIELDS(registerDisplayWindowFunctions)
+};
+GraphicBuiltinsHooks& GraphicBuiltins_Hooks();
+
+void Graphic_RegisterFunctions();
