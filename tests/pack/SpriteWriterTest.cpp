@@ -105,3 +105,32 @@ TEST_F(SpriteFolder, RefusesWhatNoSpriteCanBe)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteFolder, TilesetsTakeAnImageAndTheirTileIds)
+{
+    std::ofstream(m_folder / "game.json") << R"({"name": "tiles", "majorVersion": 2, "tilesets": [
+        {"name": "ts_a", "image": "strip.png", "tileWidth": 5, "tileHeight": 4, "columns": 3, "tiles": 3},
+        null,
+        {"name": "ts_b", "image": "strip.png", "framesPerTile": 2, "tiles": [0, 1, 2, 0], "frameTime": 100000}]})";
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(GameDescription_Load((m_folder / "game.json").string(), &game, &error)) << error;
+    ASSERT_EQ(game.tilesets.size(), 3u);
+    EXPECT_EQ(game.tilesets[0].tiles.tileCount, 3);
+    EXPECT_EQ(game.tilesets[0].tileIds, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_FALSE(game.tilesets[1].present);
+    EXPECT_EQ(game.tilesets[2].tiles.tileCount, 2);
+    EXPECT_EQ(game.tilesets[2].tiles.frameTime, 100000u);
+    EXPECT_EQ(game.textures.images.size(), 2u);
+    EXPECT_FALSE(Pack_Build(game, {}).empty());
+
+    for (const char* bad : {R"([{"name": "t", "framesPerTile": 2, "tiles": [0, 1, 2]}])", R"([{"image": "strip.png"}])",
+                            R"([{"name": "t", "image": "missing.png"}])", R"([{"name": "t", "tiles": -1}])"}) {
+        std::ofstream(m_folder / "game.json") << R"({"name": "tiles", "tilesets": )" << bad << "}";
+        EXPECT_FALSE(GameDescription_Load((m_folder / "game.json").string(), &game, &error)) << bad;
+    }
+}
+
+} // namespace

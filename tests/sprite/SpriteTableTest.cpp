@@ -6,9 +6,9 @@
 
 #include "DataFileWriter.h"
 #include "GfxTestCommon.h"
+#include "SpriteTestSupport.h"
 #include "SpriteWriter.h"
 #include "TextureTestSupport.h"
-#include "runner/data/Container.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "sprite/Sprite.h"
 #include "sprite/TexturePageEntry.h"
@@ -69,35 +69,8 @@ protected:
         m_major = majorVersion;
     }
 
-    // Runs the texture readers, then SPRT; the reader's message when it refuses.
-    bool Load(std::string* error)
-    {
-        if (!TextureTest_Load(&m_image, error)) return false;
-        const DataImage image{m_image.data(), m_image.size()};
-        std::vector<ChunkHeader> chunks;
-        if (!Container_List(image, &chunks, error)) return false;
-        for (const ChunkHeader& chunk : chunks) {
-            if (chunk.tag != Chunk_Tag(CHUNK_SPRT)) continue;
-            DataReader data = Container_ChunkReader(image, chunk);
-            const bool loaded = SPRT_Load(data, m_major);
-            *error = data.Error();
-            return loaded;
-        }
-        *error = "no SPRT";
-        return false;
-    }
-
-    // The absolute offset of the SPRT chunk's data.
-    size_t ChunkData()
-    {
-        const DataImage image{m_image.data(), m_image.size()};
-        std::vector<ChunkHeader> chunks;
-        std::string error;
-        EXPECT_TRUE(Container_List(image, &chunks, &error));
-        for (const ChunkHeader& chunk : chunks)
-            if (chunk.tag == Chunk_Tag(CHUNK_SPRT)) return chunk.dataOffset;
-        return 0;
-    }
+    bool Load(std::string* error) { return SpriteTest_Load(&m_image, CHUNK_SPRT, SPRT_Load, m_major, error); }
+    size_t ChunkData() const { return SpriteTest_ChunkData(m_image, CHUNK_SPRT); }
 
     void Poke(size_t at, uint32_t value) { std::memcpy(&m_image[at], &value, 4); }
     uint32_t Peek(size_t at) const

@@ -655,13 +655,54 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
     read.Text("textureGroup", &PackSprite::textureGroup);
 }
 
+// A tile set's "tiles" is the tile count (each tile its own id in every frame) or the ids, each
+// tile's framesPerTile frames together.
+void ReadTileset(const json& object, const std::string& where, PackTileset& tileset)
+{
+    if (object.is_null()) {
+        tileset.present = false;
+        return;
+    }
+    CheckKeys(object, where, {"name", "image", "tileWidth", "tileHeight", "borderX", "borderY", "columns",
+                              "framesPerTile", "tiles", "frameTime", "textureGroup"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    const FieldReader<PackTileset> read{object, where, tileset};
+    read.Text("name", &PackTileset::name);
+    read.Text("image", &PackTileset::imageFile);
+    read.Text("textureGroup", &PackTileset::textureGroup);
+    BackgroundTilesRecord& tiles = tileset.tiles;
+    tiles.framesPerTile = 1;
+    const FieldReader<BackgroundTilesRecord> field{object, where, tiles};
+    field.Int("tileWidth", &BackgroundTilesRecord::tileWidth, 0, INT16_MAX);
+    field.Int("tileHeight", &BackgroundTilesRecord::tileHeight, 0, INT16_MAX);
+    field.Int("borderX", &BackgroundTilesRecord::borderX, 0, INT16_MAX);
+    field.Int("borderY", &BackgroundTilesRecord::borderY, 0, INT16_MAX);
+    field.Int("columns", &BackgroundTilesRecord::columns, 0, INT16_MAX);
+    field.Int("framesPerTile", &BackgroundTilesRecord::framesPerTile, 1, INT16_MAX);
+    IfPresent(object, "frameTime", [&](const json& v) { tiles.frameTime = Whole(v, where + ".frameTime", 0, UINT64_MAX); });
+    IfPresent(object, "tiles", [&](const json& v) {
+        const std::string at = where + ".tiles";
+        if (v.is_array()) {
+            for (size_t i = 0; i < v.size(); ++i) tileset.tileIds.push_back(uint32_t(Whole(v[i], At(at, i), 0, UINT32_MAX)));
+            if (tileset.tileIds.size() % size_t(tiles.framesPerTile) != 0)
+                Fail(at, "must hold framesPerTile ids for every tile");
+            if (tileset.tileIds.size() / size_t(tiles.framesPerTile) > size_t(INT32_MAX)) Fail(at, "has too many tiles");
+            tiles.tileCount = int32_t(tileset.tileIds.size() / size_t(tiles.framesPerTile));
+        } else {
+            tiles.tileCount = Int(v, at, 0, 0x100000);
+            for (int32_t t = 0; t < tiles.tileCount; ++t)
+                for (int32_t f = 0; f < tiles.framesPerTile; ++f) tileset.tileIds.push_back(uint32_t(t));
+        }
+    });
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
                "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions", "sprites"});
+               "animCurves", "extensions", "sprites", "tilesets"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -737,6 +778,12 @@ void ReadDescription(const json& root, PackGame& input)
             ReadSprite(item, at, input.sprites[i]);
         });
     });
+    IfPresent(root, "tilesets", [&](const json& list) {
+        input.tilesets.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "tilesets", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadTileset(item, at, input.tilesets[i]);
+        });
+    });
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)
@@ -774,6 +821,7 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     return GameDescription_Parse(text.str(), input, error) && Pack_ReadSoundFiles(base, &input->sounds, error) &&
            Pack_ReadEmbeddedImages(base, &input->textures, error) &&
            Pack_ReadSpriteImages(base, &input->sprites, &input->textures, error) &&
+           Pack_ReadTilesetImages(base, &input->tilesets, &input->textures, error) &&
            Pack_LayOutTextures(&input->textures, error) && (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }
 

@@ -15,6 +15,7 @@
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
 #include "TextureWriter.h"
+#include "TilesetWriter.h"
 #include "TimelineWriter.h"
 #include "script/CodeManifest.h"
 
@@ -49,6 +50,8 @@ struct PackGame {
     PackTextures textures;
     // "sprites": the sprite table (null: an empty slot); their frames join the textures' images.
     std::vector<PackSprite> sprites;
+    // "tilesets": the backgrounds (null: an empty slot); their images join the textures' images.
+    std::vector<PackTileset> tilesets;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
     // "extensions": the extension packages; their library files are copied beside the data file.

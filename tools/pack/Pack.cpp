@@ -9,6 +9,7 @@
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
 #include "TextureWriter.h"
+#include "TilesetWriter.h"
 #include "TimelineWriter.h"
 #include "runner/data/format/CodeFormat.h"
 
@@ -48,6 +49,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds);
     Pack_WriteTextures(file, input.textures);
     if (!input.sprites.empty()) Pack_WriteSprites(file, input.sprites, input.textures, input.general.majorVersion);
+    if (!input.tilesets.empty()) Pack_WriteTilesets(file, input.tilesets, input.textures, input.general.majorVersion);
     if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
     file.StringTableHere();
     return file.Finish();

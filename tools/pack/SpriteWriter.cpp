@@ -21,26 +21,7 @@ struct Pixels {
 
 bool ReadPNGFile(const std::string& folder, const std::string& name, Pixels* out, std::string* error)
 {
-    const std::string path = folder + "/" + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    PNGReadContext context;
-    context.data = bytes.data();
-    context.length = uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX));
-    if (bytes.size() > UINT32_MAX || !ReadPNG(&context) || context.width > 0x7FFF || context.height > 0x7FFF) {
-        if (!context.failed) PNGReadContext_Release(&context, false);
-        *error = name + " is not a PNG image the packer can read (at most 32767 pixels a side)";
-        return false;
-    }
-    out->width = int32_t(context.width);
-    out->height = int32_t(context.height);
-    out->rgba.assign(context.pixels, context.pixels + size_t(context.width) * context.height * 4);
-    PNGReadContext_Release(&context, false);
-    return true;
+    return Pack_ReadPNGFile(folder, name, &out->width, &out->height, &out->rgba, error);
 }
 
 // Column x0 onward, width columns, of a strip.
@@ -140,6 +121,31 @@ void WriteRecord(ChunkWriter& chunk, size_t at, const PackSprite& sprite, const 
 }
 
 } // namespace
+
+bool Pack_ReadPNGFile(const std::string& folder, const std::string& name, int32_t* width, int32_t* height,
+                      std::vector<uint8_t>* rgba, std::string* error)
+{
+    const std::string path = folder + "/" + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    PNGReadContext context;
+    context.data = bytes.data();
+    context.length = uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX));
+    if (bytes.size() > UINT32_MAX || !ReadPNG(&context) || context.width > 0x7FFF || context.height > 0x7FFF) {
+        if (!context.failed) PNGReadContext_Release(&context, false);
+        *error = name + " is not a PNG image the packer can read (at most 32767 pixels a side)";
+        return false;
+    }
+    *width = int32_t(context.width);
+    *height = int32_t(context.height);
+    rgba->assign(context.pixels, context.pixels + size_t(context.width) * context.height * 4);
+    PNGReadContext_Release(&context, false);
+    return true;
+}
 
 bool Pack_ReadSpriteImages(const std::string& folder, std::vector<PackSprite>* sprites, PackTextures* textures,
                            std::string* error)

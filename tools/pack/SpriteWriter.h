@@ -52,6 +52,10 @@ struct PackSprite {
     std::vector<std::vector<uint8_t>> masks;
 };
 
+// Reads a PNG file of the folder as RGBA rows from the top; false with the reason in error.
+bool Pack_ReadPNGFile(const std::string& folder, const std::string& name, int32_t* width, int32_t* height,
+                      std::vector<uint8_t>* rgba, std::string* error);
+
 // Reads every sprite's frame files from the folder and adds the frames to the textures as images
 // of the sprite's group; false with the sprite and the reason in error (a file that is not a
 // PNG image, frames of different sizes, a strip that its frame count does not divide).

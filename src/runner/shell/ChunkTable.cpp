@@ -17,6 +17,7 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
 #include "runner/world/Timeline.h"
+#include "sprite/Background.h"
 #include "sprite/EmbeddedImage.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TextureGroup.h"
@@ -75,6 +76,11 @@ bool ReadSprites(DataReader& chunk)
     return SPRT_Load(chunk, g_GeneralInfo.majorVersion);
 }
 
+bool ReadBackgrounds(DataReader& chunk)
+{
+    return BGND_Load(chunk, g_GeneralInfo.majorVersion);
+}
+
 bool ReadNineSlices(DataReader&)
 {
     g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
@@ -105,6 +111,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TXTR", TXTR_Load},
     // After the entries its frames name.
     {"SPRT", ReadSprites},
+    {"BGND", ReadBackgrounds},
     {"ACRV", AnimCurve_Load},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},

@@ -2,6 +2,7 @@
 
 #include "asset/Extension.h"
 #include "audio/AudioMain.h"
+#include "sprite/Background.h"
 #include "sprite/GifRecorder.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TextureLoadManager.h"
@@ -53,6 +54,7 @@ void Runtime_FreeRun()
     Audio_Reset();
     // Before the pages: the sprites' frames are their entries, and the masks the data file's bytes.
     Sprite_FreeAll();
+    Background_Shutdown();
     // Before the data file goes too: its pages' textures and the groups' names read its bytes,
     // and the workers may still be reading page files.
     Textures_FreeRun();
