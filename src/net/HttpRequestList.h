@@ -31,6 +31,9 @@ struct HTTP_REQ_CONTEXT {
     ResultFunction m_resultFunction = nullptr;
     RequestFunction m_cleanupFunction = nullptr;
     RequestFunction m_completionHook = nullptr;
+    // Work the main thread does itself at the asynchronous pass, for a record not yet finished;
+    // it marks the record finished when done, so the same pass reports it.
+    RequestFunction m_processFunction = nullptr;
     std::atomic<uint8_t> m_finished{0};
     int32_t m_status = 0;
     int32_t m_id = 0;

@@ -399,18 +399,4 @@ TEST_F(BufferBuiltins, SurfacesThatDoNotExist)
     EXPECT_EQ(m_table.Raised("buffer_set_surface", {V::Real(index), V::Real(2), V::Real(0)}), "surface does not exist 2");
 }
 
-TEST_F(BufferBuiltins, AsynchronousRequestsAreRefusedForNow)
-{
-    int32_t index = Create(4, BUFFER_FIXED);
-    DebugCapture log;
-    EXPECT_EQ(m_table.Call("buffer_save_async", {V::Real(index), V::String("a.sav"), V::Real(0), V::Real(4)}).Real(),
-              -1);
-    EXPECT_EQ(m_table.Raised("buffer_load_async", {V::Real(9), V::String("a.sav"), V::Real(0), V::Real(4)}),
-              "Illegal Buffer Index 9");
-    EXPECT_EQ(m_table.Call("buffer_async_group_option", {V::String("showdialog"), V::Real(0)}).Real(), 1);
-    EXPECT_EQ(m_table.Call("buffer_async_group_option", {V::String("temprloc"), V::String("/tmp")}).Real(), 0);
-    EXPECT_EQ(m_table.Call("buffer_async_group_option", {V::String("colour"), V::Real(0)}).Real(), 0);
-    EXPECT_NE(log.Text().find("unknown option colour passed to F_BUFFER_Async_Group_Option\n"), std::string::npos);
-}
-
 } // namespace

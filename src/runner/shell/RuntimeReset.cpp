@@ -19,6 +19,7 @@
 #include "input/PointerEvents.h"
 #include "layer/CameraBuiltins.h"
 #include "lib/AnimCurve.h"
+#include "lib/BufferAsync.h"
 #include "lib/BufferTable.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
@@ -71,6 +72,8 @@ void Runtime_FreeRun()
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     Instance_ClearChangeLists();
     HttpRequestList_Free();
+    // After the requests, whose loads gave their buffer references back as they went.
+    BufferAsync_Reset();
     // After the requests: their callbacks may lie in an extension's library.
     Extension_Reset();
     TimeSources_Reset();

@@ -30,12 +30,14 @@
 #include "input/WindowInput.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
+#include "lib/BufferAsync.h"
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
 #include "lib/FileServices.h"
 #include "lib/LoadSave.h"
 #include "lib/Utf8.h"
+#include "net/AsyncSaveLoad.h"
 #include "net/HttpBuiltins.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -117,6 +119,7 @@ void WireCore()
 
     DsTable_Hooks().resetAsyncLoad = [] { g_AsyncLoad = -1; };
     FileBuiltins_Hooks().registerHttpFunctions = RegisterHttpFunctions;
+    BufferAsync_Hooks().startRequest = AsyncSaveLoad_Start;
 }
 
 void WireShell()
@@ -344,6 +347,7 @@ void ForEachTable(Visitor&& visit)
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("FileBuiltinsHooks", FileBuiltins_Hooks());
+    visit("BufferAsyncHooks", BufferAsync_Hooks());
     visit("ErrorReportHooks", ErrorReport_Hooks());
     visit("AnimationSequenceServices", Animation_SequenceServices());
     visit("GameStepServices", GameStep_Services());

@@ -83,6 +83,7 @@ void ProcessAsyncRequests()
     HTTP_REQ_CONTEXT** link = &g_pHttpHead;
     while (*link != nullptr) {
         HTTP_REQ_CONTEXT* request = *link;
+        if (request->m_finished == 0 && request->m_processFunction != nullptr) request->m_processFunction(request);
         if (request->m_finished == 0) {
             link = &request->m_next;
             continue;
