@@ -86,6 +86,33 @@ void CBackground::Clear()
     m_tileIds = nullptr;
 }
 
+void CBackground::FreeTexture()
+{
+    if (m_textureId >= 0) TexturePage_Free(m_textureId);
+    m_textureId = -1;
+}
+
+void CBackground::InitTexture()
+{
+    FreeTexture();
+    if (!m_bitmap) return;
+    m_textureId = TexturePage_CreateFromBitmap(m_bitmap.get());
+    if (m_preload && m_textureId >= 0) TexturePage_Preload(m_textureId);
+}
+
+void CBackground::CreateTexture()
+{
+    if (m_image != nullptr && !m_ownsImage) return;
+    if (m_ownsImage) TexturePageEntry_Free(m_image);
+    m_image = TexturePageEntry_Create();
+    m_ownsImage = true;
+    const int16_t w = m_bitmap ? int16_t(m_bitmap->GetWidth()) : 0;
+    const int16_t h = m_bitmap ? int16_t(m_bitmap->GetHeight()) : 0;
+    m_image->sourceWidth = m_image->cropWidth = m_image->originalWidth = w;
+    m_image->sourceHeight = m_image->cropHeight = m_image->originalHeight = h;
+    m_image->page = int16_t(m_textureId);
+}
+
 int64_t CBackground::GetTexture() const
 {
     return m_image != nullptr ? int64_t(reinterpret_cast<intptr_t>(m_image)) : m_textureId;
@@ -171,8 +198,19 @@ const char* Background_GetName(int32_t index)
     return g_backgrounds[size_t(index)].name.c_str();
 }
 
+void Background_InitTextures()
+{
+    for (BackgroundSlot& slot : g_backgrounds) {
+        if (!slot.background || !slot.background->m_bitmap) continue;
+        slot.background->InitTexture();
+        slot.background->CreateTexture();
+    }
+}
+
 void Background_Shutdown()
 {
+    for (BackgroundSlot& slot : g_backgrounds)
+        if (slot.background) slot.background->FreeTexture();
     g_backgrounds.clear();
     g_backgrounds.shrink_to_fit();
 }

@@ -18,6 +18,11 @@ public:
 
     // Back to the state of a new background, what it owns released.
     void Clear();
+    // A page of its own for the bitmap (fetched at once when preloaded), and an entry for it;
+    // a background on the data file's pages keeps its entry.
+    void InitTexture();
+    void CreateTexture();
+    void FreeTexture();
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     // The image entry (as an integer), or the texture id when there is none.
@@ -60,5 +65,7 @@ CBackground* Background_Get(int32_t index);
 int32_t Background_Count();
 // The name, or "<undefined>" for an index out of range or an empty slot.
 const char* Background_GetName(int32_t index);
+// Once the graphics device exists: textures for every background made from a bitmap.
+void Background_InitTextures();
 // At shutdown, and before a load: every background and name gone.
 void Background_Shutdown();

@@ -56,6 +56,42 @@ void CSprite::Free()
     m_playbackSpeedType = 0;
 }
 
+void CSprite::FreeTextures()
+{
+    for (int32_t& id : m_textureIds) {
+        if (id >= 0) TexturePage_Free(id);
+        id = -1;
+    }
+}
+
+void CSprite::InitTextures()
+{
+    FreeTextures();
+    if (!m_entries.empty() && !m_ownsEntries) return;
+    m_textureIds.assign(m_bitmaps.size(), -1);
+    for (size_t f = 0; f < m_bitmaps.size(); ++f) {
+        if (!m_bitmaps[f]) continue;
+        m_textureIds[f] = TexturePage_CreateFromBitmap(m_bitmaps[f].get());
+        if (m_preload && m_textureIds[f] >= 0) TexturePage_Preload(m_textureIds[f]);
+    }
+}
+
+void CSprite::CreateFrameTextures()
+{
+    if (!m_entries.empty() && !m_ownsEntries) return;
+    FreeOwnedEntries();
+    for (size_t f = 0; f < m_bitmaps.size(); ++f) {
+        TexturePageEntry* entry = TexturePageEntry_Create();
+        const int16_t w = m_bitmaps[f] ? int16_t(m_bitmaps[f]->GetWidth()) : 0;
+        const int16_t h = m_bitmaps[f] ? int16_t(m_bitmaps[f]->GetHeight()) : 0;
+        entry->sourceWidth = entry->cropWidth = entry->originalWidth = w;
+        entry->sourceHeight = entry->cropHeight = entry->originalHeight = h;
+        entry->page = int16_t(f < m_textureIds.size() ? m_textureIds[f] : -1);
+        m_entries.push_back(entry);
+    }
+    m_ownsEntries = true;
+}
+
 void CSprite::ComputeBoundingRadius()
 {
     const int64_t ox = m_originX, oy = m_originY, w = m_width, h = m_height;

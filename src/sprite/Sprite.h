@@ -23,6 +23,12 @@ public:
     // table owns it).
     void Free();
 
+    // Pages of their own for the frame bitmaps (sprites made at run time; a sprite on the data
+    // file's pages keeps them), fetched at once when preloaded; then entries for those pages.
+    void InitTextures();
+    void CreateFrameTextures();
+    void FreeTextures();
+
     // Radius and box after the frames or the origin changed.
     void UpdateBounds();
     void ComputeBoundingRadius();

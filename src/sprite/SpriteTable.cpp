@@ -95,6 +95,15 @@ void SpriteTable_Replace(SpriteTableContents contents)
         if (contents.sprites[i]) Fill(int32_t(i), std::move(contents.sprites[i]), contents.names[i]);
 }
 
+void Sprite_InitTextures()
+{
+    for (SpriteSlot& slot : g_slots) {
+        if (!slot.sprite) continue;
+        slot.sprite->InitTextures();
+        slot.sprite->CreateFrameTextures();
+    }
+}
+
 void Sprite_Reset()
 {
     g_names.clear();
@@ -105,7 +114,7 @@ void Sprite_Reset()
 void Sprite_FreeAll()
 {
     for (SpriteSlot& slot : g_slots)
-        if (slot.sprite) slot.sprite->Free();
+        if (slot.sprite) slot.sprite->FreeTextures();
     Sprite_Reset();
 }
 

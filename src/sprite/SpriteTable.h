@@ -10,6 +10,9 @@
 class CSprite;
 class DataReader;
 
+// Once the graphics device exists: textures for every sprite made from bitmaps, in index order.
+void Sprite_InitTextures();
+
 // Empties the table before the game data is (re)loaded.
 void Sprite_Reset();
 // At shutdown: every sprite's textures released, then the sprites and names.

@@ -7,6 +7,7 @@
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
 #include "core/Error.h"
+#include "sprite/CBitmap32.h"
 #include "gfx/DrawState.h"
 #include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
@@ -131,6 +132,31 @@ TEST_F(SpriteDrawing, NineSliceSpritesRefuseThePartEntries)
     EXPECT_THROW(m_sprite.DrawGeneral(0, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0, 0, 0, 0, 1), RuntimeError);
     EXPECT_THROW(m_sprite.DrawPos(0, 0, 0, 1, 0, 1, 1, 0, 1, 0xFFFFFF, 1), RuntimeError);
     EXPECT_TRUE(QuadLefts().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpriteDrawing, SpritesMadeFromBitmapsGetPagesAndEntriesOfTheirOwn)
+{
+    CSprite made;
+    made.m_width = 3;
+    made.m_height = 2;
+    made.m_frameCount = 2;
+    for (int i = 0; i < 2; ++i) made.m_bitmaps.push_back(std::make_unique<CBitmap32>(3, 2, 0xFF));
+    made.InitTextures();
+    ASSERT_EQ(made.m_textureIds.size(), 2u);
+    EXPECT_GE(made.m_textureIds[1], 0);
+    made.CreateFrameTextures();
+    ASSERT_EQ(made.m_entries.size(), 2u);
+    EXPECT_TRUE(made.m_ownsEntries);
+    EXPECT_EQ(made.m_entries[1]->page, made.m_textureIds[1]);
+    EXPECT_EQ(made.m_entries[1]->originalWidth, 3);
+    made.Draw(1, 5, 5, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(QuadLefts(), std::vector<float>{5});
+    made.Free();
+    EXPECT_TRUE(made.m_entries.empty());
 }
 
 } // namespace

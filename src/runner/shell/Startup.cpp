@@ -49,6 +49,8 @@
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
 #include "layer/CameraBuiltins.h"
+#include "sprite/Background.h"
+#include "sprite/SpriteTable.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/Scheduler.h"
@@ -202,7 +204,9 @@ bool StartDisplay()
     g_RunnerLogConsole->Output("GR_D3D_Init()\n");
     if (!GR_D3D_Init(GameWindow_Get(), width, height, g_GeneralInfo.flags)) return false;
     g_RunnerLogConsole->Output("Background_InitTextures()\n");
+    Background_InitTextures();
     g_RunnerLogConsole->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
     return true;
 }
 
