@@ -3,12 +3,19 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "core/ArgumentGetters.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/IBuffer.h"
 #include "core/RValue.h"
+#include "gfx/Frame.h"
+#include "gfx/GraphicsDevice.h"
+#include "gfx/MatrixStore.h"
+#include "gfx/RenderState.h"
+#include "gfx/RenderTarget.h"
+#include "gfx/VertexBatch.h"
 #include "input/InputState.h"
 #include "input/PointerEvents.h"
 #include "input/WindowToGui.h"
@@ -264,8 +271,8 @@ std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHe
     const float sx = float(windowWidth - 2 * offsetX) / float(guiWidth);
     const float sy = float(windowHeight - 2 * offsetY) / float(guiHeight);
     auto vertex = [&](int32_t x, int32_t y) {
-        return VirtualKeyVertex{float(x) * sx + float(offsetX), float(y) * sy + float(offsetY), kOverlayDepth, kWhite,
-                                0.0f, 0.0f};
+        return VirtualKeyVertex{0.0f, 0.0f, kWhite, float(x) * sx + float(offsetX), float(y) * sy + float(offsetY),
+                                kOverlayDepth};
     };
     for (int i = 0; i < s_count; ++i) {
         const VirtualKeyRecord& key = s_keys[size_t(i)];
@@ -275,6 +282,46 @@ std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHe
             out.push_back(vertex(x, y));
     }
     return out;
+}
+
+void IO_DrawVirtualKeys(int guiWidth, int guiHeight, int offsetX, int offsetY)
+{
+    const int width = g_GraphicsDevice.backBufferWidth;
+    const int height = g_GraphicsDevice.backBufferHeight;
+    if (width <= 0 || height <= 0) return;
+    std::vector<VirtualKeyVertex> vertices =
+        IO_BuildVirtualKeyVertices(guiWidth, guiHeight, width, height, offsetX, offsetY);
+    if (vertices.empty()) return;
+    for (VirtualKeyVertex& v : vertices) {
+        v.x = v.x / float(width) * 2.0f - 1.0f;
+        v.y = 1.0f - v.y / float(height) * 2.0f;
+    }
+    Matrix saved[3];
+    const int slots[3] = {eMatrixWorld, eMatrixView, eMatrixProjection};
+    const Matrix identity = Matrix_Identity();
+    for (int i = 0; i < 3; ++i) {
+        GR_GetMatrix(slots[i], &saved[i]);
+        GR_SetMatrixAndInvalidate(slots[i], &identity);
+    }
+    GR_SetViewport(0, 0, width, height);
+    // Plain white whatever the game left set: no lighting, culling or depth test, blended as 2D.
+    GR_VB_Flush();
+    GR_D3D_SaveStateBlock();
+    g_StateBlock.lighting = 0;
+    g_StateBlock.cullMode = 0;
+    g_StateBlock.depthEnable = 0;
+    g_StateBlock.alphaTestEnable = 0;
+    g_StateBlock.blendEnable = 1;
+    g_StateBlock.colorWriteMask = 15;
+    g_DeviceDirty |= kDirtyBlend | kDirtyDepthStencil | kDirtyRasterizer | kDirtyPixelMaterial | kDirtyVertexMaterial;
+    static_assert(sizeof(VirtualKeyVertex) == 24, "the position, colour and texture-coordinate format");
+    // At most 6 x 128 vertices: one request, textured with plain white.
+    if (void* out = GR_VB_AllocVerts(ePrimTriangleList, GR_D3D_GetWhiteTexture(), sizeof(VirtualKeyVertex),
+                                     int(vertices.size())))
+        std::memcpy(out, vertices.data(), vertices.size() * sizeof(VirtualKeyVertex));
+    GR_VB_Flush();
+    GR_D3D_RestoreStateBlock();
+    for (int i = 0; i < 3; ++i) GR_SetMatrixAndInvalidate(slots[i], &saved[i]);
 }
 
 void RegisterVirtualKeyFunctions()

@@ -56,16 +56,22 @@ bool IO_LoadVirtualKeys(IBuffer* buffer);
 // Each input update, after the merge: touches inside a key set its flags in the frame copy.
 void IO_UpdateVirtualKeys();
 
-// One vertex of the keys' overlay: window pixels, white, untextured.
+// One vertex of the keys' overlay (window pixels, white, texture coordinates 0), laid out as the
+// device's 24-byte built-in format: texture coordinates, colour, position.
 struct VirtualKeyVertex {
-    float x, y, z;
-    uint32_t colour;
     float u, v;
+    uint32_t colour;
+    float x, y, z;
 };
 // Two triangles per visible key, the GUI rectangle mapped onto the window's drawing area (the
 // application surface's offsets kept on both sides). A GUI size of -1 is the window's size.
 std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHeight, int windowWidth,
                                                           int windowHeight, int offsetX, int offsetY);
+
+// At the end of each frame: the visible keys as white rectangles over the back buffer, drawn in
+// clip space with the matrices standing aside. The GUI size (-1 for the window's) and the
+// application surface's offsets in the window come from the shell.
+void IO_DrawVirtualKeys(int guiWidth, int guiHeight, int offsetX, int offsetY);
 
 // virtual_key_add, _delete, _show, _hide and their Pelto_ names.
 void RegisterVirtualKeyFunctions();

@@ -250,6 +250,11 @@ void WireInput()
         RecordDisplaySizes();
         IO_UpdateFrame();
     };
+    // The GUI size stays the window's until display_set_gui_size arrives.
+    MainLoop_Services().drawVirtualKeys = [] {
+        const WindowRect4 surface = GetApplicationSurfaceDisplayRect();
+        IO_DrawVirtualKeys(-1, -1, surface.left, surface.top);
+    };
     Startup_Services().inputInit = IO_Init;
     Startup_Services().inputShutdown = [] {
         IO_End();
