@@ -21,6 +21,8 @@ TWL_BUILTIN(F_DrawEnableDrawEvent);
 
 // While off, a frame skips its draw pass and presents nothing.
 bool Draw_DrawingEnabled();
+// What draw_enable_drawevent sets; a loaded saved game restores it.
+void Draw_SetDrawingEnabled(bool enabled);
 bool Draw_SwfAAEnabled();
 float Draw_SwfAALevel();
 

@@ -68,6 +68,11 @@ bool Draw_DrawingEnabled()
     return s_switches.drawingEnabled;
 }
 
+void Draw_SetDrawingEnabled(bool enabled)
+{
+    s_switches.drawingEnabled = enabled;
+}
+
 bool Draw_SwfAAEnabled()
 {
     return s_switches.swfAAEnabled;

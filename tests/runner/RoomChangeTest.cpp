@@ -24,11 +24,13 @@
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
 #include "input/VirtualKeys.h"
+#include "draw/DrawBuiltins.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/LoadSave.h"
 #include "runner/world/Event.h"
 #include "runner/builtins/GameSave.h"
+#include "runner/data/CommandLine.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -490,6 +492,61 @@ TEST_F(RoomChanges, GameLoadBufferReadsFromTheStartAndLeavesTheBuffer)
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 5.0f);
     EXPECT_FALSE(GameSave_QueueLoadBuffer(index));
     EXPECT_FALSE(GameSave_SaveBuffer(index));
+    Game_End();
+}
+
+std::vector<std::string> s_debuggerEntries;
+
+TEST_F(RoomChanges, AQueuedBufferLoadHoldsItsBufferAndTheDrawSwitchAndDebuggerEntriesTravel)
+{
+    ASSERT_TRUE(Start(true));
+    Game_Start();
+    s_debuggerEntries.clear();
+    GameSave_Hooks().debuggerOutput = [](int32_t kind, const char* text) {
+        s_debuggerEntries.push_back(std::to_string(kind) + " " + text);
+    };
+    g_Switches.debugMode = true;
+    g_GeneralInfo.debugDisabled = 0;
+    Draw_SetDrawingEnabled(false);
+    const int32_t index = CreateBuffer(16, BUFFER_GROW, 1);
+    ASSERT_TRUE(GameSave_SaveBuffer(index));
+    EXPECT_EQ(Debug().find("game_save_buffer writes at offset"), std::string::npos);
+    Draw_SetDrawingEnabled(true);
+
+    // buffer_delete waits for the queued load, and works again once it has run.
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(index));
+    RValue result;
+    RValue_MakeUndefined(&result);
+    const std::string refused = [&] {
+        try {
+            CallBuiltin("buffer_delete", {double(index)}, &result);
+        } catch (const RuntimeError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(no error)");
+    }();
+    EXPECT_EQ(refused, "Cannot delete buffer, it's in use by 1 others");
+    EXPECT_TRUE(GameSave_ApplyPendingLoad());
+    EXPECT_FALSE(Draw_DrawingEnabled()) << "the saved draw switch comes back";
+    EXPECT_EQ(GetIBuffer(index)->m_refCount, 0);
+    CallBuiltin("buffer_delete", {double(index)}, &result);
+    EXPECT_EQ(GetIBuffer(index), nullptr);
+    EXPECT_EQ(s_debuggerEntries, (std::vector<std::string>{"2 Save game", "2 Load game"}));
+
+    // A save after other data warns with its offset; the run's reset drops a queued load's hold.
+    const int32_t other = CreateBuffer(16, BUFFER_GROW, 1);
+    GetIBuffer(other)->WriteBytes("head", 1, 4);
+    ASSERT_TRUE(GameSave_SaveBuffer(other));
+    EXPECT_NE(Debug().find("WARNING: game_save_buffer writes at offset 4, but game_load_buffer reads from "
+                                     "offset 0\n"),
+              std::string::npos);
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(other));
+    GameSave_Reset();
+    EXPECT_FALSE(GameSave_LoadPending());
+    EXPECT_EQ(GetIBuffer(other)->m_refCount, 0);
+    g_Switches.debugMode = false;
+    GameSave_Hooks().debuggerOutput = nullptr;
+    Draw_SetDrawingEnabled(true);
     Game_End();
 }
 

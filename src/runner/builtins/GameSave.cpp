@@ -14,6 +14,8 @@
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/LoadSave.h"
+#include "draw/DrawBuiltins.h"
+#include "runner/data/CommandLine.h"
 #include "layer/CameraManager.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/builtins/GlobalVariables.h"
@@ -29,8 +31,7 @@
 // built apart from the game. Applying cannot fail, so a load takes effect whole or not at all.
 //
 // Stand-ins: the transition kind is always 0 (every write of it stores 0) and is not restored;
-// draw events cannot be switched off yet, so they are saved as enabled and the saved flag is
-// not used; the virtual keys write their empty form.
+// the virtual keys write their empty form.
 
 namespace {
 
@@ -40,12 +41,13 @@ struct SavedHeader {
     int32_t roomRequest = ROOM_REQUEST_NONE;
     SavedGlobalState globals;
     int32_t frames = 0;
+    bool drawEvents = true;
 };
 
 struct PendingLoad {
     bool queued = false;
     std::unique_ptr<Buffer_Standard> fileBuffer; // made for a file load, deleted after it
-    int32_t bufferIndex = -1;                    // a script's buffer, which the load keeps
+    int32_t bufferIndex = -1;                    // a script's buffer, referenced until the load
 };
 PendingLoad s_pending;
 
@@ -69,7 +71,7 @@ void WriteHeader(IBuffer& buffer)
     Save_WriteString(buffer, globals.captionHealth);
     Save_WriteS32(buffer, globals.cursorSprite);
     Save_WriteS32(buffer, int32_t(g_FrameClock.frameCount));
-    Save_WriteBool(buffer, true); // draw events enabled
+    Save_WriteBool(buffer, Draw_DrawingEnabled());
 }
 
 bool ReadFlag(IBuffer& buffer)
@@ -99,7 +101,7 @@ bool ReadHeader(IBuffer& buffer, SavedHeader* header)
     globals.captionHealth = Save_ReadString(buffer);
     globals.cursorSprite = Save_ReadS32(buffer);
     header->frames = Save_ReadS32(buffer);
-    ReadFlag(buffer); // draw events enabled
+    header->drawEvents = ReadFlag(buffer);
     return true;
 }
 
@@ -161,6 +163,20 @@ void WarnDamaged()
 void Warn(const char* format, const char* text)
 {
     g_DebugConsole->Output(format, text);
+}
+
+// The entries the debugger's output view shows, in a debug run of a game that allows debugging.
+void TellDebugger(const char* text)
+{
+    if (g_Switches.debugMode && g_GeneralInfo.debugDisabled == 0) GameSave_Hooks().debuggerOutput(2, text);
+}
+
+// The pending load's reference on a script's buffer, which buffer_delete respects.
+void ReleaseQueuedBuffer(const PendingLoad& load)
+{
+    if (load.fileBuffer) return;
+    Buffer_Standard* buffer = GetIBuffer(load.bufferIndex);
+    if (buffer != nullptr && buffer->m_refCount > 0) --buffer->m_refCount;
 }
 
 TWL_BUILTIN(F_GameSave)
@@ -243,6 +259,7 @@ bool GameSave_Read(IBuffer& buffer)
     g_PendingRoomRequest = header.roomRequest;
     GlobalVariables_RestoreState(header.globals);
     g_FrameClock.frameCount = uint64_t(uint32_t(header.frames));
+    Draw_SetDrawingEnabled(header.drawEvents);
     const int32_t end = Cursor(buffer);
     buffer.Seek(0, globalsAt);
     Variable_LoadGlobals(&buffer);
@@ -262,13 +279,21 @@ bool GameSave_Save(const char* name)
         Warn("WARNING: Game save failed, %s could not be written\n", name);
         return false;
     }
+    TellDebugger("Save game");
     return true;
 }
 
 bool GameSave_SaveBuffer(int32_t bufferIndex)
 {
     Buffer_Standard* buffer = GetIBuffer(bufferIndex);
-    return buffer != nullptr && GameSave_Write(*buffer);
+    if (buffer == nullptr) return false;
+    // game_load_buffer reads from the start, so a save written after other data never loads.
+    if (buffer->m_cursor > 0)
+        g_DebugConsole->Output("WARNING: game_save_buffer writes at offset %d, but game_load_buffer reads from offset 0\n",
+                               int(buffer->m_cursor));
+    if (!GameSave_Write(*buffer)) return false;
+    TellDebugger("Save game");
+    return true;
 }
 
 bool GameSave_QueueLoad(const char* name)
@@ -293,6 +318,7 @@ bool GameSave_QueueLoad(const char* name)
     s_pending.fileBuffer->m_usedSize = int32_t(size);
     s_pending.bufferIndex = -1;
     s_pending.queued = true;
+    TellDebugger("Load game");
     return true;
 }
 
@@ -302,12 +328,17 @@ bool GameSave_QueueLoadBuffer(int32_t bufferIndex)
         g_DebugConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
         return false;
     }
-    if (GetIBuffer(bufferIndex) == nullptr) {
+    Buffer_Standard* buffer = GetIBuffer(bufferIndex);
+    if (buffer == nullptr) {
         g_DebugConsole->Output("WARNING: No buffer available for %d\n", bufferIndex);
         return false;
     }
+    // Held like an asynchronous load's target: buffer_delete refuses it until the load has run,
+    // so no other buffer made at the same index is loaded in its place.
+    ++buffer->m_refCount;
     s_pending.bufferIndex = bufferIndex;
     s_pending.queued = true;
+    TellDebugger("Load game");
     return true;
 }
 
@@ -321,6 +352,7 @@ bool GameSave_ApplyPendingLoad()
     if (!s_pending.queued) return false;
     PendingLoad load = std::move(s_pending);
     s_pending = PendingLoad{};
+    ReleaseQueuedBuffer(load);
     Buffer_Standard* buffer = load.fileBuffer ? load.fileBuffer.get() : GetIBuffer(load.bufferIndex);
     if (buffer == nullptr) {
         g_DebugConsole->Output("WARNING: No buffer available for %d\n", load.bufferIndex);
@@ -328,6 +360,18 @@ bool GameSave_ApplyPendingLoad()
     }
     if (buffer->m_cursor != 0) buffer->Seek(0, 0);
     return GameSave_Read(*buffer);
+}
+
+void GameSave_Reset()
+{
+    ReleaseQueuedBuffer(s_pending);
+    s_pending = PendingLoad{};
+}
+
+GameSaveHooks& GameSave_Hooks()
+{
+    static GameSaveHooks hooks;
+    return hooks;
 }
 
 void RegisterGameSaveFunctions()

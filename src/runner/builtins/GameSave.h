@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "core/Hook.h"
+
 class IBuffer;
 
 constexpr int32_t SAVE_GAME_FORMAT = 852;
@@ -35,13 +37,23 @@ bool GameSave_SaveBuffer(int32_t bufferIndex);
 // game_load: the file (the save area first, then the game's files) read and queued; false
 // with a warning when there is no name, no file, or a load is already queued.
 bool GameSave_QueueLoad(const char* name);
-// game_load_buffer: the buffer queued by index (looked up again when the load is applied, so a
-// buffer deleted meanwhile loads nothing); false with a warning when a load is already queued
-// or there is no such buffer.
+// game_load_buffer: the buffer queued by index and held (buffer_delete refuses it) until the
+// load is applied; false with a warning when a load is already queued or there is no such
+// buffer. A save at a cursor above 0 warns, since the load reads from the start.
 bool GameSave_QueueLoadBuffer(int32_t bufferIndex);
 // At the start of the frame body: applies the queued load from the start of its buffer and
 // clears the queue. True when a load was queued and applied.
 bool GameSave_ApplyPendingLoad();
 bool GameSave_LoadPending();
+// Drops a queued load and its buffer reference (the run's reset).
+void GameSave_Reset();
+
+struct GameSaveHooks {
+    // The debugger's output view: "Save game" and "Load game" entries (kind 2). Empty until the
+    // debugger link exists: the entries are dropped.
+    Optional<void(int32_t kind, const char* text)> debuggerOutput;
+    TWL_HOOK_FIELDS(debuggerOutput)
+};
+GameSaveHooks& GameSave_Hooks();
 
 void RegisterGameSaveFunctions();

@@ -28,6 +28,7 @@
 #include "runner/builtins/Builtins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/ReleaseMode.h"
+#include "runner/builtins/GameSave.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/builtins/RunnerInterface.h"
 #include "runner/data/GeneralInfo.h"
@@ -84,6 +85,7 @@ void Runtime_FreeRun()
     Cameras_Reset();
     ScriptContext_Clear();
     RoomBuiltins_Reset();
+    GameSave_Reset();
     Profiler_Get().Free();
     Graphics_ResetRun();
 }
