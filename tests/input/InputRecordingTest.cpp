@@ -142,6 +142,20 @@ TEST_F(RecordFile, ARecordedRunReplaysFrameForFrameAndMovesThePointer)
     }
     IO_End();
     ASSERT_EQ(std::filesystem::file_size(m_path), recorded.size() * kInputFrameRecordSize);
+    // The desktop cursor did not move while recording: each record is given a cursor of its own.
+    {
+        std::FILE* file = std::fopen(m_path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        for (size_t i = 0; i < recorded.size(); ++i) {
+            recorded[i].cursorScreen[0] = int32_t(1000 + i);
+            recorded[i].cursorScreen[1] = int32_t(2000 + i);
+            uint8_t record[kInputFrameRecordSize];
+            InputFrameRecord_Encode(recorded[i], record);
+            std::fseek(file, long(i * kInputFrameRecordSize + 5130), SEEK_SET);
+            std::fwrite(record + 5130, 1, 8, file);
+        }
+        std::fclose(file);
+    }
 
     Input_Reset();
     Start(false, true);
@@ -158,8 +172,8 @@ TEST_F(RecordFile, ARecordedRunReplaysFrameForFrameAndMovesThePointer)
         IO_GetDevicePosition(0, &x, &y);
         EXPECT_EQ(x, recorded[i].mouseX) << "frame " << i;
         EXPECT_EQ(y, recorded[i].mouseY) << "frame " << i;
-        InputRecording_GetCursorScreen(&x, &y);
-        EXPECT_EQ(x, recorded[i].cursorScreen[0]);
+        EXPECT_EQ(Check("display_mouse_get_x", {}), recorded[i].cursorScreen[0]) << "frame " << i;
+        EXPECT_EQ(Check("display_mouse_get_y", {}), recorded[i].cursorScreen[1]) << "frame " << i;
     }
     EXPECT_EQ(g_IOFrame.mouseX, 31);
 

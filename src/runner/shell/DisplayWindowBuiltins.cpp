@@ -9,6 +9,7 @@
 #include "draw/DrawBuiltins.h"
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
+#include "input/InputRecording.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "runner/shell/GameWindow.h"
@@ -55,14 +56,19 @@ TWL_BUILTIN(F_DisplayReset)
     g_FrameClock.resetCountdown = 1;
 }
 
+// A replay of a record file answers the recorded desktop cursor.
 TWL_BUILTIN(F_DisplayMouseGetX)
 {
-    Real(result, Display_GetMouseX());
+    int x = 0, y = 0;
+    InputRecording_GetCursorScreen(&x, &y);
+    Real(result, x);
 }
 
 TWL_BUILTIN(F_DisplayMouseGetY)
 {
-    Real(result, Display_GetMouseY());
+    int x = 0, y = 0;
+    InputRecording_GetCursorScreen(&x, &y);
+    Real(result, y);
 }
 
 TWL_BUILTIN(F_DisplayMouseSet)
