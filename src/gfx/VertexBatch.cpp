@@ -36,6 +36,9 @@ size_t s_current = 0;
 VertexBatchStats s_stats;
 int s_baseStage = 0;
 std::vector<uint8_t> s_fan;
+// Where each fan after the first of the open batch starts: consecutive fans of one key share a
+// batch and are each expanded around their own first vertex at the flush.
+std::vector<uint32_t> s_fanStarts;
 #ifdef RUNNER_TEST_BUILD
 std::vector<VertexBatchFlushRecord>* s_recorder = nullptr;
 #endif
@@ -51,6 +54,7 @@ void Close()
     g_VertexBatch.texture = nullptr;
     g_VertexBatch.count = 0;
     g_VertexBatch.strip = true;
+    s_fanStarts.clear();
 }
 
 uint64_t NextPowerOfTwo(uint64_t value)
@@ -95,22 +99,39 @@ GPUVertexBuffer* ChooseBuffer(uint32_t bytes, uint32_t stride, uint32_t format, 
     return s_ring.back().get();
 }
 
-// The bytes to send: the batch itself, or a fan as its list of triangles around vertex 0.
+// Where fan k of the open batch ends, and how many triangles a fan from start to end has (none
+// for fewer than three vertices: such a fan is dropped, never drawn short).
+uint32_t FanEnd(size_t k)
+{
+    return k < s_fanStarts.size() ? s_fanStarts[k] : g_VertexBatch.count;
+}
+
+uint32_t FanTriangles(uint32_t start, uint32_t end)
+{
+    return end >= start + 3 ? end - start - 2 : 0;
+}
+
+// The bytes to send: the batch itself, or its fans as lists of triangles, each around its own
+// first vertex.
 const uint8_t* DrawnVertices(uint32_t* count)
 {
-    uint32_t stride = g_VertexBatch.stride;
+    const uint32_t stride = g_VertexBatch.stride;
     if (g_VertexBatch.primitive != ePrimTriangleFan) {
         *count = g_VertexBatch.count;
         return s_array.data();
     }
-    uint32_t triangles = g_VertexBatch.count - 2;
+    uint32_t triangles = 0;
+    for (size_t k = 0, start = 0; k <= s_fanStarts.size(); start = FanEnd(k++))
+        triangles += FanTriangles(uint32_t(start), FanEnd(k));
     s_fan.resize(size_t(triangles) * 3 * stride);
-    const uint8_t* from = s_array.data();
-    for (uint32_t i = 1; i <= triangles; ++i) {
-        uint8_t* out = s_fan.data() + size_t(i - 1) * 3 * stride;
-        std::memcpy(out, from, stride);
-        std::memcpy(out + stride, from + size_t(i) * stride, stride);
-        std::memcpy(out + 2 * stride, from + size_t(i + 1) * stride, stride);
+    uint8_t* out = s_fan.data();
+    for (size_t k = 0, start = 0; k <= s_fanStarts.size(); start = FanEnd(k++)) {
+        const uint8_t* from = s_array.data() + start * stride;
+        for (uint32_t i = 1; i <= FanTriangles(uint32_t(start), FanEnd(k)); ++i, out += 3 * stride) {
+            std::memcpy(out, from, stride);
+            std::memcpy(out + stride, from + size_t(i) * stride, stride);
+            std::memcpy(out + 2 * stride, from + size_t(i + 1) * stride, stride);
+        }
     }
     *count = triangles * 3;
     return s_fan.data();
@@ -119,12 +140,11 @@ const uint8_t* DrawnVertices(uint32_t* count)
 void FlushOpenBatch()
 {
     s_stats.largestBatch = std::max(s_stats.largestBatch, g_VertexBatch.count);
-    // A fan of fewer than three vertices has no triangle: it is dropped, never drawn short.
-    bool drawable = g_VertexBatch.count > 0 && g_VertexBatch.stride > 0 && GR_D3D_Device &&
-                    (g_VertexBatch.primitive != ePrimTriangleFan || g_VertexBatch.count >= 3);
+    bool drawable = g_VertexBatch.count > 0 && g_VertexBatch.stride > 0 && GR_D3D_Device;
     if (!drawable) return;
     uint32_t count = 0;
     const uint8_t* vertices = DrawnVertices(&count);
+    if (count == 0) return;
     uint64_t bytes64 = uint64_t(count) * g_VertexBatch.stride;
     if (bytes64 > 0xFFFFFFFFull) return;
     uint32_t bytes = uint32_t(bytes64);
@@ -165,9 +185,12 @@ void* GR_VB_AllocVertsNewBatch(int primitive, Texture* texture, uint32_t format,
     ++b.requests;
     uint64_t n = uint64_t(count);
     uint64_t sized;
-    bool continues = primitive == b.primitive && texture == b.texture && format == b.format &&
-                     !g_RenderStateManager.AnyDirty() && !b.strip && b.count + n <= b.capacityVertices;
-    if (continues) {
+    const bool sameKey = primitive == b.primitive && texture == b.texture && format == b.format &&
+                         !g_RenderStateManager.AnyDirty() && b.count + n <= b.capacityVertices;
+    // Strips never take a second request; fans do, each remembered where it starts.
+    const bool fanJoins = sameKey && primitive == ePrimTriangleFan;
+    if (fanJoins) s_fanStarts.push_back(b.count);
+    if ((sameKey && !b.strip) || fanJoins) {
         sized = b.count + n;
     } else {
         uint64_t previous = b.count;
@@ -222,6 +245,7 @@ void GR_VB_Rewind(int count)
 {
     if (count <= 0) return;
     g_VertexBatch.count -= std::min(uint32_t(count), g_VertexBatch.count);
+    while (!s_fanStarts.empty() && s_fanStarts.back() >= g_VertexBatch.count) s_fanStarts.pop_back();
 }
 
 int GR_VB_GetMaxBatchVertices()

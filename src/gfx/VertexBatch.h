@@ -37,7 +37,8 @@ struct VertexBatchState {
     uint32_t format = 0;
     uint32_t stride = 0;
     uint32_t count = 0;
-    // Set for strips and fans, which never take a second request, and right after a flush.
+    // Set for strips and fans, which never join on the inline path (fans join in the call), and
+    // right after a flush.
     bool strip = true;
     uint8_t* array = nullptr;
     uint32_t capacityVertices = 0;

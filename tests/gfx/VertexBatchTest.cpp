@@ -67,6 +67,20 @@ TEST_F(VertexBatchTest, FanIsDrawnAsATriangleListAroundItsFirstVertex)
     EXPECT_TRUE(Log().Find("Draw").empty()) << "a fan of two vertices has no triangle";
 }
 
+TEST_F(VertexBatchTest, ConsecutiveFansJoinAndEachTurnsAroundItsOwnFirstVertex)
+{
+    Request(ePrimTriangleFan, 0, 4);
+    Request(ePrimTriangleFan, 4, 2);
+    Request(ePrimTriangleFan, 6, 3);
+    Request(ePrimTriangleFan, 9, 5);
+    GR_VB_Rewind(1);
+    GR_VB_Flush();
+    // The fan of two vertices has no triangle; the last lost its last vertex to the rewind.
+    EXPECT_EQ(DrawnVertices(Log()),
+              (std::vector<std::vector<uint8_t>>{Vertices({0, 1, 2, 0, 2, 3, 6, 7, 8, 9, 10, 11, 9, 11, 12})}));
+    EXPECT_EQ(Log().Find("Draw").size(), 1u);
+}
+
 TEST_F(VertexBatchTest, RequestsJoinUntilSomethingTheDrawUsesChanges)
 {
     struct Case {

@@ -211,8 +211,9 @@ TEST_F(TexturedQuads, TiledPagesRefuseNegativeScalesAndRoundTheirAlpha)
     EXPECT_TRUE(Drawn().empty());
     // 4 x 2 tiles from x = 1 (moved back to -3) over a view 0..8 wide and 0..2 high: three fans.
     ASSERT_TRUE(TexturePage_DrawTiled(m_page, 0, 0, 1.4f, 0, 1, 1, true, false, 0, 0, 8, 2, 0xFFFFFF, 0.5f));
-    // A fan never continues a batch: each tile is a draw of its own, sent as a list of 6.
-    ASSERT_FALSE(m_records.empty());
+    // Consecutive fans join one batch, each tile sent as its own list of 6.
+    GR_VB_Flush();
+    ASSERT_EQ(m_records.size(), 1u);
     EXPECT_EQ(m_records[0].primitive, ePrimTriangleFan);
     const std::vector<V> drawn = Drawn();
     ASSERT_EQ(drawn.size(), 18u);

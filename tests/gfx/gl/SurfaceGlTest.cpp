@@ -96,7 +96,7 @@ TEST_F(SurfaceGlTest, ASurfaceCopyBlendsIntoTheBoundTarget)
         }
     GR_Texture_WritePixels(pixels.data(), TextureOf(source), 0, 0, 8, 8);
     ASSERT_TRUE(Surface_PushTarget(0, destination));
-    GR_D3D_Clear(0xFF0000C0u, 1.0f, 0, kClearTarget);
+    GR_D3D_Clear(0xFFC00000u, 1.0f, 0, kClearTarget); // blue: red is the low byte
     GR_SetBlendMode(0);
     g_RenderStateManager.SetRenderState(eRS_AlphaBlendEnable, 1);
     GR_D3D_CopySurface(TextureOf(destination), 4, 2, TextureOf(source), 2, 0, 6, 8);

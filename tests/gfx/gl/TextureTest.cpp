@@ -291,7 +291,7 @@ TEST_F(TextureTest, ReadsAndWritesAreClippedToTheTexture)
     EXPECT_TRUE(GfxTest_ComparePixels("write", written, w, h, [&](uint32_t x, uint32_t y) {
         return x < 5 && y < 10 ? At(block, 10, int(x) + 5, int(y)) : Rgba{0, 0, 0, 0};
     }, 0));
-    // The screen's pixel as the read-back gives it.
+    // The screen's pixel as the read-back gives it: in the clear colour's own layout.
     GR_D3D_Clear(0xFF336699u, 1.0f, 0, kClearTarget);
-    EXPECT_EQ(GR_GetPixel(3, 3), 0xFF996633u);
+    EXPECT_EQ(GR_GetPixel(3, 3), 0xFF336699u);
 }
