@@ -1,0 +1,33 @@
+#!/bin/sh
+# A packed game draws end to end: the real runner runs the draw fixture windowed under SDL's
+# offscreen driver on llvmpipe; its first step clears the screen and draws over it, reading the
+# pixels back, and the next room reads the draw state that persisted and the window built-ins.
+# Its results must match the fixture's expected.txt line for line, and the run must end with
+# exit code 0.
+# usage: draw_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+
+# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
+# named: leaks are checked by the unit tests, which keep the driver loaded.
+status=0
+XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
+results="$work/data/draw_game/results.txt"
+if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
+    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
+    cat "$work/run.log"
+    exit 1
+fi
+if grep "registered twice" "$work/run.log"; then
+    echo "the start-up registered a built-in name twice"
+    exit 1
+fi
+if ! diff -u "$fixture/expected.txt" "$results"; then
+    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
+    exit 1
+fi
+echo "the draws were read back: $(wc -l <"$results") lines"
