@@ -134,3 +134,25 @@ TEST_F(SpriteFolder, TilesetsTakeAnImageAndTheirTileIds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteFolder, ObjectsNameTheirSpritesAndMasks)
+{
+    std::ofstream(m_folder / "game.json") << R"({"name": "named", "objects": [
+        {"name": "obj_a", "sprite": "spr_b", "mask": "spr_a"}, {"name": "obj_b", "sprite": 1, "mask": -1}],
+        "sprites": [{"name": "spr_a", "frames": ["f0.png"]}, {"name": "spr_b", "frames": ["f1.png"]}]})";
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(GameDescription_Load((m_folder / "game.json").string(), &game, &error)) << error;
+    EXPECT_EQ(game.objects[0].sprite, 1);
+    EXPECT_EQ(game.objects[0].mask, 0);
+    EXPECT_EQ(game.objects[1].sprite, 1);
+    EXPECT_EQ(game.objects[1].mask, -1);
+    std::ofstream(m_folder / "game.json") << R"({"name": "named", "objects": [{"name": "obj_a", "sprite": "spr_c"}],
+        "sprites": [{"name": "spr_a", "frames": ["f0.png"]}]})";
+    EXPECT_FALSE(GameDescription_Load((m_folder / "game.json").string(), &game, &error));
+    EXPECT_NE(error.find("objects[0].sprite"), std::string::npos) << error;
+}
+
+} // namespace

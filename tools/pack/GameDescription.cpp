@@ -162,8 +162,15 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
                                      {"kinematic", &PackObject::kinematic}})
         read.Flag(key, field);
     read.Text("name", &PackObject::name);
-    read.Int("sprite", &PackObject::sprite, -1);
-    read.Int("mask", &PackObject::mask, -1);
+    // A sprite by its index, or by its name in "sprites" (resolved once they are read).
+    for (const auto& named : {std::pair{"sprite", &PackObject::sprite}, {"mask", &PackObject::mask}}) {
+        const auto found = object.find(named.first);
+        const std::string at = where + "." + named.first;
+        if (found != object.end() && found->is_string())
+            game.spriteNames.push_back({&(record.*named.second), Text(*found, at), at});
+        else
+            read.Int(named.first, named.second, -1);
+    }
     read.Int("depth", &PackObject::depth);
     read.Int("parent", &PackObject::parent, -1, int64_t(objectCount) - 1);
     if (record.parent == int32_t(index)) Fail(where + ".parent", "must not be the object itself");
@@ -784,6 +791,14 @@ void ReadDescription(const json& root, PackGame& input)
             ReadTileset(item, at, input.tilesets[i]);
         });
     });
+    for (const PackGame::SpriteName& named : input.spriteNames) {
+        size_t found = input.sprites.size();
+        for (size_t i = 0; i < input.sprites.size(); ++i)
+            if (input.sprites[i].present && input.sprites[i].name == named.name) found = i;
+        if (found == input.sprites.size()) Fail(named.where, "names no sprite of \"sprites\"");
+        *named.field = int32_t(found);
+    }
+    input.spriteNames.clear();
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)

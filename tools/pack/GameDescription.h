@@ -52,6 +52,13 @@ struct PackGame {
     std::vector<PackSprite> sprites;
     // "tilesets": the backgrounds (null: an empty slot); their images join the textures' images.
     std::vector<PackTileset> tilesets;
+    // Objects' sprites and masks given by name, while the description is read.
+    struct SpriteName {
+        int32_t* field;
+        std::string name;
+        std::string where;
+    };
+    std::vector<SpriteName> spriteNames;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
     // "extensions": the extension packages; their library files are copied beside the data file.
