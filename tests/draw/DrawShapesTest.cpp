@@ -202,7 +202,9 @@ TEST_F(DrawShapes, ShapesWriteTheirVerticesExactly)
         const std::vector<V>& first = drawn[0].vertices;
         ASSERT_GE(first.size(), c.firstVertices.size());
         EXPECT_EQ(std::vector<V>(first.begin(), first.begin() + ptrdiff_t(c.firstVertices.size())), c.firstVertices);
-        if (std::string(c.name).rfind("outline:", 0) == 0) EXPECT_EQ(drawn[1].vertices, corners);
+        if (std::string(c.name).rfind("outline:", 0) == 0) {
+            EXPECT_EQ(drawn[1].vertices, corners);
+        }
     }
 }
 
