@@ -1,12 +1,14 @@
 // Fuzz target: saved games, as game_load and game_load_buffer read them, on the fuzz game's world
-// (FuzzRunner.cpp). A stream is read whole and checked before anything changes; one that is
-// accepted changes the world, which then starts again so that every input meets the same state.
+// (FuzzRunner.cpp). A stream is read whole and checked before anything changes: a refused one
+// must leave the world's saved form byte for byte as it was; one that is accepted changes the
+// world, which then starts again so that every input meets the same state.
 //
 // Seeds: "-write_seeds=<folder>" saves the started game, and the game after a room change, into
 // the folder (the fuzz build runs it; fuzz/README.md).
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,12 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     std::vector<uint8_t> bytes(input, input + size);
     Buffer_Standard buffer(bytes.data(), int32_t(size), BUFFER_FIXED, 1, false);
     buffer.m_usedSize = int32_t(size);
+    // The state as a saved game writes it: a refused input must leave every byte of it as it was.
+    const std::vector<uint8_t> before = SaveGame();
     bool accepted = false;
     try {
         accepted = GameSave_Read(buffer);
     } catch (const PTTWLException&) {
         // "Save game format has changed" and the like: refused before anything changed.
     }
+    if (!accepted && SaveGame() != before) std::abort();
     if (accepted) FuzzRunner_Restart();
     Fuzz_Collect();
     return 0;
