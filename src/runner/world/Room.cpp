@@ -430,6 +430,9 @@ void CRoom::UnlinkInstance(CInstance* instance)
 
 void CRoom::RemoveInstance(CInstance* instance)
 {
+    // An instance already off both lists (the second removal of every delete) is known at once:
+    // walking the lists for it made emptying a room quadratic in its instances.
+    if (instance->m_roomPrevious == nullptr && instance != m_activeFirst && instance != m_deactivatedFirst) return;
     if (OnList(m_activeFirst, instance)) {
         Unlink(m_activeFirst, m_activeLast, instance);
         --m_activeCount;
