@@ -94,11 +94,12 @@ void CSprite::CreateFrameTextures()
 
 void CSprite::ComputeBoundingRadius()
 {
-    const int64_t ox = m_originX, oy = m_originY, w = m_width, h = m_height;
-    const int64_t squares[] = {ox * ox + oy * oy, (w - ox) * (w - ox) + oy * oy, ox * ox + (h - oy) * (h - oy),
-                               (w - ox) * (w - ox) + (h - oy) * (h - oy)};
+    // In doubles: a record's size and origin may lie 2^32 apart, whose square no integer holds.
+    const double ox = m_originX, oy = m_originY, w = m_width, h = m_height;
+    const double squares[] = {ox * ox + oy * oy, (w - ox) * (w - ox) + oy * oy, ox * ox + (h - oy) * (h - oy),
+                              (w - ox) * (w - ox) + (h - oy) * (h - oy)};
     int32_t radius = 0;
-    for (int64_t square : squares) {
+    for (double square : squares) {
         const float distance = std::ceil(std::sqrt(float(square)));
         // Saturated: a radius past the integer range culls nothing anyway.
         const int32_t r = distance >= 2147483520.0f ? INT32_MAX : int32_t(distance);

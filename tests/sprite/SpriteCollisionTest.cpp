@@ -87,6 +87,13 @@ TEST_F(SpriteBoxes, TheBoxCases)
     dot->GetScaledBBox(box, -1, 2);
     EXPECT_EQ((std::array<float, 4>{box[0], box[1], box[2], box[3]}), (std::array<float, 4>{-2, 6, 2, 8}));
 
+    // A size and origin 2^32 apart: the radius saturates.
+    CSprite far;
+    far.m_width = INT32_MAX;
+    far.m_originX = INT32_MIN;
+    far.ComputeBoundingRadius();
+    EXPECT_EQ(far.m_boundingRadius, INT32_MAX);
+
     // 31 and 32 under and without the compatibility option.
     auto full = MakeSprite(32, 32, 1, [](int32_t, int32_t, int32_t) { return true; });
     for (bool compatibility : {false, true}) {
