@@ -550,6 +550,26 @@ TEST_F(RoomChanges, AQueuedBufferLoadHoldsItsBufferAndTheDrawSwitchAndDebuggerEn
     Game_End();
 }
 
+TEST_F(RoomChanges, ASaveAndALoadInOneStepBringBackWhatTheStepHadReachedAtTheSave)
+{
+    ASSERT_TRUE(Start(true));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("game_step_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    LoadSave_SetDirectories(root.c_str(), root.c_str());
+    Game_Start();
+    FindInstanceById(100001)->m_x = 11.0f;
+    ASSERT_TRUE(GameSave_Save("step.sav"));
+    ASSERT_TRUE(GameSave_QueueLoad("step.sav"));
+    FindInstanceById(100001)->m_x = 99.0f; // the rest of the step
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 99.0f);
+    EXPECT_TRUE(GameSave_ApplyPendingLoad()); // the next frame body
+    ASSERT_NE(FindInstanceById(100001), nullptr);
+    EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 11.0f);
+    Game_End();
+    LoadSave_SetDirectories("", "");
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(RoomChanges, DamagedSavedGamesAreRefusedBeforeAnythingChanges)
 {
     ASSERT_TRUE(Start(true));
