@@ -4,6 +4,7 @@
 #include "script/Calls.h"
 #include "script/Control.h"
 #include "script/DebugMessage.h"
+#include "script/DrawDirect.h"
 #include "script/Frame.h"
 #include "script/KeyboardCheck.h"
 #include "script/Links.h"

@@ -13,7 +13,9 @@
 #include "core/ObjectBase.h"
 #include "core/VariableAccess.h"
 #include "draw/DrawBuiltins.h"
+#include "draw/DrawShapes.h"
 #include "draw/GraphicBuiltins.h"
+#include "gfx/DrawState.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
@@ -69,6 +71,7 @@
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
 #include "script/CodeTable.h"
+#include "script/DrawDirect.h"
 #include "script/KeyboardCheck.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
@@ -172,6 +175,8 @@ void WireGraphics()
     GraphicBuiltins_Hooks().registerDisplayWindowFunctions = RegisterDisplayWindowFunctions;
     // draw_enable_drawevent(false) skips the draw pass and the presentation.
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
+    DrawDirect_Hooks().setColour = GR_Draw_SetColour;
+    DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
 
     TextureServices& textures = GR_TextureServices();
     textures.pageDataSize = TexturePage_DataSize;
@@ -349,6 +354,7 @@ void ForEachTable(Visitor&& visit)
     visit("TexturedQuadServices", TexturedQuad_Services());
     visit("GraphicBuiltinsHooks", GraphicBuiltins_Hooks());
     visit("DrawPathServices", Draw_PathServices());
+    visit("DrawDirectHooks", DrawDirect_Hooks());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("FileBuiltinsHooks", FileBuiltins_Hooks());

@@ -1,0 +1,12 @@
+#include "script/DrawDirect.h"
+
+namespace {
+
+DrawDirectHooks s_hooks;
+
+} // namespace
+
+DrawDirectHooks& DrawDirect_Hooks()
+{
+    return s_hooks;
+}
