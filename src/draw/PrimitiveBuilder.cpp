@@ -29,6 +29,8 @@ void Append(float x, float y, uint32_t colour, float u, float v)
 {
     Builder& b = s_builder;
     if (b.count >= kPrimitiveBuilderVertices) return;
+    // An entry freed since the begin is never read: the coordinates then stay as given.
+    if (b.entry != nullptr && !TexturePage_IsEntry(b.entry)) b.entry = nullptr;
     if (b.entry != nullptr && b.pageWidth > 0.0f && b.pageHeight > 0.0f) {
         u = (float(b.entry->cropWidth) * u + float(b.entry->sourceX)) / b.pageWidth;
         v = (float(b.entry->cropHeight) * v + float(b.entry->sourceY)) / b.pageHeight;

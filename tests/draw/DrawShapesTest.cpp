@@ -301,12 +301,18 @@ TEST_F(DrawShapes, BuilderMapsCoordinatesOntoAnEntrysImage)
     const std::vector<Request> drawn = Draw([] { GR_Draw_PrimitiveEnd(); });
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].texture, TexturePage_GetTexture(page));
+    // An entry freed after the begin is not read: the coordinates stay as given.
+    ASSERT_TRUE(GR_Draw_PrimitiveBegin(4, int64_t(reinterpret_cast<uintptr_t>(entry))));
+    TexturePageEntry_Free(entry);
+    GR_Draw_VertexTexture(0, 0, 0.5f, 0.25f);
+    std::memcpy(uv, GR_Primitive_Vertices(), 8);
+    EXPECT_FLOAT_EQ(uv[0], 0.5f);
+    EXPECT_FLOAT_EQ(uv[1], 0.25f);
     // A page id is used directly, its coordinates unmapped.
     ASSERT_TRUE(GR_Draw_PrimitiveBegin(4, page));
     GR_Draw_VertexTexture(0, 0, 0.5f, 0.5f);
     std::memcpy(uv, GR_Primitive_Vertices(), 8);
     EXPECT_FLOAT_EQ(uv[0], 0.5f);
-    TexturePageEntry_Free(entry);
     TexturePage_Free(page);
 }
 
