@@ -18,7 +18,10 @@
 #include "gfx/DrawState.h"
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
+#include "platform/FakeClock.h"
+#include "runner/data/GeneralInfo.h"
 #include "runner/shell/MainLoop.h"
+#include "runner/world/RoomRequest.h"
 #include "runner/shell/WindowServices.h"
 #include "runner/world/FrameClock.h"
 
@@ -129,6 +132,27 @@ TEST_F(GraphicBuiltins, DrawEventSwitchStopsTheDrawPass)
     EXPECT_FALSE(MainLoop_Services().automaticDraw());
     Call("draw_enable_drawevent", Reals({1}));
     EXPECT_TRUE(MainLoop_Services().automaticDraw());
+}
+
+TEST_F(GraphicBuiltins, AFrameWithDrawingOffRunsNoDrawPass)
+{
+    FakeClock clock{1'000'000, 1};
+    ScopedClockSource source{clock};
+    g_GeneralInfo.majorVersion = 2;
+    g_RunState = 1;
+    MainLoop_StartClock();
+    static int s_drawPasses;
+    s_drawPasses = 0;
+    MainLoop_Services().drawFrame = [] { ++s_drawPasses; };
+    RunFrame();
+    EXPECT_EQ(s_drawPasses, 1);
+    Call("draw_enable_drawevent", Reals({0}));
+    RunFrame();
+    EXPECT_EQ(s_drawPasses, 1) << "no draw pass while drawing is off";
+    Call("draw_enable_drawevent", Reals({1}));
+    RunFrame();
+    EXPECT_EQ(s_drawPasses, 2);
+    g_RunState = 0;
 }
 
 TEST_F(GraphicBuiltins, RefusedInputsRaiseTheirMessages)
