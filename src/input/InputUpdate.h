@@ -1,7 +1,8 @@
 #pragma once
 // InputUpdate: the input module's start-up and shutdown, and the update once per frame before
-// the step: last frame's edges cleared, the pending copy merged into the frame copy, then the
-// gamepads, the virtual keys and recording.
+// the step: last frame's edges cleared, the pending copy merged into the frame copy (or a frame
+// read from the playback file instead), then the gamepads, the virtual keys, the playback
+// buffers, the record file, and a poll of the open asynchronous dialog.
 //
 // Invariant: the frame copy changes only here (and through the script-visible setters); a key
 // or button that went down and up between two updates reaches the frame as pressed and released
