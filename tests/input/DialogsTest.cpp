@@ -220,6 +220,20 @@ TEST_F(Dialogs, HeadlessDialogsAnswerAtOnceAsTheirDefaultButtonAndSaySo)
     EXPECT_NE(debug.GetText().find("answered Cancel"), std::string::npos);
 }
 
+TEST(DialogBackEnds, SdlCancelsWhatAMessageBoxCannotAsk)
+{
+    std::unique_ptr<IDialogBackEnd> sdl = Dialog_MakeSdl();
+    for (DialogKind kind : {DialogKind::TextInput, DialogKind::Login, DialogKind::OpenFile, DialogKind::SaveFile}) {
+        DialogRequest r;
+        r.kind = kind;
+        r.defaultText = "kept?";
+        const DialogAnswer answer = sdl->Run(r, nullptr);
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.text, "");
+        EXPECT_NE(answer.note.find("cancelled"), std::string::npos);
+    }
+}
+
 // A stand-in zenity first on PATH that writes each argument on a line of its own (NUL-separated)
 // and answers with the scripted text and exit status.
 class ZenityStandIn : public testing::Test {
