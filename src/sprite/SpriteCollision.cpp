@@ -382,6 +382,31 @@ bool CSprite::CollideSprite(int32_t frame, const float box[4], float x, float y,
     if (!SpriteScan(box[1], otherBox[1], box[3], otherBox[3], &y0, &yEnd)) return false;
     const Side a(this, frame, x, y, xscale, yscale, angle);
     const Side b(other, otherFrame, otherX, otherY, otherXscale, otherYscale, otherAngle);
+    if (!a.rotated && !b.rotated) {
+        // The same arithmetic as Hit, with each column's work done once for all its rows.
+        for (double X = x0; X < xEnd; X += 1.0) {
+            const float lxA = float(X - double(a.x)) * a.invX + float(m_originX);
+            if (!(lxA >= a.left) || !(lxA < a.right)) continue;
+            const float lxB = float(X - double(b.x)) * b.invX + float(other->m_originX);
+            if (!(lxB >= b.left) || !(lxB < b.right)) continue;
+            const int32_t columnA = a.mask != nullptr && lxA < float(m_width) ? int32_t(lxA) : -1;
+            const int32_t columnB = b.mask != nullptr && lxB < float(other->m_width) ? int32_t(lxB) : -1;
+            for (double Y = y0; Y < yEnd; Y += 1.0) {
+                const float lyA = float(Y - double(a.y)) * a.invY + float(m_originY);
+                if (!(lyA >= a.top) || !(lyA < a.bottom)) continue;
+                if (a.mask != nullptr &&
+                    (!(lyA < float(m_height)) || !SpriteMask_Bit(a.mask, m_width, m_height, columnA, int32_t(lyA))))
+                    continue;
+                const float lyB = float(Y - double(b.y)) * b.invY + float(other->m_originY);
+                if (!(lyB >= b.top) || !(lyB < b.bottom)) continue;
+                if (b.mask == nullptr) return true;
+                if (lyB < float(other->m_height) &&
+                    SpriteMask_Bit(b.mask, other->m_width, other->m_height, columnB, int32_t(lyB)))
+                    return true;
+            }
+        }
+        return false;
+    }
     for (double X = x0; X < xEnd; X += 1.0)
         for (double Y = y0; Y < yEnd; Y += 1.0)
             if (a.Hit(X, Y) && b.Hit(X, Y)) return true;
