@@ -374,6 +374,7 @@ void ForEachTable(Visitor&& visit)
     visit("KeyboardCheckHooks", KeyboardCheck_Hooks());
     visit("RoomChangeServices", RoomChange_Services());
     visit("ExtensionServices", Extension_Services());
+    visit("GameSaveHooks", GameSave_Hooks());
 }
 
 } // namespace
