@@ -141,13 +141,8 @@ void FrameStep(benchmark::State& state)
     state.counters["step_max_us"] = Quantile(steps, 1.0);
     state.counters["live_end"] = double(ObjectTable_LiveCount());
 }
-BENCHMARK(FrameStep)
-    ->ArgName("live")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(kFrames)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameStep)->ArgName("live")->Arg(100'000)->Arg(1'000'000)->Iterations(kFrames)->UseManualTime()->Unit(
+    benchmark::kMicrosecond);
 
 void FullCollection(benchmark::State& state)
 {

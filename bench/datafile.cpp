@@ -37,7 +37,8 @@ public:
         m_folder = mkdtemp(pattern);
         m_path = m_folder + "/game.dat";
         const std::vector<uint8_t> image = Build();
-        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        std::ofstream(m_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     }
     ~ScratchDataFile()
     {

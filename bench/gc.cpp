@@ -51,8 +51,8 @@ void CollectorStep(benchmark::State& state)
     for (auto _ : state) GCCollectStep(-1);
     collections = GC_CollectionCount() - collections;
     state.counters["live_objects"] = double(ObjectTable_LiveCount());
-    state.counters["steps_per_collection"] =
-        collections > 0 ? double(state.iterations()) / double(collections) : double(state.iterations());
+    state.counters["steps_per_collection"] = collections > 0 ? double(state.iterations()) / double(collections)
+                                                             : double(state.iterations());
 }
 BENCHMARK(CollectorStep)->Unit(benchmark::kMicrosecond);
 

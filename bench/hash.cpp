@@ -16,8 +16,7 @@ namespace {
 std::vector<uint8_t> Input(size_t n)
 {
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = uint8_t(i * 131 + 7);
+    for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 131 + 7);
     return bytes;
 }
 
@@ -42,8 +41,7 @@ void BM_CRC32_Buffer(benchmark::State& state)
 {
     const std::vector<uint8_t> in = Input(size_t(state.range(0)));
     CRC32_InitTable();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CRC32_Buffer(in.data(), int(in.size())));
+    for (auto _ : state) benchmark::DoNotOptimize(CRC32_Buffer(in.data(), int(in.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
@@ -76,8 +74,7 @@ void BM_SHA1(benchmark::State& state)
 void BM_MurmurHash3_x86_32(benchmark::State& state)
 {
     const std::vector<uint8_t> in = Input(size_t(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MurmurHash3_x86_32(in.data(), uint32_t(in.size()), 0));
+    for (auto _ : state) benchmark::DoNotOptimize(MurmurHash3_x86_32(in.data(), uint32_t(in.size()), 0));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 

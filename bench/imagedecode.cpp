@@ -44,7 +44,7 @@ const std::vector<uint8_t>& Page()
 void SetRate(benchmark::State& state)
 {
     state.counters["MP"] = benchmark::Counter(double(state.iterations()) * kPageSize * kPageSize / 1e6,
-                                                benchmark::Counter::kIsRate);
+                                              benchmark::Counter::kIsRate);
 }
 
 void BM_DecodePNG(benchmark::State& state)

@@ -87,8 +87,8 @@ void BM_DeviceStagingMap(benchmark::State& state)
         GpuMappedSubresource mapped;
         GR_D3D_Context->Map(staging, 0, GpuMap::Read, &mapped);
         for (int row = 0; row < kSide; ++row)
-            std::memcpy(out.data() + size_t(row) * kSide * 4, static_cast<uint8_t*>(mapped.data) + size_t(row) * mapped.rowPitch,
-                        size_t(kSide) * 4);
+            std::memcpy(out.data() + size_t(row) * kSide * 4,
+                        static_cast<uint8_t*>(mapped.data) + size_t(row) * mapped.rowPitch, size_t(kSide) * 4);
         GR_D3D_Context->Unmap(staging, 0);
         GR_D3D_Device->Release(staging);
         benchmark::DoNotOptimize(out.data());

@@ -133,8 +133,8 @@ void BM_StringLiteralCompare(benchmark::State& state)
     int64_t equal = 0;
     for (auto _ : state) equal += how == "raise"_s ? 1 : 0;
     benchmark::DoNotOptimize(equal);
-    state.counters["allocations"] =
-        benchmark::Counter(double(MemoryManager::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] = benchmark::Counter(double(MemoryManager::AllocationCount() - before),
+                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StringLiteralCompare);
 
@@ -147,8 +147,8 @@ void BM_StringMadeEachTimeCompare(benchmark::State& state)
     int64_t equal = 0;
     for (auto _ : state) equal += how == String("raise") ? 1 : 0;
     benchmark::DoNotOptimize(equal);
-    state.counters["allocations"] =
-        benchmark::Counter(double(MemoryManager::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] = benchmark::Counter(double(MemoryManager::AllocationCount() - before),
+                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StringMadeEachTimeCompare);
 

@@ -25,7 +25,8 @@ void Add(RValue* result, PTObjectBase*, PTObjectBase*, int argc, RValue* args)
     RValue_MakeReal(result, argc > 1 ? args[0].val + args[1].val : 0);
 }
 
-void Filler(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
+void Filler(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
 
 int32_t FillTable()
 {

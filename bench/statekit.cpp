@@ -165,8 +165,8 @@ void BM_SwitchMachineStep(benchmark::State& state)
         benchmark::DoNotOptimize(walkers.data());
         benchmark::ClobberMemory();
     }
-    state.counters["per_step"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SwitchMachineStep)->Arg(100)->Arg(10000);
 
@@ -183,8 +183,8 @@ void BM_StateKitStep(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.counters["per_step"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["steps_of_one"] = walkers.FirstSteps();
 }
 BENCHMARK(BM_StateKitStep)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -66,7 +66,8 @@ void BM_RotatedScaledEntryQuads(benchmark::State& state)
     *entry = TexturePageEntry{2, 2, 30, 30, 1, 1, 30, 30, 32, 32, int16_t(page)};
     for (auto _ : state) {
         for (int i = 0; i < kQuads; ++i)
-            TPE_Draw(entry, 16, 16, float(i % 640), float(i / 640 * 20), 1.5f, 1.25f, 0.5f + float(i) * 0.001f, 0xFFFFFF, 1);
+            TPE_Draw(entry, 16, 16, float(i % 640), float(i / 640 * 20), 1.5f, 1.25f, 0.5f + float(i) * 0.001f,
+                     0xFFFFFF, 1);
         GR_VB_Flush();
         GR_VB_EndFrame();
     }
@@ -111,7 +112,8 @@ struct ExternalGroup {
             textures.images.push_back(std::move(art));
         }
         std::string error;
-        if (!Pack_LayOutTextures(&textures, &error) || !Pack_WriteTexturePageFiles(textures, folder.string(), &error)) return;
+        if (!Pack_LayOutTextures(&textures, &error) || !Pack_WriteTexturePageFiles(textures, folder.string(), &error))
+            return;
         DataFileWriter file;
         Pack_WriteTextures(file, textures);
         image = file.Finish();

@@ -27,13 +27,18 @@ void WriteSeeds(const std::string& folder)
 {
     PackExtension native;
     native.name = "Native";
-    native.files = {{"libnative.dll", "native_init", "native_final", 1,
+    native.files = {{"libnative.dll",
+                     "native_init",
+                     "native_final",
+                     1,
                      {{"native_add", "add", 0, 12, 2, {2, 2}},
                       {"native_text", "text", 1, 11, 1, {1, 2, 1}},
                       {"native_wide", "wide", 2, 11, 2, std::vector<uint32_t>(18, 2)}}},
                     {"scripts.twl", "", "", 2, {{"in_script", "in_script", 3, 11, 2, {}}}}};
-    native.options = {{"on", "True", EXTENSION_OPTION_BOOL}, {"speed", "2.5", EXTENSION_OPTION_REAL},
-                      {"title", "Lanes", EXTENSION_OPTION_STRING}, {"title", "Again", EXTENSION_OPTION_STRING}};
+    native.options = {{"on", "True", EXTENSION_OPTION_BOOL},
+                      {"speed", "2.5", EXTENSION_OPTION_REAL},
+                      {"title", "Lanes", EXTENSION_OPTION_STRING},
+                      {"title", "Again", EXTENSION_OPTION_STRING}};
     PackExtension maker;
     maker.name = "Maker";
     maker.folder = "PeltoGames";

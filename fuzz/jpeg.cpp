@@ -25,7 +25,8 @@ void Probe_ErrorExit(j_common_ptr cinfo)
     std::longjmp(reinterpret_cast<ProbeError*>(cinfo->err)->jump, 1);
 }
 
-void Probe_Quiet(j_common_ptr, int) {}
+void Probe_Quiet(j_common_ptr, int)
+{}
 
 // The frame size as libjpeg reads it (it skips junk a simple marker walk would stop at); true
 // when the header could be read.
@@ -73,8 +74,7 @@ int DecodeOne(const uint8_t* data, size_t size)
     int h = 0;
     try {
         ImageData_Free(ReadJPEG(data, uint32_t(size), &w, &h));
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     return 0;
 }
 

@@ -27,8 +27,7 @@ void RepairChunkChecksums(std::vector<uint8_t>& png)
         if (length > png.size() - at - 12) break;
         const uint32_t crc = uint32_t(crc32(0, &png[at + 4], uInt(length + 4)));
         uint8_t* out = &png[at + 8 + length];
-        for (int i = 0; i < 4; ++i)
-            out[i] = uint8_t(crc >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i) out[i] = uint8_t(crc >> (24 - 8 * i));
         at += 12 + length;
     }
 }

@@ -25,8 +25,7 @@ int DecodeOne(const uint8_t* data, size_t size)
         std::memcpy(block.data(), (block[0] & 1) ? "2zoq" : "fioq", 4);
     int width = 0;
     int height = 0;
-    if (Qoi_GetSize(block.data(), uint32_t(block.size()), &width, &height) &&
-        !Fuzz_SizeIsWorthDecoding(width, height))
+    if (Qoi_GetSize(block.data(), uint32_t(block.size()), &width, &height) && !Fuzz_SizeIsWorthDecoding(width, height))
         return 0;
     // The unpacked size of a "2zoq" block is allocated before bzip2 runs.
     if (block.size() >= 12 && std::memcmp(block.data(), "2zoq", 4) == 0) {

@@ -49,7 +49,7 @@ void WriteSeeds(const std::string& folder)
 {
     PackTextures textures;
     textures.groups = {Group("png", "png", false), Group("fioq", "fioq", false), Group("2zoq", "2zoq", false),
-                       Group("raw", "raw", false), Group("far", "png", true), Group("__PT__own", "fioq", false)};
+                       Group("raw", "raw", false), Group("far", "png", true),    Group("__PT__own", "fioq", false)};
     textures.embedded.push_back(PackEmbeddedImage{"fallbacktexture", "", "png"});
     for (const PackTextureGroup& group : textures.groups) {
         textures.images.push_back(Image((group.name + "_a").c_str(), group.name.c_str(), 5, 4));

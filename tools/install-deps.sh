@@ -11,6 +11,8 @@ packages=(
   # python3 helper that closes the test window
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev xvfb xauth python3
+  # the house format (.clang-format)
+  clang-format
   # window, input, audio output; GL through libepoxy on Mesa
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0

@@ -116,8 +116,10 @@ TWL_SCRIPT(StateKit___change)
             Set(self, n_leave, leaveFunc);
             Set(self, n_enter, enterFunc);
             frame.Line(7);
-            if (Get(self, n_leave).IsUndefined()) Set(self, n_leave, savedLeave);
-            else Set(self, n___tempEvent, savedLeave);
+            if (Get(self, n_leave).IsUndefined())
+                Set(self, n_leave, savedLeave);
+            else
+                Set(self, n___tempEvent, savedLeave);
             frame.Line(8);
             CallMethod(Get(self, n_leave), self, other, data);
             frame.Line(9);
@@ -131,8 +133,10 @@ TWL_SCRIPT(StateKit___change)
             frame.Line(11);
             Call(twl_Script_StateKit___history_add, self, other, state);
             frame.Line(12);
-            if (Get(self, n_enter).IsUndefined()) Set(self, n_enter, savedEnter);
-            else Set(self, n___tempEvent, savedEnter);
+            if (Get(self, n_enter).IsUndefined())
+                Set(self, n_enter, savedEnter);
+            else
+                Set(self, n___tempEvent, savedEnter);
             frame.Line(13);
             CallMethod(Get(self, n_enter), self, other, data);
             frame.Line(14);
@@ -265,7 +269,8 @@ TWL_SCRIPT(StateKit_set_time)
         return Undefined();
     }
     frame.Line(4);
-    const Value offset = microseconds ? time : time / Call(f_game_get_speed, self, other, Real(0)) * Real(kMicroseconds);
+    const Value offset = microseconds ? time
+                                      : time / Call(f_game_get_speed, self, other, Real(0)) * Real(kMicroseconds);
     frame.Line(5);
     Set(self, n___stateStartTime, Call(f_get_timer, self, other) - offset);
     frame.Line(6);
@@ -374,7 +379,8 @@ TWL_SCRIPT(StateKit_history_get)
         return Array(Call(twl_Script_StateKit___get_current_state, self, other));
     frame.Line(4);
     const Value history = Get(self, n___history);
-    const Value count = Call(f_min, self, other, Call(f_array_length, self, other, history), Get(self, n___historyMaxSize));
+    const Value count = Call(f_min, self, other, Call(f_array_length, self, other, history),
+                             Get(self, n___historyMaxSize));
     frame.Line(5);
     Value result = Call(f_array_create, self, other, count);
     frame.Line(6);

@@ -116,8 +116,10 @@ TWL_SCRIPT(StateKit___update_events_from_parent)
         frame.Line(8);
         Value exists = Int64(EVENT_NOT_DEFINED);
         frame.Line(9);
-        if (origin == Int64(EVENT_DEFINED) || origin == Int64(EVENT_INHERITED)) exists = Int64(EVENT_INHERITED);
-        else if (origin == Int64(EVENT_DEFAULT)) exists = Int64(EVENT_DEFAULT);
+        if (origin == Int64(EVENT_DEFINED) || origin == Int64(EVENT_INHERITED))
+            exists = Int64(EVENT_INHERITED);
+        else if (origin == Int64(EVENT_DEFAULT))
+            exists = Int64(EVENT_DEFAULT);
         frame.Line(11);
         SetByName(childEvents, names.At(i), Struct({{n_exists, exists}, {n_func, Get(record, n_func)}}));
     }

@@ -142,63 +142,62 @@ constexpr int64_t EVENT_DEFAULT = 4;
 // The message table. Errors are "[StateKit]\n", the pieces joined, "\n\n\n"; traces are
 // "[StateKit] " and the pieces joined. Pieces are passed as separate values: a name between two
 // pieces is data, never part of a format.
-inline const twl::Value& kErrorPrefix = "[StateKit]\n"_s;                                               // 1
-inline const twl::Value& kErrorSuffix = "\n\n\n"_s;                                                     // 2
-inline const twl::Value& kTracePrefix = "[StateKit] "_s;                                                // 3
+inline const twl::Value& kErrorPrefix = "[StateKit]\n"_s; // 1
+inline const twl::Value& kErrorSuffix = "\n\n\n"_s;       // 2
+inline const twl::Value& kTracePrefix = "[StateKit] "_s;  // 3
 inline const twl::Value& kWildcardNameIsNoCharacter =
-    "STATEKIT_WILDCARD_TRANSITION_NAME should be a string of length 1."_s;                              // 4
+    "STATEKIT_WILDCARD_TRANSITION_NAME should be a string of length 1."_s; // 4
 inline const twl::Value& kReflexiveNameIsNoCharacter =
-    "STATEKIT_REFLEXIVE_TRANSITION_NAME should be a string of length 1."_s;                             // 5
-inline const twl::Value& kCanNotUse = "Can not use \""_s;                                               // 6
-inline const twl::Value& kAsAnEvent = "\" as an event."_s;                                              // 7
-inline const twl::Value& kStateStructNotAStruct = "State struct should be a struct."_s;                 // 8
-inline const twl::Value& kState = "State \""_s;                                                         // 9
+    "STATEKIT_REFLEXIVE_TRANSITION_NAME should be a string of length 1."_s;             // 5
+inline const twl::Value& kCanNotUse = "Can not use \""_s;                               // 6
+inline const twl::Value& kAsAnEvent = "\" as an event."_s;                              // 7
+inline const twl::Value& kStateStructNotAStruct = "State struct should be a struct."_s; // 8
+inline const twl::Value& kState = "State \""_s;                                         // 9
 inline const twl::Value& kDefinedAlreadyReplacing =
-    "\" has been defined already. Replacing the previous definition."_s;                                // 10
-inline const twl::Value& kIsNotDefined = "\" is not defined."_s;                                        // 11
-inline const twl::Value& kEventNameNotAString = "Event name should be a string."_s;                     // 12
-inline const twl::Value& kEvent = "Event \""_s;                                                         // 13
-inline const twl::Value& kDoesNotExist = "\" does not exist."_s;                                        // 14
+    "\" has been defined already. Replacing the previous definition."_s;            // 10
+inline const twl::Value& kIsNotDefined = "\" is not defined."_s;                    // 11
+inline const twl::Value& kEventNameNotAString = "Event name should be a string."_s; // 12
+inline const twl::Value& kEvent = "Event \""_s;                                     // 13
+inline const twl::Value& kDoesNotExist = "\" does not exist."_s;                    // 14
 inline const twl::Value& kDefaultAfterStates =
-    "event_set_default_function() should be called before defining any state."_s;                       // 15
-inline const twl::Value& kEventNotANonEmptyString = "Event should be a non-empty string."_s;            // 16
-inline const twl::Value& kDefaultNotAFunction = "Default function should be a function."_s;             // 17
-inline const twl::Value& kMoreThan16Arguments = "Can't use more than 16 arguments."_s;                  // 18
-inline const twl::Value& kStateNameNotANonEmptyString = "State name should be a non-empty string."_s;   // 19
-inline const twl::Value& kStateNameCanNotBe = "State name can not be \""_s;                             // 20
-inline const twl::Value& kQuoteStop = "\"."_s;                                                          // 21
+    "event_set_default_function() should be called before defining any state."_s;                     // 15
+inline const twl::Value& kEventNotANonEmptyString = "Event should be a non-empty string."_s;          // 16
+inline const twl::Value& kDefaultNotAFunction = "Default function should be a function."_s;           // 17
+inline const twl::Value& kMoreThan16Arguments = "Can't use more than 16 arguments."_s;                // 18
+inline const twl::Value& kStateNameNotANonEmptyString = "State name should be a non-empty string."_s; // 19
+inline const twl::Value& kStateNameCanNotBe = "State name can not be \""_s;                           // 20
+inline const twl::Value& kQuoteStop = "\"."_s;                                                        // 21
 inline const twl::Value& kChangeLeaveNotAFunction =
-    "Invalid value for \"leave_func\" in change(). Should be a function."_s;                            // 22
+    "Invalid value for \"leave_func\" in change(). Should be a function."_s; // 22
 inline const twl::Value& kChangeEnterNotAFunction =
-    "Invalid value for \"enter_func\" in change(). Should be a function."_s;                            // 23
-inline const twl::Value& kTimeNotANumber = "Time should be a number"_s;                                 // 24
-inline const twl::Value& kSizeNotANumber = "Size should be a number."_s;                                // 25
+    "Invalid value for \"enter_func\" in change(). Should be a function."_s; // 23
+inline const twl::Value& kTimeNotANumber = "Time should be a number"_s;      // 24
+inline const twl::Value& kSizeNotANumber = "Size should be a number."_s;     // 25
 inline const twl::Value& kHistorySizeNegative =
-    "History size should non-negative. Setting the size to 0 instead of "_s;                            // 26
-inline const twl::Value& kStop = "."_s;                                                                 // 27
-inline const twl::Value& kIsAlreadyAChildOf = "\" is already a child of \""_s;                          // 28
-inline const twl::Value& kHistoryDisabled = "History is disabled, can not get_history()."_s;            // 29
-inline const twl::Value& kTransitionNameNotANonEmptyString =
-    "Transition name should be a non-empty string."_s;                                                  // 30
+    "History size should non-negative. Setting the size to 0 instead of "_s;                                    // 26
+inline const twl::Value& kStop = "."_s;                                                                         // 27
+inline const twl::Value& kIsAlreadyAChildOf = "\" is already a child of \""_s;                                  // 28
+inline const twl::Value& kHistoryDisabled = "History is disabled, can not get_history()."_s;                    // 29
+inline const twl::Value& kTransitionNameNotANonEmptyString = "Transition name should be a non-empty string."_s; // 30
 inline const twl::Value& kDestinationIsTheWildcard =
-    "Destination state name can not be the same as STATEKIT_WILDCARD_TRANSITION_NAME."_s;               // 31
+    "Destination state name can not be the same as STATEKIT_WILDCARD_TRANSITION_NAME."_s; // 31
 inline const twl::Value& kSourceIsTheReflexiveName =
     "Source state name can not be the same as STATEKIT_REFLEXIVE_TRANSITION_NAME. Transition not added."_s; // 32
 inline const twl::Value& kSourceNotANonEmptyString =
-    "State name should be a non-empty string. Transition not added."_s;                                 // 33
+    "State name should be a non-empty string. Transition not added."_s; // 33
 inline const twl::Value& kConditionNotAFunction =
-    "Invalid value for \"condition\" in add_transition(). Should be a function."_s;                     // 34
+    "Invalid value for \"condition\" in add_transition(). Should be a function."_s; // 34
 inline const twl::Value& kTransitionLeaveNotAFunction =
-    "Invalid value for \"leave_func\" in add_transition(). Should be a function."_s;                    // 35
+    "Invalid value for \"leave_func\" in add_transition(). Should be a function."_s; // 35
 inline const twl::Value& kTransitionEnterNotAFunction =
-    "Invalid value for \"enter_func\" in add_transition(). Should be a function."_s;                    // 36
-inline const twl::Value& kParentOfItself = "Cannot set a state as a parent to itself."_s;               // 37
+    "Invalid value for \"enter_func\" in add_transition(). Should be a function."_s;      // 36
+inline const twl::Value& kParentOfItself = "Cannot set a state as a parent to itself."_s; // 37
 inline const twl::Value& kDefinedAlreadyReplaced =
-    "\" has been defined already. The previous definition has been replaced."_s;                        // 38
-inline const twl::Value& kHasNoParent = "\" has no parent state."_s;                                    // 39
-inline const twl::Value& kCircularInheritance = "Circular inheritance found. Inheritance chain: "_s;    // 40
-inline const twl::Value& kInheritsFrom = " -> "_s;                                                      // 41
-inline const twl::Value& kInheritsFromNote = "(-> reads as \"inherits from\")\n"_s;                     // 42
+    "\" has been defined already. The previous definition has been replaced."_s;                     // 38
+inline const twl::Value& kHasNoParent = "\" has no parent state."_s;                                 // 39
+inline const twl::Value& kCircularInheritance = "Circular inheritance found. Inheritance chain: "_s; // 40
+inline const twl::Value& kInheritsFrom = " -> "_s;                                                   // 41
+inline const twl::Value& kInheritsFromNote = "(-> reads as \"inherits from\")\n"_s;                  // 42
 // The error of on() for a callback that cannot be called.
 inline const twl::Value& kCallbackNotAFunction = "Callback should be a function."_s;
 // The line the library's global script writes once at start-up.

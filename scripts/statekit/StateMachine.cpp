@@ -137,8 +137,10 @@ TWL_CONSTRUCTOR(StateKit)
     Set(self, n___historyMaxSize, Call(f_max, self, other, Real(0), Real(5)));
     Set(self, n___historyEnabled, Bool(false));
     frame.Line(9);
-    const Value enterRecord = Struct({{n_exists, Int64(EVENT_NOT_DEFINED)}, {n_func, Method(twl_Script_StateKit_nothing, self)}});
-    const Value leaveRecord = Struct({{n_exists, Int64(EVENT_NOT_DEFINED)}, {n_func, Method(twl_Script_StateKit_nothing, self)}});
+    const Value enterRecord = Struct(
+        {{n_exists, Int64(EVENT_NOT_DEFINED)}, {n_func, Method(twl_Script_StateKit_nothing, self)}});
+    const Value leaveRecord = Struct(
+        {{n_exists, Int64(EVENT_NOT_DEFINED)}, {n_func, Method(twl_Script_StateKit_nothing, self)}});
     Set(self, n___defaultEvents, Struct({{n_enter, enterRecord}, {n_leave, leaveRecord}}));
     frame.Line(10);
     Set(self, n___invalidStateNames, Array(STATEKIT_WILDCARD_TRANSITION_NAME, STATEKIT_REFLEXIVE_TRANSITION_NAME));

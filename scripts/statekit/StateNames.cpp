@@ -132,8 +132,9 @@ TWL_SCRIPT(StateKit___history_fit_contents)
 {
     frame.Line(2);
     const Value history = Get(self, n___history);
-    const Value size = Call(f_max, self, other, Real(2),
-                            Call(f_min, self, other, Get(self, n___historyMaxSize), Call(f_array_length, self, other, history)));
+    const Value size = Call(
+        f_max, self, other, Real(2),
+        Call(f_min, self, other, Get(self, n___historyMaxSize), Call(f_array_length, self, other, history)));
     Call(f_array_resize, self, other, history, size);
     frame.Line(3);
     return Object(self);

@@ -95,7 +95,8 @@ TWL_SCRIPT(StateKit___add)
         for (int32_t i = 0; i < count; ++i) {
             frame.Line(8);
             const Value member = names.At(i);
-            SetByName(events, member, EventRecord(Int64(EVENT_DEFINED), BoundToOwner(GetByName(stateStruct, member), self, other)));
+            SetByName(events, member,
+                      EventRecord(Int64(EVENT_DEFINED), BoundToOwner(GetByName(stateStruct, member), self, other)));
         }
     }
     frame.Line(10);
@@ -143,7 +144,8 @@ TWL_SCRIPT(StateKit___create_events_struct)
         frame.Line(6);
         Call(twl_Script_StateKit___assert_event_available, self, other, member);
         frame.Line(7);
-        SetByName(events, member, EventRecord(Int64(EVENT_DEFINED), BoundToOwner(GetByName(stateStruct, member), self, other)));
+        SetByName(events, member,
+                  EventRecord(Int64(EVENT_DEFINED), BoundToOwner(GetByName(stateStruct, member), self, other)));
     }
     frame.Line(9);
     const Value defaults = Get(self, n___defaultEvents);
@@ -285,7 +287,8 @@ TWL_SCRIPT(StateKit_event_set_default_function)
     frame.Line(5);
     Call(twl_Script_StateKit___assert_event_name_valid, self, other, event);
     frame.Line(6);
-    Call(twl_Script_StateKit___set_default_event, self, other, event, BoundToOwner(func, self, other), Int64(EVENT_DEFAULT));
+    Call(twl_Script_StateKit___set_default_event, self, other, event, BoundToOwner(func, self, other),
+         Int64(EVENT_DEFAULT));
     frame.Line(7);
     Call(twl_Script_StateKit___update_states, self, other);
     frame.Line(8);

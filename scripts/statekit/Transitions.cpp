@@ -97,7 +97,8 @@ TWL_SCRIPT(StateKit_add_transition)
     const struct {
         const Value& function;
         const Value& message;
-    } functions[] = {{condition, kConditionNotAFunction}, {leaveFunc, kTransitionLeaveNotAFunction},
+    } functions[] = {{condition, kConditionNotAFunction},
+                     {leaveFunc, kTransitionLeaveNotAFunction},
                      {enterFunc, kTransitionEnterNotAFunction}};
     int line = 8;
     for (const auto& check : functions) {
@@ -125,7 +126,8 @@ TWL_SCRIPT(StateKit_add_transition)
             continue;
         }
         frame.Line(17);
-        Call(twl_Script_StateKit___add_transition, self, other, name, from, destination, condition, leaveFunc, enterFunc);
+        Call(twl_Script_StateKit___add_transition, self, other, name, from, destination, condition, leaveFunc,
+             enterFunc);
     }
     frame.Line(19);
     return Object(self);
@@ -148,8 +150,8 @@ TWL_SCRIPT(StateKit___add_transition)
     const Value name = frame.Arg(0);
     const Value source = frame.Arg(1);
     frame.Line(2);
-    const Value record =
-        Struct({{n_to, frame.Arg(2)}, {n_condition, frame.Arg(3)}, {n_leave, frame.Arg(4)}, {n_enter, frame.Arg(5)}});
+    const Value record = Struct(
+        {{n_to, frame.Arg(2)}, {n_condition, frame.Arg(3)}, {n_leave, frame.Arg(4)}, {n_enter, frame.Arg(5)}});
     frame.Line(3);
     Value byName = Get(self, n___wildTransitions);
     if (source != STATEKIT_WILDCARD_TRANSITION_NAME) {
@@ -175,8 +177,8 @@ TWL_SCRIPT(StateKit_add_wildcard_transition)
     frame.Line(2);
     const Value condition = DefaultCondition(frame.Arg(2), self);
     frame.Line(3);
-    return Call(twl_Script_StateKit_add_transition, self, other, frame.Arg(0), STATEKIT_WILDCARD_TRANSITION_NAME, frame.Arg(1),
-                condition, frame.Arg(3), frame.Arg(4));
+    return Call(twl_Script_StateKit_add_transition, self, other, frame.Arg(0), STATEKIT_WILDCARD_TRANSITION_NAME,
+                frame.Arg(1), condition, frame.Arg(3), frame.Arg(4));
 }
 
 // 1 add_reflexive_transition = function(transition_name, source, condition, leave_func, enter_func) {
@@ -188,8 +190,8 @@ TWL_SCRIPT(StateKit_add_reflexive_transition)
     frame.Line(2);
     const Value condition = DefaultCondition(frame.Arg(2), self);
     frame.Line(3);
-    return Call(twl_Script_StateKit_add_transition, self, other, frame.Arg(0), frame.Arg(1), STATEKIT_REFLEXIVE_TRANSITION_NAME,
-                condition, frame.Arg(3), frame.Arg(4));
+    return Call(twl_Script_StateKit_add_transition, self, other, frame.Arg(0), frame.Arg(1),
+                STATEKIT_REFLEXIVE_TRANSITION_NAME, condition, frame.Arg(3), frame.Arg(4));
 }
 
 //  1 __transition_exists = function(transition_name, source) {
@@ -305,8 +307,10 @@ TWL_SCRIPT(StateKit___trigger)
     frame.Line(4);
     if (tryOwn(source)) return Bool(true);
     frame.Line(5);
-    if (Call(twl_Script_StateKit___transition_exists, self, other, name, STATEKIT_WILDCARD_TRANSITION_NAME) == Int64(1) &&
-        Call(twl_Script_StateKit___try_triggers, self, other, GetByName(Get(self, n___wildTransitions), name), current, name, data))
+    if (Call(twl_Script_StateKit___transition_exists, self, other, name, STATEKIT_WILDCARD_TRANSITION_NAME) ==
+            Int64(1) &&
+        Call(twl_Script_StateKit___try_triggers, self, other, GetByName(Get(self, n___wildTransitions), name), current,
+             name, data))
         return Bool(true);
     frame.Line(6);
     const Value parents = Get(self, n___parent);
@@ -352,7 +356,8 @@ TWL_SCRIPT(StateKit___try_triggers)
         frame.Line(7);
         if (CallMember(record, n_condition, self, data)) {
             frame.Line(8);
-            Call(twl_Script_StateKit___change, self, other, destination, Get(record, n_leave), Get(record, n_enter), data);
+            Call(twl_Script_StateKit___change, self, other, destination, Get(record, n_leave), Get(record, n_enter),
+                 data);
             frame.Line(9);
             Call(twl_Script_StateKit___broadcast_event, self, other, kStateChanged, Array(destination, current, name));
             frame.Line(10);

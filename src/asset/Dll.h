@@ -25,9 +25,9 @@ constexpr int32_t DLL_MAX_ARGUMENTS = 16;
 constexpr int32_t DLL_MAX_MIXED_ARGUMENTS = 4;
 
 // How a definition's export was found.
-constexpr uint32_t DLL_LOOKUP_PLAIN = 0;    // the name itself
-constexpr uint32_t DLL_LOOKUP_STDCALL = 1;  // a Windows decoration; never found on Linux
-constexpr uint32_t DLL_LOOKUP_BUILTIN = 2;  // the built-in shape, by its C++ (Itanium) name
+constexpr uint32_t DLL_LOOKUP_PLAIN = 0;   // the name itself
+constexpr uint32_t DLL_LOOKUP_STDCALL = 1; // a Windows decoration; never found on Linux
+constexpr uint32_t DLL_LOOKUP_BUILTIN = 2; // the built-in shape, by its C++ (Itanium) name
 
 // Defines function of library with argumentCount (0 to 16) arguments, argumentIsString[i]
 // non-zero for a text argument (null: no flags, and a missing export is not reported); the

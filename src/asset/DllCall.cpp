@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // An argument as the function receives it. Every value has both readings and the definition
 // decides which one is passed: a real for the kinds with a number (0.0 for the others), a text for
 // a string (its holder's text) or a plain pointer (the pointer itself; only the whole kind word,
@@ -81,7 +80,8 @@ R MixedShape(void* address, const RValue* args)
 
 // The shapes of Count arguments, by mask.
 template <class R, size_t Count, uint32_t... Mask>
-constexpr std::array<R (*)(void*, const RValue*), sizeof...(Mask)> ShapesOfCount(std::integer_sequence<uint32_t, Mask...>)
+constexpr std::array<R (*)(void*, const RValue*), sizeof...(Mask)> ShapesOfCount(
+    std::integer_sequence<uint32_t, Mask...>)
 {
     return {&MixedShape<R, Count, Mask>...};
 }
@@ -155,8 +155,10 @@ void DLL_ChooseShape(DllFunctionInfo* function)
         at = (size_t(1) << count) - 1 + mask;
     }
     const bool mixed = count <= DLL_MAX_MIXED_ARGUMENTS;
-    if (function->resultIsString) function->textShape = (mixed ? kMixedTextResult.data() : kRealsTextResult.data())[at];
-    else function->realShape = (mixed ? kMixedRealResult.data() : kRealsRealResult.data())[at];
+    if (function->resultIsString)
+        function->textShape = (mixed ? kMixedTextResult.data() : kRealsTextResult.data())[at];
+    else
+        function->realShape = (mixed ? kMixedRealResult.data() : kRealsRealResult.data())[at];
 }
 
 void DLL_Call(PTObjectBase* self, PTObjectBase* other, int32_t index, int argc, RValue* args, RValue* result)

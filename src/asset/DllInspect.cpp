@@ -34,10 +34,10 @@ struct MachineName {
 };
 
 const MachineName kMachineNames[] = {
-    {2, "SPARC", false},     {3, "x86/I386", true},    {4, "M68K", false},        {8, "MIPS", false},
+    {2, "SPARC", false},        {3, "x86/I386", true},  {4, "M68K", false},       {8, "MIPS", false},
     {18, "SPARC32PLUS", false}, {20, "PowerPC", false}, {21, "PowerPC64", false}, {22, "S390", false},
-    {40, "ARM", true},       {42, "SuperH", false},    {43, "SPARCV9", false},    {50, "IA-64", false},
-    {62, "x86-64", true},    {183, "AArch64", true},   {243, "RISC-V", true},     {258, "LoongArch", false},
+    {40, "ARM", true},          {42, "SuperH", false},  {43, "SPARCV9", false},   {50, "IA-64", false},
+    {62, "x86-64", true},       {183, "AArch64", true}, {243, "RISC-V", true},    {258, "LoongArch", false},
 };
 
 const MachineName* FindMachine(uint32_t machine)
@@ -100,18 +100,19 @@ std::string DLL_InspectFile(const char* path)
     uint8_t magic[4];
     if (!ReadAt(opened, 0, magic, sizeof magic)) return "Couldn't check the ELF signature for the file.";
     if (magic[0] != 0x7F || magic[1] != 'E' || magic[2] != 'L' || magic[3] != 'F') {
-        const uint32_t word = uint32_t(magic[0]) | uint32_t(magic[1]) << 8 | uint32_t(magic[2]) << 16 | uint32_t(magic[3]) << 24;
+        const uint32_t word = uint32_t(magic[0]) | uint32_t(magic[1]) << 8 | uint32_t(magic[2]) << 16 |
+                              uint32_t(magic[3]) << 24;
         return "The file is not a valid library (expected a 0x464c457f signature, got 0x" + Hex("%08x", word) + ")." +
                MagicHint(magic);
     }
-    uint8_t identity[2];  // class, data encoding
+    uint8_t identity[2]; // class, data encoding
     uint8_t machineBytes[2];
     if (!ReadAt(opened, 4, identity, sizeof identity) || !ReadAt(opened, 18, machineBytes, sizeof machineBytes))
         return "Couldn't read the ELF header from the file.";
     if (identity[0] != kElfClass64)
         return "The file is not a 64-bit library (ELF class " + std::to_string(identity[0]) + "), the game is 64-bit.";
     const uint32_t machine = identity[1] == kElfDataBigEndian ? uint32_t(machineBytes[0]) << 8 | machineBytes[1]
-                                                               : uint32_t(machineBytes[1]) << 8 | machineBytes[0];
+                                                              : uint32_t(machineBytes[1]) << 8 | machineBytes[0];
     if (machine == kOwnMachine) return "";
     const MachineName* row = FindMachine(machine);
     return std::string(row != nullptr && row->common ? "Machine type" : "Possible machine type") +

@@ -53,7 +53,8 @@ void* Open(const std::string& path, OpenError* error)
         error->code = errno;
         const char* text = dlerror();
         error->text = text != nullptr ? text : "?";
-        while (!error->text.empty() && (error->text.back() == '\n' || error->text.back() == '\r')) error->text.pop_back();
+        while (!error->text.empty() && (error->text.back() == '\n' || error->text.back() == '\r'))
+            error->text.pop_back();
     }
     return module;
 }

@@ -52,10 +52,9 @@ void SetSignature(DllFunctionInfo& entry, int32_t argumentCount, const int32_t* 
 void GiveCallbacks(void* address)
 {
     using Register = void (*)(void*, void*, void*, void*);
-    reinterpret_cast<Register>(address)(reinterpret_cast<void*>(&Async_CreateEventRequest),
-                                        reinterpret_cast<void*>(&CreateDsMap),
-                                        reinterpret_cast<void*>(&DsMapAddStringReal),
-                                        reinterpret_cast<void*>(&DsMapAddStringString));
+    reinterpret_cast<Register>(address)(
+        reinterpret_cast<void*>(&Async_CreateEventRequest), reinterpret_cast<void*>(&CreateDsMap),
+        reinterpret_cast<void*>(&DsMapAddStringReal), reinterpret_cast<void*>(&DsMapAddStringString));
 }
 
 } // namespace
@@ -101,7 +100,8 @@ int32_t DLL_Define(const char* library, const char* function, int32_t /*callType
         for (int32_t i = 0; i < argumentCount; ++i) {
             if (argumentIsString[i] == 0) continue;
             g_DebugConsole->Output(
-                "ERROR :: DLL_Define :: function %s has more than 4 parameters and they are not all numbers\n", function);
+                "ERROR :: DLL_Define :: function %s has more than 4 parameters and they are not all numbers\n",
+                function);
             return -1;
         }
     }

@@ -67,7 +67,8 @@ void ReadFunction(DataReader& chunk, uint32_t at, CExtensionFunction& function)
     function.m_returnKind = fields.returnKind;
     function.m_externalName.Set(fields.externalName);
     function.m_argumentCount = argumentCount;
-    for (int32_t i = 0; i < argumentCount && i < EXTENSION_ARGUMENT_KINDS; ++i) function.SetArgumentKind(i, record.U32());
+    for (int32_t i = 0; i < argumentCount && i < EXTENSION_ARGUMENT_KINDS; ++i)
+        function.SetArgumentKind(i, record.U32());
 }
 
 void ReadFile(DataReader& chunk, uint32_t at, CExtensionFile& file)
@@ -115,7 +116,8 @@ std::unique_ptr<CExtensionPackage> ReadPackage(DataReader& chunk, uint32_t at)
     package->m_third.Set(fields.third);
     const std::vector<uint32_t> files = ReadOffsetList(chunk, fields.files.value, "files");
     package->SetFileCount(int32_t(files.size()));
-    for (size_t i = 0; i < files.size() && !chunk.Failed(); ++i) ReadFile(chunk, files[i], *package->GetFile(int32_t(i)));
+    for (size_t i = 0; i < files.size() && !chunk.Failed(); ++i)
+        ReadFile(chunk, files[i], *package->GetFile(int32_t(i)));
     const std::vector<uint32_t> options = ReadOffsetList(chunk, fields.options.value, "options");
     package->SetOptionCount(int32_t(options.size()));
     for (size_t i = 0; i < options.size() && !chunk.Failed(); ++i)

@@ -23,8 +23,10 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int32_t index)
 
 void ExtensionText::Set(const char* text)
 {
-    if (text) m_text = text;
-    else m_text.reset();
+    if (text)
+        m_text = text;
+    else
+        m_text.reset();
 }
 
 uint32_t CExtensionFunction::GetArgumentKind(int32_t index) const

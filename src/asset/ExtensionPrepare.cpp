@@ -70,8 +70,8 @@ void DefineFunction(CExtensionPackage& package, const CExtensionFile& file, CExt
     for (int32_t i = 0; i < DLL_MAX_ARGUMENTS; ++i)
         isString[i] = function.GetArgumentKind(i) == EXTENSION_VALUE_STRING ? 1 : 0;
     const int32_t callType = function.m_kind == EXTENSION_FUNCTION_KIND_CALL_TYPE_0 ? 0 : 1;
-    entry.dllIndex = DLL_Define(file.m_fileName.Get(), function.m_externalName.Get(), callType, function.m_argumentCount,
-                                isString, function.m_returnKind == EXTENSION_VALUE_STRING);
+    entry.dllIndex = DLL_Define(file.m_fileName.Get(), function.m_externalName.Get(), callType,
+                                function.m_argumentCount, isString, function.m_returnKind == EXTENSION_VALUE_STRING);
     entry.kind = EXTENSION_KIND_DLL;
 }
 
@@ -105,8 +105,10 @@ bool RunFileFunction(const CExtensionPackage& package, const char* name, bool in
     }
     const CExtensionFunction* function = package.FindFunction(name);
     if (function == nullptr) {
-        if (initialise) PTError("Could not locate initialization function %s", name);
-        else PTError("Could not locate finalization function %s", name);
+        if (initialise)
+            PTError("Could not locate initialization function %s", name);
+        else
+            PTError("Could not locate finalization function %s", name);
         return false;
     }
     if (Extension_IdKind(function->m_id) == EXTENSION_KIND_DLL) {

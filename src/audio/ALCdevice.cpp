@@ -116,5 +116,4 @@ void CloseDefaultAudioDevice()
 }
 
 void alcInitHook()
-{
-}
+{}

@@ -46,12 +46,12 @@ struct FormatInfo {
 };
 
 constexpr FormatInfo kFormats[] = {
-    {AL_FORMAT_MONO8, 1, 1},         {AL_FORMAT_MONO16, 2, 1},       {AL_FORMAT_STEREO8, 1, 2},
-    {AL_FORMAT_STEREO16, 2, 2},      {AL_FORMAT_QUAD8, 1, 4},        {AL_FORMAT_QUAD16, 2, 4},
-    {AL_FORMAT_QUAD32, 4, 4},        {AL_FORMAT_51CHN8, 1, 6},       {AL_FORMAT_51CHN16, 2, 6},
-    {AL_FORMAT_51CHN32, 4, 6},       {AL_FORMAT_61CHN8, 1, 7},       {AL_FORMAT_61CHN16, 2, 7},
-    {AL_FORMAT_61CHN32, 4, 7},       {AL_FORMAT_71CHN8, 1, 8},       {AL_FORMAT_71CHN16, 2, 8},
-    {AL_FORMAT_71CHN32, 4, 8},       {AL_FORMAT_QUAD8_LOKI, 1, 4},   {AL_FORMAT_QUAD16_LOKI, 2, 4},
+    {AL_FORMAT_MONO8, 1, 1},         {AL_FORMAT_MONO16, 2, 1},         {AL_FORMAT_STEREO8, 1, 2},
+    {AL_FORMAT_STEREO16, 2, 2},      {AL_FORMAT_QUAD8, 1, 4},          {AL_FORMAT_QUAD16, 2, 4},
+    {AL_FORMAT_QUAD32, 4, 4},        {AL_FORMAT_51CHN8, 1, 6},         {AL_FORMAT_51CHN16, 2, 6},
+    {AL_FORMAT_51CHN32, 4, 6},       {AL_FORMAT_61CHN8, 1, 7},         {AL_FORMAT_61CHN16, 2, 7},
+    {AL_FORMAT_61CHN32, 4, 7},       {AL_FORMAT_71CHN8, 1, 8},         {AL_FORMAT_71CHN16, 2, 8},
+    {AL_FORMAT_71CHN32, 4, 8},       {AL_FORMAT_QUAD8_LOKI, 1, 4},     {AL_FORMAT_QUAD16_LOKI, 2, 4},
     {AL_FORMAT_MONO_FLOAT32, 4, 1},  {AL_FORMAT_STEREO_FLOAT32, 4, 2}, {AL_FORMAT_MONO_DOUBLE, 8, 1},
     {AL_FORMAT_STEREO_DOUBLE, 8, 2},
 };
@@ -82,23 +82,37 @@ struct SpeakerLayout {
 // Four-channel devices take front left, front right, back left, back right, which is also where
 // the stereo-source weights put left and right; the panning table still runs in angle order.
 constexpr SpeakerLayout kLayouts[] = {
-    {{AL_FORMAT_MONO8, AL_FORMAT_MONO16, AL_FORMAT_MONO_FLOAT32}, 1, 1,
-     {{kFrontCenter, 0}}, {kFrontCenter}},
-    {{AL_FORMAT_STEREO8, AL_FORMAT_STEREO16, AL_FORMAT_STEREO_FLOAT32}, 2, 2,
-     {{kFrontLeft, -90}, {kFrontRight, 90}}, {kFrontLeft, kFrontRight}},
-    {{AL_FORMAT_QUAD8, AL_FORMAT_QUAD16, AL_FORMAT_QUAD32}, 4, 4,
+    {{AL_FORMAT_MONO8, AL_FORMAT_MONO16, AL_FORMAT_MONO_FLOAT32}, 1, 1, {{kFrontCenter, 0}}, {kFrontCenter}},
+    {{AL_FORMAT_STEREO8, AL_FORMAT_STEREO16, AL_FORMAT_STEREO_FLOAT32},
+     2,
+     2,
+     {{kFrontLeft, -90}, {kFrontRight, 90}},
+     {kFrontLeft, kFrontRight}},
+    {{AL_FORMAT_QUAD8, AL_FORMAT_QUAD16, AL_FORMAT_QUAD32},
+     4,
+     4,
      {{kBackLeft, -135}, {kFrontLeft, -45}, {kFrontRight, 45}, {kBackRight, 135}},
      {kFrontLeft, kFrontRight, kBackLeft, kBackRight}},
-    {{AL_FORMAT_51CHN8, AL_FORMAT_51CHN16, AL_FORMAT_51CHN32}, 6, 5,
+    {{AL_FORMAT_51CHN8, AL_FORMAT_51CHN16, AL_FORMAT_51CHN32},
+     6,
+     5,
      {{kBackLeft, -110}, {kFrontLeft, -30}, {kFrontCenter, 0}, {kFrontRight, 30}, {kBackRight, 110}},
      {kFrontLeft, kFrontRight, kFrontCenter, kLowFrequency, kBackLeft, kBackRight}},
-    {{AL_FORMAT_61CHN8, AL_FORMAT_61CHN16, AL_FORMAT_61CHN32}, 7, 6,
-     {{kSideLeft, -90}, {kFrontLeft, -30}, {kFrontCenter, 0}, {kFrontRight, 30}, {kSideRight, 90},
-      {kBackCenter, 180}},
+    {{AL_FORMAT_61CHN8, AL_FORMAT_61CHN16, AL_FORMAT_61CHN32},
+     7,
+     6,
+     {{kSideLeft, -90}, {kFrontLeft, -30}, {kFrontCenter, 0}, {kFrontRight, 30}, {kSideRight, 90}, {kBackCenter, 180}},
      {kFrontLeft, kFrontRight, kFrontCenter, kLowFrequency, kSideLeft, kSideRight, kBackCenter}},
-    {{AL_FORMAT_71CHN8, AL_FORMAT_71CHN16, AL_FORMAT_71CHN32}, 8, 7,
-     {{kBackLeft, -150}, {kSideLeft, -90}, {kFrontLeft, -30}, {kFrontCenter, 0}, {kFrontRight, 30},
-      {kSideRight, 90}, {kBackRight, 150}},
+    {{AL_FORMAT_71CHN8, AL_FORMAT_71CHN16, AL_FORMAT_71CHN32},
+     8,
+     7,
+     {{kBackLeft, -150},
+      {kSideLeft, -90},
+      {kFrontLeft, -30},
+      {kFrontCenter, 0},
+      {kFrontRight, 30},
+      {kSideRight, 90},
+      {kBackRight, 150}},
      {kFrontLeft, kFrontRight, kFrontCenter, kLowFrequency, kSideLeft, kSideRight, kBackLeft, kBackRight}},
 };
 
@@ -158,8 +172,7 @@ void Cross(const float a[3], const float b[3], float out[3])
 }
 
 // Into the listener's frame: x right, y up, z backwards.
-void ToListenerSpace(const float right[3], const float up[3], const float forward[3], const float v[3],
-                     float out[3])
+void ToListenerSpace(const float right[3], const float up[3], const float forward[3], const float v[3], float out[3])
 {
     out[0] = Dot(right, v);
     out[1] = Dot(up, v);
@@ -328,8 +341,8 @@ bool WrapPosition(const ALsource* source, uint32_t format, const ALbuffer*& buff
 // The frame after the last one of a buffer: the loop start again for a looping source, else
 // the loop start of the queue successor; the current frame itself where there is none. At the
 // first frame of a block it is the successor's whether or not the source loops.
-const uint8_t* FrameAfterEnd(const ALsource* source, uint32_t format, const ALbuffer* buffer,
-                             const uint8_t* current, bool firstOfBlock)
+const uint8_t* FrameAfterEnd(const ALsource* source, uint32_t format, const ALbuffer* buffer, const uint8_t* current,
+                             bool firstOfBlock)
 {
     const ALbuffer* next = (source->looping && !firstOfBlock) ? buffer : QueueSuccessor(source, buffer);
     if (!next || next->format != format || next->loopStart >= next->sampleFrames) return current;
@@ -353,8 +366,7 @@ uint32_t MixSamples(float* scratch, uint32_t frames, const ALbuffer* buffer, con
                                   : FrameAfterEnd(source, format, buffer, current, k == 0);
         const float f = float(fraction) / float(kPositionFractionOne);
         for (int c = 0; c < Channels; ++c) {
-            scratch[k * Channels + c] =
-                ReadSample<Sample>(current, c) * (1.0f - f) + ReadSample<Sample>(next, c) * f;
+            scratch[k * Channels + c] = ReadSample<Sample>(current, c) * (1.0f - f) + ReadSample<Sample>(next, c) * f;
         }
         fraction += step;
         offset += fraction >> kPositionFractionBits;
@@ -411,8 +423,8 @@ bool IsHeard(const ALsource* source, const ALCdevice_struct* device)
     return (source->listenerMask & device->m_listenerMask) != 0;
 }
 
-void MixSource(ALsource* source, const ALCcontext* context, const ALCdevice_struct* device, float* mix,
-               float* scratch, int outputChannels, uint32_t frames)
+void MixSource(ALsource* source, const ALCcontext* context, const ALCdevice_struct* device, float* mix, float* scratch,
+               int outputChannels, uint32_t frames)
 {
     const ALbuffer* buffer = source->currentBuffer;
     const uint32_t channels = aluChannelsFromFormat(ALenum(buffer->format));
@@ -456,8 +468,8 @@ void MixSource(ALsource* source, const ALCcontext* context, const ALCdevice_stru
     }
 
     uint32_t produced = mixer(scratch, count, buffer, source, device);
-    MixWithGains(int(channels), scratch, outputChannels, mix, source->currentGains, target,
-                 justStarted ? 0 : count, delay, std::min(produced, count));
+    MixWithGains(int(channels), scratch, outputChannels, mix, source->currentGains, target, justStarted ? 0 : count,
+                 delay, std::min(produced, count));
     std::copy(target, target + kMaxOutputChannels, source->currentGains);
     source->currentPitchRatio = target[9];
     source->appliedGain = source->gain;
@@ -473,9 +485,12 @@ void WriteOutput(const float* mix, void* out, size_t samples, uint32_t bytes)
     int16_t* pcm = static_cast<int16_t*>(out);
     for (size_t i = 0; i < samples; ++i) {
         float value = mix[i] * 32768.0f;
-        if (value > 32767.0f) value = 32767.0f;
-        else if (value < -32768.0f) value = -32768.0f;
-        else if (std::isnan(value)) value = 0.0f;
+        if (value > 32767.0f)
+            value = 32767.0f;
+        else if (value < -32768.0f)
+            value = -32768.0f;
+        else if (std::isnan(value))
+            value = 0.0f;
         pcm[i] = int16_t(value);
     }
 }
@@ -595,8 +610,8 @@ void aluNormalize(float vector[3])
     }
 }
 
-void CalcSourceParams(const ALsource* source, const ALCcontext* context, const ALCdevice_struct* device,
-                      float gain, float out[10])
+void CalcSourceParams(const ALsource* source, const ALCcontext* context, const ALCdevice_struct* device, float gain,
+                      float out[10])
 {
     float position[3] = {}, velocity[3] = {}, direction[3] = {}, listenerVelocity[3] = {};
     if (source->sourceRelative) {
@@ -707,7 +722,8 @@ void MixWithGains(int sourceChannels, const float* scratch, int outputChannels, 
             if (std::fabs(step) > kRampEpsilon) {
                 const uint32_t rampFrames = std::min(frames, ramp);
                 for (; k < rampFrames; ++k) {
-                    out[(first + k) * outputChannels + o] += (start + float(k) * step) * scratch[k * sourceChannels + c];
+                    out[(first + k) * outputChannels + o] += (start + float(k) * step) *
+                                                             scratch[k * sourceChannels + c];
                 }
                 gain = ramp <= frames ? targetGains[o] : start + float(rampFrames) * step;
                 currentGains[o] = gain;

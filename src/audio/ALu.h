@@ -36,14 +36,14 @@ void aluMixData(ALCdevice_struct* device, void* out, uint32_t frames);
 void aluPostMix(ALCdevice_struct* device, uint32_t frames);
 
 // out[0..8]: the gain of each output slot; out[9]: the doppler pitch ratio.
-void CalcSourceParams(const ALsource* source, const ALCcontext* context, const ALCdevice_struct* device,
-                      float gain, float out[10]);
+void CalcSourceParams(const ALsource* source, const ALCcontext* context, const ALCdevice_struct* device, float gain,
+                      float out[10]);
 
 // The sample mixers: resample the source's buffer (and its queue successors) from the source's
 // position into scratch, interleaved by source channel; answer the frames produced, fewer than
 // asked when play ends inside the block.
-using ALuSampleMixer = uint32_t (*)(float* scratch, uint32_t frames, const ALbuffer* buffer,
-                                    const ALsource* source, const ALCdevice_struct* device);
+using ALuSampleMixer = uint32_t (*)(float* scratch, uint32_t frames, const ALbuffer* buffer, const ALsource* source,
+                                    const ALCdevice_struct* device);
 uint32_t Mix_Mono8(float* scratch, uint32_t frames, const ALbuffer* buffer, const ALsource* source,
                    const ALCdevice_struct* device);
 uint32_t Mix_Mono16(float* scratch, uint32_t frames, const ALbuffer* buffer, const ALsource* source,
@@ -59,9 +59,8 @@ uint32_t Mix_StereoFloat(float* scratch, uint32_t frames, const ALbuffer* buffer
 
 // Adds scratch into out from frame `first` on, ramping each output's gain linearly from current
 // to target over `ramp` frames (no ramp when ramp is 0); current takes the gain reached.
-void MixWithGains(int sourceChannels, const float* scratch, int outputChannels, float* out,
-                  float* currentGains, const float* targetGains, uint32_t ramp, uint32_t first,
-                  uint32_t frames);
+void MixWithGains(int sourceChannels, const float* scratch, int outputChannels, float* out, float* currentGains,
+                  const float* targetGains, uint32_t ramp, uint32_t first, uint32_t frames);
 // The weight of a source channel in an output slot.
 float ChannelCoefficient(int sourceChannels, int outputChannels, int sourceChannel, int outputChannel);
 

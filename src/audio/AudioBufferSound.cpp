@@ -27,9 +27,11 @@ int32_t Audio_FreePlayQueue(int32_t)
     return 0;
 }
 
-void Audio_ProcessQueueBuffers(CNoise*, int32_t, bool) {}
+void Audio_ProcessQueueBuffers(CNoise*, int32_t, bool)
+{}
 
-void Audio_TickPlayQueues() {}
+void Audio_TickPlayQueues()
+{}
 
 int32_t Audio_CreateStream(const char*)
 {

@@ -492,8 +492,8 @@ TWL_BUILTIN(F_AudioFreePlayQueue)
 
 TWL_BUILTIN(F_AudioQueueSound)
 {
-    SetReal(result, Audio_QueueBufferSound(PTGetInt32(args, 0), PTGetInt32(args, 1), PTGetInt32(args, 2),
-                                           PTGetInt32(args, 3)));
+    SetReal(result,
+            Audio_QueueBufferSound(PTGetInt32(args, 0), PTGetInt32(args, 1), PTGetInt32(args, 2), PTGetInt32(args, 3)));
 }
 
 TWL_BUILTIN(F_AudioCreateStream)

@@ -279,8 +279,8 @@ int32_t Audio_ListenerGetData(int32_t listener)
                        double(l.position[2]), nullptr, "vx", double(l.velocity[0]), nullptr, "vy",
                        double(l.velocity[1]), nullptr, "vz", double(l.velocity[2]), nullptr, "lookat_x",
                        double(l.lookAt[0]), nullptr, "lookat_y", double(l.lookAt[1]), nullptr, "lookat_z",
-                       double(l.lookAt[2]), nullptr, "up_x", double(l.up[0]), nullptr, "up_y", double(l.up[1]),
-                       nullptr, "up_z", double(l.up[2]), nullptr);
+                       double(l.lookAt[2]), nullptr, "up_x", double(l.up[0]), nullptr, "up_y", double(l.up[1]), nullptr,
+                       "up_z", double(l.up[2]), nullptr);
 }
 
 int32_t Audio_GetListenerInfo(int32_t listener)
@@ -293,8 +293,10 @@ void Audio_SetFalloffModel(int32_t model)
 {
     if (Audio_NoAudio()) return;
     s_falloffModel = model;
-    if (model >= 0 && model < kFalloffModelCount) alDistanceModel(kFalloffModels[model]);
-    else g_DebugConsole->Output("Attempting to set audio falloff to unknown model\n");
+    if (model >= 0 && model < kFalloffModelCount)
+        alDistanceModel(kFalloffModels[model]);
+    else
+        g_DebugConsole->Output("Attempting to set audio falloff to unknown model\n");
 }
 
 int32_t Audio_GetFalloffModel()

@@ -12,9 +12,11 @@ bool AudioGroup_IsLoaded(int32_t group)
     return group == 0;
 }
 
-void AudioGroup_AssignSounds() {}
+void AudioGroup_AssignSounds()
+{}
 
-void AudioGroup_Tick() {}
+void AudioGroup_Tick()
+{}
 
 bool AudioGroup_RequestLoad(int32_t)
 {
@@ -36,4 +38,5 @@ const char* AudioGroup_GetName(int32_t)
     return "<undefined>";
 }
 
-void AudioGroup_FreeAll() {}
+void AudioGroup_FreeAll()
+{}

@@ -81,8 +81,10 @@ ALenum Audio_CheckError(const char* label)
 {
     const ALenum error = alGetError();
     if (error == AL_NO_ERROR) return error;
-    if (label != nullptr) g_DebugConsole->Output("OpenAL error: %d (%s)\n", error, label);
-    else g_DebugConsole->Output("OpenAL error: %d\n", error);
+    if (label != nullptr)
+        g_DebugConsole->Output("OpenAL error: %d (%s)\n", error, label);
+    else
+        g_DebugConsole->Output("OpenAL error: %d\n", error);
     return error;
 }
 
@@ -148,8 +150,8 @@ void Audio_SetChannelCount(int32_t count)
     const int64_t atLeastTwo = std::max<int64_t>(count, 2);
     int64_t sources = atLeastTwo + atLeastTwo % 4;
     if (sources > AUDIO_MAX_SOURCES) {
-        g_DebugConsole->Output("audio_channel_num: %d channels asked for, using the most there can be (%d)\n",
-                               count, AUDIO_MAX_SOURCES);
+        g_DebugConsole->Output("audio_channel_num: %d channels asked for, using the most there can be (%d)\n", count,
+                               AUDIO_MAX_SOURCES);
         sources = AUDIO_MAX_SOURCES;
     }
     if (sources == int64_t(s_sources.size())) return;

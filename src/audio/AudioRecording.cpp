@@ -22,6 +22,8 @@ int32_t Audio_StopRecording(int32_t)
     return -1;
 }
 
-void Audio_TickRecorders() {}
+void Audio_TickRecorders()
+{}
 
-void Audio_FreeRecorders() {}
+void Audio_FreeRecorders()
+{}

@@ -198,8 +198,10 @@ void Audio_PrepareAll()
 void Audio_PrepareSound(cAudio_Sound* sound, int32_t group)
 {
     if (Audio_NoAudio() || sound == nullptr || sound->data == nullptr) return;
-    if (AudioGroup_Count() == 0) sound->group = 0;
-    else if (sound->group != group) return;
+    if (AudioGroup_Count() == 0)
+        sound->group = 0;
+    else if (sound->group != group)
+        return;
     if (sound->streamed) {
         sound->resolvedPath.clear();
         return;

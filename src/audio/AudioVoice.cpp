@@ -86,7 +86,8 @@ void ReportRefusal(const SoundPlayRequest& request)
 bool Refused(const SoundPlayRequest& request)
 {
     return request.soundRecord == nullptr || !AudioGroup_IsLoaded(request.soundRecord->group) ||
-           (request.kind == PlayKind::OnEmitter && (request.emitterRecord == nullptr || !request.emitterRecord->active));
+           (request.kind == PlayKind::OnEmitter &&
+            (request.emitterRecord == nullptr || !request.emitterRecord->active));
 }
 
 // A streamed sound looks for its file under the read-path rules the first time it plays; the
@@ -135,7 +136,8 @@ CNoise* AppendVoice()
 float CNoise::EffectiveGain() const
 {
     const cAudio_Sound* record = Audio_GetSound(sound);
-    const double product = double(gain) * (record ? double(record->gain) : 1.0) * (emitter ? double(emitter->gain) : 1.0);
+    const double product = double(gain) * (record ? double(record->gain) : 1.0) *
+                           (emitter ? double(emitter->gain) : 1.0);
     const float value = float(product);
     return std::isfinite(value) ? value : 0.0f;
 }
@@ -143,8 +145,8 @@ float CNoise::EffectiveGain() const
 float CNoise::EffectivePitch() const
 {
     const cAudio_Sound* record = Audio_GetSound(sound);
-    const double product =
-        double(pitch) * (record ? double(record->pitch) : 1.0) * (emitter ? double(emitter->pitch) : 1.0);
+    const double product = double(pitch) * (record ? double(record->pitch) : 1.0) *
+                           (emitter ? double(emitter->pitch) : 1.0);
     const float value = float(product);
     return std::isfinite(value) ? value : 1.0f;
 }
@@ -494,8 +496,10 @@ void Audio_TickVoices(int64_t now)
     ForEachVoice([&](CNoise* voice) {
         if (voice->SoftStopping()) {
             ++voice->stopState;
-            if (voice->stopState == 3) Audio_StopVoice(voice, true);
-            else if (voice->stopState > 3) voice->stopState = 0;
+            if (voice->stopState == 3)
+                Audio_StopVoice(voice, true);
+            else if (voice->stopState > 3)
+                voice->stopState = 0;
             return;
         }
         if (!voice->active) return;

@@ -47,18 +47,24 @@ void ListAppend(Node*& head, Node*& tail, Node* Node::*next, Node* Node::*prev, 
 {
     node->*next = nullptr;
     node->*prev = tail;
-    if (tail) tail->*next = node;
-    else head = node;
+    if (tail)
+        tail->*next = node;
+    else
+        head = node;
     tail = node;
 }
 
 template <class Node>
 void ListUnlink(Node*& head, Node*& tail, Node* Node::*next, Node* Node::*prev, Node* node)
 {
-    if (node->*prev) (node->*prev)->*next = node->*next;
-    else head = node->*next;
-    if (node->*next) (node->*next)->*prev = node->*prev;
-    else tail = node->*prev;
+    if (node->*prev)
+        (node->*prev)->*next = node->*next;
+    else
+        head = node->*next;
+    if (node->*next)
+        (node->*next)->*prev = node->*prev;
+    else
+        tail = node->*prev;
     node->*next = nullptr;
     node->*prev = nullptr;
 }
@@ -450,16 +456,26 @@ void alSourcef(ALuint id, ALenum param, ALfloat value)
         field = value;
     };
     switch (param) {
-    case AL_CONE_INNER_ANGLE: return set(IsFiniteInRange(value, 0.0f, 360.0f), source->coneInnerAngle);
-    case AL_CONE_OUTER_ANGLE: return set(IsFiniteInRange(value, 0.0f, 360.0f), source->coneOuterAngle);
-    case AL_GAIN: return set(IsNonNegative(value), source->gain);
-    case AL_MIN_GAIN: return set(IsFiniteInRange(value, 0.0f, 1.0f), source->minGain);
-    case AL_MAX_GAIN: return set(IsFiniteInRange(value, 0.0f, 1.0f), source->maxGain);
-    case AL_REFERENCE_DISTANCE: return set(IsNonNegative(value), source->referenceDistance);
-    case AL_ROLLOFF_FACTOR: return set(IsNonNegative(value), source->rolloffFactor);
-    case AL_CONE_OUTER_GAIN: return set(IsFiniteInRange(value, 0.0f, 1.0f), source->coneOuterGain);
-    case AL_MAX_DISTANCE: return set(IsNonNegative(value), source->maxDistance);
-    case AL_DOPPLER_FACTOR: return set(IsFiniteInRange(value, 0.0f, 1.0f), source->dopplerFactor);
+    case AL_CONE_INNER_ANGLE:
+        return set(IsFiniteInRange(value, 0.0f, 360.0f), source->coneInnerAngle);
+    case AL_CONE_OUTER_ANGLE:
+        return set(IsFiniteInRange(value, 0.0f, 360.0f), source->coneOuterAngle);
+    case AL_GAIN:
+        return set(IsNonNegative(value), source->gain);
+    case AL_MIN_GAIN:
+        return set(IsFiniteInRange(value, 0.0f, 1.0f), source->minGain);
+    case AL_MAX_GAIN:
+        return set(IsFiniteInRange(value, 0.0f, 1.0f), source->maxGain);
+    case AL_REFERENCE_DISTANCE:
+        return set(IsNonNegative(value), source->referenceDistance);
+    case AL_ROLLOFF_FACTOR:
+        return set(IsNonNegative(value), source->rolloffFactor);
+    case AL_CONE_OUTER_GAIN:
+        return set(IsFiniteInRange(value, 0.0f, 1.0f), source->coneOuterGain);
+    case AL_MAX_DISTANCE:
+        return set(IsNonNegative(value), source->maxDistance);
+    case AL_DOPPLER_FACTOR:
+        return set(IsFiniteInRange(value, 0.0f, 1.0f), source->dopplerFactor);
     case AL_PITCH:
         if (!IsNonNegative(value)) return AL_SetError(AL_INVALID_VALUE);
         source->pitch = std::max(value, 0.001f);
@@ -531,10 +547,14 @@ void alSource3f(ALuint id, ALenum param, ALfloat x, ALfloat y, ALfloat z)
     ALsource* source = AL_FindSource(context, id);
     if (!source) return;
     switch (param) {
-    case AL_POSITION: return SetVector(source->position, x, y, z);
-    case AL_DIRECTION: return SetVector(source->direction, x, y, z);
-    case AL_VELOCITY: return SetVector(source->velocity, x, y, z);
-    default: return AL_SetError(AL_INVALID_ENUM);
+    case AL_POSITION:
+        return SetVector(source->position, x, y, z);
+    case AL_DIRECTION:
+        return SetVector(source->direction, x, y, z);
+    case AL_VELOCITY:
+        return SetVector(source->velocity, x, y, z);
+    default:
+        return AL_SetError(AL_INVALID_ENUM);
     }
 }
 
@@ -548,21 +568,50 @@ void alGetSourcef(ALuint id, ALenum param, ALfloat* value)
     if (!source) return AL_SetError(AL_INVALID_NAME);
 
     switch (param) {
-    case AL_CONE_INNER_ANGLE: *value = source->coneInnerAngle; return;
-    case AL_CONE_OUTER_ANGLE: *value = source->coneOuterAngle; return;
-    case AL_PITCH: *value = source->pitch; return;
-    case AL_GAIN: *value = source->appliedGain; return;
-    case AL_MIN_GAIN: *value = source->minGain; return;
-    case AL_MAX_GAIN: *value = source->maxGain; return;
-    case AL_REFERENCE_DISTANCE: *value = source->referenceDistance; return;
-    case AL_MAX_DISTANCE: *value = source->maxDistance; return;
-    case AL_ROLLOFF_FACTOR: *value = source->rolloffFactor; return;
-    case AL_CONE_OUTER_GAIN: *value = source->coneOuterGain; return;
-    case AL_DOPPLER_FACTOR: *value = source->dopplerFactor; return;
-    case AL_SEC_OFFSET: *value = SecondsOffset(source); return;
-    case AL_SAMPLE_OFFSET: *value = float(SampleOffset(source)); return;
-    case AL_BYTE_OFFSET: *value = 0.0f; return;
-    default: return AL_SetError(AL_INVALID_ENUM);
+    case AL_CONE_INNER_ANGLE:
+        *value = source->coneInnerAngle;
+        return;
+    case AL_CONE_OUTER_ANGLE:
+        *value = source->coneOuterAngle;
+        return;
+    case AL_PITCH:
+        *value = source->pitch;
+        return;
+    case AL_GAIN:
+        *value = source->appliedGain;
+        return;
+    case AL_MIN_GAIN:
+        *value = source->minGain;
+        return;
+    case AL_MAX_GAIN:
+        *value = source->maxGain;
+        return;
+    case AL_REFERENCE_DISTANCE:
+        *value = source->referenceDistance;
+        return;
+    case AL_MAX_DISTANCE:
+        *value = source->maxDistance;
+        return;
+    case AL_ROLLOFF_FACTOR:
+        *value = source->rolloffFactor;
+        return;
+    case AL_CONE_OUTER_GAIN:
+        *value = source->coneOuterGain;
+        return;
+    case AL_DOPPLER_FACTOR:
+        *value = source->dopplerFactor;
+        return;
+    case AL_SEC_OFFSET:
+        *value = SecondsOffset(source);
+        return;
+    case AL_SAMPLE_OFFSET:
+        *value = float(SampleOffset(source));
+        return;
+    case AL_BYTE_OFFSET:
+        *value = 0.0f;
+        return;
+    default:
+        return AL_SetError(AL_INVALID_ENUM);
     }
 }
 
@@ -576,24 +625,59 @@ void alGetSourcei(ALuint id, ALenum param, ALint* value)
     if (!source) return AL_SetError(AL_INVALID_NAME);
 
     switch (param) {
-    case AL_SOURCE_RELATIVE: *value = source->sourceRelative; return;
-    case AL_LOOPING: *value = source->looping; return;
-    case AL_BUFFER: *value = source->currentBuffer ? 1 : 0; return;
-    case AL_SOURCE_STATE: *value = ALint(source->state); return;
-    case AL_BUFFERS_QUEUED: *value = ALint(source->buffersQueued); return;
-    case AL_BUFFERS_PROCESSED: *value = ALint(source->buffersProcessed); return;
-    case AL_SOURCE_TYPE: *value = ALint(source->sourceType); return;
-    case AL_DISTANCE_MODEL: *value = ALint(source->distanceModel); return;
-    case AL_CONE_INNER_ANGLE: *value = AL_TruncToI32(source->coneInnerAngle); return;
-    case AL_CONE_OUTER_ANGLE: *value = AL_TruncToI32(source->coneOuterAngle); return;
-    case AL_REFERENCE_DISTANCE: *value = AL_TruncToI32(source->referenceDistance); return;
-    case AL_MAX_DISTANCE: *value = AL_TruncToI32(source->maxDistance); return;
-    case AL_ROLLOFF_FACTOR: *value = AL_TruncToI32(source->rolloffFactor); return;
-    case AL_DOPPLER_FACTOR: *value = AL_TruncToI32(source->dopplerFactor); return;
-    case AL_SEC_OFFSET: *value = AL_TruncToI32(SecondsOffset(source)); return;
-    case AL_SAMPLE_OFFSET: *value = ALint(SampleOffset(source)); return;
-    case AL_BYTE_OFFSET: *value = 0; return;
-    default: return AL_SetError(AL_INVALID_ENUM);
+    case AL_SOURCE_RELATIVE:
+        *value = source->sourceRelative;
+        return;
+    case AL_LOOPING:
+        *value = source->looping;
+        return;
+    case AL_BUFFER:
+        *value = source->currentBuffer ? 1 : 0;
+        return;
+    case AL_SOURCE_STATE:
+        *value = ALint(source->state);
+        return;
+    case AL_BUFFERS_QUEUED:
+        *value = ALint(source->buffersQueued);
+        return;
+    case AL_BUFFERS_PROCESSED:
+        *value = ALint(source->buffersProcessed);
+        return;
+    case AL_SOURCE_TYPE:
+        *value = ALint(source->sourceType);
+        return;
+    case AL_DISTANCE_MODEL:
+        *value = ALint(source->distanceModel);
+        return;
+    case AL_CONE_INNER_ANGLE:
+        *value = AL_TruncToI32(source->coneInnerAngle);
+        return;
+    case AL_CONE_OUTER_ANGLE:
+        *value = AL_TruncToI32(source->coneOuterAngle);
+        return;
+    case AL_REFERENCE_DISTANCE:
+        *value = AL_TruncToI32(source->referenceDistance);
+        return;
+    case AL_MAX_DISTANCE:
+        *value = AL_TruncToI32(source->maxDistance);
+        return;
+    case AL_ROLLOFF_FACTOR:
+        *value = AL_TruncToI32(source->rolloffFactor);
+        return;
+    case AL_DOPPLER_FACTOR:
+        *value = AL_TruncToI32(source->dopplerFactor);
+        return;
+    case AL_SEC_OFFSET:
+        *value = AL_TruncToI32(SecondsOffset(source));
+        return;
+    case AL_SAMPLE_OFFSET:
+        *value = ALint(SampleOffset(source));
+        return;
+    case AL_BYTE_OFFSET:
+        *value = 0;
+        return;
+    default:
+        return AL_SetError(AL_INVALID_ENUM);
     }
 }
 
@@ -698,11 +782,20 @@ void alGetBufferi(ALuint id, ALenum param, ALint* value)
     const ALbuffer* buffer = AL_FindBuffer(context, id);
     if (!buffer) return AL_SetError(AL_INVALID_NAME);
     switch (param) {
-    case AL_FREQUENCY: *value = ALint(buffer->frequency); return;
-    case AL_BITS: *value = ALint(aluBytesFromFormat(ALenum(buffer->format)) * 8); return;
-    case AL_CHANNELS: *value = ALint(aluChannelsFromFormat(ALenum(buffer->format))); return;
-    case AL_SIZE: *value = ALint(buffer->size); return;
-    default: return AL_SetError(AL_INVALID_ENUM);
+    case AL_FREQUENCY:
+        *value = ALint(buffer->frequency);
+        return;
+    case AL_BITS:
+        *value = ALint(aluBytesFromFormat(ALenum(buffer->format)) * 8);
+        return;
+    case AL_CHANNELS:
+        *value = ALint(aluChannelsFromFormat(ALenum(buffer->format)));
+        return;
+    case AL_SIZE:
+        *value = ALint(buffer->size);
+        return;
+    default:
+        return AL_SetError(AL_INVALID_ENUM);
     }
 }
 
@@ -714,9 +807,12 @@ void alListener3f(ALenum param, ALfloat x, ALfloat y, ALfloat z)
     ALCcontext* context = lock.Get();
     if (!context) return;
     switch (param) {
-    case AL_POSITION: return SetVector(context->listenerPosition, x, y, z);
-    case AL_VELOCITY: return SetVector(context->listenerVelocity, x, y, z);
-    default: return AL_SetError(AL_INVALID_ENUM);
+    case AL_POSITION:
+        return SetVector(context->listenerPosition, x, y, z);
+    case AL_VELOCITY:
+        return SetVector(context->listenerVelocity, x, y, z);
+    default:
+        return AL_SetError(AL_INVALID_ENUM);
     }
 }
 

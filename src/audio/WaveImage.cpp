@@ -111,12 +111,18 @@ bool ReadWaveImage(const void* image, uint32_t size, WaveImageInfo* info)
 bool WaveImage_IsPlayable(const void* image, uint32_t size, WaveImageInfo* info, const char** reason)
 {
     const char* refusal = nullptr;
-    if (!ReadWaveImage(image, size, info)) refusal = "not a PCM RIFF/WAVE image whose chunks lie in the file";
-    else if (info->channels != 1 && info->channels != 2) refusal = "not 1 or 2 channels";
-    else if (info->bits != 8 && info->bits != 16) refusal = "not 8 or 16 bits a sample";
-    else if (info->sampleRate < 1) refusal = "no sample rate";
-    else if (info->size == 0 || info->size > 0x7FFFFFFFu) refusal = "no samples";
-    else if (info->size % uint32_t(info->channels * info->bits / 8) != 0) refusal = "a part of a sample frame at its end";
+    if (!ReadWaveImage(image, size, info))
+        refusal = "not a PCM RIFF/WAVE image whose chunks lie in the file";
+    else if (info->channels != 1 && info->channels != 2)
+        refusal = "not 1 or 2 channels";
+    else if (info->bits != 8 && info->bits != 16)
+        refusal = "not 8 or 16 bits a sample";
+    else if (info->sampleRate < 1)
+        refusal = "no sample rate";
+    else if (info->size == 0 || info->size > 0x7FFFFFFFu)
+        refusal = "no samples";
+    else if (info->size % uint32_t(info->channels * info->bits / 8) != 0)
+        refusal = "a part of a sample frame at its end";
     if (reason != nullptr) *reason = refusal;
     return refusal == nullptr;
 }

@@ -45,7 +45,7 @@ void RaiseWrongKind(Getter getter, const RValue* argument, int index)
 {
     for (const GetterMessage& message : kMessages) {
         if (message.getter != getter) continue;
-        // The format comes from the table above, never from the script.
+            // The format comes from the table above, never from the script.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
         PTError(message.format, Function_CurrentName(), index + 1, RValue_KindName(argument));

@@ -25,8 +25,7 @@ struct ArrayIndexErrorRecord {
 extern ArrayIndexErrorRecord ArrayIndexError;
 
 // The compiled-function signature that accessor getters and setters have.
-using PropertyFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc,
-                                     RValue** args);
+using PropertyFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args);
 
 // The game's copy-on-write option: on until the game options are read.
 void Array_SetCopyOnWrite(bool on);
@@ -60,8 +59,7 @@ inline RValue* RValue_ArrayGetChecked(RValue* value, int32_t index);
 // The generic read of variable access: the whole value (index ARRAY_INDEX_NONE) or one element
 // into result. For write, result becomes a pointer value to the element. False, with
 // ArrayIndexError set and result the real 0, when the element does not exist.
-bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_t index, bool forWrite,
-                       bool grow);
+bool RValue_GetElement(RValue* result, RValue* value, PTObjectBase* self, int32_t index, bool forWrite, bool grow);
 
 // The generic store: the whole target (index ARRAY_INDEX_NONE) or one element of it.
 void RValue_ArraySet(RValue* target, const RValue* newValue, PTObjectBase* self, int32_t index);

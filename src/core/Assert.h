@@ -11,7 +11,7 @@
 
 [[noreturn]] void Assert_Fail(const char* condition, const char* message, const char* file, int line);
 
-#define TWL_ASSERT(condition, message) \
+#define TWL_ASSERT(condition, message)                                                                                 \
     (__builtin_expect(!!(condition), 1) ? void(0) : Assert_Fail(#condition, message, __FILE__, __LINE__))
 
 #else

@@ -18,8 +18,7 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::array<int8_t, 256> kSextets = [] {
     std::array<int8_t, 256> table{};
     table.fill(-1);
-    for (int i = 0; i < 64; ++i)
-        table[uint8_t(kAlphabet[i])] = int8_t(i);
+    for (int i = 0; i < 64; ++i) table[uint8_t(kAlphabet[i])] = int8_t(i);
     return table;
 }();
 
@@ -68,16 +67,14 @@ void base64_decode(const char* source, void* dest, int destSize, bool addTermina
     const int capacity = addTerminator ? destSize - 1 : destSize;
     int written = 0;
     auto put = [&](uint32_t byte) {
-        if (written < capacity)
-            out[written++] = uint8_t(byte);
+        if (written < capacity) out[written++] = uint8_t(byte);
     };
 
     uint32_t group = 0;
     int taken = 0;
     for (const char* p = source;; ++p) {
         int value = Sextet(*p);
-        if (value < 0)
-            break;
+        if (value < 0) break;
         group = group << 6 | uint32_t(value);
         if (++taken == 4) {
             put(group >> 16);
@@ -92,12 +89,10 @@ void base64_decode(const char* source, void* dest, int destSize, bool addTermina
     if (taken >= 2) {
         group <<= 6 * (4 - taken);
         put(group >> 16);
-        if (taken == 3)
-            put(group >> 8);
+        if (taken == 3) put(group >> 8);
     }
 
-    if (addTerminator && written < destSize)
-        out[written] = 0;
+    if (addTerminator && written < destSize) out[written] = 0;
 }
 
 int base64_decoded_size(const char* source)
@@ -105,10 +100,8 @@ int base64_decoded_size(const char* source)
     TWL_ASSERT(source != nullptr, "the caller passes a text");
     const size_t length = std::strlen(source);
     const int64_t lastGroup = int64_t((length + 3) & ~size_t(3)) - 4;
-    if (lastGroup < 0)
-        return 0;
+    if (lastGroup < 0) return 0;
     int tail = 0;
-    for (const char* p = source + lastGroup + 1; Sextet(*p) >= 0; ++p)
-        ++tail;
+    for (const char* p = source + lastGroup + 1; Sextet(*p) >= 0; ++p) ++tail;
     return int(lastGroup / 4 * 3 + tail);
 }

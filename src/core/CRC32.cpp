@@ -20,8 +20,7 @@ const uint32_t* g_crcTable = nullptr;
 
 void CRC32_InitTable()
 {
-    if (g_crcTable == nullptr)
-        g_crcTable = get_crc_table();
+    if (g_crcTable == nullptr) g_crcTable = get_crc_table();
 }
 
 const uint32_t* CRC32_Table()
@@ -32,15 +31,12 @@ const uint32_t* CRC32_Table()
 
 uint32_t CRC32_Buffer(const void* bytes, int n)
 {
-    if (n < 1)
-        return 0xFFFFFFFFu;
+    if (n < 1) return 0xFFFFFFFFu;
     return ~uint32_t(crc32_z(0, static_cast<const Bytef*>(bytes), z_size_t(n)));
 }
 
 uint32_t CRC32_String(const char* text)
 {
-    if (text == nullptr || text[0] == '\0')
-        return 0xFFFFFFFFu;
-    return ~uint32_t(
-        crc32_z(0, reinterpret_cast<const Bytef*>(text), std::strlen(text)));
+    if (text == nullptr || text[0] == '\0') return 0xFFFFFFFFu;
+    return ~uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(text), std::strlen(text)));
 }

@@ -71,10 +71,7 @@ void File_Printf(FILE* file, const char* format, ...) __attribute__((format(prin
 // Points one of the globals above at another console for the life of a scope (tests).
 class ConsoleRedirect {
 public:
-    ConsoleRedirect(tagIConsole*& slot, tagIConsole* console) : m_slot(slot), m_saved(slot)
-    {
-        m_slot = console;
-    }
+    ConsoleRedirect(tagIConsole*& slot, tagIConsole* console) : m_slot(slot), m_saved(slot) { m_slot = console; }
     ~ConsoleRedirect() { m_slot = m_saved; }
     ConsoleRedirect(const ConsoleRedirect&) = delete;
     ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;

@@ -67,8 +67,7 @@ double RValue_ToReal(const RValue* value)
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         double d = 0.0;
-        if (text != nullptr && !String_ToReal(text, &d))
-            PTError("unable to convert string \"%s\" to number", text);
+        if (text != nullptr && !String_ToReal(text, &d)) PTError("unable to convert string \"%s\" to number", text);
         return d;
     }
     case VALUE_INT32:
@@ -100,8 +99,7 @@ int32_t RValue_ToInt32(const RValue* value)
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         int32_t n = 0;
-        if (text != nullptr && !String_ToInt32(text, &n))
-            PTError("unable to convert string \"%s\" to integer", text);
+        if (text != nullptr && !String_ToInt32(text, &n)) PTError("unable to convert string \"%s\" to integer", text);
         return n;
     }
     case VALUE_INT32:
@@ -139,8 +137,7 @@ int64_t RValue_ToInt64(const RValue* value)
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         int64_t n = 0;
-        if (text != nullptr && !String_ToInt64(text, &n))
-            PTError("unable to convert string \"%s\" to int64", text);
+        if (text != nullptr && !String_ToInt64(text, &n)) PTError("unable to convert string \"%s\" to int64", text);
         return n;
     }
     case VALUE_INT32:
@@ -179,8 +176,7 @@ bool RValue_ToBool(const RValue* value)
     case VALUE_STRING: {
         const char* text = Convert_StringText(value);
         bool b = false;
-        if (text != nullptr && !String_ToBool(text, &b))
-            PTError("unable to convert string \"%s\" to bool", text);
+        if (text != nullptr && !String_ToBool(text, &b)) PTError("unable to convert string \"%s\" to bool", text);
         return b;
     }
     case VALUE_INT32:

@@ -10,8 +10,8 @@
 struct DebugWatchEntry {
     uint32_t snapshot; // the watched word when the watch was added
     uint64_t address;
-    uint32_t size;     // as the debugger gave it
-    uint64_t extra;    // as the debugger gave it
+    uint32_t size;  // as the debugger gave it
+    uint64_t extra; // as the debugger gave it
 };
 
 constexpr int32_t DEBUG_WATCH_ENTRIES = 256;

@@ -45,7 +45,8 @@ PTTWLException::PTTWLException(const RValue& value)
     RValue_Copy(&m_value, &value);
 }
 
-PTTWLException::PTTWLException(const PTTWLException& other) : PTTWLException(other.m_value) {}
+PTTWLException::PTTWLException(const PTTWLException& other) : PTTWLException(other.m_value)
+{}
 
 PTTWLException& PTTWLException::operator=(const PTTWLException& other)
 {
@@ -74,8 +75,7 @@ const RValue& ExceptionStruct(OwnedValue&& holder, const std::string& message, c
 RuntimeError::RuntimeError(const std::string& message, const std::string& longMessage, const std::string& script,
                            int32_t line, const std::vector<std::string>& stacktrace)
     : PTTWLException(ExceptionStruct(OwnedValue(), message, longMessage, script, line, stacktrace)), m_message(message)
-{
-}
+{}
 
 const char* RuntimeError::what() const noexcept
 {

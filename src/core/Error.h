@@ -53,8 +53,8 @@ private:
 // care about script errors catch it by this name; `what()` is the message.
 class RuntimeError : public PTTWLException, public std::exception {
 public:
-    RuntimeError(const std::string& message, const std::string& longMessage, const std::string& script,
-                 int32_t line, const std::vector<std::string>& stacktrace);
+    RuntimeError(const std::string& message, const std::string& longMessage, const std::string& script, int32_t line,
+                 const std::vector<std::string>& stacktrace);
 
     const char* what() const noexcept override;
     std::string LongMessage() const;

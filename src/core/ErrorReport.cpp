@@ -104,10 +104,9 @@ std::string ReportHeader(const char* message, int32_t actionNumber)
                             NameOrUnknown(s_hooks.failedShaderName ? s_hooks.failedShaderName() : nullptr), message);
     }
     case 100000:
-        return FormatHeader("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", "",
-                            actionNumber, event.number,
-                            NameOrUnknown(s_hooks.timelineName ? s_hooks.timelineName(event.object) : nullptr),
-                            message);
+        return FormatHeader(
+            "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", "", actionNumber, event.number,
+            NameOrUnknown(s_hooks.timelineName ? s_hooks.timelineName(event.object) : nullptr), message);
     default:
         return FormatHeader("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "", actionNumber,
                             NameOrUnknown(s_hooks.eventName ? s_hooks.eventName(event.type, event.number) : nullptr),
@@ -231,8 +230,8 @@ void ShowRuntimeError(const char* message)
 
     if (s_state.variableTablesExist) {
         const char* script = ScriptFrameHead && ScriptFrameHead->name ? ScriptFrameHead->name
-                             : interpreting && position.scriptName ? position.scriptName
-                                                                   : "unknown";
+                             : interpreting && position.scriptName    ? position.scriptName
+                                                                      : "unknown";
         throw RuntimeError(message, longMessage, script, atSourceLine ? position.line : 0, std::move(stacktrace));
     }
     FatalReport(longMessage.c_str());
@@ -268,8 +267,8 @@ bool ErrorDialog_Format(const char* text, bool ignoreAllowed)
     s_dialogText = std::move(dialog);
     s_dialogRecord.text = s_dialogText.c_str();
     s_dialogRecord.ignoreAllowed = ignoreAllowed;
-    const int chosen =
-        s_hooks.showErrorDialog ? s_hooks.showErrorDialog(s_dialogRecord) : ShowDialogThroughMessageBox(s_dialogRecord);
+    const int chosen = s_hooks.showErrorDialog ? s_hooks.showErrorDialog(s_dialogRecord)
+                                               : ShowDialogThroughMessageBox(s_dialogRecord);
     return chosen == 1;
 }
 
@@ -295,7 +294,8 @@ void ReportUnhandledException(const PTTWLException& exception)
         report.Output("%s\n", hashes.c_str());
         report.Output("%s", Exception_MemberText(&thrown, "longMessage").c_str());
         report.Output("%s\n", hashes.c_str());
-        for (const std::string& text : Exception_MemberTexts(&thrown, "stacktrace")) report.Output("%s\n", text.c_str());
+        for (const std::string& text : Exception_MemberTexts(&thrown, "stacktrace"))
+            report.Output("%s\n", text.c_str());
     } else {
         report.Output("%s\n", ScriptValueText(exception.GetValue()).c_str());
     }

@@ -37,20 +37,22 @@ struct ErrorDialogRecord {
 // What the report needs of subsystems built above the core. Each owner installs its hooks when
 // it starts; a null hook gives the stand-in named beside it.
 struct ErrorReportHooks {
-    Required<ReportEvent()> currentEvent;                        // event dispatch; null: type 0
-    Required<const char*(int32_t type, int32_t number)> eventName; // input; null: "<undefined>"
-    Required<const char*(int32_t index)> objectName;             // objects; null: "<undefined>"
-    Required<const char*(int32_t index)> timelineName;           // timelines; null: "<undefined>"
-    Required<const char*()> currentRoomName;                     // rooms; null: "<undefined>"
-    Optional<const char*()> failedShaderName;                    // graphics; null: "<undefined>"
-    Optional<bool()> failedShaderStageIsFragment;                // graphics; null: vertex stage
-    Optional<bool(InterpreterPosition* out)> interpreterPosition; // interpreter; null: not running
-    Optional<void()> prepareDialog;                              // graphics; null: nothing to do
-    Required<void()> clearInput;                                 // input; null: nothing to clear
+    Required<ReportEvent()> currentEvent;                           // event dispatch; null: type 0
+    Required<const char*(int32_t type, int32_t number)> eventName;  // input; null: "<undefined>"
+    Required<const char*(int32_t index)> objectName;                // objects; null: "<undefined>"
+    Required<const char*(int32_t index)> timelineName;              // timelines; null: "<undefined>"
+    Required<const char*()> currentRoomName;                        // rooms; null: "<undefined>"
+    Optional<const char*()> failedShaderName;                       // graphics; null: "<undefined>"
+    Optional<bool()> failedShaderStageIsFragment;                   // graphics; null: vertex stage
+    Optional<bool(InterpreterPosition* out)> interpreterPosition;   // interpreter; null: not running
+    Optional<void()> prepareDialog;                                 // graphics; null: nothing to do
+    Required<void()> clearInput;                                    // input; null: nothing to clear
     Required<int(const ErrorDialogRecord& record)> showErrorDialog; // input; null: a message box
     Required<void()> requestQuit; // room request -400 and the quit message; null: nothing
 
-    TWL_HOOK_FIELDS(currentEvent, eventName, objectName, timelineName, currentRoomName, failedShaderName, failedShaderStageIsFragment, interpreterPosition, prepareDialog, clearInput, showErrorDialog, requestQuit)
+    TWL_HOOK_FIELDS(currentEvent, eventName, objectName, timelineName, currentRoomName, failedShaderName,
+                    failedShaderStageIsFragment, interpreterPosition, prepareDialog, clearInput, showErrorDialog,
+                    requestQuit)
 };
 
 ErrorReportHooks& ErrorReport_Hooks();

@@ -115,8 +115,8 @@ void JS_ThrowReferenceError(const char* message)
     }
 }
 
-void CreateExceptionObject(RValue* out, const char* message, const char* longMessage, const char* script,
-                           int32_t line, const std::vector<std::string>& stacktrace)
+void CreateExceptionObject(RValue* out, const char* message, const char* longMessage, const char* script, int32_t line,
+                           const std::vector<std::string>& stacktrace)
 {
     PTObjectBase* prototype = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;

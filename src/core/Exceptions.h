@@ -45,8 +45,8 @@ void JS_ThrowReferenceError(const char* message);
 // "message", "longMessage", "script" (strings), "line" (real) and "stacktrace" (an array of
 // strings, innermost frame first); its prototype, of class "[[PTTWLException]]", gives it its
 // text form. out is released first.
-void CreateExceptionObject(RValue* out, const char* message, const char* longMessage, const char* script,
-                           int32_t line, const std::vector<std::string>& stacktrace);
+void CreateExceptionObject(RValue* out, const char* message, const char* longMessage, const char* script, int32_t line,
+                           const std::vector<std::string>& stacktrace);
 // True for a struct made by CreateExceptionObject.
 bool Exception_IsScriptError(const RValue* value);
 // The exception struct's members; empty, 0 or none when the value has no such member.

@@ -143,7 +143,8 @@ void Function_Add(const char* name, BuiltinFunction function, int32_t argumentCo
 
 void Function_AddTable(const BuiltinFunctionRow* rows, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].function, rows[i].argumentCount, rows[i].flag);
+    for (size_t i = 0; i < count; ++i)
+        Function_Add(rows[i].name, rows[i].function, rows[i].argumentCount, rows[i].flag);
 }
 
 std::vector<std::string> Function_CheckTables()
@@ -276,8 +277,8 @@ RValue* CallMethodValue(PTObjectBase* self, PTObjectBase* other, RValue* result,
     OwnedValue made;
     if (IsNumberKind(callee->Kind())) {
         const int32_t id = RValue_ToInt32(callee);
-        const bool valid = id >= 0 && (id < Function_BuiltinCount() ||
-                                       (id >= FUNCTION_ID_FIRST_SCRIPT && Script_Exists(id - FUNCTION_ID_FIRST_SCRIPT)));
+        const bool valid = id >= 0 && (id < Function_BuiltinCount() || (id >= FUNCTION_ID_FIRST_SCRIPT &&
+                                                                        Script_Exists(id - FUNCTION_ID_FIRST_SCRIPT)));
         if (!valid) {
             PTError("attempting to call invalid function with script index %d", id);
             return result;
@@ -348,7 +349,8 @@ PTObjectBase* MakeStaticStruct()
     statics->m_flags |= OBJECT_FLAG_EXTENSIBLE;
     statics->m_prototype = nullptr;
     statics->m_className = "[[Method]]";
-    statics->AddObject("toString", JS_CreateFunctionObject(StructToString, 0, false), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    statics->AddObject("toString", JS_CreateFunctionObject(StructToString, 0, false),
+                       MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
     statics->m_getOwnProperty = JS_GetOwnProperty;
     ObjectContainer_Add(statics);
     return statics;

@@ -27,8 +27,8 @@ struct RValue;
 // The signature of every built-in (a BuiltinFunction): `TWL_BUILTIN(F_Name) { ... }` defines one
 // and `TWL_BUILTIN(F_Name);` declares it. The parameters are result, self, other, argc and args
 // (contiguous, borrowed); a built-in need not use them all.
-#define TWL_BUILTIN(name)                                                                                  \
-    void name([[maybe_unused]] RValue* result, [[maybe_unused]] PTObjectBase* self,                       \
+#define TWL_BUILTIN(name)                                                                                              \
+    void name([[maybe_unused]] RValue* result, [[maybe_unused]] PTObjectBase* self,                                    \
               [[maybe_unused]] PTObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 constexpr int32_t FUNCTION_ID_FIRST_SCRIPT = 100000;
@@ -36,10 +36,10 @@ constexpr int32_t FUNCTION_ID_FIRST_EXTENSION = 500000;
 constexpr int32_t FUNCTION_TABLE_GROWTH = 500;
 
 struct FunctionEntry {
-    char name[64];             // the script name, cut to 63 bytes when longer (see above)
-    BuiltinFunction function;  // (result, self, other, argc, contiguous borrowed arguments)
-    int32_t argumentCount;     // -1: any number
-    int32_t spare;             // -1; nothing reads it
+    char name[64];            // the script name, cut to 63 bytes when longer (see above)
+    BuiltinFunction function; // (result, self, other, argc, contiguous borrowed arguments)
+    int32_t argumentCount;    // -1: any number
+    int32_t spare;            // -1; nothing reads it
 };
 static_assert(sizeof(FunctionEntry) == 80);
 
@@ -142,9 +142,9 @@ PTObjectBase* GetScriptStaticObject(int32_t id);
 // (their existence test is ObjectModelHooks::scriptExists). Null: there are no scripts.
 struct ScriptTableHooks {
     Required<int32_t()> count;
-    Required<const char*(int32_t index)> name;            // "twl_Script_<name>"
-    Required<CompiledFunction(int32_t index)> function;   // the compiled entry
-    Required<bool(int32_t index)> isConstructor;          // the code index carries its top bit
+    Required<const char*(int32_t index)> name;             // "twl_Script_<name>"
+    Required<CompiledFunction(int32_t index)> function;    // the compiled entry
+    Required<bool(int32_t index)> isConstructor;           // the code index carries its top bit
     Required<PTObjectBase**(int32_t index)> staticsHolder; // where the script keeps its statics
     // Where the run-time code object of that index keeps its statics; null: no such object.
     Optional<PTObjectBase**(int32_t index)> codeStaticsHolder;

@@ -149,9 +149,9 @@ struct Collector {
     int32_t lastCollected = 0;
     int32_t lastDeepCollection = -1;
     int64_t targetFrameTime = kDefaultTargetFrameTime;
-    int32_t liveAfterDeep = 0; // objects in the table after the last collection of depth 3 or more
+    int32_t liveAfterDeep = 0;              // objects in the table after the last collection of depth 3 or more
     std::vector<PTObjectBase*> rootObjects; // the remembered set the traversal started from
-    size_t rootCursor = 0;                   // the first of them not queued yet
+    size_t rootCursor = 0;                  // the first of them not queued yet
     bool statisticsValid = false;
     int64_t stepStart = 0;
     int64_t deadline = 0;
@@ -372,7 +372,8 @@ struct StepWork {
     // its budget, not just after it).
     bool Over()
     {
-        if (forced || (done < kStepMinimumWork && passed < kStepMinimumPasses) || sinceClock < kClockStride) return false;
+        if (forced || (done < kStepMinimumWork && passed < kStepMinimumPasses) || sinceClock < kClockStride)
+            return false;
         sinceClock = 0;
         const int64_t now = Clock_Microseconds();
         const int64_t stride = now - clock;
@@ -387,8 +388,8 @@ bool DrainSlice(Collector& c, StepWork& work)
 {
     for (;;) {
         if (GCMark_Empty() && !FeedRoots(c)) return true;
-        const int64_t minimum =
-            (std::max<int64_t>(0, kStepMinimumWork - work.done) + kMarkEntryWork - 1) / kMarkEntryWork;
+        const int64_t minimum = (std::max<int64_t>(0, kStepMinimumWork - work.done) + kMarkEntryWork - 1) /
+                                kMarkEntryWork;
         const GCMarkBudget budget{work.forced, minimum, work.deadline, work.clock};
         const GCMarkProgress progress = GCMark_Drain(c.bitmap.data(), int32_t(c.bitmap.size() * 32), budget);
         work.clock = progress.clock;
@@ -463,7 +464,8 @@ bool DisposeSlice(Collector& c, StepWork& work)
 // Thread mode off: the plain structs' "dispose" members, while every dead object is still whole.
 bool StructDisposeSlice(Collector& c, StepWork& work)
 {
-    return ScanUnmarked(c, work, [](PTObjectBase* object) { RunScript([&] { ObjectTable_CallStructDispose(object); }); });
+    return ScanUnmarked(c, work,
+                        [](PTObjectBase* object) { RunScript([&] { ObjectTable_CallStructDispose(object); }); });
 }
 
 void ForgetUpTo(Collector& c, PTObjectBase* object, int32_t generation)
@@ -554,7 +556,8 @@ bool SweepSlice(Collector& c, StepWork& work)
             work.Pass(1);
         } else {
             c.scan = index + 1;
-            if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead)) __builtin_prefetch(&ahead->m_generation);
+            if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead))
+                __builtin_prefetch(&ahead->m_generation);
             PTObjectBase* object = ObjectTable_At(index);
             if (!object) {
                 work.Pass(1);
@@ -584,8 +587,7 @@ void RecordStatistics(Collector& c, int32_t counter, int64_t spent)
         for (int32_t k = c.collected + 1; k < GC_GENERATIONS; ++k) {
             if (c.generations[k].m_lastCollection <= record.m_lastCollection) continue;
             record.m_referenceMarked = c.markedCount;
-            record.m_referenceRatio =
-                c.markedCount > 0 ? float(record.m_freed) / float(c.markedCount) : 4096.0f;
+            record.m_referenceRatio = c.markedCount > 0 ? float(record.m_freed) / float(c.markedCount) : 4096.0f;
             record.m_deepestSince = k;
         }
     }

@@ -125,15 +125,15 @@ void GC_ReleaseRoots();
 void GC_Reset();
 
 // Settings behind the script library's built-ins.
-void GC_SetEnabled(bool enabled);       // gc_enable; off in headless runs
+void GC_SetEnabled(bool enabled); // gc_enable; off in headless runs
 bool GC_Enabled();
-void GC_SetHeadless(bool headless);     // also turns collection off
-void GC_RequestCollect();               // gc_collect: the next step collects 0..3 completely
+void GC_SetHeadless(bool headless);               // also turns collection off
+void GC_RequestCollect();                         // gc_collect: the next step collects 0..3 completely
 void GC_SetTargetFrameTime(int64_t microseconds); // gc_target_frame_time; negative becomes 0
 int64_t GC_TargetFrameTime();
-void GC_RequestThreadMode(bool on);     // "MultithreadGCOn"/"Off": takes effect between collections
+void GC_RequestThreadMode(bool on); // "MultithreadGCOn"/"Off": takes effect between collections
 bool GC_ThreadMode();
-void GC_SetGenerational(bool on);       // the master switch; nothing in the runner turns it off
+void GC_SetGenerational(bool on); // the master switch; nothing in the runner turns it off
 
 // The runner's part of the roots. Null hooks: no room is current, no context objects, nothing
 // else to release.
@@ -154,8 +154,8 @@ struct GCStats {
     int32_t objectsTouched = 0;   // marked by the last collection (0 unless the statistics are valid)
     int32_t objectsCollected = 0; // freed by it
     int64_t traversalTime = 0;
-    int32_t collectionTime = 0;   // the collector thread's last work time
-    int32_t gcFrame = 0;          // completed collections
+    int32_t collectionTime = 0; // the collector thread's last work time
+    int32_t gcFrame = 0;        // completed collections
     int32_t generationCollected = 0;
     int32_t numGenerations = GC_GENERATIONS;
     int32_t objectsInGeneration[GC_GENERATIONS] = {};

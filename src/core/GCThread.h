@@ -35,8 +35,8 @@ struct GCValueBlock {
 // What freeing a batch leaves for the main thread. Arrays are deleted only after every value
 // has been released: a dead struct may still hold a count on a dead array.
 struct GCDeferralLists {
-    DeferredFreeLists members;                   // variable-map members (core/ValueNodePool.h)
-    std::vector<GCValueBlock> blocks;            // slot arrays and array elements
+    DeferredFreeLists members;                    // variable-map members (core/ValueNodePool.h)
+    std::vector<GCValueBlock> blocks;             // slot arrays and array elements
     std::vector<RefDynamicArrayOfRValue*> arrays; // dead arrays to delete
 };
 

@@ -49,8 +49,10 @@ public:
     {
         if (m_function == nullptr) {
             TWL_ASSERT(Use == HookUse::Optional, "a required hook was called before the wiring filled it");
-            if constexpr (!std::is_void_v<R>) return R{};
-            else return;
+            if constexpr (!std::is_void_v<R>)
+                return R{};
+            else
+                return;
         }
         return m_function(std::forward<Args>(args)...);
     }
@@ -93,18 +95,18 @@ struct HookField {
 #define TWL_HOOK_EACH_15_(m, a, ...) m(a) TWL_HOOK_EACH_14_(m, __VA_ARGS__)
 #define TWL_HOOK_EACH_16_(m, a, ...) m(a) TWL_HOOK_EACH_15_(m, __VA_ARGS__)
 #define TWL_HOOK_PICK_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, name, ...) name
-#define TWL_HOOK_EACH_(m, ...)                                                                                    \
-    TWL_HOOK_PICK_(__VA_ARGS__, TWL_HOOK_EACH_16_, TWL_HOOK_EACH_15_, TWL_HOOK_EACH_14_, TWL_HOOK_EACH_13_,        \
-                   TWL_HOOK_EACH_12_, TWL_HOOK_EACH_11_, TWL_HOOK_EACH_10_, TWL_HOOK_EACH_9_, TWL_HOOK_EACH_8_,   \
-                   TWL_HOOK_EACH_7_, TWL_HOOK_EACH_6_, TWL_HOOK_EACH_5_, TWL_HOOK_EACH_4_, TWL_HOOK_EACH_3_,       \
-                   TWL_HOOK_EACH_2_, TWL_HOOK_EACH_1_)                                                            \
+#define TWL_HOOK_EACH_(m, ...)                                                                                         \
+    TWL_HOOK_PICK_(__VA_ARGS__, TWL_HOOK_EACH_16_, TWL_HOOK_EACH_15_, TWL_HOOK_EACH_14_, TWL_HOOK_EACH_13_,            \
+                   TWL_HOOK_EACH_12_, TWL_HOOK_EACH_11_, TWL_HOOK_EACH_10_, TWL_HOOK_EACH_9_, TWL_HOOK_EACH_8_,        \
+                   TWL_HOOK_EACH_7_, TWL_HOOK_EACH_6_, TWL_HOOK_EACH_5_, TWL_HOOK_EACH_4_, TWL_HOOK_EACH_3_,           \
+                   TWL_HOOK_EACH_2_, TWL_HOOK_EACH_1_)                                                                 \
     (m, __VA_ARGS__)
 
 // Lists a table's fields (up to 16) for the start-up check; every field must be listed, which
 // the check confirms from the table's size.
-#define TWL_HOOK_FIELDS(...)                                                                                      \
-    template <typename Visitor>                                                                                  \
-    void ForEachHook(Visitor&& visit) const                                                                      \
-    {                                                                                                            \
-        TWL_HOOK_EACH_(TWL_HOOK_VISIT_, __VA_ARGS__)                                                             \
+#define TWL_HOOK_FIELDS(...)                                                                                           \
+    template <typename Visitor>                                                                                        \
+    void ForEachHook(Visitor&& visit) const                                                                            \
+    {                                                                                                                  \
+        TWL_HOOK_EACH_(TWL_HOOK_VISIT_, __VA_ARGS__)                                                                   \
     }

@@ -39,7 +39,7 @@ enum BufferDataType : int32_t {
     BUFFER_BOOL = 10,
     BUFFER_STRING = 11, // text and a terminating zero byte
     BUFFER_U64 = 12,
-    BUFFER_TEXT = 13,   // text without a terminator
+    BUFFER_TEXT = 13, // text without a terminator
 };
 
 class IBuffer {
@@ -84,8 +84,7 @@ public:
     virtual void Copy(int32_t /*sourceOffset*/, int32_t /*size*/, IBuffer* /*dest*/, int32_t /*destOffset*/) {}
     virtual void Fill(int32_t /*offset*/, int32_t /*size*/, int /*dataType*/, const RValue* /*value*/,
                       int32_t /*stride*/, bool /*zeroGaps*/)
-    {
-    }
+    {}
 
     // Slots 18-19: surface pixels (red, green, blue, alpha bytes, rows from the top).
     virtual void GetSurface(int32_t /*surface*/) {}

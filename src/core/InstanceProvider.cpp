@@ -24,9 +24,8 @@ bool Instance_IsActive(const PTObjectBase* instance)
 void Instances_ForEachActive(InstanceVisitor visit)
 {
     if (!s_provider) return;
-    s_provider->ForEach(InstanceList::Room, -1, [&](PTObjectBase* instance) {
-        return !Instance_IsActive(instance) || visit(instance);
-    });
+    s_provider->ForEach(InstanceList::Room, -1,
+                        [&](PTObjectBase* instance) { return !Instance_IsActive(instance) || visit(instance); });
 }
 
 PTObjectBase* Instances_FirstOfObject(int32_t objectIndex)
@@ -40,7 +39,8 @@ PTObjectBase* Instances_FirstOfObject(int32_t objectIndex)
     s_provider->ForEach(InstanceList::Object, objectIndex, takeFirstActive);
     // Instances made or woken in this stage are not on the object's list yet.
     auto takeFirstPending = [&](PTObjectBase* instance) {
-        if (Instance_IsActive(instance) && s_provider->IsOrDescendsFrom(s_provider->ObjectIndexOf(instance), objectIndex))
+        if (Instance_IsActive(instance) &&
+            s_provider->IsOrDescendsFrom(s_provider->ObjectIndexOf(instance), objectIndex))
             found = instance;
         return found == nullptr;
     };

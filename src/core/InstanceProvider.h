@@ -13,7 +13,7 @@
 class PTObjectBase;
 
 // Instance flag bits the core reads.
-constexpr uint32_t INSTANCE_FLAGS_INACTIVE = 0x100003; // deactivated or destroyed: not active
+constexpr uint32_t INSTANCE_FLAGS_INACTIVE = 0x100003;   // deactivated or destroyed: not active
 constexpr uint32_t INSTANCE_FLAGS_GONE_BY_ID = 0x100001; // what the checked lookup by id rejects
 constexpr uint32_t INSTANCE_FLAG_MANAGED = 1u << 21;     // managed by the rollback layer
 
@@ -38,12 +38,10 @@ class InstanceVisitor {
 public:
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InstanceVisitor>>>
     InstanceVisitor(F&& f) // NOLINT: implicit by design, like a function reference
-        : m_context(const_cast<void*>(static_cast<const void*>(&f))),
-          m_call([](void* context, PTObjectBase* instance) {
+        : m_context(const_cast<void*>(static_cast<const void*>(&f))), m_call([](void* context, PTObjectBase* instance) {
               return (*static_cast<std::remove_reference_t<F>*>(context))(instance);
           })
-    {
-    }
+    {}
     bool operator()(PTObjectBase* instance) const { return m_call(m_context, instance); }
 
 private:

@@ -32,10 +32,8 @@ bool StopRequested(Thread& thread)
 } // namespace
 
 JobWorker::JobWorker(int index)
-    : m_thread(std::make_unique<Thread>()), m_ring(kJobWorkerInitialCapacity), m_index(index),
-      m_lock("JobWorker")
-{
-}
+    : m_thread(std::make_unique<Thread>()), m_ring(kJobWorkerInitialCapacity), m_index(index), m_lock("JobWorker")
+{}
 
 JobWorker::~JobWorker() = default;
 

@@ -159,7 +159,8 @@ void RunAccessor(PTObjectBase* self, const RValue* accessor, int32_t slot, RValu
     const PTObjectBase* pair = accessor->AsObject();
     if (!pair->m_slots || pair->m_slotCount <= slot) return;
     const RValue& held = pair->m_slots[slot];
-    if (held.Kind() != VALUE_ACCESSOR || !held.AsAccessor() || held.AsAccessor()->m_kind != OBJECT_KIND_SCRIPTREF) return;
+    if (held.Kind() != VALUE_ACCESSOR || !held.AsAccessor() || held.AsAccessor()->m_kind != OBJECT_KIND_SCRIPTREF)
+        return;
     auto* function = static_cast<CScriptRef*>(held.AsAccessor());
     GCParentScope parent(self);
     const int argc = value ? 1 : 0;

@@ -107,8 +107,7 @@ struct Pools {
     CBucket<256, 1048576, 1> bytes256;
     CBucket<512, 2097152, 1> bytes512;
     CBucket<16384, 262144, 1> bytes16384;
-    const CBucketBase* all[8] = {&bytes8,   &bytes16,  &bytes32,  &bytes64,
-                                 &bytes128, &bytes256, &bytes512, &bytes16384};
+    const CBucketBase* all[8] = {&bytes8, &bytes16, &bytes32, &bytes64, &bytes128, &bytes256, &bytes512, &bytes16384};
 };
 
 void RaiseAllocationFailure(const char* message)
@@ -149,7 +148,7 @@ struct State {
     std::unordered_map<const void*, BlockRecord> blocks;
     int64_t total = 0;
     int64_t peak = 0;
-    int64_t allocations = 0; // heap blocks, and the pool elements of threads that have ended
+    int64_t allocations = 0;       // heap blocks, and the pool elements of threads that have ended
     ThreadCache* caches = nullptr; // every registered thread's cache
     // Elements the threads' caches gave back, kept as a plain list: a refill copies pointers
     // instead of walking the pool's free list, whose every link is a miss in memory that another
@@ -257,15 +256,24 @@ void* PoolAllocLocked(State& s, int sizeClass, bool clear)
     if (!s.poolsEnabled.load(std::memory_order_relaxed) || !MakeChunkTable(s)) return nullptr;
     Pools& p = s.pools;
     switch (sizeClass) {
-    case 0: return p.bytes8.Alloc(clear);
-    case 1: return p.bytes16.Alloc(clear);
-    case 2: return p.bytes32.Alloc(clear);
-    case 3: return p.bytes64.Alloc(clear);
-    case 4: return p.bytes128.Alloc(clear);
-    case 5: return p.bytes256.Alloc(clear);
-    case 6: return p.bytes512.Alloc(clear);
-    case 7: return p.bytes16384.Alloc(clear);
-    default: return nullptr;
+    case 0:
+        return p.bytes8.Alloc(clear);
+    case 1:
+        return p.bytes16.Alloc(clear);
+    case 2:
+        return p.bytes32.Alloc(clear);
+    case 3:
+        return p.bytes64.Alloc(clear);
+    case 4:
+        return p.bytes128.Alloc(clear);
+    case 5:
+        return p.bytes256.Alloc(clear);
+    case 6:
+        return p.bytes512.Alloc(clear);
+    case 7:
+        return p.bytes16384.Alloc(clear);
+    default:
+        return nullptr;
     }
 }
 
@@ -307,8 +315,10 @@ struct CacheOwner {
         s.allocations += cache.allocations.load(std::memory_order_relaxed);
         cache.allocations.store(0, std::memory_order_relaxed);
         if (cache.registered) {
-            if (cache.previous) cache.previous->next = cache.next;
-            else s.caches = cache.next;
+            if (cache.previous)
+                cache.previous->next = cache.next;
+            else
+                s.caches = cache.next;
             if (cache.next) cache.next->previous = cache.previous;
             cache.registered = false;
         }
@@ -459,8 +469,8 @@ void WriteTotals(int64_t inUse, int64_t peak)
     const int64_t values[2] = {inUse, peak};
     for (int i = 0; i < 2; ++i) {
         const float megabytes = float(values[i]) / 1024.0f / 1024.0f;
-        g_ErrorConsole->Output(kLines[i], static_cast<long long>(values[i]),
-                               static_cast<unsigned long long>(values[i]), double(megabytes));
+        g_ErrorConsole->Output(kLines[i], static_cast<long long>(values[i]), static_cast<unsigned long long>(values[i]),
+                               double(megabytes));
     }
 }
 

@@ -15,8 +15,7 @@ uint32_t LoadLE32(const uint8_t* p)
 {
     uint32_t word;
     std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap32(word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
     return word;
 }
 

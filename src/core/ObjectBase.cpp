@@ -181,8 +181,7 @@ bool PTObjectBase::MarkSelf(uint32_t* bitmap, int32_t capacity)
     if (m_markEpoch >= epoch) return false;
     m_markEpoch = epoch;
     m_flags &= ~OBJECT_FLAG_DISPOSED;
-    if (bitmap && m_objectSlot >= 0 && m_objectSlot < capacity)
-        bitmap[m_objectSlot >> 5] |= 1u << (m_objectSlot & 31);
+    if (bitmap && m_objectSlot >= 0 && m_objectSlot < capacity) bitmap[m_objectSlot >> 5] |= 1u << (m_objectSlot & 31);
     return true;
 }
 
@@ -232,7 +231,8 @@ void PTObjectBase::GetDisposeMethod(RValue* result)
 {
     RValue_MakeUnset(result);
     if (!s_hooks.gameRunning || !s_hooks.gameRunning()) return;
-    if (const RValue* method = PTObjectBase_FindMember(this, DISPOSE_MEMBER_NAME)) RValue_CopyWithBarrier(result, method);
+    if (const RValue* method = PTObjectBase_FindMember(this, DISPOSE_MEMBER_NAME))
+        RValue_CopyWithBarrier(result, method);
 }
 
 RValue* PTObjectBase::GetOrCreateSlot(int32_t id)

@@ -59,8 +59,7 @@ using DeletePropertyHook = void (*)(PTObjectBase* object, RValue* out, const cha
 using PutHook = int (*)(PTObjectBase* object, const char* name, RValue* value, bool throwOnReject);
 
 // The compiled-function signature: accessor getters and setters, compiled scripts, methods.
-using CompiledFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc,
-                                     RValue** args);
+using CompiledFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args);
 
 // The built-in signature: (result, self, other, argument count, contiguous arguments).
 using BuiltinFunction = void (*)(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
@@ -218,7 +217,8 @@ struct ObjectModelHooks {
     // JS_GetProperty; empty: the own maps along the prototype chain.
     Required<void(PTObjectBase* object, RValue* out, const char* name)> getProperty;
     // CallMethodIfFunction; empty: only methods with a compiled entry are called.
-    Required<int(PTObjectBase* self, RValue* result, const RValue* value, int argc, RValue** args)> callMethodIfFunction;
+    Required<int(PTObjectBase* self, RValue* result, const RValue* value, int argc, RValue** args)>
+        callMethodIfFunction;
 
     TWL_HOOK_FIELDS(gameRunning, scriptExists, getOwnProperty, deleteProperty, put, structToString, getProperty,
                     callMethodIfFunction)

@@ -41,7 +41,8 @@ GCObjectContainer::~GCObjectContainer()
 bool GCObjectContainer::Mark(uint32_t* bitmap, int32_t capacity)
 {
     if (!PTObjectBase::Mark(bitmap, capacity)) return false;
-    PointerSet_ForEach(&m_set, [this](void* object) { GC_MarkObject(static_cast<PTObjectBase*>(object), false, this); });
+    PointerSet_ForEach(&m_set,
+                       [this](void* object) { GC_MarkObject(static_cast<PTObjectBase*>(object), false, this); });
     return true;
 }
 

@@ -242,8 +242,8 @@ PTObjectBase* AllocObject(int32_t slotCount, uint32_t defaultKind, int32_t objec
     if (object) {
         if (uint32_t(slotCount) > object->m_slotCapacity) {
             if (makeSlots && object->m_slots) {
-                object->m_slots = static_cast<RValue*>(
-                    MemoryManager::ReAlloc(object->m_slots, size_t(slotCount) * sizeof(RValue), __FILE__, __LINE__, true));
+                object->m_slots = static_cast<RValue*>(MemoryManager::ReAlloc(
+                    object->m_slots, size_t(slotCount) * sizeof(RValue), __FILE__, __LINE__, true));
             }
             object->m_slotCapacity = uint32_t(slotCount);
         }
@@ -303,7 +303,8 @@ void ObjectTable_CallStructDispose(PTObjectBase* object)
 
 void ObjectTable_CallMethod(PTObjectBase* self, const RValue* method)
 {
-    if (method->Kind() != VALUE_OBJECT || !method->AsObject() || method->AsObject()->m_kind != OBJECT_KIND_SCRIPTREF) return;
+    if (method->Kind() != VALUE_OBJECT || !method->AsObject() || method->AsObject()->m_kind != OBJECT_KIND_SCRIPTREF)
+        return;
     const ObjectModelHooks& hooks = ObjectModel_Hooks();
     RValue result;
     RValue_MakeUndefined(&result);
@@ -343,7 +344,6 @@ int32_t ObjectTable_LiveCount()
 {
     return GetTable().live;
 }
-
 
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind)
 {

@@ -96,7 +96,7 @@ void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi);
 // and the generational switch, which the collector and the object table both read.
 struct ObjectBirth {
     uint32_t epoch = 1;
-    int32_t generation = 0;  // 4 while the game data file loads, 0 afterwards
+    int32_t generation = 0;   // 4 while the game data file loads, 0 afterwards
     bool generational = true; // when on, each generation's slot range is widened to its objects
 };
 // Read on every mark and every birth, so it is a plain global rather than behind a call.

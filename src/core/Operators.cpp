@@ -463,8 +463,8 @@ void RValue_OperatorTypeError(const char* op, const RValue* a, const RValue* b)
 {
     std::string left = ValueText_Get(a);
     std::string right = ValueText_Get(b);
-    PTError("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", op, left.c_str(), int(a->Kind()),
-            right.c_str(), int(b->Kind()));
+    PTError("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", op, left.c_str(), int(a->Kind()), right.c_str(),
+            int(b->Kind()));
 }
 
 RValue* RValue_StringRepeat(RValue* a, const RValue* b)

@@ -24,8 +24,8 @@ PTObjectBase* CurrentSelf = nullptr;
 namespace {
 
 constexpr const char* kKindNames[] = {
-    "number", "string", "array", "ptr",  "vec3", "undefined", "struct", "int32",
-    "vec4",   "vec44",  "int64", "accessor", "null", "bool",   "iterator", "ref",
+    "number", "string", "array", "ptr",      "vec3", "undefined", "struct",   "int32",
+    "vec4",   "vec44",  "int64", "accessor", "null", "bool",      "iterator", "ref",
 };
 static_assert(std::size(kKindNames) == VALUE_REF + 1);
 
@@ -170,8 +170,7 @@ int32_t ReadInt32(IBuffer* buffer)
     return ReadItem(buffer, BUFFER_S32, VALUE_INT32).AsInt32();
 }
 
-void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open,
-             std::vector<RefDynamicArrayOfRValue*>& made)
+void ReadOne(IBuffer* buffer, RValue* slot, std::vector<OpenArray>& open, std::vector<RefDynamicArrayOfRValue*>& made)
 {
     uint32_t kind = uint32_t(ReadInt32(buffer)) & KIND_MASK;
     switch (kind) {

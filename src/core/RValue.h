@@ -96,17 +96,17 @@ struct RValue {
     bool Owns() const { return ((OWNING_KINDS_MASK >> (kind & 0x1F)) & 1) != 0; }
 
     // Reads: the kinds each accepts are those that store that payload.
-    double AsReal() const;                     // real, bool (bools are the doubles 0 and 1)
-    bool AsBool() const;                       // bool: nonzero is true
-    int32_t AsInt32() const;                   // int32, ref (the id of a ref)
-    int64_t AsInt64() const;                   // int64
-    void* AsPtr() const;                       // ptr
-    RefString* AsRefString() const;            // string; may be null
-    const char* AsString() const;              // string: its text, "" for a null holder or text
-    RefDynamicArrayOfRValue* AsArray() const;  // array; may be null
-    PTObjectBase* AsObject() const;            // object; may be null
-    PTObjectBase* AsAccessor() const;          // accessor: the pair or function it holds
-    PTObjectBase* AsCollected() const;         // object, accessor or array, as the collector sees it
+    double AsReal() const;                    // real, bool (bools are the doubles 0 and 1)
+    bool AsBool() const;                      // bool: nonzero is true
+    int32_t AsInt32() const;                  // int32, ref (the id of a ref)
+    int64_t AsInt64() const;                  // int64
+    void* AsPtr() const;                      // ptr
+    RefString* AsRefString() const;           // string; may be null
+    const char* AsString() const;             // string: its text, "" for a null holder or text
+    RefDynamicArrayOfRValue* AsArray() const; // array; may be null
+    PTObjectBase* AsObject() const;           // object; may be null
+    PTObjectBase* AsAccessor() const;         // accessor: the pair or function it holds
+    PTObjectBase* AsCollected() const;        // object, accessor or array, as the collector sees it
 
     // Writes: the payload and its kind; the flags stay.
     void SetReal(double d);

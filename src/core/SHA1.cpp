@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kInitialHash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476,
-                                      0xC3D2E1F0};
+constexpr uint32_t kInitialHash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
 
 uint32_t LoadBE32(const uint8_t* p)
 {
@@ -31,18 +30,16 @@ void ProcessBlock(SHA1Context* context)
     // words wide and stalled on store forwarding (each word needs the one three places back);
     // with that and rolled loops this ran at a quarter of the speed.
     uint32_t w[16];
-    for (int t = 0; t < 16; ++t)
-        w[t] = LoadBE32(context->block + 4 * t);
+    for (int t = 0; t < 16; ++t) w[t] = LoadBE32(context->block + 4 * t);
     auto word = [&w](int t) {
-        if (t < 16)
-            return w[t];
+        if (t < 16) return w[t];
         uint32_t& slot = w[t & 15];
         slot = std::rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ slot, 1);
         return slot;
     };
 
-    uint32_t a = context->hash[0], b = context->hash[1], c = context->hash[2],
-             d = context->hash[3], e = context->hash[4];
+    uint32_t a = context->hash[0], b = context->hash[1], c = context->hash[2], d = context->hash[3],
+             e = context->hash[4];
     auto step = [&](uint32_t f, uint32_t k, int t) {
         uint32_t temp = std::rotl(a, 5) + f + e + word(t) + k;
         e = d;
@@ -52,17 +49,13 @@ void ProcessBlock(SHA1Context* context)
         a = temp;
     };
 #pragma GCC unroll 20
-    for (int t = 0; t < 20; ++t)
-        step(d ^ (b & (c ^ d)), 0x5A827999, t);
+    for (int t = 0; t < 20; ++t) step(d ^ (b & (c ^ d)), 0x5A827999, t);
 #pragma GCC unroll 20
-    for (int t = 20; t < 40; ++t)
-        step(b ^ c ^ d, 0x6ED9EBA1, t);
+    for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1, t);
 #pragma GCC unroll 20
-    for (int t = 40; t < 60; ++t)
-        step((b & c) | (d & (b | c)), 0x8F1BBCDC, t);
+    for (int t = 40; t < 60; ++t) step((b & c) | (d & (b | c)), 0x8F1BBCDC, t);
 #pragma GCC unroll 20
-    for (int t = 60; t < 80; ++t)
-        step(b ^ c ^ d, 0xCA62C1D6, t);
+    for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6, t);
 
     context->hash[0] += a;
     context->hash[1] += b;
@@ -87,8 +80,7 @@ void SHA1_Init(SHA1Context* context)
 void SHA1_Update(SHA1Context* context, const void* bytes, int32_t n)
 {
     // A negative count from a caller's arithmetic must not become a huge read.
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     if (context->computed || context->corrupted) {
         context->corrupted = 1;
         return;
@@ -101,8 +93,7 @@ void SHA1_Update(SHA1Context* context, const void* bytes, int32_t n)
         // The byte that carries the 64-bit bit length past its top is the last one taken.
         uint64_t bits = uint64_t(context->lengthHigh) << 32 | context->lengthLow;
         uint64_t bytesToWrap = (uint64_t(0) - bits) / 8;
-        if (bytesToWrap != 0 && bytesToWrap < uint64_t(take))
-            take = int32_t(bytesToWrap);
+        if (bytesToWrap != 0 && bytesToWrap < uint64_t(take)) take = int32_t(bytesToWrap);
 
         std::memcpy(context->block + context->blockIndex, in, size_t(take));
         context->blockIndex += take;
@@ -111,19 +102,15 @@ void SHA1_Update(SHA1Context* context, const void* bytes, int32_t n)
         bits += uint64_t(take) * 8;
         context->lengthLow = uint32_t(bits);
         context->lengthHigh = uint32_t(bits >> 32);
-        if (bits == 0)
-            context->corrupted = 1;
-        if (context->blockIndex == 64)
-            ProcessBlock(context);
+        if (bits == 0) context->corrupted = 1;
+        if (context->blockIndex == 64) ProcessBlock(context);
     }
 }
 
 int SHA1_Final(SHA1Context* context)
 {
-    if (context->corrupted)
-        return 0;
-    if (context->computed)
-        return 1;
+    if (context->corrupted) return 0;
+    if (context->computed) return 1;
 
     context->block[context->blockIndex++] = 0x80;
     if (context->blockIndex > 56) {
@@ -141,6 +128,5 @@ int SHA1_Final(SHA1Context* context)
 void SHA1_Digest(const SHA1Context* context, uint8_t digest[20])
 {
     TWL_ASSERT(context->computed, "the digest is read after the last update");
-    for (int j = 0; j < 5; ++j)
-        StoreBE32(digest + 4 * j, context->hash[j]);
+    for (int j = 0; j < 5; ++j) StoreBE32(digest + 4 * j, context->hash[j]);
 }

@@ -240,8 +240,10 @@ TWL_BUILTIN(F_CopyStatic)
 }
 
 // The interpreter keeps its try records on its frames; without it there is none to push or pop.
-TWL_BUILTIN(F_TryHook) {}
-TWL_BUILTIN(F_TryUnhook) {}
+TWL_BUILTIN(F_TryHook)
+{}
+TWL_BUILTIN(F_TryUnhook)
+{}
 
 TWL_BUILTIN(F_Throw)
 {
@@ -349,7 +351,8 @@ const BuiltinRow kStructFunctions[] = {
 
 void RegisterStructFunctions()
 {
-    for (const BuiltinRow& row : kStructFunctions) Function_Add(row.name, row.function, row.argumentCount, kBuiltinFlag);
+    for (const BuiltinRow& row : kStructFunctions)
+        Function_Add(row.name, row.function, row.argumentCount, kBuiltinFlag);
 }
 
 TWL_BUILTIN(F_NewTWLObject)
@@ -369,7 +372,8 @@ TWL_BUILTIN(F_NewTWLObject)
         Error_RaiseMessage("Trying to construct something that isn't a function");
         return;
     }
-    Construct(result, self, static_cast<CScriptRef*>(callee->AsObject()), argc > 0 ? argc - 1 : 0, argc > 0 ? args + 1 : nullptr);
+    Construct(result, self, static_cast<CScriptRef*>(callee->AsObject()), argc > 0 ? argc - 1 : 0,
+              argc > 0 ? args + 1 : nullptr);
 }
 
 TWL_BUILTIN(F_NewTWLArray)

@@ -18,7 +18,7 @@ using Chunk = std::unique_ptr<std::byte[]>;
 struct Arena {
     std::vector<Chunk> chunks; // the last one is being filled
     std::vector<Chunk> large;
-    size_t fill = 0;           // bytes used in chunks.back()
+    size_t fill = 0; // bytes used in chunks.back()
 };
 
 Arena& GetArena()

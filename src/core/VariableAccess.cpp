@@ -31,7 +31,7 @@ bool VariableNotFound = false;
 namespace {
 
 constexpr uint32_t kGlobalFlagCount = 10000;
-constexpr size_t kScriptPrefixLength = 11;          // "twl_Script_"
+constexpr size_t kScriptPrefixLength = 11; // "twl_Script_"
 constexpr const char* kAnonymousStructPrefix = "___struct___";
 
 VariableAccessHooks s_hooks;
@@ -178,8 +178,8 @@ void RaiseReadFailure(int32_t target, const PTObjectBase* object, int32_t id, in
     const ArrayIndexErrorRecord indexError = ArrayIndexError;
     ArrayIndexError.pending = 0;
     if (indexError.pending) {
-        PTError("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", indexError.index, indexError.length, target,
-                id, id, arrayIndex);
+        PTError("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", indexError.index, indexError.length, target, id,
+                id, arrayIndex);
     } else if (VariableNotFound) {
         PTError("Unable to find any instance for object index '%d' name '%s'", target, ObjectNameOrNull(target));
     } else if (object == nullptr) {
@@ -229,9 +229,8 @@ bool SetByNumber(int32_t target, int32_t id, int32_t arrayIndex, const RValue* v
         return true;
     }
     if (target >= 0) {
-        ForEachInstanceOfObject(target, false, [&](PTObjectBase* instance) {
-            WriteMemberDirect(instance, id, arrayIndex, value);
-        });
+        ForEachInstanceOfObject(target, false,
+                                [&](PTObjectBase* instance) { WriteMemberDirect(instance, id, arrayIndex, value); });
         return true;
     }
     if (target == TARGET_ALL) {
@@ -292,8 +291,7 @@ bool Variable_GetValueObject(PTObjectBase* object, int32_t id, int32_t arrayInde
     RValue_Free(result);
     RValue_MakeUnset(result);
     if (object == nullptr) return false;
-    if (IsInstance(object) && BuiltinVariable_IsInstance(id))
-        return GetBuiltinVariable(object, id, arrayIndex, result);
+    if (IsInstance(object) && BuiltinVariable_IsInstance(id)) return GetBuiltinVariable(object, id, arrayIndex, result);
     return ReadMember(object, id, arrayIndex, result, forWrite, grow);
 }
 
@@ -357,8 +355,7 @@ bool Variable_SetValueTarget(const RValue* target, int32_t id, int32_t arrayInde
     return Variable_SetValueInstance(RValue_ToInt32(target), id, arrayIndex, value);
 }
 
-bool Variable_GetValueByTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool forWrite,
-                               bool grow)
+bool Variable_GetValueByTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool forWrite, bool grow)
 {
     VariableNotFound = false;
     PTObjectBase* instance = nullptr;
@@ -390,7 +387,9 @@ bool Variable_GetValueChecked(int32_t target, int32_t id, int32_t arrayIndex, RV
 bool Variable_SetValueInstance(int32_t target, int32_t id, int32_t arrayIndex, const RValue* value)
 {
     bool wrote = false;
-    auto write = [&](PTObjectBase* instance) { wrote = Variable_SetValueObject(instance, id, arrayIndex, value) || wrote; };
+    auto write = [&](PTObjectBase* instance) {
+        wrote = Variable_SetValueObject(instance, id, arrayIndex, value) || wrote;
+    };
     if (target >= TARGET_FIRST_INSTANCE_ID) {
         IInstanceProvider* provider = InstanceProvider_Get();
         PTObjectBase* instance = provider ? provider->FindById(target) : nullptr;
@@ -407,7 +406,8 @@ bool Variable_SetValueInstance(int32_t target, int32_t id, int32_t arrayIndex, c
             matched = true;
             write(instance);
         });
-        if (!matched) PTError("Unable to find any instance for object index '%d' name '%s'", target, ObjectNameOrNull(target));
+        if (!matched)
+            PTError("Unable to find any instance for object index '%d' name '%s'", target, ObjectNameOrNull(target));
         return wrote;
     }
     if (target == TARGET_ALL) {

@@ -60,7 +60,7 @@ struct LocalsTables {
 };
 
 struct VariableRegistry {
-    NameHashMap map;        // name -> id; keys belong to the lists below
+    NameHashMap map;          // name -> id; keys belong to the lists below
     OwnedNames instanceNames; // index id - 100000
     OwnedNames globalNames;   // index global slot
     OwnedNames linkNames;     // index id - 100000 (older layout)
@@ -260,7 +260,8 @@ void Code_Variable_SetOldLayout(bool old)
     Registry().oldLayout = old;
 }
 
-void Code_Variable_Free() {}
+void Code_Variable_Free()
+{}
 
 void Code_Variable_Reset()
 {

@@ -28,12 +28,9 @@ TWL_BUILTIN(F_DrawGetAlpha)
 }
 
 const BuiltinFunctionRow kRows[] = {
-    {"draw_set_color", F_DrawSetColour, 1, 0},
-    {"draw_set_colour", F_DrawSetColour, 1, 0},
-    {"draw_set_alpha", F_DrawSetAlpha, 1, 0},
-    {"draw_get_color", F_DrawGetColour, 0, 0},
-    {"draw_get_colour", F_DrawGetColour, 0, 0},
-    {"draw_get_alpha", F_DrawGetAlpha, 0, 0},
+    {"draw_set_color", F_DrawSetColour, 1, 0},  {"draw_set_colour", F_DrawSetColour, 1, 0},
+    {"draw_set_alpha", F_DrawSetAlpha, 1, 0},   {"draw_get_color", F_DrawGetColour, 0, 0},
+    {"draw_get_colour", F_DrawGetColour, 0, 0}, {"draw_get_alpha", F_DrawGetAlpha, 0, 0},
 };
 
 } // namespace

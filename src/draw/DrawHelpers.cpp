@@ -34,7 +34,8 @@ void Graphics_BuildView2D(float x, float y, float width, float height, float ang
     const float a = -angle * kPi / 180.0f;
     const float cx = x + width * 0.5f;
     const float cy = y + height * 0.5f;
-    Matrix_BuildLookAt(view, Vector3{cx, cy, kEyeDepth}, Vector3{cx, cy, 0.0f}, Vector3{std::sin(a), std::cos(a), 0.0f});
+    Matrix_BuildLookAt(view, Vector3{cx, cy, kEyeDepth}, Vector3{cx, cy, 0.0f},
+                       Vector3{std::sin(a), std::cos(a), 0.0f});
     Matrix_BuildOrtho(projection, width, -height * float(flip), kNear, kFar);
 }
 

@@ -204,8 +204,8 @@ void GR_Draw_Rectangle(float x1, float y1, float x2, float y2, uint8_t outline)
     GR_Draw_RectangleColour(x1, y1, x2, y2, c, c, c, c, outline);
 }
 
-void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2, uint32_t colour3,
-                             uint32_t colour4, uint8_t outline)
+void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2,
+                             uint32_t colour3, uint32_t colour4, uint8_t outline)
 {
     float left = x1, top = y1, right = x2 + kPixelOffset, bottom = y2 + kPixelOffset;
     if (left > right) std::swap(left, right);
@@ -363,10 +363,18 @@ void GR_Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uin
     const float f = amount / 100.0f;
     float left = x1, top = y1, right = x2, bottom = y2;
     switch (direction) {
-    case 1: left = x2 - (x2 - x1) * f; break;
-    case 2: bottom = y1 + (y2 - y1) * f; break;
-    case 3: top = y2 - (y2 - y1) * f; break;
-    default: right = x1 + (x2 - x1) * f; break;
+    case 1:
+        left = x2 - (x2 - x1) * f;
+        break;
+    case 2:
+        bottom = y1 + (y2 - y1) * f;
+        break;
+    case 3:
+        top = y2 - (y2 - y1) * f;
+        break;
+    default:
+        right = x1 + (x2 - x1) * f;
+        break;
     }
     const uint32_t bar = amount > 50.0f ? ColourLerp(midColour, maxColour, (amount - 50.0f) / 50.0f)
                                         : ColourLerp(minColour, midColour, amount / 50.0f);

@@ -34,8 +34,8 @@ void GR_Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1
 void GR_Draw_LineWidth(float x1, float y1, float x2, float y2, float width);
 void GR_Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1, uint32_t colour2);
 void GR_Draw_Rectangle(float x1, float y1, float x2, float y2, uint8_t outline);
-void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2, uint32_t colour3,
-                             uint32_t colour4, uint8_t outline);
+void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2,
+                             uint32_t colour3, uint32_t colour4, uint8_t outline);
 void GR_Draw_RoundRect(float x1, float y1, float x2, float y2, float radiusX, float radiusY, uint8_t outline);
 void GR_Draw_RoundRectColour(float x1, float y1, float x2, float y2, float radiusX, float radiusY, uint32_t colour1,
                              uint32_t colour2, uint8_t outline);

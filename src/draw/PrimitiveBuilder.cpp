@@ -53,13 +53,19 @@ uint32_t ColourAndAlpha(uint32_t colour, float alpha)
 int WholeVertices(int32_t kind, int n)
 {
     switch (kind) {
-    case ePrimPointList: return n;
-    case ePrimLineList: return n / 2 * 2;
-    case ePrimLineStrip: return n >= 2 ? n : 0;
-    case ePrimTriangleList: return n / 3 * 3;
+    case ePrimPointList:
+        return n;
+    case ePrimLineList:
+        return n / 2 * 2;
+    case ePrimLineStrip:
+        return n >= 2 ? n : 0;
+    case ePrimTriangleList:
+        return n / 3 * 3;
     case ePrimTriangleStrip:
-    case ePrimTriangleFan: return n >= 3 ? n : 0;
-    default: return 0;
+    case ePrimTriangleFan:
+        return n >= 3 ? n : 0;
+    default:
+        return 0;
     }
 }
 
@@ -69,7 +75,8 @@ bool GR_Draw_PrimitiveBegin(int32_t kind, int64_t texture)
 {
     const TexturePageEntry* entry = nullptr;
     int32_t page = kPrimitiveNoTexture;
-    const bool pageId = texture >= 0 && texture <= INT32_MAX && TexturePage_EnsureLoaded(int32_t(texture), false, false, false, true);
+    const bool pageId = texture >= 0 && texture <= INT32_MAX &&
+                        TexturePage_EnsureLoaded(int32_t(texture), false, false, false, true);
     if (pageId) {
         page = int32_t(texture);
     } else if (texture != kPrimitiveNoTexture) {
@@ -122,7 +129,8 @@ void GR_Draw_PrimitiveEnd()
     const Builder& b = s_builder;
     const int n = WholeVertices(b.kind, b.count);
     if (n < 1) return;
-    const TexturePage* tp = b.page == kPrimitiveNoTexture ? nullptr : TexturePage_Get(b.page, false, false, false, true);
+    const TexturePage* tp = b.page == kPrimitiveNoTexture ? nullptr
+                                                          : TexturePage_Get(b.page, false, false, false, true);
     // Untextured primitives draw on the white texture, so they join the shapes' batches.
     Texture* texture = tp != nullptr && tp->texture != nullptr ? tp->texture : GR_D3D_GetWhiteTexture();
     auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(b.kind, texture, kStride, n));

@@ -18,70 +18,68 @@ BuiltinShaderSet g_BuiltinShaders;
 
 namespace {
 
-#define BUILTIN_HEADER                                                                         \
-    "#version 330\n"                                                                           \
+#define BUILTIN_HEADER                                                                                                 \
+    "#version 330\n"                                                                                                   \
     "#extension GL_ARB_shading_language_420pack : require\n"
 
-#define BUILTIN_VERTEX_BLOCKS                                                                  \
-    "layout(std140, row_major, binding = 0) uniform ModelViewProjectionConstantBuffer {\n"     \
-    "    mat4 worldmat;\n"                                                                     \
-    "    mat4 worldviewmat;\n"                                                                 \
-    "    mat4 worldviewprojmat;\n"                                                             \
-    "};\n"                                                                                     \
-    "layout(std140, binding = 1) uniform MaterialConstantBuffer {\n"                           \
-    "    int lightingenable;\n"                                                                \
-    "    int fogenable;\n"                                                                     \
-    "    float fogstart;\n"                                                                    \
-    "    float rcpfogrange;\n"                                                                 \
-    "};\n"                                                                                     \
-    "float FogFactor(vec4 p) {\n"                                                              \
-    "    return fogenable != 0 ? ((p * worldviewmat).z - fogstart) * rcpfogrange : 0.0;\n"     \
+#define BUILTIN_VERTEX_BLOCKS                                                                                          \
+    "layout(std140, row_major, binding = 0) uniform ModelViewProjectionConstantBuffer {\n"                             \
+    "    mat4 worldmat;\n"                                                                                             \
+    "    mat4 worldviewmat;\n"                                                                                         \
+    "    mat4 worldviewprojmat;\n"                                                                                     \
+    "};\n"                                                                                                             \
+    "layout(std140, binding = 1) uniform MaterialConstantBuffer {\n"                                                   \
+    "    int lightingenable;\n"                                                                                        \
+    "    int fogenable;\n"                                                                                             \
+    "    float fogstart;\n"                                                                                            \
+    "    float rcpfogrange;\n"                                                                                         \
+    "};\n"                                                                                                             \
+    "float FogFactor(vec4 p) {\n"                                                                                      \
+    "    return fogenable != 0 ? ((p * worldviewmat).z - fogstart) * rcpfogrange : 0.0;\n"                             \
     "}\n"
 
-#define BUILTIN_PIXEL_BLOCKS                                                                   \
-    "layout(std140, binding = 8) uniform PSMaterialConstantBuffer {\n"                         \
-    "    int fogenable;\n"                                                                     \
-    "    float fogcolr;\n"                                                                     \
-    "    float fogcolg;\n"                                                                     \
-    "    float fogcolb;\n"                                                                     \
-    "    int alphatestenable;\n"                                                               \
-    "    float alpharef;\n"                                                                    \
-    "    vec2 pad;\n"                                                                          \
-    "} ps;\n"                                                                                  \
-    "vec4 Finish(vec4 colour, float fog) {\n"                                                  \
-    "    if (ps.alphatestenable != 0 && colour.a <= ps.alpharef) discard;\n"                   \
-    "    if (ps.fogenable != 0)\n"                                                             \
-    "        colour.rgb = mix(colour.rgb, vec3(ps.fogcolr, ps.fogcolg, ps.fogcolb), clamp(fog, 0.0, 1.0));\n" \
-    "    return colour;\n"                                                                     \
+#define BUILTIN_PIXEL_BLOCKS                                                                                           \
+    "layout(std140, binding = 8) uniform PSMaterialConstantBuffer {\n"                                                 \
+    "    int fogenable;\n"                                                                                             \
+    "    float fogcolr;\n"                                                                                             \
+    "    float fogcolg;\n"                                                                                             \
+    "    float fogcolb;\n"                                                                                             \
+    "    int alphatestenable;\n"                                                                                       \
+    "    float alpharef;\n"                                                                                            \
+    "    vec2 pad;\n"                                                                                                  \
+    "} ps;\n"                                                                                                          \
+    "vec4 Finish(vec4 colour, float fog) {\n"                                                                          \
+    "    if (ps.alphatestenable != 0 && colour.a <= ps.alpharef) discard;\n"                                           \
+    "    if (ps.fogenable != 0)\n"                                                                                     \
+    "        colour.rgb = mix(colour.rgb, vec3(ps.fogcolr, ps.fogcolg, ps.fogcolb), clamp(fog, 0.0, 1.0));\n"          \
+    "    return colour;\n"                                                                                             \
     "}\n"
 
-const char kVertex16[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
-    "layout(location = 0) in vec3 in_Position;\n"
-    "layout(location = 2) in vec4 in_Colour;\n"
-    "out vec4 v_Colour;\n"
-    "out float v_Fog;\n"
-    "void main() {\n"
-    "    vec4 p = vec4(in_Position, 1.0);\n"
-    "    gl_Position = p * worldviewprojmat;\n"
-    "    v_Colour = in_Colour;\n"
-    "    v_Fog = FogFactor(p);\n"
-    "}\n";
+const char kVertex16[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
+                                                              "layout(location = 2) in vec4 in_Colour;\n"
+                                                              "out vec4 v_Colour;\n"
+                                                              "out float v_Fog;\n"
+                                                              "void main() {\n"
+                                                              "    vec4 p = vec4(in_Position, 1.0);\n"
+                                                              "    gl_Position = p * worldviewprojmat;\n"
+                                                              "    v_Colour = in_Colour;\n"
+                                                              "    v_Fog = FogFactor(p);\n"
+                                                              "}\n";
 
 // Pair 36 unlit is pair 24 with a normal it does not read.
-const char kVertex24[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
-    "layout(location = 0) in vec3 in_Position;\n"
-    "layout(location = 2) in vec4 in_Colour;\n"
-    "layout(location = 4) in vec2 in_TexCoord;\n"
-    "out vec4 v_Colour;\n"
-    "out vec2 v_TexCoord;\n"
-    "out float v_Fog;\n"
-    "void main() {\n"
-    "    vec4 p = vec4(in_Position, 1.0);\n"
-    "    gl_Position = p * worldviewprojmat;\n"
-    "    v_Colour = in_Colour;\n"
-    "    v_TexCoord = in_TexCoord;\n"
-    "    v_Fog = FogFactor(p);\n"
-    "}\n";
+const char kVertex24[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
+                                                              "layout(location = 2) in vec4 in_Colour;\n"
+                                                              "layout(location = 4) in vec2 in_TexCoord;\n"
+                                                              "out vec4 v_Colour;\n"
+                                                              "out vec2 v_TexCoord;\n"
+                                                              "out float v_Fog;\n"
+                                                              "void main() {\n"
+                                                              "    vec4 p = vec4(in_Position, 1.0);\n"
+                                                              "    gl_Position = p * worldviewprojmat;\n"
+                                                              "    v_Colour = in_Colour;\n"
+                                                              "    v_TexCoord = in_TexCoord;\n"
+                                                              "    v_Fog = FogFactor(p);\n"
+                                                              "}\n";
 
 const char kVertex36Lit[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
     "struct LightEntry {\n"
@@ -123,13 +121,12 @@ const char kVertex36Lit[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
     "    v_Fog = FogFactor(p);\n"
     "}\n";
 
-const char kPixel16[] = BUILTIN_HEADER BUILTIN_PIXEL_BLOCKS
-    "in vec4 v_Colour;\n"
-    "in float v_Fog;\n"
-    "out vec4 o_Colour;\n"
-    "void main() {\n"
-    "    o_Colour = Finish(v_Colour, v_Fog);\n"
-    "}\n";
+const char kPixel16[] = BUILTIN_HEADER BUILTIN_PIXEL_BLOCKS "in vec4 v_Colour;\n"
+                                                            "in float v_Fog;\n"
+                                                            "out vec4 o_Colour;\n"
+                                                            "void main() {\n"
+                                                            "    o_Colour = Finish(v_Colour, v_Fog);\n"
+                                                            "}\n";
 
 const char kPixelTextured[] = BUILTIN_HEADER BUILTIN_PIXEL_BLOCKS
     "layout(binding = 0) uniform sampler2D simpleTexture;\n"
@@ -183,12 +180,14 @@ void GR_VB_CreateBuiltinShaders()
     for (int pair = 0; pair < kBuiltinPairs; ++pair) {
         set.vertexCode[pair] = kVertexCode[pair];
         set.vertexCodeSize[pair] = std::strlen(kVertexCode[pair]);
-        GR_D3D_CheckHR(GR_D3D_Device->CreateVertexShader(set.vertexCode[pair], set.vertexCodeSize[pair], &set.vertex[pair]),
-                       "", kSourceFile, 401);
+        GR_D3D_CheckHR(
+            GR_D3D_Device->CreateVertexShader(set.vertexCode[pair], set.vertexCodeSize[pair], &set.vertex[pair]), "",
+            kSourceFile, 401);
     }
     for (int pair = 0; pair < kBuiltinPairs; ++pair) {
-        GR_D3D_CheckHR(GR_D3D_Device->CreatePixelShader(kPixelCode[pair], std::strlen(kPixelCode[pair]), &set.pixel[pair]), "",
-                       kSourceFile, 418);
+        GR_D3D_CheckHR(
+            GR_D3D_Device->CreatePixelShader(kPixelCode[pair], std::strlen(kPixelCode[pair]), &set.pixel[pair]), "",
+            kSourceFile, 418);
     }
     MakeLayout(kLayout36, 4, eBuiltin36Unlit, &set.layout36, 561);
     MakeLayout(kLayout16, 2, eBuiltin16, &set.layout16, 577);
@@ -222,10 +221,14 @@ int GR_VB_SelectBuiltinShader(uint32_t stride, uint32_t usageMask, bool lit)
 GpuInputLayoutHandle GR_VB_GetFixedLayout(uint32_t stride)
 {
     switch (stride) {
-    case 16: return g_BuiltinShaders.layout16;
-    case 24: return g_BuiltinShaders.layout24;
-    case 36: return g_BuiltinShaders.layout36;
-    default: break;
+    case 16:
+        return g_BuiltinShaders.layout16;
+    case 24:
+        return g_BuiltinShaders.layout24;
+    case 36:
+        return g_BuiltinShaders.layout36;
+    default:
+        break;
     }
     return {};
 }
@@ -233,11 +236,18 @@ GpuInputLayoutHandle GR_VB_GetFixedLayout(uint32_t stride)
 const ShaderInputEntry* GR_VB_GetBuiltinSignature(int pair, uint32_t* count)
 {
     switch (pair) {
-    case eBuiltin16: *count = 2; return kSignature16;
-    case eBuiltin24: *count = 3; return kSignature24;
+    case eBuiltin16:
+        *count = 2;
+        return kSignature16;
+    case eBuiltin24:
+        *count = 3;
+        return kSignature24;
     case eBuiltin36Unlit:
-    case eBuiltin36Lit: *count = 4; return kSignature36;
-    default: break;
+    case eBuiltin36Lit:
+        *count = 4;
+        return kSignature36;
+    default:
+        break;
     }
     *count = 0;
     return nullptr;

@@ -18,6 +18,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
         for (const GpuRenderTargetViewHandle& view : views)
             if (view) GR_D3D_Context->ClearRenderTargetView(view, rgba);
     }
-    uint32_t depthFlags = ((flags & kClearDepth) ? kGpuClearDepth : 0) | ((flags & kClearStencil) ? kGpuClearStencil : 0);
+    uint32_t depthFlags = ((flags & kClearDepth) ? kGpuClearDepth : 0) |
+                          ((flags & kClearStencil) ? kGpuClearStencil : 0);
     if (depthView && depthFlags) GR_D3D_Context->ClearDepthStencilView(depthView, depthFlags, depth, uint8_t(stencil));
 }

@@ -216,7 +216,8 @@ bool GR_D3D_WaitForVsync()
 
         std::unique_ptr<IGpuOutput> output;
         if (!g_SwapChain || Gpu_Failed(g_SwapChain->GetContainingOutput(&output)) || !output) {
-            g_DebugConsole->Output("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+            g_DebugConsole->Output(
+                "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
             f.timingFallback = true;
             GR_D3D_ResetWaitHistory();
         } else {

@@ -132,7 +132,8 @@ void CreateSwapChain(IWindow* window, int width, int height, uint32_t flags)
     GR_D3D_CheckHR(result, "pDXGIFactory->CreateSwapChain", kSourceFile, __LINE__);
     g_SwapChain = s_swapChain.get();
     if (g.fullscreenWanted && result == kGpuStatusOccluded) {
-        g_DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+        g_DebugConsole->Output(
+            "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
         g.swapChainFullscreen = false;
     } else {
         g.swapChainFullscreen = g.fullscreenWanted;
@@ -158,7 +159,8 @@ void ResizeSwapChain(IWindow* window, int width, int height, uint32_t flags)
         g_SwapChain->SetFullscreenState(false);
         g.swapChainFullscreen = false;
     } else if (g_SwapChain->SetFullscreenState(true) == kGpuErrorNotCurrentlyAvailable) {
-        g_DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+        g_DebugConsole->Output(
+            "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
         g.swapChainFullscreen = false;
     } else {
         g.swapChainFullscreen = true;
@@ -294,7 +296,8 @@ bool GR_D3D_CreateDevice()
     GR_D3D_Device = s_device.get();
     GR_D3D_Context = &s_device->GetImmediateContext();
     ++g.generation;
-    g_DebugConsole->Output(used == GpuDriverType::Hardware ? "DirectX11: Using hardware device\n" : "DirectX11: Using warp device\n");
+    g_DebugConsole->Output(used == GpuDriverType::Hardware ? "DirectX11: Using hardware device\n"
+                                                           : "DirectX11: Using warp device\n");
     return true;
 }
 
@@ -382,10 +385,22 @@ void GR_SetWindowSize(int width, int height)
     g.windowHeight = height;
 }
 
-int GR_GetWindowWidth() { return g_GraphicsDevice.windowWidth; }
-int GR_GetWindowHeight() { return g_GraphicsDevice.windowHeight; }
-int Display_GetWidth() { return g_GraphicsDevice.displayWidth; }
-int Display_GetHeight() { return g_GraphicsDevice.displayHeight; }
+int GR_GetWindowWidth()
+{
+    return g_GraphicsDevice.windowWidth;
+}
+int GR_GetWindowHeight()
+{
+    return g_GraphicsDevice.windowHeight;
+}
+int Display_GetWidth()
+{
+    return g_GraphicsDevice.displayWidth;
+}
+int Display_GetHeight()
+{
+    return g_GraphicsDevice.displayHeight;
+}
 
 int Display_GetMouseX()
 {
@@ -418,7 +433,8 @@ void GetWindowMonitorSize(int* width, int* height)
     *height = g_GraphicsDevice.displayHeight;
 }
 
-void Graphics_PrepareForDialog() {}
+void Graphics_PrepareForDialog()
+{}
 
 int GR_InitDebugStub()
 {
@@ -436,4 +452,5 @@ void Graphics_FreeDebugOverlay()
     DebugOverlay_Free();
 }
 
-void Graphics_InitStub() {}
+void Graphics_InitStub()
+{}

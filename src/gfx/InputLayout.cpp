@@ -13,7 +13,8 @@ struct BuiltinElement {
     uint32_t offset;
 };
 
-constexpr BuiltinElement kStride16[] = {{eVU_Position, GpuFormat::R32G32B32Float, 0}, {eVU_Colour, GpuFormat::R8G8B8A8Unorm, 12}};
+constexpr BuiltinElement kStride16[] = {{eVU_Position, GpuFormat::R32G32B32Float, 0},
+                                        {eVU_Colour, GpuFormat::R8G8B8A8Unorm, 12}};
 constexpr BuiltinElement kStride24[] = {{eVU_Position, GpuFormat::R32G32B32Float, 12},
                                         {eVU_Colour, GpuFormat::R8G8B8A8Unorm, 8},
                                         {eVU_TexCoord, GpuFormat::R32G32Float, 0}};
@@ -32,7 +33,8 @@ const BuiltinElement* FindBuiltin(const BuiltinElement (&table)[N], uint32_t usa
 
 } // namespace
 
-std::vector<GpuInputElementDesc> InputLayout_Elements(uint32_t format, const ShaderInputEntry* signature, uint32_t count)
+std::vector<GpuInputElementDesc> InputLayout_Elements(uint32_t format, const ShaderInputEntry* signature,
+                                                      uint32_t count)
 {
     std::vector<GpuInputElementDesc> elements;
     VertexFormat* vertexFormat = (format & kVertexFormatIdBit) ? VertexFormat_Find(format) : nullptr;
@@ -44,7 +46,8 @@ std::vector<GpuInputElementDesc> InputLayout_Elements(uint32_t format, const Sha
             bool found = false;
             for (const GpuInputElementDesc& element : vertexFormat->layout) {
                 size_t index = size_t(&element - vertexFormat->layout.data());
-                if (vertexFormat->elements[index].usage == entry.usage && element.semanticIndex == entry.semanticIndex) {
+                if (vertexFormat->elements[index].usage == entry.usage &&
+                    element.semanticIndex == entry.semanticIndex) {
                     desc = element;
                     found = true;
                     break;
@@ -68,8 +71,9 @@ std::vector<GpuInputElementDesc> InputLayout_Elements(uint32_t format, const Sha
     return elements;
 }
 
-GpuInputLayoutHandle Shader_GetOrCreateInputLayout(uint32_t format, InputLayoutCache* cache, const ShaderInputEntry* signature,
-                                                   uint32_t signatureCount, const void* code, size_t codeSize)
+GpuInputLayoutHandle Shader_GetOrCreateInputLayout(uint32_t format, InputLayoutCache* cache,
+                                                   const ShaderInputEntry* signature, uint32_t signatureCount,
+                                                   const void* code, size_t codeSize)
 {
     if (!cache || !signature || signatureCount == 0 || !code || codeSize == 0 || !GR_D3D_Device) return {};
     int last = cache->lastFound;
@@ -85,7 +89,7 @@ GpuInputLayoutHandle Shader_GetOrCreateInputLayout(uint32_t format, InputLayoutC
     std::vector<GpuInputElementDesc> elements = InputLayout_Elements(format, signature, signatureCount);
     if (!elements.empty()) {
         GpuResult result = GR_D3D_Device->CreateInputLayout(elements.data(), uint32_t(elements.size()), code, codeSize,
-                                                           &entry.layout);
+                                                            &entry.layout);
         if (Gpu_Failed(result) || !entry.layout) {
             entry.layout = {};
             g_DebugConsole->Output(

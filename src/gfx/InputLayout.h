@@ -13,7 +13,7 @@
 #include <vector>
 
 struct ShaderInputEntry {
-    uint32_t usage;         // the vertex usage numbers of VertexFormat.h
+    uint32_t usage; // the vertex usage numbers of VertexFormat.h
     uint32_t semanticIndex;
 };
 
@@ -28,8 +28,10 @@ struct InputLayoutCache {
 
 // Null when any argument is missing; otherwise the cached or a new layout (none when the
 // format gives no element or the device refuses it).
-GpuInputLayoutHandle Shader_GetOrCreateInputLayout(uint32_t format, InputLayoutCache* cache, const ShaderInputEntry* signature,
-                                                   uint32_t signatureCount, const void* code, size_t codeSize);
+GpuInputLayoutHandle Shader_GetOrCreateInputLayout(uint32_t format, InputLayoutCache* cache,
+                                                   const ShaderInputEntry* signature, uint32_t signatureCount,
+                                                   const void* code, size_t codeSize);
 // The input elements a format value gives against a signature (what the layout is made from).
-std::vector<GpuInputElementDesc> InputLayout_Elements(uint32_t format, const ShaderInputEntry* signature, uint32_t count);
+std::vector<GpuInputElementDesc> InputLayout_Elements(uint32_t format, const ShaderInputEntry* signature,
+                                                      uint32_t count);
 void InputLayoutCache_Release(InputLayoutCache* cache);

@@ -20,7 +20,8 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 void PushMatricesToShader()
 {
-    if (Shader_GetCurrent()) Shader_SetUniformMatrix(Shader_GetCurrentMatricesUniform(), kMatrixSlots, &s_store[0].m[0]);
+    if (Shader_GetCurrent())
+        Shader_SetUniformMatrix(Shader_GetCurrentMatricesUniform(), kMatrixSlots, &s_store[0].m[0]);
     g_DeviceDirty |= kDirtyMatrices;
 }
 

@@ -23,8 +23,8 @@ int s_currentKind = 0;
 int s_currentMatrices = -1;
 
 constexpr const char* kSemanticUsages[] = {
-    nullptr, "POSITION", "COLOR", "NORMAL", "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES", "PSIZE",
-    "TANGENT", "BINORMAL", "TESSFACTOR", "POSITIONT", "FOG",
+    nullptr, "POSITION", "COLOR",    "NORMAL",     "TEXCOORD",  "BLENDWEIGHT", "BLENDINDICES",
+    "PSIZE", "TANGENT",  "BINORMAL", "TESSFACTOR", "POSITIONT", "FOG",
 };
 
 void MakeConstantBuffers(NativeShader* shader)
@@ -34,8 +34,8 @@ void MakeConstantBuffers(NativeShader* shader)
         desc.byteWidth = uint32_t(buffer.size);
         desc.usage = GpuUsage::Default;
         desc.bindFlags = kGpuBindConstantBuffer;
-        GR_D3D_CheckHR(GR_D3D_Device->CreateBuffer(desc, nullptr, &buffer.buffer), "GR_D3D_Device->CreateBuffer", kSourceFile,
-                       buffer.stage == kShaderStageVertex ? 772 : 791);
+        GR_D3D_CheckHR(GR_D3D_Device->CreateBuffer(desc, nullptr, &buffer.buffer), "GR_D3D_Device->CreateBuffer",
+                       kSourceFile, buffer.stage == kShaderStageVertex ? 772 : 791);
         buffer.dirty = true;
     }
 }
@@ -43,8 +43,10 @@ void MakeConstantBuffers(NativeShader* shader)
 void BuildTables(NativeShader* shader)
 {
     shader->samplers.clear();
-    for (const auto& sampler : shader->vertex.samplers) shader->samplers.push_back({sampler.name, sampler.reg, kShaderStageVertex});
-    for (const auto& sampler : shader->pixel.samplers) shader->samplers.push_back({sampler.name, sampler.reg, kShaderStagePixel});
+    for (const auto& sampler : shader->vertex.samplers)
+        shader->samplers.push_back({sampler.name, sampler.reg, kShaderStageVertex});
+    for (const auto& sampler : shader->pixel.samplers)
+        shader->samplers.push_back({sampler.name, sampler.reg, kShaderStagePixel});
 
     shader->uniforms.clear();
     size_t vertexBuffers = shader->vertex.buffers.size();
@@ -167,7 +169,8 @@ bool NativeShader_Build(NativeShaderSource* source)
         // The one blob present is the compiler's failure text.
         const uint8_t* text = vertex ? source->vertexBlob : source->pixelBlob;
         size_t size = vertex ? source->vertexSize : source->pixelSize;
-        source->errorText.assign(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), size));
+        source->errorText.assign(reinterpret_cast<const char*>(text),
+                                 strnlen(reinterpret_cast<const char*>(text), size));
         source->pixelStageFailed = pixel;
         return false;
     }
@@ -175,12 +178,13 @@ bool NativeShader_Build(NativeShaderSource* source)
     int index = Shader_Create(source->vertexBlob, source->vertexSize, source->pixelBlob, source->pixelSize, 0);
     if (index < 0) {
         source->pixelStageFailed = index == -2;
-        source->errorText = index == -1 ? "Vertex shader not compatible with this device" : "Pixel shader not compatible with this device";
+        source->errorText = index == -1 ? "Vertex shader not compatible with this device"
+                                        : "Pixel shader not compatible with this device";
         return false;
     }
     source->nativeIndex = index;
-    static const char* const kUniforms[] = {"tw_Matrices", "tw_Lights_Direction", "tw_Lights_PosRange", "tw_Lights_Colour",
-                                            "tw_AmbientColour", "tw_LightingEnabled"};
+    static const char* const kUniforms[] = {"tw_Matrices",      "tw_Lights_Direction", "tw_Lights_PosRange",
+                                            "tw_Lights_Colour", "tw_AmbientColour",    "tw_LightingEnabled"};
     source->engineHandles[0] = Shader_GetSamplerIndex(index, "tw_BaseTexture");
     for (int i = 0; i < 6; ++i) source->engineHandles[i + 1] = Shader_GetUniform(index, kUniforms[i]);
     return true;
@@ -191,7 +195,8 @@ void Shader_CheckCompiled(const NativeShaderSource* source)
     if (source && !source->errorText.empty()) Error_RaiseMessage(source->errorText.c_str());
 }
 
-int Shader_Create(const uint8_t* vertexBlob, size_t vertexSize, const uint8_t* pixelBlob, size_t pixelSize, uint8_t flag)
+int Shader_Create(const uint8_t* vertexBlob, size_t vertexSize, const uint8_t* pixelBlob, size_t pixelSize,
+                  uint8_t flag)
 {
     auto shader = std::make_unique<NativeShader>();
     shader->flag = flag;
@@ -205,11 +210,19 @@ int Shader_Create(const uint8_t* vertexBlob, size_t vertexSize, const uint8_t* p
         return -2;
     }
     for (const auto& buffer : shader->vertex.buffers)
-        shader->buffers.push_back({int32_t(buffer.reg), int32_t(buffer.size), kShaderStageVertex,
-                                   std::vector<uint8_t>(buffer.size, 0), {}, true});
+        shader->buffers.push_back({int32_t(buffer.reg),
+                                   int32_t(buffer.size),
+                                   kShaderStageVertex,
+                                   std::vector<uint8_t>(buffer.size, 0),
+                                   {},
+                                   true});
     for (const auto& buffer : shader->pixel.buffers)
-        shader->buffers.push_back({int32_t(buffer.reg), int32_t(buffer.size), kShaderStagePixel,
-                                   std::vector<uint8_t>(buffer.size, 0), {}, true});
+        shader->buffers.push_back({int32_t(buffer.reg),
+                                   int32_t(buffer.size),
+                                   kShaderStagePixel,
+                                   std::vector<uint8_t>(buffer.size, 0),
+                                   {},
+                                   true});
     int result = Shader_CreateGPU(shader.get());
     if (result != 0) {
         ReleaseGPU(shader.get());
@@ -359,10 +372,12 @@ bool Shader_SetUniformData(NativeShader* shader, int handle, const void* data, u
             g_ErrorConsole->Output("Trying to set too much data for shader uniform %s...\n", uniform.name.c_str());
             return false;
         }
-        for (uint32_t i = 0; i < whole; ++i) std::memcpy(target + 16 * i, from + size_t(i) * elementBytes, elementBytes);
+        for (uint32_t i = 0; i < whole; ++i)
+            std::memcpy(target + 16 * i, from + size_t(i) * elementBytes, elementBytes);
         uint32_t left = bytes - whole * elementBytes;
         uint64_t start = 16ull * whole;
-        if (left > 0 && start < size) std::memcpy(target + start, from + size_t(whole) * elementBytes, std::min<uint64_t>(left, size - start));
+        if (left > 0 && start < size)
+            std::memcpy(target + start, from + size_t(whole) * elementBytes, std::min<uint64_t>(left, size - start));
     } else if (uniform.columns == 4 && uniform.rows == 4 && uniform.kind == 5 && s_currentKind == 1) {
         uint32_t matrices = std::min(bytes / 64, size / 64);
         for (uint32_t m = 0; m < matrices; ++m) {
@@ -400,6 +415,7 @@ void Shader_CommitConstantBuffers(NativeShader* shader)
 GpuInputLayoutHandle Shader_GetInputLayout(NativeShader* shader, uint32_t format)
 {
     if (!shader) return {};
-    return Shader_GetOrCreateInputLayout(format, &shader->layouts, shader->inputs.data(), uint32_t(shader->inputs.size()),
-                                         shader->vertex.code.data(), shader->vertex.code.size());
+    return Shader_GetOrCreateInputLayout(format, &shader->layouts, shader->inputs.data(),
+                                         uint32_t(shader->inputs.size()), shader->vertex.code.data(),
+                                         shader->vertex.code.size());
 }

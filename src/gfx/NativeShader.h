@@ -81,7 +81,8 @@ void Shader_CheckCompiled(const NativeShaderSource* source);
 
 // The new shader's index; -1 when the vertex stage fails (or its blob is malformed), -2 when
 // the pixel stage fails or the two do not link (the driver's log on the debug console).
-int Shader_Create(const uint8_t* vertexBlob, size_t vertexSize, const uint8_t* pixelBlob, size_t pixelSize, uint8_t flag);
+int Shader_Create(const uint8_t* vertexBlob, size_t vertexSize, const uint8_t* pixelBlob, size_t pixelSize,
+                  uint8_t flag);
 // 0, -1 or -2 as above.
 int Shader_CreateGPU(NativeShader* shader);
 void Shader_ReleaseAllGPU();

@@ -70,7 +70,8 @@ uint8_t* GR_Texture_ReadPixels(Texture* texture, int32_t x, int32_t y, int32_t w
         GR_D3D_Context->CopySubresourceRegion(staging, 0, 0, 0, texture->record->texture, 0, &box);
     }
     GpuMappedSubresource mapped;
-    if (!GR_D3D_CheckHR(GR_D3D_Context->Map(staging, 0, GpuMap::Read, &mapped), "GR_D3D_Context->Map", kSourceFile, __LINE__) ||
+    if (!GR_D3D_CheckHR(GR_D3D_Context->Map(staging, 0, GpuMap::Read, &mapped), "GR_D3D_Context->Map", kSourceFile,
+                        __LINE__) ||
         !mapped.data) {
         GR_D3D_Device->Release(staging);
         return nullptr;
@@ -95,7 +96,8 @@ uint8_t* GR_Texture_GetPixels(Texture* texture, int32_t x, int32_t y, int32_t wi
     return GR_Texture_ReadPixels(texture, x, y, width, height);
 }
 
-void GR_Texture_WritePixels(const uint8_t* pixels, Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height)
+void GR_Texture_WritePixels(const uint8_t* pixels, Texture* texture, int32_t x, int32_t y, int32_t width,
+                            int32_t height)
 {
     if (!pixels || !texture || !GR_D3D_Context || width < 1 || height < 1) return;
     GR_VB_Flush();
@@ -142,8 +144,8 @@ uint32_t GR_GetPixel(int32_t x, int32_t y)
     return value;
 }
 
-void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* source, int32_t sx, int32_t sy, int32_t width,
-                        int32_t height)
+void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* source, int32_t sx, int32_t sy,
+                        int32_t width, int32_t height)
 {
     if (!destination || !source || source->width <= 0 || source->height <= 0) return;
     GR_VB_Flush();
@@ -156,8 +158,8 @@ void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* sou
         GR_SetView2D(0, 0, dw, dh, 0);
     }
     float sw = float(source->width), sh = float(source->height);
-    const float corners[8] = {float(x), float(y), float(x + width), float(y), float(x + width), float(y + height),
-                              float(x), float(y + height)};
+    const float corners[8] = {float(x),         float(y),          float(x + width), float(y),
+                              float(x + width), float(y + height), float(x),         float(y + height)};
     const float uv[4] = {float(sx) / sw, float(sy) / sh, float(sx + width) / sw, float(sy + height) / sh};
     const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     if (GR_TextureServices().textureEmitQuad) GR_TextureServices().textureEmitQuad(source, corners, uv, white);

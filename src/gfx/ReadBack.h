@@ -15,12 +15,13 @@ struct Texture;
 uint8_t* GR_Texture_ReadPixels(Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 uint8_t* GR_Texture_GetPixels(Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 // Writes a w x h block into the texture at (x, y), clipped to it.
-void GR_Texture_WritePixels(const uint8_t* pixels, Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+void GR_Texture_WritePixels(const uint8_t* pixels, Texture* texture, int32_t x, int32_t y, int32_t width,
+                            int32_t height);
 // Reads (x, y, *width, *height) of the screen target after flushing the batch.
 uint8_t* GR_D3D_GrabScreen(int, int, int32_t x, int32_t y, uint32_t* width, uint32_t* height);
 // The screen target's pixel at (x, y) as 0xAABBGGRR; 0 when nothing could be read.
 uint32_t GR_GetPixel(int32_t x, int32_t y);
 // Draws (sx, sy, w, h) of the source into the bound target at (x, y) with the current render
 // state (blending included); the caller has bound the destination.
-void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* source, int32_t sx, int32_t sy, int32_t width,
-                        int32_t height);
+void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* source, int32_t sx, int32_t sy,
+                        int32_t width, int32_t height);

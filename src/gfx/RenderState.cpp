@@ -26,7 +26,10 @@ struct RenderStateInfo {
     bool isFloat;
 };
 
-constexpr uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
+constexpr uint32_t FloatBits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
 
 // Id 0 is "not set by the defaults": SetDefaults leaves its value alone.
 constexpr RenderStateInfo kRenderStates[kRenderStateCount] = {
@@ -75,22 +78,35 @@ struct SamplerStateInfo {
 };
 
 constexpr SamplerStateInfo kSamplerStates[kSamplerKinds] = {
-    {"magfilter", 1, false}, {"minfilter", 1, false},          {"addressu", 1, false},
-    {"addressv", 1, false},  {"mipfilter", 1, false},          {"mipmip", FloatBits(0.0f), true},
-    {"maxmip", FloatBits(16.0f), true}, {"mipbias", FloatBits(0.0f), true}, {"maxaniso", 16, false},
+    {"magfilter", 1, false},
+    {"minfilter", 1, false},
+    {"addressu", 1, false},
+    {"addressv", 1, false},
+    {"mipfilter", 1, false},
+    {"mipmip", FloatBits(0.0f), true},
+    {"maxmip", FloatBits(16.0f), true},
+    {"mipbias", FloatBits(0.0f), true},
+    {"maxaniso", 16, false},
     {"mipenable", 2, false},
 };
 
 uint32_t GroupBit(Group group)
 {
     switch (group) {
-    case Group::Blend: return kDirtyBlend;
-    case Group::DepthStencil: return kDirtyDepthStencil;
-    case Group::Rasterizer: return kDirtyRasterizer;
-    case Group::Pixel: return kDirtyPixelMaterial;
-    case Group::Vertex: return kDirtyVertexMaterial;
-    case Group::Fog: return kDirtyPixelMaterial | kDirtyVertexMaterial;
-    case Group::None: break;
+    case Group::Blend:
+        return kDirtyBlend;
+    case Group::DepthStencil:
+        return kDirtyDepthStencil;
+    case Group::Rasterizer:
+        return kDirtyRasterizer;
+    case Group::Pixel:
+        return kDirtyPixelMaterial;
+    case Group::Vertex:
+        return kDirtyVertexMaterial;
+    case Group::Fog:
+        return kDirtyPixelMaterial | kDirtyVertexMaterial;
+    case Group::None:
+        break;
     }
     return 0;
 }
@@ -292,32 +308,83 @@ void GR_D3D_SetRenderState(int id, uint32_t value)
         // Older data files tie depth writing to the depth test.
         if (!g_GraphicsDevice.newDataFormat) b.depthWrite = on;
         break;
-    case eRS_FillMode: b.fillMode = value; break;
-    case eRS_ZWriteEnable: b.depthWrite = on; break;
-    case eRS_AlphaTestEnable: b.alphaTestEnable = on; break;
-    case eRS_SrcBlend: b.srcBlend = value; break;
-    case eRS_DestBlend: b.destBlend = value; break;
-    case eRS_CullMode: b.cullMode = value; break;
-    case eRS_ZFunc: b.depthFunc = value; break;
-    case eRS_AlphaRef: b.alphaRef = value; break;
-    case eRS_AlphaBlendEnable: b.blendEnable = on; break;
-    case eRS_FogEnable: b.fogEnable = on; break;
-    case eRS_FogColor: b.fogColor = value; break;
-    case eRS_FogStart: b.fogStart = std::bit_cast<float>(value); break;
-    case eRS_FogEnd: b.fogEnd = std::bit_cast<float>(value); break;
-    case eRS_Lighting: b.lighting = on; break;
-    case eRS_ColorWriteEnable: b.colorWriteMask = value; break;
-    case eRS_StencilEnable: b.stencilEnable = on; break;
-    case eRS_StencilFail: b.stencilFail = value; break;
-    case eRS_StencilZFail: b.stencilDepthFail = value; break;
-    case eRS_StencilPass: b.stencilPass = value; break;
-    case eRS_StencilFunc: b.stencilFunc = value; break;
-    case eRS_StencilRef: b.stencilRef = value; break;
-    case eRS_StencilMask: b.stencilReadMask = value; break;
-    case eRS_StencilWriteMask: b.stencilWriteMask = value; break;
-    case eRS_SrcBlendAlpha: b.srcBlendAlpha = value; break;
-    case eRS_DestBlendAlpha: b.destBlendAlpha = value; break;
-    default: return;
+    case eRS_FillMode:
+        b.fillMode = value;
+        break;
+    case eRS_ZWriteEnable:
+        b.depthWrite = on;
+        break;
+    case eRS_AlphaTestEnable:
+        b.alphaTestEnable = on;
+        break;
+    case eRS_SrcBlend:
+        b.srcBlend = value;
+        break;
+    case eRS_DestBlend:
+        b.destBlend = value;
+        break;
+    case eRS_CullMode:
+        b.cullMode = value;
+        break;
+    case eRS_ZFunc:
+        b.depthFunc = value;
+        break;
+    case eRS_AlphaRef:
+        b.alphaRef = value;
+        break;
+    case eRS_AlphaBlendEnable:
+        b.blendEnable = on;
+        break;
+    case eRS_FogEnable:
+        b.fogEnable = on;
+        break;
+    case eRS_FogColor:
+        b.fogColor = value;
+        break;
+    case eRS_FogStart:
+        b.fogStart = std::bit_cast<float>(value);
+        break;
+    case eRS_FogEnd:
+        b.fogEnd = std::bit_cast<float>(value);
+        break;
+    case eRS_Lighting:
+        b.lighting = on;
+        break;
+    case eRS_ColorWriteEnable:
+        b.colorWriteMask = value;
+        break;
+    case eRS_StencilEnable:
+        b.stencilEnable = on;
+        break;
+    case eRS_StencilFail:
+        b.stencilFail = value;
+        break;
+    case eRS_StencilZFail:
+        b.stencilDepthFail = value;
+        break;
+    case eRS_StencilPass:
+        b.stencilPass = value;
+        break;
+    case eRS_StencilFunc:
+        b.stencilFunc = value;
+        break;
+    case eRS_StencilRef:
+        b.stencilRef = value;
+        break;
+    case eRS_StencilMask:
+        b.stencilReadMask = value;
+        break;
+    case eRS_StencilWriteMask:
+        b.stencilWriteMask = value;
+        break;
+    case eRS_SrcBlendAlpha:
+        b.srcBlendAlpha = value;
+        break;
+    case eRS_DestBlendAlpha:
+        b.destBlendAlpha = value;
+        break;
+    default:
+        return;
     }
     g_DeviceDirty |= GroupBit(info.group);
 }
@@ -327,16 +394,35 @@ void GR_D3D_SetSamplerState(int stage, uint32_t kind, uint32_t value)
     if (stage < 0 || stage >= int(kSamplerStages) || kind > eSS_MaxAniso) return;
     GR_D3D_StateBlock& b = g_StateBlock;
     switch (kind) {
-    case eSS_MagFilter: b.magFilter[stage] = value; break;
-    case eSS_MinFilter: b.minFilter[stage] = value; break;
-    case eSS_AddressU: b.addressU[stage] = value; break;
-    case eSS_AddressV: b.addressV[stage] = value; break;
-    case eSS_MipFilter: b.mipFilter[stage] = value; break;
-    case eSS_MinMip: b.minMip[stage] = std::bit_cast<float>(value); break;
-    case eSS_MaxMip: b.maxMip[stage] = std::bit_cast<float>(value); break;
-    case eSS_MipBias: b.mipBias[stage] = std::bit_cast<float>(value); break;
-    case eSS_MaxAniso: b.maxAnisotropy[stage] = value; break;
-    default: return;
+    case eSS_MagFilter:
+        b.magFilter[stage] = value;
+        break;
+    case eSS_MinFilter:
+        b.minFilter[stage] = value;
+        break;
+    case eSS_AddressU:
+        b.addressU[stage] = value;
+        break;
+    case eSS_AddressV:
+        b.addressV[stage] = value;
+        break;
+    case eSS_MipFilter:
+        b.mipFilter[stage] = value;
+        break;
+    case eSS_MinMip:
+        b.minMip[stage] = std::bit_cast<float>(value);
+        break;
+    case eSS_MaxMip:
+        b.maxMip[stage] = std::bit_cast<float>(value);
+        break;
+    case eSS_MipBias:
+        b.mipBias[stage] = std::bit_cast<float>(value);
+        break;
+    case eSS_MaxAniso:
+        b.maxAnisotropy[stage] = value;
+        break;
+    default:
+        return;
     }
     // An unbound stage's sampler is rebuilt when a texture is bound there.
     if (GR_D3D_IsTextureBound(stage)) g_DeviceDirty |= kDirtySampler0 << stage;
@@ -371,10 +457,18 @@ void GR_SetBlendMode(int mode)
     uint32_t source = 5;
     uint32_t dest = 6;
     switch (mode) {
-    case 1: dest = 2; break;           // add
-    case 2: dest = 4; break;           // max
-    case 3: source = 1; dest = 4; break; // subtract
-    default: break;                    // normal
+    case 1:
+        dest = 2;
+        break; // add
+    case 2:
+        dest = 4;
+        break; // max
+    case 3:
+        source = 1;
+        dest = 4;
+        break; // subtract
+    default:
+        break; // normal
     }
     g_RenderStateManager.SetRenderState(eRS_SrcBlend, source);
     g_RenderStateManager.SetRenderState(eRS_SrcBlendAlpha, source);

@@ -12,7 +12,7 @@
 // Render state ids; the comments give the key gpu_get_state uses, where there is one.
 enum RenderStateId : int {
     eRS_None = 0,
-    eRS_ZEnable = 1,           // "ztestenable"
+    eRS_ZEnable = 1, // "ztestenable"
     eRS_FillMode = 2,
     eRS_ZWriteEnable = 4,      // "zwriteenable"
     eRS_AlphaTestEnable = 5,   // "alphatestenable"

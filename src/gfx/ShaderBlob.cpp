@@ -12,7 +12,8 @@ public:
 
     bool Word(uint64_t offset, uint32_t* value)
     {
-        if (offset + 4 > m_size) return Fail("a word at %llu lies outside the blob", static_cast<unsigned long long>(offset));
+        if (offset + 4 > m_size)
+            return Fail("a word at %llu lies outside the blob", static_cast<unsigned long long>(offset));
         std::memcpy(value, m_data + offset, 4);
         return true;
     }
@@ -34,7 +35,8 @@ public:
         if (offset >= m_size) return Fail("a name at %u lies outside the blob", offset);
         const void* end = std::memchr(m_data + offset, 0, m_size - offset);
         if (!end) return Fail("the name at %u is not terminated inside the blob", offset);
-        name->assign(reinterpret_cast<const char*>(m_data + offset), static_cast<const uint8_t*>(end) - (m_data + offset));
+        name->assign(reinterpret_cast<const char*>(m_data + offset),
+                     static_cast<const uint8_t*>(end) - (m_data + offset));
         return true;
     }
 
@@ -87,7 +89,8 @@ bool Shader_ParseBytecode(const uint8_t* blob, size_t size, ShaderBlobInfo* info
         if (!reader.Name(word(header[7], i, 5, 0), &entry.name)) return false;
         entry.reg = word(header[7], i, 5, 1);
         entry.size = word(header[7], i, 5, 4);
-        if (entry.size > kShaderMaxConstantBufferBytes) return reader.Fail("a constant buffer of %u bytes is too large", entry.size);
+        if (entry.size > kShaderMaxConstantBufferBytes)
+            return reader.Fail("a constant buffer of %u bytes is too large", entry.size);
         // The device makes constant buffers of whole 16-byte registers only.
         if (entry.size == 0 || entry.size % 16 != 0)
             return reader.Fail("a constant buffer of %u bytes is not a whole number of registers", entry.size);

@@ -20,7 +20,8 @@ void Upload(GpuBufferHandle* buffer, const void* data, uint32_t size)
         desc.byteWidth = size;
         desc.usage = GpuUsage::Default;
         desc.bindFlags = kGpuBindConstantBuffer;
-        if (!GR_D3D_CheckHR(GR_D3D_Device->CreateBuffer(desc, nullptr, buffer), "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__))
+        if (!GR_D3D_CheckHR(GR_D3D_Device->CreateBuffer(desc, nullptr, buffer), "GR_D3D_Device->CreateBuffer", __FILE__,
+                            __LINE__))
             return;
     }
     GR_D3D_Context->UpdateSubresource(*buffer, nullptr, data);
@@ -38,12 +39,25 @@ uint32_t GR_D3D_MapBlend(uint32_t code)
 uint32_t GR_D3D_MapBlendAlpha(uint32_t code)
 {
     switch (code) {
-    case 3: case 5: return 5;
-    case 4: case 6: return 6;
-    case 7: case 9: return 7;
-    case 8: case 10: return 8;
-    case 2: case 11: case 14: case 15: return code;
-    default: break;
+    case 3:
+    case 5:
+        return 5;
+    case 4:
+    case 6:
+        return 6;
+    case 7:
+    case 9:
+        return 7;
+    case 8:
+    case 10:
+        return 8;
+    case 2:
+    case 11:
+    case 14:
+    case 15:
+        return code;
+    default:
+        break;
     }
     return 1;
 }
@@ -151,7 +165,8 @@ GpuSamplerDesc GR_D3D_BuildSamplerDesc(int stage)
     if (b.mipFilter[stage] == 2) {
         desc.filter = kGpuFilterAnisotropic;
     } else {
-        desc.filter = (b.magFilter[stage] == 1 ? kGpuFilterMagLinear : 0) | (b.minFilter[stage] == 1 ? kGpuFilterMinLinear : 0) |
+        desc.filter = (b.magFilter[stage] == 1 ? kGpuFilterMagLinear : 0) |
+                      (b.minFilter[stage] == 1 ? kGpuFilterMinLinear : 0) |
                       (b.mipFilter[stage] == 1 ? kGpuFilterMipLinear : 0);
     }
     desc.addressU = b.addressU[stage] == 0 ? GpuAddress::Wrap : GpuAddress::Clamp;
@@ -184,7 +199,8 @@ void GR_D3D_CommitState(bool builtinShader)
             const Matrix* store = GR_GetMatrixStore();
             std::memcpy(matrices.world, store[eMatrixWorld].m, sizeof matrices.world);
             std::memcpy(matrices.worldView, store[eMatrixWorldView].m, sizeof matrices.worldView);
-            std::memcpy(matrices.worldViewProjection, store[eMatrixWorldViewProjection].m, sizeof matrices.worldViewProjection);
+            std::memcpy(matrices.worldViewProjection, store[eMatrixWorldViewProjection].m,
+                        sizeof matrices.worldViewProjection);
             Upload(&objects.matrixBuffer, &matrices, sizeof matrices);
             GR_D3D_Context->VSSetConstantBuffers(0, 1, &objects.matrixBuffer);
         }
@@ -209,7 +225,8 @@ void GR_D3D_CommitState(bool builtinShader)
         GR_D3D_Device->Release(objects.blend);
         objects.blend = {};
         GpuBlendDesc desc = GR_D3D_BuildBlendDesc();
-        GR_D3D_CheckHR(GR_D3D_Device->CreateBlendState(desc, &objects.blend), "GR_D3D_Device->CreateBlendState", __FILE__, __LINE__);
+        GR_D3D_CheckHR(GR_D3D_Device->CreateBlendState(desc, &objects.blend), "GR_D3D_Device->CreateBlendState",
+                       __FILE__, __LINE__);
         const float factor[4] = {0, 0, 0, 0};
         GR_D3D_Context->OMSetBlendState(objects.blend, factor, 0xFFFFFFFFu);
     }
@@ -225,8 +242,8 @@ void GR_D3D_CommitState(bool builtinShader)
         GR_D3D_Device->Release(objects.rasterizer);
         objects.rasterizer = {};
         GpuRasterizerDesc desc = GR_D3D_BuildRasterizerDesc();
-        GR_D3D_CheckHR(GR_D3D_Device->CreateRasterizerState(desc, &objects.rasterizer), "GR_D3D_Device->CreateRasterizerState",
-                       __FILE__, __LINE__);
+        GR_D3D_CheckHR(GR_D3D_Device->CreateRasterizerState(desc, &objects.rasterizer),
+                       "GR_D3D_Device->CreateRasterizerState", __FILE__, __LINE__);
         GR_D3D_Context->RSSetState(objects.rasterizer);
     }
     if (g_DeviceDirty & kDirtySamplers) {

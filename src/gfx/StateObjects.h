@@ -14,9 +14,9 @@ struct D3DStateObjects {
     GpuRasterizerStateHandle rasterizer;
     GpuDepthStencilStateHandle depthStencil;
     GpuSamplerStateHandle samplers[8];
-    GpuBufferHandle matrixBuffer;        // 192 bytes
-    GpuBufferHandle lightBuffer;         // 528 bytes
-    GpuBufferHandle pixelMaterialBuffer; // 32 bytes
+    GpuBufferHandle matrixBuffer;         // 192 bytes
+    GpuBufferHandle lightBuffer;          // 528 bytes
+    GpuBufferHandle pixelMaterialBuffer;  // 32 bytes
     GpuBufferHandle vertexMaterialBuffer; // 16 bytes
 };
 

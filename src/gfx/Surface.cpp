@@ -52,7 +52,8 @@ void SaveLevel(StackLevel& level)
 {
     const FramePacingState& f = g_FramePacing;
     for (int i = 0; i < 4; ++i) level.viewport[i] = f.viewport[i];
-    level.camera = s_services.currentCameraView && s_services.currentCameraView(level.view, level.viewMatrix, level.projection);
+    level.camera = s_services.currentCameraView &&
+                   s_services.currentCameraView(level.view, level.viewMatrix, level.projection);
     if (!level.camera) {
         View2D view = GR_GetView2D();
         level.view[0] = view.x;
@@ -190,7 +191,8 @@ Surface* Surface_ReleaseTexture(int32_t id)
 bool Surface_Resize(int32_t id, int32_t width, int32_t height)
 {
     if (Surface_IsOnStack(id)) {
-        PTError("Surface in use via surface_set_target(). It can not be resized until it has been removed from the surface stack.");
+        PTError("Surface in use via surface_set_target(). It can not be resized until it has been removed from the "
+                "surface stack.");
         return false;
     }
     GR_VB_Flush();
@@ -296,7 +298,8 @@ bool Surface_PopTarget()
 
 uint8_t* Surface_GetPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!GR_D3D_Device || width < 1 || height < 1 || width > kSurfaceMaxReadSide || height > kSurfaceMaxReadSide) return nullptr;
+    if (!GR_D3D_Device || width < 1 || height < 1 || width > kSurfaceMaxReadSide || height > kSurfaceMaxReadSide)
+        return nullptr;
     Surface* surface = Surface_Get(id);
     const auto& getTexture = GR_TextureServices().texturePageGetTexture;
     Texture* texture = surface && getTexture ? getTexture(surface->page) : nullptr;
@@ -304,12 +307,13 @@ uint8_t* Surface_GetPixels(int32_t id, int32_t x, int32_t y, int32_t width, int3
     GR_VB_Flush();
     bool outside = x < 0 || y < 0 || int64_t(x) + width > texture->width || int64_t(y) + height > texture->height;
     if (outside)
-        g_DebugConsole->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
-                               height);
+        g_DebugConsole->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x,
+                               y, width, height);
     uint8_t* pixels = GR_Texture_ReadPixels(texture, x, y, width, height);
     // A rectangle wholly off the surface still gives its zeroed block.
     if (!pixels && outside)
-        pixels = static_cast<uint8_t*>(MemoryManager::Alloc(size_t(width) * size_t(height) * 4, __FILE__, __LINE__, true));
+        pixels = static_cast<uint8_t*>(
+            MemoryManager::Alloc(size_t(width) * size_t(height) * 4, __FILE__, __LINE__, true));
     return pixels;
 }
 

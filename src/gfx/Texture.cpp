@@ -19,7 +19,7 @@ TextureServices s_services;
 
 struct FormatRow {
     GpuFormat device;
-    uint32_t blockBytes;  // per 4 x 4 block; 0 for texel formats
+    uint32_t blockBytes; // per 4 x 4 block; 0 for texel formats
     uint32_t texelBytes;
 };
 
@@ -106,7 +106,8 @@ Texture* GR_Texture_Create(int32_t width, int32_t height, int32_t mips, uint32_t
     return texture;
 }
 
-Texture* GR_Texture_CreateFromRGBA(const uint8_t* pixels, int32_t width, int32_t height, TexturePageDescription* description)
+Texture* GR_Texture_CreateFromRGBA(const uint8_t* pixels, int32_t width, int32_t height,
+                                   TexturePageDescription* description)
 {
     Texture* texture = GR_Texture_Create(width, height, 0, 0, 6);
     GR_Texture_CopyPixels(texture, width, height, pixels);
@@ -209,7 +210,8 @@ bool GR_Texture_UpdateRect(Texture* texture, int32_t x, int32_t y, int32_t width
     std::vector<uint8_t> block(size_t(w) * size_t(h) * 4);
     for (int32_t row = 0; row < h; ++row)
         std::memcpy(block.data() + size_t(row) * size_t(w) * 4,
-                    texture->pixels.data() + (size_t(top + row) * size_t(texture->width) + size_t(left)) * 4, size_t(w) * 4);
+                    texture->pixels.data() + (size_t(top + row) * size_t(texture->width) + size_t(left)) * 4,
+                    size_t(w) * 4);
     GpuBox box;
     box.left = uint32_t(left);
     box.top = uint32_t(top);
@@ -245,9 +247,11 @@ void GR_Texture_Free(Texture* texture)
     delete texture;
 }
 
-void GR_Texture_Preload(Texture*) {}
+void GR_Texture_Preload(Texture*)
+{}
 
-void GR_Texture_SetPriority(Texture*, int) {}
+void GR_Texture_SetPriority(Texture*, int)
+{}
 
 Texture* GR_Texture_First()
 {

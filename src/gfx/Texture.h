@@ -96,7 +96,8 @@ struct TextureServices {
     Optional<void(Texture* texture)> textureDebugLogFlushed;
     // Draws a whole texture as a quad with corners and texture coordinates, as the textured-quad
     // primitives do: (texture, x1, y1, x2, y2, x3, y3, x4, y4, uL, vT, uR, vB, c1, c2, c3, c4).
-    Required<bool(Texture* texture, const float corners[8], const float uv[4], const uint32_t colours[4])> textureEmitQuad;
+    Required<bool(Texture* texture, const float corners[8], const float uv[4], const uint32_t colours[4])>
+        textureEmitQuad;
 
     TWL_HOOK_FIELDS(pageDataSize, pageDataDecode, texturePageCreateRenderTarget, texturePageGetTexture,
                     texturePageUpdateGroupStatus, textureDebugLogUnpacked, textureDebugLogFlushed, textureEmitQuad)
@@ -111,11 +112,12 @@ uint32_t Texture_RowPitch(uint32_t format, int32_t width);
 // A zero width or height gives an empty texture with only its format set.
 Texture* GR_Texture_Create(int32_t width, int32_t height, int32_t mips, uint32_t flags, uint32_t format);
 // A format 6 texture filled from RGBA pixels; the description (may be null) gets its size.
-Texture* GR_Texture_CreateFromRGBA(const uint8_t* pixels, int32_t width, int32_t height, TexturePageDescription* description);
+Texture* GR_Texture_CreateFromRGBA(const uint8_t* pixels, int32_t width, int32_t height,
+                                   TexturePageDescription* description);
 // Keeps a pointer to the page data; nothing is decoded until the device side is built. Null
 // for data of no known form.
-Texture* GR_Texture_CreateFromData(const uint8_t* data, uint32_t size, TexturePageDescription* description, uint32_t format,
-                                   bool scalable);
+Texture* GR_Texture_CreateFromData(const uint8_t* data, uint32_t size, TexturePageDescription* description,
+                                   uint32_t format, bool scalable);
 // Copies pixels into the store (repeating the last column and row into the next ones when the
 // image is smaller) and uploads the whole store when the device side exists.
 bool GR_Texture_CopyPixels(Texture* texture, int32_t width, int32_t height, const uint8_t* pixels);

@@ -86,8 +86,8 @@ void UploadMipChain(GpuTextureHandle handle, const uint8_t* pixels, int32_t widt
 void MakeTargetViews(Texture* texture, D3DTextureRecord& record, uint32_t samples)
 {
     GpuTextureHandle colour = (record.flags & kTextureRecordMultisampled) ? record.msaaTexture : record.texture;
-    GR_D3D_CheckHR(GR_D3D_Device->CreateRenderTargetView(colour, &record.targetView), "GR_D3D_Device->CreateRenderTargetView",
-                   kSourceFile, __LINE__);
+    GR_D3D_CheckHR(GR_D3D_Device->CreateRenderTargetView(colour, &record.targetView),
+                   "GR_D3D_Device->CreateRenderTargetView", kSourceFile, __LINE__);
     if (!(texture->flags & kTextureHasDepth)) return;
     GpuTexture2DDesc depth = record.desc;
     depth.mipLevels = 1;
@@ -100,8 +100,8 @@ void MakeTargetViews(Texture* texture, D3DTextureRecord& record, uint32_t sample
                        "GR_D3D_Device->CheckMultisampleQualityLevels", kSourceFile, __LINE__);
         if (levels > 0) depth.sampleCount = samples;
     }
-    GR_D3D_CheckHR(GR_D3D_Device->CreateTexture2D(depth, nullptr, &record.depthTexture), "GR_D3D_Device->CreateTexture2D",
-                   kSourceFile, __LINE__);
+    GR_D3D_CheckHR(GR_D3D_Device->CreateTexture2D(depth, nullptr, &record.depthTexture),
+                   "GR_D3D_Device->CreateTexture2D", kSourceFile, __LINE__);
     GR_D3D_CheckHR(GR_D3D_Device->CreateDepthStencilView(record.depthTexture, &record.depthView),
                    "GR_D3D_Device->CreateDepthStencilView", kSourceFile, __LINE__);
 }
@@ -139,10 +139,11 @@ void SetupD3DTexture(Texture* texture, int mipMode, const uint8_t* data, int32_t
     }
     if (source.width > kTextureMaxDimension || source.height > kTextureMaxDimension) {
         char text[256];
-        std::snprintf(text, sizeof text,
-                      "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum "
-                      "allowable dimension (%d)\n",
-                      source.width, source.height, kTextureMaxDimension);
+        std::snprintf(
+            text, sizeof text,
+            "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum "
+            "allowable dimension (%d)\n",
+            source.width, source.height, kTextureMaxDimension);
         g_DebugConsole->Output("%s", text);
         static const MessageBoxButton kOk[] = {{0, "OK"}};
         MessageBox_Show(MessageBoxKind::Error, "Error", text, kOk, 1);
@@ -186,7 +187,8 @@ void SetupD3DTexture(Texture* texture, int mipMode, const uint8_t* data, int32_t
         GpuBox box;
         box.right = desc.width;
         box.bottom = desc.height;
-        GR_D3D_Context->UpdateSubresource(record->texture, 0, &box, source.pixels, Texture_RowPitch(format, source.width));
+        GR_D3D_Context->UpdateSubresource(record->texture, 0, &box, source.pixels,
+                                          Texture_RowPitch(format, source.width));
         if (levels > 1) {
             UploadMipChain(record->texture, source.pixels, source.width, source.height, levels);
             record->flags |= kTextureRecordMipsMade;
@@ -202,11 +204,13 @@ void SetupD3DTexture(Texture* texture, int mipMode, const uint8_t* data, int32_t
     if (!(texture->flags & kTextureDeviceMade)) {
         texture->flags |= kTextureDeviceMade;
         if (GR_TextureServices().textureDebugLogUnpacked) GR_TextureServices().textureDebugLogUnpacked(texture);
-        if (GR_TextureServices().texturePageUpdateGroupStatus) GR_TextureServices().texturePageUpdateGroupStatus(texture->id);
+        if (GR_TextureServices().texturePageUpdateGroupStatus)
+            GR_TextureServices().texturePageUpdateGroupStatus(texture->id);
     }
 }
 
-void GR_Texture_EnsureGPU(Texture* texture, bool resolve, int mipMode, const uint8_t* data, int32_t width, int32_t height)
+void GR_Texture_EnsureGPU(Texture* texture, bool resolve, int mipMode, const uint8_t* data, int32_t width,
+                          int32_t height)
 {
     if (!texture || !GR_D3D_Device) return;
     D3DTextureRecord* record = texture->record.get();
@@ -217,15 +221,16 @@ void GR_Texture_EnsureGPU(Texture* texture, bool resolve, int mipMode, const uin
         bool possible = (record->flags & kTextureRecordMipsPossible) != 0;
         bool wants = (texture->flags & kTextureWantsMips) != 0;
         // A chain that cannot be made is never asked for again, or every bind would rebuild.
-        rebuild = (mipMode == 1 && !made && possible) || (mipMode == 0 && made) || (mipMode == 2 && wants && !made && possible) ||
-                  (mipMode == 2 && !wants && made);
+        rebuild = (mipMode == 1 && !made && possible) || (mipMode == 0 && made) ||
+                  (mipMode == 2 && wants && !made && possible) || (mipMode == 2 && !wants && made);
     }
     if (rebuild || stale) {
         if (record) GR_Texture_ReleaseGPU(texture);
         SetupD3DTexture(texture, mipMode, data, width, height);
         record = texture->record.get();
     }
-    if (resolve && record && (record->flags & kTextureRecordMsaaNewer) && (record->flags & kTextureRecordMultisampled)) {
+    if (resolve && record && (record->flags & kTextureRecordMsaaNewer) &&
+        (record->flags & kTextureRecordMultisampled)) {
         GR_D3D_Context->ResolveSubresource(record->texture, 0, record->msaaTexture, 0, record->desc.format);
         record->flags &= ~kTextureRecordMsaaNewer;
     }
@@ -241,8 +246,8 @@ bool GR_Texture_Prepare(Texture* texture)
 bool GR_Texture_PrepareWithData(Texture* texture, const uint8_t* pixels, int32_t width, int32_t height)
 {
     if (!texture || !pixels) return false;
-    GR_Texture_EnsureGPU(texture, true, int(g_RenderStateManager.GetCommittedSamplerState(0, eSS_MipEnable)), pixels, width,
-                         height);
+    GR_Texture_EnsureGPU(texture, true, int(g_RenderStateManager.GetCommittedSamplerState(0, eSS_MipEnable)), pixels,
+                         width, height);
     return texture->record && texture->record->texture;
 }
 
@@ -267,6 +272,7 @@ void GR_Texture_ReleaseGPU(Texture* texture)
     if (texture->flags & kTextureDeviceMade) {
         texture->flags &= ~kTextureDeviceMade;
         if (GR_TextureServices().textureDebugLogFlushed) GR_TextureServices().textureDebugLogFlushed(texture);
-        if (GR_TextureServices().texturePageUpdateGroupStatus) GR_TextureServices().texturePageUpdateGroupStatus(texture->id);
+        if (GR_TextureServices().texturePageUpdateGroupStatus)
+            GR_TextureServices().texturePageUpdateGroupStatus(texture->id);
     }
 }

@@ -57,7 +57,8 @@ void GR_D3D_BindTexture(int stage, Texture* texture, bool forced)
     // Sampler changes made while the stage was empty were not sent; send them now.
     if (!hadTexture && texture) g_DeviceDirty |= kDirtySampler0 << stage;
     if (texture) {
-        GR_Texture_EnsureGPU(texture, true, int(g_RenderStateManager.GetCommittedSamplerState(uint32_t(stage), eSS_MipEnable)));
+        GR_Texture_EnsureGPU(texture, true,
+                             int(g_RenderStateManager.GetCommittedSamplerState(uint32_t(stage), eSS_MipEnable)));
         if (texture->record && texture->record->view) {
             GR_D3D_Context->PSSetShaderResources(uint32_t(stage), 1, &texture->record->view);
         } else {

@@ -154,7 +154,8 @@ void FlushOpenBatch()
     if (!buffer) return;
     GpuMappedSubresource mapped;
     GpuMap mapType = offset != 0 ? GpuMap::WriteNoOverwrite : GpuMap::WriteDiscard;
-    if (!GR_D3D_CheckHR(GR_D3D_Context->Map(buffer->buffer, mapType, &mapped), "GR_D3D_Context->Map", kSourceFile, __LINE__) ||
+    if (!GR_D3D_CheckHR(GR_D3D_Context->Map(buffer->buffer, mapType, &mapped), "GR_D3D_Context->Map", kSourceFile,
+                        __LINE__) ||
         !mapped.data)
         return;
     buffer->lastFrame = s_stats.frame;
@@ -166,8 +167,8 @@ void FlushOpenBatch()
     SubmitBatch(drawn, count, offset, g_VertexBatch.format, buffer->buffer);
 #ifdef RUNNER_TEST_BUILD
     if (s_recorder)
-        s_recorder->push_back(VertexBatchFlushRecord{g_VertexBatch.primitive, drawn, g_VertexBatch.texture, g_VertexBatch.format,
-                                                     g_VertexBatch.stride, offset,
+        s_recorder->push_back(VertexBatchFlushRecord{g_VertexBatch.primitive, drawn, g_VertexBatch.texture,
+                                                     g_VertexBatch.format, g_VertexBatch.stride, offset,
                                                      std::vector<uint8_t>(vertices, vertices + bytes), g_StateBlock});
 #endif
     buffer->used = offset + bytes;
@@ -279,7 +280,8 @@ void GR_VB_ReleaseAll()
     GR_VB_ReleaseBuiltinShaders();
 }
 
-void GR_VB_ShutdownStub() {}
+void GR_VB_ShutdownStub()
+{}
 
 Texture* GR_VB_GetBatchTexture()
 {

@@ -83,12 +83,12 @@ int GR_VB_GetBaseTextureStage();
 
 // The requests of this frame are g_VertexBatch.requests.
 struct VertexBatchStats {
-    uint32_t draws = 0;          // this frame
-    uint64_t vertices = 0;       // this frame
-    uint64_t peakVertices = 0;   // of any finished frame
-    uint32_t largestBatch = 0;   // vertices, of any flush
-    uint32_t buffers = 0;        // in the ring
-    uint32_t longestSearch = 0;  // ring buffers looked at by one flush
+    uint32_t draws = 0;         // this frame
+    uint64_t vertices = 0;      // this frame
+    uint64_t peakVertices = 0;  // of any finished frame
+    uint32_t largestBatch = 0;  // vertices, of any flush
+    uint32_t buffers = 0;       // in the ring
+    uint32_t longestSearch = 0; // ring buffers looked at by one flush
     uint64_t frame = 1;
     uint64_t totalDraws = 0;
 };
@@ -102,8 +102,8 @@ uint64_t GR_VB_GetDrawCount();
 // What one flush drew: its key, the vertices sent (a fan already turned into a list) and the
 // state block as committed for the draw.
 struct VertexBatchFlushRecord {
-    int primitive;       // as requested
-    int drawnPrimitive;  // as drawn (a fan goes as a triangle list)
+    int primitive;      // as requested
+    int drawnPrimitive; // as drawn (a fan goes as a triangle list)
     Texture* texture;
     uint32_t format;
     uint32_t stride;

@@ -18,18 +18,14 @@ struct ElementType {
 };
 
 constexpr ElementType kElementTypes[] = {
-    {0, GpuFormat::Unknown},
-    {4, GpuFormat::R32Float},
-    {8, GpuFormat::R32G32Float},
-    {12, GpuFormat::R32G32B32Float},
-    {16, GpuFormat::R32G32B32A32Float},
-    {4, GpuFormat::R8G8B8A8Unorm},
+    {0, GpuFormat::Unknown},         {4, GpuFormat::R32Float},           {8, GpuFormat::R32G32Float},
+    {12, GpuFormat::R32G32B32Float}, {16, GpuFormat::R32G32B32A32Float}, {4, GpuFormat::R8G8B8A8Unorm},
     {4, GpuFormat::R8G8B8A8Uint},
 };
 
 constexpr const char* kUsageNames[] = {
-    "INVALID", "POSITION", "COLOR", "NORMAL", "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES", "PSIZE",
-    "TANGENT", "BINORMAL", "TESSFACTOR", "POSITIONT", "FOG", "DEPTH", "SAMPLE",
+    "INVALID", "POSITION", "COLOR",      "NORMAL",    "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES", "PSIZE",
+    "TANGENT", "BINORMAL", "TESSFACTOR", "POSITIONT", "FOG",      "DEPTH",       "SAMPLE",
 };
 
 struct FormatTable {
@@ -98,10 +94,14 @@ uint32_t VertexFormat_GetUsageMask(uint32_t formatValue)
         return format ? format->usageMask : 0;
     }
     switch (formatValue) {
-    case 16: return 0x6;
-    case 24: return 0x16;
-    case 36: return 0x1E;
-    default: break;
+    case 16:
+        return 0x6;
+    case 24:
+        return 0x16;
+    case 36:
+        return 0x1E;
+    default:
+        break;
     }
     return 0;
 }

@@ -20,12 +20,18 @@ constexpr const char* kSourceFile = "VertexBuilderM";
 GpuTopology TopologyFor(int primitive)
 {
     switch (primitive) {
-    case 1: return GpuTopology::PointList;
-    case 2: return GpuTopology::LineList;
-    case 3: return GpuTopology::LineStrip;
-    case 4: return GpuTopology::TriangleList;
-    case 5: return GpuTopology::TriangleStrip;
-    default: break;
+    case 1:
+        return GpuTopology::PointList;
+    case 2:
+        return GpuTopology::LineList;
+    case 3:
+        return GpuTopology::LineStrip;
+    case 4:
+        return GpuTopology::TriangleList;
+    case 5:
+        return GpuTopology::TriangleStrip;
+    default:
+        break;
     }
     return GpuTopology::PointList;
 }

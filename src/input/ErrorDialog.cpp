@@ -59,9 +59,13 @@ int ShowErrorDialog(const ErrorDialogRecord& record)
         case kCopy:
             if (!cleared) Clipboard_SetText(text.c_str());
             break;
-        case kClear: cleared = true; break;
-        case kIgnore: return record.ignoreAllowed ? kIgnore : kAbort;
-        default: return kAbort; // Abort, or no box could be shown
+        case kClear:
+            cleared = true;
+            break;
+        case kIgnore:
+            return record.ignoreAllowed ? kIgnore : kAbort;
+        default:
+            return kAbort; // Abort, or no box could be shown
         }
     }
 }

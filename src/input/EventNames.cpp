@@ -18,22 +18,22 @@ struct NameRow {
 };
 
 constexpr NameRow kKeyNames[] = {
-    {0, "<no key>"},   {1, "<any key>"},  {8, "<Backspace>"}, {9, "<Tab>"},      {13, "<Enter>"},
-    {16, "<Shift>"},   {17, "<Ctrl>"},    {18, "<Alt>"},      {27, "<Escape>"},  {32, "<Space>"},
-    {33, "<Page Up>"}, {34, "<Page Down>"}, {35, "<End>"},    {36, "<Home>"},    {37, "<Left>"},
-    {38, "<Up>"},      {39, "<Right>"},   {40, "<Down>"},     {45, "<Insert>"},  {46, "<Delete>"},
-    {106, "Keypad *"}, {107, "Keypad +"}, {109, "Keypad -"},  {110, "Keypad ."}, {111, "Keypad /"},
+    {0, "<no key>"},   {1, "<any key>"},    {8, "<Backspace>"}, {9, "<Tab>"},      {13, "<Enter>"},
+    {16, "<Shift>"},   {17, "<Ctrl>"},      {18, "<Alt>"},      {27, "<Escape>"},  {32, "<Space>"},
+    {33, "<Page Up>"}, {34, "<Page Down>"}, {35, "<End>"},      {36, "<Home>"},    {37, "<Left>"},
+    {38, "<Up>"},      {39, "<Right>"},     {40, "<Down>"},     {45, "<Insert>"},  {46, "<Delete>"},
+    {106, "Keypad *"}, {107, "Keypad +"},   {109, "Keypad -"},  {110, "Keypad ."}, {111, "Keypad /"},
 };
 
 constexpr NameRow kMouseNames[] = {
-    {0, "Left Button"},       {1, "Right Button"},        {2, "Middle Button"},       {3, "No Button"},
-    {4, "Left Pressed"},      {5, "Right Pressed"},       {6, "Middle Pressed"},      {7, "Left Released"},
-    {8, "Right Released"},    {9, "Middle Released"},     {10, "Mouse Enter"},        {11, "Mouse Leave"},
-    {16, "Joystick 1 Left"},  {17, "Joystick 1 Right"},   {18, "Joystick 1 Up"},      {19, "Joystick 1 Down"},
-    {31, "Joystick 2 Left"},  {32, "Joystick 2 Right"},   {33, "Joystick 2 Up"},      {34, "Joystick 2 Down"},
-    {50, "Glob Left Button"}, {51, "Glob Right Button"},  {52, "Glob Middle Button"}, {53, "Glob Left Pressed"},
-    {54, "Glob Right Pressed"}, {55, "Glob Middle Pressed"}, {56, "Glob Left Released"},
-    {57, "Glob Right Released"}, {58, "Glob Middle Released"}, {60, "Mouse Wheel Up"}, {61, "Mouse Wheel Down"},
+    {0, "Left Button"},           {1, "Right Button"},         {2, "Middle Button"},       {3, "No Button"},
+    {4, "Left Pressed"},          {5, "Right Pressed"},        {6, "Middle Pressed"},      {7, "Left Released"},
+    {8, "Right Released"},        {9, "Middle Released"},      {10, "Mouse Enter"},        {11, "Mouse Leave"},
+    {16, "Joystick 1 Left"},      {17, "Joystick 1 Right"},    {18, "Joystick 1 Up"},      {19, "Joystick 1 Down"},
+    {31, "Joystick 2 Left"},      {32, "Joystick 2 Right"},    {33, "Joystick 2 Up"},      {34, "Joystick 2 Down"},
+    {50, "Glob Left Button"},     {51, "Glob Right Button"},   {52, "Glob Middle Button"}, {53, "Glob Left Pressed"},
+    {54, "Glob Right Pressed"},   {55, "Glob Middle Pressed"}, {56, "Glob Left Released"}, {57, "Glob Right Released"},
+    {58, "Glob Middle Released"}, {60, "Mouse Wheel Up"},      {61, "Mouse Wheel Down"},
 };
 
 constexpr NameRow kOtherNames[] = {
@@ -43,10 +43,9 @@ constexpr NameRow kOtherNames[] = {
 };
 
 constexpr NameRow kAsyncNames[] = {
-    {60, "Image Loaded"}, {61, "Sound Loaded"}, {62, "HTTP"},       {63, "Dialog"},
-    {66, "IAP"},          {67, "Cloud"},        {68, "Networking"}, {69, "Steam"},
-    {70, "Social"},       {71, "Push"},         {72, "Save-Load"},  {73, "Audio Recording"},
-    {74, "Audio Playback"}, {75, "System Event"},
+    {60, "Image Loaded"}, {61, "Sound Loaded"},    {62, "HTTP"},           {63, "Dialog"},       {66, "IAP"},
+    {67, "Cloud"},        {68, "Networking"},      {69, "Steam"},          {70, "Social"},       {71, "Push"},
+    {72, "Save-Load"},    {73, "Audio Recording"}, {74, "Audio Playback"}, {75, "System Event"},
 };
 
 template <size_t N>
@@ -112,24 +111,43 @@ const char* GetEventName(int32_t type, int32_t subtype)
     char* out = s_eventName;
     const size_t size = sizeof s_eventName;
     switch (type) {
-    case 0: return "Create Event";
-    case 1: return "Destroy Event";
-    case 2: std::snprintf(out, size, "Alarm Event for alarm %d", subtype); break;
-    case 3: std::snprintf(out, size, " Step Event%d", subtype); break;
-    case 4: std::snprintf(out, size, " Step Event%s", Object_GetName(subtype)); break;
-    case 5: std::snprintf(out, size, "Keyboard Event for %s Key", GetKeyName(subtype)); break;
-    case 6: std::snprintf(out, size, "Mouse Event for %s", GetMouseEventName(subtype)); break;
+    case 0:
+        return "Create Event";
+    case 1:
+        return "Destroy Event";
+    case 2:
+        std::snprintf(out, size, "Alarm Event for alarm %d", subtype);
+        break;
+    case 3:
+        std::snprintf(out, size, " Step Event%d", subtype);
+        break;
+    case 4:
+        std::snprintf(out, size, " Step Event%s", Object_GetName(subtype));
+        break;
+    case 5:
+        std::snprintf(out, size, "Keyboard Event for %s Key", GetKeyName(subtype));
+        break;
+    case 6:
+        std::snprintf(out, size, "Mouse Event for %s", GetMouseEventName(subtype));
+        break;
     case 7:
         if (subtype >= 60)
             std::snprintf(out, size, "Async Event: %s", GetAsyncEventName(subtype));
         else
             std::snprintf(out, size, "Other Event: %s", GetOtherEventName(subtype));
         break;
-    case 8: return "Draw Event";
-    case 9: std::snprintf(out, size, "Key Press Event for %s Key", GetKeyName(subtype)); break;
-    case 10: std::snprintf(out, size, "Key Release Event for %s Key", GetKeyName(subtype)); break;
-    case 14: return "PreCreate Event";
-    default: return "<Unknown Event>";
+    case 8:
+        return "Draw Event";
+    case 9:
+        std::snprintf(out, size, "Key Press Event for %s Key", GetKeyName(subtype));
+        break;
+    case 10:
+        std::snprintf(out, size, "Key Release Event for %s Key", GetKeyName(subtype));
+        break;
+    case 14:
+        return "PreCreate Event";
+    default:
+        return "<Unknown Event>";
     }
     return out;
 }

@@ -1,7 +1,10 @@
 #include "input/Gesture.h"
 
-void Gesture_Step() {}
+void Gesture_Step()
+{}
 
-void Gesture_RegisterFunctions() {}
+void Gesture_RegisterFunctions()
+{}
 
-void Gesture_FreeAll() {}
+void Gesture_FreeAll()
+{}

@@ -62,8 +62,7 @@ void FileDialog(RValue* result, int argc, const RValue* args, bool save)
     if (save) request.defaultExtension = Dialogs_DefaultExtension(filter);
     const DialogAnswer answer = Dialogs_RunModal(request);
     const bool chosen = answer.ok && !answer.text.empty();
-    if (chosen)
-        AllowedPaths_Add(save ? ALLOWED_PATHS_WRITE : ALLOWED_PATHS_READ, answer.text.c_str(), false);
+    if (chosen) AllowedPaths_Add(save ? ALLOWED_PATHS_WRITE : ALLOWED_PATHS_READ, answer.text.c_str(), false);
     RValue_MakeString(result, chosen ? answer.text.c_str() : "");
 }
 

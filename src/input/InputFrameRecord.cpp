@@ -14,29 +14,21 @@ struct FieldLayout {
     size_t count;
 };
 
-#define TWL_FRAME_FIELD(member, at, size)                                                                  \
-    FieldLayout                                                                                            \
-    {                                                                                                      \
-        offsetof(IOFrameInput, member), at, size, sizeof(IOFrameInput::member) / size                      \
+#define TWL_FRAME_FIELD(member, at, size)                                                                              \
+    FieldLayout                                                                                                        \
+    {                                                                                                                  \
+        offsetof(IOFrameInput, member), at, size, sizeof(IOFrameInput::member) / size                                  \
     }
 
 const FieldLayout kFields[] = {
-    TWL_FRAME_FIELD(lastChar, 0, 4),
-    TWL_FRAME_FIELD(inputString, 4, 4),
-    TWL_FRAME_FIELD(lastKey, 4104, 4),
-    TWL_FRAME_FIELD(currentKey, 4108, 4),
-    TWL_FRAME_FIELD(keyHeld, 4112, 1),
-    TWL_FRAME_FIELD(keyReleased, 4368, 1),
-    TWL_FRAME_FIELD(keyPressed, 4624, 1),
-    TWL_FRAME_FIELD(lastButton, 4880, 4),
-    TWL_FRAME_FIELD(button, 4920, 4),
-    TWL_FRAME_FIELD(buttonHeld, 4960, 1),
-    TWL_FRAME_FIELD(buttonReleased, 5010, 1),
-    TWL_FRAME_FIELD(buttonPressed, 5060, 1),
-    TWL_FRAME_FIELD(wheelUp, 5110, 1),
-    TWL_FRAME_FIELD(wheelDown, 5120, 1),
-    TWL_FRAME_FIELD(cursorScreen, 5130, 4),
-    TWL_FRAME_FIELD(mouseX, 5138, 4),
+    TWL_FRAME_FIELD(lastChar, 0, 4),          TWL_FRAME_FIELD(inputString, 4, 4),
+    TWL_FRAME_FIELD(lastKey, 4104, 4),        TWL_FRAME_FIELD(currentKey, 4108, 4),
+    TWL_FRAME_FIELD(keyHeld, 4112, 1),        TWL_FRAME_FIELD(keyReleased, 4368, 1),
+    TWL_FRAME_FIELD(keyPressed, 4624, 1),     TWL_FRAME_FIELD(lastButton, 4880, 4),
+    TWL_FRAME_FIELD(button, 4920, 4),         TWL_FRAME_FIELD(buttonHeld, 4960, 1),
+    TWL_FRAME_FIELD(buttonReleased, 5010, 1), TWL_FRAME_FIELD(buttonPressed, 5060, 1),
+    TWL_FRAME_FIELD(wheelUp, 5110, 1),        TWL_FRAME_FIELD(wheelDown, 5120, 1),
+    TWL_FRAME_FIELD(cursorScreen, 5130, 4),   TWL_FRAME_FIELD(mouseX, 5138, 4),
     TWL_FRAME_FIELD(mouseY, 5142, 4),
 };
 

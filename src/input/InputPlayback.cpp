@@ -58,7 +58,8 @@ public:
     explicit ValueReader(const uint8_t* bytes) : m_at(bytes) {}
     int32_t Get()
     {
-        const uint32_t v = uint32_t(m_at[0]) | uint32_t(m_at[1]) << 8 | uint32_t(m_at[2]) << 16 | uint32_t(m_at[3]) << 24;
+        const uint32_t v = uint32_t(m_at[0]) | uint32_t(m_at[1]) << 8 | uint32_t(m_at[2]) << 16 |
+                           uint32_t(m_at[3]) << 24;
         m_at += 4;
         return int32_t(v);
     }

@@ -129,7 +129,8 @@ TWL_BUILTIN(F_IoClear)
 
 // The on-screen keyboard, double clicks and the browser's input capture have no counterpart
 // here: these do nothing and give no result.
-TWL_BUILTIN(F_NoEffect) {}
+TWL_BUILTIN(F_NoEffect)
+{}
 
 struct InteractionRow {
     BuiltinFunctionRow row;

@@ -117,14 +117,10 @@ TWL_BUILTIN(F_VirtualKeyHide)
 }
 
 const BuiltinFunctionRow kVirtualKeyFunctions[] = {
-    {"Pelto_AddVirtualKey", F_VirtualKeyAdd, 5, 0},
-    {"Pelto_DeleteVirtualKey", F_VirtualKeyDelete, 1, 0},
-    {"Pelto_ShowVirtualKey", F_VirtualKeyShow, 1, 0},
-    {"Pelto_HideVirtualKey", F_VirtualKeyHide, 1, 0},
-    {"virtual_key_add", F_VirtualKeyAdd, 5, 0},
-    {"virtual_key_delete", F_VirtualKeyDelete, 1, 0},
-    {"virtual_key_show", F_VirtualKeyShow, 1, 0},
-    {"virtual_key_hide", F_VirtualKeyHide, 1, 0},
+    {"Pelto_AddVirtualKey", F_VirtualKeyAdd, 5, 0},   {"Pelto_DeleteVirtualKey", F_VirtualKeyDelete, 1, 0},
+    {"Pelto_ShowVirtualKey", F_VirtualKeyShow, 1, 0}, {"Pelto_HideVirtualKey", F_VirtualKeyHide, 1, 0},
+    {"virtual_key_add", F_VirtualKeyAdd, 5, 0},       {"virtual_key_delete", F_VirtualKeyDelete, 1, 0},
+    {"virtual_key_show", F_VirtualKeyShow, 1, 0},     {"virtual_key_hide", F_VirtualKeyHide, 1, 0},
 };
 
 } // namespace
@@ -261,8 +257,8 @@ void IO_UpdateVirtualKeys()
     s_hitMask = mask;
 }
 
-std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHeight, int windowWidth,
-                                                          int windowHeight, int offsetX, int offsetY)
+std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHeight, int windowWidth, int windowHeight,
+                                                         int offsetX, int offsetY)
 {
     std::vector<VirtualKeyVertex> out;
     if (guiWidth == -1) guiWidth = windowWidth;
@@ -271,14 +267,18 @@ std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHe
     const float sx = float(windowWidth - 2 * offsetX) / float(guiWidth);
     const float sy = float(windowHeight - 2 * offsetY) / float(guiHeight);
     auto vertex = [&](int32_t x, int32_t y) {
-        return VirtualKeyVertex{0.0f, 0.0f, kWhite, float(x) * sx + float(offsetX), float(y) * sy + float(offsetY),
-                                kOverlayDepth};
+        return VirtualKeyVertex{
+            0.0f, 0.0f, kWhite, float(x) * sx + float(offsetX), float(y) * sy + float(offsetY), kOverlayDepth};
     };
     for (int i = 0; i < s_count; ++i) {
         const VirtualKeyRecord& key = s_keys[size_t(i)];
         if ((key.flags & kVirtualKeyVisible) == 0) continue;
-        for (const auto& [x, y] : {std::pair{key.left, key.top}, {key.right, key.top}, {key.right, key.bottom},
-                                   {key.right, key.bottom}, {key.left, key.bottom}, {key.left, key.top}})
+        for (const auto& [x, y] : {std::pair{key.left, key.top},
+                                   {key.right, key.top},
+                                   {key.right, key.bottom},
+                                   {key.right, key.bottom},
+                                   {key.left, key.bottom},
+                                   {key.left, key.top}})
             out.push_back(vertex(x, y));
     }
     return out;
@@ -289,8 +289,8 @@ void IO_DrawVirtualKeys(int guiWidth, int guiHeight, int offsetX, int offsetY)
     const int width = g_GraphicsDevice.backBufferWidth;
     const int height = g_GraphicsDevice.backBufferHeight;
     if (width <= 0 || height <= 0) return;
-    std::vector<VirtualKeyVertex> vertices =
-        IO_BuildVirtualKeyVertices(guiWidth, guiHeight, width, height, offsetX, offsetY);
+    std::vector<VirtualKeyVertex> vertices = IO_BuildVirtualKeyVertices(guiWidth, guiHeight, width, height, offsetX,
+                                                                        offsetY);
     if (vertices.empty()) return;
     for (VirtualKeyVertex& v : vertices) {
         v.x = v.x / float(width) * 2.0f - 1.0f;

@@ -65,8 +65,8 @@ struct VirtualKeyVertex {
 };
 // Two triangles per visible key, the GUI rectangle mapped onto the window's drawing area (the
 // application surface's offsets kept on both sides). A GUI size of -1 is the window's size.
-std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHeight, int windowWidth,
-                                                          int windowHeight, int offsetX, int offsetY);
+std::vector<VirtualKeyVertex> IO_BuildVirtualKeyVertices(int guiWidth, int guiHeight, int windowWidth, int windowHeight,
+                                                         int offsetX, int offsetY);
 
 // At the end of each frame: the visible keys as white rectangles over the back buffer, drawn in
 // clip space with the matrices standing aside. The GUI size (-1 for the window's) and the

@@ -234,8 +234,10 @@ void CCamera::RebuildMatrices()
 {
     const float cx = m_viewX + m_viewWidth * 0.5f;
     const float cy = m_viewY + m_viewHeight * 0.5f;
-    if (m_projection.m[11] == 0.0f) BuildOrtho(cx, cy);
-    else BuildPerspective(cx, cy);
+    if (m_projection.m[11] == 0.0f)
+        BuildOrtho(cx, cy);
+    else
+        BuildPerspective(cx, cy);
 }
 
 bool CCamera::Update()
@@ -276,8 +278,10 @@ void CCamera::Follow()
     ny = LimitSpeed(y, ny, m_speedY);
     m_viewX = nx;
     m_viewY = ny;
-    if (m_projection.m[11] == 0.0f) BuildOrtho(nx + hw, ny + hh);
-    else BuildPerspective(nx + hw, ny + hh);
+    if (m_projection.m[11] == 0.0f)
+        BuildOrtho(nx + hw, ny + hh);
+    else
+        BuildPerspective(nx + hw, ny + hh);
 }
 
 CameraViewRect CCamera::ViewRect() const
@@ -436,8 +440,8 @@ void CCamera::CopyViewFrom(const CCamera& other)
 void CCamera::Serialise(IBuffer& buffer) const
 {
     Save_WriteS32(buffer, m_id);
-    for (const Matrix* m : {&m_projection, &m_view, &m_viewProjection, &m_inverseProjection, &m_inverseView,
-                            &m_inverseViewProjection})
+    for (const Matrix* m :
+         {&m_projection, &m_view, &m_viewProjection, &m_inverseProjection, &m_inverseView, &m_inverseViewProjection})
         SaveMatrix(buffer, *m);
     for (float value : {m_viewX, m_viewY, m_viewWidth, m_viewHeight, m_speedX, m_speedY, m_borderX, m_borderY, m_angle})
         Save_WriteF32(buffer, value);
@@ -451,11 +455,11 @@ void CCamera::Serialise(IBuffer& buffer) const
 void CCamera::Deserialise(IBuffer& buffer)
 {
     m_id = Save_ReadS32(buffer);
-    for (Matrix* m : {&m_projection, &m_view, &m_viewProjection, &m_inverseProjection, &m_inverseView,
-                      &m_inverseViewProjection})
+    for (Matrix* m :
+         {&m_projection, &m_view, &m_viewProjection, &m_inverseProjection, &m_inverseView, &m_inverseViewProjection})
         ReadMatrix(buffer, m);
-    for (float* value : {&m_viewX, &m_viewY, &m_viewWidth, &m_viewHeight, &m_speedX, &m_speedY, &m_borderX, &m_borderY,
-                         &m_angle})
+    for (float* value :
+         {&m_viewX, &m_viewY, &m_viewWidth, &m_viewHeight, &m_speedX, &m_speedY, &m_borderX, &m_borderY, &m_angle})
         *value = Save_ReadF32(buffer);
     m_target = Save_ReadS32(buffer);
     for (RValue* script : {&m_beginScript, &m_endScript, &m_updateScript}) MakeScript(script, Save_ReadS32(buffer));

@@ -100,7 +100,8 @@ void GetChildren(RValue* result, const std::vector<Child*>& children, int64_t in
 template <class Child>
 bool ReadChildren(const RValue* value, int32_t kind, const char* message, std::vector<Child*>* out)
 {
-    if (value->Kind() != VALUE_ARRAY || value->AsArray() == nullptr || value->AsArray()->m_items == nullptr) return false;
+    if (value->Kind() != VALUE_ARRAY || value->AsArray() == nullptr || value->AsArray()->m_items == nullptr)
+        return false;
     const RefDynamicArrayOfRValue* array = value->AsArray();
     std::vector<Child*> children;
     for (int32_t i = 0; i < array->m_length; ++i) {
@@ -230,8 +231,8 @@ RValue* ChannelSetPoints(PTObjectBase* self, PTObjectBase*, RValue* result, int 
         return result;
     }
     std::vector<CCurvePoint*> points;
-    if (!ReadChildren(args[0], OBJECT_KIND_ANIMCURVE_POINT, "Entry %d in array passed to points property is not a point",
-                      &points))
+    if (!ReadChildren(args[0], OBJECT_KIND_ANIMCURVE_POINT,
+                      "Entry %d in array passed to points property is not a point", &points))
         return result;
     channel->SetPoints(std::move(points));
     channel->ClearBake();

@@ -126,9 +126,12 @@ RValue* Outer2D(int argc, RValue* args, int wantArgc, const Form2D& form, bool c
 {
     RValue* outer = argc >= 1 ? ArrayBuiltins_Follow(&args[0]) : nullptr;
     if (countFirst) {
-        if (argc != wantArgc) PTError("%s :: takes %d arguments", form.checks, wantArgc);
-        else if (outer->Kind() != VALUE_ARRAY) PTError("%s :: argument 0 is not an array", form.checks);
-        else if (outer->AsArray()) return outer;
+        if (argc != wantArgc)
+            PTError("%s :: takes %d arguments", form.checks, wantArgc);
+        else if (outer->Kind() != VALUE_ARRAY)
+            PTError("%s :: argument 0 is not an array", form.checks);
+        else if (outer->AsArray())
+            return outer;
         return nullptr;
     }
     if (argc == wantArgc && HasStorage(outer)) return outer;

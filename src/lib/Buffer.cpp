@@ -610,8 +610,8 @@ void Buffer_Standard::Poke(int32_t offset, int dataType, const RValue* value)
 int32_t Buffer_Standard::Resize(int32_t newSize)
 {
     if (newSize < 0 || newSize > BUFFER_MAX_SIZE) return m_usedSize;
-    auto* block =
-        static_cast<uint8_t*>(MemoryManager::Alloc(size_t(newSize) + size_t(m_alignment), __FILE__, __LINE__, false));
+    auto* block = static_cast<uint8_t*>(
+        MemoryManager::Alloc(size_t(newSize) + size_t(m_alignment), __FILE__, __LINE__, false));
     if (!block) return m_usedSize; // reported by the allocator; the buffer keeps its bytes
     uint8_t* data = AlignPointer(block, m_alignment);
     int32_t kept = std::min(m_size, newSize);
@@ -706,8 +706,8 @@ char* Buffer_Standard::ReadString()
 // ---- span copies ----
 
 int32_t Buffer_Standard::CopyMemory(Buffer_Standard* dest, const uint8_t* source, int32_t sourceLength,
-                                   int32_t sourceOffset, int32_t size, int32_t destOffset, bool mayGrow,
-                                   bool destWraps, bool sourceWraps)
+                                    int32_t sourceOffset, int32_t size, int32_t destOffset, bool mayGrow,
+                                    bool destWraps, bool sourceWraps)
 {
     if (!dest || !source || sourceLength < 1) return -1;
     BufferRange from = SourceRange(sourceLength, sourceOffset, size, sourceWraps);
@@ -728,8 +728,8 @@ int32_t Buffer_Standard::CopyMemory(Buffer_Standard* dest, const uint8_t* source
 }
 
 int32_t Buffer_Standard::CopyMemoryToMemory(uint8_t* dest, int32_t destLength, const uint8_t* source,
-                                           int32_t sourceLength, int32_t sourceOffset, int32_t size,
-                                           int32_t destOffset, bool destWraps, bool sourceWraps)
+                                            int32_t sourceLength, int32_t sourceOffset, int32_t size,
+                                            int32_t destOffset, bool destWraps, bool sourceWraps)
 {
     if (!dest || !source || sourceLength < 1) return -1;
     BufferRange from = SourceRange(sourceLength, sourceOffset, size, sourceWraps);

@@ -69,8 +69,7 @@ public:
     // A size below 0 or above BUFFER_MAX_SIZE, or a block that cannot be had, changes nothing.
     int32_t Resize(int32_t newSize) override;
     void Copy(int32_t sourceOffset, int32_t size, IBuffer* dest, int32_t destOffset) override;
-    void Fill(int32_t offset, int32_t size, int dataType, const RValue* value, int32_t stride,
-              bool zeroGaps) override;
+    void Fill(int32_t offset, int32_t size, int dataType, const RValue* value, int32_t stride, bool zeroGaps) override;
     void GetSurface(int32_t surface) override;
     int SetSurface(int32_t surface, int32_t offset) override;
     uint8_t* Compress(int32_t offset, int32_t size, int32_t* sizeOut) override;
@@ -89,9 +88,8 @@ public:
     // a missing side, an empty source, a destination of size 0 or a destination offset past
     // the end of a destination that neither grows nor wraps. A negative size means the whole
     // source. A wrapping copy longer than the destination overwrites its own beginning.
-    static int32_t CopyMemory(Buffer_Standard* dest, const uint8_t* source, int32_t sourceLength,
-                              int32_t sourceOffset, int32_t size, int32_t destOffset, bool mayGrow, bool destWraps,
-                              bool sourceWraps);
+    static int32_t CopyMemory(Buffer_Standard* dest, const uint8_t* source, int32_t sourceLength, int32_t sourceOffset,
+                              int32_t size, int32_t destOffset, bool mayGrow, bool destWraps, bool sourceWraps);
     // The same between two plain blocks, without growing and without a used size.
     static int32_t CopyMemoryToMemory(uint8_t* dest, int32_t destLength, const uint8_t* source, int32_t sourceLength,
                                       int32_t sourceOffset, int32_t size, int32_t destOffset, bool destWraps,

@@ -311,8 +311,10 @@ TWL_BUILTIN(F_BufferAsyncGroupOption)
         int32_t GroupOptions::*field;
     };
     static const IntegerOption kIntegers[] = {
-        {"savepadindex", &GroupOptions::savePadIndex},         {"saveslotsize", &GroupOptions::saveSlotSize},
-        {"vita_outofspace_msg", &GroupOptions::outOfSpaceMessage}, {"accountindex", &GroupOptions::accountIndex},
+        {"savepadindex", &GroupOptions::savePadIndex},
+        {"saveslotsize", &GroupOptions::saveSlotSize},
+        {"vita_outofspace_msg", &GroupOptions::outOfSpaceMessage},
+        {"accountindex", &GroupOptions::accountIndex},
         {"ps_create_backup", &GroupOptions::createBackup},
     };
     if (name == "subtitle" || name == "slottitle") {

@@ -27,8 +27,7 @@ public:
     Arguments(int argc, RValue* args, int needed)
         : m_padding(argc < needed ? argc : 0, args, argc < needed ? needed : 0),
           m_args(argc < needed ? m_padding.data() : args)
-    {
-    }
+    {}
     Arguments(const Arguments&) = delete;
     Arguments& operator=(const Arguments&) = delete;
 

@@ -29,7 +29,8 @@ struct BufferDeviceHooks {
     // The vertex size in bytes of a vertex format, or -1 when there is no such format.
     Optional<int32_t(int32_t formatId)> vertexFormatSize;
 
-    TWL_HOOK_FIELDS(surfaceExists, surfaceWidth, surfaceHeight, readSurfacePixels, writeSurfacePixels, vertexBuffer, vertexFormatSize)
+    TWL_HOOK_FIELDS(surfaceExists, surfaceWidth, surfaceHeight, readSurfacePixels, writeSurfacePixels, vertexBuffer,
+                    vertexFormatSize)
 };
 
 // Owners set their own fields: Buffer_DeviceHooks().surfaceExists = Surface_Exists.

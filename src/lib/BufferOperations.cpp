@@ -317,7 +317,8 @@ uint8_t* Buffer_Standard::Decompress(int32_t* sizeOut)
             break;
         }
         capacity = std::min(capacity + std::max(step, capacity), limit);
-        auto* grown = static_cast<uint8_t*>(MemoryManager::ReAlloc(out.get(), size_t(capacity), __FILE__, __LINE__, false));
+        auto* grown = static_cast<uint8_t*>(
+            MemoryManager::ReAlloc(out.get(), size_t(capacity), __FILE__, __LINE__, false));
         if (!grown) {
             status = Z_MEM_ERROR; // reported by the allocator; out still holds the old block
             break;

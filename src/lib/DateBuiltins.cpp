@@ -38,21 +38,66 @@ int64_t SecondsIntoYear(const std::tm& f, int64_t dayOffset)
 
 using FieldReader = double (*)(const std::tm&);
 
-double GetYear(const std::tm& f) { return double(Year(f)); }
-double GetMonth(const std::tm& f) { return f.tm_mon + 1; }
-double GetDay(const std::tm& f) { return f.tm_mday; }
-double GetHour(const std::tm& f) { return f.tm_hour; }
-double GetMinute(const std::tm& f) { return f.tm_min; }
-double GetSecond(const std::tm& f) { return f.tm_sec; }
-double GetWeekday(const std::tm& f) { return f.tm_wday; }
-double GetDayOfYear(const std::tm& f) { return double(SecondsIntoYear(f, 1) / 86400); }
-double GetWeek(const std::tm& f) { return double(int64_t(GetDayOfYear(f)) / 7); }
-double GetHourOfYear(const std::tm& f) { return double(SecondsIntoYear(f, 0) / 3600); }
-double GetMinuteOfYear(const std::tm& f) { return double(SecondsIntoYear(f, 0) / 60); }
-double GetSecondOfYear(const std::tm& f) { return double(SecondsIntoYear(f, 0)); }
-double GetDaysInMonth(const std::tm& f) { return Date_DaysInMonth(Year(f), f.tm_mon + 1); }
-double GetDaysInYear(const std::tm& f) { return Date_IsLeapYear(Year(f)) ? 366 : 365; }
-double GetLeapYear(const std::tm& f) { return Date_IsLeapYear(Year(f)) ? 1 : 0; }
+double GetYear(const std::tm& f)
+{
+    return double(Year(f));
+}
+double GetMonth(const std::tm& f)
+{
+    return f.tm_mon + 1;
+}
+double GetDay(const std::tm& f)
+{
+    return f.tm_mday;
+}
+double GetHour(const std::tm& f)
+{
+    return f.tm_hour;
+}
+double GetMinute(const std::tm& f)
+{
+    return f.tm_min;
+}
+double GetSecond(const std::tm& f)
+{
+    return f.tm_sec;
+}
+double GetWeekday(const std::tm& f)
+{
+    return f.tm_wday;
+}
+double GetDayOfYear(const std::tm& f)
+{
+    return double(SecondsIntoYear(f, 1) / 86400);
+}
+double GetWeek(const std::tm& f)
+{
+    return double(int64_t(GetDayOfYear(f)) / 7);
+}
+double GetHourOfYear(const std::tm& f)
+{
+    return double(SecondsIntoYear(f, 0) / 3600);
+}
+double GetMinuteOfYear(const std::tm& f)
+{
+    return double(SecondsIntoYear(f, 0) / 60);
+}
+double GetSecondOfYear(const std::tm& f)
+{
+    return double(SecondsIntoYear(f, 0));
+}
+double GetDaysInMonth(const std::tm& f)
+{
+    return Date_DaysInMonth(Year(f), f.tm_mon + 1);
+}
+double GetDaysInYear(const std::tm& f)
+{
+    return Date_IsLeapYear(Year(f)) ? 366 : 365;
+}
+double GetLeapYear(const std::tm& f)
+{
+    return Date_IsLeapYear(Year(f)) ? 1 : 0;
+}
 
 template <FieldReader Read, int Failure>
 TWL_BUILTIN(F_DateGet)
@@ -98,9 +143,8 @@ TWL_BUILTIN(F_DateValidDatetime)
     int32_t p[6];
     for (int i = 0; i < 6; ++i) p[i] = PTGetInt32(args, i);
     const int32_t year = p[0], month = p[1], day = p[2], hour = p[3], minute = p[4], second = p[5];
-    const bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 &&
-                       day <= Date_DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 &&
-                       minute <= 59 && second >= 0 && second <= 59;
+    const bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= Date_DaysInMonth(year, month) &&
+                       hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
     RValue_MakeReal(result, valid ? 1.0 : 0.0);
 }
 

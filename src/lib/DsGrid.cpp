@@ -755,12 +755,14 @@ void CDS_Grid::Shuffle()
 void CDS_Grid::Sort(int32_t column, bool ascending)
 {
     if (column < 0 || column >= m_width || m_height < 2) return;
-    const std::vector<int32_t> order = Ds_SortOrder(m_height, ascending, [&](int32_t row) { return Cell(column, row); });
+    const std::vector<int32_t> order = Ds_SortOrder(m_height, ascending,
+                                                    [&](int32_t row) { return Cell(column, row); });
     // Whole rows move: a permutation of the bits, built aside so that a raise in the
     // comparison leaves the grid as it was.
     std::vector<RValue> sorted(size_t(m_width) * size_t(m_height));
     for (int32_t row = 0; row < m_height; ++row)
-        std::memcpy(&sorted[size_t(row) * size_t(m_width)], Cell(0, order[size_t(row)]), sizeof(RValue) * size_t(m_width));
+        std::memcpy(&sorted[size_t(row) * size_t(m_width)], Cell(0, order[size_t(row)]),
+                    sizeof(RValue) * size_t(m_width));
     std::memcpy(m_cells, sorted.data(), sizeof(RValue) * sorted.size());
 }
 

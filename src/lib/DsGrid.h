@@ -66,8 +66,8 @@ public:
     // Each cell of a region of source, applied to the matching cell of this grid from (x, y) on,
     // in the order that reads every source cell before it is overwritten when source is this
     // grid.
-    void GridRegionOp(DsGridOp op, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                      int32_t x, int32_t y);
+    void GridRegionOp(DsGridOp op, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x,
+                      int32_t y);
 
     void Shuffle();
     // Rows reordered by the values in column; a column outside the grid does nothing.

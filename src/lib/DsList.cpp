@@ -233,7 +233,8 @@ bool CDS_List::Grow(int64_t needed, int64_t wanted)
 
 bool CDS_List::Add(const RValue* value)
 {
-    if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1, int64_t(m_count) + std::max(m_capacity / 8, kAddGrowthMinimum)))
+    if (m_count >= m_capacity &&
+        !Grow(int64_t(m_count) + 1, int64_t(m_count) + std::max(m_capacity / 8, kAddGrowthMinimum)))
         return false;
     Ds_StoreCopy(m_proxy, &m_items[m_count], value);
     ++m_count;

@@ -179,8 +179,7 @@ TWL_BUILTIN(F_AddMap)
 TWL_BUILTIN(F_Replace)
 {
     MutexGuard lock(DsMutex_Get());
-    if (CDS_Map* map = MapArg(argc, args, 3))
-        RValue_MakeReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+    if (CDS_Map* map = MapArg(argc, args, 3)) RValue_MakeReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
 void ReplaceNested(RValue* result, int argc, const RValue* args, uint32_t mark)
@@ -376,7 +375,8 @@ bool AddToIndex(int32_t index, const char* key, const RValue* value)
 // ---------------------------------------------------------------------------------------------
 // CDS_Map
 
-CDS_Map::CDS_Map(int32_t bucketCount) : m_mask(bucketCount - 1) {}
+CDS_Map::CDS_Map(int32_t bucketCount) : m_mask(bucketCount - 1)
+{}
 
 CDS_Map::~CDS_Map()
 {
@@ -704,8 +704,7 @@ bool CDS_Map::ReadFromString(const char* text)
             DsText_ReportMalformed();
             return false;
         }
-        for (size_t i = 0; i + 1 < entries.size(); i += 2)
-            Append(&entries[i], &entries[i + 1], KeyHash(&entries[i]));
+        for (size_t i = 0; i + 1 < entries.size(); i += 2) Append(&entries[i], &entries[i + 1], KeyHash(&entries[i]));
         for (RValue& value : entries) RValue_Free(&value);
         return true;
     }

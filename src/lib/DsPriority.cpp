@@ -202,8 +202,8 @@ bool CDS_Priority::Assign(const CDS_Priority* source)
 {
     if (source == this) return true;
     if (!DsValues_Assign(&m_values, &m_capacity, m_proxy, source->m_values, source->m_capacity, source->m_proxy) ||
-        !DsValues_Assign(&m_priorities, &m_priorityCapacity, m_proxy, source->m_priorities,
-                         source->m_priorityCapacity, source->m_proxy)) {
+        !DsValues_Assign(&m_priorities, &m_priorityCapacity, m_proxy, source->m_priorities, source->m_priorityCapacity,
+                         source->m_proxy)) {
         // Half a copy would pair values with the wrong priorities.
         Clear();
         return false;

@@ -72,18 +72,12 @@ TWL_BUILTIN(F_Read)
 }
 
 constexpr BuiltinFunctionRow kFunctions[] = {
-    {"ds_queue_create", F_Create, 0, 1},
-    {"ds_queue_destroy", F_Destroy, 1, 1},
-    {"ds_queue_clear", Common::Clear, 1, 1},
-    {"ds_queue_copy", Common::Copy, 2, 1},
-    {"ds_queue_size", Common::Size, 1, 1},
-    {"ds_queue_empty", Common::Empty, 1, 1},
-    {"ds_queue_enqueue", F_Enqueue, -1, 1},
-    {"ds_queue_dequeue", F_Dequeue, 1, 1},
-    {"ds_queue_head", F_Head, 1, 1},
-    {"ds_queue_tail", F_Tail, 1, 1},
-    {"ds_queue_write", F_Write, 1, 1},
-    {"ds_queue_read", F_Read, 2, 1},
+    {"ds_queue_create", F_Create, 0, 1},     {"ds_queue_destroy", F_Destroy, 1, 1},
+    {"ds_queue_clear", Common::Clear, 1, 1}, {"ds_queue_copy", Common::Copy, 2, 1},
+    {"ds_queue_size", Common::Size, 1, 1},   {"ds_queue_empty", Common::Empty, 1, 1},
+    {"ds_queue_enqueue", F_Enqueue, -1, 1},  {"ds_queue_dequeue", F_Dequeue, 1, 1},
+    {"ds_queue_head", F_Head, 1, 1},         {"ds_queue_tail", F_Tail, 1, 1},
+    {"ds_queue_write", F_Write, 1, 1},       {"ds_queue_read", F_Read, 2, 1},
 };
 
 } // namespace

@@ -65,16 +65,11 @@ TWL_BUILTIN(F_Read)
 }
 
 constexpr BuiltinFunctionRow kFunctions[] = {
-    {"ds_stack_create", F_Create, 0, 1},
-    {"ds_stack_destroy", F_Destroy, 1, 1},
-    {"ds_stack_clear", Common::Clear, 1, 1},
-    {"ds_stack_copy", Common::Copy, 2, 1},
-    {"ds_stack_size", Common::Size, 1, 1},
-    {"ds_stack_empty", Common::Empty, 1, 1},
-    {"ds_stack_push", F_Push, -1, 1},
-    {"ds_stack_pop", F_Pop, 1, 1},
-    {"ds_stack_top", F_Top, 1, 1},
-    {"ds_stack_write", F_Write, 1, 1},
+    {"ds_stack_create", F_Create, 0, 1},     {"ds_stack_destroy", F_Destroy, 1, 1},
+    {"ds_stack_clear", Common::Clear, 1, 1}, {"ds_stack_copy", Common::Copy, 2, 1},
+    {"ds_stack_size", Common::Size, 1, 1},   {"ds_stack_empty", Common::Empty, 1, 1},
+    {"ds_stack_push", F_Push, -1, 1},        {"ds_stack_pop", F_Pop, 1, 1},
+    {"ds_stack_top", F_Top, 1, 1},           {"ds_stack_write", F_Write, 1, 1},
     {"ds_stack_read", F_Read, 2, 1},
 };
 

@@ -355,8 +355,8 @@ void DsValues_Free(RValue** items, int32_t* capacity)
     *capacity = 0;
 }
 
-bool DsValues_Assign(RValue** dst, int32_t* dstCapacity, CDsProxyHold& dstProxy, const RValue* src,
-                     int32_t srcCapacity, const CDsProxyHold& srcProxy)
+bool DsValues_Assign(RValue** dst, int32_t* dstCapacity, CDsProxyHold& dstProxy, const RValue* src, int32_t srcCapacity,
+                     const CDsProxyHold& srcProxy)
 {
     if (*dst == src) return true;
     if (srcCapacity > *dstCapacity) {

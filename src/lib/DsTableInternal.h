@@ -169,8 +169,8 @@ void DsValues_Release(RValue* items, int32_t from, int32_t to);
 void DsValues_Free(RValue** items, int32_t* capacity);
 // dst takes src's capacity and a copy of each of its slots (dst's old values released, marks
 // not copied); the proxy is made when src has one. False after a raise, dst unchanged.
-bool DsValues_Assign(RValue** dst, int32_t* dstCapacity, CDsProxyHold& dstProxy, const RValue* src,
-                     int32_t srcCapacity, const CDsProxyHold& srcProxy);
+bool DsValues_Assign(RValue** dst, int32_t* dstCapacity, CDsProxyHold& dstProxy, const RValue* src, int32_t srcCapacity,
+                     const CDsProxyHold& srcProxy);
 
 // The container takes count values made elsewhere (a text that was read): the proxy is made when
 // one of them needs it, and the collector's barrier records each such value under it.

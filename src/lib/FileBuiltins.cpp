@@ -135,7 +135,8 @@ TWL_BUILTIN(F_FileBinReadByte)
 {
     RValue_MakeReal(result, 0);
     BinarySlot& entry = OpenBinary(args, "File is not opened.");
-    if ((entry.mode != 0 && entry.mode != 2) || LoadSave_feof(entry.file.get())) Error_RaiseMessage("Error reading byte.");
+    if ((entry.mode != 0 && entry.mode != 2) || LoadSave_feof(entry.file.get()))
+        Error_RaiseMessage("Error reading byte.");
     RValue_MakeReal(result, LoadSave_fgetc(entry.file.get()));
 }
 
@@ -189,7 +190,8 @@ LoadSaveFile* Writing(const RValue* args)
 {
     const int32_t slot = PTGetInt32(args, 0);
     TextSlot* entry = InRange(slot) ? &TheSlots().text[size_t(slot)] : nullptr;
-    if (entry == nullptr || entry->state != TEXT_WRITING || !entry->file) Error_RaiseMessage("File not opened for writing.");
+    if (entry == nullptr || entry->state != TEXT_WRITING || !entry->file)
+        Error_RaiseMessage("File not opened for writing.");
     return entry->file.get();
 }
 
@@ -210,9 +212,12 @@ TWL_BUILTIN(F_FileTextOpenRead)
 {
     const char* name = File_TextArgument(args, 0);
     TextSlot& entry = TakeTextSlot();
-    if (LoadSave_SaveFileExists(name)) entry.path = LoadSave_ResolveWritePath(name);
-    else if (LoadSave_BundleFileExists(name)) entry.path = LoadSave_ResolveReadPath(name);
-    else entry.path.clear();
+    if (LoadSave_SaveFileExists(name))
+        entry.path = LoadSave_ResolveWritePath(name);
+    else if (LoadSave_BundleFileExists(name))
+        entry.path = LoadSave_ResolveReadPath(name);
+    else
+        entry.path.clear();
     LoadSaveFile* file = entry.path.empty() ? nullptr : LoadSave_fopenBuffered(entry.path.c_str(), "rt");
     FinishTextOpen(result, entry, file, TEXT_READING, name);
 }

@@ -75,8 +75,10 @@ TWL_BUILTIN(F_FileCopy)
     const char* to = File_TextArgument(args, 1);
     RValue_MakeReal(result, -1);
     std::string source;
-    if (LoadSave_SaveFileExists(from)) source = LoadSave_ResolveWritePath(from);
-    else if (LoadSave_BundleFileExists(from)) source = LoadSave_ResolveReadPath(from);
+    if (LoadSave_SaveFileExists(from))
+        source = LoadSave_ResolveWritePath(from);
+    else if (LoadSave_BundleFileExists(from))
+        source = LoadSave_ResolveReadPath(from);
     const std::string target = LoadSave_ResolveWritePath(to);
     if (!target.empty()) CreateParentDirectories(target.c_str());
     int64_t size = 0;
@@ -100,7 +102,8 @@ uint32_t File_GetAttributes(const char* name)
     if (!written.empty() && SaveFs_Attributes(LoadSave_SaveDirectory(), written, &attributes))
         return attributes & kAttributeMask;
     const std::string read = LoadSave_ResolveReadPath(name);
-    if (!read.empty() && SaveFs_Attributes(LoadSave_SaveDirectory(), read, &attributes)) return attributes & kAttributeMask;
+    if (!read.empty() && SaveFs_Attributes(LoadSave_SaveDirectory(), read, &attributes))
+        return attributes & kAttributeMask;
     return 0;
 }
 
@@ -122,7 +125,8 @@ TWL_BUILTIN(F_DirectoryExists)
 
 TWL_BUILTIN(F_DirectoryCreate)
 {
-    RValue_MakeReal(result, CreateDirectoryChain(LoadSave_ResolveWritePath(File_TextArgument(args, 0)).c_str()) ? 1 : 0);
+    RValue_MakeReal(result,
+                    CreateDirectoryChain(LoadSave_ResolveWritePath(File_TextArgument(args, 0)).c_str()) ? 1 : 0);
 }
 
 TWL_BUILTIN(F_DirectoryDestroy)
@@ -161,7 +165,8 @@ void AddMatches(FileFindList& listing, const std::string& mask, uint32_t asked)
     if (pattern == "*.*") pattern = "*";
     std::vector<SaveFsEntry> entries;
     if (!SaveFs_List(LoadSave_SaveDirectory(), folder, &entries)) return;
-    std::sort(entries.begin(), entries.end(), [](const SaveFsEntry& a, const SaveFsEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const SaveFsEntry& a, const SaveFsEntry& b) { return a.name < b.name; });
     for (const SaveFsEntry& entry : entries)
         if (fnmatch(pattern.c_str(), entry.name.c_str(), FNM_CASEFOLD) == 0 &&
             Listed(entry.attributes & kAttributeMask, asked))
@@ -258,7 +263,8 @@ TWL_BUILTIN(F_ParameterString)
 
 TWL_BUILTIN(F_EnvironmentGetVariable)
 {
-    const std::unique_ptr<char, decltype(&std::free)> value(Env_GetVariableUTF8(File_TextArgument(args, 0)), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> value(Env_GetVariableUTF8(File_TextArgument(args, 0)),
+                                                            &std::free);
     RValue_MakeString(result, value ? value.get() : "");
 }
 

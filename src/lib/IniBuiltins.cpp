@@ -53,8 +53,10 @@ TWL_BUILTIN(F_IniReadString)
 {
     const IniFile& ini = Open(kReadError);
     const char* value = ini.Read(File_TextArgument(args, 0), File_TextArgument(args, 1));
-    if (value != nullptr) RValue_MakeString(result, value);
-    else RValue_MakeString(result, ValueText_Get(&args[2]).c_str());
+    if (value != nullptr)
+        RValue_MakeString(result, value);
+    else
+        RValue_MakeString(result, ValueText_Get(&args[2]).c_str());
 }
 
 TWL_BUILTIN(F_IniReadReal)

@@ -51,7 +51,8 @@ std::string ShapeDecodeText(const char* text)
     std::string shaped(text);
     if (shaped.size() >= 3 && shaped.compare(0, 3, "\xEF\xBB\xBF") == 0) shaped.erase(0, 3);
     const size_t first = std::find_if_not(shaped.begin(), shaped.end(), IsSpace) - shaped.begin();
-    const size_t last = shaped.size() - size_t(std::find_if_not(shaped.rbegin(), shaped.rend(), IsSpace) - shaped.rbegin());
+    const size_t last = shaped.size() -
+                        size_t(std::find_if_not(shaped.rbegin(), shaped.rend(), IsSpace) - shaped.rbegin());
     const char firstByte = first < shaped.size() ? shaped[first] : 0;
     const char lastByte = last > 0 && last > first ? shaped[last - 1] : 0;
     if (firstByte == '{' && lastByte == '}') return shaped;

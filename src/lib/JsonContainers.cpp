@@ -84,7 +84,8 @@ int sprintbuf(printbuf* pb, const char* format, ...)
 uint32_t lh_char_hash(const void* key)
 {
     uint32_t h = 0;
-    for (const auto* p = static_cast<const signed char*>(key); *p; ++p) h = h * 129 + uint32_t(int32_t(*p)) + 0x9E370001u;
+    for (const auto* p = static_cast<const signed char*>(key); *p; ++p)
+        h = h * 129 + uint32_t(int32_t(*p)) + 0x9E370001u;
     return h;
 }
 

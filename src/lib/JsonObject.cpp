@@ -114,8 +114,7 @@ int WriteObject(json_object* value, printbuf* pb, int32_t depth)
     if (Append(pb, "{") < 0) return -1;
     for (lh_entry* e = members->head; e; e = e->next) {
         if (e != members->head && Append(pb, ",") < 0) return -1;
-        if (Append(pb, " \"") < 0 || json_escape_str(pb, static_cast<const char*>(e->k)) < 0 ||
-            Append(pb, "\": ") < 0)
+        if (Append(pb, " \"") < 0 || json_escape_str(pb, static_cast<const char*>(e->k)) < 0 || Append(pb, "\": ") < 0)
             return -1;
         if (WriteValue(static_cast<json_object*>(const_cast<void*>(e->v)), pb, depth + 1) < 0) return -1;
     }

@@ -154,7 +154,8 @@ double OutOfRangeValue(const char* begin, const char* end)
         ++p;
         const bool negativeExponent = p < end && *p == '-';
         if (p < end && (*p == '-' || *p == '+')) ++p;
-        for (; p < end && *p >= '0' && *p <= '9'; ++p) exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1 << 30);
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1 << 30);
         if (negativeExponent) exponent = -exponent;
     }
     const double value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -629,7 +630,8 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
             }
             Append(text + pos, p - pos);
             bool ok;
-            const JsonBuilder::Value number = m_builder->Number(m_scratch->buf, size_t(m_scratch->bpos), m_isDouble, &ok);
+            const JsonBuilder::Value number = m_builder->Number(m_scratch->buf, size_t(m_scratch->bpos), m_isDouble,
+                                                                &ok);
             pos = p;
             consume = false;
             if (!ok) {
@@ -773,8 +775,7 @@ class PlainReader {
 public:
     PlainReader(const char* text, size_t length, JsonBuilder* builder)
         : m_text(text), m_length(length), m_builder(builder)
-    {
-    }
+    {}
 
     bool Read(JsonBuilder::Value* result)
     {

@@ -266,7 +266,9 @@ uint64_t ScanHex(const char* text, const char* end)
     while (text < end && (*text == ' ' || (*text >= '\t' && *text <= '\r'))) ++text;
     bool negative = false;
     if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
-    if (end - text > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && std::isxdigit(static_cast<unsigned char>(text[2]))) text += 2;
+    if (end - text > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        std::isxdigit(static_cast<unsigned char>(text[2])))
+        text += 2;
     uint64_t value = 0;
     auto r = std::from_chars(text, end, value, 16);
     if (r.ec == std::errc::result_out_of_range) value = UINT64_MAX;
@@ -446,8 +448,7 @@ private:
         Struct_SetClassName(object, kStructClassName);
         RValue_MakeObject(made, object);
         const size_t count = m_items.size() - frame.firstItem;
-        const std::vector<size_t> kept =
-            LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); });
+        const std::vector<size_t> kept = LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); });
         for (size_t i = 0; i < kept.size(); ++i) {
             Item& item = m_items[frame.firstItem + kept[i]];
             object->AddValueById(KeyId(i, KeyOf(frame.firstItem + kept[i])), &item.value, MEMBER_ATTRIBUTES_DEFAULT);
@@ -603,7 +604,8 @@ void FetchAhead(const RValue* elements, int32_t count, int32_t at)
         return map && map->capacity <= 16 ? map : nullptr;
     };
     if (const PTObjectBase* object = objectAt(at + 6)) __builtin_prefetch(&object->m_variables);
-    if (const PTObjectBase* object = objectAt(at + 4); object && object->m_variables) __builtin_prefetch(object->m_variables);
+    if (const PTObjectBase* object = objectAt(at + 4); object && object->m_variables)
+        __builtin_prefetch(object->m_variables);
     if (const VariableMap* map = smallMapAt(at + 2))
         for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);

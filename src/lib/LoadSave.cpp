@@ -25,7 +25,7 @@
 namespace {
 
 struct Roots {
-    std::string game;    // the rules' directory form: normalised, ending in '/'
+    std::string game; // the rules' directory form: normalised, ending in '/'
     std::string working;
     std::string save;
     std::string current; // empty: the process's current directory
@@ -91,9 +91,12 @@ std::string ResolveWrite(const char* path)
     std::string rest;
     std::string result;
     if (!roots.save.empty()) {
-        if (SavePath_Covers(roots.save, full, &rest)) result = full;
-        else if (SavePath_Covers(current, full, &rest)) result = Fitting(roots.save, rest);
-        else if (SavePath_Covers(roots.working, full, &rest)) result = Fitting(roots.save, rest);
+        if (SavePath_Covers(roots.save, full, &rest))
+            result = full;
+        else if (SavePath_Covers(current, full, &rest))
+            result = Fitting(roots.save, rest);
+        else if (SavePath_Covers(roots.working, full, &rest))
+            result = Fitting(roots.save, rest);
     }
     if (!result.empty()) {
         if (picked) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
@@ -156,7 +159,8 @@ void LoadSave_SetWorkingDirectory(const char* directory)
 
 void LoadSave_SetCurrentDirectory(const char* directory)
 {
-    TheRoots().current = directory != nullptr && *directory != '\0' ? SavePath_AsDirectory(directory, "/") : std::string();
+    TheRoots().current = directory != nullptr && *directory != '\0' ? SavePath_AsDirectory(directory, "/")
+                                                                    : std::string();
 }
 
 void LoadSave_SetSandboxDisabled(bool disabled)

@@ -61,12 +61,23 @@ LoadSaveFile* LoadSave_fopenBuffered(const char* path, const char* mode)
     bool text = false;
     for (const char* letter = mode; *letter != '\0'; ++letter) {
         switch (*letter) {
-        case 'r': read = true; break;
-        case 'w': write = true; break;
-        case 'a': read = write = append = true; break;
-        case '+': write = true; break;
-        case 't': text = true; break;
-        default: break;
+        case 'r':
+            read = true;
+            break;
+        case 'w':
+            write = true;
+            break;
+        case 'a':
+            read = write = append = true;
+            break;
+        case '+':
+            write = true;
+            break;
+        case 't':
+            text = true;
+            break;
+        default:
+            break;
         }
     }
     auto file = std::make_unique<LoadSaveFile>();
@@ -169,12 +180,17 @@ int64_t LoadSave_ReadReal(LoadSaveFile* file, double* value)
 int64_t LoadSave_fseek(LoadSaveFile* file, int64_t offset, int origin)
 {
     switch (origin) {
-    case 0: file->cursor = offset; break;
+    case 0:
+        file->cursor = offset;
+        break;
     case 1: // the cursor is never negative, so only a large step forward could overflow
         file->cursor = offset > INT64_MAX - file->cursor ? INT64_MAX : file->cursor + offset;
         break;
-    case 2: file->cursor = file->size - std::clamp<int64_t>(offset, 0, file->size); break;
-    default: break;
+    case 2:
+        file->cursor = file->size - std::clamp<int64_t>(offset, 0, file->size);
+        break;
+    default:
+        break;
     }
     file->cursor = std::clamp<int64_t>(file->cursor, 0, kSaveFsMaxFileBytes);
     return file->cursor;

@@ -260,8 +260,8 @@ bool SaveFs_WriteWhole(const std::string& root, const std::string& path, const v
     UniqueFd file;
     for (int attempt = 0; attempt < 8 && !file; ++attempt) {
         temporary = TemporaryName();
-        file.reset(openat(place.folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666));
+        file.reset(
+            openat(place.folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file && errno != EEXIST) return false;
     }
     if (!file) return false;
@@ -354,7 +354,8 @@ bool SaveFs_RemoveTree(const std::string& root, const std::string& path)
         return false;
     if (S_ISLNK(info.st_mode)) return unlinkat(place.folder.get(), place.leaf.c_str(), 0) == 0;
     if (!S_ISDIR(info.st_mode)) return false;
-    const UniqueFd tree(openat(place.folder.get(), place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd tree(
+        openat(place.folder.get(), place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     return tree && RemoveContents(tree.get()) && unlinkat(place.folder.get(), place.leaf.c_str(), AT_REMOVEDIR) == 0;
 }
 
@@ -362,7 +363,8 @@ bool SaveFs_List(const std::string& root, const std::string& directory, std::vec
 {
     Place place;
     if (!Locate(root, directory, false, &place)) return false;
-    UniqueFd folder(openat(place.folder.get(), place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | NoFollow(place)));
+    UniqueFd folder(
+        openat(place.folder.get(), place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | NoFollow(place)));
     if (!folder) {
         if (place.sandboxed && IsLinkAt(place.folder.get(), place.leaf.c_str())) ReportLink(directory);
         return false;

@@ -20,10 +20,10 @@
 constexpr int64_t kSaveFsMaxFileBytes = int64_t(INT32_MAX) - 1;
 
 // Attribute bits as scripts see them.
-constexpr uint32_t kFileAttributeReadOnly = 1;  // the owner may not write
-constexpr uint32_t kFileAttributeHidden = 2;    // the name starts with '.'
+constexpr uint32_t kFileAttributeReadOnly = 1; // the owner may not write
+constexpr uint32_t kFileAttributeHidden = 2;   // the name starts with '.'
 constexpr uint32_t kFileAttributeDirectory = 16;
-constexpr uint32_t kFileAttributeArchive = 32;  // a regular file
+constexpr uint32_t kFileAttributeArchive = 32; // a regular file
 
 struct SaveFsEntry {
     std::string name;

@@ -403,7 +403,7 @@ TWL_BUILTIN(F_StringDigits)
 TWL_BUILTIN(F_StringLettersDigits)
 {
     Math_SetString(result,
-                     FilterChars(PTGetString(args, 0), [](uint32_t c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }));
+                   FilterChars(PTGetString(args, 0), [](uint32_t c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }));
 }
 
 // ---- Formatting ----

@@ -227,7 +227,8 @@ TWL_BUILTIN(F_IsMatrix)
 TWL_BUILTIN(F_IsStruct)
 {
     const RValue* value = &args[0];
-    SetTest(result, value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind != OBJECT_KIND_INSTANCE);
+    SetTest(result,
+            value->Kind() == VALUE_OBJECT && value->AsObject() && value->AsObject()->m_kind != OBJECT_KIND_INSTANCE);
 }
 
 TWL_BUILTIN(F_IsMethod)
@@ -369,7 +370,8 @@ TWL_BUILTIN(F_WeakRefAlive)
 TWL_BUILTIN(F_WeakRefAnyAlive)
 {
     if (argc < 1 || argc > 3) return Error_RaiseMessage("incorrect number of arguments to weak_ref_any_alive");
-    if (args[0].Kind() != VALUE_ARRAY) return Error_RaiseMessage("first argument to weak_ref_any_alive is not an array");
+    if (args[0].Kind() != VALUE_ARRAY)
+        return Error_RaiseMessage("first argument to weak_ref_any_alive is not an array");
     const RefDynamicArrayOfRValue* array = args[0].AsArray();
     if (!array) return Error_RaiseMessage("array passed to weak_ref_any_alive is invalid");
 

@@ -190,8 +190,7 @@ void RemoveMapEntry(VariableMap* map, uint32_t index)
     RValue* node = entries[index].node;
     if (map->deleteHook) map->deleteHook(&entries[index].node, &entries[index]);
     for (uint32_t next = (index + 1) & map->mask;
-         entries[next].hash != 0 && Displacement(map, entries[next].hash, next) != 0;
-         next = (next + 1) & map->mask) {
+         entries[next].hash != 0 && Displacement(map, entries[next].hash, next) != 0; next = (next + 1) & map->mask) {
         entries[index] = entries[next];
         index = next;
     }

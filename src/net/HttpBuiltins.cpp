@@ -49,8 +49,8 @@ int32_t OnTextResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad)
 int32_t OnFileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad)
 {
     const auto* target = static_cast<const FileTarget*>(userData);
-    const bool written = !request->m_failed &&
-                         LoadSave_WriteSaveFile(target->name.c_str(), request->m_body.data(), int64_t(request->m_body.size()));
+    const bool written = !request->m_failed && LoadSave_WriteSaveFile(target->name.c_str(), request->m_body.data(),
+                                                                      int64_t(request->m_body.size()));
     *asyncLoad = CreateDsMap(6, "id", double(request->m_id), nullptr, "url", 0.0, request->m_url.c_str(), "result", 0.0,
                              target->resolved.c_str(), "http_status", double(request->m_httpStatus), nullptr,
                              "response_headers", double(request->m_headerMap), nullptr, "status", written ? 0.0 : -1.0,
@@ -70,14 +70,15 @@ int32_t OnBufferResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* async
     Buffer_Standard* buffer = GetIBuffer(index);
     double cursor = 0;
     if (buffer != nullptr) {
-        if (!request->m_body.empty()) buffer->WriteArray(BUFFER_U8, request->m_body.data(), int32_t(request->m_body.size()));
+        if (!request->m_body.empty())
+            buffer->WriteArray(BUFFER_U8, request->m_body.data(), int32_t(request->m_body.size()));
         cursor = buffer->m_cursor;
     }
     const double received = double(request->m_body.size());
-    *asyncLoad = CreateDsMap(8, "id", double(request->m_id), nullptr, "url", 0.0, request->m_url.c_str(), "result", cursor,
-                             nullptr, "http_status", double(request->m_httpStatus), nullptr, "response_headers",
-                             double(request->m_headerMap), nullptr, "contentLength", received, nullptr, "sizeDownloaded",
-                             received, nullptr, "status", BodyStatus(request), nullptr);
+    *asyncLoad = CreateDsMap(8, "id", double(request->m_id), nullptr, "url", 0.0, request->m_url.c_str(), "result",
+                             cursor, nullptr, "http_status", double(request->m_httpStatus), nullptr, "response_headers",
+                             double(request->m_headerMap), nullptr, "contentLength", received, nullptr,
+                             "sizeDownloaded", received, nullptr, "status", BodyStatus(request), nullptr);
     return kAsyncHttp;
 }
 
@@ -147,9 +148,10 @@ bool BuildHeaderText(int32_t mapIndex, int32_t* contentLength, bool* cookie, std
         const char* key = Convert_StringText(&node->key);
         const char* value = Convert_StringText(&node->value);
         if (!Http_IsToken(key) || !Http_IsSafeHeaderText(value)) {
-            g_DebugConsole->Output("http_request: the header \"%s\" is refused: a name must be a token and no value may "
-                                   "hold a line break\n",
-                                   key);
+            g_DebugConsole->Output(
+                "http_request: the header \"%s\" is refused: a name must be a token and no value may "
+                "hold a line break\n",
+                key);
             return false;
         }
         if (strcasecmp(key, "Content-Length") == 0) {
@@ -187,7 +189,8 @@ TWL_BUILTIN(F_HttpRequest)
     std::string headers;
     if (!BuildHeaderText(map, &announced, &cookie, &headers) || !SchemeAllowed(url)) return;
     if (!Http_IsToken(method)) {
-        g_DebugConsole->Output("http_request: the method \"%s\" is not an HTTP token\n", method != nullptr ? method : "");
+        g_DebugConsole->Output("http_request: the method \"%s\" is not an HTTP token\n",
+                               method != nullptr ? method : "");
         return;
     }
     if (receiver >= 0) {
@@ -199,7 +202,8 @@ TWL_BUILTIN(F_HttpRequest)
     }
     // A buffer body never goes out longer than its used bytes, nor than a smaller announced length.
     if (length >= 0 && announced >= 0 && announced < length) length = announced;
-    RValue_MakeReal(result, HTTP_Request(url, method, headers.c_str(), body, OnTextResult, nullptr, nullptr, length, cookie));
+    RValue_MakeReal(result,
+                    HTTP_Request(url, method, headers.c_str(), body, OnTextResult, nullptr, nullptr, length, cookie));
 }
 
 TWL_BUILTIN(F_HttpGetRequestCrossorigin)
@@ -207,7 +211,8 @@ TWL_BUILTIN(F_HttpGetRequestCrossorigin)
     RValue_MakeString(result, "");
 }
 
-TWL_BUILTIN(F_HttpSetRequestCrossorigin) {}
+TWL_BUILTIN(F_HttpSetRequestCrossorigin)
+{}
 
 const BuiltinFunctionRow kHttpFunctions[] = {
     {"http_post_string", F_HttpPostString, 2, 0},

@@ -71,12 +71,13 @@ struct CookieShare {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share = curl_share_init();
         if (share == nullptr) return;
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
-            static_cast<CookieShare*>(user)->locks[data].lock();
-        });
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
-            static_cast<CookieShare*>(user)->locks[data].unlock();
-        });
+        curl_share_setopt(
+            share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+                static_cast<CookieShare*>(user)->locks[data].lock();
+            });
+        curl_share_setopt(
+            share, CURLSHOPT_UNLOCKFUNC,
+            +[](CURL*, curl_lock_data data, void* user) { static_cast<CookieShare*>(user)->locks[data].unlock(); });
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
@@ -113,7 +114,8 @@ void SizeFromHeaders(HttpRecord* record)
     record->sized = true;
     curl_off_t length = -1;
     if (curl_easy_getinfo(record->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
-    if (length >= 0 && length + 1 > record->bufferSize) record->bufferSize = std::min<int64_t>(length + 1, kMaxPreallocation);
+    if (length >= 0 && length + 1 > record->bufferSize)
+        record->bufferSize = std::min<int64_t>(length + 1, kMaxPreallocation);
     MutexGuard lock(HttpMutex_Get());
     record->m_contentLength = Clamp32(length);
     record->m_status = HTTP_STATUS_PROGRESS;
@@ -197,7 +199,7 @@ void Transfer(HttpRecord* record)
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         break;
     case Kind::Request:
-        open = record->method == "POST" ? HTTP_STATUS_OPEN_POST
+        open = record->method == "POST"  ? HTTP_STATUS_OPEN_POST
                : record->method == "GET" ? HTTP_STATUS_OPEN_GET
                                          : HTTP_STATUS_STARTED;
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, record->method.c_str());
@@ -208,7 +210,8 @@ void Transfer(HttpRecord* record)
     if (record->kind != Kind::Get && (record->hasBody || record->kind == Kind::Post)) {
         // The announced length is always the body's own (curl writes it from this size).
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(record->requestBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, record->requestBody.empty() ? "" : (const char*)record->requestBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         record->requestBody.empty() ? "" : (const char*)record->requestBody.data());
         if (record->kind == Kind::Request) {
             bool typed = false;
             for (const std::string& line : record->headerLines)
@@ -224,7 +227,8 @@ void Transfer(HttpRecord* record)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     record->m_httpStatus = int32_t(status);
-    if (result != CURLE_OK) Fail(record, std::string(curl_easy_strerror(result)) + (errors[0] ? std::string(": ") + errors : ""));
+    if (result != CURLE_OK)
+        Fail(record, std::string(curl_easy_strerror(result)) + (errors[0] ? std::string(": ") + errors : ""));
     if (record->m_httpStatus != 0) SizeFromHeaders(record);
     HttpHeaders_Store(record->responseHeaders, record->m_headerMap);
     record->m_body.resize(size_t(record->received));
@@ -337,7 +341,8 @@ bool Http_IsToken(const char* text)
 {
     if (text == nullptr || *text == 0) return false;
     for (const char* c = text; *c != 0; ++c)
-        if (!(std::isalnum(static_cast<unsigned char>(*c)) || std::strchr("!#$%&'*+-.^_`|~", *c) != nullptr)) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(*c)) || std::strchr("!#$%&'*+-.^_`|~", *c) != nullptr))
+            return false;
     return true;
 }
 
@@ -346,8 +351,8 @@ bool Http_IsSafeHeaderText(const char* text)
     return text != nullptr && std::strpbrk(text, "\r\n") == nullptr;
 }
 
-int32_t HTTP_Get(const char* url, HTTP_REQ_CONTEXT::ResultFunction onProcess, HTTP_REQ_CONTEXT::RequestFunction onCleanup,
-                 void* userData)
+int32_t HTTP_Get(const char* url, HTTP_REQ_CONTEXT::ResultFunction onProcess,
+                 HTTP_REQ_CONTEXT::RequestFunction onCleanup, void* userData)
 {
     if (!Http_IsSafeUrl(url)) return Refuse("the URL", url), -1;
     auto record = std::make_unique<HttpRecord>();

@@ -26,8 +26,8 @@ constexpr int32_t HTTP_MAX_WORKERS = 8;
 // started (a URL that is not http or https or holds control characters, a method that is not an
 // HTTP token, a header text whose lines are not "name: value" lines). The callbacks run when the
 // record completes (onProcess builds the event) and when it is deleted (onCleanup).
-int32_t HTTP_Get(const char* url, HTTP_REQ_CONTEXT::ResultFunction onProcess, HTTP_REQ_CONTEXT::RequestFunction onCleanup,
-                 void* userData);
+int32_t HTTP_Get(const char* url, HTTP_REQ_CONTEXT::ResultFunction onProcess,
+                 HTTP_REQ_CONTEXT::RequestFunction onCleanup, void* userData);
 int32_t HTTP_Post(const char* url, const char* body, HTTP_REQ_CONTEXT::ResultFunction onProcess,
                   HTTP_REQ_CONTEXT::RequestFunction onCleanup, void* userData);
 // headers: complete "name: value\r\n" lines; a Content-Length line is replaced by the body's

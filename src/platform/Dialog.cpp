@@ -48,12 +48,18 @@ private:
 const char* KindName(DialogKind kind)
 {
     switch (kind) {
-    case DialogKind::Message: return "message";
-    case DialogKind::Question: return "question";
-    case DialogKind::TextInput: return "text input";
-    case DialogKind::Login: return "login";
-    case DialogKind::OpenFile: return "open file";
-    case DialogKind::SaveFile: return "save file";
+    case DialogKind::Message:
+        return "message";
+    case DialogKind::Question:
+        return "question";
+    case DialogKind::TextInput:
+        return "text input";
+    case DialogKind::Login:
+        return "login";
+    case DialogKind::OpenFile:
+        return "open file";
+    case DialogKind::SaveFile:
+        return "save file";
     }
     return "dialog";
 }
@@ -87,8 +93,11 @@ DialogAnswer Dialog_DefaultAnswer(const DialogRequest& request)
     if (request.kind == DialogKind::TextInput || request.kind == DialogKind::Login) answer.text = request.defaultText;
     if (request.kind == DialogKind::Login) answer.password = request.defaultPassword;
     answer.note = std::string("Headless ") + KindName(request.kind) + " dialog answered " +
-                  (file ? "Cancel" : request.kind == DialogKind::Question ? "Yes" : "OK");
-    if (request.kind == DialogKind::TextInput || request.kind == DialogKind::Login) answer.note += " with \"" + answer.text + "\"";
+                  (file                                   ? "Cancel"
+                   : request.kind == DialogKind::Question ? "Yes"
+                                                          : "OK");
+    if (request.kind == DialogKind::TextInput || request.kind == DialogKind::Login)
+        answer.note += " with \"" + answer.text + "\"";
     answer.note += "\n";
     return answer;
 }

@@ -29,10 +29,10 @@ struct DialogRequest {
 };
 
 struct DialogAnswer {
-    bool ok = false;       // OK or Yes
-    std::string text;      // the typed text, the user name or the chosen path
-    std::string password;  // login
-    std::string note;      // a line for the debug console, empty for none
+    bool ok = false;      // OK or Yes
+    std::string text;     // the typed text, the user name or the chosen path
+    std::string password; // login
+    std::string note;     // a line for the debug console, empty for none
 };
 
 class IDialogBackEnd {
@@ -51,8 +51,8 @@ public:
 // What the choice of a back end depends on.
 struct DialogEnvironment {
     bool headless = false;
-    bool display = false;      // an X or Wayland display is named
-    bool windowless = false;   // the video driver is offscreen or dummy
+    bool display = false;    // an X or Wayland display is named
+    bool windowless = false; // the video driver is offscreen or dummy
     bool zenityOnPath = false;
 };
 

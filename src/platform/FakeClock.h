@@ -10,10 +10,7 @@
 // the whole wait and is counted, so tests can tell a timer wait from a spin.
 class FakeClock final : public IClockSource {
 public:
-    explicit FakeClock(int64_t now = 1'000'000, int64_t readStep = 1)
-        : m_now(now), m_readStep(readStep)
-    {
-    }
+    explicit FakeClock(int64_t now = 1'000'000, int64_t readStep = 1) : m_now(now), m_readStep(readStep) {}
 
     int64_t NowMicroseconds() override { return m_now.fetch_add(m_readStep); }
     void WaitMicroseconds(int64_t microseconds) override

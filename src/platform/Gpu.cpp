@@ -41,8 +41,9 @@ const GpuBackEnd& Gpu_FindBackEnd(const char* name)
     return kNullBackEnd;
 }
 
-GpuResult Gpu_CreateDevice(const char* backEnd, IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
-                           uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel)
+GpuResult Gpu_CreateDevice(const char* backEnd, IWindow* window, GpuDriverType driverType,
+                           const GpuFeatureLevel* levels, uint32_t levelCount, std::unique_ptr<IGpuDevice>* device,
+                           GpuFeatureLevel* chosenLevel)
 {
     if (!device) return kGpuErrorInvalidArg;
     device->reset();

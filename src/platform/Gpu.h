@@ -49,7 +49,8 @@ public:
     // release their views of it before ResizeBuffers.
     virtual GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) = 0;
     // kGpuErrorInvalidCall while a view of the back buffer is alive.
-    virtual GpuResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, GpuFormat format, uint32_t flags) = 0;
+    virtual GpuResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, GpuFormat format,
+                                    uint32_t flags) = 0;
     virtual GpuResult SetFullscreenState(bool fullscreen) = 0;
     virtual GpuResult GetFullscreenState(bool* fullscreen) = 0;
     // Shows the back buffer; a sync interval of 0 does not wait for the vertical blank.
@@ -63,14 +64,16 @@ public:
 
     virtual GpuResult Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresource* mapped) = 0;
     virtual void Unmap(GpuBufferHandle buffer) = 0;
-    virtual GpuResult Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped) = 0;
+    virtual GpuResult Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type,
+                          GpuMappedSubresource* mapped) = 0;
     virtual void Unmap(GpuTextureHandle texture, uint32_t subresource) = 0;
     // A null box is the whole resource; rowPitch 0 means tightly packed.
     virtual void UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, const void* data) = 0;
     virtual void UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
                                    uint32_t rowPitch) = 0;
     virtual void CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
-                                       GpuTextureHandle source, uint32_t sourceSubresource, const GpuBox* sourceBox) = 0;
+                                       GpuTextureHandle source, uint32_t sourceSubresource,
+                                       const GpuBox* sourceBox) = 0;
     virtual void ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresource, GpuTextureHandle source,
                                     uint32_t sourceSubresource, GpuFormat format) = 0;
 
@@ -84,7 +87,8 @@ public:
     virtual void PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers) = 0;
     virtual void PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views) = 0;
     virtual void PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers) = 0;
-    virtual void OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth) = 0;
+    virtual void OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views,
+                                    GpuDepthStencilViewHandle depth) = 0;
     // A none state puts back Direct3D's default for that group.
     virtual void OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask) = 0;
     virtual void OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32_t stencilRef) = 0;
@@ -93,7 +97,8 @@ public:
     virtual void RSSetScissorRects(uint32_t count, const GpuRect* rects) = 0;
     // Clears ignore the viewport, scissor and write masks, as Direct3D's do.
     virtual void ClearRenderTargetView(GpuRenderTargetViewHandle view, const float colour[4]) = 0;
-    virtual void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil) = 0;
+    virtual void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
+                                       uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t startVertex) = 0;
     virtual void Flush() = 0;
 };
@@ -108,9 +113,12 @@ public:
     // A texture of a format that needs a missing capability is refused at creation.
     virtual bool HasCapability(GpuCapability capability) const = 0;
 
-    virtual GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) = 0;
-    virtual GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) = 0;
-    virtual GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture) = 0;
+    virtual GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount,
+                                                    uint32_t* qualityLevels) = 0;
+    virtual GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
+                                   GpuBufferHandle* buffer) = 0;
+    virtual GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial,
+                                      GpuTextureHandle* texture) = 0;
     virtual GpuResult CreateShaderResourceView(GpuTextureHandle texture, GpuShaderResourceViewHandle* view) = 0;
     virtual GpuResult CreateRenderTargetView(GpuTextureHandle texture, GpuRenderTargetViewHandle* view) = 0;
     virtual GpuResult CreateDepthStencilView(GpuTextureHandle texture, GpuDepthStencilViewHandle* view) = 0;
@@ -169,8 +177,9 @@ const GpuBackEnd& Gpu_FindBackEnd(const char* name);
 // levels when none are given). The GL back end makes and owns a GL context on the window and
 // fails with a message to the log handler when OpenGL 3.3 core, ARB_clip_control or
 // ARB_shading_language_420pack is missing.
-GpuResult Gpu_CreateDevice(const char* backEnd, IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
-                           uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel);
+GpuResult Gpu_CreateDevice(const char* backEnd, IWindow* window, GpuDriverType driverType,
+                           const GpuFeatureLevel* levels, uint32_t levelCount, std::unique_ptr<IGpuDevice>* device,
+                           GpuFeatureLevel* chosenLevel);
 
 // Fault injection for tests; every field reads as "no fault" by default.
 struct GpuTestHooks {

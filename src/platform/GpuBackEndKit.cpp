@@ -15,10 +15,12 @@ struct FormatSize {
 };
 
 constexpr FormatSize kFormatSizes[] = {
-    {GpuFormat::R32G32B32A32Float, 16}, {GpuFormat::R32G32B32Float, 12}, {GpuFormat::R16G16B16A16Float, 8},
-    {GpuFormat::R32G32Float, 8},        {GpuFormat::R8G8B8A8Unorm, 4},   {GpuFormat::R8G8B8A8Uint, 4},
-    {GpuFormat::R32Float, 4},           {GpuFormat::D24UnormS8Uint, 4},  {GpuFormat::R8G8Unorm, 2},
-    {GpuFormat::R8Unorm, 1},            {GpuFormat::B8G8R8A8Unorm, 4},   {GpuFormat::R16Float, 2},
+    {GpuFormat::R32G32B32A32Float, 16}, {GpuFormat::R32G32B32Float, 12},
+    {GpuFormat::R16G16B16A16Float, 8},  {GpuFormat::R32G32Float, 8},
+    {GpuFormat::R8G8B8A8Unorm, 4},      {GpuFormat::R8G8B8A8Uint, 4},
+    {GpuFormat::R32Float, 4},           {GpuFormat::D24UnormS8Uint, 4},
+    {GpuFormat::R8G8Unorm, 2},          {GpuFormat::R8Unorm, 1},
+    {GpuFormat::B8G8R8A8Unorm, 4},      {GpuFormat::R16Float, 2},
     {GpuFormat::B5G6R5Unorm, 2},
 };
 
@@ -46,10 +48,13 @@ uint32_t GpuKit_FormatBytes(GpuFormat format)
 uint32_t GpuKit_BlockBytes(GpuFormat format)
 {
     switch (format) {
-    case GpuFormat::BC1Unorm: return 8;
+    case GpuFormat::BC1Unorm:
+        return 8;
     case GpuFormat::BC2Unorm:
-    case GpuFormat::BC3Unorm: return 16;
-    default: break;
+    case GpuFormat::BC3Unorm:
+        return 16;
+    default:
+        break;
     }
     return 0;
 }

@@ -23,7 +23,10 @@ constexpr GpuResult kGpuErrorDeviceRemoved = int32_t(0x887A0005u);
 constexpr GpuResult kGpuErrorDeviceReset = int32_t(0x887A0007u);
 constexpr GpuResult kGpuErrorNotCurrentlyAvailable = int32_t(0x887A0022u);
 
-inline bool Gpu_Failed(GpuResult result) { return result < 0; }
+inline bool Gpu_Failed(GpuResult result)
+{
+    return result < 0;
+}
 
 // A handle names an object of one device; id 0 is "none". A handle of a released object, or
 // of a device that has since been destroyed, is refused rather than reaching another object.
@@ -95,15 +98,51 @@ enum class GpuMap : uint32_t { Read = 1, Write = 2, ReadWrite = 3, WriteDiscard 
 constexpr uint32_t kGpuClearDepth = 0x1;
 constexpr uint32_t kGpuClearStencil = 0x2;
 
-enum class GpuTopology : uint32_t { Undefined = 0, PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5 };
+enum class GpuTopology : uint32_t {
+    Undefined = 0,
+    PointList = 1,
+    LineList = 2,
+    LineStrip = 3,
+    TriangleList = 4,
+    TriangleStrip = 5
+};
 
 enum class GpuBlend : uint32_t {
-    Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6, DestAlpha = 7,
-    InvDestAlpha = 8, DestColor = 9, InvDestColor = 10, SrcAlphaSat = 11, BlendFactor = 14, InvBlendFactor = 15,
+    Zero = 1,
+    One = 2,
+    SrcColor = 3,
+    InvSrcColor = 4,
+    SrcAlpha = 5,
+    InvSrcAlpha = 6,
+    DestAlpha = 7,
+    InvDestAlpha = 8,
+    DestColor = 9,
+    InvDestColor = 10,
+    SrcAlphaSat = 11,
+    BlendFactor = 14,
+    InvBlendFactor = 15,
 };
 enum class GpuBlendOp : uint32_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
-enum class GpuComparison : uint32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
-enum class GpuStencilOp : uint32_t { Keep = 1, Zero = 2, Replace = 3, IncrSat = 4, DecrSat = 5, Invert = 6, Incr = 7, Decr = 8 };
+enum class GpuComparison : uint32_t {
+    Never = 1,
+    Less = 2,
+    Equal = 3,
+    LessEqual = 4,
+    Greater = 5,
+    NotEqual = 6,
+    GreaterEqual = 7,
+    Always = 8
+};
+enum class GpuStencilOp : uint32_t {
+    Keep = 1,
+    Zero = 2,
+    Replace = 3,
+    IncrSat = 4,
+    DecrSat = 5,
+    Invert = 6,
+    Incr = 7,
+    Decr = 8
+};
 enum class GpuFillMode : uint32_t { Wireframe = 2, Solid = 3 };
 enum class GpuCullMode : uint32_t { None = 1, Front = 2, Back = 3 };
 enum class GpuAddress : uint32_t { Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5 };

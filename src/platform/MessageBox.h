@@ -5,7 +5,7 @@
 enum class MessageBoxKind { Error, Warning, Information, Plain };
 
 struct MessageBoxButton {
-    int id;           // what MessageBox_Show returns when this button is chosen
+    int id; // what MessageBox_Show returns when this button is chosen
     const char* text;
 };
 

@@ -127,8 +127,8 @@ void Window_PumpEvents();
 // The runner's messages, as the windowing system's events arrive: the shape of the window
 // messages the runner was designed around, so one handler serves every back end.
 enum class WindowMessageKind {
-    Close,      // the close button (or the window manager's close)
-    Size,       // width, height: the client size after a change
+    Close, // the close button (or the window manager's close)
+    Size,  // width, height: the client size after a change
     FocusGained,
     FocusLost,
     KeyDown,    // key, repeat, modifiers
@@ -137,7 +137,7 @@ enum class WindowMessageKind {
     MouseMove,  // x, y in client pixels
     ButtonDown, // button 1 left, 2 right, 3 middle, 4 and 5 the side buttons; x, y
     ButtonUp,
-    Wheel,      // wheel > 0 up, < 0 down; x, y; modifiers
+    Wheel, // wheel > 0 up, < 0 down; x, y; modifiers
     // A touch contact: pointerId (the low 16 bits of the system's id), x, y in client pixels.
     PointerDown,
     PointerUpdate,

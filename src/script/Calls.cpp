@@ -74,7 +74,8 @@ Value CallFunction(const Function& function, PTObjectBase* self, PTObjectBase* o
 
 Value CallMethodOf(const Value& callee, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
 {
-    if (const CScriptRef* method = CompiledMethod(callee.Raw())) return CallCompiledMethod(method, self, other, argc, args);
+    if (const CScriptRef* method = CompiledMethod(callee.Raw()))
+        return CallCompiledMethod(method, self, other, argc, args);
     Value result = Undefined();
     CallMethodValue(self, other, result.Raw(), argc, callee.Raw(), args);
     return result;
@@ -113,7 +114,8 @@ Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, in
     // the method object is read before the call and lives while script code runs.
     if (receiver && receiver->m_kind == OBJECT_KIND_STRUCT) {
         if (const RValue* member = detail::StructMember(receiver, name.Id()))
-            if (const CScriptRef* method = CompiledMethod(member)) return CallCompiledMethod(method, receiver, self, argc, args);
+            if (const CScriptRef* method = CompiledMethod(member))
+                return CallCompiledMethod(method, receiver, self, argc, args);
     }
     const Value callee = Get(object, name);
     return CallMethodOf(callee, receiver ? receiver : self, self, argc, args);

@@ -37,8 +37,7 @@ bool ParseLine(const std::string& line, int32_t expectedIndex, CodeManifestEntry
         !std::getline(fields, entry->name, '\t') || !std::getline(fields, constructor, '\t') ||
         std::getline(fields, rest))
         return false;
-    if (index != std::to_string(expectedIndex) || entry->name.empty() || !KindOfWord(kind, &entry->kind))
-        return false;
+    if (index != std::to_string(expectedIndex) || entry->name.empty() || !KindOfWord(kind, &entry->kind)) return false;
     if (constructor != "0" && constructor != "1") return false;
     entry->index = expectedIndex;
     entry->constructor = constructor == "1";

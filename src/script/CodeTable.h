@@ -70,7 +70,7 @@ GlobalScriptFunction CompiledCode_GlobalScript(int32_t index);
 struct CompiledCodeLink {
     const uint8_t* image; // a data file image carried in the program; null: read the file from disk
     uint32_t imageSize;
-    uint32_t globalCount;   // the first globalCount variable links name globals
+    uint32_t globalCount; // the first globalCount variable links name globals
     uint32_t instanceCount;
     uint32_t entryCount;
     LinkEntry** variableLinks; // null-terminated

@@ -22,8 +22,7 @@ constexpr size_t kMessageSize = 1024;
 
 KitState::KitState()
     : m_frame(ScriptFrameHead), m_self(CurrentSelf), m_builtin(CurrentBuiltin), m_parentDepth(PopGCParent(0))
-{
-}
+{}
 
 void KitState::Restore() const
 {

@@ -128,8 +128,10 @@ using FlowResult = std::conditional_t<(std::is_same_v<R, Flow> || ...), Flow,
 template <class Result>
 Result Hand(Flow& flow)
 {
-    if constexpr (std::is_same_v<Result, Flow>) return std::move(flow);
-    else if constexpr (std::is_same_v<Result, Step>) return flow.AsStep();
+    if constexpr (std::is_same_v<Result, Flow>)
+        return std::move(flow);
+    else if constexpr (std::is_same_v<Result, Step>)
+        return flow.AsStep();
 }
 
 } // namespace detail

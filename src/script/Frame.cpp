@@ -53,7 +53,8 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     static std::unordered_set<std::string, TextHash, std::equal_to<>> s_names;
     constexpr std::string_view kScript = "twl_Script_";
     const std::string text = name.Raw()->Kind() == VALUE_STRING ? std::string() : name.ToText();
-    const std::string_view suffix = name.Raw()->Kind() == VALUE_STRING ? std::string_view(name.Raw()->AsString()) : text;
+    const std::string_view suffix = name.Raw()->Kind() == VALUE_STRING ? std::string_view(name.Raw()->AsString())
+                                                                       : text;
     const std::string_view head = prefix;
     char buffer[256];
     std::string_view full;
@@ -84,8 +85,10 @@ Value Frame::Arguments() const
     if (m_argc <= 0 || !Array_Grow(array, m_argc)) return result;
     GCParentScope parent(array);
     for (int i = 0; i < m_argc; ++i) {
-        if (m_args && m_args[i]) RValue_CopyWithRef(&array->m_items[i], m_args[i]);
-        else RValue_MakeUndefined(&array->m_items[i]);
+        if (m_args && m_args[i])
+            RValue_CopyWithRef(&array->m_items[i], m_args[i]);
+        else
+            RValue_MakeUndefined(&array->m_items[i]);
     }
     return result;
 }

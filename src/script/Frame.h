@@ -62,8 +62,7 @@ class Frame {
 public:
     Frame(const char* name, const LinkEntry& ownLink, PTObjectBase* self, int argc, RValue** args)
         : m_scope(name, self), m_ownLink(ownLink), m_argc(argc), m_args(args)
-    {
-    }
+    {}
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
@@ -109,37 +108,37 @@ private:
 #define TWL_OBJECT_EVENT(object, event, n) TWL_EVENT_ENTRY_(twl_Object_##object##_##event##_##n)
 #define TWL_GLOBAL_SCRIPT(file) TWL_GLOBAL_ENTRY_(twl_GlobalScript_##file)
 
-#define TWL_BODY_PARAMETERS_                                                                               \
+#define TWL_BODY_PARAMETERS_                                                                                           \
     [[maybe_unused]] twl::Frame &frame, [[maybe_unused]] PTObjectBase *self, [[maybe_unused]] PTObjectBase *other
 
-#define TWL_SCRIPT_ENTRY_(fn)                                                                              \
-    extern LinkEntry twl_OwnLink_##fn;                                                                     \
-    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                 \
-    RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args)           \
-    {                                                                                                      \
-        twl::Frame frame(#fn, twl_OwnLink_##fn, self, argc, args);                                         \
-        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);           \
-        return result;                                                                                     \
-    }                                                                                                      \
+#define TWL_SCRIPT_ENTRY_(fn)                                                                                          \
+    extern LinkEntry twl_OwnLink_##fn;                                                                                 \
+    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                             \
+    RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args)                       \
+    {                                                                                                                  \
+        twl::Frame frame(#fn, twl_OwnLink_##fn, self, argc, args);                                                     \
+        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);                       \
+        return result;                                                                                                 \
+    }                                                                                                                  \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
 
-#define TWL_GLOBAL_ENTRY_(fn)                                                                              \
-    extern LinkEntry twl_OwnLink_##fn;                                                                     \
-    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                 \
-    RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result)                                    \
-    {                                                                                                      \
-        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                         \
-        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);           \
-        return result;                                                                                     \
-    }                                                                                                      \
+#define TWL_GLOBAL_ENTRY_(fn)                                                                                          \
+    extern LinkEntry twl_OwnLink_##fn;                                                                                 \
+    static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                             \
+    RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result)                                                \
+    {                                                                                                                  \
+        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                                     \
+        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);                       \
+        return result;                                                                                                 \
+    }                                                                                                                  \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
 
-#define TWL_EVENT_ENTRY_(fn)                                                                               \
-    extern LinkEntry twl_OwnLink_##fn;                                                                     \
-    static void twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                       \
-    void fn(PTObjectBase* self, PTObjectBase* other)                                                       \
-    {                                                                                                      \
-        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                         \
-        if (!frame.Refused()) twl_Body_##fn(frame, self, other);                                           \
-    }                                                                                                      \
+#define TWL_EVENT_ENTRY_(fn)                                                                                           \
+    extern LinkEntry twl_OwnLink_##fn;                                                                                 \
+    static void twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                                   \
+    void fn(PTObjectBase* self, PTObjectBase* other)                                                                   \
+    {                                                                                                                  \
+        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                                     \
+        if (!frame.Refused()) twl_Body_##fn(frame, self, other);                                                       \
+    }                                                                                                                  \
     static void twl_Body_##fn(TWL_BODY_PARAMETERS_)

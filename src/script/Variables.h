@@ -25,7 +25,7 @@ namespace twl {
 // number naming instances).
 class Target {
 public:
-    Target(PTObjectBase* object) : m_object(object), m_value(nullptr) {} // NOLINT: implicit by design
+    Target(PTObjectBase* object) : m_object(object), m_value(nullptr) {}    // NOLINT: implicit by design
     Target(const Value& value) : m_object(nullptr), m_value(value.Raw()) {} // NOLINT: implicit by design
 
     // The object itself, or the object a value holds; null for number targets.

@@ -140,7 +140,8 @@ bool CBackground::DrawGeneral(float left, float top, float width, float height, 
 bool CBackground::DrawPart(float left, float top, float width, float height, float x, float y, float xscale,
                            float yscale, uint32_t colour, float alpha) const
 {
-    if (m_image != nullptr) return TPE_DrawPart(m_image, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
+    if (m_image != nullptr)
+        return TPE_DrawPart(m_image, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
     return TexturePage_DrawPart(m_textureId, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
 }
 

@@ -37,39 +37,59 @@ uint16_t GetU16(const uint8_t* at)
 int32_t PitchOf(int32_t format, int32_t width)
 {
     switch (format) {
-    case kBitmapFormat1: return width / 8;
-    case kBitmapFormat4: return width / 2;
-    case kBitmapFormat8: return width;
+    case kBitmapFormat1:
+        return width / 8;
+    case kBitmapFormat4:
+        return width / 2;
+    case kBitmapFormat8:
+        return width;
     case kBitmapFormat15:
-    case kBitmapFormat16: return width * 2;
-    case kBitmapFormat24: return width * 3;
-    default: return width * 4;
+    case kBitmapFormat16:
+        return width * 2;
+    case kBitmapFormat24:
+        return width * 3;
+    default:
+        return width * 4;
     }
 }
 
 int32_t FormatOfBitCount(uint16_t bitCount)
 {
     switch (bitCount) {
-    case 1: return kBitmapFormat1;
-    case 4: return kBitmapFormat4;
-    case 8: return kBitmapFormat8;
-    case 15: return kBitmapFormat15;
-    case 16: return kBitmapFormat16;
-    case 24: return kBitmapFormat24;
-    default: return kBitmapFormat32;
+    case 1:
+        return kBitmapFormat1;
+    case 4:
+        return kBitmapFormat4;
+    case 8:
+        return kBitmapFormat8;
+    case 15:
+        return kBitmapFormat15;
+    case 16:
+        return kBitmapFormat16;
+    case 24:
+        return kBitmapFormat24;
+    default:
+        return kBitmapFormat32;
     }
 }
 
 uint16_t BitCountOfFormat(int32_t format)
 {
     switch (format) {
-    case kBitmapFormat1: return 1;
-    case kBitmapFormat4: return 4;
-    case kBitmapFormat8: return 8;
-    case kBitmapFormat15: return 15;
-    case kBitmapFormat16: return 16;
-    case kBitmapFormat24: return 24;
-    default: return 32;
+    case kBitmapFormat1:
+        return 1;
+    case kBitmapFormat4:
+        return 4;
+    case kBitmapFormat8:
+        return 8;
+    case kBitmapFormat15:
+        return 15;
+    case kBitmapFormat16:
+        return 16;
+    case kBitmapFormat24:
+        return 24;
+    default:
+        return 32;
     }
 }
 

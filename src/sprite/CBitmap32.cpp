@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kAlphaOne = 0x1000000;  // below: transparent
+constexpr uint32_t kAlphaOne = 0x1000000;     // below: transparent
 constexpr uint32_t kSmoothFloor = 0x20000000; // alpha 32, the step the smoothing takes off
 constexpr uint32_t kColourMask = 0xFFFFFF;
 
@@ -37,8 +37,7 @@ CBitmap32::CBitmap32(int32_t width, int32_t height, uint32_t colour)
 
 CBitmap32::CBitmap32(IBitmap* bitmap, bool removeBackground, bool smooth)
     : CBitmap32(bitmap, removeBackground, smooth, false)
-{
-}
+{}
 
 CBitmap32::CBitmap32(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha)
 {
@@ -123,10 +122,14 @@ void CBitmap32::RemoveBackground()
             uint32_t& pixel = at(x, y);
             if (IsSolid(pixel)) continue;
             const uint32_t* neighbour = nullptr;
-            if (x > 0 && IsSolid(at(x - 1, y))) neighbour = &at(x - 1, y);
-            else if (x < w - 1 && IsSolid(at(x + 1, y))) neighbour = &at(x + 1, y);
-            else if (y > 0 && IsSolid(at(x, y - 1))) neighbour = &at(x, y - 1);
-            else if (y < h - 1 && IsSolid(at(x, y + 1))) neighbour = &at(x, y + 1);
+            if (x > 0 && IsSolid(at(x - 1, y)))
+                neighbour = &at(x - 1, y);
+            else if (x < w - 1 && IsSolid(at(x + 1, y)))
+                neighbour = &at(x + 1, y);
+            else if (y > 0 && IsSolid(at(x, y - 1)))
+                neighbour = &at(x, y - 1);
+            else if (y < h - 1 && IsSolid(at(x, y + 1)))
+                neighbour = &at(x, y + 1);
             if (neighbour) pixel = *neighbour & kColourMask;
         }
     }

@@ -23,8 +23,7 @@ void EmbeddedResource_Init(const uint8_t* table)
     s_table = table;
     s_entryBytes = 0;
     const uint32_t count = ReadU32(table);
-    for (uint32_t i = 0; i < count; ++i)
-        s_entryBytes += ReadU32(table + 4 + 8 * size_t(i));
+    for (uint32_t i = 0; i < count; ++i) s_entryBytes += ReadU32(table + 4 + 8 * size_t(i));
 }
 
 bool EmbeddedResource_GetEntry(int index, const uint8_t** data, uint32_t* size)

@@ -158,8 +158,7 @@ int32_t GifRecorder_Open(int32_t width, int32_t height, const int32_t* backgroun
     gif->SBackGroundColor = 0;
     if (backgroundColour != nullptr) {
         const uint32_t colour = uint32_t(*backgroundColour);
-        gif->SBackGroundColor =
-            GifRecorder_FixedIndex(uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16));
+        gif->SBackGroundColor = GifRecorder_FixedIndex(uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16));
     }
     gif->SColorMap = MakeFixedPalette();
     if (gif->SColorMap == nullptr) {
@@ -182,8 +181,8 @@ int32_t GifRecorder_Background(int32_t index)
     return gif != nullptr ? gif->SBackGroundColor : -1;
 }
 
-int32_t GifRecorder_AddFrame(int32_t index, const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight,
-                             int32_t delay, int64_t xOffset, int64_t yOffset, int32_t factor)
+int32_t GifRecorder_AddFrame(int32_t index, const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight, int32_t delay,
+                             int64_t xOffset, int64_t yOffset, int32_t factor)
 {
     GifFileType* gif = Open(index);
     if (gif == nullptr) return -1;

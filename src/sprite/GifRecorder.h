@@ -31,8 +31,8 @@ int32_t GifRecorder_Background(int32_t index);
 // sampling factor, over a picture whose uncovered pixels are black, and raises "Gif too small"
 // for a frame of fewer than 503 pixels. Delay in hundredths of a second. 0, or -1 when the
 // animation is not open or the frame cannot be allocated.
-int32_t GifRecorder_AddFrame(int32_t index, const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight,
-                             int32_t delay, int64_t xOffset, int64_t yOffset, int32_t factor);
+int32_t GifRecorder_AddFrame(int32_t index, const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight, int32_t delay,
+                             int64_t xOffset, int64_t yOffset, int32_t factor);
 
 // Encodes the whole animation into its buffer and closes it: the buffer's index (the caller
 // owns the buffer), or -1 when the animation is not open or encoding failed (the buffer is

@@ -143,8 +143,7 @@ void NeuQuant::Finish()
 {
     for (int32_t i = 0; i < kEntries; ++i) {
         const double components[3] = {m_blue[size_t(i)], m_green[size_t(i)], m_red[size_t(i)]};
-        for (int c = 0; c < 3; ++c)
-            m_palette[size_t(i)][size_t(c)] = std::clamp(int32_t(components[c] + 0.5), 0, 255);
+        for (int c = 0; c < 3; ++c) m_palette[size_t(i)][size_t(c)] = std::clamp(int32_t(components[c] + 0.5), 0, 255);
     }
     // Selection sort on green (the first smallest wins, so equal greens keep their order) and
     // the index of the first entry of each green.
@@ -185,8 +184,8 @@ int32_t NeuQuant::Index(uint8_t red, uint8_t green, uint8_t blue, int32_t hint) 
     // green difference alone reaches the best sum. The choice is a conditional move, since
     // which entry wins is as unpredictable as the picture.
     const auto visit = [&](int32_t i) {
-        const int32_t distance = std::abs(m_paletteGreen[size_t(i)] - green) + std::abs(m_paletteBlue[size_t(i)] - blue) +
-                                 std::abs(m_paletteRed[size_t(i)] - red);
+        const int32_t distance = std::abs(m_paletteGreen[size_t(i)] - green) +
+                                 std::abs(m_paletteBlue[size_t(i)] - blue) + std::abs(m_paletteRed[size_t(i)] - red);
         const bool better = distance < bestDistance;
         bestDistance = better ? distance : bestDistance;
         best = better ? i : best;

@@ -144,8 +144,7 @@ uint8_t* DecodeQoiTexture(const uint8_t* data, uint32_t length, int* width, int*
         if (!unpacked) return nullptr;
         const int result = BZ2_bzBuffToBuffDecompress(
             reinterpret_cast<char*>(unpacked.get()), &unpackedLength,
-            const_cast<char*>(reinterpret_cast<const char*>(data + kQoiHeaderBytes)), length - kQoiHeaderBytes,
-            1, 0);
+            const_cast<char*>(reinterpret_cast<const char*>(data + kQoiHeaderBytes)), length - kQoiHeaderBytes, 1, 0);
         if (result != BZ_OK || unpackedLength < kQoiHeaderBytes) return nullptr;
         block = unpacked.get();
         blockLength = unpackedLength;

@@ -25,8 +25,7 @@ void PutU16(std::vector<uint8_t>& out, size_t at, uint16_t v)
 
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 void PutHeader(std::vector<uint8_t>& out, const char* magic, int width, int height, uint32_t word)
@@ -130,8 +129,8 @@ std::vector<uint8_t> Qoi_EncodePacked(const uint8_t* pixels, int width, int heig
     unsigned int packedLength = unsigned(inner.size() + inner.size() / 100 + 600);
     out.resize(kQoiHeaderBytes + packedLength);
     const int result = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data() + kQoiHeaderBytes), &packedLength,
-                                                 const_cast<char*>(reinterpret_cast<const char*>(inner.data())),
-                                                 unsigned(inner.size()), 9, 0, 0);
+                                                const_cast<char*>(reinterpret_cast<const char*>(inner.data())),
+                                                unsigned(inner.size()), 9, 0, 0);
     if (result != BZ_OK) return {};
     out.resize(kQoiHeaderBytes + packedLength);
     return out;

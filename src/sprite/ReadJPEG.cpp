@@ -37,10 +37,13 @@ void JPEG_ErrorExit(j_common_ptr cinfo)
 
 // Warnings (corrupt data, extraneous bytes) would go to standard error, once per damaged marker;
 // they change nothing the caller sees, so they go nowhere. Errors are raised with their text.
-void JPEG_OutputMessage(j_common_ptr) {}
+void JPEG_OutputMessage(j_common_ptr)
+{}
 
-void JPEG_InitSource(j_decompress_ptr) {}
-void JPEG_TermSource(j_decompress_ptr) {}
+void JPEG_InitSource(j_decompress_ptr)
+{}
+void JPEG_TermSource(j_decompress_ptr)
+{}
 
 boolean JPEG_FillInputBuffer(j_decompress_ptr cinfo)
 {

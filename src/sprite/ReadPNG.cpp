@@ -39,7 +39,8 @@ void PNG_ReadData(png_structp png, png_bytep out, size_t count)
     png_longjmp(png, 1);
 }
 
-void PNG_Warning(png_structp, png_const_charp) {}
+void PNG_Warning(png_structp, png_const_charp)
+{}
 
 void DestroyStructs(PNGReadContext* ctx)
 {
@@ -106,8 +107,7 @@ bool Decode(PNGReadContext* ctx, bool readPixels)
     if (!ctx->pixels) ctx->pixels = static_cast<uint8_t*>(MemoryManager_AllocNoClear(rowBytes * ctx->height));
     ctx->rows = static_cast<uint8_t**>(MemoryManager_AllocNoClear(sizeof(uint8_t*) * ctx->height));
     if (!ctx->pixels || !ctx->rows) return false;
-    for (uint32_t i = 0; i < ctx->height; ++i)
-        ctx->rows[i] = ctx->pixels + size_t(i) * rowBytes;
+    for (uint32_t i = 0; i < ctx->height; ++i) ctx->rows[i] = ctx->pixels + size_t(i) * rowBytes;
     png_read_image(ctx->png, ctx->rows);
     return true;
 }

@@ -112,8 +112,7 @@ void CSprite::UpdateBounds()
 {
     ComputeBoundingRadius();
     if (m_bboxMode == SPRITE_BBOX_MANUAL) return;
-    if (!m_transparent || m_bboxMode == SPRITE_BBOX_FULL)
-        m_bbox = {0, 0, float(m_width - 1), float(m_height - 1)};
+    if (!m_transparent || m_bboxMode == SPRITE_BBOX_FULL) m_bbox = {0, 0, float(m_width - 1), float(m_height - 1)};
     if (m_frameCount == 0) m_bbox = {};
     if (m_bboxMode == SPRITE_BBOX_FULL) return;
     // Frames on the data file's pages are read back by the texture layer before this is asked;

@@ -166,7 +166,8 @@ void CSprite::GetScaledBBox(float box[4], float xscale, float yscale) const
         box[2] = (r1 - ox) * sx;
         box[3] = (b1 - oy) * sy;
     } else {
-        if (l == 0 && t == 0 && std::trunc(r1) == std::trunc((w - 1) + c) && std::trunc(b1) == std::trunc((h - 1) + c)) {
+        if (l == 0 && t == 0 && std::trunc(r1) == std::trunc((w - 1) + c) &&
+            std::trunc(b1) == std::trunc((h - 1) + c)) {
             box[0] = 0;
             box[1] = 0;
             box[2] = r1 * sx;
@@ -179,9 +180,12 @@ void CSprite::GetScaledBBox(float box[4], float xscale, float yscale) const
                 const float middle = low > destination || high + low > destination ? 0.0f : destination - (high + low);
                 const float sourceMiddle = size - high - low;
                 float mapped;
-                if (value <= low) mapped = value;
-                else if (value >= size - high) mapped = value - (size - high) + (middle + lowPart);
-                else mapped = sourceMiddle > 0 ? (value - low) / sourceMiddle * middle + lowPart : lowPart;
+                if (value <= low)
+                    mapped = value;
+                else if (value >= size - high)
+                    mapped = value - (size - high) + (middle + lowPart);
+                else
+                    mapped = sourceMiddle > 0 ? (value - low) / sourceMiddle * middle + lowPart : lowPart;
                 return std::min(mapped, destination);
             };
             const CNineSliceData& n = *m_nineSlice;
@@ -286,12 +290,13 @@ void CSprite::GenerateMasks(bool separate, uint32_t bboxMode, const float box[4]
     m_ownsMasks = true;
 }
 
-bool CSprite::CollidePoint(int32_t frame, const float[4], int32_t x, int32_t y, float xscale, float yscale,
-                           float angle, int32_t px, int32_t py) const
+bool CSprite::CollidePoint(int32_t frame, const float[4], int32_t x, int32_t y, float xscale, float yscale, float angle,
+                           int32_t px, int32_t py) const
 {
     if (m_frameCount < 1) return false;
     int32_t ix, iy;
-    if (!Mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f).Map(float(px), float(py), &ix, &iy)) return false;
+    if (!Mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f).Map(float(px), float(py), &ix, &iy))
+        return false;
     return MaskBit(ix, iy, GetMask(frame));
 }
 
@@ -337,7 +342,8 @@ bool CSprite::CollideEllipse(int32_t frame, const float box[4], int32_t x, int32
     const Mapping mapping(*this, float(x), float(y), xscale, yscale, angle, 0.5f);
     return ScanArea(box, rect, [&](int64_t X, int64_t Y) {
         int32_t ix, iy;
-        return inEllipse(X, Y) && mapping.Map(float(X), float(Y), &ix, &iy) && SpriteMask_Bit(mask, m_width, m_height, ix, iy);
+        return inEllipse(X, Y) && mapping.Map(float(X), float(Y), &ix, &iy) &&
+               SpriteMask_Bit(mask, m_width, m_height, ix, iy);
     });
 }
 
@@ -415,8 +421,7 @@ bool CSprite::CollideSprite(int32_t frame, const float box[4], float x, float y,
 
 bool CSprite::CollideSpriteAlt(int32_t frame, const float box[4], float x, float y, float xscale, float yscale,
                                float angle, const CSprite* other, int32_t otherFrame, const float otherBox[4],
-                               float otherX, float otherY, float otherXscale, float otherYscale,
-                               float otherAngle) const
+                               float otherX, float otherY, float otherXscale, float otherYscale, float otherAngle) const
 {
     if (other == nullptr || m_frameCount < 1 || other->m_frameCount < 1) return false;
     if (xscale == 0 || yscale == 0 || otherXscale == 0 || otherYscale == 0) return false;
@@ -437,7 +442,8 @@ bool CSprite::CollideSpriteAlt(int32_t frame, const float box[4], float x, float
             if (plain) {
                 const double lx = double(X) - std::nearbyint(double(x)) + sprite->m_originX;
                 const double ly = double(Y) - std::nearbyint(double(y)) + sprite->m_originY;
-                return AltPixel(float(lx), sprite->m_width, false, px) && AltPixel(float(ly), sprite->m_height, false, py);
+                return AltPixel(float(lx), sprite->m_width, false, px) &&
+                       AltPixel(float(ly), sprite->m_height, false, py);
             }
             const float dx = float(X) - x, dy = float(Y) - y;
             if (rotated)

@@ -112,8 +112,7 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
 }
 
 void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
-                        float viewX, float viewY, float viewWidth, float viewHeight, uint32_t colour,
-                        float alpha) const
+                        float viewX, float viewY, float viewWidth, float viewHeight, uint32_t colour, float alpha) const
 {
     if (m_frameCount < 1) return;
     if (NineSliceEnabled()) {
@@ -127,14 +126,14 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
         if (!TPE_DrawTiled(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled, vtiled, viewX,
                            viewY, viewWidth, viewHeight, colour, alpha))
             Report(" (16)", m_name);
-    } else if (!TexturePage_DrawTiled(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
-                                      vtiled, viewX, viewY, viewWidth, viewHeight, colour, alpha)) {
+    } else if (!TexturePage_DrawTiled(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled, vtiled,
+                                      viewX, viewY, viewWidth, viewHeight, colour, alpha)) {
         Report(" (17)", m_name);
     }
 }
 
-void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y,
-                       float xscale, float yscale, uint32_t colour, float alpha) const
+void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                       float yscale, uint32_t colour, float alpha) const
 {
     if (m_frameCount < 1) return;
     if (NineSliceEnabled()) {

@@ -5,8 +5,7 @@
 
 #include "runner/data/format/SpriteFormat.h"
 
-bool SpriteBox_Widen(const uint32_t* pixels, int32_t width, int32_t height, uint32_t alphaTolerance,
-                     SpriteBox* box)
+bool SpriteBox_Widen(const uint32_t* pixels, int32_t width, int32_t height, uint32_t alphaTolerance, SpriteBox* box)
 {
     if (pixels == nullptr || width <= 0 || height <= 0) return false;
     int32_t left = width, top = height, right = -1, bottom = -1;

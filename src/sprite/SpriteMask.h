@@ -26,8 +26,7 @@ constexpr uint32_t SPRITE_MASK_DIAMOND = 3;
 
 // Widens box to every pixel of the frame whose alpha is above alphaTolerance; false when none
 // is (box unchanged).
-bool SpriteBox_Widen(const uint32_t* pixels, int32_t width, int32_t height, uint32_t alphaTolerance,
-                     SpriteBox* box);
+bool SpriteBox_Widen(const uint32_t* pixels, int32_t width, int32_t height, uint32_t alphaTolerance, SpriteBox* box);
 
 // Fills one mask of SpriteMask_Bytes(width, height) bytes: a precise mask sets the bits of the
 // pixels whose alpha is not 0; an ellipse or diamond fills the shape inscribed in box (clipped

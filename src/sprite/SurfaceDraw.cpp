@@ -16,7 +16,8 @@ bool Surface_Draw(int32_t id, float x, float y)
     return surface != nullptr && TexturePage_DrawSimple(surface->page, x, y);
 }
 
-bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha)
+bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                     float alpha)
 {
     const Surface* surface = Surface_Get(id);
     return surface != nullptr &&
@@ -27,8 +28,8 @@ bool Surface_DrawStretched(int32_t id, float x, float y, float width, float heig
 {
     const Surface* surface = Surface_Get(id);
     if (surface == nullptr || !(width > 0) || !(height > 0) || surface->width < 1 || surface->height < 1) return false;
-    return TexturePage_Draw(surface->page, 0, 0, x, y, width / float(surface->width), height / float(surface->height), 0,
-                            colour, alpha);
+    return TexturePage_Draw(surface->page, 0, 0, x, y, width / float(surface->width), height / float(surface->height),
+                            0, colour, alpha);
 }
 
 bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
@@ -50,10 +51,10 @@ bool Surface_DrawGeneral(int32_t id, float left, float top, float width, float h
                                                          angle, c1, c2, c3, c4, alpha);
 }
 
-bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float viewLeft,
-                       float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha)
+bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                       float viewLeft, float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha)
 {
     const Surface* surface = Surface_Get(id);
-    return surface != nullptr && TexturePage_DrawTiled(surface->page, 0, 0, x, y, xscale, yscale, htiled, vtiled, viewLeft,
-                                                       viewTop, viewWidth, viewHeight, colour, alpha);
+    return surface != nullptr && TexturePage_DrawTiled(surface->page, 0, 0, x, y, xscale, yscale, htiled, vtiled,
+                                                       viewLeft, viewTop, viewWidth, viewHeight, colour, alpha);
 }

@@ -55,9 +55,11 @@ bool TGIN_Load(DataReader& chunk)
         group.extension = TextOrEmpty(record.extension);
         group.loadType = record.loadType;
         group.loaded = record.loadType == TEXTURE_GROUP_IN_FILE ? 1 : 0;
-        if (!ReadList(chunk, record.pages.value, &group.pages) || !ReadList(chunk, record.sprites.value, &group.sprites) ||
+        if (!ReadList(chunk, record.pages.value, &group.pages) ||
+            !ReadList(chunk, record.sprites.value, &group.sprites) ||
             !ReadList(chunk, record.skeletonSprites.value, &group.skeletonSprites) ||
-            !ReadList(chunk, record.fonts.value, &group.fonts) || !ReadList(chunk, record.tilesets.value, &group.tilesets))
+            !ReadList(chunk, record.fonts.value, &group.fonts) ||
+            !ReadList(chunk, record.tilesets.value, &group.tilesets))
             return false;
         group.listedPages = int32_t(group.pages.size());
         // The skeleton sprites' atlas pages (SPRT is read before TGIN) follow the listed pages.

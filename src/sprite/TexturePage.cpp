@@ -414,8 +414,8 @@ bool TexturePage_DataSize(const uint8_t* data, uint32_t size, int* width, int* h
     return Qoi_GetSize(data, size, width, height);
 }
 
-bool TexturePage_DecodeData(const uint8_t* data, uint32_t size, bool allowScaling, std::vector<uint8_t>* pixels, int* width,
-                            int* height)
+bool TexturePage_DecodeData(const uint8_t* data, uint32_t size, bool allowScaling, std::vector<uint8_t>* pixels,
+                            int* width, int* height)
 {
     if (!data || size < 4) return false;
     if (std::memcmp(data, PAGE_MAGIC_PNG, 4) == 0) {

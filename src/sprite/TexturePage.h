@@ -99,5 +99,5 @@ const std::vector<int32_t>& TexturePage_TxtrMap();
 // The page forms the texture layer builds from (PNG, "fioq", "2zoq"): the size from the
 // header, and the decoded RGBA pixels, halved by the global texture scale when allowed.
 bool TexturePage_DataSize(const uint8_t* data, uint32_t size, int* width, int* height);
-bool TexturePage_DecodeData(const uint8_t* data, uint32_t size, bool allowScaling, std::vector<uint8_t>* pixels, int* width,
-                            int* height);
+bool TexturePage_DecodeData(const uint8_t* data, uint32_t size, bool allowScaling, std::vector<uint8_t>* pixels,
+                            int* width, int* height);

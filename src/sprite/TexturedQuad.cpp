@@ -36,8 +36,7 @@ struct Turn {
 
     Turn(float originX, float originY, float angle, float threshold)
         : x(originX), y(originY), s(std::sin(angle)), c(std::cos(angle)), on(std::fabs(angle) >= threshold)
-    {
-    }
+    {}
     void Place(float lx, float ly, float* out) const
     {
         if (on) {
@@ -61,7 +60,8 @@ void Corners(const Turn& turn, float left, float top, float right, float bottom,
 
 bool Emit(Texture* texture, const float p[8], float uL, float vT, float uR, float vB, const uint32_t c[4])
 {
-    return Texture_EmitQuad(texture, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], uL, vT, uR, vB, c[0], c[1], c[2], c[3]);
+    return Texture_EmitQuad(texture, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], uL, vT, uR, vB, c[0], c[1], c[2],
+                            c[3]);
 }
 
 uint32_t SingleColour(uint32_t colour, float alpha)
@@ -144,7 +144,10 @@ bool ClipPart(const TexturePageEntry& entry, const TexturePage& page, float left
     const float fy = float(entry.sourceHeight) / float(entry.cropHeight);
     const float u0 = float(entry.sourceX) + sx * fx;
     const float v0 = float(entry.sourceY) + sy * fy;
-    *out = {x, y, width, height,
+    *out = {x,
+            y,
+            width,
+            height,
             {u0 * page.texelWidth, v0 * page.texelHeight, (u0 + fx * width) * page.texelWidth,
              (v0 + fy * height) * page.texelHeight}};
     return true;
@@ -210,8 +213,8 @@ bool TexturePage_DrawSimple(int32_t page, float x, float y)
                             h * tp->texelHeight, c[0], c[1], c[2], c[3]);
 }
 
-bool TexturePage_DrawPart(int32_t page, float left, float top, float width, float height, float x, float y, float xscale,
-                          float yscale, float angle, uint32_t colour, float alpha)
+bool TexturePage_DrawPart(int32_t page, float left, float top, float width, float height, float x, float y,
+                          float xscale, float yscale, float angle, uint32_t colour, float alpha)
 {
     const uint32_t c = SingleColour(colour, alpha);
     const uint32_t colours[4] = {c, c, c, c};
@@ -223,8 +226,9 @@ bool TexturePage_DrawPart(int32_t page, float left, float top, float width, floa
                 (top + height) * tp->texelHeight, colours);
 }
 
-bool TexturePage_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y, float xscale,
-                             float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha)
+bool TexturePage_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y,
+                             float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                             uint32_t c4, float alpha)
 {
     TexturePage* tp = ResidentPage(page);
     if (tp == nullptr) return false;
@@ -236,9 +240,9 @@ bool TexturePage_DrawGeneral(int32_t page, float left, float top, float width, f
                 (top + height) * tp->texelHeight, colours);
 }
 
-bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, float viewLeft, float viewTop, float viewWidth, float viewHeight, uint32_t colour,
-                           float alpha)
+bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                           bool htiled, bool vtiled, float viewLeft, float viewTop, float viewWidth, float viewHeight,
+                           uint32_t colour, float alpha)
 {
     TexturePage* tp = ResidentPage(page);
     if (tp == nullptr) return false;
@@ -271,8 +275,8 @@ bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, floa
     return true;
 }
 
-bool TPE_Draw(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
-              uint32_t colour, float alpha)
+bool TPE_Draw(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
+              float angle, uint32_t colour, float alpha)
 {
     TexturePage* tp = EntryPage(entry);
     if (tp == nullptr) return false;
@@ -299,8 +303,8 @@ bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y)
                             c[0], c[1], c[2], c[3]);
 }
 
-bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y, float xscale,
-                  float yscale, float angle, uint32_t colour, float alpha)
+bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
+                  float xscale, float yscale, float angle, uint32_t colour, float alpha)
 {
     TexturePage* tp = EntryPage(entry);
     if (tp == nullptr) return false;
@@ -325,7 +329,8 @@ bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, f
 }
 
 bool TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha)
+                     float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                     float alpha)
 {
     TexturePage* tp = EntryPage(entry);
     if (tp == nullptr) return false;
@@ -342,14 +347,15 @@ bool TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width
     return Emit(tp->texture, p, part.uv.uL, part.uv.vT, part.uv.uR, part.uv.vB, colours);
 }
 
-bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                 uint32_t colour, float alpha)
+bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                 float y4, uint32_t colour, float alpha)
 {
     TexturePage* tp = EntryPage(entry);
     if (tp == nullptr) return false;
     const uint32_t* c = GR_GetQuadColours(colour, alpha);
     const EntryUV uv = UVOf(*entry, *tp);
-    return Texture_EmitQuad(tp->texture, x1, y1, x2, y2, x3, y3, x4, y4, uv.uL, uv.vT, uv.uR, uv.vB, c[0], c[1], c[2], c[3]);
+    return Texture_EmitQuad(tp->texture, x1, y1, x2, y2, x3, y3, x4, y4, uv.uL, uv.vT, uv.uR, uv.vB, c[0], c[1], c[2],
+                            c[3]);
 }
 
 bool TPE_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
@@ -359,7 +365,8 @@ bool TPE_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, float x, f
     if (!(ax >= 0.0001f) || !(ay >= 0.0001f)) return false;
     TexturePage* tp = EntryPage(entry);
     if (tp == nullptr) return false;
-    const bool perspective = g_GraphicsDevice.newDataFormat && s_services.perspectiveCamera && s_services.perspectiveCamera();
+    const bool perspective = g_GraphicsDevice.newDataFormat && s_services.perspectiveCamera &&
+                             s_services.perspectiveCamera();
     if (perspective || (!htiled && !vtiled)) {
         TPE_Draw(entry, xorig, yorig, x, y, xscale, yscale, 0, colour, alpha);
         return true;

@@ -36,26 +36,28 @@ bool Texture_EmitQuad(Texture* texture, float x1, float y1, float x2, float y2, 
 bool TexturePage_Draw(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
                       uint32_t colour, float alpha);
 bool TexturePage_DrawSimple(int32_t page, float x, float y);
-bool TexturePage_DrawPart(int32_t page, float left, float top, float width, float height, float x, float y, float xscale,
-                          float yscale, float angle, uint32_t colour, float alpha);
-bool TexturePage_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y, float xscale,
-                             float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+bool TexturePage_DrawPart(int32_t page, float left, float top, float width, float height, float x, float y,
+                          float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool TexturePage_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y,
+                             float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                             uint32_t c4, float alpha);
 // Tiles from (x, y) over the view rectangle; negative scales are refused.
-bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, float viewLeft, float viewTop, float viewWidth, float viewHeight, uint32_t colour,
-                           float alpha);
+bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                           bool htiled, bool vtiled, float viewLeft, float viewTop, float viewWidth, float viewHeight,
+                           uint32_t colour, float alpha);
 
-bool TPE_Draw(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
-              uint32_t colour, float alpha);
+bool TPE_Draw(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
+              float angle, uint32_t colour, float alpha);
 bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y);
 // The part rectangle is in original-image pixels and is clipped to the cropped image.
-bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y, float xscale,
-                  float yscale, float angle, uint32_t colour, float alpha);
+bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
+                  float xscale, float yscale, float angle, uint32_t colour, float alpha);
 bool TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+                     float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                     float alpha);
 // The whole image on four free corners (top-left, top-right, bottom-right, bottom-left).
-bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                 uint32_t colour, float alpha);
+bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                 float y4, uint32_t colour, float alpha);
 // Tiles over the cull rectangle (the four view arguments are not read); negative scales mirror
 // each tile.
 bool TPE_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,

@@ -16,10 +16,14 @@ enum class Stage { InitIo, Header, Bytes, End };
 const char* StageMessage(Stage stage)
 {
     switch (stage) {
-    case Stage::InitIo: return "[write_png_file] Error during init_io\n";
-    case Stage::Header: return "[write_png_file] Error during writing header\n";
-    case Stage::Bytes: return "[write_png_file] Error during writing bytes";
-    case Stage::End: return "[write_png_file] Error during end of write";
+    case Stage::InitIo:
+        return "[write_png_file] Error during init_io\n";
+    case Stage::Header:
+        return "[write_png_file] Error during writing header\n";
+    case Stage::Bytes:
+        return "[write_png_file] Error during writing bytes";
+    case Stage::End:
+        return "[write_png_file] Error during end of write";
     }
     return "";
 }
@@ -36,7 +40,8 @@ void PNG_WriteData(png_structp png, png_bytep data, size_t count)
     if (!appended) png_error(png, "Out of memory while writing the PNG");
 }
 
-void PNG_FlushData(png_structp) {}
+void PNG_FlushData(png_structp)
+{}
 
 struct WriteState {
     png_structp png = nullptr;
@@ -52,13 +57,12 @@ bool Encode(WriteState* s, const uint8_t* pixels, int width, int height, std::ve
     if (level >= 0) png_set_compression_level(s->png, level);
 
     s->stage = Stage::Header;
-    png_set_IHDR(s->png, s->info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(s->png, s->info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(s->png, s->info);
 
     s->stage = Stage::Bytes;
-    for (int i = 0; i < height; ++i)
-        s->rows[i] = const_cast<png_bytep>(pixels) + size_t(i) * size_t(width) * 4;
+    for (int i = 0; i < height; ++i) s->rows[i] = const_cast<png_bytep>(pixels) + size_t(i) * size_t(width) * 4;
     png_write_image(s->png, s->rows);
 
     s->stage = Stage::End;

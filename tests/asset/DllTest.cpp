@@ -97,8 +97,10 @@ TEST_F(Dll, EveryMixedShapeAndEveryAllDoublesCountGetsItsArgumentsInPlace)
                     kinds += text ? 's' : 'r';
                     expected += std::string(i > 0 ? ", " : "") +
                                 (text ? "\"" + std::string(texts[i]) + "\"" : std::to_string(i + 1) + ".5");
-                    if (text) arguments.String(texts[i]);
-                    else arguments.Real(i + 1.5);
+                    if (text)
+                        arguments.String(texts[i]);
+                    else
+                        arguments.Real(i + 1.5);
                 }
                 const std::string name = std::string("mix_") + (textResult ? 's' : 'r') + kinds;
                 SCOPED_TRACE(name);
@@ -141,8 +143,8 @@ TEST_F(Dll, ArgumentsAreConvertedByTheDefinitionAndResultsByTheirKind)
         void (*fill)(Arguments&);
         const char* expected;
     } cases[] = {
-        {"a string where a real is defined, a real where a string is",
-         [](Arguments& a) { a.String("7").Real(7); }, "mix_rrs(0, null)"},
+        {"a string where a real is defined, a real where a string is", [](Arguments& a) { a.String("7").Real(7); },
+         "mix_rrs(0, null)"},
         {"a bool and a pointer value", [](Arguments& a) { a.Bool(true).Pointer(raw); }, "mix_rrs(1, \"raw text\")"},
         {"an int64", [](Arguments& a) { a.Int64(int64_t(1) << 40).String("s"); }, "mix_rrs(1.09951e+12, \"s\")"},
     };
@@ -224,8 +226,8 @@ TEST_F(Dll, AWindowsNameLoadsTheLinuxLibraryBesideItWithoutMovingTheCurrentDirec
 TEST_F(Dll, InspectionTellsWhyAFileIsNoLibraryOfThisProcess)
 {
     const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(GameFile(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              std::streamsize(bytes.size()));
+        std::ofstream(GameFile(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return GameFile(name);
     };
     std::vector<uint8_t> windows(128, 0);
@@ -248,8 +250,7 @@ TEST_F(Dll, InspectionTellsWhyAFileIsNoLibraryOfThisProcess)
         {write("windows.so", windows),
          "The file is not a valid library (expected a 0x464c457f signature, got 0x00005a4d). Looks like a Windows "
          "binary (DLL)."},
-        {write("arm.so", arm),
-         "Machine type mismatch - library is type 183 (AArch64), game is type 62 (x86-64)."},
+        {write("arm.so", arm), "Machine type mismatch - library is type 183 (AArch64), game is type 62 (x86-64)."},
         {write("own.so", own), ""},
     };
     for (const auto& c : cases) {

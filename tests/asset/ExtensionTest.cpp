@@ -63,10 +63,14 @@ PackExtension Options()
 {
     PackExtension extension;
     extension.name = "Settings";
-    extension.options = {{"on", "True", EXTENSION_OPTION_BOOL},   {"lower", "true", EXTENSION_OPTION_BOOL},
-                         {"digit", "1", EXTENSION_OPTION_BOOL},    {"speed", "2.5 fast", EXTENSION_OPTION_REAL},
-                         {"none", "x", EXTENSION_OPTION_REAL},     {"title", "Lanes", EXTENSION_OPTION_STRING},
-                         {"odd", "1", 7},                          {"title", "Second", EXTENSION_OPTION_STRING}};
+    extension.options = {{"on", "True", EXTENSION_OPTION_BOOL},
+                         {"lower", "true", EXTENSION_OPTION_BOOL},
+                         {"digit", "1", EXTENSION_OPTION_BOOL},
+                         {"speed", "2.5 fast", EXTENSION_OPTION_REAL},
+                         {"none", "x", EXTENSION_OPTION_REAL},
+                         {"title", "Lanes", EXTENSION_OPTION_STRING},
+                         {"odd", "1", 7},
+                         {"title", "Second", EXTENSION_OPTION_STRING}};
     return extension;
 }
 
@@ -123,8 +127,8 @@ TEST_F(ExtensionPackages, OptionsReadByTheirKinds)
         const char* option;
         const char* expected;
     } cases[] = {
-        {"on", "true"},       {"lower", "false"},  {"digit", "false"}, {"speed", "2.5"},
-        {"none", "0"},        {"title", "\"Lanes\""}, {"odd", "undefined"}, {"missing", "undefined"},
+        {"on", "true"}, {"lower", "false"},     {"digit", "false"},   {"speed", "2.5"},
+        {"none", "0"},  {"title", "\"Lanes\""}, {"odd", "undefined"}, {"missing", "undefined"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -185,14 +189,14 @@ TEST_F(ExtensionPackages, ZeroOffsetsReadAsEmptyAndImpossibleChunksAreRefusedWho
         }
         chunk.U32(0);
     }
-    chunk.U32(1);                // the file list at 52
-    chunk.OffsetOfHere(60);      // the file record at 60
+    chunk.U32(1);           // the file list at 52
+    chunk.OffsetOfHere(60); // the file record at 60
     chunk.String("libtwltestext.so");
     chunk.U32(0);
     chunk.U32(0);
     chunk.U32(1);
     chunk.I32(1);
-    chunk.U32(0);                // a function record offset of none
+    chunk.U32(0); // a function record offset of none
     ASSERT_TRUE(ReadExtensions(file.Finish()));
     ASSERT_EQ(Extension_PackageCount(), 2);
     EXPECT_EQ(Extension_GetPackage(0)->GetFileCount(), 0);
@@ -250,7 +254,10 @@ protected:
         PackExtension tests;
         tests.name = "Tests";
         tests.files = {
-            {"twltestext.dll", "ext_initialise", "ext_finalise", 1,
+            {"twltestext.dll",
+             "ext_initialise",
+             "ext_finalise",
+             1,
              {{"ext_add", "mix_rrr", 3, 12, 2, {2, 2}},
               {"ext_initialise", "ext_initialise", 9, 11, 2, {}},
               {"ext_finalise", "ext_finalise", 10, 11, 2, {}},
@@ -371,8 +378,7 @@ TEST_F(ExtensionGame, ThePreGraphicsLibraryIsTheFirstOfTheListThatExists)
         ClearLibrary();
     }
     Extension_RunPreGraphicsInit("a.so|b.so", "PreGraphicsInitialisation", "");
-    EXPECT_NE(Debug().find("Failed to initialized extension, tried files: a.so|b.so.\n"), std::string::npos)
-        << Debug();
+    EXPECT_NE(Debug().find("Failed to initialized extension, tried files: a.so|b.so.\n"), std::string::npos) << Debug();
 }
 
 } // namespace

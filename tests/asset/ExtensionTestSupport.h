@@ -44,10 +44,7 @@ public:
     ExtensionGameFolder& operator=(const ExtensionGameFolder&) = delete;
 
     // Sets the folder's directories again (a data file's load sets its own).
-    void UseDirectories() const
-    {
-        LoadSave_SetDirectories((m_folder / "game").c_str(), (m_folder / "save").c_str());
-    }
+    void UseDirectories() const { LoadSave_SetDirectories((m_folder / "game").c_str(), (m_folder / "save").c_str()); }
 
     std::string GameFile(const std::string& name) const { return (m_folder / "game" / name).string(); }
     std::string Library() const { return GameFile("libtwltestext.so"); }

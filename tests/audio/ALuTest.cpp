@@ -279,8 +279,8 @@ TEST(ALu, ChannelCoefficients)
         {2, 8, 1, 7, 1.0f}, {2, 8, 0, 6, 1.0f}, {2, 8, 0, 2, 0.5f}, {2, 7, 0, 0, 0.0f}, {3, 2, 0, 0, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.sourceChannels << " into " << c.outputChannels << ": "
-                                          << c.sourceChannel << " -> " << c.outputChannel);
+        SCOPED_TRACE(::testing::Message() << c.sourceChannels << " into " << c.outputChannels << ": " << c.sourceChannel
+                                          << " -> " << c.outputChannel);
         EXPECT_EQ(ChannelCoefficient(c.sourceChannels, c.outputChannels, c.sourceChannel, c.outputChannel), c.weight);
     }
 }
@@ -310,7 +310,8 @@ TEST(ALu, SpeakerLayouts)
         {AL_FORMAT_STEREO_FLOAT32, 2, {kFrontLeft, kFrontRight}},
         {AL_FORMAT_QUAD16, 4, {kFrontLeft, kFrontRight, kBackLeft, kBackRight}},
         {AL_FORMAT_51CHN32, 6, {kFrontLeft, kFrontRight, kFrontCenter, kLowFrequency, kBackLeft, kBackRight}},
-        {AL_FORMAT_71CHN8, 8,
+        {AL_FORMAT_71CHN8,
+         8,
          {kFrontLeft, kFrontRight, kFrontCenter, kLowFrequency, kSideLeft, kSideRight, kBackLeft, kBackRight}},
     };
     for (const Case& c : cases) {

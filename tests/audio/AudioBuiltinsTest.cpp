@@ -22,10 +22,7 @@ protected:
         AudioSystemTest::TearDown();
     }
 
-    static TestValue Call(const char* name, std::vector<TestValue> args = {})
-    {
-        return CallBuiltinByName(name, args);
-    }
+    static TestValue Call(const char* name, std::vector<TestValue> args = {}) { return CallBuiltinByName(name, args); }
     static std::vector<TestValue> Reals(std::initializer_list<double> values)
     {
         std::vector<TestValue> args;
@@ -37,8 +34,8 @@ protected:
 TEST_F(AudioBuiltins, AllNinetySixRegisterInTheirOrder)
 {
     ASSERT_EQ(Function_Count(), 96);
-    const char* expected[][2] = {{"MCI_command", "0"}, {"audio_play_sound", "9"}, {"audio_get_name", "56"},
-                                 {"audio_debug", "95"}};
+    const char* expected[][2] = {
+        {"MCI_command", "0"}, {"audio_play_sound", "9"}, {"audio_get_name", "56"}, {"audio_debug", "95"}};
     for (const auto& [name, id] : expected) EXPECT_EQ(Function_FindBuiltin(name), std::stoi(id)) << name;
 }
 

@@ -32,9 +32,8 @@ protected:
 
     static std::vector<float> Position(ALuint source)
     {
-        return FromSource(source, [](const ALsource& record) {
-            return std::vector<float>(record.position, record.position + 3);
-        });
+        return FromSource(
+            source, [](const ALsource& record) { return std::vector<float>(record.position, record.position + 3); });
     }
 };
 

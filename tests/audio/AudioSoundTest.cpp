@@ -110,9 +110,9 @@ TEST_F(SoundData, KindsGiveTheirStorageFlags)
         int32_t kind;
         bool streamed, compressed, decompressOnLoad;
     } cases[] = {
-        {0, false, false, false},    {5, true, true, false},      {99, true, true, false},
-        {100, true, true, false},    {101, false, false, false},  {102, false, true, false},
-        {103, false, false, true},   {104, false, false, false},  {-3, true, true, false},
+        {0, false, false, false},  {5, true, true, false},     {99, true, true, false},
+        {100, true, true, false},  {101, false, false, false}, {102, false, true, false},
+        {103, false, false, true}, {104, false, false, false}, {-3, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

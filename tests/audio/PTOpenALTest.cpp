@@ -259,8 +259,8 @@ TEST(PTOpenAL, DistanceModelAcceptsTheKnownModels)
     struct Case {
         ALenum model;
         ALenum error;
-    } cases[] = {{AL_NONE, AL_NO_ERROR},       {AL_INVERSE_DISTANCE, AL_NO_ERROR}, {0xD008, AL_NO_ERROR},
-                 {0xD009, AL_INVALID_VALUE},   {0xD000, AL_INVALID_VALUE},         {-1, AL_INVALID_VALUE}};
+    } cases[] = {{AL_NONE, AL_NO_ERROR},     {AL_INVERSE_DISTANCE, AL_NO_ERROR}, {0xD008, AL_NO_ERROR},
+                 {0xD009, AL_INVALID_VALUE}, {0xD000, AL_INVALID_VALUE},         {-1, AL_INVALID_VALUE}};
     ALTestContext al;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);

@@ -21,8 +21,8 @@ TEST(WaveImage, ReadsThePcmImagesItShouldAndRefusesTheRest)
     } cases[] = {
         {"16-bit mono", WaveBuilder().Riff().Format(1, 1, 22050, 16).Chunk("data", 8).Bytes(), true, 1, 16, 22050, 8},
         {"8-bit stereo", WaveBuilder().Riff().Format(1, 2, 8000, 8).Chunk("data", 6).Bytes(), true, 2, 8, 8000, 6},
-        {"LIST chunk before fmt", WaveBuilder().Riff().Chunk("LIST", 5).Format(1, 1, 44100, 16).Chunk("data", 4).Bytes(),
-         true, 1, 16, 44100, 4},
+        {"LIST chunk before fmt",
+         WaveBuilder().Riff().Chunk("LIST", 5).Format(1, 1, 44100, 16).Chunk("data", 4).Bytes(), true, 1, 16, 44100, 4},
         {"extended fmt chunk", WaveBuilder().Riff().Format(1, 2, 48000, 16, 18).Chunk("data", 4).Bytes(), true, 2, 16,
          48000, 4},
         {"float format tag", WaveBuilder().Riff().Format(3, 1, 48000, 16).Chunk("data", 8).Bytes(), false},
@@ -87,7 +87,8 @@ TEST(WaveImage, PlayableImagesAreThoseTheDeviceLayerMakesBuffersOf)
         const char* reason; // null: playable
     } cases[] = {
         {"16-bit stereo", WaveBuilder().Riff().Format(1, 2, 44100, 16).Chunk("data", 8).Bytes(), nullptr},
-        {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X'}, "not a PCM RIFF/WAVE image whose chunks lie in the file"},
+        {"not RIFF", std::vector<uint8_t>{'R', 'I', 'F', 'X'},
+         "not a PCM RIFF/WAVE image whose chunks lie in the file"},
         {"three channels", WaveBuilder().Riff().Format(1, 3, 8000, 16).Chunk("data", 6).Bytes(), "not 1 or 2 channels"},
         {"24-bit", WaveBuilder().Riff().Format(1, 1, 8000, 24).Chunk("data", 6).Bytes(), "not 8 or 16 bits a sample"},
         {"no rate", WaveBuilder().Riff().Format(1, 1, 0, 16).Chunk("data", 2).Bytes(), "no sample rate"},

@@ -17,7 +17,8 @@ namespace {
 
 using TV = TestValue;
 
-void F_Nothing(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
+void F_Nothing(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
 
 std::string Text(double d)
 {
@@ -157,8 +158,8 @@ TEST_F(ArgumentGettersTest, WhereARaiseReturnsTheGettersGiveTheirStandIns)
     TestArrays arrays;
     const TV array = arrays.Make({});
     const std::map<std::string, std::string> expected = {
-        {"real", "0"}, {"float", "0"}, {"int32", "0"},  {"uint32", "0"},   {"int64", "0"},
-        {"bool", "false"}, {"ptr", "0"}, {"ptrorint", "-1"}, {"string", ""},
+        {"real", "0"},     {"float", "0"}, {"int32", "0"},     {"uint32", "0"}, {"int64", "0"},
+        {"bool", "false"}, {"ptr", "0"},   {"ptrorint", "-1"}, {"string", ""},
     };
     for (const auto& [getter, standIn] : expected) {
         SCOPED_TRACE(getter);

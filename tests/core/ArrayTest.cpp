@@ -191,7 +191,7 @@ TEST_F(ArrayTest, CopyOnWrite)
     struct Case {
         const char* name;
         bool option;
-        bool shared;      // the caller keeps its own reference
+        bool shared; // the caller keeps its own reference
         bool expectCopy;
     };
     const Case cases[] = {
@@ -334,7 +334,10 @@ TEST_F(ArrayTest, GenericReads)
         double expected;
     };
     const Case cases[] = {
-        {"first", 0, true, 4}, {"last", 1, true, 5}, {"past the end", 2, false, 0}, {"negative", -1, false, 0},
+        {"first", 0, true, 4},
+        {"last", 1, true, 5},
+        {"past the end", 2, false, 0},
+        {"negative", -1, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,8 +461,7 @@ TEST_F(ArrayTest, AccessorElements)
         g_getterCall = {};
         g_setterCall = {};
         RValue result = Fresh();
-        EXPECT_EQ(RaisedText([&] { RValue_GetElement(&result, &v, c.self, c.index, false, false); }),
-                  c.readMessage);
+        EXPECT_EQ(RaisedText([&] { RValue_GetElement(&result, &v, c.self, c.index, false, false); }), c.readMessage);
         RValue newValue = Real(7);
         EXPECT_EQ(RaisedText([&] { RValue_ArraySet(&v, &newValue, c.self, c.index); }), c.writeMessage);
         if (c.expectedSelf == nullptr) {

@@ -82,8 +82,7 @@ TEST(Base64, RoundTripsEveryLength)
     for (int length = 0; length <= 64; ++length) {
         SCOPED_TRACE(length);
         std::string bytes;
-        for (int i = 0; i < length; ++i)
-            bytes += char((i * 37 + length) & 0xFF);
+        for (int i = 0; i < length; ++i) bytes += char((i * 37 + length) & 0xFF);
         const std::string text = Encode(bytes);
         ASSERT_EQ(text.size(), size_t(4 * ((length + 2) / 3)));
         ASSERT_EQ(base64_decoded_size(text.c_str()), length);
@@ -99,15 +98,8 @@ TEST(Base64, DecodedSize)
         int size;
     };
     const Case cases[] = {
-        {"", 0},
-        {"TQ==", 1},
-        {"TWE=", 2},
-        {"TWFu", 3},
-        {"TWFuTQ==", 4},
-        {"T", 0},
-        {"TW", 1},
-        {"TWF", 2},
-        {"TWFuTWF", 5},
+        {"", 0},  {"TQ==", 1}, {"TWE=", 2}, {"TWFu", 3},    {"TWFuTQ==", 4},
+        {"T", 0}, {"TW", 1},   {"TWF", 2},  {"TWFuTWF", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,14 +115,10 @@ TEST(Base64, DecodeStopsAtTheFirstCharacterOutsideTheAlphabet)
         std::string bytes;
     };
     const Case cases[] = {
-        {"space in the middle", "TWFu TWFu", "Man"},
-        {"space in a group", "TWF uTWFu", "Ma"},
-        {"padding in the middle", "TQ==TWFu", "M"},
-        {"line break", "TWFu\nTWFu", "Man"},
-        {"url-safe alphabet", "TWFu-_", "Man"},
-        {"unpadded tail", "TWFuTWE", "ManMa"},
-        {"lone last character", "TWFuT", "Man"},
-        {"empty", "", ""},
+        {"space in the middle", "TWFu TWFu", "Man"}, {"space in a group", "TWF uTWFu", "Ma"},
+        {"padding in the middle", "TQ==TWFu", "M"},  {"line break", "TWFu\nTWFu", "Man"},
+        {"url-safe alphabet", "TWFu-_", "Man"},      {"unpadded tail", "TWFuTWE", "ManMa"},
+        {"lone last character", "TWFuT", "Man"},     {"empty", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

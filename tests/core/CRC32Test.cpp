@@ -11,8 +11,7 @@ TEST(CRC32, TableIsTheReflectedTableOfEDB88320)
     ASSERT_NE(table, nullptr);
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         ASSERT_EQ(table[i], c) << "entry " << i;
     }
 }

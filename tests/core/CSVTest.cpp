@@ -12,13 +12,14 @@ TEST(CSV, RowsEndAtBreaksAndBlankLinesMakeNone)
         size_t columns;
         Rows rows;
     } cases[] = {
-        {"CR LF with a blank line in the middle", "a,b,c\r\n1,2,3\r\n\r\nx,y,z\r\n", 3,
+        {"CR LF with a blank line in the middle",
+         "a,b,c\r\n1,2,3\r\n\r\nx,y,z\r\n",
+         3,
          {{"a", "b", "c"}, {"1", "2", "3"}, {"x", "y", "z"}}},
         {"last row without a break", "a\nb", 1, {{"a"}, {"b"}}},
         {"leading breaks are ignored", "\r\n\n\ra,b", 2, {{"a", "b"}}},
         {"lone CR ends a row", "a\rb", 1, {{"a"}, {"b"}}},
-        {"longer later rows lose their extra fields", "a,b,c\n1,2,3,4,5\n", 3,
-         {{"a", "b", "c"}, {"1", "2", "3"}}},
+        {"longer later rows lose their extra fields", "a,b,c\n1,2,3,4,5\n", 3, {{"a", "b", "c"}, {"1", "2", "3"}}},
         {"shorter later rows stay short", "a,b,c\n1\n", 3, {{"a", "b", "c"}, {"1"}}},
         {"empty fields", ",a,,\n", 4, {{"", "a", "", ""}}},
         {"empty text", "", 0, {}},

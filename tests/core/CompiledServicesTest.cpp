@@ -54,10 +54,8 @@ TEST(CompiledServices, BoundedFormattingFailsOrCutsButNeverOverruns)
         std::string text;
     };
     const Case cases[] = {
-        {"fits", 16, false, 11, "value 12345"},
-        {"one byte short", 11, false, -1, ""},
-        {"cut to fit", 8, true, 7, "value 1"},
-        {"fits when cut", 16, true, 11, "value 12345"},
+        {"fits", 16, false, 11, "value 12345"},       {"one byte short", 11, false, -1, ""},
+        {"cut to fit", 8, true, 7, "value 1"},        {"fits when cut", 16, true, 11, "value 12345"},
         {"no room at all", 0, true, -1, "untouched"},
     };
     for (const Case& c : cases) {
@@ -81,8 +79,13 @@ TEST(CompiledServices, IntegersInEveryRadix)
         std::string text;
     };
     const Case cases[] = {
-        {255, 16, "ff"},  {-255, 2, "-11111111"}, {0, 10, "0"},   {35, 36, "z"},
-        {INT64_MIN, 10, "-9223372036854775808"},   {7, 1, ""},     {7, 37, ""},
+        {255, 16, "ff"},
+        {-255, 2, "-11111111"},
+        {0, 10, "0"},
+        {35, 36, "z"},
+        {INT64_MIN, 10, "-9223372036854775808"},
+        {7, 1, ""},
+        {7, 37, ""},
     };
     for (const Case& c : cases) {
         char buffer[72];

@@ -94,15 +94,22 @@ TEST_F(ErrorReport, HeaderNamesWhereTheErrorHappened)
         const char* longMessage;
     };
     const HeaderCase cases[] = {
-        {"object event", {3, 0, 4}, false,
+        {"object event",
+         {3, 0, 4},
+         false,
          "ERROR in\naction number 1\nof Step Event0\nfor object obj_player:\n\n\nboom\n"},
-        {"timeline moment", {100000, 30, 2}, false,
+        {"timeline moment",
+         {100000, 30, 2},
+         false,
          "ERROR in\naction number 1\nat time step30\nof time line tl_intro:\n\n\nboom\n"},
-        {"room creation code", {-2, 0, -1}, false,
-         "FATAL ERROR in Room Creation Code for room rm_start\n\n\nboom\n\n"},
-        {"vertex shader", {-1, 0, -1}, false,
+        {"room creation code", {-2, 0, -1}, false, "FATAL ERROR in Room Creation Code for room rm_start\n\n\nboom\n\n"},
+        {"vertex shader",
+         {-1, 0, -1},
+         false,
          "FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_glow\n\n\nboom\n\n"},
-        {"fragment shader", {-1, 0, -1}, true,
+        {"fragment shader",
+         {-1, 0, -1},
+         true,
          "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_glow\n\n\nboom\n\n"},
     };
     for (const HeaderCase& c : cases) {
@@ -126,8 +133,9 @@ TEST_F(ErrorReport, InterpreterPositionGivesActionNumberAndSourceLine)
 
     g_hooks.interpreter.hasCodeBuffer = false;
     RuntimeError withoutBuffer = Raised("bad");
-    EXPECT_EQ(withoutBuffer.LongMessage(), "ERROR in\naction number 1\nof Step Event0\nfor object obj_player:\n\n\nbad\n"
-                                           "at twl_Object_obj_player_Step_0_12\n");
+    EXPECT_EQ(withoutBuffer.LongMessage(),
+              "ERROR in\naction number 1\nof Step Event0\nfor object obj_player:\n\n\nbad\n"
+              "at twl_Object_obj_player_Step_0_12\n");
     EXPECT_EQ(withoutBuffer.Line(), 0);
 }
 

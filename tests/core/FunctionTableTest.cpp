@@ -20,8 +20,10 @@ using TV = TestValue;
 
 constexpr const char* kLongName = "switch_irsensor_moment_config_set_preprocess_intensity_threshold";
 
-void F_Nothing(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
-void F_Other(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
+void F_Nothing(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
+void F_Other(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
 
 // Reads its first argument as a number and returns it.
 void F_ReadFirst(RValue* result, PTObjectBase*, PTObjectBase*, int, RValue* args)
@@ -176,8 +178,12 @@ TEST_F(FunctionTableTest, FindPrefersScriptsThenExtensionsThenTheFirstBuiltin)
         int32_t id;
     };
     const Case cases[] = {
-        {"twl_Script_shared", true, 100000}, {"twl_Script_only", true, 100001}, {"ext_call", true, 500003},
-        {"bt_twice", true, 2},               {"", false, -1},                  {"nobody", false, -1},
+        {"twl_Script_shared", true, 100000},
+        {"twl_Script_only", true, 100001},
+        {"ext_call", true, 500003},
+        {"bt_twice", true, 2},
+        {"", false, -1},
+        {"nobody", false, -1},
         {nullptr, false, -1},
     };
     for (const Case& c : cases) {

@@ -20,9 +20,12 @@ enum class CollectorThreading { Off, Inline, Thread };
 inline const char* ThreadingName(CollectorThreading threading)
 {
     switch (threading) {
-    case CollectorThreading::Off: return "thread mode off";
-    case CollectorThreading::Inline: return "thread mode, no thread";
-    case CollectorThreading::Thread: return "collector thread";
+    case CollectorThreading::Off:
+        return "thread mode off";
+    case CollectorThreading::Inline:
+        return "thread mode, no thread";
+    case CollectorThreading::Thread:
+        return "collector thread";
     }
     return "?";
 }

@@ -27,11 +27,11 @@ TEST(GCThreadPacing, TheWindowIsAtMostOneFrameAndFortyMilliseconds)
         int64_t window;
     };
     const Case cases[] = {
-        {60.0, 5'000, true, 16'666, 5'000},        // working: the time since the last look
-        {60.0, 5'000, false, 16'666, 16'666},      // idle: a whole frame
-        {60.0, 90'000, true, 16'666, 16'666},      // never more than a frame
-        {1.5, 5'000, false, 1'000'000, 40'000},    // below 2 fps the frame is a second; capped
-        {0.0, 5'000, false, 1'000'000, 40'000},    // no frame rate yet: the slowest
+        {60.0, 5'000, true, 16'666, 5'000},     // working: the time since the last look
+        {60.0, 5'000, false, 16'666, 16'666},   // idle: a whole frame
+        {60.0, 90'000, true, 16'666, 16'666},   // never more than a frame
+        {1.5, 5'000, false, 1'000'000, 40'000}, // below 2 fps the frame is a second; capped
+        {0.0, 5'000, false, 1'000'000, 40'000}, // no frame rate yet: the slowest
         {1000.0, 50'000, true, 1'000, 1'000},
     };
     for (const Case& c : cases) {
@@ -108,9 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Threading, GCThreadTest,
                                            CollectorThreading::Thread),
                          [](const ::testing::TestParamInfo<CollectorThreading>& info) {
                              switch (info.param) {
-                             case CollectorThreading::Off: return "Off";
-                             case CollectorThreading::Inline: return "Inline";
-                             case CollectorThreading::Thread: return "Thread";
+                             case CollectorThreading::Off:
+                                 return "Off";
+                             case CollectorThreading::Inline:
+                                 return "Inline";
+                             case CollectorThreading::Thread:
+                                 return "Thread";
                              }
                              return "Unknown";
                          });

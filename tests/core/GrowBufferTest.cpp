@@ -18,10 +18,8 @@ TEST(GrowBuffer, GrowsByHalfAgain)
         uint32_t expected;
     };
     const Case cases[] = {
-        {"empty takes n and half", 0, 0, 10, 15},
-        {"capacity rule", 100, 10, 5, 150},
-        {"need rule when larger", 100, 90, 20, 165},
-        {"need of one past full", 100, 100, 1, 151},
+        {"empty takes n and half", 0, 0, 10, 15},    {"capacity rule", 100, 10, 5, 150},
+        {"need rule when larger", 100, 90, 20, 165}, {"need of one past full", 100, 100, 1, 151},
         {"nothing asked of nothing", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

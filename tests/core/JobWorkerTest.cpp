@@ -26,7 +26,8 @@ void RecordOrder(void* context)
     s_order.push_back(*static_cast<int*>(context));
 }
 
-void Noop(void*) {}
+void Noop(void*)
+{}
 
 void CountUp(void* context)
 {
@@ -108,8 +109,7 @@ TEST(JobWorker, RingDoublesWithoutLosingOrder)
         EXPECT_EQ(worker.WriteIndex(), c.expectedWriteIndex);
 
         for (int label = 8; label < 12; ++label) EnqueueLabelled(worker, label);
-        while (worker.RunNext()) {
-        }
+        while (worker.RunNext()) {}
         EXPECT_EQ(s_order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
         EXPECT_EQ(worker.Queued(), 0);
         EXPECT_EQ(worker.CurrentJob(), -1);
@@ -148,8 +148,7 @@ TEST(JobManager, SubmitPrefersAnIdleWorkerThenTheLeastLoaded)
         for (int w = 0; w < 3; ++w) EXPECT_EQ(manager.Worker(w).Queued(), expected[step][w]);
     }
     // An emptied worker is idle again and is taken before the less loaded ones.
-    while (manager.Worker(1).RunNext()) {
-    }
+    while (manager.Worker(1).RunNext()) {}
     ASSERT_GE(manager.Submit(Noop, nullptr, nullptr), 0);
     EXPECT_EQ(manager.Worker(1).Queued(), 1);
 }
@@ -266,10 +265,8 @@ TEST(JobManager, IdleWorkersReportIdle)
     JobManager manager;
     manager.Init(2);
     manager.StartThreads();
-    EXPECT_TRUE(WaitFor([&] {
-        return manager.Worker(0).State() == kJobWorkerIdle &&
-               manager.Worker(1).State() == kJobWorkerIdle;
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return manager.Worker(0).State() == kJobWorkerIdle && manager.Worker(1).State() == kJobWorkerIdle; }));
 }
 
 TEST(JobManager, AFailingJobIsReportedAndItsWorkerGoesOn)

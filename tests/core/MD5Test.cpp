@@ -13,8 +13,7 @@ std::string Digest(const std::string& text, const std::vector<size_t>& pieces = 
 {
     MD5Context context;
     MD5_Init(&context);
-    FeedInPieces(text, pieces,
-                 [&](const char* data, size_t n) { MD5_Update(&context, data, uint32_t(n)); });
+    FeedInPieces(text, pieces, [&](const char* data, size_t n) { MD5_Update(&context, data, uint32_t(n)); });
     MD5_Final(&context);
     return HexText(context.digest, sizeof context.digest);
 }
@@ -33,8 +32,7 @@ TEST(MD5, TestSuiteOfRfc1321)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -66,8 +64,7 @@ TEST(MD5, PaddingLengthsAroundTheBlockEnd)
 TEST(MD5, PiecesGiveTheOneShotDigest)
 {
     std::string text;
-    for (int i = 0; i < 1000; ++i)
-        text += char('0' + i % 75);
+    for (int i = 0; i < 1000; ++i) text += char('0' + i % 75);
     const std::string oneShot = Digest(text);
     // Odd sizes land the piece ends all over the 64-byte blocks.
     const std::vector<size_t> splits[] = {{1}, {3, 61}, {63, 2}, {64}, {65, 7, 200}};

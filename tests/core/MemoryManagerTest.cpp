@@ -70,10 +70,8 @@ std::string FormatTotals(const char* format, int64_t value)
 // Sets a failure handler for the life of a scope.
 class HandlerScope {
 public:
-    explicit HandlerScope(MemoryManager::FailureHandler handler)
-        : m_previous(MemoryManager::SetFailureHandler(handler))
-    {
-    }
+    explicit HandlerScope(MemoryManager::FailureHandler handler) : m_previous(MemoryManager::SetFailureHandler(handler))
+    {}
     ~HandlerScope() { MemoryManager::SetFailureHandler(m_previous); }
     HandlerScope(const HandlerScope&) = delete;
     HandlerScope& operator=(const HandlerScope&) = delete;
@@ -108,9 +106,9 @@ TEST_F(MemoryManagerTest, ChoosesPoolBySize)
         size_t element; // 0: a heap block
     };
     const Case cases[] = {
-        {1, 8},        {8, 8},         {9, 16},    {16, 16},       {17, 32},  {32, 32},   {33, 64},
-        {64, 64},      {65, 128},      {128, 128}, {129, 256},     {256, 256}, {257, 512}, {512, 512},
-        {513, 0},      {16383, 0},     {16384, 16384}, {16385, 0}, {100000, 0},
+        {1, 8},   {8, 8},     {9, 16},        {16, 16},   {17, 32},    {32, 32},   {33, 64},
+        {64, 64}, {65, 128},  {128, 128},     {129, 256}, {256, 256},  {257, 512}, {512, 512},
+        {513, 0}, {16383, 0}, {16384, 16384}, {16385, 0}, {100000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size));
@@ -172,9 +170,9 @@ TEST_F(MemoryManagerTest, OverwrittenGuardsAreReportedAndBlockStillReleased)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int64_t total = MemoryManager::TotalBytes();
-        auto* p = static_cast<uint8_t*>(
-            c.alignment ? MemoryManager::AllocAligned(1000, c.alignment, __FILE__, __LINE__, false)
-                        : MemoryManager::Alloc(1000, __FILE__, __LINE__, false));
+        auto* p = static_cast<uint8_t*>(c.alignment
+                                            ? MemoryManager::AllocAligned(1000, c.alignment, __FILE__, __LINE__, false)
+                                            : MemoryManager::Alloc(1000, __FILE__, __LINE__, false));
         ASSERT_NE(p, nullptr);
         size_t size = 1000;
         if (c.alignment) {
@@ -426,9 +424,11 @@ TEST_F(MemoryManagerTest, DumpMemoryReportsTotals)
         EXPECT_EQ(seen.calls, 1);
         EXPECT_EQ(seen.key, "totalUsed");
         EXPECT_GE(seen.value, 100000);
-        const std::string expected =
-            quiet ? "" : FormatTotals("Total memory used = %lld(0x%08llx) bytes %.2fMB\n", seen.value) +
-                             FormatTotals("Peak memory used = %lld(0x%08llx) bytes %.2fMB\n", MemoryManager::PeakBytes());
+        const std::string expected = quiet ? ""
+                                           : FormatTotals("Total memory used = %lld(0x%08llx) bytes %.2fMB\n",
+                                                          seen.value) +
+                                                 FormatTotals("Peak memory used = %lld(0x%08llx) bytes %.2fMB\n",
+                                                              MemoryManager::PeakBytes());
         EXPECT_EQ(capture.GetText(), expected);
     }
 
@@ -599,8 +599,8 @@ TEST_F(MemoryManagerTest, TraceAppendsEventRecords)
     };
     const std::string longText(600, 'x');
     const std::string expected = record("spawn 1") + record("spawn 2") + record(std::string(511, 'x'));
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("memory-trace-" + std::to_string(getpid()) + ".bin");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("memory-trace-" + std::to_string(getpid()) + ".bin");
     auto readFile = [&] {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -80,8 +80,14 @@ TEST(NumberFormat, RefusesBuffersTooSmall)
 
 TEST(NumberFormat, TextReadsBackToTheSameDouble)
 {
-    const double values[] = {0.1 + 0.2, 5e-324, 2.2250738585072014e-308, 9007199254740993.0, 123456789012345680.0,
-                             1e-6, 9.999999999999999e20, 1e23};
+    const double values[] = {0.1 + 0.2,
+                             5e-324,
+                             2.2250738585072014e-308,
+                             9007199254740993.0,
+                             123456789012345680.0,
+                             1e-6,
+                             9.999999999999999e20,
+                             1e23};
     for (double value : values) {
         char buffer[256];
         ASSERT_NE(Double_FormatShortest(buffer, &value, sizeof buffer), nullptr);

@@ -176,9 +176,9 @@ TEST_F(ObjectBaseTest, AddersStoreKindPayloadAndFlags)
         uint32_t flags;
     };
     const Case cases[] = {
-        {"aString", VALUE_STRING, 7}, {"aValue", VALUE_STRING, 5}, {"anInt", VALUE_REAL, 1},
+        {"aString", VALUE_STRING, 7}, {"aValue", VALUE_STRING, 5},   {"anInt", VALUE_REAL, 1},
         {"aReal", VALUE_REAL, 2},     {"anObject", VALUE_OBJECT, 0}, {"aPtr", VALUE_PTR, 4},
-        {"anInt64", VALUE_INT64, 6},  {"aTrue", VALUE_BOOL, 3},    {"aFalse", VALUE_BOOL, 3},
+        {"anInt64", VALUE_INT64, 6},  {"aTrue", VALUE_BOOL, 3},      {"aFalse", VALUE_BOOL, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,8 +23,8 @@ struct OperatorCase {
     AssignOperator op;
     TV a;
     TV b;
-    TV expected;           // the left value afterwards, when nothing is raised
-    const char* message;   // the raised text, or NO_ERROR
+    TV expected;         // the left value afterwards, when nothing is raised
+    const char* message; // the raised text, or NO_ERROR
 };
 
 // Applies each case to a copy of its left value; a raise must leave that copy unchanged.
@@ -226,8 +226,8 @@ TEST(Operators, ConstantOperands)
     const Case cases[] = {
         {"AddInt real", TV::Real(1), [](RValue* a) { return RValue_AddInt(a, 2); }, TV::Real(3), NO_ERROR},
         {"AddInt bool stays a bool", TV::Bool(1), [](RValue* a) { return RValue_AddInt(a, 1); }, TV::Bool(2), NO_ERROR},
-        {"AddInt int32 wraps", TV::Int32(INT32_MAX), [](RValue* a) { return RValue_AddInt(a, 1); }, TV::Int32(INT32_MIN),
-         NO_ERROR},
+        {"AddInt int32 wraps", TV::Int32(INT32_MAX), [](RValue* a) { return RValue_AddInt(a, 1); },
+         TV::Int32(INT32_MIN), NO_ERROR},
         {"AddInt int64", TV::Int64(1), [](RValue* a) { return RValue_AddInt(a, -2); }, TV::Int64(-1), NO_ERROR},
         {"AddInt string", TV::String("1"), [](RValue* a) { return RValue_AddInt(a, 1); }, TV(),
          "unable to add a number to string"},
@@ -312,8 +312,7 @@ TEST(Operators, ResultFromValueAndConstant)
     const Case cases[] = {
         {"SubInt string", TV::String("10"), [](RValue* r, const RValue* a) { return RValue_SubInt(r, a, 3); },
          TV::Real(7)},
-        {"SubInt int32", TV::Int32(10), [](RValue* r, const RValue* a) { return RValue_SubInt(r, a, 3); },
-         TV::Real(7)},
+        {"SubInt int32", TV::Int32(10), [](RValue* r, const RValue* a) { return RValue_SubInt(r, a, 3); }, TV::Real(7)},
         {"MulInt repeats", TV::Int32(2), [](RValue* r, const RValue* a) { return RValue_MulInt(r, a, 3); },
          TV::Real(6)},
         {"ModInt", TV::Int32(7), [](RValue* r, const RValue* a) { return RValue_ModInt(r, a, 4); }, TV::Real(3)},
@@ -336,7 +335,8 @@ TEST(Operators, StringRepeatRefusesTextsBeyondThe32BitSizes)
 {
     TV count = TV::Int32(INT32_MAX);
     TV ab = TV::String("ab");
-    EXPECT_EQ(RaisedText([&] { RValue_StringRepeat(count.get(), ab.get()); }), "unable to make a text of 4294967295 bytes");
+    EXPECT_EQ(RaisedText([&] { RValue_StringRepeat(count.get(), ab.get()); }),
+              "unable to make a text of 4294967295 bytes");
     EXPECT_SAME_VALUE(count.get(), TV::Int32(INT32_MAX).get());
 
     TV empty = TV::String("");

@@ -83,10 +83,7 @@ public:
     size_t cursor = 0;
 
 private:
-    static int64_t Integer(const RValue* value)
-    {
-        return value->Kind() == VALUE_INT32 ? value->v32 : value->v64;
-    }
+    static int64_t Integer(const RValue* value) { return value->Kind() == VALUE_INT32 ? value->v32 : value->v64; }
 
     template <class T>
     int Append(T item)
@@ -180,14 +177,22 @@ TEST(RValue, KindNames)
         const char* expected;
     };
     const Case cases[] = {
-        {Of(VALUE_REAL, 0), "number"},       {Of(VALUE_STRING, 0), "string"},
-        {Of(VALUE_ARRAY, 0), "array"},       {Of(VALUE_PTR, 0), "ptr"},
-        {Of(VALUE_VEC3, 0), "vec3"},         {Of(VALUE_UNDEFINED, 0), "undefined"},
-        {Of(VALUE_INT32, 0), "int32"},       {Of(VALUE_VEC4, 0), "vec4"},
-        {Of(VALUE_VEC44, 0), "vec44"},       {Of(VALUE_INT64, 0), "int64"},
-        {Of(VALUE_ACCESSOR, 0), "accessor"}, {Of(VALUE_NULL, 0), "null"},
-        {Of(VALUE_BOOL, 0), "bool"},         {Of(VALUE_ITERATOR, 0), "iterator"},
-        {Of(VALUE_REF, 0), "ref"},           {Of(RValueKind(16), 0), "unknown"},
+        {Of(VALUE_REAL, 0), "number"},
+        {Of(VALUE_STRING, 0), "string"},
+        {Of(VALUE_ARRAY, 0), "array"},
+        {Of(VALUE_PTR, 0), "ptr"},
+        {Of(VALUE_VEC3, 0), "vec3"},
+        {Of(VALUE_UNDEFINED, 0), "undefined"},
+        {Of(VALUE_INT32, 0), "int32"},
+        {Of(VALUE_VEC4, 0), "vec4"},
+        {Of(VALUE_VEC44, 0), "vec44"},
+        {Of(VALUE_INT64, 0), "int64"},
+        {Of(VALUE_ACCESSOR, 0), "accessor"},
+        {Of(VALUE_NULL, 0), "null"},
+        {Of(VALUE_BOOL, 0), "bool"},
+        {Of(VALUE_ITERATOR, 0), "iterator"},
+        {Of(VALUE_REF, 0), "ref"},
+        {Of(RValueKind(16), 0), "unknown"},
         {Of(RValueKind(0x123456), 0), "unknown"},
         {Of(VALUE_UNSET, 0), "unset"},
         {Of(VALUE_OBJECT, int64_t(reinterpret_cast<intptr_t>(&structObject))), "struct"},
@@ -396,7 +401,8 @@ TEST(RValue, SetStringHolderCopyBorrowsTheStaticText)
 
 TEST(RValue, NonOwningKindsReleaseNothing)
 {
-    const RValue cases[] = {Of(VALUE_UNSET, 0), Real(2.5), Of(VALUE_BOOL, 0), Of(VALUE_INT64, -1),
+    const RValue cases[] = {Of(VALUE_UNSET, 0),     Real(2.5),
+                            Of(VALUE_BOOL, 0),      Of(VALUE_INT64, -1),
                             Of(VALUE_UNDEFINED, 0), Of(VALUE_PTR, 0x1234)};
     for (const RValue& c : cases) {
         SCOPED_TRACE(RValue_KindName(&c));
@@ -460,7 +466,9 @@ TEST(RValueBuffer, RoundTrip)
         {"string", [] { return StringOf("héllo"); }},
         {"empty string", [] { return StringOf(""); }},
         {"nested arrays",
-         [] { return ArrayOf({Real(1), ArrayOf({StringOf("x"), ArrayOf({}), Of(VALUE_INT64, 1LL << 40)}), Real(3)}); }},
+         [] {
+             return ArrayOf({Real(1), ArrayOf({StringOf("x"), ArrayOf({}), Of(VALUE_INT64, 1LL << 40)}), Real(3)});
+         }},
         {"empty array", [] { return ArrayOf({}); }},
         {"ptr", [] { return Of(VALUE_PTR, 0x123456789ALL); }},
         {"int32", [] { return Of(VALUE_INT32, uint32_t(-42)); }},
@@ -645,7 +653,8 @@ TEST(RValueBuffer, ReadInt32)
     RValue n = Of(VALUE_INT32, uint32_t(-7));
     buffer.Write(BUFFER_S32, &n);
     EXPECT_EQ(Buffer_ReadInt32(&buffer), -7);
-    EXPECT_EQ(RaisedText([&] { Buffer_ReadInt32(&buffer); }), "Unable to read value from buffer: unexpected end of data");
+    EXPECT_EQ(RaisedText([&] { Buffer_ReadInt32(&buffer); }),
+              "Unable to read value from buffer: unexpected end of data");
 }
 
 } // namespace

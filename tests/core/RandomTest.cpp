@@ -20,8 +20,7 @@ const RandomState g_stateAtStart = [] {
 std::vector<uint32_t> Draw(int n)
 {
     std::vector<uint32_t> values;
-    for (int i = 0; i < n; ++i)
-        values.push_back(Random_NextU32());
+    for (int i = 0; i < n; ++i) values.push_back(Random_NextU32());
     return values;
 }
 
@@ -39,8 +38,7 @@ TEST(Random, SeedZeroFillsTheStateFromTheCongruentialSequence)
     Random_SaveState(state);
     const uint32_t expected[16] = {38,   162,   567,   1890,  6210, 20317, 849, 2811,
                                    9218, 30140, 32927, 42028, 6212, 20324, 872, 2886};
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(state.state[i], expected[i]) << "word " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(state.state[i], expected[i]) << "word " << i;
     EXPECT_EQ(state.index, 0u);
     EXPECT_EQ(state.seed, 0u);
 }
@@ -57,8 +55,7 @@ TEST(Random, FirstOutputsAfterSeedZero)
 {
     // Worked out from the step's definition, outside this code base.
     Random_SetSeed(0);
-    const std::vector<uint32_t> expected = {0xCF0C5FECu, 0xE6E40FCEu, 0x4D8D590Eu, 0xEE447205u,
-                                            0x8CA676E8u};
+    const std::vector<uint32_t> expected = {0xCF0C5FECu, 0xE6E40FCEu, 0x4D8D590Eu, 0xEE447205u, 0x8CA676E8u};
     EXPECT_EQ(Draw(5), expected);
 }
 
@@ -150,8 +147,7 @@ TEST(Random, IntTakesTheMagnitudeOfItsRange)
         Random_SetSeed(3);
         const std::vector<uint32_t> raw = Draw(200);
         Random_SetSeed(3);
-        for (uint32_t value : raw)
-            ASSERT_EQ(Random_Int(c.n), value % c.modulus);
+        for (uint32_t value : raw) ASSERT_EQ(Random_Int(c.n), value % c.modulus);
     }
 }
 
@@ -164,6 +160,5 @@ TEST(Random, MinusFiveCoversZeroToFour)
         ASSERT_LT(value, 5u);
         seen[value] = true;
     }
-    for (int v = 0; v < 5; ++v)
-        EXPECT_TRUE(seen[v]) << v;
+    for (int v = 0; v < 5; ++v) EXPECT_TRUE(seen[v]) << v;
 }

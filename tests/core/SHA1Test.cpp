@@ -13,10 +13,8 @@ std::string Digest(const std::string& text, const std::vector<size_t>& pieces = 
 {
     SHA1Context context;
     SHA1_Init(&context);
-    FeedInPieces(text, pieces,
-                 [&](const char* data, size_t n) { SHA1_Update(&context, data, int32_t(n)); });
-    if (SHA1_Final(&context) != 1)
-        return "corrupted";
+    FeedInPieces(text, pieces, [&](const char* data, size_t n) { SHA1_Update(&context, data, int32_t(n)); });
+    if (SHA1_Final(&context) != 1) return "corrupted";
     uint8_t digest[20];
     SHA1_Digest(&context, digest);
     return HexText(digest, sizeof digest);
@@ -32,8 +30,7 @@ TEST(SHA1, TestsOfRfc3174)
         const char* digest;
     };
     std::string repeated;
-    for (int i = 0; i < 10; ++i)
-        repeated += "0123456701234567012345670123456701234567012345670123456701234567";
+    for (int i = 0; i < 10; ++i) repeated += "0123456701234567012345670123456701234567012345670123456701234567";
     const Case cases[] = {
         {"abc", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         {"448 bits", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
@@ -69,8 +66,7 @@ TEST(SHA1, PaddingLengthsAroundTheBlockEnd)
 TEST(SHA1, PiecesGiveTheOneShotDigest)
 {
     std::string text;
-    for (int i = 0; i < 1000; ++i)
-        text += char('0' + i % 75);
+    for (int i = 0; i < 1000; ++i) text += char('0' + i % 75);
     const std::string oneShot = Digest(text);
     const std::vector<size_t> splits[] = {{1}, {3, 61}, {63, 2}, {64}, {65, 7, 200}};
     for (const auto& split : splits) {

@@ -60,7 +60,10 @@ TEST(ScriptConversionsText, StringToNumber)
         {"hex with spaces", " 0x1F ", false, TV::Real(31)},
         {"0x alone", "0x", false, TV::Real(kNaN)},
         {"exponent", "1e3", false, TV::Real(1000)},
-        {"no-break space and line separator", "\xC2\xA0" "12\xE2\x80\xA8", false, TV::Real(12)},
+        {"no-break space and line separator",
+         "\xC2\xA0"
+         "12\xE2\x80\xA8",
+         false, TV::Real(12)},
         {"trailing letters", "12px", false, TV::Real(kNaN)},
         {"empty", "", false, TV::Real(0)},
         {"white space only", " \t\n", false, TV::Real(0)},
@@ -155,9 +158,15 @@ TEST(ScriptConversionsText, BooleanAndCallable)
         bool expected;
     };
     const Case cases[] = {
-        {"zero", TV::Real(0), false},     {"NaN", TV::Real(kNaN), false},    {"int64", TV::Int64(3), true},
-        {"empty text", TV::String(""), false}, {"text", TV::String("0"), true}, {"undefined", TV::Undefined(), false},
-        {"null", TV::OfKind(VALUE_NULL), false}, {"bool", TV::Bool(0.25), true}, {"empty object", TV::Object(nullptr), true},
+        {"zero", TV::Real(0), false},
+        {"NaN", TV::Real(kNaN), false},
+        {"int64", TV::Int64(3), true},
+        {"empty text", TV::String(""), false},
+        {"text", TV::String("0"), true},
+        {"undefined", TV::Undefined(), false},
+        {"null", TV::OfKind(VALUE_NULL), false},
+        {"bool", TV::Bool(0.25), true},
+        {"empty object", TV::Object(nullptr), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,10 +254,7 @@ TEST(ScriptConversionsText, CodePointsDigitsAndWhiteSpace)
         size_t length;
     };
     const Decode decodes[] = {
-        {"A", 'A', 1},
-        {"\xC3\xA9", 0xE9, 2},
-        {"\xE2\x82\xAC", 0x20AC, 3},
-        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"A", 'A', 1},           {"\xC3\xA9", 0xE9, 2}, {"\xE2\x82\xAC", 0x20AC, 3}, {"\xF0\x9F\x98\x80", 0x1F600, 4},
         {"\xE2\x82", 0xFFFD, 2}, // cut short: the cursor stops at the terminator
     };
     for (const Decode& d : decodes) {

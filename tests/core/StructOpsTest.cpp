@@ -326,12 +326,15 @@ TEST_F(StructOps, InstanceofWalksThePrototypeChain)
         {"number", number.get(), "Trying to look for instances of something which isn't an object"},
         {"unset", unset.get(), "Trying to look for instances of something which isn't an object"},
         {"struct", stranger.get(), "Trying to find instances of something which isn't a function (2)"},
-        {"method without instance test", method.get(), "Trying to find instances of something which isn't a function (1)"},
+        {"method without instance test", method.get(),
+         "Trying to find instances of something which isn't a function (1)"},
         {"function without prototype", bareFunction.get(), "Left-hand side of instanceof is not an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RaisedText([&] { Call("@@instanceof@@", result.get(), nullptr, nullptr, {c.function, instanceValue.get()}); }),
+        EXPECT_EQ(RaisedText([&] {
+                      Call("@@instanceof@@", result.get(), nullptr, nullptr, {c.function, instanceValue.get()});
+                  }),
                   c.message);
     }
 }
@@ -457,7 +460,8 @@ TEST_F(StructOps, ThrowReachesTheNativeHandlers)
     EXPECT_EQ(thrownBy(plain.get()).get()->pObj, plain.get()->pObj) << "a value with no text is not dropped";
 
     TV five = TV::Real(5);
-    EXPECT_EQ(Exception_MemberText(thrownBy(five.get()).get(), "message"), "Unable to find a handler for exception 5\n");
+    EXPECT_EQ(Exception_MemberText(thrownBy(five.get()).get(), "message"),
+              "Unable to find a handler for exception 5\n");
 
     PTObjectBase* withStack = NewStruct();
     RValue toString = FunctionValue(StructToString);
@@ -502,8 +506,9 @@ TEST_F(StructOps, ExceptionStructCarriesTheReport)
     EXPECT_EQ(Exception_MemberText(error.get(), "longMessage"), "ERROR in\nboom\n");
     EXPECT_EQ(Exception_MemberText(error.get(), "script"), "twl_Script_s");
     EXPECT_EQ(Exception_MemberReal(error.get(), "line"), 12.0);
-    EXPECT_EQ(Exception_MemberTexts(error.get(), "stacktrace"),
-              (std::vector<std::string>{"twl_Script_s (line 12)", "twl_Script_caller (line 4)", "twl_Object_o_Step_0"}));
+    EXPECT_EQ(
+        Exception_MemberTexts(error.get(), "stacktrace"),
+        (std::vector<std::string>{"twl_Script_s (line 12)", "twl_Script_caller (line 4)", "twl_Object_o_Step_0"}));
 
     TV text = TV::Undefined();
     ASSERT_EQ(JS_ToString(text.get(), error.get()), JS_STATUS_DONE);
@@ -530,7 +535,8 @@ TEST_F(StructOps, UnhandledHandlerIsInstalledAndSwapped)
 
     TV builtinId = TV::Real(1);
     Call("exception_unhandled_handler", previous.get(), nullptr, nullptr, {builtinId.get()});
-    EXPECT_TRUE(UnhandledExceptionHandler.Kind() == VALUE_OBJECT && Object_IsMethod(UnhandledExceptionHandler.pObj)) << "a built-in id is made a method";
+    EXPECT_TRUE(UnhandledExceptionHandler.Kind() == VALUE_OBJECT && Object_IsMethod(UnhandledExceptionHandler.pObj))
+        << "a built-in id is made a method";
 
     TV badId = TV::Real(99999);
     TV text = TV::String("no");
@@ -548,7 +554,8 @@ TEST_F(StructOps, UncaughtExceptionEndsWithTheHandlersResult)
         CompiledFunction handler;
         int exitCode;
     };
-    const Case cases[] = {{"handler given the thrown value", HandlerOfFive, 7}, {"handler answering 0", HandlerOfZero, 0}};
+    const Case cases[] = {{"handler given the thrown value", HandlerOfFive, 7},
+                          {"handler answering 0", HandlerOfZero, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto uncaught = [&] {

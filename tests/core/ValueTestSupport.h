@@ -17,17 +17,47 @@
 // A value that releases what it holds. Arrays come from TestArrays.
 class TestValue {
 public:
-    static TestValue Real(double d) { return Make(VALUE_REAL, [d](RValue& v) { v.val = d; }); }
-    static TestValue Bool(double d) { return Make(VALUE_BOOL, [d](RValue& v) { v.val = d; }); }
-    static TestValue Int32(int32_t n) { return Make(VALUE_INT32, [n](RValue& v) { v.v32 = n; }); }
-    static TestValue Int64(int64_t n) { return Make(VALUE_INT64, [n](RValue& v) { v.v64 = n; }); }
-    static TestValue Ref(int32_t n) { return Make(VALUE_REF, [n](RValue& v) { v.v32 = n; }); }
-    static TestValue Ptr(void* p) { return Make(VALUE_PTR, [p](RValue& v) { v.ptr = p; }); }
-    static TestValue Object(PTObjectBase* o) { return Make(VALUE_OBJECT, [o](RValue& v) { v.pObj = o; }); }
-    static TestValue Undefined() { return Make(VALUE_UNDEFINED, [](RValue&) {}); }
-    static TestValue Unset() { return Make(VALUE_UNSET, [](RValue&) {}); }
+    static TestValue Real(double d)
+    {
+        return Make(VALUE_REAL, [d](RValue& v) { v.val = d; });
+    }
+    static TestValue Bool(double d)
+    {
+        return Make(VALUE_BOOL, [d](RValue& v) { v.val = d; });
+    }
+    static TestValue Int32(int32_t n)
+    {
+        return Make(VALUE_INT32, [n](RValue& v) { v.v32 = n; });
+    }
+    static TestValue Int64(int64_t n)
+    {
+        return Make(VALUE_INT64, [n](RValue& v) { v.v64 = n; });
+    }
+    static TestValue Ref(int32_t n)
+    {
+        return Make(VALUE_REF, [n](RValue& v) { v.v32 = n; });
+    }
+    static TestValue Ptr(void* p)
+    {
+        return Make(VALUE_PTR, [p](RValue& v) { v.ptr = p; });
+    }
+    static TestValue Object(PTObjectBase* o)
+    {
+        return Make(VALUE_OBJECT, [o](RValue& v) { v.pObj = o; });
+    }
+    static TestValue Undefined()
+    {
+        return Make(VALUE_UNDEFINED, [](RValue&) {});
+    }
+    static TestValue Unset()
+    {
+        return Make(VALUE_UNSET, [](RValue&) {});
+    }
     // A kind with no payload of its own (null, vectors, iterator, or beyond 15).
-    static TestValue OfKind(uint32_t kind) { return Make(RValueKind(kind), [](RValue&) {}); }
+    static TestValue OfKind(uint32_t kind)
+    {
+        return Make(RValueKind(kind), [](RValue&) {});
+    }
     static TestValue String(const char* text)
     {
         TestValue t;
@@ -35,8 +65,14 @@ public:
         return t;
     }
     // A string value with no holder at all.
-    static TestValue NullString() { return Make(VALUE_STRING, [](RValue& v) { v.pRefString = nullptr; }); }
-    static TestValue NullArray() { return Make(VALUE_ARRAY, [](RValue& v) { v.pArray = nullptr; }); }
+    static TestValue NullString()
+    {
+        return Make(VALUE_STRING, [](RValue& v) { v.pRefString = nullptr; });
+    }
+    static TestValue NullArray()
+    {
+        return Make(VALUE_ARRAY, [](RValue& v) { v.pArray = nullptr; });
+    }
 
     TestValue() { RValue_MakeUnset(&m_value); }
     TestValue(TestValue&& other) noexcept : m_value(other.m_value) { RValue_MakeUnset(&other.m_value); }
@@ -75,7 +111,8 @@ public:
 
     TestValue Make(std::initializer_list<const TestValue*> elements)
     {
-        TestValue t = TestValue::Make(VALUE_ARRAY, [this](RValue& v) { v.pArray = m_arrays.emplace_back(Array_Create()); });
+        TestValue t = TestValue::Make(VALUE_ARRAY,
+                                      [this](RValue& v) { v.pArray = m_arrays.emplace_back(Array_Create()); });
         for (const TestValue* element : elements) ArrayValue_Push(t.get(), element->get());
         return t;
     }
@@ -149,8 +186,8 @@ inline bool SameValue(const RValue* a, const RValue* b)
     }
 }
 
-#define EXPECT_SAME_VALUE(actual, expected)                                                      \
-    EXPECT_TRUE(SameValue((actual), (expected)))                                                 \
+#define EXPECT_SAME_VALUE(actual, expected)                                                                            \
+    EXPECT_TRUE(SameValue((actual), (expected)))                                                                       \
         << "actual " << DescribeValue(actual) << ", expected " << DescribeValue(expected)
 
 // Calls a registered built-in by name as compiled code does, with the caller's own values (the

@@ -36,7 +36,8 @@ bool SetX(PTObjectBase* self, int32_t, RValue* value)
     return true;
 }
 
-void F_Nothing(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
+void F_Nothing(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
 
 // Items as written, read back in order: the saved form without its byte layout.
 class QueueBuffer final : public IBuffer {
@@ -206,7 +207,8 @@ TEST_F(VariableAccessTest, CheckedReadsNameTheObjectThatHasNoInstance)
         {"deactivated only: still found by id", 100006, "6", "(no error)"},
         {"destroyed", 100004, "-99", "Unable to find any instance for object index '100004' name '(null)'"},
         {"object without instances", 2, "-99", "Unable to find any instance for object index '2' name 'obj_empty'"},
-        {"global is not a checked target", -5, "-99", "Unable to find any instance for object index '-5' name '(null)'"},
+        {"global is not a checked target", -5, "-99",
+         "Unable to find any instance for object index '-5' name '(null)'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,18 +231,15 @@ TEST_F(VariableAccessTest, CompiledWritesReachEveryMatchingInstance)
         std::string hp;
     };
     const Case cases[] = {
-        {"all", TV::Real(-3), true,
-         "100001:9 100002:9 100003:9 100004:4 100005:5 100006:6 100007:7 "},
+        {"all", TV::Real(-3), true, "100001:9 100002:9 100003:9 100004:4 100005:5 100006:6 100007:7 "},
         {"object, with its children created in this stage", TV::Real(0), true,
          "100001:9 100002:2 100003:9 100004:4 100005:9 100006:6 100007:7 "},
-        {"instance id", TV::Real(100002), true,
-         "100001:1 100002:9 100003:3 100004:4 100005:5 100006:6 100007:7 "},
+        {"instance id", TV::Real(100002), true, "100001:1 100002:9 100003:3 100004:4 100005:5 100006:6 100007:7 "},
         {"destroyed instance", TV::Real(100004), true,
          "100001:1 100002:2 100003:3 100004:4 100005:5 100006:6 100007:7 "},
         {"object without instances", TV::Real(2), true,
          "100001:1 100002:2 100003:3 100004:4 100005:5 100006:6 100007:7 "},
-        {"noone", TV::Real(-4), false,
-         "100001:1 100002:2 100003:3 100004:4 100005:5 100006:6 100007:7 "},
+        {"noone", TV::Real(-4), false, "100001:1 100002:2 100003:3 100004:4 100005:5 100006:6 100007:7 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,9 +462,14 @@ TEST_F(VariableAccessTest, TargetNamesForMessages)
         std::string name;
     };
     const Case cases[] = {
-        {B, -1, "obj_boss"},          {anonymous, -1, "struct"},        {scripted, -1, "Vector"},
-        {method.get()->pObj, -1, "function"}, {nullptr, -3, "obj_enemy"}, {nullptr, 100002, "obj_boss"},
-        {nullptr, 2, "<unknown_object>"},     {nullptr, -5, "Globals"},
+        {B, -1, "obj_boss"},
+        {anonymous, -1, "struct"},
+        {scripted, -1, "Vector"},
+        {method.get()->pObj, -1, "function"},
+        {nullptr, -3, "obj_enemy"},
+        {nullptr, 100002, "obj_boss"},
+        {nullptr, 2, "<unknown_object>"},
+        {nullptr, -5, "Globals"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

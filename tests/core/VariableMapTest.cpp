@@ -45,8 +45,12 @@ TEST(VariableMapHash, MatchesTheRuntimeHash)
         uint32_t hash;
     };
     const Case cases[] = {
-        {0, 0x1},           {1, 0x1E3779B2},    {100000, 0x660FB4A1},
-        {100001, 0x4472E52}, {100002, 0x227EA803}, {100005, 0x7D251516},
+        {0, 0x1},
+        {1, 0x1E3779B2},
+        {100000, 0x660FB4A1},
+        {100001, 0x4472E52},
+        {100002, 0x227EA803},
+        {100005, 0x7D251516},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -181,7 +181,8 @@ TEST_F(VariableTableTest, TheFiveHundredAndFirstBuiltinIsRefusedWithAMessage)
 
 TEST_F(VariableTableTest, NamedIdsStartAtOneHundredThousandAndBuiltinNamesKeepTheirPositions)
 {
-    for (const char* name : {"vt_b0", "vt_b1", "vt_b2", "vt_b3", "vt_b4", "vt_speed"}) AddBuiltinVariable(name, GetStored, nullptr, 0);
+    for (const char* name : {"vt_b0", "vt_b1", "vt_b2", "vt_b3", "vt_b4", "vt_speed"})
+        AddBuiltinVariable(name, GetStored, nullptr, 0);
     EXPECT_EQ(Code_Variable_FindOrAdd("vt_speed"), 5);
     EXPECT_STREQ(Code_Variable_GetName(nullptr, 5), "vt_speed");
 
@@ -205,7 +206,7 @@ TEST_F(VariableTableTest, NamedIdsStartAtOneHundredThousandAndBuiltinNamesKeepTh
         int32_t id;
     };
     const Case debugger[] = {
-        {3, "vt_speed", 5}, {0, "vt_named_first", first}, {4, "vt_named_first", first},
+        {3, "vt_speed", 5},        {0, "vt_named_first", first}, {4, "vt_named_first", first},
         {3, "vt_named_first", -1}, {1, "vt_never_named", -1},
     };
     for (const Case& c : debugger)
@@ -284,7 +285,7 @@ TEST_F(VariableTableTest, LocalsTablesAreReadAndACorruptOneChangesNothing)
 
     struct Case {
         const char* name;
-        size_t patchAt;  // the u32 to change
+        size_t patchAt; // the u32 to change
         uint32_t value;
         size_t length;
     };

@@ -112,8 +112,8 @@ TEST_F(WithIteratorTest, AnInstanceCollectedTwiceIsVisitedOnceAtItsLastPlace)
 TEST_F(WithIteratorTest, KindsThatNameNoInstanceRaiseAndLeaveSelfAndOtherAlone)
 {
     TestArrays arrays;
-    const TV targets[] = {arrays.Make({}), TV::Ptr(nullptr), TV::OfKind(VALUE_NULL), TV::OfKind(VALUE_VEC3),
-                          TV::OfKind(VALUE_ITERATOR), TV::OfKind(VALUE_ACCESSOR)};
+    const TV targets[] = {arrays.Make({}),        TV::Ptr(nullptr),           TV::OfKind(VALUE_NULL),
+                          TV::OfKind(VALUE_VEC3), TV::OfKind(VALUE_ITERATOR), TV::OfKind(VALUE_ACCESSOR)};
     for (const TV& target : targets) {
         SCOPED_TRACE(DescribeValue(target.get()));
         std::string visits;

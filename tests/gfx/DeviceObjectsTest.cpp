@@ -34,10 +34,25 @@ const std::vector<std::string> kRecreated = {
     "CreateRenderTargetView(texture#2) -> rtv#2",
     "CreateTexture2D(64x48 mips=1 format=45 samples=1/0 usage=0 bind=0x40 cpu=0x0) -> texture#3",
     "CreateDepthStencilView(texture#3) -> dsv#1",
-    "Release(vs#0)", "Release(ps#0)", "Release(vs#0)", "Release(ps#0)", "Release(vs#0)", "Release(ps#0)",
-    "Release(vs#0)", "Release(ps#0)", "Release(layout#0)", "Release(layout#0)", "Release(layout#0)",
-    "CreateVertexShader(...", "CreateVertexShader(...", "CreateVertexShader(...", "CreateVertexShader(...",
-    "CreatePixelShader(...", "CreatePixelShader(...", "CreatePixelShader(...", "CreatePixelShader(...",
+    "Release(vs#0)",
+    "Release(ps#0)",
+    "Release(vs#0)",
+    "Release(ps#0)",
+    "Release(vs#0)",
+    "Release(ps#0)",
+    "Release(vs#0)",
+    "Release(ps#0)",
+    "Release(layout#0)",
+    "Release(layout#0)",
+    "Release(layout#0)",
+    "CreateVertexShader(...",
+    "CreateVertexShader(...",
+    "CreateVertexShader(...",
+    "CreateVertexShader(...",
+    "CreatePixelShader(...",
+    "CreatePixelShader(...",
+    "CreatePixelShader(...",
+    "CreatePixelShader(...",
     "CreateInputLayout(POSITION0 format=6 slot=0 offset=0, NORMAL0 ...",
     "CreateInputLayout(POSITION0 format=6 slot=0 offset=0, COLOR0 ...",
     "CreateInputLayout(POSITION0 format=6 slot=0 offset=12, COLOR0 ...",
@@ -51,7 +66,8 @@ TEST_F(DeviceObjectsTest, TheTableHoldsTheOwnersInTheirOrder)
     const DeviceObjectOwner* owners = GR_DeviceObjects_Table(&count);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < count; ++i) names.push_back(owners[i].name);
-    EXPECT_EQ(names, (std::vector<std::string>{"screen targets", "vertex builder", "user shaders", "textures", "state objects"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"screen targets", "vertex builder", "user shaders", "textures",
+                                               "state objects"}));
 }
 
 TEST_F(DeviceObjectsTest, ShutdownReleasesWhileTheDeviceLivesThenDropsIt)
@@ -59,21 +75,51 @@ TEST_F(DeviceObjectsTest, ShutdownReleasesWhileTheDeviceLivesThenDropsIt)
     DrawOnce();
     Log().Clear();
     GR_Shutdown();
-    EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts(), {
-        // Screen targets: the screen target with its depth buffer (the white texture was never bound).
-        "Release(rtv#2)", "Release(srv#1)", "Release(texture#2)", "Release(dsv#1)", "Release(texture#3)",
-        // Vertex builder: the ring's vertex buffer, shaders, layouts.
-        "Release(buffer#1)",
-        "Release(vs#1)", "Release(ps#1)", "Release(vs#2)", "Release(ps#2)", "Release(vs#3)", "Release(ps#3)",
-        "Release(vs#4)", "Release(ps#4)", "Release(layout#2)", "Release(layout#3)", "Release(layout#1)",
-        // State objects and constant buffers.
-        "Release(blend#1)", "Release(raster#1)", "Release(depth#1)",
-        "Release(sampler#1)", "Release(sampler#2)", "Release(sampler#3)", "Release(sampler#4)",
-        "Release(sampler#5)", "Release(sampler#6)", "Release(sampler#7)", "Release(sampler#8)",
-        "Release(buffer#2)", "Release(buffer#4)", "Release(buffer#5)", "Release(buffer#3)",
-        // The swap chain and the device; every owner is released again, with no device to reach.
-        "Release(rtv#1)", "SwapChain.Release()", "OMSetRenderTargets(0, none, dsv#0)", "Flush()", "Device.Release()",
-    }));
+    EXPECT_TRUE(GfxTest_CallsMatch(
+        Log().Texts(),
+        {
+            // Screen targets: the screen target with its depth buffer (the white texture was never bound).
+            "Release(rtv#2)",
+            "Release(srv#1)",
+            "Release(texture#2)",
+            "Release(dsv#1)",
+            "Release(texture#3)",
+            // Vertex builder: the ring's vertex buffer, shaders, layouts.
+            "Release(buffer#1)",
+            "Release(vs#1)",
+            "Release(ps#1)",
+            "Release(vs#2)",
+            "Release(ps#2)",
+            "Release(vs#3)",
+            "Release(ps#3)",
+            "Release(vs#4)",
+            "Release(ps#4)",
+            "Release(layout#2)",
+            "Release(layout#3)",
+            "Release(layout#1)",
+            // State objects and constant buffers.
+            "Release(blend#1)",
+            "Release(raster#1)",
+            "Release(depth#1)",
+            "Release(sampler#1)",
+            "Release(sampler#2)",
+            "Release(sampler#3)",
+            "Release(sampler#4)",
+            "Release(sampler#5)",
+            "Release(sampler#6)",
+            "Release(sampler#7)",
+            "Release(sampler#8)",
+            "Release(buffer#2)",
+            "Release(buffer#4)",
+            "Release(buffer#5)",
+            "Release(buffer#3)",
+            // The swap chain and the device; every owner is released again, with no device to reach.
+            "Release(rtv#1)",
+            "SwapChain.Release()",
+            "OMSetRenderTargets(0, none, dsv#0)",
+            "Flush()",
+            "Device.Release()",
+        }));
     EXPECT_EQ(GR_D3D_Device, nullptr);
     EXPECT_FALSE(g_GraphicsDevice.deviceReady);
     EXPECT_EQ(GR_D3D_GetScreenTarget(), nullptr);
@@ -90,10 +136,17 @@ TEST_F(DeviceObjectsTest, ResetDropsTheLostDeviceAndMakesEveryOwnerAgain)
         "SwapChain.Present(0, 0x0) -> 0x887A0007",
         // Nothing is released on the lost device but its back buffer's view: the owners find no
         // device and forget their handles.
-        "Release(rtv#1)", "SwapChain.Release()", "OMSetRenderTargets(0, none, dsv#0)", "Flush()", "Device.Release()",
+        "Release(rtv#1)",
+        "SwapChain.Release()",
+        "OMSetRenderTargets(0, none, dsv#0)",
+        "Flush()",
+        "Device.Release()",
         "CreateDevice(driver=1, levels=7) -> ok",
-        "OMSetRenderTargets(0, none, dsv#0)", "Release(rtv#0)", "Flush()",
-        "Adapter.GetDesc() -> ok", "Adapter.EnumOutputs(0) -> 0x887A0002",
+        "OMSetRenderTargets(0, none, dsv#0)",
+        "Release(rtv#0)",
+        "Flush()",
+        "Adapter.GetDesc() -> ok",
+        "Adapter.EnumOutputs(0) -> 0x887A0002",
         "CreateSwapChain(64x48 ...",
         "SwapChain.GetBuffer(0) -> texture#1",
         "CreateRenderTargetView(texture#1) -> rtv#1",

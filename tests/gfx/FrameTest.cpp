@@ -33,7 +33,8 @@ TEST_F(RecordedDeviceFixture, CopyToTheBackBufferDrawsTheScreenTargetOverIt)
     std::vector<uint8_t> expected(4 * 24);
     const float corners[4][4] = {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, -1, 1, 1}, {1, 1, 1, 0}}; // x, y, u, v
     for (int i = 0; i < 4; ++i)
-        GfxTest_Vertex24(expected.data() + 24 * i, corners[i][0], corners[i][1], 0, 0xFFFFFFFF, corners[i][2], corners[i][3]);
+        GfxTest_Vertex24(expected.data() + 24 * i, corners[i][0], corners[i][1], 0, 0xFFFFFFFF, corners[i][2],
+                         corners[i][3]);
     ASSERT_EQ(Log().Find("Draw").size(), 1u);
     EXPECT_EQ(Log().Find("Draw")[0]->data, expected);
     g_FramePacing.swapInterval = 0;

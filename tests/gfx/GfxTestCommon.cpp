@@ -58,7 +58,8 @@ void GfxTest_WirePages()
     GR_Services().texturePageFreeTable = TexturePage_FreeTable;
     GR_Services().texturePageCreateFromRGBA = [](const uint8_t* pixels, int width, int height) {
         if (width <= 0 || height <= 0) return -1;
-        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels, uint64_t(width) * uint64_t(height) * 4);
+        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels,
+                                          uint64_t(width) * uint64_t(height) * 4);
     };
     GR_Services().texturePageGet = TexturePage_GetTexture;
     GR_Services().texturePageFree = TexturePage_Free;
@@ -67,12 +68,14 @@ void GfxTest_WirePages()
     textures.pageDataSize = TexturePage_DataSize;
     textures.pageDataDecode = TexturePage_DecodeData;
     textures.texturePageCreateRenderTarget = [](int width, int height, bool renderTarget) {
-        return width > 0 && height > 0 ? TexturePage_CreateRenderTarget(uint32_t(width), uint32_t(height), renderTarget, 0) : -1;
+        return width > 0 && height > 0
+                   ? TexturePage_CreateRenderTarget(uint32_t(width), uint32_t(height), renderTarget, 0)
+                   : -1;
     };
     textures.texturePageGetTexture = TexturePage_GetTexture;
     textures.texturePageUpdateGroupStatus = TexturePage_UpdateGroupStatus;
     textures.textureEmitQuad = [](Texture* texture, const float c[8], const float uv[4], const uint32_t colours[4]) {
-        return Texture_EmitQuad(texture, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], uv[0], uv[1], uv[2], uv[3], colours[0],
-                                colours[1], colours[2], colours[3]);
+        return Texture_EmitQuad(texture, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], uv[0], uv[1], uv[2], uv[3],
+                                colours[0], colours[1], colours[2], colours[3]);
     };
 }

@@ -10,7 +10,8 @@ void GfxTest_ResetGraphicsState(int windowWidth, int windowHeight);
 
 void GfxTest_Vertex16(uint8_t* out, float x, float y, float z, uint32_t colour);
 void GfxTest_Vertex24(uint8_t* out, float x, float y, float z, uint32_t colour, float u, float v);
-void GfxTest_Vertex36(uint8_t* out, float x, float y, float z, const float normal[3], uint32_t colour, float u, float v);
+void GfxTest_Vertex36(uint8_t* out, float x, float y, float z, const float normal[3], uint32_t colour, float u,
+                      float v);
 
 // The page table and textured quad of sprite behind the device's texture hooks, as the runner's
 // wiring puts them (surfaces and surface copies need them).

@@ -34,7 +34,8 @@ ShaderBlobInfo PixelStage()
 {
     ShaderBlobInfo info;
     info.buffers = {{"PSBuffer", 1, 80}};
-    info.variables = {{"gm_Tint", 0, 0, 16, 0, 4, 1, 0}, {"gm_OutOfRange", 3, 0, 4, 0, 1, 1, 0},
+    info.variables = {{"gm_Tint", 0, 0, 16, 0, 4, 1, 0},
+                      {"gm_OutOfRange", 3, 0, 4, 0, 1, 1, 0},
                       {"gm_Matrix", 0, 16, 64, 5, 4, 4, 0}};
     info.samplers = {{"sampler__gm_Base", 2}, {"gm_Other", 5}};
     const char* code = "pixel stage";
@@ -191,8 +192,9 @@ TEST_F(NativeShaderTest, AValueSetBeforeADeviceResetReachesTheShaderAfterIt)
     std::memcpy(expected.data(), floats, 16);
     ASSERT_EQ(uploads[1]->data.size(), 80u);
     EXPECT_EQ(std::vector<uint8_t>(uploads[1]->data.begin(), uploads[1]->data.begin() + 16), expected);
-    EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"VSSetConstantBuffers", "PSSetConstantBuffers", "Draw"}),
-                                   {"VSSetConstantBuffers(0, 1, buffer#...", "PSSetConstantBuffers(1, 1, buffer#...", "Draw(3, 0)"}));
+    EXPECT_TRUE(GfxTest_CallsMatch(
+        Log().Texts({"VSSetConstantBuffers", "PSSetConstantBuffers", "Draw"}),
+        {"VSSetConstantBuffers(0, 1, buffer#...", "PSSetConstantBuffers(1, 1, buffer#...", "Draw(3, 0)"}));
 }
 
 TEST(ShaderBlobParser, RefusesBlobsWhoseTablesOrNamesLeaveThem)
@@ -203,7 +205,8 @@ TEST(ShaderBlobParser, RefusesBlobsWhoseTablesOrNamesLeaveThem)
         const char* error;
     };
     const Case cases[] = {
-        {"too short for its header", [](std::vector<uint8_t>& b) { b.resize(40); }, "a word at 40 lies outside the blob"},
+        {"too short for its header", [](std::vector<uint8_t>& b) { b.resize(40); },
+         "a word at 40 lies outside the blob"},
         {"a variable count past the end",
          [](std::vector<uint8_t>& b) {
              uint32_t count = 100000;

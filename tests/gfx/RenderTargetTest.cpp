@@ -46,7 +46,8 @@ TEST_F(RenderTargetTest, PopsBringBackTheTargetsOfTheLevelBelow)
     EXPECT_EQ(LastBinding(), "OMSetRenderTargets(4, rtv#3 rtv#0 rtv#0 rtv#0, dsv#2)");
     ASSERT_TRUE(GR_D3D_PushRenderTarget());
     ASSERT_TRUE(GR_D3D_SetRenderTarget(1, m_b));
-    EXPECT_EQ(LastBinding(), "OMSetRenderTargets(4, rtv#3 rtv#4 rtv#0 rtv#0, dsv#2)") << "slot 1 leaves the depth entry";
+    EXPECT_EQ(LastBinding(), "OMSetRenderTargets(4, rtv#3 rtv#4 rtv#0 rtv#0, dsv#2)")
+        << "slot 1 leaves the depth entry";
     ASSERT_TRUE(GR_D3D_PopRenderTarget());
     EXPECT_EQ(LastBinding(), "OMSetRenderTargets(4, rtv#3 rtv#0 rtv#0 rtv#0, dsv#2)");
     ASSERT_TRUE(GR_D3D_PopRenderTarget());
@@ -72,8 +73,9 @@ TEST_F(RenderTargetTest, SettingATargetTakesItOffTheStageThatReadsIt)
     Log().Clear();
     GR_D3D_SetRenderTarget(2, m_b);
     EXPECT_EQ(GR_D3D_GetTexture(3), nullptr);
-    EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"PSSetShaderResources", "OMSetRenderTargets"}),
-                                   {"PSSetShaderResources(3, 1, srv#...", "OMSetRenderTargets(4, rtv#2 rtv#0 rtv#4 rtv#0, dsv#1)"}));
+    EXPECT_TRUE(GfxTest_CallsMatch(
+        Log().Texts({"PSSetShaderResources", "OMSetRenderTargets"}),
+        {"PSSetShaderResources(3, 1, srv#...", "OMSetRenderTargets(4, rtv#2 rtv#0 rtv#4 rtv#0, dsv#1)"}));
 }
 
 TEST_F(RenderTargetTest, ALevelWithoutTargetOrDepthDrawsIntoTheBackBuffer)
@@ -115,7 +117,8 @@ TEST_F(RenderTargetTest, FreeingATargetOnTheStackIsRefused)
         GR_Texture_Free(m_a);
         ADD_FAILURE() << "no error raised";
     } catch (const RuntimeError& error) {
-        EXPECT_STREQ(error.what(), "Cannot free this surface - call surface_reset_target before calling surface_free\n");
+        EXPECT_STREQ(error.what(),
+                     "Cannot free this surface - call surface_reset_target before calling surface_free\n");
     }
     ASSERT_TRUE(GR_D3D_PopRenderTarget());
 }

@@ -16,10 +16,10 @@ TEST(StateObjectMaps, EngineCodesToDeviceValues)
         uint32_t code, blend, blendAlpha, compare, stencilOp;
     };
     const Case cases[] = {
-        {0, 1, 1, 8, 1},   {1, 1, 1, 1, 1},   {2, 2, 2, 2, 2},   {3, 3, 5, 3, 3},    {4, 4, 6, 4, 4},
-        {5, 5, 5, 5, 5},   {6, 6, 6, 6, 6},   {7, 7, 7, 7, 7},   {8, 8, 8, 8, 8},    {9, 9, 7, 8, 1},
-        {10, 10, 8, 8, 1}, {11, 11, 11, 8, 1}, {12, 1, 1, 8, 1}, {14, 14, 14, 8, 1}, {15, 15, 15, 8, 1},
-        {99, 1, 1, 8, 1},
+        {0, 1, 1, 8, 1},  {1, 1, 1, 1, 1},    {2, 2, 2, 2, 2},    {3, 3, 5, 3, 3},
+        {4, 4, 6, 4, 4},  {5, 5, 5, 5, 5},    {6, 6, 6, 6, 6},    {7, 7, 7, 7, 7},
+        {8, 8, 8, 8, 8},  {9, 9, 7, 8, 1},    {10, 10, 8, 8, 1},  {11, 11, 11, 8, 1},
+        {12, 1, 1, 8, 1}, {14, 14, 14, 8, 1}, {15, 15, 15, 8, 1}, {99, 1, 1, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -98,7 +98,8 @@ TEST_F(StateObjectsCommit, UserShaderDrawLeavesTheFixedFunctionConstantsOwed)
     EXPECT_EQ(Log().Texts({"VSSetConstantBuffers"}),
               (std::vector<std::string>{"VSSetConstantBuffers(0, 1, buffer#1)", "VSSetConstantBuffers(1, 1, buffer#2)",
                                         "VSSetConstantBuffers(2, 1, buffer#3)"}));
-    EXPECT_EQ(Log().Texts({"PSSetConstantBuffers"}), (std::vector<std::string>{"PSSetConstantBuffers(0, 1, buffer#4)"}));
+    EXPECT_EQ(Log().Texts({"PSSetConstantBuffers"}),
+              (std::vector<std::string>{"PSSetConstantBuffers(0, 1, buffer#4)"}));
     EXPECT_TRUE(Log().Find("OMSetBlendState").empty()) << "unchanged state objects are not rebuilt";
     Log().Clear();
     GR_D3D_CommitState(true);
@@ -111,8 +112,9 @@ TEST_F(StateObjectsCommit, DirtyStagesBindUpToTheHighestInOneCall)
     Log().Clear();
     g_DeviceDirty = (kDirtySampler0 << 1) | (kDirtySampler0 << 5);
     GR_D3D_CommitState(true);
-    EXPECT_EQ(Log().Texts({"PSSetSamplers"}),
-              (std::vector<std::string>{"PSSetSamplers(0, 6, sampler#0 sampler#1 sampler#0 sampler#0 sampler#0 sampler#2)"}));
+    EXPECT_EQ(
+        Log().Texts({"PSSetSamplers"}),
+        (std::vector<std::string>{"PSSetSamplers(0, 6, sampler#0 sampler#1 sampler#0 sampler#0 sampler#0 sampler#2)"}));
     EXPECT_EQ(g_DeviceDirty, 0u);
 }
 

@@ -118,8 +118,8 @@ TEST_F(SurfaceTest, FreeingTheCurrentTargetPopsTheStackFirst)
     int32_t a = Surface_Create(8, 8, -1);
     ASSERT_TRUE(Surface_PushTarget(0, a));
     EXPECT_TRUE(Surface_IsOnStack(a));
-    EXPECT_EQ(Raised([&] { Surface_Resize(a, 4, 4); }),
-              "Surface in use via surface_set_target(). It can not be resized until it has been removed from the surface stack.");
+    EXPECT_EQ(Raised([&] { Surface_Resize(a, 4, 4); }), "Surface in use via surface_set_target(). It can not be "
+                                                        "resized until it has been removed from the surface stack.");
     Surface_Free(a, false);
     EXPECT_FALSE(Surface_Exists(a));
     EXPECT_EQ(Surface_GetStackDepth(), 0);

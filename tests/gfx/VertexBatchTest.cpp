@@ -57,8 +57,8 @@ TEST_F(VertexBatchTest, FanIsDrawnAsATriangleListAroundItsFirstVertex)
     Request(ePrimTriangleFan, 0, 5);
     GR_VB_Flush();
     EXPECT_EQ(Log().Texts({"IASetVertexBuffers", "IASetPrimitiveTopology", "Draw"}),
-              (std::vector<std::string>{"IASetVertexBuffers(0, 1, buffer#1 stride=16 offset=0)", "IASetPrimitiveTopology(4)",
-                                        "Draw(9, 0)"}));
+              (std::vector<std::string>{"IASetVertexBuffers(0, 1, buffer#1 stride=16 offset=0)",
+                                        "IASetPrimitiveTopology(4)", "Draw(9, 0)"}));
     EXPECT_EQ(DrawnVertices(Log()), (std::vector<std::vector<uint8_t>>{Vertices({0, 1, 2, 0, 2, 3, 0, 3, 4})}));
 
     Log().Clear();
@@ -85,13 +85,17 @@ TEST_F(VertexBatchTest, RequestsJoinUntilSomethingTheDrawUsesChanges)
 {
     struct Case {
         const char* name;
-        int first, second;     // primitives of the two requests of three vertices
-        bool stateBetween;     // a blend mode set between them
+        int first, second; // primitives of the two requests of three vertices
+        bool stateBetween; // a blend mode set between them
         std::vector<std::vector<uint8_t>> draws;
     };
     const Case cases[] = {
         {"lists join", ePrimTriangleList, ePrimTriangleList, false, {Vertices({0, 1, 2, 3, 4, 5})}},
-        {"strips stand alone", ePrimTriangleStrip, ePrimTriangleStrip, false, {Vertices({0, 1, 2}), Vertices({3, 4, 5})}},
+        {"strips stand alone",
+         ePrimTriangleStrip,
+         ePrimTriangleStrip,
+         false,
+         {Vertices({0, 1, 2}), Vertices({3, 4, 5})}},
         {"line strips stand alone", ePrimLineStrip, ePrimLineStrip, false, {Vertices({0, 1, 2}), Vertices({3, 4, 5})}},
         {"another primitive", ePrimTriangleList, ePrimLineList, false, {Vertices({0, 1, 2}), Vertices({3, 4, 5})}},
         {"a pending state", ePrimTriangleList, ePrimTriangleList, true, {Vertices({0, 1, 2}), Vertices({3, 4, 5})}},
@@ -119,21 +123,23 @@ TEST_F(VertexBatchTest, APendingBlendModeReachesTheDeviceBetweenTheTwoDraws)
     GR_VB_Flush();
     // The third batch follows the second in the same ring buffer, with a no-overwrite map; stage
     // 0 already holds no texture, so nothing is bound there.
-    EXPECT_TRUE(GfxTest_CallsMatch(TextsFromLast("Map"), {
-        "Map(buffer#1, 5) -> ok",
-        "Unmap(buffer#1)",
-        "IASetVertexBuffers(0, 1, buffer#1 stride=16 offset=96)",
-        "IASetPrimitiveTopology(4)",
-        "IASetInputLayout(layout#2)",
-        "VSSetShader(vs#3)",
-        "PSSetShader(ps#3)",
-        // Additive blending: the destination factor is one; the old state object goes first.
-        "Release(blend#1)",
-        "CreateBlendState(alphaToCoverage=0 independent=0 target0=(enable=1 src=5 dest=2 op=1 srcAlpha=5 destAlpha=2 "
-        "opAlpha=1 mask=0xf)) -> blend#1",
-        "OMSetBlendState(blend#1, 0,0,0,0, 0xFFFFFFFF)",
-        "Draw(3, 0)",
-    }));
+    EXPECT_TRUE(GfxTest_CallsMatch(
+        TextsFromLast("Map"), {
+                                  "Map(buffer#1, 5) -> ok",
+                                  "Unmap(buffer#1)",
+                                  "IASetVertexBuffers(0, 1, buffer#1 stride=16 offset=96)",
+                                  "IASetPrimitiveTopology(4)",
+                                  "IASetInputLayout(layout#2)",
+                                  "VSSetShader(vs#3)",
+                                  "PSSetShader(ps#3)",
+                                  // Additive blending: the destination factor is one; the old state object goes first.
+                                  "Release(blend#1)",
+                                  "CreateBlendState(alphaToCoverage=0 independent=0 target0=(enable=1 src=5 dest=2 "
+                                  "op=1 srcAlpha=5 destAlpha=2 "
+                                  "opAlpha=1 mask=0xf)) -> blend#1",
+                                  "OMSetBlendState(blend#1, 0,0,0,0, 0xFFFFFFFF)",
+                                  "Draw(3, 0)",
+                              }));
     EXPECT_EQ(Log().Find("Draw").back()->data, Vertices({3, 4, 5}));
 }
 
@@ -212,13 +218,13 @@ TEST_F(BatchRingTest, ABufferFilledThisFrameIsTakenAgainOnlyInTheNextWithADiscar
     for (const std::string& text : Log().Texts({"Map", "CreateBuffer"}))
         if (text.rfind("CreateBuffer(byteWidth=589824", 0) == 0 || text.rfind("Map(", 0) == 0) maps.push_back(text);
     EXPECT_TRUE(GfxTest_CallsMatch(maps, {
-        "CreateBuffer(byteWidth=589824 usage=2 bind=0x1 cpu=0x10000) -> buffer#1",
-        "Map(buffer#1, 4) -> ok",
-        "CreateBuffer(byteWidth=589824 usage=2 bind=0x1 cpu=0x10000) -> buffer#6",
-        "Map(buffer#6, 4) -> ok",
-        "Map(buffer#6, 5) -> ok",
-        "Map(buffer#1, 4) -> ok",
-    }));
+                                             "CreateBuffer(byteWidth=589824 usage=2 bind=0x1 cpu=0x10000) -> buffer#1",
+                                             "Map(buffer#1, 4) -> ok",
+                                             "CreateBuffer(byteWidth=589824 usage=2 bind=0x1 cpu=0x10000) -> buffer#6",
+                                             "Map(buffer#6, 4) -> ok",
+                                             "Map(buffer#6, 5) -> ok",
+                                             "Map(buffer#1, 4) -> ok",
+                                         }));
     EXPECT_EQ(GR_VB_GetStats().buffers, 2u);
     EXPECT_EQ(Log().Texts({"IASetVertexBuffers"})[2], "IASetVertexBuffers(0, 1, buffer#6 stride=16 offset=16000)");
 }
@@ -230,7 +236,8 @@ TEST_F(BatchRingTest, ABatchLargerThanABufferGetsABufferOfItsOwnSize)
     ASSERT_NE(out, nullptr);
     std::memset(out, 7, 36 * 18000);
     GR_VB_Flush();
-    EXPECT_EQ(Log().Texts({"CreateBuffer"}).front(), "CreateBuffer(byteWidth=648000 usage=2 bind=0x1 cpu=0x10000) -> buffer#1");
+    EXPECT_EQ(Log().Texts({"CreateBuffer"}).front(),
+              "CreateBuffer(byteWidth=648000 usage=2 bind=0x1 cpu=0x10000) -> buffer#1");
     ASSERT_EQ(flushes.Records().size(), 1u);
     EXPECT_EQ(flushes.Records()[0].vertices.size(), 648000u);
     EXPECT_EQ(flushes.Records()[0].stride, 36u);
@@ -249,12 +256,18 @@ TEST_F(BatchRingTest, AUserFormatOfPositionAndColourDrawsWithPairSixteenAndItsOw
         std::memset(out, 0x11 * (draw + 1), 48);
         GR_VB_Flush();
     }
-    EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"CreateInputLayout", "IASetInputLayout", "VSSetShader", "PSSetShader"}), {
-        "CreateInputLayout(POSITION0 format=6 slot=0 offset=4, COLOR0 format=28 slot=0 offset=0; 745 bytes of code) -> layout#4",
-        "IASetInputLayout(layout#4)", "VSSetShader(vs#3)", "PSSetShader(ps#3)",
-        // Made once: the second draw finds it in the pair's cache.
-        "IASetInputLayout(layout#4)", "VSSetShader(vs#3)", "PSSetShader(ps#3)",
-    }));
+    EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"CreateInputLayout", "IASetInputLayout", "VSSetShader", "PSSetShader"}),
+                                   {
+                                       "CreateInputLayout(POSITION0 format=6 slot=0 offset=4, COLOR0 format=28 slot=0 "
+                                       "offset=0; 745 bytes of code) -> layout#4",
+                                       "IASetInputLayout(layout#4)",
+                                       "VSSetShader(vs#3)",
+                                       "PSSetShader(ps#3)",
+                                       // Made once: the second draw finds it in the pair's cache.
+                                       "IASetInputLayout(layout#4)",
+                                       "VSSetShader(vs#3)",
+                                       "PSSetShader(ps#3)",
+                                   }));
     ASSERT_EQ(flushes.Records().size(), 2u);
     EXPECT_EQ(flushes.Records()[1].format, format);
     EXPECT_EQ(flushes.Records()[1].vertices, std::vector<uint8_t>(48, 0x22));
@@ -282,7 +295,9 @@ TEST_F(BatchRingTest, DrawsThatCannotBeMadeAreSkippedAndReported)
              *format = 16;
              Gpu_TestHooks().failNextBuffer = true;
          },
-         "", "Win32 function failed: HRESULT: 0x8007000e\n\nCall: GR_D3D_Device->CreateBuffer at line 284 in file VertexBuilderM"},
+         "",
+         "Win32 function failed: HRESULT: 0x8007000e\n\nCall: GR_D3D_Device->CreateBuffer at line 284 in file "
+         "VertexBuilderM"},
         {"the map is refused",
          [](uint32_t* format) {
              *format = 16;
@@ -333,8 +348,9 @@ TEST_F(BatchRingTest, FreeingTheOpenBatchsTextureDrawsTheBatchWithItFirst)
     GR_Texture_Prepare(texture);
     Log().Clear();
     GR_Texture_Free(texture);
-    EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"PSSetShaderResources", "Draw"}),
-                                   {"PSSetShaderResources(0, 1, srv#2)", "Draw(3, 0)", "PSSetShaderResources(0, 1, srv#3)"}));
+    EXPECT_TRUE(
+        GfxTest_CallsMatch(Log().Texts({"PSSetShaderResources", "Draw"}),
+                           {"PSSetShaderResources(0, 1, srv#2)", "Draw(3, 0)", "PSSetShaderResources(0, 1, srv#3)"}));
 }
 
 TEST_F(BatchRingTest, FrameStatisticsCountRequestsDrawsAndThePeak)

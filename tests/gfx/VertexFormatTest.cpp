@@ -68,16 +68,22 @@ TEST_F(VertexFormatTest, ElementsKeepTheirOrderWithOffsetsAndSemanticIndices)
          0x12,
          {{0, eVET_Float2, eVU_Position, 0}, {8, eVET_Float2, eVU_TexCoord, 0}, {16, eVET_Float2, eVU_TexCoord, 1}}},
         {"a blend weight is a texture coordinate",
-         {{"vertex_format_add_texcoord", {}}, {"vertex_format_add_custom", {1, 5}}, {"vertex_format_add_custom", {6, 14}}},
+         {{"vertex_format_add_texcoord", {}},
+          {"vertex_format_add_custom", {1, 5}},
+          {"vertex_format_add_custom", {6, 14}}},
          16,
          0x4010,
          {{0, eVET_Float2, eVU_TexCoord, 0}, {8, eVET_Float1, eVU_TexCoord, 1}, {12, eVET_UByte4, eVU_Sample, 0}}},
         {"normal and colour",
-         {{"vertex_format_add_position_3d", {}}, {"vertex_format_add_normal", {}}, {"vertex_format_add_color", {}},
+         {{"vertex_format_add_position_3d", {}},
+          {"vertex_format_add_normal", {}},
+          {"vertex_format_add_color", {}},
           {"vertex_format_add_custom", {4, 8}}},
          44,
          0x10E,
-         {{0, eVET_Float3, eVU_Position, 0}, {12, eVET_Float3, eVU_Normal, 0}, {24, eVET_Colour, eVU_Colour, 0},
+         {{0, eVET_Float3, eVU_Position, 0},
+          {12, eVET_Float3, eVU_Normal, 0},
+          {24, eVET_Colour, eVU_Colour, 0},
           {28, eVET_Float4, eVU_Tangent, 0}}},
     };
     for (const Case& c : cases) {
@@ -153,19 +159,21 @@ TEST_F(VertexFormatTest, BuilderRefusalsLeaveTheOpenFormatAsItWas)
     std::vector<TestValue> one;
     one.push_back(TestValue::Real(1));
     EXPECT_EQ(Raised("vertex_format_begin", std::move(one)), "vertex_format_begin(): Illegal argument count");
-    EXPECT_EQ(Raised("vertex_format_add_custom", [] {
-                  std::vector<TestValue> v;
-                  v.push_back(TestValue::Real(7));
-                  v.push_back(TestValue::Real(1));
-                  return v;
-              }()),
+    EXPECT_EQ(Raised("vertex_format_add_custom",
+                     [] {
+                         std::vector<TestValue> v;
+                         v.push_back(TestValue::Real(7));
+                         v.push_back(TestValue::Real(1));
+                         return v;
+                     }()),
               "vertex_format_add_custom(): illegal types");
-    EXPECT_EQ(Raised("vertex_format_add_custom", [] {
-                  std::vector<TestValue> v;
-                  v.push_back(TestValue::Real(1));
-                  v.push_back(TestValue::Real(15));
-                  return v;
-              }()),
+    EXPECT_EQ(Raised("vertex_format_add_custom",
+                     [] {
+                         std::vector<TestValue> v;
+                         v.push_back(TestValue::Real(1));
+                         v.push_back(TestValue::Real(15));
+                         return v;
+                     }()),
               "vertex_format_add_custom(): illegal usage");
     VertexFormat* format = VertexFormat_Find(End());
     ASSERT_NE(format, nullptr);

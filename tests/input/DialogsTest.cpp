@@ -101,7 +101,8 @@ TEST_F(Dialogs, TwoAsyncMessagesOpenOneAfterTheOtherWithEventsInRequestOrder)
     auto events = Deliver();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].first, kDialogAsyncEvent);
-    EXPECT_EQ(MapFields(events[0].second, {"id", "status"}), (Fields{{"id", std::to_string(int(first))}, {"status", "1"}}));
+    EXPECT_EQ(MapFields(events[0].second, {"id", "status"}),
+              (Fields{{"id", std::to_string(int(first))}, {"status", "1"}}));
     EXPECT_EQ(m_script.Requests().size(), 2u) << "the next opens once the event is delivered";
     IO_UpdateFrame();
     events = Deliver();
@@ -117,16 +118,26 @@ TEST_F(Dialogs, AsyncAnswersFillTheirMaps)
         std::initializer_list<const char*> keys;
         Fields want;
     } cases[] = {
-        {"show_question_async", DialogAnswer{}, {"result", "value", "status"},
+        {"show_question_async",
+         DialogAnswer{},
+         {"result", "value", "status"},
          {{"result", "\"\""}, {"value", "0"}, {"status", "0"}}},
-        {"show_question_async", Ok(), {"result", "value", "status"},
+        {"show_question_async",
+         Ok(),
+         {"result", "value", "status"},
          {{"result", "\"1\""}, {"value", "1"}, {"status", "1"}}},
-        {"get_string_async", Ok("12abc"), {"result", "value", "status"},
+        {"get_string_async",
+         Ok("12abc"),
+         {"result", "value", "status"},
          {{"result", "\"12abc\""}, {"value", "12"}, {"status", "1"}}},
         {"get_integer_async", DialogAnswer{}, {"result", "status"}, {{"result", "\"\""}, {"status", "0"}}},
-        {"get_login_async", Ok("bob", "pa#ss"), {"username", "password", "status"},
+        {"get_login_async",
+         Ok("bob", "pa#ss"),
+         {"username", "password", "status"},
          {{"username", "\"bob\""}, {"password", "\"pa#ss\""}, {"status", "4"}}},
-        {"get_login_async", Ok("", "x"), {"username", "password", "status"},
+        {"get_login_async",
+         Ok("", "x"),
+         {"username", "password", "status"},
          {{"username", "\"\""}, {"password", "\"x\""}, {"status", "1"}}},
         {"get_login_async", DialogAnswer{}, {"username", "status"}, {{"username", "\"\""}, {"status", "0"}}},
     };
@@ -197,10 +208,8 @@ TEST(DialogBackEnds, TheTablePicksZenityOnlyWhereAWindowCanShow)
         DialogEnvironment e;
         const char* want;
     } cases[] = {
-        {{false, true, false, true}, "zenity"},
-        {{false, true, false, false}, "sdl"},
-        {{true, true, false, true}, "headless"},
-        {{false, true, true, true}, "headless"},
+        {{false, true, false, true}, "zenity"},    {{false, true, false, false}, "sdl"},
+        {{true, true, false, true}, "headless"},   {{false, true, true, true}, "headless"},
         {{false, false, false, true}, "headless"},
     };
     for (const Case& c : cases) EXPECT_STREQ(Dialog_ChooseBackEnd(c.e), c.want);
@@ -283,7 +292,8 @@ TEST_F(ZenityStandIn, APromptArrivesAsOneArgumentUnchanged)
     r.prompt = "Say \"hi\" $(touch /tmp/pwned) `id`\nsecond line";
     const DialogAnswer answer = Ask(r, "", 0);
     EXPECT_TRUE(answer.ok);
-    EXPECT_EQ(Arguments(), (std::vector<std::string>{"--question", "--no-markup", "--title=Game", "--text=" + r.prompt}));
+    EXPECT_EQ(Arguments(),
+              (std::vector<std::string>{"--question", "--no-markup", "--title=Game", "--text=" + r.prompt}));
     EXPECT_FALSE(Ask(r, "", 1).ok);
     const DialogAnswer failed = Ask(r, "", 5);
     EXPECT_FALSE(failed.ok);

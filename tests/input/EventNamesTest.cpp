@@ -37,7 +37,8 @@ TEST(EventNames, EventsByTypeAndSubtype)
         {14, 0, "PreCreate Event"},
         {15, 0, "<Unknown Event>"},
     };
-    for (const Row& row : rows) EXPECT_STREQ(GetEventName(row.type, row.subtype), row.expected) << row.type << "," << row.subtype;
+    for (const Row& row : rows)
+        EXPECT_STREQ(GetEventName(row.type, row.subtype), row.expected) << row.type << "," << row.subtype;
 }
 
 TEST(EventNames, KeysMouseOtherAndAsynchronousSubtypes)
@@ -48,18 +49,34 @@ TEST(EventNames, KeysMouseOtherAndAsynchronousSubtypes)
         const char* expected;
     };
     const Row rows[] = {
-        {GetKeyName, 0, "<no key>"},          {GetKeyName, 1, "<any key>"},       {GetKeyName, 48, "0-key"},
-        {GetKeyName, 90, "Z-key"},            {GetKeyName, 96, "Keypad-0"},       {GetKeyName, 107, "Keypad +"},
-        {GetKeyName, 108, "<unknown>"},       {GetKeyName, 123, "F12"},           {GetKeyName, 124, "<unknown>"},
-        {GetKeyName, -1, "<unknown>"},        {GetKeyName, 46, "<Delete>"},       {GetMouseEventName, 3, "No Button"},
-        {GetMouseEventName, 20, "<unknown>"}, {GetMouseEventName, 21, "Joystick 1 Button 1"},
-        {GetMouseEventName, 28, "Joystick 1 Button 8"}, {GetMouseEventName, 29, "<unknown>"},
-        {GetMouseEventName, 43, "Joystick 2 Button 8"}, {GetMouseEventName, 61, "Mouse Wheel Down"},
-        {GetMouseEventName, 62, "<unknown>"}, {GetOtherEventName, 25, "User Defined 15"},
-        {GetOtherEventName, 26, "<unknown>"}, {GetOtherEventName, 47, "Outside View 7"},
-        {GetOtherEventName, 57, "Boundary View 7"}, {GetOtherEventName, 58, "Animation Update"},
-        {GetAsyncEventName, 60, "Image Loaded"}, {GetAsyncEventName, 75, "System Event"},
-        {GetAsyncEventName, 65, "<unknown>"},  {GetAsyncEventName, 76, "<unknown>"},
+        {GetKeyName, 0, "<no key>"},
+        {GetKeyName, 1, "<any key>"},
+        {GetKeyName, 48, "0-key"},
+        {GetKeyName, 90, "Z-key"},
+        {GetKeyName, 96, "Keypad-0"},
+        {GetKeyName, 107, "Keypad +"},
+        {GetKeyName, 108, "<unknown>"},
+        {GetKeyName, 123, "F12"},
+        {GetKeyName, 124, "<unknown>"},
+        {GetKeyName, -1, "<unknown>"},
+        {GetKeyName, 46, "<Delete>"},
+        {GetMouseEventName, 3, "No Button"},
+        {GetMouseEventName, 20, "<unknown>"},
+        {GetMouseEventName, 21, "Joystick 1 Button 1"},
+        {GetMouseEventName, 28, "Joystick 1 Button 8"},
+        {GetMouseEventName, 29, "<unknown>"},
+        {GetMouseEventName, 43, "Joystick 2 Button 8"},
+        {GetMouseEventName, 61, "Mouse Wheel Down"},
+        {GetMouseEventName, 62, "<unknown>"},
+        {GetOtherEventName, 25, "User Defined 15"},
+        {GetOtherEventName, 26, "<unknown>"},
+        {GetOtherEventName, 47, "Outside View 7"},
+        {GetOtherEventName, 57, "Boundary View 7"},
+        {GetOtherEventName, 58, "Animation Update"},
+        {GetAsyncEventName, 60, "Image Loaded"},
+        {GetAsyncEventName, 75, "System Event"},
+        {GetAsyncEventName, 65, "<unknown>"},
+        {GetAsyncEventName, 76, "<unknown>"},
     };
     for (const Row& row : rows) EXPECT_STREQ(row.name(row.code), row.expected) << row.code;
 }

@@ -71,7 +71,8 @@ protected:
         object.sprite = sprite;
         for (const auto& [type, subtype] : events) {
             const bool spawns = std::string(name) == "obj_mouse" && type == 6 && subtype == 3;
-            object.events.push_back({type, subtype, CodeOf(std::string("twl_Object_") + name + (spawns ? "_NoButton_0" : "_Log_0"))});
+            object.events.push_back(
+                {type, subtype, CodeOf(std::string("twl_Object_") + name + (spawns ? "_NoButton_0" : "_Log_0"))});
         }
         return object;
     }
@@ -86,7 +87,8 @@ protected:
         game.general.roomOrder = {0};
         game.general.lastInstanceId = 100003;
         game.objects = {
-            Logger("obj_keys", {{5, 0}, {9, 0}, {10, 0}, {5, 1}, {9, 1}, {10, 1}, {5, kA}, {9, kA}, {10, kA}, {5, kB}, {9, kB}}),
+            Logger("obj_keys",
+                   {{5, 0}, {9, 0}, {10, 0}, {5, 1}, {9, 1}, {10, 1}, {5, kA}, {9, kA}, {10, kA}, {5, kB}, {9, kB}}),
             Logger("obj_mouse", {{6, 0}, {6, 3}, {6, 4}, {6, 7}, {6, 12}, {6, 13}, {6, 50}, {6, 53}, {6, 56}}, 0),
             Logger("obj_hover", {{6, 10}, {6, 11}}, 0),
         };
@@ -112,7 +114,8 @@ protected:
     {
         Log mouse;
         for (const std::string& entry : Frame())
-            if (entry.rfind("5,", 0) != 0 && entry.rfind("9,", 0) != 0 && entry.rfind("10,", 0) != 0) mouse.push_back(entry);
+            if (entry.rfind("5,", 0) != 0 && entry.rfind("9,", 0) != 0 && entry.rfind("10,", 0) != 0)
+                mouse.push_back(entry);
         return mouse;
     }
 

@@ -73,19 +73,17 @@ protected:
 struct PlaybackCase {
     int flags;
     int frames;
-    int replayed;       // frames replayed before the end
-    int lastDevice;     // highest device whose position replays, -1 for none
+    int replayed;   // frames replayed before the end
+    int lastDevice; // highest device whose position replays, -1 for none
     bool keyboard;
 };
 
 TEST_F(Playback, RecordingsOfEachFlagSetReplayUntilOneStoppedEvent)
 {
     const PlaybackCase cases[] = {
-        {0, 3, 0, -1, false}, // blocks hold nothing and the first replayed frame ends
-        {1, 3, 3, 0, false},
-        {3, 2, 2, 9, false}, // bit 1 wins: ten devices
-        {4, 2, 2, -1, true},
-        {5, 4, 4, 0, true},
+        {0, 3, 0, -1, false},                      // blocks hold nothing and the first replayed frame ends
+        {1, 3, 3, 0, false},  {3, 2, 2, 9, false}, // bit 1 wins: ten devices
+        {4, 2, 2, -1, true},  {5, 4, 4, 0, true},
     };
     for (const PlaybackCase& c : cases) {
         SCOPED_TRACE(c.flags);

@@ -84,8 +84,8 @@ TEST(InputFrameRecord, AShortRecordKeepsTheFieldsItDoesNotHold)
     frame.lastKey = 9;
     frame.mouseX = 77;
     uint8_t record[kInputFrameRecordSize] = {};
-    record[0] = 5;        // lastChar
-    record[4104] = 12;    // lastKey, whole
+    record[0] = 5;                                 // lastChar
+    record[4104] = 12;                             // lastKey, whole
     InputFrameRecord_Decode(record, 4106, &frame); // lastKey cut in half
     EXPECT_EQ(frame.lastChar, 5);
     EXPECT_EQ(frame.lastKey, 9);
@@ -97,9 +97,8 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        m_path = (std::filesystem::temp_directory_path() /
-                  ("twl_record_" + std::to_string(::getpid()) + ".bin"))
-                     .string();
+        m_path =
+            (std::filesystem::temp_directory_path() / ("twl_record_" + std::to_string(::getpid()) + ".bin")).string();
     }
     void TearDown() override
     {
@@ -200,7 +199,10 @@ TEST_F(RecordFile, AMissingPlaybackFileIsLoggedAndLiveInputStillArrives)
 
 TEST_F(RecordFile, PlaybackWinsOverRecording)
 {
-    { std::FILE* f = std::fopen(m_path.c_str(), "wb"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(m_path.c_str(), "wb");
+        std::fclose(f);
+    }
     Start(true, true);
     EXPECT_TRUE(InputRecording_IsPlayingFile());
     IO_UpdateFrame();

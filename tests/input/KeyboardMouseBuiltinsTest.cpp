@@ -56,8 +56,9 @@ TEST_F(KeyboardMouseBuiltins, TheMouseRuleWithOnlyTheFourthButtonHeld)
         double expected;
     };
     const Row rows[] = {
-        {"mouse_check_button", -1, 1}, {"mouse_check_button", 0, 0},          {"mouse_check_button", 4, 1},
-        {"mouse_check_button", 1, 0},  {"mouse_check_button", 6, 0},          {"mouse_check_button_pressed", -1, 1},
+        {"mouse_check_button", -1, 1},        {"mouse_check_button", 0, 0},
+        {"mouse_check_button", 4, 1},         {"mouse_check_button", 1, 0},
+        {"mouse_check_button", 6, 0},         {"mouse_check_button_pressed", -1, 1},
         {"mouse_check_button_pressed", 0, 0}, {"mouse_check_button_released", 0, 1},
     };
     for (const Row& row : rows) EXPECT_EQ(Check(row.name, {row.button}), row.expected) << row.name << " " << row.button;
@@ -173,7 +174,7 @@ TEST_F(KeyboardMouseBuiltins, TheInteractionGroupOfAMajorVersionTwoGameAddsTheOn
     ASSERT_EQ(current.size(), older.size() + 4);
     const std::vector<std::string> virtualKeyboard(current.begin() + 16, current.begin() + 20);
     EXPECT_EQ(virtualKeyboard, (std::vector<std::string>{"keyboard_virtual_show", "keyboard_virtual_hide",
-                                                          "keyboard_virtual_status", "keyboard_virtual_height"}));
+                                                         "keyboard_virtual_status", "keyboard_virtual_height"}));
     EXPECT_EQ(current[15], "mouse_wheel_down");
     EXPECT_EQ(CallBuiltin("keyboard_virtual_show", {0, 0, 0, 0}).kind, uint32_t(VALUE_UNDEFINED));
 }

@@ -121,7 +121,8 @@ TEST_F(SystemInput, TheErrorDialogCopiesClearsAndAnswers)
     s_shown.clear();
     EXPECT_EQ(ShowErrorDialog(record), 1);
     EXPECT_EQ(Clipboard_GetText(), "before");
-    EXPECT_EQ(s_shown, (std::vector<std::string>{"Code Error: the error\r\nat line 3", "Code Error:  ", "Code Error:  "}));
+    EXPECT_EQ(s_shown,
+              (std::vector<std::string>{"Code Error: the error\r\nat line 3", "Code Error:  ", "Code Error:  "}));
 
     // No box can be shown: Abort at once.
     s_answers.clear();

@@ -21,7 +21,10 @@ protected:
         InputTest::SetUp();
         IO_InitVirtualKeys();
     }
-    static double Add(int x, int y, int w, int h, int key) { return Check("virtual_key_add", {double(x), double(y), double(w), double(h), double(key)}); }
+    static double Add(int x, int y, int w, int h, int key)
+    {
+        return Check("virtual_key_add", {double(x), double(y), double(w), double(h), double(key)});
+    }
     // One update with a contact at (x, y), or none.
     static void Frame(bool touching, int x = 0, int y = 0)
     {

@@ -81,8 +81,8 @@ const Case kCases[] = {
       })}},
     {"A, B, release B returns to A; releasing A then gives no key",
      {Msg(KeyDown(kA)), Msg(KeyDown(kB)), Frame(), Then([] { EXPECT_EQ(ReadVariable("keyboard_key").real, kB); }),
-      Msg(KeyUp(kB)), Frame(), Then([] { EXPECT_EQ(ReadVariable("keyboard_key").real, kA); }), Msg(KeyUp(kA)),
-      Frame(), Then([] {
+      Msg(KeyUp(kB)), Frame(), Then([] { EXPECT_EQ(ReadVariable("keyboard_key").real, kA); }), Msg(KeyUp(kA)), Frame(),
+      Then([] {
           EXPECT_EQ(ReadVariable("keyboard_key").real, 0);
           EXPECT_EQ(ReadVariable("keyboard_lastkey").real, kB);
       })}},
@@ -136,14 +136,14 @@ const Case kCases[] = {
       }),
       Msg(Typed("x")), Msg(Typed("y")), Msg(Typed("\b")), Msg(Typed("\t")), Frame(),
       Then([] { EXPECT_EQ(KeyboardString(), "x"); })}},
-    {"a character above the basic plane is one code point",
-     {Msg(Typed("\xF0\x9F\x98\x80")), Frame(), Then([] {
-          EXPECT_EQ(F().inputString[0], 0x1F600u);
-          EXPECT_EQ(F().inputString[1], 0u);
-          EXPECT_EQ(F().lastChar, 0x1F600);
-          EXPECT_EQ(KeyboardString(), "\xF0\x9F\x98\x80");
-          EXPECT_EQ(ReadVariable("keyboard_lastchar").text, "\xF0\x9F\x98\x80");
-      })}},
+    {"a character above the basic plane is one code point", {Msg(Typed("\xF0\x9F\x98\x80")), Frame(), Then([] {
+                                                                 EXPECT_EQ(F().inputString[0], 0x1F600u);
+                                                                 EXPECT_EQ(F().inputString[1], 0u);
+                                                                 EXPECT_EQ(F().lastChar, 0x1F600);
+                                                                 EXPECT_EQ(KeyboardString(), "\xF0\x9F\x98\x80");
+                                                                 EXPECT_EQ(ReadVariable("keyboard_lastchar").text,
+                                                                           "\xF0\x9F\x98\x80");
+                                                             })}},
     {"keyboard_string set to 2000 characters reads back its first 1024, and lasts",
      {Then([] {
           WriteVariable("keyboard_string", std::string(2000, 'q').c_str());
@@ -193,16 +193,15 @@ const Case kCases[] = {
           EXPECT_EQ(Check("keyboard_check_released", {1}), 1);
       })}},
     // Mended: keyboard_lastchar takes the string's first code point, not its first byte.
-    {"keyboard_lastchar assigned takes the first whole character",
-     {Then([] {
-          WriteVariable("keyboard_lastchar", "\xC3\xA9t\xC3\xA9");
-          EXPECT_EQ(F().lastChar, 0xE9);
-          EXPECT_EQ(ReadVariable("keyboard_lastchar").text, "\xC3\xA9");
-          WriteVariable("keyboard_lastchar", "");
-          EXPECT_EQ(F().lastChar, 0);
-          WriteVariable("keyboard_lastchar", 65); // not a string: ignored
-          EXPECT_EQ(F().lastChar, 0);
-      })}},
+    {"keyboard_lastchar assigned takes the first whole character", {Then([] {
+         WriteVariable("keyboard_lastchar", "\xC3\xA9t\xC3\xA9");
+         EXPECT_EQ(F().lastChar, 0xE9);
+         EXPECT_EQ(ReadVariable("keyboard_lastchar").text, "\xC3\xA9");
+         WriteVariable("keyboard_lastchar", "");
+         EXPECT_EQ(F().lastChar, 0);
+         WriteVariable("keyboard_lastchar", 65); // not a string: ignored
+         EXPECT_EQ(F().lastChar, 0);
+     })}},
 };
 
 class WindowInput : public InputTest {};
@@ -216,10 +215,18 @@ TEST_F(WindowInput, MessagesThroughTheWindowProcedureAndTheUpdate)
         for (int code = 0; code < 256; ++code) FakeKeyDown(code, false);
         for (const Step& step : c.steps) {
             switch (step.kind) {
-            case Step::Message: Send(step.message); break;
-            case Step::SystemKey: FakeKeyDown(step.code, step.down); break;
-            case Step::Update: IO_UpdateFrame(); break;
-            case Step::Run: step.run(); break;
+            case Step::Message:
+                Send(step.message);
+                break;
+            case Step::SystemKey:
+                FakeKeyDown(step.code, step.down);
+                break;
+            case Step::Update:
+                IO_UpdateFrame();
+                break;
+            case Step::Run:
+                step.run();
+                break;
             }
         }
     }

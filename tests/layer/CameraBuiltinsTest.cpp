@@ -26,10 +26,10 @@ TEST_F(CameraBuiltins, CreateViewFillsWhatIsGivenAndDefaultsTheRest)
         const char* getter;
         double expected;
     };
-    for (const Case& c : {Case{"camera_get_view_width", 640}, Case{"camera_get_view_height", 360},
-                          Case{"camera_get_view_speed_x", -1}, Case{"camera_get_view_speed_y", -1},
-                          Case{"camera_get_view_border_x", 0}, Case{"camera_get_view_border_y", 0},
-                          Case{"camera_get_view_angle", 0}, Case{"camera_get_view_target", -1}}) {
+    for (const Case& c :
+         {Case{"camera_get_view_width", 640}, Case{"camera_get_view_height", 360}, Case{"camera_get_view_speed_x", -1},
+          Case{"camera_get_view_speed_y", -1}, Case{"camera_get_view_border_x", 0}, Case{"camera_get_view_border_y", 0},
+          Case{"camera_get_view_angle", 0}, Case{"camera_get_view_target", -1}}) {
         SCOPED_TRACE(c.getter);
         EXPECT_EQ(Number(Call(c.getter, {R(id)})), c.expected);
     }
@@ -106,9 +106,13 @@ TEST_F(CameraBuiltins, AMatrixOfOtherThanSixteenEntriesRaisesAndChangesNothing)
     const Matrix before = Cameras().GetCamera(int32_t(id))->GetViewMat();
     TV fifteen = NewArray();
     for (int i = 0; i < 15; ++i) ArrayValue_Push(fifteen.get(), R(2).get());
-    EXPECT_EQ(RaisedText([&] { Call("camera_set_view_mat", {R(id), fifteen}); }),
+    EXPECT_EQ(RaisedText([&] {
+                  Call("camera_set_view_mat", {R(id), fifteen});
+              }),
               "camera_set_view_mat() - must be 16 entries in array");
-    EXPECT_EQ(RaisedText([&] { Call("camera_set_proj_mat", {R(id), R(3)}); }),
+    EXPECT_EQ(RaisedText([&] {
+                  Call("camera_set_proj_mat", {R(id), R(3)});
+              }),
               "camera_set_proj_mat() - array invalid (has it been created properly?)");
     const Matrix& after = Cameras().GetCamera(int32_t(id))->GetViewMat();
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after.m[i], before.m[i]);
@@ -117,7 +121,8 @@ TEST_F(CameraBuiltins, AMatrixOfOtherThanSixteenEntriesRaisesAndChangesNothing)
     TV sixteen = NewArray();
     for (int i = 0; i < 16; ++i) ArrayValue_Push(sixteen.get(), R(i % 5 == 0 ? 1 : 0).get());
     TV perspective = NewArray();
-    for (int i = 0; i < 16; ++i) ArrayValue_Push(perspective.get(), R(i == 0 || i == 5 || i == 10 || i == 11 ? 1 : 0).get());
+    for (int i = 0; i < 16; ++i)
+        ArrayValue_Push(perspective.get(), R(i == 0 || i == 5 || i == 10 || i == 11 ? 1 : 0).get());
     Call("camera_set_view_mat", {R(id), sixteen});
     EXPECT_EQ(Cameras().GetCamera(int32_t(id))->GetViewMat().m[12], 0.0f);
     Call("camera_set_proj_mat", {R(id), perspective});
@@ -144,7 +149,9 @@ TEST_F(CameraBuiltins, ScriptsComeBackAsStoredAndOnlyScriptValuesAreTaken)
     TV back = Call("camera_get_begin_script", {R(id)});
     EXPECT_EQ(back.get()->Kind(), VALUE_OBJECT);
     EXPECT_EQ(back.get()->AsObject(), method.get()->AsObject());
-    EXPECT_EQ(RaisedText([&] { Call("camera_set_end_script", {R(id), TV::String("scr_end")}); }),
+    EXPECT_EQ(RaisedText([&] {
+                  Call("camera_set_end_script", {R(id), TV::String("scr_end")});
+              }),
               "camera_set_end_script :: invalid script reference");
 }
 

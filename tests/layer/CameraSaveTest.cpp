@@ -73,8 +73,9 @@ void PutCamera(std::vector<uint8_t>& bytes, const CCamera& camera)
     for (const Matrix& m : {camera.GetProjMat(), camera.GetViewMat(), camera.GetViewProjMat(), inverseProjection,
                             camera.GetInverseView(), inverseViewProjection})
         for (float value : m.m) PutF32(bytes, value);
-    for (float value : {camera.GetViewX(), camera.GetViewY(), camera.GetViewWidth(), camera.GetViewHeight(),
-                        camera.GetSpeedX(), camera.GetSpeedY(), camera.GetBorderX(), camera.GetBorderY(), camera.GetAngle()})
+    for (float value :
+         {camera.GetViewX(), camera.GetViewY(), camera.GetViewWidth(), camera.GetViewHeight(), camera.GetSpeedX(),
+          camera.GetSpeedY(), camera.GetBorderX(), camera.GetBorderY(), camera.GetAngle()})
         PutF32(bytes, value);
     PutS32(bytes, camera.GetTarget());
     for (const RValue* script : {&camera.GetBeginScript(), &camera.GetEndScript(), &camera.GetUpdateScript()})
@@ -103,7 +104,8 @@ TEST_F(CameraSection, ASavedTableLoadsWithEveryFieldAndNoMethod)
 {
     ThreeCameras();
     CCamera* zero = Cameras().GetCamera(0);
-    zero->SetBeginScript(*MethodOf([](PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**) { return result; }).get());
+    zero->SetBeginScript(
+        *MethodOf([](PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**) { return result; }).get());
     const std::vector<uint8_t> saved = Saved();
     Cameras().Reset();
     Cameras().CreateCamera()->SetViewX(999); // replaced by the load
@@ -152,7 +154,7 @@ TEST_F(CameraSection, ADamagedSectionIsRefusedAndEveryCameraStays)
     };
     cases.push_back({"a count past the data", poked(0, 400)});
     cases.push_back({"a count near 2^31", poked(0, INT32_MAX)});
-    cases.push_back({"an id past the count", poked(8, 8)});       // slot 0's record starts at 8
+    cases.push_back({"an id past the count", poked(8, 8)}); // slot 0's record starts at 8
     cases.push_back({"an id of 2^31 - 10", poked(8, INT32_MAX - 9)});
     cases.push_back({"a negative id", poked(8, -2)});
     for (const Case& c : cases) {

@@ -183,7 +183,8 @@ TEST_F(CameraFollowing, ATargetThatIsGoneOrDeactivatedIsNotFollowed)
     camera->SetBorder(50, 0);
     camera->SetSpeed(-1, -1);
     camera->SetTarget(100009);
-    for (uint32_t flag : {uint32_t(INSTANCE_DESTROYED), uint32_t(INSTANCE_DEACTIVATED), uint32_t(INSTANCE_DESTROY_PENDING)}) {
+    for (uint32_t flag :
+         {uint32_t(INSTANCE_DESTROYED), uint32_t(INSTANCE_DEACTIVATED), uint32_t(INSTANCE_DESTROY_PENDING)}) {
         target->m_instanceFlags |= flag;
         camera->Update();
         EXPECT_EQ(camera->GetViewX(), 0.0f) << flag;

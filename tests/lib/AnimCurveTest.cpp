@@ -282,8 +282,10 @@ TEST_F(AnimCurves, PropertyMisuseRaisesAndChangesNothing)
               "Can't currently set an individual element of the channels property");
     EXPECT_EQ(SetRaised(channel, "points", Objects({first}), 1),
               "Can't currently set an individual element of the points property");
-    for (auto [object, name] : {std::pair<PTObjectBase*, const char*>{curve, "name"}, {channel, "iterations"},
-                                {channel, "type"}, {first, "posx"}}) {
+    for (auto [object, name] : {std::pair<PTObjectBase*, const char*>{curve, "name"},
+                                {channel, "iterations"},
+                                {channel, "type"},
+                                {first, "posx"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(RaisedText([&] { Get(object, name, 0); }), "trying to index a property which is not an array");
         EXPECT_EQ(SetRaised(object, name, TV::Real(1), 0), "trying to index a property which is not an array");

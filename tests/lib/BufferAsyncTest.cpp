@@ -66,9 +66,8 @@ protected:
 
     int32_t Buffer(std::initializer_list<uint8_t> bytes, int32_t kind = BUFFER_GROW)
     {
-        const int32_t index = int32_t(m_table.Call("buffer_create", {V::Real(double(bytes.size())), V::Real(kind),
-                                                                     V::Real(1)})
-                                          .Real());
+        const int32_t index = int32_t(
+            m_table.Call("buffer_create", {V::Real(double(bytes.size())), V::Real(kind), V::Real(1)}).Real());
         SetBytes(*GetIBuffer(index), bytes);
         return index;
     }
@@ -83,7 +82,10 @@ protected:
             .Real();
     }
     double Call(const char* name, std::initializer_list<V> args = {}) const { return m_table.Call(name, args).Real(); }
-    std::string Raised(const char* name, std::initializer_list<V> args = {}) const { return m_table.Raised(name, args); }
+    std::string Raised(const char* name, std::initializer_list<V> args = {}) const
+    {
+        return m_table.Raised(name, args);
+    }
 
     // Runs the request as the asynchronous pass does: its work, then its completion.
     static Event Run(double id)
@@ -140,10 +142,12 @@ TEST_F(BufferAsync, OptionResults)
         V value;
         double result;
     } cases[] = {
-        {"subtitle", V::String("Saving"), 1}, {"slottitle", V::String("Slot"), 1},  {"showdialog", V::Real(0), 1},
-        {"savepadindex", V::Real(2), 0},      {"saveslotsize", V::Real(9), 0},       {"vita_outofspace_msg", V::Real(1), 0},
-        {"accountindex", V::Real(3), 0},      {"ps_create_backup", V::Real(1), 0},   {"ps5_nospace_dialog", V::Real(0), 0},
-        {"ps5_retrysavewhennospace", V::Real(0), 0}, {"temprloc", V::String("/tmp"), 0}, {"colour", V::Real(0), 0},
+        {"subtitle", V::String("Saving"), 1},  {"slottitle", V::String("Slot"), 1},
+        {"showdialog", V::Real(0), 1},         {"savepadindex", V::Real(2), 0},
+        {"saveslotsize", V::Real(9), 0},       {"vita_outofspace_msg", V::Real(1), 0},
+        {"accountindex", V::Real(3), 0},       {"ps_create_backup", V::Real(1), 0},
+        {"ps5_nospace_dialog", V::Real(0), 0}, {"ps5_retrysavewhennospace", V::Real(0), 0},
+        {"temprloc", V::String("/tmp"), 0},    {"colour", V::Real(0), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,8 +288,14 @@ TEST_F(BufferAsync, TheSavedRangeIsHeldToTheBuffer)
         double offset, size;
         std::string saved;
     } cases[] = {
-        {0, 4, "abcd"}, {1, 2, "bc"}, {2, 100, "cd"}, {-3, 5, "ab"}, {9, 4, ""}, {0, -1, ""},
-        {2147483647.0, 2147483647.0, ""}, {1, 2147483647.0, "bcd"},
+        {0, 4, "abcd"},
+        {1, 2, "bc"},
+        {2, 100, "cd"},
+        {-3, 5, "ab"},
+        {9, 4, ""},
+        {0, -1, ""},
+        {2147483647.0, 2147483647.0, ""},
+        {1, 2147483647.0, "bcd"},
     };
     const int32_t buffer = Buffer({'a', 'b', 'c', 'd'});
     for (const auto& c : cases) {

@@ -40,15 +40,47 @@ protected:
 TEST_F(BufferBuiltins, RegisteredInTheirFixedOrder)
 {
     const char* const names[] = {
-        "buffer_create", "buffer_delete", "buffer_write", "buffer_read", "buffer_poke", "buffer_peek",
-        "buffer_seek", "buffer_save", "buffer_save_ext", "buffer_load", "buffer_load_ext", "buffer_load_partial",
-        "buffer_save_async", "buffer_load_async", "buffer_async_group_begin", "buffer_async_group_end",
-        "buffer_async_group_option", "buffer_copy", "buffer_exists", "buffer_get_type", "buffer_get_alignment",
-        "buffer_fill", "buffer_get_size", "buffer_tell", "buffer_resize", "buffer_md5", "buffer_sha1",
-        "buffer_crc32", "buffer_base64_encode", "buffer_base64_decode", "buffer_base64_decode_ext",
-        "buffer_sizeof", "buffer_get_address", "buffer_get_surface", "buffer_set_surface", "buffer_set_used_size",
-        "buffer_create_from_vertex_buffer", "buffer_create_from_vertex_buffer_ext",
-        "buffer_copy_from_vertex_buffer", "buffer_compress", "buffer_decompress",
+        "buffer_create",
+        "buffer_delete",
+        "buffer_write",
+        "buffer_read",
+        "buffer_poke",
+        "buffer_peek",
+        "buffer_seek",
+        "buffer_save",
+        "buffer_save_ext",
+        "buffer_load",
+        "buffer_load_ext",
+        "buffer_load_partial",
+        "buffer_save_async",
+        "buffer_load_async",
+        "buffer_async_group_begin",
+        "buffer_async_group_end",
+        "buffer_async_group_option",
+        "buffer_copy",
+        "buffer_exists",
+        "buffer_get_type",
+        "buffer_get_alignment",
+        "buffer_fill",
+        "buffer_get_size",
+        "buffer_tell",
+        "buffer_resize",
+        "buffer_md5",
+        "buffer_sha1",
+        "buffer_crc32",
+        "buffer_base64_encode",
+        "buffer_base64_decode",
+        "buffer_base64_decode_ext",
+        "buffer_sizeof",
+        "buffer_get_address",
+        "buffer_get_surface",
+        "buffer_set_surface",
+        "buffer_set_used_size",
+        "buffer_create_from_vertex_buffer",
+        "buffer_create_from_vertex_buffer_ext",
+        "buffer_copy_from_vertex_buffer",
+        "buffer_compress",
+        "buffer_decompress",
     };
     ASSERT_EQ(Function_Count(), int32_t(std::size(names)));
     for (int32_t id = 0; id < Function_Count(); ++id) {
@@ -91,8 +123,7 @@ TEST_F(BufferBuiltins, CreateRefusesBadArguments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(m_table.Raised("buffer_create", {V::Real(c.size), V::Real(c.kind), V::Real(c.alignment)}),
-                  c.message);
+        EXPECT_EQ(m_table.Raised("buffer_create", {V::Real(c.size), V::Real(c.kind), V::Real(c.alignment)}), c.message);
         EXPECT_EQ(LiveCount(), 0);
         ErrorSuppressionScope quiet;
         EXPECT_EQ(m_table.Call("buffer_create", {V::Real(c.size), V::Real(c.kind), V::Real(c.alignment)}).Real(), -1);
@@ -114,7 +145,7 @@ TEST_F(BufferBuiltins, DeleteIgnoresMissingBuffersAndRefusesBusyOnes)
 TEST_F(BufferBuiltins, IndexErrorsNameTheIndex)
 {
     const char* const oneIndex[] = {"buffer_write", "buffer_read", "buffer_seek", "buffer_get_size",
-                                    "buffer_tell", "buffer_md5", "buffer_fill", "buffer_get_address"};
+                                    "buffer_tell",  "buffer_md5",  "buffer_fill", "buffer_get_address"};
     for (const char* name : oneIndex) {
         SCOPED_TRACE(name);
         EXPECT_EQ(m_table.Raised(name, {V::Real(9), V::Real(1), V::Real(1), V::Real(1), V::Real(1)}),
@@ -204,10 +235,8 @@ TEST_F(BufferBuiltins, ExistsTypeAndAlignmentByArgumentKind)
         double alignment;
     };
     const Case cases[] = {
-        {"real", V::Real(index), true, BUFFER_WRAP, 4},
-        {"int64", V::Int64(index), true, BUFFER_WRAP, 4},
-        {"digit string", V::String("0"), true, BUFFER_WRAP, 4},
-        {"undefined", V::Undefined(), false, -1, -1},
+        {"real", V::Real(index), true, BUFFER_WRAP, 4},         {"int64", V::Int64(index), true, BUFFER_WRAP, 4},
+        {"digit string", V::String("0"), true, BUFFER_WRAP, 4}, {"undefined", V::Undefined(), false, -1, -1},
         {"unknown index", V::Real(5), false, -1, -1},
     };
     for (const Case& c : cases) {
@@ -356,11 +385,14 @@ TEST_F(BufferVertexBuiltins, CreateFromVertexBuffers)
         const char* message;
     };
     const Case cases[] = {
-        {"missing", {V::Real(7), V::Real(0), V::Real(1)},
+        {"missing",
+         {V::Real(7), V::Real(0), V::Real(1)},
          "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
-        {"frozen", {V::Real(1), V::Real(0), V::Real(1)},
+        {"frozen",
+         {V::Real(1), V::Real(0), V::Real(1)},
          "buffer_create_from_vertex_buffer: Can't create buffer from frozen vertex buffer."},
-        {"empty", {V::Real(2), V::Real(0), V::Real(1)},
+        {"empty",
+         {V::Real(2), V::Real(0), V::Real(1)},
          "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer."},
         {"alignment", {V::Real(0), V::Real(0), V::Real(0)}, "buffer_create_from_vertex_buffer: Illegal alignment size"},
     };
@@ -374,8 +406,9 @@ TEST_F(BufferVertexBuiltins, CreateFromVertexBuffers)
     EXPECT_EQ(m_table.Raised("buffer_create_from_vertex_buffer_ext",
                              {V::Real(0), V::Real(0), V::Real(1), V::Real(0), V::Real(0)}),
               "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid.");
-    EXPECT_EQ(m_table.Raised("buffer_create_from_vertex_buffer", {V::Real(0), V::Real(9), V::Real(1)}),
-              "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
+    EXPECT_EQ(
+        m_table.Raised("buffer_create_from_vertex_buffer", {V::Real(0), V::Real(9), V::Real(1)}),
+        "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
 }
 
 TEST_F(BufferVertexBuiltins, CopyFromVertexBuffers)
@@ -395,8 +428,10 @@ TEST_F(BufferVertexBuiltins, CopyFromVertexBuffers)
 TEST_F(BufferBuiltins, SurfacesThatDoNotExist)
 {
     int32_t index = Create(4, BUFFER_FIXED);
-    EXPECT_EQ(m_table.Raised("buffer_get_surface", {V::Real(index), V::Real(2), V::Real(0)}), "surface does not exist 2");
-    EXPECT_EQ(m_table.Raised("buffer_set_surface", {V::Real(index), V::Real(2), V::Real(0)}), "surface does not exist 2");
+    EXPECT_EQ(m_table.Raised("buffer_get_surface", {V::Real(index), V::Real(2), V::Real(0)}),
+              "surface does not exist 2");
+    EXPECT_EQ(m_table.Raised("buffer_set_surface", {V::Real(index), V::Real(2), V::Real(0)}),
+              "surface does not exist 2");
 }
 
 } // namespace

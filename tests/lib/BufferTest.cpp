@@ -28,31 +28,60 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
         int32_t usedSize;
     };
     const Case cases[] = {
-        {"grow 1 align 4: u8 then u32 grows 1, 2, 4, 8", 1, BUFFER_GROW, 4,
+        {"grow 1 align 4: u8 then u32 grows 1, 2, 4, 8",
+         1,
+         BUFFER_GROW,
+         4,
          [](Buffer_Standard& b) {
              EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(7).get()), 0);
              EXPECT_EQ(b.m_cursor, 1);
              EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(0x11223344).get()), 0);
          },
-         {7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11}, 8, 8},
-        {"grow 0: a u16 makes 4 bytes", 0, BUFFER_GROW, 1,
+         {7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11},
+         8,
+         8},
+        {"grow 0: a u16 makes 4 bytes",
+         0,
+         BUFFER_GROW,
+         1,
          [](Buffer_Standard& b) { EXPECT_EQ(b.Write(BUFFER_U16, Value::Real(0xBEEF).get()), 0); },
-         {0xEF, 0xBE, 0, 0}, 2, 2},
-        {"grow 0: five u8 make 4 then 8", 0, BUFFER_GROW, 1,
+         {0xEF, 0xBE, 0, 0},
+         2,
+         2},
+        {"grow 0: five u8 make 4 then 8",
+         0,
+         BUFFER_GROW,
+         1,
          [](Buffer_Standard& b) {
              for (int i = 1; i <= 5; ++i) {
                  EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(i).get()), 0);
                  EXPECT_EQ(b.m_size, i <= 4 ? 4 : 8);
              }
          },
-         {1, 2, 3, 4, 5, 0, 0, 0}, 5, 5},
-        {"fixed 3: a u32 does not fit and changes nothing", 3, BUFFER_FIXED, 1,
-         [](Buffer_Standard& b) { EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(1).get()), -2); }, {0, 0, 0}, 0, 0},
+         {1, 2, 3, 4, 5, 0, 0, 0},
+         5,
+         5},
+        {"fixed 3: a u32 does not fit and changes nothing",
+         3,
+         BUFFER_FIXED,
+         1,
+         [](Buffer_Standard& b) { EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(1).get()), -2); },
+         {0, 0, 0},
+         0,
+         0},
         // A write that runs round raises the used size to where its cursor ends, no further.
-        {"wrap 4 align 1: a 7-byte string runs round", 4, BUFFER_WRAP, 1,
+        {"wrap 4 align 1: a 7-byte string runs round",
+         4,
+         BUFFER_WRAP,
+         1,
          [](Buffer_Standard& b) { EXPECT_EQ(b.Write(BUFFER_STRING, Value::String("abcdef").get()), 0); },
-         {'e', 'f', 0, 'd'}, 3, 3},
-        {"wrap 6 align 4: a u32 at 4 takes 4, 5, 0, 1; the next write stays at 2", 6, BUFFER_WRAP, 4,
+         {'e', 'f', 0, 'd'},
+         3,
+         3},
+        {"wrap 6 align 4: a u32 at 4 takes 4, 5, 0, 1; the next write stays at 2",
+         6,
+         BUFFER_WRAP,
+         4,
          [](Buffer_Standard& b) {
              b.Seek(0, 4);
              EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(0x04030201).get()), 0);
@@ -60,8 +89,13 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
              EXPECT_EQ(b.m_wrapPhase, 2);
              EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(9).get()), 0);
          },
-         {3, 4, 9, 0, 1, 2}, 3, 3},
-        {"wrap 8 align 1: a write ending at the end leaves the cursor at 0 and the used size", 8, BUFFER_WRAP, 1,
+         {3, 4, 9, 0, 1, 2},
+         3,
+         3},
+        {"wrap 8 align 1: a write ending at the end leaves the cursor at 0 and the used size",
+         8,
+         BUFFER_WRAP,
+         1,
          [](Buffer_Standard& b) {
              EXPECT_EQ(b.Write(BUFFER_U32, Value::Real(1).get()), 0);
              EXPECT_EQ(b.m_usedSize, 4);
@@ -69,21 +103,39 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
              EXPECT_EQ(b.m_cursor, 0);
              EXPECT_EQ(b.Write(BUFFER_U16, Value::Real(3).get()), 0);
          },
-         {3, 0, 0, 0, 2, 0, 0, 0}, 2, 4},
-        {"grow 1 align 1: two texts end at 4", 1, BUFFER_GROW, 1,
+         {3, 0, 0, 0, 2, 0, 0, 0},
+         2,
+         4},
+        {"grow 1 align 1: two texts end at 4",
+         1,
+         BUFFER_GROW,
+         1,
          [](Buffer_Standard& b) {
              EXPECT_EQ(b.Write(BUFFER_TEXT, Value::String("ab").get()), 0);
              EXPECT_EQ(b.Write(BUFFER_TEXT, Value::String("cd").get()), 0);
          },
-         {'a', 'b', 'c', 'd'}, 4, 4},
-        {"align 4: a u8 at cursor 1 lands at 4", 8, BUFFER_FIXED, 4,
+         {'a', 'b', 'c', 'd'},
+         4,
+         4},
+        {"align 4: a u8 at cursor 1 lands at 4",
+         8,
+         BUFFER_FIXED,
+         4,
          [](Buffer_Standard& b) {
              b.Seek(0, 1);
              EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(5).get()), 0);
          },
-         {0, 0, 0, 0, 5, 0, 0, 0}, 5, 5},
-        {"an unknown data type writes nothing", 4, BUFFER_FIXED, 1,
-         [](Buffer_Standard& b) { EXPECT_EQ(b.Write(14, Value::Real(5).get()), -1); }, {0, 0, 0, 0}, 0, 0},
+         {0, 0, 0, 0, 5, 0, 0, 0},
+         5,
+         5},
+        {"an unknown data type writes nothing",
+         4,
+         BUFFER_FIXED,
+         1,
+         [](Buffer_Standard& b) { EXPECT_EQ(b.Write(14, Value::Real(5).get()), -1); },
+         {0, 0, 0, 0},
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

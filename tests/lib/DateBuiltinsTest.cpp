@@ -61,8 +61,8 @@ protected:
     {
         const bool local = Date_UseLocalTime();
         Date_SetUseLocalTime(false);
-        const double value = R("date_create_datetime", {TV::Real(year), TV::Real(month), TV::Real(day),
-                                                        TV::Real(hour), TV::Real(minute), TV::Real(second)});
+        const double value = R("date_create_datetime", {TV::Real(year), TV::Real(month), TV::Real(day), TV::Real(hour),
+                                                        TV::Real(minute), TV::Real(second)});
         Date_SetUseLocalTime(local);
         return value;
     }
@@ -119,14 +119,14 @@ TEST_F(DateBuiltins, ValidDatetimeTable)
 {
     struct Case {
         double y, mo, d, h, mi, s, valid;
-    } cases[] = {{2020, 2, 29, 0, 0, 0, 1}, {2021, 2, 29, 0, 0, 0, 0}, {1969, 12, 31, 0, 0, 0, 0},
-                 {2020, 1, 1, 24, 0, 0, 0}, {2020, 1, 1, -1, 0, 0, 0}, {2000, 2, 29, 0, 0, 0, 1},
-                 {1900, 2, 29, 0, 0, 0, 0}, {-5, 1, 1, 0, 0, 0, 0},    {2020, 13, 1, 0, 0, 0, 0},
+    } cases[] = {{2020, 2, 29, 0, 0, 0, 1}, {2021, 2, 29, 0, 0, 0, 0},   {1969, 12, 31, 0, 0, 0, 0},
+                 {2020, 1, 1, 24, 0, 0, 0}, {2020, 1, 1, -1, 0, 0, 0},   {2000, 2, 29, 0, 0, 0, 1},
+                 {1900, 2, 29, 0, 0, 0, 0}, {-5, 1, 1, 0, 0, 0, 0},      {2020, 13, 1, 0, 0, 0, 0},
                  {2020, 4, 31, 0, 0, 0, 0}, {2020, 1, 1, 23, 59, 59, 1}, {2020, 1, 1, 0, 60, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s);
-        EXPECT_EQ(R("date_valid_datetime", {TV::Real(c.y), TV::Real(c.mo), TV::Real(c.d), TV::Real(c.h),
-                                            TV::Real(c.mi), TV::Real(c.s)}),
+        EXPECT_EQ(R("date_valid_datetime",
+                    {TV::Real(c.y), TV::Real(c.mo), TV::Real(c.d), TV::Real(c.h), TV::Real(c.mi), TV::Real(c.s)}),
                   c.valid);
     }
 }
@@ -161,15 +161,24 @@ TEST_F(DateBuiltins, YearRelativeGetters)
         double value;
         double expected;
     } cases[] = {
-        {"date_get_day_of_year", Utc(2021, 1, 1), 1},        {"date_get_day_of_year", Utc(2021, 12, 31, 23), 365},
-        {"date_get_day_of_year", Utc(2020, 12, 31), 366},    {"date_get_hour_of_year", Utc(2021, 1, 1, 5, 30), 5},
-        {"date_get_minute_of_year", Utc(2021, 1, 2, 0, 1), 1441}, {"date_get_second_of_year", Utc(2021, 1, 1, 0, 1, 2), 62},
-        {"date_get_week", Utc(2021, 1, 6), 0},               {"date_get_week", Utc(2021, 1, 7), 1},
-        {"date_get_week", Utc(2021, 12, 31), 52},            {"date_get_weekday", Utc(2021, 1, 3), 0},
-        {"date_get_year", Utc(2021, 6, 1), 2021},            {"date_get_second", Utc(2021, 6, 1, 1, 2, 3), 3},
-        {"date_days_in_month", Utc(2020, 2, 10), 29},        {"date_days_in_month", Utc(2021, 2, 10), 28},
-        {"date_days_in_year", Utc(2000, 5, 5), 366},         {"date_days_in_year", Utc(2100, 5, 5), 365},
-        {"date_leap_year", Utc(2000, 5, 5), 1},              {"date_leap_year", Utc(2100, 5, 5), 0},
+        {"date_get_day_of_year", Utc(2021, 1, 1), 1},
+        {"date_get_day_of_year", Utc(2021, 12, 31, 23), 365},
+        {"date_get_day_of_year", Utc(2020, 12, 31), 366},
+        {"date_get_hour_of_year", Utc(2021, 1, 1, 5, 30), 5},
+        {"date_get_minute_of_year", Utc(2021, 1, 2, 0, 1), 1441},
+        {"date_get_second_of_year", Utc(2021, 1, 1, 0, 1, 2), 62},
+        {"date_get_week", Utc(2021, 1, 6), 0},
+        {"date_get_week", Utc(2021, 1, 7), 1},
+        {"date_get_week", Utc(2021, 12, 31), 52},
+        {"date_get_weekday", Utc(2021, 1, 3), 0},
+        {"date_get_year", Utc(2021, 6, 1), 2021},
+        {"date_get_second", Utc(2021, 6, 1, 1, 2, 3), 3},
+        {"date_days_in_month", Utc(2020, 2, 10), 29},
+        {"date_days_in_month", Utc(2021, 2, 10), 28},
+        {"date_days_in_year", Utc(2000, 5, 5), 366},
+        {"date_days_in_year", Utc(2100, 5, 5), 365},
+        {"date_leap_year", Utc(2000, 5, 5), 1},
+        {"date_leap_year", Utc(2100, 5, 5), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,10 +225,10 @@ TEST_F(DateBuiltins, SpansComparisonsAndParts)
     struct Case {
         const char* name;
         double a, b, expected;
-    } cases[] = {{"date_compare_date", 45000.9, 45000.1, 0},  {"date_compare_time", 45000.9, 45000.1, 1},
-                 {"date_compare_datetime", 1, 2, -1},          {"date_compare_datetime", 2, 2, 0},
-                 {"date_compare_datetime", kNaN, 2, -1},       {"date_compare_datetime", 2, kNaN, -1},
-                 {"date_compare_date", 1e300, 1e301, 0},       {"date_compare_time", -0.5, 0.25, -1},
+    } cases[] = {{"date_compare_date", 45000.9, 45000.1, 0}, {"date_compare_time", 45000.9, 45000.1, 1},
+                 {"date_compare_datetime", 1, 2, -1},        {"date_compare_datetime", 2, 2, 0},
+                 {"date_compare_datetime", kNaN, 2, -1},     {"date_compare_datetime", 2, kNaN, -1},
+                 {"date_compare_date", 1e300, 1e301, 0},     {"date_compare_time", -0.5, 0.25, -1},
                  {"date_compare_date", kNaN, kNaN, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << "(" << c.a << ", " << c.b << ")");

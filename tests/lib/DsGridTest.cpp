@@ -67,8 +67,11 @@ TEST_F(DsGrid, WritesOutsideAreReportedAndChangeNothing)
     const struct {
         const char* builtin;
         bool hasResult;
-    } writers[] = {{"ds_grid_set", false},    {"ds_grid_set_pre", true},   {"ds_grid_set_post", true},
-                   {"ds_grid_add", false},    {"ds_grid_multiply", false}};
+    } writers[] = {{"ds_grid_set", false},
+                   {"ds_grid_set_pre", true},
+                   {"ds_grid_set_post", true},
+                   {"ds_grid_add", false},
+                   {"ds_grid_multiply", false}};
     for (const auto& w : writers) {
         SCOPED_TRACE(w.builtin);
         const TV result = Call(w.builtin, {R(grid), R(2), R(-1), R(5)});
@@ -304,9 +307,8 @@ TEST_F(DsGrid, MaximumOfEqualCellsIsTheFirstAndMixedValuesWarn)
     Set(grid, 1, 1, R(2));
     Call("ds_grid_get_max", {R(grid), R(0), R(0), R(1), R(1)});
     Call("ds_grid_get_disk_min", {R(grid), R(0), R(0), R(5)});
-    EXPECT_EQ(Output(),
-              "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n"
-              "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n");
+    EXPECT_EQ(Output(), "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n"
+                        "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n");
     DsGrid_SetErrorChecking(false);
     Call("ds_grid_get_min", {R(grid), R(0), R(0), R(1), R(1)});
     EXPECT_EQ(Output().find("ds_grid_get_min"), std::string::npos);
@@ -322,10 +324,10 @@ TEST_F(DsGrid, SearchesFindTheLowestColumnFirst)
         std::vector<double> area;
         double expected;
     } cases[] = {
-        {"ds_grid_value_x", {0, 0, 3, 5}, 1},         {"ds_grid_value_y", {0, 0, 3, 5}, 5},
-        {"ds_grid_value_exists", {0, 0, 3, 5}, 1},    {"ds_grid_value_exists", {2, 1, 3, 5}, 0},
-        {"ds_grid_value_x", {2, 1, 3, 5}, -1},        {"ds_grid_value_disk_x", {3, 0, 0}, 3},
-        {"ds_grid_value_disk_y", {1, 4, 1}, 5},       {"ds_grid_value_disk_exists", {0, 0, 1}, 0},
+        {"ds_grid_value_x", {0, 0, 3, 5}, 1},      {"ds_grid_value_y", {0, 0, 3, 5}, 5},
+        {"ds_grid_value_exists", {0, 0, 3, 5}, 1}, {"ds_grid_value_exists", {2, 1, 3, 5}, 0},
+        {"ds_grid_value_x", {2, 1, 3, 5}, -1},     {"ds_grid_value_disk_x", {3, 0, 0}, 3},
+        {"ds_grid_value_disk_y", {1, 4, 1}, 5},    {"ds_grid_value_disk_exists", {0, 0, 1}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.builtin);

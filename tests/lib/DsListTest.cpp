@@ -18,7 +18,8 @@ std::vector<TV> Elements(double list)
 {
     std::vector<TV> elements;
     const int n = int(DsFixture::Number(DsFixture::Call("ds_list_size", {TV::Real(list)})));
-    for (int i = 0; i < n; ++i) elements.push_back(DsFixture::Call("ds_list_find_value", {TV::Real(list), TV::Real(i)}));
+    for (int i = 0; i < n; ++i)
+        elements.push_back(DsFixture::Call("ds_list_find_value", {TV::Real(list), TV::Real(i)}));
     return elements;
 }
 
@@ -182,9 +183,12 @@ TEST_F(DsList, SortOfUnorderableValuesKeepsEveryValue)
     int words = 0;
     double sum = 0;
     for (const TV& element : Elements(list)) {
-        if (IsUndefined(element)) ++undefined;
-        else if (element.get()->Kind() == VALUE_STRING) ++words;
-        else sum += Number(element);
+        if (IsUndefined(element))
+            ++undefined;
+        else if (element.get()->Kind() == VALUE_STRING)
+            ++words;
+        else
+            sum += Number(element);
     }
     EXPECT_EQ(undefined, 67);
     EXPECT_EQ(words, 67);

@@ -42,7 +42,7 @@ TEST_F(DsLoadCSV, LinesBecomeRowsOfStringCells)
     const struct {
         int x, y;
         const char* text; // null: the real 0 of a cell without a field
-    } cells[] = {{0, 0, "name"}, {1, 0, "a, b"}, {2, 0, "3"}, {0, 1, "say \"hi\""},
+    } cells[] = {{0, 0, "name"}, {1, 0, "a, b"},  {2, 0, "3"},    {0, 1, "say \"hi\""},
                  {2, 1, "y"},    {0, 2, "short"}, {1, 2, nullptr}};
     for (const auto& c : cells) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

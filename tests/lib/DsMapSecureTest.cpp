@@ -77,8 +77,8 @@ protected:
         std::ofstream(m_root / name, std::ios::binary) << bytes;
     }
 
-    std::filesystem::path m_root =
-        std::filesystem::temp_directory_path() / ("ds-map-secure-" + std::to_string(::getpid()));
+    std::filesystem::path m_root = std::filesystem::temp_directory_path() /
+                                   ("ds-map-secure-" + std::to_string(::getpid()));
 };
 
 TEST_F(DsMapSecure, MachineBlockIsTwoLowerCaseDigestsAndHidesTheId)

@@ -140,7 +140,9 @@ TEST_F(DsMap, IterationOrderOfKeySetsFollowsTheHashAndTheBucketCount)
         std::vector<TV> keys;
         std::vector<int> order; // positions in keys
     } cases[] = {
-        {"strings, 256 buckets", 0, {S("apple"), S("banana"), S("cherry"), S("date"), S("elder"), S("fig"), S("grape")},
+        {"strings, 256 buckets",
+         0,
+         {S("apple"), S("banana"), S("cherry"), S("date"), S("elder"), S("fig"), S("grape")},
          {1, 4, 5, 3, 6, 0, 2}},
         {"reals, 100 buckets",
          100,
@@ -160,7 +162,8 @@ TEST_F(DsMap, IterationOrderOfKeySetsFollowsTheHashAndTheBucketCount)
         for (TV key = Call("ds_map_find_first", {R(map)}); !IsUndefined(key) || visited.empty();
              key = Call("ds_map_find_next", {R(map), key})) {
             const auto at = std::find_if(c.keys.begin(), c.keys.end(), [&](const TV& k) {
-                return k.get()->Kind() == key.get()->Kind() && PTCompareVal(k.get(), key.get(), 0, false) == COMPARE_EQUAL;
+                return k.get()->Kind() == key.get()->Kind() &&
+                       PTCompareVal(k.get(), key.get(), 0, false) == COMPARE_EQUAL;
             });
             ASSERT_NE(at, c.keys.end());
             visited.push_back(int(at - c.keys.begin()));
@@ -180,25 +183,29 @@ TEST_F(DsMap, ALargeMapsIndexLeavesItsOrderAndFindsEveryKey)
         int32_t buckets;
         std::vector<TV> keys;
     } cases[] = {
-        {"one bucket", 1, [] {
+        {"one bucket", 1,
+         [] {
              std::vector<TV> keys;
              for (int i = 0; i < 100; ++i) keys.push_back(S(("k" + std::to_string(i)).c_str()));
              return keys;
          }()},
-        {"mixed kinds, 3 buckets", 3, [] {
+        {"mixed kinds, 3 buckets", 3,
+         [] {
              std::vector<TV> keys;
              for (int i = 0; i < 100; ++i) keys.push_back(S(("s" + std::to_string(i)).c_str()));
              for (int i = 0; i < 100; ++i) keys.push_back(R(i * 0.5));
              for (int i = 0; i < 50; ++i) keys.push_back(TV::Int64(1000 + i));
              return keys;
          }()},
-        {"strings, 256 buckets", 256, [] {
+        {"strings, 256 buckets", 256,
+         [] {
              std::vector<TV> keys;
              for (int i = 0; i < 3000; ++i) keys.push_back(S(("key" + std::to_string(i)).c_str()));
              return keys;
          }()},
         // 1,000 buckets: the mask 999 reaches 256 of them, so 1,500 keys make long chains.
-        {"strings, 1000 buckets", 1000, [] {
+        {"strings, 1000 buckets", 1000,
+         [] {
              std::vector<TV> keys;
              for (int i = 0; i < 1500; ++i) keys.push_back(S(("key" + std::to_string(i)).c_str()));
              return keys;
@@ -220,7 +227,8 @@ TEST_F(DsMap, ALargeMapsIndexLeavesItsOrderAndFindsEveryKey)
                        (CDS_Map::KeyHash(c.keys[b].get()) & uint32_t(c.buckets - 1));
             });
             std::vector<size_t> visited;
-            for (const DsMapNode* node = map.First(); node; node = map.Next(node)) visited.push_back(size_t(node->value.val));
+            for (const DsMapNode* node = map.First(); node; node = map.Next(node))
+                visited.push_back(size_t(node->value.val));
             EXPECT_EQ(visited, expected);
             for (size_t i = 0; i < c.keys.size(); ++i) {
                 const RValue* found = map.Find(c.keys[i].get());

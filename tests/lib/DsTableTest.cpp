@@ -65,8 +65,8 @@ TEST_F(DsTable, DestroyingAFreeSlotIsSilentOnlyForListsAndMaps)
         const char* destroy;
         bool raises;
     } kinds[] = {
-        {"ds_list_create", "ds_list_destroy", false},   {"ds_map_create", "ds_map_destroy", false},
-        {"ds_stack_create", "ds_stack_destroy", true},  {"ds_queue_create", "ds_queue_destroy", true},
+        {"ds_list_create", "ds_list_destroy", false},        {"ds_map_create", "ds_map_destroy", false},
+        {"ds_stack_create", "ds_stack_destroy", true},       {"ds_queue_create", "ds_queue_destroy", true},
         {"ds_priority_create", "ds_priority_destroy", true},
     };
     for (const auto& k : kinds) {
@@ -125,10 +125,10 @@ TEST_F(DsTable, OwnershipCyclesDestroyEachContainerOnce)
         const double b = ListOf({R(a)});
         const double m = NewMap();
         Call("ds_list_add", {R(a), R(b), R(a), R(m)});
-        Call("ds_list_mark_as_list", {R(a), R(0)}); // a owns b
-        Call("ds_list_mark_as_list", {R(a), R(1)}); // a owns itself
-        Call("ds_list_mark_as_map", {R(a), R(2)});  // a owns m
-        Call("ds_list_mark_as_list", {R(b), R(0)}); // b owns a
+        Call("ds_list_mark_as_list", {R(a), R(0)});       // a owns b
+        Call("ds_list_mark_as_list", {R(a), R(1)});       // a owns itself
+        Call("ds_list_mark_as_map", {R(a), R(2)});        // a owns m
+        Call("ds_list_mark_as_list", {R(b), R(0)});       // b owns a
         Call("ds_map_add_list", {R(m), S("back"), R(a)}); // m owns a
         Call(c.clearInstead ? "ds_list_clear" : "ds_list_destroy", {R(a)});
         EXPECT_EQ(Number(Call("ds_exists", {R(a), R(DS_KIND_LIST)})), c.clearInstead ? 1 : 0);
@@ -267,10 +267,10 @@ TEST_F(DsTable, ProxyAppearsWithTheFirstCollectableValueAndMarksIt)
 
 TEST_F(DsTable, BuiltinsAreRegisteredInTheirOrder)
 {
-    const char* const order[] = {"ds_set_precision", "ds_exists",         "ds_stack_create",   "ds_stack_read",
-                                 "ds_queue_create",  "ds_queue_read",     "ds_list_create",    "ds_list_set_pre",
-                                 "ds_map_create",    "ds_map_secure_save_buffer", "ds_priority_create",
-                                 "ds_priority_read", "ds_grid_create",    "ds_grid_sort"};
+    const char* const order[] = {
+        "ds_set_precision",   "ds_exists",        "ds_stack_create", "ds_stack_read", "ds_queue_create",
+        "ds_queue_read",      "ds_list_create",   "ds_list_set_pre", "ds_map_create", "ds_map_secure_save_buffer",
+        "ds_priority_create", "ds_priority_read", "ds_grid_create",  "ds_grid_sort"};
     int32_t previous = -1;
     for (const char* name : order) {
         SCOPED_TRACE(name);

@@ -92,8 +92,8 @@ TEST_F(DsText, GoldenMapTextWithoutMarks)
 TEST_F(DsText, EveryValueKindRoundTrips)
 {
     const TV nested = ArrayOf({R(1), ArrayOf({S("deep")})});
-    const TV values[] = {R(2.5), S("text"), S(""), TV::Int32(-7), TV::Int64(int64_t(1) << 50), TV::Bool(1),
-                         TV::Undefined(), TV::Ref(12), nested};
+    const TV values[] = {R(2.5),      S("text"),       S(""),       TV::Int32(-7), TV::Int64(int64_t(1) << 50),
+                         TV::Bool(1), TV::Undefined(), TV::Ref(12), nested};
     const double list = NewList();
     for (const TV& value : values) Call("ds_list_add", {R(list), value});
     const TV text = Call("ds_list_write", {R(list)});
@@ -134,11 +134,20 @@ TEST_F(DsText, UnsupportedAndRecursiveValuesAreReportedNotFollowed)
 TEST_F(DsText, OlderVersionsReadArraysByTheirRules)
 {
     // Version 301: an array is rows.
-    const HexText v301 = HexText().Int(301).Int(2).RealValue(5).Int(VALUE_ARRAY).Int(2).Int(1).RealValue(1).Int(2)
-                             .RealValue(2).StrValue("x");
+    const HexText v301 = HexText()
+                             .Int(301)
+                             .Int(2)
+                             .RealValue(5)
+                             .Int(VALUE_ARRAY)
+                             .Int(2)
+                             .Int(1)
+                             .RealValue(1)
+                             .Int(2)
+                             .RealValue(2)
+                             .StrValue("x");
     // Version 302: one row is a plain array; other kinds keep their payloads.
-    const HexText v302 = HexText().Int(302).Int(2).Int(VALUE_ARRAY).Int(1).Int(2).RealValue(3).RealValue(4)
-                             .Int(VALUE_INT32).Int(9);
+    const HexText v302 =
+        HexText().Int(302).Int(2).Int(VALUE_ARRAY).Int(1).Int(2).RealValue(3).RealValue(4).Int(VALUE_INT32).Int(9);
     const double list = NewList();
     Call("ds_list_read", {R(list), v301.Value()});
     const TV rows = Call("ds_list_find_value", {R(list), R(1)});
@@ -201,8 +210,17 @@ TEST_F(DsText, EveryKindRoundTrips)
     Call("ds_grid_set", {R(grid), R(0), R(2), R(7)});
     const TV gridText = Call("ds_grid_write", {R(grid)});
     // Column by column: (0, 0), (0, 1), (0, 2) and then (1, 0).
-    EXPECT_EQ(Text(gridText), HexText().Int(603).Int(2).Int(3).RealValue(0).RealValue(0).RealValue(7)
-                                  .StrValue("x1y0").RealValue(0).RealValue(0).Hex());
+    EXPECT_EQ(Text(gridText), HexText()
+                                  .Int(603)
+                                  .Int(2)
+                                  .Int(3)
+                                  .RealValue(0)
+                                  .RealValue(0)
+                                  .RealValue(7)
+                                  .StrValue("x1y0")
+                                  .RealValue(0)
+                                  .RealValue(0)
+                                  .Hex());
     const double copyGrid = NewGrid(9, 9);
     Call("ds_grid_read", {R(copyGrid), gridText});
     EXPECT_EQ(Number(Call("ds_grid_width", {R(copyGrid)})), 2);
@@ -210,8 +228,8 @@ TEST_F(DsText, EveryKindRoundTrips)
     EXPECT_EQ(Number(Call("ds_grid_get", {R(copyGrid), R(0), R(2)})), 7);
 
     const double map = NewMap();
-    Call("ds_map_read", {R(map), HexText().Int(402).Int(2).StrValue("k").RealValue(1).StrValue("k").RealValue(2)
-                                     .Value()});
+    Call("ds_map_read",
+         {R(map), HexText().Int(402).Int(2).StrValue("k").RealValue(1).StrValue("k").RealValue(2).Value()});
     EXPECT_EQ(Number(Call("ds_map_size", {R(map)})), 1);
     EXPECT_EQ(Number(Call("ds_map_find_value", {R(map), S("k")})), 1);
 }
@@ -288,7 +306,8 @@ TEST_F(DsText, TruncatedOrOversizedTextsAreRefusedWhole)
         {"missing count", "ds_list_read", HexText().Int(303)},
         {"legacy values need sixteen bytes", "ds_stack_read", HexText().Int(103).Int(2).Int(0).Int(0).Int(0).Int(0)},
         {"queue head past tail", "ds_queue_read", HexText().Int(203).Int(1).Int(2).Int(2).RealValue(0).RealValue(0)},
-        {"queue tail past capacity", "ds_queue_read", HexText().Int(203).Int(3).Int(0).Int(2).RealValue(0).RealValue(0)},
+        {"queue tail past capacity", "ds_queue_read",
+         HexText().Int(203).Int(3).Int(0).Int(2).RealValue(0).RealValue(0)},
         {"queue negative head", "ds_queue_read", HexText().Int(203).Int(1).Int(-1).Int(1).RealValue(0)},
         {"grid product beyond 32 bits", "ds_grid_read", HexText().Int(603).Int(0x10000).Int(0x10000).RealValue(0)},
         {"grid negative width", "ds_grid_read", HexText().Int(603).Int(-2).Int(-2).RealValue(0)},

@@ -41,7 +41,8 @@ TEST(FileServices, WindowsOptionsSetTheSleepMarginAndRunThePreGraphicsHooks)
     Clock_SetSleepMargin(10);
     ReadWindowsOptions(ini.get(), false);
     EXPECT_EQ(Clock_GetSleepMargin(), 0);
-    EXPECT_EQ(s_calls, (std::vector<std::string>{"second.so()", "first.so(a)"})) << "the one last in the file runs first";
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"second.so()", "first.so(a)"}))
+        << "the one last in the file runs first";
 
     const struct {
         const char* text;
@@ -80,8 +81,10 @@ TEST(FileServices, TheTemporaryDirectoryComesFromTheEnvironment)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected ? c.expected : "(system)");
         const auto set = [](const char* name, const char* value) {
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
         };
         set("TMPDIR", c.tmpdir);
         set("temp", c.temp);
@@ -132,9 +135,10 @@ TEST(FileServices, AWholeFileIsReadOnAJobWorker)
     LoadSave_SetJobPool(&pool);
     EXPECT_FALSE(LoadSave_ReadBundleFileAsync(nullptr, OnRead, &unused));
     EXPECT_FALSE(LoadSave_ReadBundleFileAsync("shipped.bin", nullptr, &unused));
-    for (const auto& [name, expected] : {std::pair<const char*, std::string>{"shipped.bin", std::string("bytes\0more", 10)},
-                                         {"missing.bin", "(none)"},
-                                         {"../outside.bin", "(none)"}}) {
+    for (const auto& [name, expected] :
+         {std::pair<const char*, std::string>{"shipped.bin", std::string("bytes\0more", 10)},
+          {"missing.bin", "(none)"},
+          {"../outside.bin", "(none)"}}) {
         SCOPED_TRACE(name);
         ReadResult result;
         std::future<std::string> text = result.done.get_future();

@@ -100,8 +100,8 @@ TEST_F(Table, TheFileByteForByte)
 
 TEST_F(Table, DamagedFilesLeaveWhatTheyCannotFill)
 {
-    const Bytes good = FileOf({{"a", 1}, {"bb", 2}, {"", 3}, {"dddd", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8},
-                               {"i", 9}, {"j", 10}});
+    const Bytes good = FileOf(
+        {{"a", 1}, {"bb", 2}, {"", 3}, {"dddd", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8}, {"i", 9}, {"j", 10}});
     Bytes foreign = good;
     foreign[0] = 'X';
     Bytes longer = good;
@@ -126,10 +126,12 @@ TEST_F(Table, DamagedFilesLeaveWhatTheyCannotFill)
         {"whole", good, "a:1 bb:2 :3 dddd:4 e:5 f:6 g:7 h:8 i:9 j:10 "},
         {"foreign", foreign, nullptr},
         {"claims more than it holds", longer, nullptr},
-        {"cut in a record", cut, "a:1 bb:2 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 "
-                                 "<nobody>:0 <nobody>:0 "},
-        {"a name over 256 bytes", hugeName, "a:1 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 "
-                                            "<nobody>:0 <nobody>:0 <nobody>:0 "},
+        {"cut in a record", cut,
+         "a:1 bb:2 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 "
+         "<nobody>:0 <nobody>:0 "},
+        {"a name over 256 bytes", hugeName,
+         "a:1 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 <nobody>:0 "
+         "<nobody>:0 <nobody>:0 <nobody>:0 "},
         {"empty", Bytes{}, nullptr},
         {"header only", Bytes{'H', 'I', 'S', 'C', 8, 0, 0, 0}, nullptr},
     };

@@ -132,8 +132,8 @@ TEST_F(JsonDirect, ParseMakesWhatTheTreeMade)
     std::vector<std::string> texts = CorpusTexts();
     ASSERT_FALSE(texts.empty());
     const char* corners[] = {
-        "{\"a\":1,\"b\":2,\"a\":3}",                                  // a repeated key moves to the end
-        "{\"k\":{\"x\":1},\"j\":[1,2],\"k\":[3],\"z\":null}",         // a repeated container
+        "{\"a\":1,\"b\":2,\"a\":3}",                          // a repeated key moves to the end
+        "{\"k\":{\"x\":1},\"j\":[1,2],\"k\":[3],\"z\":null}", // a repeated container
         "[1, 2.5, -0, 1e400, -1e400, 1e-400, 12-3, 1.2.3, 9223372036854775808, -2147483649, 2147483647]",
         "['single', \"dou\\\"ble\", \"\\u00e9\\ud83d\\ude00\\ud800x\\u0041\", \"a\\u0000b\"]",
         "/* lead */ {\"a\" : tRuE, 'b': FALSE, \"c\": NULL} // trail",
@@ -201,9 +201,21 @@ TEST_F(JsonDirect, StringifyWritesWhatTheTreeWrote)
     PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     PTObjectBase_MakePlainObject(object);
     TV self = TV::Object(object);
-    const double reals[] = {0.0, -0.0, 1.0, -5.0, 0.37, 1e-5, 123456789.125, 1e20, 1e32, 9007199254740993.0, 1.0 / 3.0,
-                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), 4.9e-324};
+    const double reals[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -5.0,
+                            0.37,
+                            1e-5,
+                            123456789.125,
+                            1e20,
+                            1e32,
+                            9007199254740993.0,
+                            1.0 / 3.0,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            4.9e-324};
     TV numbers = TV::Undefined();
     RValue_MakeArray(numbers.get(), Array_Create());
     for (size_t i = 0; i < std::size(reals); ++i) {
@@ -212,9 +224,18 @@ TEST_F(JsonDirect, StringifyWritesWhatTheTreeWrote)
     }
     object->AddValue("numbers", numbers.get(), MEMBER_ATTRIBUTES_DEFAULT);
     object->AddString("text", "quote\" slash/ back\\ tab\t nl\n bell\x07 \xC3\xA9", MEMBER_ATTRIBUTES_DEFAULT);
-    TV ints[] = {TV::Int32(-7), TV::Int64(5), TV::Int64(int64_t(1) << 40), TV::Int64((int64_t(1) << 53) + 1),
-                 TV::Int64(INT64_MIN), TV::Ref(3), TV::Bool(1), TV::Bool(0), TV::Undefined(), TV::Ptr(nullptr),
-                 TV::NullString(), TV::OfKind(VALUE_NULL)};
+    TV ints[] = {TV::Int32(-7),
+                 TV::Int64(5),
+                 TV::Int64(int64_t(1) << 40),
+                 TV::Int64((int64_t(1) << 53) + 1),
+                 TV::Int64(INT64_MIN),
+                 TV::Ref(3),
+                 TV::Bool(1),
+                 TV::Bool(0),
+                 TV::Undefined(),
+                 TV::Ptr(nullptr),
+                 TV::NullString(),
+                 TV::OfKind(VALUE_NULL)};
     for (size_t i = 0; i < std::size(ints); ++i)
         object->AddValue(("v" + std::to_string(i)).c_str(), ints[i].get(), MEMBER_ATTRIBUTES_DEFAULT);
     object->AddValue("self", self.get(), MEMBER_ATTRIBUTES_DEFAULT);

@@ -49,8 +49,8 @@ void CheckCases(const ParseCase* cases, size_t count)
         EXPECT_EQ(p.error, c.error);
         if (c.error == json_tokener_success) {
             EXPECT_EQ(p.written, c.written);
-        }
-        else EXPECT_EQ(p.tree, nullptr);
+        } else
+            EXPECT_EQ(p.tree, nullptr);
     }
 }
 
@@ -85,7 +85,8 @@ TEST(JsonParse, LenientForms)
         {"cut short", "[1,", json_tokener_error_parse_eof, ""},
         {"cut short after a value", "[1", json_tokener_error_parse_eof, ""},
         {"repeated keys keep the last", "{\"k\":1,\"k\":2}", json_tokener_success, "{ \"k\": 2 }"},
-        {"a repeated key moves to the end", "{\"a\":1,\"b\":2,\"a\":3}", json_tokener_success, "{ \"b\": 2, \"a\": 3 }"},
+        {"a repeated key moves to the end", "{\"a\":1,\"b\":2,\"a\":3}", json_tokener_success,
+         "{ \"b\": 2, \"a\": 3 }"},
     };
     CheckCases(cases, std::size(cases));
 }

@@ -80,10 +80,7 @@ TEST(LoadSaveFile, PutsTurnsLoneLineFeedsIntoPairs)
         const char* stored;
         int64_t count;
     } cases[] = {
-        {"plain", "plain", 5},
-        {"a\r\nb\nc", "a\r\nb\r\nc", 7},
-        {"\nfirst", "\r\nfirst", 7},
-        {"\n\n", "\r\n\r\n", 4},
+        {"plain", "plain", 5}, {"a\r\nb\nc", "a\r\nb\r\nc", 7}, {"\nfirst", "\r\nfirst", 7}, {"\n\n", "\r\n\r\n", 4},
         {"", "", 0},
     };
     for (const auto& c : cases) {
@@ -102,8 +99,9 @@ TEST(LoadSaveFile, SeeksGetcAndTheLineEnds)
         int origin;
         int64_t cursor;
     } seeks[] = {
-        {0, 2, 6}, {2, 2, 4}, {99, 2, 0}, {-5, 0, 0}, {3, 0, 3}, {-1, 1, 2}, {-10, 1, 0}, {4, 7, 0}, {100, 0, 100},
-        {INT64_MAX, 1, kSaveFsMaxFileBytes}, {INT64_MIN, 1, 0}, {INT64_MIN, 2, 6},
+        {0, 2, 6},         {2, 2, 4},         {99, 2, 0}, {-5, 0, 0},    {3, 0, 3},
+        {-1, 1, 2},        {-10, 1, 0},       {4, 7, 0},  {100, 0, 100}, {INT64_MAX, 1, kSaveFsMaxFileBytes},
+        {INT64_MIN, 1, 0}, {INT64_MIN, 2, 6},
     };
     for (const auto& s : seeks) {
         SCOPED_TRACE(std::to_string(s.offset) + " from " + std::to_string(s.origin));

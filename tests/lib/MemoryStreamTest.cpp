@@ -68,7 +68,9 @@ TEST(MemoryStream, HexTextReading)
         CStream stream(3);
         stream.m_position = 2;
         stream.FromHexString(c.text);
-        std::string bytes = stream.m_size > 0 ? std::string(reinterpret_cast<char*>(stream.m_data), size_t(stream.m_size)) : "";
+        std::string bytes = stream.m_size > 0
+                                ? std::string(reinterpret_cast<char*>(stream.m_data), size_t(stream.m_size))
+                                : "";
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_EQ(stream.m_position, 0);
     }

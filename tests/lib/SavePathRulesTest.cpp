@@ -114,8 +114,8 @@ TEST(SavePathRules, WithoutASaveAreaEveryWriteIsRefused)
 {
     FileRoots roots;
     LoadSave_SetDirectories(nullptr, "");
-    for (const std::string& path : {std::string("a.txt"), (roots.game / "a.txt").string(), std::string("/tmp/x.txt"),
-                                    std::string("/")}) {
+    for (const std::string& path :
+         {std::string("a.txt"), (roots.game / "a.txt").string(), std::string("/tmp/x.txt"), std::string("/")}) {
         SCOPED_TRACE(path);
         DebugCapture log;
         EXPECT_EQ(LoadSave_ResolveWritePath(path.c_str()), "");
@@ -151,9 +151,16 @@ TEST(SavePathRules, GameNamesGiveOneFolderInsideTheDataFolder)
         const char* name;
         const char* folder;
     } cases[] = {
-        {"My Game", "My Game"}, {"a/b", "a_b"},         {"..\\..\\x", ".._.._x"}, {"../../etc", ".._.._etc"},
-        {"..", "_"},            {".", "_"},             {"", "_"},                {"tab\there\n", "tab_here_"},
-        {"\x7F", "_"},          {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"My Game", "My Game"},
+        {"a/b", "a_b"},
+        {"..\\..\\x", ".._.._x"},
+        {"../../etc", ".._.._etc"},
+        {"..", "_"},
+        {".", "_"},
+        {"", "_"},
+        {"tab\there\n", "tab_here_"},
+        {"\x7F", "_"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,9 +179,18 @@ TEST(AllowedPaths, PrefixEntriesCoverOnlyOnASeparatorBoundary)
         const char* path;
         bool matched;
     } cases[] = {
-        {"/data/game", true},     {"/data/game/", true},   {"/data/game/x/y", true}, {"/data/gamez/x", false},
-        {"/data/gam", false},     {"/saves/a", true},      {"/saves", true},         {"/savesx", false},
-        {"/one/file.txt", true},  {"/one/FILE.txt", false}, {"/one/file.txt2", false}, {"\\data\\game\\x", true},
+        {"/data/game", true},
+        {"/data/game/", true},
+        {"/data/game/x/y", true},
+        {"/data/gamez/x", false},
+        {"/data/gam", false},
+        {"/saves/a", true},
+        {"/saves", true},
+        {"/savesx", false},
+        {"/one/file.txt", true},
+        {"/one/FILE.txt", false},
+        {"/one/file.txt2", false},
+        {"\\data\\game\\x", true},
         {"/data/game/../../etc", false},
     };
     for (const auto& c : cases) {

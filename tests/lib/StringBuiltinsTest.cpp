@@ -99,8 +99,10 @@ TEST_F(StringBuiltinsTest, CharactersAndBytesByPosition)
 
 TEST_F(StringBuiltinsTest, SetByteOutsideTheTextRaisesAndLeavesACopy)
 {
-    EXPECT_EQ(Raised("string_set_byte_at", {Str("abc"), R(4), R(65)}), "string_set_byte_at : index beyond end of string");
-    EXPECT_EQ(Raised("string_set_byte_at", {Str("abc"), R(0), R(65)}), "string_set_byte_at : index beyond end of string");
+    EXPECT_EQ(Raised("string_set_byte_at", {Str("abc"), R(4), R(65)}),
+              "string_set_byte_at : index beyond end of string");
+    EXPECT_EQ(Raised("string_set_byte_at", {Str("abc"), R(0), R(65)}),
+              "string_set_byte_at : index beyond end of string");
     ErrorSuppressionScope quiet;
     EXPECT_EQ(Text(Call("string_set_byte_at", {Str("abc"), R(4), R(65)})), "abc");
 }
@@ -113,13 +115,25 @@ TEST_F(StringBuiltinsTest, CuttingAndJoining)
         {"string_copy", {Str("abcdef"), R(5), R(10)}, "ef"},
         {"string_copy", {Str("abcdef"), R(40), R(2)}, ""},
         {"string_copy", {Str(kHello), R(2), R(2)}, "\xC3\xA9l"},
-        {"string_copy", {Str("ab\xC0\x80" "cd"), R(1), R(4)}, "ab"}, // a sequence that decodes to 0 ends the run
+        {"string_copy",
+         {Str("ab\xC0\x80"
+              "cd"),
+          R(1), R(4)},
+         "ab"}, // a sequence that decodes to 0 ends the run
         // ASCII is passed eight bytes at a time: runs that end, and characters that start, inside
         // such a stretch.
         {"string_copy", {Str("0123456789abcdef\xC3\xA9ghij"), R(17), R(3)}, "\xC3\xA9gh"},
         {"string_copy", {Str("0123456789abcdef0123456789"), R(3), R(17)}, "23456789abcdef012"},
-        {"string_copy", {Str("\xC3\xA9" "0123456789abcdef"), R(2), R(100)}, "0123456789abcdef"},
-        {"string_copy", {Str("0123456789ab\xC0\x80" "cdefghijklmnop"), R(5), R(20)}, "456789ab"},
+        {"string_copy",
+         {Str("\xC3\xA9"
+              "0123456789abcdef"),
+          R(2), R(100)},
+         "0123456789abcdef"},
+        {"string_copy",
+         {Str("0123456789ab\xC0\x80"
+              "cdefghijklmnop"),
+          R(5), R(20)},
+         "456789ab"},
         {"string_copy", {R(1234567890), R(2), R(4)}, "2345"},
         {"string_delete", {Str("abcdef"), R(2), R(3)}, "aef"},
         {"string_delete", {Str("abcdef"), R(5), R(10)}, "abcd"},
@@ -148,7 +162,11 @@ TEST_F(StringBuiltinsTest, CopyingStopsAtAZeroByteInsideTheLength)
     ExpectTexts({
         {"string_copy", {bytes("ab\0cd"sv), R(1), R(4)}, "ab"},
         {"string_copy", {bytes("ab\0cd"sv), R(4), R(2)}, ""},
-        {"string_copy", {bytes("0123\0" "56789abcdefghijklmn"sv), R(2), R(12)}, "123"},
+        {"string_copy",
+         {bytes("0123\0"
+                "56789abcdefghijklmn"sv),
+          R(2), R(12)},
+         "123"},
         {"string_copy", {bytes("0123456789abcdef\0ghijklmnopqrstuvwx"sv), R(3), R(30)}, "23456789abcdef"},
         {"string_copy", {bytes("a\xC3\0bc"sv), R(1), R(3)}, "a\xC3"},
         {"string_copy", {bytes("a\xC3\0bc"sv), R(3), R(2)}, ""},
@@ -199,9 +217,21 @@ TEST_F(StringBuiltinsTest, Replacing)
 TEST_F(StringBuiltinsTest, CaseMappingUsesUnicodeLettersWithoutTouchingTheProcessLocale)
 {
     ExpectTexts({
-        {"string_lower", {Str("\xC3\x80" "B")}, "\xC3\xA0" "b"},      // 'ÀB' -> 'àb'
-        {"string_upper", {Str("\xC3\xA0" "b")}, "\xC3\x80" "B"},      // 'àb' -> 'ÀB'
-        {"string_upper", {Str("stra\xC3\x9F" "e")}, "STRA\xC3\x9F" "E"}, // ß has no one-letter capital
+        {"string_lower",
+         {Str("\xC3\x80"
+              "B")},
+         "\xC3\xA0"
+         "b"}, // 'ÀB' -> 'àb'
+        {"string_upper",
+         {Str("\xC3\xA0"
+              "b")},
+         "\xC3\x80"
+         "B"}, // 'àb' -> 'ÀB'
+        {"string_upper",
+         {Str("stra\xC3\x9F"
+              "e")},
+         "STRA\xC3\x9F"
+         "E"},                                                           // ß has no one-letter capital
         {"string_lower", {Str("\xCE\xA3\xCE\xA9")}, "\xCF\x83\xCF\x89"}, // 'ΣΩ' -> 'σω'
         {"string_upper", {Str("\xF0\x9D\x90\x9A")}, "\xF0\x9D\x90\x9A"}, // above U+FFFF: unchanged
         {"string_lower", {Str("\xF0\x90\x90\x80")}, "\xF0\x90\x90\x80"}, // Deseret capital: unchanged

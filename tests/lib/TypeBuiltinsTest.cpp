@@ -117,9 +117,15 @@ TEST_F(TypeBuiltinsTest, TypeofAndInstanceof)
         TV value;
         const char* name;
     } kinds[] = {
-        {R(1), "number"},        {Str("a"), "string"},           {Array({}), "array"},
-        {TV::Undefined(), "undefined"}, {MethodOfScript(1), "method"}, {ObjectValue(NewStruct()), "struct"},
-        {TV::Int64(1), "int64"}, {TV::Bool(1), "bool"},          {TV::Ref(1), "ref"},
+        {R(1), "number"},
+        {Str("a"), "string"},
+        {Array({}), "array"},
+        {TV::Undefined(), "undefined"},
+        {MethodOfScript(1), "method"},
+        {ObjectValue(NewStruct()), "struct"},
+        {TV::Int64(1), "int64"},
+        {TV::Bool(1), "bool"},
+        {TV::Ref(1), "ref"},
         {TV::OfKind(20), "unknown"},
     };
     for (const auto& k : kinds) {

@@ -21,11 +21,11 @@ TEST(Utf8, DecodesByTheLeadByteAlone)
         {"\xC3\xA9", 0xE9, 2},
         {"\xE2\x82\xAC", 0x20AC, 3},
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xC0\x80", 0, 2},             // overlong NUL
-        {"\x80\x41", 0x01, 2},          // a stray continuation byte leads a two-byte sequence
-        {"\xA0\x80\x80", 0, 3},         // 0xA0-0xBF lead three bytes
-        {"\xF8\x80\x80", 0x8000, 3},    // 0xF8 and up also lead three
-        {"\xC3", 0xC0, 1},              // cut by the terminator: the missing bits are zero
+        {"\xC0\x80", 0, 2},          // overlong NUL
+        {"\x80\x41", 0x01, 2},       // a stray continuation byte leads a two-byte sequence
+        {"\xA0\x80\x80", 0, 3},      // 0xA0-0xBF lead three bytes
+        {"\xF8\x80\x80", 0x8000, 3}, // 0xF8 and up also lead three
+        {"\xC3", 0xC0, 1},           // cut by the terminator: the missing bits are zero
         {"\xF0\x9F", 0x1F000, 2},
     };
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST(Utf8, Comparisons)
     EXPECT_EQ(utf8_strncmp("ab", "abc", 3), -'c');
     EXPECT_EQ(utf8_strncmp("\xC3\xA9", "e", 1), 0xE9 - 'e');
     EXPECT_EQ(utf8_stricmp("Hello", "hELLO"), 0);
-    EXPECT_EQ(utf8_stricmp("A", "b"), 'A' - 'b'); // the difference of the unfolded code points
+    EXPECT_EQ(utf8_stricmp("A", "b"), 'A' - 'b');       // the difference of the unfolded code points
     EXPECT_NE(utf8_stricmp("\xC3\x80", "\xC3\xA0"), 0); // only ASCII folds
 }
 

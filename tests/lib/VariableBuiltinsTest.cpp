@@ -88,8 +88,8 @@ TEST_F(VariableBuiltinsTest, SetWithResults)
     EXPECT_EQ(Call("variable_struct_set_post", {s, Str("fresh"), R(1)}).get()->Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Call("variable_struct_set", {s, Str("n"), R(1)}).get()->Kind(), VALUE_UNDEFINED);
 
-    for (const char* name : {"variable_struct_set", "variable_instance_set", "variable_struct_set_pre",
-                             "variable_struct_set_post"}) {
+    for (const char* name :
+         {"variable_struct_set", "variable_instance_set", "variable_struct_set_pre", "variable_struct_set_post"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Raised(name, {s, Str("@@hidden"), R(1)}), "illegal to use internal names (names that start with @@)");
     }

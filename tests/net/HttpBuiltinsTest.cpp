@@ -119,7 +119,8 @@ TEST_F(HttpBuiltins, ATextResultCarriesTheRequestAndItsHeaders)
     EXPECT_EQ(Text(event.map, "status"), "0");
     EXPECT_EQ(Text(event.map, "url"), m_server->Url("/hello"));
     EXPECT_EQ(Text(int32_t(std::stod(Text(event.map, "response_headers"))), "X-Twice"), "first");
-    const Event posted = Finish(Call("http_post_string", {TV::String(m_server->Url("/echo").c_str()), TV::String("a=1&b=2")}));
+    const Event posted = Finish(
+        Call("http_post_string", {TV::String(m_server->Url("/echo").c_str()), TV::String("a=1&b=2")}));
     EXPECT_EQ(Text(posted.map, "result"), "a=1&b=2");
     EXPECT_EQ(m_server->Seen().back().headers.at("content-type"), "application/x-www-form-urlencoded");
 }
@@ -161,8 +162,8 @@ TEST_F(HttpBuiltins, AnEmptyBufferReceivesTheResponseAtItsCursor)
 TEST_F(HttpBuiltins, AFileLandsInTheSaveArea)
 {
     FileRoots roots;
-    const Event event = Finish(Call("http_get_file", {TV::String(m_server->Url("/size/10").c_str()),
-                                                      TV::String("downloads/ten.txt")}));
+    const Event event = Finish(
+        Call("http_get_file", {TV::String(m_server->Url("/size/10").c_str()), TV::String("downloads/ten.txt")}));
     EXPECT_EQ(Text(event.map, "status"), "0");
     EXPECT_EQ(Text(event.map, "result"), (roots.save / "downloads/ten.txt").string());
     std::ifstream file(roots.save / "downloads/ten.txt");

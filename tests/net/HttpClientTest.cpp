@@ -60,7 +60,10 @@ protected:
         return value != nullptr ? Convert_StringText(value) : "(none)";
     }
 
-    std::string Body(const HTTP_REQ_CONTEXT& request) { return std::string(request.m_body.begin(), request.m_body.end()); }
+    std::string Body(const HTTP_REQ_CONTEXT& request)
+    {
+        return std::string(request.m_body.begin(), request.m_body.end());
+    }
 
     std::unique_ptr<TestServer> m_server = std::make_unique<TestServer>();
     TErrStreamConsole m_debug;
@@ -118,7 +121,8 @@ TEST_F(HttpClient, InjectionsAreRefusedAndReachNothing)
         {split.c_str(), "GET", ""},
         {"ftp://127.0.0.1/", "GET", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(HTTP_Request(c.url, c.method, c.headers, nullptr, nullptr, nullptr, nullptr, -1, false), -1);
+    for (const auto& c : cases)
+        EXPECT_EQ(HTTP_Request(c.url, c.method, c.headers, nullptr, nullptr, nullptr, nullptr, -1, false), -1);
     EXPECT_EQ(HTTP_Get("file:///etc/passwd", nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(g_pHttpHead, nullptr);
     m_server.reset();
@@ -131,12 +135,13 @@ TEST_F(HttpClient, BodiesGoOutWithTheirRealLength)
     for (size_t length : {size_t(131072), size_t(131073)}) {
         SCOPED_TRACE(length);
         const std::string body(length, 'x');
-        const auto done = Completed(HTTP_Request(url.c_str(), "POST", "Content-Length: 5\r\nX-Kind: test\r\n", body.data(),
-                                                 nullptr, nullptr, nullptr, int32_t(length), false));
+        const auto done = Completed(HTTP_Request(url.c_str(), "POST", "Content-Length: 5\r\nX-Kind: test\r\n",
+                                                 body.data(), nullptr, nullptr, nullptr, int32_t(length), false));
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->m_body.size(), length);
     }
-    const auto none = Completed(HTTP_Request(url.c_str(), "PUT", "Content-Length: 99\r\n", nullptr, nullptr, nullptr, nullptr, -1, false));
+    const auto none = Completed(
+        HTTP_Request(url.c_str(), "PUT", "Content-Length: 99\r\n", nullptr, nullptr, nullptr, nullptr, -1, false));
     ASSERT_NE(none, nullptr);
     const std::vector<SeenRequest> seen = m_server->Seen();
     ASSERT_EQ(seen.size(), 3u);
@@ -219,10 +224,11 @@ TEST_F(HttpClient, TheMethodsCaseDecidesTheStateAndTheAcceptTypes)
 TEST_F(HttpClient, OneCookieStoreServesTheRunUnlessTheRequestNamesItsOwn)
 {
     ASSERT_NE(Completed(HTTP_Get(m_server->Url("/hello").c_str(), nullptr, nullptr, nullptr)), nullptr);
-    ASSERT_NE(Completed(HTTP_Request(m_server->Url("/echo").c_str(), "GET", "", nullptr, nullptr, nullptr, nullptr, -1, false)),
+    ASSERT_NE(Completed(HTTP_Request(m_server->Url("/echo").c_str(), "GET", "", nullptr, nullptr, nullptr, nullptr, -1,
+                                     false)),
               nullptr);
-    ASSERT_NE(Completed(HTTP_Request(m_server->Url("/echo").c_str(), "GET", "Cookie: mine=1\r\n", nullptr, nullptr, nullptr,
-                                     nullptr, -1, true)),
+    ASSERT_NE(Completed(HTTP_Request(m_server->Url("/echo").c_str(), "GET", "Cookie: mine=1\r\n", nullptr, nullptr,
+                                     nullptr, nullptr, -1, true)),
               nullptr);
     const std::vector<SeenRequest> seen = m_server->Seen();
     ASSERT_EQ(seen.size(), 3u);

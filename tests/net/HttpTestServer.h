@@ -137,7 +137,8 @@ private:
             }
             at = end;
         }
-        const size_t length = request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
+        const size_t length = request.headers.count("content-length") ? std::stoul(request.headers["content-length"])
+                                                                      : 0;
         request.body = data.substr(headerEnd + 4);
         while (request.body.size() < length) {
             const ssize_t n = recv(connection, chunk, sizeof(chunk), 0);
@@ -164,20 +165,23 @@ private:
         } else if (path.rfind("/size/", 0) == 0) {
             Send(connection, ok(std::string(std::stoul(path.substr(6)), 'a')));
         } else if (path.rfind("/stream/", 0) == 0) {
-            Send(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(std::stoul(path.substr(8)), 'b'));
+            Send(connection,
+                 "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(std::stoul(path.substr(8)), 'b'));
         } else if (path == "/echo") {
             Send(connection, ok(request.body));
         } else if (path == "/hold") {
             if (WaitForRelease()) Send(connection, ok("held"));
         } else if (path == "/partial") {
-            Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + std::string(50, 'p'));
+            Send(connection,
+                 "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + std::string(50, 'p'));
             WaitForRelease();
         } else if (path == "/stall") {
             WaitForRelease();
         } else if (path == "/liar") {
             Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\nConnection: close\r\n\r\ntoo short");
         } else if (path == "/redirect") {
-            Send(connection, "HTTP/1.1 302 Found\r\nLocation: /hello\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            Send(connection,
+                 "HTTP/1.1 302 Found\r\nLocation: /hello\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else {
             Send(connection, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         }

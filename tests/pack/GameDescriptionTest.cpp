@@ -32,9 +32,11 @@ TEST(GameDescription, ReadsEveryKey)
     EXPECT_FALSE(input.options.showCursor);
     EXPECT_TRUE(input.options.copyOnWriteArrays);
     EXPECT_EQ(input.options.windowColour, 255u);
-    const std::vector<std::pair<std::string, std::string>> constants = {
-        {"@@SleepMargin", "4"}, {"@@DrawColour", "16711680"}, {"VersionMajor", "1"}, {"VersionMinor", "2"},
-        {"difficulty", "hard"}};
+    const std::vector<std::pair<std::string, std::string>> constants = {{"@@SleepMargin", "4"},
+                                                                        {"@@DrawColour", "16711680"},
+                                                                        {"VersionMajor", "1"},
+                                                                        {"VersionMinor", "2"},
+                                                                        {"difficulty", "hard"}};
     EXPECT_EQ(input.options.constants, constants);
     EXPECT_EQ(input.features, std::vector<std::string>{"a"});
     EXPECT_EQ(input.functions, std::vector<std::string>{"@@This@@"});
@@ -152,7 +154,8 @@ TEST(GameDescription, ReadsObjectsAndRoomsAndResolvesTheirCodeByName)
     EXPECT_EQ(field.instances[0].preCreateCode, 1);
 
     PackGame unknown;
-    ASSERT_TRUE(GameDescription_Parse(R"({"name": "x", "rooms": [{"creationCode": "twl_Script_gone"}]})", &unknown, &error));
+    ASSERT_TRUE(
+        GameDescription_Parse(R"({"name": "x", "rooms": [{"creationCode": "twl_Script_gone"}]})", &unknown, &error));
     EXPECT_FALSE(GameDescription_ResolveCode(&unknown, manifest, &error));
     EXPECT_NE(error.find("rooms[0].creationCode"), std::string::npos) << error;
     EXPECT_NE(error.find("twl_Script_gone"), std::string::npos) << error;
@@ -180,8 +183,10 @@ TEST(GameDescription, RefusesObjectsAndRoomsItCannotWrite)
         {R"({"name": "x", "rooms": [{"views": [{}, {}, {}, {}, {}, {}, {}, {}, {}]}]})", "rooms[0].views"},
         {R"({"name": "x", "rooms": [{"views": [{"viewWidth": -1}]}]})", "rooms[0].views[0].viewWidth"},
         {R"({"name": "x", "rooms": [{"instances": [{"id": 100001}]}]})", "rooms[0].instances[0].objectIndex"},
-        {R"({"name": "x", "rooms": [{"instances": [{"objectIndex": 0, "id": 100001}]}]})", "rooms[0].instances[0].objectIndex"},
-        {R"({"name": "x", "objects": [{}], "rooms": [{"instances": [{"objectIndex": 0}]}]})", "rooms[0].instances[0].id"},
+        {R"({"name": "x", "rooms": [{"instances": [{"objectIndex": 0, "id": 100001}]}]})",
+         "rooms[0].instances[0].objectIndex"},
+        {R"({"name": "x", "objects": [{}], "rooms": [{"instances": [{"objectIndex": 0}]}]})",
+         "rooms[0].instances[0].id"},
         {R"({"name": "x", "rooms": [{"tiles": [{"xscale": null}]}]})", "rooms[0].tiles[0].xscale"},
         // Beyond what a 32-bit real holds: it would turn into an infinity in the record.
         {R"({"name": "x", "rooms": [{"gravityY": 1e39}]})", "rooms[0].gravityY"},

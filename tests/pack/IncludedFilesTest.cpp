@@ -22,9 +22,8 @@ class IncludedFiles : public testing::Test {
 protected:
     IncludedFiles()
     {
-        m_root = fs::temp_directory_path() /
-                 ("pack_included_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() / ("pack_included_" + std::to_string(getpid()) + "_" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         Put("game/files/readme.txt", "read me");
         Put("game/files/levels/one/map.txt", "map");

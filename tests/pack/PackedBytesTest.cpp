@@ -187,7 +187,8 @@ std::vector<uint8_t> TimelineImage()
     PackTimeline absent;
     absent.present = false;
     DataFileWriter file;
-    Pack_WriteTimelines(file, {absent, {true, "tl_waves", {{40, 7u}, {-2, std::nullopt}, {15, 9u}}}, {true, "tl_empty", {}}});
+    Pack_WriteTimelines(file,
+                        {absent, {true, "tl_waves", {{40, 7u}, {-2, std::nullopt}, {15, 9u}}}, {true, "tl_empty", {}}});
     return file.Finish();
 }
 

@@ -20,7 +20,8 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         // Opaque pixels only at (f + 1, 2) of each 5 x 4 frame f.
-        for (int f = 0; f < 3; ++f) WritePng("f" + std::to_string(f) + ".png", 5, 4, [f](int x, int y) { return x == f + 1 && y == 2; });
+        for (int f = 0; f < 3; ++f)
+            WritePng("f" + std::to_string(f) + ".png", 5, 4, [f](int x, int y) { return x == f + 1 && y == 2; });
         WritePng("strip.png", 15, 4, [](int x, int y) { return x % 5 == 2 && y == 1; });
         WritePng("odd.png", 6, 4, [](int, int) { return true; });
     }
@@ -31,14 +32,17 @@ protected:
     {
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = opaque(x, y) ? 255 : 0;
+            for (int x = 0; x < width; ++x)
+                pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = opaque(x, y) ? 255 : 0;
         std::vector<uint8_t> png;
         ASSERT_TRUE(WritePNG_ToMemory(pixels.data(), width, height, &png));
-        std::ofstream(m_folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(m_folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     bool Load(const std::string& sprites, PackGame* game, std::string* error)
     {
-        std::ofstream(m_folder / "game.json") << R"({"name": "sprites", "majorVersion": 2, "sprites": )" << sprites << "}";
+        std::ofstream(m_folder / "game.json")
+            << R"({"name": "sprites", "majorVersion": 2, "sprites": )" << sprites << "}";
         return GameDescription_Load((m_folder / "game.json").string(), game, error);
     }
 

@@ -30,7 +30,8 @@ protected:
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
         std::vector<uint8_t> png;
         ASSERT_TRUE(WritePNG_ToMemory(pixels.data(), width, height, &png));
-        std::ofstream(m_folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(m_folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     bool Load(const std::string& keys, PackGame* game, std::string* error)
     {
@@ -43,7 +44,8 @@ protected:
 
 TEST_F(TextureFolder, TheSameFolderAlwaysGivesTheSameBytesAndPageFiles)
 {
-    const std::string keys = R"("textureGroups": [{"name": "far", "external": true, "directory": "tex", "pageFormat": "2zoq"},
+    const std::string keys =
+        R"("textureGroups": [{"name": "far", "external": true, "directory": "tex", "pageFormat": "2zoq"},
                                                   {"name": "default"}],
                                 "embeddedImages": [{"name": "fallbacktexture", "file": "fallback.png"},
                                                    {"name": "banner", "file": "big.png", "textureGroup": "far"}])";
@@ -56,8 +58,10 @@ TEST_F(TextureFolder, TheSameFolderAlwaysGivesTheSameBytesAndPageFiles)
         std::vector<uint8_t> image = Pack_Build(game, {});
         ASSERT_TRUE(Pack_WriteTexturePageFiles(game.textures, (m_folder / "out").string(), &error)) << error;
         EXPECT_TRUE(std::filesystem::exists(m_folder / "out" / "tex" / "far_0.2zoq"));
-        if (run == 0) first = image;
-        else EXPECT_EQ(image, first);
+        if (run == 0)
+            first = image;
+        else
+            EXPECT_EQ(image, first);
     }
 }
 
@@ -69,8 +73,8 @@ TEST_F(TextureFolder, AnImageLargerThanItsPageOrOfNoGroupIsNamed)
                          "embeddedImages": [{"name": "banner", "file": "big.png"}])",
                       &game, &error));
     EXPECT_NE(error.find("\"banner\""), std::string::npos) << error;
-    EXPECT_FALSE(Load(R"("embeddedImages": [{"name": "lost", "file": "fallback.png", "textureGroup": "nowhere"}])", &game,
-                      &error));
+    EXPECT_FALSE(Load(R"("embeddedImages": [{"name": "lost", "file": "fallback.png", "textureGroup": "nowhere"}])",
+                      &game, &error));
     EXPECT_NE(error.find("\"lost\""), std::string::npos) << error;
     EXPECT_FALSE(Load(R"("textureGroups": [{"name": "g", "pageFormat": "bmp"}])", &game, &error));
     EXPECT_NE(error.find("pageFormat"), std::string::npos) << error;
@@ -109,9 +113,10 @@ TEST_F(TextureFolder, PageFilesStayInsideTheOutputFolder)
     for (const auto& c : cases) {
         PackGame game;
         std::string error;
-        const bool loaded = Load(std::string(R"("textureGroups": [)") + c.group +
-                                     R"(], "embeddedImages": [{"name": "banner", "file": "big.png", "textureGroup": "far"}])",
-                                 &game, &error);
+        const bool loaded = Load(
+            std::string(R"("textureGroups": [)") + c.group +
+                R"(], "embeddedImages": [{"name": "banner", "file": "big.png", "textureGroup": "far"}])",
+            &game, &error);
         if (c.refused != nullptr) {
             EXPECT_FALSE(loaded) << c.group;
             EXPECT_NE(error.find(c.refused), std::string::npos) << error;

@@ -69,9 +69,8 @@ TEST(TimelineWriter, ThePackerWritesTimelinesBeforeTheObjectsThatPlayThem)
     input.general.name = "lanes";
     input.timelines = {{true, "tl", {{0, 1u}}}};
     input.objects.resize(1);
-    EXPECT_EQ(ChunkOrder(Pack_Build(input, {})),
-              (std::vector<std::string>{"GEN8", "OPTN", "SCPT", "GLOB", "FUNC", "VARI", "FEAT", "TMLN", "OBJT",
-                                        "STRG"}));
+    EXPECT_EQ(ChunkOrder(Pack_Build(input, {})), (std::vector<std::string>{"GEN8", "OPTN", "SCPT", "GLOB", "FUNC",
+                                                                           "VARI", "FEAT", "TMLN", "OBJT", "STRG"}));
 }
 
 } // namespace

@@ -89,8 +89,10 @@ TEST_F(GpuBackEndTest, NullDeviceRefusesWhatTheInterfaceRefuses)
     GpuBufferHandle buffer;
     GpuTextureHandle texture;
     EXPECT_EQ(device->CreateBuffer(GpuBufferDesc{}, nullptr, &buffer), kGpuErrorInvalidArg) << "an empty buffer";
-    EXPECT_EQ(device->CreateBuffer(constant, nullptr, &buffer), kGpuErrorInvalidArg) << "constant buffers are 16-byte multiples";
-    EXPECT_EQ(device->CreateBuffer(immutable, nullptr, &buffer), kGpuErrorInvalidArg) << "an immutable buffer without contents";
+    EXPECT_EQ(device->CreateBuffer(constant, nullptr, &buffer), kGpuErrorInvalidArg)
+        << "constant buffers are 16-byte multiples";
+    EXPECT_EQ(device->CreateBuffer(immutable, nullptr, &buffer), kGpuErrorInvalidArg)
+        << "an immutable buffer without contents";
     EXPECT_EQ(device->CreateTexture2D(unknownFormat, nullptr, &texture), kGpuErrorInvalidArg);
     EXPECT_EQ(device->CreateTexture2D(empty, nullptr, &texture), kGpuErrorInvalidArg);
     GpuVertexShaderHandle shader;
@@ -159,7 +161,8 @@ TEST_F(GpuBackEndTest, NullSwapChainFollowsTheRulesOfTheBackBuffer)
     ASSERT_EQ(swapChain->GetBuffer(0, &backBuffer), kGpuOk);
     GpuRenderTargetViewHandle view;
     ASSERT_EQ(device->CreateRenderTargetView(backBuffer, &view), kGpuOk);
-    EXPECT_EQ(swapChain->ResizeBuffers(1, 8, 4, GpuFormat::Unknown, 0), kGpuErrorInvalidCall) << "while a view is alive";
+    EXPECT_EQ(swapChain->ResizeBuffers(1, 8, 4, GpuFormat::Unknown, 0), kGpuErrorInvalidCall)
+        << "while a view is alive";
     device->Release(view);
     ASSERT_EQ(swapChain->ResizeBuffers(1, 8, 4, GpuFormat::Unknown, 0), kGpuOk);
     ASSERT_EQ(swapChain->GetBuffer(0, &backBuffer), kGpuOk);

@@ -35,9 +35,9 @@ protected:
     std::vector<WindowMessage> Pump()
     {
         std::vector<WindowMessage> messages;
-        Window_PumpMessages([](const WindowMessage& message, void* user) {
-            static_cast<std::vector<WindowMessage>*>(user)->push_back(message);
-        }, &messages);
+        Window_PumpMessages([](const WindowMessage& message,
+                               void* user) { static_cast<std::vector<WindowMessage>*>(user)->push_back(message); },
+                            &messages);
         return messages;
     }
 
@@ -62,13 +62,27 @@ std::string Describe(const std::vector<WindowMessage>& messages)
     for (const WindowMessage& message : messages) {
         if (!out.empty()) out += ",";
         switch (message.kind) {
-        case WindowMessageKind::KeyDown: out += "down " + std::to_string(message.virtualKey); break;
-        case WindowMessageKind::KeyUp: out += "up " + std::to_string(message.virtualKey); break;
-        case WindowMessageKind::Close: out += "close"; break;
-        case WindowMessageKind::KeyMenuEnter: out += "menu enter"; break;
-        case WindowMessageKind::DeviceChange: out += "devices"; break;
-        case WindowMessageKind::Char: out += "char " + std::to_string(uint8_t(message.text[0])); break;
-        default: out += "other"; break;
+        case WindowMessageKind::KeyDown:
+            out += "down " + std::to_string(message.virtualKey);
+            break;
+        case WindowMessageKind::KeyUp:
+            out += "up " + std::to_string(message.virtualKey);
+            break;
+        case WindowMessageKind::Close:
+            out += "close";
+            break;
+        case WindowMessageKind::KeyMenuEnter:
+            out += "menu enter";
+            break;
+        case WindowMessageKind::DeviceChange:
+            out += "devices";
+            break;
+        case WindowMessageKind::Char:
+            out += "char " + std::to_string(uint8_t(message.text[0]));
+            break;
+        default:
+            out += "other";
+            break;
         }
     }
     return out;
@@ -139,7 +153,7 @@ TEST_F(WindowMessages, APostedKeyArrivesAsTheKeyItself)
         const char* expected;
         bool extended;
     } cases[] = {
-        {65, "down 65,up 65", false}, {0x25, "down 37,up 37", true}, {160, "down 16,up 16", false},
+        {65, "down 65,up 65", false}, {0x25, "down 37,up 37", true},   {160, "down 16,up 16", false},
         {163, "down 17,up 17", true}, {0x90, "down 144,up 144", true},
     };
     for (const Case& c : cases) {

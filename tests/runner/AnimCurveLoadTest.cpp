@@ -36,9 +36,9 @@ protected:
         return Pack_Build(game, {});
     }
 
-    const std::filesystem::path m_folder =
-        std::filesystem::temp_directory_path() /
-        ("acrv_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
+                                           ("acrv_" +
+                                            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
 
 TEST_F(AnimCurveLoad, CurvesRoundTripFromTheGameDescription)
@@ -85,11 +85,11 @@ TEST_F(AnimCurveLoad, TheDescriptionRefusesWhatItCannotPack)
 {
     std::filesystem::create_directories(m_folder);
     const char* const cases[] = {
-        R"([{"channels": []}])",                                                         // no name
-        R"([{"name": "c", "channels": [{"type": "spline"}]}])",                          // no such type
-        R"([{"name": "c", "channels": [{"points": [[0, 1, 2]]}]}])",                     // five numbers short
-        R"([{"name": "c", "channels": [{"iterations": -1}]}])",                          // no samples
-        R"([{"name": "c", "colour": 3}])",                                               // unknown key
+        R"([{"channels": []}])",                                     // no name
+        R"([{"name": "c", "channels": [{"type": "spline"}]}])",      // no such type
+        R"([{"name": "c", "channels": [{"points": [[0, 1, 2]]}]}])", // five numbers short
+        R"([{"name": "c", "channels": [{"iterations": -1}]}])",      // no samples
+        R"([{"name": "c", "colour": 3}])",                           // unknown key
     };
     for (const char* curves : cases) {
         SCOPED_TRACE(curves);

@@ -80,7 +80,7 @@ TEST_F(CodeBinding, OccurrenceChainsAreRewrittenInPlace)
     ChunkWriter& code = file.Chunk("DAFL");
     const uint32_t words[] = {
         0xAA, 0xA0000000u | 16, // a variable's place: its second word steps 16 bytes on
-        16, 0xBB,               // a function's place: its first word steps 16 bytes on
+        16,   0xBB,             // a function's place: its first word steps 16 bytes on
         0xCC, 0x20000000u,      // the variable's last place
         0xDD, 0xEE,             // the function's last place
     };
@@ -162,7 +162,7 @@ TEST_F(CodeBinding, OlderFormatsUseTwelveByteRecords)
     int32_t other = -1;
     Code_Function_Find("@@Other@@", &other);
     EXPECT_EQ(patched[1], 0xE0000000u | uint32_t(FindBuiltinVariable("test_builtin_depth")));
-    EXPECT_EQ(patched[2], 0x2u);                 // older formats write the word after the place
+    EXPECT_EQ(patched[2], 0x2u); // older formats write the word after the place
     EXPECT_EQ(patched[3], uint32_t(other));
     Code_Variable_SetOldLayout(false);
 }
@@ -203,7 +203,8 @@ TEST_F(CodeBinding, CodeObjectsRunTheirEntryByItsShape)
 
     RValue result;
     RValue_MakeUndefined(&result);
-    for (int32_t slot : {script, event, global, beyond}) EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(slot), &result, 0));
+    for (int32_t slot : {script, event, global, beyond})
+        EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(slot), &result, 0));
     EXPECT_EQ(g_calls.alpha, 1);
     EXPECT_EQ(g_calls.lastArgc, 0);
     EXPECT_EQ(g_calls.event, 1);
@@ -222,7 +223,8 @@ TEST_F(CodeBinding, AnEntrysShapeIsReadFromItsNameOnceWhenTheCodeBinds)
     const struct {
         int32_t index;
         CodeKind kind;
-    } cases[] = {{0, CODE_KIND_SCRIPT}, {2, CODE_KIND_OBJECT_EVENT}, {3, CODE_KIND_GLOBAL_SCRIPT}, {99, CODE_KIND_NONE}};
+    } cases[] = {
+        {0, CODE_KIND_SCRIPT}, {2, CODE_KIND_OBJECT_EVENT}, {3, CODE_KIND_GLOBAL_SCRIPT}, {99, CODE_KIND_NONE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(Code_GetByIndex(Code_Add(c.index, 0))->m_entryKind, c.kind);

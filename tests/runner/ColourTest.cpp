@@ -13,14 +13,10 @@ struct HsvCase {
 TEST(Colour, FromRgbGivesHueSaturationAndValueOnTheByteScale)
 {
     const HsvCase cases[] = {
-        {"red", 0x0000FF, 0, 255, 255},
-        {"green", 0x00FF00, 85, 255, 255},
-        {"blue", 0xFF0000, 170, 255, 255},
-        {"black", 0x000000, 0, 0, 0},
-        {"grey", 0x808080, 0, 0, 128},
-        {"white", 0xFFFFFF, 0, 0, 255},
-        {"magenta", 0xFF00FF, 212.5f, 255, 255},
-        {"top byte ignored", 0xAB0000FF, 0, 255, 255},
+        {"red", 0x0000FF, 0, 255, 255},          {"green", 0x00FF00, 85, 255, 255},
+        {"blue", 0xFF0000, 170, 255, 255},       {"black", 0x000000, 0, 0, 0},
+        {"grey", 0x808080, 0, 0, 128},           {"white", 0xFFFFFF, 0, 0, 255},
+        {"magenta", 0xFF00FF, 212.5f, 255, 255}, {"top byte ignored", 0xAB0000FF, 0, 255, 255},
     };
     for (const HsvCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -35,12 +31,9 @@ TEST(Colour, FromRgbGivesHueSaturationAndValueOnTheByteScale)
 TEST(Colour, ToRgbPacksTheTripleAndHue255IsHue0)
 {
     const HsvCase cases[] = {
-        {"red", 0x0000FF, 0, 255, 255},
-        {"red at hue 255", 0x0000FF, 255, 255, 255},
-        {"green", 0x00FF00, 85, 255, 255},
-        {"blue", 0xFF0000, 170, 255, 255},
-        {"grey", 0x808080, 40, 0, 128},
-        {"half value yellow", 0x008080, 42.5f, 255, 128},
+        {"red", 0x0000FF, 0, 255, 255},    {"red at hue 255", 0x0000FF, 255, 255, 255},
+        {"green", 0x00FF00, 85, 255, 255}, {"blue", 0xFF0000, 170, 255, 255},
+        {"grey", 0x808080, 40, 0, 128},    {"half value yellow", 0x008080, 42.5f, 255, 128},
     };
     for (const HsvCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,12 +34,17 @@ TEST(CommandLine, TokensSplitAtSeparatorsOutsideQuotes)
         {"empty", "", {}},
         {"only separators", " \t\r\n", {}},
         {"plain", "runner -game a.dat", {"runner", "-game", "a.dat"}},
-        {"quoted space arrives whole", "runner -game \"my games/lane defence.dat\"",
+        {"quoted space arrives whole",
+         "runner -game \"my games/lane defence.dat\"",
          {"runner", "-game", "my games/lane defence.dat"}},
         {"quote inside a token toggles", "a\"b c\"d e", {"ab cd", "e"}},
         {"empty quotes make an empty token", "a \"\" b", {"a", "", "b"}},
         {"unclosed quote runs to the end", "a \"b c", {"a", "b c"}},
-        {"control bytes separate", "a\x01" "b\x1f" "c", {"a", "b", "c"}},
+        {"control bytes separate",
+         "a\x01"
+         "b\x1f"
+         "c",
+         {"a", "b", "c"}},
         {"high bytes belong to the token", "caf\xc3\xa9 x", {"caf\xc3\xa9", "x"}},
     };
     for (const auto& c : cases) {
@@ -66,7 +71,8 @@ TEST(CommandLine, ArgumentsBecomeOneLineThatSplitsBackWhole)
 {
     const char* argv[] = {"/opt/run ner/runner", "-game", "my games/x.dat", "", "plain"};
     const std::string line = CommandLine_FromArguments(5, argv);
-    EXPECT_EQ(Tokens(line.c_str()), (std::vector<std::string>{"/opt/run ner/runner", "-game", "my games/x.dat", "", "plain"}));
+    EXPECT_EQ(Tokens(line.c_str()),
+              (std::vector<std::string>{"/opt/run ner/runner", "-game", "my games/x.dat", "", "plain"}));
     RunnerSwitches switches = Parse(line.c_str());
     EXPECT_EQ(switches.gamePath, "my games/x.dat");
 }
@@ -137,7 +143,9 @@ TEST(CommandLine, OptionsSetTheirSwitches)
         {"r -headless", [](const RunnerSwitches& s) { return s.headless && s.minidump == 1; }},
         {"r -fullminidump -headless", [](const RunnerSwitches& s) { return s.headless && s.minidump == 2; }},
         {"r -profiledump prof.txt 5",
-         [](const RunnerSwitches& s) { return s.profileDump && s.profileDumpFile == "prof.txt" && s.profileDumpSeconds == 5; }},
+         [](const RunnerSwitches& s) {
+             return s.profileDump && s.profileDumpFile == "prof.txt" && s.profileDumpSeconds == 5;
+         }},
         {"r -sleepmargin 4", [](const RunnerSwitches& s) { return s.sleepMarginGiven && s.sleepMargin == 4; }},
         {"r -multivb", [](const RunnerSwitches& s) { return s.vertexBuffer == VertexBufferChoice::Multi; }},
         {"r -novb", [](const RunnerSwitches& s) { return s.vertexBuffer == VertexBufferChoice::None; }},

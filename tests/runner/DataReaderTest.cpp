@@ -37,7 +37,11 @@ TEST(DataReader, EveryCheckFailsWithoutTouchingBytes)
         void (*act)(DataReader& reader);
     };
     const Case cases[] = {
-        {"read past the window", [](DataReader& r) { r.Skip(6); r.U32(); }},
+        {"read past the window",
+         [](DataReader& r) {
+             r.Skip(6);
+             r.U32();
+         }},
         {"skip past the window", [](DataReader& r) { r.Skip(9); }},
         {"seek outside the window", [](DataReader& r) { r.Seek(9); }},
         {"absolute read past the image", [](DataReader& r) { r.U32At(13); }},

@@ -89,8 +89,9 @@ TEST_F(Dispatch, TheThirtyThirdNestedDispatchIsRefusedAndLaterEventsStillRun)
         PerformEvent(instance, instance, 0, EVENT_OTHER, 10);
         FAIL() << "no recursion error";
     } catch (const RuntimeError& error) {
-        EXPECT_NE(std::string(error.what()).find("PerformEvent recursion depth failure - check for infinite loops, "
-                                                 "check objects for parenting"),
+        EXPECT_NE(std::string(error.what())
+                      .find("PerformEvent recursion depth failure - check for infinite loops, "
+                            "check objects for parenting"),
                   std::string::npos);
     }
     EXPECT_EQ(runs, 32);

@@ -44,8 +44,10 @@ protected:
         Highscore_Init();
         LoadSave_SetDirectories("", "");
         Session_ForgetSaveDirectory();
-        if (m_hadDataHome) setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (m_hadDataHome)
+            setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         fs::remove_all(m_root);
         LoaderTest::TearDown();
     }

@@ -67,8 +67,8 @@ TEST_F(GameData, FieldsFollowTheFormatVersion)
         bool gameSpeed;
     } cases[] = {
         // Every format keeps a room order: the older ones after their last field.
-        {9, 2, false, false, true, false},  {10, 2, true, false, true, false}, {12, 2, true, true, true, false},
-        {13, 2, true, true, true, false},   {14, 2, true, true, true, true},   {14, 1, true, true, true, false},
+        {9, 2, false, false, true, false}, {10, 2, true, false, true, false}, {12, 2, true, true, true, false},
+        {13, 2, true, true, true, false},  {14, 2, true, true, true, true},   {14, 1, true, true, true, false},
         {15, 2, true, true, true, true},
     };
     for (const auto& c : cases) {
@@ -180,10 +180,8 @@ TEST_F(GameData, AContainerThatIsNotSoundFailsTheLoad)
         {"size word too small", [](std::vector<uint8_t>& i) { PutU32(i, 4, uint32_t(i.size() - 9)); }, true},
         {"size word too large", [](std::vector<uint8_t>& i) { PutU32(i, 4, uint32_t(i.size())); }, true},
         {"too short for a header", [](std::vector<uint8_t>& i) { i.resize(6); }, true},
-        {"chunk length passes the end",
-         [](std::vector<uint8_t>& i) { PutU32(i, 12, uint32_t(i.size())); }, false},
-        {"chunk length wraps",
-         [](std::vector<uint8_t>& i) { PutU32(i, 12, 0xFFFFFFF8u); }, false},
+        {"chunk length passes the end", [](std::vector<uint8_t>& i) { PutU32(i, 12, uint32_t(i.size())); }, false},
+        {"chunk length wraps", [](std::vector<uint8_t>& i) { PutU32(i, 12, 0xFFFFFFF8u); }, false},
         {"half a chunk header at the end",
          [](std::vector<uint8_t>& i) {
              i.insert(i.end(), {'A', 'B', 'C', 'D'});

@@ -303,7 +303,8 @@ TEST_F(GameStep, TheFrameBodyDrawsWithoutDestroyedInstances)
     static std::vector<int32_t> s_drawn;
     s_drawn.clear();
     MainLoop_Services().drawFrame = [] {
-        for (const CInstance* at = Run_Room->m_activeFirst; at != nullptr; at = at->m_roomNext) s_drawn.push_back(at->m_id);
+        for (const CInstance* at = Run_Room->m_activeFirst; at != nullptr; at = at->m_roomNext)
+            s_drawn.push_back(at->m_id);
     };
     // The test world's instances are not the collector's roots: no collection in this frame.
     const bool collecting = GC_Enabled();
@@ -354,7 +355,8 @@ TEST_F(GameStep, ARoomRequestStopsTheStepAfterItsStage)
     s_stages.clear();
     services.keyboardEvents = [] {};
     DoStep();
-    EXPECT_EQ(s_stages, (std::vector<std::string>{"sequences begin", "network", "mouse", "sequences end", "particles"}));
+    EXPECT_EQ(s_stages,
+              (std::vector<std::string>{"sequences begin", "network", "mouse", "sequences end", "particles"}));
     EXPECT_FLOAT_EQ(instance->m_x, 1.0f);
 }
 
@@ -369,12 +371,15 @@ struct StepEvent {
 };
 
 constexpr StepEvent kStepperEvents[] = {
-    {"Create", EVENT_CREATE, 0}, {"BeginStep", EVENT_STEP, 1},   {"Step", EVENT_STEP, 0},
-    {"EndStep", EVENT_STEP, 2},  {"Alarm0", EVENT_ALARM, 0},     {"OutsideRoom", EVENT_OTHER, 0},
+    {"Create", EVENT_CREATE, 0},      {"BeginStep", EVENT_STEP, 1},  {"Step", EVENT_STEP, 0},
+    {"EndStep", EVENT_STEP, 2},       {"Alarm0", EVENT_ALARM, 0},    {"OutsideRoom", EVENT_OTHER, 0},
     {"AnimationEnd", EVENT_OTHER, 7}, {"RoomStart", EVENT_OTHER, 4}, {"RoomEnd", EVENT_OTHER, 5},
 };
 constexpr StepEvent kSpawnEvents[] = {
-    {"Create", EVENT_CREATE, 0}, {"BeginStep", EVENT_STEP, 1}, {"Step", EVENT_STEP, 0}, {"EndStep", EVENT_STEP, 2},
+    {"Create", EVENT_CREATE, 0},
+    {"BeginStep", EVENT_STEP, 1},
+    {"Step", EVENT_STEP, 0},
+    {"EndStep", EVENT_STEP, 2},
 };
 
 bool FourFrameSprite(int32_t sprite, SpriteFacts* out)

@@ -24,7 +24,9 @@ protected:
     void SetUp() override
     {
         s_keys.clear();
-        GameWindow_InputHandlers().keyDown = [](int key, bool, uint32_t) { s_keys.push_back("down " + std::to_string(key)); };
+        GameWindow_InputHandlers().keyDown = [](int key, bool, uint32_t) {
+            s_keys.push_back("down " + std::to_string(key));
+        };
         GameWindow_InputHandlers().keyUp = [](int key, uint32_t) { s_keys.push_back("up " + std::to_string(key)); };
         GameWindow_InputHandlers().touch = [](int device, int x, int y, bool down) {
             s_keys.push_back("touch " + std::to_string(device) + " " + std::to_string(x) + "," + std::to_string(y) +
@@ -257,8 +259,8 @@ TEST_F(GameWindowTest, TouchContactsFillThePendingPointerTable)
         {K::PointerDown, 9, 30, 40, 1, kPointerStatePressed, {"touch 1 30,40 down"}},
         {K::PointerUpdate, 7, 11, 21, 0, kPointerStateMoved, {"touch 0 11,21 down"}},
         {K::PointerUp, 7, 12, 22, 0, 0, {"touch 0 12,22 up"}},
-        {K::PointerUpdate, 7, 13, 23, 0, 0, {}},   // a released contact is not found again
-        {K::PointerUp, 0, 13, 23, 0, 0, {}},       // nor is the released record's id 0
+        {K::PointerUpdate, 7, 13, 23, 0, 0, {}}, // a released contact is not found again
+        {K::PointerUp, 0, 13, 23, 0, 0, {}},     // nor is the released record's id 0
         {K::PointerDown, 8, 50, 60, 0, kPointerStatePressed, {"touch 0 50,60 down"}}, // the free record
     };
     for (const Step& step : steps) {
@@ -290,7 +292,8 @@ TEST_F(GameWindowTest, APointerBeyondTheTenthKeepsItsRecordButMovesNoTouchDevice
     EXPECT_EQ(g_PendingPointerEvents[kPointerTouchDevices].state, 0u);
 
     // A full table drops the next contact.
-    for (int id = 100; id < 100 + kPointerEventRecords; ++id) WndProc(Pointer(WindowMessageKind::PointerDown, id, 0, 0));
+    for (int id = 100; id < 100 + kPointerEventRecords; ++id)
+        WndProc(Pointer(WindowMessageKind::PointerDown, id, 0, 0));
     EXPECT_EQ(PointerEvents_Down(1000, 0, 0), -1);
 }
 

@@ -77,10 +77,24 @@ RValue Text(const char* text)
 
 TEST_F(GlobalVariables, GroupFollowsTheInstanceVariablesInOrder)
 {
-    const char* const order[] = {"argument_relative", "argument", "argument0", "argument15", "argument_count",
-                                 "debug_mode", "infinity", "room", "transition_steps", "score", "program_directory",
-                                 "instance_count", "background_showcolour", "background_visible", "view_camera",
-                                 "mouse_x", "error_last", "font_texture_page_size"};
+    const char* const order[] = {"argument_relative",
+                                 "argument",
+                                 "argument0",
+                                 "argument15",
+                                 "argument_count",
+                                 "debug_mode",
+                                 "infinity",
+                                 "room",
+                                 "transition_steps",
+                                 "score",
+                                 "program_directory",
+                                 "instance_count",
+                                 "background_showcolour",
+                                 "background_visible",
+                                 "view_camera",
+                                 "mouse_x",
+                                 "error_last",
+                                 "font_texture_page_size"};
     int32_t previous = BuiltinVariable_InstanceCount() - 1;
     for (const char* name : order) {
         SCOPED_TRACE(name);
@@ -132,9 +146,8 @@ TEST_F(GlobalVariables, StateStartsAtItsInitialValuesAndTakesWrites)
         const char* name;
         double expected;
     };
-    const Case initial[] = {{"score", 0},       {"lives", -1},         {"health", 100},   {"show_score", 1},
-                            {"show_lives", 0},  {"show_health", 0},    {"cursor_sprite", -1},
-                            {"error_occurred", 0}};
+    const Case initial[] = {{"score", 0},      {"lives", -1},      {"health", 100},       {"show_score", 1},
+                            {"show_lives", 0}, {"show_health", 0}, {"cursor_sprite", -1}, {"error_occurred", 0}};
     for (const Case& c : initial) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadReal(c.name), c.expected);
@@ -180,7 +193,9 @@ TEST_F(GlobalVariables, NamedArgumentsReadTheirArgumentOrItsElement)
         double expected;
     };
     const Case reads[] = {
-        {"argument0", ARRAY_INDEX_NONE, 10}, {"argument1", 0, 7}, {"argument1", 2, 9},
+        {"argument0", ARRAY_INDEX_NONE, 10},
+        {"argument1", 0, 7},
+        {"argument1", 2, 9},
     };
     for (const Case& c : reads) {
         SCOPED_TRACE(std::string(c.name) + "[" + std::to_string(c.index) + "]");

@@ -59,9 +59,9 @@ TEST_F(GraphicBuiltins, StubsReturnZeroOrNothing)
         EXPECT_EQ(Real(name), 0.0) << name;
     for (const char* name : {"display_set_windows_alternate_sync", "display_set_ui_visibility"})
         EXPECT_EQ(Real(name, Reals({1})), 0.0) << name;
-    for (const char* name : {"window_default", "window_set_showborder", "window_set_showicons", "window_set_sizeable",
-                             "window_set_stayontop", "window_set_visible", "window_view_mouse_set",
-                             "window_views_mouse_set"})
+    for (const char* name :
+         {"window_default", "window_set_showborder", "window_set_showicons", "window_set_sizeable",
+          "window_set_stayontop", "window_set_visible", "window_view_mouse_set", "window_views_mouse_set"})
         EXPECT_EQ(Call(name, Reals({1, 2, 3})).get()->Kind(), VALUE_UNDEFINED) << name;
 }
 
@@ -159,7 +159,9 @@ TEST_F(GraphicBuiltins, RefusedInputsRaiseTheirMessages)
 {
     EXPECT_EQ(RaisedText([&] { Call("draw_path", Reals({0, 1, 2, 0})); }), "Trying to drawn non-existing path.");
     for (double texture : {0.0, 100.0, 16384.0, 20000.0})
-        EXPECT_EQ(RaisedText([&] { Call("draw_primitive_begin_texture", Reals({4, texture})); }),
+        EXPECT_EQ(RaisedText([&] {
+                      Call("draw_primitive_begin_texture", Reals({4, texture}));
+                  }),
                   "Illegal texture supplied.")
             << texture;
     EXPECT_EQ(RaisedText([&] { Call("draw_primitive_begin", Reals({4})); }), "(no error)");

@@ -78,12 +78,27 @@ TEST_F(Instances, PolarAndComponentMotionStayCoupled)
         float direction, speed, hspeed, vspeed;
     };
     const Case cases[] = {
-        {"speed 3 direction 90", [](CInstance* i) { i->SetSpeed(3); i->SetDirection(90); }, 90, 3, 0, -3},
+        {"speed 3 direction 90",
+         [](CInstance* i) {
+             i->SetSpeed(3);
+             i->SetDirection(90);
+         },
+         90, 3, 0, -3},
         {"direction -90", [](CInstance* i) { i->SetDirection(-90); }, 270, 3, 0, 3},
         {"direction 720", [](CInstance* i) { i->SetDirection(720); }, 0, 3, 3, 0},
-        {"h 0 v 5", [](CInstance* i) { i->SetHspeed(0); i->SetVspeed(5); }, 270, 5, 0, 5},
+        {"h 0 v 5",
+         [](CInstance* i) {
+             i->SetHspeed(0);
+             i->SetVspeed(5);
+         },
+         270, 5, 0, 5},
         {"h 0 v 0", [](CInstance* i) { i->SetVspeed(0); }, 0, 0, 0, 0},
-        {"h 1 v -1", [](CInstance* i) { i->SetHspeed(1); i->SetVspeed(-1); }, 45, std::sqrt(2.0f), 1, -1},
+        {"h 1 v -1",
+         [](CInstance* i) {
+             i->SetHspeed(1);
+             i->SetVspeed(-1);
+         },
+         45, std::sqrt(2.0f), 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,9 +435,25 @@ protected:
 
 TEST_F(InstanceVariables, TableOrderAndWritability)
 {
-    const char* const order[] = {"x", "y", "xprevious", "yprevious", "xstart", "ystart", "hspeed", "vspeed",
-                                 "direction", "speed", "friction", "gravity", "gravity_direction",
-                                 "in_collision_tree", "object_index", "id", "alarm", "solid", "visible"};
+    const char* const order[] = {"x",
+                                 "y",
+                                 "xprevious",
+                                 "yprevious",
+                                 "xstart",
+                                 "ystart",
+                                 "hspeed",
+                                 "vspeed",
+                                 "direction",
+                                 "speed",
+                                 "friction",
+                                 "gravity",
+                                 "gravity_direction",
+                                 "in_collision_tree",
+                                 "object_index",
+                                 "id",
+                                 "alarm",
+                                 "solid",
+                                 "visible"};
     for (int32_t i = 0; i < int32_t(std::size(order)); ++i) EXPECT_EQ(FindBuiltinVariable(order[i]), i) << order[i];
     EXPECT_EQ(BuiltinVariable_InstanceCount(), 90);
     EXPECT_EQ(FindBuiltinVariable("drawn_by_sequence"), 89);
@@ -431,10 +462,10 @@ TEST_F(InstanceVariables, TableOrderAndWritability)
         const char* name;
         bool canSet;
     };
-    const Case cases[] = {{"x", true},           {"id", false},          {"image_number", false},
-                          {"image_single", true}, {"bbox_left", false},   {"path_index", false},
-                          {"timeline_index", true}, {"phy_speed", false}, {"phy_bullet", true},
-                          {"layer", true},        {"managed", false},     {"drawn_by_sequence", true}};
+    const Case cases[] = {
+        {"x", true},          {"id", false},         {"image_number", false},  {"image_single", true},
+        {"bbox_left", false}, {"path_index", false}, {"timeline_index", true}, {"phy_speed", false},
+        {"phy_bullet", true}, {"layer", true},       {"managed", false},       {"drawn_by_sequence", true}};
     for (const Case& c : cases)
         EXPECT_EQ(BuiltinVariable_Entry(FindBuiltinVariable(c.name))->canSet != 0, c.canSet) << c.name;
 }
@@ -476,8 +507,8 @@ TEST_F(InstanceVariables, WritesFollowTheirConversions)
         {"sprite_index", -1, 4, "image_number", -1, 6},
         {"image_blend", -1, 255, "image_blend", -1, 255},
         {"layer", -1, 7, "layer", -1, -1},
-        {"mask_index", -1, -1, "mask_index", -1, -1},              // the box follows sprite 4 again
-        {"x", -1, 100, "bbox_right", -1, 108}, // origin 8 at x scale -1: the frame spans 76 to 108
+        {"mask_index", -1, -1, "mask_index", -1, -1}, // the box follows sprite 4 again
+        {"x", -1, 100, "bbox_right", -1, 108},        // origin 8 at x scale -1: the frame spans 76 to 108
         {"image_xscale", -1, 1, "bbox_left", -1, 92},
         {"drawn_by_sequence", -1, 0, "drawn_by_sequence", -1, 0},
     };
@@ -524,8 +555,9 @@ TEST_F(InstanceVariables, PhysicsWritesRaiseTheirMessages)
     const Case cases[] = {
         {"phy_position_x", false, nullptr},
         {"phy_position_x", true, "Can not set any physics properties as physics has not been in this room."},
-        {"phy_bullet", false, "Can not set the physics property for object \"obj\", as physics have not been "
-                              "enabled for this object."},
+        {"phy_bullet", false,
+         "Can not set the physics property for object \"obj\", as physics have not been "
+         "enabled for this object."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -96,8 +96,9 @@ TEST_F(Layouts, EveryFieldTypeReadsBackWhatThePackerWrote)
     static_assert(Layout_Size<EveryField>(uint8_t(1)) == 4 + 1 + 2 + 3 + 4 + 4 + 8 + 4 + 4 * 4 + 2 * 4);
     static_assert(Layout_Size<EveryField>(uint8_t(2)) == Layout_Size<EveryField>(uint8_t(1)) + 4);
 
-    EveryField written{true, 0xAB, 0xBEEF, -7, 0xDEADBEEF, 0x0102030405060708ull, 2.5f, "lanes", nullptr, {}, {},
-                       {Inner{3}, Inner{-4}}, 99};
+    EveryField written{true, 0xAB,    0xBEEF,  -7, 0xDEADBEEF, 0x0102030405060708ull,
+                       2.5f, "lanes", nullptr, {}, {},         {Inner{3}, Inner{-4}},
+                       99};
     DataFileWriter file;
     file.Chunk("DAFL").Zeros(12);
     ChunkWriter& chunk = file.Chunk("TEST");

@@ -18,12 +18,9 @@ TEST(FramePacing, BudgetIsTheFrameLessTheWorkWithinOneSecond)
         int64_t work;
         int64_t budget;
     } cases[] = {
-        {"rate 60, work 5 ms", 60, 5000, 11666},
-        {"no work", 60, 0, 16666},
-        {"work longer than the frame", 60, 20000, 0},
-        {"rate 1 is one second", 1, 0, 1000000},
-        {"no rate counts as rate 1", 0, 0, 1000000},
-        {"rate 30", 30, 1000, 32333},
+        {"rate 60, work 5 ms", 60, 5000, 11666},      {"no work", 60, 0, 16666},
+        {"work longer than the frame", 60, 20000, 0}, {"rate 1 is one second", 1, 0, 1000000},
+        {"no rate counts as rate 1", 0, 0, 1000000},  {"rate 30", 30, 1000, 32333},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -123,7 +123,8 @@ protected:
     // The scripts of the miniature program, beta a constructor, with alpha's global script.
     static void WriteScripts(DataFileWriter& file)
     {
-        Pack_WriteScripts(file, {{"twl_Script_alpha", 0, true}, {"", 0, false}, {"twl_Script_beta", 1 | CODE_INDEX_FLAG, true}});
+        Pack_WriteScripts(
+            file, {{"twl_Script_alpha", 0, true}, {"", 0, false}, {"twl_Script_beta", 1 | CODE_INDEX_FLAG, true}});
         Pack_WriteGlobalScripts(file, {3});
     }
 
@@ -141,4 +142,3 @@ protected:
         return file.Finish();
     }
 };
-

@@ -69,10 +69,11 @@ protected:
 TEST_F(MiscBuiltins, TheGroupRegistersItsNamesInOrder)
 {
     // The callstack and the GIF recorder are not built: the names around their places.
-    const char* const expected[] = {"event_inherited", "event_perform", "event_perform_async", "event_user",
-                                    "event_perform_object", "external_define", "external_call", "external_free",
-                                    "window_handle", "window_device", "show_debug_message", "show_debug_overlay",
-                                    "debug_event", "alarm_set", "alarm_get", "variable_global_exists"};
+    const char* const expected[] = {
+        "event_inherited",      "event_perform",   "event_perform_async", "event_user",
+        "event_perform_object", "external_define", "external_call",       "external_free",
+        "window_handle",        "window_device",   "show_debug_message",  "show_debug_overlay",
+        "debug_event",          "alarm_set",       "alarm_get",           "variable_global_exists"};
     for (size_t i = 0; i < std::size(expected); ++i) {
         FunctionEntry* entry = nullptr;
         ASSERT_TRUE(Code_Function_GetEntry(int32_t(i), &entry)) << i;
@@ -131,8 +132,8 @@ TEST_F(MiscBuiltins, EventsRunByHand)
 
 TEST_F(MiscBuiltins, NativeCallArgumentsAreCheckedBeforeAnythingLoads)
 {
-    std::vector<TV> twoOfSix = {TV::String("lib.so"), TV::String("f"), TV::Real(0), TV::Real(0), TV::Real(2),
-                                TV::Real(0)};
+    std::vector<TV> twoOfSix = {TV::String("lib.so"), TV::String("f"), TV::Real(0),
+                                TV::Real(0),          TV::Real(2),     TV::Real(0)};
     std::vector<TV> fiveWithText = {TV::String("lib.so"), TV::String("f"), TV::Real(0), TV::Real(0), TV::Real(5)};
     for (double type : {0, 1, 0, 0, 0}) fiveWithText.push_back(TV::Real(type));
     std::vector<TV> seventeen = {TV::String("lib.so"), TV::String("f"), TV::Real(0), TV::Real(0), TV::Real(17)};

@@ -168,8 +168,8 @@ TEST_F(Objects, CollisionEventsApplyToDescendantsOfTheOtherObject)
 {
     // A(0) collides with B(1); B has children C(2), D(3); C has E(4). A has its own event with
     // D. F(5) is a child of A and inherits all of it.
-    ASSERT_TRUE(LoadObjects({Spec("A", -1, {{4, 1, 1u}, {4, 3, 2u}}), Spec("B"), Spec("C", 1), Spec("D", 1),
-                             Spec("E", 2), Spec("F", 0)}));
+    ASSERT_TRUE(LoadObjects(
+        {Spec("A", -1, {{4, 1, 1u}, {4, 3, 2u}}), Spec("B"), Spec("C", 1), Spec("D", 1), Spec("E", 2), Spec("F", 0)}));
     const CObject* a = Object_Find(0);
     const CEvent* withB = a->GetEvent(4, 1);
     ASSERT_NE(withB, nullptr);
@@ -185,15 +185,14 @@ TEST_F(Objects, CollisionEventsApplyToDescendantsOfTheOtherObject)
 TEST_F(Objects, EventListsCoverEveryKeyCodeAndNameObjectsInOrder)
 {
     // Left Shift (160), the OEM keys (186...) and key 255 are in the key lists like any other.
-    ASSERT_TRUE(LoadObjects({Spec("p", -1, {{3, 0, 1u}, {5, 160, 2u}, {9, 186, 3u}, {10, 255, 4u}}),
-                             Spec("c", 0), Spec("alarm", -1, {{2, 12, 5u}, {6, 200, 6u}})}));
+    ASSERT_TRUE(LoadObjects({Spec("p", -1, {{3, 0, 1u}, {5, 160, 2u}, {9, 186, 3u}, {10, 255, 4u}}), Spec("c", 0),
+                             Spec("alarm", -1, {{2, 12, 5u}, {6, 200, 6u}})}));
     struct Case {
         int32_t type, subtype;
         std::vector<int32_t> objects;
     };
     const Case cases[] = {
-        {3, 0, {0, 1}}, {5, 160, {0, 1}}, {9, 186, {0, 1}}, {10, 255, {0, 1}}, {2, 12, {2}}, {6, 200, {}},
-        {4, 0, {}},
+        {3, 0, {0, 1}}, {5, 160, {0, 1}}, {9, 186, {0, 1}}, {10, 255, {0, 1}}, {2, 12, {2}}, {6, 200, {}}, {4, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "list " << c.type << "," << c.subtype);

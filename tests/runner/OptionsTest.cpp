@@ -113,8 +113,8 @@ TEST_F(Options, SpecialConstantsSetTheirOptionsAndLeaveTheList)
 
 TEST_F(Options, MalformedValuesChangeNothing)
 {
-    for (const char* bad : {"@@DrawColour=red", "@@DrawColour=-1", "@@DrawColour=0x1FFFFFFFF", "@@SleepMargin=",
-                            "@@SleepMargin=5ms", "VersionMajor=one"}) {
+    for (const char* bad : {"@@DrawColour=red", "@@DrawColour=-1", "@@DrawColour=0x1FFFFFFFF",
+                            "@@SleepMargin=", "@@SleepMargin=5ms", "VersionMajor=one"}) {
         SCOPED_TRACE(bad);
         const std::string text = bad;
         const size_t equals = text.find('=');

@@ -124,11 +124,11 @@ TEST_F(ProfilerTest, TheProfilersOwnPushTimeIsLeftOutOfEveryFigure)
     FakeClock stepping(1'000, 10); // every read costs 10 microseconds
     ScopedClockSource source(stepping);
     StartEnabled();
-    P().BeginFrame();                                  // reads 10
+    P().BeginFrame();                                    // reads 10
     P().Push(PROFILER_KIND_RUNNER, PROFILER_HandleStep); // reads 20 and 30: 10 of bookkeeping
     EXPECT_EQ(P().BookkeepingTime(), 10u);
-    P().Pop();                                          // reads 40
-    P().EndFrame();                                     // reads 50
+    P().Pop();      // reads 40
+    P().EndFrame(); // reads 50
 
     EXPECT_EQ(P().Nodes()[1].totalTime, 10u); // 40 - 20, less the push's own 10
     EXPECT_EQ(P().TotalFrameTime(), 30u);     // 50 - 10, less the 10 of bookkeeping
@@ -146,10 +146,10 @@ TEST_F(ProfilerTest, EndFrameAppendsTheFrameLogRecord)
     P().EndFrame();
 
     const std::vector<uint32_t> expected = {
-        450, 400, 3,                   // frame time, last step time, node count
-        0, 0, 0xFFFF0001u,             // root: first child 1, no sibling
-        600021, 400, 0xFFFF0002u,      // [DoAStep]
-        600004, 300, 0xFFFFFFFFu,      // [HandleStep]
+        450,    400, 3,           // frame time, last step time, node count
+        0,      0,   0xFFFF0001u, // root: first child 1, no sibling
+        600021, 400, 0xFFFF0002u, // [DoAStep]
+        600004, 300, 0xFFFFFFFFu, // [HandleStep]
     };
     EXPECT_EQ(P().FrameLog(), expected);
     for (const ProfilerNode& node : P().Nodes()) EXPECT_EQ(node.frameTime, 0u);
@@ -206,8 +206,7 @@ TEST_F(ProfilerTest, ScopePopsWhenAnExceptionUnwindsIt)
         ProfilerScope scope(PROFILER_KIND_CODE, 7);
         m_clock.Advance(25);
         throw std::runtime_error("script error");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(P().StackDepth(), 0);
     EXPECT_EQ(P().CurrentNode(), 0);
     ASSERT_EQ(P().Nodes().size(), 2u);
@@ -219,8 +218,10 @@ TEST_F(ProfilerTest, ScopePopsWhenAnExceptionUnwindsIt)
 TEST_F(ProfilerTest, ScopesDoNothingWhileInactive)
 {
     StartEnabled();
-    { ProfilerScope scope(PROFILER_KIND_CODE, 7); } // no frame begun
-    P().Pop();                                        // a pop without a push
+    {
+        ProfilerScope scope(PROFILER_KIND_CODE, 7);
+    }          // no frame begun
+    P().Pop(); // a pop without a push
     EXPECT_EQ(P().Nodes().size(), 1u);
     EXPECT_EQ(P().StackDepth(), 0);
 }
@@ -269,7 +270,8 @@ TEST_F(ProfilerDumpTest, DumpWritesTheAggregatedProfile)
     ProfileOneFrame();
     P().Dump();
 
-    const std::string expected = GameData_Path() + " (Win32)\n" +
+    const std::string expected =
+        GameData_Path() + " (Win32)\n" +
         "Frame Count:                   2\n"
         "Frame total ms:                2\n"
         "Average frame time(ms):        1.00\n"
@@ -286,8 +288,8 @@ TEST_F(ProfilerDumpTest, DumpWritesTheAggregatedProfile)
 
 TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
 {
-    Function_Add("profiled_builtin", [](RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {},
-                 0, 0);
+    Function_Add(
+        "profiled_builtin", [](RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}, 0, 0);
     const uint32_t builtin = uint32_t(Function_FindBuiltin("profiled_builtin"));
     Code_SetCodeChunkPresent(true);
     Code_Add(0, 0);
@@ -298,9 +300,9 @@ TEST_F(ProfilerDumpTest, NamesComeFromTheBuiltinAndCodeTables)
     P().BeginFrame();
     Timed(PROFILER_KIND_BUILTIN, builtin, 500);
     Timed(PROFILER_KIND_CODE, 1, 400);
-    Timed(PROFILER_KIND_CODE, 0, 300);                               // a code object without a name
-    Timed(PROFILER_KIND_BUILTIN, uint32_t(Function_Count()), 200);   // beyond the built-ins
-    Timed(PROFILER_KIND_RUNNER, PROFILER_MARKER_COUNT, 100);          // no such marker
+    Timed(PROFILER_KIND_CODE, 0, 300);                             // a code object without a name
+    Timed(PROFILER_KIND_BUILTIN, uint32_t(Function_Count()), 200); // beyond the built-ins
+    Timed(PROFILER_KIND_RUNNER, PROFILER_MARKER_COUNT, 100);       // no such marker
     P().EndFrame();
     P().Dump();
 
@@ -372,10 +374,17 @@ public:
         EXPECT_EQ(m_buffer.Read(type, &v), 0);
         double d = 0;
         switch (v.Kind()) {
-        case VALUE_REAL: d = v.val; break;
-        case VALUE_INT32: d = v.v32; break;
-        case VALUE_INT64: d = double(v.v64); break;
-        default: ADD_FAILURE() << "unexpected kind " << int(v.Kind());
+        case VALUE_REAL:
+            d = v.val;
+            break;
+        case VALUE_INT32:
+            d = v.v32;
+            break;
+        case VALUE_INT64:
+            d = double(v.v64);
+            break;
+        default:
+            ADD_FAILURE() << "unexpected kind " << int(v.Kind());
         }
         return d;
     }
@@ -406,11 +415,11 @@ TEST_F(ProfilerTest, SerialiseWritesTotalsNodesAndTheLogThenStartsAgain)
     Buffer_Standard buffer;
     P().Serialise(&buffer);
     BufferReader read(buffer);
-    EXPECT_EQ(read.Next(BUFFER_S32), 1);     // frames
-    EXPECT_EQ(read.Next(BUFFER_F32), 3.0);   // frame ms
-    EXPECT_EQ(read.Next(BUFFER_F32), 2.0);   // step ms
-    EXPECT_EQ(read.Next(BUFFER_F32), 0.0);   // elapsed ms
-    EXPECT_EQ(read.Next(BUFFER_S32), 2);     // nodes
+    EXPECT_EQ(read.Next(BUFFER_S32), 1);   // frames
+    EXPECT_EQ(read.Next(BUFFER_F32), 3.0); // frame ms
+    EXPECT_EQ(read.Next(BUFFER_F32), 2.0); // step ms
+    EXPECT_EQ(read.Next(BUFFER_F32), 0.0); // elapsed ms
+    EXPECT_EQ(read.Next(BUFFER_S32), 2);   // nodes
     const double root[] = {0, 0, 0, 1, -1};
     const double step[] = {600021, 1, 2000, -1, -1};
     for (const double* node : {root, step}) {

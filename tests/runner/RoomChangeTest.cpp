@@ -105,10 +105,7 @@ protected:
         return game;
     }
 
-    bool Start(bool secondPersistent)
-    {
-        return Load(Pack_Build(Game(secondPersistent), m_manifest)) && PrepareGame();
-    }
+    bool Start(bool secondPersistent) { return Load(Pack_Build(Game(secondPersistent), m_manifest)) && PrepareGame(); }
 
     // One frame as the game step will run it: Begin Step, Step, then the room request; true
     // when the game must stop.
@@ -390,14 +387,16 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     g_roomToGo = 1;
     Frame();
     const std::vector<std::string> entered(g_roomLog.end() - 2, g_roomLog.end());
-    EXPECT_EQ(entered, (std::vector<std::string>{"RoomStart 100003 rm_second x=31", "RoomStart 100002 rm_second x=21"}));
+    EXPECT_EQ(entered,
+              (std::vector<std::string>{"RoomStart 100003 rm_second x=31", "RoomStart 100002 rm_second x=21"}));
     Game_End();
 }
 
 TEST_F(RoomChanges, GameSaveFileRestoresHeaderGlobalsAndRoomsAtTheNextFrameBody)
 {
     ASSERT_TRUE(Start(true));
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("game_save_test_" + std::to_string(::getpid()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("game_save_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "save");
     LoadSave_SetDirectories(root.c_str(), (root / "save").c_str());
     Game_Start();
@@ -538,7 +537,7 @@ TEST_F(RoomChanges, AQueuedBufferLoadHoldsItsBufferAndTheDrawSwitchAndDebuggerEn
     GetIBuffer(other)->WriteBytes("head", 1, 4);
     ASSERT_TRUE(GameSave_SaveBuffer(other));
     EXPECT_NE(Debug().find("WARNING: game_save_buffer writes at offset 4, but game_load_buffer reads from "
-                                     "offset 0\n"),
+                           "offset 0\n"),
               std::string::npos);
     ASSERT_TRUE(GameSave_QueueLoadBuffer(other));
     GameSave_Reset();
@@ -553,7 +552,8 @@ TEST_F(RoomChanges, AQueuedBufferLoadHoldsItsBufferAndTheDrawSwitchAndDebuggerEn
 TEST_F(RoomChanges, ASaveAndALoadInOneStepBringBackWhatTheStepHadReachedAtTheSave)
 {
     ASSERT_TRUE(Start(true));
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("game_step_save_" + std::to_string(::getpid()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("game_step_save_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
     LoadSave_SetDirectories(root.c_str(), root.c_str());
     Game_Start();
@@ -730,9 +730,9 @@ TEST_F(RoomChanges, RoomGlobalsReadAndWriteTheCurrentRoom)
         double expected;
     };
     const Case reads[] = {
-        {"room", 0, 0},          {"room_first", 0, 0},        {"room_last", 0, 1},
+        {"room", 0, 0},           {"room_first", 0, 0},       {"room_last", 0, 1},
         {"instance_count", 0, 2}, {"instance_id", 1, 100002}, {"instance_id", 2, -4},
-        {"room_width", 0, 640},  {"room_persistent", 0, 0},   {"transition_steps", 0, 0},
+        {"room_width", 0, 640},   {"room_persistent", 0, 0},  {"transition_steps", 0, 0},
     };
     for (const Case& c : reads) {
         SCOPED_TRACE(c.name);
@@ -773,13 +773,13 @@ TEST_F(RoomChanges, LivesAndHealthRaiseTheirEventOnceWhenTheyRunOut)
         int healthRuns;
     };
     const Case steps[] = {
-        {"lives", -1, 0, 0},  // -1 to -1: it was never 1 or more
-        {"lives", 1, 0, 0},   {"lives", 0, 1, 0}, // 1 to 0: once
-        {"lives", 0, 1, 0},   // 0 to 0: not again
-        {"lives", 2, 1, 0},   {"lives", -3, 2, 0}, // 2 to -3
-        {"lives", 0.4, 2, 0}, // nearest: 0, already out
-        {"health", 0.5, 2, 0}, {"health", 0, 2, 1}, // above 0 to 0
-        {"health", -5, 2, 1}, // 0 to -5: not again
+        {"lives", -1, 0, 0},                         // -1 to -1: it was never 1 or more
+        {"lives", 1, 0, 0},     {"lives", 0, 1, 0},  // 1 to 0: once
+        {"lives", 0, 1, 0},                          // 0 to 0: not again
+        {"lives", 2, 1, 0},     {"lives", -3, 2, 0}, // 2 to -3
+        {"lives", 0.4, 2, 0},                        // nearest: 0, already out
+        {"health", 0.5, 2, 0},  {"health", 0, 2, 1}, // above 0 to 0
+        {"health", -5, 2, 1},                        // 0 to -5: not again
         {"health", 1e-9, 2, 1}, {"health", -1e-9, 2, 2},
     };
     for (const Case& c : steps) {

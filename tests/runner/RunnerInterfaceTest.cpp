@@ -163,11 +163,11 @@ TEST_F(ExtensionCalls, IndicesUpToTheHighestOfACallableKindAreCalled)
         int dllCalls;
         int extensionCalls;
     } cases[] = {
-        {0, 1, 1, 0},  // native library function
-        {1, 1, 0, 1},  // extension call
-        {2, 0, 0, 0},  // a kind that is neither
-        {3, 1, 1, 0},  // the highest index
-        {4, 0, 0, 0},  // one past it
+        {0, 1, 1, 0}, // native library function
+        {1, 1, 0, 1}, // extension call
+        {2, 0, 0, 0}, // a kind that is neither
+        {3, 1, 1, 0}, // the highest index
+        {4, 0, 0, 0}, // one past it
         {-1, 0, 0, 0},
     };
     for (const auto& c : cases) {

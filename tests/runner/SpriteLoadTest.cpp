@@ -34,15 +34,17 @@ protected:
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
         // Opaque in the right half of every 8 columns.
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = x % 8 >= 4 ? 255 : 0;
+            for (int x = 0; x < width; ++x)
+                pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = x % 8 >= 4 ? 255 : 0;
         std::vector<uint8_t> png;
         ASSERT_TRUE(WritePNG_ToMemory(pixels.data(), width, height, &png));
-        std::ofstream(m_folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(m_folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    const std::filesystem::path m_folder =
-        std::filesystem::temp_directory_path() /
-        ("sprt_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
+                                           ("sprt_" +
+                                            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
 
 TEST_F(SpriteLoad, APackedGamesSpritesAndTileSetsLoad)

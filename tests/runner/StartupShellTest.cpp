@@ -83,9 +83,9 @@ TEST(StartupShell, FlattenedFilesMoveIntoTheirDirectoriesAndNeverOutOfIt)
         {"a@@b", 0644, nullptr},
         {"trailing@", 0644, nullptr},
         {"a@.@b", 0644, nullptr},
-        {"link@escape", 0644, nullptr},  // the link is not followed out of the folder
-        {"plain@file", 0644, nullptr},   // a file on the way is not a directory
-        {"kept@file", 0644, nullptr},    // an existing file is not replaced
+        {"link@escape", 0644, nullptr}, // the link is not followed out of the folder
+        {"plain@file", 0644, nullptr},  // a file on the way is not a directory
+        {"kept@file", 0644, nullptr},   // an existing file is not replaced
     };
     for (const Case& c : cases) folder.Write(c.name, c.name, c.mode);
 
@@ -172,9 +172,12 @@ TEST(StartupShell, WithoutADeviceNoSplashFrameIsShown)
     EXPECT_EQ(Splash_Show(), 0);
 }
 
-void Checked(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
-void Fast(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
-void Other(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*) {}
+void Checked(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
+void Fast(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
+void Other(RValue*, PTObjectBase*, PTObjectBase*, int, RValue*)
+{}
 
 BuiltinFunction FunctionOf(const char* name)
 {
@@ -216,12 +219,12 @@ TEST(StartupShell, ReleaseModeSwitchesEveryRegisteredBuiltinBetweenItsForms)
 TEST(StartupShell, TheMessageBoxIsTitledWithTheGamesNameAndHasNoIcon)
 {
     static std::string seen;
-    MessageBox_SetHandler([](MessageBoxKind kind, const char* title, const char* text, const MessageBoxButton* buttons,
-                             int count) {
-        seen = std::string(kind == MessageBoxKind::Plain ? "plain " : "icon ") + title + ": " + text + " [" +
-               buttons[0].text + "]" + std::to_string(count);
-        return buttons[0].id;
-    });
+    MessageBox_SetHandler(
+        [](MessageBoxKind kind, const char* title, const char* text, const MessageBoxButton* buttons, int count) {
+            seen = std::string(kind == MessageBoxKind::Plain ? "plain " : "icon ") + title + ": " + text + " [" +
+                   buttons[0].text + "]" + std::to_string(count);
+            return buttons[0].id;
+        });
     g_GeneralInfo.displayName = "Lanes";
     ShowMessageBox("Hello");
     EXPECT_EQ(seen, "plain Lanes: Hello [OK]1");

@@ -42,7 +42,10 @@ public:
     {
         return Write(name, bytes.data(), bytes.size());
     }
-    std::string Write(const std::string& name, const std::string& text) { return Write(name, text.data(), text.size()); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        return Write(name, text.data(), text.size());
+    }
 
 private:
     std::string m_path;

@@ -81,7 +81,8 @@ TWL_OBJECT_EVENT(obj_stepper, Step, 0)
     frame.Line(1);
     Record("step", self);
     frame.Line(2);
-    if (g_stepFrame == kStepSpawnFrame) Call(f_test_instance_create, self, other, Real(0), Real(0), Real(0), Real(kSpawnObject));
+    if (g_stepFrame == kStepSpawnFrame)
+        Call(f_test_instance_create, self, other, Real(0), Real(0), Real(0), Real(kSpawnObject));
 }
 
 TWL_OBJECT_EVENT(obj_stepper, EndStep, 0)

@@ -143,11 +143,11 @@ TEST_F(StepStages, StepPassesSkipInstancesMadeDuringThemAndThoseGoneOrInactive)
     });
     Object_ResolveInheritance();
     BuildObjectEventLists();
-    MakeInstance(0, kFirstId);                                                  // A
-    MakeInstance(1, kFirstId + 1);                                              // B: inherits from 0
-    MakeInstance(0, kFirstId + 2)->SetFlag(INSTANCE_DESTROYED, true);           // C
-    MakeInstance(0, kFirstId + 3)->SetFlag(INSTANCE_DEACTIVATED, true);         // D
-    MakeInstance(0, kFirstId + 4)->SetFlag(INSTANCE_DESTROY_PENDING, true);     // E
+    MakeInstance(0, kFirstId);                                              // A
+    MakeInstance(1, kFirstId + 1);                                          // B: inherits from 0
+    MakeInstance(0, kFirstId + 2)->SetFlag(INSTANCE_DESTROYED, true);       // C
+    MakeInstance(0, kFirstId + 3)->SetFlag(INSTANCE_DEACTIVATED, true);     // D
+    MakeInstance(0, kFirstId + 4)->SetFlag(INSTANCE_DESTROY_PENDING, true); // E
 
     ProcessStepEvents(1);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"begin A", "begin B"}));
@@ -322,7 +322,16 @@ TEST_F(StepStages, OutsideRoomIsRaisedOncePerCrossing)
         const char* name;
         std::vector<Placement> path;
     } cases[] = {
-        {point, "point", {{640, false}, {640.5f, true}, {700, false}, {320, false}, {-0.5f, true}, {-20, false}, {0, false}, {641, true}}},
+        {point,
+         "point",
+         {{640, false},
+          {640.5f, true},
+          {700, false},
+          {320, false},
+          {-0.5f, true},
+          {-20, false},
+          {0, false},
+          {641, true}}},
         // The box reaches 10 units either side: its left edge is at x - 10.
         {shaped, "box", {{645, false}, {650, false}, {650.5f, true}, {700, false}, {630, false}, {-10.5f, true}}},
     };
@@ -358,10 +367,10 @@ TEST_F(StepStages, IntersectBoundaryIsRaisedEveryPassWhileNotWhollyInside)
         const char* name;
         Placement placement;
     } cases[] = {
-        {point, "point inside", {320, false}},   {point, "point on the edge", {640, false}},
-        {point, "point outside", {640.5f, true}}, {point, "point left of the room", {-1, true}},
-        {shaped, "box inside", {630, false}},   {shaped, "box touching the left edge", {10, false}},
-        {shaped, "box straddling", {635, true}}, {shaped, "box wholly outside", {700, true}},
+        {point, "point inside", {320, false}},          {point, "point on the edge", {640, false}},
+        {point, "point outside", {640.5f, true}},       {point, "point left of the room", {-1, true}},
+        {shaped, "box inside", {630, false}},           {shaped, "box touching the left edge", {10, false}},
+        {shaped, "box straddling", {635, true}},        {shaped, "box wholly outside", {700, true}},
         {shaped, "box straddling the left", {9, true}},
     };
     for (const auto& c : cases) {
@@ -396,7 +405,9 @@ TEST_F(StepStages, OutsideViewAndBoundaryViewFollowTheViewsShape)
         {"legacy view rotated -30", ViewSource::Legacy, -30, rotated},
         {"camera view", ViewSource::Camera, 0, upright},
         {"camera view rotated 30", ViewSource::Camera, 30, rotated},
-        {"missing camera: the empty rectangle", ViewSource::MissingCamera, 0,
+        {"missing camera: the empty rectangle",
+         ViewSource::MissingCamera,
+         0,
          {"outside A", "outside B", "outside C", "outside D", "outside E", "outside F"}},
         {"views off", ViewSource::ViewsOff, 0, {}},
     };
@@ -520,8 +531,8 @@ protected:
         s_lastResultMap = -1;
         CObject& object = AddObject(0);
         AddEvent(object, EVENT_OTHER, 62, [this](PTObjectBase* self, PTObjectBase*) {
-            m_seen.push_back({g_AsyncLoad, AsyncLoadVariable(self), MapEntry("id"), MapEntry("status"),
-                              MapEntry("url"), MapEntry("contentLength"), MapEntry("sizeDownloaded")});
+            m_seen.push_back({g_AsyncLoad, AsyncLoadVariable(self), MapEntry("id"), MapEntry("status"), MapEntry("url"),
+                              MapEntry("contentLength"), MapEntry("sizeDownloaded")});
             if (m_destroyMapInEvent) DsMapDestroyByIndex(g_AsyncLoad);
         });
         BuildObjectEventLists();

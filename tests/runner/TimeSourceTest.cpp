@@ -114,7 +114,8 @@ public:
     // A new source under parent whose callback gets the tag as its only argument.
     static double Create(double parent, double period, int units, double tag, double repetitions = 1)
     {
-        return Number(Call("time_source_create", {R(parent), R(period), R(units), Method(), ArrayOf({tag}), R(repetitions)}));
+        return Number(
+            Call("time_source_create", {R(parent), R(period), R(units), Method(), ArrayOf({tag}), R(repetitions)}));
     }
     static std::vector<double> Tags()
     {
@@ -227,7 +228,8 @@ TEST_F(TimeSourceTest, PeriodsAreClippedAndTruncatedWithAWarning)
     const char* tooLowSeconds =
         "Warning: Second-based time source period was too low and will be clipped (min: 1e-6).\n";
     const char* tooLowFrames = "Warning: Frame-based time source period was too low and will be clipped (min: 1).\n";
-    const char* fraction = "Warning: Non-integral period for a frame-based time source will be converted to an integer.\n";
+    const char* fraction =
+        "Warning: Non-integral period for a frame-based time source will be converted to an integer.\n";
     const Case cases[] = {
         {"2.5 frames", 1, 2.5, 2, fraction},
         {"0 frames", 1, 0, 1, tooLowFrames},
@@ -262,27 +264,53 @@ TEST_F(TimeSourceTest, CreateChecksItsArguments)
     };
     std::vector<Case> cases;
     cases.push_back({"three arguments", {R(0), R(1), R(1)}, "time_source_create: 4-7 arguments are required", 0, ""});
-    cases.push_back({"eight arguments", {R(0), R(1), R(1), f, none, R(1), R(1), R(0)},
-                     "time_source_create: 4-7 arguments are required", 0, ""});
+    cases.push_back({"eight arguments",
+                     {R(0), R(1), R(1), f, none, R(1), R(1), R(0)},
+                     "time_source_create: 4-7 arguments are required",
+                     0,
+                     ""});
     cases.push_back({"units 2", {R(0), R(1), R(2), f}, "Illegal time source unit type: 2", 0, ""});
     cases.push_back({"units -1", {R(0), R(1), R(-1), f}, "Illegal time source unit type: -1", 0, ""});
-    cases.push_back({"text callback", {R(0), R(1), R(1), TV::String("f")},
-                     "Time source callback must be a method or function", 0, ""});
-    cases.push_back({"unknown function index", {R(0), R(1), R(1), R(99999)},
-                     "Time source callback must be a method or function", 0, ""});
-    cases.push_back({"arguments not an array", {R(0), R(1), R(1), f, R(-1)},
-                     "Time source callback arguments must be an array", 0, ""});
-    cases.push_back({"undefined arguments", {R(0), R(1), R(1), f, TV::Undefined()},
-                     "Time source callback arguments must be an array", 0, ""});
-    cases.push_back({"repetitions 0", {R(0), R(1), R(1), f, none, R(0)}, "Illegal time source repetition value: 0", 0, ""});
-    cases.push_back({"repetitions -2", {R(0), R(1), R(1), f, none, R(-2)},
-                     "Illegal time source repetition value: -2", 0, ""});
-    cases.push_back({"expiry type 2", {R(0), R(1), R(1), f, none, R(1), R(2)}, "Illegal time source expiry type: 2", 0, ""});
-    cases.push_back({"parent is the call_later root", {R(2), R(1), R(1), f}, nullptr, -1,
+    cases.push_back({"text callback",
+                     {R(0), R(1), R(1), TV::String("f")},
+                     "Time source callback must be a method or function",
+                     0,
+                     ""});
+    cases.push_back({"unknown function index",
+                     {R(0), R(1), R(1), R(99999)},
+                     "Time source callback must be a method or function",
+                     0,
+                     ""});
+    cases.push_back({"arguments not an array",
+                     {R(0), R(1), R(1), f, R(-1)},
+                     "Time source callback arguments must be an array",
+                     0,
+                     ""});
+    cases.push_back({"undefined arguments",
+                     {R(0), R(1), R(1), f, TV::Undefined()},
+                     "Time source callback arguments must be an array",
+                     0,
+                     ""});
+    cases.push_back(
+        {"repetitions 0", {R(0), R(1), R(1), f, none, R(0)}, "Illegal time source repetition value: 0", 0, ""});
+    cases.push_back(
+        {"repetitions -2", {R(0), R(1), R(1), f, none, R(-2)}, "Illegal time source repetition value: -2", 0, ""});
+    cases.push_back(
+        {"expiry type 2", {R(0), R(1), R(1), f, none, R(1), R(2)}, "Illegal time source expiry type: 2", 0, ""});
+    cases.push_back({"parent is the call_later root",
+                     {R(2), R(1), R(1), f},
+                     nullptr,
+                     -1,
                      "Error: Index 2 does not correspond to an existing time source\n"});
-    cases.push_back({"unknown parent", {R(99), R(1), R(1), f}, nullptr, -1,
+    cases.push_back({"unknown parent",
+                     {R(99), R(1), R(1), f},
+                     nullptr,
+                     -1,
                      "Error: Index 99 does not correspond to an existing time source\n"});
-    cases.push_back({"unknown parent beats bad values", {R(99), R(1), R(7), f}, nullptr, -1,
+    cases.push_back({"unknown parent beats bad values",
+                     {R(99), R(1), R(7), f},
+                     nullptr,
+                     -1,
                      "Error: Index 99 does not correspond to an existing time source\n"});
     cases.push_back({"four arguments", {R(0), R(1), R(1), f}, nullptr, 3, ""});
     cases.push_back({"function index", {R(1), R(1), R(0), R(0)}, nullptr, 3, ""});
@@ -446,8 +474,10 @@ TEST_F(TimeSourceTest, MisuseByIndexIsReportedOnTheConsole)
         {"start a missing source", "time_source_start", 77, missing},
         {"pause a missing source", "time_source_pause", 77, missing},
         {"children of a missing source", "time_source_get_children", 77, missing},
-        {"start root 0", "time_source_start", 0, "Error: Cannot change the state of a stateless built-in time source\n"},
-        {"resume root 0", "time_source_resume", 0, "Error: Cannot change the state of a stateless built-in time source\n"},
+        {"start root 0", "time_source_start", 0,
+         "Error: Cannot change the state of a stateless built-in time source\n"},
+        {"resume root 0", "time_source_resume", 0,
+         "Error: Cannot change the state of a stateless built-in time source\n"},
         {"stop root 1", "time_source_stop", 1, "Error: Cannot stop a built-in time source\n"},
         {"reset root 0", "time_source_reset", 0, "Error: Cannot reset a built-in time source\n"},
         {"destroy root 1", "time_source_destroy", 1, "Error: Cannot destroy a built-in time source\n"},
@@ -473,9 +503,8 @@ TEST_F(TimeSourceTest, DestroyNeedsTheChildrenGoneUnlessTheWholeTreeGoes)
     const double child = Create(parent, 1, 1, 2);
     Create(child, 1, 1, 3);
     Call("time_source_destroy", {R(parent)});
-    EXPECT_EQ(Console(),
-              "Error: Cannot destroy the time source (index " + std::to_string(int(parent)) +
-                  ") until its children have been destroyed\n");
+    EXPECT_EQ(Console(), "Error: Cannot destroy the time source (index " + std::to_string(int(parent)) +
+                             ") until its children have been destroyed\n");
     EXPECT_EQ(TimeSource_CountInUse(), 3);
     Call("time_source_destroy", {R(parent), TV::Bool(1)});
     EXPECT_EQ(TimeSource_CountInUse(), 0);
@@ -573,8 +602,7 @@ TEST_F(TimeSourceTest, AFunctionIndexIsCalledAsTheCallback)
 {
     int32_t builtin = -1;
     ASSERT_TRUE(Code_Function_Find("test_recording_builtin", &builtin));
-    const double id =
-        Number(Call("time_source_create", {R(1), R(1), R(1), R(builtin), ArrayOf({3})}));
+    const double id = Number(Call("time_source_create", {R(1), R(1), R(1), R(builtin), ArrayOf({3})}));
     Call("time_source_start", {R(id)});
     Step();
     EXPECT_EQ(Tags(), (std::vector<double>{3}));
@@ -586,7 +614,8 @@ TEST_F(TimeSourceTest, CallLaterLoopsUntilCancelledAndIsHiddenFromTheTimeSourceB
     EXPECT_GE(id, 3.0);
     EXPECT_EQ(StepsThatFire(6), (std::vector<int>{2, 4, 6}));
     Call("time_source_start", {R(id)});
-    EXPECT_EQ(Console(), "Error: Index " + std::to_string(int(id)) + " does not correspond to an existing time source\n");
+    EXPECT_EQ(Console(),
+              "Error: Index " + std::to_string(int(id)) + " does not correspond to an existing time source\n");
     EXPECT_EQ(Get("time_source_exists", id), 0.0);
     Call("call_cancel", {R(id)});
     EXPECT_EQ(TimeSource_CountInUse(), 0);
@@ -619,7 +648,10 @@ TEST_F(TimeSourceTest, BeatsAndSecondsConvertBothWays)
     const struct {
         double x;
         double expected;
-    } cases[] = {{120, 0.5}, {60, 1}, {0.5, 120}, {0, std::numeric_limits<double>::infinity()},
+    } cases[] = {{120, 0.5},
+                 {60, 1},
+                 {0.5, 120},
+                 {0, std::numeric_limits<double>::infinity()},
                  {-3, std::numeric_limits<double>::infinity()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);

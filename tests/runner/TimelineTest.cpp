@@ -63,7 +63,7 @@ TEST(TimelineMoments, SearchesByStep)
     const struct {
         double t;
         int32_t atOrAfter, atOrBefore, exact;
-    } cases[] = {{-1, 0, -1, -1}, {0, 0, 0, 0}, {9.5, 1, 0, -1}, {10, 1, 1, 1},
+    } cases[] = {{-1, 0, -1, -1},   {0, 0, 0, 0},  {9.5, 1, 0, -1}, {10, 1, 1, 1},
                  {10.25, 2, 1, -1}, {20, 2, 2, 2}, {25, 3, 2, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
@@ -257,11 +257,17 @@ TEST_F(Timelines, MalformedChunksAreRefusedWhole)
         {"more moments than the image holds", "a count of 1000000 at",
          [](ChunkWriter& c) { WriteOneRecord(c, 1000000, {}); }},
         {"steps out of order", "moment 1 at step 5 does not follow step 10",
-         [](ChunkWriter& c) { WriteOneRecord(c, 2, {{10, 0}, {5, 0}}); }},
+         [](ChunkWriter& c) {
+             WriteOneRecord(c, 2, {{10, 0}, {5, 0}});
+         }},
         {"two moments at one step", "moment 1 at step 5 does not follow step 5",
-         [](ChunkWriter& c) { WriteOneRecord(c, 2, {{5, 0}, {5, 0}}); }},
+         [](ChunkWriter& c) {
+             WriteOneRecord(c, 2, {{5, 0}, {5, 0}});
+         }},
         {"an event body outside the image", "pass the end of the data file",
-         [](ChunkWriter& c) { WriteOneRecord(c, 1, {{5, kBeyond}}); }},
+         [](ChunkWriter& c) {
+             WriteOneRecord(c, 1, {{5, kBeyond}});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -158,11 +158,9 @@ TEST_F(WindowServicesTest, SizeAndModeChangesWaitForTheDisplayLayer)
     };
     // Without a window the client size reads 0 by 0, so every positive size is a change.
     const Case cases[] = {
-        {false, 0, 0, 100, 0, -1},   // a zero width changes nothing
-        {false, 0, 800, 600, 10, 800},
-        {false, 1, 800, 600, 1, 800}, // about to apply: stays 1
-        {false, 25, 800, 600, 25, 800},
-        {false, 4, 800, 600, 10, 800},
+        {false, 0, 0, 100, 0, -1},                                    // a zero width changes nothing
+        {false, 0, 800, 600, 10, 800},  {false, 1, 800, 600, 1, 800}, // about to apply: stays 1
+        {false, 25, 800, 600, 25, 800}, {false, 4, 800, 600, 10, 800},
         {true, 0, 800, 600, 0, 800}, // fullscreen: only recorded
     };
     for (const Case& c : cases) {
@@ -244,12 +242,12 @@ TEST_F(WindowServicesTest, CursorValuesSelectTheirSystemCursors)
         SystemCursor cursor;
     };
     const Case cases[] = {
-        {0, 0, SystemCursor::Arrow},        {-2, 0, SystemCursor::Arrow},     {-1, 1, SystemCursor::Hidden},
-        {-5, 1, SystemCursor::Hidden},      {-3, 2, SystemCursor::Cross},     {-4, 3, SystemCursor::IBeam},
-        {-6, 4, SystemCursor::SizeNESW},    {-7, 5, SystemCursor::SizeNS},    {-8, 6, SystemCursor::SizeNWSE},
-        {-9, 7, SystemCursor::SizeWE},      {-10, 8, SystemCursor::UpArrow},  {-11, 9, SystemCursor::Wait},
-        {-12, 10, SystemCursor::Hand},      {-21, 10, SystemCursor::Hand},    {-13, 11, SystemCursor::No},
-        {-18, 11, SystemCursor::No},        {-19, 12, SystemCursor::AppStarting}, {-22, 14, SystemCursor::SizeAll},
+        {0, 0, SystemCursor::Arrow},     {-2, 0, SystemCursor::Arrow},         {-1, 1, SystemCursor::Hidden},
+        {-5, 1, SystemCursor::Hidden},   {-3, 2, SystemCursor::Cross},         {-4, 3, SystemCursor::IBeam},
+        {-6, 4, SystemCursor::SizeNESW}, {-7, 5, SystemCursor::SizeNS},        {-8, 6, SystemCursor::SizeNWSE},
+        {-9, 7, SystemCursor::SizeWE},   {-10, 8, SystemCursor::UpArrow},      {-11, 9, SystemCursor::Wait},
+        {-12, 10, SystemCursor::Hand},   {-21, 10, SystemCursor::Hand},        {-13, 11, SystemCursor::No},
+        {-18, 11, SystemCursor::No},     {-19, 12, SystemCursor::AppStarting}, {-22, 14, SystemCursor::SizeAll},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Window_CursorSlotOf(c.value), c.slot) << c.value;

@@ -149,8 +149,8 @@ TEST_F(WorldRepairs, AParentCycleIsRefusedAsAMalformedChunk)
         const bool loaded = Load(Pack_Build(game, m_manifest));
         EXPECT_EQ(loaded, c.cyclic < 0);
         if (c.cyclic >= 0) {
-            const std::string message =
-                "Data file chunk OBJT is malformed: OBJT: object " + std::to_string(c.cyclic) + " is its own ancestor";
+            const std::string message = "Data file chunk OBJT is malformed: OBJT: object " + std::to_string(c.cyclic) +
+                                        " is its own ancestor";
             EXPECT_NE(Errors().find(message), std::string::npos) << Errors();
             EXPECT_EQ(Object_Find(0), nullptr); // nothing of the refused chunk entered
         }

@@ -61,7 +61,8 @@ TEST_F(KitLibraryForms, ReservedMembersFitWithoutTheMapGrowing)
     for (int i = 3; i < 70; ++i) SetByName(object, String(("late" + std::to_string(i)).c_str()), Real(i));
     EXPECT_EQ(object->m_variables->capacity, capacity) << "70 members fit in the map made for them";
     EXPECT_EQ(object->m_variables->count, 70u);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(GetByName(object, String(("early" + std::to_string(i)).c_str())) == Real(i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(GetByName(object, String(("early" + std::to_string(i)).c_str())) == Real(i));
     ReserveMembers(object, 10);
     EXPECT_EQ(object->m_variables->capacity, capacity) << "a map never shrinks";
 }
@@ -86,9 +87,8 @@ TEST_F(KitLibraryForms, TheCallsOwnArgumentsAndACallFromAnArray)
     const Case cases[] = {
         {"three", Array(Real(1), Real(2), Real(3)), {"1", "2", "3"}},
         {"none", Array(), {}},
-        {"more than the stack holds",
-         twenty,
-         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"}},
+        {"more than the stack holds", twenty, {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
+                                               "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"}},
         {"a value that is no array", Real(4), {}},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,8 @@ TEST_F(KitLibraryForms, ASharedBodyIsNamedAfterWhatItRunsFor)
 
 TEST_F(KitLibraryForms, RecursionWithoutEndIsAScriptError)
 {
-    const std::string expected = "script call stack overflow: more than " + std::to_string(kFrameDepthLimit) + " nested calls";
+    const std::string expected = "script call stack overflow: more than " + std::to_string(kFrameDepthLimit) +
+                                 " nested calls";
     std::string message;
     try {
         twl::Call(twl_Script_recurse, NewStruct(), nullptr, Real(0));
@@ -158,8 +159,8 @@ TEST_F(KitLibraryForms, TheDebugMessageGoesOutInPiecesOfAConsoleLine)
     ShowDebugMessage_Fast(String(exact1024.c_str()));
     ShowDebugMessage_Fast("100%s"_s);
     ShowDebugMessage_Fast(Real(2.5));
-    EXPECT_EQ(console.pieces, (std::vector<std::string>{std::string(1023, 'a'), std::string(1023, 'a') + "\n", exact1024 + "\n",
-                                                        "100%s\n", "2.50\n"}));
+    EXPECT_EQ(console.pieces, (std::vector<std::string>{std::string(1023, 'a'), std::string(1023, 'a') + "\n",
+                                                        exact1024 + "\n", "100%s\n", "2.50\n"}));
 }
 
 } // namespace

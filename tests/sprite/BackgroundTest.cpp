@@ -34,7 +34,8 @@ protected:
     std::vector<uint8_t> Pack(int32_t majorVersion, uint32_t version)
     {
         PackTextures textures;
-        textures.images.push_back(TextureTest_Image("tiles", "default", 32, 16, [](int32_t, int32_t) { return 0xFF00FF00u; }));
+        textures.images.push_back(
+            TextureTest_Image("tiles", "default", 32, 16, [](int32_t, int32_t) { return 0xFF00FF00u; }));
         std::vector<PackTileset> sets(3);
         sets[0].name = "ts_ground";
         sets[0].hasImage = true;

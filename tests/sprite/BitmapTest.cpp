@@ -77,8 +77,7 @@ TEST(TBitmap, AssignCopiesTheBlockAndReadsItsHeader)
     uint8_t* row = nullptr;
     int32_t pitch = 0;
     uint8_t* first = source.GetScanline(0, &row, &pitch);
-    for (int i = 0; i < pitch * 2; ++i)
-        first[i] = uint8_t(i);
+    for (int i = 0; i < pitch * 2; ++i) first[i] = uint8_t(i);
 
     TBitmap copy;
     copy.Assign(&source);

@@ -55,9 +55,15 @@ TEST(CBitmap32, ReadsBitmapsByFormat)
         Pixels expected;
     };
     Case cases[] = {
-        {"32-bit, opaque form drops alpha", MakeBitmap(kBitmapFormat32, 2, 1, withAlpha), false, true,
+        {"32-bit, opaque form drops alpha",
+         MakeBitmap(kBitmapFormat32, 2, 1, withAlpha),
+         false,
+         true,
          {0xFF112233u, 0xFF445566u}},
-        {"32-bit, alpha-keeping form copies", MakeBitmap(kBitmapFormat32, 2, 1, withAlpha), true, true,
+        {"32-bit, alpha-keeping form copies",
+         MakeBitmap(kBitmapFormat32, 2, 1, withAlpha),
+         true,
+         true,
          {0x80112233u, 0x00445566u}},
         {"24-bit, opaque form", MakeBitmap(kBitmapFormat24, 2, 1, rgb), false, true, {0xFF030201u, 0xFF060504u}},
         {"24-bit refused by the alpha-keeping form", MakeBitmap(kBitmapFormat24, 2, 1, rgb), true, false, {}},
@@ -82,18 +88,14 @@ TEST(CBitmap32, RemoveBackgroundKeysTheLastRowsFirstColourAndBleedsNeighbours)
     const uint32_t R = 0xFFFF0000u;
     const uint32_t G = 0xFF00FF00u;
     // 4 x 3; the last row begins with magenta.
-    const uint32_t source[] = {M, M, M, M,
-                               M, R, G, M,
-                               M, M, M, M};
+    const uint32_t source[] = {M, M, M, M, M, R, G, M, M, M, M, M};
     auto bitmap32 = MakeBitmap(kBitmapFormat32, 4, 3, source);
     CBitmap32 bitmap(bitmap32.get(), true, false);
     // Transparent, with the colour of the first solid neighbour (left, right, above, below).
     const uint32_t r = R & 0xFFFFFF;
     const uint32_t g = G & 0xFFFFFF;
     const uint32_t m = M & 0xFFFFFF;
-    EXPECT_EQ(PixelsOf(bitmap), Pixels({m, r, g, m,
-                                        r, R, G, g,
-                                        m, r, g, m}));
+    EXPECT_EQ(PixelsOf(bitmap), Pixels({m, r, g, m, r, R, G, g, m, r, g, m}));
 
     // Smoothing takes 32 off the alpha of every pixel around a transparent one, per neighbour.
     CBitmap32 smoothed(bitmap32.get(), true, true);
@@ -111,7 +113,7 @@ TEST(CBitmap32, RectangleMustLieInside)
         int32_t x, y, width, height;
         bool valid;
     };
-    const Case cases[] = {{0, 0, 4, 3, true}, {1, 1, 3, 2, true}, {1, 0, 4, 3, false},
+    const Case cases[] = {{0, 0, 4, 3, true},  {1, 1, 3, 2, true},   {1, 0, 4, 3, false},
                           {0, 1, 4, 3, false}, {-1, 0, 2, 2, false}, {0, 0, 0, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
@@ -148,8 +150,7 @@ TEST(CBitmap32, ContentRect)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto rect = c.bitmap.GetContentRect();
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(rect[i], c.expected[i]) << "value " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(rect[i], c.expected[i]) << "value " << i;
     }
 }
 

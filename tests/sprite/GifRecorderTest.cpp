@@ -82,15 +82,16 @@ protected:
             size_t at = 0;
         } source{&bytes};
         int error = 0;
-        out->gif = DGifOpen(&source,
-                            [](GifFileType* gif, GifByteType* into, int count) {
-                                auto* s = static_cast<Source*>(gif->UserData);
-                                const size_t n = std::min(size_t(count), s->bytes->size() - s->at);
-                                std::memcpy(into, s->bytes->data() + s->at, n);
-                                s->at += n;
-                                return int(n);
-                            },
-                            &error);
+        out->gif = DGifOpen(
+            &source,
+            [](GifFileType* gif, GifByteType* into, int count) {
+                auto* s = static_cast<Source*>(gif->UserData);
+                const size_t n = std::min(size_t(count), s->bytes->size() - s->at);
+                std::memcpy(into, s->bytes->data() + s->at, n);
+                s->at += n;
+                return int(n);
+            },
+            &error);
         ASSERT_NE(out->gif, nullptr) << error;
         ASSERT_EQ(DGifSlurp(out->gif), GIF_OK) << out->gif->Error;
     }
@@ -198,7 +199,9 @@ TEST_F(GifRecorder, QuantisedFramesStayCloseToTheirPictures)
     const Bytes small = Picture(20, 20, [](int, int) { return std::array<uint8_t, 3>{1, 2, 3}; });
     EXPECT_EQ(RaisedText([&] { GifRecorder_AddFrame(gif, small.data(), 20, 20, 0, 0, 0, 10); }), "Gif too small");
     const int32_t accepted = GifRecorder_Open(23, 22, nullptr);
-    const Bytes fits = Picture(23, 22, [](int x, int y) { return std::array<uint8_t, 3>{uint8_t(x * 10), uint8_t(y * 10), 90}; });
+    const Bytes fits = Picture(23, 22, [](int x, int y) {
+        return std::array<uint8_t, 3>{uint8_t(x * 10), uint8_t(y * 10), 90};
+    });
     EXPECT_EQ(GifRecorder_AddFrame(accepted, fits.data(), 23, 22, 0, 0, 0, 10), 0);
 
     for (int32_t factor : {1, 10, 30}) {
@@ -226,7 +229,9 @@ TEST_F(GifRecorder, QuantisedFramesStayCloseToTheirPictures)
 
 TEST_F(GifRecorder, UncoveredPixelsOfAQuantisedFrameTakeTheColourNearestBlack)
 {
-    const Bytes picture = Picture(32, 32, [](int x, int y) { return std::array<uint8_t, 3>{200, uint8_t(x * 7), uint8_t(y * 7)}; });
+    const Bytes picture = Picture(32, 32, [](int x, int y) {
+        return std::array<uint8_t, 3>{200, uint8_t(x * 7), uint8_t(y * 7)};
+    });
     const int32_t gif = GifRecorder_Open(40, 32, nullptr);
     ASSERT_EQ(GifRecorder_AddFrame(gif, picture.data(), 32, 32, 0, 0, 0, 1), 0);
     const Bytes encoded = Finish(gif);
@@ -243,7 +248,9 @@ TEST_F(GifRecorder, UncoveredPixelsOfAQuantisedFrameTakeTheColourNearestBlack)
 TEST_F(GifRecorder, NeuQuantKeepsItsReservedColoursAndFindsThem)
 {
     NeuQuant network;
-    const Bytes picture = Picture(32, 32, [](int x, int y) { return std::array<uint8_t, 3>{uint8_t(x * 8), uint8_t(y * 8), 128}; });
+    const Bytes picture = Picture(32, 32, [](int x, int y) {
+        return std::array<uint8_t, 3>{uint8_t(x * 8), uint8_t(y * 8), 128};
+    });
     network.Learn(picture.data(), 32 * 32, 1);
     const auto nearest = [&](uint8_t r, uint8_t g, uint8_t b) { return network.Colour(network.Index(r, g, b)); };
     EXPECT_EQ(nearest(0, 0, 0), (std::array<uint8_t, 3>{0, 0, 0}));

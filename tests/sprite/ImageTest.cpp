@@ -11,8 +11,7 @@ TEST(Image, HalveAveragesTwoByTwoSquares)
     // 4 x 2 source, one channel varied per pixel; the other channels are constant.
     Bytes source;
     const uint8_t reds[8] = {0, 3, 10, 20, 1, 2, 30, 41};
-    for (uint8_t red : reds)
-        source.insert(source.end(), {red, 100, 200, 255});
+    for (uint8_t red : reds) source.insert(source.end(), {red, 100, 200, 255});
     Bytes halved(8);
     Image_Halve(2, 1, halved.data(), 4, 2, source.data());
     // (0 + 3 + 1 + 2) / 4 = 1.5 truncates to 1; (10 + 20 + 30 + 41) / 4 = 25.25 to 25.

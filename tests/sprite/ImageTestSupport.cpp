@@ -22,8 +22,7 @@ Bytes TestImage_Pattern(int width, int height, uint32_t seed)
             for (int c = 0; c < 4; ++c)
                 pixels[i + size_t(c)] = uint8_t(pixels[i - 4 + size_t(c)] + int((state >> (c * 5)) & 7) - 3);
         } else {
-            for (int c = 0; c < 4; ++c)
-                pixels[i + size_t(c)] = uint8_t(state >> (c * 7));
+            for (int c = 0; c < 4; ++c) pixels[i + size_t(c)] = uint8_t(state >> (c * 7));
         }
     }
     return pixels;
@@ -49,7 +48,8 @@ void Png_Append(png_structp png, png_bytep data, size_t count)
     out->insert(out->end(), data, data + count);
 }
 
-void Png_Flush(png_structp) {}
+void Png_Flush(png_structp)
+{}
 
 int Gif_Append(GifFileType* gif, const GifByteType* data, int count)
 {
@@ -123,8 +123,7 @@ Bytes TestGif_Encode(const GifSpec& spec)
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(block.size()), block.data());
     EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, false, local);
     Bytes raster = spec.raster;
-    for (int y = 0; y < spec.height; ++y)
-        EGifPutLine(gif, raster.data() + size_t(y) * size_t(spec.width), spec.width);
+    for (int y = 0; y < spec.height; ++y) EGifPutLine(gif, raster.data() + size_t(y) * size_t(spec.width), spec.width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(global);
     GifFreeMapObject(local);
@@ -137,8 +136,7 @@ Bytes TestGif_Encode(const GifSpec& spec)
             out[10] &= 0x7F;
         } else {
             int bits = 0;
-            while ((2 << bits) < spec.shrinkGlobalMapTo)
-                ++bits;
+            while ((2 << bits) < spec.shrinkGlobalMapTo) ++bits;
             out[10] = uint8_t((out[10] & 0xF8) | bits);
         }
     }

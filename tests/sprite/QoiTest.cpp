@@ -14,7 +14,7 @@ namespace {
 // A "fioq" block around a hand-written op stream; the unread word at offset 8 holds junk.
 Bytes Fioq(int width, int height, const Bytes& ops)
 {
-    Bytes block = {'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
+    Bytes block = {'f',  'i',  'o',  'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
                    0xEF, 0xBE, 0xAD, 0xDE};
     block.insert(block.end(), ops.begin(), ops.end());
     return block;
@@ -22,8 +22,17 @@ Bytes Fioq(int width, int height, const Bytes& ops)
 
 Bytes Pack(const Bytes& inner, int width, int height, uint32_t declaredSize)
 {
-    Bytes block = {'2', 'z', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
-                   uint8_t(declaredSize), uint8_t(declaredSize >> 8), uint8_t(declaredSize >> 16),
+    Bytes block = {'2',
+                   'z',
+                   'o',
+                   'q',
+                   uint8_t(width),
+                   uint8_t(width >> 8),
+                   uint8_t(height),
+                   uint8_t(height >> 8),
+                   uint8_t(declaredSize),
+                   uint8_t(declaredSize >> 8),
+                   uint8_t(declaredSize >> 16),
                    uint8_t(declaredSize >> 24)};
     unsigned int packedLength = unsigned(inner.size() * 2 + 600);
     Bytes packed(packedLength);
@@ -38,8 +47,7 @@ Bytes Pack(const Bytes& inner, int width, int height, uint32_t declaredSize)
 Bytes Repeat(int count, Bytes pixel)
 {
     Bytes out;
-    for (int i = 0; i < count; ++i)
-        out.insert(out.end(), pixel.begin(), pixel.end());
+    for (int i = 0; i < count; ++i) out.insert(out.end(), pixel.begin(), pixel.end());
     return out;
 }
 
@@ -67,21 +75,29 @@ TEST(Qoi, OpsDecodeAsDocumented)
     };
     const Bytes start = {0, 0, 0, 255};
     const Case cases[] = {
-        {"a first run writes the start pixel without indexing it; index ops start at zero", 2, {0x40, 0x3F},
+        {"a first run writes the start pixel without indexing it; index ops start at zero",
+         2,
+         {0x40, 0x3F},
          {0, 0, 0, 255, 0, 0, 0, 0}},
         {"short run of 32", 32, {0x5F}, Repeat(32, start)},
         {"long run n 0, m 0 writes 33", 33, {0x60, 0x00}, Repeat(33, start)},
         {"long run n 31, m 255 writes 8224", 8224, {0x7F, 0xFF}, Repeat(8224, start)},
         {"2-bit differences of 10 subtract 2", 1, {0xAA}, {254, 254, 254, 255}},
-        {"2-bit differences wrap past 255", 2, {0xF8, 255, 0x80 | (1 << 4) | (2 << 2) | 3},
+        {"2-bit differences wrap past 255",
+         2,
+         {0xF8, 255, 0x80 | (1 << 4) | (2 << 2) | 3},
          {255, 0, 0, 255, 0, 254, 255, 255}},
-        {"5- and 4-bit differences at their limits", 2, {0xC0 | 0x0F, 0x87, 0xC0 | 0x10, 0x00},
+        {"5- and 4-bit differences at their limits",
+         2,
+         {0xC0 | 0x0F, 0x87, 0xC0 | 0x10, 0x00},
          {15, 248, 7, 255, 255, 248, 7, 255}},
         {"5-bit differences of all four channels", 1, {0xE8, 0x3F, 0xE1}, {240, 15, 255, 0}},
         {"literal red and blue", 1, {0xFA, 10, 30}, {10, 0, 30, 255}},
         {"literal of all four", 1, {0xFF, 1, 2, 3, 4}, {1, 2, 3, 4}},
         {"literal with no flags writes the pixel again", 2, {0xF8, 9, 0xF0}, {9, 0, 0, 255, 9, 0, 0, 255}},
-        {"difference and literal ops store into the index", 3, {0xF8, 7, 0xF8, 9, 0x38},
+        {"difference and literal ops store into the index",
+         3,
+         {0xF8, 7, 0xF8, 9, 0x38},
          {7, 0, 0, 255, 9, 0, 0, 255, 7, 0, 0, 255}},
         {"index ops do not store", 3, {0xF8, 7, 0x00, 0x38}, {7, 0, 0, 255, 0, 0, 0, 0, 7, 0, 0, 255}},
         {"runs repeat the current pixel", 4, {0xFF, 1, 2, 3, 4, 0x42}, Repeat(4, {1, 2, 3, 4})},

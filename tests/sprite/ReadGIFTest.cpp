@@ -39,7 +39,8 @@ TEST(ReadGIF, DecodesTheFirstFrame)
         Bytes expected;
     };
     std::vector<Case> cases;
-    cases.push_back({"global map, no transparency", TwoByTwo(),
+    cases.push_back({"global map, no transparency",
+                     TwoByTwo(),
                      {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255}});
     {
         GifSpec spec = TwoByTwo();
@@ -49,13 +50,15 @@ TEST(ReadGIF, DecodesTheFirstFrame)
     {
         GifSpec spec = TwoByTwo();
         spec.controlBlocks = {{0x01, 0, 0, 2}};
-        cases.push_back({"transparent index", spec,
-                         {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 0, 100, 110, 120, 255}});
+        cases.push_back(
+            {"transparent index", spec, {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 0, 100, 110, 120, 255}});
         spec.controlBlocks = {{0x00, 0, 0, 2}};
-        cases.push_back({"transparency bit clear: no transparent pixels", spec,
+        cases.push_back({"transparency bit clear: no transparent pixels",
+                         spec,
                          {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255}});
         spec.controlBlocks = {{0x01, 0, 0, 2}, {0x01, 0, 0, 0}};
-        cases.push_back({"a later control block overrides", spec,
+        cases.push_back({"a later control block overrides",
+                         spec,
                          {10, 20, 30, 0, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255}});
     }
     {
@@ -64,19 +67,20 @@ TEST(ReadGIF, DecodesTheFirstFrame)
         spec.screenHeight = 3;
         spec.left = 1;
         spec.top = 1;
-        cases.push_back({"a smaller frame sits at its offset", spec,
-                         {0,  0,  0,  0, 0,  0,  0,  0,   0,  0,  0,   0,
-                          0,  0,  0,  0, 10, 20, 30, 255, 40, 50, 60,  255,
-                          0,  0,  0,  0, 70, 80, 90, 255, 100, 110, 120, 255}});
+        cases.push_back({"a smaller frame sits at its offset",
+                         spec,
+                         {0,  0,   0,  0,  0,  0,   0, 0, 0, 0, 0,  0,  0,  0,   0,   0,   10,  20,
+                          30, 255, 40, 50, 60, 255, 0, 0, 0, 0, 70, 80, 90, 255, 100, 110, 120, 255}});
         spec.screenWidth = 2;
         spec.screenHeight = 2;
-        cases.push_back({"a frame reaching past the screen is cut", spec,
-                         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30, 255}});
+        cases.push_back(
+            {"a frame reaching past the screen is cut", spec, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30, 255}});
     }
     {
         GifSpec spec = TwoByTwo();
         spec.shrinkGlobalMapTo = 2;
-        cases.push_back({"indices past the colour map leave the pixel empty", spec,
+        cases.push_back({"indices past the colour map leave the pixel empty",
+                         spec,
                          {10, 20, 30, 255, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0}});
         spec.shrinkGlobalMapTo = 0;
         cases.push_back({"no colour map at all gives an empty image", spec, Bytes(16, 0)});

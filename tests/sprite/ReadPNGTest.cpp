@@ -45,20 +45,22 @@ std::vector<DecodeCase> DecodeCases()
     cases.push_back({"RGBA keeps its alpha and gets no filler",
                      Spec(2, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
-    cases.push_back({"RGB gets alpha 255", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
+    cases.push_back({"RGB gets alpha 255",
+                     Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
                      {10, 20, 30, 255, 40, 50, 60, 255}});
-    cases.push_back({"grey becomes grey RGB", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}),
-                     {7, 7, 7, 255, 200, 200, 200, 255}});
-    cases.push_back({"grey with alpha", Spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 200, 99}),
+    cases.push_back(
+        {"grey becomes grey RGB", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}), {7, 7, 7, 255, 200, 200, 200, 255}});
+    cases.push_back({"grey with alpha",
+                     Spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 200, 99}),
                      {7, 7, 7, 0, 200, 200, 200, 99}});
     {
         PngSpec spec = Spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2});
         spec.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
-        cases.push_back({"palette without transparency is opaque", spec,
-                         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}});
+        cases.push_back(
+            {"palette without transparency is opaque", spec, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}});
         spec.trns = {0, 128}; // the third entry has no alpha given: opaque
-        cases.push_back({"palette with transparency keeps per-entry alpha", spec,
-                         {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}});
+        cases.push_back(
+            {"palette with transparency keeps per-entry alpha", spec, {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}});
     }
     {
         PngSpec spec = Spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011011});
@@ -66,19 +68,21 @@ std::vector<DecodeCase> DecodeCases()
         cases.push_back({"2-bit palette", spec, {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255}});
     }
     // 16-bit samples are v * 257, which both stripping and scaling bring back to v.
-    cases.push_back({"16-bit RGBA", Spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {10, 10, 20, 20, 30, 30, 40, 40}),
-                     {10, 20, 30, 40}});
+    cases.push_back(
+        {"16-bit RGBA", Spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {10, 10, 20, 20, 30, 30, 40, 40}), {10, 20, 30, 40}});
     cases.push_back({"16-bit RGB", Spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {10, 10, 20, 20, 30, 30}), {10, 20, 30, 255}});
-    cases.push_back({"16-bit grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {99, 99, 255, 255}),
+    cases.push_back({"16-bit grey",
+                     Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {99, 99, 255, 255}),
                      {99, 99, 99, 255, 255, 255, 255, 255}});
-    cases.push_back({"16-bit grey with alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {99, 99, 5, 5}),
-                     {99, 99, 99, 5}});
-    cases.push_back({"1-bit grey", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+    cases.push_back(
+        {"16-bit grey with alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {99, 99, 5, 5}), {99, 99, 99, 5}});
+    cases.push_back({"1-bit grey",
+                     Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
                      {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}});
-    cases.push_back({"2-bit grey", Spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}),
+    cases.push_back({"2-bit grey",
+                     Spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}),
                      {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}});
-    cases.push_back({"4-bit grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x1F}),
-                     {17, 17, 17, 255, 255, 255, 255, 255}});
+    cases.push_back({"4-bit grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x1F}), {17, 17, 17, 255, 255, 255, 255, 255}});
     {
         PngSpec spec = Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200});
         spec.hasTrnsColour = true;
@@ -179,8 +183,8 @@ TEST(ReadPNG, BadInputFailsWithMessages)
         EXPECT_EQ(decoded, nullptr);
         EXPECT_EQ(width, -1);
         EXPECT_EQ(height, -1);
-        EXPECT_EQ(console.GetText(), std::string(c.badSignature ? "Not a PNG\n" : "") +
-                                         "ReadPNG :: a PNG error occured\n");
+        EXPECT_EQ(console.GetText(),
+                  std::string(c.badSignature ? "Not a PNG\n" : "") + "ReadPNG :: a PNG error occured\n");
     }
 }
 

@@ -106,7 +106,8 @@ TEST_F(SpriteBoxes, TheBoxCases)
 
 TEST_F(SpriteBoxes, NineSliceInsetsKeepTheirSize)
 {
-    auto sprite = MakeSprite(10, 10, 1, [](int32_t x, int32_t y, int32_t) { return x >= 1 && y >= 2 && x <= 8 && y <= 8; });
+    auto sprite = MakeSprite(10, 10, 1,
+                             [](int32_t x, int32_t y, int32_t) { return x >= 1 && y >= 2 && x <= 8 && y <= 8; });
     sprite->m_nineSlice = std::make_unique<CNineSliceData>();
     *sprite->m_nineSlice = CNineSliceData{3, 3, 3, 3, true, {}, true};
     float box[4];
@@ -121,7 +122,8 @@ TEST_F(SpriteBoxes, NineSliceInsetsKeepTheirSize)
 
 TEST(SpriteMasks, CollisionMaskKinds)
 {
-    auto sprite = MakeSprite(9, 7, 2, [](int32_t x, int32_t y, int32_t f) { return f == 0 ? x == 0 && y == 0 : x == 8 && y == 6; });
+    auto sprite = MakeSprite(
+        9, 7, 2, [](int32_t x, int32_t y, int32_t f) { return f == 0 ? x == 0 && y == 0 : x == 8 && y == 6; });
     const float unused[4] = {};
     // Tolerance 255: no pixel passes, the box becomes {0, 0, 0, 0}.
     sprite->GenerateMasks(true, SPRITE_BBOX_AUTOMATIC, unused, SPRITE_MASK_PRECISE, 255u << 24);
@@ -140,7 +142,8 @@ TEST(SpriteMasks, CollisionMaskKinds)
         const char* rows; // 9 x 7, '#' set
     };
     const Case cases[] = {
-        {SPRITE_MASK_ELLIPSE, {0, 0, 8, 6},
+        {SPRITE_MASK_ELLIPSE,
+         {0, 0, 8, 6},
          "..#####.."
          ".#######."
          "#########"
@@ -148,7 +151,8 @@ TEST(SpriteMasks, CollisionMaskKinds)
          "#########"
          ".#######."
          "..#####.."},
-        {SPRITE_MASK_DIAMOND, {0, 0, 8, 6},
+        {SPRITE_MASK_DIAMOND,
+         {0, 0, 8, 6},
          "....#...."
          "...###..."
          ".#######."
@@ -157,7 +161,8 @@ TEST(SpriteMasks, CollisionMaskKinds)
          "...###..."
          "....#...."},
         // One pixel wide: the centre column.
-        {SPRITE_MASK_ELLIPSE, {4, 0, 4, 6},
+        {SPRITE_MASK_ELLIPSE,
+         {4, 0, 4, 6},
          "....#...."
          "....#...."
          "....#...."
@@ -166,7 +171,8 @@ TEST(SpriteMasks, CollisionMaskKinds)
          "....#...."
          "....#...."},
         // A manual box past the image: only what lies inside it, never a byte outside.
-        {SPRITE_MASK_DIAMOND, {-20, -20, 28, 26},
+        {SPRITE_MASK_DIAMOND,
+         {-20, -20, 28, 26},
          "#########"
          "#########"
          "#########"
@@ -178,7 +184,8 @@ TEST(SpriteMasks, CollisionMaskKinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         std::vector<uint8_t> bits(sprite->MaskBytes());
-        SpriteMask_Build(bits.data(), bits.size(), 9, 7, nullptr, c.kind, {c.box[0], c.box[1], c.box[2], c.box[3]}, nullptr);
+        SpriteMask_Build(bits.data(), bits.size(), 9, 7, nullptr, c.kind, {c.box[0], c.box[1], c.box[2], c.box[3]},
+                         nullptr);
         std::string rows;
         for (int32_t y = 0; y < 7; ++y)
             for (int32_t x = 0; x < 9; ++x) rows += SpriteMask_Bit(bits.data(), 9, 7, x, y) ? '#' : '.';
@@ -207,8 +214,8 @@ TEST(SpritePrecise, UnscaledFastPathsAgreeWithTheGeneralMapping)
     for (int32_t py = 15; py < 27; ++py) {
         for (int32_t px = 4; px < 16; ++px) {
             SCOPED_TRACE(::testing::Message() << px << "," << py);
-            const bool expected = L(px - x + 2, py - y + 1, 0) && px - x + 2 >= 0 && px - x + 2 < 6 && py - y + 1 >= 0 &&
-                                  py - y + 1 < 4;
+            const bool expected = L(px - x + 2, py - y + 1, 0) && px - x + 2 >= 0 && px - x + 2 < 6 &&
+                                  py - y + 1 >= 0 && py - y + 1 < 4;
             const float point[4] = {float(px), float(py), float(px), float(py)};
             EXPECT_EQ(sprite->CollidePoint(0, box.data(), x, y, 1, 1, 0, px, py), expected);
             EXPECT_EQ(sprite->CollideRectangle(0, box.data(), x, y, 1, 1, 0, point), expected);
@@ -231,14 +238,10 @@ TEST(SpritePrecise, PointsLinesAndRotations)
     // Turned 90 degrees (counter-clockwise on screen, y down), the L's column lies along the
     // row just above the origin and its foot in the column left of it going up.
     const Case cases[] = {
-        {"the corner", 0, 0, 0, true},
-        {"the foot", 0, 5, 3, true},
-        {"inside the L's gap", 0, 3, 1, false},
-        {"right edge, column 6", 0, 6, 3, false},
-        {"turned: the column", 90, 1, -1, true},
-        {"turned: the foot", 90, 3, -5, true},
-        {"turned: the gap", 90, 1, -3, false},
-        {"half turn: the column", 180, -1, -3, true},
+        {"the corner", 0, 0, 0, true},           {"the foot", 0, 5, 3, true},
+        {"inside the L's gap", 0, 3, 1, false},  {"right edge, column 6", 0, 6, 3, false},
+        {"turned: the column", 90, 1, -1, true}, {"turned: the foot", 90, 3, -5, true},
+        {"turned: the gap", 90, 1, -3, false},   {"half turn: the column", 180, -1, -3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,11 +294,10 @@ TEST(SpritePrecise, SpriteAgainstSprite)
             g_Options.collisionCompatibility = compatibility;
             const auto boxA = InstanceBox(*a, 0, 0);
             const auto boxB = InstanceBox(*c.other, c.bx, c.by, c.bscale, 1);
-            const bool hit = compatibility
-                                 ? a->CollideSpriteAlt(0, boxA.data(), 0, 0, 1, 1, 0, c.other, 0, boxB.data(), c.bx, c.by,
-                                                       c.bscale, 1, 0)
-                                 : a->CollideSprite(0, boxA.data(), 0, 0, 1, 1, 0, c.other, 0, boxB.data(), c.bx, c.by,
-                                                    c.bscale, 1, 0);
+            const bool hit = compatibility ? a->CollideSpriteAlt(0, boxA.data(), 0, 0, 1, 1, 0, c.other, 0, boxB.data(),
+                                                                 c.bx, c.by, c.bscale, 1, 0)
+                                           : a->CollideSprite(0, boxA.data(), 0, 0, 1, 1, 0, c.other, 0, boxB.data(),
+                                                              c.bx, c.by, c.bscale, 1, 0);
             EXPECT_EQ(hit, c.hit);
         }
     }

@@ -97,11 +97,12 @@ TEST_F(SpriteTable, EveryFormAndVersionRoundTrips)
         bool nineSlice;
     };
     const Case cases[] = {
-        {true, 3, 2, true, true, true},    {true, 2, 2, true, true, false}, {true, 1, 2, true, true, false},
+        {true, 3, 2, true, true, true},    {true, 2, 2, true, true, false},   {true, 1, 2, true, true, false},
         {true, 3, 1, false, false, false}, {false, 0, 1, true, false, false}, {false, 0, 2, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "extended " << c.extended << " version " << c.version << " major " << c.major);
+        SCOPED_TRACE(::testing::Message()
+                     << "extended " << c.extended << " version " << c.version << " major " << c.major);
         SetUp();
         m_textures = PackTextures{};
         std::vector<PackSprite> sprites{Sprite("spr_ball", 3)};
@@ -216,12 +217,9 @@ TEST_F(SpriteTable, DamagedRecordsFailTheLoadAndKeepTheTable)
         uint32_t value;
     };
     const Case cases[] = {
-        {"record outside the chunk", -1, 0xFFFFFF00u},
-        {"frame count past the chunk", 84, 0x40000000u},
-        {"negative frame count", 84, 0x80000000u},
-        {"unknown entry", 88, 12345u},
-        {"mask count past the chunk", 100, 7u},
-        {"nine-slice outside the chunk", 80, 0xFFFFFF00u},
+        {"record outside the chunk", -1, 0xFFFFFF00u}, {"frame count past the chunk", 84, 0x40000000u},
+        {"negative frame count", 84, 0x80000000u},     {"unknown entry", 88, 12345u},
+        {"mask count past the chunk", 100, 7u},        {"nine-slice outside the chunk", 80, 0xFFFFFF00u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

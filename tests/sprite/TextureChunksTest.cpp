@@ -127,8 +127,8 @@ TEST_F(TextureChunks, EntriesAndGroupsNamePageIdsAfterRunTimePages)
     textures.groups = {TextureTest_Group("one", "png"), TextureTest_Group("two", "png")};
     textures.groups[0].pageSize = 16;
     for (int i = 0; i < 3; ++i)
-        textures.images.push_back(TextureTest_Image("big" + std::to_string(i), "one", 12, 12,
-                                                    [](int32_t, int32_t) { return 0xFFFFFFFFu; }));
+        textures.images.push_back(
+            TextureTest_Image("big" + std::to_string(i), "one", 12, 12, [](int32_t, int32_t) { return 0xFFFFFFFFu; }));
     textures.images.push_back(TextureTest_Image("small", "two", 2, 2, [](int32_t, int32_t) { return 0xFFFFFFFFu; }));
     ASSERT_TRUE(Load(&textures));
     // One 14-pixel image a page in group one, then group two's page.
@@ -166,7 +166,8 @@ std::vector<uint8_t> HandMade(const std::vector<std::pair<const char*, std::vect
     }
     for (const auto& group : groups) Layout_Write(tgin, group.second);
     ChunkWriter& tpag = file.Chunk(CHUNK_TPAG);
-    Layout_WriteOffsetTable(tpag, std::vector<std::optional<size_t>>(entryPages.size(), Layout_Size<TexturePageEntry>()));
+    Layout_WriteOffsetTable(tpag,
+                            std::vector<std::optional<size_t>>(entryPages.size(), Layout_Size<TexturePageEntry>()));
     for (int16_t page : entryPages) {
         TexturePageEntry entry;
         entry.page = page;

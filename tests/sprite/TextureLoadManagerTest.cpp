@@ -66,8 +66,9 @@ protected:
         m_textures.groups = std::move(groups);
         for (const auto& [group, count] : imagesPerGroup)
             for (int i = 0; i < count; ++i)
-                m_textures.images.push_back(TextureTest_Image(group + std::to_string(i), group, 12, 12,
-                                                              [i](int32_t, int32_t) { return 0xFF000000u | uint32_t(i); }));
+                m_textures.images.push_back(
+                    TextureTest_Image(group + std::to_string(i), group, 12, 12,
+                                      [i](int32_t, int32_t) { return 0xFF000000u | uint32_t(i); }));
         for (PackTextureGroup& group : m_textures.groups) group.pageSize = 16;
         m_image = TextureTest_Pack(&m_textures);
         std::string error;
@@ -147,9 +148,11 @@ TEST_F(TextureLoading, PageFilesAreNamedAfterTheirGroupDirectoryAndIndex)
     // A page outside every group is read from "texture_<TXTR index>.pttex".
     TexturePage& loose = *TexturePage_GetIfUsed(PageOfImage(2));
     loose.group = -1;
-    fs::copy_file(m_root / "game" / "sprites_2.png", m_root / "game" / ("texture_" + std::to_string(loose.txtrIndex) + ".pttex"));
+    fs::copy_file(m_root / "game" / "sprites_2.png",
+                  m_root / "game" / ("texture_" + std::to_string(loose.txtrIndex) + ".pttex"));
     TextureDebugCapture capture;
-    for (size_t image : {size_t(3), size_t(2), size_t(7)}) TexturePage_Get(PageOfImage(image), false, false, true, true);
+    for (size_t image : {size_t(3), size_t(2), size_t(7)})
+        TexturePage_Get(PageOfImage(image), false, false, true, true);
     const std::string log = capture.Text();
     EXPECT_NE(log.find("Loaded texture - sprites_3.png - "), std::string::npos) << log;
     EXPECT_NE(log.find("Loaded texture - texture_2.pttex - "), std::string::npos) << log;
@@ -179,7 +182,8 @@ TEST_F(TextureLoading, AGroupInTheDataFileCannotBeUnloaded)
     Pack({TextureTest_Group("inside", "png")}, {{"inside", 1}});
     TextureDebugCapture capture;
     EXPECT_FALSE(Manager().UnloadGroup(0));
-    EXPECT_EQ(capture.Text(), "TextureLoadManager::UnloadGroup(): Texture group inside is in WAD and can't be unloaded\n");
+    EXPECT_EQ(capture.Text(),
+              "TextureLoadManager::UnloadGroup(): Texture group inside is in WAD and can't be unloaded\n");
     EXPECT_TRUE(Own(Page(PageOfImage(0))));
     EXPECT_FALSE(Manager().LoadGroup(0, false, true));
     EXPECT_FALSE(Manager().LoadGroup(9, false, true));
@@ -229,8 +233,7 @@ protected:
     void RunQueuedJobs()
     {
         for (int i = 0; i < m_pool.WorkerCount(); ++i)
-            while (m_pool.Worker(i).RunNext()) {
-            }
+            while (m_pool.Worker(i).RunNext()) {}
     }
 };
 

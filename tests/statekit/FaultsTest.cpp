@@ -25,12 +25,14 @@ protected:
     };
     Snapshot Take() const
     {
-        const Name* names[] = {&n___owner,      &n___states,     &n___transitions,      &n___wildTransitions, &n___on_events,
-                               &n___initState,  &n___execEnter,  &n___currEvent,        &n___tempEvent,       &n___parent,
-                               &n___childQueue, &n___stateStartTime, &n___history,      &n___historyMaxSize,  &n___historyEnabled,
-                               &n___defaultEvents, &n___invalidStateNames};
+        const Name* names[] = {
+            &n___owner,         &n___states,           &n___transitions, &n___wildTransitions, &n___on_events,
+            &n___initState,     &n___execEnter,        &n___currEvent,   &n___tempEvent,       &n___parent,
+            &n___childQueue,    &n___stateStartTime,   &n___history,     &n___historyMaxSize,  &n___historyEnabled,
+            &n___defaultEvents, &n___invalidStateNames};
         Snapshot snapshot;
-        for (const Name* name : names) snapshot.members.push_back(std::string(name->Text()) + "=" + Member(*name).ToText());
+        for (const Name* name : names)
+            snapshot.members.push_back(std::string(name->Text()) + "=" + Member(*name).ToText());
         snapshot.leave = Member(n_leave);
         snapshot.enter = Member(n_enter);
         return snapshot;
@@ -71,8 +73,10 @@ TEST_F(Faults, AnErrorOutOfAChangeLeavesEveryMemberAsItWas)
         m_clock.Advance(25);
         const Snapshot before = Take();
         const std::string error = ErrorOf([&] {
-            if (c.callersFunctions) Do(n_change, "b"_s, Method(twl_Script_sk_b), Method(twl_Script_sk_raise));
-            else Do(n_change, "b"_s);
+            if (c.callersFunctions)
+                Do(n_change, "b"_s, Method(twl_Script_sk_b), Method(twl_Script_sk_raise));
+            else
+                Do(n_change, "b"_s);
         });
         EXPECT_EQ(error, "state function failed");
         ExpectUnchanged(before);
@@ -128,9 +132,10 @@ TEST_F(Faults, AnErrorInAStatesStepReportsTheWholeCallStackWithLines)
     } catch (const RuntimeError& error) {
         stack = error.Stacktrace();
     }
-    EXPECT_EQ(stack, (std::vector<std::string>{"twl_Script_sk_raise (line 3)", "twl_Script_StateKit___func_exec (line 2)",
-                                               "twl_Script_StateKit___execute (line 6)", "twl_Script_StateKit_step (line 7)",
-                                               "twl_Object_obj_sk_owner_Step_0 (line 1)"}));
+    EXPECT_EQ(stack,
+              (std::vector<std::string>{"twl_Script_sk_raise (line 3)", "twl_Script_StateKit___func_exec (line 2)",
+                                        "twl_Script_StateKit___execute (line 6)", "twl_Script_StateKit_step (line 7)",
+                                        "twl_Object_obj_sk_owner_Step_0 (line 1)"}));
 }
 
 TEST_F(Faults, ADestroyedOwnersMachineIsCollected)

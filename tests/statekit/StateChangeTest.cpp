@@ -40,8 +40,9 @@ TEST_F(StateChange, AChangeLeavesEntersRecordsRestartsTheClockAndAnnounces)
     Do(n_on, "state changed"_s, Method(twl_Script_sk_c));
     m_clock.Advance(90);
     EXPECT_TRUE(Do(n_change, "B"_s, Undefined(), Undefined(), Array(Real(1), Real(2))) == Machine());
-    EXPECT_EQ(NewLines(), (Lines{"b(1,2) self=owner other=fsm state=A time=90", "a(1,2) self=owner other=fsm state=B time=0",
-                                 "c(B,A) self=fsm other=owner state=B time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"b(1,2) self=owner other=fsm state=A time=90", "a(1,2) self=owner other=fsm state=B time=0",
+                     "c(B,A) self=fsm other=owner state=B time=0"}));
     Do(n_change, "C"_s);
     EXPECT_EQ(Texts(Member(n___history)), (Lines{"C", "B"}));
     EXPECT_TRUE(Do(n_get_previous_state) == "B"_s);
@@ -57,8 +58,12 @@ TEST_F(StateChange, TheEnabledHistoryGrowsToItsSizeAndIsTrimmedWhenTheSizeShrink
 {
     MachineOf({"A", "B", "C", "D", "E", "F", "G"});
     Do(n_history_enable);
-    const std::vector<Lines> expected = {{"B", "A"},           {"C", "B", "A"},      {"D", "C", "B", "A"},
-                                         {"E", "D", "C", "B", "A"}, {"F", "E", "D", "C", "B"}, {"G", "F", "E", "D", "C"}};
+    const std::vector<Lines> expected = {{"B", "A"},
+                                         {"C", "B", "A"},
+                                         {"D", "C", "B", "A"},
+                                         {"E", "D", "C", "B", "A"},
+                                         {"F", "E", "D", "C", "B"},
+                                         {"G", "F", "E", "D", "C"}};
     const char* states[] = {"B", "C", "D", "E", "F", "G"};
     for (size_t i = 0; i < 6; ++i) {
         Do(n_change, String(states[i]));
@@ -83,7 +88,8 @@ TEST_F(StateChange, TheHistorySizeMustBeARealAndIsNeverNegative)
     for (const Value& size : {"3"_s, Int64(3)})
         EXPECT_EQ(ErrorOf([&] { Do(n_history_set_max_size, size); }), StateKitError("Size should be a number."));
     EXPECT_TRUE(Do(n_history_set_max_size, Real(-3)) == Machine());
-    EXPECT_EQ(NewLines(), Lines{StateKitTrace("History size should non-negative. Setting the size to 0 instead of -3.")});
+    EXPECT_EQ(NewLines(),
+              Lines{StateKitTrace("History size should non-negative. Setting the size to 0 instead of -3.")});
     EXPECT_TRUE(Do(n_history_get_max_size) == Real(0));
     EXPECT_EQ(Texts(Member(n___history)), (Lines{"B", "A"}));
     Do(n_history_enable);
@@ -97,10 +103,12 @@ TEST_F(StateChange, TheCallersFunctionsStandInForTheMachinesLeaveAndEnter)
     const Value ownEnter = Member(n_enter);
     // The caller's leave runs the machine's own leave through event_get_current_function.
     Do(n_change, "B"_s, Method(twl_Script_sk_run_own), Undefined(), Real(4));
-    EXPECT_EQ(NewLines(), (Lines{"run_own(4) self=fsm other=owner state=A time=0", "b(4) self=owner other=fsm state=A time=0",
-                                 "a(4) self=owner other=fsm state=B time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"run_own(4) self=fsm other=owner state=A time=0", "b(4) self=owner other=fsm state=A time=0",
+                     "a(4) self=owner other=fsm state=B time=0"}));
     Do(n_change, "A"_s, Method(twl_Script_sk_d));
-    EXPECT_EQ(NewLines(), (Lines{"d(undefined) self=fsm other=owner state=B time=0", "a() self=owner other=fsm state=A time=0"}))
+    EXPECT_EQ(NewLines(),
+              (Lines{"d(undefined) self=fsm other=owner state=B time=0", "a() self=owner other=fsm state=A time=0"}))
         << "without the call the machine's own leave does not run";
     EXPECT_TRUE(Member(n_leave) == ownLeave) << "leave is the machine's own again";
     EXPECT_TRUE(Member(n_enter) == ownEnter);
@@ -122,9 +130,9 @@ TEST_F(StateChange, AChangeFromAnEnterRunsWholeBeforeTheOuterChangeAnnounces)
     const Value ownEnter = Member(n_enter);
     NewLines();
     Do(n_change, "B"_s);
-    EXPECT_EQ(NewLines(), (Lines{"change() self=owner other=fsm state=B time=0", "a() self=owner other=fsm state=C time=0",
-                                 "c(C,B) self=fsm other=owner state=C time=0",
-                                 "c(B,A) self=fsm other=owner state=C time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"change() self=owner other=fsm state=B time=0", "a() self=owner other=fsm state=C time=0",
+                     "c(C,B) self=fsm other=owner state=C time=0", "c(B,A) self=fsm other=owner state=C time=0"}));
     EXPECT_EQ(Texts(Member(n___history)), (Lines{"C", "B"}));
     EXPECT_TRUE(Member(n_enter) == ownEnter);
     EXPECT_TRUE(Member(n___tempEvent).IsUndefined());
@@ -192,7 +200,8 @@ TEST_F(StateChange, AChangeToAnUndefinedStateChangesNothing)
     EXPECT_EQ(Do(n_get_time).ToText(), "10");
 
     Do(n_change, "nowhere"_s, Undefined(), Method(twl_Script_sk_d));
-    EXPECT_EQ(NewLines(), (Lines{"b() self=owner other=fsm state=A time=10", "d(undefined) self=fsm other=owner state=nowhere time=0",
+    EXPECT_EQ(NewLines(), (Lines{"b() self=owner other=fsm state=A time=10",
+                                 "d(undefined) self=fsm other=owner state=nowhere time=0",
                                  "c(nowhere,A) self=fsm other=owner state=nowhere time=0"}));
 }
 

@@ -22,10 +22,12 @@ TEST_F(StateHierarchy, AChildCopiesItsParentsRecordsUnderItsOwnFunctions)
     Do(n_add_child, "idle"_s, "still"_s);
     EXPECT_EQ(Origins("still"), (Lines{"draw=4", "enter=2", "leave=0", "step=2"}));
     Do(n_add_child, "walk"_s, "run"_s);
-    EXPECT_EQ(Origins("run"), (Lines{"draw=4", "enter=2", "leave=0", "step=2"})) << "a grandparent's functions reach on";
+    EXPECT_EQ(Origins("run"), (Lines{"draw=4", "enter=2", "leave=0", "step=2"}))
+        << "a grandparent's functions reach on";
     Do(n___execute, "enter"_s, "run"_s);
     Do(n___execute, "step"_s, "run"_s);
-    EXPECT_EQ(NewLines(), (Lines{"a() self=owner other=fsm state=idle time=0", "c() self=owner other=fsm state=idle time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"a() self=owner other=fsm state=idle time=0", "c() self=owner other=fsm state=idle time=0"}));
 }
 
 TEST_F(StateHierarchy, TheParentMustBeDefinedAndAnotherStateAndTheStructAStruct)
@@ -34,8 +36,10 @@ TEST_F(StateHierarchy, TheParentMustBeDefinedAndAnotherStateAndTheStructAStruct)
     EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "walk"_s); }), StateKitError("State \"idle\" is not defined."));
     EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "idle"_s); }), StateKitError("State \"idle\" is not defined."));
     Do(n_add, "idle"_s);
-    EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "idle"_s); }), StateKitError("Cannot set a state as a parent to itself."));
-    EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "walk"_s, Real(3)); }), StateKitError("State struct should be a struct."));
+    EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "idle"_s); }),
+              StateKitError("Cannot set a state as a parent to itself."));
+    EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "walk"_s, Real(3)); }),
+              StateKitError("State struct should be a struct."));
     EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "idle"_s, "*"_s); }), StateKitError("State name can not be \"*\"."));
     EXPECT_EQ(Texts(Do(n_get_states)), Lines{"idle"}) << "nothing changed";
     EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, Member(n___parent)).ToInt32(), 0);
@@ -50,10 +54,12 @@ TEST_F(StateHierarchy, DefiningAChildAgainOrMovingItIsTraced)
     Do(n_add, "b"_s, Events({{"step", twl_Script_sk_b}}));
     Do(n_add_child, "a"_s, "c"_s);
     Do(n_add_child, "a"_s, "c"_s);
-    EXPECT_EQ(NewLines(), (Lines{StateKitTrace("State \"c\" has been defined already. The previous definition has been replaced."),
-                                 StateKitTrace("State \"c\" is already a child of \"a\".")}));
+    EXPECT_EQ(NewLines(),
+              (Lines{StateKitTrace("State \"c\" has been defined already. The previous definition has been replaced."),
+                     StateKitTrace("State \"c\" is already a child of \"a\".")}));
     Do(n_add_child, "b"_s, "c"_s);
-    EXPECT_EQ(NewLines(), Lines{StateKitTrace("State \"c\" has been defined already. The previous definition has been replaced.")});
+    EXPECT_EQ(NewLines(),
+              Lines{StateKitTrace("State \"c\" has been defined already. The previous definition has been replaced.")});
     EXPECT_TRUE(GetByName(Member(n___parent), "c"_s) == "b"_s);
     EXPECT_EQ(Origins("c"), (Lines{"enter=0", "leave=0", "step=2"}));
 }
@@ -78,9 +84,9 @@ TEST_F(StateHierarchy, RedefiningAParentOrAChildWithAddCopiesNothing)
     Set(Machine(), n___currEvent, "step"_s);
     Do(n_add, "walk"_s, Events({{"step", twl_Script_sk_inherit}}));
     Do(n_step);
-    EXPECT_EQ(NewLines(), (Lines{StateKitTrace("State \"walk\" has been defined already. Replacing the previous definition."),
-                                 "inherit() self=owner other=fsm state=walk time=0",
-                                 "b() self=owner other=fsm state=walk time=0"}))
+    EXPECT_EQ(NewLines(),
+              (Lines{StateKitTrace("State \"walk\" has been defined already. Replacing the previous definition."),
+                     "inherit() self=owner other=fsm state=walk time=0", "b() self=owner other=fsm state=walk time=0"}))
         << "inherit still reaches the parent";
 }
 
@@ -93,8 +99,9 @@ TEST_F(StateHierarchy, InheritRunsTheParentsFunctionForTheRunningEventOnce)
     Do(n_change, "walk"_s);
     NewLines();
     Do(n_step, Real(9));
-    EXPECT_EQ(NewLines(), (Lines{"inherit(9) self=owner other=fsm state=walk time=0", "inherit() self=owner other=fsm state=walk time=0",
-                                 "a() self=owner other=fsm state=walk time=0"}))
+    EXPECT_EQ(NewLines(),
+              (Lines{"inherit(9) self=owner other=fsm state=walk time=0",
+                     "inherit() self=owner other=fsm state=walk time=0", "a() self=owner other=fsm state=walk time=0"}))
         << "the parents' functions get no arguments; the current state stays walk";
     EXPECT_EQ(Texts(Member(n___history)), (Lines{"walk", "base"}));
     EXPECT_EQ(Texts(Member(n___childQueue)), Lines{});
@@ -135,8 +142,9 @@ TEST_F(StateHierarchy, AChangeFromAnInheritedFunctionLeavesTheParentAndRecordsTh
     SetGlobal(n_sk_target, "rest"_s);
     NewLines();
     Do(n_step);
-    EXPECT_EQ(NewLines(), (Lines{"inherit() self=owner other=fsm state=walk time=0", "change() self=owner other=fsm state=walk time=0",
-                                 "b() self=owner other=fsm state=walk time=0"}))
+    EXPECT_EQ(NewLines(),
+              (Lines{"inherit() self=owner other=fsm state=walk time=0",
+                     "change() self=owner other=fsm state=walk time=0", "b() self=owner other=fsm state=walk time=0"}))
         << "the leave of idle, which stood in the history";
     EXPECT_EQ(Texts(Member(n___history)), (Lines{"rest", "walk"}));
     EXPECT_EQ(Texts(Member(n___childQueue)), Lines{});
@@ -152,9 +160,13 @@ TEST_F(StateHierarchy, ALinkThatClosesACycleIsRefused)
     Do(n_add_child, "b"_s, "c"_s);
     const Value parents = Member(n___parent);
     EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "c"_s, "a"_s); }),
-              StateKitError("Circular inheritance found. Inheritance chain: (-> reads as \"inherits from\")\na -> c -> b -> a"));
-    EXPECT_EQ(ErrorOf([&] { Do(n_add_child, "c"_s, "b"_s, Events({{"step", twl_Script_sk_a}})); }),
-              StateKitError("Circular inheritance found. Inheritance chain: (-> reads as \"inherits from\")\nb -> c -> b"));
+              StateKitError(
+                  "Circular inheritance found. Inheritance chain: (-> reads as \"inherits from\")\na -> c -> b -> a"));
+    EXPECT_EQ(
+        ErrorOf([&] {
+            Do(n_add_child, "c"_s, "b"_s, Events({{"step", twl_Script_sk_a}}));
+        }),
+        StateKitError("Circular inheritance found. Inheritance chain: (-> reads as \"inherits from\")\nb -> c -> b"));
     EXPECT_TRUE(Member(n___parent) == parents);
     EXPECT_EQ(Texts(Call(f_variable_struct_get_names, nullptr, nullptr, parents)).size(), 2u);
     EXPECT_TRUE(GetByName(parents, "b"_s) == "a"_s);

@@ -166,8 +166,8 @@ TWL_SCRIPT(sk_peek)
 {
     frame.Line(2);
     const Value machine = GetGlobal(n_fsm);
-    ShowDebugMessage_Fast("peek() history="_s + Call(f_string, self, other, Get(machine, n___history, Real(0))) + " queue="_s +
-                          Call(f_string, self, other, Get(machine, n___childQueue)) + " state="_s +
+    ShowDebugMessage_Fast("peek() history="_s + Call(f_string, self, other, Get(machine, n___history, Real(0))) +
+                          " queue="_s + Call(f_string, self, other, Get(machine, n___childQueue)) + " state="_s +
                           Call(f_string, self, other, CallMember(machine, n_get_current_state, self)));
     return Undefined();
 }

@@ -21,7 +21,8 @@ TEST_F(StateMachine, TheConstructorMakesEveryMemberWithItsFirstValueForAStructAn
         EXPECT_EQ(Member(n___owner).Raw()->AsObject(), owner);
         EXPECT_EQ(Texts(Member(n___history)), (Lines{"idle", "undefined"}));
         EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, Member(n___states)).ToInt32(), 0);
-        EXPECT_EQ(Texts(Call(f_variable_struct_get_names, nullptr, nullptr, Member(n___on_events))), Lines{"state changed"});
+        EXPECT_EQ(Texts(Call(f_variable_struct_get_names, nullptr, nullptr, Member(n___on_events))),
+                  Lines{"state changed"});
         EXPECT_TRUE(GetByName(Member(n___on_events), "state changed"_s).IsUndefined());
         const Value defaults = Member(n___defaultEvents);
         EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, defaults).ToInt32(), 2);
@@ -61,8 +62,10 @@ TEST_F(StateMachine, ExecuteEnterIsTrueUnlessGivenFalse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.passed) NewMachine("idle"_s, c.executeEnter);
-        else NewMachine("idle"_s);
+        if (c.passed)
+            NewMachine("idle"_s, c.executeEnter);
+        else
+            NewMachine("idle"_s);
         EXPECT_TRUE(Member(n___execEnter) == Bool(c.expected));
     }
 }

@@ -42,7 +42,8 @@ TEST_F(StatesAndEvents, ANewEventNameReachesEveryStateThroughTheDefaults)
 
     EXPECT_TRUE(Do(n_step).IsUndefined());
     Do(n_step, Real(1), Real(2));
-    EXPECT_EQ(NewLines(), (Lines{"a() self=owner other=fsm state=idle time=0", "a(1,2) self=owner other=fsm state=idle time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"a() self=owner other=fsm state=idle time=0", "a(1,2) self=owner other=fsm state=idle time=0"}));
 }
 
 TEST_F(StatesAndEvents, AMemberOfTheMachineCannotBeAnEventUnlessItIsADefaultEvent)
@@ -50,7 +51,9 @@ TEST_F(StatesAndEvents, AMemberOfTheMachineCannotBeAnEventUnlessItIsADefaultEven
     NewMachine("idle"_s);
     for (const char* name : {"add", "change", "__states", "get_time"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ErrorOf([&] { Do(n_add, "idle"_s, Events({{name, twl_Script_sk_a}})); }),
+        EXPECT_EQ(ErrorOf([&] {
+                      Do(n_add, "idle"_s, Events({{name, twl_Script_sk_a}}));
+                  }),
                   StateKitError(std::string("Can not use \"") + name + "\" as an event."));
     }
     EXPECT_EQ(ErrorOf([&] { Do(n_add, "idle"_s, Events({{"enter", twl_Script_sk_a}})); }), "(no error)");
@@ -75,7 +78,8 @@ TEST_F(StatesAndEvents, ARedefinitionIsTracedAndEntersNothing)
     EXPECT_EQ(NewLines(), Lines{"a() self=owner other=fsm state=idle time=0"});
     m_clock.Advance(700);
     Do(n_add, "idle"_s, Events({{"enter", twl_Script_sk_b}}));
-    EXPECT_EQ(NewLines(), Lines{StateKitTrace("State \"idle\" has been defined already. Replacing the previous definition.")});
+    EXPECT_EQ(NewLines(),
+              Lines{StateKitTrace("State \"idle\" has been defined already. Replacing the previous definition.")});
     EXPECT_EQ(Do(n_get_time).ToText(), "700");
     Do(n_enter);
     EXPECT_EQ(NewLines(), Lines{"b() self=owner other=fsm state=idle time=700"}) << "the new definition stands";
@@ -101,7 +105,8 @@ TEST_F(StatesAndEvents, ADefaultFunctionReachesTheStatesThatLackTheEvent)
     // Set after states exist: one trace, and a state that held a record keeps it.
     Do(n_add, "walk"_s, Events({{"draw", twl_Script_sk_a}}));
     Do(n_event_set_default_function, "draw"_s, Method(twl_Script_sk_d));
-    EXPECT_EQ(NewLines(), Lines{StateKitTrace("event_set_default_function() should be called before defining any state.")});
+    EXPECT_EQ(NewLines(),
+              Lines{StateKitTrace("event_set_default_function() should be called before defining any state.")});
     Do(n_draw);
     EXPECT_EQ(NewLines(), Lines{}) << "idle holds its own (empty) draw record from before";
     Do(n_change, "walk"_s);
@@ -154,7 +159,8 @@ TEST_F(StatesAndEvents, TheStateChangedCallbackIsSetWithOn)
 
     EXPECT_TRUE(Do(n_on, "changed"_s, Method(twl_Script_sk_a)) == Machine());
     EXPECT_EQ(NewLines(), Lines{StateKitTrace("Event \"changed\" does not exist.")});
-    EXPECT_EQ(ErrorOf([&] { Do(n_on, Real(5), Method(twl_Script_sk_a)); }), StateKitError("Event name should be a string."));
+    EXPECT_EQ(ErrorOf([&] { Do(n_on, Real(5), Method(twl_Script_sk_a)); }),
+              StateKitError("Event name should be a string."));
     EXPECT_EQ(ErrorOf([&] { Do(n_on, "state changed"_s, Real(-7)); }), StateKitError("Callback should be a function."));
 }
 

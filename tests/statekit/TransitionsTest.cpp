@@ -39,9 +39,10 @@ TEST_F(Transitions, ASourceArrayAddsForEveryGoodNameAndTracesTheOthers)
 {
     Machine4();
     EXPECT_TRUE(Do(n_add_transition, "go"_s, Array("a"_s, ""_s, "="_s, "b"_s), "c"_s) == Machine());
-    EXPECT_EQ(NewLines(), (Lines{StateKitTrace("State name should be a non-empty string. Transition not added."),
-                                 StateKitTrace("Source state name can not be the same as STATEKIT_REFLEXIVE_TRANSITION_NAME. "
-                                               "Transition not added.")}));
+    EXPECT_EQ(NewLines(),
+              (Lines{StateKitTrace("State name should be a non-empty string. Transition not added."),
+                     StateKitTrace("Source state name can not be the same as STATEKIT_REFLEXIVE_TRANSITION_NAME. "
+                                   "Transition not added.")}));
     EXPECT_EQ(Destinations("a", "go"), Lines{"c"});
     EXPECT_EQ(Destinations("b", "go"), Lines{"c"});
     EXPECT_TRUE(Do(n_add_transition, "none"_s, Array(), "c"_s) == Machine());
@@ -79,9 +80,12 @@ TEST_F(Transitions, TheChecksRefuseBeforeAnythingIsAdded)
         std::string message;
     };
     const Case cases[] = {
-        {"an empty name", ""_s, "b"_s, Undefined(), Undefined(), Undefined(), "Transition name should be a non-empty string."},
-        {"a number as name", Real(1), "b"_s, Undefined(), Undefined(), Undefined(), "Transition name should be a non-empty string."},
-        {"an empty destination", "go"_s, ""_s, Undefined(), Undefined(), Undefined(), "State name should be a non-empty string."},
+        {"an empty name", ""_s, "b"_s, Undefined(), Undefined(), Undefined(),
+         "Transition name should be a non-empty string."},
+        {"a number as name", Real(1), "b"_s, Undefined(), Undefined(), Undefined(),
+         "Transition name should be a non-empty string."},
+        {"an empty destination", "go"_s, ""_s, Undefined(), Undefined(), Undefined(),
+         "State name should be a non-empty string."},
         {"the wildcard as destination", "go"_s, "*"_s, Undefined(), Undefined(), Undefined(),
          "Destination state name can not be the same as STATEKIT_WILDCARD_TRANSITION_NAME."},
         {"a condition", "go"_s, "b"_s, Real(-7), Undefined(), Undefined(),
@@ -93,8 +97,9 @@ TEST_F(Transitions, TheChecksRefuseBeforeAnythingIsAdded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ErrorOf([&] { Do(n_add_transition, c.transition, "a"_s, c.destination, c.condition, c.leave, c.enter); }),
-                  StateKitError(c.message));
+        EXPECT_EQ(
+            ErrorOf([&] { Do(n_add_transition, c.transition, "a"_s, c.destination, c.condition, c.leave, c.enter); }),
+            StateKitError(c.message));
     }
     EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, Member(n___transitions)).ToInt32(), 0);
     Do(n_add_transition, "stay"_s, "a"_s, "="_s);
@@ -109,8 +114,9 @@ TEST_F(Transitions, TheFirstRecordWhoseConditionHoldsFires)
     Do(n_add_transition, "go"_s, "a"_s, "b"_s, Method(twl_Script_sk_true));
     EXPECT_TRUE(Do(n_trigger, "go"_s, Real(8)) == Bool(true));
     // An unbound condition runs with its record as self; the data goes on to the machine's enter.
-    EXPECT_EQ(NewLines(), (Lines{"false(8) self=? other=fsm state=a time=0", "true(8) self=? other=fsm state=a time=0",
-                                 "a(8) self=owner other=fsm state=c time=0", "c(c,a,go) self=fsm other=owner state=c time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"false(8) self=? other=fsm state=a time=0", "true(8) self=? other=fsm state=a time=0",
+                     "a(8) self=owner other=fsm state=c time=0", "c(c,a,go) self=fsm other=owner state=c time=0"}));
 }
 
 TEST_F(Transitions, OwnTransitionsComeFirstThenWildcardsThenTheParents)
@@ -142,8 +148,9 @@ TEST_F(Transitions, AReflexiveTransitionLeadsBackIntoTheStateThatWasCurrent)
     Do(n_change, "kid"_s);
     NewLines();
     EXPECT_TRUE(Do(n_trigger, "again"_s) == Bool(true));
-    EXPECT_EQ(NewLines(), (Lines{"true(undefined) self=? other=fsm state=kid time=0", "a() self=owner other=fsm state=kid time=0",
-                                 "c(kid,kid,again) self=fsm other=owner state=kid time=0"}));
+    EXPECT_EQ(NewLines(),
+              (Lines{"true(undefined) self=? other=fsm state=kid time=0", "a() self=owner other=fsm state=kid time=0",
+                     "c(kid,kid,again) self=fsm other=owner state=kid time=0"}));
 }
 
 TEST_F(Transitions, TransitionExistsAnswersForAnyWildcardAndReportsOnlyAnEmptyName)
@@ -172,11 +179,14 @@ TEST_F(Transitions, TriggeringAListStopsAtTheFirstThatFires)
 TEST_F(Transitions, TheDataReachesTheConditionAndTheChangesFunctions)
 {
     Machine4();
-    Do(n_add_transition, "go"_s, "a"_s, "b"_s, Method(twl_Script_sk_true), Method(twl_Script_sk_b), Method(twl_Script_sk_d));
+    Do(n_add_transition, "go"_s, "a"_s, "b"_s, Method(twl_Script_sk_true), Method(twl_Script_sk_b),
+       Method(twl_Script_sk_d));
     NewLines();
     Do(n_trigger, "go"_s, Array(Real(1), Real(2)));
-    EXPECT_EQ(NewLines(), (Lines{"true([ 1,2 ]) self=? other=fsm state=a time=0", "b([ 1,2 ]) self=fsm other=owner state=a time=0",
-                                 "d([ 1,2 ]) self=fsm other=owner state=b time=0", "c(b,a,go) self=fsm other=owner state=b time=0"}));
+    EXPECT_EQ(
+        NewLines(),
+        (Lines{"true([ 1,2 ]) self=? other=fsm state=a time=0", "b([ 1,2 ]) self=fsm other=owner state=a time=0",
+               "d([ 1,2 ]) self=fsm other=owner state=b time=0", "c(b,a,go) self=fsm other=owner state=b time=0"}));
 }
 
 // A transition whose destination was never added is refused before anything moves.

@@ -53,8 +53,10 @@ protected:
     {
         Runtime_Reset(); // before the clock goes: the collector's thread reads it
         Session_ForgetSaveDirectory();
-        if (m_hadDataHome) setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (m_hadDataHome)
+            setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         fs::remove_all(m_root);
         LoaderTest::TearDown();
     }
@@ -78,7 +80,8 @@ TEST_F(WalkersGame, TwoHundredFortyFramesLogTheGoldenChanges)
     const std::vector<uint8_t> image = Pack_Build(game, manifest);
     fs::create_directories(m_root / "game");
     const fs::path dataFile = m_root / "game" / "game.dat";
-    std::ofstream(dataFile, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    std::ofstream(dataFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
 
     g_Switches.gamePath = dataFile.string();
     g_Switches.headless = true;
@@ -121,9 +124,12 @@ TEST(RunnerManifest, ListsEveryStateKitEntry)
     std::set<std::string> expected;
     std::set<std::string> listed;
     for (const CodeManifestEntry& entry : ours)
-        if (isLibrary(entry.name)) expected.insert(entry.name + " " + std::to_string(int(entry.kind)) + " " + std::to_string(entry.constructor));
+        if (isLibrary(entry.name))
+            expected.insert(entry.name + " " + std::to_string(int(entry.kind)) + " " +
+                            std::to_string(entry.constructor));
     for (const CodeManifestEntry& entry : runner)
-        if (isLibrary(entry.name)) listed.insert(entry.name + " " + std::to_string(int(entry.kind)) + " " + std::to_string(entry.constructor));
+        if (isLibrary(entry.name))
+            listed.insert(entry.name + " " + std::to_string(int(entry.kind)) + " " + std::to_string(entry.constructor));
     EXPECT_EQ(expected.size(), 59u) << "the constructor, 53 methods, the event method, two helpers, two global scripts";
     EXPECT_EQ(listed, expected);
 }

@@ -125,8 +125,7 @@ TEST(IncludeOrder, NoIncludePointsUpTheOrder)
     std::vector<std::string> unplaced;
     for (const Violation& v : UpwardIncludes(ranks, &unplaced))
         ADD_FAILURE() << "src/" << v.file << " includes \"" << v.include << "\", which lies later in the order";
-    for (const std::string& file : unplaced)
-        ADD_FAILURE() << "src/" << file << " lies in no folder of the order";
+    for (const std::string& file : unplaced) ADD_FAILURE() << "src/" << file << " lies in no folder of the order";
 }
 
 } // namespace

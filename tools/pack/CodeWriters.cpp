@@ -23,7 +23,8 @@ void Pack_WriteVariables(DataFileWriter& file, const PackVariables& input)
     ChunkWriter& chunk = file.Chunk(CHUNK_VARI);
     if (input.newCodeFormat)
         Layout_Write(chunk, VariableHeaderRecord{input.globalCount, input.instanceCount, input.largestLocalCount});
-    for (const PackReference& reference : input.references) Layout_Write(chunk, RecordOf(reference), input.newCodeFormat);
+    for (const PackReference& reference : input.references)
+        Layout_Write(chunk, RecordOf(reference), input.newCodeFormat);
 }
 
 void Pack_WriteFunctions(DataFileWriter& file, const std::vector<PackReference>& references, bool newCodeFormat)

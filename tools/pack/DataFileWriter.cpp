@@ -184,8 +184,12 @@ std::vector<uint8_t> DataFileWriter::Finish() const
         for (const ChunkWriter::Fixup& fixup : chunk.m_fixups) {
             uint64_t value = 0;
             switch (fixup.kind) {
-            case ChunkWriter::FixupKind::String: value = textOffsets[textIndex.at(fixup.text)]; break;
-            case ChunkWriter::FixupKind::Here: value = uint64_t(dataOffsets[i]) + fixup.position; break;
+            case ChunkWriter::FixupKind::String:
+                value = textOffsets[textIndex.at(fixup.text)];
+                break;
+            case ChunkWriter::FixupKind::Here:
+                value = uint64_t(dataOffsets[i]) + fixup.position;
+                break;
             case ChunkWriter::FixupKind::Other: {
                 const auto other = firstOfTag.find(fixup.text);
                 if (other == firstOfTag.end())

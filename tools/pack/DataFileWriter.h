@@ -71,6 +71,6 @@ public:
     std::vector<uint8_t> Finish() const;
 
 private:
-    std::deque<ChunkWriter> m_chunks; // deque: references to chunks survive later additions
+    std::deque<ChunkWriter> m_chunks;      // deque: references to chunks survive later additions
     std::optional<size_t> m_stringTableAt; // index in m_chunks before which STRG goes
 };

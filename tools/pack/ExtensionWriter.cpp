@@ -56,7 +56,8 @@ void WriteList(ChunkWriter& chunk, const std::vector<T>& items, size_t at, Size&
 
 void WriteFile(ChunkWriter& chunk, const PackExtensionFile& file)
 {
-    Layout_Write(chunk, ExtensionFileRecord{file.name.c_str(), TextOrNone(file.final), TextOrNone(file.init), file.kind});
+    Layout_Write(chunk,
+                 ExtensionFileRecord{file.name.c_str(), TextOrNone(file.final), TextOrNone(file.init), file.kind});
     WriteList(chunk, file.functions, chunk.Size() + ListSize(file.functions.size()), FunctionSize);
     for (const PackExtensionFunction& function : file.functions) {
         Layout_Write(chunk, ExtensionFunctionRecord{function.name.c_str(), function.id, function.kind,

@@ -127,7 +127,8 @@ struct FieldReader {
     }
     void Colour(const char* key, uint32_t Record::*field) const
     {
-        IfPresent(object, key, [&](const json& v) { record.*field = uint32_t(Whole(v, where + "." + key, 0, UINT32_MAX)); });
+        IfPresent(object, key,
+                  [&](const json& v) { record.*field = uint32_t(Whole(v, where + "." + key, 0, UINT32_MAX)); });
     }
     void Real(const char* key, float Record::*field) const
     {
@@ -149,16 +150,20 @@ struct FieldReader {
 
 void ReadObject(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
 {
-    CheckKeys(object, where,
-              {"present", "name", "sprite", "visible", "managed", "solid", "depth", "persistent", "parent", "mask",
-               "usesPhysics", "sensor", "shape", "density", "restitution", "group", "linearDamping",
-               "angularDamping", "friction", "awake", "kinematic", "points", "events"});
+    CheckKeys(object, where, {"present",  "name",       "sprite",      "visible", "managed",       "solid",
+                              "depth",    "persistent", "parent",      "mask",    "usesPhysics",   "sensor",
+                              "shape",    "density",    "restitution", "group",   "linearDamping", "angularDamping",
+                              "friction", "awake",      "kinematic",   "points",  "events"});
     PackObject& record = game.objects[index];
     const FieldReader<PackObject> read{object, where, record};
-    for (const auto& [key, field] : {std::pair{"present", &PackObject::present}, {"visible", &PackObject::visible},
-                                     {"managed", &PackObject::managed}, {"solid", &PackObject::solid},
-                                     {"persistent", &PackObject::persistent}, {"usesPhysics", &PackObject::usesPhysics},
-                                     {"sensor", &PackObject::sensor}, {"awake", &PackObject::awake},
+    for (const auto& [key, field] : {std::pair{"present", &PackObject::present},
+                                     {"visible", &PackObject::visible},
+                                     {"managed", &PackObject::managed},
+                                     {"solid", &PackObject::solid},
+                                     {"persistent", &PackObject::persistent},
+                                     {"usesPhysics", &PackObject::usesPhysics},
+                                     {"sensor", &PackObject::sensor},
+                                     {"awake", &PackObject::awake},
                                      {"kinematic", &PackObject::kinematic}})
         read.Flag(key, field);
     read.Text("name", &PackObject::name);
@@ -176,9 +181,11 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
     if (record.parent == int32_t(index)) Fail(where + ".parent", "must not be the object itself");
     read.Int("shape", &PackObject::shape, 0);
     read.Int("group", &PackObject::group);
-    for (const auto& [key, field] : {std::pair{"density", &PackObject::density}, {"restitution", &PackObject::restitution},
+    for (const auto& [key, field] : {std::pair{"density", &PackObject::density},
+                                     {"restitution", &PackObject::restitution},
                                      {"linearDamping", &PackObject::linearDamping},
-                                     {"angularDamping", &PackObject::angularDamping}, {"friction", &PackObject::friction}})
+                                     {"angularDamping", &PackObject::angularDamping},
+                                     {"friction", &PackObject::friction}})
         read.Real(key, field);
     IfPresent(object, "points", [&](const json& points) {
         ForEachItem(points, where + ".points", SIZE_MAX, [&](const json& point, const std::string& at, size_t) {
@@ -212,8 +219,10 @@ void ReadBackground(const json& object, const std::string& where, RoomBackground
                                      {"stretch", &RoomBackgroundRecord::stretch}})
         read.Flag(key, field);
     read.Int("index", &RoomBackgroundRecord::index, -1);
-    for (const auto& [key, field] : {std::pair{"x", &RoomBackgroundRecord::x}, {"y", &RoomBackgroundRecord::y},
-                                     {"hspeed", &RoomBackgroundRecord::hspeed}, {"vspeed", &RoomBackgroundRecord::vspeed}})
+    for (const auto& [key, field] : {std::pair{"x", &RoomBackgroundRecord::x},
+                                     {"y", &RoomBackgroundRecord::y},
+                                     {"hspeed", &RoomBackgroundRecord::hspeed},
+                                     {"vspeed", &RoomBackgroundRecord::vspeed}})
         read.Int(key, field);
 }
 
@@ -224,13 +233,19 @@ void ReadView(const json& object, const std::string& where, RoomViewRecord& reco
                "hborder", "vborder", "hspeed", "vspeed", "objectToFollow"});
     const FieldReader<RoomViewRecord> read{object, where, record};
     read.Flag("visible", &RoomViewRecord::visible);
-    for (const auto& [key, field] :
-         {std::pair{"viewX", &RoomViewRecord::viewX}, {"viewY", &RoomViewRecord::viewY}, {"portX", &RoomViewRecord::portX},
-          {"portY", &RoomViewRecord::portY}, {"hborder", &RoomViewRecord::hborder}, {"vborder", &RoomViewRecord::vborder},
-          {"hspeed", &RoomViewRecord::hspeed}, {"vspeed", &RoomViewRecord::vspeed}})
+    for (const auto& [key, field] : {std::pair{"viewX", &RoomViewRecord::viewX},
+                                     {"viewY", &RoomViewRecord::viewY},
+                                     {"portX", &RoomViewRecord::portX},
+                                     {"portY", &RoomViewRecord::portY},
+                                     {"hborder", &RoomViewRecord::hborder},
+                                     {"vborder", &RoomViewRecord::vborder},
+                                     {"hspeed", &RoomViewRecord::hspeed},
+                                     {"vspeed", &RoomViewRecord::vspeed}})
         read.Int(key, field);
-    for (const auto& [key, field] : {std::pair{"viewWidth", &RoomViewRecord::viewWidth}, {"viewHeight", &RoomViewRecord::viewHeight},
-                                     {"portWidth", &RoomViewRecord::portWidth}, {"portHeight", &RoomViewRecord::portHeight}})
+    for (const auto& [key, field] : {std::pair{"viewWidth", &RoomViewRecord::viewWidth},
+                                     {"viewHeight", &RoomViewRecord::viewHeight},
+                                     {"portWidth", &RoomViewRecord::portWidth},
+                                     {"portHeight", &RoomViewRecord::portHeight}})
         read.Int(key, field, 0);
     read.Int("objectToFollow", &RoomViewRecord::objectToFollow, -1);
 }
@@ -251,8 +266,10 @@ void ReadInstance(const json& object, const std::string& where, size_t room, siz
     read.Int("id", &RoomInstanceRecord::id, 100001);
     read.Int("imageIndex", &RoomInstanceRecord::imageIndex);
     read.Colour("colour", &RoomInstanceRecord::colour);
-    for (const auto& [key, field] : {std::pair{"xscale", &RoomInstanceRecord::xscale}, {"yscale", &RoomInstanceRecord::yscale},
-                                     {"imageSpeed", &RoomInstanceRecord::imageSpeed}, {"rotation", &RoomInstanceRecord::rotation}})
+    for (const auto& [key, field] : {std::pair{"xscale", &RoomInstanceRecord::xscale},
+                                     {"yscale", &RoomInstanceRecord::yscale},
+                                     {"imageSpeed", &RoomInstanceRecord::imageSpeed},
+                                     {"rotation", &RoomInstanceRecord::rotation}})
         read.Real(key, field);
     read.Code("creationCode", game, PackCodeName::INSTANCE_CREATION, room, index);
     read.Code("preCreateCode", game, PackCodeName::INSTANCE_PRE_CREATE, room, index);
@@ -264,8 +281,10 @@ void ReadTile(const json& object, const std::string& where, RoomTileRecord& reco
               {"x", "y", "background", "sourceLeft", "sourceTop", "width", "height", "depth", "id", "xscale", "yscale",
                "colour"});
     const FieldReader<RoomTileRecord> read{object, where, record};
-    for (const auto& [key, field] : {std::pair{"x", &RoomTileRecord::x}, {"y", &RoomTileRecord::y},
-                                     {"sourceLeft", &RoomTileRecord::sourceLeft}, {"sourceTop", &RoomTileRecord::sourceTop},
+    for (const auto& [key, field] : {std::pair{"x", &RoomTileRecord::x},
+                                     {"y", &RoomTileRecord::y},
+                                     {"sourceLeft", &RoomTileRecord::sourceLeft},
+                                     {"sourceTop", &RoomTileRecord::sourceTop},
                                      {"depth", &RoomTileRecord::depth}})
         read.Int(key, field);
     read.Int("background", &RoomTileRecord::background, -1);
@@ -280,12 +299,31 @@ void ReadTile(const json& object, const std::string& where, RoomTileRecord& reco
 void ReadRoom(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
 {
     CheckKeys(object, where,
-              {"present", "name", "caption", "width", "height", "speed", "persistent", "backgroundColour",
-               "showBackgroundColour", "creationCode", "viewsEnabled", "clearWindowBeforeViews", "clearDisplayBuffer",
-               "physicsWorld", "gravityX", "gravityY", "pixelsToMetres", "backgrounds", "views", "instances", "tiles"});
+              {"present",
+               "name",
+               "caption",
+               "width",
+               "height",
+               "speed",
+               "persistent",
+               "backgroundColour",
+               "showBackgroundColour",
+               "creationCode",
+               "viewsEnabled",
+               "clearWindowBeforeViews",
+               "clearDisplayBuffer",
+               "physicsWorld",
+               "gravityX",
+               "gravityY",
+               "pixelsToMetres",
+               "backgrounds",
+               "views",
+               "instances",
+               "tiles"});
     PackRoom& record = game.rooms[index];
     const FieldReader<PackRoom> read{object, where, record};
-    for (const auto& [key, field] : {std::pair{"present", &PackRoom::present}, {"persistent", &PackRoom::persistent},
+    for (const auto& [key, field] : {std::pair{"present", &PackRoom::present},
+                                     {"persistent", &PackRoom::persistent},
                                      {"showBackgroundColour", &PackRoom::showBackgroundColour},
                                      {"viewsEnabled", &PackRoom::viewsEnabled},
                                      {"clearWindowBeforeViews", &PackRoom::clearWindowBeforeViews},
@@ -300,16 +338,18 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
     IfPresent(object, "backgroundColour", [&](const json& v) {
         record.backgroundColour = uint32_t(Whole(v, where + ".backgroundColour", 0, 0xFFFFFF));
     });
-    for (const auto& [key, field] : {std::pair{"gravityX", &PackRoom::gravityX}, {"gravityY", &PackRoom::gravityY},
+    for (const auto& [key, field] : {std::pair{"gravityX", &PackRoom::gravityX},
+                                     {"gravityY", &PackRoom::gravityY},
                                      {"pixelsToMetres", &PackRoom::pixelsToMetres}})
         read.Real(key, field);
     read.Code("creationCode", game, PackCodeName::ROOM_CREATION, index, 0);
     // A room has eight background and eight view slots.
     IfPresent(object, "backgrounds", [&](const json& list) {
         record.backgrounds.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
-        ForEachItem(list, where + ".backgrounds", ROOM_SLOT_COUNT, [&](const json& item, const std::string& at, size_t i) {
-            ReadBackground(item, at, record.backgrounds[i]);
-        });
+        ForEachItem(list, where + ".backgrounds", ROOM_SLOT_COUNT,
+                    [&](const json& item, const std::string& at, size_t i) {
+                        ReadBackground(item, at, record.backgrounds[i]);
+                    });
     });
     IfPresent(object, "views", [&](const json& list) {
         record.views.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
@@ -334,20 +374,19 @@ void ReadWindow(const json& window, PackGeneral& general)
     CheckKeys(window, "window",
               {"width", "height", "fullscreen", "keepAspectRatio", "showCursor", "resizable", "borderless", "splash",
                "noDllCalls", "roamingSaveArea", "flags"});
-    IfPresent(window, "width", [&](const json& v) { general.windowWidth = uint32_t(Whole(v, "window.width", 1, 16384)); });
-    IfPresent(window, "height", [&](const json& v) { general.windowHeight = uint32_t(Whole(v, "window.height", 1, 16384)); });
-    IfPresent(window, "flags", [&](const json& v) { general.flags |= uint32_t(Whole(v, "window.flags", 0, UINT32_MAX)); });
+    IfPresent(window, "width",
+              [&](const json& v) { general.windowWidth = uint32_t(Whole(v, "window.width", 1, 16384)); });
+    IfPresent(window, "height",
+              [&](const json& v) { general.windowHeight = uint32_t(Whole(v, "window.height", 1, 16384)); });
+    IfPresent(window, "flags",
+              [&](const json& v) { general.flags |= uint32_t(Whole(v, "window.flags", 0, UINT32_MAX)); });
     const struct {
         const char* key;
         uint32_t bit;
-    } kFlags[] = {{"fullscreen", GENERAL_FLAG_FULLSCREEN},
-                  {"keepAspectRatio", GENERAL_FLAG_KEEP_ASPECT},
-                  {"showCursor", GENERAL_FLAG_SHOW_CURSOR},
-                  {"resizable", GENERAL_FLAG_RESIZABLE},
-                  {"noDllCalls", GENERAL_FLAG_NO_DLL_CALLS},
-                  {"roamingSaveArea", GENERAL_FLAG_ROAMING_SAVE_AREA},
-                  {"borderless", GENERAL_FLAG_BORDERLESS},
-                  {"splash", GENERAL_FLAG_SPLASH}};
+    } kFlags[] = {{"fullscreen", GENERAL_FLAG_FULLSCREEN},   {"keepAspectRatio", GENERAL_FLAG_KEEP_ASPECT},
+                  {"showCursor", GENERAL_FLAG_SHOW_CURSOR},  {"resizable", GENERAL_FLAG_RESIZABLE},
+                  {"noDllCalls", GENERAL_FLAG_NO_DLL_CALLS}, {"roamingSaveArea", GENERAL_FLAG_ROAMING_SAVE_AREA},
+                  {"borderless", GENERAL_FLAG_BORDERLESS},   {"splash", GENERAL_FLAG_SPLASH}};
     for (const auto& flag : kFlags)
         IfPresent(window, flag.key, [&](const json& v) {
             if (Flag(v, std::string("window.") + flag.key)) {
@@ -377,7 +416,8 @@ void ReadOptions(const json& options, PackOptions& input)
                   {"fileSandboxOff", &PackOptions::fileSandboxOff},
                   {"copyOnWriteArrays", &PackOptions::copyOnWriteArrays}};
     for (const auto& flag : kFlags)
-        IfPresent(options, flag.key, [&](const json& v) { input.*flag.field = Flag(v, std::string("options.") + flag.key); });
+        IfPresent(options, flag.key,
+                  [&](const json& v) { input.*flag.field = Flag(v, std::string("options.") + flag.key); });
     IfPresent(options, "windowColour",
               [&](const json& v) { input.windowColour = uint32_t(Whole(v, "options.windowColour", 0, 0xFFFFFF)); });
     IfPresent(options, "sleepMargin", [&](const json& v) {
@@ -389,10 +429,12 @@ void ReadOptions(const json& options, PackOptions& input)
     IfPresent(options, "version", [&](const json& version) {
         CheckKeys(version, "options.version", {"major", "minor"});
         IfPresent(version, "major", [&](const json& v) {
-            input.constants.emplace_back("VersionMajor", std::to_string(Whole(v, "options.version.major", 0, INT32_MAX)));
+            input.constants.emplace_back("VersionMajor",
+                                         std::to_string(Whole(v, "options.version.major", 0, INT32_MAX)));
         });
         IfPresent(version, "minor", [&](const json& v) {
-            input.constants.emplace_back("VersionMinor", std::to_string(Whole(v, "options.version.minor", 0, INT32_MAX)));
+            input.constants.emplace_back("VersionMinor",
+                                         std::to_string(Whole(v, "options.version.minor", 0, INT32_MAX)));
         });
     });
     IfPresent(options, "constants", [&](const json& constants) {
@@ -421,14 +463,16 @@ void ReadSound(const json& object, const std::string& where, PackSound& sound)
     read.Flag("decompressOnLoad", &PackSound::decompressOnLoad);
     const bool wave = Pack_IsWaveFile(sound.file);
     if (!wave && !Pack_IsOggFile(sound.file)) Fail(where + ".file", "must be a .wav or an .ogg file");
-    if (wave && (sound.streamed || sound.decompressOnLoad)) Fail(where, "a .wav file is neither streamed nor decompressed");
+    if (wave && (sound.streamed || sound.decompressOnLoad))
+        Fail(where, "a .wav file is neither streamed nor decompressed");
     if (sound.streamed && sound.decompressOnLoad) Fail(where, "a streamed sound is not decompressed on load");
 }
 
 // A group's pages are in the data file unless it is external; its page files are named after it.
 void ReadTextureGroup(const json& object, const std::string& where, PackTextureGroup& group)
 {
-    CheckKeys(object, where, {"name", "external", "directory", "extension", "pageFormat", "pageSize", "mips", "scalable"});
+    CheckKeys(object, where,
+              {"name", "external", "directory", "extension", "pageFormat", "pageSize", "mips", "scalable"});
     if (!object.contains("name")) Fail(where + ".name", "is required");
     const FieldReader<PackTextureGroup> read{object, where, group};
     read.Text("name", &PackTextureGroup::name);
@@ -530,7 +574,8 @@ void ReadExtensionFunction(const json& object, const std::string& where, PackExt
     function.externalName = function.name;
     read.Text("externalName", &PackExtensionFunction::externalName);
     read.Int("id", &PackExtensionFunction::id);
-    IfPresent(object, "kind", [&](const json& v) { function.kind = uint32_t(Whole(v, where + ".kind", 0, UINT32_MAX)); });
+    IfPresent(object, "kind",
+              [&](const json& v) { function.kind = uint32_t(Whole(v, where + ".kind", 0, UINT32_MAX)); });
     IfPresent(object, "returnKind", [&](const json& v) { function.returnKind = ValueKind(v, where + ".returnKind"); });
     IfPresent(object, "argKinds", [&](const json& list) {
         ForEachItem(list, where + ".argKinds", 0xFFFF, [&](const json& item, const std::string& at, size_t) {
@@ -580,7 +625,9 @@ void ReadExtension(const json& object, const std::string& where, PackExtension& 
             field.Text("name", &PackExtensionOption::name);
             field.Text("value", &PackExtensionOption::value);
             // Option kinds: 0 Boolean, 1 number, 2 string.
-            IfPresent(item, "kind", [&](const json& v) { option.kind = Kind(v, at + ".kind", EXTENSION_OPTION_BOOL, {"bool", "number", "string"}); });
+            IfPresent(item, "kind", [&](const json& v) {
+                option.kind = Kind(v, at + ".kind", EXTENSION_OPTION_BOOL, {"bool", "number", "string"});
+            });
         });
     });
 }
@@ -593,8 +640,9 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
         sprite.present = false;
         return;
     }
-    CheckKeys(object, where, {"name", "frames", "strip", "origin", "bbox", "collision", "separateMasks", "tolerance",
-                              "playbackSpeed", "speedType", "nineSlice", "textureGroup"});
+    CheckKeys(object, where,
+              {"name", "frames", "strip", "origin", "bbox", "collision", "separateMasks", "tolerance", "playbackSpeed",
+               "speedType", "nineSlice", "textureGroup"});
     if (!object.contains("name")) Fail(where + ".name", "is required");
     if (object.contains("frames") == object.contains("strip")) Fail(where, "needs either \"frames\" or \"strip\"");
     const FieldReader<PackSprite> read{object, where, sprite};
@@ -620,9 +668,11 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
         });
         IfPresent(v, "rect", [&](const json& r) {
             if (!r.is_array() || r.size() != 4) Fail(where + ".bbox.rect", "must be [left, top, right, bottom]");
-            for (size_t i = 0; i < 4; ++i) sprite.manualBox[i] = Int(r[i], At(where + ".bbox.rect", i), INT16_MIN, INT16_MAX);
+            for (size_t i = 0; i < 4; ++i)
+                sprite.manualBox[i] = Int(r[i], At(where + ".bbox.rect", i), INT16_MIN, INT16_MAX);
         });
-        if (sprite.bboxMode == SPRITE_BBOX_MANUAL && !v.contains("rect")) Fail(where + ".bbox.rect", "is required in manual mode");
+        if (sprite.bboxMode == SPRITE_BBOX_MANUAL && !v.contains("rect"))
+            Fail(where + ".bbox.rect", "is required in manual mode");
     });
     IfPresent(object, "collision", [&](const json& v) {
         const uint32_t kind = Kind(v, where + ".collision", 0, {"precise", "rectangle", "rotated"});
@@ -631,7 +681,8 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
         sprite.collisionKind = record[kind];
     });
     read.Flag("separateMasks", &PackSprite::separateMasks);
-    IfPresent(object, "tolerance", [&](const json& v) { sprite.tolerance = uint32_t(Whole(v, where + ".tolerance", 0, 255)); });
+    IfPresent(object, "tolerance",
+              [&](const json& v) { sprite.tolerance = uint32_t(Whole(v, where + ".tolerance", 0, 255)); });
     read.Real("playbackSpeed", &PackSprite::playbackSpeed);
     IfPresent(object, "speedType", [&](const json& v) {
         sprite.playbackSpeedType = Kind(v, where + ".speedType", 0, {"perSecond", "perGameFrame"});
@@ -670,8 +721,9 @@ void ReadTileset(const json& object, const std::string& where, PackTileset& tile
         tileset.present = false;
         return;
     }
-    CheckKeys(object, where, {"name", "image", "tileWidth", "tileHeight", "borderX", "borderY", "columns",
-                              "framesPerTile", "tiles", "frameTime", "textureGroup"});
+    CheckKeys(object, where,
+              {"name", "image", "tileWidth", "tileHeight", "borderX", "borderY", "columns", "framesPerTile", "tiles",
+               "frameTime", "textureGroup"});
     if (!object.contains("name")) Fail(where + ".name", "is required");
     const FieldReader<PackTileset> read{object, where, tileset};
     read.Text("name", &PackTileset::name);
@@ -686,14 +738,17 @@ void ReadTileset(const json& object, const std::string& where, PackTileset& tile
     field.Int("borderY", &BackgroundTilesRecord::borderY, 0, INT16_MAX);
     field.Int("columns", &BackgroundTilesRecord::columns, 0, INT16_MAX);
     field.Int("framesPerTile", &BackgroundTilesRecord::framesPerTile, 1, INT16_MAX);
-    IfPresent(object, "frameTime", [&](const json& v) { tiles.frameTime = Whole(v, where + ".frameTime", 0, UINT64_MAX); });
+    IfPresent(object, "frameTime",
+              [&](const json& v) { tiles.frameTime = Whole(v, where + ".frameTime", 0, UINT64_MAX); });
     IfPresent(object, "tiles", [&](const json& v) {
         const std::string at = where + ".tiles";
         if (v.is_array()) {
-            for (size_t i = 0; i < v.size(); ++i) tileset.tileIds.push_back(uint32_t(Whole(v[i], At(at, i), 0, UINT32_MAX)));
+            for (size_t i = 0; i < v.size(); ++i)
+                tileset.tileIds.push_back(uint32_t(Whole(v[i], At(at, i), 0, UINT32_MAX)));
             if (tileset.tileIds.size() % size_t(tiles.framesPerTile) != 0)
                 Fail(at, "must hold framesPerTile ids for every tile");
-            if (tileset.tileIds.size() / size_t(tiles.framesPerTile) > size_t(INT32_MAX)) Fail(at, "has too many tiles");
+            if (tileset.tileIds.size() / size_t(tiles.framesPerTile) > size_t(INT32_MAX))
+                Fail(at, "has too many tiles");
             tiles.tileCount = int32_t(tileset.tileIds.size() / size_t(tiles.framesPerTile));
         } else {
             tiles.tileCount = Int(v, at, 0, 0x100000);
@@ -706,10 +761,10 @@ void ReadTileset(const json& object, const std::string& where, PackTileset& tile
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
-              {"name", "displayName", "config", "gameId", "majorVersion", "debugDisabled", "lastInstanceId",
-               "lastTileId", "buildValue", "gameSpeed", "window", "options", "features", "functions", "variables",
-               "objects", "rooms", "sounds", "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions", "sprites", "tilesets"});
+              {"name",       "displayName", "config",    "gameId",  "majorVersion",  "debugDisabled", "lastInstanceId",
+               "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
+               "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
+               "animCurves", "extensions",  "sprites",   "tilesets"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -758,7 +813,8 @@ void ReadDescription(const json& root, PackGame& input)
         ForEachItem(list, "textureGroups", 0x7FFF, [&](const json& item, const std::string& at, size_t i) {
             ReadTextureGroup(item, at, input.textures.groups[i]);
             for (size_t j = 0; j < i; ++j)
-                if (input.textures.groups[j].name == input.textures.groups[i].name) Fail(at + ".name", "is taken twice");
+                if (input.textures.groups[j].name == input.textures.groups[i].name)
+                    Fail(at + ".name", "is taken twice");
         });
     });
     IfPresent(root, "embeddedImages", [&](const json& list) {
@@ -781,9 +837,8 @@ void ReadDescription(const json& root, PackGame& input)
     });
     IfPresent(root, "sprites", [&](const json& list) {
         input.sprites.resize(list.is_array() ? list.size() : 0);
-        ForEachItem(list, "sprites", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
-            ReadSprite(item, at, input.sprites[i]);
-        });
+        ForEachItem(list, "sprites", INT32_MAX,
+                    [&](const json& item, const std::string& at, size_t i) { ReadSprite(item, at, input.sprites[i]); });
     });
     IfPresent(root, "tilesets", [&](const json& list) {
         input.tilesets.resize(list.is_array() ? list.size() : 0);
@@ -837,7 +892,8 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
            Pack_ReadEmbeddedImages(base, &input->textures, error) &&
            Pack_ReadSpriteImages(base, &input->sprites, &input->textures, error) &&
            Pack_ReadTilesetImages(base, &input->tilesets, &input->textures, error) &&
-           Pack_LayOutTextures(&input->textures, error) && (Pack_PrepareSprites(&input->sprites, input->textures), true);
+           Pack_LayOutTextures(&input->textures, error) &&
+           (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }
 
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)

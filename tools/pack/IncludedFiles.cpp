@@ -48,8 +48,9 @@ bool Pack_CopyIncludedFiles(const std::string& folder, const std::string& includ
         } else {
             return Fail(error, relative.string() + " is neither a file nor a folder");
         }
-        if (failure) return Fail(error, "cannot copy " + relative.string() + " to " + target.string() + ": " +
-                                            failure.message());
+        if (failure)
+            return Fail(error,
+                        "cannot copy " + relative.string() + " to " + target.string() + ": " + failure.message());
     }
     return true;
 }

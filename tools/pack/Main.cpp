@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     std::string error;
     PackGame input;
     std::vector<CodeManifestEntry> manifest;
-    if (!GameDescription_Load(folder + "/game.json", &input, &error) || !Pack_LoadManifest(manifestPath, &manifest, &error) ||
-        !GameDescription_ResolveCode(&input, manifest, &error)) {
+    if (!GameDescription_Load(folder + "/game.json", &input, &error) ||
+        !Pack_LoadManifest(manifestPath, &manifest, &error) || !GameDescription_ResolveCode(&input, manifest, &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // The game's own files are read from beside the data file too.
-    if (!Pack_CopyIncludedFiles(folder, input.includedFiles, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
+    if (!Pack_CopyIncludedFiles(folder, input.includedFiles, outputFolder.empty() ? "." : outputFolder.string(),
+                                &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }

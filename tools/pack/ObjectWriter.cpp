@@ -73,10 +73,10 @@ void WriteObject(ChunkWriter& chunk, const PackObject& object, uint8_t dataVersi
     Layout_Write(chunk, ObjectRecord{object.name.c_str(), object.sprite, object.visible, object.managed, object.solid,
                                      object.depth, object.persistent, object.parent, object.mask});
     if (dataVersion >= OBJECT_PHYSICS_VERSION) {
-        const ObjectPhysicsRecord physics{object.usesPhysics,    object.sensor,        object.shape,
-                                          object.density,        object.restitution,   object.group,
-                                          object.linearDamping,  object.angularDamping, int32_t(object.points.size()),
-                                          object.friction,       object.awake,         object.kinematic};
+        const ObjectPhysicsRecord physics{object.usesPhysics,   object.sensor,         object.shape,
+                                          object.density,       object.restitution,    object.group,
+                                          object.linearDamping, object.angularDamping, int32_t(object.points.size()),
+                                          object.friction,      object.awake,          object.kinematic};
         Layout_Write(chunk, physics, dataVersion);
         for (const auto& [x, y] : object.points) Layout_Write(chunk, PhysicsPointRecord{x, y});
     }

@@ -21,8 +21,8 @@ struct PackOptions {
     bool freezeWhenInactive = false;
     bool errorsFatal = false;
     bool collisionCompatibility = false; // current layout only
-    bool fileSandboxOff = false;          // current layout only
-    bool copyOnWriteArrays = false;       // current layout only
+    bool fileSandboxOff = false;         // current layout only
+    bool copyOnWriteArrays = false;      // current layout only
     uint32_t windowColour = 0xFFFFFF;
     // The recorded flag bits of the current layout (OPTION_RECORDED_MASK); the defaults the
     // runner resets to.

@@ -67,8 +67,8 @@ std::vector<uint8_t> ShaderBlob_Write(const ShaderBlobInfo& info)
     header[8] = TableOffset(blob.Size(), info.variables.size());
     for (const auto& variable : info.variables) {
         blob.Name(variable.name);
-        for (uint32_t word : {variable.buffer, variable.offset, variable.size, variable.kind, variable.columns, variable.rows,
-                              variable.elements})
+        for (uint32_t word : {variable.buffer, variable.offset, variable.size, variable.kind, variable.columns,
+                              variable.rows, variable.elements})
             blob.Word(word);
     }
     header[9] = TableOffset(blob.Size(), info.samplers.size());

@@ -67,7 +67,8 @@ bool Pack_ReadSoundFiles(const std::string& folder, std::vector<PackSound>* soun
         // Streamed files all land in the data file's folder under their own names.
         for (size_t j = 0; j < i && sound.streamed; ++j) {
             const PackSound& earlier = (*sounds)[j];
-            if (earlier.streamed && earlier.file != sound.file && Pack_SoundFileName(earlier) == Pack_SoundFileName(sound)) {
+            if (earlier.streamed && earlier.file != sound.file &&
+                Pack_SoundFileName(earlier) == Pack_SoundFileName(sound)) {
                 *error = where + ": another streamed sound's file has the name " + Pack_SoundFileName(sound);
                 return false;
             }

@@ -184,7 +184,8 @@ void Pack_PrepareSprites(std::vector<PackSprite>* sprites, const PackTextures& t
             box = {clamp(sprite.manualBox[0], w), clamp(sprite.manualBox[1], h), clamp(sprite.manualBox[2], w),
                    clamp(sprite.manualBox[3], h)};
         } else {
-            for (const std::vector<uint32_t>& frame : pixels) SpriteBox_Widen(frame.data(), w, h, sprite.tolerance, &box);
+            for (const std::vector<uint32_t>& frame : pixels)
+                SpriteBox_Widen(frame.data(), w, h, sprite.tolerance, &box);
         }
         if (sprite.frames.empty()) box = {};
         sprite.box = {int32_t(box.left), int32_t(box.top), int32_t(box.right), int32_t(box.bottom)};

@@ -73,7 +73,8 @@ void Blit(std::vector<uint8_t>& page, int32_t pageWidth, const PackImage& image,
     }
 }
 
-std::vector<uint8_t> EncodePage(const std::string& format, const std::vector<uint8_t>& pixels, int32_t width, int32_t height)
+std::vector<uint8_t> EncodePage(const std::string& format, const std::vector<uint8_t>& pixels, int32_t width,
+                                int32_t height)
 {
     if (format == "fioq") return Qoi_Encode(pixels.data(), width, height);
     if (format == "2zoq") return Qoi_EncodePacked(pixels.data(), width, height);
@@ -105,7 +106,8 @@ void FillPages(PackTextures* textures, size_t groupIndex, std::vector<Placed> wa
     while (!waiting.empty()) {
         std::vector<stbrp_rect> rects(waiting.size());
         for (size_t i = 0; i < waiting.size(); ++i)
-            rects[i] = stbrp_rect{int(i), waiting[i].crop.width + 2 * kBleed, waiting[i].crop.height + 2 * kBleed, 0, 0, 0};
+            rects[i] = stbrp_rect{int(i), waiting[i].crop.width + 2 * kBleed, waiting[i].crop.height + 2 * kBleed, 0, 0,
+                                  0};
         std::vector<stbrp_node> nodes(size_t(group.pageSize));
         stbrp_context context;
         stbrp_init_target(&context, group.pageSize, group.pageSize, nodes.data(), int(nodes.size()));
@@ -134,11 +136,16 @@ void FillPages(PackTextures* textures, size_t groupIndex, std::vector<Placed> wa
             const PackImage& image = textures->images[placed.image];
             Blit(pixels, width, image, placed);
             const Crop& c = placed.crop;
-            textures->entries[placed.image] = TexturePageEntry{int16_t(placed.x + kBleed), int16_t(placed.y + kBleed),
-                                                               int16_t(c.width),           int16_t(c.height),
-                                                               int16_t(c.x),               int16_t(c.y),
-                                                               int16_t(c.width),           int16_t(c.height),
-                                                               int16_t(image.width),       int16_t(image.height),
+            textures->entries[placed.image] = TexturePageEntry{int16_t(placed.x + kBleed),
+                                                               int16_t(placed.y + kBleed),
+                                                               int16_t(c.width),
+                                                               int16_t(c.height),
+                                                               int16_t(c.x),
+                                                               int16_t(c.y),
+                                                               int16_t(c.width),
+                                                               int16_t(c.height),
+                                                               int16_t(image.width),
+                                                               int16_t(image.height),
                                                                txtrIndex};
         }
         PackPage page{groupIndex, (*fileIndex)++, width, height, EncodePage(group.pageFormat, pixels, width, height)};
@@ -158,8 +165,9 @@ bool PackGroup(PackTextures* textures, size_t groupIndex, std::string* error)
         Placed placed{i, CropOf(image)};
         if (placed.crop.width + 2 * kBleed > group.pageSize || placed.crop.height + 2 * kBleed > group.pageSize) {
             *error = "image \"" + image.name + "\" (" + std::to_string(placed.crop.width) + " x " +
-                     std::to_string(placed.crop.height) + " after cropping) does not fit on a page of texture group \"" +
-                     group.name + "\" (" + std::to_string(group.pageSize) + " pixels a side)";
+                     std::to_string(placed.crop.height) +
+                     " after cropping) does not fit on a page of texture group \"" + group.name + "\" (" +
+                     std::to_string(group.pageSize) + " pixels a side)";
             return false;
         }
         (IsFallback(image) ? alone : shared).push_back(placed);
@@ -226,7 +234,8 @@ void WriteGroups(DataFileWriter& file, const PackTextures& textures)
         record.directory = group.directory.c_str();
         record.extension = extension.c_str();
         record.loadType = group.external ? TEXTURE_GROUP_EXTERNAL : TEXTURE_GROUP_IN_FILE;
-        FileOffset* lists[5] = {&record.pages, &record.sprites, &record.skeletonSprites, &record.fonts, &record.tilesets};
+        FileOffset* lists[5] = {&record.pages, &record.sprites, &record.skeletonSprites, &record.fonts,
+                                &record.tilesets};
         for (int l = 0; l < 5; ++l) {
             lists[l]->value = uint32_t(listAt);
             listAt += 4 + (l == 0 ? 4 * pageLists[i].size() : 0);
@@ -242,8 +251,8 @@ void WriteGroups(DataFileWriter& file, const PackTextures& textures)
 void WriteEntries(DataFileWriter& file, const PackTextures& textures)
 {
     ChunkWriter& chunk = file.Chunk(CHUNK_TPAG);
-    Layout_WriteOffsetTable(chunk, std::vector<std::optional<size_t>>(textures.entries.size(),
-                                                                      Layout_Size<TexturePageEntry>()));
+    Layout_WriteOffsetTable(
+        chunk, std::vector<std::optional<size_t>>(textures.entries.size(), Layout_Size<TexturePageEntry>()));
     for (const TexturePageEntry& entry : textures.entries) Layout_Write(chunk, entry);
 }
 
@@ -267,7 +276,9 @@ void WritePages(DataFileWriter& file, const PackTextures& textures)
     size_t dataAt = 4 + (4 + recordSize) * count;
     for (const PackPage& page : textures.pages) {
         const PackTextureGroup& group = textures.groups[page.group];
-        TexturePageRecord record{group.scalable ? TEXTURE_PAGE_SCALABLE : 0u, group.mips, uint32_t(page.data.size()),
+        TexturePageRecord record{group.scalable ? TEXTURE_PAGE_SCALABLE : 0u,
+                                 group.mips,
+                                 uint32_t(page.data.size()),
                                  uint32_t(page.width),
                                  uint32_t(page.height),
                                  page.fileIndex,
@@ -316,7 +327,8 @@ bool Pack_ReadEmbeddedImages(const std::string& folder, PackTextures* textures, 
         context.length = uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX));
         if (bytes.size() > UINT32_MAX || !ReadPNG(&context) || context.width > 0x7FFF || context.height > 0x7FFF) {
             if (!context.failed) PNGReadContext_Release(&context, false);
-            *error = where + ": " + embedded.file + " is not a PNG image the packer can read (at most 32767 pixels a side)";
+            *error = where + ": " + embedded.file +
+                     " is not a PNG image the packer can read (at most 32767 pixels a side)";
             return false;
         }
         std::vector<uint8_t> rgba(context.pixels, context.pixels + size_t(context.width) * context.height * 4);
@@ -334,7 +346,8 @@ bool Pack_LayOutTextures(PackTextures* textures, std::string* error)
         bool known = false;
         for (const PackTextureGroup& group : textures->groups) known = known || group.name == image.group;
         if (!known) {
-            *error = "image \"" + image.name + "\" names the texture group \"" + image.group + "\", which does not exist";
+            *error = "image \"" + image.name + "\" names the texture group \"" + image.group +
+                     "\", which does not exist";
             return false;
         }
     }

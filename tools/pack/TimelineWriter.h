@@ -10,8 +10,8 @@
 class DataFileWriter;
 
 struct PackTimelineMoment {
-    int32_t time = 0;                   // the step
-    std::optional<uint32_t> codeIndex;  // none: an event body without action records
+    int32_t time = 0;                  // the step
+    std::optional<uint32_t> codeIndex; // none: an event body without action records
 };
 
 struct PackTimeline {

@@ -103,6 +103,5 @@ void ALCdevice_sdl::ReportFailure(const char* what) noexcept
     if (m_failureReported.exchange(true)) return;
     try {
         g_DebugConsole->Output("Audio mix failed: %s\n", what);
-    } catch (...) {
-    }
+    } catch (...) {}
 }

@@ -18,7 +18,8 @@ void ApplyBlend(const GpuBlendDesc& desc)
     if (first.blendEnable) {
         GL_CHECK(glEnable(GL_BLEND));
         GL_CHECK(glBlendFuncSeparate(Gl_BlendFactor(first.srcBlend, false), Gl_BlendFactor(first.destBlend, false),
-                                     Gl_BlendFactor(first.srcBlendAlpha, true), Gl_BlendFactor(first.destBlendAlpha, true)));
+                                     Gl_BlendFactor(first.srcBlendAlpha, true),
+                                     Gl_BlendFactor(first.destBlendAlpha, true)));
         GL_CHECK(glBlendEquationSeparate(Gl_BlendOp(first.blendOp), Gl_BlendOp(first.blendOpAlpha)));
     } else {
         GL_CHECK(glDisable(GL_BLEND));
@@ -50,7 +51,8 @@ void ApplyDepthStencil(const GpuDepthStencilDesc& desc, uint32_t stencilRef)
     for (int i = 0; i < 2; ++i) {
         GL_CHECK(glStencilFuncSeparate(sides[i], Gl_Comparison(faces[i]->stencilFunc), GLint(stencilRef & 0xFF),
                                        desc.stencilReadMask));
-        GL_CHECK(glStencilOpSeparate(sides[i], Gl_StencilOp(faces[i]->stencilFailOp), Gl_StencilOp(faces[i]->stencilDepthFailOp),
+        GL_CHECK(glStencilOpSeparate(sides[i], Gl_StencilOp(faces[i]->stencilFailOp),
+                                     Gl_StencilOp(faces[i]->stencilDepthFailOp),
                                      Gl_StencilOp(faces[i]->stencilPassOp)));
     }
     GL_CHECK(glStencilMask(desc.stencilWriteMask));
@@ -88,11 +90,16 @@ void ApplyRasterizer(const GpuRasterizerDesc& desc)
 GLenum MapFlags(GpuMap type)
 {
     switch (type) {
-    case GpuMap::Read: return GL_MAP_READ_BIT;
-    case GpuMap::Write: return GL_MAP_WRITE_BIT;
-    case GpuMap::ReadWrite: return GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
-    case GpuMap::WriteDiscard: return GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
-    case GpuMap::WriteNoOverwrite: return GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    case GpuMap::Read:
+        return GL_MAP_READ_BIT;
+    case GpuMap::Write:
+        return GL_MAP_WRITE_BIT;
+    case GpuMap::ReadWrite:
+        return GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
+    case GpuMap::WriteDiscard:
+        return GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    case GpuMap::WriteNoOverwrite:
+        return GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
     }
     return 0;
 }
@@ -101,19 +108,31 @@ GLenum MapFlags(GpuMap type)
 bool DrawMode(GpuTopology topology, GLenum* mode)
 {
     switch (topology) {
-    case GpuTopology::PointList: *mode = GL_POINTS; return true;
-    case GpuTopology::LineList: *mode = GL_LINES; return true;
-    case GpuTopology::LineStrip: *mode = GL_LINE_STRIP; return true;
-    case GpuTopology::TriangleList: *mode = GL_TRIANGLES; return true;
-    case GpuTopology::TriangleStrip: *mode = GL_TRIANGLE_STRIP; return true;
-    case GpuTopology::Undefined: break;
+    case GpuTopology::PointList:
+        *mode = GL_POINTS;
+        return true;
+    case GpuTopology::LineList:
+        *mode = GL_LINES;
+        return true;
+    case GpuTopology::LineStrip:
+        *mode = GL_LINE_STRIP;
+        return true;
+    case GpuTopology::TriangleList:
+        *mode = GL_TRIANGLES;
+        return true;
+    case GpuTopology::TriangleStrip:
+        *mode = GL_TRIANGLE_STRIP;
+        return true;
+    case GpuTopology::Undefined:
+        break;
     }
     return false;
 }
 
 GLbitfield BlitMask(const GlTexture& texture)
 {
-    return texture.desc.format == GpuFormat::D24UnormS8Uint ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+    return texture.desc.format == GpuFormat::D24UnormS8Uint ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                                                            : GL_COLOR_BUFFER_BIT;
 }
 
 GLenum AttachmentFor(const GlTexture& texture)
@@ -167,7 +186,8 @@ void CGlImmediateContext::Unmap(GpuBufferHandle buffer)
     record->mapped = false;
 }
 
-GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped)
+GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type,
+                                   GpuMappedSubresource* mapped)
 {
     if (!mapped) return kGpuErrorInvalidArg;
     *mapped = {};
@@ -185,7 +205,8 @@ GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresourc
         GL_CHECK(glBindTexture(GL_TEXTURE_2D, record->name));
         // Rows of 2-byte texels are packed, not padded to four bytes.
         GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
-        GL_CHECK(glGetTexImage(GL_TEXTURE_2D, GLint(subresource), info->pixelFormat, info->pixelType, record->mapped.data()));
+        GL_CHECK(glGetTexImage(GL_TEXTURE_2D, GLint(subresource), info->pixelFormat, info->pixelType,
+                               record->mapped.data()));
         GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
     }
     record->mappedLevel = int(subresource);
@@ -223,8 +244,8 @@ void CGlImmediateContext::UpdateSubresource(GpuBufferHandle buffer, const GpuBox
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
 }
 
-void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
-                                   uint32_t rowPitch)
+void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box,
+                                            const void* data, uint32_t rowPitch)
 {
     GlTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || !data || record->target != GL_TEXTURE_2D || subresource >= record->mipLevels) return;
@@ -268,8 +289,9 @@ void CGlImmediateContext::BindAttachment(GLuint fbo, GLenum attachment, uint32_t
                                     texture ? texture->name : 0, 0));
 }
 
-void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
-                                       GpuTextureHandle source, uint32_t sourceSubresource, const GpuBox* sourceBox)
+void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX,
+                                                uint32_t destY, GpuTextureHandle source, uint32_t sourceSubresource,
+                                                const GpuBox* sourceBox)
 {
     GlTexture* to = m_device.m_textures.Get(dest.id);
     GlTexture* from = m_device.m_textures.Get(source.id);
@@ -291,7 +313,8 @@ void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t 
 
     GLenum attachment = AttachmentFor(*from);
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFramebuffers[0]));
-    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, from->target, from->name, GLint(sourceSubresource)));
+    GL_CHECK(
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, from->target, from->name, GLint(sourceSubresource)));
     GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFramebuffers[1]));
     GL_CHECK(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, to->target, to->name, GLint(destSubresource)));
     GL_CHECK(glDisable(GL_SCISSOR_TEST));
@@ -304,12 +327,13 @@ void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t 
 }
 
 void CGlImmediateContext::ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresource, GpuTextureHandle source,
-                                    uint32_t sourceSubresource, GpuFormat format)
+                                             uint32_t sourceSubresource, GpuFormat format)
 {
     GlTexture* to = m_device.m_textures.Get(dest.id);
     GlTexture* from = m_device.m_textures.Get(source.id);
     if (!to || !from || from->target != GL_TEXTURE_2D_MULTISAMPLE || to->target != GL_TEXTURE_2D ||
-        from->desc.format != format || to->desc.format != format || sourceSubresource != 0 || destSubresource >= to->mipLevels)
+        from->desc.format != format || to->desc.format != format || sourceSubresource != 0 ||
+        destSubresource >= to->mipLevels)
         return;
     if (from->desc.width != std::max(1u, to->desc.width >> destSubresource) ||
         from->desc.height != std::max(1u, to->desc.height >> destSubresource))
@@ -336,7 +360,7 @@ void CGlImmediateContext::IASetInputLayout(GpuInputLayoutHandle layout)
 }
 
 void CGlImmediateContext::IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers,
-                                    const uint32_t* strides, const uint32_t* offsets)
+                                             const uint32_t* strides, const uint32_t* offsets)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kVertexSlots; ++i) {
         m_vertexBuffers[startSlot + i] = buffers ? buffers[i] : GpuBufferHandle{};
@@ -377,7 +401,8 @@ void CGlImmediateContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t coun
     }
 }
 
-void CGlImmediateContext::PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views)
+void CGlImmediateContext::PSSetShaderResources(uint32_t startSlot, uint32_t count,
+                                               const GpuShaderResourceViewHandle* views)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kGpuTextureSlots; ++i) {
         GlView* view = views ? m_device.m_shaderViews.Get(views[i].id) : nullptr;
@@ -398,7 +423,8 @@ void CGlImmediateContext::PSSetSamplers(uint32_t startSlot, uint32_t count, cons
     }
 }
 
-void CGlImmediateContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth)
+void CGlImmediateContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views,
+                                             GpuDepthStencilViewHandle depth)
 {
     for (uint32_t i = 0; i < kGpuRenderTargetSlots; ++i)
         m_targets[i] = (views && i < count) ? views[i] : GpuRenderTargetViewHandle{};
@@ -461,7 +487,8 @@ void CGlImmediateContext::RSSetViewports(uint32_t count, const GpuViewport* view
     // GL 3.3 has one viewport; the runner never sets more.
     if (count == 0 || !viewports) return;
     const GpuViewport& v = viewports[0];
-    GL_CHECK(glViewport(GLint(v.topLeftX), GLint(v.topLeftY), GLsizei(std::max(0.0f, v.width)), GLsizei(std::max(0.0f, v.height))));
+    GL_CHECK(glViewport(GLint(v.topLeftX), GLint(v.topLeftY), GLsizei(std::max(0.0f, v.width)),
+                        GLsizei(std::max(0.0f, v.height))));
     GL_CHECK(glDepthRange(v.minDepth, v.maxDepth));
 }
 
@@ -500,7 +527,8 @@ void CGlImmediateContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, 
     RestoreMasks();
 }
 
-void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil)
+void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
+                                                uint8_t stencil)
 {
     GlView* record = m_device.m_depthViews.Get(view.id);
     if (!record || (clearFlags & (kGpuClearDepth | kGpuClearStencil)) == 0) return;
@@ -588,7 +616,8 @@ bool CGlImmediateContext::PrepareDraw()
                     GL_CHECK(glVertexAttribIPointer(attribute.location, attribute.format->components,
                                                     attribute.format->pixelType, stride, pointer));
                 } else {
-                    GL_CHECK(glVertexAttribPointer(attribute.location, attribute.format->components, attribute.format->pixelType,
+                    GL_CHECK(glVertexAttribPointer(attribute.location, attribute.format->components,
+                                                   attribute.format->pixelType,
                                                    attribute.format->normalised ? GL_TRUE : GL_FALSE, stride, pointer));
                 }
                 enabled |= 1u << attribute.location;
@@ -615,8 +644,8 @@ void CGlImmediateContext::Draw(uint32_t vertexCount, uint32_t startVertex)
     GLenum mode = GL_POINTS;
     if (vertexCount == 0 || !DrawMode(m_topology, &mode) || !PrepareDraw()) return;
     if (uint64_t(startVertex) + vertexCount > m_vertexLimit) {
-        Gpu_Log("Draw of vertices %u..%u refused: the vertex buffers hold %llu\n", startVertex, startVertex + vertexCount - 1,
-               static_cast<unsigned long long>(m_vertexLimit));
+        Gpu_Log("Draw of vertices %u..%u refused: the vertex buffers hold %llu\n", startVertex,
+                startVertex + vertexCount - 1, static_cast<unsigned long long>(m_vertexLimit));
         return;
     }
     GL_CHECK(glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount)));

@@ -46,10 +46,9 @@ struct SemanticLocation {
 
 // Locations 0..15 are all a GL 3.3 implementation must offer.
 constexpr SemanticLocation kSemantics[] = {
-    {"POSITION", 0, 1}, {"NORMAL", 1, 1},      {"COLOR", 2, 2},       {"TEXCOORD", 4, 8},
+    {"POSITION", 0, 1},     {"NORMAL", 1, 1},        {"COLOR", 2, 2},    {"TEXCOORD", 4, 8},
     {"BLENDWEIGHT", 12, 1}, {"BLENDINDICES", 13, 1}, {"TANGENT", 14, 1}, {"BINORMAL", 15, 1},
 };
-
 
 bool IsDepthFormat(GpuFormat format)
 {
@@ -100,20 +99,33 @@ int Gpu_SemanticLocation(const char* semanticName, uint32_t semanticIndex)
 GLenum Gl_BlendFactor(GpuBlend blend, bool alpha)
 {
     switch (blend) {
-    case GpuBlend::Zero: return GL_ZERO;
-    case GpuBlend::One: return GL_ONE;
-    case GpuBlend::SrcColor: return alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
-    case GpuBlend::InvSrcColor: return alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR;
-    case GpuBlend::SrcAlpha: return GL_SRC_ALPHA;
-    case GpuBlend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case GpuBlend::DestAlpha: return GL_DST_ALPHA;
-    case GpuBlend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case GpuBlend::DestColor: return alpha ? GL_DST_ALPHA : GL_DST_COLOR;
-    case GpuBlend::InvDestColor: return alpha ? GL_ONE_MINUS_DST_ALPHA : GL_ONE_MINUS_DST_COLOR;
+    case GpuBlend::Zero:
+        return GL_ZERO;
+    case GpuBlend::One:
+        return GL_ONE;
+    case GpuBlend::SrcColor:
+        return alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+    case GpuBlend::InvSrcColor:
+        return alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR;
+    case GpuBlend::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case GpuBlend::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case GpuBlend::DestAlpha:
+        return GL_DST_ALPHA;
+    case GpuBlend::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case GpuBlend::DestColor:
+        return alpha ? GL_DST_ALPHA : GL_DST_COLOR;
+    case GpuBlend::InvDestColor:
+        return alpha ? GL_ONE_MINUS_DST_ALPHA : GL_ONE_MINUS_DST_COLOR;
     // Direct3D saturates to 1 in the alpha channel, as GL does.
-    case GpuBlend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-    case GpuBlend::BlendFactor: return alpha ? GL_CONSTANT_ALPHA : GL_CONSTANT_COLOR;
-    case GpuBlend::InvBlendFactor: return alpha ? GL_ONE_MINUS_CONSTANT_ALPHA : GL_ONE_MINUS_CONSTANT_COLOR;
+    case GpuBlend::SrcAlphaSat:
+        return GL_SRC_ALPHA_SATURATE;
+    case GpuBlend::BlendFactor:
+        return alpha ? GL_CONSTANT_ALPHA : GL_CONSTANT_COLOR;
+    case GpuBlend::InvBlendFactor:
+        return alpha ? GL_ONE_MINUS_CONSTANT_ALPHA : GL_ONE_MINUS_CONSTANT_COLOR;
     }
     return GL_ZERO;
 }
@@ -121,11 +133,16 @@ GLenum Gl_BlendFactor(GpuBlend blend, bool alpha)
 GLenum Gl_BlendOp(GpuBlendOp op)
 {
     switch (op) {
-    case GpuBlendOp::Add: return GL_FUNC_ADD;
-    case GpuBlendOp::Subtract: return GL_FUNC_SUBTRACT;
-    case GpuBlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case GpuBlendOp::Min: return GL_MIN;
-    case GpuBlendOp::Max: return GL_MAX;
+    case GpuBlendOp::Add:
+        return GL_FUNC_ADD;
+    case GpuBlendOp::Subtract:
+        return GL_FUNC_SUBTRACT;
+    case GpuBlendOp::RevSubtract:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case GpuBlendOp::Min:
+        return GL_MIN;
+    case GpuBlendOp::Max:
+        return GL_MAX;
     }
     return GL_FUNC_ADD;
 }
@@ -133,14 +150,22 @@ GLenum Gl_BlendOp(GpuBlendOp op)
 GLenum Gl_Comparison(GpuComparison comparison)
 {
     switch (comparison) {
-    case GpuComparison::Never: return GL_NEVER;
-    case GpuComparison::Less: return GL_LESS;
-    case GpuComparison::Equal: return GL_EQUAL;
-    case GpuComparison::LessEqual: return GL_LEQUAL;
-    case GpuComparison::Greater: return GL_GREATER;
-    case GpuComparison::NotEqual: return GL_NOTEQUAL;
-    case GpuComparison::GreaterEqual: return GL_GEQUAL;
-    case GpuComparison::Always: return GL_ALWAYS;
+    case GpuComparison::Never:
+        return GL_NEVER;
+    case GpuComparison::Less:
+        return GL_LESS;
+    case GpuComparison::Equal:
+        return GL_EQUAL;
+    case GpuComparison::LessEqual:
+        return GL_LEQUAL;
+    case GpuComparison::Greater:
+        return GL_GREATER;
+    case GpuComparison::NotEqual:
+        return GL_NOTEQUAL;
+    case GpuComparison::GreaterEqual:
+        return GL_GEQUAL;
+    case GpuComparison::Always:
+        return GL_ALWAYS;
     }
     return GL_ALWAYS;
 }
@@ -148,14 +173,22 @@ GLenum Gl_Comparison(GpuComparison comparison)
 GLenum Gl_StencilOp(GpuStencilOp op)
 {
     switch (op) {
-    case GpuStencilOp::Keep: return GL_KEEP;
-    case GpuStencilOp::Zero: return GL_ZERO;
-    case GpuStencilOp::Replace: return GL_REPLACE;
-    case GpuStencilOp::IncrSat: return GL_INCR;
-    case GpuStencilOp::DecrSat: return GL_DECR;
-    case GpuStencilOp::Invert: return GL_INVERT;
-    case GpuStencilOp::Incr: return GL_INCR_WRAP;
-    case GpuStencilOp::Decr: return GL_DECR_WRAP;
+    case GpuStencilOp::Keep:
+        return GL_KEEP;
+    case GpuStencilOp::Zero:
+        return GL_ZERO;
+    case GpuStencilOp::Replace:
+        return GL_REPLACE;
+    case GpuStencilOp::IncrSat:
+        return GL_INCR;
+    case GpuStencilOp::DecrSat:
+        return GL_DECR;
+    case GpuStencilOp::Invert:
+        return GL_INVERT;
+    case GpuStencilOp::Incr:
+        return GL_INCR_WRAP;
+    case GpuStencilOp::Decr:
+        return GL_DECR_WRAP;
     }
     return GL_KEEP;
 }
@@ -163,12 +196,17 @@ GLenum Gl_StencilOp(GpuStencilOp op)
 GLenum Gl_Address(GpuAddress address)
 {
     switch (address) {
-    case GpuAddress::Wrap: return GL_REPEAT;
-    case GpuAddress::Mirror: return GL_MIRRORED_REPEAT;
-    case GpuAddress::Clamp: return GL_CLAMP_TO_EDGE;
-    case GpuAddress::Border: return GL_CLAMP_TO_BORDER;
+    case GpuAddress::Wrap:
+        return GL_REPEAT;
+    case GpuAddress::Mirror:
+        return GL_MIRRORED_REPEAT;
+    case GpuAddress::Clamp:
+        return GL_CLAMP_TO_EDGE;
+    case GpuAddress::Border:
+        return GL_CLAMP_TO_BORDER;
     // GL 3.3 has no mirror-once; mirroring differs from it only outside -1..2.
-    case GpuAddress::MirrorOnce: return GL_MIRRORED_REPEAT;
+    case GpuAddress::MirrorOnce:
+        return GL_MIRRORED_REPEAT;
     }
     return GL_CLAMP_TO_EDGE;
 }
@@ -202,15 +240,18 @@ GpuResult GlDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFe
     }
     context->MakeCurrent();
     if (epoxy_gl_version() < 33) {
-        Gpu_Log("OpenGL 3.3 core is required; the driver offers %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        Gpu_Log("OpenGL 3.3 core is required; the driver offers %d.%d\n", epoxy_gl_version() / 10,
+                epoxy_gl_version() % 10);
         return kGpuErrorUnsupported;
     }
     if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")) {
-        Gpu_Log("The OpenGL driver lacks ARB_clip_control, which the runner needs for its top-left origin and 0..1 depth\n");
+        Gpu_Log("The OpenGL driver lacks ARB_clip_control, which the runner needs for its top-left origin and 0..1 "
+                "depth\n");
         return kGpuErrorUnsupported;
     }
     if (epoxy_gl_version() < 42 && !epoxy_has_gl_extension("GL_ARB_shading_language_420pack")) {
-        Gpu_Log("The OpenGL driver lacks ARB_shading_language_420pack, which the runner's shaders need for their bindings\n");
+        Gpu_Log("The OpenGL driver lacks ARB_shading_language_420pack, which the runner's shaders need for their "
+                "bindings\n");
         return kGpuErrorUnsupported;
     }
     auto made = std::make_unique<CGlDevice>(window, std::move(context), level);
@@ -287,14 +328,16 @@ GpuResult CGlDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourc
     return kGpuOk;
 }
 
-GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture)
+GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial,
+                                     GpuTextureHandle* texture)
 {
     if (!texture) return kGpuErrorInvalidArg;
     *texture = {};
     const GlFormatInfo* info = Gl_FormatInfo(desc.format);
     GLint maxSize = 0;
     GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize));
-    if (!info || desc.width == 0 || desc.height == 0 || desc.width > uint32_t(maxSize) || desc.height > uint32_t(maxSize))
+    if (!info || desc.width == 0 || desc.height == 0 || desc.width > uint32_t(maxSize) ||
+        desc.height > uint32_t(maxSize))
         return kGpuErrorInvalidArg;
     if (desc.sampleCount == 0 || !GpuKit_FormatSupported(*this, desc.format)) return kGpuErrorInvalidArg;
     bool compressed = GpuKit_BlockBytes(desc.format) != 0;
@@ -311,13 +354,15 @@ GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubr
     GlTexture record;
     record.desc = desc;
     record.target = multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-    record.mipLevels = multisampled ? 1 : (desc.mipLevels == 0 ? GpuKit_FullMipCount(desc.width, desc.height) : desc.mipLevels);
+    record.mipLevels = multisampled
+                           ? 1
+                           : (desc.mipLevels == 0 ? GpuKit_FullMipCount(desc.width, desc.height) : desc.mipLevels);
     record.desc.mipLevels = record.mipLevels;
     GL_CHECK(glGenTextures(1, &record.name));
     GL_CHECK(glBindTexture(record.target, record.name));
     if (multisampled) {
-        GL_CHECK(glTexImage2DMultisample(record.target, GLsizei(desc.sampleCount), info->internalFormat, GLsizei(desc.width),
-                                         GLsizei(desc.height), GL_TRUE));
+        GL_CHECK(glTexImage2DMultisample(record.target, GLsizei(desc.sampleCount), info->internalFormat,
+                                         GLsizei(desc.width), GLsizei(desc.height), GL_TRUE));
     } else {
         GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
         for (uint32_t level = 0; level < record.mipLevels; ++level) {
@@ -328,9 +373,11 @@ GpuResult CGlDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubr
                 // Initial blocks must be packed; the row pitch of compressed data is the block row.
                 uint32_t rowBytes = GpuKit_RowBytes(desc.format, uint32_t(w));
                 GLsizei size = GLsizei(rowBytes * GpuKit_RowCount(desc.format, uint32_t(h)));
-                if (initial && initial[level].data && (initial[level].rowPitch == 0 || initial[level].rowPitch == rowBytes))
+                if (initial && initial[level].data &&
+                    (initial[level].rowPitch == 0 || initial[level].rowPitch == rowBytes))
                     pixels = initial[level].data;
-                GL_CHECK(glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), info->internalFormat, w, h, 0, size, pixels));
+                GL_CHECK(
+                    glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), info->internalFormat, w, h, 0, size, pixels));
                 continue;
             }
             if (initial && initial[level].data) {
@@ -397,7 +444,8 @@ GpuResult CGlDevice::GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* 
     return kGpuOk;
 }
 
-GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, CGpuSlotTable<GlShader>& table, uint32_t* id)
+GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, CGpuSlotTable<GlShader>& table,
+                                  uint32_t* id)
 {
     *id = 0;
     if (!code || size == 0) return kGpuErrorInvalidArg;
@@ -454,10 +502,12 @@ GpuResult CGlDevice::CreateInputLayout(const GpuInputElementDesc* elements, uint
     for (uint32_t i = 0; i < count; ++i) {
         int location = Gpu_SemanticLocation(elements[i].semanticName, elements[i].semanticIndex);
         const GlFormatInfo* info = Gl_FormatInfo(elements[i].format);
-        if (location < 0 || !info || info->components == 0 || elements[i].inputSlot >= kVertexSlots) return kGpuErrorInvalidArg;
+        if (location < 0 || !info || info->components == 0 || elements[i].inputSlot >= kVertexSlots)
+            return kGpuErrorInvalidArg;
         if (used & (1u << location)) return kGpuErrorInvalidArg;
         used |= 1u << location;
-        record.attributes.push_back(GlAttribute{GLuint(location), elements[i].inputSlot, elements[i].alignedByteOffset, info});
+        record.attributes.push_back(
+            GlAttribute{GLuint(location), elements[i].inputSlot, elements[i].alignedByteOffset, info});
     }
     layout->id = m_layouts.Add(std::move(record));
     return layout->id ? kGpuOk : kGpuErrorOutOfMemory;
@@ -537,9 +587,18 @@ void CGlDevice::ReleaseView(CGpuSlotTable<GlView>& table, uint32_t id)
     if (GlTexture* texture = m_textures.Get(view.texture)) --texture->views;
 }
 
-void CGlDevice::Release(GpuShaderResourceViewHandle handle) { ReleaseView(m_shaderViews, handle.id); }
-void CGlDevice::Release(GpuRenderTargetViewHandle handle) { ReleaseView(m_targetViews, handle.id); }
-void CGlDevice::Release(GpuDepthStencilViewHandle handle) { ReleaseView(m_depthViews, handle.id); }
+void CGlDevice::Release(GpuShaderResourceViewHandle handle)
+{
+    ReleaseView(m_shaderViews, handle.id);
+}
+void CGlDevice::Release(GpuRenderTargetViewHandle handle)
+{
+    ReleaseView(m_targetViews, handle.id);
+}
+void CGlDevice::Release(GpuDepthStencilViewHandle handle)
+{
+    ReleaseView(m_depthViews, handle.id);
+}
 
 void CGlDevice::ReleaseShader(CGpuSlotTable<GlShader>& table, uint32_t id, bool vertex)
 {
@@ -557,8 +616,14 @@ void CGlDevice::ReleaseShader(CGpuSlotTable<GlShader>& table, uint32_t id, bool 
     GL_CHECK(glDeleteShader(shader.name));
 }
 
-void CGlDevice::Release(GpuVertexShaderHandle handle) { ReleaseShader(m_vertexShaders, handle.id, true); }
-void CGlDevice::Release(GpuPixelShaderHandle handle) { ReleaseShader(m_pixelShaders, handle.id, false); }
+void CGlDevice::Release(GpuVertexShaderHandle handle)
+{
+    ReleaseShader(m_vertexShaders, handle.id, true);
+}
+void CGlDevice::Release(GpuPixelShaderHandle handle)
+{
+    ReleaseShader(m_pixelShaders, handle.id, false);
+}
 
 void CGlDevice::Release(GpuInputLayoutHandle handle)
 {

@@ -103,7 +103,8 @@ GpuResult CGlAdapter::GetDesc(GpuAdapterDesc* desc)
     if (!desc) return kGpuErrorInvalidArg;
     *desc = {};
     const GLubyte* renderer = GL_CHECK(glGetString(GL_RENDERER));
-    std::snprintf(desc->description, sizeof desc->description, "%s", renderer ? reinterpret_cast<const char*>(renderer) : "");
+    std::snprintf(desc->description, sizeof desc->description, "%s",
+                  renderer ? reinterpret_cast<const char*>(renderer) : "");
     return kGpuOk;
 }
 
@@ -122,7 +123,8 @@ GpuResult CGlDevice::CreateSwapChain(const GpuSwapChainDesc& desc, std::unique_p
 {
     if (!swapChain) return kGpuErrorInvalidArg;
     swapChain->reset();
-    if (desc.window != m_window || desc.width == 0 || desc.height == 0 || !Gl_FormatInfo(desc.format)) return kGpuErrorInvalidArg;
+    if (desc.window != m_window || desc.width == 0 || desc.height == 0 || !Gl_FormatInfo(desc.format))
+        return kGpuErrorInvalidArg;
     auto made = std::make_unique<CGlSwapChain>(*this, desc);
     if (GpuResult result = made->MakeBackBuffer(); Gpu_Failed(result)) return result;
     if (!desc.windowed && Gpu_Failed(made->SetFullscreenState(true))) {

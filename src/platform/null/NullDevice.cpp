@@ -14,7 +14,8 @@ namespace {
 
 class CNullSwapChain final : public CGpuSwapChainBase {
 public:
-    CNullSwapChain(CNullDevice& device, const GpuSwapChainDesc& desc) : CGpuSwapChainBase(device, desc), m_null(device) {}
+    CNullSwapChain(CNullDevice& device, const GpuSwapChainDesc& desc) : CGpuSwapChainBase(device, desc), m_null(device)
+    {}
 
     GpuResult ResizeBuffers(uint32_t, uint32_t width, uint32_t height, GpuFormat format, uint32_t) override
     {
@@ -80,8 +81,7 @@ CNullDevice::CNullDevice(IWindow* window, GpuFeatureLevel level)
       m_targetViews(m_serial), m_depthViews(m_serial), m_vertexShaders(m_serial), m_pixelShaders(m_serial),
       m_layouts(m_serial), m_blendStates(m_serial), m_depthStates(m_serial), m_rasterStates(m_serial),
       m_samplers(m_serial), m_window(window), m_level(level), m_context(*this)
-{
-}
+{}
 
 bool CNullDevice::HasCapability(GpuCapability capability) const
 {
@@ -99,7 +99,8 @@ GpuResult CNullDevice::CheckMultisampleQualityLevels(GpuFormat format, uint32_t 
     return kGpuOk;
 }
 
-GpuResult CNullDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer)
+GpuResult CNullDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
+                                    GpuBufferHandle* buffer)
 {
     if (!buffer) return kGpuErrorInvalidArg;
     *buffer = {};
@@ -115,7 +116,8 @@ GpuResult CNullDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresou
     return buffer->id ? kGpuOk : kGpuErrorOutOfMemory;
 }
 
-GpuResult CNullDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData*, GpuTextureHandle* texture)
+GpuResult CNullDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData*,
+                                       GpuTextureHandle* texture)
 {
     if (!texture) return kGpuErrorInvalidArg;
     *texture = {};
@@ -135,7 +137,8 @@ GpuResult CNullDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSu
     return texture->id ? kGpuOk : kGpuErrorOutOfMemory;
 }
 
-GpuResult CNullDevice::AddView(CGpuSlotTable<NullView>& table, GpuTextureHandle texture, uint32_t bindFlag, uint32_t* id)
+GpuResult CNullDevice::AddView(CGpuSlotTable<NullView>& table, GpuTextureHandle texture, uint32_t bindFlag,
+                               uint32_t* id)
 {
     *id = 0;
     NullTexture* record = m_textures.Get(texture.id);

@@ -6,5 +6,5 @@
 
 // Needs no window (a window given is only asked for its size); supports every feature level,
 // so the first one asked for is chosen.
-GpuResult NullDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels, uint32_t levelCount,
-                            std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel);
+GpuResult NullDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
+                            uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel);

@@ -47,7 +47,8 @@ public:
     void UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, const void* data) override;
     void UpdateSubresource(GpuTextureHandle, uint32_t, const GpuBox*, const void*, uint32_t) override {}
     void CopySubresourceRegion(GpuTextureHandle, uint32_t, uint32_t, uint32_t, GpuTextureHandle, uint32_t,
-                               const GpuBox*) override {}
+                               const GpuBox*) override
+    {}
     void ResolveSubresource(GpuTextureHandle, uint32_t, GpuTextureHandle, uint32_t, GpuFormat) override {}
     void IASetInputLayout(GpuInputLayoutHandle) override {}
     void IASetVertexBuffers(uint32_t, uint32_t, const GpuBufferHandle*, const uint32_t*, const uint32_t*) override {}
@@ -90,8 +91,10 @@ public:
     bool HasCapability(GpuCapability capability) const override;
 
     GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;
-    GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) override;
-    GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture) override;
+    GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
+                           GpuBufferHandle* buffer) override;
+    GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial,
+                              GpuTextureHandle* texture) override;
     GpuResult CreateShaderResourceView(GpuTextureHandle texture, GpuShaderResourceViewHandle* view) override;
     GpuResult CreateRenderTargetView(GpuTextureHandle texture, GpuRenderTargetViewHandle* view) override;
     GpuResult CreateDepthStencilView(GpuTextureHandle texture, GpuDepthStencilViewHandle* view) override;

@@ -66,8 +66,8 @@ void BuildPath()
 {
     const size_t length = std::strlen(s_directory);
     const bool separated = length == 0 || s_directory[length - 1] == '/' || s_directory[length - 1] == '\\';
-    const int written =
-        std::snprintf(s_path, sizeof s_path, "%s%s%s.txt", length == 0 ? "./" : s_directory, separated ? "" : "/", s_name);
+    const int written = std::snprintf(s_path, sizeof s_path, "%s%s%s.txt", length == 0 ? "./" : s_directory,
+                                      separated ? "" : "/", s_name);
     // A directory too long for the path would cut the file name off: the crash file then goes to
     // the working directory rather than to a truncated name.
     if (written < 0 || size_t(written) >= sizeof s_path) std::snprintf(s_path, sizeof s_path, "./%s.txt", s_name);
@@ -121,7 +121,7 @@ void CrashHandler_Install(const char* directory, CrashReportWriter writer)
         stack.ss_size = sizeof alternateStack;
         sigaltstack(&stack, nullptr);
 
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = OnFatalSignal;
         action.sa_flags = SA_ONSTACK | SA_RESETHAND;
         sigemptyset(&action.sa_mask);

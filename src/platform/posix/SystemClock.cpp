@@ -24,8 +24,7 @@ public:
         int64_t nanoseconds = deadline.tv_nsec + (microseconds % 1'000'000) * 1000;
         deadline.tv_sec += time_t(microseconds / 1'000'000 + nanoseconds / 1'000'000'000);
         deadline.tv_nsec = long(nanoseconds % 1'000'000'000);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
     }
 };
 

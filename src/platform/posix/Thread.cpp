@@ -42,10 +42,17 @@ void ApplyPriority(int priority)
 {
     int offset;
     switch (priority) {
-    case kThreadPriorityBelowNormal: offset = kNiceBelowNormal; break;
-    case kThreadPriorityNormal: offset = 0; break;
-    case kThreadPriorityTimeCritical: offset = kNiceTimeCritical; break;
-    default: return;
+    case kThreadPriorityBelowNormal:
+        offset = kNiceBelowNormal;
+        break;
+    case kThreadPriorityNormal:
+        offset = 0;
+        break;
+    case kThreadPriorityTimeCritical:
+        offset = kNiceTimeCritical;
+        break;
+    default:
+        return;
     }
     int nice = std::clamp(ProcessNice() + offset, kNiceMin, kNiceMax);
     // Refused without privilege when raising: the inherited value stays, the thread still runs.
@@ -113,8 +120,7 @@ void* Thread_Entry(void* record)
         thread->m_running = false;
         throw;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Thread \"%s\" ended by an uncaught exception: %s\n",
-                     thread->m_name, e.what());
+        std::fprintf(stderr, "Thread \"%s\" ended by an uncaught exception: %s\n", thread->m_name, e.what());
     } catch (...) {
         std::fprintf(stderr, "Thread \"%s\" ended by an uncaught exception\n", thread->m_name);
     }
@@ -126,8 +132,7 @@ void Thread_Sleep(int milliseconds)
 {
     if (milliseconds <= 0) return;
     timespec duration{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
-    while (nanosleep(&duration, &duration) == -1 && errno == EINTR) {
-    }
+    while (nanosleep(&duration, &duration) == -1 && errno == EINTR) {}
 }
 
 void Thread_InitMainThreadSlot()

@@ -58,7 +58,8 @@ void CRecordContext::Unmap(GpuBufferHandle buffer)
 GpuResult CRecordContext::Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped)
 {
     GpuResult result = m_inner.Map(texture, subresource, type, mapped);
-    Log(Record_Format("Map(%s, %u, %u) -> ", Record_Name(texture).c_str(), subresource, unsigned(type)) + Record_Result(result));
+    Log(Record_Format("Map(%s, %u, %u) -> ", Record_Name(texture).c_str(), subresource, unsigned(type)) +
+        Record_Result(result));
     return result;
 }
 
@@ -86,8 +87,8 @@ void CRecordContext::UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box
     m_inner.UpdateSubresource(buffer, box, data);
 }
 
-void CRecordContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
-                                       uint32_t rowPitch)
+void CRecordContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box,
+                                       const void* data, uint32_t rowPitch)
 {
     // The rows of the box (or of the level), laid out with the caller's pitch.
     std::vector<uint8_t> bytes;
@@ -102,17 +103,18 @@ void CRecordContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subres
         const auto* from = static_cast<const uint8_t*>(data);
         if (rowBytes > 0 && rows > 0) bytes.assign(from, from + size_t(pitch) * (rows - 1) + rowBytes);
     }
-    Log(Record_Format("UpdateSubresource(%s, %u, %s, %u)", Record_Name(texture).c_str(), subresource, Record_Box(box).c_str(),
-                      rowPitch),
+    Log(Record_Format("UpdateSubresource(%s, %u, %s, %u)", Record_Name(texture).c_str(), subresource,
+                      Record_Box(box).c_str(), rowPitch),
         std::move(bytes));
     m_inner.UpdateSubresource(texture, subresource, box, data, rowPitch);
 }
 
-void CRecordContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
-                                           GpuTextureHandle source, uint32_t sourceSubresource, const GpuBox* sourceBox)
+void CRecordContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX,
+                                           uint32_t destY, GpuTextureHandle source, uint32_t sourceSubresource,
+                                           const GpuBox* sourceBox)
 {
-    Log(Record_Format("CopySubresourceRegion(%s, %u, %u, %u, %s, %u, %s)", Record_Name(dest).c_str(), destSubresource, destX,
-                      destY, Record_Name(source).c_str(), sourceSubresource, Record_Box(sourceBox).c_str()));
+    Log(Record_Format("CopySubresourceRegion(%s, %u, %u, %u, %s, %u, %s)", Record_Name(dest).c_str(), destSubresource,
+                      destX, destY, Record_Name(source).c_str(), sourceSubresource, Record_Box(sourceBox).c_str()));
     m_inner.CopySubresourceRegion(dest, destSubresource, destX, destY, source, sourceSubresource, sourceBox);
 }
 
@@ -187,7 +189,8 @@ void CRecordContext::PSSetSamplers(uint32_t startSlot, uint32_t count, const Gpu
     m_inner.PSSetSamplers(startSlot, count, samplers);
 }
 
-void CRecordContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth)
+void CRecordContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views,
+                                        GpuDepthStencilViewHandle depth)
 {
     Log(Record_Format("OMSetRenderTargets(%u, ", count) + Record_Names(count, views) + ", " + Record_Name(depth) + ")");
     m_inner.OMSetRenderTargets(count, views, depth);
@@ -195,7 +198,8 @@ void CRecordContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetVie
 
 void CRecordContext::OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask)
 {
-    Log("OMSetBlendState(" + Record_Name(state) + ", " + Floats(blendFactor, 4) + Record_Format(", 0x%08X)", sampleMask));
+    Log("OMSetBlendState(" + Record_Name(state) + ", " + Floats(blendFactor, 4) +
+        Record_Format(", 0x%08X)", sampleMask));
     m_inner.OMSetBlendState(state, blendFactor, sampleMask);
 }
 
@@ -238,7 +242,8 @@ void CRecordContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, const
     m_inner.ClearRenderTargetView(view, colour);
 }
 
-void CRecordContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil)
+void CRecordContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
+                                           uint8_t stencil)
 {
     Log("ClearDepthStencilView(" + Record_Name(view) +
         Record_Format(", 0x%x, %g, %u)", clearFlags, double(depth), unsigned(stencil)));

@@ -43,7 +43,8 @@ void LogRelease(IGpuDevice& inner, HandleType handle)
 template <class HandleType>
 GpuResult LogMade(GpuResult result, const std::string& call, const HandleType* handle, std::vector<uint8_t> data = {})
 {
-    Log(call + " -> " + (Gpu_Failed(result) || !handle ? Record_Result(result) : Record_Name(*handle)), std::move(data));
+    Log(call + " -> " + (Gpu_Failed(result) || !handle ? Record_Result(result) : Record_Name(*handle)),
+        std::move(data));
     return result;
 }
 
@@ -56,8 +57,8 @@ std::string Describe(const GpuBufferDesc& d)
 std::string Describe(const GpuTexture2DDesc& d)
 {
     return Record_Format("%ux%u mips=%u format=%u samples=%u/%u usage=%u bind=0x%x cpu=0x%x", d.width, d.height,
-                         d.mipLevels, unsigned(d.format), d.sampleCount, d.sampleQuality, unsigned(d.usage), d.bindFlags,
-                         d.cpuAccessFlags);
+                         d.mipLevels, unsigned(d.format), d.sampleCount, d.sampleQuality, unsigned(d.usage),
+                         d.bindFlags, d.cpuAccessFlags);
 }
 
 std::string Describe(const GpuRenderTargetBlendDesc& d)
@@ -69,7 +70,8 @@ std::string Describe(const GpuRenderTargetBlendDesc& d)
 
 std::string Describe(const GpuBlendDesc& d)
 {
-    std::string text = Record_Format("alphaToCoverage=%d independent=%d", d.alphaToCoverageEnable, d.independentBlendEnable);
+    std::string text = Record_Format("alphaToCoverage=%d independent=%d", d.alphaToCoverageEnable,
+                                     d.independentBlendEnable);
     // Targets past the first are used only with independent blending.
     int targets = d.independentBlendEnable ? 8 : 1;
     for (int i = 0; i < targets; ++i) text += Record_Format(" target%d=(", i) + Describe(d.renderTarget[i]) + ")";
@@ -78,31 +80,32 @@ std::string Describe(const GpuBlendDesc& d)
 
 std::string Describe(const GpuStencilOpDesc& d)
 {
-    return Record_Format("fail=%u depthFail=%u pass=%u func=%u", unsigned(d.stencilFailOp), unsigned(d.stencilDepthFailOp),
-                         unsigned(d.stencilPassOp), unsigned(d.stencilFunc));
+    return Record_Format("fail=%u depthFail=%u pass=%u func=%u", unsigned(d.stencilFailOp),
+                         unsigned(d.stencilDepthFailOp), unsigned(d.stencilPassOp), unsigned(d.stencilFunc));
 }
 
 std::string Describe(const GpuDepthStencilDesc& d)
 {
     return Record_Format("depth=%d write=%d func=%u stencil=%d read=0x%x write=0x%x", d.depthEnable, d.depthWriteAll,
-                         unsigned(d.depthFunc), d.stencilEnable, unsigned(d.stencilReadMask), unsigned(d.stencilWriteMask)) +
+                         unsigned(d.depthFunc), d.stencilEnable, unsigned(d.stencilReadMask),
+                         unsigned(d.stencilWriteMask)) +
            " front=(" + Describe(d.frontFace) + ") back=(" + Describe(d.backFace) + ")";
 }
 
 std::string Describe(const GpuRasterizerDesc& d)
 {
-    return Record_Format("fill=%u cull=%u ccw=%d bias=%d biasClamp=%g slopeBias=%g clip=%d scissor=%d msaa=%d aaLines=%d",
-                         unsigned(d.fillMode), unsigned(d.cullMode), d.frontCounterClockwise, d.depthBias, d.depthBiasClamp,
-                         d.slopeScaledDepthBias, d.depthClipEnable, d.scissorEnable, d.multisampleEnable,
-                         d.antialiasedLineEnable);
+    return Record_Format(
+        "fill=%u cull=%u ccw=%d bias=%d biasClamp=%g slopeBias=%g clip=%d scissor=%d msaa=%d aaLines=%d",
+        unsigned(d.fillMode), unsigned(d.cullMode), d.frontCounterClockwise, d.depthBias, d.depthBiasClamp,
+        d.slopeScaledDepthBias, d.depthClipEnable, d.scissorEnable, d.multisampleEnable, d.antialiasedLineEnable);
 }
 
 std::string Describe(const GpuSamplerDesc& d)
 {
-    return Record_Format("filter=0x%x address=%u,%u,%u lodBias=%g aniso=%u compare=%u border=%g,%g,%g,%g lod=%g..%g", d.filter,
-                         unsigned(d.addressU), unsigned(d.addressV), unsigned(d.addressW), d.mipLodBias, d.maxAnisotropy,
-                         unsigned(d.comparisonFunc), d.borderColor[0], d.borderColor[1], d.borderColor[2],
-                         d.borderColor[3], d.minLod, d.maxLod);
+    return Record_Format("filter=0x%x address=%u,%u,%u lodBias=%g aniso=%u compare=%u border=%g,%g,%g,%g lod=%g..%g",
+                         d.filter, unsigned(d.addressU), unsigned(d.addressV), unsigned(d.addressW), d.mipLodBias,
+                         d.maxAnisotropy, unsigned(d.comparisonFunc), d.borderColor[0], d.borderColor[1],
+                         d.borderColor[2], d.borderColor[3], d.minLod, d.maxLod);
 }
 
 std::string Describe(const GpuSwapChainDesc& d)
@@ -110,7 +113,8 @@ std::string Describe(const GpuSwapChainDesc& d)
     return Record_Format("%ux%u refresh=%u/%u format=%u samples=%u/%u usage=0x%x buffers=%u window=%d windowed=%d "
                          "effect=%u flags=0x%x",
                          d.width, d.height, d.refreshNumerator, d.refreshDenominator, unsigned(d.format), d.sampleCount,
-                         d.sampleQuality, d.bufferUsage, d.bufferCount, d.window != nullptr, d.windowed, d.swapEffect, d.flags);
+                         d.sampleQuality, d.bufferUsage, d.bufferCount, d.window != nullptr, d.windowed, d.swapEffect,
+                         d.flags);
 }
 
 class CRecordOutput final : public IGpuOutput {
@@ -148,7 +152,8 @@ public:
     GpuResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, GpuFormat format, uint32_t flags) override
     {
         GpuResult result = m_inner->ResizeBuffers(count, width, height, format, flags);
-        Log(Record_Format("SwapChain.ResizeBuffers(%u, %u, %u, %u, 0x%x) -> ", count, width, height, unsigned(format), flags) +
+        Log(Record_Format("SwapChain.ResizeBuffers(%u, %u, %u, %u, 0x%x) -> ", count, width, height, unsigned(format),
+                          flags) +
             Record_Result(result));
         return result;
     }
@@ -203,18 +208,54 @@ std::string Record_Result(GpuResult result)
     return result == kGpuOk ? "ok" : Record_Format("0x%08X", unsigned(result));
 }
 
-std::string Record_Name(GpuBufferHandle handle) { return Handle("buffer", handle.id); }
-std::string Record_Name(GpuTextureHandle handle) { return Handle("texture", handle.id); }
-std::string Record_Name(GpuShaderResourceViewHandle handle) { return Handle("srv", handle.id); }
-std::string Record_Name(GpuRenderTargetViewHandle handle) { return Handle("rtv", handle.id); }
-std::string Record_Name(GpuDepthStencilViewHandle handle) { return Handle("dsv", handle.id); }
-std::string Record_Name(GpuVertexShaderHandle handle) { return Handle("vs", handle.id); }
-std::string Record_Name(GpuPixelShaderHandle handle) { return Handle("ps", handle.id); }
-std::string Record_Name(GpuInputLayoutHandle handle) { return Handle("layout", handle.id); }
-std::string Record_Name(GpuBlendStateHandle handle) { return Handle("blend", handle.id); }
-std::string Record_Name(GpuDepthStencilStateHandle handle) { return Handle("depth", handle.id); }
-std::string Record_Name(GpuRasterizerStateHandle handle) { return Handle("raster", handle.id); }
-std::string Record_Name(GpuSamplerStateHandle handle) { return Handle("sampler", handle.id); }
+std::string Record_Name(GpuBufferHandle handle)
+{
+    return Handle("buffer", handle.id);
+}
+std::string Record_Name(GpuTextureHandle handle)
+{
+    return Handle("texture", handle.id);
+}
+std::string Record_Name(GpuShaderResourceViewHandle handle)
+{
+    return Handle("srv", handle.id);
+}
+std::string Record_Name(GpuRenderTargetViewHandle handle)
+{
+    return Handle("rtv", handle.id);
+}
+std::string Record_Name(GpuDepthStencilViewHandle handle)
+{
+    return Handle("dsv", handle.id);
+}
+std::string Record_Name(GpuVertexShaderHandle handle)
+{
+    return Handle("vs", handle.id);
+}
+std::string Record_Name(GpuPixelShaderHandle handle)
+{
+    return Handle("ps", handle.id);
+}
+std::string Record_Name(GpuInputLayoutHandle handle)
+{
+    return Handle("layout", handle.id);
+}
+std::string Record_Name(GpuBlendStateHandle handle)
+{
+    return Handle("blend", handle.id);
+}
+std::string Record_Name(GpuDepthStencilStateHandle handle)
+{
+    return Handle("depth", handle.id);
+}
+std::string Record_Name(GpuRasterizerStateHandle handle)
+{
+    return Handle("raster", handle.id);
+}
+std::string Record_Name(GpuSamplerStateHandle handle)
+{
+    return Handle("sampler", handle.id);
+}
 
 std::string Record_Box(const GpuBox* box)
 {
@@ -232,20 +273,20 @@ std::unique_ptr<IGpuOutput> Record_WrapOutput(std::unique_ptr<IGpuOutput> inner)
     return std::make_unique<CRecordOutput>(std::move(inner));
 }
 
-GpuResult RecordDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels, uint32_t levelCount,
-                              std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel)
+GpuResult RecordDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
+                              uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel)
 {
     std::unique_ptr<IGpuDevice> inner;
     GpuResult result = NullDevice_Create(window, driverType, levels, levelCount, &inner, chosenLevel);
-    Log(Record_Format("CreateDevice(driver=%u, levels=%u) -> ", unsigned(driverType), levelCount) + Record_Result(result));
+    Log(Record_Format("CreateDevice(driver=%u, levels=%u) -> ", unsigned(driverType), levelCount) +
+        Record_Result(result));
     if (!Gpu_Failed(result)) *device = std::make_unique<CRecordDevice>(std::move(inner));
     return result;
 }
 
 CRecordDevice::CRecordDevice(std::unique_ptr<IGpuDevice> inner)
     : m_inner(std::move(inner)), m_context(*this, m_inner->GetImmediateContext()), m_adapter(m_inner->GetAdapter())
-{
-}
+{}
 
 CRecordDevice::~CRecordDevice()
 {
@@ -275,7 +316,8 @@ GpuResult CRecordDevice::CheckMultisampleQualityLevels(GpuFormat format, uint32_
     return result;
 }
 
-GpuResult CRecordDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer)
+GpuResult CRecordDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
+                                      GpuBufferHandle* buffer)
 {
     GpuResult result = m_inner->CreateBuffer(desc, initial, buffer);
     std::vector<uint8_t> contents = initial ? Bytes(initial->data, desc.byteWidth) : std::vector<uint8_t>{};
@@ -284,10 +326,12 @@ GpuResult CRecordDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubres
         shadow = contents;
         shadow.resize(desc.byteWidth);
     }
-    return LogMade(result, "CreateBuffer(" + Describe(desc) + (initial ? " initial" : "") + ")", buffer, std::move(contents));
+    return LogMade(result, "CreateBuffer(" + Describe(desc) + (initial ? " initial" : "") + ")", buffer,
+                   std::move(contents));
 }
 
-GpuResult CRecordDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture)
+GpuResult CRecordDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial,
+                                         GpuTextureHandle* texture)
 {
     GpuResult result = m_inner->CreateTexture2D(desc, initial, texture);
     // The top level's rows, laid out with the caller's pitch.
@@ -304,17 +348,20 @@ GpuResult CRecordDevice::CreateTexture2D(const GpuTexture2DDesc& desc, const Gpu
 
 GpuResult CRecordDevice::CreateShaderResourceView(GpuTextureHandle texture, GpuShaderResourceViewHandle* view)
 {
-    return LogMade(m_inner->CreateShaderResourceView(texture, view), "CreateShaderResourceView(" + Record_Name(texture) + ")", view);
+    return LogMade(m_inner->CreateShaderResourceView(texture, view),
+                   "CreateShaderResourceView(" + Record_Name(texture) + ")", view);
 }
 
 GpuResult CRecordDevice::CreateRenderTargetView(GpuTextureHandle texture, GpuRenderTargetViewHandle* view)
 {
-    return LogMade(m_inner->CreateRenderTargetView(texture, view), "CreateRenderTargetView(" + Record_Name(texture) + ")", view);
+    return LogMade(m_inner->CreateRenderTargetView(texture, view),
+                   "CreateRenderTargetView(" + Record_Name(texture) + ")", view);
 }
 
 GpuResult CRecordDevice::CreateDepthStencilView(GpuTextureHandle texture, GpuDepthStencilViewHandle* view)
 {
-    return LogMade(m_inner->CreateDepthStencilView(texture, view), "CreateDepthStencilView(" + Record_Name(texture) + ")", view);
+    return LogMade(m_inner->CreateDepthStencilView(texture, view),
+                   "CreateDepthStencilView(" + Record_Name(texture) + ")", view);
 }
 
 GpuResult CRecordDevice::GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDesc* desc)
@@ -327,14 +374,14 @@ GpuResult CRecordDevice::GetTextureDesc(GpuTextureHandle texture, GpuTexture2DDe
 
 GpuResult CRecordDevice::CreateVertexShader(const void* code, size_t size, GpuVertexShaderHandle* shader)
 {
-    return LogMade(m_inner->CreateVertexShader(code, size, shader), Record_Format("CreateVertexShader(%zu bytes)", size), shader,
-                   Bytes(code, size));
+    return LogMade(m_inner->CreateVertexShader(code, size, shader),
+                   Record_Format("CreateVertexShader(%zu bytes)", size), shader, Bytes(code, size));
 }
 
 GpuResult CRecordDevice::CreatePixelShader(const void* code, size_t size, GpuPixelShaderHandle* shader)
 {
-    return LogMade(m_inner->CreatePixelShader(code, size, shader), Record_Format("CreatePixelShader(%zu bytes)", size), shader,
-                   Bytes(code, size));
+    return LogMade(m_inner->CreatePixelShader(code, size, shader), Record_Format("CreatePixelShader(%zu bytes)", size),
+                   shader, Bytes(code, size));
 }
 
 GpuResult CRecordDevice::LinkShaders(GpuVertexShaderHandle vertex, GpuPixelShaderHandle pixel, std::string* log)
@@ -352,8 +399,9 @@ GpuResult CRecordDevice::CreateInputLayout(const GpuInputElementDesc* elements, 
     std::string text = "CreateInputLayout(";
     for (uint32_t i = 0; elements && i < count; ++i) {
         const GpuInputElementDesc& e = elements[i];
-        text += Record_Format("%s%s%u format=%u slot=%u offset=%u", i ? ", " : "", e.semanticName ? e.semanticName : "?",
-                              e.semanticIndex, unsigned(e.format), e.inputSlot, e.alignedByteOffset);
+        text += Record_Format("%s%s%u format=%u slot=%u offset=%u", i ? ", " : "",
+                              e.semanticName ? e.semanticName : "?", e.semanticIndex, unsigned(e.format), e.inputSlot,
+                              e.alignedByteOffset);
     }
     return LogMade(result, text + Record_Format("; %zu bytes of code)", shaderSize), layout);
 }
@@ -365,7 +413,8 @@ GpuResult CRecordDevice::CreateBlendState(const GpuBlendDesc& desc, GpuBlendStat
 
 GpuResult CRecordDevice::CreateDepthStencilState(const GpuDepthStencilDesc& desc, GpuDepthStencilStateHandle* state)
 {
-    return LogMade(m_inner->CreateDepthStencilState(desc, state), "CreateDepthStencilState(" + Describe(desc) + ")", state);
+    return LogMade(m_inner->CreateDepthStencilState(desc, state), "CreateDepthStencilState(" + Describe(desc) + ")",
+                   state);
 }
 
 GpuResult CRecordDevice::CreateRasterizerState(const GpuRasterizerDesc& desc, GpuRasterizerStateHandle* state)
@@ -399,14 +448,47 @@ void CRecordDevice::Release(GpuBufferHandle handle)
     LogRelease(*m_inner, handle);
 }
 
-void CRecordDevice::Release(GpuTextureHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuShaderResourceViewHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuRenderTargetViewHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuDepthStencilViewHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuVertexShaderHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuPixelShaderHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuInputLayoutHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuBlendStateHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuDepthStencilStateHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuRasterizerStateHandle handle) { LogRelease(*m_inner, handle); }
-void CRecordDevice::Release(GpuSamplerStateHandle handle) { LogRelease(*m_inner, handle); }
+void CRecordDevice::Release(GpuTextureHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuShaderResourceViewHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuRenderTargetViewHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuDepthStencilViewHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuVertexShaderHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuPixelShaderHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuInputLayoutHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuBlendStateHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuDepthStencilStateHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuRasterizerStateHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}
+void CRecordDevice::Release(GpuSamplerStateHandle handle)
+{
+    LogRelease(*m_inner, handle);
+}

@@ -5,5 +5,5 @@
 
 #include "platform/Gpu.h"
 
-GpuResult RecordDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels, uint32_t levelCount,
-                              std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel);
+GpuResult RecordDevice_Create(IWindow* window, GpuDriverType driverType, const GpuFeatureLevel* levels,
+                              uint32_t levelCount, std::unique_ptr<IGpuDevice>* device, GpuFeatureLevel* chosenLevel);

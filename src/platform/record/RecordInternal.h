@@ -67,14 +67,16 @@ public:
     void PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers) override;
     void PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views) override;
     void PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers) override;
-    void OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views, GpuDepthStencilViewHandle depth) override;
+    void OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views,
+                            GpuDepthStencilViewHandle depth) override;
     void OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask) override;
     void OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32_t stencilRef) override;
     void RSSetState(GpuRasterizerStateHandle state) override;
     void RSSetViewports(uint32_t count, const GpuViewport* viewports) override;
     void RSSetScissorRects(uint32_t count, const GpuRect* rects) override;
     void ClearRenderTargetView(GpuRenderTargetViewHandle view, const float colour[4]) override;
-    void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth, uint8_t stencil) override;
+    void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
+                               uint8_t stencil) override;
     void Draw(uint32_t vertexCount, uint32_t startVertex) override;
     void Flush() override;
 
@@ -113,8 +115,10 @@ public:
     bool HasCapability(GpuCapability capability) const override { return m_inner->HasCapability(capability); }
 
     GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;
-    GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial, GpuBufferHandle* buffer) override;
-    GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial, GpuTextureHandle* texture) override;
+    GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
+                           GpuBufferHandle* buffer) override;
+    GpuResult CreateTexture2D(const GpuTexture2DDesc& desc, const GpuSubresourceData* initial,
+                              GpuTextureHandle* texture) override;
     GpuResult CreateShaderResourceView(GpuTextureHandle texture, GpuShaderResourceViewHandle* view) override;
     GpuResult CreateRenderTargetView(GpuTextureHandle texture, GpuRenderTargetViewHandle* view) override;
     GpuResult CreateDepthStencilView(GpuTextureHandle texture, GpuDepthStencilViewHandle* view) override;

@@ -134,7 +134,8 @@ public:
         // size X11 can describe above.
         constexpr int kUnlimited = 32767;
         SDL_SetWindowMinimumSize(m_window, std::max(minWidth, 1), std::max(minHeight, 1));
-        SDL_SetWindowMaximumSize(m_window, maxWidth > 0 ? maxWidth : kUnlimited, maxHeight > 0 ? maxHeight : kUnlimited);
+        SDL_SetWindowMaximumSize(m_window, maxWidth > 0 ? maxWidth : kUnlimited,
+                                 maxHeight > 0 ? maxHeight : kUnlimited);
     }
 
     bool SetFullscreen(bool fullscreen) override
@@ -278,12 +279,18 @@ uint32_t KeyModifiers(uint16_t mod)
 int ButtonNumber(uint8_t button)
 {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    case SDL_BUTTON_X1: return 4;
-    case SDL_BUTTON_X2: return 5;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    case SDL_BUTTON_X1:
+        return 4;
+    case SDL_BUTTON_X2:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -297,10 +304,17 @@ void DeliverWindowEvent(const SDL_WindowEvent& event, WindowMessageHandler handl
         message.width = event.data1;
         message.height = event.data2;
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: message.kind = WindowMessageKind::FocusGained; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: message.kind = WindowMessageKind::FocusLost; break;
-    case SDL_WINDOWEVENT_CLOSE: message.kind = WindowMessageKind::Close; break;
-    default: return;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        message.kind = WindowMessageKind::FocusGained;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        message.kind = WindowMessageKind::FocusLost;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        message.kind = WindowMessageKind::Close;
+        break;
+    default:
+        return;
     }
     handler(message, user);
 }
@@ -312,9 +326,12 @@ void DeliverText(const char* text, WindowMessageHandler handler, void* user)
     for (size_t i = 0; i < length;) {
         size_t size = 1;
         const auto lead = uint8_t(text[i]);
-        if (lead >= 0xF0) size = 4;
-        else if (lead >= 0xE0) size = 3;
-        else if (lead >= 0xC0) size = 2;
+        if (lead >= 0xF0)
+            size = 4;
+        else if (lead >= 0xE0)
+            size = 3;
+        else if (lead >= 0xC0)
+            size = 2;
         if (i + size > length) break;
         WindowMessage message;
         message.kind = WindowMessageKind::Char;
@@ -334,8 +351,10 @@ void DeliverControlCharacter(const WindowMessage& keyDown, WindowMessageHandler 
     case kVirtualKeyBackspace:
     case kVirtualKeyTab:
     case kVirtualKeyReturn:
-    case kVirtualKeyEscape: break;
-    default: return;
+    case kVirtualKeyEscape:
+        break;
+    default:
+        return;
     }
     WindowMessage message;
     message.kind = WindowMessageKind::Char;
@@ -348,8 +367,11 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
 {
     WindowMessage message;
     switch (event.type) {
-    case SDL_QUIT: return false;
-    case SDL_WINDOWEVENT: DeliverWindowEvent(event.window, handler, user); return true;
+    case SDL_QUIT:
+        return false;
+    case SDL_WINDOWEVENT:
+        DeliverWindowEvent(event.window, handler, user);
+        return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const VirtualKey key = Keys_ToVirtualKey(event.key.keysym.scancode, event.key.keysym.sym);
@@ -384,12 +406,13 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        message.kind = event.type == SDL_FINGERDOWN   ? WindowMessageKind::PointerDown
-                       : event.type == SDL_FINGERUP   ? WindowMessageKind::PointerUp
-                                                      : WindowMessageKind::PointerUpdate;
+        message.kind = event.type == SDL_FINGERDOWN ? WindowMessageKind::PointerDown
+                       : event.type == SDL_FINGERUP ? WindowMessageKind::PointerUp
+                                                    : WindowMessageKind::PointerUpdate;
         message.pointerId = int(uint64_t(event.tfinger.fingerId) & 0xFFFF);
         int width = 0, height = 0;
-        if (SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID)) SDL_GetWindowSize(window, &width, &height);
+        if (SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID))
+            SDL_GetWindowSize(window, &width, &height);
         message.x = int(event.tfinger.x * float(width));
         message.y = int(event.tfinger.y * float(height));
         break;
@@ -397,8 +420,12 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
     case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED: message.kind = WindowMessageKind::DeviceChange; break;
-    case SDL_TEXTINPUT: DeliverText(event.text.text, handler, user); return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        message.kind = WindowMessageKind::DeviceChange;
+        break;
+    case SDL_TEXTINPUT:
+        DeliverText(event.text.text, handler, user);
+        return true;
     case SDL_MOUSEMOTION:
         message.kind = WindowMessageKind::MouseMove;
         message.x = event.motion.x;
@@ -423,7 +450,8 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
         if (buttons & SDL_BUTTON_MMASK) message.modifiers |= kWindowModMiddleButton;
         break;
     }
-    default: return true;
+    default:
+        return true;
     }
     handler(message, user);
     return true;

@@ -72,8 +72,8 @@ const BuiltinGroup kGroups[] = {
     // built-ins among its system and device rows, the input playback rows among the foreign
     // platforms' stubs, and the struct and exception operators last.
     {"Pelto..",
-     {RegisterVirtualKeyFunctions, RegisterTimerFunctions, RegisterDeviceMouseFunctions,
-      RegisterInputPlaybackFunctions, RegisterStructFunctions}},
+     {RegisterVirtualKeyFunctions, RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterInputPlaybackFunctions,
+      RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 

@@ -76,9 +76,12 @@ void ReportResources(PTObjectBase* report, bool quiet)
         int32_t (*stats)(int32_t* highest, int32_t* length);
     };
     static const DsKindRow kDsKinds[] = {
-        {"DS Lists: %d\n", "list", DsList_GetStats},        {"DS Maps: %d\n", "map", DsMap_GetStats},
-        {"DS Queues: %d\n", "queue", DsQueue_GetStats},     {"DS Grids: %d\n", "grid", DsGrid_GetStats},
-        {"DS Priority: %d\n", "priority", DsPriority_GetStats}, {"DS Stacks: %d\n", "stack", DsStack_GetStats},
+        {"DS Lists: %d\n", "list", DsList_GetStats},
+        {"DS Maps: %d\n", "map", DsMap_GetStats},
+        {"DS Queues: %d\n", "queue", DsQueue_GetStats},
+        {"DS Grids: %d\n", "grid", DsGrid_GetStats},
+        {"DS Priority: %d\n", "priority", DsPriority_GetStats},
+        {"DS Stacks: %d\n", "stack", DsStack_GetStats},
     };
     for (const DsKindRow& kind : kDsKinds) {
         int32_t highest = -1, length = 0;
@@ -92,7 +95,8 @@ void ReportResources(PTObjectBase* report, bool quiet)
     ReportKind(report, quiet, "Rooms: %d\n", "room", Room_Count());
     ReportKind(report, quiet, "Timelines: %d\n", "timeline", TimeLine_GetCount());
     if (Run_Room != nullptr)
-        ReportKind(report, quiet, "Instances: %d\n", "instance", Run_Room->m_activeCount + Run_Room->m_deactivatedCount);
+        ReportKind(report, quiet, "Instances: %d\n", "instance",
+                   Run_Room->m_activeCount + Run_Room->m_deactivatedCount);
 }
 
 // A command is recognised by its first few characters: the command's length unless given.

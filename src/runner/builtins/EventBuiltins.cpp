@@ -41,10 +41,8 @@ TWL_BUILTIN(F_EventPerformObject)
 }
 
 const BuiltinFunctionRow kEventFunctions[] = {
-    {"event_inherited", F_EventInherited, 0, 0},
-    {"event_perform", F_EventPerform, 2, 0},
-    {"event_perform_async", F_EventPerformAsync, 2, 0},
-    {"event_user", F_EventUser, 1, 0},
+    {"event_inherited", F_EventInherited, 0, 0},          {"event_perform", F_EventPerform, 2, 0},
+    {"event_perform_async", F_EventPerformAsync, 2, 0},   {"event_user", F_EventUser, 1, 0},
     {"event_perform_object", F_EventPerformObject, 3, 0},
 };
 

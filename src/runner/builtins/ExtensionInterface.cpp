@@ -73,11 +73,13 @@ int32_t SpriteLoaded(HTTP_REQ_CONTEXT*, void*, int32_t* map)
     return kImageLoadedEvent;
 }
 
-void SpriteRequestFree(HTTP_REQ_CONTEXT*) {}
+void SpriteRequestFree(HTTP_REQ_CONTEXT*)
+{}
 
 void SetMember(RValue* object, const char* name, const RValue& value)
 {
-    if (PTObjectBase* target = ObjectOf(object); target != nullptr && name != nullptr) target->AddValue(name, &value, 0);
+    if (PTObjectBase* target = ObjectOf(object); target != nullptr && name != nullptr)
+        target->AddValue(name, &value, 0);
 }
 
 bool ResolveRead(char* out, size_t size, const char* path)
@@ -182,8 +184,10 @@ bool RunnerInterface_BufferGetContent(int32_t buffer, void** data, uint32_t* siz
         copy = PTAlloc(size_t(found->m_size));
         std::memcpy(copy, found->m_data, size_t(found->m_size));
     }
-    if (data != nullptr) *data = copy;
-    else PTFree(copy);
+    if (data != nullptr)
+        *data = copy;
+    else
+        PTFree(copy);
     if (size != nullptr) *size = uint32_t(found->m_size);
     return true;
 }

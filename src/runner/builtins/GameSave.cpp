@@ -289,8 +289,9 @@ bool GameSave_SaveBuffer(int32_t bufferIndex)
     if (buffer == nullptr) return false;
     // game_load_buffer reads from the start, so a save written after other data never loads.
     if (buffer->m_cursor > 0)
-        g_DebugConsole->Output("WARNING: game_save_buffer writes at offset %d, but game_load_buffer reads from offset 0\n",
-                               int(buffer->m_cursor));
+        g_DebugConsole->Output(
+            "WARNING: game_save_buffer writes at offset %d, but game_load_buffer reads from offset 0\n",
+            int(buffer->m_cursor));
     if (!GameSave_Write(*buffer)) return false;
     TellDebugger("Save game");
     return true;
@@ -308,8 +309,10 @@ bool GameSave_QueueLoad(const char* name)
     }
     int64_t size = 0;
     uint8_t* bytes = nullptr;
-    if (LoadSave_SaveFileExists(name)) bytes = LoadSave_ReadSaveFile(name, &size);
-    else if (LoadSave_BundleFileExists(name)) bytes = LoadSave_ReadBundleFile(name, &size);
+    if (LoadSave_SaveFileExists(name))
+        bytes = LoadSave_ReadSaveFile(name, &size);
+    else if (LoadSave_BundleFileExists(name))
+        bytes = LoadSave_ReadBundleFile(name, &size);
     if (bytes == nullptr) {
         Warn("WARNING: Game load failed, %s not found\n", name);
         return false;

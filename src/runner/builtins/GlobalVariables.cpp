@@ -333,7 +333,6 @@ bool SetInt(PTObjectBase*, int32_t, RValue* value)
 
 // Input: the frame's state through the input module's accessors (device 0 for the mouse).
 
-
 template <bool isX>
 bool GetMousePosition(PTObjectBase*, int32_t, RValue* result)
 {

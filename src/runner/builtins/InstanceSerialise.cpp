@@ -33,8 +33,8 @@ void CInstance::Serialise(IBuffer& buffer)
     if (m_path) {
         const PathAndTimeline& path = *m_path;
         Save_WriteS32(buffer, path.pathIndex);
-        for (float value : {path.pathPosition, path.pathPositionPrevious, path.pathSpeed, path.pathScale,
-                            path.pathOrientation})
+        for (float value :
+             {path.pathPosition, path.pathPositionPrevious, path.pathSpeed, path.pathScale, path.pathOrientation})
             Save_WriteF32(buffer, value);
         Save_WriteS32(buffer, path.pathEndAction);
         Save_WriteF32(buffer, path.pathXOrigin);
@@ -68,8 +68,8 @@ void CInstance::Deserialise(IBuffer& buffer, bool joinObjectLists)
         *value = Save_ReadF32(buffer);
     m_imageBlend = Save_ReadU32(buffer);
     m_maskIndex = Save_ReadS32(buffer);
-    for (float* value : {&m_depth, &m_x, &m_y, &m_xstart, &m_ystart, &m_xprevious, &m_yprevious, &m_direction,
-                         &m_speed, &m_friction, &m_gravityDirection, &m_gravity, &m_hspeed, &m_vspeed})
+    for (float* value : {&m_depth, &m_x, &m_y, &m_xstart, &m_ystart, &m_xprevious, &m_yprevious, &m_direction, &m_speed,
+                         &m_friction, &m_gravityDirection, &m_gravity, &m_hspeed, &m_vspeed})
         *value = Save_ReadF32(buffer);
     for (int side : {0, 2, 1, 3}) m_bbox[side] = Save_ReadF32(buffer);
     SetFlag(INSTANCE_PERSISTENT, Save_ReadS32(buffer) != 0);

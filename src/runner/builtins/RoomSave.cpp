@@ -54,8 +54,8 @@ void WriteView(IBuffer& buffer, const RoomView& view)
     for (float value : {view.viewX, view.viewY, view.viewWidth, view.viewHeight}) Save_WriteS32(buffer, int32_t(value));
     for (int32_t value : {view.portX, view.portY, view.portWidth, view.portHeight}) Save_WriteS32(buffer, value);
     Save_WriteF32(buffer, view.angle);
-    for (int32_t value : {view.hborder, view.vborder, view.hspeed, view.vspeed, view.objectToFollow, view.surfaceId,
-                          view.cameraId})
+    for (int32_t value :
+         {view.hborder, view.vborder, view.hspeed, view.vspeed, view.objectToFollow, view.surfaceId, view.cameraId})
         Save_WriteS32(buffer, value);
 }
 
@@ -199,8 +199,10 @@ void CRoom::Deserialise(IBuffer& buffer, bool isCurrentRoom)
         CInstance* instance = ReadInstance(buffer, isCurrentRoom);
         instance->m_roomPrevious = m_deactivatedLast;
         instance->m_roomNext = nullptr;
-        if (m_deactivatedLast != nullptr) m_deactivatedLast->m_roomNext = instance;
-        else m_deactivatedFirst = instance;
+        if (m_deactivatedLast != nullptr)
+            m_deactivatedLast->m_roomNext = instance;
+        else
+            m_deactivatedFirst = instance;
         m_deactivatedLast = instance;
         ++m_deactivatedCount;
         instance->m_instanceFlags |= INSTANCE_IN_DEACTIVATED_LIST;

@@ -172,8 +172,10 @@ bool GetSlot(PTObjectBase*, int32_t index, RValue* result)
 {
     const Record* record = Slot<Record, Records>(index);
     if (record == nullptr) return Real(result, -1);
-    if constexpr (std::is_same_v<T, bool>) return Real(result, record->*Field ? 1 : 0);
-    else return Real(result, double(record->*Field));
+    if constexpr (std::is_same_v<T, bool>)
+        return Real(result, record->*Field ? 1 : 0);
+    else
+        return Real(result, double(record->*Field));
 }
 
 // Flags take half kind, integers nearest, reals are stored as f32. A whole number is clamped to
@@ -184,10 +186,14 @@ bool SetSlot(PTObjectBase*, int32_t index, RValue* value)
 {
     Record* record = Slot<Record, Records>(index);
     if (record == nullptr) return true;
-    if constexpr (std::is_same_v<T, bool>) record->*Field = Nearest(value) > 0.5;
-    else if constexpr (std::is_same_v<T, float>) record->*Field = float(RValue_ToReal(value));
-    else if constexpr (std::is_same_v<T, int32_t>) record->*Field = Convert_ClampToInt32(Nearest(value));
-    else record->*Field = T(Convert_ClampToInt64(Nearest(value)));
+    if constexpr (std::is_same_v<T, bool>)
+        record->*Field = Nearest(value) > 0.5;
+    else if constexpr (std::is_same_v<T, float>)
+        record->*Field = float(RValue_ToReal(value));
+    else if constexpr (std::is_same_v<T, int32_t>)
+        record->*Field = Convert_ClampToInt32(Nearest(value));
+    else
+        record->*Field = T(Convert_ClampToInt64(Nearest(value)));
     return true;
 }
 
@@ -239,9 +245,11 @@ const BuiltinVariableRow kRoomStateVariables[] = {
     {"room_speed", GetRoomInt<&CRoom::m_speed>, SetRoomSpeed, 0},
     {"room_persistent", GetRoomFlag<&CRoom::m_persistent>, SetRoomFlag<&CRoom::m_persistent>, 0},
     {"background_color", GetBackgroundColour, SetBackgroundColour, 0},
-    {"background_showcolor", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>, 0},
+    {"background_showcolor", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>,
+     0},
     {"background_colour", GetBackgroundColour, SetBackgroundColour, 0},
-    {"background_showcolour", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>, 0},
+    {"background_showcolour", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>,
+     0},
 };
 
 const BuiltinVariableRow kBackgroundAndViewVariables[] = {

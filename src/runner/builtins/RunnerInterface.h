@@ -68,7 +68,6 @@ private:
     bool m_owns = false;
 };
 
-
 // The window procedure asks for the pause event (the window lost the focus to another program);
 // the per-frame pause check takes the request, which reads and clears it.
 void Window_RequestPauseEvent();

@@ -59,8 +59,7 @@ class OccurrencePlan {
 public:
     explicit OccurrencePlan(DataReader& chunk)
         : m_chunk(chunk), m_budget(chunk.Image().size / 4) // one place per instruction word at most
-    {
-    }
+    {}
 
     // The word as it stands after the writes planned so far.
     uint32_t Read(size_t offset)
@@ -96,8 +95,7 @@ public:
 
     void Apply()
     {
-        for (const auto& [offset, word] : m_words)
-            std::memcpy(m_chunk.Image().base + offset, &word, 4);
+        for (const auto& [offset, word] : m_words) std::memcpy(m_chunk.Image().base + offset, &word, 4);
     }
 
 private:
@@ -245,7 +243,8 @@ bool VARI_Load(DataReader& chunk, bool newCodeFormat)
         s_registrySizedByChunk = true;
     }
     for (Reference& reference : references) {
-        reference.id = newCodeFormat ? Code_Variable_FindOrAdd(reference.name) : Code_Variable_FindBuiltIn(reference.name);
+        reference.id = newCodeFormat ? Code_Variable_FindOrAdd(reference.name)
+                                     : Code_Variable_FindBuiltIn(reference.name);
         if (reference.id < 0) return Unresolved("Error on load\nUnable to find variable %s\n", reference.name);
     }
 
@@ -303,7 +302,8 @@ void Code_BindGlobalLinks()
     if (GlobalObject != nullptr) return; // a later load of the same pass keeps the first binding
     const int32_t globalCount = int32_t(s_link.globalCount);
     const int32_t instanceCount = int32_t(s_link.instanceCount);
-    if ((globalCount > 0 || instanceCount > 0) && !s_registrySizedByChunk) Code_Variable_Init(globalCount, instanceCount);
+    if ((globalCount > 0 || instanceCount > 0) && !s_registrySizedByChunk)
+        Code_Variable_Init(globalCount, instanceCount);
     if (s_link.variableLinks == nullptr) return;
     for (int32_t i = 0; i < globalCount && s_link.variableLinks[i] != nullptr; ++i) {
         LinkEntry* link = s_link.variableLinks[i];

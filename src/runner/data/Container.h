@@ -12,9 +12,9 @@
 #include "runner/data/DataReader.h"
 
 struct ChunkHeader {
-    uint32_t tag = 0;         // the four tag bytes as a little-endian word
-    char name[5] = {};        // the tag as text, with bytes outside printable ASCII shown as '?'
-    uint32_t dataOffset = 0;  // absolute offset of the chunk's data
+    uint32_t tag = 0;        // the four tag bytes as a little-endian word
+    char name[5] = {};       // the tag as text, with bytes outside printable ASCII shown as '?'
+    uint32_t dataOffset = 0; // absolute offset of the chunk's data
     uint32_t length = 0;
 };
 

@@ -102,8 +102,7 @@ bool DataReader::CountFits(uint64_t count, size_t elementSize)
 {
     if (m_failed) return false;
     if (elementSize != 0 && count > Remaining() / elementSize) {
-        Fail("a count of %llu at offset %zu is more than its block can hold", (unsigned long long)count,
-             m_position);
+        Fail("a count of %llu at offset %zu is more than its block can hold", (unsigned long long)count, m_position);
         return false;
     }
     return true;

@@ -10,8 +10,8 @@ namespace {
 
 struct DebugInfo {
     std::vector<uint8_t> bytes;
-    std::vector<uint32_t> recordIndices;        // per code index: an index into tables
-    std::vector<DebugLineTable> tables;         // count 0 and no entries for an offset of 0
+    std::vector<uint32_t> recordIndices; // per code index: an index into tables
+    std::vector<DebugLineTable> tables;  // count 0 and no entries for an offset of 0
     std::vector<bool> tablePresent;
     std::vector<uint32_t> sourceRecords;
     std::vector<uint32_t> instanceWords;

@@ -155,8 +155,7 @@ std::string GameData_DebugPath(const std::string& dataPath)
     const size_t dot = dataPath.rfind('.');
     const size_t separator = dataPath.find_last_of("/\\");
     // A dot before the last separator belongs to a directory, not to the file's extension.
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return dataPath + ".ptdebug";
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return dataPath + ".ptdebug";
     return dataPath.substr(0, dot) + ".ptdebug";
 }
 
@@ -214,8 +213,10 @@ bool RunnerLoadGame()
     const std::string debugPath = GameData_DebugPath(path);
     size_t debugSize = 0;
     std::string debugReason;
-    const std::unique_ptr<uint8_t, ImageFree> debugBlock =
-        FileExists(debugPath) ? ReadWholeFile(debugPath.c_str(), UINT32_MAX, &debugSize, &debugReason) : nullptr;
+    const std::unique_ptr<uint8_t, ImageFree> debugBlock = FileExists(debugPath)
+                                                               ? ReadWholeFile(debugPath.c_str(), UINT32_MAX,
+                                                                               &debugSize, &debugReason)
+                                                               : nullptr;
     if (!debugReason.empty())
         g_ErrorConsole->Output("Debug file %s is not used: it %s\n", debugPath.c_str(), debugReason.c_str());
     if (debugBlock) {

@@ -40,4 +40,3 @@ uint32_t GetSchedulerResolution()
 {
     return s_timerPeriodSet ? s_timerPeriod : kNoTimerPeriod;
 }
-

@@ -34,7 +34,7 @@ const std::string& GetSaveDirectory()
         return s_savePrefix;
     const bool roaming = (g_GeneralInfo.flags & GENERAL_FLAG_ROAMING_SAVE_AREA) != 0;
     std::unique_ptr<char, decltype(&std::free)> base(Env_GetVariableUTF8(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME"),
-                                                    &std::free);
+                                                     &std::free);
     std::string folder;
     if (base && base.get()[0] != '\0') {
         folder = base.get();

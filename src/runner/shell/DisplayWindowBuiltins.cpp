@@ -23,7 +23,8 @@ void Real(RValue* result, double value)
     RValue_MakeReal(result, value);
 }
 
-TWL_BUILTIN(F_Stub) {}
+TWL_BUILTIN(F_Stub)
+{}
 
 TWL_BUILTIN(F_StubZero)
 {
@@ -336,8 +337,10 @@ void Window_MouseSet(int x, int y)
 {
     if (!g_GraphicsDevice.windowActive) return;
     int left = 0, top = 0;
-    if (const IWindow* window = GameWindow_Get()) window->GetPosition(&left, &top);
-    else return;
+    if (const IWindow* window = GameWindow_Get())
+        window->GetPosition(&left, &top);
+    else
+        return;
     Window_WarpMouseGlobal(left + x, top + y);
 }
 

@@ -109,7 +109,8 @@ bool ReadChunkHeaders(uint8_t* image, size_t size)
         if (header.tag == Chunk_Tag("STRG")) {
             g_RunnerLogConsole->Output("ID_STRG\n");
             sound = STRG_Load(chunk);
-        } else if (header.tag == Chunk_Tag("GEN8") || header.tag == Chunk_Tag("GEN7") || header.tag == Chunk_Tag("GENL")) {
+        } else if (header.tag == Chunk_Tag("GEN8") || header.tag == Chunk_Tag("GEN7") ||
+                   header.tag == Chunk_Tag("GENL")) {
             sound = ReadHeaderGeneralInfo(chunk);
             general = true;
         } else if (header.tag == Chunk_Tag("CODE")) {

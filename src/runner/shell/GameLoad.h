@@ -18,4 +18,3 @@ bool LoadChunks(uint8_t* image, size_t size);
 bool PrepareGame();
 // Forgets the image and everything read from it.
 void FreeGameData();
-

@@ -33,10 +33,10 @@ constexpr int kVirtualKeyLeftAlt = 0xA4;
 constexpr int kVirtualKeyRightAlt = 0xA5;
 
 constexpr SystemCursor kCursorTable[kGameCursorSlots] = {
-    SystemCursor::Arrow,    SystemCursor::Hidden, SystemCursor::Cross,       SystemCursor::IBeam,
-    SystemCursor::SizeNESW, SystemCursor::SizeNS, SystemCursor::SizeNWSE,    SystemCursor::SizeWE,
-    SystemCursor::UpArrow,  SystemCursor::Wait,   SystemCursor::Hand,        SystemCursor::No,
-    SystemCursor::AppStarting, SystemCursor::Help, SystemCursor::SizeAll,    SystemCursor::Hidden,
+    SystemCursor::Arrow,       SystemCursor::Hidden, SystemCursor::Cross,    SystemCursor::IBeam,
+    SystemCursor::SizeNESW,    SystemCursor::SizeNS, SystemCursor::SizeNWSE, SystemCursor::SizeWE,
+    SystemCursor::UpArrow,     SystemCursor::Wait,   SystemCursor::Hand,     SystemCursor::No,
+    SystemCursor::AppStarting, SystemCursor::Help,   SystemCursor::SizeAll,  SystemCursor::Hidden,
 };
 
 WindowInputHandlers s_input;
@@ -101,7 +101,8 @@ void ButtonUp(const WindowMessage& message)
 
 void Touch(int record, const WindowMessage& message, bool down)
 {
-    if (record >= 0 && record < kPointerTouchDevices && s_input.touch) s_input.touch(record, message.x, message.y, down);
+    if (record >= 0 && record < kPointerTouchDevices && s_input.touch)
+        s_input.touch(record, message.x, message.y, down);
 }
 
 void FocusGained()
@@ -145,8 +146,12 @@ void WndProc(const WindowMessage& message)
         g_ErrorConsole->Output("###game_end###254\n");
         PostQuitMessageToWindow();
         break;
-    case WindowMessageKind::Size: ScheduleResize(message.width, message.height); break;
-    case WindowMessageKind::FocusGained: FocusGained(); break;
+    case WindowMessageKind::Size:
+        ScheduleResize(message.width, message.height);
+        break;
+    case WindowMessageKind::FocusGained:
+        FocusGained();
+        break;
     case WindowMessageKind::FocusLost:
         // Another program took over: the game gets its pause event. (A fullscreen window is
         // minimised and restored by the window system itself.)
@@ -154,16 +159,24 @@ void WndProc(const WindowMessage& message)
         if (s_input.clearInput) s_input.clearInput();
         Window_RequestPauseEvent();
         break;
-    case WindowMessageKind::KeyDown: KeyDown(message); break;
-    case WindowMessageKind::KeyUp: KeyUp(message); break;
+    case WindowMessageKind::KeyDown:
+        KeyDown(message);
+        break;
+    case WindowMessageKind::KeyUp:
+        KeyUp(message);
+        break;
     case WindowMessageKind::Char:
         if (s_input.character) s_input.character(message.text);
         break;
     case WindowMessageKind::MouseMove:
         if (s_input.mouseMove) s_input.mouseMove(message.x, message.y);
         break;
-    case WindowMessageKind::ButtonDown: ButtonDown(message); break;
-    case WindowMessageKind::ButtonUp: ButtonUp(message); break;
+    case WindowMessageKind::ButtonDown:
+        ButtonDown(message);
+        break;
+    case WindowMessageKind::ButtonUp:
+        ButtonUp(message);
+        break;
     case WindowMessageKind::Wheel:
         if (s_input.wheel) s_input.wheel(message.wheel, message.modifiers, message.x, message.y);
         break;
@@ -176,8 +189,12 @@ void WndProc(const WindowMessage& message)
     case WindowMessageKind::PointerUp:
         Touch(PointerEvents_Up(message.pointerId, message.x, message.y), message, false);
         break;
-    case WindowMessageKind::KeyMenuEnter: ToggleFullscreen(); break;
-    case WindowMessageKind::DeviceChange: DevicesChanged(); break;
+    case WindowMessageKind::KeyMenuEnter:
+        ToggleFullscreen();
+        break;
+    case WindowMessageKind::DeviceChange:
+        DevicesChanged();
+        break;
     }
 }
 
@@ -237,7 +254,8 @@ bool CreateGameWindow(int width, int height, bool hidden)
 void GameWindow_ApplySizeLimits()
 {
     if (s_window)
-        s_window->SetSizeLimits(Window_GetMinWidth(), Window_GetMinHeight(), Window_GetMaxWidth(), Window_GetMaxHeight());
+        s_window->SetSizeLimits(Window_GetMinWidth(), Window_GetMinHeight(), Window_GetMaxWidth(),
+                                Window_GetMaxHeight());
 }
 
 SystemCursor GameWindow_CursorOfSlot(int slot)

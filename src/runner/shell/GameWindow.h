@@ -34,7 +34,8 @@ struct WindowInputHandlers {
     // Devices came or went: rescan the gamepad slots; directInput is false under -nodirectinput.
     Required<void(bool directInput)> devicesChanged;
 
-    TWL_HOOK_FIELDS(keyDown, keyUp, character, mouseMove, buttonDown, buttonUp, wheel, clearInput, touch, devicesChanged)
+    TWL_HOOK_FIELDS(keyDown, keyUp, character, mouseMove, buttonDown, buttonUp, wheel, clearInput, touch,
+                    devicesChanged)
 };
 WindowInputHandlers& GameWindow_InputHandlers();
 

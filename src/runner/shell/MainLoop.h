@@ -57,7 +57,8 @@ struct FrameServices {
     // while the runner waits for a debugger to connect.
     Optional<void()> debuggerPoll;
 
-    TWL_HOOK_FIELDS(audioTick, inputUpdate, drawVirtualKeys, drawFrame, applyQueuedLoad, applyPendingRoomRequest, roomSpeed, automaticDraw, textureLoadUpdate, videoPoll, debuggerPoll)
+    TWL_HOOK_FIELDS(audioTick, inputUpdate, drawVirtualKeys, drawFrame, applyQueuedLoad, applyPendingRoomRequest,
+                    roomSpeed, automaticDraw, textureLoadUpdate, videoPoll, debuggerPoll)
 };
 FrameServices& MainLoop_Services();
 

@@ -82,7 +82,6 @@
 #include "script/CodeTable.h"
 #include "sprite/ImageDecodeJob.h"
 
-
 namespace {
 
 StartupServices s_services;
@@ -292,9 +291,10 @@ void Runner_Init()
     ImageDecodeJob_SetPool(s_jobs.get());
     LoadSave_SetJobPool(s_jobs.get());
     if (s_services.textureLoadManagerInit) s_services.textureLoadManagerInit();
-    g_RunnerLogConsole->Output("\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
-                               "***************************************\t \n",
-                               2022, 0, 0, 12);
+    g_RunnerLogConsole->Output(
+        "\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
+        "***************************************\t \n",
+        2022, 0, 0, 12);
     if (!RunnerLoadGame()) {
         g_ExitCode = 1;
         return;

@@ -45,8 +45,8 @@ struct CursorChoice {
     int slot;
 };
 constexpr CursorChoice kCursorChoices[] = {
-    {0, 0, 0},     {-1, -1, 1},   {-2, -2, 0},   {-3, -3, 2},   {-4, -4, 3},   {-5, -5, 1},
-    {-6, -6, 4},   {-7, -7, 5},   {-8, -8, 6},   {-9, -9, 7},   {-10, -10, 8}, {-11, -11, 9},
+    {0, 0, 0},      {-1, -1, 1},    {-2, -2, 0},    {-3, -3, 2},    {-4, -4, 3},    {-5, -5, 1},
+    {-6, -6, 4},    {-7, -7, 5},    {-8, -8, 6},    {-9, -9, 7},    {-10, -10, 8},  {-11, -11, 9},
     {-12, -12, 10}, {-13, -18, 11}, {-19, -19, 12}, {-21, -21, 10}, {-22, -22, 14},
 };
 
@@ -62,7 +62,8 @@ void WindowToPort(int x, int y, float* px, float* py)
     Window_LetterboxOffsets(&xo, &yo);
     const WindowDisplayState& d = g_WindowDisplay;
     *px = float(Convert_ClampToInt32(d.appSurfaceWidth / float(d.windowWidth - 2 * xo) / d.portScaleX * float(x - xo)));
-    *py = float(Convert_ClampToInt32(float(y - yo) * (d.appSurfaceHeight / float(d.windowHeight - 2 * yo) / d.portScaleY)));
+    *py = float(
+        Convert_ClampToInt32(float(y - yo) * (d.appSurfaceHeight / float(d.windowHeight - 2 * yo) / d.portScaleY)));
 }
 
 bool Eligible(int slot)
@@ -116,7 +117,8 @@ void Window_RecordDrawnView(int slot, float portX, float portY, float portWidth,
     if (slot < 0 || slot >= kDrawnViewSlots) return;
     DrawnView& view = s_views[slot];
     if (!view.drawn) ++s_drawnCount;
-    view = DrawnView{true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, angle, surfaceId, cameraId};
+    view = DrawnView{true,  viewX,     viewY,      viewWidth, viewHeight, portX,
+                     portY, portWidth, portHeight, angle,     surfaceId,  cameraId};
 }
 
 void View_Hide(int slot)
@@ -178,7 +180,8 @@ bool Window_ConvertToViewPosition(int slot, int x, int y, int* roomX, int* roomY
     *roomY = Convert_ClampToInt32(py);
 
     if (CamerasInUse()) {
-        const float* m = World_Cameras().inverseViewProjection ? World_Cameras().inverseViewProjection(v.cameraId) : nullptr;
+        const float* m = World_Cameras().inverseViewProjection ? World_Cameras().inverseViewProjection(v.cameraId)
+                                                               : nullptr;
         if (!m) return true;
         const float nx = 2.0f * (px / v.portWidth) - 1.0f;
         const float ny = 2.0f * (py / v.portHeight) - 1.0f;
@@ -196,8 +199,10 @@ bool Window_ConvertToViewPosition(int slot, int x, int y, int* roomX, int* roomY
     const double t = -double(v.angle) * kPi / 180.0;
     const double dx = double(fx - v.viewWidth / 2.0f);
     const double dy = double(fy - v.viewHeight / 2.0f);
-    *roomX = Convert_ClampToInt32(std::rint(std::cos(t) * dx + double(v.viewX + v.viewWidth / 2.0f) + std::sin(t) * dy));
-    *roomY = Convert_ClampToInt32(std::rint(double(v.viewHeight / 2.0f + v.viewY) - std::sin(t) * dx + std::cos(t) * dy));
+    *roomX = Convert_ClampToInt32(
+        std::rint(std::cos(t) * dx + double(v.viewX + v.viewWidth / 2.0f) + std::sin(t) * dy));
+    *roomY = Convert_ClampToInt32(
+        std::rint(double(v.viewHeight / 2.0f + v.viewY) - std::sin(t) * dx + std::cos(t) * dy));
     return true;
 }
 
@@ -255,8 +260,10 @@ void Window_ConvertRoomToWindowPosition(int slot, float x, float y, int* windowX
     const double t = double(v.angle) * kPi / 180.0;
     const double dx = double(fx - v.portWidth / 2.0f);
     const double dy = double(fy - v.portHeight / 2.0f);
-    *windowX = Convert_ClampToInt32(std::rint(std::cos(t) * dx + double(v.portWidth / 2.0f + v.portX) + std::sin(t) * dy));
-    *windowY = Convert_ClampToInt32(std::rint(double(v.portHeight / 2.0f + v.portY) - std::sin(t) * dx + std::cos(t) * dy));
+    *windowX = Convert_ClampToInt32(
+        std::rint(std::cos(t) * dx + double(v.portWidth / 2.0f + v.portX) + std::sin(t) * dy));
+    *windowY = Convert_ClampToInt32(
+        std::rint(double(v.portHeight / 2.0f + v.portY) - std::sin(t) * dx + std::cos(t) * dy));
 }
 
 void Window_SetColour(uint32_t colour)

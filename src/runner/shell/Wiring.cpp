@@ -166,7 +166,8 @@ void WireGraphics()
     graphics.texturePageFreeTable = TexturePage_FreeTable;
     graphics.texturePageCreateFromRGBA = [](const uint8_t* pixels, int width, int height) {
         if (width <= 0 || height <= 0) return -1;
-        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels, uint64_t(width) * uint64_t(height) * 4);
+        return TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels,
+                                          uint64_t(width) * uint64_t(height) * 4);
     };
     graphics.texturePageGet = TexturePage_GetTexture;
     graphics.texturePageFree = TexturePage_Free;
@@ -187,9 +188,11 @@ void WireGraphics()
     };
     textures.texturePageGetTexture = TexturePage_GetTexture;
     textures.texturePageUpdateGroupStatus = TexturePage_UpdateGroupStatus;
-    textures.textureEmitQuad = [](Texture* texture, const float corners[8], const float uv[4], const uint32_t colours[4]) {
-        return Texture_EmitQuad(texture, corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
-                                corners[7], uv[0], uv[1], uv[2], uv[3], colours[0], colours[1], colours[2], colours[3]);
+    textures.textureEmitQuad = [](Texture* texture, const float corners[8], const float uv[4],
+                                  const uint32_t colours[4]) {
+        return Texture_EmitQuad(texture, corners[0], corners[1], corners[2], corners[3], corners[4], corners[5],
+                                corners[6], corners[7], uv[0], uv[1], uv[2], uv[3], colours[0], colours[1], colours[2],
+                                colours[3]);
     };
 }
 
@@ -332,10 +335,12 @@ void Check(const char* tableName, const Table& table, std::vector<std::string>* 
     size_t listed = 0;
     table.ForEachHook([&](const HookField& field) {
         ++listed;
-        if (field.use == HookUse::Required && !field.filled) missing->push_back(std::string(tableName) + "." + field.name);
+        if (field.use == HookUse::Required && !field.filled)
+            missing->push_back(std::string(tableName) + "." + field.name);
     });
     // Every field is one function pointer: a table bigger than its list has a field the list forgot.
-    if (listed * sizeof(void (*)()) != sizeof(Table)) missing->push_back(std::string(tableName) + " (field list incomplete)");
+    if (listed * sizeof(void (*)()) != sizeof(Table))
+        missing->push_back(std::string(tableName) + " (field list incomplete)");
 }
 
 // Every hook table of the program, once.

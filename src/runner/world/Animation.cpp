@@ -69,25 +69,30 @@ void CInstance::UpdateAnimation()
                 // A script set image_index: the head moves to show that frame.
                 const float shown = services.frameAtHead(m_spriteIndex, m_sequenceHead);
                 if (std::fabs(m_imageIndex - shown) > kFrameTolerance)
-                    UpdateSpriteSequence(Animation_HeadForImageIndex(m_imageIndex, sprite.frameCount, sequence.frameKeys,
-                                                                     sequence.frameKeyCount),
+                    UpdateSpriteSequence(Animation_HeadForImageIndex(m_imageIndex, sprite.frameCount,
+                                                                     sequence.frameKeys, sequence.frameKeyCount),
                                          true);
             }
             const float rate = sequence.perSecond ? PerGameFrame(sequence.playbackSpeed) : sequence.playbackSpeed;
             UpdateSpriteSequence(m_sequenceHead + m_imageSpeed * m_sequenceSpeed * rate, false);
             return;
         }
-        if (sprite.playbackSpeedType == kSpeedPerGameFrame) m_imageIndex += m_imageSpeed * sprite.playbackSpeed;
-        else m_imageIndex += PerGameFrame(sprite.playbackSpeed) * m_imageSpeed;
+        if (sprite.playbackSpeedType == kSpeedPerGameFrame)
+            m_imageIndex += m_imageSpeed * sprite.playbackSpeed;
+        else
+            m_imageIndex += PerGameFrame(sprite.playbackSpeed) * m_imageSpeed;
     } else {
         m_imageIndex += m_imageSpeed;
     }
     // One wrap per step, not a modulo. Without images there is no animation to end.
     const float count = float(sprite.frameCount);
     if (count <= 0.0f) return;
-    if (m_imageIndex >= count) m_imageIndex -= count;
-    else if (m_imageIndex < 0.0f) m_imageIndex += count;
-    else return;
+    if (m_imageIndex >= count)
+        m_imageIndex -= count;
+    else if (m_imageIndex < 0.0f)
+        m_imageIndex += count;
+    else
+        return;
     Instance_PerformEvent(this, this, EVENT_OTHER, kAnimationEnd);
 }
 

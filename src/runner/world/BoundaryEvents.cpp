@@ -197,7 +197,8 @@ bool OutsideRoom(CInstance* instance, const CRoom& room)
     const double w = room.m_width;
     const double h = room.m_height;
     Box box;
-    if (!ShapeBox(instance, &box)) return instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
+    if (!ShapeBox(instance, &box))
+        return instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
     return !(box.right >= 0 && box.left <= w && box.bottom >= 0 && box.top <= h);
 }
 
@@ -206,7 +207,8 @@ bool CrossesRoomBoundary(CInstance* instance, const CRoom& room)
     const double w = room.m_width;
     const double h = room.m_height;
     Box box;
-    if (!ShapeBox(instance, &box)) return instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
+    if (!ShapeBox(instance, &box))
+        return instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
     return !(box.left >= 0 && box.right <= w && box.top >= 0 && box.bottom <= h);
 }
 

@@ -27,10 +27,9 @@ struct ListRange {
     int32_t lastSubtype; // -1: counts reset only
 };
 constexpr ListRange kListRanges[] = {
-    {EVENT_CREATE, 0},     {EVENT_DESTROY, 0},    {EVENT_ALARM, 12},      {EVENT_STEP, 16},
-    {EVENT_COLLISION, -1}, {EVENT_KEYBOARD, 255}, {EVENT_MOUSE, 128},     {EVENT_OTHER, 128},
-    {EVENT_DRAW, 77},      {EVENT_KEYPRESS, 255}, {EVENT_KEYRELEASE, 255}, {EVENT_GESTURE, 128},
-    {EVENT_PRECREATE, 0},
+    {EVENT_CREATE, 0},       {EVENT_DESTROY, 0},   {EVENT_ALARM, 12},    {EVENT_STEP, 16}, {EVENT_COLLISION, -1},
+    {EVENT_KEYBOARD, 255},   {EVENT_MOUSE, 128},   {EVENT_OTHER, 128},   {EVENT_DRAW, 77}, {EVENT_KEYPRESS, 255},
+    {EVENT_KEYRELEASE, 255}, {EVENT_GESTURE, 128}, {EVENT_PRECREATE, 0},
 };
 
 struct EventLists {
@@ -56,7 +55,8 @@ bool PairSetNeeded()
 
 } // namespace
 
-CEvent::CEvent(std::unique_ptr<CCode> code, uint32_t owner) : m_owner(owner), m_code(std::move(code)) {}
+CEvent::CEvent(std::unique_ptr<CCode> code, uint32_t owner) : m_owner(owner), m_code(std::move(code))
+{}
 
 CEvent::CEvent() = default;
 

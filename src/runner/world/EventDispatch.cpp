@@ -57,10 +57,7 @@ private:
 
 class DispatchScope : public EventGlobalsScope {
 public:
-    DispatchScope(int32_t type, int32_t number, int32_t object) : EventGlobalsScope(type, number, object)
-    {
-        ++s_depth;
-    }
+    DispatchScope(int32_t type, int32_t number, int32_t object) : EventGlobalsScope(type, number, object) { ++s_depth; }
     ~DispatchScope() { --s_depth; }
 };
 

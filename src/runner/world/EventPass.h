@@ -49,7 +49,6 @@ void EventPass_ForEach(int32_t type, int32_t subtype, int64_t stamp, Visit&& vis
 inline void EventPass_Perform(int32_t type, int32_t subtype)
 {
     const int64_t stamp = EventPass_Begin();
-    EventPass_ForEach(type, subtype, stamp, [&](CInstance* instance) {
-        Instance_PerformEvent(instance, instance, type, subtype);
-    });
+    EventPass_ForEach(type, subtype, stamp,
+                      [&](CInstance* instance) { Instance_PerformEvent(instance, instance, type, subtype); });
 }

@@ -30,6 +30,7 @@ struct GameStepServices {
     // Particle systems with automatic update.
     Optional<void()> particlesUpdate;
 
-    TWL_HOOK_FIELDS(sequencesBeginStep, sequencesStep, sequenceBroadcasts, sequencesEndStep, networkPoll, keyboardEvents, mouseEvents, layerEffectsStep, physicsStep, particlesUpdate)
+    TWL_HOOK_FIELDS(sequencesBeginStep, sequencesStep, sequenceBroadcasts, sequencesEndStep, networkPoll,
+                    keyboardEvents, mouseEvents, layerEffectsStep, physicsStep, particlesUpdate)
 };
 GameStepServices& GameStep_Services();

@@ -142,8 +142,8 @@ void CInstance::SetSolid(bool solid)
         return;
     }
     m_instanceFlags &= ~INSTANCE_SOLID;
-    const bool collides =
-        m_object != nullptr && (m_object->m_flags & (OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET)) != 0;
+    const bool collides = m_object != nullptr &&
+                          (m_object->m_flags & (OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET)) != 0;
     if (!SpatialIndex_AllInstances() && !collides) SpatialIndex_Remove(this);
 }
 
@@ -194,8 +194,10 @@ void CInstance::CopyFrom(const CInstance& source, bool joinObjectLists)
     m_gravity = source.m_gravity;
     m_hspeed = source.m_hspeed;
     m_vspeed = source.m_vspeed;
-    if ((source.m_instanceFlags & INSTANCE_BBOX_DIRTY) != 0) MarkBoxDirty(this);
-    else m_instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+    if ((source.m_instanceFlags & INSTANCE_BBOX_DIRTY) != 0)
+        MarkBoxDirty(this);
+    else
+        m_instanceFlags &= ~INSTANCE_BBOX_DIRTY;
     std::copy(std::begin(source.m_bbox), std::end(source.m_bbox), std::begin(m_bbox));
     m_objectIndex = source.m_objectIndex;
     m_object = source.m_object;
@@ -205,9 +207,8 @@ void CInstance::CopyFrom(const CInstance& source, bool joinObjectLists)
     // not kept, since the instance takes the source's state whole.
     FreeVariableStorage(false, nullptr);
     if (source.m_variables != nullptr) {
-        VariableMap_ForEach(source.m_variables, [this](int32_t id, RValue* value) {
-            RValue_CopyWithBarrier(GetOrCreateSlot(id), value);
-        });
+        VariableMap_ForEach(source.m_variables,
+                            [this](int32_t id, RValue* value) { RValue_CopyWithBarrier(GetOrCreateSlot(id), value); });
     }
     m_instanceFlags = source.m_instanceFlags;
     if (source.m_path) {

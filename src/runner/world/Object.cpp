@@ -106,7 +106,8 @@ bool CInstanceList::Contains(const CInstance* instance) const
     return std::find(m_nodes.begin(), m_nodes.end(), instance) != m_nodes.end();
 }
 
-CObject::CObject(int32_t index) : m_index(index) {}
+CObject::CObject(int32_t index) : m_index(index)
+{}
 
 CObject::~CObject()
 {
@@ -303,9 +304,7 @@ int32_t FirstObjectInAParentCycle(const std::vector<std::unique_ptr<CObject>>& o
 {
     std::vector<int32_t> parentOf(count, -1);
     for (const auto& object : objects) parentOf[size_t(object->m_index)] = object->m_parentIndex;
-    auto named = [&](int32_t index) {
-        return index >= 0 && index <= kHighestParentIndex && uint32_t(index) < count;
-    };
+    auto named = [&](int32_t index) { return index >= 0 && index <= kHighestParentIndex && uint32_t(index) < count; };
     enum : uint8_t { kUnseen, kWalking, kClear };
     std::vector<uint8_t> state(count, kUnseen);
     for (const auto& object : objects) {

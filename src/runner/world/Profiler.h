@@ -59,12 +59,12 @@ enum ProfilerMarker : uint32_t {
 const char* ProfilerMarker_Name(uint32_t id);
 
 struct ProfilerNode {
-    uint32_t key;         // kind << 28 | (id & 0x0FFFFFFF)
-    uint64_t calls;       // completed pushes and pops
-    uint64_t totalTime;   // microseconds; each addition truncated to 32 bits
-    int32_t firstChild;   // -1: none
-    int32_t nextSibling;  // -1: none
-    uint32_t frameTime;   // microseconds in the current frame; cleared when the frame is logged
+    uint32_t key;        // kind << 28 | (id & 0x0FFFFFFF)
+    uint64_t calls;      // completed pushes and pops
+    uint64_t totalTime;  // microseconds; each addition truncated to 32 bits
+    int32_t firstChild;  // -1: none
+    int32_t nextSibling; // -1: none
+    uint32_t frameTime;  // microseconds in the current frame; cleared when the frame is logged
 };
 
 class CProfiler {

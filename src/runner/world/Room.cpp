@@ -37,8 +37,10 @@ void Append(CInstance*& first, CInstance*& last, CInstance* instance)
 {
     instance->m_roomPrevious = last;
     instance->m_roomNext = nullptr;
-    if (last) last->m_roomNext = instance;
-    else first = instance;
+    if (last)
+        last->m_roomNext = instance;
+    else
+        first = instance;
     last = instance;
 }
 
@@ -193,8 +195,7 @@ CRoom::~CRoom()
         for (CInstance* instance = m_activeFirst; instance != nullptr;) {
             CInstance* next = instance->m_roomNext;
             constexpr uint32_t kSkip = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT;
-            if ((instance->m_instanceFlags & kSkip) == 0)
-                Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
+            if ((instance->m_instanceFlags & kSkip) == 0) Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
             instance = next;
         }
         for (CInstance* carried : RoomChange_CarriedInstances())
@@ -380,8 +381,10 @@ void CRoom::InsertInstanceByDepth(CInstance* instance)
     } else {
         instance->m_roomPrevious = after;
         instance->m_roomNext = after->m_roomNext;
-        if (after->m_roomNext) after->m_roomNext->m_roomPrevious = instance;
-        else m_activeLast = instance;
+        if (after->m_roomNext)
+            after->m_roomNext->m_roomPrevious = instance;
+        else
+            m_activeLast = instance;
         after->m_roomNext = instance;
     }
     instance->m_sortDepth = instance->m_depth;

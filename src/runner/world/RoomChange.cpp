@@ -41,7 +41,8 @@ constexpr int32_t kOtherRoomEnd = 5;
 // creation pass leaves it alone.
 constexpr uint32_t kInstanceCarried = 0x100;
 // Persistent, and neither destroyed, deactivated nor waiting for a pending destruction.
-constexpr uint32_t kCarryMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT | INSTANCE_DESTROY_PENDING;
+constexpr uint32_t kCarryMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT |
+                                INSTANCE_DESTROY_PENDING;
 
 std::vector<CInstance*>& Carried()
 {
@@ -76,7 +77,8 @@ void DropCarried()
 void TakeOverKept(CInstance* kept, CInstance* carried)
 {
     kept->CopyFrom(*carried, true);
-    kept->m_instanceFlags = (kept->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) | kInstanceCarried;
+    kept->m_instanceFlags = (kept->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) |
+                            kInstanceCarried;
     // The carried copy is now in no list; nothing refers to it but the root container.
     ObjectContainer_Remove(carried);
 }
@@ -88,7 +90,8 @@ void AdmitCarried(CRoom& room, CInstance* carried)
     SpatialIndex_Touch(carried);
     room.InsertInstanceByDepth(carried);
     InstanceHash_Add(carried);
-    carried->m_instanceFlags = (carried->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) | kInstanceCarried;
+    carried->m_instanceFlags = (carried->m_instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX)) |
+                               kInstanceCarried;
     constexpr uint32_t kCollides = OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET;
     for (const CObject* object : Object_Chain(carried->m_object)) {
         if ((object->m_flags & kCollides) != 0) {
@@ -302,8 +305,10 @@ void Room_Start(int32_t room, bool firstRoom)
     for (CInstance*& carried : Carried()) {
         if (carried == nullptr) continue;
         CInstance* kept = FindInstanceById(carried->m_id);
-        if (kept != nullptr && kept != carried) TakeOverKept(kept, carried);
-        else AdmitCarried(current, carried);
+        if (kept != nullptr && kept != carried)
+            TakeOverKept(kept, carried);
+        else
+            AdmitCarried(current, carried);
         carried = nullptr;
     }
     Carried().clear();

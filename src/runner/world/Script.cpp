@@ -41,7 +41,6 @@ int32_t Reduce(int32_t index)
     return index >= FUNCTION_ID_FIRST_SCRIPT ? index - FUNCTION_ID_FIRST_SCRIPT : index;
 }
 
-
 // Binds one script to its compiled entry (or, for bytecode, a code object). False with the
 // reason when it cannot be bound.
 bool Bind(CScript* script, std::string* reason)
@@ -120,9 +119,9 @@ bool Script_Prepare()
         if (!script) continue;
         std::string reason;
         if (!Bind(script.get(), &reason)) {
-            Error_RaiseMessage(("COMPILATION ERROR in Script: " + std::string(script->m_name ? script->m_name : "") +
-                                "\n" + reason)
-                                   .c_str());
+            Error_RaiseMessage(
+                ("COMPILATION ERROR in Script: " + std::string(script->m_name ? script->m_name : "") + "\n" + reason)
+                    .c_str());
             return false;
         }
     }
@@ -205,16 +204,14 @@ CScript* Script_FindByCodeIndex(int32_t codeIndex)
     return nullptr;
 }
 
-bool Script_Perform(int32_t index, PTObjectBase* self, PTObjectBase* other, int argc, RValue* result,
-                    RValue* args)
+bool Script_Perform(int32_t index, PTObjectBase* self, PTObjectBase* other, int argc, RValue* result, RValue* args)
 {
     CScript* script = Script_GetByIndex(Reduce(index));
     if (!script) return false;
     if (script->m_compiled && script->m_compiled->function) {
         std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
         for (size_t i = 0; i < pointers.size(); ++i) pointers[i] = &args[i];
-        reinterpret_cast<CompiledFunction>(script->m_compiled->function)(self, other, result, argc,
-                                                                          pointers.data());
+        reinterpret_cast<CompiledFunction>(script->m_compiled->function)(self, other, result, argc, pointers.data());
         return true;
     }
     if (script->m_code) return Code_ExecuteOrError(self, other, script->m_code.get(), result, argc);

@@ -30,13 +30,13 @@ public:
     // Null for compiled scripts.
     CCode* GetCode() const { return m_code.get(); }
 
-    std::unique_ptr<CCode> m_code;            // bytecode data files only
-    CompiledCodeEntry* m_compiled = nullptr;  // set by Script_Prepare
+    std::unique_ptr<CCode> m_code;           // bytecode data files only
+    CompiledCodeEntry* m_compiled = nullptr; // set by Script_Prepare
     uint64_t m_reserved = 0;
     uint32_t m_codeIndex = 0;
-    std::string m_text;                       // the source text, when there is no code at all
-    const char* m_name = nullptr;             // points into the loaded image
-    PTObjectBase* m_statics = nullptr;        // the statics struct, made on first use (root container)
+    std::string m_text;                // the source text, when there is no code at all
+    const char* m_name = nullptr;      // points into the loaded image
+    PTObjectBase* m_statics = nullptr; // the statics struct, made on first use (root container)
 };
 
 // Destroys every script and forgets the table (a message on the error console when one existed)
@@ -65,8 +65,7 @@ CScript* Script_FindByFunction(CompiledFunction function);
 CScript* Script_FindByCodeIndex(int32_t codeIndex);
 // Calls the script (index, or index + 100000) with argc borrowed arguments. False when there is
 // no such script.
-bool Script_Perform(int32_t index, PTObjectBase* self, PTObjectBase* other, int argc, RValue* result,
-                    RValue* args);
+bool Script_Perform(int32_t index, PTObjectBase* self, PTObjectBase* other, int argc, RValue* result, RValue* args);
 
 // The code objects of the global scripts, in GLOB order (null where none was made).
 int32_t Script_GlobalCodeCount();

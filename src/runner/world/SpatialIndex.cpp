@@ -2,7 +2,8 @@
 
 #include "runner/world/Instance.h"
 
-void SpatialIndex_Touch(CInstance*) {}
+void SpatialIndex_Touch(CInstance*)
+{}
 
 void SpatialIndex_Remove(CInstance* instance)
 {
@@ -14,4 +15,5 @@ bool SpatialIndex_AllInstances()
     return false;
 }
 
-void Collision_ProcessEvents() {}
+void Collision_ProcessEvents()
+{}

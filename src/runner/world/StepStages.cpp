@@ -24,8 +24,7 @@ struct MomentRange {
 
 MomentRange MomentsPassed(const CTimeline& timeline, float position, float previous, float speed, float next)
 {
-    if (speed > 0.0f)
-        return {timeline.FirstMomentAtOrAfter(position), timeline.FirstMomentAtOrAfter(next), 1};
+    if (speed > 0.0f) return {timeline.FirstMomentAtOrAfter(position), timeline.FirstMomentAtOrAfter(next), 1};
     if (speed == 0.0f) return {timeline.FirstMomentAtOrAfter(previous), timeline.FirstMomentAtOrAfter(position), 1};
     // Downwards the window is (next, position], the mirror of [position, next) upwards, so a
     // moment that a step lands on exactly runs once, on that step.

@@ -67,9 +67,11 @@ int32_t CountDescendants(const CTimeSource* source)
 // ---------------------------------------------------------------------------------------------
 // CTimeSource
 
-CTimeSource::CTimeSource() : CTimeSource(TIME_SOURCE_KIND_BASE) {}
+CTimeSource::CTimeSource() : CTimeSource(TIME_SOURCE_KIND_BASE)
+{}
 
-CTimeSource::CTimeSource(uint32_t kind) : m_kind(kind), m_id(s_nextId++) {}
+CTimeSource::CTimeSource(uint32_t kind) : m_kind(kind), m_id(s_nextId++)
+{}
 
 CTimeSource::~CTimeSource()
 {

@@ -34,7 +34,8 @@ int64_t PeriodInUnits(double period, int32_t units)
         value = period * kMicrosecondsPerSecond;
     } else {
         if (!(period >= 1.0)) {
-            g_DebugConsole->Output("Warning: Frame-based time source period was too low and will be clipped (min: 1).\n");
+            g_DebugConsole->Output(
+                "Warning: Frame-based time source period was too low and will be clipped (min: 1).\n");
             period = 1.0;
         } else if (std::trunc(period) != period && std::isfinite(period)) {
             g_DebugConsole->Output(

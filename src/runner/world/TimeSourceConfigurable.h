@@ -33,7 +33,9 @@ public:
 
 class CConfigurableTimeSource : public CStatefulTimeSource {
 public:
-    explicit CConfigurableTimeSource(CTimeSource* parent) : CConfigurableTimeSource(parent, TIME_SOURCE_KIND_CONFIGURABLE) {}
+    explicit CConfigurableTimeSource(CTimeSource* parent)
+        : CConfigurableTimeSource(parent, TIME_SOURCE_KIND_CONFIGURABLE)
+    {}
     // Destroys the children, the last first, then releases the callback and its arguments.
     ~CConfigurableTimeSource() override;
 
@@ -111,8 +113,7 @@ class CSelfDestructingTimeSource final : public CConfigurableTimeSource {
 public:
     explicit CSelfDestructingTimeSource(CTimeSource* parent)
         : CConfigurableTimeSource(parent, TIME_SOURCE_KIND_SELF_DESTRUCTING)
-    {
-    }
+    {}
 
     void Fire() override;
 };

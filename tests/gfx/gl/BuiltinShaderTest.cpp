@@ -71,7 +71,8 @@ protected:
     {
         uint32_t w = 0, h = 0;
         std::vector<Rgba> pixels = ReadScreen(&w, &h);
-        return GfxTest_ComparePixels(name, pixels, w, h, [colour](uint32_t, uint32_t) { return colour; }, tolerance);
+        return GfxTest_ComparePixels(
+            name, pixels, w, h, [colour](uint32_t, uint32_t) { return colour; }, tolerance);
     }
 };
 
@@ -126,7 +127,8 @@ TEST_F(BuiltinShaderTest, AlphaTestDiscardsAtTheReferenceAndKeepsAbove)
     ASSERT_EQ(GR_D3D_Device->CreateSamplerState(samplerDesc, &sampler), kGpuOk);
 
     MatrixConstants matrices{};
-    for (float* m : {matrices.world, matrices.worldView, matrices.worldViewProjection}) std::memcpy(m, Matrix_Identity().m, 64);
+    for (float* m : {matrices.world, matrices.worldView, matrices.worldViewProjection})
+        std::memcpy(m, Matrix_Identity().m, 64);
     VertexMaterialConstants vertexMaterial{0, 0, 0, 1};
     PixelMaterialConstants pixelMaterial{};
     pixelMaterial.alphaTestEnable = 1;

@@ -97,8 +97,9 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
             const uint8_t* row = static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch;
             for (uint32_t x = 0; x < desc.width; ++x) {
                 const uint8_t* p = row + x * 4;
-                pixels[size_t(y) * desc.width + x] =
-                    desc.format == GpuFormat::B8G8R8A8Unorm ? Rgba{p[2], p[1], p[0], p[3]} : Rgba{p[0], p[1], p[2], p[3]};
+                pixels[size_t(y) * desc.width + x] = desc.format == GpuFormat::B8G8R8A8Unorm
+                                                         ? Rgba{p[2], p[1], p[0], p[3]}
+                                                         : Rgba{p[0], p[1], p[2], p[3]};
             }
         }
         context.Unmap(copy, 0);
@@ -109,13 +110,13 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
     return pixels;
 }
 
-::testing::AssertionResult GfxTest_ComparePixels(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
-                                                 uint32_t height, const std::function<Rgba(uint32_t, uint32_t)>& expected,
-                                                 int tolerance)
+::testing::AssertionResult GfxTest_ComparePixels(const std::string& name, const std::vector<Rgba>& actual,
+                                                 uint32_t width, uint32_t height,
+                                                 const std::function<Rgba(uint32_t, uint32_t)>& expected, int tolerance)
 {
     if (actual.size() != size_t(width) * height)
-        return ::testing::AssertionFailure() << name << ": read back " << actual.size() << " pixels, expected "
-                                             << size_t(width) * height;
+        return ::testing::AssertionFailure()
+               << name << ": read back " << actual.size() << " pixels, expected " << size_t(width) * height;
     std::vector<Rgba> diff(actual.size(), Rgba{0, 0, 0, 255});
     int mismatches = 0;
     std::string first;
@@ -126,7 +127,8 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
             if (!Within(got, want, tolerance)) {
                 diff[size_t(y) * width + x] = Rgba{255, 0, 0, 255};
                 if (mismatches++ == 0)
-                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") got " + Text(got) + " expected " + Text(want);
+                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") got " + Text(got) +
+                            " expected " + Text(want);
             }
         }
     }
@@ -138,8 +140,8 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
                                          << " (images in gfx-failures/)";
 }
 
-::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
-                                                    uint32_t height, int tolerance)
+::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual,
+                                                    uint32_t width, uint32_t height, int tolerance)
 {
     std::string path = std::string(GFX_REFERENCE_DIR) + "/" + name + ".pam";
     if (std::getenv("GFX_UPDATE_REFERENCES")) {
@@ -160,8 +162,9 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
     std::fclose(file);
     if (read != 2 || got != reference.size() || w != width || h != height)
         return ::testing::AssertionFailure() << "reference " << path << " is unreadable or of another size";
-    return GfxTest_ComparePixels(name, actual, width, height,
-                                 [&](uint32_t x, uint32_t y) { return reference[size_t(y) * width + x]; }, tolerance);
+    return GfxTest_ComparePixels(
+        name, actual, width, height, [&](uint32_t x, uint32_t y) { return reference[size_t(y) * width + x]; },
+        tolerance);
 }
 
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance)
@@ -174,7 +177,8 @@ void GpuDeviceFixture::SetUp()
 {
     Gpu_TestHooks() = GpuTestHooks{};
     m_glErrorsAtStart = Gpu_GetGLErrorCount();
-    GpuResult result = Gpu_CreateDevice("gl", &GfxTest_Window(), GpuDriverType::Hardware, nullptr, 0, &m_device, nullptr);
+    GpuResult result = Gpu_CreateDevice("gl", &GfxTest_Window(), GpuDriverType::Hardware, nullptr, 0, &m_device,
+                                        nullptr);
     ASSERT_EQ(result, kGpuOk);
     m_context = &m_device->GetImmediateContext();
 }
@@ -229,12 +233,14 @@ void GpuDeviceFixture::UseColourShader()
     m_context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
 }
 
-void GpuDeviceFixture::DrawColour(GpuTopology topology, const std::vector<float>& xyz, const std::vector<uint32_t>& colours)
+void GpuDeviceFixture::DrawColour(GpuTopology topology, const std::vector<float>& xyz,
+                                  const std::vector<uint32_t>& colours)
 {
     GpuMappedSubresource mapped;
     ASSERT_EQ(m_context->Map(m_vertices, GpuMap::WriteDiscard, &mapped), kGpuOk);
     auto* out = static_cast<uint8_t*>(mapped.data);
-    for (size_t i = 0; i < colours.size(); ++i) GfxTest_Vertex16(out + i * 16, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], colours[i]);
+    for (size_t i = 0; i < colours.size(); ++i)
+        GfxTest_Vertex16(out + i * 16, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], colours[i]);
     m_context->Unmap(m_vertices);
     m_context->IASetPrimitiveTopology(topology);
     m_context->Draw(uint32_t(colours.size()), 0);

@@ -29,16 +29,17 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
 // Compares every pixel with expected(x, y) within a per-channel tolerance. On failure writes
 // <name>.actual.ppm and <name>.diff.ppm (mismatches in red) under gfx-failures/ and reports
 // the first mismatch.
-::testing::AssertionResult GfxTest_ComparePixels(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
-                                                 uint32_t height, const std::function<Rgba(uint32_t, uint32_t)>& expected,
+::testing::AssertionResult GfxTest_ComparePixels(const std::string& name, const std::vector<Rgba>& actual,
+                                                 uint32_t width, uint32_t height,
+                                                 const std::function<Rgba(uint32_t, uint32_t)>& expected,
                                                  int tolerance = 2);
 
 // Compares with the reference image tests/gfx/gl/reference/<name>.pam (RGBA) within the
 // tolerance, writing the diff images of GfxTest_ComparePixels on failure. With the environment
 // variable GFX_UPDATE_REFERENCES set, the image is written instead (and the test fails, so a
 // reference is never made by accident).
-::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual, uint32_t width,
-                                                    uint32_t height, int tolerance = 2);
+::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual,
+                                                    uint32_t width, uint32_t height, int tolerance = 2);
 
 // A colour within tolerance of another, for single-pixel checks.
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance = 2);

@@ -39,8 +39,9 @@ TEST_F(GpuDeviceFixture, ClearAndReadBackKeepTheTopRowFirst)
     uint8_t rows[8 * 4 * 4] = {};
     std::memset(rows, 0xFF, 8 * 4);
     m_context->UpdateSubresource(m_target, 0, nullptr, rows, 8 * 4);
-    EXPECT_TRUE(GfxTest_ComparePixels("upload", ReadTarget(), 8, 4,
-                                      [](uint32_t, uint32_t y) { return y == 0 ? Rgba{255, 255, 255, 255} : kBlack; }));
+    EXPECT_TRUE(GfxTest_ComparePixels("upload", ReadTarget(), 8, 4, [](uint32_t, uint32_t y) {
+        return y == 0 ? Rgba{255, 255, 255, 255} : kBlack;
+    }));
 }
 
 TEST_F(GpuDeviceFixture, ClearsIgnoreScissorAndWriteMask)
@@ -60,7 +61,9 @@ TEST_F(GpuDeviceFixture, ClearsIgnoreScissorAndWriteMask)
     m_context->OMSetBlendState(blendState, nullptr, 0xFFFFFFFF);
     const float green[4] = {0, 1, 0, 1};
     m_context->ClearRenderTargetView(m_targetView, green);
-    EXPECT_TRUE(GfxTest_ComparePixels("clear-all", ReadTarget(), 4, 4, [](uint32_t, uint32_t) { return Rgba{0, 255, 0, 255}; }));
+    EXPECT_TRUE(GfxTest_ComparePixels("clear-all", ReadTarget(), 4, 4, [](uint32_t, uint32_t) {
+        return Rgba{0, 255, 0, 255};
+    }));
 }
 
 TEST_F(GpuDeviceFixture, EveryTopologyDrawsItsPrimitive)
@@ -74,14 +77,31 @@ TEST_F(GpuDeviceFixture, EveryTopologyDrawsItsPrimitive)
     };
     // Pixel centres of an 8 x 8 target sit at clip (-0.875 + 0.25 i).
     const Case cases[] = {
-        {"points", GpuTopology::PointList, {-0.875f, 0.875f, 0.5f, 0.875f, -0.875f, 0.5f}, {{0, 0}, {7, 7}}, {{7, 0}, {0, 7}}},
-        {"line list", GpuTopology::LineList, {-1, 0.875f, 0.5f, 1, 0.875f, 0.5f}, {{0, 0}, {4, 0}, {7, 0}}, {{0, 1}, {4, 4}}},
-        {"line strip", GpuTopology::LineStrip, {-1, 0.875f, 0.5f, 0.875f, 0.875f, 0.5f, 0.875f, -1, 0.5f},
-         {{0, 0}, {4, 0}, {7, 4}}, {{0, 4}, {4, 4}}},
-        {"triangle list", GpuTopology::TriangleList, {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f}, {{0, 0}, {5, 1}, {1, 5}},
+        {"points",
+         GpuTopology::PointList,
+         {-0.875f, 0.875f, 0.5f, 0.875f, -0.875f, 0.5f},
+         {{0, 0}, {7, 7}},
+         {{7, 0}, {0, 7}}},
+        {"line list",
+         GpuTopology::LineList,
+         {-1, 0.875f, 0.5f, 1, 0.875f, 0.5f},
+         {{0, 0}, {4, 0}, {7, 0}},
+         {{0, 1}, {4, 4}}},
+        {"line strip",
+         GpuTopology::LineStrip,
+         {-1, 0.875f, 0.5f, 0.875f, 0.875f, 0.5f, 0.875f, -1, 0.5f},
+         {{0, 0}, {4, 0}, {7, 4}},
+         {{0, 4}, {4, 4}}},
+        {"triangle list",
+         GpuTopology::TriangleList,
+         {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f},
+         {{0, 0}, {5, 1}, {1, 5}},
          {{7, 7}, {6, 6}}},
-        {"triangle strip", GpuTopology::TriangleStrip, {-1, 1, 0.5f, 1, 1, 0.5f, -1, 0, 0.5f, 1, 0, 0.5f},
-         {{0, 0}, {7, 0}, {0, 3}, {7, 3}}, {{0, 4}, {7, 7}}},
+        {"triangle strip",
+         GpuTopology::TriangleStrip,
+         {-1, 1, 0.5f, 1, 1, 0.5f, -1, 0, 0.5f, 1, 0, 0.5f},
+         {{0, 0}, {7, 0}, {0, 3}, {7, 3}},
+         {{0, 4}, {7, 7}}},
     };
     MakeTarget(8, 8);
     UseColourShader();
@@ -151,8 +171,11 @@ TEST_F(GpuDeviceFixture, BlendFactorsFollowTheTable)
                                       {a, a, a, a},
                                       {1 - a, 1 - a, 1 - a, 1 - a},
                                       {std::min(a, 1 - dst[3]), std::min(a, 1 - dst[3]), std::min(a, 1 - dst[3]), 1}};
-            int row = c.blend == GpuBlend::SrcColor ? 0 : c.blend == GpuBlend::InvSrcColor ? 1 : c.blend == GpuBlend::SrcAlpha ? 2
-                      : c.blend == GpuBlend::InvSrcAlpha ? 3 : 4;
+            int row = c.blend == GpuBlend::SrcColor      ? 0
+                      : c.blend == GpuBlend::InvSrcColor ? 1
+                      : c.blend == GpuBlend::SrcAlpha    ? 2
+                      : c.blend == GpuBlend::InvSrcAlpha ? 3
+                                                         : 4;
             std::memcpy(scale, table[row], sizeof scale);
         }
         Rgba want{};
@@ -192,9 +215,9 @@ TEST_F(GpuDeviceFixture, DepthComparisonsAndWriteMask)
         bool passNearer, passEqual, passFarther;
     };
     const Case cases[] = {
-        {GpuComparison::Never, false, false, false},    {GpuComparison::Less, true, false, false},
-        {GpuComparison::Equal, false, true, false},     {GpuComparison::LessEqual, true, true, false},
-        {GpuComparison::Greater, false, false, true},   {GpuComparison::NotEqual, true, false, true},
+        {GpuComparison::Never, false, false, false},      {GpuComparison::Less, true, false, false},
+        {GpuComparison::Equal, false, true, false},       {GpuComparison::LessEqual, true, true, false},
+        {GpuComparison::Greater, false, false, true},     {GpuComparison::NotEqual, true, false, true},
         {GpuComparison::GreaterEqual, false, true, true}, {GpuComparison::Always, true, true, true},
     };
     MakeTarget(2, 2, true);
@@ -238,9 +261,9 @@ TEST_F(GpuDeviceFixture, StencilOperationsAndComparison)
         uint8_t expected; // stencil after one passing draw with reference 5
     };
     const Case cases[] = {
-        {GpuStencilOp::Keep, 7, 7},     {GpuStencilOp::Zero, 7, 0},       {GpuStencilOp::Replace, 7, 5},
+        {GpuStencilOp::Keep, 7, 7},        {GpuStencilOp::Zero, 7, 0},    {GpuStencilOp::Replace, 7, 5},
         {GpuStencilOp::IncrSat, 255, 255}, {GpuStencilOp::DecrSat, 0, 0}, {GpuStencilOp::Invert, 0x0F, 0xF0},
-        {GpuStencilOp::Incr, 255, 0},   {GpuStencilOp::Decr, 0, 255},
+        {GpuStencilOp::Incr, 255, 0},      {GpuStencilOp::Decr, 0, 255},
     };
     MakeTarget(2, 2, true);
     UseColourShader();
@@ -301,7 +324,8 @@ TEST_F(GpuDeviceFixture, CullingFollowsClockwiseFrontFaces)
         GpuRasterizerStateHandle state;
         ASSERT_EQ(m_device->CreateRasterizerState(desc, &state), kGpuOk);
         m_context->RSSetState(state);
-        for (auto [xyz, draws] : {std::make_pair(clockwise, c.drawsClockwise), std::make_pair(counter, c.drawsCounter)}) {
+        for (auto [xyz, draws] :
+             {std::make_pair(clockwise, c.drawsClockwise), std::make_pair(counter, c.drawsCounter)}) {
             m_context->ClearRenderTargetView(m_targetView, black);
             DrawColour(GpuTopology::TriangleList, xyz, std::vector<uint32_t>(3, kRed));
             EXPECT_TRUE(GfxTest_Near(ReadTarget()[0], draws ? FromColour(kRed) : kBlack));
@@ -423,7 +447,8 @@ TEST_F(GpuDeviceFixture, StaleHandlesAndBadInputAreRefused)
     constant.byteWidth = 20;
     constant.bindFlags = kGpuBindConstantBuffer;
     GpuBufferHandle buffer;
-    EXPECT_EQ(m_device->CreateBuffer(constant, nullptr, &buffer), kGpuErrorInvalidArg) << "constant buffers are 16-byte multiples";
+    EXPECT_EQ(m_device->CreateBuffer(constant, nullptr, &buffer), kGpuErrorInvalidArg)
+        << "constant buffers are 16-byte multiples";
     GpuMappedSubresource mapped;
     constant.byteWidth = 16;
     ASSERT_EQ(m_device->CreateBuffer(constant, nullptr, &buffer), kGpuOk);

@@ -74,7 +74,8 @@ TEST_F(GraphicsDeviceTest, FramePresentsTheScreenTargetTheRightWayUp)
     ASSERT_TRUE(GR_EndFrame(true));
     uint32_t w = 0, h = 0;
     std::vector<Rgba> back = ReadBackBuffer(&w, &h);
-    EXPECT_TRUE(GfxTest_ComparePixels("present", back, w, h, [&](uint32_t x, uint32_t y) { return ExpectedFrame(x, y, w, h); }));
+    EXPECT_TRUE(GfxTest_ComparePixels("present", back, w, h,
+                                      [&](uint32_t x, uint32_t y) { return ExpectedFrame(x, y, w, h); }));
     EXPECT_EQ(g_FramePacing.inScene, 0);
     EXPECT_FALSE(g_FramePacing.firstPresentation);
 }
@@ -101,7 +102,8 @@ TEST_F(GraphicsDeviceTest, DeviceLossRebuildsEverythingAndTheNextFrameMatches)
     DrawTestFrame();
     ASSERT_TRUE(GR_EndFrame(true));
     std::vector<Rgba> after = ReadBackBuffer();
-    EXPECT_TRUE(GfxTest_ComparePixels("after-loss", after, w, h, [&](uint32_t x, uint32_t y) { return before[y * w + x]; }, 0));
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "after-loss", after, w, h, [&](uint32_t x, uint32_t y) { return before[y * w + x]; }, 0));
 }
 
 TEST_F(GraphicsDeviceTest, RenderSizeIsClampedToTheWindow)
@@ -188,7 +190,8 @@ TEST_F(GraphicsDeviceTest, ResizeRebuildsTheScreenTargetAndSwapChain)
     uint32_t w = 0, h = 0;
     std::vector<Rgba> back = ReadBackBuffer(&w, &h);
     EXPECT_EQ(w, 40u);
-    EXPECT_TRUE(GfxTest_ComparePixels("resized", back, w, h, [&](uint32_t x, uint32_t y) { return ExpectedFrame(x, y, w, h); }));
+    EXPECT_TRUE(GfxTest_ComparePixels("resized", back, w, h,
+                                      [&](uint32_t x, uint32_t y) { return ExpectedFrame(x, y, w, h); }));
 }
 
 TEST(RefreshRate, TheLowerRateWinsOnceTheyDiffer)
@@ -274,7 +277,8 @@ TEST_F(GraphicsDeviceTest, OutputWithoutVblankTimingFallsBackToSleeping)
     g_FramePacing.lastFrameTime = Clock_Microseconds();
     EXPECT_FALSE(GR_D3D_WaitForVsync());
     EXPECT_TRUE(g_FramePacing.timingFallback);
-    EXPECT_NE(m_debug.GetText().find("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n"),
+    EXPECT_NE(m_debug.GetText().find(
+                  "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n"),
               std::string::npos);
     // A move to another monitor turns vsync timing back on.
     g_FramePacing.lastMonitor = 99;

@@ -126,8 +126,8 @@ TEST_F(TextureTest, MipChainsAreCutAtTheMipCountAndBoxFiltered)
             std::vector<Rgba> read = GfxTest_ReadTexture(*GR_D3D_Device, texture->record->texture, &rw, &rh, index);
             ASSERT_EQ(rw, uint32_t(nw));
             ASSERT_EQ(rh, uint32_t(nh));
-            EXPECT_TRUE(GfxTest_ComparePixels("mip", read, rw, rh, [&](uint32_t x, uint32_t y) { return At(next, nw, int(x), int(y)); },
-                                              0));
+            EXPECT_TRUE(GfxTest_ComparePixels(
+                "mip", read, rw, rh, [&](uint32_t x, uint32_t y) { return At(next, nw, int(x), int(y)); }, 0));
             level.swap(next);
             w = nw;
             h = nh;
@@ -150,10 +150,13 @@ TEST_F(TextureTest, ASmallerImageRepeatsItsLastColumnAndRow)
     ASSERT_TRUE(GR_Texture_CopyPixels(texture, 16, 16, pixels.data()));
     uint32_t w = 0, h = 0;
     std::vector<Rgba> read = GfxTest_ReadTexture(*GR_D3D_Device, texture->record->texture, &w, &h);
-    EXPECT_TRUE(GfxTest_ComparePixels("edge", read, w, h, [&](uint32_t x, uint32_t y) {
-        if (x <= 16 && y <= 16) return At(pixels, 16, std::min(int(x), 15), std::min(int(y), 15));
-        return Rgba{0, 0, 0, 0};
-    }, 0));
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "edge", read, w, h,
+        [&](uint32_t x, uint32_t y) {
+            if (x <= 16 && y <= 16) return At(pixels, 16, std::min(int(x), 15), std::min(int(y), 15));
+            return Rgba{0, 0, 0, 0};
+        },
+        0));
 }
 
 TEST_F(TextureTest, EveryPageFormGivesItsPixels)
@@ -162,7 +165,8 @@ TEST_F(TextureTest, EveryPageFormGivesItsPixels)
     std::vector<uint8_t> raw32 = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
     raw32.insert(raw32.end(), rgba.begin(), rgba.end());
     // 5-6-5: red, green, blue, white.
-    std::vector<uint8_t> raw16 = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF};
+    std::vector<uint8_t> raw16 = {'R', 'A', 'W', ' ', 2,    0,    0,    0,    2,    0,    0,    0,
+                                  1,   0,   0,   0,   0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF};
     std::vector<uint8_t> png;
     ASSERT_TRUE(WritePNG_ToMemory(rgba.data(), 2, 2, &png));
     std::vector<uint8_t> fioq = Qoi_Encode(rgba.data(), 2, 2);
@@ -183,7 +187,8 @@ TEST_F(TextureTest, EveryPageFormGivesItsPixels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TexturePageDescription description;
-        Texture* texture = Keep(GR_Texture_CreateFromData(c.data->data(), uint32_t(c.data->size()), &description, 6, false));
+        Texture* texture = Keep(
+            GR_Texture_CreateFromData(c.data->data(), uint32_t(c.data->size()), &description, 6, false));
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->format, c.format);
         EXPECT_EQ(description.width, 2);
@@ -239,8 +244,9 @@ TEST_F(TextureTest, APageTooLargeShowsTheSizeMessageAndDrawsWhite)
     for (int attempt = 0; attempt < 2; ++attempt) {
         DrawWhole(texture);
         ASSERT_EQ(Boxes().size(), size_t(attempt + 1)) << "the message comes at every build attempt";
-        EXPECT_EQ(Boxes().back(), "Attempting to create a texture of size 20000 x 1 in SetupD3DTexture, this is bigger than "
-                                  "the maximum allowable dimension (16384)\n");
+        EXPECT_EQ(Boxes().back(),
+                  "Attempting to create a texture of size 20000 x 1 in SetupD3DTexture, this is bigger than "
+                  "the maximum allowable dimension (16384)\n");
     }
     std::vector<Rgba> screen = ReadScreen();
     ASSERT_FALSE(screen.empty());
@@ -257,7 +263,8 @@ TEST_F(TextureTest, BlockCompressionIsACapabilityAndItsAbsenceDrawsWhite)
     Texture* refused = Keep(GR_Texture_Create(8, 8, 0, 0, 3));
     DrawWhole(refused);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].rfind("Win32 function failed: HRESULT: 0x80070057\n\nCall: GR_D3D_Device->CreateTexture2D at line ", 0),
+    EXPECT_EQ(Boxes()[0].rfind(
+                  "Win32 function failed: HRESULT: 0x80070057\n\nCall: GR_D3D_Device->CreateTexture2D at line ", 0),
               0u);
     EXPECT_EQ(GR_D3D_GetTexture(0), nullptr) << "the stage fell back to the white texture";
     std::vector<Rgba> screen = ReadScreen();
@@ -288,9 +295,12 @@ TEST_F(TextureTest, ReadsAndWritesAreClippedToTheTexture)
     GR_Texture_WritePixels(block.data(), target, -5, 0, 10, 10);
     uint32_t w = 0, h = 0;
     std::vector<Rgba> written = GfxTest_ReadTexture(*GR_D3D_Device, target->record->texture, &w, &h);
-    EXPECT_TRUE(GfxTest_ComparePixels("write", written, w, h, [&](uint32_t x, uint32_t y) {
-        return x < 5 && y < 10 ? At(block, 10, int(x) + 5, int(y)) : Rgba{0, 0, 0, 0};
-    }, 0));
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "write", written, w, h,
+        [&](uint32_t x, uint32_t y) {
+            return x < 5 && y < 10 ? At(block, 10, int(x) + 5, int(y)) : Rgba{0, 0, 0, 0};
+        },
+        0));
     // The screen's pixel as the read-back gives it: in the clear colour's own layout.
     GR_D3D_Clear(0xFF336699u, 1.0f, 0, kClearTarget);
     EXPECT_EQ(GR_GetPixel(3, 3), 0xFF336699u);

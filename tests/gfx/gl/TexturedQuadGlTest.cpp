@@ -77,9 +77,8 @@ TEST_F(TexturedQuadsGl, APackedAtlasDrawnWholePartGeneralTurnedAndTiled)
     PackTextures textures;
     textures.groups.push_back(TextureTest_Group("atlas", "png"));
     textures.images.push_back(TextureTest_Image("quadrants", "atlas", 10, 10, Quadrants));
-    textures.images.push_back(TextureTest_Image("dots", "atlas", 4, 4, [](int32_t x, int32_t y) {
-        return x == y ? 0xFFFFFFFFu : 0xFF404040u;
-    }));
+    textures.images.push_back(TextureTest_Image(
+        "dots", "atlas", 4, 4, [](int32_t x, int32_t y) { return x == y ? 0xFFFFFFFFu : 0xFF404040u; }));
     Pack(&textures);
     TexturePageEntry* quadrants = TPAG_Get(0);
     TexturePageEntry* dots = TPAG_Get(1);
@@ -104,9 +103,8 @@ TEST_F(TexturedQuadsGl, AnUnloadedPageDrawsTheFallbackUntilItsOwnTextureArrives)
     PackTextures textures;
     textures.groups = {TextureTest_Group("atlas", "png"), TextureTest_Group("far", "png", true)};
     textures.embedded.push_back(PackEmbeddedImage{"fallbacktexture", "", "atlas"});
-    textures.images.push_back(TextureTest_Image("fallbacktexture", "atlas", 2, 2, [](int32_t x, int32_t y) {
-        return x == y ? 0xFFFF00FFu : 0xFF800080u;
-    }));
+    textures.images.push_back(TextureTest_Image(
+        "fallbacktexture", "atlas", 2, 2, [](int32_t x, int32_t y) { return x == y ? 0xFFFF00FFu : 0xFF800080u; }));
     textures.images.push_back(TextureTest_Image("far", "far", 8, 8, [](int32_t, int32_t) { return kGreen; }));
     Pack(&textures);
     TexturePageEntry* far = TPAG_Get(1);
@@ -131,7 +129,8 @@ TEST_F(TexturedQuadsGl, AFreedFallbackIsNeverDrawnByThePagesThatBorrowedIt)
     PackTextures textures;
     textures.groups = {TextureTest_Group("fallbacks", "png", true), TextureTest_Group("far", "png", true)};
     textures.embedded.push_back(PackEmbeddedImage{"fallbacktexture", "", "fallbacks"});
-    textures.images.push_back(TextureTest_Image("fallbacktexture", "fallbacks", 2, 2, [](int32_t, int32_t) { return kBlue; }));
+    textures.images.push_back(
+        TextureTest_Image("fallbacktexture", "fallbacks", 2, 2, [](int32_t, int32_t) { return kBlue; }));
     textures.images.push_back(TextureTest_Image("far", "far", 8, 8, [](int32_t, int32_t) { return kGreen; }));
     Pack(&textures);
     ASSERT_TRUE(TextureLoadManager_Get().LoadGroup(0, true, false));
@@ -147,8 +146,9 @@ TEST_F(TexturedQuadsGl, AFreedFallbackIsNeverDrawnByThePagesThatBorrowedIt)
     EXPECT_FALSE(TPE_Draw(far, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
     uint32_t width = 0, height = 0;
     const std::vector<Rgba> screen = ReadScreen(&width, &height);
-    EXPECT_TRUE(GfxTest_ComparePixels("freed_fallback", screen, width, height,
-                                      [](uint32_t, uint32_t) { return Rgba{0, 0, 0, 255}; }));
+    EXPECT_TRUE(GfxTest_ComparePixels("freed_fallback", screen, width, height, [](uint32_t, uint32_t) {
+        return Rgba{0, 0, 0, 255};
+    }));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(VirtualKeysGl, TwoShownKeysDrawWhiteThroughTheGuiSize)
     EXPECT_TRUE(GfxTest_Near(at(13, 13), {255, 255, 255, 255})); // its far corner
     EXPECT_TRUE(GfxTest_Near(at(14, 14), {0, 0, 0, 255}));
     EXPECT_TRUE(GfxTest_Near(at(59, 43), {255, 255, 255, 255}));
-    EXPECT_TRUE(GfxTest_Near(at(21, 1), {0, 0, 0, 255}));         // the hidden key
+    EXPECT_TRUE(GfxTest_Near(at(21, 1), {0, 0, 0, 255})); // the hidden key
     EXPECT_TRUE(GfxTest_CompareReference("virtual_keys", pixels, width, height));
 }
 

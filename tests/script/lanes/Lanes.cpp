@@ -21,5 +21,6 @@ TWL_SCRIPT(lanes_scale)
 TWL_SCRIPT(lanes_total)
 {
     frame.Line(2);
-    return Call(twl_Script_lanes_scale, self, other, frame.Arg(0)) + Call(twl_Script_lanes_scale, self, other, frame.Arg(1));
+    return Call(twl_Script_lanes_scale, self, other, frame.Arg(0)) +
+           Call(twl_Script_lanes_scale, self, other, frame.Arg(1));
 }

@@ -60,8 +60,10 @@ protected:
     {
         if (m_started) Runner_Shutdown();
         Session_ForgetSaveDirectory();
-        if (m_hadDataHome) setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (m_hadDataHome)
+            setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         fs::remove_all(m_root);
         LoaderTest::TearDown();
     }
@@ -95,7 +97,8 @@ protected:
         TexturePageEntry* badge = EmbeddedImage_Find("badge", false)->entry;
         EXPECT_TRUE(TPE_Draw(quadrants, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
         EXPECT_TRUE(TPE_DrawPart(quadrants, 2, 2, 3, 3, 10, 2, 2, 2, 0, 0xFFFFFF, 1));
-        EXPECT_TRUE(TPE_DrawGeneral(quadrants, 0, 0, 10, 10, 18, 0, 1, 1, 0, 0xFFFFFF, 0x808080, 0xFFFFFF, 0x808080, 1));
+        EXPECT_TRUE(
+            TPE_DrawGeneral(quadrants, 0, 0, 10, 10, 18, 0, 1, 1, 0, 0xFFFFFF, 0x808080, 0xFFFFFF, 0x808080, 1));
         EXPECT_TRUE(TPE_Draw(quadrants, 5, 5, 36, 8, 1, 1, 0.7853982f, 0xFFFFFF, 1));
         EXPECT_TRUE(TPE_DrawTiled(quadrants, 0, 0, 0, 38, 1, 1, true, false, 0, 0, 32, 48, 0xFFFFFF, 1));
         EXPECT_TRUE(TPE_Draw(badge, 0, 0, 44, 20, 2, 2, 0, 0xFFFFFF, 1));

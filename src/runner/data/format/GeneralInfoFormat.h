@@ -22,12 +22,12 @@ constexpr uint32_t GENERAL_FLAG_BORDERLESS = 0x4000;
 constexpr uint32_t GENERAL_FLAG_SPLASH = 0x10000;
 
 // The format versions from which the record carries more fields.
-constexpr uint8_t GENERAL_FORMAT_WINDOW = 8;         // window size, flags, build value
+constexpr uint8_t GENERAL_FORMAT_WINDOW = 8; // window size, flags, build value
 constexpr uint8_t GENERAL_FORMAT_DISPLAY_NAME = 10;
 constexpr uint8_t GENERAL_FORMAT_KEPT_104 = 11;
 constexpr uint8_t GENERAL_FORMAT_FEATURE_MASK = 12;
 constexpr uint8_t GENERAL_FORMAT_KEPT_120 = 13;
-constexpr uint8_t GENERAL_FORMAT_ROOM_ORDER = 14;    // also the word at +124 and the speed record
+constexpr uint8_t GENERAL_FORMAT_ROOM_ORDER = 14; // also the word at +124 and the speed record
 // From this format version on, code is in the new format (VARI and FUNC records change shape).
 constexpr uint8_t GENERAL_FORMAT_NEW_CODE = 15;
 
@@ -41,7 +41,7 @@ struct GeneralInfoRecord {
     uint32_t lastInstanceId = 0;
     uint32_t lastTileId = 0;
     uint32_t gameId = 0;
-    const char* gameName = nullptr;   // the save area's folder name
+    const char* gameName = nullptr; // the save area's folder name
     int32_t majorVersion = 0;
     uint32_t windowWidth = 0;
     uint32_t windowHeight = 0;
@@ -52,7 +52,7 @@ struct GeneralInfoRecord {
     uint64_t featureMask = ~uint64_t(0); // all bits for formats without one
     uint32_t kept120 = 0;
     uint32_t kept124 = 0;
-    std::vector<uint32_t> roomOrder;  // after the last field of the record's format
+    std::vector<uint32_t> roomOrder; // after the last field of the record's format
 
     template <class Self, class Visit>
     static constexpr void Fields(Self& r, Visit& visit)

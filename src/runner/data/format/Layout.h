@@ -56,8 +56,7 @@ struct LayoutIsArray<std::array<T, N>> : std::true_type {};
 template <class T>
 constexpr bool LayoutIsNumber = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t> ||
                                 std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> ||
-                                std::is_same_v<T, uint32_t> ||
-                                std::is_same_v<T, uint64_t> || std::is_same_v<T, float>;
+                                std::is_same_v<T, uint32_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, float>;
 
 // A field stored as one u32 word.
 template <class T>

@@ -76,10 +76,10 @@ constexpr size_t OPTIONS_OLDER_SHOW_CURSOR = 4;
 constexpr size_t OPTIONS_OLDER_WINDOW_COLOUR = 8;
 constexpr size_t OPTIONS_OLDER_ALT_ENTER = 15;
 constexpr size_t OPTIONS_OLDER_FREEZE_INACTIVE = 22;
-constexpr size_t OPTIONS_OLDER_TEXT52 = 26;  // a text offset
+constexpr size_t OPTIONS_OLDER_TEXT52 = 26; // a text offset
 constexpr size_t OPTIONS_OLDER_VALUE56 = 28;
 constexpr size_t OPTIONS_OLDER_ERRORS_FATAL = 32;
-constexpr size_t OPTIONS_OLDER_KEPT34 = 34;  // recorded from format version 5 on
+constexpr size_t OPTIONS_OLDER_KEPT34 = 34; // recorded from format version 5 on
 
 struct OptionsOlderRecord {
     std::array<uint32_t, 36> words{};
