@@ -6,6 +6,7 @@
 // BM_CollideSprite against BM_AndMaskRows: two fully overlapping 64 x 64 precise sprites whose
 // masks share one pixel only (the test scans nearly everything), unrotated and rotated, beside
 // ANDing the two masks' overlapping rows.
+#include "BenchDevice.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
@@ -24,23 +25,9 @@ namespace {
 
 constexpr int kDraws = 10'000;
 
-bool StartDevice()
-{
-    GraphicsServices& graphics = GR_Services();
-    graphics.texturePageFree = TexturePage_Free;
-    graphics.textureFlushAll = Texture_FlushAll;
-    TextureServices& textures = GR_TextureServices();
-    textures.pageDataSize = TexturePage_DataSize;
-    textures.pageDataDecode = TexturePage_DecodeData;
-    textures.texturePageGetTexture = TexturePage_GetTexture;
-    textures.texturePageUpdateGroupStatus = TexturePage_UpdateGroupStatus;
-    g_GraphicsDevice.backEnd = "null";
-    return GR_D3D_Init(nullptr, 640, 480, 0);
-}
-
 void BM_SpriteDraw(benchmark::State& state)
 {
-    if (!StartDevice()) {
+    if (!Bench_StartNullDevice(640, 480)) {
         state.SkipWithError("no device");
         return;
     }

@@ -5,6 +5,7 @@
 // BM_GroupLoadOnWorkers against BM_DecodeOneAfterAnother: a group of 16 external 2048 x 2048
 // "fioq" pages loaded through the load manager on the job workers (read, decode, texture made,
 // pumped until idle), and the same 16 files read and decoded one after another on one thread.
+#include "BenchDevice.h"
 #include "DataFileWriter.h"
 #include "TextureWriter.h"
 #include "core/Console.h"
@@ -40,23 +41,9 @@ constexpr int kQuads = 10'000;
 constexpr int kPages = 16;
 constexpr int kPageSide = 2048;
 
-bool StartDevice()
-{
-    GraphicsServices& graphics = GR_Services();
-    graphics.texturePageFree = TexturePage_Free;
-    graphics.textureFlushAll = Texture_FlushAll;
-    TextureServices& textures = GR_TextureServices();
-    textures.pageDataSize = TexturePage_DataSize;
-    textures.pageDataDecode = TexturePage_DecodeData;
-    textures.texturePageGetTexture = TexturePage_GetTexture;
-    textures.texturePageUpdateGroupStatus = TexturePage_UpdateGroupStatus;
-    g_GraphicsDevice.backEnd = "null";
-    return GR_D3D_Init(nullptr, 64, 48, 0);
-}
-
 void BM_RotatedScaledEntryQuads(benchmark::State& state)
 {
-    if (!StartDevice()) {
+    if (!Bench_StartNullDevice(64, 48)) {
         state.SkipWithError("no device");
         return;
     }
@@ -145,7 +132,7 @@ ExternalGroup& Group()
 
 void BM_GroupLoadOnWorkers(benchmark::State& state)
 {
-    if (!StartDevice() || Group().image.empty()) {
+    if (!Bench_StartNullDevice(64, 48) || Group().image.empty()) {
         state.SkipWithError("no device or no pages");
         return;
     }

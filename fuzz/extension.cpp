@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDataImage.h"
 #include "DataFileWriter.h"
 #include "ExtensionWriter.h"
 #include "FuzzSupport.h"
@@ -68,16 +69,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
-    // The loader's image is writable and outlives its readers.
-    std::vector<uint8_t> image(input, input + size);
-    const DataImage data{image.data(), image.size()};
-    std::vector<ChunkHeader> chunks;
-    std::string error;
-    if (!Container_List(data, &chunks, &error)) return 0;
+    const FuzzDataImage image(input, size);
+    if (!image.Listed()) return 0;
     uint32_t sum = 0;
-    for (const ChunkHeader& header : chunks) {
+    for (const ChunkHeader& header : image.Chunks()) {
         if (header.tag != Chunk_Tag(CHUNK_EXTN)) continue;
-        DataReader chunk = Container_ChunkReader(data, header);
+        DataReader chunk = image.Reader(header);
         sum += EXTN_Load(chunk) ? 1 : 0;
     }
     for (int32_t p = 0; p < Extension_PackageCount(); ++p) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDataImage.h"
 #include "DataFileWriter.h"
 #include "../tests/audio/WaveBuilder.h"
 #include "FuzzSupport.h"
@@ -72,15 +73,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
-    // The loader's image is writable and outlives its readers.
-    std::vector<uint8_t> image(input, input + size);
-    const DataImage data{image.data(), image.size()};
-    std::vector<ChunkHeader> chunks;
-    std::string error;
-    if (!Container_List(data, &chunks, &error)) return 0;
+    const FuzzDataImage image(input, size);
+    if (!image.Listed()) return 0;
     bool sound = true;
-    for (const ChunkHeader& header : chunks) {
-        DataReader chunk = Container_ChunkReader(data, header);
+    for (const ChunkHeader& header : image.Chunks()) {
+        DataReader chunk = image.Reader(header);
         if (header.tag == Chunk_Tag("SOND")) sound = Audio_Load(chunk) && sound;
         if (header.tag == Chunk_Tag("AUDO")) sound = Audio_WAVs(chunk, 0) && sound;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDataImage.h"
 #include "DataFileWriter.h"
 #include "FuzzSupport.h"
 #include "SpriteWriter.h"
@@ -122,20 +123,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
-    // The loader's image is writable and outlives its readers.
-    std::vector<uint8_t> image(input, input + size);
-    const DataImage data{image.data(), image.size()};
-    std::vector<ChunkHeader> chunks;
-    std::string error;
-    if (!Container_List(data, &chunks, &error)) return 0;
-    for (const ChunkHeader& header : chunks) {
-        DataReader chunk = Container_ChunkReader(data, header);
+    const FuzzDataImage image(input, size);
+    if (!image.Listed()) return 0;
+    for (const ChunkHeader& header : image.Chunks()) {
+        DataReader chunk = image.Reader(header);
         if (header.tag == Chunk_Tag(CHUNK_TPAG)) TPAG_Load(chunk);
     }
     uint32_t sum = 0;
     for (int32_t major : {1, 2}) {
-        for (const ChunkHeader& header : chunks) {
-            DataReader chunk = Container_ChunkReader(data, header);
+        for (const ChunkHeader& header : image.Chunks()) {
+            DataReader chunk = image.Reader(header);
             if (header.tag == Chunk_Tag(CHUNK_SPRT)) sum += SPRT_Load(chunk, major) ? 1 : 0;
             if (header.tag == Chunk_Tag(CHUNK_BGND)) sum += BGND_Load(chunk, major) ? 1 : 0;
         }
