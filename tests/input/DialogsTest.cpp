@@ -18,6 +18,7 @@
 #include "input/InputDialogBuiltins.h"
 #include "input/InputUpdate.h"
 #include "lib/DsMap.h"
+#include "lib/FileServices.h"
 #include "net/HttpRequestList.h"
 #include "platform/DialogScripted.h"
 
@@ -190,6 +191,23 @@ TEST_F(Dialogs, ChosenFilesJoinTheirAllowListWholeAndCancelAddsNothing)
     EXPECT_TRUE(AllowedPaths_Match(ALLOWED_PATHS_WRITE, longPath.c_str()));
     EXPECT_EQ(CallBuiltin("get_open_filename", {0, 0}).text, "");
     EXPECT_EQ(AllowedPaths_Count(ALLOWED_PATHS_READ), 0);
+}
+
+// A runner started without a data file asks for one through the same back ends.
+TEST_F(Dialogs, TheGameFileIsChosenInAnOpenFileDialog)
+{
+    m_script.Queue(Ok("/games/tower/game.dat"));
+    m_script.Queue(DialogAnswer{});
+    std::string path;
+    ASSERT_TRUE(ChooseGameFileDialog(&path));
+    EXPECT_EQ(path, "/games/tower/game.dat");
+    ASSERT_EQ(m_script.Requests().size(), 1u);
+    EXPECT_EQ(m_script.Requests()[0].kind, DialogKind::OpenFile);
+    ASSERT_EQ(m_script.Requests()[0].filters.size(), 1u);
+    EXPECT_EQ(m_script.Requests()[0].filters[0].second, "*.*");
+    path.clear();
+    EXPECT_FALSE(ChooseGameFileDialog(&path));
+    EXPECT_TRUE(path.empty());
 }
 
 TEST(DialogFilters, PairsAndTheSaveDialogsDefaultExtension)

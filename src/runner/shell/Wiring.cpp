@@ -19,10 +19,12 @@
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
+#include "input/Dialogs.h"
 #include "input/ErrorDialog.h"
 #include "input/EventNames.h"
 #include "input/Gamepad.h"
 #include "input/Gesture.h"
+#include "input/InputDialogBuiltins.h"
 #include "input/InputEvents.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
@@ -311,6 +313,15 @@ void WireSubsystems()
         // looked for among the game's files alone (the header pass sets both folders again).
         LoadSave_SetDirectories(GameData_Directory().c_str(), "");
         Extension_RunPreGraphicsInit(file, "PreGraphicsInitialisation", argument);
+    };
+    files.openFileDialog = [](const char* filter, std::string* path) {
+        DialogRequest request;
+        request.kind = DialogKind::OpenFile;
+        request.filters = Dialogs_ParseFilter(filter);
+        const DialogAnswer answer = Dialogs_RunModal(request);
+        if (!answer.ok) return false;
+        *path = answer.text;
+        return true;
     };
 
     // Extensions: scripts reach their library functions by id, the game's start and end run
