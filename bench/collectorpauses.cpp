@@ -6,7 +6,8 @@
 // CreateAndCollect: structs of one member made and dropped, 1,000 a frame with the frame's step,
 // then the complete collection that takes the rest; the time per struct.
 // FrameStep/<live>: the frame's step alone at 100,000 and 1,000,000 live objects, as counters
-// (step_p50_us, step_p99_us, step_max_us); the mean is the benchmark's time.
+// (step_p50_us, step_p99_us, step_max_us); the mean is the benchmark's time. frame_max_us adds the
+// frame's allocations, and table_capacity is the object table's size at the end.
 // FullCollection: one complete collection of the 1,000,000-object heap, the longest pause.
 
 #include <benchmark/benchmark.h>
@@ -127,15 +128,21 @@ void FrameStep(benchmark::State& state)
     RuntimeUp();
     GrowHeap(int(state.range(0)));
     std::vector<double> steps;
+    double frameMax = 0;
     int64_t frame = 0;
     for (auto _ : state) {
+        const double frameStart = NowUs();
         Mutate(frame++, kGarbagePerFrame, kStoresPerFrame);
         const double start = NowUs();
         GCCollectStep(-1);
-        const double spent = NowUs() - start;
-        steps.push_back(spent);
-        state.SetIterationTime(spent / 1e6);
+        const double end = NowUs();
+        steps.push_back(end - start);
+        frameMax = std::max(frameMax, end - frameStart);
+        state.SetIterationTime((end - start) / 1e6);
     }
+    // The frame with its allocations: where the object table grows.
+    state.counters["frame_max_us"] = frameMax;
+    state.counters["table_capacity"] = double(ObjectTable_Capacity());
     state.counters["step_p50_us"] = Quantile(steps, 0.5);
     state.counters["step_p99_us"] = Quantile(steps, 0.99);
     state.counters["step_max_us"] = Quantile(steps, 1.0);

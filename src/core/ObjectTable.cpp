@@ -14,7 +14,9 @@
 
 // The free stack is only a fast path: an index it yields is checked (still free, outside the
 // running traversal), and when it runs dry a cursor scan finds what it missed. The cursor
-// follows the lowest released index, so the scan starts where free entries are likeliest.
+// follows the lowest released index, so the scan starts where free entries are likeliest. The
+// table grows only when both find nothing: a scan that comes back empty passes over each entry
+// outside the traversal once, less than the growth that follows copies.
 // The stack is a growable vector: an index found by the scan may still sit on the stack, and
 // releasing it again pushes it a second time, so its depth can exceed the capacity.
 
@@ -84,10 +86,12 @@ Table& GetTable()
     return table;
 }
 
-void Grow(Table& table, int32_t reserved)
+// Half as many entries again, all of them beyond the traversal's range, which never reaches past
+// the old end.
+void Grow(Table& table)
 {
     const int32_t oldCapacity = table.Capacity();
-    const int32_t newCapacity = int32_t((int64_t(oldCapacity) + reserved) * 3 / 2);
+    const int32_t newCapacity = int32_t(int64_t(std::max(oldCapacity, table.hi)) * 3 / 2);
     table.entries.resize(size_t(newCapacity), nullptr);
     table.Publish();
     for (int32_t i = newCapacity; i-- > oldCapacity;) table.freeStack.push_back(i);
@@ -199,10 +203,18 @@ ObjectBirth g_objectBirth;
 int32_t RegisterObjectSlot(PTObjectBase* object)
 {
     Table& table = GetTable();
-    const int32_t reserved = table.hi - table.lo;
-    if (table.live >= table.Capacity() - reserved) Grow(table, reserved);
-    int32_t index = PopFreeIndex(table);
-    if (index < 0) index = ScanFreeIndex(table);
+    // The table grows only when no entry outside the traversal is free. A bound that counted every
+    // live object as sitting outside the range would grow it during a long collection however many
+    // entries outside were free, and by the whole range each time; a full table needs no search.
+    int32_t index = -1;
+    if (table.live < table.Capacity()) {
+        index = PopFreeIndex(table);
+        if (index < 0) index = ScanFreeIndex(table);
+    }
+    if (index < 0) {
+        Grow(table);
+        index = PopFreeIndex(table);
+    }
     TWL_ASSERT(index >= 0, "a grown table always has a free entry outside the traversal");
     TWL_ASSERT(table.entries[size_t(index)] == nullptr, "a free index names an empty entry");
     TWL_ASSERT(object->m_objectSlot < 0, "an object enters the table once");

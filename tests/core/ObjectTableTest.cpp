@@ -101,8 +101,29 @@ TEST_F(ObjectTableTest, ATableWhoseFreeEntriesAreAllReservedGrows)
     ObjectTable_SetTraversalRange(0, capacity);
     PTObjectBase* object = NewStruct();
     ObjectTable_SetTraversalRange(0, 0);
-    EXPECT_EQ(ObjectTable_Capacity(), (capacity + capacity) * 3 / 2);
+    EXPECT_EQ(ObjectTable_Capacity(), capacity * 3 / 2);
     EXPECT_EQ(object->m_objectSlot, capacity) << "the lowest new index is on top";
+}
+
+TEST_F(ObjectTableTest, ATableGrowsOnlyOnceNoEntryOutsideTheTraversalIsFree)
+{
+    // Eight free entries, all but the highest of them inside a traversal that also covers most
+    // of the live objects: the live count alone would call the table full.
+    std::vector<PTObjectBase*> objects;
+    while (ObjectTable_Capacity() - ObjectTable_LiveCount() != 8) objects.push_back(NewStruct());
+    const int32_t capacity = ObjectTable_Capacity();
+    int32_t highestFree = capacity - 1;
+    while (ObjectTable_At(highestFree)) --highestFree;
+    ASSERT_GE(ObjectTable_LiveCount(), capacity - highestFree);
+    ObjectTable_SetTraversalRange(0, highestFree);
+
+    objects.push_back(NewStruct());
+    EXPECT_EQ(ObjectTable_Capacity(), capacity) << "a free entry outside the traversal is used first";
+    EXPECT_EQ(objects.back()->m_objectSlot, highestFree);
+    objects.push_back(NewStruct());
+    EXPECT_EQ(ObjectTable_Capacity(), capacity * 3 / 2) << "none left outside it: the table grows by half";
+    EXPECT_EQ(objects.back()->m_objectSlot, capacity);
+    ObjectTable_SetTraversalRange(0, 0);
 }
 
 TEST_F(ObjectTableTest, AllocObjectSetsSlotKindsUnlessUndefined)
