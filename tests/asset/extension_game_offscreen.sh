@@ -9,12 +9,11 @@
 # usage: extension_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> <library>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4 library=$5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/packed_game.sh"
 mkdir "$work/game" "$work/out"
 cp "$fixture/game.json" "$work/game/"
 cp "$library" "$work/game/libtwltestext.so"
-"$pack" "$work/game" --manifest "$manifest" -o "$work/out/game.dat" >/dev/null
+packed_game_pack "$pack" "$work/game" "$manifest" "$work/out/game.dat"
 if [ ! -f "$work/out/libtwltestext.so" ]; then
     echo "the packer did not copy the library beside the data file"
     exit 1
@@ -29,16 +28,7 @@ status=0
     SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 60 "$program" -game "$work/out/game.dat" \
     >"$work/run.log" 2>&1) || status=$?
 results="$work/data/extension_game/results.txt"
-if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
-    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
-    cat "$work/run.log"
-    exit 1
-fi
-if ! diff -u "$fixture/expected.txt" "$results"; then
-    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
-    cat "$work/run.log"
-    exit 1
-fi
+packed_game_check "$status" "$results" "$fixture/expected.txt"
 if ! diff -u "$fixture/expected_events.txt" "$work/events.txt"; then
     echo "the library's events differ from $fixture/expected_events.txt (above: - expected, + seen)"
     cat "$work/run.log"

@@ -8,9 +8,8 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
 
 XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     timeout 180 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 &
@@ -35,13 +34,5 @@ python3 "$here/x11_send_input.py" "$id" 40 30 "$work/data/input_pointer" || { ki
 status=0
 wait "$pid" || status=$?
 results="$work/data/input_pointer/results.txt"
-if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
-    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
-    cat "$work/run.log"
-    exit 1
-fi
-if ! diff -u "$fixture/expected.txt" "$results"; then
-    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
-    exit 1
-fi
+packed_game_check "$status" "$results" "$fixture/expected.txt"
 echo "the game saw the click and the key: $(wc -l <"$results") lines"

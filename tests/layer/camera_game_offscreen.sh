@@ -12,9 +12,8 @@
 # usage: camera_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
 
 # Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
 # named: leaks are checked by the unit tests, which keep the driver loaded.
@@ -22,21 +21,9 @@ status=0
 XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
 results="$work/data/camera_game/results.txt"
-if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
-    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
-    cat "$work/run.log"
-    exit 1
-fi
-if grep "registered twice" "$work/run.log"; then
-    echo "the start-up registered a built-in name twice"
-    exit 1
-fi
+packed_game_check "$status" "$results" "$fixture/expected.txt"
 if [ ! -f "$work/data/camera_game/camera.sav" ]; then
     echo "the game saved no game"
-    exit 1
-fi
-if ! diff -u "$fixture/expected.txt" "$results"; then
-    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
     exit 1
 fi
 echo "the cameras followed, saved and came back: $(wc -l <"$results") lines"

@@ -6,24 +6,11 @@
 # usage: builtin_groups_headless.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
 
 status=0
 XDG_DATA_HOME="$work/data" "$program" -game "$work/game.dat" -headless >"$work/run.log" 2>&1 || status=$?
 results="$work/data/builtin_groups/results.txt"
-if [ "$status" -ne 0 ] || [ ! -f "$results" ]; then
-    echo "the run ended with $status and wrote $( [ -f "$results" ] && echo results || echo no results ); its output:"
-    cat "$work/run.log"
-    exit 1
-fi
-if grep "registered twice" "$work/run.log"; then
-    echo "the start-up registered a built-in name twice"
-    exit 1
-fi
-if ! diff -u "$fixture/expected.txt" "$results"; then
-    echo "the results differ from $fixture/expected.txt (above: - expected, + written)"
-    exit 1
-fi
+packed_game_check "$status" "$results" "$fixture/expected.txt"
 echo "every built-in group answered: $(wc -l <"$results") results"

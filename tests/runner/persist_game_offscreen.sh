@@ -7,9 +7,8 @@
 # usage: persist_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
 
 # Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
 # named: leaks are checked by the unit tests, which keep the driver loaded.
@@ -17,21 +16,12 @@ status=0
 XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     timeout 120 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
 save="$work/data/persist_game"
-fail() {
-    echo "$1; the run's output:"
-    cat "$work/run.log"
-    exit 1
-}
-[ "$status" -eq 0 ] || fail "the run ended with $status"
-[ -f "$save/results.txt" ] || fail "the game wrote no results"
-if ! diff -u "$fixture/expected.txt" "$save/results.txt"; then
-    fail "the results differ from $fixture/expected.txt (above: - expected, + written)"
-fi
-[ "$(cat "$save/default/async.sav")" = "async bytes" ] || fail "the asynchronous save is not in default/async.sav"
-[ "$(head -c 80 "$save/secure.sav" | tr -d '0-9a-f' | wc -c)" -eq 0 ] || fail "the secure file's block is not hexadecimal"
+packed_game_check "$status" "$save/results.txt" "$fixture/expected.txt"
+[ "$(cat "$save/default/async.sav")" = "async bytes" ] || packed_game_fail "the asynchronous save is not in default/async.sav"
+[ "$(head -c 80 "$save/secure.sav" | tr -d '0-9a-f' | wc -c)" -eq 0 ] || packed_game_fail "the secure file's block is not hexadecimal"
 for id in /etc/machine-id /var/lib/dbus/machine-id; do
     if [ -s "$id" ] && grep -qF "$(head -n 1 "$id")" "$save/secure.sav"; then
-        fail "the secure file carries the machine id"
+        packed_game_fail "the secure file carries the machine id"
     fi
 done
 echo "the persistence game kept its data: $(wc -l <"$save/results.txt") results"
