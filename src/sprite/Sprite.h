@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sprite/NineSlice.h"
+#include "sprite/SpriteInstanceView.h"
 #include "sprite/SpriteMask.h"
 
 class CBitmap32;
@@ -81,6 +82,11 @@ public:
               float alpha) const;
     // The current colour and alpha, no scale or rotation; the index is truncated.
     void DrawSimple(float imageIndex, float x, float y) const;
+    // An instance's default drawing with its own transform, blend and alpha; its image index is
+    // truncated.
+    void DrawForInstance(const SpriteInstanceView& instance) const;
+    // As DrawSimple at the instance's position with its image index.
+    void DrawSimpleForInstance(const SpriteInstanceView& instance) const;
     void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha) const;
     void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float viewX,
                    float viewY, float viewWidth, float viewHeight, uint32_t colour, float alpha) const;
@@ -132,6 +138,11 @@ private:
     void FreeOwnedEntries();
     // The frame's entry or texture id for drawing; false for a frame without either.
     bool FrameImage(int32_t frame, TexturePageEntry** entry, int32_t* textureId) const;
+    // Culling and the transformed or simple quad shared by the entries above; which: the
+    // failure messages' numbers for a page entry and for a texture.
+    void DrawFrame(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                   float alpha, const char* const which[2]) const;
+    void DrawFrameSimple(int32_t frame, float x, float y, const char* const which[2]) const;
     bool NineSliceEnabled() const { return m_nineSlice != nullptr && m_nineSlice->enabled; }
 };
 

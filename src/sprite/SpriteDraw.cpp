@@ -41,6 +41,8 @@ constexpr char kNineSliceRefusal[] = "This function can't be used to draw sprite
 
 } // namespace
 
+CInstance* Draw_CurrentInstance = nullptr;
+
 void Sprite_SetCullingDisabled(bool disabled)
 {
     s_cullingDisabled = disabled;
@@ -62,11 +64,9 @@ bool CSprite::FrameImage(int32_t frame, TexturePageEntry** entry, int32_t* textu
     return true;
 }
 
-void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                   float alpha) const
+void CSprite::DrawFrame(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                        float alpha, const char* const which[2]) const
 {
-    if (m_frameCount < 1) return;
-    const int32_t frame = FrameOf(std::floor(double(imageIndex)));
     const float radius = float(m_boundingRadius) * std::max(std::fabs(xscale), std::fabs(yscale));
     if (Outside(x, y, radius)) return;
     TexturePageEntry* entry;
@@ -74,26 +74,56 @@ void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscal
     if (!FrameImage(frame, &entry, &texture)) return;
     // Nine-slice frames are drawn whole until the nine-slice geometry is built.
     const float radians = angle * kPi / 180.0f;
-    const bool drawn = !m_entries.empty() ? TPE_Draw(entry, float(m_originX), float(m_originY), x, y, xscale, yscale,
-                                                     radians, colour, alpha)
-                                          : TexturePage_Draw(texture, float(m_originX), float(m_originY), x, y, xscale,
-                                                             yscale, radians, colour, alpha);
-    if (!drawn) Report("", m_name);
+    if (!m_entries.empty()) {
+        if (!TPE_Draw(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, radians, colour, alpha))
+            Report(which[0], m_name);
+    } else if (!TexturePage_Draw(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, radians, colour,
+                                 alpha)) {
+        Report(which[1], m_name);
+    }
 }
 
-void CSprite::DrawSimple(float imageIndex, float x, float y) const
+void CSprite::DrawFrameSimple(int32_t frame, float x, float y, const char* const which[2]) const
 {
-    if (m_frameCount < 1) return;
-    const int32_t frame = FrameOf(std::trunc(double(imageIndex)));
     if (Outside(x, y, float(m_boundingRadius))) return;
     TexturePageEntry* entry;
     int32_t texture;
     if (!FrameImage(frame, &entry, &texture)) return;
     if (!m_entries.empty()) {
-        if (!TPE_DrawSimple(entry, x - float(m_originX), y - float(m_originY))) Report(" (7)", m_name);
+        if (!TPE_DrawSimple(entry, x - float(m_originX), y - float(m_originY))) Report(which[0], m_name);
     } else if (!TexturePage_DrawSimple(texture, x - float(m_originX), y - float(m_originY))) {
-        Report(" (6)", m_name);
+        Report(which[1], m_name);
     }
+}
+
+void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                   float alpha) const
+{
+    if (m_frameCount < 1) return;
+    static const char* const kWhich[2] = {"", ""};
+    DrawFrame(FrameOf(std::floor(double(imageIndex))), x, y, xscale, yscale, angle, colour, alpha, kWhich);
+}
+
+void CSprite::DrawSimple(float imageIndex, float x, float y) const
+{
+    if (m_frameCount < 1) return;
+    static const char* const kWhich[2] = {" (7)", " (6)"};
+    DrawFrameSimple(FrameOf(std::trunc(double(imageIndex))), x, y, kWhich);
+}
+
+void CSprite::DrawForInstance(const SpriteInstanceView& instance) const
+{
+    if (m_frameCount < 1) return;
+    static const char* const kWhich[2] = {" (3)", " (4)"};
+    DrawFrame(FrameOf(std::trunc(double(instance.imageIndex))), instance.x, instance.y, instance.xscale,
+              instance.yscale, instance.angle, instance.colour, instance.alpha, kWhich);
+}
+
+void CSprite::DrawSimpleForInstance(const SpriteInstanceView& instance) const
+{
+    if (m_frameCount < 1) return;
+    static const char* const kWhich[2] = {" (9)", " (8)"};
+    DrawFrameSimple(FrameOf(std::trunc(double(instance.imageIndex))), instance.x, instance.y, kWhich);
 }
 
 void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,

@@ -124,6 +124,46 @@ TEST_F(SpriteDrawing, CullingByTheCircle)
     EXPECT_EQ(QuadLefts().size(), 1u);
 }
 
+TEST_F(SpriteDrawing, InstanceEntriesTruncateTheImageIndexAndCullByTheirOwnRadius)
+{
+    GR_CullRect_Update();
+    const float right = GR_GetWorldCullRect().right;
+    const float r = float(m_sprite.m_boundingRadius);
+    struct Case {
+        const char* what;
+        float imageIndex, x, xscale;
+        std::vector<float> full, simple;
+    };
+    const Case cases[] = {
+        {"4.7 wraps to frame 0", 4.7f, 10, 1, {10}, {10}},
+        {"-0.5 truncates to frame 0", -0.5f, 10, 1, {10}, {10}},
+        {"2.9 truncates to frame 2", 2.9f, 10, 1, {12}, {12}},
+        {"-1 is the last frame", -1.0f, 10, 1, {13}, {13}},
+        // Past the view by the unscaled radius: the full entry reaches back by its scale.
+        {"scaled back into view", 0, right + r + 1, 3, {right + r + 1}, {}},
+        {"mirrored back into view", 0, right + r + 1, -3, {right + r + 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpriteInstanceView view;
+        view.imageIndex = c.imageIndex;
+        view.x = c.x;
+        view.y = 10;
+        view.xscale = c.xscale;
+        m_sprite.DrawForInstance(view);
+        EXPECT_EQ(QuadLefts(), c.full);
+        m_sprite.DrawSimpleForInstance(view);
+        EXPECT_EQ(QuadLefts(), c.simple);
+    }
+    // Nothing without frames, and the current instance is left as it was.
+    m_sprite.m_frameCount = 0;
+    m_sprite.DrawForInstance(SpriteInstanceView{});
+    m_sprite.DrawSimpleForInstance(SpriteInstanceView{});
+    EXPECT_TRUE(QuadLefts().empty());
+    EXPECT_EQ(Draw_CurrentInstance, nullptr);
+    m_sprite.m_frameCount = 4;
+}
+
 TEST_F(SpriteDrawing, NineSliceSpritesRefuseThePartEntries)
 {
     m_sprite.m_nineSlice = std::make_unique<CNineSliceData>();
