@@ -84,6 +84,11 @@ void ObjectContainer_Add(PTObjectBase* object)
     GCWriteBarrier(s_root, object);
 }
 
+void ObjectContainer_Reserve(uint32_t count)
+{
+    if (s_root) PointerSet_Reserve(&s_root->m_set, count);
+}
+
 void ObjectContainer_Remove(PTObjectBase* object)
 {
     if (!s_root) return;

@@ -29,6 +29,8 @@ GCObjectContainer* ObjectContainer_CreateRoot();
 void ObjectContainer_ClearRoot();
 
 void ObjectContainer_Add(PTObjectBase* object);
+// Makes room for count objects about to be added (a room's instances read from a saved game).
+void ObjectContainer_Reserve(uint32_t count);
 
 // An object made once, on first use, and kept alive by the root container (the shared
 // prototypes). Once the roots are released or replaced the collector may free it, so it counts

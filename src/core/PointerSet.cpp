@@ -113,6 +113,19 @@ bool PointerSet_Remove(PointerSet* set, const void* p)
     return true;
 }
 
+void PointerSet_Reserve(PointerSet* set, uint32_t more)
+{
+    if (more == 0) return;
+    // An insertion grows the table when the count before it exceeds the threshold.
+    const uint64_t lastCountBefore = uint64_t(set->count) + more - 1;
+    uint32_t capacity = set->capacity;
+    while (VariableMap_Threshold(capacity) < lastCountBefore) {
+        if (capacity > UINT32_MAX / 2) return;
+        capacity *= 2;
+    }
+    if (capacity != set->capacity) PointerSet_Rebuild(set, capacity);
+}
+
 void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity)
 {
     TWL_ASSERT(std::has_single_bit(newCapacity) && newCapacity > set->count, "a set's capacity is a power of two");

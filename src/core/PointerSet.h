@@ -38,6 +38,9 @@ void PointerSet_InsertNonNull(PointerSet* set, void* p);
 bool PointerSet_Remove(PointerSet* set, const void* p);
 // Rebuilds the table at newCapacity (a power of two that holds every entry).
 void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity);
+// Grows the table at once to the capacity that inserting more new pointers would reach, so that
+// a known batch is entered without a rebuild at each doubling.
+void PointerSet_Reserve(PointerSet* set, uint32_t more);
 
 template <class F>
 void PointerSet_ForEach(const PointerSet* set, F&& visit)

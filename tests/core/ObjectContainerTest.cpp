@@ -132,3 +132,25 @@ TEST_F(ObjectContainerTest, AHeldObjectIsForgottenWhenTheRootChanges)
     m_root = ObjectContainer_CreateRoot();
     EXPECT_EQ(held.Get(), nullptr) << "held before this root existed, so nothing keeps it alive";
 }
+
+TEST_F(ObjectContainerTest, ReservingReachesTheCapacityTheAddsWouldReach)
+{
+    // The threshold is capacity x 0.6 truncated, and a table grows when the count before an add
+    // exceeds it: 5 fit in 8, 6 need 16, 10 in 16, 11 need 32, 160 need 512.
+    const struct {
+        int present, more;
+        uint32_t capacity;
+    } cases[] = {{0, 0, 8}, {0, 5, 8}, {0, 6, 16}, {4, 6, 16}, {4, 7, 32}, {0, 160, 512}, {100, 60, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.present << " + " << c.more);
+        std::vector<PTObjectBase*> objects = NewStructs(c.present + c.more);
+        for (int i = 0; i < c.present; ++i) ObjectContainer_Add(objects[i]);
+        ObjectContainer_Reserve(uint32_t(c.more));
+        EXPECT_EQ(m_root->m_set.capacity, c.capacity);
+        for (int i = c.present; i < c.present + c.more; ++i) ObjectContainer_Add(objects[i]);
+        EXPECT_EQ(m_root->m_set.capacity, c.capacity) << "no further growth";
+        for (PTObjectBase* object : objects) EXPECT_TRUE(PointerSet_Contains(&m_root->m_set, object));
+        for (PTObjectBase* object : objects) ObjectContainer_Remove(object);
+        ASSERT_EQ(m_root->m_set.capacity, 8u);
+    }
+}

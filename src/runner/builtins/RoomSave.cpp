@@ -1,5 +1,6 @@
 #include "runner/builtins/RoomSave.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,16 @@ void WriteInstances(IBuffer& buffer, CInstance* first, int32_t count)
     for (CInstance* instance = first; instance != nullptr; instance = instance->m_roomNext) instance->Serialise(buffer);
 }
 
+// Makes room in the root container for the instances about to be read. A damaged count may claim
+// more records than the bytes left hold; every record takes well over 64 bytes, so no more are
+// made room for than could fit.
+void ReserveInstances(IBuffer& buffer, int32_t count)
+{
+    constexpr int64_t kSmallestRecordBytes = 64;
+    const int64_t fit = std::max<int64_t>(buffer.BytesLeft() / kSmallestRecordBytes, 0);
+    ObjectContainer_Reserve(uint32_t(std::min<int64_t>(count, fit)));
+}
+
 // A blank instance filled from its record; the room takes it.
 CInstance* ReadInstance(IBuffer& buffer, bool isCurrentRoom)
 {
@@ -189,12 +200,14 @@ void CRoom::Deserialise(IBuffer& buffer, bool isCurrentRoom)
         return;
     }
     const int32_t active = Save_ReadCount(buffer, 4);
+    ReserveInstances(buffer, active);
     for (int32_t i = 0; i < active && !Save_ReadFailed(); ++i) {
         CInstance* instance = ReadInstance(buffer, isCurrentRoom);
         InsertInstanceByDepth(instance);
         if (isCurrentRoom) InstanceHash_Add(instance);
     }
     const int32_t deactivated = Save_ReadCount(buffer, 4);
+    ReserveInstances(buffer, deactivated);
     for (int32_t i = 0; i < deactivated && !Save_ReadFailed(); ++i) {
         CInstance* instance = ReadInstance(buffer, isCurrentRoom);
         instance->m_roomPrevious = m_deactivatedLast;

@@ -16,6 +16,18 @@ double ReadNumber(IBuffer& buffer, int dataType)
         RValue_Free(&value);
         return 0.0;
     }
+    // Numbers decode to these kinds, which hold nothing to release; the general conversion is
+    // left for anything else. Saved games read hundreds of thousands of them.
+    switch (value.Kind()) {
+    case VALUE_REAL:
+        return value.AsReal();
+    case VALUE_INT32:
+        return double(value.AsInt32());
+    case VALUE_INT64:
+        return double(value.AsInt64());
+    default:
+        break;
+    }
     const double number = RValue_ToReal(&value);
     RValue_Free(&value);
     return number;
