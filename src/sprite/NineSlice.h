@@ -15,3 +15,14 @@ struct CNineSliceData {
     // The drawing geometry must be built again.
     bool stale = true;
 };
+
+// Where the nine cells of a frame W x H with the settings' insets lie in the source image and in a
+// destination w x h (the sizes' magnitudes; signs mirror later). Column c spans source
+// [src x[c], src x[c + 1]) and destination [dst x[c], dst x[c + 1]); rows likewise.
+struct NineSliceGrid {
+    std::array<float, 4> srcX{}, dstX{}, srcY{}, dstY{};
+};
+
+// A middle of no size or less (insets reaching across the frame) gets no destination size.
+NineSliceGrid NineSlice_Grid(const CNineSliceData& slice, int32_t frameWidth, int32_t frameHeight, float width,
+                             float height);
