@@ -16,9 +16,10 @@
 
 namespace {
 
+// Made-up roots that the path rules resolve against.
 const char kCurrent[] = "/fuzz/current";
 const char kGame[] = "/fuzz/game/";
-const char kWorking[] = "/fuzz/work/";
+const char kWorking[] = "/fuzz/working/";
 const char kSave[] = "/fuzz/save/";
 
 bool Covered(const char* directory, const std::string& path)
