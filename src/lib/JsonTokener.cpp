@@ -119,6 +119,30 @@ int HexValue(uint32_t c)
     return -1;
 }
 
+// The byte a one-letter escape stands for ('n' gives a line feed), or 0 for any other letter;
+// 'u', which four hex digits follow, is left to the caller.
+char EscapedByte(int c)
+{
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        return char(c);
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return 0;
+    }
+}
+
 // The first n characters of the scratch text equal the word, ignoring ASCII letter case.
 bool MatchesWord(const char* scratch, const char* word, size_t n)
 {
@@ -566,42 +590,20 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
         }
 
         case State::Escape: {
-            char plain = 0;
-            switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                plain = char(c);
-                break;
-            case 'b':
-                plain = '\b';
-                break;
-            case 'f':
-                plain = '\f';
-                break;
-            case 'n':
-                plain = '\n';
-                break;
-            case 'r':
-                plain = '\r';
-                break;
-            case 't':
-                plain = '\t';
-                break;
-            case 'u':
+            if (c == 'u') {
                 m_escape = 0;
                 m_wordPosition = 0;
                 level.state = State::UnicodeEscape;
                 break;
-            default:
+            }
+            const char plain = EscapedByte(c);
+            if (plain == 0) {
                 fail(json_tokener_error_parse_string, atEnd);
                 break;
             }
-            if (plain) {
-                FlushPendingSurrogate();
-                AppendByte(plain);
-                level.state = level.saved;
-            }
+            FlushPendingSurrogate();
+            AppendByte(plain);
+            level.state = level.saved;
             break;
         }
 
@@ -966,53 +968,30 @@ private:
     {
         const int c = Peek();
         ++m_pos;
-        char plain = 0;
-        switch (c) {
-        case '"':
-        case '\\':
-        case '/':
-            plain = char(c);
-            break;
-        case 'b':
-            plain = '\b';
-            break;
-        case 'f':
-            plain = '\f';
-            break;
-        case 'n':
-            plain = '\n';
-            break;
-        case 'r':
-            plain = '\r';
-            break;
-        case 't':
-            plain = '\t';
-            break;
-        case 'u': {
-            uint32_t v = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int digit = HexValue(uint32_t(Peek()));
-                if (digit < 0) return false;
-                v |= uint32_t(digit) << ((3 - i) * 4);
-                ++m_pos;
-            }
-            if (m_pendingHigh != 0 && v >= 0xDC00 && v <= 0xDFFF) {
-                AppendCodePoint(0x10000 + ((m_pendingHigh - 0xD800) << 10) + (v - 0xDC00));
-                m_pendingHigh = 0;
-                return true;
-            }
+        if (c != 'u') {
+            const char plain = EscapedByte(c);
+            if (plain == 0) return false;
             FlushPendingSurrogate();
-            if (v >= 0xD800 && v <= 0xDBFF)
-                m_pendingHigh = v;
-            else
-                AppendCodePoint(v);
+            m_scratch.push_back(plain);
             return true;
         }
-        default:
-            return false;
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = HexValue(uint32_t(Peek()));
+            if (digit < 0) return false;
+            v |= uint32_t(digit) << ((3 - i) * 4);
+            ++m_pos;
+        }
+        if (m_pendingHigh != 0 && v >= 0xDC00 && v <= 0xDFFF) {
+            AppendCodePoint(0x10000 + ((m_pendingHigh - 0xD800) << 10) + (v - 0xDC00));
+            m_pendingHigh = 0;
+            return true;
         }
         FlushPendingSurrogate();
-        m_scratch.push_back(plain);
+        if (v >= 0xD800 && v <= 0xDBFF)
+            m_pendingHigh = v;
+        else
+            AppendCodePoint(v);
         return true;
     }
 
