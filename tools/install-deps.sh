@@ -11,6 +11,8 @@ packages=(
   # python3 helper that closes the test window
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev xvfb xauth python3
+  # the pointer test's window lookup (xwininfo) and the X test extension it sends input through
+  x11-utils libxtst6
   # the house format (.clang-format)
   clang-format
   # window, input, audio output; GL through libepoxy on Mesa
