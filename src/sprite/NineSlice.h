@@ -1,8 +1,39 @@
 #pragma once
-// CNineSliceData: a sprite's nine-slice settings (insets and the tile mode of each region).
+// CNineSliceData: a sprite's nine-slice settings (insets and the tile mode of each region), the
+// grid they cut a frame into and the triangles that draw it, cached per settings object.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+enum NineSliceTileMode : uint32_t {
+    NINE_SLICE_MODE_STRETCH = 0,
+    NINE_SLICE_MODE_REPEAT = 1,
+    NINE_SLICE_MODE_MIRROR = 2,
+    NINE_SLICE_MODE_ONCE = 3,
+    NINE_SLICE_MODE_HIDDEN = 4,
+};
+
+// The geometry refuses to grow past this many vertices (a huge destination over a tiny tile).
+constexpr int64_t kNineSliceMaxVertices = 1000000;
+
+// Triangle-list vertices relative to the drawing position, before the origin offset.
+struct NineSliceGeometry {
+    std::vector<float> positions; // x, y pairs
+    std::vector<float> uvs;       // u, v pairs, one per position
+    // The origin in destination units (signed like the destination size).
+    float originX = 0;
+    float originY = 0;
+
+    size_t VertexCount() const { return positions.size() / 2; }
+    void Clear()
+    {
+        positions.clear();
+        uvs.clear();
+    }
+    void AddPoint(float x, float y, float u, float v);
+};
 
 struct CNineSliceData {
     int32_t left = 0;
@@ -10,10 +41,18 @@ struct CNineSliceData {
     int32_t right = 0;
     int32_t bottom = 0;
     bool enabled = false;
-    // Left, top, right, bottom and centre regions.
+    // Left, top, right, bottom and centre regions (NineSliceTileMode; a value above 4 draws once).
     std::array<uint32_t, 5> tileModes{};
-    // The drawing geometry must be built again.
+    // The cached geometry must be built again.
     bool stale = true;
+    // What the cached geometry was built for.
+    float cachedWidth = 0;
+    float cachedHeight = 0;
+    int32_t cachedSprite = -1;
+    int32_t cachedFrame = -1;
+    NineSliceGeometry geometry;
+
+    bool AllStretched() const;
 };
 
 // Where the nine cells of a frame W x H with the settings' insets lie in the source image and in a
@@ -26,3 +65,18 @@ struct NineSliceGrid {
 // A middle of no size or less (insets reaching across the frame) gets no destination size.
 NineSliceGrid NineSlice_Grid(const CNineSliceData& slice, int32_t frameWidth, int32_t frameHeight, float width,
                              float height);
+
+// The part of a frame that its page holds: frame pixels [cropLeft, cropRight) x [cropTop,
+// cropBottom), whose top-left lies at (pageX, pageY) on a page of the given texel size.
+struct NineSliceFrame {
+    int32_t width = 0, height = 0;
+    int32_t originX = 0, originY = 0;
+    float cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;
+    float pageX = 0, pageY = 0;
+    float texelWidth = 1, texelHeight = 1;
+};
+
+// Rebuilds geometry for a destination width x height (negative mirrors). False, with an empty
+// geometry and a debug line, when it would pass kNineSliceMaxVertices.
+bool NineSlice_BuildGeometry(const CNineSliceData& slice, const NineSliceFrame& frame, float width, float height,
+                             NineSliceGeometry* geometry);

@@ -11,6 +11,7 @@
 #include "sprite/SpriteMask.h"
 
 class CBitmap32;
+struct TexturePage;
 struct TexturePageEntry;
 
 class CSprite {
@@ -96,6 +97,11 @@ public:
                  uint32_t colour, float alpha) const;
     void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
                      float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+    // One frame through the nine-slice grid at a destination width x height (negative mirrors);
+    // stretched: no origin offset. Tiled modes reuse the settings' cached geometry while size,
+    // frame and sprite stay the same.
+    void DrawNineSlice(CNineSliceData& slice, float x, float y, float width, float height, float angle, uint32_t colour,
+                       float alpha, int32_t frame, bool stretched) const;
 
     // The owned masks (one per frame) and the flag that they are owned.
     struct GeneratedMask {
@@ -143,6 +149,8 @@ private:
     void DrawFrame(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha, const char* const which[2]) const;
     void DrawFrameSimple(int32_t frame, float x, float y, const char* const which[2]) const;
+    // The frame's part of its page as the nine-slice geometry samples it; false without a page.
+    bool NineSliceFrameOf(int32_t frame, NineSliceFrame* out, TexturePage** page) const;
     bool NineSliceEnabled() const { return m_nineSlice != nullptr && m_nineSlice->enabled; }
 };
 

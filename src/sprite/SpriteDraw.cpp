@@ -72,7 +72,11 @@ void CSprite::DrawFrame(int32_t frame, float x, float y, float xscale, float ysc
     TexturePageEntry* entry;
     int32_t texture;
     if (!FrameImage(frame, &entry, &texture)) return;
-    // Nine-slice frames are drawn whole until the nine-slice geometry is built.
+    if (NineSliceEnabled()) {
+        DrawNineSlice(*m_nineSlice, x, y, float(m_width) * xscale, float(m_height) * yscale, angle, colour, alpha,
+                      frame, false);
+        return;
+    }
     const float radians = angle * kPi / 180.0f;
     if (!m_entries.empty()) {
         if (!TPE_Draw(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, radians, colour, alpha))
@@ -133,6 +137,10 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
     TexturePageEntry* entry;
     int32_t texture;
     if (!FrameImage(frame, &entry, &texture)) return;
+    if (NineSliceEnabled()) {
+        DrawNineSlice(*m_nineSlice, x, y, width, height, 0, colour, alpha, frame, true);
+        return;
+    }
     const float xscale = width / float(m_width), yscale = height / float(m_height);
     if (!m_entries.empty()) {
         if (!TPE_Draw(entry, 0, 0, x, y, xscale, yscale, 0, colour, alpha)) Report(" (10)", m_name);

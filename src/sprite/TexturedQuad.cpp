@@ -6,6 +6,7 @@
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
 #include "runner/data/format/TextureFormat.h"
+#include "sprite/QuadVertex.h"
 #include "sprite/TexturePage.h"
 
 #include <algorithm>
@@ -18,16 +19,8 @@ TexturedQuadServices s_services;
 
 constexpr float kTurnThreshold = 0.001f;
 constexpr float kGeneralTurnThreshold = 0.0001f;
-constexpr int kVertexBytes = 24;
-
-void WriteVertex(uint8_t* out, float x, float y, float z, uint32_t colour, float u, float v)
-{
-    const float uv[2] = {u, v};
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
+constexpr int kVertexBytes = kQuadVertexBytes;
+constexpr auto WriteVertex = QuadVertex_Write;
 
 // Local points relative to the drawing position, turned by the angle when it reaches the threshold.
 struct Turn {

@@ -109,13 +109,18 @@ TEST_F(SpriteBoxes, NineSliceInsetsKeepTheirSize)
     auto sprite = MakeSprite(10, 10, 1,
                              [](int32_t x, int32_t y, int32_t) { return x >= 1 && y >= 2 && x <= 8 && y <= 8; });
     sprite->m_nineSlice = std::make_unique<CNineSliceData>();
-    *sprite->m_nineSlice = CNineSliceData{3, 3, 3, 3, true, {}, true};
+    const auto insets = [&](int32_t n) {
+        CNineSliceData& slice = *sprite->m_nineSlice;
+        slice.left = slice.top = slice.right = slice.bottom = n;
+        slice.enabled = true;
+    };
+    insets(3);
     float box[4];
     // Three times as large: the insets stay 3 wide, the middle grows from 4 to 24.
     sprite->GetScaledBBox(box, 3, 3);
     EXPECT_EQ((std::array<float, 4>{box[0], box[1], box[2], box[3]}), (std::array<float, 4>{1, 2, 29, 29}));
     // Insets reaching across the image: nothing to divide by, and no NaN.
-    *sprite->m_nineSlice = CNineSliceData{6, 6, 6, 6, true, {}, true};
+    insets(6);
     sprite->GetScaledBBox(box, 2, 2);
     for (float edge : box) EXPECT_FALSE(std::isnan(edge));
 }

@@ -16,7 +16,9 @@
 #include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -162,6 +164,110 @@ TEST_F(SpriteDrawing, InstanceEntriesTruncateTheImageIndexAndCullByTheirOwnRadiu
     EXPECT_TRUE(QuadLefts().empty());
     EXPECT_EQ(Draw_CurrentInstance, nullptr);
     m_sprite.m_frameCount = 4;
+}
+
+// The frame 0 of the fixture widened to its whole 8 x 4 image, with insets 2, 1, 2, 1 on.
+class NineSliceDrawing : public SpriteDrawing {
+protected:
+    void SetUp() override
+    {
+        SpriteDrawing::SetUp();
+        *m_sprite.m_entries[0] = TexturePageEntry{0, 0, 8, 4, 0, 0, 8, 4, 8, 4, int16_t(m_page)};
+        m_sprite.m_nineSlice = std::make_unique<CNineSliceData>();
+        CNineSliceData& slice = *m_sprite.m_nineSlice;
+        slice.left = slice.right = 2;
+        slice.top = slice.bottom = 1;
+        slice.enabled = true;
+    }
+
+    struct Drawn {
+        size_t requests = 0, vertices = 0;
+        float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+        float firstX = 0;
+    };
+    Drawn Flushed()
+    {
+        GR_VB_Flush();
+        Drawn d;
+        for (const VertexBatchFlushRecord& record : m_records) {
+            ++d.requests;
+            for (size_t at = 0; at + 24 <= record.vertices.size(); at += 24, ++d.vertices) {
+                float xy[2];
+                std::memcpy(xy, record.vertices.data() + at + 12, 8);
+                if (d.vertices == 0) d.firstX = xy[0];
+                d.left = std::min(d.left, xy[0]);
+                d.right = std::max(d.right, xy[0]);
+                d.top = std::min(d.top, xy[1]);
+                d.bottom = std::max(d.bottom, xy[1]);
+            }
+        }
+        m_records.clear();
+        return d;
+    }
+};
+
+TEST_F(NineSliceDrawing, StretchedCellsAreOneRequestPlacedByTheEntry)
+{
+    m_sprite.m_originX = 4;
+    m_sprite.m_originY = 2;
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        float left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"scaled about the origin", [&] { m_sprite.Draw(0, 20, 20, 2, 2, 0, 0xFFFFFF, 1); }, 12, 16, 28, 24},
+        {"mirrored", [&] { m_sprite.Draw(0, 20, 20, -2, 1, 0, 0xFFFFFF, 1); }, 12, 18, 28, 22},
+        {"turned a quarter", [&] { m_sprite.Draw(0, 20, 20, 2, 2, 90, 0xFFFFFF, 1); }, 16, 12, 24, 28},
+        {"stretched: no origin offset", [&] { m_sprite.DrawStretched(0, 20, 20, 16, 8, 0xFFFFFF, 1); }, 20, 20, 36, 28},
+        {"by the instance's transform",
+         [&] {
+             SpriteInstanceView view;
+             view.x = view.y = 20;
+             view.xscale = view.yscale = 2;
+             m_sprite.DrawForInstance(view);
+         },
+         12, 16, 28, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.draw();
+        const Drawn d = Flushed();
+        EXPECT_EQ(d.requests, 1u);
+        EXPECT_EQ(d.vertices, 54u);
+        EXPECT_NEAR(d.left, c.left, 1e-4);
+        EXPECT_NEAR(d.top, c.top, 1e-4);
+        EXPECT_NEAR(d.right, c.right, 1e-4);
+        EXPECT_NEAR(d.bottom, c.bottom, 1e-4);
+    }
+    // The all-stretch case never touches the cache.
+    EXPECT_TRUE(m_sprite.m_nineSlice->stale);
+}
+
+TEST_F(NineSliceDrawing, TiledGeometryIsCachedForItsSizeFrameAndSprite)
+{
+    CNineSliceData& slice = *m_sprite.m_nineSlice;
+    slice.tileModes[4] = NINE_SLICE_MODE_REPEAT;
+    m_sprite.DrawStretched(0, 0, 0, 20, 4, 0xFFFFFF, 1);
+    // Centre 4 wide over 16: four tiles in place of one quad.
+    EXPECT_EQ(Flushed().vertices, 54u + 18u);
+    EXPECT_FALSE(slice.stale);
+    EXPECT_EQ(slice.cachedWidth, 20);
+    // A mark in the cache shows whether the next draw reuses it.
+    slice.geometry.positions[0] = 99;
+    m_sprite.DrawStretched(0, 0, 0, 20, 4, 0xFFFFFF, 1);
+    EXPECT_EQ(Flushed().firstX, 99);
+    m_sprite.DrawStretched(0, 0, 0, 24, 4, 0xFFFFFF, 1);
+    EXPECT_EQ(Flushed().firstX, 0);
+    slice.geometry.positions[0] = 99;
+    slice.stale = true;
+    m_sprite.DrawStretched(0, 0, 0, 24, 4, 0xFFFFFF, 1);
+    EXPECT_EQ(Flushed().firstX, 0);
+    // Hidden everywhere: nothing but the corners.
+    slice.tileModes = {4, 4, 4, 4, 4};
+    slice.stale = true;
+    m_sprite.DrawStretched(0, 0, 0, 24, 4, 0xFFFFFF, 1);
+    EXPECT_EQ(Flushed().vertices, 24u);
 }
 
 TEST_F(SpriteDrawing, NineSliceSpritesRefuseThePartEntries)
