@@ -45,6 +45,41 @@ void SetHolder(RValue* v, RefString* holder)
     v->SetRefString(holder);
 }
 
+char* InlineText(RefString* holder)
+{
+    return reinterpret_cast<char*>(holder + 1);
+}
+
+// A holder owning a text of `length` bytes in the same block, right behind it: one allocation
+// and one free per string, and the text is read from the line the holder is on. The text is left
+// for the caller to write, terminator included. Null when the text is too long for a holder or
+// memory ran out (the failure handler has reported it).
+RefString* NewHolderWithText(size_t length)
+{
+    if (length > size_t(INT32_MAX)) return nullptr;
+    auto* holder = static_cast<RefString*>(
+        MemoryManager::Alloc(sizeof(RefString) + length + 1, __FILE__, __LINE__, false));
+    if (!holder) return nullptr;
+    holder->m_text = InlineText(holder);
+    holder->m_refCount = 1;
+    holder->m_size = int32_t(length);
+    return holder;
+}
+
+// A holder of a copy of text (null: a holder without text); null when memory ran out.
+RefString* NewHolderOf(const char* text)
+{
+    if (!text) {
+        RefString* holder = NewHolder();
+        if (holder) *holder = RefString{nullptr, 1, 0};
+        return holder;
+    }
+    const size_t length = std::strlen(text);
+    RefString* holder = NewHolderWithText(length);
+    if (holder) std::memcpy(holder->m_text, text, length + 1);
+    return holder;
+}
+
 struct MemoryManagerFree {
     void operator()(char* p) const { MemoryManager::Free(p); }
 };
@@ -230,7 +265,9 @@ RefString* RefString::Init(const char* text)
 
 void RefString_Destroy(RefString* holder)
 {
-    if (holder->m_text && !holder->IsBorrowed()) MemoryManager::Free(holder->m_text);
+    // A text made with its holder lies right behind it and goes with the holder's block.
+    if (holder->m_text && !holder->IsBorrowed() && holder->m_text != InlineText(holder))
+        MemoryManager::Free(holder->m_text);
     MemoryManager::Free(holder);
 }
 
@@ -247,16 +284,13 @@ void RValue_MakeStringRef(RValue* v, const char* text)
 
 void RValue_MakeString(RValue* v, const char* text)
 {
-    RefString* holder = NewHolder();
-    if (holder) holder->Init(text);
-    SetHolder(v, holder);
+    SetHolder(v, NewHolderOf(text));
 }
 
 void RValue_SetString(RValue* v, const char* text)
 {
     // The new holder is made before v is released: text may be v's own text.
-    RefString* holder = NewHolder();
-    if (holder) holder->Init(text);
+    RefString* holder = NewHolderOf(text);
     RValue_Free(v);
     SetHolder(v, holder);
 }
@@ -282,21 +316,11 @@ namespace {
 // out (the failure handler has reported it).
 RefString* MakeJoined(const char* first, size_t firstLength, const char* second, size_t secondLength)
 {
-    const size_t length = firstLength + secondLength;
-    if (length > size_t(INT32_MAX)) return nullptr;
-    auto* text = static_cast<char*>(MemoryManager::Alloc(length + 1, __FILE__, __LINE__, false));
-    if (!text) return nullptr;
-    if (firstLength) std::memcpy(text, first, firstLength);
-    if (secondLength) std::memcpy(text + firstLength, second, secondLength);
-    text[length] = '\0';
-    RefString* holder = NewHolder();
-    if (!holder) {
-        MemoryManager::Free(text);
-        return nullptr;
-    }
-    holder->m_text = text;
-    holder->m_refCount = 1;
-    holder->m_size = int32_t(length);
+    RefString* holder = NewHolderWithText(firstLength + secondLength);
+    if (!holder) return nullptr;
+    if (firstLength) std::memcpy(holder->m_text, first, firstLength);
+    if (secondLength) std::memcpy(holder->m_text + firstLength, second, secondLength);
+    holder->m_text[firstLength + secondLength] = '\0';
     return holder;
 }
 
