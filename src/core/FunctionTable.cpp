@@ -59,6 +59,20 @@ int32_t FirstBuiltinNamed(const char* name)
     return found == s_table.firstByName.end() ? -1 : found->second;
 }
 
+// Calls with at most this many arguments and no padding copy them into a plain array.
+constexpr int kFewArguments = 8;
+
+// Bitwise copies, field by field: the caller has usually just written each argument a field at
+// a time, and one 16-byte read of that waits for the stores to retire instead of taking their data.
+void CopyArguments(RValue* values, RValue* const* pointers, int argc)
+{
+    for (int i = 0; i < argc; ++i) {
+        values[i].v64 = pointers[i]->v64;
+        values[i].flags = pointers[i]->flags;
+        values[i].kind = pointers[i]->kind;
+    }
+}
+
 } // namespace
 
 RValue* BuiltinArgumentBlock::Reserve(int argc, int minimum)
@@ -78,8 +92,7 @@ RValue* BuiltinArgumentBlock::Reserve(int argc, int minimum)
 
 BuiltinArgumentBlock::BuiltinArgumentBlock(int argc, RValue* const* pointers, int minimum)
 {
-    RValue* values = Reserve(argc, minimum);
-    for (int i = 0; i < argc; ++i) std::memcpy(&values[i], pointers[i], sizeof(RValue));
+    CopyArguments(Reserve(argc, minimum), pointers, argc);
 }
 
 BuiltinArgumentBlock::BuiltinArgumentBlock(int argc, const RValue* values, int minimum)
@@ -250,6 +263,16 @@ RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* resu
     TWL_ASSERT(index >= 0 && index < Function_Count(), "built-in ids come from the binding");
     if (index < 0 || index >= Function_Count()) return result;
     FunctionEntry* entry = &s_table.entries[size_t(index)];
+    if (argc >= 0 && argc <= kFewArguments && argc >= entry->argumentCount) {
+        // The common call: a few arguments, none to pad, copied on this frame.
+        RValue values[kFewArguments];
+        CopyArguments(values, args, argc);
+        RValue_Free(result);
+        RValue_MakeUndefined(result);
+        CurrentBuiltinScope running(entry);
+        entry->function(result, self, other, argc, values);
+        return result;
+    }
     BuiltinArgumentBlock contiguous(argc, args, entry->argumentCount);
     RValue_Free(result);
     RValue_MakeUndefined(result);

@@ -234,9 +234,8 @@ void Ds_RaiseNoIndex()
     Error_RaiseMessage(DS_ERROR_NO_INDEX);
 }
 
-bool Ds_HasArgs(int argc, int needed)
+bool Ds_RaiseArgumentCount()
 {
-    if (argc >= needed) return true;
     PTError("%s() - wrong number of arguments", Function_CurrentName());
     return false;
 }
@@ -384,12 +383,6 @@ void Ds_TakeValues(CDsProxyHold& proxy, const RValue* values, int32_t count)
         if (!DsValue_NeedsProxy(&values[i])) continue;
         GCWriteBarrier(proxy.Ensure(), values[i].AsCollected());
     }
-}
-
-void Ds_CopyOut(RValue* result, const RValue* value)
-{
-    RValue_Assign(result, value);
-    result->kind &= KIND_MASK;
 }
 
 void Ds_DestroyNested(const RValue* value)

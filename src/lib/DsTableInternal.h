@@ -21,8 +21,13 @@ constexpr const char* DS_ERROR_NO_INDEX = "Data structure with index does not ex
 
 // Raises "Data structure with index does not exist.".
 void Ds_RaiseNoIndex();
+// Raises "<built-in>() - wrong number of arguments" and answers false.
+bool Ds_RaiseArgumentCount();
 // Raises "<built-in>() - wrong number of arguments" unless argc is at least needed.
-bool Ds_HasArgs(int argc, int needed);
+inline bool Ds_HasArgs(int argc, int needed)
+{
+    return argc >= needed || Ds_RaiseArgumentCount();
+}
 // Raises the size error unless 0 <= count <= DS_MAX_ELEMENTS.
 bool Ds_CheckSize(int64_t count);
 
@@ -177,7 +182,11 @@ bool DsValues_Assign(RValue** dst, int32_t* dstCapacity, CDsProxyHold& dstProxy,
 void Ds_TakeValues(CDsProxyHold& proxy, const RValue* values, int32_t count);
 
 // A copy of value without marks, for handing to scripts; result's old value is released.
-void Ds_CopyOut(RValue* result, const RValue* value);
+inline void Ds_CopyOut(RValue* result, const RValue* value)
+{
+    RValue_Assign(result, value);
+    result->kind &= KIND_MASK;
+}
 
 // The order (positions 0..count - 1) that sorts the keys ascending or descending by PTCompareVal
 // within the precision. A merge sort: it stays within bounds, and leaves the values untouched,

@@ -69,7 +69,8 @@ Value CallFunction(const Function& function, PTObjectBase* self, PTObjectBase* o
         return result;
     }
     // A name found nowhere: the method call raises the runtime's own message for the id.
-    return CallMethodOf(Real(id), self, other, argc, args);
+    result = CallMethodOf(Real(id), self, other, argc, args);
+    return result;
 }
 
 Value CallMethodOf(const Value& callee, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args)
