@@ -18,6 +18,7 @@
 #include "SpriteWriter.h"
 #include "TextureWriter.h"
 #include "TilesetWriter.h"
+#include "core/GC.h"
 #include "runner/data/Container.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "sprite/Background.h"
@@ -118,6 +119,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Fuzz_WriteSeedsIfAsked(*argc, *argv, WriteSeeds);
     Fuzz_QuietConsoles();
+    // No collector runs here: each sprite destroys its own nine-slice settings when freed.
+    GC_SetGenerational(false);
     return 0;
 }
 

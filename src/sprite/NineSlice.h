@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ObjectBase.h"
+
 enum NineSliceTileMode : uint32_t {
     NINE_SLICE_MODE_STRETCH = 0,
     NINE_SLICE_MODE_REPEAT = 1,
@@ -35,7 +37,19 @@ struct NineSliceGeometry {
     void AddPoint(float x, float y, float u, float v);
 };
 
-struct CNineSliceData {
+// Object kind of the nine-slice settings in the object table.
+constexpr int32_t OBJECT_KIND_NINESLICE = 20;
+
+// A collected script object: scripts see a struct of class "NineSlice" with the properties
+// "left", "top", "right", "bottom", "enabled" and "tilemode". Registered in the object table when
+// made; whoever holds it (a sprite, or the collector through a sprite's proxy) frees it.
+class CNineSliceData : public PTObjectBase {
+public:
+    CNineSliceData();
+
+    void Free(bool keepSmallMap) override;
+    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
+
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;
@@ -54,6 +68,9 @@ struct CNineSliceData {
 
     bool AllStretched() const;
 };
+
+// The object as nine-slice settings, or null for anything else.
+CNineSliceData* NineSlice_From(PTObjectBase* object);
 
 // Where the nine cells of a frame W x H with the settings' insets lie in the source image and in a
 // destination w x h (the sizes' magnitudes; signs mirror later). Column c spans source

@@ -27,7 +27,7 @@ void CSprite::Free()
 {
     FreeOwnedEntries();
     m_bitmaps.clear();
-    m_nineSlice.reset();
+    SetNineSlice(nullptr);
     for (int32_t id : m_textureIds)
         if (id >= 0) TexturePage_Free(id);
     m_textureIds.clear();

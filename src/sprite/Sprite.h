@@ -11,6 +11,7 @@
 #include "sprite/SpriteMask.h"
 
 class CBitmap32;
+class Sprite_GCProxy;
 struct TexturePage;
 struct TexturePageEntry;
 
@@ -30,6 +31,10 @@ public:
     void InitTextures();
     void CreateFrameTextures();
     void FreeTextures();
+
+    // Without generational collection the previous settings are destroyed; with it the sprite's
+    // proxy keeps the new ones reachable (made when needed, dropped with null).
+    void SetNineSlice(CNineSliceData* slice);
 
     // Radius and box after the frames or the origin changed.
     void UpdateBounds();
@@ -117,7 +122,10 @@ public:
     const char* m_name = nullptr;
     // The record's sequence offset, kept for the sequences; 0 none.
     uint32_t m_sequenceOffset = 0;
-    std::unique_ptr<CNineSliceData> m_nineSlice;
+    // The nine-slice settings, or null; changed through SetNineSlice.
+    CNineSliceData* m_nineSlice = nullptr;
+    // While the collector runs generations: the object through which it keeps m_nineSlice alive.
+    Sprite_GCProxy* m_nineSliceProxy = nullptr;
     uint32_t m_bboxMode = 0;
     SpriteBox m_bbox;
     int32_t m_frameCount = 0;

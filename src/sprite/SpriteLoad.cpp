@@ -77,7 +77,7 @@ bool ReadNineSlice(DataReader& chunk, DataReader& record, uint32_t offset, CSpri
         record.Fail("nine-slice: %s", at.Error().c_str());
         return false;
     }
-    auto nine = std::make_unique<CNineSliceData>();
+    auto* nine = new CNineSliceData();
     nine->left = read.left;
     nine->top = read.top;
     nine->right = read.right;
@@ -85,7 +85,7 @@ bool ReadNineSlice(DataReader& chunk, DataReader& record, uint32_t offset, CSpri
     nine->enabled = read.enabled;
     nine->tileModes = read.tileModes;
     nine->stale = true;
-    sprite->m_nineSlice = std::move(nine);
+    sprite->SetNineSlice(nine);
     return true;
 }
 

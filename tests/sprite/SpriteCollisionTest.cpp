@@ -108,7 +108,7 @@ TEST_F(SpriteBoxes, NineSliceInsetsKeepTheirSize)
 {
     auto sprite = MakeSprite(10, 10, 1,
                              [](int32_t x, int32_t y, int32_t) { return x >= 1 && y >= 2 && x <= 8 && y <= 8; });
-    sprite->m_nineSlice = std::make_unique<CNineSliceData>();
+    sprite->SetNineSlice(new CNineSliceData());
     const auto insets = [&](int32_t n) {
         CNineSliceData& slice = *sprite->m_nineSlice;
         slice.left = slice.top = slice.right = slice.bottom = n;

@@ -173,7 +173,7 @@ protected:
     {
         SpriteDrawing::SetUp();
         *m_sprite.m_entries[0] = TexturePageEntry{0, 0, 8, 4, 0, 0, 8, 4, 8, 4, int16_t(m_page)};
-        m_sprite.m_nineSlice = std::make_unique<CNineSliceData>();
+        m_sprite.SetNineSlice(new CNineSliceData());
         CNineSliceData& slice = *m_sprite.m_nineSlice;
         slice.left = slice.right = 2;
         slice.top = slice.bottom = 1;
@@ -272,7 +272,7 @@ TEST_F(NineSliceDrawing, TiledGeometryIsCachedForItsSizeFrameAndSprite)
 
 TEST_F(SpriteDrawing, NineSliceSpritesRefuseThePartEntries)
 {
-    m_sprite.m_nineSlice = std::make_unique<CNineSliceData>();
+    m_sprite.SetNineSlice(new CNineSliceData());
     m_sprite.m_nineSlice->enabled = true;
     EXPECT_THROW(m_sprite.DrawPart(0, 0, 0, 4, 4, 10, 10, 1, 1, 0xFFFFFF, 1), RuntimeError);
     EXPECT_THROW(m_sprite.DrawGeneral(0, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0, 0, 0, 0, 1), RuntimeError);
