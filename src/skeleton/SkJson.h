@@ -1,0 +1,29 @@
+#pragma once
+// The skeleton kit's JSON reader: skeleton data from a skeleton text, its attachments bound to
+// the regions of an atlas. Every name and index of the text is checked; a text that names
+// something missing or out of range gives no data and an error text.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SkAtlas;
+struct SkSkeletonData;
+
+class SkJsonReader {
+public:
+    explicit SkJsonReader(const SkAtlas* atlas) : m_atlas(atlas) {}
+
+    // Null with Error() set when the text does not give valid data.
+    std::unique_ptr<SkSkeletonData> Read(const char* text);
+
+    const std::string& Error() const { return m_error; }
+    // Parts read but not applied by the kit (transform and path constraints, path and point
+    // attachments), one name each, for one debug line.
+    const std::vector<std::string>& Unapplied() const { return m_unapplied; }
+
+private:
+    const SkAtlas* m_atlas;
+    std::string m_error;
+    std::vector<std::string> m_unapplied;
+};
