@@ -14,6 +14,7 @@
 #include "input/VirtualKeys.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
+#include "runner/data/CommandLine.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void IO_Init()
     IO_InitVirtualKeys();
     InputRecording_Close();
     InputRecording_Open();
+    Gamepad_Start(!g_Switches.noDirectInput);
 }
 
 void IO_End()

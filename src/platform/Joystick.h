@@ -1,7 +1,7 @@
 #pragma once
 // The legacy joystick queries: joysticks 0 and 1 of the old multimedia interface, axes from 0 to
 // 65535 with the centre at 32767, one bit per button. A back end answers them; with none
-// installed (the stand-in until SDL joysticks are wired to them) no joystick is present.
+// installed no joystick is present.
 
 #include <cstdint>
 
@@ -24,3 +24,8 @@ void Joystick_SetBackend(const JoystickBackend* backend);
 // False, with out zeroed, when the joystick is absent or the query fails.
 bool Joystick_GetPos(uint32_t id, JoystickPosition* out);
 bool Joystick_GetPosEx(uint32_t id, JoystickPosition* out);
+
+// SDL's joysticks: the first two devices SDL lists (while its joystick subsystem runs), the
+// point of view from the first hat. Joystick_CloseSdl closes what the queries opened.
+const JoystickBackend* Joystick_SdlBackend();
+void Joystick_CloseSdl();
