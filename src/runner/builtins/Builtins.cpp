@@ -9,6 +9,7 @@
 #include "draw/GraphicBuiltins.h"
 #include "gfx/VertexFormat.h"
 #include "input/DeviceMouseBuiltins.h"
+#include "input/GamepadBuiltins.h"
 #include "input/InputDialogBuiltins.h"
 #include "input/InputPlayback.h"
 #include "input/KeyboardMouseBuiltins.h"
@@ -63,7 +64,7 @@ const BuiltinGroup kGroups[] = {
     {"DS..", {RegisterDsFunctions}},
     {"Sound..", {RegisterAudioFunctions}},
     {"Physics..", {}},
-    {"Gamepad..", {}},
+    {"Gamepad..", {RegisterGamepadFunctions}},
     {"Buffers..", {RegisterBufferFunctions}},
     {"Networking..", {}},
     // The shader built-ins (not built yet) come before the vertex-format ones.

@@ -44,6 +44,8 @@
 #include "net/AsyncSaveLoad.h"
 #include "net/HttpBuiltins.h"
 #include "platform/Clock.h"
+#include "platform/GamepadHardware.h"
+#include "platform/Joystick.h"
 #include "platform/Window.h"
 #include "runner/builtins/ExtensionInterface.h"
 #include "runner/builtins/GameSave.h"
@@ -239,6 +241,9 @@ void WireInput()
         Gamepad_ScanXInput();
         if (directInput) Gamepad_EnumerateDirectInput();
     };
+    // Gamepad slots and the legacy joystick queries read SDL's controllers and joysticks.
+    GamepadHardware_Set(GamepadHardware_Sdl());
+    Joystick_SetBackend(Joystick_SdlBackend());
 
     InputServices& input = Input_Services();
     input.pumpMessages = ProcessMessages;
