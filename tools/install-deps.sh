@@ -20,7 +20,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # images, archives, fonts, sound
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libbz2-dev libzip-dev
-  libfreetype-dev libogg-dev libvorbis-dev
+  libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev
   # networking
   libcurl4-openssl-dev libssl-dev
   # physics

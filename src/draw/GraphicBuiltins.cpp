@@ -12,6 +12,11 @@ void RegisterDisplayWindow()
     s_hooks.registerDisplayWindowFunctions();
 }
 
+void RegisterText()
+{
+    s_hooks.registerTextFunctions();
+}
+
 // Function ids are positions in the table, so this order is fixed.
 void (*const kFamilies[])() = {
     RegisterDisplayWindow,
@@ -20,7 +25,9 @@ void (*const kFamilies[])() = {
     // The colour helpers (make_colour_*, colour_get_*, merge_colour) follow the alpha getter.
     RegisterDrawColourFunctions,
     RegisterShapeFunctions,
-    // Asset information, text and sprite drawing come here; the corner-id switch ends the sprites.
+    // Asset information comes here.
+    RegisterText,
+    // Sprite drawing comes here; the corner-id switch ends the sprites.
     RegisterCornerIdFunction,
     // Surfaces and skeletons come here.
     RegisterVectorSpriteSwitchFunctions,

@@ -9,8 +9,11 @@ struct GraphicBuiltinsHooks {
     // The display_* and window_* rows, first of the group; they live with the window. Optional:
     // a program without the window (the library's tests) registers the group without them.
     Optional<void()> registerDisplayWindowFunctions;
+    // The text rows (draw_text*, string_width*, the font and alignment state); they live with the
+    // fonts, above draw/. Optional for the same programs.
+    Optional<void()> registerTextFunctions;
 
-    TWL_HOOK_FIELDS(registerDisplayWindowFunctions)
+    TWL_HOOK_FIELDS(registerDisplayWindowFunctions, registerTextFunctions)
 };
 GraphicBuiltinsHooks& GraphicBuiltins_Hooks();
 

@@ -758,13 +758,46 @@ void ReadTileset(const json& object, const std::string& where, PackTileset& tile
     });
 }
 
+void ReadFont(const json& object, const std::string& where, PackFont& font)
+{
+    if (object.is_null()) {
+        font.present = false;
+        return;
+    }
+    CheckKeys(object, where,
+              {"name", "file", "family", "size", "bold", "italic", "ranges", "antialias", "textureGroup"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    if (object.contains("file") == object.contains("family")) Fail(where, "needs either \"file\" or \"family\"");
+    const FieldReader<PackFont> read{object, where, font};
+    read.Text("name", &PackFont::name);
+    if (font.name.empty()) Fail(where + ".name", "must not be empty");
+    read.Text("file", &PackFont::file);
+    read.Text("family", &PackFont::family);
+    read.Real("size", &PackFont::size);
+    if (!(font.size > 0.0f) || font.size > 1000.0f) Fail(where + ".size", "must lie above 0 and at most 1000");
+    read.Flag("bold", &PackFont::bold);
+    read.Flag("italic", &PackFont::italic);
+    read.Flag("antialias", &PackFont::antialias);
+    read.Text("textureGroup", &PackFont::textureGroup);
+    IfPresent(object, "ranges", [&](const json& v) {
+        font.ranges.clear();
+        ForEachItem(v, where + ".ranges", 256, [&](const json& range, const std::string& at, size_t) {
+            if (!range.is_array() || range.size() != 2) Fail(at, "must be [first, last]");
+            const uint32_t first = uint32_t(Whole(range[0], at + "[0]", 0, 0xFFFF));
+            const uint32_t last = uint32_t(Whole(range[1], at + "[1]", 0, 0xFFFF));
+            if (last < first) Fail(at, "ends before it starts");
+            font.ranges.push_back({first, last});
+        });
+    });
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name",       "displayName", "config",    "gameId",  "majorVersion",  "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions",  "sprites",   "tilesets"});
+               "animCurves", "extensions",  "sprites",   "tilesets",   "fonts"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -846,6 +879,11 @@ void ReadDescription(const json& root, PackGame& input)
             ReadTileset(item, at, input.tilesets[i]);
         });
     });
+    IfPresent(root, "fonts", [&](const json& list) {
+        input.fonts.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "fonts", INT32_MAX,
+                    [&](const json& item, const std::string& at, size_t i) { ReadFont(item, at, input.fonts[i]); });
+    });
     for (const PackGame::SpriteName& named : input.spriteNames) {
         size_t found = input.sprites.size();
         for (size_t i = 0; i < input.sprites.size(); ++i)
@@ -892,6 +930,7 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
            Pack_ReadEmbeddedImages(base, &input->textures, error) &&
            Pack_ReadSpriteImages(base, &input->sprites, &input->textures, error) &&
            Pack_ReadTilesetImages(base, &input->tilesets, &input->textures, error) &&
+           Pack_ReadFonts(base, &input->fonts, &input->textures, error) &&
            Pack_LayOutTextures(&input->textures, error) &&
            (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }

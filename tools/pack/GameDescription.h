@@ -8,6 +8,7 @@
 
 #include "AnimCurveWriter.h"
 #include "ExtensionWriter.h"
+#include "FontWriter.h"
 #include "GeneralInfoWriter.h"
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
@@ -53,6 +54,8 @@ struct PackGame {
     // "tilesets": the backgrounds (null: an empty slot); their images join the textures' images.
     std::vector<PackTileset> tilesets;
     // Objects' sprites and masks given by name, while the description is read.
+    // "fonts": the font table (null: an empty slot), baked; their sheets join the textures' images.
+    std::vector<PackFont> fonts;
     struct SpriteName {
         int32_t* field;
         std::string name;

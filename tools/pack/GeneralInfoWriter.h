@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "runner/data/format/FontFormat.h"
 #include "runner/data/format/GeneralInfoFormat.h"
 
 class DataFileWriter;
 
-// The format this packer writes by default: the new code format.
-constexpr uint8_t PACK_FORMAT_VERSION = GENERAL_FORMAT_NEW_CODE;
+// The format this packer writes by default: the new code format, fonts with ascender fields.
+constexpr uint8_t PACK_FORMAT_VERSION = FONT_RECORD_ASCENDER_FORMAT;
+static_assert(PACK_FORMAT_VERSION >= GENERAL_FORMAT_NEW_CODE);
 
 struct PackGeneral {
     uint8_t debugDisabled = 1;

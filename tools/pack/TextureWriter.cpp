@@ -38,6 +38,7 @@ struct Crop {
 // corner for an image that is transparent throughout.
 Crop CropOf(const PackImage& image)
 {
+    if (image.whole) return Crop{0, 0, std::max(image.width, 1), std::max(image.height, 1)};
     int32_t left = image.width, top = image.height, right = -1, bottom = -1;
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x) {

@@ -37,6 +37,8 @@ struct PackImage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> rgba; // width x height x 4, rows from the top
+    // Placed whole, never cropped: a glyph sheet's records count from its corner.
+    bool whole = false;
 };
 
 struct PackEmbeddedImage {

@@ -1,6 +1,7 @@
 #include "runner/shell/ChunkTable.h"
 
 #include "asset/Extension.h"
+#include "font/FontTable.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
 #include "layer/CameraManager.h"
@@ -82,6 +83,13 @@ bool ReadBackgrounds(DataReader& chunk)
 }
 
 bool ReadNineSlices(DataReader&)
+// The fonts of an earlier load go first; their sheets name the entries read before.
+bool ReadFonts(DataReader& chunk)
+{
+    Font_Reset();
+    return FONT_Load(chunk, g_GeneralInfo.formatVersion);
+}
+
 {
     g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
     return true;
@@ -113,6 +121,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"SPRT", ReadSprites},
     {"BGND", ReadBackgrounds},
     {"ACRV", AnimCurve_Load},
+    {"FONT", ReadFonts},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},
     {"VARI", nullptr},

@@ -13,6 +13,8 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
+#include "font/FontTable.h"
+#include "font/Text.h"
 #include "gfx/GraphicsDevice.h"
 #include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
@@ -57,6 +59,9 @@ void Runtime_FreeRun()
     // Before the pages: the sprites' frames are their entries, and the masks the data file's bytes.
     Sprite_FreeAll();
     Background_Shutdown();
+    // Fonts too: their sheets are entries of the data file's pages.
+    Font_Shutdown();
+    Text_Shutdown();
     // Before the data file goes too: its pages' textures and the groups' names read its bytes,
     // and the workers may still be reading page files.
     Textures_FreeRun();

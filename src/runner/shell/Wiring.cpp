@@ -15,6 +15,8 @@
 #include "draw/DrawBuiltins.h"
 #include "draw/DrawShapes.h"
 #include "draw/GraphicBuiltins.h"
+#include "font/Text.h"
+#include "font/TextBuiltins.h"
 #include "gfx/DrawState.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
@@ -178,6 +180,7 @@ void WireGraphics()
     graphics.textureFlushAll = Texture_FlushAll;
     graphics.drawResetState = Draw_ResetState;
     GraphicBuiltins_Hooks().registerDisplayWindowFunctions = RegisterDisplayWindowFunctions;
+    GraphicBuiltins_Hooks().registerTextFunctions = RegisterTextFunctions;
     // draw_enable_drawevent(false) skips the draw pass and the presentation.
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
@@ -286,6 +289,7 @@ void WireInput()
     RoomChange_Services().clearInput = IO_ClearInput;
     RoomChange_Services().showCursor = [] { Window_SetCursor(kWindowCursorDefault); };
     RoomChange_Services().roomEnded = IO_ClearVirtualKeyStates;
+    RoomChange_Services().textReset = Text_Reset;
 }
 
 void WireSubsystems()

@@ -341,6 +341,7 @@ void Game_End()
     GR_SetDefaultState();
     GCCollectStep(4);
 }
+    RoomChange_Services().textReset();
 
 void Run_FreeCarriedInstances()
 {

@@ -27,8 +27,10 @@ struct RoomChangeServices {
     // function at every game end; false stops the start (the end) there.
     Required<bool()> extensionInitialise;
     Required<bool()> extensionFinalise;
+    // Text: no font, left and top alignment and the default draw colour at every game end.
+    Required<void()> textReset;
 
-    TWL_HOOK_FIELDS(clearInput, showCursor, roomEnded, extensionInitialise, extensionFinalise)
+    TWL_HOOK_FIELDS(clearInput, showCursor, roomEnded, extensionInitialise, extensionFinalise, textReset)
 };
 RoomChangeServices& RoomChange_Services();
 
