@@ -26,6 +26,7 @@ void CSprite::FreeOwnedEntries()
 void CSprite::Free()
 {
     FreeOwnedEntries();
+    m_body.reset();
     m_bitmaps.clear();
     SetNineSlice(nullptr);
     for (int32_t id : m_textureIds)
@@ -115,14 +116,16 @@ void CSprite::UpdateBounds()
     if (!m_transparent || m_bboxMode == SPRITE_BBOX_FULL) m_bbox = {0, 0, float(m_width - 1), float(m_height - 1)};
     if (m_frameCount == 0) m_bbox = {};
     if (m_bboxMode == SPRITE_BBOX_FULL) return;
-    // Frames on the data file's pages are read back by the texture layer before this is asked;
-    // without bitmaps the box stays as it is.
-    if (m_bitmaps.empty()) return;
-    SpriteBox box{float(m_width - 1), float(m_height - 1), 0, 0};
-    for (const std::unique_ptr<CBitmap32>& bitmap : m_bitmaps)
-        if (bitmap && bitmap->GetWidth() == m_width && bitmap->GetHeight() == m_height)
-            SpriteBox_Widen(bitmap->Pixels(), m_width, m_height, 0, &box);
-    m_bbox = box;
+    // Frames on the data file's pages are read back for the computation and let go after it.
+    const bool readBack = m_bitmaps.empty();
+    if (readBack) ReadBackFrames();
+    if (!m_bitmaps.empty()) {
+        SpriteBox box{float(m_width - 1), float(m_height - 1), 0, 0};
+        for (const std::unique_ptr<CBitmap32>& bitmap : m_bitmaps)
+            if (bitmap) SpriteBox_Widen(bitmap->Pixels(), bitmap->GetWidth(), bitmap->GetHeight(), 0, &box);
+        m_bbox = box;
+    }
+    if (readBack) m_bitmaps.clear();
 }
 
 void CSprite::SetBBox(const float box[4])

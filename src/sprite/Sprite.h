@@ -2,6 +2,7 @@
 // CSprite: one sprite asset, its frames (texture page entries, or bitmaps for sprites made at
 // run time), origin, bounding radius and box, collision masks and playback settings.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "sprite/NineSlice.h"
 #include "sprite/SpriteInstanceView.h"
 #include "sprite/SpriteMask.h"
+#include "sprite/SpriteBody.h"
 
 class CBitmap32;
+class TBitmap;
 class Sprite_GCProxy;
 struct TexturePage;
 struct TexturePageEntry;
@@ -35,6 +38,16 @@ public:
     // Without generational collection the previous settings are destroyed; with it the sprite's
     // proxy keeps the new ones reachable (made when needed, dropped with null).
     void SetNineSlice(CNineSliceData* slice);
+
+    // Data-file frames as bitmaps read from their pages (each in an image of its original size,
+    // shrunk by its page's scale); false for a non-bitmap sprite or when a page or its pixels
+    // cannot be had, keeping the frames read so far.
+    bool ReadBackFrames();
+    // {left, top, right, bottom} of the frame's image: its place in the image for a data-file
+    // frame, the solid pixels of a bitmap; all 0 for a frame out of range.
+    std::array<float, 4> GetFrameRect(int32_t frame) const;
+    // A copy of the frame's bitmap; null out of range, without bitmaps or for another type.
+    std::unique_ptr<TBitmap> GetFrameBitmap(int32_t frame) const;
 
     // Radius and box after the frames or the origin changed.
     void UpdateBounds();
@@ -122,6 +135,8 @@ public:
     const char* m_name = nullptr;
     // The record's sequence offset, kept for the sequences; 0 none.
     uint32_t m_sequenceOffset = 0;
+    // A skeleton or vector sprite's picture (null for a bitmap sprite).
+    std::unique_ptr<CSpriteBody> m_body;
     // The nine-slice settings, or null; changed through SetNineSlice.
     CNineSliceData* m_nineSlice = nullptr;
     // While the collector runs generations: the object through which it keeps m_nineSlice alive.

@@ -133,18 +133,23 @@ TEST_F(NineSliceObject, MisusedPropertiesRaise)
 
 TEST_F(NineSliceObject, ASpritesSettingsLiveAsLongAsItHoldsThem)
 {
-    const int32_t slot = m_slice->m_objectSlot;
+    // Looked for in the whole table: a collection may move objects to other slots.
+    const auto live = [](const PTObjectBase* object) {
+        for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
+            if (ObjectTable_At(i) == object) return true;
+        return false;
+    };
     m_sprite.SetNineSlice(m_slice);
     ASSERT_NE(m_sprite.m_nineSliceProxy, nullptr);
     EXPECT_EQ(m_sprite.m_nineSliceProxy->m_kind, OBJECT_KIND_CONTAINER);
     GCCollect();
-    EXPECT_EQ(ObjectTable_At(slot), m_slice);
+    EXPECT_TRUE(live(m_slice));
     // Let go: the collector reclaims them.
     m_sprite.SetNineSlice(nullptr);
     EXPECT_EQ(m_sprite.m_nineSliceProxy, nullptr);
     GCCollect();
     GC_ProcessDecrefLists();
-    EXPECT_NE(ObjectTable_At(slot), m_slice);
+    EXPECT_FALSE(live(m_slice));
     // Without generations the sprite destroys what it replaces.
     GC_SetGenerational(false);
     m_slice = new CNineSliceData();

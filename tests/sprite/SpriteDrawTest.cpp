@@ -7,6 +7,7 @@
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
 #include "core/Error.h"
+#include "sprite/Bitmap.h"
 #include "sprite/CBitmap32.h"
 #include "gfx/DrawState.h"
 #include "gfx/Matrix.h"
@@ -303,6 +304,58 @@ TEST_F(SpriteDrawing, SpritesMadeFromBitmapsGetPagesAndEntriesOfTheirOwn)
     EXPECT_EQ(QuadLefts(), std::vector<float>{5});
     made.Free();
     EXPECT_TRUE(made.m_entries.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Frames read back from their page (the recording device reads no pixels; the GL tests compare
+// them): each bitmap the size of its image shrunk by the page's scale.
+TEST_F(SpriteDrawing, ReadBackFramesAreSizedByTheirPagesScale)
+{
+    // A 4 x 2 page: texel (x, y) has red x, green y and alpha 255.
+    uint8_t pixels[4 * 2 * 4];
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = pixels + (y * 4 + x) * 4;
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = 0;
+            p[3] = 255;
+        }
+    const int16_t page = int16_t(TexturePage_CreateFromRGBA(4, 2, pixels, sizeof pixels));
+    CSprite sprite;
+    sprite.m_width = 6;
+    sprite.m_height = 3;
+    sprite.m_frameCount = 3;
+    sprite.m_bboxMode = 0;
+    TexturePageEntry entries[3] = {
+        // Texels 1..2 of row 0 placed at (3, 1) of a 6 x 3 image.
+        {1, 0, 2, 1, 3, 1, 2, 1, 6, 3, page},
+        // Stored at half size: the image is 6 x 3 shrunk to 3 x 1, the texels at (2 / 2, 0).
+        {0, 1, 2, 1, 2, 0, 4, 2, 6, 3, page},
+        // A source of no width and a crop of none: taken as scale 1, nothing copied.
+        {0, 0, 0, 0, 0, 0, 0, 0, 6, 3, page},
+    };
+    for (TexturePageEntry& entry : entries) sprite.m_entries.push_back(&entry);
+    ASSERT_TRUE(sprite.ReadBackFrames());
+    ASSERT_EQ(sprite.m_bitmaps.size(), 3u);
+    EXPECT_EQ(sprite.m_bitmaps[0]->GetWidth(), 6);
+    EXPECT_EQ(sprite.m_bitmaps[1]->GetWidth(), 3);
+    EXPECT_EQ(sprite.m_bitmaps[1]->GetHeight(), 1);
+    // The frames' rectangles, and a frame as a bitmap.
+    EXPECT_EQ(sprite.GetFrameRect(0), (std::array<float, 4>{3, 1, 5, 2}));
+    EXPECT_EQ(sprite.GetFrameRect(3), (std::array<float, 4>{}));
+    EXPECT_NE(sprite.GetFrameBitmap(1), nullptr);
+    EXPECT_EQ(sprite.GetFrameBitmap(-1), nullptr);
+    sprite.m_entries.clear();
+    // A page that cannot be had keeps the frames read so far.
+    entries[1].page = 999;
+    for (TexturePageEntry& entry : entries) sprite.m_entries.push_back(&entry);
+    EXPECT_FALSE(sprite.ReadBackFrames());
+    EXPECT_EQ(sprite.m_bitmaps.size(), 1u);
+    sprite.m_entries.clear();
 }
 
 } // namespace

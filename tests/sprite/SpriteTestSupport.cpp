@@ -21,7 +21,12 @@ const ChunkHeader* Find(const std::vector<ChunkHeader>& chunks, const char* tag)
 bool SpriteTest_Load(std::vector<uint8_t>* bytes, const char* tag, bool (*reader)(DataReader&, int32_t),
                      int32_t majorVersion, std::string* error)
 {
-    if (!TextureTest_Load(bytes, error)) return false;
+    return TextureTest_Load(bytes, error) && SpriteTest_ReadChunk(bytes, tag, reader, majorVersion, error);
+}
+
+bool SpriteTest_ReadChunk(std::vector<uint8_t>* bytes, const char* tag, bool (*reader)(DataReader&, int32_t),
+                          int32_t majorVersion, std::string* error)
+{
     const DataImage image{bytes->data(), bytes->size()};
     std::vector<ChunkHeader> chunks;
     if (!Container_List(image, &chunks, error)) return false;

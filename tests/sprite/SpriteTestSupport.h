@@ -12,5 +12,8 @@ class DataReader;
 // the first reader's reason.
 bool SpriteTest_Load(std::vector<uint8_t>* image, const char* tag, bool (*reader)(DataReader&, int32_t),
                      int32_t majorVersion, std::string* error);
+// Only the chunk's reader, for an image whose texture chunks were read already.
+bool SpriteTest_ReadChunk(std::vector<uint8_t>* image, const char* tag, bool (*reader)(DataReader&, int32_t),
+                          int32_t majorVersion, std::string* error);
 // The absolute offset of the data of the chunk of that tag (0 when there is none).
 size_t SpriteTest_ChunkData(const std::vector<uint8_t>& image, const char* tag);
