@@ -16,6 +16,7 @@
 #include "core/ScriptRef.h"
 
 FunctionEntry* CurrentBuiltin = nullptr;
+BuiltinTableView g_BuiltinTable;
 
 // The table is a plain block of entries grown by 500 at a time, so that start-up's 2,500
 // registrations move it a handful of times and an id is an index. A name index (first entry of
@@ -150,6 +151,7 @@ void Function_Add(const char* name, BuiltinFunction function, int32_t argumentCo
     entry.argumentCount = argumentCount;
     entry.spare = -1;
     s_table.entries.push_back(entry);
+    g_BuiltinTable = BuiltinTableView{s_table.entries.data(), int32_t(s_table.entries.size())};
     s_table.firstByName.try_emplace(name, id);
     Function_SetBuiltinCount(id + 1);
 }
@@ -254,8 +256,25 @@ void Function_Replace(const char* name, BuiltinFunction function)
 void Code_Function_Free()
 {
     s_table = FunctionTableState{};
+    g_BuiltinTable = BuiltinTableView{};
     Function_SetBuiltinCount(0);
 }
+
+namespace {
+
+// A call with many arguments, or with fewer than the built-in takes (padded with undefined).
+[[gnu::noinline]] RValue* CallBuiltinPadded(FunctionEntry* entry, PTObjectBase* self, PTObjectBase* other,
+                                            RValue* result, int argc, RValue** args)
+{
+    BuiltinArgumentBlock contiguous(argc, args, entry->argumentCount);
+    RValue_Free(result);
+    RValue_MakeUndefined(result);
+    CurrentBuiltinScope running(entry);
+    entry->function(result, self, other, argc, contiguous.data());
+    return result;
+}
+
+} // namespace
 
 RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t index,
                            RValue** args)
@@ -263,21 +282,15 @@ RValue* CallBuiltinByIndex(PTObjectBase* self, PTObjectBase* other, RValue* resu
     TWL_ASSERT(index >= 0 && index < Function_Count(), "built-in ids come from the binding");
     if (index < 0 || index >= Function_Count()) return result;
     FunctionEntry* entry = &s_table.entries[size_t(index)];
-    if (argc >= 0 && argc <= kFewArguments && argc >= entry->argumentCount) {
-        // The common call: a few arguments, none to pad, copied on this frame.
-        RValue values[kFewArguments];
-        CopyArguments(values, args, argc);
-        RValue_Free(result);
-        RValue_MakeUndefined(result);
-        CurrentBuiltinScope running(entry);
-        entry->function(result, self, other, argc, values);
-        return result;
-    }
-    BuiltinArgumentBlock contiguous(argc, args, entry->argumentCount);
+    if (argc < 0 || argc > kFewArguments || argc < entry->argumentCount)
+        return CallBuiltinPadded(entry, self, other, result, argc, args);
+    // The common call: a few arguments, none to pad, copied on this frame.
+    RValue values[kFewArguments];
+    CopyArguments(values, args, argc);
     RValue_Free(result);
     RValue_MakeUndefined(result);
     CurrentBuiltinScope running(entry);
-    entry->function(result, self, other, argc, contiguous.data());
+    entry->function(result, self, other, argc, values);
     return result;
 }
 

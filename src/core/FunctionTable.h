@@ -185,3 +185,24 @@ public:
 private:
     FunctionEntry* m_saved;
 };
+
+// The table's entries as the inline call below reads them; the table keeps it in step.
+struct BuiltinTableView {
+    FunctionEntry* entries = nullptr;
+    int32_t count = 0;
+};
+extern BuiltinTableView g_BuiltinTable;
+
+// Calls built-in index with argc arguments already side by side (bitwise copies it borrows),
+// result being a fresh undefined value; false, with nothing called, for an index that is no
+// entry or a call that needs padding (CallBuiltinByIndex serves both).
+inline bool CallBuiltinDirect(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, int32_t index,
+                              RValue* values)
+{
+    if (index < 0 || index >= g_BuiltinTable.count) return false;
+    FunctionEntry* entry = &g_BuiltinTable.entries[index];
+    if (argc < entry->argumentCount) return false;
+    CurrentBuiltinScope running(entry);
+    entry->function(result, self, other, argc, values);
+    return true;
+}

@@ -10,6 +10,7 @@
 
 #include <type_traits>
 
+#include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
 #include "script/Links.h"
 #include "script/Value.h"
@@ -24,6 +25,17 @@ struct ArgumentList {
     static constexpr int count = int(sizeof...(A));
     RValue* pointers[sizeof...(A) + 1];
 };
+
+namespace detail {
+// A bitwise copy field by field: one 16-byte read of a value just written a field at a time
+// would wait for the stores to retire instead of taking their data.
+inline void CopyBits(RValue* to, const RValue* from)
+{
+    to->v64 = from->v64;
+    to->flags = from->flags;
+    to->kind = from->kind;
+}
+} // namespace detail
 
 // The untyped calls the templates below pack their arguments for.
 Value CallFunction(const Function& function, PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
@@ -44,12 +56,27 @@ Value Call(CompiledFunction function, PTObjectBase* self, PTObjectBase* other, c
     return result;
 }
 
-// A function by name: a built-in, a script or an extension function.
+// A function by name: a built-in, a script or an extension function. A built-in is called
+// through the table from here, one call less on the path most calls take.
 template <class... A>
 Value Call(const Function& function, PTObjectBase* self, PTObjectBase* other, const A&... args)
 {
     ArgumentList<A...> list(args...);
-    return CallFunction(function, self, other, list.count, list.pointers);
+    const int32_t id = function.Id();
+    // One named result on every path, so that it is the caller's own: a copy of it on return
+    // would read in one piece what the built-in has just written a field at a time.
+    Value result = Undefined();
+    if (id >= 0 && id < FUNCTION_ID_FIRST_SCRIPT) {
+        // The built-in borrows bitwise copies of the arguments, made here where they were made.
+        RValue values[sizeof...(A) + 1];
+        int at = 0;
+        (detail::CopyBits(&values[at++], args.Raw()), ...);
+        if (!CallBuiltinDirect(self, other, result.Raw(), list.count, id, sizeof...(A) ? values : nullptr))
+            CallBuiltinByIndex(self, other, result.Raw(), list.count, id, list.pointers);
+    } else {
+        result = CallFunction(function, self, other, list.count, list.pointers);
+    }
+    return result;
 }
 
 // callee(args), where callee holds a method value (or a number naming a function). A bound
