@@ -205,8 +205,17 @@ bool MakeChunkTable(State& s)
     return true;
 }
 
-// The owner of the chunk that holds pointer, without the lock.
-CBucketBase* FindChunkUnlocked(const State& s, const void* pointer)
+// Where a chunk lies (its words in the table: an element's address is above start and at most
+// end) and the table's sequence under which that was read.
+struct ChunkPlace {
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    uint32_t sequence = 1; // odd: no table is ever read under it
+};
+
+// The owner of the chunk that holds pointer, without the lock; place, when given, learns where
+// that chunk lies.
+CBucketBase* FindChunkUnlocked(const State& s, const void* pointer, ChunkPlace* place = nullptr)
 {
     const ChunkTable& table = s.chunks;
     const auto address = reinterpret_cast<uintptr_t>(pointer);
@@ -227,7 +236,9 @@ CBucketBase* FindChunkUnlocked(const State& s, const void* pointer)
                 high = middle;
         }
         const uintptr_t chunk = low < words && low % 2 != 0 ? LoadWord(ranges + low - 1) : 0;
+        const uintptr_t end = chunk ? LoadWord(ranges + low) : 0;
         if (table.sequence.load(std::memory_order_acquire) != before) continue;
+        if (chunk && place) *place = ChunkPlace{chunk, end, before};
         return chunk ? CBucketBase::OwnerOfChunk(reinterpret_cast<const void*>(chunk)) : nullptr;
     }
 }
@@ -280,6 +291,18 @@ void* PoolAllocLocked(State& s, int sizeClass, bool clear)
 // ---- thread caches ----
 
 thread_local ThreadCache t_cache;
+
+// The manager's pool chunks a thread freed into last, and their pools.
+constexpr int kRecentChunks = 4;
+struct RecentChunk {
+    ChunkPlace place;
+    int sizeClass = 0;
+};
+struct RecentChunks {
+    RecentChunk chunks[kRecentChunks];
+    int next = 0;
+};
+thread_local RecentChunks t_recentChunks;
 
 int32_t CacheSlots(int sizeClass)
 {
@@ -686,9 +709,23 @@ void Free(void* pointer)
 {
     if (!pointer) return;
     State& s = GetState();
-    if (const CBucketBase* pool = FindChunkUnlocked(s, pointer)) {
+    // Frees come in runs from a few chunks: the pools of the chunks this thread freed into last
+    // answer without the table's search while the table is as it was when they were found.
+    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    RecentChunks& recent = t_recentChunks;
+    const uint32_t sequence = s.chunks.sequence.load(std::memory_order_acquire);
+    for (const RecentChunk& chunk : recent.chunks) {
+        if (address > chunk.place.start && address <= chunk.place.end && chunk.place.sequence == sequence) {
+            FreeToCache(s, chunk.sizeClass, pointer);
+            return;
+        }
+    }
+    ChunkPlace place;
+    if (const CBucketBase* pool = FindChunkUnlocked(s, pointer, &place)) {
         const int sizeClass = ManagerSizeClass(s, pool);
         if (sizeClass >= 0) {
+            recent.chunks[recent.next] = RecentChunk{place, sizeClass};
+            recent.next = (recent.next + 1) % kRecentChunks;
             FreeToCache(s, sizeClass, pointer);
             return;
         }
