@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "core/Console.h"
+#include "gfx/GraphicsDevice.h"
 #include "input/GamepadDevice.h"
 #include "input/GamepadJoysticks.h"
-#include "input/InputServices.h"
 #include "platform/GamepadHardware.h"
 #include "runner/data/GeneralInfo.h"
 
@@ -56,12 +56,11 @@ bool StandardPadsAllowed()
            (g_GeneralInfo.featureMask & kFeatureStandardPads) != 0;
 }
 
-// Headless runs have no window and count as focused.
+// The window is active until another program takes the focus (as the window's messages tell);
+// a headless run has no window and stays active.
 bool Focused()
 {
-    InputServices& input = Input_Services();
-    if (!input.windowHandle || input.windowHandle() == nullptr) return true;
-    return input.windowHasFocus();
+    return g_GraphicsDevice.windowActive;
 }
 
 void LoseStandardPad(IGamepadHardware* hardware, int slot)

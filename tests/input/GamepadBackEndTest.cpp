@@ -10,7 +10,7 @@
 #include "input/Gamepad.h"
 #include "input/GamepadDevice.h"
 #include "input/GamepadJoysticks.h"
-#include "input/InputServices.h"
+#include "gfx/GraphicsDevice.h"
 #include "runner/data/GeneralInfo.h"
 
 namespace {
@@ -219,27 +219,22 @@ TEST_F(GamepadBackEnd, NoDirectInputMakesFourSlots)
     EXPECT_EQ(TakeGamepadEvents(), (Events{{"gamepad discovered", 0}}));
 }
 
-TEST_F(GamepadBackEnd, WithoutFocusNothingIsRead)
+TEST_F(GamepadBackEnd, WhileTheWindowIsInactiveNothingIsRead)
 {
-    InputServices& input = Input_Services();
-    const InputServices saved = input;
-    static int window;
-    input.windowHandle = []() -> void* { return &window; };
-    input.windowHasFocus = [] { return false; };
     const int32_t stick = m_hw.AttachJoystick(1, 2, 1, 1, 0);
     const int32_t pad = m_hw.AttachController();
     DeviceChange();
     TakeGamepadEvents();
     m_hw.devices[stick].raw.buttons = {1};
     m_hw.devices[pad].standard.buttons = 1;
+    g_GraphicsDevice.windowActive = false;
     Gamepad_Poll();
+    g_GraphicsDevice.windowActive = true;
     EXPECT_TRUE(TakeGamepadEvents().empty());
     EXPECT_FALSE(Gamepad_Slot(0)->ButtonDown(0));
-    input.windowHasFocus = [] { return true; };
     Gamepad_Poll();
     EXPECT_EQ(TakeGamepadEvents(), (Events{{"gamepad discovered", 4}}));
     EXPECT_TRUE(Gamepad_Slot(0)->ButtonDown(0));
-    input = saved;
 }
 
 } // namespace

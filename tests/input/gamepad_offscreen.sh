@@ -1,0 +1,24 @@
+#!/bin/sh
+# A packed game plays with gamepads: its native library (copied beside the data file by the
+# packer) attaches SDL virtual pads inside the real runner, windowed under SDL's offscreen
+# driver. The device-change messages of the main loop's pump find them, the system's
+# asynchronous event tells the game of each, and the game presses, moves, vibrates, maps and
+# unplugs them, reading everything back through the gamepad built-ins. Its results must match the
+# fixture's expected.txt line for line, and the run must end with exit code 0.
+# usage: gamepad_offscreen.sh <program> <pack> <code.manifest> <fixture folder> <library>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4 library=$5
+. "$(dirname "$0")/../support/packed_game.sh"
+mkdir "$work/game" "$work/out"
+cp "$fixture/game.json" "$work/game/"
+cp "$library" "$work/game/libtwlvirtualpads.so"
+packed_game_pack "$pack" "$work/game" "$manifest" "$work/out/game.dat"
+
+# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
+# named: leaks are checked by the unit tests, which keep the driver loaded.
+status=0
+(cd "$work" && XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    timeout 60 "$program" -game "$work/out/game.dat" >"$work/run.log" 2>&1) || status=$?
+results="$work/data/input_gamepad/results.txt"
+packed_game_check "$status" "$results" "$fixture/expected.txt"
+echo "the game heard of, read and lost its pads: $(wc -l <"$results") lines"
