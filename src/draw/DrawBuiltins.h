@@ -15,6 +15,8 @@ void RegisterPixelFunctions();
 void RegisterCornerIdFunction();
 // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level.
 void RegisterVectorSpriteSwitchFunctions();
+// The skeleton rows (SkeletonBuiltins.cpp).
+void RegisterSkeletonFunctions();
 
 // draw_enable_drawevent: registered among the display rows.
 TWL_BUILTIN(F_DrawEnableDrawEvent);

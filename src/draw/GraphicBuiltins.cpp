@@ -29,7 +29,8 @@ void (*const kFamilies[])() = {
     RegisterText,
     // Sprite drawing comes here; the corner-id switch ends the sprites.
     RegisterCornerIdFunction,
-    // Surfaces and skeletons come here.
+    // Surfaces come here.
+    RegisterSkeletonFunctions,
     RegisterVectorSpriteSwitchFunctions,
 };
 

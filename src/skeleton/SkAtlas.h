@@ -12,8 +12,8 @@ struct SkAtlasPage {
     std::string name;
     int32_t width = 0;
     int32_t height = 0;
-    // Texture page index of the page's texture; 0 when none was made.
-    int32_t texturePage = 0;
+    // Texture page id of the page's texture; -1 when none was made (page ids start at 0).
+    int32_t texturePage = -1;
 };
 
 struct SkAtlasRegion {

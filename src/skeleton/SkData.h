@@ -69,8 +69,9 @@ struct SkAttachment {
     const SkAttachment* deformSource = nullptr;
     // Clipping: the slot that ends the clip (-1: to the end).
     int32_t endSlot = -1;
-    // Runtime-made region attachments hold their page's texture page index here.
-    int32_t texturePage = 0;
+    // Region attachments made at run time hold their page's texture page id here (-1: the
+    // atlas region's page).
+    int32_t texturePage = -1;
 };
 
 struct SkSkinEntry {

@@ -338,47 +338,9 @@ bool Reader::Vertices(Json* map, int32_t verticesLength, SkAttachment* attachmen
 bool Reader::BindRegion(SkAttachment* a)
 {
     const SkAtlasRegion* region = m_atlas != nullptr ? m_atlas->FindRegion(a->path) : nullptr;
-    if (region == nullptr)
-        return Fail("Region not found in atlas: %s (%s attachment: %s)", a->path.c_str(),
-                    a->kind == SkAttachmentKind::Mesh ? "mesh" : "region", a->name.c_str());
-    a->region = region;
-    if (a->kind == SkAttachmentKind::Region) {
-        const float ow = float(region->originalWidth), oh = float(region->originalHeight);
-        const float rsx = ow != 0 ? a->width / ow * a->scaleX : 0.0f;
-        const float rsy = oh != 0 ? a->height / oh * a->scaleY : 0.0f;
-        float lx = -a->width / 2 * a->scaleX + region->offsetX * rsx;
-        float ly = -a->height / 2 * a->scaleY + region->offsetY * rsy;
-        float lx2 = lx + float(region->width) * rsx;
-        float ly2 = ly + float(region->height) * rsy;
-        const float r = a->rotation * float(M_PI / 180.0), c = std::cos(r), s = std::sin(r);
-        // Corners bottom-left, top-left, top-right, bottom-right in the bone's space (y up).
-        const float corners[4][2] = {{lx, ly}, {lx, ly2}, {lx2, ly2}, {lx2, ly}};
-        for (int k = 0; k < 4; ++k) {
-            a->offset[k * 2] = corners[k][0] * c - corners[k][1] * s + a->x;
-            a->offset[k * 2 + 1] = corners[k][0] * s + corners[k][1] * c + a->y;
-        }
-        const float u = region->u, v = region->v, u2 = region->u2, v2 = region->v2;
-        if (region->degrees == 90) {
-            // Stored turned clockwise: the image's top edge lies along the region's right edge.
-            const float turned[8] = {u, v, u2, v, u2, v2, u, v2};
-            std::memcpy(a->uvs4, turned, sizeof turned);
-        } else {
-            const float uv[8] = {u, v2, u, v, u2, v, u2, v2};
-            std::memcpy(a->uvs4, uv, sizeof uv);
-        }
-        return true;
-    }
-    a->uvs.resize(a->regionUvs.size());
-    for (size_t i = 0; i + 1 < a->regionUvs.size(); i += 2) {
-        const float ru = a->regionUvs[i], rv = a->regionUvs[i + 1];
-        if (region->degrees == 90) {
-            a->uvs[i] = region->u2 - rv * (region->u2 - region->u);
-            a->uvs[i + 1] = region->v + ru * (region->v2 - region->v);
-        } else {
-            a->uvs[i] = region->u + ru * (region->u2 - region->u);
-            a->uvs[i + 1] = region->v + rv * (region->v2 - region->v);
-        }
-    }
+    if (region == nullptr) return Fail("Region not found in atlas: %s (%s attachment: %s)", a->path.c_str(),
+                                       a->kind == SkAttachmentKind::Mesh ? "mesh" : "region", a->name.c_str());
+    SkAttachment_BindRegion(a, region);
     return true;
 }
 
@@ -888,6 +850,48 @@ std::unique_ptr<SkSkeletonData> Reader::Read(Json* root)
 }
 
 } // namespace
+
+void SkAttachment_BindRegion(SkAttachment* a, const SkAtlasRegion* region)
+{
+    a->region = region;
+    if (a->kind == SkAttachmentKind::Region) {
+        const float ow = float(region->originalWidth), oh = float(region->originalHeight);
+        const float rsx = ow != 0 ? a->width / ow * a->scaleX : 0.0f;
+        const float rsy = oh != 0 ? a->height / oh * a->scaleY : 0.0f;
+        const float lx = -a->width / 2 * a->scaleX + region->offsetX * rsx;
+        const float ly = -a->height / 2 * a->scaleY + region->offsetY * rsy;
+        const float lx2 = lx + float(region->width) * rsx;
+        const float ly2 = ly + float(region->height) * rsy;
+        const float r = a->rotation * float(M_PI / 180.0), c = std::cos(r), s = std::sin(r);
+        // Corners bottom-left, top-left, top-right, bottom-right in the bone's space (y up).
+        const float corners[4][2] = {{lx, ly}, {lx, ly2}, {lx2, ly2}, {lx2, ly}};
+        for (int k = 0; k < 4; ++k) {
+            a->offset[k * 2] = corners[k][0] * c - corners[k][1] * s + a->x;
+            a->offset[k * 2 + 1] = corners[k][0] * s + corners[k][1] * c + a->y;
+        }
+        const float u = region->u, v = region->v, u2 = region->u2, v2 = region->v2;
+        if (region->degrees == 90) {
+            // Stored turned clockwise: the image's top edge lies along the region's right edge.
+            const float turned[8] = {u, v, u2, v, u2, v2, u, v2};
+            std::memcpy(a->uvs4, turned, sizeof turned);
+        } else {
+            const float uv[8] = {u, v2, u, v, u2, v, u2, v2};
+            std::memcpy(a->uvs4, uv, sizeof uv);
+        }
+        return;
+    }
+    a->uvs.resize(a->regionUvs.size());
+    for (size_t i = 0; i + 1 < a->regionUvs.size(); i += 2) {
+        const float ru = a->regionUvs[i], rv = a->regionUvs[i + 1];
+        if (region->degrees == 90) {
+            a->uvs[i] = region->u2 - rv * (region->u2 - region->u);
+            a->uvs[i + 1] = region->v + ru * (region->v2 - region->v);
+        } else {
+            a->uvs[i] = region->u + ru * (region->u2 - region->u);
+            a->uvs[i + 1] = region->v + rv * (region->v2 - region->v);
+        }
+    }
+}
 
 std::unique_ptr<SkSkeletonData> SkJsonReader::Read(const char* text)
 {

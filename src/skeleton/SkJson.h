@@ -8,6 +8,8 @@
 #include <vector>
 
 class SkAtlas;
+struct SkAtlasRegion;
+struct SkAttachment;
 struct SkSkeletonData;
 
 class SkJsonReader {
@@ -27,3 +29,7 @@ private:
     std::string m_error;
     std::vector<std::string> m_unapplied;
 };
+
+// A region or mesh attachment bound to its atlas region: the quad's corners and texture
+// coordinates, or the mesh's page coordinates.
+void SkAttachment_BindRegion(SkAttachment* attachment, const SkAtlasRegion* region);

@@ -103,6 +103,10 @@ void CSprite::DrawFrameSimple(int32_t frame, float x, float y, const char* const
 void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) const
 {
+    if (m_body != nullptr) {
+        m_body->Draw(*this, imageIndex, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
     if (m_frameCount < 1) return;
     static const char* const kWhich[2] = {"", ""};
     DrawFrame(FrameOf(std::floor(double(imageIndex))), x, y, xscale, yscale, angle, colour, alpha, kWhich);
@@ -117,6 +121,11 @@ void CSprite::DrawSimple(float imageIndex, float x, float y) const
 
 void CSprite::DrawForInstance(const SpriteInstanceView& instance) const
 {
+    if (m_body != nullptr) {
+        m_body->Draw(*this, instance.imageIndex, instance.x, instance.y, instance.xscale, instance.yscale,
+                     instance.angle, instance.colour, instance.alpha);
+        return;
+    }
     if (m_frameCount < 1) return;
     static const char* const kWhich[2] = {" (3)", " (4)"};
     DrawFrame(FrameOf(std::trunc(double(instance.imageIndex))), instance.x, instance.y, instance.xscale,

@@ -642,9 +642,18 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
     }
     CheckKeys(object, where,
               {"name", "frames", "strip", "origin", "bbox", "collision", "separateMasks", "tolerance", "playbackSpeed",
-               "speedType", "nineSlice", "textureGroup"});
+               "speedType", "nineSlice", "textureGroup", "skeleton"});
     if (!object.contains("name")) Fail(where + ".name", "is required");
-    if (object.contains("frames") == object.contains("strip")) Fail(where, "needs either \"frames\" or \"strip\"");
+    if (int(object.contains("frames")) + int(object.contains("strip")) + int(object.contains("skeleton")) != 1)
+        Fail(where, "needs one of \"frames\", \"strip\" or \"skeleton\"");
+    IfPresent(object, "skeleton", [&](const json& v) {
+        CheckKeys(v, where + ".skeleton", {"json", "atlas"});
+        if (!v.contains("json") || !v.contains("atlas")) Fail(where + ".skeleton", "needs \"json\" and \"atlas\"");
+        PackSkeleton skeleton;
+        skeleton.jsonFile = Text(v["json"], where + ".skeleton.json");
+        skeleton.atlasFile = Text(v["atlas"], where + ".skeleton.atlas");
+        sprite.skeleton = std::move(skeleton);
+    });
     const FieldReader<PackSprite> read{object, where, sprite};
     read.Text("name", &PackSprite::name);
     if (sprite.name.empty()) Fail(where + ".name", "must not be empty");

@@ -103,7 +103,12 @@ void WriteRecord(ChunkWriter& chunk, size_t at, const PackSprite& sprite, const 
             end += 4 + 4 * sprite.frames.size() + 4 + maskBytes * sprite.masks.size();
             extended.nineSlice = FileOffset{uint32_t(end), nullptr};
         }
+        if (sprite.skeleton) extended.type = SPRITE_TYPE_SKELETON;
         Layout_Write(chunk, extended, majorVersion);
+        if (sprite.skeleton) {
+            Pack_WriteSkeletonBlock(chunk, *sprite.skeleton);
+            return;
+        }
     }
     // An extended record of an older file has no frame count: the runner reads it without frames.
     if (sprite.extended && !countWord) {
@@ -153,6 +158,13 @@ bool Pack_ReadSpriteImages(const std::string& folder, std::vector<PackSprite>* s
     for (size_t i = 0; i < sprites->size(); ++i) {
         PackSprite& sprite = (*sprites)[i];
         if (!sprite.present) continue;
+        if (sprite.skeleton) {
+            if (!Pack_ReadSkeleton(folder, &*sprite.skeleton, error)) {
+                *error = "sprites[" + std::to_string(i) + "] (" + sprite.name + "): " + *error;
+                return false;
+            }
+            continue;
+        }
         std::vector<Pixels> frames;
         if (!ReadFrames(folder, sprite, &frames, error)) {
             *error = "sprites[" + std::to_string(i) + "] (" + sprite.name + "): " + *error;

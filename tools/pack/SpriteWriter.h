@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SkeletonWriter.h"
 #include "TextureWriter.h"
 #include "runner/data/format/SpriteFormat.h"
 
@@ -38,6 +39,8 @@ struct PackSprite {
     uint32_t playbackSpeedType = 0;
     std::optional<NineSliceRecord> nineSlice;
     std::string textureGroup = "default";
+    // A skeleton sprite (type 2) instead of frames.
+    std::optional<PackSkeleton> skeleton;
     bool transparent = true;
     bool smooth = false;
     bool preload = true;

@@ -16,6 +16,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "font/FontSettings.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
 #include "lib/DateTime.h"
@@ -94,7 +95,6 @@ struct GlobalState {
     int32_t cursorSprite = -1;
     bool errorOccurred = false;
     std::string errorLast;
-    int32_t fontTexturePageSize = 2048;
 };
 GlobalState s_state;
 
@@ -231,13 +231,13 @@ bool GetApplicationSurface(PTObjectBase*, int32_t, RValue* result)
 
 bool GetFontTexturePageSize(PTObjectBase*, int32_t, RValue* result)
 {
-    RValue_MakeInt64(result, s_state.fontTexturePageSize);
+    RValue_MakeInt64(result, Font_Settings().texturePageSize);
     return true;
 }
 
 bool SetFontTexturePageSize(PTObjectBase*, int32_t, RValue* value)
 {
-    s_state.fontTexturePageSize = Convert_ClampToInt32(RValue_ToReal(value));
+    Font_Settings().texturePageSize = Convert_ClampToInt32(RValue_ToReal(value));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "runner/world/Instance.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
+#include "skeleton/SkeletonEvents.h"
 #include "sprite/SpriteQuery.h"
 
 // Getters and setters receive the self of the running code, which need not be an instance (a
@@ -361,6 +362,12 @@ bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
     return Real(result, g_AsyncLoad);
 }
 
+// The map of the skeleton animation event being delivered, -1 otherwise.
+bool GetEventData(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, SkeletonEvents_EventData());
+}
+
 // No instance has a physics object until the physics bridge arrives: every physics read is
 // undefined, and every write fails with the message of the first check it meets.
 bool GetPhysics(PTObjectBase* self, int32_t, RValue* result)
@@ -468,7 +475,7 @@ const BuiltinVariableRow kInstanceVariables[] = {
     {"timeline_running", GetFlag<INSTANCE_TIMELINE_RUNNING>, SetFlagHalf<INSTANCE_TIMELINE_RUNNING>, 0},
     {"timeline_loop", GetFlag<INSTANCE_TIMELINE_LOOP>, SetFlagHalf<INSTANCE_TIMELINE_LOOP>, 0},
     {"async_load", GetAsyncLoad, nullptr, 0},
-    {"event_data", GetConstant<-1>, nullptr, 0},
+    {"event_data", GetEventData, nullptr, 0},
     {"phy_rotation", GetPhysics, SetPhysicsOnBody, 0},
     {"phy_position_x", GetPhysics, SetPhysicsInWorld, 0},
     {"phy_position_y", GetPhysics, SetPhysicsInWorld, 0},

@@ -48,6 +48,8 @@
 #include "runner/world/ScriptContext.h"
 #include "runner/world/TimeSource.h"
 #include "script/Links.h"
+#include "skeleton/SkeletonEvents.h"
+#include "skeleton/SkeletonRender.h"
 
 void Runtime_FreeRun()
 {
@@ -58,6 +60,9 @@ void Runtime_FreeRun()
     Audio_Reset();
     // Before the pages: the sprites' frames are their entries, and the masks the data file's bytes.
     Sprite_FreeAll();
+    // Skeleton sprites went with the sprites; their render and event state goes with them.
+    SkeletonRender_Reset();
+    SkeletonEvents_Reset();
     Background_Shutdown();
     // Fonts too: their sheets are entries of the data file's pages.
     Font_Shutdown();

@@ -63,9 +63,11 @@
 #include "runner/world/Animation.h"
 #include "runner/world/AsyncLoad.h"
 #include "runner/world/Cameras.h"
+#include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/GameStep.h"
+#include "runner/world/Instance.h"
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/InstanceWorld.h"
 #include "runner/world/Object.h"
@@ -79,6 +81,9 @@
 #include "script/CodeTable.h"
 #include "script/DrawDirect.h"
 #include "script/KeyboardCheck.h"
+#include "skeleton/SkeletonInstance.h"
+#include "skeleton/SkeletonSprite.h"
+#include "sprite/SpriteBody.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturedQuad.h"
@@ -163,6 +168,24 @@ void WireShell()
         return view.visible && view.surfaceId == -1;
     };
     window.camerasInUse = [] { return g_GeneralInfo.CurrentRuntime(); };
+}
+
+// Skeleton sprites: the sprite reader reads their blocks through the skeleton folder, whose
+// states ask the world for speeds, instances and events, and draw their bounds with lines.
+void WireSkeletons()
+{
+    SpriteBody_Hooks().readSkeleton = SkeletonSprite_ReadBlock;
+    SkeletonWorldHooks& world = SkeletonWorld_Hooks();
+    world.gameSpeed = [] { return float(g_GameSpeed.GetFPS()); };
+    world.roomSpeed = [] { return Run_Room != nullptr ? float(Run_Room->m_speed) : 0.0f; };
+    world.majorVersion = [] { return g_GeneralInfo.majorVersion; };
+    world.instanceSprite = [](CInstance* instance) { return instance->m_spriteIndex; };
+    world.instanceImageSpeed = [](CInstance* instance) { return instance->m_imageSpeed; };
+    world.performOther = [](CInstance* instance, int32_t subtype, int32_t) {
+        Instance_PerformEvent(instance, instance, EVENT_OTHER, subtype);
+    };
+    world.skeletonOf = [](CInstance* instance) { return instance->GetSkeletonInstance(); };
+    world.drawLine = GR_Draw_Line;
 }
 
 // The graphics device reaches the page table, the image decoders and the textured quad above it.
@@ -400,6 +423,8 @@ void ForEachTable(Visitor&& visit)
     visit("RoomChangeServices", RoomChange_Services());
     visit("ExtensionServices", Extension_Services());
     visit("GameSaveHooks", GameSave_Hooks());
+    visit("SpriteBodyHooks", SpriteBody_Hooks());
+    visit("SkeletonWorldHooks", SkeletonWorld_Hooks());
 }
 
 } // namespace
@@ -411,6 +436,7 @@ void Wiring_Install()
     WireCore();
     WireShell();
     WireGraphics();
+    WireSkeletons();
     WireInput();
     WireSubsystems();
 }

@@ -12,6 +12,7 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/SpatialIndex.h"
+#include "skeleton/SkeletonInstance.h"
 #include "sprite/SpriteQuery.h"
 
 uint32_t g_InstanceIdCounter = 0;
@@ -112,6 +113,7 @@ void CInstance::DropWeakRefs()
 
 void CInstance::Detach()
 {
+    FreeSkeleton();
     Run_RemoveFromPendingLists(this);
     SpatialIndex_Remove(this);
     LeaveObjectLists();
@@ -169,6 +171,7 @@ void CInstance::CopyFrom(const CInstance& source, bool joinObjectLists)
     m_lastFrameCount = -1.0f;
     m_id = source.m_id;
     m_spriteIndex = source.m_spriteIndex;
+    CopySkeletonFrom(source);
     m_sequenceHead = source.m_sequenceHead;
     m_sequenceHeadPrevious = source.m_sequenceHeadPrevious;
     m_sequenceSpeed = source.m_sequenceSpeed;
@@ -385,6 +388,7 @@ void CInstance::AddMotion(float direction, float speed)
 void CInstance::SetSpriteIndex(int32_t spriteIndex)
 {
     if (spriteIndex == m_spriteIndex) return;
+    FreeSkeleton();
     m_lastFrameCount = -1.0f;
     m_spriteIndex = spriteIndex;
     SpriteFacts facts;

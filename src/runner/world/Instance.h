@@ -71,6 +71,15 @@ struct PathAndTimeline {
     float timelineSpeed = 1.0f;
 };
 
+// A place on one of the spatial index's instance lists (the dirty list, the collision queue).
+struct InstanceLink {
+    CInstance* previous = nullptr;
+    CInstance* next = nullptr;
+    bool linked = false;
+};
+
+class CSkeletonInstance;
+
 class CInstance : public PTObjectBase {
 public:
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectLists);
@@ -113,6 +122,12 @@ public:
     void ApplyFrictionGravity();
     void AddMotion(float direction, float speed);
     void SetSpriteIndex(int32_t spriteIndex);
+    // The skeleton state (InstanceSkeleton.cpp): made on first use while the sprite is a skeleton
+    // sprite (null otherwise), freed when the sprite changes or the instance leaves, copied with
+    // the instance.
+    CSkeletonInstance* GetSkeletonInstance();
+    void FreeSkeleton();
+    void CopySkeletonFrom(const CInstance& source);
     void SetMaskIndex(int32_t maskIndex);
     float GetImageIndex() const { return m_imageIndex; }
     float GetImageNumber() const;
@@ -140,6 +155,7 @@ public:
     int32_t m_id = 0;
     int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
+    std::unique_ptr<CSkeletonInstance> m_skeleton;
     float m_sequenceHead = 0.0f;
     float m_sequenceHeadPrevious = 0.0f;
     float m_sequenceSpeed = 1.0f;

@@ -1,0 +1,7 @@
+#include "sprite/SpriteBody.h"
+
+SpriteBodyHooks& SpriteBody_Hooks()
+{
+    static SpriteBodyHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What a skeleton or vector sprite holds in place of frame images: a body made by a higher
+// folder, owned by its sprite and freed with it; and the hooks through which the sprite reader
+// asks that folder to read a body (filled by the shell's wiring).
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Hook.h"
+
+class CSprite;
+class DataReader;
+
+class CSpriteBody {
+public:
+    virtual ~CSpriteBody() = default;
+    // The sprite's picture at a frame and transform (angle in degrees, colour 0xBBGGRR). The
+    // instance being drawn, if any, is Draw_CurrentInstance.
+    virtual void Draw(const CSprite& sprite, float frame, float x, float y, float xscale, float yscale, float angle,
+                      uint32_t colour, float alpha) const = 0;
+    // The texture pages the body draws from, appended.
+    virtual void Pages(std::vector<int32_t>* pages) const { (void)pages; }
+};
+
+struct SpriteBodyHooks {
+    // The body of a type 2 (skeleton) record at the reader's position, given to the sprite;
+    // false, with the reader failed and the reason, for a block that does not fit its record.
+    Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readSkeleton;
+    TWL_HOOK_FIELDS(readSkeleton)
+};
+
+SpriteBodyHooks& SpriteBody_Hooks();

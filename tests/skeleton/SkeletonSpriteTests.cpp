@@ -1,0 +1,257 @@
+// Skeleton sprites and their instances on the recording device: the record block from the
+// packer's writer read back, its pages and their images, paths, frame steps, mixes, slot
+// colours, shared bone data, collisions and drawing through the batch.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RecordTestSupport.h"
+#include "SkeletonWriter.h"
+#include "TextureTestSupport.h"
+#include "core/Console.h"
+#include "gfx/VertexBatch.h"
+#include "lib/DsMap.h"
+#include "runner/data/DataReader.h"
+#include "skeleton/SkAtlas.h"
+#include "skeleton/SkBounds.h"
+#include "skeleton/SkData.h"
+#include "skeleton/SkSkeleton.h"
+#include "skeleton/SkeletonInstance.h"
+#include "skeleton/SkeletonRender.h"
+#include "skeleton/SkeletonSprite.h"
+#include "sprite/Sprite.h"
+#include "sprite/TexturePage.h"
+#include "sprite/WritePNG.h"
+
+namespace {
+
+constexpr const char* kAtlas = "\nhero.png\nsize: 8, 8\nbody\n  xy: 0, 0\n  size: 8, 8\n"
+                               "\nhero2.png\nsize: 4, 4\narm\n  xy: 0, 0\n  size: 4, 4\n"
+                               "\nhero3.png\nsize: 4, 4\nleg\n  xy: 0, 0\n  size: 4, 4\n";
+
+constexpr const char* kSkeleton = R"({"bones":[{"name":"root"},{"name":"arm","parent":"root","x":4}],
+    "slots":[{"name":"body","bone":"root","attachment":"body","color":"ff0000ff"},
+             {"name":"arm","bone":"arm","attachment":"arm"},
+             {"name":"box","bone":"root","attachment":"box"}],
+    "skins":[{"name":"default","attachments":{"body":{"body":{"width":8,"height":8}},"arm":{"arm":{"width":4,"height":4}},
+      "box":{"box":{"type":"boundingbox","vertexCount":4,"vertices":[-10,-10,10,-10,10,10,-10,10]}}}},
+      {"name":"alt","attachments":{"arm":{"arm":{"width":2,"height":2}}}}],
+    "animations":{"swing":{"bones":{"arm":{"rotate":[{"time":0,"value":0},{"time":1,"value":90}]}}},
+                  "still":{"bones":{"arm":{"rotate":[{"time":0,"value":10},{"time":1,"value":10}]}}}}})";
+
+PackSkeletonPage Page(int size, uint32_t colour)
+{
+    std::vector<uint8_t> rgba(size_t(size) * size * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], &colour, 4);
+    PackSkeletonPage page;
+    page.width = page.height = uint32_t(size);
+    WritePNG_ToMemory(rgba.data(), size, size, &page.png);
+    return page;
+}
+
+class SkeletonSpriteTest : public RecordedDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        RecordedDeviceFixture::SetUp();
+        GfxTest_WirePages();
+        SkeletonWorld_Hooks().gameSpeed = [] { return 30.0f; };
+        block = Pack_SkeletonBlock(kSkeleton, kAtlas, {Page(8, 0xFF0000FF), Page(4, 0xFF00FF00)});
+    }
+    void TearDown() override
+    {
+        sprite.Free();
+        SkeletonWorld_Hooks() = {};
+        SkeletonRender_Reset();
+        RecordedDeviceFixture::TearDown();
+    }
+    bool Read(std::vector<uint8_t>& bytes)
+    {
+        DataImage image{bytes.data(), bytes.size()};
+        DataReader record(image, 0, bytes.size());
+        return SkeletonSprite_ReadBlock(record, &sprite, "hero");
+    }
+    const CSkeletonSprite* Skeleton() const { return dynamic_cast<const CSkeletonSprite*>(sprite.m_body.get()); }
+
+    std::vector<uint8_t> block;
+    CSprite sprite;
+};
+
+TEST_F(SkeletonSpriteTest, ThreeAtlasPagesFromTwoImages)
+{
+    ASSERT_TRUE(Read(block));
+    const CSkeletonSprite* skeleton = Skeleton();
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_TRUE(skeleton->IsValid()) << skeleton->Error();
+    EXPECT_EQ(sprite.m_frameCount, 0x7FFFFFFF);
+    EXPECT_EQ(skeleton->GetAtlasPageCount(), 3);
+    const SkAtlas& atlas = *skeleton->Atlas();
+    EXPECT_EQ(atlas.pages[0].width, 8);
+    EXPECT_EQ(atlas.pages[1].width, 4);
+    EXPECT_EQ(atlas.pages[2].width, 4);
+    for (const SkAtlasPage& page : atlas.pages) EXPECT_GE(page.texturePage, 0);
+    EXPECT_EQ(skeleton->GetAtlasTexture(5), skeleton->GetAtlasTexture(0));
+    EXPECT_EQ(skeleton->GetAtlasTexture(2), atlas.pages[2].texturePage);
+    // Freeing the sprite releases its pages.
+    const int32_t first = skeleton->GetAtlasTexture(0);
+    sprite.Free();
+    EXPECT_EQ(TexturePage_GetIfUsed(first), nullptr);
+}
+
+TEST_F(SkeletonSpriteTest, BlocksThatDoNotFitTheirRecordFail)
+{
+    // Every cut of the block short of its end, and counts and lengths past it.
+    for (size_t cut : {size_t(3), size_t(12), size_t(19), size_t(30), block.size() - 200, block.size() - 1}) {
+        std::vector<uint8_t> bytes(block.begin(), block.begin() + std::ptrdiff_t(cut));
+        CSprite fresh;
+        DataImage image{bytes.data(), bytes.size()};
+        DataReader record(image, 0, bytes.size());
+        EXPECT_FALSE(SkeletonSprite_ReadBlock(record, &fresh, "cut")) << cut;
+    }
+    for (size_t word : {size_t(8), size_t(12), size_t(16)}) {
+        std::vector<uint8_t> bytes = block;
+        const uint32_t huge = 0xFFFFFFF0u;
+        std::memcpy(&bytes[word], &huge, 4);
+        CSprite fresh;
+        DataImage image{bytes.data(), bytes.size()};
+        DataReader record(image, 0, bytes.size());
+        EXPECT_FALSE(SkeletonSprite_ReadBlock(record, &fresh, "huge")) << word;
+    }
+}
+
+TEST_F(SkeletonSpriteTest, UnreadableTextLeavesAnInvalidSprite)
+{
+    TextureDebugCapture capture;
+    std::vector<uint8_t> bytes = Pack_SkeletonBlock("{\"bones\":[]}", kAtlas, {Page(8, 0xFFFFFFFF)});
+    ASSERT_TRUE(Read(bytes));
+    ASSERT_NE(Skeleton(), nullptr);
+    EXPECT_FALSE(Skeleton()->IsValid());
+    EXPECT_NE(capture.Text().find("Spine Error Detected: hero - Skeleton has no bones"), std::string::npos);
+}
+
+TEST(SkeletonSpritePath, SplitFromItsEnd)
+{
+    const struct {
+        const char* path;
+        const char* directory;
+        const char* name;
+    } rows[] = {{"sprites/hero.json", "sprites/", "hero"},
+                {"a/b.c/hero.skel.json", "a/b.c/", "hero.skel"},
+                {"hero.json", "", "hero"},
+                {"dir\\hero.json", "dir\\", "hero"},
+                {"noext", "", "noext"}};
+    for (const auto& row : rows) {
+        std::string directory, name;
+        CSkeletonSprite::SplitPath(row.path, &directory, &name);
+        EXPECT_EQ(directory, row.directory) << row.path;
+        EXPECT_EQ(name, row.name) << row.path;
+    }
+}
+
+TEST_F(SkeletonSpriteTest, FramesStepForwardAcrossTheLoop)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    ASSERT_TRUE(state.SetAnimation("swing", true, nullptr) == false);
+    // 1 second at 30 frames per second: 30 frames.
+    EXPECT_FLOAT_EQ(state.GetTrackFrameCount(nullptr, 0), 30);
+    state.Update(28, 0, 0, 1, 1, 0, nullptr, nullptr);
+    state.Update(29, 0, 0, 1, 1, 0, nullptr, nullptr);
+    EXPECT_EQ(state.direction, 1);
+    const float before = state.GetFrame(0);
+    state.Update(1, 0, 0, 1, 1, 0, nullptr, nullptr);
+    // 29 to 1 advances by two frames, not back by 28.
+    EXPECT_NEAR(state.GetFrame(0), WrapImageIndex(before + 2, 30), 1e-3);
+    // A jump of half the animation sets no direction.
+    state.Update(16, 0, 0, 1, 1, 0, nullptr, nullptr);
+    EXPECT_EQ(state.direction, 0);
+}
+
+TEST_F(SkeletonSpriteTest, InstancesKeepSeparateMixesAndShareBoneData)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance a(Skeleton()), b(Skeleton());
+    a.SetMix("swing", "still", 0.5f);
+    a.SetAnimation("swing", true, nullptr);
+    b.SetAnimation("swing", true, nullptr);
+    // A defined mix crossfades (true); none restarts through an empty animation (false).
+    EXPECT_TRUE(a.SetAnimation("still", true, nullptr));
+    EXPECT_FALSE(b.SetAnimation("still", true, nullptr));
+    const int32_t map = CreateDsMap(0);
+    DsMapAddStringReal(map, "length", 42);
+    EXPECT_TRUE(a.SetBoneData("arm", map));
+    EXPECT_TRUE(b.GetBoneData("arm", map));
+    bool found = false;
+    (void)found;
+    EXPECT_FLOAT_EQ(Skeleton()->Data()->bones[1].length, 42);
+    EXPECT_FALSE(a.SetBoneData("nope", map));
+    DsMapDestroyByIndex(map);
+}
+
+TEST_F(SkeletonSpriteTest, SlotColoursAndDefaults)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    EXPECT_EQ(state.GetSlotColour("body"), 4278190335u);
+    EXPECT_EQ(state.GetSlotColour("missing"), 4294967295u);
+    EXPECT_FLOAT_EQ(state.GetSlotAlpha("missing"), 1.0f);
+    state.SetSlotColour("arm", 0x00FF00);
+    state.SetSlotAlpha("arm", 3.0f);
+    EXPECT_EQ(state.GetSlotColour("arm"), 0xFF00FF00u);
+    EXPECT_FLOAT_EQ(state.GetSlotAlpha("arm"), 1.0f);
+    EXPECT_EQ(state.GetSkinName(), "default");
+    state.SetSkinNamed("alt");
+    EXPECT_EQ(state.GetSkinName(), "alt");
+    EXPECT_EQ(state.GetAttachment("arm"), "arm");
+    state.SetAttachment("arm", nullptr);
+    EXPECT_EQ(state.GetAttachment("arm"), "");
+}
+
+TEST_F(SkeletonSpriteTest, CollisionsAgainstTheBoundingBox)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    EXPECT_TRUE(state.CollidePoint(0, 100, 100, 1, 1, 0, 105, 95));
+    EXPECT_FALSE(state.CollidePoint(0, 100, 100, 1, 1, 0, 120, 95));
+    EXPECT_TRUE(state.CollideLine(0, 100, 100, 1, 1, 0, 50, 100, 150, 100));
+    // A rectangle around the box whose diagonal misses nothing... its diagonal crosses.
+    EXPECT_TRUE(state.CollideRectangle(0, 100, 100, 1, 1, 0, 80, 80, 120, 120));
+    // An ellipse of no width is tested as its rectangle (a segment here).
+    EXPECT_TRUE(state.CollideEllipse(0, 100, 100, 1, 1, 0, 100, 80, 100, 120));
+    EXPECT_TRUE(state.CollideEllipse(0, 100, 100, 1, 1, 0, 95, 95, 105, 105));
+    float box[4];
+    ASSERT_TRUE(state.GetMinMax(box));
+    EXPECT_FLOAT_EQ(box[0], 90);
+    EXPECT_FLOAT_EQ(box[3], 110);
+    EXPECT_EQ(state.GetNumBounds(), 1);
+    // A zero scale of the sprite's mask gives no collision.
+    CSprite mask;
+    mask.m_frameCount = 1;
+    mask.m_width = mask.m_height = 8;
+    EXPECT_FALSE(
+        state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 100, 100, 0.0f, 1.0f, 0));
+    EXPECT_TRUE(state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 96, 96, 1.0f, 1.0f, 0));
+}
+
+TEST_F(SkeletonSpriteTest, AnAttachmentFromASpriteWithoutFramesIsRefused)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    CSprite empty;
+    EXPECT_FALSE(state.CreateAttachment("x", &empty, 5, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+}
+
+TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)
+{
+    ASSERT_TRUE(Read(block));
+    const uint32_t before = g_VertexBatch.requests;
+    CSkeletonInstance::Draw(Skeleton(), "swing", nullptr, 0, 32, 24, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    // Two region slots on two pages, 6 vertices each (the bounding box draws nothing).
+    EXPECT_EQ(g_VertexBatch.requests - before, 2u);
+    EXPECT_EQ(g_VertexBatch.count, 6u);
+    EXPECT_EQ(g_VertexBatch.texture, TexturePage_GetTexture(Skeleton()->GetAtlasTexture(1)));
+}
+
+} // namespace
