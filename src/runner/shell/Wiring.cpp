@@ -25,6 +25,7 @@
 #include "input/ErrorDialog.h"
 #include "input/EventNames.h"
 #include "input/Gamepad.h"
+#include "input/GamepadDevice.h"
 #include "input/Gesture.h"
 #include "input/InputDialogBuiltins.h"
 #include "input/InputEvents.h"
@@ -149,7 +150,12 @@ void WireShell()
 
     FrameServices& frame = MainLoop_Services();
     frame.applyQueuedLoad = [] { GameSave_ApplyPendingLoad(); };
-    frame.applyPendingRoomRequest = ApplyPendingRoomRequest;
+    // A restarted game hears of the pads already present (after the old game's end, which keeps
+    // the queued events, and before the new one's first frame reads them).
+    frame.applyPendingRoomRequest = [] {
+        if (g_PendingRoomRequest == ROOM_REQUEST_RESTART) Gamepad_PostDiscoveredEvents();
+        return ApplyPendingRoomRequest();
+    };
     frame.roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
     frame.audioTick = Audio_Tick;
     frame.textureLoadUpdate = TextureLoadManager_Update;
