@@ -4,7 +4,7 @@
 #include "input/InputServices.h"
 #include "input/InputState.h"
 #include "runner/data/GeneralInfo.h"
-#include "runner/world/CollisionPoint.h"
+#include "runner/world/InstanceCollision.h"
 #include "runner/world/EventPass.h"
 #include "runner/world/Profiler.h"
 

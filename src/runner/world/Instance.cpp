@@ -442,10 +442,3 @@ PathAndTimeline& CInstance::PathRecord()
     if (!m_path) m_path = std::make_unique<PathAndTimeline>();
     return *m_path;
 }
-
-bool CInstance::AdvancePath()
-{
-    // No path exists until the path resources arrive, and a step along a missing path does
-    // nothing.
-    return false;
-}

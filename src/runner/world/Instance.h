@@ -60,7 +60,7 @@ struct PathAndTimeline {
     float pathPosition = 0.0f;
     float pathPositionPrevious = 0.0f;
     float pathSpeed = 0.0f;
-    float pathScale = 1.0f;
+    float pathScale = 0.0f;
     float pathOrientation = 0.0f;
     int32_t pathEndAction = 0;
     float pathXOrigin = 0.0f;
@@ -105,8 +105,12 @@ public:
     // the animation-end event on a wrap (Animation.cpp).
     void UpdateAnimation();
     void UpdateSpriteSequence(float head, bool setDirectly);
-    // One step along the path; true when an end was reached while the path speed is not 0.
+    // One step along the path; true when an end was reached while the path speed is not 0
+    // (InstancePath.cpp).
     bool AdvancePath();
+    // A negative path only clears the path index; a missing or empty path, or a negative
+    // scale, ends with the path index -1.
+    void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
 
     void SetPosition(float x, float y);
     void SetImageAngle(float value);
@@ -192,6 +196,8 @@ public:
     float m_sortDepth = 0.0f;
     float m_lastFrameCount = -1.0f;
     int32_t m_collisionStamp = -1;
+    InstanceLink m_dirtyLink;
+    InstanceLink m_eventLink;
     // The mouse-enter and mouse-leave test's word: bits 0-1 the state at the last test (1 the
     // cursor was over the instance, 2 it was not), bits 2-3 the change from the test before.
     uint16_t m_mouseOver = 2;
