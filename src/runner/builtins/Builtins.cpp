@@ -22,9 +22,12 @@
 #include "lib/FileBuiltins.h"
 #include "lib/Highscore.h"
 #include "lib/MathBuiltins.h"
+#include "runner/builtins/CollisionBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
+#include "runner/builtins/InstanceBuiltins.h"
 #include "runner/builtins/InstanceVariables.h"
 #include "runner/builtins/MiscBuiltins.h"
+#include "runner/builtins/MotionBuiltins.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/TimeSource.h"
 #include "runner/world/Timeline.h"
@@ -45,7 +48,8 @@ struct BuiltinGroup {
 const BuiltinGroup kGroups[] = {
     // The high-score table is read from the save area, known once the game has its name.
     {"HighScore..", {Highscore_Load}},
-    {"Game..", {RegisterRoomFunctions}},
+    // The room and game rows, then the instance, collision and motion built-ins.
+    {"Game..", {RegisterRoomFunctions, RegisterInstanceFunctions, RegisterCollisionFunctions, RegisterMotionFunctions}},
     {"Math..", {RegisterMathFunctions}},
     {"Graphic..", {Graphic_RegisterFunctions}},
     {"Action..", {}},

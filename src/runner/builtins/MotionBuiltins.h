@@ -1,0 +1,5 @@
+#pragma once
+// The motion built-ins: motion setters, snapping, wrapping, random places, contact, bounces,
+// and path starts and ends.
+
+void RegisterMotionFunctions();
