@@ -145,6 +145,9 @@ private:
     friend struct FontTrueTypeBuilder;
 
     FontGlyph* FindExact(uint32_t character);
+    // False for a TrueType glyph the cache could not take (a cache without cells): it is
+    // measured but never drawn.
+    bool Drawable(const FontGlyph& glyph) const { return !(m_cache && glyph.x == -1 && glyph.y == -1); }
     void TakeTallest();
     // The page the glyph quads sample, or -1.
     int32_t SheetPage() const;

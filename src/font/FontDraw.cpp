@@ -90,8 +90,11 @@ void CFontTW::DrawText(float x, float y, const uint32_t* text, uint32_t colour, 
     ForEachGlyph(*this, text, true, [&](const FontGlyph& g, float kerning) {
         x += kerning * m_scaleX;
         // A TrueType glyph may have moved the cache's page: look it up again.
-        if (m_cache) page = TexturePage_Get(SheetPage(), false, false, false, true);
         if (page == nullptr) return true;
+        if (!Drawable(g)) {
+            x += float(g.shift) * m_scaleX;
+            return true;
+        }
         const float x0 = (float(g.offset) * m_scaleX + x) - 1.0f, y0 = top - 1.0f;
         const float left = x0 - pad, upper = y0 - pad;
         const float right = float(g.width + 2) * m_scaleX + x0 + pad;
@@ -121,6 +124,8 @@ void CFontTW::DrawTextColour(float x, float y, const uint32_t* text, uint32_t c1
                 sprite->DrawGeneral(g.width, 0.0f, 0.0f, float(sprite->m_width), float(sprite->m_height),
                                     float(g.offset) * m_scaleX + x, top, m_scaleX, m_scaleY, 0.0f, k.tl, k.tr, k.br,
                                     k.bl, alpha);
+        } else if (!Drawable(g)) {
+            // Measured, never drawn: the cache had no cell for it.
         } else if (m_entry != nullptr) {
             TPE_DrawGeneral(const_cast<TexturePageEntry*>(m_entry), float(g.x - 1), float(g.y - 1), float(g.width + 2),
                             float(g.height + 2), x + float(g.offset) - 1.0f, top - 1.0f, m_scaleX, m_scaleY, 0.0f, k.tl,
@@ -160,8 +165,11 @@ void CFontTW::DrawTextSpaced(float x, float y, const uint32_t* text, uint32_t co
     const float pad = m_padding;
     ForEachGlyph(*this, text, true, [&](const FontGlyph& g, float kerning) {
         x += kerning * m_scaleX;
-        if (m_cache) page = TexturePage_Get(SheetPage(), false, false, false, true);
         if (page == nullptr) return true;
+        if (!Drawable(g)) {
+            x += float(g.shift) * m_scaleX + spacing + (g.character == 32 ? spaceExtra : 0.0f);
+            return true;
+        }
         const float x0 = (float(g.offset) * m_scaleX + x) - 1.0f, y0 = top - 1.0f;
         const float left = x0 - pad, upper = y0 - pad;
         const float right = float(g.width + 2) * m_scaleX + x0 + pad;
@@ -215,6 +223,10 @@ void CFontTW::DrawTextTransformedExt(float x, float y, const uint32_t* text, flo
             x += kerning * xs;
             const TexturePage* page = TexturePage_Get(SheetPage(), false, false, false, true);
             if (page == nullptr) return true;
+            if (!Drawable(g)) {
+                x += float(g.shift) * xs;
+                return true;
+            }
             const float x0 = float(g.offset - 1) * xs + x;
             const float right = x0 + float(g.width + 2) * xs + pad, bottom = y0 + float(g.height + 2) * ys + pad;
             const GlyphUV uv = UVOf(g, m_entry, *page, pad);
@@ -230,6 +242,11 @@ void CFontTW::DrawTextTransformedExt(float x, float y, const uint32_t* text, flo
         py -= kerning * s * xs;
         const TexturePage* page = TexturePage_Get(SheetPage(), false, false, false, true);
         if (page == nullptr) return true;
+        if (!Drawable(g)) {
+            px += float(g.shift) * c * xs;
+            py -= float(g.shift) * s * xs;
+            return true;
+        }
         const float tlx = px + float(g.offset) * c * xs - 1.0f, tly = py - float(g.offset) * s * xs + 1.0f;
         const float wx = float(g.width + 2) * xs * c, wy = -float(g.width + 2) * xs * s;
         const float hx = float(g.height + 2) * ys * s, hy = float(g.height + 2) * ys * c;
@@ -267,7 +284,7 @@ void CFontTW::DrawTextTransformedColour(float x, float y, const uint32_t* text, 
                 sprite->DrawGeneral(g.width, 0.0f, 0.0f, float(sprite->m_width), float(sprite->m_height),
                                     px + float(g.offset) * c * xs, py - float(g.offset) * s * xs, xs, ys, angle, k.tl,
                                     k.tr, k.br, k.bl, alpha);
-        } else {
+        } else if (Drawable(g)) {
             const float gx = px + float(g.offset - 1) * c * xs - s * xs;
             const float gy = py - c * xs - float(g.offset - 1) * s * xs;
             if (m_entry != nullptr) {

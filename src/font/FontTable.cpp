@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "font/Font.h"
+#include "font/FontSettings.h"
 #include "font/TrueTypeFace.h"
 #include "lib/Utf8.h"
 #include "runner/data/DataReader.h"
@@ -99,6 +100,7 @@ void Font_Shutdown()
     for (FontSlot& slot : s_fonts)
         if (slot.font) slot.font->FreeTexture();
     Clear();
+    Font_Settings() = FontSettings{};
 }
 
 CFontTW* Font_Get(int32_t index)

@@ -13,7 +13,8 @@ void Font_Reset();
 // Reads FONT (after the texture entries its sheets name) with the data file's format version;
 // a record that fails the load keeps nothing.
 bool FONT_Load(DataReader& chunk, uint8_t formatVersion);
-// The end of a run: every font's page released, then the fonts and names.
+// The end of a run: every font's page released, then the fonts and names; the settings of
+// fonts added at run time back to their defaults.
 void Font_Shutdown();
 
 CFontTW* Font_Get(int32_t index);

@@ -34,14 +34,15 @@ bool GlyphCache::Init(int32_t width, int32_t height, const TrueTypeFace* face, i
     m_cellWidth = std::max(face->MaxAdvance(), 1);
     m_cellHeight = std::max(face->CellHeight(), 1);
     m_cellOf.assign(size_t(std::max(glyphCount, 0)), nullptr);
-    // Cells never reach past the texture, however large the face's advance is.
-    const int64_t columns = std::max<int64_t>((int64_t(width) - 4) / (m_cellWidth + 2), 0);
-    const int64_t rows = std::max<int64_t>((int64_t(height) - 4) / (m_cellHeight + 2), 0);
-    if (m_cellWidth + 4 > width || m_cellHeight + 4 > height) {
-        m_cellWidth = std::min(m_cellWidth, std::max(width - 4, 1));
-        m_cellHeight = std::min(m_cellHeight, std::max(height - 4, 1));
-    }
-    const int64_t count = std::clamp<int64_t>(columns * rows, 1, std::max(maxCells, 1));
+    // Cells never reach past the texture, however large the face's advance is: a cell is held
+    // to the texture less its gaps, and a texture too small for any cell gets none.
+    const int32_t fitWidth = width - 2 * m_gapX, fitHeight = height - 2 * m_gapY;
+    m_cellWidth = std::min(m_cellWidth, std::max(fitWidth, 1));
+    m_cellHeight = std::min(m_cellHeight, std::max(fitHeight, 1));
+    const int64_t columns = (int64_t(width) - 4) / (m_cellWidth + 2);
+    const int64_t rows = (int64_t(height) - 4) / (m_cellHeight + 2);
+    const int64_t count = fitWidth < 1 || fitHeight < 1 ? 0
+                                                        : std::clamp<int64_t>(columns * rows, 1, std::max(maxCells, 1));
     m_pageId = TexturePage_CreateRenderTarget(uint32_t(width), uint32_t(height), false, 4);
     Texture* texture = TexturePage_GetTexture(m_pageId);
     if (texture == nullptr || texture->pixels.size() < size_t(width) * size_t(height) * 4) {

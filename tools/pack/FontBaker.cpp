@@ -52,6 +52,10 @@ bool FontBaker_Bake(const std::vector<uint8_t>& file, float size,
             image.coverage.assign(size_t(image.width) * size_t(image.height), 0);
             glyph.height = int16_t(image.height);
         }
+        // A font's line height is its tallest glyph's: a glyph reaching below the line (a deep
+        // descender) records the line's height, as the same face added at run time measures. Its
+        // image stays whole on the sheet; the drawn box's lower border takes one more row.
+        glyph.height = int16_t(std::min<int32_t>(glyph.height, out->lineHeight));
         glyph.firstPair = uint32_t(out->pairs.size());
         if (face.HasKerning())
             for (uint32_t other : codes) {

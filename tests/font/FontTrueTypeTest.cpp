@@ -1,0 +1,243 @@
+// Run-time TrueType fonts: where the file is found, the glyph records and kerning of DejaVu
+// Sans, the cache's size, its cells' reuse in fill order with the batch flushed before a cell
+// used this frame is refilled, antialiasing off, and a baked font measuring as the same file
+// added at run time.
+#include "font/Font.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "FontTestSupport.h"
+#include "RecordTestSupport.h"
+#include "TextureTestSupport.h"
+#include "font/FontSettings.h"
+#include "font/FontTable.h"
+#include "font/GlyphCache.h"
+#include "font/TrueTypeFace.h"
+#include "gfx/VertexBatch.h"
+#include "lib/LoadSave.h"
+#include "runner/world/FrameClock.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFonts = "/usr/share/fonts/truetype/dejavu";
+
+std::vector<uint8_t> Bytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class TrueTypeFonts : public RecordedDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        RecordedDeviceFixture::SetUp();
+        GfxTest_WirePages();
+        fs::create_directories(m_root / "game");
+        fs::create_directories(m_root / "save");
+        LoadSave_SetDirectories((m_root / "game").c_str(), (m_root / "save").c_str());
+        Font_Reset();
+        Font_Settings() = FontSettings{};
+    }
+    void TearDown() override
+    {
+        GR_VB_SetFlushRecorder(nullptr);
+        Font_Settings() = FontSettings{};
+        FontTest_Reset();
+        LoadSave_SetDirectories("", "");
+        fs::remove_all(m_root);
+        RecordedDeviceFixture::TearDown();
+    }
+
+    // True when the font is the monospaced face: 'i' advances as far as 'W'.
+    static bool Monospaced(CFontTW* font) { return font->GetShift('i') == font->GetShift('W'); }
+
+    fs::path m_root = fs::temp_directory_path() / ("font-truetype-" + std::to_string(::getpid()));
+};
+
+TEST_F(TrueTypeFonts, FilesAreFoundInTheSaveAreaTheGameAndTheSystem)
+{
+    // The save area comes before the game's files, and both before the system's fonts.
+    fs::copy_file(kFonts / "DejaVuSansMono.ttf", m_root / "save" / "DejaVuSans.ttf");
+    fs::copy_file(kFonts / "DejaVuSans.ttf", m_root / "game" / "DejaVuSans.ttf");
+    fs::copy_file(kFonts / "DejaVuSansMono.ttf", m_root / "game" / "mono.ttf");
+    int32_t index = Font_AddTrueType("DejaVuSans.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(Monospaced(Font_Get(index)));
+    EXPECT_STREQ(Font_GetName(index), ("__newfont" + std::to_string(index)).c_str());
+    fs::remove(m_root / "save" / "DejaVuSans.ttf");
+    index = Font_AddTrueType("DejaVuSans.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    EXPECT_FALSE(Monospaced(Font_Get(index)));
+    EXPECT_TRUE(Monospaced(Font_Get(Font_AddTrueType("mono.ttf", 12, false, false, 32, 127))));
+    // The system's fonts by file name, then with ".ttf" appended.
+    EXPECT_TRUE(Monospaced(Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127))));
+    EXPECT_TRUE(Monospaced(Font_Get(Font_AddTrueType("DejaVuSansMono", 12, false, false, 32, 127))));
+    TextureDebugCapture capture;
+    const int32_t before = Font_Count();
+    EXPECT_EQ(Font_AddTrueType("NoSuchFace", 12, false, false, 32, 127), -1);
+    EXPECT_EQ(Font_Count(), before);
+    EXPECT_NE(capture.Text().find("FreeType :: unable to find font file NoSuchFace\n"), std::string::npos);
+    // A file that is no font: FreeType's error, and no font.
+    std::ofstream(m_root / "save" / "junk.ttf") << "not a font";
+    EXPECT_EQ(Font_AddTrueType("junk.ttf", 12, false, false, 32, 127), -1);
+    EXPECT_NE(capture.Text().find("Unable to open font file junk.ttf"), std::string::npos);
+}
+
+TEST_F(TrueTypeFonts, RecordsCoverTheBasicPlaneAndKerningTheClampedRange)
+{
+    const int32_t index = Font_AddTrueType("DejaVuSans.ttf", 12, false, false, 0, 1000);
+    ASSERT_GE(index, 0);
+    CFontTW* font = Font_Get(index);
+    EXPECT_EQ(font->m_first, 0u);
+    EXPECT_EQ(font->m_last, 255u);
+    // One record per code of the map below 0x10000, and the space in front.
+    const std::vector<uint8_t> bytes = Bytes(kFonts / "DejaVuSans.ttf");
+    TrueTypeFace face;
+    std::string error;
+    ASSERT_TRUE(face.Open(bytes.data(), bytes.size(), 12, &error)) << error;
+    std::vector<FontGlyph> glyphs;
+    std::vector<KerningPair> pairs;
+    face.BuildGlyphs(0, 255, &glyphs, &pairs);
+    EXPECT_EQ(font->Glyphs().size(), glyphs.size());
+    EXPECT_GT(font->Glyphs().size(), 3000u);
+    size_t kerned = 0;
+    for (const FontGlyph& g : font->Glyphs()) {
+        if (g.kerningCount == 0) continue;
+        ++kerned;
+        EXPECT_LE(g.character, 255) << g.character;
+        for (int16_t k = 0; k < g.kerningCount; ++k) EXPECT_LE(font->Pairs()[g.firstPair + size_t(k)].other, 255);
+    }
+    if (face.HasKerning()) {
+        EXPECT_GT(kerned, 0u);
+    }
+    EXPECT_EQ(font->m_tallest, face.LineHeight());
+    // The cache: halved from 1024 while it would hold more than four cells per code.
+    int64_t side = 1024;
+    const int64_t area = int64_t(face.LineHeight() + 4) * (face.MaxAdvance() + 4);
+    while ((side * side) / area > 4 * int64_t(1 + face.CodeCount())) side >>= 1;
+    ASSERT_NE(font->Cache(), nullptr);
+    EXPECT_EQ(font->Cache()->Width(), side);
+    EXPECT_EQ(font->Cache()->Height(), side);
+    EXPECT_EQ(font->Cache()->CellWidth(), face.MaxAdvance());
+    EXPECT_EQ(font->Cache()->CellHeight(), face.CellHeight());
+}
+
+TEST_F(TrueTypeFonts, CellsAreReusedInFillOrderFlushingFirst)
+{
+    Font_Settings().texturePageSize = 64;
+    const int32_t index = Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTW* font = Font_Get(index);
+    GlyphCache* cache = font->Cache();
+    ASSERT_NE(cache, nullptr);
+    const int32_t cells = cache->CellCount();
+    ASSERT_GT(cells, 2);
+    ASSERT_LT(cells, 40);
+    std::vector<VertexBatchFlushRecord> records;
+    GR_VB_Flush();
+    GR_VB_SetFlushRecorder(&records);
+    g_FrameClock.frameCount = 7;
+    // Fill every cell in one frame, drawing each character.
+    std::vector<uint32_t> text;
+    for (int32_t i = 0; i < cells; ++i) text.push_back(uint32_t('A' + i));
+    text.push_back(0);
+    font->DrawText(0, 0, text.data(), 0xFFFFFF, 1.0f);
+    EXPECT_TRUE(records.empty());
+    EXPECT_NE(font->FindGlyph('A')->x, -1);
+    // One more character this frame: the first filled cell is refilled, the batch flushed first.
+    const uint32_t more[] = {uint32_t('A' + cells), 0};
+    font->DrawText(0, 0, more, 0xFFFFFF, 1.0f);
+    EXPECT_EQ(records.size(), 1u);
+    const FontGlyph* a = &font->Glyphs()[0];
+    for (const FontGlyph& g : font->Glyphs())
+        if (g.character == 'A') a = &g;
+    EXPECT_EQ(a->x, -1);
+    EXPECT_EQ(a->y, -1);
+    EXPECT_NE(font->FindGlyph('B')->x, -1);
+    // A later frame: looking up only stamps, so the next refill (of B's cell) needs no flush.
+    g_FrameClock.frameCount = 8;
+    records.clear();
+    GR_VB_Flush();
+    records.clear();
+    const uint32_t again[] = {'A', 0};
+    font->DrawText(0, 0, again, 0xFFFFFF, 1.0f);
+    EXPECT_TRUE(records.empty());
+    g_FrameClock.frameCount = 0;
+}
+
+TEST_F(TrueTypeFonts, AFaceThatFitsIsNeverEvicted)
+{
+    Font_Settings().texturePageSize = 4096;
+    const int32_t index = Font_AddTrueType("DejaVuSansMono.ttf", 4, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTW* font = Font_Get(index);
+    ASSERT_GE(size_t(font->Cache()->CellCount()), font->Glyphs().size());
+    std::set<uint16_t> codes;
+    for (const FontGlyph& g : font->Glyphs()) codes.insert(g.character);
+    for (uint16_t c : codes) font->FindGlyph(c);
+    for (const FontGlyph& g : font->Glyphs())
+        if (g.character != 32) {
+            EXPECT_NE(g.x, -1) << g.character;
+        }
+}
+
+TEST_F(TrueTypeFonts, WithoutAntialiasingAlphaIsAllOrNothing)
+{
+    for (bool antialias : {false, true}) {
+        Font_Settings().addEnableAntialias = antialias;
+        const int32_t index = Font_AddTrueType("DejaVuSans.ttf", 20, false, false, 32, 127);
+        ASSERT_GE(index, 0);
+        CFontTW* font = Font_Get(index);
+        EXPECT_EQ(font->m_antialias, antialias ? 3 : 0);
+        for (uint32_t c : {'W', 'g', '@'}) font->FindGlyph(c);
+        const GlyphCache* cache = font->Cache();
+        std::set<uint8_t> alphas;
+        for (size_t p = 3; p < size_t(cache->Width()) * size_t(cache->Height()) * 4; p += 4)
+            alphas.insert(cache->Pixels()[p]);
+        EXPECT_EQ(alphas.size() > 2, antialias);
+        EXPECT_TRUE(alphas.count(255) == 1 || antialias);
+    }
+}
+
+TEST_F(TrueTypeFonts, ABakedFontMeasuresAsTheFileAddedAtRunTime)
+{
+    PackFont packed;
+    packed.name = "fnt_baked";
+    packed.size = 14;
+    std::string error;
+    ASSERT_TRUE(FontBaker_Bake(Bytes(kFonts / "DejaVuSans.ttf"), 14, {{32, 126}}, true, &packed.baked, &error))
+        << error;
+    packed.ranges = {{32, 126}};
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(FontTest_Load({packed}, FONT_RECORD_ASCENDER_FORMAT, &image, &error)) << error;
+    CFontTW* baked = Font_Get(0);
+    const int32_t index = Font_AddTrueType("DejaVuSans.ttf", 14, false, false, 32, 126);
+    ASSERT_GE(index, 0);
+    CFontTW* added = Font_Get(index);
+    for (uint32_t c = 32; c < 127; ++c) {
+        const FontGlyph* b = baked->FindGlyph(c);
+        const FontGlyph* a = added->FindGlyph(c);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(b->shift, a->shift) << char(c);
+        EXPECT_EQ(b->offset, a->offset) << char(c);
+        // Glyphs reaching below the line record the line's height when baked.
+        if (c != 32) {
+            EXPECT_EQ(b->height, std::min(a->height, int16_t(added->LineHeight()))) << char(c);
+        }
+    }
+    EXPECT_EQ(baked->LineHeight(), added->LineHeight());
+    const uint32_t text[] = {'W', 'a', 'v', 'e', 0};
+    EXPECT_EQ(baked->TextWidth(text, 0), added->TextWidth(text, 0));
+}
+
+} // namespace
