@@ -60,6 +60,65 @@ TEST_F(GamepadSdlSlots, AStandardPadIsFoundAndLostByThePump)
     EXPECT_EQ(Gamepad_Slot(0)->description, "");
 }
 
+// Every gp_* button constant on a slot-0 pad reads the SDL button of the standard layout, alone.
+TEST_F(GamepadSdlSlots, EveryConstantReadsItsButtonOrAxis)
+{
+    struct Case {
+        int32_t constant;
+        SDL_GameControllerButton button;
+    };
+    const Case cases[] = {
+        {32769, SDL_CONTROLLER_BUTTON_A},
+        {32770, SDL_CONTROLLER_BUTTON_B},
+        {32771, SDL_CONTROLLER_BUTTON_X},
+        {32772, SDL_CONTROLLER_BUTTON_Y},
+        {32773, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+        {32774, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {32777, SDL_CONTROLLER_BUTTON_BACK},
+        {32778, SDL_CONTROLLER_BUTTON_START},
+        {32779, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+        {32780, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+        {32781, SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {32782, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {32783, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {32784, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    };
+    VirtualPad pad(0x1234, 0x5678);
+    PumpAndPoll();
+    GamepadDevice* d = Gamepad_Slot(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.constant);
+        pad.SetButton(c.button, true);
+        PumpAndPoll();
+        for (const Case& other : cases)
+            EXPECT_EQ(d->ButtonDown(Gamepad_MapButton(0, other.constant)), other.constant == c.constant)
+                << other.constant;
+        pad.SetButton(c.button, false);
+    }
+    // The triggers (gp_shoulderlb, gp_shoulderrb): a full pull reads 0.99609375, held from 128 of 255.
+    for (int trigger = 0; trigger < 2; ++trigger) {
+        const int32_t constant = 32775 + trigger;
+        pad.SetAxis(4 + trigger, 32767);
+        PumpAndPoll();
+        EXPECT_FLOAT_EQ(d->ButtonValue(Gamepad_MapButton(0, constant)), 0.99609375f);
+        pad.SetAxis(4 + trigger, 1); // SDL's half travel: 16384 of 32767, 127 of 255
+        PumpAndPoll();
+        EXPECT_FALSE(d->ButtonDown(Gamepad_MapButton(0, constant)));
+        pad.SetAxis(4 + trigger, 300);
+        PumpAndPoll();
+        EXPECT_TRUE(d->ButtonDown(Gamepad_MapButton(0, constant)));
+        pad.SetAxis(4 + trigger, -32768);
+    }
+    // The sticks (gp_axislh, gp_axislv, gp_axisrh, gp_axisrv): the vertical ones read down as positive.
+    const int16_t raw[4] = {-32768, -32768, 32767, 32767};
+    const float expected[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+    for (int axis = 0; axis < 4; ++axis) pad.SetAxis(axis, raw[axis]);
+    PumpAndPoll();
+    for (int axis = 0; axis < 4; ++axis)
+        EXPECT_NEAR(d->AxisValue(Gamepad_MapAxis(0, 32785 + axis)), expected[axis], 1e-4) << axis;
+    EXPECT_NEAR(d->AxisValue(1), 1.0f, 1e-4); // raw axis 1 is up as positive
+}
+
 TEST_F(GamepadSdlSlots, FeatureBitClearFindsNoStandardPad)
 {
     g_GeneralInfo.featureMask = ~uint64_t(4);
