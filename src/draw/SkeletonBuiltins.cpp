@@ -482,8 +482,8 @@ TWL_BUILTIN(F_DrawSkeletonCollision)
     const CSkeletonSprite* sprite = SkeletonSprite(index);
     if (sprite == nullptr) return;
     CSkeletonInstance::DrawCollision(sprite, NameOrNull(argc, args, 1), PTGetFloat(args, 2), PTGetFloat(args, 3),
-                                     PTGetFloat(args, 4), PTGetFloat(args, 5), PTGetFloat(args, 6),
-                                     PTGetFloat(args, 7), Sprite_Get(index));
+                                     PTGetFloat(args, 4), PTGetFloat(args, 5), PTGetFloat(args, 6), PTGetFloat(args, 7),
+                                     Sprite_Get(index));
 }
 
 TWL_BUILTIN(F_DrawEnableSkeletonBlendmodes)

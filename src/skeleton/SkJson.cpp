@@ -338,8 +338,9 @@ bool Reader::Vertices(Json* map, int32_t verticesLength, SkAttachment* attachmen
 bool Reader::BindRegion(SkAttachment* a)
 {
     const SkAtlasRegion* region = m_atlas != nullptr ? m_atlas->FindRegion(a->path) : nullptr;
-    if (region == nullptr) return Fail("Region not found in atlas: %s (%s attachment: %s)", a->path.c_str(),
-                                       a->kind == SkAttachmentKind::Mesh ? "mesh" : "region", a->name.c_str());
+    if (region == nullptr)
+        return Fail("Region not found in atlas: %s (%s attachment: %s)", a->path.c_str(),
+                    a->kind == SkAttachmentKind::Mesh ? "mesh" : "region", a->name.c_str());
     SkAttachment_BindRegion(a, region);
     return true;
 }

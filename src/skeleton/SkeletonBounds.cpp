@@ -84,8 +84,8 @@ bool CSkeletonInstance::CollideLine(float f, float x, float y, float xs, float y
     return m_bounds != nullptr && m_bounds->IntersectsSegment(x1, y1, x2, y2) >= 0;
 }
 
-bool CSkeletonInstance::CollideRectangle(float f, float x, float y, float xs, float ys, float angle, float x1,
-                                         float y1, float x2, float y2)
+bool CSkeletonInstance::CollideRectangle(float f, float x, float y, float xs, float ys, float angle, float x1, float y1,
+                                         float x2, float y2)
 {
     SkeletonQueryScope query;
     Pose(f, x, y, xs, ys, angle);
@@ -232,7 +232,7 @@ void CSkeletonInstance::FindSlotsAt(float poseFrame, float x, float y, float xsc
             world.resize(size_t(a->worldVerticesLength));
             m_skeleton->VertexWorldVertices(*a, slot, 0, a->worldVerticesLength, world.data(), 2);
             for (size_t t = 0; t + 2 < a->triangles.size() && !inside; t += 3) {
-                const float corners[6] = {world[a->triangles[t] * 2u], world[a->triangles[t] * 2u + 1],
+                const float corners[6] = {world[a->triangles[t] * 2u],     world[a->triangles[t] * 2u + 1],
                                           world[a->triangles[t + 1] * 2u], world[a->triangles[t + 1] * 2u + 1],
                                           world[a->triangles[t + 2] * 2u], world[a->triangles[t + 2] * 2u + 1]};
                 inside = AllEdgesBelowZero(corners, 3, px, py);

@@ -28,7 +28,10 @@ namespace {
 
 constexpr float kDegRad = float(M_PI / 180.0);
 
-const char* Text(const char* s) { return s != nullptr ? s : ""; }
+const char* Text(const char* s)
+{
+    return s != nullptr ? s : "";
+}
 
 void OnAnimationEvent(SkAnimationState* state, SkEventType type, SkTrackEntry* entry, const SkEvent* event)
 {
@@ -110,6 +113,8 @@ void CSkeletonInstance::Reset(SkSkeletonData* data)
     Free();
     m_data = data;
     if (data == nullptr) return;
+    // The runner's skeletons are all y down, queried before any pose too.
+    SkBone_SetYDown(true);
     m_skeleton = std::make_unique<SkSkeleton>(data);
     rootScaleX = data->bones[0].scaleX;
     rootScaleY = data->bones[0].scaleY;
@@ -148,7 +153,8 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& source)
         const SkAttachment* a = source.m_skeleton->slots[i].attachment;
         if (a != nullptr) SetAttachment(m_data->slots[i].name.c_str(), a->name.c_str());
     }
-    for (const SkAnimationStateData::Mix& mix : source.m_stateData->Mixes()) m_stateData->SetMix(mix.from, mix.to, mix.duration);
+    for (const SkAnimationStateData::Mix& mix : source.m_stateData->Mixes())
+        m_stateData->SetMix(mix.from, mix.to, mix.duration);
     drawCollision = source.drawCollision;
     m_skeleton->x = -source.m_skeleton->x;
     const SkBone& root = source.m_skeleton->bones[0];
@@ -188,8 +194,10 @@ void CSkeletonInstance::Update(float newFrame, float x, float y, float xscale, f
             if (dirty || now != old) {
                 int32_t d = now > old ? 1 : (now < old ? -1 : 0);
                 if (std::fabs(now - old) >= n * 0.5f) d = 0;
-                if (direction > 0 && old > now) now += n;
-                else if (direction < 0 && now > old) old += n;
+                if (direction > 0 && old > now)
+                    now += n;
+                else if (direction < 0 && now > old)
+                    old += n;
                 if (old - now >= n - 1) now += n;
                 direction = d;
                 const float duration = m_track0 != nullptr ? m_track0->duration : 0.0f;
@@ -430,8 +438,8 @@ bool CSkeletonInstance::CreateAttachment(const char* name, const CSprite* sprite
 
 void CSkeletonInstance::SetAttachmentFromSprite(const char* name, const char* pageName, int32_t texturePage,
                                                 float width, float height, float left, float top, float right,
-                                                float bottom, float x, float y, float xscale, float yscale,
-                                                float angle, const float colour[4])
+                                                float bottom, float x, float y, float xscale, float yscale, float angle,
+                                                const float colour[4])
 {
     SkAtlasPage page;
     page.name = Text(pageName);
@@ -527,7 +535,7 @@ bool CSkeletonInstance::SetBoneData(const char* bone, int32_t map)
     const struct {
         const char* key;
         float* field;
-    } rows[] = {{"length", &b.length}, {"x", &b.x},           {"y", &b.y},
+    } rows[] = {{"length", &b.length},  {"x", &b.x},           {"y", &b.y},
                 {"angle", &b.rotation}, {"xscale", &b.scaleX}, {"yscale", &b.scaleY}};
     for (const auto& row : rows) {
         bool found = false;

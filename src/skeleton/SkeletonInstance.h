@@ -90,9 +90,9 @@ public:
     // Attachments.
     bool CreateAttachment(const char* name, const CSprite* sprite, int32_t frame, float x, float y, float xscale,
                           float yscale, float angle, uint32_t colour, float alpha);
-    void SetAttachmentFromSprite(const char* name, const char* pageName, int32_t texturePage, float width,
-                                 float height, float left, float top, float right, float bottom, float x, float y,
-                                 float xscale, float yscale, float angle, const float colour[4]);
+    void SetAttachmentFromSprite(const char* name, const char* pageName, int32_t texturePage, float width, float height,
+                                 float left, float top, float right, float bottom, float x, float y, float xscale,
+                                 float yscale, float angle, const float colour[4]);
     bool FindAttachment(const char* slot, const char* name) const;
     void SetAttachment(const char* slot, const char* name);
     std::string GetAttachment(const char* slot) const;
@@ -125,9 +125,9 @@ public:
     bool CollideSkeleton(float frame, float x, float y, float xscale, float yscale, float angle,
                          CSkeletonInstance* other, float otherFrame, float otherX, float otherY, float otherXscale,
                          float otherYscale, float otherAngle);
-    bool CollideSpriteMask(float frame, float x, float y, float xscale, float yscale, float angle, const CSprite* sprite,
-                           float x1, float y1, float x2, float y2, int32_t imageIndex, float spriteX, float spriteY,
-                           float spriteXscale, float spriteYscale, float spriteAngle);
+    bool CollideSpriteMask(float frame, float x, float y, float xscale, float yscale, float angle,
+                           const CSprite* sprite, float x1, float y1, float x2, float y2, int32_t imageIndex,
+                           float spriteX, float spriteY, float spriteXscale, float spriteYscale, float spriteAngle);
 
     // The names of the slots whose attachment holds the point, topmost in draw order first, into
     // the list (cleared first), after a pose for the transform (instance: its animation update

@@ -165,7 +165,8 @@ void SkeletonRender_Render(const CSkeletonSprite& sprite, SkSkeleton& skeleton, 
         }
         TexturePage* page = texturePage >= 0 ? TexturePage_Get(texturePage, true, false, false, false) : nullptr;
         if (vertexFloats > 0 && indexCount > 0 && page != nullptr && page->texture != nullptr) {
-            auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleList, page->texture, kVertexBytes, indexCount));
+            auto* out = static_cast<uint8_t*>(
+                GR_VB_AllocVerts(ePrimTriangleList, page->texture, kVertexBytes, indexCount));
             for (int32_t i = 0; out != nullptr && i < indexCount; ++i, out += kVertexBytes) {
                 const int32_t k = indices[i];
                 const float uv[2] = {uvs[k * 2], uvs[k * 2 + 1]};

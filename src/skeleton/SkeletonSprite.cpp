@@ -51,8 +51,8 @@ void CreatePageTexture(SkAtlasPage* page, const std::string& path)
     if (pixels != nullptr && width > 0 && height > 0) {
         page->width = width;
         page->height = height;
-        const int id =
-            TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels, uint64_t(width) * uint64_t(height) * 4);
+        const int id = TexturePage_CreateFromRGBA(uint32_t(width), uint32_t(height), pixels,
+                                                  uint64_t(width) * uint64_t(height) * 4);
         page->texturePage = id >= 0 ? id : -1;
     }
     ReadPNG_FreeContext();
@@ -335,9 +335,8 @@ bool SkeletonSprite_ReadBlock(DataReader& record, CSprite* sprite, const char* n
     sprite->m_frameCount = 0x7FFFFFFF;
     if (!skeleton->IsValid()) {
         const std::string line(77, '!');
-        g_DebugConsole->Output("%s\n%s\nSpine Error Detected: %s - %s\n%s\n%s\n", line.c_str(), line.c_str(),
-                               name, skeleton->Error().c_str(), line.c_str(),
-                               line.c_str());
+        g_DebugConsole->Output("%s\n%s\nSpine Error Detected: %s - %s\n%s\n%s\n", line.c_str(), line.c_str(), name,
+                               skeleton->Error().c_str(), line.c_str(), line.c_str());
     }
     sprite->m_body = std::move(skeleton);
     return !record.Failed();

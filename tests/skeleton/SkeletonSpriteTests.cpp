@@ -230,8 +230,7 @@ TEST_F(SkeletonSpriteTest, CollisionsAgainstTheBoundingBox)
     CSprite mask;
     mask.m_frameCount = 1;
     mask.m_width = mask.m_height = 8;
-    EXPECT_FALSE(
-        state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 100, 100, 0.0f, 1.0f, 0));
+    EXPECT_FALSE(state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 100, 100, 0.0f, 1.0f, 0));
     EXPECT_TRUE(state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 96, 96, 1.0f, 1.0f, 0));
 }
 
