@@ -27,6 +27,8 @@ packages=(
   libbox2d-dev
   # the packer (stb_rect_pack places the texture pages' images)
   nlohmann-json3-dev libstb-dev
+  # the packer's check and reflection of the game's GLSL shaders
+  glslang-dev
   # a free TrueType font for building the game's fonts
   fonts-dejavu-core
 )

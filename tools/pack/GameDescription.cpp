@@ -800,13 +800,26 @@ void ReadFont(const json& object, const std::string& where, PackFont& font)
     });
 }
 
+// A shader names its two GLSL stage files; GameDescription_Load compiles them.
+void ReadShader(const json& object, const std::string& where, PackShader& shader)
+{
+    CheckKeys(object, where, {"name", "vertex", "fragment", "kind"});
+    for (const char* key : {"name", "vertex", "fragment"})
+        if (!object.contains(key)) Fail(where + "." + key, "is required");
+    const FieldReader<PackShader> read{object, where, shader};
+    read.Text("name", &PackShader::name);
+    read.Text("vertex", &PackShader::vertexFile);
+    read.Text("fragment", &PackShader::fragmentFile);
+    read.Int("kind", &PackShader::kind, 0, INT32_MAX);
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name",       "displayName", "config",    "gameId",  "majorVersion",  "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions",  "sprites",   "tilesets",   "fonts"});
+               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -877,6 +890,11 @@ void ReadDescription(const json& root, PackGame& input)
             ReadExtension(item, at, input.extensions[i]);
         });
     });
+    IfPresent(root, "shaders", [&](const json& list) {
+        input.shaders.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "shaders", INT32_MAX,
+                    [&](const json& item, const std::string& at, size_t i) { ReadShader(item, at, input.shaders[i]); });
+    });
     IfPresent(root, "sprites", [&](const json& list) {
         input.sprites.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "sprites", INT32_MAX,
@@ -941,6 +959,7 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
            Pack_ReadTilesetImages(base, &input->tilesets, &input->textures, error) &&
            Pack_ReadFonts(base, &input->fonts, &input->textures, error) &&
            Pack_LayOutTextures(&input->textures, error) &&
+           Pack_CompileShaders(base, &input->shaders, error) &&
            (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }
 

@@ -13,6 +13,7 @@
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
 #include "RoomWriter.h"
+#include "ShaderWriter.h"
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
 #include "TextureWriter.h"
@@ -64,6 +65,8 @@ struct PackGame {
     std::vector<SpriteName> spriteNames;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
+    // "shaders": the game's GLSL shaders, compiled by GameDescription_Load.
+    std::vector<PackShader> shaders;
     // "extensions": the extension packages; their library files are copied beside the data file.
     std::vector<PackExtension> extensions;
     // The folder (inside the game folder) whose files are copied beside the data file.

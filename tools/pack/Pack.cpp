@@ -7,6 +7,7 @@
 #include "FontWriter.h"
 #include "ObjectWriter.h"
 #include "RoomWriter.h"
+#include "ShaderWriter.h"
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
 #include "TextureWriter.h"
@@ -52,6 +53,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.sprites.empty()) Pack_WriteSprites(file, input.sprites, input.textures, input.general.majorVersion);
     if (!input.tilesets.empty()) Pack_WriteTilesets(file, input.tilesets, input.textures, input.general.majorVersion);
     if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
+    if (!input.shaders.empty()) Pack_WriteShaders(file, input.shaders);
     if (!input.fonts.empty()) Pack_WriteFonts(file, input.fonts, input.textures, input.general.formatVersion);
     file.StringTableHere();
     return file.Finish();

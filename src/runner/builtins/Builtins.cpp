@@ -7,6 +7,8 @@
 #include "core/FunctionTable.h"
 #include "core/StructOps.h"
 #include "draw/GraphicBuiltins.h"
+#include "draw/Graphics3D.h"
+#include "draw/ShaderAsset.h"
 #include "gfx/VertexFormat.h"
 #include "input/DeviceMouseBuiltins.h"
 #include "input/GamepadBuiltins.h"
@@ -30,6 +32,7 @@
 #include "runner/builtins/MotionBuiltins.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/TimeSource.h"
+#include "runner/builtins/VertexBufferRegistration.h"
 #include "runner/world/Timeline.h"
 
 namespace {
@@ -61,7 +64,7 @@ const BuiltinGroup kGroups[] = {
     {"Interaction..",
      {RegisterMessageDialogFunctions, RegisterShowErrorFunction, RegisterInputDialogFunctions,
       RegisterInteractionFunctions}},
-    {"3D..", {}},
+    {"3D..", {Graphics3D_RegisterFunctions}},
     {"Particle..", {}},
     {"Misc..", {RegisterMiscFunctions}},
     {"Time..", {RegisterTimeSourceFunctions}},
@@ -69,10 +72,10 @@ const BuiltinGroup kGroups[] = {
     {"Sound..", {RegisterAudioFunctions}},
     {"Physics..", {}},
     {"Gamepad..", {RegisterGamepadFunctions}},
-    {"Buffers..", {RegisterBufferFunctions}},
+    {"Buffers..", {RegisterBufferFunctions, RegisterVertexBufferFunctions}},
     {"Networking..", {}},
-    // The shader built-ins (not built yet) come before the vertex-format ones.
-    {"Shaders..", {VertexFormat_RegisterFunctions}},
+    // The shader built-ins come before the vertex-format ones.
+    {"Shaders..", {Shader_RegisterFunctions, VertexFormat_RegisterFunctions}},
     // The platform routine registers the virtual keys first, the timers and the device mouse
     // built-ins among its system and device rows, the input playback rows among the foreign
     // platforms' stubs, and the struct and exception operators last.

@@ -4,6 +4,7 @@
 #include "font/FontTable.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
+#include "draw/ShaderAsset.h"
 #include "layer/CameraManager.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/data/AnimCurveLoad.h"
@@ -121,6 +122,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"SPRT", ReadSprites},
     {"BGND", ReadBackgrounds},
     {"ACRV", AnimCurve_Load},
+    {"SHDR", SHDR_Load},
     {"FONT", ReadFonts},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},

@@ -13,6 +13,9 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
+#include "draw/LightTable.h"
+#include "draw/ShaderAsset.h"
+#include "draw/VertexBuffer.h"
 #include "font/FontTable.h"
 #include "font/Text.h"
 #include "gfx/GraphicsDevice.h"
@@ -104,6 +107,11 @@ void Runtime_FreeCollected()
 {
     BufferTable_FreeAll();
     GCThread_Stop();
+    // Vertex buffers name formats, which the graphics reset frees.
+    VertexBuffer_FreeAll();
+    // The assets hold native shaders, which the graphics reset frees.
+    Shader_FreeAssets();
+    Lights_Reset();
     // The roots go first, so that the full collection after them finds every object of the run
     // dead; collected before, what only the roots held would stay in the object table for a later
     // run's collection to free under it.

@@ -15,6 +15,7 @@
 #include "draw/DrawBuiltins.h"
 #include "draw/DrawShapes.h"
 #include "draw/GraphicBuiltins.h"
+#include "draw/VertexBuffer.h"
 #include "font/Text.h"
 #include "font/TextBuiltins.h"
 #include "gfx/DrawState.h"
@@ -213,6 +214,9 @@ void WireGraphics()
     // draw_enable_drawevent(false) skips the draw pass and the presentation.
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
+    graphics.vertexBufferReleaseAllGPU = VertexBuffer_ReleaseAllGPU;
+    Buffer_DeviceHooks().vertexBuffer = VertexBuffer_Describe;
+    Buffer_DeviceHooks().vertexFormatSize = VertexBuffer_FormatSize;
     DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
 
     TextureServices& textures = GR_TextureServices();

@@ -1,0 +1,346 @@
+// Vertex buffers: the table, begin and end, the plain writers and compiled code's direct
+// entries, submission through the batch or from a frozen GPU buffer, and freezing.
+#include "draw/VertexBuffer.h"
+
+#include "core/Console.h"
+#include "core/Error.h"
+#include "gfx/NativeShader.h"
+#include "gfx/VertexBatch.h"
+#include "gfx/VertexFormat.h"
+#include "gfx/VertexSubmit.h"
+#include "lib/BufferDevice.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturePageEntry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::vector<std::unique_ptr<VertexBuffer>> s_buffers;
+
+// The plain writers' one check: a live buffer being built.
+VertexBuffer* Building(double index)
+{
+    if (!(index >= 0 && index < double(s_buffers.size()))) return nullptr;
+    VertexBuffer* buffer = s_buffers[size_t(index)].get();
+    return buffer && !buffer->frozen && buffer->buildingFormat != -1 ? buffer : nullptr;
+}
+
+// Room for bytes more at the write offset: grows by half plus one stride (64-bit arithmetic;
+// a buffer that would pass 4 GiB is not grown and the write is dropped).
+bool Reserve(VertexBuffer* buffer, uint32_t bytes)
+{
+    const uint64_t end = uint64_t(buffer->writeOffset) + std::max(buffer->stride, bytes);
+    if (buffer->capacity >= end) return true;
+    uint64_t grown = uint64_t(buffer->capacity) + buffer->capacity / 2 + buffer->stride;
+    grown = std::max(grown, end);
+    if (grown > UINT32_MAX) return false;
+    buffer->data.resize(size_t(grown));
+    buffer->capacity = uint32_t(grown);
+    return true;
+}
+
+void PlainStore(double index, const void* values, uint32_t bytes)
+{
+    VertexBuffer* buffer = Building(index);
+    if (!buffer || !Reserve(buffer, bytes)) return;
+    std::memcpy(buffer->data.data() + buffer->writeOffset, values, bytes);
+    buffer->writeOffset += bytes;
+    if (++buffer->elementIndex >= buffer->elementsPerVertex) {
+        ++buffer->vertexCount;
+        buffer->elementIndex = 0;
+    }
+}
+
+template <size_t N>
+void PlainFloats(double index, const double (&values)[N])
+{
+    float floats[N];
+    for (size_t i = 0; i < N; ++i) floats[i] = float(values[i]);
+    PlainStore(index, floats, uint32_t(sizeof floats));
+}
+
+int StepOf(int kind)
+{
+    switch (kind) {
+    case ePrimPointList:
+        return 1;
+    case ePrimLineList:
+        return 2;
+    case ePrimTriangleList:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void Queue(int kind, Texture* texture, uint32_t format, const uint8_t* bytes, uint32_t count, uint32_t stride)
+{
+    if (count == 0) return;
+    void* out = GR_VB_AllocVerts(kind, texture, format, int(count));
+    if (out) std::memcpy(out, bytes, size_t(count) * stride);
+}
+
+} // namespace
+
+VertexBuffer::~VertexBuffer()
+{
+    if (gpu) {
+        VertexBuffer_ReleaseGPU(gpu);
+        delete gpu;
+    }
+}
+
+int32_t VertexBuffer_Create(uint32_t capacity)
+{
+    auto buffer = std::make_unique<VertexBuffer>();
+    buffer->data.assign(capacity, 0);
+    buffer->capacity = capacity;
+    auto empty = std::find(s_buffers.begin(), s_buffers.end(), nullptr);
+    if (empty == s_buffers.end()) {
+        const size_t old = s_buffers.size();
+        s_buffers.resize(old == 0 ? 32 : old * 2);
+        empty = s_buffers.begin() + ptrdiff_t(old);
+    }
+    *empty = std::move(buffer);
+    return int32_t(empty - s_buffers.begin());
+}
+
+VertexBuffer* VertexBuffer_Get(int32_t index)
+{
+    return index >= 0 && size_t(index) < s_buffers.size() ? s_buffers[size_t(index)].get() : nullptr;
+}
+
+bool VertexBuffer_Delete(int32_t index)
+{
+    if (!VertexBuffer_Get(index)) return false;
+    s_buffers[size_t(index)].reset();
+    return true;
+}
+
+int32_t VertexBuffer_Count()
+{
+    return int32_t(s_buffers.size());
+}
+
+double VertexBuffer_Freeze(VertexBuffer* buffer)
+{
+    auto record = std::make_unique<GPUVertexBuffer>();
+    if (buffer->dataFormat == -1 || buffer->vertexCount <= 0 ||
+        !VertexBuffer_CreateGPU(record.get(), uint32_t(buffer->dataFormat), uint32_t(buffer->vertexCount), 0)) {
+        VertexBuffer_ReleaseGPU(record.get());
+        return -1.0;
+    }
+    VertexBuffer_UpdateGPU(record.get(), buffer->data.data(),
+                           std::min<uint32_t>(buffer->writeOffset, buffer->capacity));
+    buffer->gpu = record.release();
+    buffer->frozen = true;
+    std::vector<uint8_t>().swap(buffer->data);
+    return 0.0;
+}
+
+void VertexBuffer_ReleaseAllGPU()
+{
+    for (const std::unique_ptr<VertexBuffer>& buffer : s_buffers)
+        if (buffer && buffer->gpu) VertexBuffer_ReleaseGPU(buffer->gpu);
+}
+
+void VertexBuffer_FreeAll()
+{
+    s_buffers.clear();
+    s_buffers.shrink_to_fit();
+}
+
+bool VertexBuffer_Describe(int32_t index, BufferVertexBufferInfo* out)
+{
+    const VertexBuffer* buffer = VertexBuffer_Get(index);
+    if (!buffer) return false;
+    out->data = buffer->frozen ? nullptr : buffer->data.data();
+    out->vertexCount = buffer->vertexCount;
+    out->frozen = buffer->frozen;
+    out->formatId = buffer->dataFormat;
+    return true;
+}
+
+int32_t VertexBuffer_FormatSize(int32_t formatId)
+{
+    const VertexFormat* format = VertexFormat_Find(uint32_t(formatId));
+    return format ? int32_t(format->stride) : -1;
+}
+
+void VertexBuffer_Begin(int32_t index, int32_t formatId)
+{
+    VertexBuffer* buffer = VertexBuffer_Get(index);
+    if (!buffer || buffer->frozen) {
+        Error_RaiseMessage("Illegal vertex buffer specified");
+        return;
+    }
+    const VertexFormat* format = VertexFormat_Find(uint32_t(formatId));
+    if (!format) {
+        Error_RaiseMessage("Illegal vertex format specified");
+        return;
+    }
+    buffer->writeOffset = 0;
+    buffer->elementIndex = 0;
+    buffer->writtenMask = 0;
+    buffer->vertexCount = 0;
+    buffer->elementsPerVertex = uint32_t(format->elements.size());
+    buffer->buildingFormat = formatId;
+    buffer->stride = format->stride;
+}
+
+void VertexBuffer_End(int32_t index)
+{
+    VertexBuffer* buffer = VertexBuffer_Get(index);
+    if (!buffer || buffer->frozen) {
+        Error_RaiseMessage("Illegal vertex buffer specified.");
+        return;
+    }
+    if (buffer->writtenMask != 0) {
+        Error_RaiseMessage("Must finish writing vertex before end.");
+        return;
+    }
+    buffer->dataFormat = buffer->buildingFormat;
+    buffer->buildingFormat = -1;
+}
+
+Texture* VertexBuffer_ResolveTexture(int64_t value)
+{
+    int32_t page = -1;
+    if (value >= 0 && value <= INT32_MAX && TexturePage_EnsureLoaded(int32_t(value), false, false, false, true)) {
+        page = int32_t(value);
+    } else if (value > INT32_MAX || value < -1) {
+        // Only an entry the page module knows is read; anything else draws untextured.
+        const auto* candidate = reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
+        if (TexturePage_IsEntry(candidate)) page = static_cast<const TexturePageEntry*>(candidate)->page;
+    }
+    if (page < 0) return nullptr;
+    const TexturePage* tp = TexturePage_Get(page, false, false, false, true);
+    return tp ? tp->texture : nullptr;
+}
+
+void VertexBuffer_SubmitCore(VertexBuffer* buffer, int kind, Texture* texture, bool raise)
+{
+    if (buffer->frozen) {
+        if (CanSubmitFrozen(kind) && buffer->gpu) {
+            GR_VB_Flush();
+            SubmitFrozenVertexBuffer(kind, uint32_t(buffer->vertexCount), 0, uint32_t(buffer->dataFormat), texture,
+                                     buffer->gpu);
+        }
+        return;
+    }
+    const VertexFormat* format = VertexFormat_Find(uint32_t(buffer->dataFormat));
+    if (!format) {
+        if (raise) Error_RaiseMessage("vertex_submit: vertex format invalid");
+        return;
+    }
+    if (!Shader_GetCurrent() && !VertexFormat_HasPositionAndColour(format->usageMask)) {
+        if (raise)
+            Error_RaiseMessage("vertex_submit: vertex format not supported by fixed function emulation (at a minimum "
+                               "you need position and colour)");
+        return;
+    }
+    const uint32_t stride = format->stride;
+    // Never more vertices than the bytes written hold.
+    uint64_t n = uint64_t(std::max(buffer->vertexCount, 0));
+    if (stride == 0) return;
+    n = std::min<uint64_t>(n, std::min(buffer->writeOffset, buffer->capacity) / stride);
+    const int step = StepOf(kind);
+    // Lists go in whole primitives: spare vertices would shift the next request in the batch.
+    if (step > 1) n -= n % uint64_t(step);
+    const uint8_t* bytes = buffer->data.data();
+    const uint64_t maxBytes = GR_VB_GetMaxBatchBytes();
+    const uint64_t maxVertices = uint64_t(GR_VB_GetMaxBatchVertices());
+    if (maxBytes > n * stride && maxVertices > n) {
+        Queue(kind, texture, format->id, bytes, uint32_t(n), stride);
+        return;
+    }
+    if (step == 0) {
+        g_DebugConsole->Output("vertex_submit()::size exceeds maximum allowable size\n");
+        return;
+    }
+    uint64_t chunk = std::min<uint64_t>(maxBytes / stride, maxVertices);
+    chunk -= chunk % uint64_t(step);
+    if (chunk == 0) return;
+    for (uint64_t done = 0; done < n;) {
+        const uint64_t count = std::min(n - done, chunk);
+        Queue(kind, texture, format->id, bytes + done * stride, uint32_t(count), stride);
+        done += count;
+    }
+}
+
+// ---- compiled code's direct entries ----
+
+void VertexFast_Begin(double vbuffer, double format)
+{
+    VertexBuffer_Begin(int32_t(std::clamp(vbuffer, -1.0, double(INT32_MAX))),
+                       int32_t(std::clamp(format, -1.0, double(INT32_MAX))));
+}
+
+void VertexFast_End(double vbuffer)
+{
+    VertexBuffer_End(int32_t(std::clamp(vbuffer, -1.0, double(INT32_MAX))));
+}
+
+void VertexFast_Position(double vbuffer, double x, double y)
+{
+    PlainFloats(vbuffer, {x, y});
+}
+
+void VertexFast_Position3D(double vbuffer, double x, double y, double z)
+{
+    PlainFloats(vbuffer, {x, y, z});
+}
+
+void VertexFast_Colour(double vbuffer, double colour, double alpha)
+{
+    const uint32_t value = VertexBuffer_ColourWithAlpha(colour, alpha);
+    PlainStore(vbuffer, &value, 4);
+}
+
+void VertexFast_ARGB(double vbuffer, double argb)
+{
+    const uint32_t value = VertexBuffer_LowBits(argb);
+    PlainStore(vbuffer, &value, 4);
+}
+
+void VertexFast_Texcoord(double vbuffer, double u, double v)
+{
+    PlainFloats(vbuffer, {u, v});
+}
+
+void VertexFast_Normal(double vbuffer, double x, double y, double z)
+{
+    PlainFloats(vbuffer, {x, y, z});
+}
+
+void VertexFast_Float2(double vbuffer, double a, double b)
+{
+    PlainFloats(vbuffer, {a, b});
+}
+
+// ---- what the plain built-ins share with the direct entries ----
+
+uint32_t VertexBuffer_LowBits(double value)
+{
+    return value > -9.2e18 && value < 9.2e18 ? uint32_t(uint64_t(int64_t(value))) : 0;
+}
+
+uint32_t VertexBuffer_ColourWithAlpha(double colour, double alpha)
+{
+    const double scaled = alpha * 255.0;
+    uint32_t a = 0;
+    if (scaled > 255.0)
+        a = 255;
+    else if (scaled >= 0.0)
+        a = uint32_t(scaled);
+    return (VertexBuffer_LowBits(colour) & 0xFFFFFFu) | (a << 24);
+}
+
+void VertexBuffer_PlainStore(double index, const void* values, uint32_t bytes)
+{
+    PlainStore(index, values, bytes);
+}
