@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "runner/data/Options.h"
 #include "runner/data/format/SpriteFormat.h"
@@ -139,6 +140,148 @@ bool SpriteScan(float lowA, float lowB, float highA, float highB, double* first,
     *first = std::floor(std::clamp(double(low), -2147483648.0, 2147483647.0)) + 0.5;
     *end = std::ceil(std::clamp(double(high), -2147483648.0, 2147483647.0));
     return *first < *end;
+}
+
+// Columns start to start + count - 1 (count at most 64) of a mask row as the top bits of a word,
+// the first column in the highest bit.
+uint64_t RowWindow(const uint8_t* row, size_t rowBytes, int64_t start, int32_t count)
+{
+    const size_t first = size_t(start >> 3);
+    uint64_t word = 0;
+    if (first + 8 <= rowBytes) {
+        std::memcpy(&word, row + first, 8);
+        word = __builtin_bswap64(word);
+    } else {
+        for (size_t i = first; i < first + 8; ++i) word = (word << 8) | (i < rowBytes ? row[i] : 0u);
+    }
+    const int shift = int(start & 7);
+    if (shift != 0) word = (word << shift) | (first + 8 < rowBytes ? uint64_t(row[first + 8]) >> (8 - shift) : 0u);
+    return count == 64 ? word : word & ~(~uint64_t(0) >> count);
+}
+
+// Room steps k in [first, first + count) inside both sides of one axis, side A's pixel being
+// startA + (k - first) and side B's startB + (k - first).
+struct Run {
+    int64_t first = 0, count = 0, startA = 0, startB = 0;
+};
+
+// Whether a side's scan along both axes is exact arithmetic: scale 1, a position of at most
+// seven fractional bits and everything well inside 2^15, so that every local coordinate
+// (room point minus position plus origin) is a float without rounding, and its pixel steps one
+// per room step.
+bool ExactUnit(const Side& s, const double bounds[4])
+{
+    const auto dyadic = [](double v) { return std::fabs(v) < 32768.0 && std::nearbyint(v * 128.0) == v * 128.0; };
+    if (s.invX != 1.0f || s.invY != 1.0f || !dyadic(s.x) || !dyadic(s.y)) return false;
+    if (std::abs(s.sprite->m_originX) >= 32768 || std::abs(s.sprite->m_originY) >= 32768) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!dyadic(bounds[i])) return false;
+    const float edges[4] = {s.left, s.right, s.top, s.bottom};
+    for (float edge : edges)
+        if (!std::isfinite(edge)) return false;
+    return true;
+}
+
+// One axis of two exact sides: the room steps from start (steps of them) whose local
+// coordinate (start + k - position + origin) lies in [low, high) for both.
+Run ExactRun(double start, int64_t steps, const double position[2], const int32_t origin[2], const float low[2],
+             const float high[2])
+{
+    Run run;
+    int64_t k0 = 0, k1 = steps;
+    double base[2];
+    for (int i = 0; i < 2; ++i) {
+        base[i] = start - position[i] + double(origin[i]);
+        // Saturated: a box edge may lie anywhere in the float range.
+        k0 = std::max(k0, int64_t(std::clamp(std::ceil(double(low[i]) - base[i]), -4e18, 4e18)));
+        k1 = std::min(k1, int64_t(std::clamp(std::ceil(double(high[i]) - base[i]), -4e18, 4e18)));
+    }
+    if (k1 <= k0) return run;
+    run.first = k0;
+    run.count = k1 - k0;
+    run.startA = int64_t(std::floor(base[0])) + k0;
+    run.startB = int64_t(std::floor(base[1])) + k0;
+    return run;
+}
+
+// The sprite test of two unrotated sides whose columns step one pixel per room column, by words
+// of mask rows. With exact arithmetic both axes are runs worked out at once; otherwise each
+// side's columns and rows are mapped exactly as Side::Hit maps them, and the columns inside
+// both sides must run on without a gap, each side's pixel one further per column (always so at
+// scale 1 away from rounding), or the test is not answered here (false with *answered false).
+bool RowWiseHit(const Side& a, const Side& b, double x0, double xEnd, double y0, double yEnd, bool* answered)
+{
+    *answered = false;
+    // Right and bottom edges of the local ranges, a mask's image ending them too.
+    const auto limit = [](const Side& s, float edge, int32_t size) {
+        return s.mask != nullptr ? std::min(edge, float(size)) : edge;
+    };
+    const float rightA = limit(a, a.right, a.sprite->m_width), rightB = limit(b, b.right, b.sprite->m_width);
+    const float bottomA = limit(a, a.bottom, a.sprite->m_height), bottomB = limit(b, b.bottom, b.sprite->m_height);
+    const size_t bytesA = (uint32_t(a.sprite->m_width) + 7) / 8, bytesB = (uint32_t(b.sprite->m_width) + 7) / 8;
+    Run columns;
+    const auto rowsHit = [&](int64_t ra, int64_t rb) {
+        for (int64_t done = 0; done < columns.count; done += 64) {
+            const int32_t n = int32_t(std::min<int64_t>(64, columns.count - done));
+            const uint64_t all = n == 64 ? ~uint64_t(0) : ~(~uint64_t(0) >> n);
+            const uint64_t wa = a.mask != nullptr
+                                    ? RowWindow(a.mask + size_t(ra) * bytesA, bytesA, columns.startA + done, n)
+                                    : all;
+            const uint64_t wb = b.mask != nullptr
+                                    ? RowWindow(b.mask + size_t(rb) * bytesB, bytesB, columns.startB + done, n)
+                                    : all;
+            if ((wa & wb) != 0) return true;
+        }
+        return false;
+    };
+    const double bounds[4] = {x0, xEnd, y0, yEnd};
+    if (ExactUnit(a, bounds) && ExactUnit(b, bounds)) {
+        *answered = true;
+        const int32_t originsX[2] = {a.sprite->m_originX, b.sprite->m_originX};
+        const int32_t originsY[2] = {a.sprite->m_originY, b.sprite->m_originY};
+        const double xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
+        const float lefts[2] = {a.left, b.left}, rights[2] = {rightA, rightB};
+        const float tops[2] = {a.top, b.top}, bottoms[2] = {bottomA, bottomB};
+        columns = ExactRun(x0, int64_t(std::ceil(xEnd - x0)), xs, originsX, lefts, rights);
+        const Run rows = ExactRun(y0, int64_t(std::ceil(yEnd - y0)), ys, originsY, tops, bottoms);
+        for (int64_t j = 0; columns.count > 0 && j < rows.count; ++j)
+            if (rowsHit(rows.startA + j, rows.startB + j)) return true;
+        return false;
+    }
+    const auto local = [](const Side& s, double room, double position, float inverse, int32_t origin, float low,
+                          float high, int64_t* out) {
+        const float l = float(room - position) * inverse + float(origin);
+        if (!(l >= low) || !(l < high)) return false;
+        // Only a mask's pixel is used, and only a mask's range is bounded by its image.
+        *out = s.mask != nullptr ? int64_t(l) : 0;
+        return true;
+    };
+    bool ended = columns.count > 0;
+    for (double X = x0; X < xEnd; X += 1.0) {
+        int64_t ca, cb;
+        if (!local(a, X, a.x, a.invX, a.sprite->m_originX, a.left, rightA, &ca) ||
+            !local(b, X, b.x, b.invX, b.sprite->m_originX, b.left, rightB, &cb)) {
+            ended = columns.count > 0;
+            continue;
+        }
+        if (columns.count == 0) {
+            columns.startA = ca;
+            columns.startB = cb;
+        } else if (ended || (a.mask != nullptr && ca != columns.startA + columns.count) ||
+                   (b.mask != nullptr && cb != columns.startB + columns.count)) {
+            return false;
+        }
+        ++columns.count;
+    }
+    *answered = true;
+    if (columns.count == 0) return false;
+    for (double Y = y0; Y < yEnd; Y += 1.0) {
+        int64_t ra, rb;
+        if (local(a, Y, a.y, a.invY, a.sprite->m_originY, a.top, bottomA, &ra) &&
+            local(b, Y, b.y, b.invY, b.sprite->m_originY, b.top, bottomB, &rb) && rowsHit(ra, rb))
+            return true;
+    }
+    return false;
 }
 
 // The image test of the compatibility test: on the truncated value (unrotated) or on the value
@@ -389,6 +532,9 @@ bool CSprite::CollideSprite(int32_t frame, const float box[4], float x, float y,
     const Side a(this, frame, x, y, xscale, yscale, angle);
     const Side b(other, otherFrame, otherX, otherY, otherXscale, otherYscale, otherAngle);
     if (!a.rotated && !b.rotated) {
+        bool answered;
+        const bool hit = RowWiseHit(a, b, x0, xEnd, y0, yEnd, &answered);
+        if (answered) return hit;
         // The same arithmetic as Hit, with each column's work done once for all its rows.
         for (double X = x0; X < xEnd; X += 1.0) {
             const float lxA = float(X - double(a.x)) * a.invX + float(m_originX);

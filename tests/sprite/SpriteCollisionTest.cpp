@@ -312,4 +312,72 @@ TEST(SpritePrecise, SpriteAgainstSprite)
     EXPECT_FALSE(a->CollideSprite(0, box.data(), 0, 0, 0, 1, 0, a.get(), 0, box.data(), 0, 0, 1, 1, 0));
 }
 
+// Sprite against sprite point by point, with the mapping of the unrotated scan written out: the
+// answer every faster path must give.
+bool SpriteOracle(const CSprite& a, const float boxA[4], float ax, float ay, float asx, float asy, const CSprite& b,
+                  const float boxB[4], float bx, float by, float bsx, float bsy)
+{
+    const auto inside = [](const CSprite& s, float x, float y, float sx, float sy, double X, double Y) {
+        const float lx = float(X - double(x)) * (1.0f / sx) + float(s.m_originX);
+        const float ly = float(Y - double(y)) * (1.0f / sy) + float(s.m_originY);
+        // A precise side's range ends at its image; a rectangle is its box alone.
+        const float inImage = s.m_precise ? 0.0f : -1e30f;
+        const float left = std::max(s.m_bbox.left, inImage), top = std::max(s.m_bbox.top, inImage);
+        const float right = std::min(s.m_bbox.right + 1, s.m_precise ? float(s.m_width) : 1e30f);
+        const float bottom = std::min(s.m_bbox.bottom + 1, s.m_precise ? float(s.m_height) : 1e30f);
+        if (!(lx >= left) || !(lx < right) || !(ly >= top) || !(ly < bottom)) return false;
+        return !s.m_precise || s.MaskBit(int32_t(lx), int32_t(ly), s.GetMask(0));
+    };
+    const double x0 = std::floor(double(std::max(boxA[0], boxB[0]))) + 0.5;
+    const double x1 = std::ceil(double(std::min(boxA[2], boxB[2])));
+    const double y0 = std::floor(double(std::max(boxA[1], boxB[1]))) + 0.5;
+    const double y1 = std::ceil(double(std::min(boxA[3], boxB[3])));
+    for (double X = x0; X < x1; X += 1)
+        for (double Y = y0; Y < y1; Y += 1)
+            if (inside(a, ax, ay, asx, asy, X, Y) && inside(b, bx, by, bsx, bsy, X, Y)) return true;
+    return false;
+}
+
+TEST(SpritePrecise, SpriteAgainstSpriteByRowsAgreesWithThePointScan)
+{
+    // Sparse scattered pixels, 70 wide so rows take two words, against a small ring and a plate.
+    auto wide = MakeSprite(
+        70, 9, 1, [](int32_t x, int32_t y, int32_t) { return (x * 7 + y * 13) % 11 == 0; }, 3, 2);
+    auto ring = MakeSprite(7, 7, 1, [](int32_t x, int32_t y, int32_t) {
+        const int32_t d = (x - 3) * (x - 3) + (y - 3) * (y - 3);
+        return d >= 4 && d <= 9;
+    });
+    // A rectangle: its box, wider than its image, and no mask.
+    auto plate = MakeSprite(5, 3, 1, [](int32_t, int32_t, int32_t) { return true; });
+    plate->m_precise = false;
+    plate->m_bboxMode = SPRITE_BBOX_MANUAL;
+    const float plateBox[4] = {-2, 0, 8, 1};
+    plate->SetBBox(plateBox);
+    int checked = 0, hits = 0;
+    // A position of few fractional bits is worked out by runs, 0.1 column by column.
+    for (float ax : {0.25f, 0.1f})
+        for (const CSprite* other : {ring.get(), plate.get()})
+            for (float scale : {1.0f, -1.0f, 2.0f, 0.5f})
+                for (float bx = -6.0f; bx < 70.0f; bx += 2.25f)
+                    for (float by = -6.0f; by < 10.0f; by += 1.75f) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "at " << ax << ", scale " << scale << " at " << bx << ", " << by);
+                        const auto boxA = InstanceBox(*wide, ax, 0);
+                        const auto boxB = InstanceBox(*other, bx, by, scale, 1);
+                        const bool expected = SpriteOracle(*wide, boxA.data(), ax, 0, 1, 1, *other, boxB.data(), bx, by,
+                                                           scale, 1);
+                        EXPECT_EQ(wide->CollideSprite(0, boxA.data(), ax, 0, 1, 1, 0, other, 0, boxB.data(), bx, by,
+                                                      scale, 1, 0),
+                                  expected);
+                        EXPECT_EQ(other->CollideSprite(0, boxB.data(), bx, by, scale, 1, 0, wide.get(), 0, boxA.data(),
+                                                       ax, 0, 1, 1, 0),
+                                  expected);
+                        ++checked;
+                        hits += expected ? 1 : 0;
+                    }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(hits, checked / 10);
+    EXPECT_LT(hits, checked - checked / 10);
+}
+
 } // namespace
