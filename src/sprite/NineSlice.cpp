@@ -104,7 +104,7 @@ private:
 // doubles, so a huge destination over a tiny tile is a large count rather than an overflow).
 double TileCount(uint32_t mode, float destination, float source)
 {
-    if (mode != NINE_SLICE_MODE_REPEAT && mode != NINE_SLICE_MODE_MIRROR) return 1;
+    if (mode != NINE_SLICE_REPEAT && mode != NINE_SLICE_MIRROR) return 1;
     return std::max(0.0, std::ceil(double(destination) / double(source)));
 }
 
@@ -120,7 +120,7 @@ void NineSliceGeometry::AddPoint(float x, float y, float u, float v)
 
 bool CNineSliceData::AllStretched() const
 {
-    return std::all_of(tileModes.begin(), tileModes.end(), [](uint32_t m) { return m == NINE_SLICE_MODE_STRETCH; });
+    return std::all_of(tileModes.begin(), tileModes.end(), [](uint32_t m) { return m == NINE_SLICE_STRETCH; });
 }
 
 bool NineSlice_BuildGeometry(const CNineSliceData& slice, const NineSliceFrame& frame, float width, float height,
@@ -141,8 +141,8 @@ bool NineSlice_BuildGeometry(const CNineSliceData& slice, const NineSliceFrame& 
         for (int column = 0; column < 3; ++column) {
             const float sw = grid.srcX[column + 1] - grid.srcX[column], sh = grid.srcY[row + 1] - grid.srcY[row];
             const uint32_t mode = modes[row][column];
-            if (mode == NINE_SLICE_MODE_HIDDEN || !(sw > 0) || !(sh > 0)) continue;
-            if (mode == NINE_SLICE_MODE_STRETCH) {
+            if (mode == NINE_SLICE_HIDE || !(sw > 0) || !(sh > 0)) continue;
+            if (mode == NINE_SLICE_STRETCH) {
                 vertices += 6;
                 continue;
             }
@@ -165,8 +165,8 @@ bool NineSlice_BuildGeometry(const CNineSliceData& slice, const NineSliceFrame& 
             const float y0 = grid.dstY[row], y1 = grid.dstY[row + 1];
             const float sw = s1 - s0, sh = t1 - t0;
             const uint32_t mode = modes[row][column];
-            if (mode == NINE_SLICE_MODE_HIDDEN || !(sw > 0) || !(sh > 0)) continue;
-            if (mode == NINE_SLICE_MODE_STRETCH) {
+            if (mode == NINE_SLICE_HIDE || !(sw > 0) || !(sh > 0)) continue;
+            if (mode == NINE_SLICE_STRETCH) {
                 if (x1 > x0 && y1 > y0) out.Quad(s0, s1, t0, t1, x0, x1, y0, y1);
                 continue;
             }
@@ -174,7 +174,7 @@ bool NineSlice_BuildGeometry(const CNineSliceData& slice, const NineSliceFrame& 
             // cell's edge (its source cut alike); mirroring reverses every odd column and row.
             const auto columns = int64_t(TileCount(mode, x1 - x0, sw));
             const auto rows = int64_t(TileCount(mode, y1 - y0, sh));
-            const bool mirror = mode == NINE_SLICE_MODE_MIRROR;
+            const bool mirror = mode == NINE_SLICE_MIRROR;
             for (int64_t j = 0; j < rows; ++j) {
                 const float ty0 = float(double(y0) + double(j) * sh), ty1 = std::min(ty0 + sh, y1);
                 if (!(ty1 > ty0)) break;

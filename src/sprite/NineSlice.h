@@ -8,14 +8,7 @@
 #include <vector>
 
 #include "core/ObjectBase.h"
-
-enum NineSliceTileMode : uint32_t {
-    NINE_SLICE_MODE_STRETCH = 0,
-    NINE_SLICE_MODE_REPEAT = 1,
-    NINE_SLICE_MODE_MIRROR = 2,
-    NINE_SLICE_MODE_ONCE = 3,
-    NINE_SLICE_MODE_HIDDEN = 4,
-};
+#include "runner/data/format/SpriteFormat.h"
 
 // The geometry refuses to grow past this many vertices (a huge destination over a tiny tile).
 constexpr int64_t kNineSliceMaxVertices = 1000000;
@@ -55,7 +48,7 @@ public:
     int32_t right = 0;
     int32_t bottom = 0;
     bool enabled = false;
-    // Left, top, right, bottom and centre regions (NineSliceTileMode; a value above 4 draws once).
+    // Left, top, right, bottom and centre regions (NINE_SLICE_*; a value above 4 draws once).
     std::array<uint32_t, 5> tileModes{};
     // The cached geometry must be built again.
     bool stale = true;

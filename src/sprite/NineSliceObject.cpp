@@ -137,10 +137,10 @@ RValue* SetTileMode(PTObjectBase* self, PTObjectBase*, RValue* result, int argc,
     }
     for (int i = 0; i < kModeCount; ++i) {
         const int32_t mode = RValue_ToInt32(&array->m_items[i]);
-        if (uint32_t(mode) > NINE_SLICE_MODE_HIDDEN) {
+        if (uint32_t(mode) > NINE_SLICE_HIDE) {
             g_ErrorConsole->Output(
                 "Invalid mode (%d) passed to tilemode property in nineslice, defaulting to stretch mode\n", mode);
-            slice->tileModes[size_t(i)] = NINE_SLICE_MODE_STRETCH;
+            slice->tileModes[size_t(i)] = NINE_SLICE_STRETCH;
         } else {
             slice->tileModes[size_t(i)] = uint32_t(mode);
         }

@@ -146,7 +146,7 @@ TEST_F(NineSliceGeometryTest, CentreTileModes)
 
 TEST_F(NineSliceGeometryTest, MirroredDestinationsKeepTheirWinding)
 {
-    m_slice.tileModes[4] = NINE_SLICE_MODE_REPEAT;
+    m_slice.tileModes[4] = NINE_SLICE_REPEAT;
     m_frame.originX = 15;
     m_frame.originY = 5;
     Build(45);
@@ -171,7 +171,7 @@ TEST_F(NineSliceGeometryTest, CellsOutsideThePagesCropAreClippedOrDropped)
     m_frame.cropLeft = 12;
     m_frame.cropRight = 25;
     m_frame.pageX = 100;
-    m_slice.tileModes[4] = NINE_SLICE_MODE_REPEAT;
+    m_slice.tileModes[4] = NINE_SLICE_REPEAT;
     EXPECT_EQ(Build(45), (std::vector<Cell>{{12, 20, 0, 10, 100, 108, 0, 10},
                                             {22, 30, 0, 10, 100, 108, 0, 10},
                                             {32, 35, 0, 10, 100, 103, 0, 10},
@@ -180,7 +180,7 @@ TEST_F(NineSliceGeometryTest, CellsOutsideThePagesCropAreClippedOrDropped)
 
 TEST_F(NineSliceGeometryTest, HugeTileCountsAreRefused)
 {
-    m_slice.tileModes[4] = NINE_SLICE_MODE_REPEAT;
+    m_slice.tileModes[4] = NINE_SLICE_REPEAT;
     m_frame.width = 21; // a centre one pixel wide
     // Exactly at the limit is built; past it, or counts far beyond 32 bits, give nothing.
     const float ok = 20 + float(kNineSliceMaxVertices / 6 - 2); // two edges and the centre's tiles

@@ -248,7 +248,7 @@ TEST_F(NineSliceDrawing, StretchedCellsAreOneRequestPlacedByTheEntry)
 TEST_F(NineSliceDrawing, TiledGeometryIsCachedForItsSizeFrameAndSprite)
 {
     CNineSliceData& slice = *m_sprite.m_nineSlice;
-    slice.tileModes[4] = NINE_SLICE_MODE_REPEAT;
+    slice.tileModes[4] = NINE_SLICE_REPEAT;
     m_sprite.DrawStretched(0, 0, 0, 20, 4, 0xFFFFFF, 1);
     // Centre 4 wide over 16: four tiles in place of one quad.
     EXPECT_EQ(Flushed().vertices, 54u + 18u);
