@@ -195,12 +195,15 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
     });
     IfPresent(object, "events", [&](const json& events) {
         ForEachItem(events, where + ".events", SIZE_MAX, [&](const json& event, const std::string& at, size_t i) {
-            CheckKeys(event, at, {"type", "subtype", "code"});
+            CheckKeys(event, at, {"type", "subtype", "object", "code"});
             if (!event.contains("type")) Fail(at + ".type", "is required");
             PackObjectEvent entry;
             entry.type = Int(event["type"], at + ".type", 0, OBJECT_EVENT_TYPE_COUNT - 1);
             IfPresent(event, "subtype", [&](const json& v) { entry.subtype = Int(v, at + ".subtype", 0, INT32_MAX); });
             record.events.push_back(entry);
+            IfPresent(event, "object", [&](const json& v) {
+                game.eventObjectNames.push_back({index, record.events.size() - 1, Text(v, at + ".object"), at + ".object"});
+            });
             FieldReader<PackObjectEvent>{event, at, entry}.Code("code", game, PackCodeName::OBJECT_EVENT, index, i);
         });
     });
@@ -851,6 +854,14 @@ void ReadDescription(const json& root, PackGame& input)
             ReadObject(item, at, i, input.objects.size(), input);
         });
     });
+    for (const PackGame::EventObjectName& named : input.eventObjectNames) {
+        size_t found = input.objects.size();
+        for (size_t i = 0; i < input.objects.size(); ++i)
+            if (input.objects[i].present && input.objects[i].name == named.name) found = i;
+        if (found == input.objects.size()) Fail(named.where, "names no object of \"objects\"");
+        input.objects[named.object].events[named.event].subtype = int32_t(found);
+    }
+    input.eventObjectNames.clear();
     IfPresent(root, "rooms", [&](const json& list) {
         input.rooms.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "rooms", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {

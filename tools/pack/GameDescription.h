@@ -63,6 +63,14 @@ struct PackGame {
         std::string where;
     };
     std::vector<SpriteName> spriteNames;
+    // Collision events naming their other object (the event's subtype), likewise.
+    struct EventObjectName {
+        size_t object;
+        size_t event;
+        std::string name;
+        std::string where;
+    };
+    std::vector<EventObjectName> eventObjectNames;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
     // "shaders": the game's GLSL shaders, compiled by GameDescription_Load.

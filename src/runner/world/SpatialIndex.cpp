@@ -228,6 +228,7 @@ void SpatialIndex_Touch(CInstance* instance)
     const CObject* object = instance->m_object;
     if (object == nullptr) return;
     if (!ObjectCollides(object) && !Solid(instance) && !State().allInstances) return;
+    Tree(); // the first instance to take part makes the tree, as its insertion would
     PushFront(State().dirty, instance);
     CollisionTree_QueueForEvents(instance);
 }
