@@ -493,7 +493,9 @@ double MapValue(uint32_t bits, bool isFloat)
 
 uint32_t StoredValue(const RValue* value, bool isFloat)
 {
-    return isFloat ? FloatBits(float(RValue_ToReal(value))) : uint32_t(RValue_ToInt32(value));
+    // Unsigned values (a colour with its alpha on top) keep their 32 bits, so a map from
+    // gpu_get_state sets back exactly what it read.
+    return isFloat ? FloatBits(float(RValue_ToReal(value))) : uint32_t(uint64_t(RValue_ToInt64(value)));
 }
 
 class DsLock {
