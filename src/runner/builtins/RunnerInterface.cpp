@@ -78,9 +78,7 @@ int32_t RunnerInterface_BufferGetPosition(IBuffer* buffer)
 SpriteAsyncRequest* RunnerInterface_SpriteAdd(int32_t* spriteIndex, int xOrigin, int yOrigin, int frameCount,
                                               uint32_t flags)
 {
-    // The sprite table is not built yet: no slot is made, and no index can be given.
-    if (spriteIndex != nullptr) *spriteIndex = -1;
-    return Sprite_NewAsyncSlot(nullptr, frameCount, (flags & 1u) != 0, (flags & 2u) != 0, xOrigin, yOrigin);
+    return Sprite_NewAsyncSlot(spriteIndex, xOrigin, yOrigin, frameCount, flags);
 }
 
 bool RunnerInterface_DirectoryExists(const char* path)
