@@ -284,6 +284,96 @@ bool RowWiseHit(const Side& a, const Side& b, double x0, double xEnd, double y0,
     return false;
 }
 
+// The sprite test with a turned side, point by point as Side::Hit maps each point, with the work
+// of each room row (its offset and products with the sine and cosine) done once for all columns
+// and each column's once for all rows. Scans of more than kTurnedRows rows are not answered here.
+constexpr int kTurnedRows = 256;
+
+// Per side and room row: dy times the sine and the cosine when turned, the local y when not.
+struct TurnedTerms {
+    float sine[kTurnedRows], cosine[kTurnedRows];
+};
+
+void PrepareTerms(const Side& s, double y0, int rows, TurnedTerms* t)
+{
+    double Y = y0;
+    for (int j = 0; j < rows; ++j, Y += 1.0) {
+        const float dy = float(Y - double(s.y));
+        if (s.rotated) {
+            t->sine[j] = dy * s.sn;
+            t->cosine[j] = dy * s.cs;
+        } else {
+            t->cosine[j] = dy * s.invY + float(s.sprite->m_originY);
+        }
+    }
+}
+
+// Side::Hit's range and mask test of a local point.
+inline bool Inside(const Side& s, float lx, float ly)
+{
+    if (!(lx >= s.left) || !(lx < s.right) || !(ly >= s.top) || !(ly < s.bottom)) return false;
+    if (s.mask == nullptr) return true;
+    if (lx >= float(s.sprite->m_width) || ly >= float(s.sprite->m_height)) return false;
+    // A mask's range starts at 0, so the pixel is inside the image here.
+    const int32_t px = int32_t(lx), py = int32_t(ly);
+    const size_t rowBytes = (uint32_t(s.sprite->m_width) + 7) / 8;
+    return (s.mask[size_t(py) * rowBytes + size_t(px >> 3)] & (0x80u >> (px & 7))) != 0;
+}
+
+// The local point of row j in a column: xc and xs are dx times the cosine and the sine for a
+// turned side, xc the local x for another.
+template <bool Turned>
+inline void LocalPoint(const Side& s, const TurnedTerms& t, int j, float xc, float xs, float* lx, float* ly)
+{
+    if constexpr (Turned) {
+        *lx = (t.sine[j] + xc) * s.invX + float(s.sprite->m_originX);
+        *ly = (t.cosine[j] - xs) * s.invY + float(s.sprite->m_originY);
+    } else {
+        *lx = xc;
+        *ly = t.cosine[j];
+    }
+}
+
+template <bool TurnedA, bool TurnedB>
+bool TurnedScan(const Side& a, const Side& b, const TurnedTerms& ta, const TurnedTerms& tb, int rows, double x0,
+                double xEnd)
+{
+    for (double X = x0; X < xEnd; X += 1.0) {
+        const float dxA = float(X - double(a.x)), dxB = float(X - double(b.x));
+        const float xcA = TurnedA ? dxA * a.cs : dxA * a.invX + float(a.sprite->m_originX);
+        const float xsA = TurnedA ? dxA * a.sn : 0.0f;
+        const float xcB = TurnedB ? dxB * b.cs : dxB * b.invX + float(b.sprite->m_originX);
+        const float xsB = TurnedB ? dxB * b.sn : 0.0f;
+        // A side that is not turned keeps its local x along the column: outside, so is the column.
+        if (!TurnedA && (!(xcA >= a.left) || !(xcA < a.right))) continue;
+        if (!TurnedB && (!(xcB >= b.left) || !(xcB < b.right))) continue;
+        for (int j = 0; j < rows; ++j) {
+            float lx, ly;
+            LocalPoint<TurnedA>(a, ta, j, xcA, xsA, &lx, &ly);
+            if (!Inside(a, lx, ly)) continue;
+            LocalPoint<TurnedB>(b, tb, j, xcB, xsB, &lx, &ly);
+            if (Inside(b, lx, ly)) return true;
+        }
+    }
+    return false;
+}
+
+bool TurnedHit(const Side& a, const Side& b, double x0, double xEnd, double y0, double yEnd, bool* answered)
+{
+    *answered = false;
+    int rows = 0;
+    for (double Y = y0; Y < yEnd; Y += 1.0)
+        if (++rows > kTurnedRows) return false;
+    *answered = true;
+    TurnedTerms ta, tb;
+    PrepareTerms(a, y0, rows, &ta);
+    PrepareTerms(b, y0, rows, &tb);
+    if (a.rotated && b.rotated) return TurnedScan<true, true>(a, b, ta, tb, rows, x0, xEnd);
+    if (a.rotated) return TurnedScan<true, false>(a, b, ta, tb, rows, x0, xEnd);
+    if (b.rotated) return TurnedScan<false, true>(a, b, ta, tb, rows, x0, xEnd);
+    return TurnedScan<false, false>(a, b, ta, tb, rows, x0, xEnd);
+}
+
 // The image test of the compatibility test: on the truncated value (unrotated) or on the value
 // itself (rotated); the pixel is the truncation either way.
 bool AltPixel(float local, int32_t size, bool truncated, int32_t* out)
@@ -559,6 +649,9 @@ bool CSprite::CollideSprite(int32_t frame, const float box[4], float x, float y,
         }
         return false;
     }
+    bool answered;
+    const bool hit = TurnedHit(a, b, x0, xEnd, y0, yEnd, &answered);
+    if (answered) return hit;
     for (double X = x0; X < xEnd; X += 1.0)
         for (double Y = y0; Y < yEnd; Y += 1.0)
             if (a.Hit(X, Y) && b.Hit(X, Y)) return true;

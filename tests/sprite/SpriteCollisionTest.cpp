@@ -315,11 +315,17 @@ TEST(SpritePrecise, SpriteAgainstSprite)
 // Sprite against sprite point by point, with the mapping of the unrotated scan written out: the
 // answer every faster path must give.
 bool SpriteOracle(const CSprite& a, const float boxA[4], float ax, float ay, float asx, float asy, const CSprite& b,
-                  const float boxB[4], float bx, float by, float bsx, float bsy)
+                  const float boxB[4], float bx, float by, float bsx, float bsy, float aAngle = 0, float bAngle = 0)
 {
-    const auto inside = [](const CSprite& s, float x, float y, float sx, float sy, double X, double Y) {
-        const float lx = float(X - double(x)) * (1.0f / sx) + float(s.m_originX);
-        const float ly = float(Y - double(y)) * (1.0f / sy) + float(s.m_originY);
+    const auto inside = [](const CSprite& s, float x, float y, float sx, float sy, float angle, double X, double Y) {
+        const float dx = float(X - double(x)), dy = float(Y - double(y));
+        float lx = dx * (1.0f / sx) + float(s.m_originX), ly = dy * (1.0f / sy) + float(s.m_originY);
+        if (angle != 0) {
+            const float theta = -angle * 3.1415927f / 180.0f;
+            const float sn = std::sin(theta), cs = std::cos(theta);
+            lx = (dy * sn + dx * cs) * (1.0f / sx) + float(s.m_originX);
+            ly = (dy * cs - dx * sn) * (1.0f / sy) + float(s.m_originY);
+        }
         // A precise side's range ends at its image; a rectangle is its box alone.
         const float inImage = s.m_precise ? 0.0f : -1e30f;
         const float left = std::max(s.m_bbox.left, inImage), top = std::max(s.m_bbox.top, inImage);
@@ -334,7 +340,7 @@ bool SpriteOracle(const CSprite& a, const float boxA[4], float ax, float ay, flo
     const double y1 = std::ceil(double(std::min(boxA[3], boxB[3])));
     for (double X = x0; X < x1; X += 1)
         for (double Y = y0; Y < y1; Y += 1)
-            if (inside(a, ax, ay, asx, asy, X, Y) && inside(b, bx, by, bsx, bsy, X, Y)) return true;
+            if (inside(a, ax, ay, asx, asy, aAngle, X, Y) && inside(b, bx, by, bsx, bsy, bAngle, X, Y)) return true;
     return false;
 }
 
@@ -376,6 +382,36 @@ TEST(SpritePrecise, SpriteAgainstSpriteByRowsAgreesWithThePointScan)
                         hits += expected ? 1 : 0;
                     }
     // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(hits, checked / 10);
+    EXPECT_LT(hits, checked - checked / 10);
+}
+
+TEST(SpritePrecise, TurnedSpritesAgreeWithThePointScan)
+{
+    auto wide = MakeSprite(
+        40, 9, 1, [](int32_t x, int32_t y, int32_t) { return (x * 7 + y * 13) % 11 == 0; }, 3, 2);
+    auto ring = MakeSprite(7, 7, 1, [](int32_t x, int32_t y, int32_t) {
+        const int32_t d = (x - 3) * (x - 3) + (y - 3) * (y - 3);
+        return d >= 4 && d <= 9;
+    });
+    const float around[4] = {-30, -30, 70, 40};
+    int checked = 0, hits = 0;
+    for (float aAngle : {0.0f, 15.0f})
+        for (float bAngle : {90.0f, 30.0f, -45.0f, 0.0f})
+            for (float scale : {1.0f, -1.5f})
+                for (float bx = -4.0f; bx < 44.0f; bx += 3.3f)
+                    for (float by = -4.0f; by < 12.0f; by += 2.7f) {
+                        if (aAngle == 0 && bAngle == 0) continue;
+                        SCOPED_TRACE(::testing::Message() << aAngle << " against " << bAngle << ", scale " << scale
+                                                          << " at " << bx << ", " << by);
+                        const bool expected = SpriteOracle(*wide, around, 0.25f, 0, 1, 1, *ring, around, bx, by, scale,
+                                                           1, aAngle, bAngle);
+                        EXPECT_EQ(wide->CollideSprite(0, around, 0.25f, 0, 1, 1, aAngle, ring.get(), 0, around, bx, by,
+                                                      scale, 1, bAngle),
+                                  expected);
+                        ++checked;
+                        hits += expected ? 1 : 0;
+                    }
     EXPECT_GT(hits, checked / 10);
     EXPECT_LT(hits, checked - checked / 10);
 }
