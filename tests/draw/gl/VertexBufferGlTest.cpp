@@ -1,0 +1,153 @@
+// A vertex buffer of a user format (2D position, colour and a weight the built-in shaders cannot
+// draw) drawn on llvmpipe with a game shader compiled by the packer and read from its SHDR
+// chunk, against a reference image: unfrozen and frozen give the same picture.
+#include "DataFileWriter.h"
+#include "GfxTestSupport.h"
+#include "ShaderWriter.h"
+#include "core/MemoryManager.h"
+#include "draw/DrawShapes.h"
+#include "draw/ShaderAsset.h"
+#include "draw/VertexBuffer.h"
+#include "gfx/DrawState.h"
+#include "gfx/Frame.h"
+#include "gfx/MatrixStore.h"
+#include "gfx/Surface.h"
+#include "gfx/VertexBatch.h"
+#include "gfx/VertexFormat.h"
+#include "runner/data/Container.h"
+#include "runner/data/DataReader.h"
+#include "sprite/TexturePage.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kSide = 64;
+
+constexpr const char* kVertex = R"(#version 330 core
+in vec2 in_Position;
+in vec4 in_Colour;
+in float in_Weight;
+out vec4 v_colour;
+uniform mat4 tw_Matrices[5];
+void main()
+{
+    gl_Position = vec4(in_Position, 0.0, 1.0) * tw_Matrices[4];
+    v_colour = vec4(in_Colour.rgb * in_Weight, in_Colour.a);
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+uniform vec4 u_tint;
+void main()
+{
+    o_colour = v_colour * u_tint;
+}
+)";
+
+class VertexBufferGl : public GraphicsDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        GraphicsDeviceFixture::SetUp();
+        GfxTest_WirePages();
+        ASSERT_TRUE(GR_BeginFrame());
+        std::vector<PackShader> shaders(1);
+        shaders[0].name = "sh_weighted";
+        Pack_CompileShaderTexts(kVertex, kFragment, &shaders[0]);
+        DataFileWriter file;
+        Pack_WriteShaders(file, shaders);
+        file.StringTableHere();
+        m_image = file.Finish();
+        const DataImage data{m_image.data(), m_image.size()};
+        std::vector<ChunkHeader> chunks;
+        std::string error;
+        ASSERT_TRUE(Container_List(data, &chunks, &error)) << error;
+        for (const ChunkHeader& header : chunks) {
+            if (header.tag != Chunk_Tag("SHDR")) continue;
+            DataReader chunk = Container_ChunkReader(data, header);
+            ASSERT_TRUE(SHDR_Load(chunk));
+        }
+        ASSERT_EQ(Shader_AssetCount(), 1);
+        ASSERT_TRUE(Shader_GetAsset(0)->source.errorText.empty()) << Shader_GetAsset(0)->source.errorText;
+    }
+    void TearDown() override
+    {
+        VertexBuffer_FreeAll();
+        Shader_FreeAssets();
+        Shader_FreeAll();
+        VertexFormat_Reset();
+        Surface_Reset();
+        GR_EndFrame(false);
+        GraphicsDeviceFixture::TearDown();
+        TexturePage_FreeAll();
+    }
+
+    // The buffer drawn with the shader into a fresh surface, read back.
+    std::vector<Rgba> Draw(VertexBuffer* buffer)
+    {
+        const int32_t surface = Surface_Create(kSide, kSide, -1);
+        EXPECT_GE(surface, 0);
+        EXPECT_TRUE(Surface_PushTarget(0, surface));
+        GR_SetView2D(0, 0, float(kSide), float(kSide), 0);
+        GR_Draw_Clear(0xFF000000);
+        Shader_SetPending(Shader_GetAsset(0));
+        Shader_ApplyCurrent();
+        const int tint = Shader_GetUniform(Shader_GetCurrentIndex(), "u_tint");
+        const double values[4] = {1.0, 0.5, 1.0, 1.0};
+        Shader_SetUniformF(tint, 4, values);
+        VertexBuffer_SubmitCore(buffer, ePrimTriangleList, nullptr, true);
+        Shader_SetPending(nullptr);
+        Shader_ApplyCurrent();
+        GR_VB_Flush();
+        EXPECT_TRUE(Surface_PopTarget());
+        uint8_t* pixels = Surface_GetPixels(surface, 0, 0, kSide, kSide);
+        std::vector<Rgba> out(size_t(kSide) * kSide);
+        if (pixels) std::memcpy(out.data(), pixels, out.size() * 4);
+        MemoryManager::Free(pixels);
+        Surface_Free(surface, true);
+        return out;
+    }
+
+    std::vector<uint8_t> m_image;
+};
+
+void Vertex(double vb, double x, double y, double colour, double weight)
+{
+    VertexFast_Position(vb, x, y);
+    VertexFast_Colour(vb, colour, 1);
+    const float w = float(weight);
+    VertexBuffer_PlainStore(vb, &w, 4);
+}
+
+TEST_F(VertexBufferGl, AUserFormatDrawnWithAGameShaderFrozenAndUnfrozenAlike)
+{
+    VertexFormat_Begin("test");
+    VertexFormat_Add("test", eVET_Float2, eVU_Position);
+    VertexFormat_Add("test", eVET_Colour, eVU_Colour);
+    VertexFormat_Add("test", eVET_Float1, eVU_TexCoord);
+    const double format = VertexFormat_End();
+    const double vb = VertexBuffer_Create(256);
+    VertexFast_Begin(vb, format);
+    // A weighted triangle over a corner, and a square in two triangles of full weight.
+    Vertex(vb, 2, 2, 0xFFFFFF, 1);
+    Vertex(vb, 40, 2, 0x00FFFF, 0.5);
+    Vertex(vb, 2, 40, 0xFF00FF, 0);
+    Vertex(vb, 30, 30, 0x0000FF, 1);
+    Vertex(vb, 62, 30, 0x0000FF, 1);
+    Vertex(vb, 30, 62, 0x00FF00, 1);
+    Vertex(vb, 62, 30, 0x0000FF, 1);
+    Vertex(vb, 62, 62, 0xFF0000, 1);
+    Vertex(vb, 30, 62, 0x00FF00, 1);
+    VertexFast_End(vb);
+    VertexBuffer* buffer = VertexBuffer_Get(int32_t(vb));
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(buffer->vertexCount, 9);
+    EXPECT_TRUE(GfxTest_CompareReference("vertex-buffer-shader", Draw(buffer), kSide, kSide, 2));
+    ASSERT_EQ(VertexBuffer_Freeze(buffer), 0.0);
+    EXPECT_TRUE(GfxTest_CompareReference("vertex-buffer-shader", Draw(buffer), kSide, kSide, 2));
+}
+
+} // namespace
