@@ -49,6 +49,7 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
 #include "runner/world/ScriptContext.h"
+#include "runner/world/SpatialIndex.h"
 #include "runner/world/TimeSource.h"
 #include "script/Links.h"
 #include "skeleton/SkeletonEvents.h"
@@ -85,6 +86,8 @@ void Runtime_FreeRun()
     Run_RoomIndex = -1;
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
     Instance_ClearChangeLists();
+    // The instances are gone: the spatial index starts empty, its lists unlinked.
+    CollisionTree_Reset();
     HttpRequestList_Free();
     // After the requests, whose loads gave their buffer references back as they went.
     BufferAsync_Reset();
