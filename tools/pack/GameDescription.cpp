@@ -258,7 +258,7 @@ void ReadInstance(const json& object, const std::string& where, size_t room, siz
 {
     CheckKeys(object, where,
               {"x", "y", "objectIndex", "id", "creationCode", "xscale", "yscale", "imageSpeed", "imageIndex", "colour",
-               "rotation", "preCreateCode"});
+               "rotation", "preCreateCode", "layer"});
     RoomInstanceRecord& record = game.rooms[room].instances[index];
     const FieldReader<RoomInstanceRecord> read{object, where, record};
     read.Int("x", &RoomInstanceRecord::x);
@@ -299,6 +299,164 @@ void ReadTile(const json& object, const std::string& where, RoomTileRecord& reco
     read.Colour("colour", &RoomTileRecord::colour);
 }
 
+// A sprite or tile set named in a layer, resolved once every list is read.
+void NameOf(const json& object, const char* key, const std::string& where, int32_t* field,
+            std::vector<PackGame::SpriteName>& names)
+{
+    IfPresent(object, key, [&](const json& v) {
+        const std::string at = where + "." + key;
+        names.push_back({field, Text(v, at), at});
+    });
+}
+
+void ReadEffect(const json& object, const std::string& where, PackLayer& layer)
+{
+    CheckKeys(object, where, {"type", "enabled", "params"});
+    layer.hasEffect = true;
+    IfPresent(object, "type", [&](const json& v) { layer.effectType = Text(v, where + ".type"); });
+    IfPresent(object, "enabled", [&](const json& v) { layer.effectEnabled = Flag(v, where + ".enabled"); });
+    IfPresent(object, "params", [&](const json& list) {
+        ForEachItem(list, where + ".params", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
+            CheckKeys(item, at, {"type", "name", "value"});
+            PackEffectParam& param = layer.params.emplace_back();
+            IfPresent(item, "type", [&](const json& v) {
+                const std::string type = Text(v, at + ".type");
+                if (type == "real") param.type = 0;
+                else if (type == "colour") param.type = 1;
+                else if (type == "text") param.type = 2;
+                else Fail(at + ".type", "must be \"real\", \"colour\" or \"text\"");
+            });
+            IfPresent(item, "name", [&](const json& v) { param.name = Text(v, at + ".name"); });
+            IfPresent(item, "value", [&](const json& v) { param.value = Text(v, at + ".value"); });
+        });
+    });
+    // The runner starts a parameter entry at each change of name.
+    for (size_t i = 0; i < layer.params.size(); ++i)
+        for (size_t j = i + 2; j < layer.params.size(); ++j)
+            if (layer.params[j].name == layer.params[i].name && layer.params[j - 1].name != layer.params[i].name)
+                Fail(where + ".params", "parameters of the name \"" + layer.params[i].name + "\" are not adjacent");
+}
+
+void ReadLayer(const json& object, const std::string& where, PackLayer& layer, PackGame& game)
+{
+    CheckKeys(object, where,
+              {"name", "id", "type", "depth", "x", "y", "hspeed", "vspeed", "visible", "effect", "background",
+               "tilemap", "tiles", "sprites"});
+    const FieldReader<PackLayer> read{object, where, layer};
+    IfPresent(object, "name", [&](const json& v) {
+        layer.hasName = true;
+        layer.name = Text(v, where + ".name");
+    });
+    read.Int("id", &PackLayer::id, 0);
+    IfPresent(object, "type", [&](const json& v) {
+        const std::string type = Text(v, where + ".type");
+        const struct {
+            const char* name;
+            int32_t type;
+        } kTypes[] = {{"background", PACK_LAYER_BACKGROUND}, {"instances", PACK_LAYER_INSTANCES},
+                      {"assets", PACK_LAYER_ASSETS},         {"tilemap", PACK_LAYER_TILEMAP},
+                      {"none", PACK_LAYER_NONE},             {"effect", PACK_LAYER_EFFECT}};
+        bool known = false;
+        for (const auto& entry : kTypes)
+            if (type == entry.name) known = true, layer.type = entry.type;
+        if (!known) Fail(where + ".type", "is not a layer type");
+    });
+    read.Int("depth", &PackLayer::depth);
+    for (const auto& [key, field] : {std::pair{"x", &PackLayer::x}, {"y", &PackLayer::y},
+                                     {"hspeed", &PackLayer::hspeed}, {"vspeed", &PackLayer::vspeed}})
+        read.Real(key, field);
+    read.Flag("visible", &PackLayer::visible);
+    IfPresent(object, "effect", [&](const json& v) { ReadEffect(v, where + ".effect", layer); });
+    IfPresent(object, "background", [&](const json& v) {
+        const std::string at = where + ".background";
+        CheckKeys(v, at, {"visible", "foreground", "sprite", "htiled", "vtiled", "stretch", "colour", "imageIndex",
+                          "imageSpeed", "speedType"});
+        const FieldReader<PackLayer> bg{v, at, layer};
+        bg.Flag("visible", &PackLayer::backgroundVisible);
+        for (const auto& [key, field] : {std::pair{"foreground", &PackLayer::foreground},
+                                         {"htiled", &PackLayer::htiled},
+                                         {"vtiled", &PackLayer::vtiled},
+                                         {"stretch", &PackLayer::stretch}})
+            bg.Flag(key, field);
+        NameOf(v, "sprite", at, &layer.sprite, game.spriteNames);
+        bg.Colour("colour", &PackLayer::colour);
+        bg.Real("imageIndex", &PackLayer::imageIndex);
+        bg.Real("imageSpeed", &PackLayer::imageSpeed);
+        bg.Int("speedType", &PackLayer::speedType);
+    });
+    IfPresent(object, "tilemap", [&](const json& v) {
+        const std::string at = where + ".tilemap";
+        CheckKeys(v, at, {"tileset", "width", "height", "cells"});
+        const FieldReader<PackLayer> map{v, at, layer};
+        NameOf(v, "tileset", at, &layer.tileset, game.tilesetNames);
+        map.Int("width", &PackLayer::width, 0, 65536);
+        map.Int("height", &PackLayer::height, 0, 65536);
+        IfPresent(v, "cells", [&](const json& list) {
+            ForEachItem(list, at + ".cells", SIZE_MAX, [&](const json& item, const std::string& cell, size_t) {
+                layer.cells.push_back(uint32_t(Whole(item, cell, 0, UINT32_MAX)));
+            });
+        });
+        if (layer.cells.size() != size_t(layer.width) * size_t(layer.height))
+            Fail(at + ".cells", "must hold width x height cells");
+    });
+    IfPresent(object, "tiles", [&](const json& list) {
+        layer.tiles.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".tiles", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at,
+                      {"x", "y", "sprite", "left", "top", "width", "height", "xscale", "yscale", "colour"});
+            PackLayerTile& tile = layer.tiles[i];
+            const FieldReader<PackLayerTile> t{item, at, tile};
+            for (const auto& [key, field] :
+                 {std::pair{"x", &PackLayerTile::x}, {"y", &PackLayerTile::y}, {"left", &PackLayerTile::left},
+                  {"top", &PackLayerTile::top}, {"width", &PackLayerTile::width}, {"height", &PackLayerTile::height}})
+                t.Int(key, field);
+            NameOf(item, "sprite", at, &tile.sprite, game.spriteNames);
+            t.Real("xscale", &PackLayerTile::xscale);
+            t.Real("yscale", &PackLayerTile::yscale);
+            t.Colour("colour", &PackLayerTile::colour);
+        });
+    });
+    IfPresent(object, "sprites", [&](const json& list) {
+        layer.sprites.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".sprites", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at,
+                      {"name", "sprite", "x", "y", "xscale", "yscale", "colour", "imageSpeed", "speedType",
+                       "imageIndex", "angle"});
+            PackLayerSprite& sprite = layer.sprites[i];
+            const FieldReader<PackLayerSprite> s{item, at, sprite};
+            s.Text("name", &PackLayerSprite::name);
+            NameOf(item, "sprite", at, &sprite.sprite, game.spriteNames);
+            s.Int("x", &PackLayerSprite::x);
+            s.Int("y", &PackLayerSprite::y);
+            for (const auto& [key, field] : {std::pair{"xscale", &PackLayerSprite::xscale},
+                                             {"yscale", &PackLayerSprite::yscale},
+                                             {"imageSpeed", &PackLayerSprite::imageSpeed},
+                                             {"imageIndex", &PackLayerSprite::imageIndex},
+                                             {"angle", &PackLayerSprite::angle}})
+                s.Real(key, field);
+            s.Colour("colour", &PackLayerSprite::colour);
+            s.Int("speedType", &PackLayerSprite::speedType);
+        });
+    });
+}
+
+// Instances name their layer; the layer's list of ids is built from them.
+void PlaceInstances(const json& list, const std::string& where, PackRoom& room)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto found = list[i].find("layer");
+        if (found == list[i].end()) continue;
+        const std::string at = At(where, i) + ".layer";
+        const std::string name = Text(*found, at);
+        PackLayer* layer = nullptr;
+        for (PackLayer& candidate : room.layers)
+            if (candidate.hasName && candidate.name == name && layer == nullptr) layer = &candidate;
+        if (layer == nullptr) Fail(at, "names no layer of the room");
+        if (layer->type != PACK_LAYER_INSTANCES) Fail(at, "names a layer that is not of type \"instances\"");
+        layer->instances.push_back(room.instances[i].id);
+    }
+}
+
 void ReadRoom(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
 {
     CheckKeys(object, where,
@@ -322,7 +480,133 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
                "backgrounds",
                "views",
                "instances",
-               "tiles"});
+               "tiles",
+               "layers"});
+    PackRoom& record = game.rooms[index];
+    const FieldReader<PackRoom> read{object, where, record};
+    for (const auto& [key, field] : {std::pair{"present", &PackRoom::present},
+                                     {"persistent", &PackRoom::persistent},
+                                     {"showBackgroundColour", &PackRoom::showBackgroundColour},
+                                     {"viewsEnabled", &PackRoom::viewsEnabled},
+                                     {"clearWindowBeforeViews", &PackRoom::clearWindowBeforeViews},
+                                     {"clearDisplayBuffer", &PackRoom::clearDisplayBuffer},
+                                     {"physicsWorld", &PackRoom::physicsWorld}})
+        read.Flag(key, field);
+    read.Text("name", &PackRoom::name);
+    read.Text("caption", &PackRoom::caption);
+    read.Int("width", &PackRoom::width, 1);
+    read.Int("height", &PackRoom::height, 1);
+    read.Int("speed", &PackRoom::speed, 1);
+    IfPresent(object, "backgroundColour", [&](const json& v) {
+        record.backgroundColour = uint32_t(Whole(v, where + ".backgroundColour", 0, 0xFFFFFF));
+    });
+    for (const auto& [key, field] : {std::pair{"gravityX", &PackRoom::gravityX},
+                                     {"gravityY", &PackRoom::gravityY},
+                                     {"pixelsToMetres", &PackRoom::pixelsToMetres}})
+        read.Real(key, field);
+    read.Code("creationCode", game, PackCodeName::ROOM_CREATION, index, 0);
+    // A room has eight background and eight view slots.
+    IfPresent(object, "backgrounds", [&](const json& list) {
+        record.backgrounds.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
+        ForEachItem(list, where + ".backgrounds", ROOM_SLOT_COUNT,
+                    [&](const json& item, const std::string& at, size_t i) {
+                        ReadBackground(item, at, record.backgrounds[i]);
+                    });
+    });
+    IfPresent(object, "views", [&](const json& list) {
+        record.views.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
+        ForEachItem(list, where + ".views", ROOM_SLOT_COUNT,
+                    [&](const json& item, const std::string& at, size_t i) { ReadView(item, at, record.views[i]); });
+    });
+    IfPresent(object, "instances", [&](const json& list) {
+        record.instances.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".instances", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadInstance(item, at, index, i, objectCount, game);
+        });
+    });
+    IfPresent(object, "tiles", [&](const json& list) {
+        record.tiles.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".tiles", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at,
+                      {"x", "y", "sprite", "left", "top", "width", "height", "xscale", "yscale", "colour"});
+            PackLayerTile& tile = layer.tiles[i];
+            const FieldReader<PackLayerTile> t{item, at, tile};
+            for (const auto& [key, field] :
+                 {std::pair{"x", &PackLayerTile::x}, {"y", &PackLayerTile::y}, {"left", &PackLayerTile::left},
+                  {"top", &PackLayerTile::top}, {"width", &PackLayerTile::width}, {"height", &PackLayerTile::height}})
+                t.Int(key, field);
+            NameOf(item, "sprite", at, &tile.sprite, game.spriteNames);
+            t.Real("xscale", &PackLayerTile::xscale);
+            t.Real("yscale", &PackLayerTile::yscale);
+            t.Colour("colour", &PackLayerTile::colour);
+        });
+    });
+    IfPresent(object, "sprites", [&](const json& list) {
+        layer.sprites.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".sprites", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at,
+                      {"name", "sprite", "x", "y", "xscale", "yscale", "colour", "imageSpeed", "speedType",
+                       "imageIndex", "angle"});
+            PackLayerSprite& sprite = layer.sprites[i];
+            const FieldReader<PackLayerSprite> s{item, at, sprite};
+            s.Text("name", &PackLayerSprite::name);
+            NameOf(item, "sprite", at, &sprite.sprite, game.spriteNames);
+            s.Int("x", &PackLayerSprite::x);
+            s.Int("y", &PackLayerSprite::y);
+            for (const auto& [key, field] : {std::pair{"xscale", &PackLayerSprite::xscale},
+                                             {"yscale", &PackLayerSprite::yscale},
+                                             {"imageSpeed", &PackLayerSprite::imageSpeed},
+                                             {"imageIndex", &PackLayerSprite::imageIndex},
+                                             {"angle", &PackLayerSprite::angle}})
+                s.Real(key, field);
+            s.Colour("colour", &PackLayerSprite::colour);
+            s.Int("speedType", &PackLayerSprite::speedType);
+        });
+    });
+}
+
+// Instances name their layer; the layer's list of ids is built from them.
+void PlaceInstances(const json& list, const std::string& where, PackRoom& room)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto found = list[i].find("layer");
+        if (found == list[i].end()) continue;
+        const std::string at = At(where, i) + ".layer";
+        const std::string name = Text(*found, at);
+        PackLayer* layer = nullptr;
+        for (PackLayer& candidate : room.layers)
+            if (candidate.hasName && candidate.name == name && layer == nullptr) layer = &candidate;
+        if (layer == nullptr) Fail(at, "names no layer of the room");
+        if (layer->type != PACK_LAYER_INSTANCES) Fail(at, "names a layer that is not of type \"instances\"");
+        layer->instances.push_back(room.instances[i].id);
+    }
+}
+
+void ReadRoom(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
+{
+    CheckKeys(object, where,
+              {"present",
+               "name",
+               "caption",
+               "width",
+               "height",
+               "speed",
+               "persistent",
+               "backgroundColour",
+               "showBackgroundColour",
+               "creationCode",
+               "viewsEnabled",
+               "clearWindowBeforeViews",
+               "clearDisplayBuffer",
+               "physicsWorld",
+               "gravityX",
+               "gravityY",
+               "pixelsToMetres",
+               "backgrounds",
+               "views",
+               "instances",
+               "tiles",
+               "layers"});
     PackRoom& record = game.rooms[index];
     const FieldReader<PackRoom> read{object, where, record};
     for (const auto& [key, field] : {std::pair{"present", &PackRoom::present},
@@ -370,6 +654,13 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
         ForEachItem(list, where + ".tiles", SIZE_MAX,
                     [&](const json& item, const std::string& at, size_t i) { ReadTile(item, at, record.tiles[i]); });
     });
+    IfPresent(object, "layers", [&](const json& list) {
+        record.layers.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".layers", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadLayer(item, at, record.layers[i], game);
+        });
+    });
+    IfPresent(object, "instances", [&](const json& list) { PlaceInstances(list, where + ".instances", record); });
 }
 
 void ReadWindow(const json& window, PackGeneral& general)
@@ -930,6 +1221,21 @@ void ReadDescription(const json& root, PackGame& input)
         *named.field = int32_t(found);
     }
     input.spriteNames.clear();
+    for (const PackGame::SpriteName& named : input.tilesetNames) {
+        size_t found = input.tilesets.size();
+        for (size_t i = 0; i < input.tilesets.size(); ++i)
+            if (input.tilesets[i].present && input.tilesets[i].name == named.name) found = i;
+        if (found == input.tilesets.size()) Fail(named.where, "names no tile set of \"tilesets\"");
+        *named.field = int32_t(found);
+    }
+    input.tilesetNames.clear();
+    // Layers without an id get ids above every id given, unique over the game.
+    int32_t nextLayerId = 0;
+    for (const PackRoom& room : input.rooms)
+        for (const PackLayer& layer : room.layers) nextLayerId = std::max(nextLayerId, layer.id);
+    for (PackRoom& room : input.rooms)
+        for (PackLayer& layer : room.layers)
+            if (layer.id < 0) layer.id = ++nextLayerId;
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)

@@ -63,6 +63,8 @@ struct PackGame {
         std::string where;
     };
     std::vector<SpriteName> spriteNames;
+    // Layers' tile sets given by name, likewise.
+    std::vector<SpriteName> tilesetNames;
     // Collision events naming their other object (the event's subtype), likewise.
     struct EventObjectName {
         size_t object;

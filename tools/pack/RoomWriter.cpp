@@ -2,6 +2,8 @@
 
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
+
+#include <algorithm>
 #include "runner/data/format/ContainerFormat.h"
 
 // Each record is followed by its four lists, each list by its entries, so every offset points
@@ -24,7 +26,7 @@ std::vector<Entry> SlotsOf(const std::vector<Entry>& given)
 size_t RoomSize(const PackRoom& room)
 {
     return ROOM_RECORD_SIZE + ListSize(SlotsOf(room.backgrounds)) + ListSize(SlotsOf(room.views)) +
-           ListSize(room.instances) + ListSize(room.tiles);
+           ListSize(room.instances) + ListSize(room.tiles) + (room.layers.empty() ? 0 : Pack_LayerListSize(room.layers));
 }
 
 // A list: an offset table followed by its entries.
@@ -52,7 +54,8 @@ void WriteRoom(ChunkWriter& chunk, const PackRoom& room)
     header.flags = (room.viewsEnabled ? ROOM_FLAG_VIEWS_ENABLED : 0u) |
                    (room.clearWindowBeforeViews ? ROOM_FLAG_CLEAR_WINDOW_BEFORE_VIEWS : 0u) |
                    (room.clearDisplayBuffer ? 0u : ROOM_FLAG_KEEP_DISPLAY_BUFFER) |
-                   (uint32_t(uint16_t(room.level)) << ROOM_FLAG_LEVEL_SHIFT);
+                   (uint32_t(uint16_t(room.layers.empty() ? room.level : std::max<int16_t>(room.level, 2)))
+                    << ROOM_FLAG_LEVEL_SHIFT);
     const size_t backgroundsAt = chunk.Size() + ROOM_RECORD_SIZE;
     const size_t viewsAt = backgroundsAt + ListSize(backgrounds);
     const size_t instancesAt = viewsAt + ListSize(views);
@@ -66,11 +69,14 @@ void WriteRoom(ChunkWriter& chunk, const PackRoom& room)
     header.gravityY = room.gravityY;
     header.pixelsToMetres = room.pixelsToMetres;
     Layout_Write(chunk, header);
-    Layout_Write(chunk, RoomLayerListsRecord{}); // no layer or sequence records
+    RoomLayerListsRecord lists; // no sequence records
+    if (!room.layers.empty()) lists.layers.value = uint32_t(tilesAt + ListSize(room.tiles));
+    Layout_Write(chunk, lists);
     WriteList(chunk, backgrounds);
     WriteList(chunk, views);
     WriteList(chunk, room.instances);
     WriteList(chunk, room.tiles);
+    if (!room.layers.empty()) Pack_WriteLayerList(chunk, room.layers);
 }
 
 } // namespace

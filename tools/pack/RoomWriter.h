@@ -1,11 +1,13 @@
 #pragma once
 // The rooms chunk (ROOM, laid out in RoomFormat.h): room records with their background, view,
-// instance and tile lists. Rooms are written without layers: the layer and sequence offsets are 0.
+// instance and tile lists, and from level 2 their layer list (none when a room has no layers; no
+// sequence list).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "LayerWriter.h"
 #include "runner/data/format/RoomFormat.h"
 
 class DataFileWriter;
@@ -34,6 +36,8 @@ struct PackRoom {
     std::vector<RoomViewRecord> views;
     std::vector<RoomInstanceRecord> instances; // code fields: code indices
     std::vector<RoomTileRecord> tiles;
+    // Written when not empty (the level is then at least 2).
+    std::vector<PackLayer> layers;
 };
 
 void Pack_WriteRooms(DataFileWriter& file, const std::vector<PackRoom>& rooms);

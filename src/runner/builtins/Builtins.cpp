@@ -19,6 +19,7 @@
 #include "input/ShowErrorBuiltin.h"
 #include "input/TimerBuiltins.h"
 #include "input/VirtualKeys.h"
+#include "layer/LayerBuiltins.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
@@ -42,7 +43,7 @@ bool s_registered = false;
 // A group's routines in their order; empty where the group's subsystem is not built yet.
 struct BuiltinGroup {
     const char* label;
-    void (*routines[5])();
+    void (*routines[6])();
 };
 
 // Function ids are positions in the table and data files name built-ins by id, so this order is
@@ -78,10 +79,10 @@ const BuiltinGroup kGroups[] = {
     {"Shaders..", {Shader_RegisterFunctions, VertexFormat_RegisterFunctions}},
     // The platform routine registers the virtual keys first, the timers and the device mouse
     // built-ins among its system and device rows, the input playback rows among the foreign
-    // platforms' stubs, and the struct and exception operators last.
+    // platforms' stubs, then the layer built-ins, and the struct and exception operators last.
     {"Pelto..",
      {RegisterVirtualKeyFunctions, RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterInputPlaybackFunctions,
-      RegisterStructFunctions}},
+      RegisterLayerFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 

@@ -19,6 +19,7 @@
 #include "font/FontSettings.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
+#include "layer/FrameDraw.h"
 #include "lib/DateTime.h"
 #include "lib/FileServices.h"
 #include "lib/Utf8.h"
@@ -30,8 +31,8 @@
 #include "runner/data/Session.h"
 
 // Stand-ins until their subsystems arrive: the cursor sprite is kept here and only read back;
-// the clock counts from the first read of this file's clock; the calendar is local time;
-// application_surface is -1; the event action is 0.
+// the clock counts from the first read of this file's clock; the calendar is local time; the event
+// action is 0.
 
 namespace {
 
@@ -226,7 +227,7 @@ bool GetProgramDirectory(PTObjectBase*, int32_t, RValue* result)
 
 bool GetApplicationSurface(PTObjectBase*, int32_t, RValue* result)
 {
-    return Real(result, -1);
+    return Real(result, AppSurface_Id());
 }
 
 bool GetFontTexturePageSize(PTObjectBase*, int32_t, RValue* result)

@@ -9,6 +9,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "layer/FrameDraw.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
 #include "runner/builtins/RoomBuiltins.h"
@@ -219,7 +220,7 @@ bool GetBackgroundSize(PTObjectBase*, int32_t, RValue* result)
 // Stand-in until the drawing arrives: view 0 is the one being drawn while there is a room.
 bool GetViewCurrent(PTObjectBase*, int32_t, RValue* result)
 {
-    return Real(result, Run_Room != nullptr ? 0 : -1);
+    return Real(result, Run_Room != nullptr ? DrawPass_ViewCurrent() : -1);
 }
 
 bool GetViewCamera(PTObjectBase*, int32_t index, RValue* result)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asset/Extension.h"
+#include "gfx/RenderState.h"
 #include "audio/AudioMain.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
@@ -216,6 +217,8 @@ bool PrepareGame()
     Object_LogCount();
     BuildObjectEventLists();
     Audio_PrepareAll();
+    // The prepared render state, which every game start and restart goes back to.
+    g_RenderStateManager.PushStates();
     g_RunnerLogConsole->Output("Finished PrepareGame() \n");
     return true;
 }

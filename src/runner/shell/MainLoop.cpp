@@ -8,6 +8,7 @@
 #include "core/TempValueArena.h"
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
+#include "gfx/RenderState.h"
 #include "lib/BufferTable.h"
 #include "platform/Clock.h"
 #include "runner/world/GameStep.h"
@@ -261,6 +262,8 @@ void FrameBody()
     const int64_t now = Clock_Microseconds();
     g_FrameClock.deltaTime = now - g_FrameClock.bodyTick;
     g_FrameClock.bodyTick = now;
+    // A state a script set last frame is sent again, whatever the device did meanwhile.
+    g_RenderStateManager.FlushAll();
     if (s_services.applyQueuedLoad) s_services.applyQueuedLoad();
 
     if (s_services.inputUpdate) s_services.inputUpdate();

@@ -23,6 +23,9 @@
 #include "input/LegacyJoystick.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraBuiltins.h"
+#include "layer/FrameDraw.h"
+#include "layer/Layer.h"
+#include "layer/LayerBuiltins.h"
 #include "lib/AnimCurve.h"
 #include "lib/BufferAsync.h"
 #include "lib/BufferTable.h"
@@ -99,6 +102,10 @@ void Runtime_FreeRun()
     // Before the buffers go: an open recording writes into its own.
     GifRecorder_FreeAll();
     Cameras_Reset();
+    // The application surface goes before the graphics reset frees every surface.
+    Layers_Reset();
+    LayerBuiltins_Reset();
+    DrawPass_Reset();
     ScriptContext_Clear();
     RoomBuiltins_Reset();
     GameSave_Reset();

@@ -38,6 +38,10 @@
 #include "input/WindowInput.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
+#include "layer/FrameDraw.h"
+#include "layer/Layer.h"
+#include "layer/LayerData.h"
+#include "layer/LayerInstances.h"
 #include "lib/BufferAsync.h"
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
@@ -75,6 +79,7 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
+#include "runner/world/RoomLayerHooks.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
 #include "runner/world/Script.h"
@@ -346,6 +351,36 @@ void WireSubsystems()
     };
     cameras.clearRoomCameras = [](bool gameEnding) { CameraManager_Get().ClearRoomCameras(gameEnding); };
 
+    // Rooms keep their layers in the layer subsystem; the frame draws them through the views.
+    RoomLayerServices& layers = Room_LayerServices();
+    layers.load = Room_LoadLayers;
+    layers.build = Room_BuildLayers;
+    layers.assignInstances = Room_AssignInstanceLayers;
+    layers.addInstance = Room_AddInstanceToLayer;
+    layers.removeInstance = Room_RemoveInstanceFromLayer;
+    layers.reorderInstance = Layer_ReorderInstanceElement;
+    layers.cleanup = Room_CleanupLayerElements;
+    layers.update = Room_UpdateLayers;
+    InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) { Room_UpdateInstanceDepth(Run_Room, instance); };
+    MainLoop_Services().drawFrame = DrawFrame;
+    // Buffers read surfaces (buffer_get_surface), the application surface among them.
+    BufferDeviceHooks& device = Buffer_DeviceHooks();
+    device.surfaceExists = Surface_Exists;
+    device.surfaceWidth = Surface_GetWidth;
+    device.surfaceHeight = Surface_GetHeight;
+    device.readSurfacePixels = [](int32_t surface, int32_t width, int32_t height) {
+        return Surface_GetPixels(surface, 0, 0, width, height);
+    };
+    DrawPassServices& pass = DrawPass_Services();
+    pass.windowColour = [] { return Window_GetColour() & 0xFFFFFFu; };
+    pass.applicationSurfaceDisplayRect = [](float rect[4]) {
+        const WindowRect4 shown = GetApplicationSurfaceDisplayRect();
+        rect[0] = float(shown.left);
+        rect[1] = float(shown.top);
+        rect[2] = float(shown.right - shown.left);
+        rect[3] = float(shown.bottom - shown.top);
+    };
+
     // Scripts read the command line's parameters; the game-file dialog goes through the files.
     FileServicesHooks& files = FileServices_Hooks();
     files.parameterCount = CommandLine_TokenCount;
@@ -428,6 +463,8 @@ void ForEachTable(Visitor&& visit)
     visit("FileServicesHooks", FileServices_Hooks());
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
+    visit("RoomLayerServices", Room_LayerServices());
+    visit("DrawPassServices", DrawPass_Services());
     visit("InputServices", Input_Services());
     visit("KeyboardCheckHooks", KeyboardCheck_Hooks());
     visit("RoomChangeServices", RoomChange_Services());

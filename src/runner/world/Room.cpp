@@ -12,6 +12,7 @@
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
 #include "runner/world/RoomChange.h"
+#include "runner/world/RoomLayerHooks.h"
 #include "runner/world/SpatialIndex.h"
 
 // Layers, physics worlds and background images do not exist yet: a room reads and keeps their
@@ -209,6 +210,8 @@ CRoom::~CRoom()
 
 void CRoom::Reset()
 {
+    // The layers go first: instances freed below find no element to leave.
+    m_layers.reset();
     m_record.reset();
     m_caption.clear();
     m_hasCreationCodeText = false;
@@ -268,6 +271,12 @@ bool CRoom::LoadFromChunk(DataReader& record)
     }
     m_backgrounds = backgrounds;
     m_views = views;
+    // Layer records from level 2 on, after the header.
+    const int16_t level = int16_t(header.flags >> ROOM_FLAG_LEVEL_SHIFT);
+    if (level >= 2 && Room_LayerServices().load != nullptr) {
+        const uint32_t layers = record.U32At(record.Begin() + ROOM_HEADER_SIZE);
+        if (record.Failed() || !Room_LayerServices().load(this, record, layers)) return false;
+    }
     // Every view record of a definition gets a camera, enabled or not; rooms copy them.
     if (g_GeneralInfo.CurrentRuntime())
         for (size_t i = 0; i < viewRecords.size(); ++i)
@@ -317,6 +326,7 @@ void CRoom::InstantiateFromTemplate(const CRoom* source, bool resetFirst, bool f
         m_views[i].cameraId = cameras ? World_Cameras().cloneCamera(source->m_views[i].cameraId, fromRecords) : -1;
     }
 
+    if (Room_LayerServices().build != nullptr) Room_LayerServices().build(this, source);
     if (!m_ownsRecordCopy) {
         m_record = source->m_record;
     } else {
@@ -397,6 +407,7 @@ void CRoom::AddInstance(CInstance* instance)
     InstanceHash_Add(instance);
     MarkCollisionTargetFromAncestors(instance->m_object);
     SpatialIndex_Touch(instance);
+    if (Room_LayerServices().addInstance != nullptr) Room_LayerServices().addInstance(this, instance);
 }
 
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t objectIndex)
@@ -443,6 +454,12 @@ void CRoom::RemoveInstance(CInstance* instance)
         Unlink(m_deactivatedFirst, m_deactivatedLast, instance);
         --m_deactivatedCount;
     }
+    if (Room_LayerServices().removeInstance != nullptr) Room_LayerServices().removeInstance(this, instance);
+}
+
+void CRoom::UpdateLayers()
+{
+    if (Room_LayerServices().update != nullptr) Room_LayerServices().update(this);
 }
 
 void CRoom::ResortInstance(CInstance* instance)
@@ -521,6 +538,7 @@ void Run_ProcessActivations(CRoom* room)
             room->InsertInstanceByDepth(instance);
             instance->m_instanceFlags &= ~INSTANCE_IN_DEACTIVATED_LIST;
             if (instance->m_object != nullptr) instance->m_object->AddInstance(instance);
+            if (Room_LayerServices().reorderInstance != nullptr) Room_LayerServices().reorderInstance(room, instance);
         }
         instance = next;
     }
@@ -533,6 +551,7 @@ void Run_ProcessActivations(CRoom* room)
             ++room->m_deactivatedCount;
             if (instance->m_object != nullptr) instance->m_object->RemoveInstance(instance);
             instance->m_instanceFlags |= INSTANCE_IN_DEACTIVATED_LIST;
+            if (Room_LayerServices().reorderInstance != nullptr) Room_LayerServices().reorderInstance(room, instance);
         }
         instance = next;
     }

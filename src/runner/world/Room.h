@@ -24,6 +24,8 @@ class CCode;
 class CInstance;
 class DataReader;
 class IBuffer;
+// The room's layers, kept by the layer subsystem (layer/Layer.h).
+struct RoomLayers;
 
 struct RoomBackground {
     bool visible = false;
@@ -138,8 +140,8 @@ public:
     void Serialise(IBuffer& buffer);
     void Deserialise(IBuffer& buffer, bool isCurrentRoom);
     void ScrollBackgrounds();
-    // The per-step layer animation (major version 2 on): no room has layers until they arrive.
-    void UpdateLayers() {}
+    // The per-step layer animation (major version 2 on).
+    void UpdateLayers();
     void SortTilesByDepth();
 
     int32_t m_lastTileIndex = -1;
@@ -175,6 +177,8 @@ public:
     std::vector<LegacyTile> m_tiles;
     std::string m_name;
     bool m_ownsRecordCopy = false;
+    // The layers of a game of major version 2 or more; made and freed by the layer subsystem.
+    std::shared_ptr<RoomLayers> m_layers;
     // No physics world exists until the physics bridge arrives.
     bool m_hasPhysicsWorld = false;
 };

@@ -19,6 +19,7 @@
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
+#include "runner/world/RoomLayerHooks.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
 #include "runner/world/SpatialIndex.h"
@@ -215,6 +216,9 @@ void SwitchRoom(int32_t room)
 
 void Game_Start()
 {
+    // Every start and restart draws from the render state the game was prepared with.
+    g_RenderStateManager.PopStates();
+    g_RenderStateManager.PushStates();
     BuildObjectEventLists();
     if (!RoomChange_Services().extensionInitialise()) return;
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
@@ -264,6 +268,7 @@ void Room_End(bool gameEnding)
     Tidy();
     g_InstanceLookupStale[0] = g_InstanceLookupStale[1] = true;
 
+    if (Room_LayerServices().cleanup != nullptr) Room_LayerServices().cleanup(room);
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     if (room->m_persistent) {
         LeavePersistentRoom(*room);
@@ -312,6 +317,7 @@ void Room_Start(int32_t room, bool firstRoom)
         carried = nullptr;
     }
     Carried().clear();
+    if (Room_LayerServices().assignInstances != nullptr) Room_LayerServices().assignInstances(&current);
 
     if (fresh) RunCreation(current);
     Tidy();
@@ -339,6 +345,7 @@ void Game_End()
     // render state's defaults when the game starts again.
     RoomChange_Services().showCursor();
     GR_SetDefaultState();
+    g_RenderStateManager.SetDefaults();
     GCCollectStep(4);
 }
     RoomChange_Services().textReset();

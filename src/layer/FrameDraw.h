@@ -1,0 +1,78 @@
+#pragma once
+// The frame's draw pass: the room drawn through each enabled view (or the whole room when views
+// are off) into the application surface, layer by layer, the surface drawn onto the back buffer,
+// then the GUI events on top. Also the helpers the pass is made of: one draw event run over every
+// instance layer by layer, the views' cameras, the GUI transform and the application surface.
+//
+// Invariants:
+// - A frame leaves the surface stack as it found it: a script's unbalanced surface_set_target is
+//   popped by the pass (which then raises its error), so the next frame draws to the screen.
+// - view_current is 0 outside the views' loop.
+// Main thread only, inside the frame.
+
+#include <cstdint>
+
+#include "core/Hook.h"
+
+class CLayer;
+class CRoom;
+
+// What the pass calls in subsystems it cannot see or that arrive later; every empty hook does
+// nothing (a layer without effect, no shader, no particles, no sequences).
+struct DrawPassServices {
+    // The window's colour (0xBBGGRR) for the clears that use it.
+    Optional<uint32_t()> windowColour;
+    // Where the application surface is shown in the window (left, top, width, height).
+    Optional<void(float rect[4])> applicationSurfaceDisplayRect;
+    // The effect host of a layer: its "layer_begin" / "layer_end" member with the layer id.
+    Optional<void(CLayer* layer, const char* member)> layerEffectCall;
+    // shader_set with a layer's shader, and shader_reset after the layer.
+    Optional<void(int32_t shader)> shaderSet;
+    Optional<void()> shaderReset;
+    // A layer script given by index, run on the layer-script instance with self and other.
+    Optional<void(int32_t layerId, int32_t script)> runLayerScript;
+    // Elements of later subsystems: a particle system drawn automatically, a sequence element.
+    Optional<void(int32_t particleSystem)> drawParticleSystem;
+    Optional<void(CLayer* layer, int32_t elementId)> drawSequenceElement;
+
+    TWL_HOOK_FIELDS(windowColour, applicationSurfaceDisplayRect, layerEffectCall, shaderSet, shaderReset,
+                    runLayerScript, drawParticleSystem, drawSequenceElement)
+};
+DrawPassServices& DrawPass_Services();
+
+// The pass: fills the frame's drawFrame.
+void DrawFrame();
+// One draw event (type 8, subtype) on every drawing instance, layer by layer, culled by rect
+// (left, top, width, height).
+void DrawInstancesEvent(const float rect[4], int32_t subtype);
+// The room's layers inside the current view.
+void DrawLayers(CRoom* room, const float rect[4]);
+
+// The application surface: on or off (application_surface_enable), its id (-1 when none),
+// drawn automatically after Post-Draw.
+void AppSurface_Enable(bool on);
+bool AppSurface_Enabled();
+int32_t AppSurface_Id();
+void AppSurface_SetDrawAutomatically(bool on);
+// Draws the surface stretched into the rectangle, with bars when the aspect is kept.
+void DrawApplicationSurface(int32_t surface, float x, float y, float w, float h, bool keepAspect, bool resetState);
+
+// The view being drawn (view_current).
+int32_t DrawPass_ViewCurrent();
+// Sets the view and projection for a view rectangle through a camera (nothing without one),
+// reusing one of 16 cached snapshots of 2D cameras.
+void SetViewFromCamera(float x, float y, float w, float h, float angle, int32_t cameraId);
+void SetViewFromDefaultCamera(float x, float y, float w, float h, float angle);
+// Per frame: every visible view's camera updated.
+void UpdateViewCameras();
+// Room start and after a load: the render size from the enabled views' ports, or the room.
+void UpdateWindowSizeFromViews();
+// The GUI transform: view matrix (16 floats) and its inverse, window pixels to GUI coordinates.
+void CalcGUITransform(float view[16], float inverse[16], float* scaleX, float* scaleY, float* offsetX, float* offsetY);
+void ApplyGUITransform();
+// The GUI's size (display_set_gui_size; -1 follows the application surface).
+void DrawPass_SetGuiSize(int32_t width, int32_t height);
+bool DrawPass_InGui();
+
+// The run's pass state back to its start: surface freed, caches emptied, GUI size unset.
+void DrawPass_Reset();

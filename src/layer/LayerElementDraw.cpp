@@ -1,0 +1,166 @@
+#include "layer/LayerElementDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/MatrixStore.h"
+#include "gfx/RenderState.h"
+#include "gfx/RenderTarget.h"
+#include "gfx/VertexBatch.h"
+#include "layer/Layer.h"
+#include "runner/world/Room.h"
+#include "sprite/Background.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
+
+namespace {
+
+constexpr uint32_t kTileIndexMask = 0x7FFFF;
+constexpr uint32_t kTileMirror = 0x10000000;
+constexpr uint32_t kTileFlip = 0x20000000;
+constexpr uint32_t kTileRotate = 0x40000000;
+constexpr uint32_t kVertex24 = 24;
+
+// Whether the box a tile is drawn in meets the view rectangle.
+bool Overlaps(float x, float y, float width, float height, const float rect[4])
+{
+    const float left = std::min(x, x + width), right = std::max(x, x + width);
+    const float top = std::min(y, y + height), bottom = std::max(y, y + height);
+    return right >= rect[0] && left <= rect[0] + rect[2] && bottom >= rect[1] && top <= rect[1] + rect[3];
+}
+
+void PutVertex(uint8_t* out, float x, float y, uint32_t colour)
+{
+    const float uv[2] = {0.0f, 0.0f};
+    const float xyz[3] = {x, y, 1.0f};
+    std::memcpy(out, uv, 8);
+    std::memcpy(out + 8, &colour, 4);
+    std::memcpy(out + 12, xyz, 12);
+}
+
+// A background without a sprite: its colour over the whole viewport, through identity matrices.
+void FillViewport(uint32_t blend, float alpha)
+{
+    const int byte = std::clamp(int(std::trunc(alpha * 255.0f)), 0, 255);
+    const uint32_t colour = (blend & 0xFFFFFF) | (uint32_t(byte) << 24);
+    Matrix saved[3];
+    for (int slot = 0; slot < 3; ++slot) GR_GetMatrix(slot, &saved[slot]);
+    const Matrix identity = Matrix_Identity();
+    GR_SetMatrices(&identity, &identity, &identity);
+    g_RenderStateManager.PushStates();
+    GR_D3D_SetRenderState(eRS_CullMode, 0);
+    GR_D3D_SetRenderState(eRS_FogEnable, 0);
+    auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), kVertex24, 4));
+    if (out != nullptr) {
+        PutVertex(out, -1.0f, -1.0f, colour);
+        PutVertex(out + 24, -1.0f, 1.0f, colour);
+        PutVertex(out + 48, 1.0f, -1.0f, colour);
+        PutVertex(out + 72, 1.0f, 1.0f, colour);
+    }
+    GR_VB_Flush();
+    GR_SetMatrices(&saved[2], &saved[0], &saved[1]);
+    g_RenderStateManager.PopStates();
+}
+
+void DrawBackground(CRoom* room, const CLayer& layer, const LayerBackgroundData& block, const float rect[4])
+{
+    if (!block.visible) return;
+    CSprite* sprite = Sprite_Get(block.sprite);
+    if (sprite == nullptr) {
+        if (block.sprite < 0) FillViewport(block.blend, block.alpha);
+        return;
+    }
+    float xscale = block.xscale, yscale = block.yscale;
+    if (block.stretch && room != nullptr && sprite->m_width > 0 && sprite->m_height > 0) {
+        xscale = float(room->m_width) / float(sprite->m_width);
+        yscale = float(room->m_height) / float(sprite->m_height);
+    }
+    // Tiled from the sprite's corner, whatever its origin.
+    const int32_t originX = sprite->m_originX, originY = sprite->m_originY;
+    sprite->m_originX = sprite->m_originY = 0;
+    sprite->DrawTiled(int32_t(std::trunc(block.imageIndex)), layer.x, layer.y, xscale, yscale, block.htiled,
+                      block.vtiled, rect[0], rect[1], rect[2], rect[3], block.blend & 0xFFFFFF, block.alpha);
+    sprite->m_originX = originX;
+    sprite->m_originY = originY;
+}
+
+void DrawTile(const CLayer& layer, const LayerTileData& tile, const float rect[4])
+{
+    if (!tile.visible) return;
+    const CSprite* sprite = Sprite_Get(tile.sprite);
+    if (sprite == nullptr) return;
+    const float x = layer.x + tile.x, y = layer.y + tile.y;
+    if (!Overlaps(x, y, float(tile.width) * tile.xscale, float(tile.height) * tile.yscale, rect)) return;
+    sprite->DrawPart(0, float(tile.left), float(tile.top), float(tile.width), float(tile.height), x, y, tile.xscale,
+                     tile.yscale, tile.blend & 0xFFFFFF, tile.alpha);
+}
+
+} // namespace
+
+void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const float rect[4])
+{
+    const LayerTilemapData& map = element.tilemap;
+    const CBackground* tileset = Background_Get(map.tileset);
+    if (tileset == nullptr || tileset->m_tileWidth <= 0 || tileset->m_tileHeight <= 0 || tileset->m_columns <= 0)
+        return;
+    const int32_t tw = tileset->m_tileWidth, th = tileset->m_tileHeight;
+    const float ix = std::trunc(x), iy = std::trunc(y);
+    const int32_t firstColumn = std::max(0, int32_t(std::trunc((rect[0] - ix) / float(tw))));
+    const int32_t lastColumn = std::min(map.width,
+                                        int32_t(std::trunc((rect[0] + rect[2] - ix + float(tw)) / float(tw))));
+    const int32_t firstRow = std::max(0, int32_t(std::trunc((rect[1] - iy) / float(th))));
+    const int32_t lastRow = std::min(map.height, int32_t(std::trunc((rect[1] + rect[3] - iy + float(th)) / float(th))));
+    const int32_t frame = int32_t(std::trunc(map.frame));
+    const uint32_t mask = map.mask & Layer_GlobalTileMask();
+    const int32_t stepX = tw + 2 * tileset->m_borderX, stepY = th + 2 * tileset->m_borderY;
+    for (int32_t row = firstRow; row < lastRow; ++row) {
+        for (int32_t column = firstColumn; column < lastColumn; ++column) {
+            const uint32_t cell = map.cells[size_t(row) * size_t(map.width) + size_t(column)] & mask;
+            const int32_t index = int32_t(cell & kTileIndexMask);
+            if (index == 0) continue;
+            // An index or table entry past the tile table gives 0: nothing is drawn.
+            const uint32_t tile = tileset->TileId(index, frame);
+            if (tile == 0) continue;
+            const float left = float(int32_t(tile % uint32_t(tileset->m_columns)) * stepX + tileset->m_borderX);
+            const float top = float(int32_t(tile / uint32_t(tileset->m_columns)) * stepY + tileset->m_borderY);
+            const float m = (cell & kTileMirror) != 0 ? -1.0f : 1.0f;
+            const float f = (cell & kTileFlip) != 0 ? -1.0f : 1.0f;
+            const bool rotate = (cell & kTileRotate) != 0;
+            float offsetX = float(tw) / 2.0f - m * float(tw) / 2.0f;
+            float offsetY = float(th) / 2.0f - f * float(th) / 2.0f;
+            if (rotate) {
+                // A quarter turn clockwise about the cell's corner, brought back into the cell.
+                offsetX = float(tw) / 2.0f + f * float(th) / 2.0f;
+                offsetY = float(th) / 2.0f - m * float(tw) / 2.0f;
+            }
+            tileset->DrawGeneral(left, top, float(tw), float(th), ix + float(column * tw) + offsetX,
+                                 iy + float(row * th) + offsetY, m, f, rotate ? -90.0f : 0.0f, 0xFFFFFF, 0xFFFFFF,
+                                 0xFFFFFF, 0xFFFFFF, 1.0f);
+        }
+    }
+}
+
+void LayerElement_Draw(CRoom* room, CLayer* layer, CLayerElement* element, const float rect[4])
+{
+    switch (element->kind) {
+    case kLayerElementBackground:
+        if (element->background) DrawBackground(room, *layer, *element->background, rect);
+        break;
+    case kLayerElementSprite: {
+        const LayerSpriteData& s = element->sprite;
+        if (const CSprite* sprite = Sprite_Get(s.sprite))
+            sprite->Draw(s.imageIndex, layer->x + s.x, layer->y + s.y, s.xscale, s.yscale, s.angle, s.blend & 0xFFFFFF,
+                         s.alpha);
+        break;
+    }
+    case kLayerElementTile:
+        DrawTile(*layer, element->tile, rect);
+        break;
+    case kLayerElementTilemap:
+        LayerTilemap_Draw(*element, layer->x + element->tilemap.x, layer->y + element->tilemap.y, rect);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Drawing the layer elements that hold pictures: backgrounds (a sprite tiled or stretched over the
+// view, or a colour over the whole viewport), sprites, single tiles and tilemaps.
+
+class CLayer;
+class CRoom;
+struct CLayerElement;
+
+// One element of the layer inside the view rectangle (left, top, width, height); kinds without a
+// picture here draw nothing.
+void LayerElement_Draw(CRoom* room, CLayer* layer, CLayerElement* element, const float rect[4]);
+// The tilemap's cells that meet the view, at the element's position plus (x, y).
+void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const float rect[4]);

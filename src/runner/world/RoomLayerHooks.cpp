@@ -1,0 +1,7 @@
+#include "runner/world/RoomLayerHooks.h"
+
+RoomLayerServices& Room_LayerServices()
+{
+    static RoomLayerServices services;
+    return services;
+}

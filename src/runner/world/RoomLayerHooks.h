@@ -1,0 +1,32 @@
+#pragma once
+// What rooms ask of their layers, which belong to the layer subsystem above the world model; the
+// shell's wiring fills the table. Every hook is skipped while empty (a game without layers).
+
+#include <cstdint>
+
+#include "core/Hook.h"
+
+class CInstance;
+class CRoom;
+class DataReader;
+
+struct RoomLayerServices {
+    // Data load: the layer list at listOffset into a room definition; false fails the load.
+    Optional<bool(CRoom* definition, DataReader& record, uint32_t listOffset)> load;
+    // Room instantiation: the live room's layers copied from its definition.
+    Optional<void(CRoom* live, const CRoom* definition)> build;
+    // Room start, once its instances exist: every instance placed on a layer.
+    Optional<void(CRoom* room)> assignInstances;
+    // An instance entering or leaving a room's lists.
+    Optional<void(CRoom* room, CInstance* instance)> addInstance;
+    Optional<void(CRoom* room, CInstance* instance)> removeInstance;
+    // After an instance's activation changed: its element moves to its layer's head or tail.
+    Optional<void(CRoom* room, CInstance* instance)> reorderInstance;
+    // Room end: the elements let go of the instances.
+    Optional<void(CRoom* room)> cleanup;
+    // The per-step layer animation.
+    Optional<void(CRoom* room)> update;
+
+    TWL_HOOK_FIELDS(load, build, assignInstances, addInstance, removeInstance, reorderInstance, cleanup, update)
+};
+RoomLayerServices& Room_LayerServices();

@@ -1,0 +1,253 @@
+// Room layers: the depth order of a room's list and its re-sorting, ids and the element cache, the
+// merge of dynamic layers, and a packed game's layer records read into the definitions, copied
+// into the live room at its start, with its instances placed on their layers.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoaderTestSupport.h"
+#include "Pack.h"
+#include "layer/Layer.h"
+#include "layer/LayerData.h"
+#include "layer/LayerInstances.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "runner/world/InstanceListChanges.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomChange.h"
+#include "runner/world/RoomList.h"
+
+namespace {
+
+std::vector<int32_t> Depths(CRoom& room)
+{
+    std::vector<int32_t> depths;
+    for (CLayer* layer = Room_Layers(&room)->first; layer != nullptr; layer = layer->next)
+        depths.push_back(layer->depth);
+    return depths;
+}
+
+std::vector<int32_t> Ids(CRoom& room)
+{
+    std::vector<int32_t> ids;
+    for (CLayer* layer = Room_Layers(&room)->first; layer != nullptr; layer = layer->next) ids.push_back(layer->id);
+    return ids;
+}
+
+std::vector<std::string> ElementNames(const CLayer* layer)
+{
+    std::vector<std::string> names;
+    for (const CLayerElement* element = layer->first; element != nullptr; element = element->next)
+        names.push_back(element->name);
+    return names;
+}
+
+class LayerModel : public testing::Test {
+protected:
+    void SetUp() override { Layers_Reset(); }
+    void TearDown() override { Layers_Reset(); }
+    CRoom room;
+};
+
+TEST_F(LayerModel, ANewLayerGoesAfterEveryLayerOfItsDepth)
+{
+    const int32_t first = Room_CreateLayer(&room, 100, "a")->id;
+    const int32_t zero = Room_CreateLayer(&room, 0, "b")->id;
+    const int32_t second = Room_CreateLayer(&room, 100, "c")->id;
+    EXPECT_EQ(Ids(room), (std::vector<int32_t>{zero, first, second}));
+    EXPECT_EQ(Room_FindLayerByName(&room, "C")->id, second) << "names compare without letter case";
+    EXPECT_EQ(Room_FindLayerById(&room, first)->name, "a");
+}
+
+TEST_F(LayerModel, ADepthChangeLandsBeforeLayersOfTheNewDepthGoingDownAndAfterThemGoingUp)
+{
+    const struct {
+        int32_t from, to;
+        std::vector<int32_t> order; // of (moving, other) after the change
+    } cases[] = {{200, 100, {0, 1}}, {0, 100, {1, 0}}};
+    for (const auto& c : cases) {
+        CRoom local;
+        CLayer* moving = Room_CreateLayer(&local, c.from, "moving");
+        CLayer* other = Room_CreateLayer(&local, 100, "other");
+        Room_SetLayerDepth(&local, moving, c.to, false);
+        const std::vector<int32_t> ids = Ids(local);
+        const std::vector<int32_t> expected = c.order[0] == 0 ? std::vector<int32_t>{moving->id, other->id}
+                                                              : std::vector<int32_t>{other->id, moving->id};
+        EXPECT_EQ(ids, expected) << c.from << " to " << c.to;
+        EXPECT_EQ(Depths(local), (std::vector<int32_t>{100, 100}));
+    }
+}
+
+TEST_F(LayerModel, IdsRiseAboveTheFloorAndElementsNeverReuseAnId)
+{
+    Layer_SetMinimumId(57);
+    EXPECT_EQ(Room_CreateLayer(&room, 0, nullptr)->id, 58);
+    EXPECT_EQ(Room_CreateLayer(&room, 0, nullptr)->id, 59);
+    CLayer* layer = Room_FindLayerById(&room, 58);
+    const int32_t first = Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementSprite).release(), false);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(Room_FindElement(&room, first), Room_FindElement(&room, first)) << "the cached element";
+    Room_DeleteElement(&room, first, false, false);
+    EXPECT_EQ(Room_FindElement(&room, first), nullptr);
+    EXPECT_EQ(Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementSprite).release(), false), 1);
+}
+
+TEST_F(LayerModel, AnEmptiedDynamicLayerGoesANamedOneStays)
+{
+    CLayer* named = Room_CreateLayer(&room, 0, "named");
+    const int32_t onNamed = Room_AddElementToLayer(&room, named, LayerElement_Make(kLayerElementTile).release(), false);
+    const int32_t onDynamic = Room_AddElementAtDepth(&room, 5, LayerElement_Make(kLayerElementTile).release(), false,
+                                                     true);
+    ASSERT_EQ(Room_Layers(&room)->count, 2);
+    Room_DeleteElement(&room, onDynamic, true, false);
+    Room_DeleteElement(&room, onNamed, true, false);
+    EXPECT_EQ(Depths(room), (std::vector<int32_t>{0}));
+}
+
+TEST_F(LayerModel, ADynamicLayerMovedOntoAnotherOfItsDepthMergesIntoIt)
+{
+    CLayer* target = Room_CreateDynamicLayer(&room, 110);
+    auto named = [&](CLayer* layer, const char* name) {
+        auto element = LayerElement_Make(kLayerElementSprite);
+        element->name = name;
+        Room_AddElementToLayer(&room, layer, element.release(), false);
+    };
+    named(target, "kept");
+    CLayer* moving = Room_CreateDynamicLayer(&room, 100);
+    named(moving, "moved");
+    const int32_t movingId = moving->id;
+    Room_SetLayerDepth(&room, moving, 110, true);
+    EXPECT_EQ(Room_FindLayerById(&room, movingId), nullptr);
+    ASSERT_EQ(Room_Layers(&room)->count, 1);
+    EXPECT_EQ(ElementNames(target), (std::vector<std::string>{"moved", "kept"}));
+    EXPECT_EQ(Room_FindElement(&room, 1)->layer, target);
+}
+
+// A packed game whose room has four layers; instances name their layers.
+class LayerRooms : public LoaderTest {
+protected:
+    void TearDown() override
+    {
+        Game_End();
+        LoaderTest::TearDown();
+    }
+
+    static PackLayer Layer(const char* name, int32_t type, int32_t depth, int32_t id = -1)
+    {
+        PackLayer layer;
+        layer.hasName = true;
+        layer.name = name;
+        layer.type = type;
+        layer.depth = depth;
+        layer.id = id;
+        return layer;
+    }
+
+    bool Start(std::vector<PackLayer> layers, std::vector<RoomInstanceRecord> instances = {})
+    {
+        PackGame game;
+        game.general.name = "layers";
+        game.general.majorVersion = 2;
+        game.general.roomOrder = {0};
+        PackObject thing;
+        thing.name = "obj_thing";
+        game.objects = {thing};
+        PackRoom room;
+        room.name = "rm_layers";
+        room.layers = std::move(layers);
+        room.instances = std::move(instances);
+        game.rooms = {room};
+        return Load(Pack_Build(game, {})) && PrepareGame();
+    }
+};
+
+TEST_F(LayerRooms, RecordsAreReadByDepthAndRaiseTheIdFloor)
+{
+    PackLayer assets = Layer("assets", PACK_LAYER_ASSETS, 100, 57);
+    for (const char* name : {"A", "B", "C"}) {
+        PackLayerSprite sprite;
+        sprite.name = name;
+        assets.sprites.push_back(sprite);
+    }
+    PackLayer map = Layer("map", PACK_LAYER_TILEMAP, 0, 3);
+    map.tileset = 0;
+    map.width = 2;
+    map.height = 1;
+    map.cells = {5, 0x30000005};
+    ASSERT_TRUE(Start({assets, map, Layer("late", PACK_LAYER_NONE, 100, 4)}));
+    CRoom* definition = Room_GetByIndex(0);
+    EXPECT_EQ(Ids(*definition), (std::vector<int32_t>{3, 57, 4}));
+    EXPECT_EQ(ElementNames(Room_FindLayerById(definition, 57)), (std::vector<std::string>{"C", "B", "A"}));
+    const CLayerElement* tilemap = Room_FindLayerById(definition, 3)->first;
+    ASSERT_NE(tilemap, nullptr);
+    EXPECT_EQ(tilemap->tilemap.cells, (std::vector<uint32_t>{5, 0x30000005}));
+    EXPECT_EQ(Layer_MinimumId(), 57);
+    const std::unique_ptr<CLayer> unlinked(Room_CreateLayer(nullptr, 0, nullptr));
+    EXPECT_EQ(unlinked->id, 58);
+
+    Game_Start();
+    ASSERT_NE(Run_Room, nullptr);
+    EXPECT_EQ(ElementNames(Room_FindLayerById(Run_Room, 57)), (std::vector<std::string>{"A", "B", "C"}))
+        << "the live room holds the records' order";
+}
+
+TEST_F(LayerRooms, InstancesStandOnTheirLayersAndFollowTheirDepth)
+{
+    PackLayer named = Layer("Instances", PACK_LAYER_INSTANCES, 0);
+    named.instances = {100001};
+    ASSERT_TRUE(Start({named}, {{0, 0, 0, 100001}, {0, 0, 0, 100002}}));
+    Game_Start();
+    CInstance* listed = FindInstanceById(100001);
+    CInstance* unlisted = FindInstanceById(100002);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_NE(unlisted, nullptr);
+    const CLayer* instancesLayer = Room_FindLayerByName(Run_Room, "Instances");
+    EXPECT_EQ(listed->m_layer, instancesLayer->id);
+    EXPECT_TRUE((listed->m_instanceFlags & INSTANCE_ON_LAYER) != 0);
+    // Without a layer of its own the instance gets a dynamic layer of its depth, after the named one.
+    CLayer* dynamic = Room_FindLayerById(Run_Room, unlisted->m_layer);
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_TRUE(dynamic->dynamic);
+    EXPECT_EQ(Ids(*Run_Room), (std::vector<int32_t>{instancesLayer->id, dynamic->id}));
+
+    // Alone on its dynamic layer, a small change takes the layer along; a large one moves it.
+    unlisted->m_depth = 10.0f;
+    Room_UpdateInstanceDepth(Run_Room, unlisted);
+    EXPECT_EQ(dynamic->depth, 10);
+    EXPECT_EQ(unlisted->m_layer, dynamic->id);
+    const int32_t oldLayer = dynamic->id;
+    unlisted->m_depth = 100.0f;
+    Room_UpdateInstanceDepth(Run_Room, unlisted);
+    EXPECT_EQ(Room_FindLayerById(Run_Room, oldLayer), nullptr) << "the emptied dynamic layer is gone";
+    EXPECT_EQ(Room_FindLayerById(Run_Room, unlisted->m_layer)->depth, 100);
+
+    // On a named layer a depth change moves it to a dynamic layer; the named layer stays.
+    listed->m_depth = -50.0f;
+    Room_UpdateInstanceDepth(Run_Room, listed);
+    EXPECT_NE(listed->m_layer, instancesLayer->id);
+    EXPECT_NE(Room_FindLayerByName(Run_Room, "Instances"), nullptr);
+}
+
+TEST_F(LayerRooms, ABrokenLayerListFailsTheLoad)
+{
+    PackLayer map = Layer("map", PACK_LAYER_TILEMAP, 0, 1);
+    map.tileset = 0;
+    map.width = 100000;
+    map.height = 100000; // cells far past the image
+    PackGame game;
+    game.general.name = "broken";
+    game.general.majorVersion = 2;
+    game.general.roomOrder = {0};
+    PackRoom room;
+    room.name = "rm";
+    room.layers = {map};
+    game.rooms = {room};
+    std::vector<uint8_t> image = Pack_Build(game, {});
+    EXPECT_FALSE(Load(image));
+}
+
+} // namespace
