@@ -19,50 +19,6 @@
 
 namespace {
 
-std::vector<std::unique_ptr<VertexBuffer>> s_buffers;
-
-// The plain writers' one check: a live buffer being built.
-VertexBuffer* Building(double index)
-{
-    if (!(index >= 0 && index < double(s_buffers.size()))) return nullptr;
-    VertexBuffer* buffer = s_buffers[size_t(index)].get();
-    return buffer && !buffer->frozen && buffer->buildingFormat != -1 ? buffer : nullptr;
-}
-
-// Room for bytes more at the write offset: grows by half plus one stride (64-bit arithmetic;
-// a buffer that would pass 4 GiB is not grown and the write is dropped).
-bool Reserve(VertexBuffer* buffer, uint32_t bytes)
-{
-    const uint64_t end = uint64_t(buffer->writeOffset) + std::max(buffer->stride, bytes);
-    if (buffer->capacity >= end) return true;
-    uint64_t grown = uint64_t(buffer->capacity) + buffer->capacity / 2 + buffer->stride;
-    grown = std::max(grown, end);
-    if (grown > UINT32_MAX) return false;
-    buffer->data.resize(size_t(grown));
-    buffer->capacity = uint32_t(grown);
-    return true;
-}
-
-void PlainStore(double index, const void* values, uint32_t bytes)
-{
-    VertexBuffer* buffer = Building(index);
-    if (!buffer || !Reserve(buffer, bytes)) return;
-    std::memcpy(buffer->data.data() + buffer->writeOffset, values, bytes);
-    buffer->writeOffset += bytes;
-    if (++buffer->elementIndex >= buffer->elementsPerVertex) {
-        ++buffer->vertexCount;
-        buffer->elementIndex = 0;
-    }
-}
-
-template <size_t N>
-void PlainFloats(double index, const double (&values)[N])
-{
-    float floats[N];
-    for (size_t i = 0; i < N; ++i) floats[i] = float(values[i]);
-    PlainStore(index, floats, uint32_t(sizeof floats));
-}
-
 int StepOf(int kind)
 {
     switch (kind) {
@@ -86,6 +42,22 @@ void Queue(int kind, Texture* texture, uint32_t format, const uint8_t* bytes, ui
 
 } // namespace
 
+std::vector<std::unique_ptr<VertexBuffer>> g_VertexBufferTable;
+
+bool VertexBuffer_Grow(VertexBuffer* buffer, uint32_t bytes)
+{
+    const uint64_t end = uint64_t(buffer->writeOffset) + std::max(buffer->stride, bytes);
+    if (buffer->capacity >= end) return true;
+    // Half again plus one stride, in 64 bits; a buffer that would pass 4 GiB is not grown and
+    // the write is dropped.
+    uint64_t grown = uint64_t(buffer->capacity) + buffer->capacity / 2 + buffer->stride;
+    grown = std::max(grown, end);
+    if (grown > UINT32_MAX) return false;
+    buffer->data.resize(size_t(grown));
+    buffer->capacity = uint32_t(grown);
+    return true;
+}
+
 VertexBuffer::~VertexBuffer()
 {
     if (gpu) {
@@ -99,31 +71,32 @@ int32_t VertexBuffer_Create(uint32_t capacity)
     auto buffer = std::make_unique<VertexBuffer>();
     buffer->data.assign(capacity, 0);
     buffer->capacity = capacity;
-    auto empty = std::find(s_buffers.begin(), s_buffers.end(), nullptr);
-    if (empty == s_buffers.end()) {
-        const size_t old = s_buffers.size();
-        s_buffers.resize(old == 0 ? 32 : old * 2);
-        empty = s_buffers.begin() + ptrdiff_t(old);
+    auto empty = std::find(g_VertexBufferTable.begin(), g_VertexBufferTable.end(), nullptr);
+    if (empty == g_VertexBufferTable.end()) {
+        const size_t old = g_VertexBufferTable.size();
+        g_VertexBufferTable.resize(old == 0 ? 32 : old * 2);
+        empty = g_VertexBufferTable.begin() + ptrdiff_t(old);
     }
     *empty = std::move(buffer);
-    return int32_t(empty - s_buffers.begin());
+    return int32_t(empty - g_VertexBufferTable.begin());
 }
 
 VertexBuffer* VertexBuffer_Get(int32_t index)
 {
-    return index >= 0 && size_t(index) < s_buffers.size() ? s_buffers[size_t(index)].get() : nullptr;
+    return index >= 0 && size_t(index) < g_VertexBufferTable.size() ? g_VertexBufferTable[size_t(index)].get()
+                                                                    : nullptr;
 }
 
 bool VertexBuffer_Delete(int32_t index)
 {
     if (!VertexBuffer_Get(index)) return false;
-    s_buffers[size_t(index)].reset();
+    g_VertexBufferTable[size_t(index)].reset();
     return true;
 }
 
 int32_t VertexBuffer_Count()
 {
-    return int32_t(s_buffers.size());
+    return int32_t(g_VertexBufferTable.size());
 }
 
 double VertexBuffer_Freeze(VertexBuffer* buffer)
@@ -144,14 +117,14 @@ double VertexBuffer_Freeze(VertexBuffer* buffer)
 
 void VertexBuffer_ReleaseAllGPU()
 {
-    for (const std::unique_ptr<VertexBuffer>& buffer : s_buffers)
+    for (const std::unique_ptr<VertexBuffer>& buffer : g_VertexBufferTable)
         if (buffer && buffer->gpu) VertexBuffer_ReleaseGPU(buffer->gpu);
 }
 
 void VertexBuffer_FreeAll()
 {
-    s_buffers.clear();
-    s_buffers.shrink_to_fit();
+    g_VertexBufferTable.clear();
+    g_VertexBufferTable.shrink_to_fit();
 }
 
 bool VertexBuffer_Describe(int32_t index, BufferVertexBufferInfo* out)
@@ -283,64 +256,4 @@ void VertexFast_Begin(double vbuffer, double format)
 void VertexFast_End(double vbuffer)
 {
     VertexBuffer_End(int32_t(std::clamp(vbuffer, -1.0, double(INT32_MAX))));
-}
-
-void VertexFast_Position(double vbuffer, double x, double y)
-{
-    PlainFloats(vbuffer, {x, y});
-}
-
-void VertexFast_Position3D(double vbuffer, double x, double y, double z)
-{
-    PlainFloats(vbuffer, {x, y, z});
-}
-
-void VertexFast_Colour(double vbuffer, double colour, double alpha)
-{
-    const uint32_t value = VertexBuffer_ColourWithAlpha(colour, alpha);
-    PlainStore(vbuffer, &value, 4);
-}
-
-void VertexFast_ARGB(double vbuffer, double argb)
-{
-    const uint32_t value = VertexBuffer_LowBits(argb);
-    PlainStore(vbuffer, &value, 4);
-}
-
-void VertexFast_Texcoord(double vbuffer, double u, double v)
-{
-    PlainFloats(vbuffer, {u, v});
-}
-
-void VertexFast_Normal(double vbuffer, double x, double y, double z)
-{
-    PlainFloats(vbuffer, {x, y, z});
-}
-
-void VertexFast_Float2(double vbuffer, double a, double b)
-{
-    PlainFloats(vbuffer, {a, b});
-}
-
-// ---- what the plain built-ins share with the direct entries ----
-
-uint32_t VertexBuffer_LowBits(double value)
-{
-    return value > -9.2e18 && value < 9.2e18 ? uint32_t(uint64_t(int64_t(value))) : 0;
-}
-
-uint32_t VertexBuffer_ColourWithAlpha(double colour, double alpha)
-{
-    const double scaled = alpha * 255.0;
-    uint32_t a = 0;
-    if (scaled > 255.0)
-        a = 255;
-    else if (scaled >= 0.0)
-        a = uint32_t(scaled);
-    return (VertexBuffer_LowBits(colour) & 0xFFFFFFu) | (a << 24);
-}
-
-void VertexBuffer_PlainStore(double index, const void* values, uint32_t bytes)
-{
-    PlainStore(index, values, bytes);
 }

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/FunctionTable.h"
@@ -78,20 +80,81 @@ void VertexBuffer_SubmitCore(VertexBuffer* buffer, int kind, Texture* texture, b
 // The direct entries of compiled code: plain writers, and begin and end as the built-ins.
 void VertexFast_Begin(double vbuffer, double format);
 void VertexFast_End(double vbuffer);
-void VertexFast_Position(double vbuffer, double x, double y);
-void VertexFast_Position3D(double vbuffer, double x, double y, double z);
-void VertexFast_Colour(double vbuffer, double colour, double alpha);
-void VertexFast_ARGB(double vbuffer, double argb);
-void VertexFast_Texcoord(double vbuffer, double u, double v);
-void VertexFast_Normal(double vbuffer, double x, double y, double z);
-void VertexFast_Float2(double vbuffer, double a, double b);
+// The table, which the inline direct entries below read.
+extern std::vector<std::unique_ptr<VertexBuffer>> g_VertexBufferTable;
+// Room for bytes more at the write offset (at least a stride); false when it cannot be had.
+bool VertexBuffer_Grow(VertexBuffer* buffer, uint32_t bytes);
 
-// What the plain built-ins share with the direct entries: the low 32 bits of a number's
-// truncation (0 for NaN and numbers past 64 bits), a colour with its alpha byte on top, and the
-// plain store of one element.
-uint32_t VertexBuffer_LowBits(double value);
-uint32_t VertexBuffer_ColourWithAlpha(double colour, double alpha);
-void VertexBuffer_PlainStore(double index, const void* values, uint32_t bytes);
+// The low 32 bits of a number's truncation (0 for NaN and numbers past 64 bits).
+inline uint32_t VertexBuffer_LowBits(double value)
+{
+    return value > -9.2e18 && value < 9.2e18 ? uint32_t(uint64_t(int64_t(value))) : 0;
+}
+
+// A colour with the alpha byte on top: alpha x 255 truncated, 255 above, 0 below 0 (and NaN).
+inline uint32_t VertexBuffer_ColourWithAlpha(double colour, double alpha)
+{
+    const double scaled = alpha * 255.0;
+    const uint32_t a = scaled > 255.0 ? 255u : scaled >= 0.0 ? uint32_t(scaled) : 0u;
+    return (VertexBuffer_LowBits(colour) & 0xFFFFFFu) | (a << 24);
+}
+
+// The plain store of one element: the one check (a live buffer, not frozen, being built), then
+// the bytes at the write offset in declaration order.
+inline void VertexBuffer_PlainStore(double index, const void* values, uint32_t bytes)
+{
+    if (!(index >= 0 && index < double(g_VertexBufferTable.size()))) return;
+    VertexBuffer* buffer = g_VertexBufferTable[size_t(index)].get();
+    if (!buffer || buffer->frozen || buffer->buildingFormat == -1) return;
+    if (uint64_t(buffer->writeOffset) + (buffer->stride > bytes ? buffer->stride : bytes) > buffer->capacity &&
+        !VertexBuffer_Grow(buffer, bytes))
+        return;
+    std::memcpy(buffer->data.data() + buffer->writeOffset, values, bytes);
+    buffer->writeOffset += bytes;
+    if (++buffer->elementIndex >= buffer->elementsPerVertex) {
+        ++buffer->vertexCount;
+        buffer->elementIndex = 0;
+    }
+}
+
+inline void VertexFast_Position(double vbuffer, double x, double y)
+{
+    const float v[2] = {float(x), float(y)};
+    VertexBuffer_PlainStore(vbuffer, v, sizeof v);
+}
+
+inline void VertexFast_Position3D(double vbuffer, double x, double y, double z)
+{
+    const float v[3] = {float(x), float(y), float(z)};
+    VertexBuffer_PlainStore(vbuffer, v, sizeof v);
+}
+
+inline void VertexFast_Colour(double vbuffer, double colour, double alpha)
+{
+    const uint32_t value = VertexBuffer_ColourWithAlpha(colour, alpha);
+    VertexBuffer_PlainStore(vbuffer, &value, 4);
+}
+
+inline void VertexFast_ARGB(double vbuffer, double argb)
+{
+    const uint32_t value = VertexBuffer_LowBits(argb);
+    VertexBuffer_PlainStore(vbuffer, &value, 4);
+}
+
+inline void VertexFast_Texcoord(double vbuffer, double u, double v)
+{
+    VertexFast_Position(vbuffer, u, v);
+}
+
+inline void VertexFast_Normal(double vbuffer, double x, double y, double z)
+{
+    VertexFast_Position3D(vbuffer, x, y, z);
+}
+
+inline void VertexFast_Float2(double vbuffer, double a, double b)
+{
+    VertexFast_Position(vbuffer, a, b);
+}
 
 // The 23 vertex built-ins, the checked writers installed.
 void VertexBuffer_RegisterFunctions();
