@@ -9,6 +9,7 @@
 #include "draw/DrawShapes.h"
 #include "draw/PrimitiveBuilder.h"
 #include "gfx/DrawState.h"
+#include "skeleton/VectorSprite.h"
 
 namespace {
 
@@ -27,12 +28,14 @@ TWL_BUILTIN(F_ShaderEnableCornerId)
 TWL_BUILTIN(F_DrawEnableSwfAA)
 {
     s_switches.swfAAEnabled = PTGetBool(args, 0);
+    VectorDraw_Settings().antialias = s_switches.swfAAEnabled;
 }
 
 TWL_BUILTIN(F_DrawSetSwfAALevel)
 {
     const float level = PTGetFloat(args, 0);
     s_switches.swfAALevel = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
+    VectorDraw_Settings().level = s_switches.swfAALevel;
 }
 
 TWL_BUILTIN(F_DrawGetSwfAALevel)

@@ -19,6 +19,7 @@
 #include "skeleton/SkSkeleton.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
+#include "skeleton/VectorSprite.h"
 #include "sprite/SpriteInstanceView.h"
 #include "sprite/TexturePage.h"
 
@@ -71,6 +72,8 @@ bool SkeletonRender_BlendModes()
 
 void SkeletonRender_Reset()
 {
+    // The vector sprites' drawing settings go back to their start too.
+    VectorDraw_Settings() = {};
     s_blendModes = false;
     s_tint = TintCache{};
 }

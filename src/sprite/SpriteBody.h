@@ -26,7 +26,9 @@ struct SpriteBodyHooks {
     // The body of a type 2 (skeleton) record at the reader's position, given to the sprite;
     // false, with the reader failed and the reason, for a block that does not fit its record.
     Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readSkeleton;
-    TWL_HOOK_FIELDS(readSkeleton)
+    // The body of a type 1 (vector) record likewise; false for data that does not read.
+    Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readVector;
+    TWL_HOOK_FIELDS(readSkeleton, readVector)
 };
 
 SpriteBodyHooks& SpriteBody_Hooks();

@@ -125,8 +125,10 @@ bool ReadSprite(DataReader& chunk, DataReader& record, int32_t majorVersion, CSp
         sprite->ComputeBoundingRadius();
     } else if (sprite->m_type == SPRITE_TYPE_SKELETON && SpriteBody_Hooks().readSkeleton) {
         if (!SpriteBody_Hooks().readSkeleton(record, sprite, head.name)) return false;
+    } else if (sprite->m_type == SPRITE_TYPE_VECTOR && SpriteBody_Hooks().readVector) {
+        if (!SpriteBody_Hooks().readVector(record, sprite, head.name)) return false;
     } else {
-        // Vector bodies are not read yet: the sprite has no frames.
+        // Without the body readers (the loader's own tests) the sprite has no frames.
         g_DebugConsole->Output("Sprite %s: type %u is not supported yet; it has no frames\n",
                                head.name ? head.name : "", sprite->m_type);
         sprite->m_type = SPRITE_TYPE_BITMAP;

@@ -811,10 +811,13 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
     }
     CheckKeys(object, where,
               {"name", "frames", "strip", "origin", "bbox", "collision", "separateMasks", "tolerance", "playbackSpeed",
-               "speedType", "nineSlice", "textureGroup", "skeleton"});
+               "speedType", "nineSlice", "textureGroup", "skeleton", "vector"});
     if (!object.contains("name")) Fail(where + ".name", "is required");
-    if (int(object.contains("frames")) + int(object.contains("strip")) + int(object.contains("skeleton")) != 1)
-        Fail(where, "needs one of \"frames\", \"strip\" or \"skeleton\"");
+    if (int(object.contains("frames")) + int(object.contains("strip")) + int(object.contains("skeleton")) +
+            int(object.contains("vector")) !=
+        1)
+        Fail(where, "needs one of \"frames\", \"strip\", \"skeleton\" or \"vector\"");
+    IfPresent(object, "vector", [&](const json& v) { sprite.vectorFile = Text(v, where + ".vector"); });
     IfPresent(object, "skeleton", [&](const json& v) {
         CheckKeys(v, where + ".skeleton", {"json", "atlas"});
         if (!v.contains("json") || !v.contains("atlas")) Fail(where + ".skeleton", "needs \"json\" and \"atlas\"");

@@ -7,6 +7,7 @@
 
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
+#include "VectorWriter.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "sprite/ReadPNG.h"
 #include "sprite/SpriteMask.h"
@@ -104,9 +105,15 @@ void WriteRecord(ChunkWriter& chunk, size_t at, const PackSprite& sprite, const 
             extended.nineSlice = FileOffset{uint32_t(end), nullptr};
         }
         if (sprite.skeleton) extended.type = SPRITE_TYPE_SKELETON;
+        if (!sprite.vectorFile.empty()) extended.type = SPRITE_TYPE_VECTOR;
         Layout_Write(chunk, extended, majorVersion);
         if (sprite.skeleton) {
             Pack_WriteSkeletonBlock(chunk, *sprite.skeleton);
+            return;
+        }
+        if (!sprite.vectorFile.empty()) {
+            const std::vector<uint8_t> body = Pack_VectorBody(sprite.vectorData);
+            chunk.Bytes(body.data(), body.size());
             return;
         }
     }
@@ -158,6 +165,15 @@ bool Pack_ReadSpriteImages(const std::string& folder, std::vector<PackSprite>* s
     for (size_t i = 0; i < sprites->size(); ++i) {
         PackSprite& sprite = (*sprites)[i];
         if (!sprite.present) continue;
+        if (!sprite.vectorFile.empty()) {
+            std::ifstream file(folder + "/" + sprite.vectorFile, std::ios::binary);
+            if (!file) {
+                *error = "sprites[" + std::to_string(i) + "] (" + sprite.name + "): cannot read " + sprite.vectorFile;
+                return false;
+            }
+            sprite.vectorData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            continue;
+        }
         if (sprite.skeleton) {
             if (!Pack_ReadSkeleton(folder, &*sprite.skeleton, error)) {
                 *error = "sprites[" + std::to_string(i) + "] (" + sprite.name + "): " + *error;

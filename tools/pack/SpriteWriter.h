@@ -41,6 +41,9 @@ struct PackSprite {
     std::string textureGroup = "default";
     // A skeleton sprite (type 2) instead of frames.
     std::optional<PackSkeleton> skeleton;
+    // A vector sprite (type 1): game.json's "vector" file, read whole.
+    std::string vectorFile;
+    std::vector<uint8_t> vectorData;
     bool transparent = true;
     bool smooth = false;
     bool preload = true;

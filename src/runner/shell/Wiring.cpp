@@ -90,6 +90,7 @@
 #include "script/KeyboardCheck.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
+#include "skeleton/VectorSprite.h"
 #include "sprite/SpriteBody.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
@@ -187,6 +188,7 @@ void WireShell()
 void WireSkeletons()
 {
     SpriteBody_Hooks().readSkeleton = SkeletonSprite_ReadBlock;
+    SpriteBody_Hooks().readVector = VectorSprite_ReadBody;
     SkeletonWorldHooks& world = SkeletonWorld_Hooks();
     world.gameSpeed = [] { return float(g_GameSpeed.GetFPS()); };
     world.roomSpeed = [] { return Run_Room != nullptr ? float(Run_Room->m_speed) : 0.0f; };

@@ -1,0 +1,74 @@
+#include "skeleton/VectorSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Console.h"
+#include "runner/data/DataReader.h"
+#include "sprite/Sprite.h"
+#include "sprite/TexturePageEntry.h"
+
+bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, size_t size, int32_t originX, int32_t originY,
+                       bool fromDataFile, std::string* error)
+{
+    auto body = std::make_unique<CVectorSprite>();
+    if (!VectorData_Read(data, size, true, &body->data, error)) return false;
+    const VectorData& v = body->data;
+    if (v.masks.empty()) {
+        sprite->m_width = int32_t(std::clamp(v.xmax, -1e9f, 1e9f));
+        sprite->m_height = int32_t(std::clamp(v.ymax, -1e9f, 1e9f));
+    } else {
+        sprite->m_width = v.maskWidth;
+        sprite->m_height = v.maskHeight;
+    }
+    if (!fromDataFile) sprite->m_precise = !v.masks.empty();
+    sprite->m_masks.clear();
+    sprite->m_ownsMasks = false;
+    if (!v.masks.empty() && sprite->m_precise) {
+        for (const std::vector<uint8_t>& mask : v.masks) sprite->m_masks.push_back(CSprite::GeneratedMask{mask});
+        sprite->m_ownsMasks = true;
+        sprite->m_perFrameMasks = v.masks.size() == v.frames.size();
+    }
+    if (!fromDataFile || sprite->m_precise) {
+        sprite->m_bbox = {v.xmin, v.ymin, v.xmax, v.ymax};
+        sprite->m_originX = originX;
+        sprite->m_originY = originY;
+    }
+    if (!fromDataFile) {
+        sprite->m_bboxMode = 0;
+        sprite->m_preload = true;
+    }
+    sprite->m_frameCount = int32_t(std::min<size_t>(v.frames.size(), INT32_MAX));
+    sprite->m_transparent = true;
+    sprite->ComputeBoundingRadius();
+    sprite->m_body = std::move(body);
+    return true;
+}
+
+bool VectorSprite_ReadBody(DataReader& record, CSprite* sprite, const char* name)
+{
+    const uint32_t version = record.U32();
+    if (record.Failed()) return false;
+    sprite->m_entries.clear();
+    if (version >= 8) {
+        const uint32_t count = record.U32();
+        if (record.Failed() || !record.CountFits(count, 4)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t offset = record.U32();
+            if (record.Failed()) return false;
+            TexturePageEntry* entry = offset != 0 ? TPAG_EntryAt(offset) : nullptr;
+            if (offset != 0 && entry == nullptr) {
+                record.Fail("vector entry %u names no texture entry (offset %u)", i, offset);
+                return false;
+            }
+            sprite->m_entries.push_back(entry);
+        }
+    }
+    std::string error;
+    const uint8_t* data = record.Image().base + record.Position();
+    if (!VectorSprite_Load(sprite, data, record.Remaining(), sprite->m_originX, sprite->m_originY, true, &error)) {
+        record.Fail("vector data of %s: %s", name != nullptr ? name : "", error.c_str());
+        return false;
+    }
+    return true;
+}

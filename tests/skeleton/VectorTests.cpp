@@ -1,0 +1,233 @@
+// Vector sprites: data from the packer's writer read back, every count and index checked (any
+// cut of the data fails cleanly), masks, gradients, bitmaps, and a frame drawn through the batch.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RecordTestSupport.h"
+#include "VectorWriter.h"
+#include "gfx/VertexBatch.h"
+#include "skeleton/VectorData.h"
+#include "skeleton/VectorSprite.h"
+#include "sprite/Sprite.h"
+
+namespace {
+
+// A square of two triangles (one solid fill), with its fringe, and a line; one frame.
+PackVectorData Square(uint32_t version = 7)
+{
+    PackVectorData d;
+    d.version = version;
+    PackVectorItem shape;
+    shape.id = 1;
+    PackVectorFill fill;
+    fill.colour = 0xFF0000FF;
+    shape.fills.push_back(fill);
+    shape.lineColours.push_back(0xFF00FF00);
+    PackVectorSubshape s;
+    s.fill = 0;
+    s.line = 0;
+    s.fillPoints = {0, 0, 200, 0, 200, 200, 0, 200};
+    s.fillTriangles = {0, 1, 2, 2, 3, 0};
+    s.fillFringeEdges = {0, 1, 1, 2, 2, 3, 3, 0};
+    s.fillFringeOffsets = {-1, -1, 1, -1, 1, 1, -1, 1};
+    s.linePoints = {0, 0, 10, 0, 10, 10};
+    s.lineTriangles = {0, 1, 2};
+    shape.subshapes.push_back(s);
+    d.items.push_back(shape);
+    d.frames.push_back({PackVectorObject{}});
+    d.bounds[1] = 200;
+    d.bounds[3] = 200;
+    return d;
+}
+
+TEST(VectorData, WrittenDataReadsBack)
+{
+    const std::vector<uint8_t> bytes = Pack_VectorData(Square());
+    VectorData data;
+    std::string error;
+    ASSERT_TRUE(VectorData_Read(bytes.data(), bytes.size(), false, &data, &error)) << error;
+    EXPECT_EQ(data.version, 7u);
+    ASSERT_EQ(data.items.size(), 1u);
+    const VectorSubshape& s = data.items[0].groups[0].subshapes[0];
+    EXPECT_EQ(s.fillTriangles.size(), 6u);
+    EXPECT_EQ(s.fillFringeEdges.size(), 8u);
+    EXPECT_EQ(s.fillFringeOffsets.size(), 8u);
+    ASSERT_EQ(data.frames.size(), 1u);
+    EXPECT_FLOAT_EQ(data.xmax, 10.0f);
+}
+
+TEST(VectorData, AFirstWordWithoutItsTopBitReadsAsVersionFour)
+{
+    PackVectorData d = Square(4);
+    std::vector<uint8_t> bytes = Pack_VectorData(d);
+    // Drop the version word and clear bit 31 of the first.
+    bytes.erase(bytes.begin() + 4, bytes.begin() + 8);
+    bytes[3] = 0;
+    VectorData data;
+    std::string error;
+    ASSERT_TRUE(VectorData_Read(bytes.data(), bytes.size(), false, &data, &error)) << error;
+    EXPECT_EQ(data.version, 4u);
+    EXPECT_TRUE(data.items[0].groups[0].subshapes[0].fillFringeEdges.empty());
+}
+
+TEST(VectorData, EveryCutOfTheDataFailsCleanly)
+{
+    const std::vector<uint8_t> bytes = Pack_VectorData(Square());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+        VectorData data;
+        std::string error;
+        EXPECT_FALSE(VectorData_Read(part.data(), part.size(), false, &data, &error)) << cut;
+    }
+}
+
+TEST(VectorData, IndicesAndCountsOutOfRangeAreRefused)
+{
+    struct Row {
+        const char* what;
+        void (*spoil)(PackVectorData&);
+        const char* error;
+    };
+    const Row rows[] = {
+        {"triangle", [](PackVectorData& d) { d.items[0].subshapes[0].fillTriangles[2] = 4; }, "fill triangle index"},
+        {"fringe edge", [](PackVectorData& d) { d.items[0].subshapes[0].fillFringeEdges[0] = 9; }, "fringe edge"},
+        {"offsets", [](PackVectorData& d) { d.items[0].subshapes[0].fillFringeOffsets.resize(6); }, "offsets for"},
+        {"line triangle", [](PackVectorData& d) { d.items[0].subshapes[0].lineTriangles[0] = 3; }, "line triangle"},
+        {"fill", [](PackVectorData& d) { d.items[0].subshapes[0].fill = 1; }, "fill 1 past"},
+        {"line", [](PackVectorData& d) { d.items[0].subshapes[0].line = 2; }, "line 2 past"},
+        {"object", [](PackVectorData& d) { d.frames[0][0].item = 1; }, "names item 1"},
+        {"mask size", [](PackVectorData& d) { d.masks.push_back({1}); }, "masks of 0 x 0"},
+    };
+    for (const Row& row : rows) {
+        PackVectorData d = Square();
+        row.spoil(d);
+        const std::vector<uint8_t> bytes = Pack_VectorData(d);
+        VectorData data;
+        std::string error;
+        EXPECT_FALSE(VectorData_Read(bytes.data(), bytes.size(), false, &data, &error)) << row.what;
+        EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+    }
+    // A count far past the data.
+    std::vector<uint8_t> bytes = Pack_VectorData(Square());
+    const uint32_t huge = 0x40000000;
+    std::memcpy(&bytes[8], &huge, 4);
+    VectorData data;
+    std::string error;
+    EXPECT_FALSE(VectorData_Read(bytes.data(), bytes.size(), false, &data, &error));
+}
+
+TEST(VectorData, MaskRowsStartOnBytesAndRunsStopAtTheEnd)
+{
+    PackVectorData d = Square();
+    d.maskWidth = 10;
+    d.maskHeight = 2;
+    std::vector<uint8_t> pixels(20, 1);
+    pixels[1] = 0;
+    // More pixels than the mask holds: the runs past its end are not read.
+    pixels.resize(300, 1);
+    d.masks.push_back(pixels);
+    const std::vector<uint8_t> bytes = Pack_VectorData(d);
+    VectorData data;
+    std::string error;
+    ASSERT_TRUE(VectorData_Read(bytes.data(), bytes.size(), false, &data, &error)) << error;
+    ASSERT_EQ(data.masks.size(), 1u);
+    const std::vector<uint8_t>& mask = data.masks[0];
+    ASSERT_EQ(mask.size(), 4u);
+    EXPECT_EQ(mask[0], 0xBF);
+    // Ten pixels a row: the second byte's last six bits stay 0.
+    EXPECT_EQ(mask[1], 0xC0);
+    EXPECT_EQ(mask[2], 0xFF);
+    EXPECT_EQ(mask[3], 0xC0);
+}
+
+TEST(VectorData, GradientColours)
+{
+    VectorFill g;
+    g.entries = {{0, 0xFF000000}, {255, 0xFFFFFFFF}};
+    EXPECT_EQ(VectorFill_GradientColour(g, -5), 0xFF000000u);
+    EXPECT_EQ(VectorFill_GradientColour(g, 300), 0xFFFFFFFFu);
+    // f = 128 x 256 / 255 = 128, and 255 x 128 >> 8 = 127.
+    EXPECT_EQ(VectorFill_GradientColour(g, 128) & 0xFF, 127u);
+    g.entries = {{100, 0xFF0000FF}, {100, 0xFF00FF00}};
+    EXPECT_EQ(VectorFill_GradientColour(g, 100), 0xFF0000FFu);
+    EXPECT_EQ(VectorFill_GradientColour(g, 50), 0xFF0000FFu);
+    g.entries.clear();
+    EXPECT_EQ(VectorFill_GradientColour(g, 50), 0u);
+}
+
+class VectorDrawTest : public RecordedDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        RecordedDeviceFixture::SetUp();
+        GfxTest_WirePages();
+    }
+    void TearDown() override
+    {
+        sprite.Free();
+        VectorDraw_Settings() = {};
+        RecordedDeviceFixture::TearDown();
+    }
+    CSprite sprite;
+};
+
+TEST_F(VectorDrawTest, BitmapsNeverPassTheirSize)
+{
+    PackVectorData d = Square();
+    PackVectorItem bitmap;
+    bitmap.kind = 2;
+    bitmap.id = 7;
+    bitmap.format = 6;
+    bitmap.width = 2;
+    bitmap.height = 2;
+    bitmap.data.assign(64, 0xFF); // 16 pixels for an image of 4
+    d.items.push_back(bitmap);
+    PackVectorItem paletted = bitmap;
+    paletted.format = 5;
+    paletted.data = {0, 9, 0, 0, 1, 1, 0, 0}; // index 9 names no palette entry
+    paletted.palette = {1, 2, 3, 255, 4, 5, 6, 255};
+    d.items.push_back(paletted);
+    const std::vector<uint8_t> bytes = Pack_VectorData(d);
+    std::string error;
+    ASSERT_TRUE(VectorSprite_Load(&sprite, bytes.data(), bytes.size(), 0, 0, false, &error)) << error;
+    const auto* body = dynamic_cast<const CVectorSprite*>(sprite.m_body.get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(body->data.items[1].page, 0);
+    EXPECT_GE(body->data.items[2].page, 0);
+    EXPECT_EQ(sprite.m_frameCount, 1);
+    EXPECT_EQ(sprite.m_width, 10);
+}
+
+TEST_F(VectorDrawTest, AFrameDrawsItsTrianglesAndFringe)
+{
+    const std::vector<uint8_t> bytes = Pack_VectorData(Square());
+    std::string error;
+    ASSERT_TRUE(VectorSprite_Load(&sprite, bytes.data(), bytes.size(), 0, 0, false, &error)) << error;
+    uint32_t before = g_VertexBatch.requests;
+    sprite.Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    // The fill's two triangles and the line's one, no fringe.
+    EXPECT_EQ(g_VertexBatch.requests - before, 2u);
+    EXPECT_EQ(g_VertexBatch.count, 9u);
+    // An opaque fill at full alpha: (255 x 255 >> 8) x 256 >> 8 = 254.
+    uint32_t colour;
+    std::memcpy(&colour, g_VertexBatch.array + 12, 4);
+    EXPECT_EQ(colour, 0xFE0000FEu);
+    VectorDraw_Settings().antialias = true;
+    VectorDraw_Settings().level = 0.5f;
+    GR_VB_Flush();
+    before = g_VertexBatch.requests;
+    sprite.Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    // Four fringe quads of six vertices, the fill's triangles, then the line.
+    EXPECT_EQ(g_VertexBatch.requests - before, 3u);
+    EXPECT_EQ(g_VertexBatch.count, 24u + 6u + 3u);
+    // The outer fringe vertex lies half a pixel out (0.5 / 0.05 shape units).
+    float xy[2];
+    std::memcpy(xy, g_VertexBatch.array + 2 * 16, 8);
+    EXPECT_NEAR(xy[0], 10 - 0.5f, 1e-4);
+    EXPECT_NEAR(xy[1], 10 - 0.5f, 1e-4);
+}
+
+} // namespace
