@@ -114,6 +114,10 @@ void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscal
 
 void CSprite::DrawSimple(float imageIndex, float x, float y) const
 {
+    if (m_body != nullptr) {
+        m_body->Draw(*this, imageIndex, x, y, 1, 1, 0, GR_Draw_GetColour() & 0xFFFFFF, GR_Draw_GetAlpha());
+        return;
+    }
     if (m_frameCount < 1) return;
     static const char* const kWhich[2] = {" (7)", " (6)"};
     DrawFrameSimple(FrameOf(std::trunc(double(imageIndex))), x, y, kWhich);
@@ -134,6 +138,10 @@ void CSprite::DrawForInstance(const SpriteInstanceView& instance) const
 
 void CSprite::DrawSimpleForInstance(const SpriteInstanceView& instance) const
 {
+    if (m_body != nullptr) {
+        DrawForInstance(instance);
+        return;
+    }
     if (m_frameCount < 1) return;
     static const char* const kWhich[2] = {" (9)", " (8)"};
     DrawFrameSimple(FrameOf(std::trunc(double(instance.imageIndex))), instance.x, instance.y, kWhich);
