@@ -4,8 +4,8 @@
 // pages, half of them outside the view and culled, written into the batch and flushed on the null
 // device back end (the runner's CPU cost).
 // BM_CollideSprite against BM_AndMaskRows: two fully overlapping 64 x 64 precise sprites whose
-// masks share one pixel only (the test scans nearly everything), unrotated and rotated, beside
-// ANDing the two masks' overlapping rows.
+// masks share one pixel only (the test scans nearly everything), unrotated, one side turned and
+// both turned, beside ANDing the two masks' overlapping rows.
 #include "BenchDevice.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Matrix.h"
@@ -90,6 +90,17 @@ void BM_CollideSprite(benchmark::State& state)
         benchmark::DoNotOptimize(a->CollideSprite(0, box, 0, 0, 1, 1, 0, b.get(), 0, box, 0, 0, 1, 1, angle));
 }
 BENCHMARK(BM_CollideSprite)->Arg(0)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+// Both sides turned: neither side's columns or rows can be passed over as a whole.
+void BM_CollideSpriteBothTurned(benchmark::State& state)
+{
+    auto a = OnePixel(63, 63);
+    auto b = OnePixel(62, 63);
+    const float box[4] = {0, 0, 64, 64};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a->CollideSprite(0, box, 0, 0, 1, 1, 90, b.get(), 0, box, 0, 0, 1, 1, 90));
+}
+BENCHMARK(BM_CollideSpriteBothTurned)->Unit(benchmark::kMicrosecond);
 
 void BM_AndMaskRows(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 #include "sprite/Sprite.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -159,6 +160,36 @@ uint64_t RowWindow(const uint8_t* row, size_t rowBytes, int64_t start, int32_t c
     return count == 64 ? word : word & ~(~uint64_t(0) >> count);
 }
 
+// Mask rows ANDed in place, for windows of at most 64 columns that start at the same bit of a
+// byte in both masks: the bits line up byte for byte, so the words are ANDed as loaded (bytes of
+// the next row included) under a mask of the window's bits. Rows whose 9 bytes from the window's
+// first would pass the end of either mask are left to the caller. True at a hit; *done is the
+// number of rows looked at (0 when the windows do not allow it).
+bool AlignedRowsHit(const uint8_t* rowA, size_t bytesA, const uint8_t* endA, int64_t startA, const uint8_t* rowB,
+                    size_t bytesB, const uint8_t* endB, int64_t startB, int64_t count, int64_t rows, int64_t* done)
+{
+    *done = 0;
+    const int shift = int(startA & 7);
+    if (count > 64 || shift != int(startB & 7)) return false;
+    const int end = shift + int(count); // one past the window's last bit, counted from the first byte
+    // The bits of the first 8 bytes and of the ninth, in the order the bytes lie in memory.
+    const uint64_t high = ~uint64_t(0) >> shift;
+    uint64_t head = end >= 64 ? high : high & ~(~uint64_t(0) >> end);
+    if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
+    const uint8_t tail = end > 64 ? uint8_t(0xFF00u >> (end - 64)) : 0;
+    rowA += size_t(startA >> 3);
+    rowB += size_t(startB >> 3);
+    for (int64_t j = 0; j < rows; ++j, rowA += bytesA, rowB += bytesB) {
+        if (endA - rowA < 9 || endB - rowB < 9) break;
+        uint64_t wa, wb;
+        std::memcpy(&wa, rowA, 8);
+        std::memcpy(&wb, rowB, 8);
+        if ((wa & wb & head) != 0 || (rowA[8] & rowB[8] & tail) != 0) return true;
+        *done = j + 1;
+    }
+    return false;
+}
+
 // Room steps k in [first, first + count) inside both sides of one axis, side A's pixel being
 // startA + (k - first) and side B's startB + (k - first).
 struct Run {
@@ -244,7 +275,15 @@ bool RowWiseHit(const Side& a, const Side& b, double x0, double xEnd, double y0,
         const float tops[2] = {a.top, b.top}, bottoms[2] = {bottomA, bottomB};
         columns = ExactRun(x0, int64_t(std::ceil(xEnd - x0)), xs, originsX, lefts, rights);
         const Run rows = ExactRun(y0, int64_t(std::ceil(yEnd - y0)), ys, originsY, tops, bottoms);
-        for (int64_t j = 0; columns.count > 0 && j < rows.count; ++j)
+        if (columns.count <= 0 || rows.count <= 0) return false;
+        int64_t done = 0;
+        if (a.mask != nullptr && b.mask != nullptr &&
+            AlignedRowsHit(a.mask + size_t(rows.startA) * bytesA, bytesA, a.mask + bytesA * size_t(a.sprite->m_height),
+                           columns.startA, b.mask + size_t(rows.startB) * bytesB, bytesB,
+                           b.mask + bytesB * size_t(b.sprite->m_height), columns.startB, columns.count, rows.count,
+                           &done))
+            return true;
+        for (int64_t j = done; j < rows.count; ++j)
             if (rowsHit(rows.startA + j, rows.startB + j)) return true;
         return false;
     }
@@ -289,23 +328,55 @@ bool RowWiseHit(const Side& a, const Side& b, double x0, double xEnd, double y0,
 // and each column's once for all rows. Scans of more than kTurnedRows rows are not answered here.
 constexpr int kTurnedRows = 256;
 
+// The widest mask whose columns are summed up for a side that is not turned.
+constexpr size_t kSummedRowBytes = 512;
+
 // Per side and room row: dy times the sine and the cosine when turned, the local y when not.
+// For a side that is not turned, also whether the row can hold a hit at all (inside the range,
+// and a mask row with some bit set), and its mask's rows ORed together (which columns can).
 struct TurnedTerms {
     float sine[kTurnedRows], cosine[kTurnedRows];
+    bool open[kTurnedRows];
+    uint8_t columns[kSummedRowBytes];
+    bool summed = false;
 };
 
 void PrepareTerms(const Side& s, double y0, int rows, TurnedTerms* t)
 {
+    const int32_t width = s.sprite->m_width, height = s.sprite->m_height;
+    const size_t rowBytes = (uint32_t(width) + 7) / 8;
+    const auto rowSet = [&](int32_t py) {
+        const uint8_t* row = s.mask + size_t(py) * rowBytes;
+        return std::any_of(row, row + rowBytes, [](uint8_t byte) { return byte != 0; });
+    };
     double Y = y0;
     for (int j = 0; j < rows; ++j, Y += 1.0) {
         const float dy = float(Y - double(s.y));
         if (s.rotated) {
             t->sine[j] = dy * s.sn;
             t->cosine[j] = dy * s.cs;
-        } else {
-            t->cosine[j] = dy * s.invY + float(s.sprite->m_originY);
+            continue;
         }
+        const float ly = dy * s.invY + float(s.sprite->m_originY);
+        t->cosine[j] = ly;
+        t->open[j] = ly >= s.top && ly < s.bottom && (s.mask == nullptr || (ly < float(height) && rowSet(int32_t(ly))));
     }
+    if (s.rotated || s.mask == nullptr || rowBytes > kSummedRowBytes) return;
+    std::fill(t->columns, t->columns + rowBytes, uint8_t(0));
+    for (int32_t py = 0; py < height; ++py)
+        for (size_t i = 0; i < rowBytes; ++i) t->columns[i] |= s.mask[size_t(py) * rowBytes + i];
+    t->summed = true;
+}
+
+// For a side that is not turned: whether its column (local x lx) lies in its range and, when its
+// mask's columns are summed up, holds some bit.
+inline bool OpenColumn(const Side& s, const TurnedTerms& t, float lx)
+{
+    if (!(lx >= s.left) || !(lx < s.right)) return false;
+    if (!t.summed) return true;
+    if (!(lx < float(s.sprite->m_width))) return false;
+    const int32_t px = int32_t(lx);
+    return (t.columns[px >> 3] & (0x80u >> (px & 7))) != 0;
 }
 
 // Side::Hit's range and mask test of a local point.
@@ -344,10 +415,12 @@ bool TurnedScan(const Side& a, const Side& b, const TurnedTerms& ta, const Turne
         const float xsA = TurnedA ? dxA * a.sn : 0.0f;
         const float xcB = TurnedB ? dxB * b.cs : dxB * b.invX + float(b.sprite->m_originX);
         const float xsB = TurnedB ? dxB * b.sn : 0.0f;
-        // A side that is not turned keeps its local x along the column: outside, so is the column.
-        if (!TurnedA && (!(xcA >= a.left) || !(xcA < a.right))) continue;
-        if (!TurnedB && (!(xcB >= b.left) || !(xcB < b.right))) continue;
+        // A side that is not turned keeps its local x along the column and each row's local y
+        // across the columns: a column or row that cannot hold a hit is passed over.
+        if (!TurnedA && !OpenColumn(a, ta, xcA)) continue;
+        if (!TurnedB && !OpenColumn(b, tb, xcB)) continue;
         for (int j = 0; j < rows; ++j) {
+            if ((!TurnedA && !ta.open[j]) || (!TurnedB && !tb.open[j])) continue;
             float lx, ly;
             LocalPoint<TurnedA>(a, ta, j, xcA, xsA, &lx, &ly);
             if (!Inside(a, lx, ly)) continue;

@@ -359,10 +359,12 @@ TEST(SpritePrecise, SpriteAgainstSpriteByRowsAgreesWithThePointScan)
     plate->m_bboxMode = SPRITE_BBOX_MANUAL;
     const float plateBox[4] = {-2, 0, 8, 1};
     plate->SetBBox(plateBox);
+    // Another wide one, so that whole words of both masks meet, some at the same bit of a byte.
+    auto stripes = MakeSprite(72, 5, 1, [](int32_t x, int32_t y, int32_t) { return (x + 3 * y) % 9 == 0; });
     int checked = 0, hits = 0;
     // A position of few fractional bits is worked out by runs, 0.1 column by column.
     for (float ax : {0.25f, 0.1f})
-        for (const CSprite* other : {ring.get(), plate.get()})
+        for (const CSprite* other : {ring.get(), plate.get(), stripes.get()})
             for (float scale : {1.0f, -1.0f, 2.0f, 0.5f})
                 for (float bx = -6.0f; bx < 70.0f; bx += 2.25f)
                     for (float by = -6.0f; by < 10.0f; by += 1.75f) {
