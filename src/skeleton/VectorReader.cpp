@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include "core/Error.h"
+#include "sprite/Qoi.h"
 #include "sprite/ReadGIF.h"
 #include "sprite/ReadJPEG.h"
 #include "sprite/ReadPNG.h"
@@ -213,6 +215,15 @@ std::vector<uint8_t> DecodeBitmap(uint32_t format, int32_t* width, int32_t* heig
     if (dataLength <= 0 || data == nullptr) return out;
     int w = 0, h = 0;
     uint8_t* decoded = nullptr;
+    // The JPEG decoder raises the runtime's error for a broken image; here that is a failed
+    // decode, since no script runs while a sprite loads.
+    auto jpeg = [&](const uint8_t* bytes, size_t length) -> uint8_t* {
+        try {
+            return ReadJPEG(bytes, uint32_t(length), &w, &h);
+        } catch (const RuntimeError&) {
+            return nullptr;
+        }
+    };
     auto take = [&](uint8_t* p) {
         if (p != nullptr && w > 0 && h > 0) {
             out.assign(p, p + size_t(w) * size_t(h) * 4);
@@ -223,16 +234,16 @@ std::vector<uint8_t> DecodeBitmap(uint32_t format, int32_t* width, int32_t* heig
     case 0: {
         std::vector<uint8_t> joined(tables, tables + tablesLength);
         joined.insert(joined.end(), data, data + dataLength);
-        decoded = ReadJPEG(joined.data(), uint32_t(joined.size()), &w, &h);
+        decoded = jpeg(joined.data(), joined.size());
         take(decoded);
-        std::free(decoded);
+        ImageData_Free(decoded);
         return out;
     }
     case 1:
     case 2:
-        decoded = ReadJPEG(data, uint32_t(dataLength), &w, &h);
+        decoded = jpeg(data, size_t(dataLength));
         take(decoded);
-        std::free(decoded);
+        ImageData_Free(decoded);
         if (format == 2 && !out.empty() && alpha != nullptr && alphaLength > 0) {
             // The alpha plane is zlib data, one byte per pixel; it never passes the image.
             const size_t count = size_t(*width) * size_t(*height);
@@ -250,7 +261,7 @@ std::vector<uint8_t> DecodeBitmap(uint32_t format, int32_t* width, int32_t* heig
     case 4:
         decoded = ReadGIF(data, uint32_t(dataLength), &w, &h);
         take(decoded);
-        std::free(decoded);
+        ImageData_Free(decoded);
         return out;
     case 5:
     case 8: {

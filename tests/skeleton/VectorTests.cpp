@@ -190,6 +190,11 @@ TEST_F(VectorDrawTest, BitmapsNeverPassTheirSize)
     paletted.data = {0, 9, 0, 0, 1, 1, 0, 0}; // index 9 names no palette entry
     paletted.palette = {1, 2, 3, 255, 4, 5, 6, 255};
     d.items.push_back(paletted);
+    // A broken JPEG is a failed decode, not an error raised while the sprite loads.
+    PackVectorItem jpeg = bitmap;
+    jpeg.format = 1;
+    jpeg.data = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1};
+    d.items.push_back(jpeg);
     const std::vector<uint8_t> bytes = Pack_VectorData(d);
     std::string error;
     ASSERT_TRUE(VectorSprite_Load(&sprite, bytes.data(), bytes.size(), 0, 0, false, &error)) << error;
@@ -197,6 +202,7 @@ TEST_F(VectorDrawTest, BitmapsNeverPassTheirSize)
     ASSERT_NE(body, nullptr);
     EXPECT_GE(body->data.items[1].page, 0);
     EXPECT_GE(body->data.items[2].page, 0);
+    EXPECT_EQ(body->data.items[3].page, -1);
     EXPECT_EQ(sprite.m_frameCount, 1);
     EXPECT_EQ(sprite.m_width, 10);
 }
