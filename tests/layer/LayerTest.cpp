@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "layer/Layer.h"
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
+#include "lib/Buffer.h"
+#include "runner/builtins/GameSave.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -230,6 +234,101 @@ TEST_F(LayerRooms, InstancesStandOnTheirLayersAndFollowTheirDepth)
     Room_UpdateInstanceDepth(Run_Room, listed);
     EXPECT_NE(listed->m_layer, instancesLayer->id);
     EXPECT_NE(Room_FindLayerByName(Run_Room, "Instances"), nullptr);
+}
+
+std::vector<uint8_t> SavedGame()
+{
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    EXPECT_TRUE(GameSave_Write(buffer));
+    return {buffer.m_data, buffer.m_data + buffer.m_cursor};
+}
+
+bool LoadSavedGame(std::vector<uint8_t> bytes)
+{
+    Buffer_Standard buffer(bytes.data(), int32_t(bytes.size()), BUFFER_FIXED, 1, false);
+    return GameSave_Read(buffer);
+}
+
+TEST_F(LayerRooms, EverySavedElementKindComesBackAndTheInstancesToTheirLayers)
+{
+    PackLayer background = Layer("back", PACK_LAYER_BACKGROUND, 100, 7);
+    background.sprite = 3;
+    background.htiled = true;
+    PackLayer map = Layer("map", PACK_LAYER_TILEMAP, 50, 8);
+    map.tileset = 1;
+    map.width = 2;
+    map.height = 2;
+    map.cells = {1, 2, 3, 0x40000005};
+    PackLayer assets = Layer("assets", PACK_LAYER_ASSETS, 20, 9);
+    PackLayerSprite sprite;
+    sprite.sprite = 4;
+    sprite.x = 11;
+    assets.sprites = {sprite};
+    PackLayerTile tile;
+    tile.sprite = 5;
+    tile.width = 16;
+    assets.tiles = {tile};
+    PackLayer named = Layer("Instances", PACK_LAYER_INSTANCES, 0, 10);
+    named.instances = {100001};
+    ASSERT_TRUE(Start({background, map, assets, named}, {{0, 0, 0, 100001}}));
+    Game_Start();
+    Room_FindLayerById(Run_Room, 8)->x = 12.5f;
+    const std::vector<uint8_t> saved = SavedGame();
+
+    Room_DestroyLayer(Run_Room, 8);
+    Room_FindLayerById(Run_Room, 9)->first->sprite.x = -1.0f;
+    ASSERT_TRUE(LoadSavedGame(saved));
+    const CLayer* restored = Room_FindLayerById(Run_Room, 8);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->x, 12.5f);
+    ASSERT_NE(restored->first, nullptr);
+    EXPECT_EQ(restored->first->tilemap.cells, (std::vector<uint32_t>{1, 2, 3, 0x40000005}));
+    EXPECT_EQ(Room_FindLayerById(Run_Room, 7)->first->background->sprite, 3);
+    const CLayer* assetsLayer = Room_FindLayerById(Run_Room, 9);
+    ASSERT_EQ(assetsLayer->count, 2);
+    for (const CLayerElement* element = assetsLayer->first; element != nullptr; element = element->next) {
+        if (element->kind == kLayerElementSprite) {
+            EXPECT_EQ(element->sprite.x, 11.0f);
+        }
+        if (element->kind == kLayerElementTile) {
+            EXPECT_EQ(element->tile.width, 16);
+        }
+    }
+    CInstance* instance = FindInstanceById(100001);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->m_layer, 10);
+    EXPECT_TRUE((instance->m_instanceFlags & INSTANCE_ON_LAYER) != 0);
+    EXPECT_EQ(SavedGame(), saved) << "saved again, the same game";
+    // The restored ids hold the floor: a new layer never takes one of them.
+    EXPECT_GT(Room_CreateLayer(Run_Room, 0, "new")->id, 10);
+}
+
+TEST_F(LayerRooms, ATruncatedOrLyingLayerBlockChangesNothing)
+{
+    PackLayer map = Layer("map", PACK_LAYER_TILEMAP, 50, 8);
+    map.tileset = 1;
+    map.width = 2;
+    map.height = 1;
+    map.cells = {6, 7};
+    ASSERT_TRUE(Start({map}));
+    Game_Start();
+    const std::vector<uint8_t> saved = SavedGame();
+    Room_FindLayerById(Run_Room, 8)->x = 3.0f;
+    // Cut inside the cells; and the same with the tilemap's width claiming far more cells.
+    std::vector<uint8_t> truncated(saved.begin(), saved.begin() + ptrdiff_t(saved.size() / 2));
+    std::vector<uint8_t> lying = saved;
+    const uint8_t cells[] = {6, 0, 0, 0, 7, 0, 0, 0};
+    const auto found = std::search(lying.begin(), lying.end(), std::begin(cells), std::end(cells));
+    ASSERT_NE(found, lying.end());
+    // The width is three numbers (width, height, frame) before the cells.
+    const size_t width = size_t(found - lying.begin()) - 12;
+    ASSERT_EQ(lying[width], 2);
+    lying[width + 3] = 0x40; // 2 + 2^30 columns
+    for (const auto& bytes : {truncated, lying}) {
+        EXPECT_FALSE(LoadSavedGame(bytes));
+        ASSERT_NE(Room_FindLayerById(Run_Room, 8), nullptr);
+        EXPECT_EQ(Room_FindLayerById(Run_Room, 8)->x, 3.0f);
+    }
 }
 
 TEST_F(LayerRooms, ABrokenLayerListFailsTheLoad)

@@ -6,6 +6,8 @@
 
 #include "core/Error.h"
 #include "core/ObjectContainer.h"
+#include "layer/LayerInstances.h"
+#include "layer/LayerSave.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
@@ -13,9 +15,6 @@
 #include "runner/world/RoomList.h"
 #include "runner/data/SaveValues.h"
 #include "runner/world/SpatialIndex.h"
-
-// Rooms have no layers yet, so a saved room writes a layer count of 0, and a saved game that
-// holds layers cannot be read back until they arrive.
 
 namespace {
 
@@ -169,7 +168,7 @@ void CRoom::Serialise(IBuffer& buffer)
     for (const RoomView& view : m_views) WriteView(buffer, view);
     Save_WriteS32(buffer, int32_t(m_tiles.size()));
     for (const LegacyTile& tile : m_tiles) WriteTile(buffer, tile);
-    Save_WriteS32(buffer, 0); // layers
+    Room_SerialiseLayers(this, buffer);
     WriteInstances(buffer, m_activeFirst, m_activeCount);
     WriteInstances(buffer, m_deactivatedFirst, m_deactivatedCount);
 }
@@ -195,10 +194,11 @@ void CRoom::Deserialise(IBuffer& buffer, bool isCurrentRoom)
         m_tiles.push_back(ReadTile(buffer));
         m_lastTileIndex = int32_t(m_tiles.size()) - 1;
     }
-    if (Save_ReadS32(buffer) != 0) {
-        Save_MarkReadFailed(); // layers: nothing can restore them yet
-        return;
-    }
+    // The rebuilt room's layers start from the saved ones alone.
+    m_layers.reset();
+    const int32_t layers = Save_ReadCount(buffer, kSavedLayerBlockBytes);
+    for (int32_t i = 0; i < layers && !Save_ReadFailed(); ++i) Room_RestoreLayers(this, buffer, isCurrentRoom);
+    if (Save_ReadFailed()) return;
     const int32_t active = Save_ReadCount(buffer, 4);
     ReserveInstances(buffer, active);
     for (int32_t i = 0; i < active && !Save_ReadFailed(); ++i) {
@@ -289,5 +289,10 @@ void RoomSave_Install(RestoredRooms& rooms, int32_t currentIndex)
     Tile_SetLastId(rooms.lastTileId);
     Run_RoomIndex = currentIndex;
     if (currentIndex >= 0 && size_t(currentIndex) < live.size()) Run_Room = live[size_t(currentIndex)].get();
-    if (Run_Room != nullptr) EnterGame(*Run_Room);
+    if (Run_Room != nullptr) {
+        EnterGame(*Run_Room);
+        // The current room's instances go back on their layers now, a kept room's when it is
+        // entered again.
+        Room_AssignInstanceLayers(Run_Room);
+    }
 }
