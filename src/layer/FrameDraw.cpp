@@ -409,6 +409,8 @@ void DrawLayers(CRoom* room, const float rect[4])
 void DrawFrame()
 {
     PassState& s = State();
+    // What a script leaves on the surface stack from here on is popped at the frame's end.
+    const int stackBefore = Surface_GetStackDepth();
     PrepareApplicationSurface();
     int32_t backWidth, backHeight;
     BackBufferSize(&backWidth, &backHeight);
@@ -428,7 +430,6 @@ void DrawFrame()
         else
             ClearColour(WindowColour());
     }
-    const int stackBefore = Surface_GetStackDepth();
     if (surfaceOn) Surface_PushTarget(0, s.surface);
     UpdateViewCameras();
     if (room != nullptr) DrawViews(room, full);
