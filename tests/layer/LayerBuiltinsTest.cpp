@@ -1,0 +1,101 @@
+// The general layer built-ins as scripts call them: unnamed layers' names, the ids at a depth,
+// names found whatever their letter case, the target room, the forced depth's limit, refused
+// script values.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "core/Array.h"
+#include "layer/Layer.h"
+#include "runner/data/GeneralInfo.h"
+
+namespace {
+
+class LayerBuiltins : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Layers_Reset();
+        g_GeneralInfo.majorVersion = GENERAL_CURRENT_RUNTIME_MAJOR;
+    }
+    void TearDown() override
+    {
+        Layers_Reset();
+        g_GeneralInfo = GeneralInfo{};
+        CameraTest::TearDown();
+    }
+
+    static std::vector<double> Ids(const TV& value)
+    {
+        std::vector<double> ids;
+        EXPECT_EQ(value.get()->Kind(), VALUE_ARRAY);
+        if (value.get()->Kind() != VALUE_ARRAY) return ids;
+        RefDynamicArrayOfRValue* array = value.get()->AsArray();
+        for (int32_t i = 0; i < Array_Length(array); ++i) ids.push_back(Array_Element(array, i)->val);
+        return ids;
+    }
+    static std::string Text(const TV& value)
+    {
+        EXPECT_EQ(value.get()->Kind(), VALUE_STRING);
+        return value.get()->Kind() == VALUE_STRING ? value.get()->AsRefString()->m_text : "";
+    }
+};
+
+TEST_F(LayerBuiltins, UnnamedLayersAreNamedByTheirIdInHexadecimal)
+{
+    Layer_SetMinimumId(25);
+    const double first = Number(Call("layer_create", {R(100)}));
+    const double second = Number(Call("layer_create", {R(100)}));
+    EXPECT_EQ(first, 26);
+    EXPECT_EQ(Text(Call("layer_get_name", {R(first)})), "_layer_1a");
+    EXPECT_EQ(Text(Call("layer_get_name", {R(second)})), "_layer_1b");
+    EXPECT_EQ(Number(Call("layer_get_id", {TV::String("_LAYER_1B")})), second) << "names ignore letter case";
+    EXPECT_EQ(Number(Call("layer_get_depth", {TV::String("_layer_1a")})), 100);
+}
+
+TEST_F(LayerBuiltins, TheIdsAtADepthAreTheNamedLayersOrAnArrayOfMinusOne)
+{
+    const double a = Number(Call("layer_create", {R(0), TV::String("a")}));
+    const double b = Number(Call("layer_create", {R(0), TV::String("b")}));
+    Room_CreateDynamicLayer(Run_Room, 0);
+    EXPECT_EQ(Ids(Call("layer_get_id_at_depth", {R(0)})), (std::vector<double>{a, b}));
+    EXPECT_EQ(Ids(Call("layer_get_all")), (std::vector<double>{a, b})) << "the dynamic layer is left out";
+    EXPECT_EQ(Ids(Call("layer_get_id_at_depth", {R(5)})), (std::vector<double>{-1}));
+}
+
+TEST_F(LayerBuiltins, TheTargetRoomAndTheForcedDepth)
+{
+    EXPECT_EQ(Number(Call("layer_get_target_room")), -1);
+    Call("layer_set_target_room", {R(7)});
+    EXPECT_EQ(Number(Call("layer_get_target_room")), 7);
+    Call("layer_reset_target_room");
+    EXPECT_EQ(Number(Call("layer_get_target_room")), -1);
+    Call("layer_force_draw_depth", {TV::Bool(1), R(20000)});
+    EXPECT_EQ(Number(Call("layer_is_draw_depth_forced")), 1);
+    EXPECT_EQ(Number(Call("layer_get_forced_depth")), 16000);
+}
+
+TEST_F(LayerBuiltins, RefusedCallsRaiseTheirMessages)
+{
+    const double layer = Number(Call("layer_create", {R(0), TV::String("a")}));
+    const struct {
+        const char* name;
+        std::vector<TV> args;
+        const char* message;
+    } cases[] = {
+        {"layer_script_begin", {R(layer), TV::String("script")}, "layer_script_begin :: invalid script reference"},
+        {"layer_create", {}, "layer_create() - must have at least 1 argument"},
+        {"layer_depth", {R(layer)}, "layer_depth() - wrong number of parameters"},
+        {"layer_get_id_at_depth", {}, "layer_get_id_at_depth() - takes a single argument"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TV> args = c.args;
+        EXPECT_NE(RaisedText([&] { CallBuiltinByName(c.name, args); }).find(c.message), std::string::npos) << c.name;
+    }
+}
+
+} // namespace
