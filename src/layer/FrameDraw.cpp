@@ -19,6 +19,7 @@
 #include "layer/CameraManager.h"
 #include "layer/Layer.h"
 #include "layer/LayerElementDraw.h"
+#include "layer/LayerScripts.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/format/GeneralInfoFormat.h"
 #include "runner/world/EventDispatch.h"
@@ -111,7 +112,7 @@ void BeginLayer(CLayer* layer, bool setDepth)
     DrawPassServices& services = DrawPass_Services();
     if (services.layerEffectCall) services.layerEffectCall(layer, "layer_begin");
     if (layer->shader != -1 && services.shaderSet) services.shaderSet(layer->shader);
-    if (layer->beginScript >= 0 && services.runLayerScript) services.runLayerScript(layer->id, layer->beginScript);
+    Layer_RunScript(layer->id, layer->beginScript);
     if (setDepth) {
         const LayerForcedDepth& forced = Layer_ForcedDepth();
         GR_SetDrawDepth(forced.on ? forced.depth : float(layer->depth));
@@ -121,7 +122,7 @@ void BeginLayer(CLayer* layer, bool setDepth)
 void EndLayer(CLayer* layer)
 {
     DrawPassServices& services = DrawPass_Services();
-    if (layer->endScript >= 0 && services.runLayerScript) services.runLayerScript(layer->id, layer->endScript);
+    Layer_RunScript(layer->id, layer->endScript);
     if (layer->shader != -1 && services.shaderReset) services.shaderReset();
     if (services.layerEffectCall) services.layerEffectCall(layer, "layer_end");
 }

@@ -29,14 +29,12 @@ struct DrawPassServices {
     // shader_set with a layer's shader, and shader_reset after the layer.
     Optional<void(int32_t shader)> shaderSet;
     Optional<void()> shaderReset;
-    // A layer script given by index, run on the layer-script instance with self and other.
-    Optional<void(int32_t layerId, int32_t script)> runLayerScript;
     // Elements of later subsystems: a particle system drawn automatically, a sequence element.
     Optional<void(int32_t particleSystem)> drawParticleSystem;
     Optional<void(CLayer* layer, int32_t elementId)> drawSequenceElement;
 
     TWL_HOOK_FIELDS(windowColour, applicationSurfaceDisplayRect, layerEffectCall, shaderSet, shaderReset,
-                    runLayerScript, drawParticleSystem, drawSequenceElement)
+                    drawParticleSystem, drawSequenceElement)
 };
 DrawPassServices& DrawPass_Services();
 

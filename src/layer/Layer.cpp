@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layer/LayerData.h"
+#include "layer/LayerScripts.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
@@ -458,6 +459,7 @@ void Layer_SetGlobalTileMask(uint32_t mask)
 
 void Layers_Reset()
 {
+    LayerScripts_Release();
     s_globalTileMask = kTilemapDefaultMask;
     Ids() = LayerIds{};
     Layer_ForcedDepth() = LayerForcedDepth{};

@@ -9,6 +9,7 @@
 
 #include "layer/Layer.h"
 #include "layer/LayerInstances.h"
+#include "layer/LayerScripts.h"
 #include "runner/data/DataReader.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -422,6 +423,7 @@ void Room_CleanupLayerElements(CRoom* room)
     for (CLayer* layer = list->first; layer != nullptr; layer = layer->next)
         for (CLayerElement* element = layer->first; element != nullptr; element = element->next)
             Layer_CleanupElement(room, element);
+    LayerScripts_Release();
 }
 
 void Room_UpdateLayers(CRoom* room)
