@@ -1,7 +1,8 @@
 #!/bin/sh
 # A packed room is drawn layer by layer through its view: the real runner runs the layer fixture
-# windowed under SDL's offscreen driver on llvmpipe; the game saves its application surface after
-# the first frame, and the picture must match the fixture's reference image within 2 per channel.
+# windowed under SDL's offscreen driver on llvmpipe; the game saves itself, moves its tilemap away and
+# loads the saved game, then saves its application surface a few frames later, and the picture
+# must match the fixture's reference image within 2 per channel.
 # usage: layer_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> [written picture]
 # With a fifth argument the picture is also copied there (to make a new reference).
 set -eu
@@ -17,6 +18,7 @@ XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_
 [ "$status" -eq 0 ] || packed_game_fail "the run ended with $status"
 picture="$work/data/layer_game/frame.rgba"
 [ -f "$picture" ] || packed_game_fail "the game saved no picture"
+[ -f "$work/data/layer_game/layers.sav" ] || packed_game_fail "the game saved no game"
 [ $# -ge 5 ] && cp "$picture" "$5"
 # The reference is a PAM image: its header ends at the line ENDHDR.
 header=$(grep -a -n -m1 '^ENDHDR$' "$fixture/reference.pam" | cut -d: -f1)
