@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/Compare.h"
 #include "core/Error.h"
@@ -28,6 +29,7 @@
 #include "runner/world/InstanceDraw.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
+#include "sprite/Background.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/SurfaceDraw.h"
@@ -196,7 +198,20 @@ void DrawInstanceElement(CInstance* instance)
         Instance_DrawDefault(instance);
 }
 
-// Rooms of older data: backgrounds, instances in list order, foregrounds.
+void DrawLegacyTile(const LegacyTile& tile, const float rect[4])
+{
+    const CBackground* background = Background_Get(tile.background);
+    if (!tile.visible || background == nullptr) return;
+    const float width = float(tile.width) * tile.xscale, height = float(tile.height) * tile.yscale;
+    const float left = std::min(tile.x, tile.x + width), right = std::max(tile.x, tile.x + width);
+    const float top = std::min(tile.y, tile.y + height), bottom = std::max(tile.y, tile.y + height);
+    if (right < rect[0] || left > rect[0] + rect[2] || bottom < rect[1] || top > rect[1] + rect[3]) return;
+    background->DrawPart(float(tile.sourceLeft), float(tile.sourceTop), float(tile.width), float(tile.height), tile.x,
+                         tile.y, tile.xscale, tile.yscale, tile.blend, tile.alpha);
+}
+
+// Rooms of older data: backgrounds, then the instances and legacy tiles merged by depth (the
+// greatest first, a tile before an instance of lower depth), then foregrounds.
 void DrawLegacyRoom(CRoom* room, const float rect[4])
 {
     auto backgrounds = [&](bool foreground) {
@@ -209,12 +224,25 @@ void DrawLegacyRoom(CRoom* room, const float rect[4])
     };
     GR_SetDrawDepth(12000.0f);
     backgrounds(false);
-    for (CInstance* instance = room->m_activeFirst; instance != nullptr;) {
-        CInstance* next = instance->m_roomNext;
-        GR_SetDrawDepth(instance->m_depth);
+    room->SortTilesByDepth();
+    // The active list runs in ascending depth: walked from its tail, the deepest comes first.
+    std::vector<CInstance*> instances;
+    for (CInstance* instance = room->m_activeLast; instance != nullptr; instance = instance->m_roomPrevious)
+        instances.push_back(instance);
+    size_t tile = 0;
+    for (CInstance* instance : instances) {
+        for (; tile < room->m_tiles.size() && room->m_tiles[tile].depth > instance->m_depth; ++tile) {
+            GR_SetDrawDepth(std::min(room->m_tiles[tile].depth, 16000.0f));
+            DrawLegacyTile(room->m_tiles[tile], rect);
+        }
+        GR_SetDrawDepth(std::min(instance->m_depth, 16000.0f));
         DrawInstanceElement(instance);
-        instance = next;
     }
+    for (; tile < room->m_tiles.size(); ++tile) {
+        GR_SetDrawDepth(std::min(room->m_tiles[tile].depth, 16000.0f));
+        DrawLegacyTile(room->m_tiles[tile], rect);
+    }
+    GR_VB_Flush();
     GR_SetDrawDepth(-12000.0f);
     backgrounds(true);
     GR_SetDrawDepth(-13000.0f);
