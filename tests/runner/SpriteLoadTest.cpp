@@ -56,10 +56,17 @@ TEST_F(SpriteLoad, APackedGamesSpritesAndTileSetsLoad)
         "objects": [{"name": "obj_tower", "sprite": "spr_tower"}],
         "sprites": [null, {"name": "spr_tower", "strip": {"file": "tower.png", "frames": 2}, "origin": [4, 6],
                            "collision": "precise", "playbackSpeed": 8, "speedType": "perGameFrame"}],
-        "tilesets": [{"name": "ts_field", "image": "tiles.png", "tileWidth": 8, "tileHeight": 8, "columns": 4, "tiles": 8}]})";
+        "tilesets": [{"name": "ts_field", "image": "tiles.png", "tileWidth": 8, "tileHeight": 8, "columns": 4, "tiles": 8}],
+        "rooms": [{"name": "rm_field", "backgrounds": [{"visible": true, "index": "ts_field"}],
+                   "tiles": [{"background": "ts_field", "width": 8, "height": 8}, {"background": 0}]}]})";
     PackGame game;
     std::string error;
     ASSERT_TRUE(GameDescription_Load((m_folder / "game.json").string(), &game, &error)) << error;
+    // Rooms name their tile sets, numbers still taken.
+    ASSERT_EQ(game.rooms.size(), 1u);
+    EXPECT_EQ(game.rooms[0].backgrounds[0].index, 0);
+    EXPECT_EQ(game.rooms[0].tiles[0].background, 0);
+    EXPECT_EQ(game.rooms[0].tiles[1].background, 0);
     ASSERT_TRUE(Load(Pack_Build(game, {}))) << Errors();
 
     EXPECT_EQ(Sprite_SlotCount(), 2);
@@ -89,6 +96,27 @@ TEST_F(SpriteLoad, APackedGamesSpritesAndTileSetsLoad)
     EXPECT_STREQ(Background_GetName(0), "ts_field");
     EXPECT_EQ(Background_Get(0)->GetWidth(), 32);
     EXPECT_EQ(Background_Get(0)->m_tileCount, 8);
+}
+
+TEST_F(SpriteLoad, AnUnknownNameIsRefusedWithItsKey)
+{
+    const struct {
+        const char* json;
+        const char* where;
+    } cases[] = {
+        {R"({"name": "g", "objects": [{"name": "obj", "mask": "spr_none"}]})", "objects[0].mask"},
+        {R"({"name": "g", "rooms": [{"name": "rm", "backgrounds": [{"index": "ts_none"}]}]})",
+         "rooms[0].backgrounds[0].index"},
+        {R"({"name": "g", "rooms": [{"name": "rm", "tiles": [{"background": "ts_none"}]}]})",
+         "rooms[0].tiles[0].background"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        PackGame game;
+        std::string error;
+        EXPECT_FALSE(GameDescription_Parse(c.json, &game, &error));
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -148,6 +148,19 @@ struct FieldReader {
     }
 };
 
+// A sprite or tile set by its index, or by its name in its list (resolved once the lists are read).
+template <class Record>
+void IndexOrName(const json& object, const char* key, const std::string& where, Record& record, int32_t Record::*field,
+                 std::vector<PackGame::SpriteName>& names)
+{
+    const auto found = object.find(key);
+    const std::string at = where + "." + key;
+    if (found != object.end() && found->is_string())
+        names.push_back({&(record.*field), Text(*found, at), at});
+    else
+        FieldReader<Record>{object, where, record}.Int(key, field, -1);
+}
+
 void ReadObject(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
 {
     CheckKeys(object, where, {"present",  "name",       "sprite",      "visible", "managed",       "solid",
@@ -167,15 +180,8 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
                                      {"kinematic", &PackObject::kinematic}})
         read.Flag(key, field);
     read.Text("name", &PackObject::name);
-    // A sprite by its index, or by its name in "sprites" (resolved once they are read).
-    for (const auto& named : {std::pair{"sprite", &PackObject::sprite}, {"mask", &PackObject::mask}}) {
-        const auto found = object.find(named.first);
-        const std::string at = where + "." + named.first;
-        if (found != object.end() && found->is_string())
-            game.spriteNames.push_back({&(record.*named.second), Text(*found, at), at});
-        else
-            read.Int(named.first, named.second, -1);
-    }
+    IndexOrName(object, "sprite", where, record, &PackObject::sprite, game.spriteNames);
+    IndexOrName(object, "mask", where, record, &PackObject::mask, game.spriteNames);
     read.Int("depth", &PackObject::depth);
     read.Int("parent", &PackObject::parent, -1, int64_t(objectCount) - 1);
     if (record.parent == int32_t(index)) Fail(where + ".parent", "must not be the object itself");
@@ -209,7 +215,7 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
     });
 }
 
-void ReadBackground(const json& object, const std::string& where, RoomBackgroundRecord& record)
+void ReadBackground(const json& object, const std::string& where, RoomBackgroundRecord& record, PackGame& game)
 {
     CheckKeys(object, where,
               {"visible", "foreground", "index", "x", "y", "tileHorizontally", "tileVertically", "hspeed", "vspeed",
@@ -221,7 +227,7 @@ void ReadBackground(const json& object, const std::string& where, RoomBackground
                                      {"tileVertically", &RoomBackgroundRecord::tileVertically},
                                      {"stretch", &RoomBackgroundRecord::stretch}})
         read.Flag(key, field);
-    read.Int("index", &RoomBackgroundRecord::index, -1);
+    IndexOrName(object, "index", where, record, &RoomBackgroundRecord::index, game.tilesetNames);
     for (const auto& [key, field] : {std::pair{"x", &RoomBackgroundRecord::x},
                                      {"y", &RoomBackgroundRecord::y},
                                      {"hspeed", &RoomBackgroundRecord::hspeed},
@@ -278,7 +284,7 @@ void ReadInstance(const json& object, const std::string& where, size_t room, siz
     read.Code("preCreateCode", game, PackCodeName::INSTANCE_PRE_CREATE, room, index);
 }
 
-void ReadTile(const json& object, const std::string& where, RoomTileRecord& record)
+void ReadTile(const json& object, const std::string& where, RoomTileRecord& record, PackGame& game)
 {
     CheckKeys(object, where,
               {"x", "y", "background", "sourceLeft", "sourceTop", "width", "height", "depth", "id", "xscale", "yscale",
@@ -290,7 +296,7 @@ void ReadTile(const json& object, const std::string& where, RoomTileRecord& reco
                                      {"sourceTop", &RoomTileRecord::sourceTop},
                                      {"depth", &RoomTileRecord::depth}})
         read.Int(key, field);
-    read.Int("background", &RoomTileRecord::background, -1);
+    IndexOrName(object, "background", where, record, &RoomTileRecord::background, game.tilesetNames);
     read.Int("width", &RoomTileRecord::width, 0);
     read.Int("height", &RoomTileRecord::height, 0);
     read.Int("id", &RoomTileRecord::id, 0);
@@ -510,7 +516,7 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
         record.backgrounds.resize(list.is_array() ? std::min<size_t>(list.size(), ROOM_SLOT_COUNT) : 0);
         ForEachItem(list, where + ".backgrounds", ROOM_SLOT_COUNT,
                     [&](const json& item, const std::string& at, size_t i) {
-                        ReadBackground(item, at, record.backgrounds[i]);
+                        ReadBackground(item, at, record.backgrounds[i], game);
                     });
     });
     IfPresent(object, "views", [&](const json& list) {
@@ -526,8 +532,9 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
     });
     IfPresent(object, "tiles", [&](const json& list) {
         record.tiles.resize(list.is_array() ? list.size() : 0);
-        ForEachItem(list, where + ".tiles", SIZE_MAX,
-                    [&](const json& item, const std::string& at, size_t i) { ReadTile(item, at, record.tiles[i]); });
+        ForEachItem(list, where + ".tiles", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadTile(item, at, record.tiles[i], game);
+        });
     });
     IfPresent(object, "layers", [&](const json& list) {
         record.layers.resize(list.is_array() ? list.size() : 0);
