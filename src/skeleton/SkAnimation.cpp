@@ -16,15 +16,24 @@ float Bezier1(float p0, float p1, float p2, float p3, float s)
 float BezierAt(float t0, float v0, float t1, float v1, const float* c, float time)
 {
     const float cx1 = std::clamp(c[0], t0, t1), cx2 = std::clamp(c[2], t0, t1);
+    // Newton's steps from the linear guess (time is monotonic in s with the controls clamped),
+    // bracketed so that a flat stretch falls back to halving.
     float lo = 0, hi = 1;
-    for (int i = 0; i < 24; ++i) {
-        const float mid = (lo + hi) / 2;
-        if (Bezier1(t0, cx1, cx2, t1, mid) < time)
-            lo = mid;
+    float s = t1 > t0 ? std::clamp((time - t0) / (t1 - t0), 0.0f, 1.0f) : 0.0f;
+    for (int i = 0; i < 12; ++i) {
+        const float x = Bezier1(t0, cx1, cx2, t1, s) - time;
+        if (std::fabs(x) < 1e-6f * std::max(1.0f, std::fabs(t1 - t0))) break;
+        if (x < 0)
+            lo = s;
         else
-            hi = mid;
+            hi = s;
+        const float u = 1 - s;
+        const float dx = 3 * u * u * (cx1 - t0) + 6 * u * s * (cx2 - cx1) + 3 * s * s * (t1 - cx2);
+        float next = dx != 0 ? s - x / dx : (lo + hi) / 2;
+        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+        s = next;
     }
-    return Bezier1(v0, c[1], c[3], v1, (lo + hi) / 2);
+    return Bezier1(v0, c[1], c[3], v1, s);
 }
 
 // Index of the last key at or before time; -1 before the first.

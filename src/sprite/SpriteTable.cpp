@@ -62,11 +62,19 @@ int32_t FirstFramePage(int32_t index)
     return sprite->m_textureIds.empty() ? -1 : sprite->m_textureIds[0];
 }
 
+// A skeleton or vector sprite's own pages (a skeleton's atlas pages).
+void BodyPages(int32_t index, std::vector<int32_t>* pages)
+{
+    const CSprite* sprite = Sprite_Get(index);
+    if (sprite != nullptr && sprite->m_body != nullptr) sprite->m_body->Pages(pages);
+}
+
 void Answering()
 {
     SpriteQuery_Set(Answer);
     SpritePageQueries queries;
     queries.firstFramePage = FirstFramePage;
+    queries.atlasPages = BodyPages;
     SpriteQuery_SetPages(queries);
 }
 

@@ -94,6 +94,10 @@ TEST_F(SkeletonSpriteTest, ThreeAtlasPagesFromTwoImages)
     for (const SkAtlasPage& page : atlas.pages) EXPECT_GE(page.texturePage, 0);
     EXPECT_EQ(skeleton->GetAtlasTexture(5), skeleton->GetAtlasTexture(0));
     EXPECT_EQ(skeleton->GetAtlasTexture(2), atlas.pages[2].texturePage);
+    // The pages a texture group lists after its own.
+    std::vector<int32_t> pages;
+    skeleton->Pages(&pages);
+    EXPECT_EQ(pages.size(), 3u);
     // Freeing the sprite releases its pages.
     const int32_t first = skeleton->GetAtlasTexture(0);
     sprite.Free();
