@@ -11,12 +11,15 @@
 
 #include "CollisionTestSupport.h"
 #include "core/Error.h"
+#include "core/CompiledServices.h"
 #include "core/FunctionTable.h"
+#include "core/ScriptRef.h"
 #include "lib/DsList.h"
 #include "lib/DsTable.h"
 #include "runner/builtins/CollisionBuiltins.h"
 #include "runner/builtins/InstanceBuiltins.h"
 #include "runner/builtins/MotionBuiltins.h"
+#include "runner/world/InstanceCommands.h"
 #include "runner/world/InstanceListChanges.h"
 
 namespace {
@@ -103,6 +106,28 @@ TEST_F(CollisionBuiltins, InstanceBuiltins)
 
     EXPECT_THROW(Call("instance_change", {1, 0}, nullptr), RuntimeError) << "self is not an instance";
     EXPECT_THROW(Call("instance_copy", {0}, nullptr), RuntimeError);
+}
+
+TEST_F(CollisionBuiltins, MethodsOfTheCreationStructAreBoundToTheInstance)
+{
+    Block(0);
+    constexpr int32_t kMember = 4321;
+    RValue made;
+    MakeStructValue(&made);
+    PTObjectBase* from = made.AsObject();
+    auto* method = new CScriptRef();
+    RValue_MakeObject(&method->m_boundSelf, from);
+    RValue value;
+    RValue_MakeObject(&value, method);
+    RValue_CopyWithBarrier(from->GetOrCreateSlot(kMember), &value);
+    CInstance* made_instance = Command_InstanceCreateDepth(0, 5, 6, 0, from);
+    ASSERT_NE(made_instance, nullptr);
+    for (PTObjectBase* holder : {static_cast<PTObjectBase*>(made_instance), from}) {
+        const RValue* member = holder->GetOrCreateSlot(kMember);
+        ASSERT_EQ(member->Kind(), VALUE_OBJECT);
+        const auto* bound = static_cast<CScriptRef*>(member->AsObject());
+        EXPECT_EQ(bound->m_boundSelf.AsObject(), made_instance);
+    }
 }
 
 TEST_F(CollisionBuiltins, DeactivateAllButMe)

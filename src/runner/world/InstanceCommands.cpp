@@ -6,6 +6,8 @@
 #include "core/Error.h"
 #include "core/GC.h"
 #include "core/ObjectBase.h"
+#include "core/RValue.h"
+#include "core/ScriptRef.h"
 #include "core/VariableMap.h"
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Event.h"
@@ -93,8 +95,21 @@ CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t
 void Command_SetInstanceVariablesFromStruct(CInstance* instance, PTObjectBase* fromStruct)
 {
     if (fromStruct->m_variables == nullptr) return;
-    VariableMap_ForEach(fromStruct->m_variables, [instance](int32_t id, RValue* value) {
-        RValue_CopyWithBarrier(instance->GetOrCreateSlot(id), value);
+    VariableMap_ForEach(fromStruct->m_variables, [instance, fromStruct](int32_t id, RValue* value) {
+        RValue* slot = instance->GetOrCreateSlot(id);
+        RValue_Free(slot);
+        RValue_CopyWithBarrier(slot, value);
+        // A method bound to the struct is bound to the new instance instead, in both places.
+        PTObjectBase* object = value->Kind() == VALUE_OBJECT ? value->AsObject() : nullptr;
+        if (object == nullptr || object->m_kind != OBJECT_KIND_SCRIPTREF) return;
+        auto* method = static_cast<CScriptRef*>(object);
+        if (method->m_boundSelf.Kind() != VALUE_OBJECT || method->m_boundSelf.AsObject() != fromStruct) return;
+        RValue rebound;
+        RValue_MakeObject(&rebound, ScriptRef_Rebind(method, instance));
+        RValue_Free(slot);
+        RValue_CopyWithBarrier(slot, &rebound);
+        RValue_Free(value);
+        RValue_CopyWithBarrier(value, &rebound);
     });
 }
 
