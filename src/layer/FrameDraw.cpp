@@ -361,17 +361,23 @@ void DrawViews(CRoom* room, const float full[4])
     GR_VB_Flush();
 }
 
-void DrawGui(int32_t width, int32_t height)
+// The GUI's viewport, projection and view; the transform's scale and offset.
+void GuiProjection(int32_t width, int32_t height, float* sx, float* sy, float* ox, float* oy)
 {
-    PassState& s = State();
-    s.inGui = true;
     GR_SetViewport(0, 0, width, height);
     Matrix projection;
     Matrix_BuildOrtho(&projection, float(width), -float(height), 1.0f, 32000.0f);
     Matrix view, inverse;
-    float sx, sy, ox, oy;
-    CalcGUITransform(view.m, inverse.m, &sx, &sy, &ox, &oy);
+    CalcGUITransform(view.m, inverse.m, sx, sy, ox, oy);
     GR_SetMatrices(nullptr, &view, &projection);
+}
+
+void DrawGui(int32_t width, int32_t height)
+{
+    PassState& s = State();
+    s.inGui = true;
+    float sx, sy, ox, oy;
+    GuiProjection(width, height, &sx, &sy, &ox, &oy);
     const float hw = float(width) / 2.0f;
     const float hh = float(height) / 2.0f;
     const float left = std::floor((-hw - ox) / sx);
@@ -702,6 +708,46 @@ void DrawPass_SetGuiSize(int32_t width, int32_t height)
 bool DrawPass_InGui()
 {
     return State().inGui;
+}
+
+void SetGUIProjection()
+{
+    int32_t width, height;
+    BackBufferSize(&width, &height);
+    float sx, sy, ox, oy;
+    GuiProjection(width, height, &sx, &sy, &ox, &oy);
+}
+
+bool DrawPass_CurrentCameraView(float view[5], float viewMatrix[16], float projection[16])
+{
+    if (!g_GeneralInfo.CurrentRuntime()) return false;
+    const CCamera* camera = CameraManager_Get().GetActiveCamera();
+    if (camera == nullptr) return false;
+    const CameraViewRect rect = camera->ViewRect();
+    const float values[5] = {rect.x, rect.y, rect.width, rect.height, rect.angle};
+    std::copy(values, values + 5, view);
+    const Matrix& v = camera->GetViewMat();
+    const Matrix p = camera->DeviceProjection();
+    std::copy(v.m, v.m + 16, viewMatrix);
+    std::copy(p.m, p.m + 16, projection);
+    return true;
+}
+
+void DrawPass_RestoreCameraView(const float view[5], const float viewMatrix[16], const float projection[16])
+{
+    Matrix v, p;
+    std::copy(viewMatrix, viewMatrix + 16, v.m);
+    std::copy(projection, projection + 16, p.m);
+    GR_SetMatrices(nullptr, &v, &p);
+    GR_SetCurrentView2D(view[0], view[1], view[2], view[3], view[4]);
+    GR_SetCullRect(view[0], view[1], view[2], view[3], view[4]);
+}
+
+bool DrawPass_PerspectiveCamera()
+{
+    if (!g_GeneralInfo.CurrentRuntime()) return false;
+    const CCamera* camera = CameraManager_Get().GetActiveCamera();
+    return camera != nullptr && !camera->Is2D();
 }
 
 void DrawPass_Reset()

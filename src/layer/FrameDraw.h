@@ -68,6 +68,15 @@ void UpdateWindowSizeFromViews();
 // The GUI transform: view matrix (16 floats) and its inverse, window pixels to GUI coordinates.
 void CalcGUITransform(float view[16], float inverse[16], float* scaleX, float* scaleY, float* offsetX, float* offsetY);
 void ApplyGUITransform();
+// Full back-buffer viewport, the GUI projection and transform (the surface stack returning to the
+// screen while the GUI is drawn).
+void SetGUIProjection();
+// The surface stack's camera hooks: the active camera's view (x, y, width, height, angle) and
+// device matrices, false without one (or outside the camera mode); and putting such a view back.
+bool DrawPass_CurrentCameraView(float view[5], float viewMatrix[16], float projection[16]);
+void DrawPass_RestoreCameraView(const float view[5], const float viewMatrix[16], const float projection[16]);
+// Whether the active camera projects in perspective.
+bool DrawPass_PerspectiveCamera();
 // The GUI's size (display_set_gui_size; -1 follows the application surface).
 void DrawPass_SetGuiSize(int32_t width, int32_t height);
 bool DrawPass_InGui();

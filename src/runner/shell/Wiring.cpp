@@ -373,6 +373,18 @@ void WireSubsystems()
     device.readSurfacePixels = [](int32_t surface, int32_t width, int32_t height) {
         return Surface_GetPixels(surface, 0, 0, width, height);
     };
+    // The surface stack saves and restores the cameras' views, and the GUI's projection.
+    SurfaceServices& surfaces = Surface_Services();
+    surfaces.currentCameraView = DrawPass_CurrentCameraView;
+    surfaces.restoreCameraView = DrawPass_RestoreCameraView;
+    surfaces.setCameraView = [](float x, float y, float width, float height, float angle) {
+        if (!g_GeneralInfo.CurrentRuntime()) return false;
+        SetViewFromDefaultCamera(x, y, width, height, angle);
+        return true;
+    };
+    surfaces.guiDrawing = DrawPass_InGui;
+    surfaces.setGuiProjection = SetGUIProjection;
+    TexturedQuad_Services().perspectiveCamera = DrawPass_PerspectiveCamera;
     DrawPassServices& pass = DrawPass_Services();
     pass.windowColour = [] { return Window_GetColour() & 0xFFFFFFu; };
     pass.applicationSurfaceDisplayRect = [](float rect[4]) {
