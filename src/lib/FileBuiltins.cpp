@@ -287,7 +287,10 @@ TWL_BUILTIN(F_FileTextReadReal)
 
 TWL_BUILTIN(F_FileTextReadln)
 {
-    LoadSave_UseLine(Reading(args), [result](const char* line) { RValue_MakeString(result, line); });
+    // Copied by its length: a zero byte in the line ends the text there, as it would a C text.
+    const char* bytes = nullptr;
+    const size_t length = LoadSave_TakeLine(Reading(args), &bytes);
+    RValue_SetStringBytes(result, bytes, length);
 }
 
 TWL_BUILTIN(F_FileTextEof)

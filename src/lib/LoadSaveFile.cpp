@@ -221,6 +221,16 @@ int64_t LoadSave_LineEnd(const LoadSaveFile* file)
     return feed != nullptr ? file->cursor + (feed - start) + 1 : file->size;
 }
 
+size_t LoadSave_TakeLine(LoadSaveFile* file, const char** bytes)
+{
+    const int64_t start = file->cursor;
+    const int64_t end = LoadSave_LineEnd(file);
+    *bytes = reinterpret_cast<const char*>(file->data + start);
+    if (end <= start) return 0;
+    file->cursor = end;
+    return size_t(end - start);
+}
+
 std::string LoadSave_ReadLine(LoadSaveFile* file)
 {
     const int64_t start = file->cursor;

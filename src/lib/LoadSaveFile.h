@@ -69,6 +69,10 @@ std::string LoadSave_ReadLine(LoadSaveFile* file);
 // Where such a line ends: after the next line feed from the cursor, or at the end.
 int64_t LoadSave_LineEnd(const LoadSaveFile* file);
 
+// The line ReadLine would give, where it lies in the file's bytes (no terminator after it, and
+// it may hold zero bytes); the cursor moves past it. Length 0 at the end.
+size_t LoadSave_TakeLine(LoadSaveFile* file, const char** bytes);
+
 // Hands use() the line ReadLine would give as a terminated text without copying it: the byte
 // after the line is a zero for the call and is put back afterwards, however use() ends.
 template <class Use>

@@ -177,6 +177,13 @@ TEST_F(FileBuiltins, ReadingTextLinesStringsAndNumbers)
     EXPECT_EQ(m_table.Raised("file_text_readln", {f}), "File is not opened for reading.");
     EXPECT_EQ(m_table.Raised("file_text_close", {R(40)}), "Trying to close text file that has not been opened.");
 
+    // A zero byte ends a line's text; the next line starts after the line feed as ever.
+    FileRoots::Put(m_roots.game / "zero.txt", std::string("ab\0cd\nnext", 10));
+    const V z = R(Real("file_text_open_read", {S("zero.txt")}));
+    EXPECT_EQ(Text("file_text_readln", {z}), "ab");
+    EXPECT_EQ(Text("file_text_readln", {z}), "next");
+    Call("file_text_close", {z});
+
     const double numbers = Real("file_text_open_from_string", {S("  2.5 -1e3\n7")});
     EXPECT_EQ(Real("file_text_read_real", {R(numbers)}), 2.5);
     EXPECT_EQ(Real("file_text_read_real", {R(numbers)}), -1000);
