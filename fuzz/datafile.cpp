@@ -6,8 +6,8 @@
 // returns.
 //
 // Seeds: "-write_seeds=<folder>" packs games with objects (a parent chain, events of several
-// types), rooms (instances, creation code, a persistent room), timelines, animation curves and
-// older format versions into the folder, with the packer's library (the fuzz build runs it;
+// types), rooms (instances, creation code, a persistent room), timelines, animation curves,
+// shaders and older format versions into the folder, with the packer's library (the fuzz build runs it;
 // fuzz/README.md).
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "FuzzRunner.h"
 #include "FuzzSupport.h"
 #include "Pack.h"
+#include "ShaderWriter.h"
 #include "core/Error.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
@@ -86,6 +87,23 @@ void WriteSeeds(const std::string& folder)
                            {"flat", 0, 16, {}}}},
                          {"", {}}};
     Fuzz_WriteFile(folder + "/curves.dat", FuzzRunner_Pack(curves));
+
+    // Shaders: one the packer compiled, an absent entry (no slot), and one whose pixel stage failed
+    // (its glslang message in pair 4).
+    PackGame shaded = game;
+    shaded.shaders.resize(3);
+    const char* vertex = "#version 330 core\nin vec2 in_Position;\nin vec4 in_Colour;\nout vec4 v_colour;\n"
+                         "uniform mat4 tw_Matrices[5];\nvoid main()\n{\n    gl_Position = vec4(in_Position, 0.0, "
+                         "1.0) * tw_Matrices[4];\n    v_colour = in_Colour;\n}\n";
+    const char* fragment = "#version 330 core\nin vec4 v_colour;\nout vec4 o_colour;\nuniform sampler2D "
+                           "tw_BaseTexture;\nuniform vec4 u_tint;\nvoid main()\n{\n    o_colour = v_colour * "
+                           "u_tint * texture(tw_BaseTexture, vec2(0.5));\n}\n";
+    shaded.shaders[0].name = "sh_plain";
+    Pack_CompileShaderTexts(vertex, fragment, &shaded.shaders[0]);
+    shaded.shaders[1].present = false;
+    shaded.shaders[2].name = "sh_failing";
+    Pack_CompileShaderTexts(vertex, "#version 330 core\nvoid main() { nothing; }\n", &shaded.shaders[2]);
+    Fuzz_WriteFile(folder + "/shaders.dat", FuzzRunner_Pack(shaded));
 
     // Older format versions lay the general information and the objects out differently.
     for (const uint8_t format : {uint8_t(8), uint8_t(13)}) {

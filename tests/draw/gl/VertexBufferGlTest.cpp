@@ -6,11 +6,14 @@
 #include "ShaderWriter.h"
 #include "core/MemoryManager.h"
 #include "draw/DrawShapes.h"
+#include "draw/LightTable.h"
 #include "draw/ShaderAsset.h"
 #include "draw/VertexBuffer.h"
 #include "gfx/DrawState.h"
 #include "gfx/Frame.h"
+#include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
+#include "gfx/RenderTarget.h"
 #include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/VertexFormat.h"
@@ -151,3 +154,141 @@ TEST_F(VertexBufferGl, AUserFormatDrawnWithAGameShaderFrozenAndUnfrozenAlike)
 }
 
 } // namespace
+
+namespace {
+
+constexpr const char* kLitVertex = R"(#version 330 core
+in vec3 in_Position;
+in vec3 in_Normal;
+in vec4 in_Colour;
+in vec2 in_TextureCoord;
+out vec4 v_colour;
+uniform mat4 tw_Matrices[5];
+uniform vec4 tw_Lights_Direction[8];
+uniform vec4 tw_Lights_Colour[8];
+uniform vec4 tw_AmbientColour;
+uniform int tw_LightingEnabled;
+void main()
+{
+    vec4 p = vec4(in_Position, 1.0);
+    gl_Position = p * tw_Matrices[4];
+    v_colour = in_Colour;
+    if (tw_LightingEnabled != 0) {
+        vec3 n = normalize(in_Normal * mat3(tw_Matrices[2]));
+        vec4 sum = vec4(0.0);
+        for (int i = 0; i < 8; ++i)
+            sum += max(dot(n, tw_Lights_Direction[i].xyz), 0.0) * tw_Lights_Colour[i];
+        v_colour.rgb = min(sum.rgb * in_Colour.rgb + tw_AmbientColour.rgb, vec3(1.0));
+    }
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+void main()
+{
+    o_colour = v_colour;
+}
+)";
+
+// The three faces of a unit cube that face a camera on the -z side, above and to the right.
+void CubeFaces(double vb)
+{
+    struct Face {
+        float normal[3];
+        float corners[4][3];
+    };
+    const Face faces[] = {
+        {{0, 0, -1}, {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}}},
+        {{0, 1, 0}, {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}}},
+        {{1, 0, 0}, {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}}},
+    };
+    for (const Face& face : faces) {
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            const float* c = face.corners[corner];
+            VertexFast_Position3D(vb, c[0], c[1], c[2]);
+            VertexFast_Normal(vb, face.normal[0], face.normal[1], face.normal[2]);
+            VertexFast_Colour(vb, 0xC0E0FF, 1);
+            VertexFast_Texcoord(vb, 0.5, 0.5);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(VertexBufferGl, ALitCubeDrawsAlikeWithTheBuiltInLitShaderAndAGameShaderOfTheLights)
+{
+    std::vector<PackShader> shaders(1);
+    shaders[0].name = "sh_lit";
+    Pack_CompileShaderTexts(kLitVertex, kLitFragment, &shaders[0]);
+    ASSERT_FALSE(shaders[0].vertexFailure) << *shaders[0].vertexFailure;
+    DataFileWriter file;
+    Pack_WriteShaders(file, shaders);
+    file.StringTableHere();
+    m_image = file.Finish();
+    const DataImage data{m_image.data(), m_image.size()};
+    std::vector<ChunkHeader> chunks;
+    std::string error;
+    ASSERT_TRUE(Container_List(data, &chunks, &error)) << error;
+    for (const ChunkHeader& header : chunks) {
+        if (header.tag != Chunk_Tag("SHDR")) continue;
+        DataReader chunk = Container_ChunkReader(data, header);
+        ASSERT_TRUE(SHDR_Load(chunk));
+    }
+    ASSERT_TRUE(Shader_GetAsset(0)->source.errorText.empty()) << Shader_GetAsset(0)->source.errorText;
+
+    VertexFormat_Begin("test");
+    VertexFormat_Add("test", eVET_Float3, eVU_Position);
+    VertexFormat_Add("test", eVET_Float3, eVU_Normal);
+    VertexFormat_Add("test", eVET_Colour, eVU_Colour);
+    VertexFormat_Add("test", eVET_Float2, eVU_TexCoord);
+    const double format = VertexFormat_End();
+    const double vb = VertexBuffer_Create(1024);
+    VertexFast_Begin(vb, format);
+    CubeFaces(vb);
+    VertexFast_End(vb);
+    VertexBuffer* buffer = VertexBuffer_Get(int32_t(vb));
+    ASSERT_EQ(buffer->vertexCount, 18);
+
+    Lights_DefineDirection(0, 0.3f, -1.0f, 0.6f, 0xFFFFFF);
+    Lights_Enable(0, true);
+    Lights_DefineDirection(1, -1.0f, 0.0f, 0.2f, 0x4080FF);
+    Lights_Enable(1, true);
+    Lights_SetAmbient(0x202020);
+    Lights_SetLighting(true);
+
+    const auto draw = [&](bool gameShader) {
+        const int32_t surface = Surface_Create(kSide, kSide, -1);
+        EXPECT_TRUE(Surface_PushTarget(0, surface));
+        GR_Draw_Clear(0xFF000000);
+        Matrix world, view, projection;
+        Matrix_BuildLookAt(&view, {3, 3, -5}, {0, 0, 0}, {0, 1, 0});
+        Matrix_BuildPerspectiveFov(&projection, 1.0f, 1.0f, 0.1f, 100.0f);
+        world = Matrix_Identity();
+        GR_SetMatrices(&world, &view, &projection);
+        if (gameShader) {
+            Shader_SetPending(Shader_GetAsset(0));
+            Shader_ApplyCurrent();
+        }
+        VertexBuffer_SubmitCore(buffer, ePrimTriangleList, GR_D3D_GetWhiteTexture(), true);
+        Shader_SetPending(nullptr);
+        Shader_ApplyCurrent();
+        GR_VB_Flush();
+        EXPECT_TRUE(Surface_PopTarget());
+        uint8_t* pixels = Surface_GetPixels(surface, 0, 0, kSide, kSide);
+        std::vector<Rgba> out(size_t(kSide) * kSide);
+        if (pixels) std::memcpy(out.data(), pixels, out.size() * 4);
+        MemoryManager::Free(pixels);
+        Surface_Free(surface, true);
+        return out;
+    };
+    const std::vector<Rgba> builtin = draw(false);
+    const std::vector<Rgba> game = draw(true);
+    Lights_Reset();
+    size_t lit = 0;
+    for (const Rgba& p : builtin) lit += (p.r | p.g | p.b) != 0 ? 1 : 0;
+    EXPECT_GT(lit, size_t(kSide * kSide / 8)) << "the cube covers part of the picture";
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "lit-cube", game, kSide, kSide, [&](uint32_t x, uint32_t y) { return builtin[size_t(y) * kSide + x]; }, 2));
+}
