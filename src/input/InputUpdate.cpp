@@ -176,6 +176,8 @@ void IO_CopyPendingInput()
 void Input_Reset()
 {
     IO_Reset();
+    // The pads' records and mappings go with the run; the next registration starts the back end again.
+    Gamepad_Shutdown();
     InputEvents_Reset();
     InputPlayback_Reset();
     IO_InitVirtualKeys();

@@ -19,5 +19,6 @@ void IO_UpdateFrame();
 void IO_CopyPendingInput();
 
 // Back to the start of a run: both copies, the keyboard map, the mouse position the events
-// test, the break-on-error option, the playback buffers, the virtual keys, the dialog queue.
+// test, the break-on-error option, the playback buffers, the virtual keys, the dialog queue, the
+// gamepads (records, mappings, the device back end).
 void Input_Reset();
