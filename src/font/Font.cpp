@@ -12,6 +12,7 @@
 #include "sprite/TexturePageEntry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -183,8 +184,13 @@ void CFontTW::InitFromSprite(int32_t spriteIndex, const char* map, bool proporti
         glyph.width = int16_t(i);
         glyph.height = int16_t(sprite->m_height);
         float left = 0.0f, right = float(sprite->m_width);
-        const bool isFrame = int64_t(i) < sprite->m_frameCount && i < sprite->m_entries.size();
-        if (isFrame && proportional && sprite->m_entries[i] != nullptr) {
+        const bool isFrame = int64_t(i) < sprite->m_frameCount;
+        if (isFrame && proportional && sprite->m_type == 1) {
+            // A vector sprite's frame: the rectangle of its shapes.
+            const std::array<float, 4> rect = sprite->GetFrameRect(int32_t(i));
+            left = rect[0];
+            right = rect[2];
+        } else if (isFrame && proportional && i < sprite->m_entries.size() && sprite->m_entries[i] != nullptr) {
             const TexturePageEntry* entry = sprite->m_entries[i];
             left = float(entry->targetX);
             right = float(entry->targetX + entry->cropWidth);

@@ -86,6 +86,9 @@ public:
     // A TrueType or OpenType file found in the save area, the game's files or the system's
     // fonts (FontTrueType.cpp).
     void InitTrueType(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last);
+    // The same from a file's bytes already read (named for messages), which the font keeps.
+    void InitTrueTypeFromData(const char* name, std::vector<uint8_t> data, float size, bool bold, bool italic,
+                              int32_t first, int32_t last);
 
     // The glyph of a character (binary search; characters above 0xFFFF never found), falling
     // back to kFontMissingGlyph; null when neither exists. A TrueType glyph is brought into the
@@ -142,8 +145,6 @@ public:
     bool m_valid = true;
 
 private:
-    friend struct FontTrueTypeBuilder;
-
     FontGlyph* FindExact(uint32_t character);
     // False for a TrueType glyph the cache could not take (a cache without cells): it is
     // measured but never drawn.

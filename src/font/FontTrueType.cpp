@@ -53,9 +53,22 @@ FontSettings& Font_Settings()
 
 void CFontTW::InitTrueType(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last)
 {
+    std::vector<uint8_t> data;
+    if (file == nullptr || !ReadFontFile(file, &data)) {
+        Clear();
+        g_DebugConsole->Output("FreeType :: unable to find font file %s\n", file != nullptr ? file : "");
+        m_valid = false;
+        return;
+    }
+    InitTrueTypeFromData(file, std::move(data), size, bold, italic, first, last);
+}
+
+void CFontTW::InitTrueTypeFromData(const char* name, std::vector<uint8_t> data, float size, bool bold, bool italic,
+                                   int32_t first, int32_t last)
+{
     Clear();
-    m_faceName = file != nullptr ? file : "";
-    m_hasFaceName = file != nullptr;
+    m_faceName = name != nullptr ? name : "";
+    m_hasFaceName = name != nullptr;
     m_size = size;
     m_bold = bold;
     m_italic = italic;
@@ -63,11 +76,7 @@ void CFontTW::InitTrueType(const char* file, float size, bool bold, bool italic,
     m_last = uint32_t(std::min(last, 255));
     m_charset = 0;
     m_antialias = s_settings.addEnableAntialias ? 3 : 0;
-    if (file == nullptr || !ReadFontFile(file, &m_fileData)) {
-        g_DebugConsole->Output("FreeType :: unable to find font file %s\n", file != nullptr ? file : "");
-        m_valid = false;
-        return;
-    }
+    m_fileData = std::move(data);
     m_face = std::make_unique<TrueTypeFace>();
     std::string error;
     if (!m_face->Open(m_fileData.data(), m_fileData.size(), size, &error)) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -238,6 +239,38 @@ TEST_F(TrueTypeFonts, ABakedFontMeasuresAsTheFileAddedAtRunTime)
     EXPECT_EQ(baked->LineHeight(), added->LineHeight());
     const uint32_t text[] = {'W', 'a', 'v', 'e', 0};
     EXPECT_EQ(baked->TextWidth(text, 0), added->TextWidth(text, 0));
+}
+
+TEST_F(TrueTypeFonts, SmallCachesAndHugeSizesStayInsideTheirTextures)
+{
+    // A page smaller than a cell: the cells shrink to the page, and glyphs are clipped to them.
+    Font_Settings().texturePageSize = 12;
+    int32_t index = Font_AddTrueType("DejaVuSans.ttf", 40, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTW* font = Font_Get(index);
+    EXPECT_LE(font->Cache()->CellWidth() + 4, font->Cache()->Width());
+    const uint32_t wide[] = {'W', 'M', '@', 0};
+    font->DrawText(0, 0, wide, 0xFFFFFF, 1.0f);
+    // A page of one pixel holds no cell: glyphs are measured but never drawn.
+    Font_Settings().texturePageSize = 0;
+    index = Font_AddTrueType("DejaVuSans.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    font = Font_Get(index);
+    EXPECT_EQ(font->Cache()->CellCount(), 0);
+    std::vector<VertexBatchFlushRecord> records;
+    GR_VB_Flush();
+    GR_VB_SetFlushRecorder(&records);
+    font->DrawText(0, 0, wide, 0xFFFFFF, 1.0f);
+    GR_VB_Flush();
+    EXPECT_TRUE(records.empty());
+    EXPECT_GT(font->TextWidth(wide, 0), 0);
+    // Sizes beyond what 26.6 holds saturate instead of overflowing.
+    Font_Settings() = FontSettings{};
+    TextureDebugCapture capture;
+    for (float size : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        const int32_t huge = Font_AddTrueType("DejaVuSans.ttf", size, false, false, 32, 127);
+        if (huge >= 0) Font_Delete(huge);
+    }
 }
 
 } // namespace
