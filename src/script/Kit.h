@@ -11,6 +11,7 @@
 #include "script/Literals.h"
 #include "script/Value.h"
 #include "script/Variables.h"
+#include "script/VertexDirect.h"
 
 // The declaration of every compiled entry of the program (or script library) being built, which
 // its compiled-code step writes (cmake/CompiledCode.cmake); a target without that step has none.

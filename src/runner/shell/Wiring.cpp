@@ -15,6 +15,7 @@
 #include "draw/DrawBuiltins.h"
 #include "draw/DrawShapes.h"
 #include "draw/GraphicBuiltins.h"
+#include "draw/ShaderAsset.h"
 #include "draw/VertexBuffer.h"
 #include "font/Text.h"
 #include "font/TextBuiltins.h"
@@ -87,6 +88,7 @@
 #include "runner/world/Timeline.h"
 #include "script/CodeTable.h"
 #include "script/DrawDirect.h"
+#include "script/VertexDirect.h"
 #include "script/KeyboardCheck.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
@@ -225,6 +227,20 @@ void WireGraphics()
     Buffer_DeviceHooks().vertexBuffer = VertexBuffer_Describe;
     Buffer_DeviceHooks().vertexFormatSize = VertexBuffer_FormatSize;
     DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
+    VertexDirectHooks& vertices = VertexDirect_Hooks();
+    vertices.begin = VertexFast_Begin;
+    vertices.end = VertexFast_End;
+    vertices.position = VertexFast_Position;
+    vertices.position3D = VertexFast_Position3D;
+    vertices.colour = VertexFast_Colour;
+    vertices.argb = VertexFast_ARGB;
+    vertices.texcoord = VertexFast_Texcoord;
+    vertices.normal = VertexFast_Normal;
+    vertices.float2 = VertexFast_Float2;
+    vertices.shaderReset = ShaderReset_Fast;
+    vertices.shaderSet = ShaderSet_Fast;
+    vertices.shaderSetUniformF = ShaderSetUniformF_Fast;
+    vertices.shaderSetUniformI = ShaderSetUniformI_Fast;
 
     TextureServices& textures = GR_TextureServices();
     textures.pageDataSize = TexturePage_DataSize;
@@ -462,6 +478,7 @@ void ForEachTable(Visitor&& visit)
     visit("GraphicBuiltinsHooks", GraphicBuiltins_Hooks());
     visit("DrawPathServices", Draw_PathServices());
     visit("DrawDirectHooks", DrawDirect_Hooks());
+    visit("VertexDirectHooks", VertexDirect_Hooks());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("FileBuiltinsHooks", FileBuiltins_Hooks());
