@@ -13,8 +13,10 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "draw/LightTable.h"
+#include "gfx/Texture.h"
 #include "runner/data/Container.h"
 #include "runner/data/DataReader.h"
+#include "sprite/TexturePage.h"
 
 #include <cstring>
 
@@ -265,4 +267,25 @@ TEST_F(ShaderAssetTest, AMalformedChunkFailsTheLoad)
     }
     EXPECT_FALSE(LoadShaders(image));
     EXPECT_EQ(Shader_AssetCount(), 0);
+}
+
+TEST_F(ShaderAssetTest, TextureStagesBindPagesAndMinusOneUnbinds)
+{
+    GfxTest_WirePages();
+    const uint32_t texels[4] = {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF};
+    const int page = TexturePage_CreateFromRGBA(2, 2, reinterpret_cast<const uint8_t*>(texels), sizeof texels);
+    ASSERT_GE(page, 0);
+    Call("texture_set_stage", {R::Real(1), R::Real(page)});
+    ASSERT_NE(GR_D3D_GetTexture(1), nullptr);
+    EXPECT_EQ(Real("texture_get_texel_width", {R::Real(page)}), 0.5);
+    EXPECT_EQ(Real("texture_get_texel_height", {R::Real(-1)}), 1.0);
+    // A stage outside 0..7 does nothing.
+    Call("texture_set_stage", {R::Real(8), R::Real(page)});
+    Call("texture_set_stage", {R::Real(-3), R::Real(page)});
+    Call("texture_set_stage", {R::Real(1), R::Real(-1)});
+    EXPECT_EQ(GR_D3D_GetTexture(1), nullptr);
+    // A value that names neither a page nor a known entry binds nothing and reads nothing.
+    Call("texture_set_stage", {R::Real(2), R::Ptr(reinterpret_cast<void*>(uintptr_t(0x1234560)))});
+    EXPECT_EQ(GR_D3D_GetTexture(2), nullptr);
+    TexturePage_FreeAll();
 }
