@@ -344,11 +344,11 @@ void Game_End()
     // What the game changed on the way: the cursor shows again, and drawing starts from the
     // render state's defaults when the game starts again.
     RoomChange_Services().showCursor();
+    RoomChange_Services().textReset();
     GR_SetDefaultState();
     g_RenderStateManager.SetDefaults();
     GCCollectStep(4);
 }
-    RoomChange_Services().textReset();
 
 void Run_FreeCarriedInstances()
 {
