@@ -29,7 +29,7 @@ void MakeFound(RValue* result, const CInstance* instance)
 PTObjectBase* CreationStruct(int argc, RValue* args)
 {
     if (argc <= 4) return nullptr;
-    if (args[4].kind != VALUE_OBJECT) {
+    if (args[4].Kind() != VALUE_OBJECT) {
         PTError("argument 5 needs to be a struct");
         return nullptr;
     }
@@ -54,7 +54,7 @@ TWL_BUILTIN(F_InstanceCreateLayer)
         PTError("Creating instance for non-existing object: %d", object);
         return;
     }
-    if (args[2].kind == VALUE_STRING) {
+    if (args[2].Kind() == VALUE_STRING) {
         PTError("instance_create_layer :: specified layer \"%s\" does not exist", PTGetString(args, 2));
         return;
     }
@@ -106,7 +106,7 @@ TWL_BUILTIN(F_InstanceDestroy)
 
 TWL_BUILTIN(F_InstanceExists)
 {
-    const bool exists = args[0].kind != VALUE_UNDEFINED && Instance_Exists(self, other, PTGetInt32(args, 0));
+    const bool exists = args[0].Kind() != VALUE_UNDEFINED && Instance_Exists(self, other, PTGetInt32(args, 0));
     RValue_MakeReal(result, exists ? 1 : 0);
 }
 
