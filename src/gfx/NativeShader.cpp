@@ -7,6 +7,7 @@
 #include "gfx/CheckHR.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/VertexFormat.h"
+#include "platform/Gpu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -175,11 +176,14 @@ bool NativeShader_Build(NativeShaderSource* source)
         return false;
     }
     if (!vertex) return false;
+    Gpu_ClearShaderLog();
     int index = Shader_Create(source->vertexBlob, source->vertexSize, source->pixelBlob, source->pixelSize, 0);
     if (index < 0) {
         source->pixelStageFailed = index == -2;
         source->errorText = index == -1 ? "Vertex shader not compatible with this device"
                                         : "Pixel shader not compatible with this device";
+        // The driver's own words say why.
+        if (!Gpu_LastShaderLog().empty()) source->errorText += "\n" + Gpu_LastShaderLog();
         return false;
     }
     source->nativeIndex = index;

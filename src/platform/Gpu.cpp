@@ -56,6 +56,27 @@ GpuTestHooks& Gpu_TestHooks()
     return s_hooks;
 }
 
+namespace {
+
+std::string s_shaderLog;
+
+} // namespace
+
+void Gpu_SetShaderLog(const char* text)
+{
+    s_shaderLog = text ? text : "";
+}
+
+void Gpu_ClearShaderLog()
+{
+    s_shaderLog.clear();
+}
+
+const std::string& Gpu_LastShaderLog()
+{
+    return s_shaderLog;
+}
+
 void Gpu_SetLogHandler(GpuLogHandler handler)
 {
     s_logHandler = handler;

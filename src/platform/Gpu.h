@@ -210,5 +210,11 @@ void Gpu_SetLogHandler(GpuLogHandler handler);
 // Writes one diagnostic of a back end to the log handler.
 void Gpu_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The driver's message for the last shader stage or pair it refused (empty after a clear), which
+// the native shader layer puts after its own text. Main thread only.
+void Gpu_SetShaderLog(const char* text);
+void Gpu_ClearShaderLog();
+const std::string& Gpu_LastShaderLog();
+
 // GL errors seen by the checking macro since start (test builds; always 0 in release).
 uint32_t Gpu_GetGLErrorCount();

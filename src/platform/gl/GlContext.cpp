@@ -568,6 +568,7 @@ GLuint CGlImmediateContext::ProgramFor(uint32_t vs, uint32_t ps, std::string* lo
         char text[1024] = {};
         GL_CHECK(glGetProgramInfoLog(program, sizeof text, nullptr, text));
         Gpu_Log("Shader pair failed to link:\n%s\n", text);
+        Gpu_SetShaderLog(text);
         if (log) *log = text;
         GL_CHECK(glDeleteProgram(program));
         program = 0;

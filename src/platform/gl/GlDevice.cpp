@@ -460,6 +460,7 @@ GpuResult CGlDevice::CreateShader(GLenum stage, const void* code, size_t size, C
         char log[1024] = {};
         GL_CHECK(glGetShaderInfoLog(shader, sizeof log, nullptr, log));
         Gpu_Log("%s shader failed to compile:\n%s\n", stage == GL_VERTEX_SHADER ? "Vertex" : "Pixel", log);
+        Gpu_SetShaderLog(log);
         GL_CHECK(glDeleteShader(shader));
         return kGpuErrorInvalidArg;
     }

@@ -292,3 +292,33 @@ TEST_F(VertexBufferGl, ALitCubeDrawsAlikeWithTheBuiltInLitShaderAndAGameShaderOf
     EXPECT_TRUE(GfxTest_ComparePixels(
         "lit-cube", game, kSide, kSide, [&](uint32_t x, uint32_t y) { return builtin[size_t(y) * kSide + x]; }, 2));
 }
+
+TEST_F(VertexBufferGl, AShaderTheDriverRefusesKeepsTheDriversMessage)
+{
+    // Each stage passes on its own; the pair does not link (the varying's types differ).
+    std::vector<PackShader> shaders(1);
+    shaders[0].name = "sh_mismatched";
+    Pack_CompileShaderTexts("#version 330 core\nin vec2 in_Position;\nout vec4 v_value;\nvoid main()\n{\n"
+                            "    gl_Position = vec4(in_Position, 0.0, 1.0);\n    v_value = vec4(1.0);\n}\n",
+                            "#version 330 core\nin vec3 v_value;\nout vec4 o_colour;\nvoid main()\n{\n"
+                            "    o_colour = vec4(v_value, 1.0);\n}\n",
+                            &shaders[0]);
+    ASSERT_FALSE(shaders[0].vertexFailure || shaders[0].pixelFailure);
+    DataFileWriter file;
+    Pack_WriteShaders(file, shaders);
+    file.StringTableHere();
+    m_image = file.Finish();
+    const DataImage data{m_image.data(), m_image.size()};
+    std::vector<ChunkHeader> chunks;
+    std::string error;
+    ASSERT_TRUE(Container_List(data, &chunks, &error)) << error;
+    for (const ChunkHeader& header : chunks) {
+        if (header.tag != Chunk_Tag("SHDR")) continue;
+        DataReader chunk = Container_ChunkReader(data, header);
+        ASSERT_TRUE(SHDR_Load(chunk));
+    }
+    const std::string& text = Shader_GetAsset(0)->source.errorText;
+    const std::string lead = "Pixel shader not compatible with this device\n";
+    EXPECT_EQ(text.substr(0, lead.size()), lead);
+    EXPECT_GT(text.size(), lead.size()) << "the driver's message follows";
+}
