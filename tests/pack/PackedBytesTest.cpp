@@ -302,9 +302,10 @@ TEST(PackedBytes, EveryWriterKeepsItsBytes)
         {"ROOM", RoomImage, 2894, 0xF135EEBC8958AE5Dull},
         {"TMLN", TimelineImage, 210, 0xB607309C9A48514Full},
         {"debug side file", DebugImage, 112, 0x7F9863F48349A788ull},
-        {"game window_game", [] { return GameImage(kWindowGame); }, 458, 0xAF8CC47C950B966Dull},
-        {"game builtin_groups", [] { return GameImage(kBuiltinGroups); }, 2771, 0x2C36561596E91874ull},
-        {"game with every key", [] { return GameImage(kEveryKey); }, 2766, 0xF67091F60E47EF7Eull},
+        // Whole games at the packer's format version (17: fonts with ascender fields).
+        {"game window_game", [] { return GameImage(kWindowGame); }, 458, 0xE9473AEAE20F3DAFull},
+        {"game builtin_groups", [] { return GameImage(kBuiltinGroups); }, 2771, 0xCD0D4E6196937E5Aull},
+        {"game with every key", [] { return GameImage(kEveryKey); }, 2766, 0x8C2D65BC6722C3F8ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
