@@ -110,6 +110,11 @@ void Runtime_FreeRun()
     RoomBuiltins_Reset();
     GameSave_Reset();
     Profiler_Get().Free();
+    // Vertex buffers name formats, which the graphics reset frees.
+    VertexBuffer_FreeAll();
+    // The assets hold native shaders, which the graphics reset frees.
+    Shader_FreeAssets();
+    Lights_Reset();
     Graphics_ResetRun();
 }
 
@@ -117,11 +122,6 @@ void Runtime_FreeCollected()
 {
     BufferTable_FreeAll();
     GCThread_Stop();
-    // Vertex buffers name formats, which the graphics reset frees.
-    VertexBuffer_FreeAll();
-    // The assets hold native shaders, which the graphics reset frees.
-    Shader_FreeAssets();
-    Lights_Reset();
     // The roots go first, so that the full collection after them finds every object of the run
     // dead; collected before, what only the roots held would stay in the object table for a later
     // run's collection to free under it.

@@ -218,14 +218,14 @@ void WireGraphics()
     graphics.texturePageFree = TexturePage_Free;
     graphics.textureFlushAll = Texture_FlushAll;
     graphics.drawResetState = Draw_ResetState;
+    graphics.vertexBufferReleaseAllGPU = VertexBuffer_ReleaseAllGPU;
+    Buffer_DeviceHooks().vertexBuffer = VertexBuffer_Describe;
+    Buffer_DeviceHooks().vertexFormatSize = VertexBuffer_FormatSize;
     GraphicBuiltins_Hooks().registerDisplayWindowFunctions = RegisterDisplayWindowFunctions;
     GraphicBuiltins_Hooks().registerTextFunctions = RegisterTextFunctions;
     // draw_enable_drawevent(false) skips the draw pass and the presentation.
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
-    graphics.vertexBufferReleaseAllGPU = VertexBuffer_ReleaseAllGPU;
-    Buffer_DeviceHooks().vertexBuffer = VertexBuffer_Describe;
-    Buffer_DeviceHooks().vertexFormatSize = VertexBuffer_FormatSize;
     DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
     VertexDirectHooks& vertices = VertexDirect_Hooks();
     vertices.begin = VertexFast_Begin;
