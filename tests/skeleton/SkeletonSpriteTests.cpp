@@ -187,8 +187,6 @@ TEST_F(SkeletonSpriteTest, InstancesKeepSeparateMixesAndShareBoneData)
     DsMapAddStringReal(map, "length", 42);
     EXPECT_TRUE(a.SetBoneData("arm", map));
     EXPECT_TRUE(b.GetBoneData("arm", map));
-    bool found = false;
-    (void)found;
     EXPECT_FLOAT_EQ(Skeleton()->Data()->bones[1].length, 42);
     EXPECT_FALSE(a.SetBoneData("nope", map));
     DsMapDestroyByIndex(map);
@@ -236,6 +234,45 @@ TEST_F(SkeletonSpriteTest, CollisionsAgainstTheBoundingBox)
     mask.m_width = mask.m_height = 8;
     EXPECT_FALSE(state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 100, 100, 0.0f, 1.0f, 0));
     EXPECT_TRUE(state.CollideSpriteMask(0, 100, 100, 1, 1, 0, &mask, 90, 90, 110, 110, 0, 96, 96, 1.0f, 1.0f, 0));
+}
+
+TEST_F(SkeletonSpriteTest, BoneStatesAndRestarts)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    state.Update(0, 50, 50, 1, 1, 0, nullptr, nullptr);
+    const int32_t map = CreateDsMap(0);
+    ASSERT_TRUE(state.GetBoneState("arm", map));
+    const SkBone& arm = state.Skeleton()->bones[1];
+    // A world position within 0.01 of where the bone is: only the local x and y given change.
+    DsMapClear(map);
+    DsMapAddStringReal(map, "worldX", arm.worldX + 0.005);
+    DsMapAddStringReal(map, "worldY", arm.worldY);
+    DsMapAddStringReal(map, "x", 7);
+    ASSERT_TRUE(state.SetBoneState("arm", map));
+    EXPECT_FLOAT_EQ(arm.x, 7);
+    // A real move: the local position follows the world one through the parent.
+    DsMapClear(map);
+    DsMapAddStringReal(map, "worldX", 60);
+    DsMapAddStringReal(map, "worldY", 40);
+    ASSERT_TRUE(state.SetBoneState("arm", map));
+    state.Skeleton()->UpdateWorldTransform();
+    EXPECT_NEAR(arm.worldX, 60, 1e-3);
+    EXPECT_NEAR(arm.worldY, 40, 1e-3);
+    EXPECT_FALSE(state.GetBoneState("nope", map));
+    DsMapDestroyByIndex(map);
+    // Setting the playing animation again without a mix restarts it at frame 0.
+    state.SetAnimation("swing", true, nullptr);
+    state.SetFrame(0, 12);
+    EXPECT_FALSE(state.SetAnimation("swing", true, nullptr));
+    EXPECT_FLOAT_EQ(state.frame, 0);
+    EXPECT_TRUE(state.dirty);
+    EXPECT_EQ(state.GetTrackAnimationName(0), "swing");
+    // The same pose again without an instance changes nothing.
+    state.Update(3, 10, 10, 1, 1, 0, nullptr, nullptr);
+    state.Skeleton()->bones[1].rotation = 123;
+    state.Update(3, 10, 10, 1, 1, 0, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(state.Skeleton()->bones[1].rotation, 123);
 }
 
 TEST_F(SkeletonSpriteTest, AnAttachmentFromASpriteWithoutFramesIsRefused)
