@@ -83,7 +83,6 @@ bool ReadBackgrounds(DataReader& chunk)
     return BGND_Load(chunk, g_GeneralInfo.majorVersion);
 }
 
-bool ReadNineSlices(DataReader&)
 // The fonts of an earlier load go first; their sheets name the entries read before.
 bool ReadFonts(DataReader& chunk)
 {
@@ -91,6 +90,7 @@ bool ReadFonts(DataReader& chunk)
     return FONT_Load(chunk, g_GeneralInfo.formatVersion);
 }
 
+bool ReadNineSlices(DataReader&)
 {
     g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
     return true;
