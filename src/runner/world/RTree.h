@@ -326,16 +326,18 @@ private:
     template <class Test, class Visit>
     static bool SearchBelow(const Node* node, Test& test, Visit& visit, int32_t* found)
     {
-        for (int32_t i = 0; i < node->count; ++i) {
-            const Entry& entry = node->entries[i];
-            if (!test(entry.rect)) continue;
-            if (node->IsLeaf()) {
+        const Entry* entry = node->entries;
+        const Entry* end = entry + node->count;
+        if (node->IsLeaf()) {
+            for (; entry != end; ++entry) {
+                if (!test(entry->rect)) continue;
                 if (found != nullptr) ++*found;
-                if (!visit(entry.item)) return false;
-            } else if (!SearchBelow(entry.child, test, visit, found)) {
-                return false;
+                if (!visit(entry->item)) return false;
             }
+            return true;
         }
+        for (; entry != end; ++entry)
+            if (test(entry->rect) && !SearchBelow(entry->child, test, visit, found)) return false;
         return true;
     }
 
