@@ -19,6 +19,7 @@
 #include "runner/builtins/CollisionBuiltins.h"
 #include "runner/builtins/InstanceBuiltins.h"
 #include "runner/builtins/MotionBuiltins.h"
+#include "runner/world/CollisionQueries.h"
 #include "runner/world/InstanceCommands.h"
 #include "runner/world/InstanceListChanges.h"
 
@@ -220,6 +221,19 @@ TEST_F(CollisionBuiltins, OrderedListsNearestFirst)
     for (int32_t i = 0; i < 3; ++i) ids.push_back(int32_t(uint32_t(hits->GetPtr(i)->RawPayload())));
     // Nearest to the rectangle's centre (50, 5) by position: 40, then 62, then 20.
     EXPECT_EQ(ids, (std::vector<int32_t>{100004, 100002, 100003}));
+}
+
+TEST_F(CollisionBuiltins, OrderingPutsPlacesThatAreNotNumbersLast)
+{
+    Block(0);
+    std::vector<CInstance*> hits = {MakeInstance(0, 100001, std::nanf(""), 0), MakeInstance(0, 100002, 30, 0),
+                                    MakeInstance(0, 100003, 10, 0), MakeInstance(0, 100004, std::nanf(""), 0),
+                                    MakeInstance(0, 100005, 20, 0)};
+    Collision_OrderHits(&hits, 0, 0);
+    std::vector<int32_t> ids;
+    for (CInstance* hit : hits) ids.push_back(hit->m_id);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 3), (std::vector<int32_t>{100003, 100005, 100002}));
+    EXPECT_TRUE(std::isnan(hits[3]->m_x) && std::isnan(hits[4]->m_x));
 }
 
 TEST_F(CollisionBuiltins, MotionBuiltins)
