@@ -1,6 +1,7 @@
 #include "draw/GraphicBuiltins.h"
 
 #include "draw/DrawBuiltins.h"
+#include "draw/SpriteDrawBuiltins.h"
 #include "gfx/DrawState.h"
 
 namespace {
@@ -22,14 +23,15 @@ void (*const kFamilies[])() = {
     RegisterDisplayWindow,
     // screen_save and screen_save_part come before the pixel reads.
     RegisterPixelFunctions,
-    // The colour helpers (make_colour_*, colour_get_*, merge_colour) follow the alpha getter.
     RegisterDrawColourFunctions,
+    RegisterColourFunctions,
     RegisterShapeFunctions,
     // Asset information comes here.
     RegisterText,
-    // Sprite drawing comes here; the corner-id switch ends the sprites.
+    // The corner-id switch ends the sprites.
+    RegisterSpriteDrawFunctions,
     RegisterCornerIdFunction,
-    // Surfaces come here.
+    RegisterSurfaceFunctions,
     RegisterSkeletonFunctions,
     RegisterVectorSpriteSwitchFunctions,
 };

@@ -30,3 +30,19 @@ packed_game_check() {
         packed_game_fail "the results differ from $3 (above: - expected, + written)"
     fi
 }
+
+# packed_game_compare_picture <picture> <reference.pam>: the raw RGBA picture matches the PAM
+# reference (its header ends at the line ENDHDR) within 2 per channel; the first differing bytes
+# are printed otherwise.
+packed_game_compare_picture() {
+    header=$(grep -a -n -m1 '^ENDHDR$' "$2" | cut -d: -f1)
+    tail -n +"$((header + 1))" "$2" | od -An -v -tu1 -w1 >"$work/expected.txt"
+    od -An -v -tu1 -w1 "$1" >"$work/written.txt"
+    [ "$(wc -l <"$work/expected.txt")" -eq "$(wc -l <"$work/written.txt")" ] ||
+        packed_game_fail "the picture has $(wc -c <"$1") bytes, the reference $(wc -l <"$work/expected.txt")"
+    if ! paste "$work/expected.txt" "$work/written.txt" | awk '
+        { d = $1 - $2; if (d < 0) d = -d; if (d > 2) { bad++; if (bad <= 5) printf "byte %d: %d, expected %d\n", NR - 1, $2, $1 } }
+        END { if (bad) { printf "%d bytes differ by more than 2\n", bad; exit 1 } }'; then
+        packed_game_fail "the picture differs from the reference"
+    fi
+}

@@ -15,6 +15,7 @@
 #include "core/VariableAccess.h"
 #include "draw/LightTable.h"
 #include "draw/ShaderAsset.h"
+#include "draw/SpriteDrawBuiltins.h"
 #include "draw/VertexBuffer.h"
 #include "font/FontTable.h"
 #include "font/Text.h"
@@ -106,6 +107,7 @@ void Runtime_FreeRun()
     Layers_Reset();
     LayerBuiltins_Reset();
     DrawPass_Reset();
+    Surface_ResetBuiltinState();
     ScriptContext_Clear();
     RoomBuiltins_Reset();
     GameSave_Reset();

@@ -16,6 +16,7 @@
 #include "draw/DrawShapes.h"
 #include "draw/GraphicBuiltins.h"
 #include "draw/ShaderAsset.h"
+#include "draw/SpriteDrawBuiltins.h"
 #include "draw/VertexBuffer.h"
 #include "font/Text.h"
 #include "font/TextBuiltins.h"
@@ -88,6 +89,7 @@
 #include "runner/world/Timeline.h"
 #include "script/CodeTable.h"
 #include "script/DrawDirect.h"
+#include "script/SpriteDirect.h"
 #include "script/VertexDirect.h"
 #include "script/KeyboardCheck.h"
 #include "skeleton/SkeletonInstance.h"
@@ -227,6 +229,16 @@ void WireGraphics()
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
     DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
+    SpriteDirectHooks& sprites = SpriteDirect_Hooks();
+    sprites.drawSelf = [](PTObjectBase* self) { DrawSelf_Fast(Instance_Of(self)); };
+    sprites.drawSprite = [](PTObjectBase* self, int32_t sprite, float subimage, float x, float y) {
+        DrawSprite_Fast(Instance_Of(self), sprite, subimage, x, y);
+    };
+    sprites.drawSpriteExt = [](PTObjectBase* self, int32_t sprite, float subimage, float x, float y, float xscale,
+                               float yscale, float angle, int32_t colour, float alpha) {
+        DrawSpriteExt_Fast(Instance_Of(self), sprite, subimage, x, y, xscale, yscale, angle, colour, alpha);
+    };
+    sprites.surfaceSetTarget = [](int32_t surface) { Surface_PushTarget(0, surface); };
     VertexDirectHooks& vertices = VertexDirect_Hooks();
     vertices.begin = VertexFast_Begin;
     vertices.end = VertexFast_End;
@@ -478,6 +490,7 @@ void ForEachTable(Visitor&& visit)
     visit("GraphicBuiltinsHooks", GraphicBuiltins_Hooks());
     visit("DrawPathServices", Draw_PathServices());
     visit("DrawDirectHooks", DrawDirect_Hooks());
+    visit("SpriteDirectHooks", SpriteDirect_Hooks());
     visit("VertexDirectHooks", VertexDirect_Hooks());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
