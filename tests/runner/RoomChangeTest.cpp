@@ -40,6 +40,7 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
 #include "runner/builtins/RoomSave.h"
+#include "runner/builtins/RoomVariables.h"
 #include "runner/data/SaveValues.h"
 #include "runner/builtins/GlobalVariables.h"
 
@@ -410,6 +411,8 @@ TEST_F(RoomChanges, GameSaveFileRestoresHeaderGlobalsAndRoomsAtTheNextFrameBody)
     state.cursorSprite = 7;
     GlobalVariables_RestoreState(state);
     FindInstanceById(100001)->m_x = 77.0f;
+    // A script's write always stores 0; a stored kind of another value can come only from a file.
+    RoomVariables_SetTransitionKind(4);
     ASSERT_TRUE(GameSave_Save("slots/one.sav"));
 
     // The file is exactly the stream: it begins with the format number.
@@ -424,11 +427,13 @@ TEST_F(RoomChanges, GameSaveFileRestoresHeaderGlobalsAndRoomsAtTheNextFrameBody)
     ASSERT_GE(file.size(), 8u);
     EXPECT_EQ(ReadS32At(file, 0), SAVE_GAME_FORMAT);
     EXPECT_EQ(ReadS32At(file, 4), int32_t(g_GeneralInfo.gameId));
+    EXPECT_EQ(ReadS32At(file, 16), 4) << "the stored transition kind";
     EXPECT_EQ(file, SavedGame());
 
     FindInstanceById(100001)->m_x = 600.0f;
     SetGlobalReal(gold, 1);
     GlobalVariables_RestoreState(SavedGlobalState{});
+    RoomVariables_SetTransitionKind(0);
     ASSERT_TRUE(GameSave_QueueLoad("slots/one.sav"));
     EXPECT_FALSE(GameSave_QueueLoad("slots/one.sav")) << "a second load in the same frame is ignored";
     EXPECT_FLOAT_EQ(FindInstanceById(100001)->m_x, 600.0f) << "queued, not applied yet";
@@ -445,6 +450,8 @@ TEST_F(RoomChanges, GameSaveFileRestoresHeaderGlobalsAndRoomsAtTheNextFrameBody)
     EXPECT_EQ(loaded.health, 42.5);
     EXPECT_EQ(loaded.captionScore, "Points: ");
     EXPECT_EQ(loaded.cursorSprite, 7);
+    EXPECT_EQ(RoomVariables_TransitionKind(), 4);
+    RoomVariables_SetTransitionKind(0);
 
     EXPECT_FALSE(GameSave_QueueLoad("slots/missing.sav"));
     EXPECT_FALSE(GameSave_QueueLoad(nullptr));

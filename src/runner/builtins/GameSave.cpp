@@ -23,15 +23,13 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
 #include "runner/builtins/RoomSave.h"
+#include "runner/builtins/RoomVariables.h"
 #include "runner/data/SaveValues.h"
 #include "input/VirtualKeys.h"
 
 // A load is read in full before it is applied: the header into a record, the global variables
 // read once to be checked and again, from their recorded position, to be applied, and the rooms
 // built apart from the game. Applying cannot fail, so a load takes effect whole or not at all.
-//
-// Stand-ins: the transition kind is always 0 (every write of it stores 0) and is not restored;
-// the virtual keys write their empty form.
 
 namespace {
 
@@ -39,6 +37,7 @@ struct SavedHeader {
     int32_t gameId = 0;
     int32_t room = -1;
     int32_t roomRequest = ROOM_REQUEST_NONE;
+    int32_t transitionKind = 0;
     SavedGlobalState globals;
     int32_t frames = 0;
     bool drawEvents = true;
@@ -58,7 +57,7 @@ void WriteHeader(IBuffer& buffer)
     Save_WriteS32(buffer, int32_t(g_GeneralInfo.gameId));
     Save_WriteS32(buffer, Run_RoomIndex);
     Save_WriteS32(buffer, g_PendingRoomRequest);
-    Save_WriteS32(buffer, 0); // transition kind
+    Save_WriteS32(buffer, RoomVariables_TransitionKind());
     Save_WriteS32(buffer, globals.score);
     Save_WriteBool(buffer, globals.showScore);
     Save_WriteBool(buffer, globals.showScoreWritten);
@@ -88,7 +87,7 @@ bool ReadHeader(IBuffer& buffer, SavedHeader* header)
     header->gameId = Save_ReadS32(buffer);
     header->room = Save_ReadS32(buffer);
     header->roomRequest = Save_ReadS32(buffer);
-    Save_ReadS32(buffer); // transition kind
+    header->transitionKind = Save_ReadS32(buffer);
     globals.score = Save_ReadS32(buffer);
     globals.showScore = ReadFlag(buffer);
     globals.showScoreWritten = ReadFlag(buffer);
@@ -257,6 +256,7 @@ bool GameSave_Read(IBuffer& buffer)
 
     g_GeneralInfo.gameId = uint32_t(header.gameId);
     g_PendingRoomRequest = header.roomRequest;
+    RoomVariables_SetTransitionKind(header.transitionKind);
     GlobalVariables_RestoreState(header.globals);
     g_FrameClock.frameCount = uint64_t(uint32_t(header.frames));
     Draw_SetDrawingEnabled(header.drawEvents);

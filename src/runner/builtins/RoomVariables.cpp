@@ -292,6 +292,16 @@ const BuiltinVariableRow kBackgroundAndViewVariables[] = {
 
 } // namespace
 
+int32_t RoomVariables_TransitionKind()
+{
+    return s_transitionKind;
+}
+
+void RoomVariables_SetTransitionKind(int32_t kind)
+{
+    s_transitionKind = kind;
+}
+
 void RoomVariables_RegisterRoom()
 {
     BuiltinVariable_AddTable(kRoomVariables);
