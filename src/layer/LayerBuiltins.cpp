@@ -11,8 +11,12 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "layer/Layer.h"
+#include "layer/LayerBackgroundBuiltins.h"
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
+#include "layer/LayerSpriteBuiltins.h"
+#include "layer/LayerTilemapBuiltins.h"
+#include "layer/TileWords.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/InstanceListChanges.h"
@@ -531,9 +535,15 @@ const BuiltinFunctionRow kLayerFunctions[] = {
     {"layer_force_draw_depth", F_LayerForceDrawDepth, 2, 1},
     {"layer_is_draw_depth_forced", F_LayerIsDrawDepthForced, 0, 1},
     {"layer_get_forced_depth", F_LayerGetForcedDepth, 0, 1},
-    // The background, sprite and element families come between these rows when they arrive.
+};
+
+// The background and sprite families come before these rows, the tilemap and tile families after.
+const BuiltinFunctionRow kLayerActivationFunctions[] = {
     {"instance_activate_layer", F_InstanceActivateLayer, 1, 1},
     {"instance_deactivate_layer", F_InstanceDeactivateLayer, 1, 1},
+};
+
+const BuiltinFunctionRow kLayerInstanceFunctions[] = {
     {"layer_instance_get_instance", F_LayerInstanceGetInstance, 1, 1},
 };
 
@@ -542,9 +552,25 @@ const BuiltinFunctionRow kLayerFunctions[] = {
 void RegisterLayerFunctions()
 {
     Function_AddTable(kLayerFunctions);
+    RegisterLayerBackgroundFunctions();
+    RegisterLayerSpriteFunctions();
+    Function_AddTable(kLayerActivationFunctions);
+    RegisterLayerTilemapFunctions();
+    RegisterTileWordFunctions();
+    Function_AddTable(kLayerInstanceFunctions);
 }
 
 void LayerBuiltins_Reset()
 {
     s_targetRoom = -1;
+}
+
+CRoom* Layer_GetTargetRoom()
+{
+    return TargetRoom();
+}
+
+CLayer* Layer_FindLayerArgument(CRoom* room, const RValue* args, int index)
+{
+    return LayerArgument(room, args, index);
 }

@@ -96,14 +96,40 @@ void DrawTile(const CLayer& layer, const LayerTileData& tile, const float rect[4
                      tile.yscale, tile.blend & 0xFFFFFF, tile.alpha);
 }
 
+// One tile of the set (tile: its number in the image) with the cell's flags, its cell's corner
+// at (x, y).
+void DrawTileId(const CBackground& set, uint32_t tile, uint32_t cell, float x, float y)
+{
+    const int32_t tw = set.m_tileWidth, th = set.m_tileHeight;
+    const int32_t stepX = tw + 2 * set.m_borderX, stepY = th + 2 * set.m_borderY;
+    const float left = float(int32_t(tile % uint32_t(set.m_columns)) * stepX + set.m_borderX);
+    const float top = float(int32_t(tile / uint32_t(set.m_columns)) * stepY + set.m_borderY);
+    const float m = (cell & kTileMirror) != 0 ? -1.0f : 1.0f;
+    const float f = (cell & kTileFlip) != 0 ? -1.0f : 1.0f;
+    const bool rotate = (cell & kTileRotate) != 0;
+    float offsetX = float(tw) / 2.0f - m * float(tw) / 2.0f;
+    float offsetY = float(th) / 2.0f - f * float(th) / 2.0f;
+    if (rotate) {
+        // A quarter turn clockwise about the cell's corner, brought back into the cell.
+        offsetX = float(tw) / 2.0f + f * float(th) / 2.0f;
+        offsetY = float(th) / 2.0f - m * float(tw) / 2.0f;
+    }
+    set.DrawGeneral(left, top, float(tw), float(th), x + offsetX, y + offsetY, m, f, rotate ? -90.0f : 0.0f, 0xFFFFFF,
+                    0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0f);
+}
+
+bool Drawable(const CBackground* set)
+{
+    return set != nullptr && set->m_tileWidth > 0 && set->m_tileHeight > 0 && set->m_columns > 0;
+}
+
 } // namespace
 
 void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const float rect[4])
 {
     const LayerTilemapData& map = element.tilemap;
     const CBackground* tileset = Background_Get(map.tileset);
-    if (tileset == nullptr || tileset->m_tileWidth <= 0 || tileset->m_tileHeight <= 0 || tileset->m_columns <= 0)
-        return;
+    if (!Drawable(tileset)) return;
     const int32_t tw = tileset->m_tileWidth, th = tileset->m_tileHeight;
     const float ix = std::trunc(x), iy = std::trunc(y);
     const int32_t firstColumn = std::max(0, int32_t(std::trunc((rect[0] - ix) / float(tw))));
@@ -113,7 +139,6 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
     const int32_t lastRow = std::min(map.height, int32_t(std::trunc((rect[1] + rect[3] - iy + float(th)) / float(th))));
     const int32_t frame = int32_t(std::trunc(map.frame));
     const uint32_t mask = map.mask & Layer_GlobalTileMask();
-    const int32_t stepX = tw + 2 * tileset->m_borderX, stepY = th + 2 * tileset->m_borderY;
     for (int32_t row = firstRow; row < lastRow; ++row) {
         for (int32_t column = firstColumn; column < lastColumn; ++column) {
             const uint32_t cell = map.cells[size_t(row) * size_t(map.width) + size_t(column)] & mask;
@@ -122,23 +147,22 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
             // An index or table entry past the tile table gives 0: nothing is drawn.
             const uint32_t tile = tileset->TileId(index, frame);
             if (tile == 0) continue;
-            const float left = float(int32_t(tile % uint32_t(tileset->m_columns)) * stepX + tileset->m_borderX);
-            const float top = float(int32_t(tile / uint32_t(tileset->m_columns)) * stepY + tileset->m_borderY);
-            const float m = (cell & kTileMirror) != 0 ? -1.0f : 1.0f;
-            const float f = (cell & kTileFlip) != 0 ? -1.0f : 1.0f;
-            const bool rotate = (cell & kTileRotate) != 0;
-            float offsetX = float(tw) / 2.0f - m * float(tw) / 2.0f;
-            float offsetY = float(th) / 2.0f - f * float(th) / 2.0f;
-            if (rotate) {
-                // A quarter turn clockwise about the cell's corner, brought back into the cell.
-                offsetX = float(tw) / 2.0f + f * float(th) / 2.0f;
-                offsetY = float(th) / 2.0f - m * float(tw) / 2.0f;
-            }
-            tileset->DrawGeneral(left, top, float(tw), float(th), ix + float(column * tw) + offsetX,
-                                 iy + float(row * th) + offsetY, m, f, rotate ? -90.0f : 0.0f, 0xFFFFFF, 0xFFFFFF,
-                                 0xFFFFFF, 0xFFFFFF, 1.0f);
+            DrawTileId(*tileset, tile, cell, ix + float(column * tw), iy + float(row * th));
         }
     }
+}
+
+void LayerTileset_DrawTile(const CBackground& tileset, uint32_t cell, int32_t frame, float x, float y,
+                           const float rect[4])
+{
+    if (!Drawable(&tileset) || (cell & kTileIndexMask) == 0) return;
+    const int32_t frames = std::max(tileset.m_framesPerTile, 1);
+    // A negative frame counts back from the last: never before the tile's first entry.
+    const int32_t wrapped = ((frame % frames) + frames) % frames;
+    const uint32_t tile = tileset.TileId(int32_t(cell & kTileIndexMask), wrapped);
+    const float ix = std::trunc(x), iy = std::trunc(y);
+    if (tile == 0 || !Overlaps(ix, iy, float(tileset.m_tileWidth), float(tileset.m_tileHeight), rect)) return;
+    DrawTileId(tileset, tile, cell, ix, iy);
 }
 
 void LayerElement_Draw(CRoom* room, CLayer* layer, CLayerElement* element, const float rect[4])

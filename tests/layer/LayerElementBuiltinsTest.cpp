@@ -1,0 +1,106 @@
+// The background and sprite element built-ins as scripts call them: the defaults of a missing
+// element, blends through all 32 bits, indexes, names found whatever their letter case, destroys
+// of another kind's element and of a dynamic layer's last, and the exact messages.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "CameraTestSupport.h"
+#include "layer/Layer.h"
+
+namespace {
+
+class LayerElements : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Layers_Reset();
+    }
+    void TearDown() override
+    {
+        Layers_Reset();
+        CameraTest::TearDown();
+    }
+};
+
+TEST_F(LayerElements, GettersOfAMissingElement)
+{
+    struct Case {
+        const char* name;
+        double expected;
+    };
+    for (const Case& c : {Case{"layer_background_get_visible", 1},
+                          {"layer_background_get_xscale", 1},
+                          {"layer_background_get_alpha", 0},
+                          {"layer_background_get_index", -1},
+                          {"layer_background_get_sprite", -1},
+                          {"layer_background_get_blend", 0},
+                          {"layer_sprite_get_xscale", 1},
+                          {"layer_sprite_get_alpha", 0},
+                          {"layer_sprite_get_index", -1},
+                          {"layer_sprite_get_x", 0}})
+        EXPECT_EQ(Number(Call(c.name, {R(999)})), c.expected) << c.name;
+}
+
+TEST_F(LayerElements, BackgroundsKeepTheirFields)
+{
+    const double layer = Number(Call("layer_create", {R(0), TV::String("Sky")}));
+    const double id = Number(Call("layer_background_create", {TV::String("sky"), R(-1)}));
+    EXPECT_EQ(Number(Call("layer_background_get_blend", {R(id)})), 4294967295.0);
+    Call("layer_background_blend", {R(id), R(255)});
+    EXPECT_EQ(Number(Call("layer_background_get_blend", {R(id)})), 255);
+    Call("layer_background_alpha", {R(id), R(2)});
+    EXPECT_EQ(Number(Call("layer_background_get_alpha", {R(id)})), 2);
+    Call("layer_background_index", {R(id), R(-1.5)});
+    EXPECT_EQ(Number(Call("layer_background_get_index", {R(id)})), -1) << "a missing sprite: truncated only";
+    Call("layer_background_index", {R(id), R(std::numeric_limits<double>::quiet_NaN())});
+    EXPECT_EQ(Number(Call("layer_background_get_index", {R(id)})), 0);
+    Call("layer_background_change", {R(id), R(3)});
+    EXPECT_EQ(Number(Call("layer_background_get_sprite", {R(id)})), 3);
+    EXPECT_EQ(Number(Call("layer_background_exists", {R(layer), R(id)})), 1);
+    EXPECT_EQ(Number(Call("layer_background_get_id", {R(layer)})), -1) << "a made background has no name";
+    Room_FindElement(Run_Room, int32_t(id))->name = "SKY";
+    EXPECT_EQ(Number(Call("layer_background_get_id", {TV::String("sKy")})), id);
+    EXPECT_EQ(Number(Call("layer_background_exists", {TV::String("nowhere"), R(id)})), 0);
+    EXPECT_EQ(Raised("layer_background_create", {TV::String("nowhere"), R(0)}),
+              "layer_background_create() - could not find specified layer in current room");
+    EXPECT_EQ(Raised("layer_background_change", {R(id)}), "layer_background_sprite() - wrong number of arguments");
+    FunctionEntry* entry = nullptr;
+    BuiltinFunction change = nullptr, sprite = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("layer_background_change"), &entry, &change, &count));
+    ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("layer_background_sprite"), &entry, &sprite, &count));
+    EXPECT_EQ(change, sprite) << "one function under two names";
+}
+
+TEST_F(LayerElements, SpritesAndDestroys)
+{
+    const double layer = Number(Call("layer_create", {R(0), TV::String("Things")}));
+    const double id = Number(Call("layer_sprite_create", {TV::String("things"), R(10), R(20), R(0)}));
+    EXPECT_EQ(Number(Call("layer_sprite_get_x", {R(id)})), 10);
+    EXPECT_EQ(Number(Call("layer_sprite_get_blend", {R(id)})), 4294967295.0);
+    EXPECT_EQ(Number(Call("layer_sprite_get_index", {R(id)})), 0);
+    Call("layer_sprite_index", {R(id), R(7.25)});
+    EXPECT_EQ(Number(Call("layer_sprite_get_index", {R(id)})), 7.25);
+    Call("layer_sprite_alpha", {R(id), R(-1)});
+    EXPECT_EQ(Number(Call("layer_sprite_get_alpha", {R(id)})), -1);
+    Room_FindElement(Run_Room, int32_t(id))->name = "Lamp";
+    EXPECT_EQ(Number(Call("layer_sprite_get_id", {R(layer), TV::String("LAMP")})), id);
+    EXPECT_EQ(Raised("layer_sprite_create", {R(layer), R(0), R(0)}),
+              "layer_sprite_create() - wrong number of arguments");
+    EXPECT_EQ(Raised("layer_sprite_create", {TV::String("nowhere"), R(0), R(0), R(0)}),
+              "layer_sprite_create() - could not find specified layer in current room\n");
+    Call("layer_background_destroy", {R(id)});
+    EXPECT_EQ(Number(Call("layer_sprite_exists", {R(layer), R(id)})), 0) << "another kind's id is destroyed too";
+
+    CLayer* dynamic = Room_CreateDynamicLayer(Run_Room, 40);
+    const int32_t dynamicId = dynamic->id;
+    const double last = Number(Call("layer_sprite_create", {R(dynamicId), R(0), R(0), R(0)}));
+    Call("layer_sprite_destroy", {R(last)});
+    EXPECT_EQ(Room_FindLayerById(Run_Room, dynamicId), nullptr) << "the emptied dynamic layer goes too";
+}
+
+} // namespace
