@@ -62,7 +62,10 @@ TWL_BUILTIN(F_SurfaceResize)
         PTError("Invalid surface dimensions");
         return;
     }
-    if (Missing(id)) return;
+    if (!Surface_Exists(id)) {
+        PTError("Surface does not exist");
+        return;
+    }
     if (Surface_Resize(id, width, height)) Real(result, 1);
 }
 

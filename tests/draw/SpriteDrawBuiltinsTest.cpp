@@ -298,7 +298,7 @@ TEST_F(SpriteDrawBuiltins, SurfacesRefuseBadSizesAndFreeingTheTarget)
     EXPECT_EQ(Call("surface_exists", {id}).get()->AsReal(), 1);
     EXPECT_EQ(Raised("surface_resize", {id, 8193, 4}), "Invalid surface dimensions");
     EXPECT_EQ(Raised("surface_resize", {id, 4, 0}), "Invalid surface dimensions");
-    EXPECT_EQ(Raised("surface_resize", {id + 50, 4, 4}), "Trying to use non-existing surface.");
+    EXPECT_EQ(Raised("surface_resize", {id + 50, 4, 4}), "Surface does not exist");
     EXPECT_EQ(Call("surface_resize", {id, 8192, 2}).get()->AsReal(), 1);
     EXPECT_EQ(Call("surface_get_width", {id}).get()->AsReal(), 8192);
     EXPECT_EQ(Call("surface_get_height", {id + 50}).get()->AsReal(), -1);
