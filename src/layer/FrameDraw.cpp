@@ -705,6 +705,13 @@ void DrawPass_SetGuiSize(int32_t width, int32_t height)
     State().guiHeight = height;
 }
 
+void DrawPass_GuiSize(int32_t* width, int32_t* height)
+{
+    const PassState& s = State();
+    *width = s.guiWidth >= 0 ? s.guiWidth : s.width;
+    *height = s.guiHeight >= 0 ? s.guiHeight : s.height;
+}
+
 bool DrawPass_InGui()
 {
     return State().inGui;

@@ -79,6 +79,8 @@ void DrawPass_RestoreCameraView(const float view[5], const float viewMatrix[16],
 bool DrawPass_PerspectiveCamera();
 // The GUI's size (display_set_gui_size; -1 follows the application surface).
 void DrawPass_SetGuiSize(int32_t width, int32_t height);
+// The GUI's width and height: the set size, or the application surface's as last created.
+void DrawPass_GuiSize(int32_t* width, int32_t* height);
 bool DrawPass_InGui();
 
 // The run's pass state back to its start: surface freed, caches emptied, GUI size unset.

@@ -182,6 +182,8 @@ void Window_PostQuitMessage();
 bool Window_GetDesktopSize(int* width, int* height);
 // The desktop rectangle of every display; false when the windowing system cannot tell.
 bool Window_GetDisplayRects(std::vector<WindowRect>* rects);
+// The first display's horizontal and vertical dots per inch; false when the system reports none.
+bool Window_GetDisplayDPI(float* x, float* y);
 
 // The desktop cursor position, and moving it.
 void Window_GetGlobalMouse(int* x, int* y);

@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         Code_Function_Free();
-        RegisterTimerFunctions();
+        Function_Add("get_timer", F_GetTimer, 0, 0);
+        Function_Add("Pelto_GetTimer", F_GetTimer, 0, 0);
         RegisterShowErrorFunction();
     }
     void TearDown() override { Code_Function_Free(); }

@@ -487,6 +487,15 @@ bool Window_GetDesktopSize(int* width, int* height)
     return true;
 }
 
+bool Window_GetDisplayDPI(float* x, float* y)
+{
+    CSdlVideoRef video;
+    if (!video.Acquire(nullptr)) return false;
+    float diagonal = 0.0f;
+    if (SDL_GetDisplayDPI(0, &diagonal, x, y) != 0) return false;
+    return *x > 0.0f && *y > 0.0f;
+}
+
 bool Window_GetDisplayRects(std::vector<WindowRect>* rects)
 {
     rects->clear();

@@ -10,15 +10,11 @@
 #include "draw/Graphics3D.h"
 #include "draw/ShaderAsset.h"
 #include "gfx/VertexFormat.h"
-#include "input/DeviceMouseBuiltins.h"
 #include "input/GamepadBuiltins.h"
 #include "input/InputDialogBuiltins.h"
-#include "input/InputPlayback.h"
 #include "input/KeyboardMouseBuiltins.h"
 #include "input/MessageDialogBuiltins.h"
 #include "input/ShowErrorBuiltin.h"
-#include "input/TimerBuiltins.h"
-#include "input/VirtualKeys.h"
 #include "layer/LayerBuiltins.h"
 #include "lib/BufferBuiltins.h"
 #include "lib/DsTable.h"
@@ -31,6 +27,7 @@
 #include "runner/builtins/InstanceVariables.h"
 #include "runner/builtins/MiscBuiltins.h"
 #include "runner/builtins/MotionBuiltins.h"
+#include "runner/builtins/PlatformRegistration.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/TimeSource.h"
 #include "runner/builtins/VertexBufferRegistration.h"
@@ -77,12 +74,9 @@ const BuiltinGroup kGroups[] = {
     {"Networking..", {}},
     // The shader built-ins come before the vertex-format ones.
     {"Shaders..", {Shader_RegisterFunctions, VertexFormat_RegisterFunctions}},
-    // The platform routine registers the virtual keys first, the timers and the device mouse
-    // built-ins among its system and device rows, the input playback rows among the foreign
-    // platforms' stubs, then the layer built-ins, and the struct and exception operators last.
-    {"Pelto..",
-     {RegisterVirtualKeyFunctions, RegisterTimerFunctions, RegisterDeviceMouseFunctions, RegisterInputPlaybackFunctions,
-      RegisterLayerFunctions, RegisterStructFunctions}},
+    // The platform rows (virtual keys, system and device, the foreign platforms' stubs), then the
+    // layer built-ins, and the struct and exception operators last.
+    {"Pelto..", {RegisterPeltoFunctions, RegisterLayerFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 
@@ -104,8 +98,10 @@ void RegisterAllFunctions()
     g_RunnerLogConsole->Output("Fini\n");
 #ifdef RUNNER_TEST_BUILD
     // A name registered twice keeps only its first entry reachable by name; test builds say so.
+    // One platform name is registered twice on purpose (games expect its second id too).
     for (const std::string& name : Function_CheckTables())
-        g_ErrorConsole->Output("Built-in function registered twice: %s\n", name.c_str());
+        if (name != "psn_account_id_for_pad")
+            g_ErrorConsole->Output("Built-in function registered twice: %s\n", name.c_str());
 #endif
 }
 

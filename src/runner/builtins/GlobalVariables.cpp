@@ -17,6 +17,7 @@
 #include "core/Error.h"
 #include "core/RValue.h"
 #include "font/FontSettings.h"
+#include "input/PlatformInfoBuiltins.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
 #include "layer/FrameDraw.h"
@@ -497,7 +498,7 @@ const BuiltinVariableRow kScoreAndGame[] = {
     {"program_directory", GetProgramDirectory, nullptr, 0},
 };
 
-const BuiltinVariableRow kInputClockEvents[] = {
+const BuiltinVariableRow kInput[] = {
     {"mouse_x", GetMousePosition<true>, nullptr, 0},
     {"mouse_y", GetMousePosition<false>, nullptr, 0},
     {"mouse_button", GetMouseValue<IO_GetMouseButton>, SetMouseValue<IO_SetMouseButton>, 0},
@@ -506,6 +507,10 @@ const BuiltinVariableRow kInputClockEvents[] = {
     {"keyboard_lastkey", GetKeyValue<IO_GetLastKey>, SetKeyValue<IO_SetLastKey>, 0},
     {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar, 0},
     {"keyboard_string", GetKeyboardString, SetKeyboardString, 0},
+};
+
+// After the OS variables.
+const BuiltinVariableRow kCursorClockEvents[] = {
     {"cursor_sprite", GetInt<&GlobalState::cursorSprite>, SetInt<&GlobalState::cursorSprite>, 0},
     {"show_score", GetFlag<&GlobalState::showScore>, SetShowScore, 0},
     {"show_lives", GetFlag<&GlobalState::showLives>, SetFlag<&GlobalState::showLives>, 0},
@@ -542,7 +547,9 @@ void GlobalVariables_Register()
     BuiltinVariable_AddTable(kScoreAndGame);
     RoomVariables_RegisterRoomState();
     RoomVariables_RegisterBackgroundsAndViews();
-    BuiltinVariable_AddTable(kInputClockEvents);
+    BuiltinVariable_AddTable(kInput);
+    RegisterOSVariables();
+    BuiltinVariable_AddTable(kCursorClockEvents);
 }
 
 void GlobalVariables_SetArguments(RValue* args, int32_t count, bool relative)

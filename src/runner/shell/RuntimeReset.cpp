@@ -22,6 +22,7 @@
 #include "gfx/GraphicsDevice.h"
 #include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
+#include "input/PlatformInfoBuiltins.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraBuiltins.h"
 #include "layer/FrameDraw.h"
@@ -152,6 +153,7 @@ void Runtime_ResetGlobals()
     Input_Reset();
     LegacyJoystick_Reset();
     Window_TakePauseEventRequest(); // a pause the last run's window asked for is not the next run's
+    PauseEvent_Reset();
     MainLoop_Reset();
 }
 

@@ -36,8 +36,10 @@
 #include "input/InputState.h"
 #include "input/InputUpdate.h"
 #include "input/KeyboardMouseBuiltins.h"
+#include "input/PlatformInfoBuiltins.h"
 #include "input/VirtualKeys.h"
 #include "input/WindowInput.h"
+#include "runner/builtins/RunnerInterface.h"
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
 #include "layer/FrameDraw.h"
@@ -335,6 +337,9 @@ void WireInput()
     MainLoop_Services().inputUpdate = [] {
         RecordDisplaySizes();
         IO_UpdateFrame();
+        // A focus loss since the last frame pauses this one.
+        if (Window_TakePauseEventRequest()) RequestPauseEvent();
+        ProcessPauseEvent();
     };
     // The GUI size stays the window's until display_set_gui_size arrives.
     MainLoop_Services().drawVirtualKeys = [] {
