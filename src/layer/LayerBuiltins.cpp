@@ -15,6 +15,7 @@
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
 #include "layer/LayerSpriteBuiltins.h"
+#include "layer/LayerTileBuiltins.h"
 #include "layer/LayerTilemapBuiltins.h"
 #include "layer/TileWords.h"
 #include "runner/world/Instance.h"
@@ -557,6 +558,7 @@ void RegisterLayerFunctions()
     Function_AddTable(kLayerActivationFunctions);
     RegisterLayerTilemapFunctions();
     RegisterTileWordFunctions();
+    RegisterLayerTileFunctions();
     Function_AddTable(kLayerInstanceFunctions);
 }
 

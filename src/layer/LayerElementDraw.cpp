@@ -87,7 +87,8 @@ void DrawBackground(CRoom* room, const CLayer& layer, const LayerBackgroundData&
 
 void DrawTile(const CLayer& layer, const LayerTileData& tile, const float rect[4])
 {
-    if (!tile.visible) return;
+    // A negative region would draw the sprite's part mirrored from outside it: nothing is drawn.
+    if (!tile.visible || tile.width < 0 || tile.height < 0) return;
     const CSprite* sprite = Sprite_Get(tile.sprite);
     if (sprite == nullptr) return;
     const float x = layer.x + tile.x, y = layer.y + tile.y;

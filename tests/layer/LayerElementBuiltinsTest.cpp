@@ -6,8 +6,10 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "CameraTestSupport.h"
+#include "core/Array.h"
 #include "layer/Layer.h"
 
 namespace {
@@ -101,6 +103,39 @@ TEST_F(LayerElements, SpritesAndDestroys)
     const double last = Number(Call("layer_sprite_create", {R(dynamicId), R(0), R(0), R(0)}));
     Call("layer_sprite_destroy", {R(last)});
     EXPECT_EQ(Room_FindLayerById(Run_Room, dynamicId), nullptr) << "the emptied dynamic layer goes too";
+}
+
+TEST_F(LayerElements, LegacyTiles)
+{
+    const double layer = Number(Call("layer_create", {R(0), TV::String("Deco")}));
+    const double id = Number(Call("layer_tile_create", {TV::String("DECO"), R(1), R(2), R(0), R(3), R(4), R(5), R(6)}));
+    EXPECT_EQ(Number(Call("layer_tile_get_blend", {R(id)})), 4294967295.0);
+    Call("layer_tile_blend", {R(id), R(255)});
+    EXPECT_EQ(Number(Call("layer_tile_get_blend", {R(id)})), 255);
+    Call("layer_tile_blend", {R(id), R(4294967295.0)});
+    EXPECT_EQ(Number(Call("layer_tile_get_blend", {R(id)})), 4294967295.0) << "the alpha byte survives";
+    Call("layer_tile_visible", {R(id), R(0.2)});
+    EXPECT_EQ(Number(Call("layer_tile_get_visible", {R(id)})), 1);
+    Call("layer_tile_visible", {R(id), R(0)});
+    EXPECT_EQ(Number(Call("layer_tile_get_visible", {R(id)})), 0);
+    Call("layer_tile_region", {R(id), R(7), R(8), R(-9), R(10)});
+    const TV region = Call("layer_tile_get_region", {R(id)});
+    ASSERT_EQ(region.get()->Kind(), VALUE_ARRAY);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Array_Element(region.get()->AsArray(), i)->val, (std::vector<double>{7, 8, -9, 10})[size_t(i)]);
+    Call("layer_tile_alpha", {R(id), R(3)});
+    EXPECT_EQ(Number(Call("layer_tile_get_alpha", {R(id)})), 3);
+
+    const double sprite = Number(Call("layer_sprite_create", {R(layer), R(0), R(0), R(0)}));
+    EXPECT_EQ(Number(Call("layer_tile_exists", {R(sprite)})), 1) << "one argument: any kind";
+    EXPECT_EQ(Number(Call("layer_tile_exists", {R(layer), R(sprite)})), 0);
+    EXPECT_EQ(Number(Call("layer_tile_exists", {R(layer), R(id)})), 1);
+    EXPECT_EQ(Number(Call("layer_tile_x", {R(sprite), R(50)})), -1);
+    EXPECT_EQ(Number(Call("layer_sprite_get_x", {R(sprite)})), 0) << "another kind is left alone";
+    EXPECT_EQ(Raised("layer_tile_x", {R(id)}), "\"layer_tile_x\"() - wrong number of arguments");
+    EXPECT_EQ(Raised("layer_tile_region", {R(id)}), "layer_tile_region() - wrong number of arguments");
+    EXPECT_EQ(Raised("layer_tile_exists"), "layer_tile_exists() - takes one or two parameters");
+    EXPECT_EQ(Number(Call("layer_tile_create", {TV::String("nowhere"), R(0), R(0), R(0), R(0), R(0), R(1), R(1)})), -1);
 }
 
 } // namespace
