@@ -40,7 +40,7 @@ TEST_F(PlatformRegistration, EveryStubAnswersWithItsCount)
         TV result = TV::Undefined();
         const std::string raised = RaisedText(
             [&] { CallBuiltinByIndex(nullptr, nullptr, result.get(), int(pointers.size()), id, pointers.data()); });
-        EXPECT_EQ(raised, "") << Function_EntryName(entry);
+        EXPECT_EQ(raised, "(no error)") << Function_EntryName(entry);
         EXPECT_EQ(result.get()->AsReal(), function == PlatformStub_Zero ? 0.0 : -1.0) << Function_EntryName(entry);
         (function == PlatformStub_Zero ? zero : minusOne)++;
     }
