@@ -1,5 +1,6 @@
 #include "font/Font.h"
 
+#include "core/Convert.h"
 #include "font/GlyphCache.h"
 #include "font/TrueTypeFace.h"
 #include "lib/Utf8.h"
@@ -332,7 +333,7 @@ int32_t CFontTW::TextWidth(const uint32_t* text, float separation)
         width = std::trunc(shift * m_scaleX + width);
         if (c[1] != 0) width = std::trunc(width + separation);
     }
-    return int32_t(std::clamp(width, -2147483648.0f, 2147483520.0f));
+    return Convert_ClampToInt32(width);
 }
 
 float CFontTW::TextWidthN(const uint32_t* text, int32_t n, float separation)
@@ -349,7 +350,7 @@ float CFontTW::TextWidthN(const uint32_t* text, int32_t n, float separation)
 
 int32_t CFontTW::LineHeight() const
 {
-    return int32_t(std::clamp(std::trunc(float(m_tallest) * m_scaleY), -2147483648.0f, 2147483520.0f));
+    return Convert_ClampToInt32(std::trunc(float(m_tallest) * m_scaleY));
 }
 
 void CFontTW::FreeTexture()

@@ -2,6 +2,7 @@
 // checks that refuse a bad record, glyph and kerning lookup, measuring and sprite fonts.
 #include "font/FontTable.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "FontTestSupport.h"
@@ -178,6 +179,21 @@ TEST_F(FontTable, TextWidthTruncatesWhereTextWidthNDoesNot)
     EXPECT_FLOAT_EQ(font->TextWidthN(text, 2, 0.5f), 12.5f);
     EXPECT_EQ(font->TextWidth(nullptr, 0.0f), 0);
     EXPECT_EQ(UTF32_Length(text), 3);
+}
+
+// A data file's scale can be anything: widths and heights stay integers, never undefined.
+TEST_F(FontTable, WidthsAndLineHeightOfAScaleThatIsNotANumberOrHugeStayInRange)
+{
+    CFontTW* font = LoadOne(FONT_RECORD_ASCENDER_FORMAT);
+    const uint32_t text[] = {'A', 'B', 0};
+    font->m_scaleX = font->m_scaleY = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(font->TextWidth(text, 0.0f), 0);
+    EXPECT_EQ(font->LineHeight(), 0);
+    font->m_scaleX = font->m_scaleY = 3e38f;
+    EXPECT_EQ(font->TextWidth(text, 0.0f), INT32_MAX);
+    EXPECT_EQ(font->LineHeight(), INT32_MAX);
+    font->m_scaleY = -3e38f;
+    EXPECT_EQ(font->LineHeight(), INT32_MIN);
 }
 
 TEST_F(FontTable, DeletedSlotsStayEmptyAndAddsAppend)
