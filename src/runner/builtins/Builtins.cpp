@@ -29,8 +29,8 @@
 #include "runner/builtins/MotionBuiltins.h"
 #include "runner/builtins/PlatformRegistration.h"
 #include "runner/builtins/RoomBuiltins.h"
-#include "runner/world/TimeSource.h"
 #include "runner/builtins/VertexBufferRegistration.h"
+#include "runner/world/TimeSource.h"
 #include "runner/world/Timeline.h"
 
 namespace {
