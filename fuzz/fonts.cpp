@@ -7,6 +7,7 @@
 // Seeds: "-write_seeds=<folder>" writes a FONT image of a font baked by the packer's baker and
 // DejaVu Sans Mono's file (the fuzz build runs it; fuzz/README.md).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -65,7 +66,8 @@ void WriteSeeds(const std::string& folder)
 uint32_t Measure(CFontTW& font)
 {
     static const uint32_t kText[] = {'W', 'a', 'v', 'e', ' ', 0x25AF, 0x10041, 'A', 'V', 0};
-    uint32_t sum = uint32_t(font.TextWidth(kText, 1.5f)) + uint32_t(font.TextWidthN(kText, 5, 0.5f));
+    // The real width may be anything a scale from the data makes of it: only its bits are kept.
+    uint32_t sum = uint32_t(font.TextWidth(kText, 1.5f)) + std::bit_cast<uint32_t>(font.TextWidthN(kText, 5, 0.5f));
     sum += uint32_t(font.LineHeight());
     for (const uint32_t* c = kText; *c != 0; ++c) {
         const FontGlyph* glyph = font.FindGlyph(*c);
