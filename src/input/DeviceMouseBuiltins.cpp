@@ -71,27 +71,3 @@ TWL_BUILTIN(F_DeviceMouseYToGui)
 {
     GuiPosition(false, result, args);
 }
-
-namespace {
-
-const BuiltinFunctionRow kDeviceMouseFunctions[] = {
-    {"Pelto_MouseCheckButton", F_DeviceMouseCheckButton, 2, 0},
-    {"Pelto_MouseCheckButtonPressed", F_DeviceMouseCheckButtonPressed, 2, 0},
-    {"Pelto_MouseCheckButtonReleased", F_DeviceMouseCheckButtonReleased, 2, 0},
-    {"Pelto_MouseX", F_DeviceMouseX, 1, 0},
-    {"Pelto_MouseY", F_DeviceMouseY, 1, 0},
-    {"device_mouse_check_button", F_DeviceMouseCheckButton, 2, 0},
-    {"device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2, 0},
-    {"device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2, 0},
-    {"device_mouse_x", F_DeviceMouseX, 1, 0},
-    {"device_mouse_y", F_DeviceMouseY, 1, 0},
-    {"device_mouse_x_to_gui", F_DeviceMouseXToGui, 1, 0},
-    {"device_mouse_y_to_gui", F_DeviceMouseYToGui, 1, 0},
-};
-
-} // namespace
-
-void RegisterDeviceMouseFunctions()
-{
-    Function_AddTable(kDeviceMouseFunctions);
-}

@@ -4,10 +4,7 @@
 
 #include "core/FunctionTable.h"
 
-// Their rows of the platform group, in its order. The platform group's own table may list the
-// built-ins below instead (the Pelto_ names share them).
-void RegisterDeviceMouseFunctions();
-
+// The platform group's table registers them, under the Pelto_ names and their own.
 TWL_BUILTIN(F_DeviceMouseCheckButton);
 TWL_BUILTIN(F_DeviceMouseCheckButtonPressed);
 TWL_BUILTIN(F_DeviceMouseCheckButtonReleased);
