@@ -20,7 +20,7 @@ public:
     std::unique_ptr<SkSkeletonData> Read(const char* text);
 
     const std::string& Error() const { return m_error; }
-    // Parts read but not applied by the kit (transform and path constraints, path and point
+    // Pieces read but not applied by the kit (transform and path constraints, path and point
     // attachments), one name each, for one debug line.
     const std::vector<std::string>& Unapplied() const { return m_unapplied; }
 
