@@ -8,6 +8,7 @@
 #include "core/RValue.h"
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
+#include "layer/LayerElementBuiltins.h"
 #include "layer/LayerElementLookup.h"
 #include "runner/world/Room.h"
 
@@ -87,33 +88,19 @@ constexpr const char* kNoLayer = "layer_background_create() - could not find spe
 
 bool CountIs(int argc, int expected, Which which)
 {
-    if (argc == expected) return true;
-    Error_RaiseMessage(kRows[which].count);
-    return false;
+    return LayerElement_CountIs(argc, expected, kRows[which].count);
 }
 
-LayerBackgroundData* Block(const RValue* args)
-{
-    CLayerElement* element = LayerElement_FindOfKind(PTGetInt32(args, 0), kLayerElementBackground);
-    return element != nullptr ? element->background.get() : nullptr;
-}
-
-// A setter: count, element, then the value through set.
 template <typename Set>
 void Setter(RValue* result, int argc, const RValue* args, Which which, Set set)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 2, which)) return;
-    if (LayerBackgroundData* block = Block(args)) set(*block);
+    LayerElement_Setter<LayerBackgroundKind>(result, argc, args, 2, kRows[which].count, set);
 }
 
 template <typename Get>
 void Getter(RValue* result, int argc, const RValue* args, Which which, Get get)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 1, which)) return;
-    RValue_MakeReal(result, kRows[which].missing);
-    if (const LayerBackgroundData* block = Block(args)) RValue_MakeReal(result, get(*block));
+    LayerElement_Getter<LayerBackgroundKind>(result, argc, args, kRows[which].count, kRows[which].missing, get);
 }
 
 TWL_BUILTIN(F_BackgroundGetId)
@@ -127,12 +114,7 @@ TWL_BUILTIN(F_BackgroundGetId)
 
 TWL_BUILTIN(F_BackgroundExists)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 2, kExists)) return;
-    RValue_MakeReal(result, 0.0);
-    CRoom* room = Layer_GetTargetRoom();
-    if (const CLayer* layer = room != nullptr ? Layer_FindLayerArgument(room, args, 0) : nullptr)
-        RValue_MakeReal(result, LayerElement_InLayer(*layer, PTGetInt32(args, 1), kLayerElementBackground) ? 1.0 : 0.0);
+    LayerElement_ExistsBuiltin(result, argc, args, kRows[kExists].count, kLayerElementBackground);
 }
 
 TWL_BUILTIN(F_BackgroundCreate)
@@ -155,9 +137,7 @@ TWL_BUILTIN(F_BackgroundCreate)
 
 TWL_BUILTIN(F_BackgroundDestroy)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 1, kDestroy)) return;
-    if (CRoom* room = Layer_GetTargetRoom()) Room_DeleteElement(room, PTGetInt32(args, 0), true, false);
+    LayerElement_DestroyBuiltin(result, argc, args, kRows[kDestroy].count);
 }
 
 TWL_BUILTIN(F_BackgroundVisible)

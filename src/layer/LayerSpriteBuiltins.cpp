@@ -9,6 +9,7 @@
 #include "core/RValue.h"
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
+#include "layer/LayerElementBuiltins.h"
 #include "layer/LayerElementLookup.h"
 #include "runner/world/Room.h"
 
@@ -80,32 +81,19 @@ constexpr const char* kNoLayer = "layer_sprite_create() - could not find specifi
 
 bool CountIs(int argc, int expected, Which which)
 {
-    if (argc == expected) return true;
-    Error_RaiseMessage(kRows[which].count);
-    return false;
-}
-
-LayerSpriteData* Data(const RValue* args)
-{
-    CLayerElement* element = LayerElement_FindOfKind(PTGetInt32(args, 0), kLayerElementSprite);
-    return element != nullptr ? &element->sprite : nullptr;
+    return LayerElement_CountIs(argc, expected, kRows[which].count);
 }
 
 template <typename Set>
 void Setter(RValue* result, int argc, const RValue* args, Which which, Set set)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 2, which)) return;
-    if (LayerSpriteData* data = Data(args)) set(*data);
+    LayerElement_Setter<LayerSpriteKind>(result, argc, args, 2, kRows[which].count, set);
 }
 
 template <typename Get>
 void Getter(RValue* result, int argc, const RValue* args, Which which, Get get)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 1, which)) return;
-    RValue_MakeReal(result, kRows[which].missing);
-    if (const LayerSpriteData* data = Data(args)) RValue_MakeReal(result, get(*data));
+    LayerElement_Getter<LayerSpriteKind>(result, argc, args, kRows[which].count, kRows[which].missing, get);
 }
 
 TWL_BUILTIN(F_SpriteGetId)
@@ -119,12 +107,7 @@ TWL_BUILTIN(F_SpriteGetId)
 
 TWL_BUILTIN(F_SpriteExists)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 2, kExists)) return;
-    RValue_MakeReal(result, 0.0);
-    CRoom* room = Layer_GetTargetRoom();
-    if (const CLayer* layer = room != nullptr ? Layer_FindLayerArgument(room, args, 0) : nullptr)
-        RValue_MakeReal(result, LayerElement_InLayer(*layer, PTGetInt32(args, 1), kLayerElementSprite) ? 1.0 : 0.0);
+    LayerElement_ExistsBuiltin(result, argc, args, kRows[kExists].count, kLayerElementSprite);
 }
 
 TWL_BUILTIN(F_SpriteCreate)
@@ -143,9 +126,7 @@ TWL_BUILTIN(F_SpriteCreate)
 
 TWL_BUILTIN(F_SpriteDestroy)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 1, kDestroy)) return;
-    if (CRoom* room = Layer_GetTargetRoom()) Room_DeleteElement(room, PTGetInt32(args, 0), true, false);
+    LayerElement_DestroyBuiltin(result, argc, args, kRows[kDestroy].count);
 }
 
 // A NaN or infinite value is stored as 0, so drawing never converts it.

@@ -11,6 +11,7 @@
 #include "core/RValue.h"
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
+#include "layer/LayerElementBuiltins.h"
 #include "layer/LayerElementLookup.h"
 #include "runner/world/Room.h"
 
@@ -69,31 +70,20 @@ constexpr const char* kNoLayer = "layer_tile_create() - could not find specified
 
 bool CountIs(int argc, int expected, Which which)
 {
-    if (argc == expected) return true;
-    Error_RaiseMessage(kCountTexts[which]);
-    return false;
-}
-
-LayerTileData* Tile(const RValue* args)
-{
-    CLayerElement* element = LayerElement_FindOfKind(PTGetInt32(args, 0), kLayerElementTile);
-    return element != nullptr ? &element->tile : nullptr;
+    return LayerElement_CountIs(argc, expected, kCountTexts[which]);
 }
 
 template <typename Set>
 void Setter(RValue* result, int argc, const RValue* args, int expected, Which which, Set set)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, expected, which)) return;
-    if (LayerTileData* tile = Tile(args)) set(*tile);
+    LayerElement_Setter<LayerTileKind>(result, argc, args, expected, kCountTexts[which], set);
 }
 
+// A missing tile leaves the -1.
 template <typename Get>
 void Getter(RValue* result, int argc, const RValue* args, Which which, Get get)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 1, which)) return;
-    if (const LayerTileData* tile = Tile(args)) RValue_MakeReal(result, get(*tile));
+    LayerElement_Getter<LayerTileKind>(result, argc, args, kCountTexts[which], -1.0, get);
 }
 
 // The colour as a double, saturated into 64 bits (NaN 0), its low 32 bits kept: every colour up
@@ -128,9 +118,7 @@ TWL_BUILTIN(F_TileCreate)
 
 TWL_BUILTIN(F_TileDestroy)
 {
-    RValue_MakeReal(result, -1.0);
-    if (!CountIs(argc, 1, kDestroy)) return;
-    if (CRoom* room = Layer_GetTargetRoom()) Room_DeleteElement(room, PTGetInt32(args, 0), true, false);
+    LayerElement_DestroyBuiltin(result, argc, args, kCountTexts[kDestroy]);
 }
 
 TWL_BUILTIN(F_TileExists)
@@ -223,7 +211,7 @@ TWL_BUILTIN(F_TileGetRegion)
 {
     RValue_MakeReal(result, -1.0);
     if (!CountIs(argc, 1, kGetRegion)) return;
-    const LayerTileData* tile = Tile(args);
+    const LayerTileData* tile = LayerElement_DataArgument<LayerTileKind>(args);
     if (tile == nullptr) return;
     const int32_t values[4] = {tile->left, tile->top, tile->width, tile->height};
     RefDynamicArrayOfRValue* array = Array_Create();
