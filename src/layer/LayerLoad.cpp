@@ -134,6 +134,23 @@ void ReadInstances(DataReader& data, std::vector<std::unique_ptr<CLayerElement>>
     }
 }
 
+// The head sprite and sequence records share: the name, the resource, the position, the scale and
+// the colour.
+template <typename Data>
+void ReadPlacedHead(DataReader& record, CLayerElement& element, Data& placed, int32_t Data::*resource)
+{
+    const char* name = record.StringAt(record.U32());
+    element.name = name != nullptr ? name : "";
+    placed.*resource = record.I32();
+    placed.x = float(record.I32());
+    placed.y = float(record.I32());
+    placed.xscale = record.F32();
+    placed.yscale = record.F32();
+    const uint32_t colour = record.U32();
+    placed.blend = BlendOf(colour);
+    placed.alpha = AlphaOf(colour);
+}
+
 void ReadAssets(DataReader& data, std::vector<std::unique_ptr<CLayerElement>>& out)
 {
     const uint32_t tiles = data.U32();
@@ -162,17 +179,8 @@ void ReadAssets(DataReader& data, std::vector<std::unique_ptr<CLayerElement>>& o
     for (uint32_t at : ReadOffsets(data, sprites)) {
         DataReader sprite = data.RecordAt(at, kSpriteRecordSize);
         auto element = LayerElement_Make(kLayerElementSprite);
-        const char* name = sprite.StringAt(sprite.U32());
-        element->name = name != nullptr ? name : "";
         LayerSpriteData& s = element->sprite;
-        s.sprite = sprite.I32();
-        s.x = float(sprite.I32());
-        s.y = float(sprite.I32());
-        s.xscale = sprite.F32();
-        s.yscale = sprite.F32();
-        const uint32_t colour = sprite.U32();
-        s.blend = BlendOf(colour);
-        s.alpha = AlphaOf(colour);
+        ReadPlacedHead(sprite, *element, s, &LayerSpriteData::sprite);
         s.imageSpeed = sprite.F32();
         s.speedType = sprite.I32();
         s.imageIndex = sprite.F32();
@@ -183,17 +191,8 @@ void ReadAssets(DataReader& data, std::vector<std::unique_ptr<CLayerElement>>& o
     for (uint32_t at : ReadOffsets(data, sequences)) {
         DataReader sequence = data.RecordAt(at, kSequenceRecordSize);
         auto element = LayerElement_Make(kLayerElementSequence);
-        const char* name = sequence.StringAt(sequence.U32());
-        element->name = name != nullptr ? name : "";
         LayerSequenceData& q = element->sequence;
-        q.sequence = sequence.I32();
-        q.x = float(sequence.I32());
-        q.y = float(sequence.I32());
-        q.xscale = sequence.F32();
-        q.yscale = sequence.F32();
-        const uint32_t colour = sequence.U32();
-        q.blend = BlendOf(colour);
-        q.alpha = AlphaOf(colour);
+        ReadPlacedHead(sequence, *element, q, &LayerSequenceData::sequence);
         q.speedScale = sequence.F32();
         q.speedType = sequence.I32();
         q.headPosition = sequence.F32();
