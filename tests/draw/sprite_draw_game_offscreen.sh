@@ -9,16 +9,7 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
-packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || packed_game_fail "the run ended with $status"
+packed_game_play_offscreen 60 "$program" "$pack" "$manifest" "$fixture"
 picture="$work/data/sprite_draw_game/frame.rgba"
-[ -f "$picture" ] || packed_game_fail "the game saved no picture"
-[ $# -ge 5 ] && cp "$picture" "$5"
-packed_game_compare_picture "$picture" "$fixture/reference.pam"
+packed_game_check_picture "$status" "$picture" "$fixture/reference.pam" ${5+"$5"}
 echo "the sprites were drawn as the reference: $(wc -c <"$picture") bytes"

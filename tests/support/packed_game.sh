@@ -1,7 +1,9 @@
 # Sourced by the end-to-end tests that pack a fixture game and run it with the real runner: the
-# work folder, the packing, and the checks every such test makes of a run.
+# work folder, the packing, the runs, and the checks every such test makes of a run.
 # After sourcing: $work is a new folder, removed when the script exits; runs write their output
 # to $work/run.log, which every failure prints.
+# A picture test takes an optional fifth argument: the run's picture is copied there, the way a
+# new reference is made.
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,6 +20,42 @@ packed_game_fail() {
     exit 1
 }
 
+# packed_game_run_offscreen <seconds> <program> <argument>...: runs the program windowed under
+# SDL's offscreen driver (or $packed_game_video when set) with its save area under $work/data,
+# in the folder $packed_game_dir when set, stopping it after the given seconds; its exit status
+# is left in $status.
+# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
+# named: leaks are checked by the unit tests, which keep the driver loaded.
+packed_game_run_offscreen() {
+    packed_game_seconds=$1
+    shift
+    status=0
+    (cd "${packed_game_dir:-.}" && XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER="${packed_game_video:-offscreen}" \
+        SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout "$packed_game_seconds" "$@" >"$work/run.log" 2>&1) ||
+        status=$?
+}
+
+# packed_game_run_headless <program> <argument>...: runs the program with -headless and its save
+# area under $work/data; its exit status is left in $status.
+packed_game_run_headless() {
+    status=0
+    XDG_DATA_HOME="$work/data" "$@" -headless >"$work/run.log" 2>&1 || status=$?
+}
+
+# packed_game_play_offscreen <seconds> <program> <pack> <code.manifest> <fixture folder>: packs the
+# fixture into $work/game.dat and runs it with packed_game_run_offscreen.
+packed_game_play_offscreen() {
+    packed_game_pack "$3" "$5" "$4" "$work/game.dat"
+    packed_game_run_offscreen "$1" "$2" -game "$work/game.dat"
+}
+
+# packed_game_play_headless <program> <pack> <code.manifest> <fixture folder>: packs the fixture
+# into $work/game.dat and runs it with packed_game_run_headless.
+packed_game_play_headless() {
+    packed_game_pack "$2" "$4" "$3" "$work/game.dat"
+    packed_game_run_headless "$1" -game "$work/game.dat"
+}
+
 # packed_game_check <status> <results file> <expected file>: the run ended with 0, registered no
 # built-in name twice and wrote results matching the expected ones line for line.
 packed_game_check() {
@@ -31,18 +69,45 @@ packed_game_check() {
     fi
 }
 
-# packed_game_compare_picture <picture> <reference.pam>: the raw RGBA picture matches the PAM
-# reference (its header ends at the line ENDHDR) within 2 per channel; the first differing bytes
-# are printed otherwise.
+# packed_game_check_results <game> <fixture folder>: packed_game_check of the run's status and of
+# the game's results.txt in its save area against the fixture's expected.txt; $results names the
+# written file.
+packed_game_check_results() {
+    results="$work/data/$1/results.txt"
+    packed_game_check "$status" "$results" "$2/expected.txt"
+}
+
+# packed_game_compare_picture <picture> <reference.pam> [name]: the raw RGBA picture matches the
+# PAM reference (its header ends at the line ENDHDR) within 2 per channel; the first differing
+# bytes are printed otherwise. Failures call the picture by the name ("the picture" by default).
 packed_game_compare_picture() {
+    packed_game_name=${3:-the picture}
     header=$(grep -a -n -m1 '^ENDHDR$' "$2" | cut -d: -f1)
     tail -n +"$((header + 1))" "$2" | od -An -v -tu1 -w1 >"$work/expected.txt"
     od -An -v -tu1 -w1 "$1" >"$work/written.txt"
     [ "$(wc -l <"$work/expected.txt")" -eq "$(wc -l <"$work/written.txt")" ] ||
-        packed_game_fail "the picture has $(wc -c <"$1") bytes, the reference $(wc -l <"$work/expected.txt")"
+        packed_game_fail "$packed_game_name has $(wc -c <"$1") bytes, the reference $(wc -l <"$work/expected.txt")"
     if ! paste "$work/expected.txt" "$work/written.txt" | awk '
         { d = $1 - $2; if (d < 0) d = -d; if (d > 2) { bad++; if (bad <= 5) printf "byte %d: %d, expected %d\n", NR - 1, $2, $1 } }
         END { if (bad) { printf "%d bytes differ by more than 2\n", bad; exit 1 } }'; then
-        packed_game_fail "the picture differs from the reference"
+        packed_game_fail "$packed_game_name differs from the reference"
     fi
+}
+
+# packed_game_keep_picture <picture> [new reference]: with a second argument the picture is copied
+# there.
+packed_game_keep_picture() {
+    if [ $# -ge 2 ]; then
+        cp "$1" "$2"
+    fi
+}
+
+# packed_game_check_picture <status> <picture> <reference.pam> [new reference]: the run ended with
+# 0 and saved a picture matching the reference (see packed_game_compare_picture), which is first
+# copied to the new reference when one is named.
+packed_game_check_picture() {
+    [ "$1" -eq 0 ] || packed_game_fail "the run ended with $1"
+    [ -f "$2" ] || packed_game_fail "the game saved no picture"
+    packed_game_keep_picture "$2" ${4+"$4"}
+    packed_game_compare_picture "$2" "$3"
 }
