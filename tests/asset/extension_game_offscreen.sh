@@ -20,13 +20,8 @@ if [ ! -f "$work/out/libtwltestext.so" ]; then
 fi
 printf '[Extensions]\nPreGraphicsInitFile=missing.so|libtwltestext.so\nPreGraphicsInitArg=before the window\n' \
     >"$work/out/options.ini"
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-(cd "$work" && TWL_TEST_EXTENSION_LOG="$work/events.txt" XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen \
-    SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 60 "$program" -game "$work/out/game.dat" \
-    >"$work/run.log" 2>&1) || status=$?
+packed_game_dir=$work
+packed_game_run_offscreen 60 env TWL_TEST_EXTENSION_LOG="$work/events.txt" "$program" -game "$work/out/game.dat"
 results="$work/data/extension_game/results.txt"
 packed_game_check "$status" "$results" "$fixture/expected.txt"
 if ! diff -u "$fixture/expected_events.txt" "$work/events.txt"; then

@@ -8,13 +8,6 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
-packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
-results="$work/data/text_game/results.txt"
-packed_game_check "$status" "$results" "$fixture/expected.txt"
+packed_game_play_offscreen 120 "$program" "$pack" "$manifest" "$fixture"
+packed_game_check_results text_game "$fixture"
 echo "the text was measured and read back: $(wc -l <"$results") lines"

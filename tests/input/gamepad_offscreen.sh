@@ -13,12 +13,8 @@ mkdir "$work/game" "$work/out"
 cp "$fixture/game.json" "$work/game/"
 cp "$library" "$work/game/libtwlvirtualpads.so"
 packed_game_pack "$pack" "$work/game" "$manifest" "$work/out/game.dat"
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-(cd "$work" && XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    timeout 60 "$program" -game "$work/out/game.dat" >"$work/run.log" 2>&1) || status=$?
+packed_game_dir=$work
+packed_game_run_offscreen 60 "$program" -game "$work/out/game.dat"
 results="$work/data/input_gamepad/results.txt"
 packed_game_check "$status" "$results" "$fixture/expected.txt"
 echo "the game heard of, read and lost its pads: $(wc -l <"$results") lines"

@@ -7,14 +7,11 @@
 # usage: replay_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
 
 run() {
-    status=0
-    XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-        timeout 60 "$program" -game "$work/game.dat" "$@" >"$work/run.log" 2>&1 || status=$?
+    packed_game_run_offscreen 60 "$program" -game "$work/game.dat" "$@"
 }
 check() {
     results="$work/data/input_replay/$1"

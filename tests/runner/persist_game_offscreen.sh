@@ -8,15 +8,9 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
-packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
+packed_game_play_offscreen 120 "$program" "$pack" "$manifest" "$fixture"
 save="$work/data/persist_game"
-packed_game_check "$status" "$save/results.txt" "$fixture/expected.txt"
+packed_game_check_results persist_game "$fixture"
 [ "$(cat "$save/default/async.sav")" = "async bytes" ] || packed_game_fail "the asynchronous save is not in default/async.sav"
 [ "$(head -c 80 "$save/secure.sav" | tr -d '0-9a-f' | wc -c)" -eq 0 ] || packed_game_fail "the secure file's block is not hexadecimal"
 for id in /etc/machine-id /var/lib/dbus/machine-id; do

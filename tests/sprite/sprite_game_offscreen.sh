@@ -9,13 +9,7 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
-packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=${SPRITE_GAME_VIDEO_DRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
-    ASAN_OPTIONS=detect_leaks=0 timeout 60 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
-results="$work/data/sprite_game/results.txt"
-packed_game_check "$status" "$results" "$fixture/expected.txt"
+packed_game_video=${SPRITE_GAME_VIDEO_DRIVER:-offscreen}
+packed_game_play_offscreen 60 "$program" "$pack" "$manifest" "$fixture"
+packed_game_check_results sprite_game "$fixture"
 echo "the sprites' facts and pixels were read back: $(wc -l <"$results") lines"

@@ -8,15 +8,8 @@
 # usage: walkers_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$pack" "$fixture" --manifest "$manifest" -o "$work/game.dat" >/dev/null
-
-# Closing the video driver unloads Mesa before the leak check runs, so its allocations cannot be
-# named: leaks are checked by the unit tests, which keep the driver loaded.
-status=0
-XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$program" -game "$work/game.dat" >"$work/run.log" 2>&1 || status=$?
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_play_offscreen 120 "$program" "$pack" "$manifest" "$fixture"
 if [ "$status" -ne 0 ]; then
     echo "the run ended with $status; its output:"
     cat "$work/run.log"
