@@ -7,10 +7,6 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
-packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
-
-status=0
-XDG_DATA_HOME="$work/data" "$program" -game "$work/game.dat" -headless >"$work/run.log" 2>&1 || status=$?
-results="$work/data/builtin_groups/results.txt"
-packed_game_check "$status" "$results" "$fixture/expected.txt"
+packed_game_play_headless "$program" "$pack" "$manifest" "$fixture"
+packed_game_check_results builtin_groups "$fixture"
 echo "every built-in group answered: $(wc -l <"$results") results"

@@ -13,11 +13,8 @@ if ! grep -q ACRV "$work/game.dat"; then
     echo "the packer wrote no animation curves"
     exit 1
 fi
-
-status=0
-XDG_DATA_HOME="$work/data" "$program" -game "$work/game.dat" -headless >"$work/run.log" 2>&1 || status=$?
-results="$work/data/misc_game/results.txt"
-packed_game_check "$status" "$results" "$fixture/expected.txt"
+packed_game_run_headless "$program" -game "$work/game.dat"
+packed_game_check_results misc_game "$fixture"
 if ! grep -q "^misc game: 5$" "$work/run.log"; then
     echo "show_debug_message's line is missing from the output:"
     cat "$work/run.log"

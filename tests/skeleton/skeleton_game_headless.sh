@@ -8,9 +8,6 @@ set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
 packed_game_pack "$pack" "$fixture" "$manifest" "$work/game.dat"
-
-status=0
-XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy "$program" -game "$work/game.dat" -headless >"$work/run.log" 2>&1 || status=$?
-results="$work/data/skeleton_game/results.txt"
-packed_game_check "$status" "$results" "$fixture/expected.txt"
+packed_game_run_headless env SDL_AUDIODRIVER=dummy "$program" -game "$work/game.dat"
+packed_game_check_results skeleton_game "$fixture"
 echo "the skeleton built-ins answered: $(wc -l <"$results") lines"
