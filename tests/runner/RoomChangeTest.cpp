@@ -15,6 +15,7 @@
 #include "LoaderTestSupport.h"
 #include "Pack.h"
 #include "RoomScripts.h"
+#include "SpatialIndexCheck.h"
 #include "core/Array.h"
 #include "core/BuiltinVariables.h"
 #include "core/Convert.h"
@@ -34,6 +35,7 @@
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
+#include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
 #include "runner/builtins/RoomBuiltins.h"
@@ -43,6 +45,8 @@
 #include "runner/builtins/RoomVariables.h"
 #include "runner/data/SaveValues.h"
 #include "runner/builtins/GlobalVariables.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
 
 namespace {
 
@@ -390,6 +394,42 @@ TEST_F(RoomChanges, SavedRoomsAndInstancesComeBackAndAPersistentRoomKeepsItsStat
     const std::vector<std::string> entered(g_roomLog.end() - 2, g_roomLog.end());
     EXPECT_EQ(entered,
               (std::vector<std::string>{"RoomStart 100003 rm_second x=31", "RoomStart 100002 rm_second x=21"}));
+    Game_End();
+}
+
+TEST_F(RoomChanges, TheSpatialIndexIsRebuiltAtRoomStartAndAfterALoad)
+{
+    ASSERT_TRUE(Start(false));
+    // The recorder takes part in collisions; its child the keeper is only marked as a target by
+    // a query, a mark each rebuild forgets.
+    Object_Find(0)->m_flags |= OBJECT_IN_COLLISION_EVENTS;
+    auto* box = new CSprite();
+    box->m_width = box->m_height = 8;
+    box->m_frameCount = 1;
+    box->m_bbox = SpriteBox{0, 0, 7, 7};
+    Object_Find(0)->m_spriteIndex = Sprite_Add(box, "spr_box");
+    Object_Find(1)->MarkCollisionTarget();
+    Game_Start();
+    EXPECT_EQ(Object_Find(1)->m_flags & OBJECT_COLLISION_TARGET, 0u);
+    EXPECT_EQ(SpatialIndex_Mismatch(), "");
+    EXPECT_EQ(SpatialIndex_Ids(), (std::vector<int32_t>{100001}));
+
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    RoomSave_Write(buffer);
+    g_roomToGo = 1;
+    Frame();
+    EXPECT_EQ(SpatialIndex_Mismatch(), "");
+    EXPECT_EQ(SpatialIndex_Ids(), (std::vector<int32_t>{100003}));
+
+    Object_Find(1)->MarkCollisionTarget();
+    buffer.Seek(0, 0);
+    RestoredRooms rooms;
+    Save_ClearReadFailure();
+    ASSERT_TRUE(RoomSave_Read(buffer, rooms));
+    RoomSave_Install(rooms, 0);
+    EXPECT_EQ(Object_Find(1)->m_flags & OBJECT_COLLISION_TARGET, 0u);
+    EXPECT_EQ(SpatialIndex_Mismatch(), "");
+    EXPECT_EQ(SpatialIndex_Ids(), (std::vector<int32_t>{100001}));
     Game_End();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CollisionTestSupport.h"
+#include "SpatialIndexCheck.h"
 #include "runner/world/CollisionQueries.h"
 #include "runner/world/InstanceCollision.h"
 
@@ -109,6 +110,35 @@ TEST_F(SpatialIndex, InstancesEnterTheIndexWhenAQueryNamesThem)
     query.x1 = query.y1 = 101;
     query.x2 = query.y2 = 102;
     EXPECT_EQ(Command_Collision(query, nullptr), rock) << "the moved entry follows its instance";
+}
+
+TEST_F(SpatialIndex, ARoomClearedOfItsInstancesLeavesTheCurrentRoomsIndexWhole)
+{
+    const int32_t sprite = Square16();
+    Collider(0, {0}, sprite);
+    AddObject(1).m_spriteIndex = sprite;
+    MakeInstance(0, 100001, 0, 0);
+    MakeInstance(1, 100002, 4, 0);
+    for (bool destroyed : {false, true}) {
+        CObject* found = nullptr;
+        Collision_PrepareTarget(1, &found); // object 1 becomes a target
+        Collision_PrepareTarget(-3, &found);
+        ASSERT_TRUE(SpatialIndex_AllInstances());
+        EXPECT_NE(Object_Find(1)->m_flags & OBJECT_COLLISION_TARGET, 0u);
+        // Another room is cleared (reset, or destroyed after its clean-up events ran with it
+        // current): the running room's tree is rebuilt, its target marks and the switch forgotten.
+        if (destroyed) {
+            CRoom gone;
+        } else {
+            CRoom cleared;
+            cleared.Reset();
+        }
+        EXPECT_EQ(Run_Room, &m_room);
+        EXPECT_FALSE(SpatialIndex_AllInstances());
+        EXPECT_EQ(Object_Find(1)->m_flags & OBJECT_COLLISION_TARGET, 0u);
+        EXPECT_EQ(SpatialIndex_Mismatch(), "") << destroyed;
+        EXPECT_EQ(SpatialIndex_Ids(), (std::vector<int32_t>{100001})) << destroyed;
+    }
 }
 
 TEST_F(SpatialIndex, AnimatedPreciseMasksLookEveryPass)

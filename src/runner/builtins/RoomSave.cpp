@@ -294,5 +294,6 @@ void RoomSave_Install(RestoredRooms& rooms, int32_t currentIndex)
         // The current room's instances go back on their layers now, a kept room's when it is
         // entered again.
         Room_AssignInstanceLayers(Run_Room);
+        CollisionTree_Rebuild(true);
     }
 }

@@ -206,6 +206,9 @@ CRoom::~CRoom()
     m_record.reset();
     Reset();
     Run_Room = previous == this ? nullptr : previous;
+    // The reset above rebuilt the tree over this room, current only for its clean-up events; the
+    // room that runs would be left with flagged instances missing from an empty tree.
+    if (Run_Room != nullptr) CollisionTree_Rebuild(true);
 }
 
 void CRoom::Reset()
@@ -233,6 +236,7 @@ void CRoom::Reset()
     m_createdIds.clear();
     m_tiles.clear();
     m_lastTileIndex = -1;
+    SpatialIndex_RoomCleared();
 }
 
 bool CRoom::LoadFromChunk(DataReader& record)

@@ -318,6 +318,7 @@ void Room_Start(int32_t room, bool firstRoom)
     }
     Carried().clear();
     if (Room_LayerServices().assignInstances != nullptr) Room_LayerServices().assignInstances(&current);
+    CollisionTree_Rebuild(true);
 
     if (fresh) RunCreation(current);
     Tidy();

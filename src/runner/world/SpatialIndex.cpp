@@ -315,6 +315,12 @@ void CollisionTree_Rebuild(bool resetTargets)
         instance->m_instanceFlags &= ~INSTANCE_IN_SPATIAL_INDEX;
 }
 
+void SpatialIndex_RoomCleared()
+{
+    CollisionTree_Rebuild(true);
+    State().allInstances = false;
+}
+
 void CollisionTree_Reset()
 {
     IndexState& state = State();

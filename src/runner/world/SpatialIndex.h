@@ -29,6 +29,8 @@ void SpatialIndex_Touch(CInstance* instance);
 void SpatialIndex_Remove(CInstance* instance);
 // The switch that keeps every instance in the index, solid or not (target -3 turns it on).
 bool SpatialIndex_AllInstances();
+// A room's instances were cleared: a new tree over the current room, the switch above off.
+void SpatialIndex_RoomCleared();
 
 // An instance made or added to a room: its box computed into the index, then queued.
 void CollisionTree_Insert(CInstance* instance);
