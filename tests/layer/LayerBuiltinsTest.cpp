@@ -9,8 +9,10 @@
 
 #include "CameraTestSupport.h"
 #include "core/Array.h"
+#include "core/Console.h"
 #include "layer/Layer.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/world/Object.h"
 
 namespace {
 
@@ -65,6 +67,47 @@ TEST_F(LayerBuiltins, TheIdsAtADepthAreTheNamedLayersOrAnArrayOfMinusOne)
     EXPECT_EQ(Ids(Call("layer_get_id_at_depth", {R(0)})), (std::vector<double>{a, b}));
     EXPECT_EQ(Ids(Call("layer_get_all")), (std::vector<double>{a, b})) << "the dynamic layer is left out";
     EXPECT_EQ(Ids(Call("layer_get_id_at_depth", {R(5)})), (std::vector<double>{-1}));
+}
+
+TEST_F(LayerBuiltins, InstancesAreCreatedOnTheLayerNamedOrGivenByItsId)
+{
+    const int32_t object = Object_Add();
+    const double front = Number(Call("layer_create", {R(40), TV::String("front")}));
+    const double back = Number(Call("layer_create", {R(40), TV::String("back")}));
+    const double sky = Number(Call("layer_create", {R(-10), TV::String("sky")}));
+    struct Case {
+        TV layer;
+        double expected;
+        float depth;
+    };
+    // Two layers share a depth: the instance must land on the one asked for, not the first.
+    const Case cases[] = {{TV::String("BACK"), back, 40}, {R(front), front, 40}, {R(sky), sky, -10}};
+    for (const Case& c : cases) {
+        const TV made = Call("instance_create_layer", {R(3), R(4), c.layer, R(object)});
+        ASSERT_EQ(made.get()->Kind(), VALUE_REF);
+        const int32_t id = int32_t(uint32_t(made.get()->RawPayload()));
+        CInstance* instance = FindInstanceById(id);
+        ASSERT_NE(instance, nullptr) << c.expected;
+        EXPECT_EQ(Room_GetInstanceLayerId(Run_Room, id), c.expected);
+        EXPECT_EQ(instance->m_depth, c.depth);
+        EXPECT_EQ(instance->m_x, 3.0f);
+        EXPECT_NE(instance->m_instanceFlags & INSTANCE_CREATE_DONE, 0u);
+    }
+    const int32_t count = Run_Room->m_activeCount;
+    EXPECT_EQ(count, 3);
+
+    // A missing id is only noted; a missing name is the script's error. Neither makes anything.
+    TErrStreamConsole console;
+    {
+        ConsoleRedirect redirect(g_DebugConsole, &console);
+        const TV none = Call("instance_create_layer", {R(0), R(0), R(9999), R(object)});
+        EXPECT_EQ(none.get()->Kind(), VALUE_REF);
+        EXPECT_EQ(int32_t(uint32_t(none.get()->RawPayload())), -4);
+    }
+    EXPECT_EQ(console.GetText(), "Specified layer does not exist\n");
+    EXPECT_EQ(Raised("instance_create_layer", {R(0), R(0), TV::String("cellar"), R(object)}),
+              "instance_create_layer :: specified layer \"cellar\" does not exist");
+    EXPECT_EQ(Run_Room->m_activeCount, count);
 }
 
 TEST_F(LayerBuiltins, TheTargetRoomAndTheForcedDepth)

@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
+#include "layer/Layer.h"
 #include "runner/builtins/InstanceRef.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
@@ -44,21 +45,34 @@ TWL_BUILTIN(F_InstanceCreateDepth)
     InstanceRef_Make(result, made != nullptr ? made->m_id : -1);
 }
 
-// No room has layers until they arrive: an id finds none, and a name none either.
+// A name that finds no layer is the script's error; an id only a note, as ids go stale.
 TWL_BUILTIN(F_InstanceCreateLayer)
 {
-    CreationStruct(argc, args);
+    PTObjectBase* from = CreationStruct(argc, args);
     const int32_t object = PTGetInt32(args, 3);
     InstanceRef_Make(result, kNoone);
     if (!Object_Exists(object)) {
         PTError("Creating instance for non-existing object: %d", object);
         return;
     }
+    CLayer* layer = nullptr;
     if (args[2].Kind() == VALUE_STRING) {
-        PTError("instance_create_layer :: specified layer \"%s\" does not exist", PTGetString(args, 2));
-        return;
+        const char* name = PTGetString(args, 2);
+        layer = Room_FindLayerByName(Run_Room, name);
+        if (layer == nullptr) {
+            PTError("instance_create_layer :: specified layer \"%s\" does not exist", name);
+            return;
+        }
+    } else {
+        layer = Room_FindLayerById(Run_Room, PTGetInt32(args, 2));
+        if (layer == nullptr) {
+            g_DebugConsole->Output("Specified layer does not exist\n");
+            return;
+        }
     }
-    g_DebugConsole->Output("Specified layer does not exist\n");
+    CInstance* made = Command_InstanceCreateLayer(object, PTGetFloat(args, 0), PTGetFloat(args, 1), layer, layer->depth,
+                                                  from);
+    if (made != nullptr) InstanceRef_Make(result, made->m_id);
 }
 
 TWL_BUILTIN(F_InstanceCopy)

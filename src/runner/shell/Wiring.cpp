@@ -393,6 +393,7 @@ void WireSubsystems()
     layers.assignInstances = Room_AssignInstanceLayers;
     layers.addInstance = Room_AddInstanceToLayer;
     layers.removeInstance = Room_RemoveInstanceFromLayer;
+    layers.addInstanceOnLayer = Layer_AddInstance;
     layers.reorderInstance = Layer_ReorderInstanceElement;
     layers.cleanup = Room_CleanupLayerElements;
     layers.update = Room_UpdateLayers;

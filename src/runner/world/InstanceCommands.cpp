@@ -75,21 +75,37 @@ void ReactivateSelf(PTObjectBase* self)
     if (instance != nullptr && (instance->m_instanceFlags & INSTANCE_GONE) == 0) instance->Activate();
 }
 
-} // namespace
-
-CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t depth, PTObjectBase* fromStruct)
+bool CanCreate(int32_t object)
 {
-    if (Run_Room == nullptr) return nullptr;
-    if (!Object_Exists(object)) {
-        PTError("Creating instance for non-existing object: %d", object);
-        return nullptr;
-    }
-    CInstance* instance = Run_Room->CreateInstanceAtDepth(x, y, depth, object);
+    if (Run_Room == nullptr) return false;
+    if (Object_Exists(object)) return true;
+    PTError("Creating instance for non-existing object: %d", object);
+    return false;
+}
+
+CInstance* RunCreationEvents(CInstance* instance, PTObjectBase* fromStruct)
+{
+    if (instance == nullptr) return nullptr;
     Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
     if (fromStruct != nullptr) Command_SetInstanceVariablesFromStruct(instance, fromStruct);
     Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
     instance->m_instanceFlags |= INSTANCE_CREATE_DONE;
     return instance;
+}
+
+} // namespace
+
+CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t depth, PTObjectBase* fromStruct)
+{
+    if (!CanCreate(object)) return nullptr;
+    return RunCreationEvents(Run_Room->CreateInstanceAtDepth(x, y, depth, object), fromStruct);
+}
+
+CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, CLayer* layer, int32_t depth,
+                                       PTObjectBase* fromStruct)
+{
+    if (!CanCreate(object)) return nullptr;
+    return RunCreationEvents(Run_Room->CreateInstanceOnLayer(x, y, layer, depth, object), fromStruct);
 }
 
 void Command_SetInstanceVariablesFromStruct(CInstance* instance, PTObjectBase* fromStruct)

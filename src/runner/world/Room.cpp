@@ -404,14 +404,18 @@ void CRoom::InsertInstanceByDepth(CInstance* instance)
     instance->m_sortDepth = instance->m_depth;
 }
 
-void CRoom::AddInstance(CInstance* instance)
+void CRoom::AddInstance(CInstance* instance, CLayer* layer)
 {
     ObjectContainer_Add(instance);
     InsertInstanceByDepth(instance);
     InstanceHash_Add(instance);
     MarkCollisionTargetFromAncestors(instance->m_object);
     SpatialIndex_Touch(instance);
-    if (Room_LayerServices().addInstance != nullptr) Room_LayerServices().addInstance(this, instance);
+    RoomLayerServices& layers = Room_LayerServices();
+    if (layer != nullptr && layers.addInstanceOnLayer != nullptr)
+        layers.addInstanceOnLayer(this, layer, instance);
+    else if (layers.addInstance != nullptr)
+        layers.addInstance(this, instance);
 }
 
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t objectIndex)
@@ -419,6 +423,15 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t
     auto* instance = new CInstance(x, y, int32_t(++g_InstanceIdCounter), objectIndex, true);
     instance->m_depth = float(depth);
     AddInstance(instance);
+    return instance;
+}
+
+CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t depth, int32_t objectIndex)
+{
+    if (layer == nullptr) return nullptr;
+    auto* instance = new CInstance(x, y, int32_t(++g_InstanceIdCounter), objectIndex, true);
+    instance->m_depth = float(depth);
+    AddInstance(instance, layer);
     return instance;
 }
 

@@ -22,6 +22,7 @@
 
 class CCode;
 class CInstance;
+class CLayer;
 class DataReader;
 class IBuffer;
 // The room's layers, kept by the layer subsystem (layer/Layer.h).
@@ -115,9 +116,12 @@ public:
     // instance's depth; the sort depth becomes the depth.
     void InsertInstanceByDepth(CInstance* instance);
     // Puts an existing instance into the room: root container, active list by depth, id
-    // index, collision target and spatial index.
-    void AddInstance(CInstance* instance);
+    // index, collision target and spatial index; on the given layer, else on the one its layer
+    // id or depth picks.
+    void AddInstance(CInstance* instance, CLayer* layer = nullptr);
     CInstance* CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t objectIndex);
+    // The layer's depth comes from the caller: the world model cannot see into layers.
+    CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t depth, int32_t objectIndex);
     // Takes the instance out of the room and the game; leaveRoot lets the collector have it.
     void DeleteInstance(CInstance* instance, bool leaveRoot);
     // Out of the room's lists and the id index, its object kept: a persistent instance moving

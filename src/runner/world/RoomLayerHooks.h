@@ -7,6 +7,7 @@
 #include "core/Hook.h"
 
 class CInstance;
+class CLayer;
 class CRoom;
 class DataReader;
 
@@ -20,6 +21,8 @@ struct RoomLayerServices {
     // An instance entering or leaving a room's lists.
     Optional<void(CRoom* room, CInstance* instance)> addInstance;
     Optional<void(CRoom* room, CInstance* instance)> removeInstance;
+    // An instance made on a layer the caller found (instance_create_layer).
+    Optional<void(CRoom* room, CLayer* layer, CInstance* instance)> addInstanceOnLayer;
     // After an instance's activation changed: its element moves to its layer's head or tail.
     Optional<void(CRoom* room, CInstance* instance)> reorderInstance;
     // Room end: the elements let go of the instances.
@@ -27,6 +30,7 @@ struct RoomLayerServices {
     // The per-step layer animation.
     Optional<void(CRoom* room)> update;
 
-    TWL_HOOK_FIELDS(load, build, assignInstances, addInstance, removeInstance, reorderInstance, cleanup, update)
+    TWL_HOOK_FIELDS(load, build, assignInstances, addInstance, removeInstance, addInstanceOnLayer, reorderInstance,
+                    cleanup, update)
 };
 RoomLayerServices& Room_LayerServices();
