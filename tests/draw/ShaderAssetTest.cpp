@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "../core/ValueTestSupport.h"
-#include "DataFileWriter.h"
 #include "RecordTestSupport.h"
+#include "ShaderTestSupport.h"
 #include "ShaderWriter.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
@@ -52,28 +52,6 @@ void main()
              + u_matrix[0];
 }
 )";
-
-std::vector<uint8_t> PackShaders(const std::vector<PackShader>& shaders)
-{
-    DataFileWriter file;
-    Pack_WriteShaders(file, shaders);
-    file.StringTableHere();
-    return file.Finish();
-}
-
-bool LoadShaders(std::vector<uint8_t>& image)
-{
-    const DataImage data{image.data(), image.size()};
-    std::vector<ChunkHeader> chunks;
-    std::string error;
-    EXPECT_TRUE(Container_List(data, &chunks, &error)) << error;
-    for (const ChunkHeader& header : chunks) {
-        if (header.tag != Chunk_Tag("SHDR")) continue;
-        DataReader chunk = Container_ChunkReader(data, header);
-        return SHDR_Load(chunk);
-    }
-    return false;
-}
 
 class ShaderAssetTest : public RecordedDeviceFixture {
 protected:

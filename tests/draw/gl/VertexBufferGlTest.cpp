@@ -1,8 +1,8 @@
 // A vertex buffer of a user format (2D position, colour and a weight the built-in shaders cannot
 // draw) drawn on llvmpipe with a game shader compiled by the packer and read from its SHDR
 // chunk, against a reference image: unfrozen and frozen give the same picture.
-#include "DataFileWriter.h"
 #include "GfxTestSupport.h"
+#include "../ShaderTestSupport.h"
 #include "ShaderWriter.h"
 #include "core/MemoryManager.h"
 #include "draw/DrawShapes.h"
@@ -17,8 +17,6 @@
 #include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/VertexFormat.h"
-#include "runner/data/Container.h"
-#include "runner/data/DataReader.h"
 #include "sprite/TexturePage.h"
 
 #include <cstring>
@@ -60,19 +58,8 @@ protected:
         std::vector<PackShader> shaders(1);
         shaders[0].name = "sh_weighted";
         Pack_CompileShaderTexts(kVertex, kFragment, &shaders[0]);
-        DataFileWriter file;
-        Pack_WriteShaders(file, shaders);
-        file.StringTableHere();
-        m_image = file.Finish();
-        const DataImage data{m_image.data(), m_image.size()};
-        std::vector<ChunkHeader> chunks;
-        std::string error;
-        ASSERT_TRUE(Container_List(data, &chunks, &error)) << error;
-        for (const ChunkHeader& header : chunks) {
-            if (header.tag != Chunk_Tag("SHDR")) continue;
-            DataReader chunk = Container_ChunkReader(data, header);
-            ASSERT_TRUE(SHDR_Load(chunk));
-        }
+        m_image = PackShaders(shaders);
+        ASSERT_TRUE(LoadShaders(m_image));
         ASSERT_EQ(Shader_AssetCount(), 1);
         ASSERT_TRUE(Shader_GetAsset(0)->source.errorText.empty()) << Shader_GetAsset(0)->source.errorText;
     }
@@ -223,19 +210,8 @@ TEST_F(VertexBufferGl, ALitCubeDrawsAlikeWithTheBuiltInLitShaderAndAGameShaderOf
     shaders[0].name = "sh_lit";
     Pack_CompileShaderTexts(kLitVertex, kLitFragment, &shaders[0]);
     ASSERT_FALSE(shaders[0].vertexFailure) << *shaders[0].vertexFailure;
-    DataFileWriter file;
-    Pack_WriteShaders(file, shaders);
-    file.StringTableHere();
-    m_image = file.Finish();
-    const DataImage data{m_image.data(), m_image.size()};
-    std::vector<ChunkHeader> chunks;
-    std::string error;
-    ASSERT_TRUE(Container_List(data, &chunks, &error)) << error;
-    for (const ChunkHeader& header : chunks) {
-        if (header.tag != Chunk_Tag("SHDR")) continue;
-        DataReader chunk = Container_ChunkReader(data, header);
-        ASSERT_TRUE(SHDR_Load(chunk));
-    }
+    m_image = PackShaders(shaders);
+    ASSERT_TRUE(LoadShaders(m_image));
     ASSERT_TRUE(Shader_GetAsset(0)->source.errorText.empty()) << Shader_GetAsset(0)->source.errorText;
 
     VertexFormat_Begin("test");
@@ -304,19 +280,8 @@ TEST_F(VertexBufferGl, AShaderTheDriverRefusesKeepsTheDriversMessage)
                             "    o_colour = vec4(v_value, 1.0);\n}\n",
                             &shaders[0]);
     ASSERT_FALSE(shaders[0].vertexFailure || shaders[0].pixelFailure);
-    DataFileWriter file;
-    Pack_WriteShaders(file, shaders);
-    file.StringTableHere();
-    m_image = file.Finish();
-    const DataImage data{m_image.data(), m_image.size()};
-    std::vector<ChunkHeader> chunks;
-    std::string error;
-    ASSERT_TRUE(Container_List(data, &chunks, &error)) << error;
-    for (const ChunkHeader& header : chunks) {
-        if (header.tag != Chunk_Tag("SHDR")) continue;
-        DataReader chunk = Container_ChunkReader(data, header);
-        ASSERT_TRUE(SHDR_Load(chunk));
-    }
+    m_image = PackShaders(shaders);
+    ASSERT_TRUE(LoadShaders(m_image));
     const std::string& text = Shader_GetAsset(0)->source.errorText;
     const std::string lead = "Pixel shader not compatible with this device\n";
     EXPECT_EQ(text.substr(0, lead.size()), lead);

@@ -1,0 +1,32 @@
+#include "ShaderTestSupport.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DataFileWriter.h"
+#include "draw/ShaderAsset.h"
+#include "runner/data/Container.h"
+#include "runner/data/DataReader.h"
+
+std::vector<uint8_t> PackShaders(const std::vector<PackShader>& shaders)
+{
+    DataFileWriter file;
+    Pack_WriteShaders(file, shaders);
+    file.StringTableHere();
+    return file.Finish();
+}
+
+bool LoadShaders(std::vector<uint8_t>& image)
+{
+    const DataImage data{image.data(), image.size()};
+    std::vector<ChunkHeader> chunks;
+    std::string error;
+    EXPECT_TRUE(Container_List(data, &chunks, &error)) << error;
+    for (const ChunkHeader& header : chunks) {
+        if (header.tag != Chunk_Tag("SHDR")) continue;
+        DataReader chunk = Container_ChunkReader(data, header);
+        return SHDR_Load(chunk);
+    }
+    return false;
+}
