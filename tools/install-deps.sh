@@ -21,6 +21,8 @@ packages=(
   # images, archives, fonts, sound
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libbz2-dev libzip-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev
+  # the video player (demuxing, decoding, pixel and sample conversion)
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # networking
   libcurl4-openssl-dev libssl-dev
   # physics
