@@ -20,6 +20,7 @@
 #include "draw/VertexBuffer.h"
 #include "font/Text.h"
 #include "font/TextBuiltins.h"
+#include "gfx/DebugOverlay.h"
 #include "gfx/DrawState.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
@@ -97,6 +98,8 @@
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
+#include "sprite/BuiltinImages.h"
+#include "sprite/EmbeddedResource.h"
 #include "sprite/SpriteBody.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
@@ -464,6 +467,36 @@ void WireSubsystems()
     GameData_Services().askForGameFile = ChooseGameFileDialog;
 }
 
+// The debug overlay draws with the built-in font, reads the mouse and the application surface.
+void WireDebugOverlay()
+{
+    DebugOverlayServices& overlay = DebugOverlay_Services();
+    overlay.font = [](Texture** texture, const uint8_t** glyphs, int* glyphCount) {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (!EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size)) EmbeddedResource_Init(BuiltinImages_Table());
+        *texture = EmbeddedResource_CreateTexture(kBuiltinDebugFont);
+        *glyphs = BuiltinImages_DebugFontGlyphs();
+        *glyphCount = kDebugFontGlyphCount;
+        return *texture != nullptr;
+    };
+    overlay.mouse = [](float* x, float* y, bool* leftReleased) {
+        int px = 0, py = 0;
+        IO_GetDevicePosition(0, &px, &py);
+        *x = float(px);
+        *y = float(py);
+        *leftReleased = IO_MouseButtonReleased(1, 0);
+        return true;
+    };
+    overlay.applicationSurfaceSize = [](int32_t* width, int32_t* height) {
+        const int32_t surface = AppSurface_Id();
+        if (!Surface_Exists(surface)) return false;
+        *width = Surface_GetWidth(surface);
+        *height = Surface_GetHeight(surface);
+        return true;
+    };
+}
+
 // Collects the empty Required fields of one table.
 template <typename Table>
 void Check(const char* tableName, const Table& table, std::vector<std::string>* missing)
@@ -522,6 +555,7 @@ void ForEachTable(Visitor&& visit)
     visit("GameSaveHooks", GameSave_Hooks());
     visit("SpriteBodyHooks", SpriteBody_Hooks());
     visit("SkeletonWorldHooks", SkeletonWorld_Hooks());
+    visit("DebugOverlayServices", DebugOverlay_Services());
 }
 
 } // namespace
@@ -536,6 +570,7 @@ void Wiring_Install()
     WireSkeletons();
     WireInput();
     WireSubsystems();
+    WireDebugOverlay();
 }
 
 std::vector<std::string> Wiring_MissingRequired()
