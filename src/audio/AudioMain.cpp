@@ -165,7 +165,7 @@ void Audio_SetChannelCount(int32_t count)
 
 void Audio_PollStreamsOnMainThread()
 {
-    if (Audio_OggPlayer().RunsOnMainThread()) Audio_OggPlayer().Update();
+    Audio_OggPlayer().PollWorkers();
 }
 
 int32_t Audio_SourceCount()

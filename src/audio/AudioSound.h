@@ -59,6 +59,8 @@ public:
     float length = -1.0f;
     uint32_t sampleRate = 0;
     uint32_t channelCount = 1;
+    // Sample frames of an Ogg sound's stream, once its information was read.
+    int64_t lengthFrames = 0;
     float trackPosition = 0.0f;
     int32_t group = 0;
     uint32_t queueFormat = 0;

@@ -6,6 +6,7 @@
 // changes or the audio state is reset, and is reused in between; a voice is on its emitter's
 // list only while it names that emitter. Game thread only.
 
+#include <atomic>
 #include <cstdint>
 
 #include "audio/AudioFade.h"
@@ -18,7 +19,8 @@ class CEmitter;
 constexpr float VOICE_PRIORITY_STOPPING = -1e9f;
 
 struct CNoise {
-    bool active = false;
+    // Also cleared by an Ogg worker's thread when the voice's stream has ended.
+    std::atomic<bool> active{false};
     // 0 normal; 1 to 3 while a soft stop counts down to the hard stop.
     uint32_t stopState = 0;
     bool oggVoice = false;

@@ -1,39 +1,65 @@
 #pragma once
-// COggAudio: the Ogg player that decodes compressed sounds and streams, on worker threads tied
-// to the sources of the pool, and plays sync groups.
+// COggAudio: the Ogg player. Compressed sounds decoded whole when they are prepared; streamed
+// and compressed sounds played through channels of four Ogg workers, each worker owning the
+// channels of every fourth source of the pool and keeping their two device buffers decoded and
+// queued on a thread of its own ("OggThread"), or from the game thread every 16 ms when no
+// thread can be made; and sync groups (OggSyncGroup.h).
 //
-// Not built yet: no Ogg sound plays (PlaySound answers -1), no sync group exists, and a sound
-// decompressed on load gets no device buffer. The front end calls every operation it will need
-// through this class, so the Ogg player lands without changes to its callers.
+// Game thread: every public operation. A worker's thread takes the requests under the worker's
+// mutex once per update; lock order is a worker's (or group's) mutex before the device layer's
+// context lock, never the reverse.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "audio/OggChannel.h"
 #include "audio/PTOpenAL.h"
+#include "platform/Thread.h"
 
 class cAudio_Sound;
+class OggSyncGroup;
 struct CNoise;
 
-// One streaming channel, as the track position reads it.
-struct SOggChannel {
-    // Device buffers of this stream played and refilled since its last start or seek.
-    uint32_t buffersPlayed = 0;
-    ALuint source = 0;
-    // The position asked for at the last start or seek, in seconds.
-    float requestedPosition = 0.0f;
+struct OggWorker {
+    OggWorker(int32_t workerIndex) : index(workerIndex) {}
+
+    int64_t lastUpdate = 0;
+    OggMessages messages;
+    std::atomic<bool> quit{false};
+    bool started = false;
+    std::vector<std::unique_ptr<SOggChannel>> channels;
+    int32_t index = 0;
+    std::vector<uint8_t> commands;
+    Mutex mutex{"OggMutex"};
+    Thread thread;
+    bool threadStarted = false;
 };
 
 class COggAudio {
 public:
-    // Worker count and the pool's sources, which the workers share out.
-    void Init(int32_t workers, int32_t poolSize);
-    // Stops every worker and sync group and frees them.
-    void Shutdown();
-    // The game thread's update over the voice table (tick step 6).
-    void Update();
-    // True when the workers could not start and their update runs on the game thread.
-    bool RunsOnMainThread() const;
+    COggAudio();
+    ~COggAudio();
+    COggAudio(const COggAudio&) = delete;
+    COggAudio& operator=(const COggAudio&) = delete;
 
-    // Channel index, or -1 when nothing plays. group -1: the voice's own channel.
+    // Worker count and the pool's sources, which the workers share out (none started).
+    void Init(int32_t workers, int32_t poolSize);
+    // Stops every worker and sync group and frees them; Init may follow.
+    void Shutdown();
+    // The game thread's share of the audio tick: messages, polled workers, ended streams'
+    // voices reclaimed, sounds waiting for deletion destroyed, failed sync groups freed.
+    void Update();
+    // With main-thread polling, the worker updates that are due (after each stage of the step).
+    void PollWorkers();
+    // True once a worker thread could not be made: the workers' updates run on the game thread.
+    bool RunsOnMainThread() const { return m_mainThreadPolling; }
+    // Tests make the player act as if no thread could be made (polling), or allow threads again.
+    void SetThreadCreation(bool allowed);
+
+    // Channel index, or -1 when nothing plays. group -1: the voice's own channel; a sync group:
+    // its member index (OggSyncGroup::Add).
     int32_t PlaySound(cAudio_Sound* sound, CNoise* voice, int32_t group);
     void StopStream(int32_t poolIndex);
     void PauseStream(int32_t poolIndex);
@@ -43,8 +69,10 @@ public:
     SOggChannel* FindChannel(int32_t poolIndex, int32_t group);
     // Fills the sound's length, rate and channel count from its Ogg data.
     void EnsureSoundInfo(cAudio_Sound* sound);
-    // A new device buffer holding the whole decoded sound, or 0.
+    // A new device buffer that owns the whole decoded sound, or 0.
     ALuint DecodeWholeSound(cAudio_Sound* sound);
+    // The record is destroyed at a tick once no channel plays it any more.
+    void QueueForDeletion(cAudio_Sound* sound);
 
     int32_t CreateSyncGroup(bool looping);
     void DestroySyncGroup(int32_t group);
@@ -55,7 +83,35 @@ public:
     double GetSyncGroupPosition(int32_t group);
     bool IsSyncGroupPlaying(int32_t group);
     // The sync group the debug overlay shows (-1: none).
-    void SetDebugGroup(int32_t group);
+    void SetDebugGroup(int32_t group) { m_debugGroup = group; }
+    int32_t DebugGroup() const { return m_debugGroup; }
+    // The group in that slot, or null.
+    OggSyncGroup* SyncGroup(int32_t group);
+    int32_t SyncGroupCount() const { return int32_t(m_syncGroups.size()); }
+
+    // Tests: the worker of a pool index's channel, and one update of a worker right here.
+    OggWorker* Worker(int32_t index);
+    void UpdateWorker(OggWorker* worker);
+    int32_t WorkerCount() const { return int32_t(m_workers.size()); }
+
+private:
+    bool StartWorker(OggWorker* worker);
+    void StopWorker(OggWorker* worker);
+    // The channel of a pool index, or null when the pool index lies outside the workers'
+    // channels; *worker gets its worker.
+    SOggChannel* ChannelOf(int32_t poolIndex, OggWorker** worker);
+    void StartChannel(SOggChannel* channel);
+    void RunChannel(OggWorker* worker, SOggChannel* channel, uint8_t command);
+    void FreeSyncGroup(size_t slot);
+    bool StillPlayed(const cAudio_Sound* sound);
+
+    std::vector<std::unique_ptr<OggWorker>> m_workers;
+    std::vector<std::unique_ptr<OggSyncGroup>> m_syncGroups;
+    std::vector<cAudio_Sound*> m_deletions;
+    int32_t m_pooledSources = 0;
+    int32_t m_debugGroup = 0;
+    bool m_mainThreadPolling = false;
+    bool m_threadsAllowed = true;
 };
 
 // The one Ogg player.
