@@ -1,14 +1,24 @@
 #pragma once
-// Audio groups: sounds whose data lie in "audiogroup%d.dat" until a script loads them.
+// Audio groups: sounds whose data lie in "audiogroup%d.dat" until a script loads them. Group 0,
+// the default group, is the data file's own AUDO and is always loaded.
 //
-// Not built yet: the game has no audio groups, so every sound belongs to group 0, which is
-// always loaded, and no other group resolves.
+// A load reads the group file on the game thread, prepares the group's sounds on the group's
+// load thread (or at once when no thread can be made) and becomes "Loaded", with async event
+// 72, at the first tick after that thread ended. An unload waits until none of the group's
+// sounds is heard, then frees the device buffers and the file, clearing every pointer the
+// sounds had into it first. Game thread, but for the preparation; the progress is guarded by
+// the load thread's "TermMutex".
 
 #include <cstdint>
 
+class DataReader;
+
+// The AGRP chunk: the group list with the groups' names, read while audio is enabled (the
+// options chunk comes first). False, with nothing applied, when the chunk leaves the file.
+bool AudioGroup_Load(DataReader& chunk);
 // Groups of the AGRP chunk (0: the game has none).
 int32_t AudioGroup_Count();
-// True for group 0; any other group is not loaded.
+// True for group 0; a group in the list when loaded.
 bool AudioGroup_IsLoaded(int32_t group);
 // Audio_PrepareAll hands over the sound assets, which each group counts and lists.
 void AudioGroup_AssignSounds();
@@ -22,4 +32,5 @@ int32_t AudioGroup_LoadProgress(int32_t group);
 // "<undefined>" for a group that does not exist.
 const char* AudioGroup_GetName(int32_t group);
 
+// Every group gone: load threads joined, files freed, the sounds' pointers into them cleared.
 void AudioGroup_FreeAll();

@@ -12,7 +12,6 @@
 #include "audio/OggAudio.h"
 #include "audio/PTOpenAL.h"
 #include "core/Console.h"
-#include "lib/LoadSave.h"
 
 // A voice that ended on its own stays marked active until it is reused or, on an emitter, until
 // the tick drops it; that is why the choice of a voice asks the source for its state.
@@ -20,9 +19,6 @@
 namespace {
 
 cOwningArrayDelete<CNoise> s_voices;
-
-// Bytes of a resolved stream path.
-constexpr size_t kStreamPathBytes = 1024;
 
 ALint SourceState(ALuint source)
 {
@@ -88,14 +84,6 @@ bool Refused(const SoundPlayRequest& request)
     return request.soundRecord == nullptr || !AudioGroup_IsLoaded(request.soundRecord->group) ||
            (request.kind == PlayKind::OnEmitter &&
             (request.emitterRecord == nullptr || !request.emitterRecord->active));
-}
-
-// A streamed sound looks for its file under the read-path rules the first time it plays; the
-// name it keeps is opened under the same rules.
-void ResolveStreamPath(cAudio_Sound* sound)
-{
-    if (!sound->streamed || !sound->resolvedPath.empty() || sound->fileName.size() >= kStreamPathBytes) return;
-    if (LoadSave_BundleFileExists(sound->fileName.c_str())) sound->resolvedPath = sound->fileName;
 }
 
 void PauseVoice(CNoise* voice)
@@ -271,7 +259,6 @@ bool Audio_StartVoice(cAudio_Sound* sound, CNoise* voice)
         alSourcePlay(source);
         started = true;
     } else if (sound->UsesOggPlayer()) {
-        ResolveStreamPath(sound);
         started = Audio_OggPlayer().PlaySound(sound, voice, -1) != -1;
     } else if (sound->deviceBuffer >= 1) {
         alSourcei(source, AL_BUFFER, sound->deviceBuffer);

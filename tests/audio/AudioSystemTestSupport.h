@@ -12,10 +12,13 @@
 #include "SoundWriter.h"
 #include "audio/AudioEmitter.h"
 #include "audio/AudioMain.h"
+#include "audio/AudioServices.h"
 #include "audio/AudioSound.h"
 #include "audio/AudioVoice.h"
 #include "audio/PTOpenALInternal.h"
 #include "core/Console.h"
+#include "core/OwnedValue.h"
+#include "lib/DsMap.h"
 #include "platform/FakeClock.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/Container.h"
@@ -70,6 +73,19 @@ inline bool LoadSoundImage(std::vector<uint8_t>& image)
            ReadChunks(image, "AUDO", [](DataReader& chunk) { return Audio_WAVs(chunk, 0); });
 }
 
+// An async event the audio system posted: its map (kept until the test ends), the carried
+// buffer (-1 for none) and the event number.
+struct PostedAudioEvent {
+    int32_t map;
+    int32_t buffer;
+    int32_t event;
+};
+inline std::vector<PostedAudioEvent>& PostedAudioEvents()
+{
+    static std::vector<PostedAudioEvent> s_events;
+    return s_events;
+}
+
 // The audio system running with audio enabled on a pumped device; everything it made goes at the
 // end of the test, before the device.
 class AudioSystemTest : public testing::Test {
@@ -78,14 +94,28 @@ protected:
     {
         g_Options.audioGroups = true;
         g_Switches.audio = true;
+        PostedAudioEvents().clear();
+        Audio_Services().postEvent = [](int32_t map, int32_t event) {
+            PostedAudioEvents().push_back({map, -1, event});
+        };
+        Audio_Services().postEventWithBuffer = [](int32_t map, int32_t buffer, int32_t event) {
+            PostedAudioEvents().push_back({map, buffer, event});
+        };
         Audio_Init();
     }
     void TearDown() override
     {
         Audio_Reset();
+        for (const PostedAudioEvent& posted : PostedAudioEvents()) DsMapDestroyByIndex(posted.map);
+        PostedAudioEvents().clear();
+        Audio_Services() = {};
         g_Options = GameOptions{};
         g_Switches = RunnerSwitches{};
     }
+
+    // A number or text of a posted event's map.
+    static double MapReal(int32_t map, const char* key);
+    static std::string MapText(int32_t map, const char* key);
 
     // Loads and prepares the sounds as start-up does.
     void LoadSounds(const std::vector<PackSound>& sounds)
@@ -144,3 +174,25 @@ protected:
 private:
     std::vector<uint8_t> m_image;
 };
+
+// What a key of a map holds: the value, or null when the map or the key is not there.
+inline const RValue* AudioMapValue(int32_t map, const char* key)
+{
+    CDS_Map* record = GetDsMapByIndex(map);
+    if (record == nullptr) return nullptr;
+    OwnedValue name;
+    RValue_MakeString(name.get(), key);
+    return record->Find(name.get());
+}
+
+inline double AudioSystemTest::MapReal(int32_t map, const char* key)
+{
+    const RValue* value = AudioMapValue(map, key);
+    return value != nullptr ? value->AsReal() : -999.0;
+}
+
+inline std::string AudioSystemTest::MapText(int32_t map, const char* key)
+{
+    const RValue* value = AudioMapValue(map, key);
+    return value != nullptr ? value->AsString() : "<none>";
+}

@@ -90,7 +90,7 @@ TEST_F(SoundFiles, SoundsTheRunnerCouldNotPlayFailThePack)
         {R"([{"name": "a", "file": "theme.ogg", "streamed": true},
              {"name": "b", "file": "sfx/theme.ogg", "streamed": true}])",
          "sounds[1].file: another streamed sound's file has the name theme.ogg"},
-        {R"([{"name": "a", "file": "mono.wav", "group": 1}])", "sounds[0].group: is out of range"},
+        {R"([{"name": "a", "file": "mono.wav", "group": 1}])", "sounds[0].group: names no group of audioGroupNames"},
         {R"([{"name": "a", "file": "mono.mp3"}])", "sounds[0].file: must be a .wav or an .ogg file"},
         {R"([{"name": "a", "file": "mono.wav", "streamed": true}])",
          "sounds[0]: a .wav file is neither streamed nor decompressed"},

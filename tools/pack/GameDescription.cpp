@@ -624,7 +624,8 @@ void ReadOptions(const json& options, PackOptions& input)
     });
 }
 
-// Only group 0 is packed: its data go into AUDO. A file's extension decides how it is kept.
+// Group 0's data go into AUDO, another group's into its own file. A file's extension decides how
+// it is kept.
 void ReadSound(const json& object, const std::string& where, PackSound& sound)
 {
     CheckKeys(object, where, {"name", "file", "gain", "group", "streamed", "decompressOnLoad"});
@@ -634,7 +635,7 @@ void ReadSound(const json& object, const std::string& where, PackSound& sound)
     read.Text("name", &PackSound::name);
     read.Text("file", &PackSound::file);
     read.Real("gain", &PackSound::gain);
-    read.Int("group", &PackSound::group, 0, 0);
+    read.Int("group", &PackSound::group, 0, INT32_MAX);
     read.Flag("streamed", &PackSound::streamed);
     read.Flag("decompressOnLoad", &PackSound::decompressOnLoad);
     const bool wave = Pack_IsWaveFile(sound.file);
@@ -998,7 +999,8 @@ void ReadDescription(const json& root, PackGame& input)
               {"name",       "displayName", "config",    "gameId",  "majorVersion",  "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts"});
+               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts",
+               "audioGroupNames"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -1050,6 +1052,11 @@ void ReadDescription(const json& root, PackGame& input)
         ForEachItem(list, "sounds", SIZE_MAX,
                     [&](const json& item, const std::string& at, size_t i) { ReadSound(item, at, input.sounds[i]); });
     });
+    // Group 0, the default group, first; without names every sound is in group 0.
+    IfPresent(root, "audioGroupNames", [&](const json& v) { input.audioGroupNames = Texts(v, "audioGroupNames"); });
+    for (size_t i = 0; i < input.sounds.size(); ++i)
+        if (size_t(input.sounds[i].group) >= std::max<size_t>(input.audioGroupNames.size(), 1))
+            Fail("sounds[" + std::to_string(i) + "].group", "names no group of audioGroupNames");
     IfPresent(root, "textureGroups", [&](const json& list) {
         input.textures.groups.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "textureGroups", 0x7FFF, [&](const json& item, const std::string& at, size_t i) {

@@ -51,6 +51,9 @@ struct PackGame {
     // GameDescription_Load reads the images' files and lays out the pages.
     PackTextures textures;
     // "sprites": the sprite table (null: an empty slot); their frames join the textures' images.
+    // "audioGroupNames": the audio groups, the default group 0 first; sounds of a group above 0
+    // go to its file "audiogroup<n>.dat".
+    std::vector<std::string> audioGroupNames;
     std::vector<PackSprite> sprites;
     // "tilesets": the backgrounds (null: an empty slot); their images join the textures' images.
     std::vector<PackTileset> tilesets;

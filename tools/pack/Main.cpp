@@ -80,6 +80,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
+    // So are the audio groups' files.
+    if (!Pack_WriteAudioGroupFiles(input.sounds, input.audioGroupNames.size(),
+                                   outputFolder.empty() ? "." : outputFolder.string(), &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
     // External texture groups' pages lie in files of their own beside it.
     if (!Pack_WriteTexturePageFiles(input.textures, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());

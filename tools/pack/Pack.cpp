@@ -48,7 +48,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.timelines.empty()) Pack_WriteTimelines(file, input.timelines);
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
-    if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds);
+    if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds, input.audioGroupNames);
     Pack_WriteTextures(file, input.textures);
     if (!input.sprites.empty()) Pack_WriteSprites(file, input.sprites, input.textures, input.general.majorVersion);
     if (!input.tilesets.empty()) Pack_WriteTilesets(file, input.tilesets, input.textures, input.general.majorVersion);

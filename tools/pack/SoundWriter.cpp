@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -116,25 +117,64 @@ bool Pack_CopyStreamedSounds(const std::string& folder, const std::vector<PackSo
     return true;
 }
 
-void Pack_WriteSounds(DataFileWriter& file, const std::vector<PackSound>& sounds)
-{
-    ChunkWriter& sond = file.Chunk(CHUNK_SOND);
-    Layout_WriteOffsetTable(sond, std::vector<std::optional<size_t>>(sounds.size(), Layout_Size<SoundRecord>()));
-    int32_t entries = 0;
-    std::vector<std::optional<size_t>> entrySizes;
-    for (const PackSound& sound : sounds) {
-        const std::string fileName = Pack_SoundFileName(sound);
-        const int32_t audioIndex = sound.streamed ? -1 : entries++;
-        Layout_Write(sond, SoundRecord{sound.name.c_str(), Pack_SoundKind(sound), fileName.c_str(), sound.gain,
-                                       sound.group, audioIndex});
-        if (!sound.streamed) entrySizes.push_back(AUDIO_ENTRY_HEADER_SIZE + sound.bytes.size());
-    }
+namespace {
 
-    ChunkWriter& audo = file.Chunk(CHUNK_AUDO);
+// The AUDO chunk of one group: an entry for each of its sounds that is not streamed.
+void WriteAudioData(ChunkWriter& audo, const std::vector<PackSound>& sounds, int32_t group)
+{
+    std::vector<std::optional<size_t>> entrySizes;
+    for (const PackSound& sound : sounds)
+        if (!sound.streamed && sound.group == group) entrySizes.push_back(AUDIO_ENTRY_HEADER_SIZE + sound.bytes.size());
     Layout_WriteOffsetTable(audo, entrySizes);
     for (const PackSound& sound : sounds) {
-        if (sound.streamed) continue;
+        if (sound.streamed || sound.group != group) continue;
         audo.U32(uint32_t(sound.bytes.size()));
         audo.Bytes(sound.bytes.data(), sound.bytes.size());
     }
+}
+
+} // namespace
+
+void Pack_WriteSounds(DataFileWriter& file, const std::vector<PackSound>& sounds,
+                      const std::vector<std::string>& groupNames)
+{
+    ChunkWriter& sond = file.Chunk(CHUNK_SOND);
+    Layout_WriteOffsetTable(sond, std::vector<std::optional<size_t>>(sounds.size(), Layout_Size<SoundRecord>()));
+    std::map<int32_t, int32_t> entries;
+    for (const PackSound& sound : sounds) {
+        const std::string fileName = Pack_SoundFileName(sound);
+        const int32_t audioIndex = sound.streamed ? -1 : entries[sound.group]++;
+        Layout_Write(sond, SoundRecord{sound.name.c_str(), Pack_SoundKind(sound), fileName.c_str(), sound.gain,
+                                       sound.group, audioIndex});
+    }
+    if (!groupNames.empty()) {
+        ChunkWriter& agrp = file.Chunk(CHUNK_AGRP);
+        Layout_WriteOffsetTable(agrp, std::vector<std::optional<size_t>>(groupNames.size(), size_t(4)));
+        for (const std::string& name : groupNames) agrp.String(name);
+    }
+    WriteAudioData(file.Chunk(CHUNK_AUDO), sounds, 0);
+}
+
+std::vector<uint8_t> Pack_AudioGroupFile(const std::vector<PackSound>& sounds, int32_t group)
+{
+    DataFileWriter file;
+    WriteAudioData(file.Chunk(CHUNK_AUDO), sounds, group);
+    return file.Finish();
+}
+
+bool Pack_WriteAudioGroupFiles(const std::vector<PackSound>& sounds, size_t groupCount, const std::string& outputFolder,
+                               std::string* error)
+{
+    for (size_t group = 1; group < groupCount; ++group) {
+        const std::vector<uint8_t> bytes = Pack_AudioGroupFile(sounds, int32_t(group));
+        const std::filesystem::path target = std::filesystem::path(outputFolder) /
+                                             ("audiogroup" + std::to_string(group) + ".dat");
+        std::ofstream out(target, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) {
+            *error = "cannot write " + target.string();
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The sound chunks: SOND (one record per sound asset) and AUDO (the sample data of group 0), and
-// the sound files they are made from.
+// The sound chunks: SOND (one record per sound asset), AGRP (the audio groups' names) and AUDO
+// (the sample data of group 0), the group files "audiogroup<n>.dat" (the sample data of group n)
+// and the sound files they are made from.
 //
 // A ".wav" file is stored in AUDO as it is (kind 101) and must be a WAVE image the runner's
 // device layer plays; an ".ogg" file is stored compressed (kind 102), or decoded whole when
@@ -41,5 +42,15 @@ bool Pack_ReadSoundFiles(const std::string& folder, std::vector<PackSound>* soun
 bool Pack_CopyStreamedSounds(const std::string& folder, const std::vector<PackSound>& sounds,
                              const std::string& outputFolder, std::string* error);
 
-// SOND, then AUDO with an entry (u32 length, the bytes) for every sound that is not streamed.
-void Pack_WriteSounds(DataFileWriter& file, const std::vector<PackSound>& sounds);
+// SOND, AGRP when there are group names (group 0, the default group, first), then AUDO with an
+// entry (u32 length, the bytes) for every sound of group 0 that is not streamed. A sound's AUDO
+// index counts the entries of its own group.
+void Pack_WriteSounds(DataFileWriter& file, const std::vector<PackSound>& sounds,
+                      const std::vector<std::string>& groupNames = {});
+// The file of audio group n above 0: "FORM", the size of the rest, "AUDO", the chunk's size and
+// the entries of the group's sounds, with offsets counted from the file's start.
+std::vector<uint8_t> Pack_AudioGroupFile(const std::vector<PackSound>& sounds, int32_t group);
+// Writes "audiogroup<n>.dat" into the output folder for every group from 1 on; false with the
+// reason in error.
+bool Pack_WriteAudioGroupFiles(const std::vector<PackSound>& sounds, size_t groupCount, const std::string& outputFolder,
+                               std::string* error);

@@ -4,6 +4,7 @@
 #include "font/FontTable.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
+#include "audio/AudioGroup.h"
 #include "draw/ShaderAsset.h"
 #include "layer/CameraManager.h"
 #include "runner/builtins/RoomBuiltins.h"
@@ -116,6 +117,8 @@ const ChunkReaderRow kChunkReaders[] = {
     // Groups and entries before the pages, whose reader turns their TXTR indices into page ids.
     {"TGIN", TGIN_Load},
     {"TPAG", TPAG_Load},
+    // Before AUDO, whose reader keeps a sound's group only when the game has groups.
+    {"AGRP", AudioGroup_Load},
     {"EMBI", EMBI_Load},
     {"TXTR", TXTR_Load},
     // After the entries its frames name.

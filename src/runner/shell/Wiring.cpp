@@ -3,6 +3,7 @@
 #include "asset/Dll.h"
 #include "asset/Extension.h"
 #include "audio/AudioMain.h"
+#include "audio/AudioServices.h"
 #include "core/Console.h"
 #include "core/ErrorReport.h"
 #include "core/FunctionTable.h"
@@ -56,6 +57,7 @@
 #include "lib/Utf8.h"
 #include "net/AsyncSaveLoad.h"
 #include "net/HttpBuiltins.h"
+#include "net/HttpRequestList.h"
 #include "platform/Clock.h"
 #include "platform/GamepadHardware.h"
 #include "platform/Joystick.h"
@@ -174,6 +176,8 @@ void WireShell()
     };
     frame.roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
     frame.audioTick = Audio_Tick;
+    Audio_Services().postEvent = Async_CreateEventRequest;
+    Audio_Services().postEventWithBuffer = Async_CreateEventRequestEx;
     frame.textureLoadUpdate = TextureLoadManager_Update;
 
     // The window's coordinate conversions read the current room, its views and their cameras.
@@ -556,6 +560,7 @@ void ForEachTable(Visitor&& visit)
     visit("SpriteBodyHooks", SpriteBody_Hooks());
     visit("SkeletonWorldHooks", SkeletonWorld_Hooks());
     visit("DebugOverlayServices", DebugOverlay_Services());
+    visit("AudioServices", Audio_Services());
 }
 
 } // namespace

@@ -31,6 +31,7 @@ constexpr char CHUNK_ROOM[] = "ROOM"; // rooms (RoomFormat.h)
 constexpr char CHUNK_TMLN[] = "TMLN"; // timelines (TimelineFormat.h)
 constexpr char CHUNK_SOND[] = "SOND"; // sound assets (SoundFormat.h)
 constexpr char CHUNK_AUDO[] = "AUDO"; // sample data of audio group 0 (SoundFormat.h)
+constexpr char CHUNK_AGRP[] = "AGRP"; // audio groups: u32 count, record offsets, each record a name offset
 constexpr char CHUNK_TGIN[] = "TGIN"; // texture groups (TextureFormat.h)
 constexpr char CHUNK_TPAG[] = "TPAG"; // texture page entries (TextureFormat.h)
 constexpr char CHUNK_EMBI[] = "EMBI"; // embedded images (TextureFormat.h)

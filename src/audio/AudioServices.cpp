@@ -1,0 +1,7 @@
+#include "audio/AudioServices.h"
+
+AudioServices& Audio_Services()
+{
+    static AudioServices services;
+    return services;
+}
