@@ -9,7 +9,7 @@
 void RegisterDrawColourFunctions();
 // draw_clear ... draw_set_circle_precision, then draw_primitive_begin ... draw_vertex_texture_colour.
 void RegisterShapeFunctions();
-// draw_getpixel, draw_getpixel_ext (the screen savers of the family join its table).
+// screen_save, screen_save_part, draw_getpixel, draw_getpixel_ext.
 void RegisterPixelFunctions();
 // shader_enable_corner_id, last of the sprite drawing family.
 void RegisterCornerIdFunction();

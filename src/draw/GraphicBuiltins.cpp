@@ -13,6 +13,11 @@ void RegisterDisplayWindow()
     s_hooks.registerDisplayWindowFunctions();
 }
 
+void RegisterAssetInformation()
+{
+    s_hooks.registerAssetInformationFunctions();
+}
+
 void RegisterText()
 {
     s_hooks.registerTextFunctions();
@@ -21,12 +26,11 @@ void RegisterText()
 // Function ids are positions in the table, so this order is fixed.
 void (*const kFamilies[])() = {
     RegisterDisplayWindow,
-    // screen_save and screen_save_part come before the pixel reads.
     RegisterPixelFunctions,
     RegisterDrawColourFunctions,
     RegisterColourFunctions,
     RegisterShapeFunctions,
-    // Asset information comes here.
+    RegisterAssetInformation,
     RegisterText,
     // The corner-id switch ends the sprites.
     RegisterSpriteDrawFunctions,

@@ -12,8 +12,15 @@ struct GraphicBuiltinsHooks {
     // The text rows (draw_text*, string_width*, the font and alignment state); they live with the
     // fonts, above draw/. Optional for the same programs.
     Optional<void()> registerTextFunctions;
+    // The asset information rows (sprite_get_uvs ... texture_get_uvs); their table lives with the
+    // fonts, whose rows it interleaves. Optional for the same programs.
+    Optional<void()> registerAssetInformationFunctions;
+    // The rectangle {left, top, right, bottom} in which the window shows the application surface,
+    // for screen_save. Optional: without it the whole window is saved.
+    Optional<void(int rect[4])> applicationSurfaceDisplayRect;
 
-    TWL_HOOK_FIELDS(registerDisplayWindowFunctions, registerTextFunctions)
+    TWL_HOOK_FIELDS(registerDisplayWindowFunctions, registerTextFunctions, registerAssetInformationFunctions,
+                    applicationSurfaceDisplayRect)
 };
 GraphicBuiltinsHooks& GraphicBuiltins_Hooks();
 

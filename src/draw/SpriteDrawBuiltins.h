@@ -16,6 +16,13 @@ void RegisterSurfaceDrawFunctions();
 // The surface family: surface_create ... surface_get_depth_disable, the surface drawing, then
 // surface_save ... surface_getpixel_ext (SurfaceBuiltins.cpp).
 void RegisterSurfaceFunctions();
+// The largest side of a rectangle scripts may read back (surface_save_part, screen_save_part);
+// larger ones are refused before anything is allocated.
+constexpr int32_t kScriptReadBackMaxSide = 8192;
+// Writes the R, G, B, A pixels as a PNG under the save area's write rules (nothing when the name
+// is refused).
+void Draw_WritePng(const char* name, const uint8_t* pixels, int32_t width, int32_t height);
+
 // surface_depth_disable's switch as at program start.
 void Surface_ResetBuiltinState();
 

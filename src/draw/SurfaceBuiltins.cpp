@@ -11,14 +11,16 @@
 #include "core/FunctionTable.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
+#include "gfx/ReadBack.h"
+#include "gfx/RenderState.h"
 #include "gfx/Surface.h"
 #include "lib/LoadSave.h"
+#include "sprite/TexturePage.h"
 #include "sprite/WritePNG.h"
 
 namespace {
 
-// Read-back sides scripts may ask for; the byte count is worked out in 64 bits.
-constexpr int32_t kMaxSide = 8192;
+constexpr int32_t kMaxSide = kScriptReadBackMaxSide;
 
 const char kNoSurface[] = "Trying to use non-existing surface.";
 
@@ -171,11 +173,10 @@ TWL_BUILTIN(F_SurfaceGetPixel)
 void Save(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return;
-    const std::string path = LoadSave_ResolveWritePath(name);
-    if (path.empty()) return;
+    if (LoadSave_ResolveWritePath(name).empty()) return;
     uint8_t* pixels = ReadRectangle(id, x, y, width, height);
     if (pixels == nullptr) return;
-    write_png_file(path.c_str(), pixels, width, height);
+    Draw_WritePng(name, pixels, width, height);
     MemoryManager::Free(pixels);
 }
 
@@ -191,6 +192,34 @@ TWL_BUILTIN(F_SurfaceSavePart)
     const int32_t id = PTGetInt32(args, 0);
     if (Missing(id)) return;
     Save(id, PTGetString(args, 1), PTGetInt32(args, 2), PTGetInt32(args, 3), PTGetInt32(args, 4), PTGetInt32(args, 5));
+}
+
+// A copy replaces the destination's rectangle whatever the destination's id: blending and the
+// depth test are off inside a pushed state level.
+void Copy(int32_t destination, int32_t x, int32_t y, int32_t source, const int32_t* part)
+{
+    if (Missing(destination) || Missing(source)) return;
+    const int32_t rect[4] = {part ? part[0] : 0, part ? part[1] : 0, part ? part[2] : Surface_GetWidth(source),
+                             part ? part[3] : Surface_GetHeight(source)};
+    if (!Surface_PushTarget(0, destination)) return;
+    g_RenderStateManager.PushStates();
+    g_RenderStateManager.SetRenderState(eRS_ZEnable, 0);
+    g_RenderStateManager.SetRenderState(eRS_AlphaBlendEnable, 0);
+    GR_D3D_CopySurface(TexturePage_GetTexture(Surface_GetTexture(destination)), x, y,
+                       TexturePage_GetTexture(Surface_GetTexture(source)), rect[0], rect[1], rect[2], rect[3]);
+    g_RenderStateManager.PopStates();
+    Surface_PopTarget();
+}
+
+TWL_BUILTIN(F_SurfaceCopy)
+{
+    Copy(PTGetInt32(args, 0), PTGetInt32(args, 1), PTGetInt32(args, 2), PTGetInt32(args, 3), nullptr);
+}
+
+TWL_BUILTIN(F_SurfaceCopyPart)
+{
+    const int32_t part[4] = {PTGetInt32(args, 4), PTGetInt32(args, 5), PTGetInt32(args, 6), PTGetInt32(args, 7)};
+    Copy(PTGetInt32(args, 0), PTGetInt32(args, 1), PTGetInt32(args, 2), PTGetInt32(args, 3), part);
 }
 
 const BuiltinFunctionRow kRows[] = {
@@ -212,13 +241,18 @@ const BuiltinFunctionRow kRows[] = {
 };
 
 const BuiltinFunctionRow kReadRows[] = {
-    {"surface_save", F_SurfaceSave, 2, 0},
-    {"surface_save_part", F_SurfaceSavePart, 6, 0},
-    {"surface_getpixel", F_SurfaceGetPixel, 3, 0},
-    {"surface_getpixel_ext", F_SurfaceGetPixelExt, 3, 0},
+    {"surface_save", F_SurfaceSave, 2, 0},         {"surface_save_part", F_SurfaceSavePart, 6, 0},
+    {"surface_getpixel", F_SurfaceGetPixel, 3, 0}, {"surface_getpixel_ext", F_SurfaceGetPixelExt, 3, 0},
+    {"surface_copy", F_SurfaceCopy, 4, 0},         {"surface_copy_part", F_SurfaceCopyPart, 8, 0},
 };
 
 } // namespace
+
+void Draw_WritePng(const char* name, const uint8_t* pixels, int32_t width, int32_t height)
+{
+    const std::string path = LoadSave_ResolveWritePath(name);
+    if (!path.empty()) write_png_file(path.c_str(), pixels, width, height);
+}
 
 void RegisterSurfaceFunctions()
 {

@@ -548,26 +548,25 @@ TWL_BUILTIN(F_DrawTile)
     GR_SetDrawDepth(saved);
 }
 
-// The tileset built-ins' bodies belong to the drawing and asset built-ins, which register none yet:
-// here a missing background raises their error, and an existing one gives undefined for its
-// texture and UVs until those bodies arrive. The name needs nothing but the background table.
-void TilesetTexturePlaceholder(RValue* result, int argc, const RValue* args)
+LayerTilesetHooks s_tilesetHooks;
+
+// A call without its argument asks for no background.
+int32_t TilesetArgument(int argc, const RValue* args)
 {
-    RValue_MakeUndefined(result);
-    if (argc < 1 || Background_Get(PTGetInt32(args, 0)) == nullptr)
-        Error_RaiseMessage("Trying to get texture from non-existing background.");
+    return argc > 0 ? PTGetInt32(args, 0) : -1;
 }
+
 TWL_BUILTIN(F_TilesetGetTexture)
 {
-    TilesetTexturePlaceholder(result, argc, args);
+    s_tilesetHooks.getTexture(result, TilesetArgument(argc, args));
 }
 TWL_BUILTIN(F_TilesetGetUvs)
 {
-    TilesetTexturePlaceholder(result, argc, args);
+    s_tilesetHooks.getUvs(result, TilesetArgument(argc, args));
 }
 TWL_BUILTIN(F_TilesetGetName)
 {
-    RValue_MakeString(result, Background_GetName(argc > 0 ? PTGetInt32(args, 0) : -1));
+    RValue_MakeString(result, Background_GetName(TilesetArgument(argc, args)));
 }
 
 const BuiltinFunctionRow kTilemapFunctions[] = {
@@ -607,6 +606,11 @@ const BuiltinFunctionRow kTilemapFunctions[] = {
 };
 
 } // namespace
+
+LayerTilesetHooks& LayerTileset_Hooks()
+{
+    return s_tilesetHooks;
+}
 
 void RegisterLayerTilemapFunctions()
 {

@@ -56,6 +56,44 @@ packed_game_play_headless() {
     packed_game_run_headless "$1" -game "$work/game.dat"
 }
 
+# packed_game_png_to_rgba <png> <rgba>: the PNG's pixels (8 bits per channel, RGB or RGBA, not
+# interlaced) as R, G, B, A bytes row by row; fails for any other PNG.
+packed_game_png_to_rgba() {
+    python3 - "$1" "$2" <<'PNG'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+at, idat, head = 8, b"", None
+while at < len(data):
+    size, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + size]
+    if kind == b"IHDR":
+        head = struct.unpack(">IIBBBBB", body)
+    elif kind == b"IDAT":
+        idat += body
+    at += 12 + size
+width, height, depth, colour, _, _, interlace = head
+assert depth == 8 and colour in (2, 6) and interlace == 0
+bpp = 4 if colour == 6 else 3
+raw, stride, rows, prior = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prior[i], prior[i - bpp] if i >= bpp else 0
+        if kind == 1: line[i] = (line[i] + a) & 255
+        elif kind == 2: line[i] = (line[i] + b) & 255
+        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(bytes(line) if bpp == 4 else b"".join(bytes(line[i:i + 3]) + b"\xff" for i in range(0, stride, 3)))
+    prior = line
+open(sys.argv[2], "wb").write(b"".join(rows))
+PNG
+}
+
 # packed_game_check <status> <results file> <expected file>: the run ended with 0, registered no
 # built-in name twice and wrote results matching the expected ones line for line.
 packed_game_check() {

@@ -18,7 +18,9 @@
 #include "draw/GraphicBuiltins.h"
 #include "draw/ShaderAsset.h"
 #include "draw/SpriteDrawBuiltins.h"
+#include "draw/TextureInfoBuiltins.h"
 #include "draw/VertexBuffer.h"
+#include "font/FontInfoBuiltins.h"
 #include "font/Text.h"
 #include "font/TextBuiltins.h"
 #include "gfx/DebugOverlay.h"
@@ -48,6 +50,7 @@
 #include "layer/Layer.h"
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
+#include "layer/LayerTilemapBuiltins.h"
 #include "lib/BufferAsync.h"
 #include "lib/BufferDevice.h"
 #include "lib/DsTable.h"
@@ -234,6 +237,16 @@ void WireGraphics()
     Buffer_DeviceHooks().vertexFormatSize = VertexBuffer_FormatSize;
     GraphicBuiltins_Hooks().registerDisplayWindowFunctions = RegisterDisplayWindowFunctions;
     GraphicBuiltins_Hooks().registerTextFunctions = RegisterTextFunctions;
+    GraphicBuiltins_Hooks().registerAssetInformationFunctions = RegisterAssetInformationFunctions;
+    GraphicBuiltins_Hooks().applicationSurfaceDisplayRect = [](int rect[4]) {
+        const WindowRect4 shown = GetApplicationSurfaceDisplayRect();
+        rect[0] = shown.left;
+        rect[1] = shown.top;
+        rect[2] = shown.right;
+        rect[3] = shown.bottom;
+    };
+    LayerTileset_Hooks().getTexture = Tileset_GetTexture;
+    LayerTileset_Hooks().getUvs = Tileset_GetUvs;
     // draw_enable_drawevent(false) skips the draw pass and the presentation.
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
@@ -531,6 +544,7 @@ void ForEachTable(Visitor&& visit)
     visit("SurfaceServices", Surface_Services());
     visit("TexturedQuadServices", TexturedQuad_Services());
     visit("GraphicBuiltinsHooks", GraphicBuiltins_Hooks());
+    visit("LayerTilesetHooks", LayerTileset_Hooks());
     visit("DrawPathServices", Draw_PathServices());
     visit("DrawDirectHooks", DrawDirect_Hooks());
     visit("SpriteDirectHooks", SpriteDirect_Hooks());
