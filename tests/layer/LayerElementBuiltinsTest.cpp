@@ -11,6 +11,10 @@
 #include "CameraTestSupport.h"
 #include "core/Array.h"
 #include "layer/Layer.h"
+#include "layer/LayerBuiltins.h"
+#include "runner/world/RoomList.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
 
 namespace {
 
@@ -136,6 +140,70 @@ TEST_F(LayerElements, LegacyTiles)
     EXPECT_EQ(Raised("layer_tile_region", {R(id)}), "layer_tile_region() - wrong number of arguments");
     EXPECT_EQ(Raised("layer_tile_exists"), "layer_tile_exists() - takes one or two parameters");
     EXPECT_EQ(Number(Call("layer_tile_create", {TV::String("nowhere"), R(0), R(0), R(0), R(0), R(0), R(1), R(1)})), -1);
+}
+
+TEST_F(LayerElements, IndexesWrapOverTheFramesAndGetIdStopsAtTheFirstNamedElement)
+{
+    auto* four = new CSprite();
+    four->m_frameCount = 4;
+    const double sprite = Sprite_Add(four, "spr_four");
+    const double layer = Number(Call("layer_create", {R(0), TV::String("Sky")}));
+    const double id = Number(Call("layer_background_create", {R(layer), R(sprite)}));
+    Call("layer_background_index", {R(id), R(-1.5)});
+    EXPECT_EQ(Number(Call("layer_background_get_index", {R(id)})), 3);
+    Call("layer_background_index", {R(id), R(9)});
+    EXPECT_EQ(Number(Call("layer_background_get_index", {R(id)})), 1);
+    // A map named like the layer ahead of the background: neither name finds the background.
+    const double map = Number(Call("layer_tilemap_create", {R(layer), R(0), R(0), R(-1), R(1), R(1)}));
+    Room_FindElement(Run_Room, int32_t(id))->name = "sky";
+    Room_FindElement(Run_Room, int32_t(map))->name = "SKY";
+    const bool mapFirst = Number(Call("layer_tilemap_get_id", {R(layer)})) == map;
+    EXPECT_EQ(Number(Call("layer_background_get_id", {R(layer)})), mapFirst ? -1 : id);
+    EXPECT_EQ(Number(Call("layer_tilemap_get_id", {R(layer)})), mapFirst ? map : -1);
+    EXPECT_EQ(Number(Call("layer_sprite_get_id", {R(layer), TV::String("Sky")})), -1);
+}
+
+TEST_F(LayerElements, ATargetRoomTakesTheElementIntoItsDefinition)
+{
+    const int32_t target = Room_Add();
+    CRoom* definition = Room_GetByIndex(target);
+    ASSERT_NE(definition, nullptr);
+    ASSERT_NE(definition, Run_Room);
+    Call("layer_set_target_room", {R(target)});
+    const double layer = Number(Call("layer_create", {R(0), TV::String("Later")}));
+    const double id = Number(Call("layer_sprite_create", {R(layer), R(5), R(6), R(0)}));
+    Call("layer_reset_target_room");
+    ASSERT_GE(id, 0);
+    EXPECT_NE(Room_FindElement(definition, int32_t(id)), nullptr) << "made in the definition";
+    EXPECT_EQ(Room_FindElement(Run_Room, int32_t(id)), nullptr) << "the live room is untouched";
+    EXPECT_EQ(Number(Call("layer_sprite_get_x", {R(id)})), 0) << "the current room holds no such element";
+    const double live = Number(Call("layer_create", {R(0), TV::String("Now")}));
+    const double here = Number(Call("layer_sprite_create", {R(live), R(5), R(6), R(0)}));
+    EXPECT_NE(Room_FindElement(Run_Room, int32_t(here)), nullptr);
+    EXPECT_EQ(Number(Call("layer_sprite_get_x", {R(here)})), 5);
+}
+
+TEST_F(LayerElements, TheGroupRegistersItsBuiltNames)
+{
+    Code_Function_Free();
+    RegisterLayerFunctions();
+    // The group's 183 names less the 27 of the sequence elements, not built yet.
+    EXPECT_EQ(Function_Count(), 156);
+    const std::pair<const char*, int32_t> counts[] = {{"layer_background_change", 2},
+                                                      {"layer_tile_exists", 2},
+                                                      {"tilemap_get_global_mask", 0},
+                                                      {"tilemap_set", 4},
+                                                      {"draw_tile", 5},
+                                                      {"layer_tile_create", 8},
+                                                      {"tileset_get_uvs", 1},
+                                                      {"layer_sprite_create", 4}};
+    for (const auto& [name, count] : counts) {
+        FunctionEntry* entry = nullptr;
+        BuiltinFunction function = nullptr;
+        int32_t registered = -1;
+        ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin(name), &entry, &function, &registered)) << name;
+        EXPECT_EQ(registered, count) << name;
+    }
 }
 
 } // namespace
