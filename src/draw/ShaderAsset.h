@@ -62,6 +62,10 @@ void Shader_ApplyIfDirty();
 // How many times a shader was applied (tests).
 uint64_t Shader_ApplyCount();
 
+// Binds a texture (a page index, a page entry, or -1 for none) to a stage as texture_set_stage
+// does; a stage outside 0..7 changes nothing.
+void Shader_SetTextureStage(int32_t stage, int64_t value);
+
 // The 17 shader built-ins.
 void Shader_RegisterFunctions();
 

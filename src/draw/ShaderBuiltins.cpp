@@ -213,19 +213,7 @@ TWL_BUILTIN(F_ShaderSetUniformMatrixArray)
 TWL_BUILTIN(F_TextureSetStage)
 {
     if (argc < 2) return;
-    const int32_t stage = PTGetInt32(args, 0);
-    if (stage < 0 || stage >= kTextureStages) return;
-    GR_VB_Flush();
-    const int64_t value = PTGetPtrOrInt(args, 1);
-    bool entry = false;
-    TexturePageOf(value, &entry);
-    if (const TexturePage* drawable = DrawablePage(value)) {
-        GR_D3D_SetTexture(stage, drawable->texture);
-    } else if (!entry) {
-        // -1 or a page that cannot be drawn now: nothing on the stage. An entry whose page is
-        // still loading leaves the stage as it was.
-        GR_D3D_SetTexture(stage, nullptr);
-    }
+    Shader_SetTextureStage(PTGetInt32(args, 0), PTGetPtrOrInt(args, 1));
 }
 
 TWL_BUILTIN(F_TextureGetTexelWidth)
@@ -261,6 +249,21 @@ const BuiltinFunctionRow kShaderFunctions[] = {
 };
 
 } // namespace
+
+void Shader_SetTextureStage(int32_t stage, int64_t value)
+{
+    if (stage < 0 || stage >= kTextureStages) return;
+    GR_VB_Flush();
+    bool entry = false;
+    TexturePageOf(value, &entry);
+    if (const TexturePage* drawable = DrawablePage(value)) {
+        GR_D3D_SetTexture(stage, drawable->texture);
+    } else if (!entry) {
+        // -1 or a page that cannot be drawn now: nothing on the stage. An entry whose page is
+        // still loading leaves the stage as it was.
+        GR_D3D_SetTexture(stage, nullptr);
+    }
+}
 
 void Shader_RegisterFunctions()
 {

@@ -411,6 +411,12 @@ void DrawLayers(CRoom* room, const float rect[4])
         GR_VB_Flush();
         return;
     }
+    // The layers are drawn as the Draw event: their effects and scripts see event 8, 0.
+    struct DrawEventScope {
+        int32_t type = g_EventType, number = g_EventNumber;
+        DrawEventScope() { g_EventType = kEventDraw, g_EventNumber = kDrawNormal; }
+        ~DrawEventScope() { g_EventType = type, g_EventNumber = number; }
+    } drawEvent;
     for (CLayer* layer = list->last; layer != nullptr; layer = layer->previous) {
         if (!layer->visible) continue;
         BeginLayer(layer, true);

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layer/LayerFX.h"
+
 class CInstance;
 class CRoom;
 
@@ -178,6 +180,8 @@ public:
     bool effectEnabled = true;
     int32_t effect = -1;
     std::unique_ptr<LayerEffectInfo> effectInfo;
+    // The effect instance the layer carries (undefined for none).
+    LayerFXSlot fx;
     int32_t shader = -1;
     int32_t type = kLayerTypeNone;
 

@@ -999,7 +999,7 @@ void ReadDescription(const json& root, PackGame& input)
               {"name",       "displayName", "config",    "gameId",  "majorVersion",  "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts",
+               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts", "effects",
                "audioGroupNames"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
@@ -1082,6 +1082,16 @@ void ReadDescription(const json& root, PackGame& input)
         input.extensions.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "extensions", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
             ReadExtension(item, at, input.extensions[i]);
+        });
+    });
+    IfPresent(root, "effects", [&](const json& list) {
+        input.effects.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "effects", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at, {"name", "file"});
+            for (const char* key : {"name", "file"})
+                if (item.find(key) == item.end()) Fail(at + "." + key, "is required");
+            input.effects[i].name = Text(item["name"], at + ".name");
+            input.effects[i].file = Text(item["file"], at + ".file");
         });
     });
     IfPresent(root, "shaders", [&](const json& list) {
@@ -1169,6 +1179,7 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
            Pack_ReadFonts(base, &input->fonts, &input->textures, error) &&
            Pack_LayOutTextures(&input->textures, error) &&
            Pack_CompileShaders(base, &input->shaders, error) &&
+           Pack_ReadEffectFiles(base, &input->effects, input->shaders, error) &&
            (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnimCurveWriter.h"
+#include "EffectWriter.h"
 #include "ExtensionWriter.h"
 #include "FontWriter.h"
 #include "GeneralInfoWriter.h"
@@ -80,6 +81,8 @@ struct PackGame {
     std::vector<PackAnimCurve> animCurves;
     // "shaders": the game's GLSL shaders, compiled by GameDescription_Load.
     std::vector<PackShader> shaders;
+    // "effects": filter and effect definitions, each a name and its JSON description's file.
+    std::vector<PackEffect> effects;
     // "extensions": the extension packages; their library files are copied beside the data file.
     std::vector<PackExtension> extensions;
     // The folder (inside the game folder) whose files are copied beside the data file.

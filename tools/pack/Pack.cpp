@@ -3,6 +3,7 @@
 #include "AnimCurveWriter.h"
 #include "CodeWriters.h"
 #include "DataFileWriter.h"
+#include "EffectWriter.h"
 #include "ExtensionWriter.h"
 #include "FontWriter.h"
 #include "ObjectWriter.h"
@@ -55,6 +56,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
     if (!input.shaders.empty()) Pack_WriteShaders(file, input.shaders);
     if (!input.fonts.empty()) Pack_WriteFonts(file, input.fonts, input.textures, input.general.formatVersion);
+    if (!input.effects.empty()) Pack_WriteEffects(file, input.effects);
     file.StringTableHere();
     return file.Finish();
 }

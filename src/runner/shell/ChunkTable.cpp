@@ -5,6 +5,7 @@
 #include "audio/AudioSound.h"
 #include "core/Console.h"
 #include "audio/AudioGroup.h"
+#include "draw/EffectsManager.h"
 #include "draw/ShaderAsset.h"
 #include "layer/CameraManager.h"
 #include "runner/builtins/RoomBuiltins.h"
@@ -126,6 +127,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"BGND", ReadBackgrounds},
     {"ACRV", AnimCurve_Load},
     {"SHDR", SHDR_Load},
+    {"FEDS", FEDS_Load},
     {"FONT", ReadFonts},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},

@@ -13,12 +13,16 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
+#include "draw/EffectsManager.h"
 #include "draw/LightTable.h"
+#include "draw/ParticleService.h"
 #include "draw/ShaderAsset.h"
+#include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
 #include "draw/VertexBuffer.h"
 #include "font/FontTable.h"
 #include "font/Text.h"
+#include "gfx/DebugOverlay.h"
 #include "gfx/GraphicsDevice.h"
 #include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
@@ -113,6 +117,12 @@ void Runtime_FreeRun()
     RoomBuiltins_Reset();
     GameSave_Reset();
     Profiler_Get().Free();
+    // The effects' definitions, temporary surfaces and constructor instance (out of the root
+    // container before the last collection), the ready-made effects and the overlay's figures.
+    Effects_Reset();
+    Effect_Reset();
+    ParticleStandIn_Reset();
+    DebugOverlay_Reset();
     // Vertex buffers name formats, which the graphics reset frees.
     VertexBuffer_FreeAll();
     // The assets hold native shaders, which the graphics reset frees.

@@ -15,8 +15,10 @@
 #include "core/VariableAccess.h"
 #include "draw/DrawBuiltins.h"
 #include "draw/DrawShapes.h"
+#include "draw/EffectsManager.h"
 #include "draw/GraphicBuiltins.h"
 #include "draw/ShaderAsset.h"
+#include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
 #include "draw/TextureInfoBuiltins.h"
 #include "draw/VertexBuffer.h"
@@ -89,6 +91,7 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
+#include "runner/world/RoomEffectHooks.h"
 #include "runner/world/RoomLayerHooks.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
@@ -514,6 +517,22 @@ void WireDebugOverlay()
     };
 }
 
+// Layer effects: made, stepped, told of rooms and freed with the game; drawn around their layers.
+void WireEffects()
+{
+    RoomEffectServices& rooms = RoomEffect_Services();
+    rooms.gameStart = Effects_InitRoomFX;
+    rooms.gameEnd = Effects_FreeRoomFX;
+    rooms.roomBegin = [] {
+        Effects_CreateRoomFX(nullptr);
+        Effect_Clear();
+    };
+    rooms.roomStarted = [] { Effects_BroadcastToLayerFX("room_start", nullptr, false); };
+    rooms.roomEnding = [] { Effects_BroadcastToLayerFX("room_end", nullptr, false); };
+    GameStep_Services().layerEffectsStep = [] { Effects_StepLayerFX(nullptr); };
+    DrawPass_Services().layerEffectCall = Effects_LayerCall;
+}
+
 // Collects the empty Required fields of one table.
 template <typename Table>
 void Check(const char* tableName, const Table& table, std::vector<std::string>* missing)
@@ -574,6 +593,7 @@ void ForEachTable(Visitor&& visit)
     visit("SpriteBodyHooks", SpriteBody_Hooks());
     visit("SkeletonWorldHooks", SkeletonWorld_Hooks());
     visit("DebugOverlayServices", DebugOverlay_Services());
+    visit("RoomEffectServices", RoomEffect_Services());
     visit("AudioServices", Audio_Services());
 }
 
@@ -590,6 +610,7 @@ void Wiring_Install()
     WireInput();
     WireSubsystems();
     WireDebugOverlay();
+    WireEffects();
 }
 
 std::vector<std::string> Wiring_MissingRequired()

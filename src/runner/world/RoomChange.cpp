@@ -19,6 +19,7 @@
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
+#include "runner/world/RoomEffectHooks.h"
 #include "runner/world/RoomLayerHooks.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/RoomRequest.h"
@@ -227,6 +228,7 @@ void Game_Start()
     if (g_PendingRoomRequest == ROOM_REQUEST_NONE || g_PendingRoomRequest == ROOM_REQUEST_RESTART)
         g_PendingRoomRequest = Room_GetFirstInOrder();
     s_gameRunning = true;
+    RoomEffect_Services().gameStart();
     Room_Start(g_PendingRoomRequest, true);
     if (g_PendingRoomRequest >= 0) SwitchRoom(g_PendingRoomRequest);
 }
@@ -249,6 +251,7 @@ void Room_End(bool gameEnding)
 
     const int32_t saved = g_PendingRoomRequest;
     g_PendingRoomRequest = ROOM_REQUEST_NONE;
+    RoomEffect_Services().roomEnding();
     PerformEventAll(EVENT_OTHER, kOtherRoomEnd);
     Tidy();
     if (gameEnding) {
@@ -319,6 +322,7 @@ void Room_Start(int32_t room, bool firstRoom)
     Carried().clear();
     if (Room_LayerServices().assignInstances != nullptr) Room_LayerServices().assignInstances(&current);
     CollisionTree_Rebuild(true);
+    RoomEffect_Services().roomBegin();
 
     if (fresh) RunCreation(current);
     Tidy();
@@ -330,6 +334,7 @@ void Room_Start(int32_t room, bool firstRoom)
         RunRoomCreationCode(current.m_creationCode);
     PerformEventAll(EVENT_OTHER, kOtherRoomStart);
     Tidy();
+    RoomEffect_Services().roomStarted();
     g_RoomStarted = true;
 }
 
@@ -341,6 +346,7 @@ void Game_End()
     for (std::unique_ptr<CRoom>& slot : live) slot.reset();
     live.clear();
     Run_Room = nullptr;
+    RoomEffect_Services().gameEnd();
     if (!RoomChange_Services().extensionFinalise()) return;
     // What the game changed on the way: the cursor shows again, and drawing starts from the
     // render state's defaults when the game starts again.
