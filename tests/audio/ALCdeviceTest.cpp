@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -122,7 +124,10 @@ TEST(ALCdevice, StringAndIntegerQueries)
     EXPECT_EQ(alcGetString(nullptr, ALC_DEVICE_SPECIFIER), nullptr);
     const ALCchar* captureList = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     ASSERT_NE(captureList, nullptr);
-    EXPECT_STREQ(captureList, "") << "no capture endpoints yet";
+    // SDL's capture devices, each name ending in a zero byte and the list in an empty name.
+    size_t listed = 0;
+    for (const ALCchar* name = captureList; *name != '\0'; name += std::strlen(name) + 1) ++listed;
+    EXPECT_EQ(listed, size_t(SDL_GetNumAudioDevices(1)));
     EXPECT_EQ(alcGetString(&device, ALC_CAPTURE_DEVICE_SPECIFIER), nullptr);
     EXPECT_EQ(debug.GetText(), "PTOpenAl alcGetString currently does not support getting the name of a device\n");
     debug.Clear();
