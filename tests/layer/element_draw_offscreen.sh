@@ -7,14 +7,10 @@
 # GUI End event; the PNG, decoded here, must match the reference within 2 per channel.
 # usage: element_draw_offscreen.sh <program> <pack> <code.manifest> <fixture folder> [written picture]
 # With a fifth argument the decoded picture (R, G, B, A bytes) is also copied there; a new
-# reference is its bytes behind the reference's PAM header (96 x 64, depth 4), checked by eye.
+# reference is its bytes behind a PAM header (96 x 64, depth 4, RGB_ALPHA), checked by eye.
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
 packed_game_play_offscreen 60 "$program" "$pack" "$manifest" "$fixture"
-png="$work/data/element_draw/frame.png"
-[ -f "$png" ] || packed_game_fail "the game saved no screen"
-picture="$work/frame.rgba"
-packed_game_png_to_rgba "$png" "$picture" || packed_game_fail "the saved screen is not a 96 x 64 PNG"
-packed_game_check_picture "$status" "$picture" "$fixture/reference.pam" ${5+"$5"}
-echo "the elements were drawn as their reference: $(wc -c <"$picture") bytes"
+packed_game_check_screen "$status" "$work/data/element_draw/frame.png" "$fixture/reference.pam" ${5+"$5"}
+echo "the elements were drawn as their reference"

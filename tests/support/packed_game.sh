@@ -149,3 +149,12 @@ packed_game_check_picture() {
     packed_game_keep_picture "$2" ${4+"$4"}
     packed_game_compare_picture "$2" "$3"
 }
+
+# packed_game_check_screen <status> <png> <reference.pam> [written picture]: the run ended with 0,
+# saved the PNG (a screen_save), and its decoded pixels match the reference within 2 per channel;
+# the decoded R, G, B, A bytes are copied to the fourth argument when given.
+packed_game_check_screen() {
+    [ -f "$2" ] || packed_game_fail "the game saved no screen"
+    packed_game_png_to_rgba "$2" "$work/screen.rgba" || packed_game_fail "the saved screen is not a PNG of 8-bit channels"
+    packed_game_check_picture "$1" "$work/screen.rgba" "$3" ${4+"$4"}
+}
