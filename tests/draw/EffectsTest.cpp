@@ -1,0 +1,440 @@
+// Effect hosts and instances, the temporary surface pool, the ready-made particle effects and a
+// filter whose shader failed, on the recording back end inside a collector world.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../core/GCTestSupport.h"
+#include "RecordTestSupport.h"
+#include "ShaderTestSupport.h"
+#include "core/Array.h"
+#include "draw/EffectsManager.h"
+#include "draw/FilterHost.h"
+#include "draw/FilterInfo.h"
+#include "draw/ParticleService.h"
+#include "draw/ShaderAsset.h"
+#include "draw/SimpleEffects.h"
+#include "gfx/MatrixStore.h"
+#include "gfx/NativeShader.h"
+#include "gfx/RenderState.h"
+#include "gfx/RenderTarget.h"
+#include "gfx/Surface.h"
+#include "gfx/ViewState.h"
+#include "layer/Layer.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/world/FrameClock.h"
+#include "runner/world/Room.h"
+#include "sprite/TexturePage.h"
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+in vec3 in_Position;
+in vec2 in_TextureCoord;
+out vec2 v_uv;
+uniform mat4 tw_Matrices[5];
+void main()
+{
+    gl_Position = vec4(in_Position, 1.0) * tw_Matrices[4];
+    v_uv = in_TextureCoord;
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec2 v_uv;
+out vec4 o_colour;
+uniform sampler2D tw_BaseTexture;
+uniform vec4 g_Tint;
+uniform vec2 tw_pSurfaceDimensions;
+void main()
+{
+    o_colour = texture(tw_BaseTexture, v_uv) * g_Tint + vec4(tw_pSurfaceDimensions, 0.0, 0.0) * 0.0;
+}
+)";
+
+constexpr const char* kTint = R"({"name": "fx_tint", "type": "filter", "parameters": [
+    {"name": "g_Tint", "type": "float", "elements": 4, "defaults": [1, 0.5]},
+    {"name": "g_On", "type": "bool", "elements": 1, "default": true},
+    {"name": "g_Steps", "type": "int", "elements": 1, "arraysize": 3, "default": [1, 2, 3]},
+    {"name": "g_Noise", "type": "sampler", "elements": 1, "default": "spr_missing"}]})";
+
+class EffectsTest : public RecordedDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        RecordedDeviceFixture::SetUp();
+        GfxTest_WirePages();
+        Surface_Reset();
+        GR_D3D_ResetRenderTargetStack();
+        GR_D3D_SetRenderTarget(0, GR_D3D_GetScreenTarget());
+        m_collector.emplace();
+        Effects_Reset();
+        std::vector<PackShader> shaders(2);
+        shaders[0].name = "fx_tint_shader";
+        Pack_CompileShaderTexts(kVertex, kFragment, &shaders[0]);
+        shaders[1].name = "fx_broken_shader";
+        Pack_CompileShaderTexts("#version 330 core\nvoid main() { gl_Position = nothing; }\n", kFragment, &shaders[1]);
+        m_image = PackShaders(shaders);
+        ASSERT_TRUE(LoadShaders(m_image));
+        Define(kTint);
+        Define(R"({"name": "fx_broken", "type": "filter"})");
+        Define(R"({"name": "blur", "type": "filter"})");
+        m_room = std::make_unique<CRoom>();
+    }
+    void TearDown() override
+    {
+        m_room.reset();
+        Effects_Reset();
+        m_collector.reset();
+        Shader_FreeAssets();
+        Shader_FreeAll();
+        Surface_Reset();
+        GR_D3D_ResetRenderTargetStack();
+        RecordedDeviceFixture::TearDown();
+        TexturePage_FreeAll();
+    }
+
+    static void Define(const char* description)
+    {
+        auto info = std::make_unique<FilterInfo>();
+        ASSERT_TRUE(FilterInfo_Parse(info.get(), description));
+        const std::string name = info->name;
+        Effects_Definitions().Insert(name.c_str(), std::move(info));
+    }
+
+    static const RValue* Member(EffectInstance* instance, const char* name)
+    {
+        return instance->host->FindValueByName(name);
+    }
+
+    static std::vector<double> Numbers(const RValue* value)
+    {
+        std::vector<double> out;
+        if (value == nullptr || value->Kind() != VALUE_ARRAY) return out;
+        const RefDynamicArrayOfRValue* array = value->AsArray();
+        for (int32_t i = 0; i < Array_Length(array); ++i) {
+            const RValue& item = array->m_items[i];
+            out.push_back(item.Kind() == VALUE_INT32 ? item.AsInt32() : item.AsReal());
+        }
+        return out;
+    }
+
+    std::optional<CollectorTestScope> m_collector;
+    std::vector<uint8_t> m_image;
+    std::unique_ptr<CRoom> m_room;
+};
+
+TEST_F(EffectsTest, AFilterHostIsBoundToItsShaderWithDefaultsByType)
+{
+    EffectInstance* first = Effects_CreateFilterHost("fx_tint");
+    ASSERT_NE(first, nullptr);
+    EffectInstance* second = Effects_CreateFilterHost("fx_tint");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->number, 1);
+    EXPECT_EQ(second->number, 2);
+    FilterHost* host = FilterHost_Of(first->host);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->shader, Shader_GetAsset(Shader_FindByName("fx_tint_shader")));
+    EXPECT_NE(host->handles[0], -1) << "g_Tint is a uniform of the shader";
+    EXPECT_NE(host->engine[kFilterDimensions], -1);
+    EXPECT_EQ(host->engine[kFilterCamOffset], -1) << "not declared by the shader";
+
+    EXPECT_EQ(Numbers(Member(first, "g_Tint")), (std::vector<double>{1, 0.5, 0, 0}));
+    ASSERT_EQ(Member(first, "g_On")->Kind(), VALUE_INT32);
+    EXPECT_EQ(Member(first, "g_On")->AsInt32(), 1);
+    EXPECT_EQ(Numbers(Member(first, "g_Steps")), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Member(first, "g_Noise")->AsInt32(), -1) << "a sampler naming no sprite";
+    EXPECT_EQ(Member(first, "twAffectsSingleLayerOnly")->AsInt32(), 0);
+}
+
+TEST_F(EffectsTest, NoEffectWithoutItsShaderOrConstructor)
+{
+    EXPECT_EQ(Effects_CreateFilterHost("blur"), nullptr) << "no blur_shader";
+    EXPECT_EQ(Effects_CreateFilterHost("effect_missing"), nullptr) << "no script of that name";
+    EXPECT_EQ(Effects_CreateFilterHost(nullptr), nullptr);
+}
+
+TEST_F(EffectsTest, OnlyDeclaredParametersAreSetOrRead)
+{
+    EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
+    ASSERT_NE(instance, nullptr);
+    RValue value;
+    RValue_MakeReal(&value, 4);
+    EXPECT_FALSE(FX_SetParameter(instance, "g_Other", value));
+    EXPECT_FALSE(instance->host->HasMember("g_Other"));
+    EXPECT_TRUE(FX_SetParameter(instance, "g_On", value));
+    EXPECT_EQ(Member(instance, "g_On")->AsReal(), 4);
+    RValue read;
+    RValue_MakeUndefined(&read);
+    FX_GetParameter(instance, "g_Other", &read);
+    EXPECT_EQ(read.Kind(), VALUE_UNDEFINED);
+    FX_GetParameters(instance, &read);
+    ASSERT_EQ(read.Kind(), VALUE_OBJECT);
+    EXPECT_STREQ(read.AsObject()->m_className, "EffectParameterObject");
+    EXPECT_TRUE(read.AsObject()->HasMember("g_Tint"));
+    RValue_Free(&read);
+    RValue_MakeUndefined(&read);
+    Define(R"({"name": "fx_bare", "type": "filter"})");
+    Effects_Definitions().Find("fx_bare")->implementation = "fx_tint_shader";
+    EffectInstance* bare = Effects_CreateFilterHost("fx_bare");
+    ASSERT_NE(bare, nullptr);
+    FX_GetParameters(bare, &read);
+    EXPECT_EQ(read.Kind(), VALUE_UNDEFINED) << "no parameters, no struct";
+}
+
+TEST_F(EffectsTest, AnInstanceHeldByALayerKeepsItsHostAlive)
+{
+    CLayer* layer = Room_CreateLayer(m_room.get(), 0, "Filtered");
+    std::optional<Probe> instanceProbe, hostProbe;
+    {
+        EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
+        ASSERT_NE(instance, nullptr);
+        instanceProbe.emplace(instance);
+        hostProbe.emplace(instance->host);
+        RValue value;
+        RValue_MakeObject(&value, instance);
+        Layer_SetFX(layer, value);
+    }
+    for (int round = 0; round < 2; ++round) {
+        GCCollect();
+        EXPECT_EQ(HeapFault(), "");
+        StepUntilCollected();
+    }
+    EXPECT_TRUE(instanceProbe->Alive());
+    EXPECT_TRUE(hostProbe->Alive());
+    RValue undefined;
+    RValue_MakeUndefined(&undefined);
+    Layer_SetFX(layer, undefined);
+    GCCollect();
+    EXPECT_EQ(HeapFault(), "");
+    StepUntilCollected();
+    EXPECT_FALSE(instanceProbe->Alive());
+    EXPECT_FALSE(hostProbe->Alive());
+}
+
+// One frame as the pool sees it: the step, then the draw's acquire and release.
+struct PoolFrame {
+    bool drawsFilter;
+    int32_t entriesAfter;
+    bool firstSurfaceExists;
+};
+
+TEST_F(EffectsTest, ThePoolReusesBySizeAndFreesAtTheThirdStepAfterRelease)
+{
+    const PoolFrame frames[] = {
+        {true, 1, true},   // frame n: acquired, released (stamped with r)
+        {false, 1, true},  // n + 1: the step at r keeps it
+        {false, 1, true},  // n + 2: the step at r + 1 keeps it
+        {false, 0, false}, // n + 3: the step at r + 2 frees it
+    };
+    int32_t first = -1;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        Effects_StepLayerFX(m_room.get());
+        if (frames[i].drawsFilter) {
+            first = Effects_AcquireTempSurface(16, 8);
+            Effects_ReleaseTempSurface(first);
+            EXPECT_EQ(Effects_AcquireTempSurface(16, 8), first) << "the same size is reused";
+            Effects_ReleaseTempSurface(first);
+        }
+        EXPECT_EQ(Effects_PoolCount(), frames[i].entriesAfter) << "frame " << i;
+        EXPECT_EQ(Surface_Exists(first), frames[i].firstSurfaceExists) << "frame " << i;
+    }
+}
+
+TEST_F(EffectsTest, ASteadySceneMakesNoSurfaceAfterItsFirstFrame)
+{
+    int32_t surface = -1;
+    for (int frame = 0; frame < 10; ++frame) {
+        Effects_StepLayerFX(m_room.get());
+        const int32_t single = Effects_AcquireTempSurface(64, 48);
+        const int32_t whole = Effects_AcquireTempSurface(64, 48);
+        EXPECT_NE(single, whole) << "both in use at once";
+        Effects_ReleaseTempSurface(whole);
+        Effects_ReleaseTempSurface(single);
+        if (frame == 0) surface = single;
+        EXPECT_EQ(single, surface) << "frame " << frame;
+        EXPECT_EQ(Effects_PoolCount(), 2) << "frame " << frame;
+    }
+    const int32_t other = Effects_AcquireTempSurface(32, 32);
+    EXPECT_EQ(Effects_PoolCount(), 3) << "another size is a new surface";
+    Effects_ReleaseTempSurface(other);
+    Effects_ReleaseTempSurface(other); // not in use: only a message
+    EXPECT_EQ(Effects_PoolCount(), 3);
+}
+
+// The stacks a filter's drawing touches.
+struct Stacks {
+    int surfaces = Surface_GetStackDepth();
+    int states = g_RenderStateManager.StackDepth();
+    float depth = GR_GetDrawDepth();
+    int32_t target = Surface_GetTarget();
+    Matrix view{};
+    ShaderAsset* shader = Shader_GetPending();
+    Stacks() { GR_GetMatrix(eMatrixView, &view); }
+    bool operator==(const Stacks& o) const
+    {
+        return surfaces == o.surfaces && states == o.states && depth == o.depth && target == o.target &&
+               std::equal(view.m, view.m + 16, o.view.m) && shader == o.shader;
+    }
+};
+
+TEST_F(EffectsTest, AFilterWhoseShaderFailedLeavesEveryStackAtItsDepth)
+{
+    EffectInstance* instance = Effects_CreateFilterHost("fx_broken");
+    ASSERT_NE(instance, nullptr);
+    FilterHost* host = FilterHost_Of(instance->host);
+    const int32_t target = Surface_Create(32, 16, -1);
+    ASSERT_TRUE(Surface_PushTarget(0, target));
+    g_EventType = 8;
+    g_EventNumber = 0;
+    GR_SetDrawDepth(12.0f);
+    for (int single = 0; single < 2; ++single) {
+        RValue flag;
+        RValue_MakeInt32(&flag, single);
+        host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+        const Stacks before;
+        host->LayerBegin(-1);
+        if (single == 1) {
+            EXPECT_NE(Surface_GetTarget(), target) << "the layer goes into a temporary surface";
+        }
+        host->LayerEnd(-1);
+        EXPECT_TRUE(Stacks() == before) << (single ? "single layer" : "whole target");
+        EXPECT_EQ(host->tempSurface, -1);
+    }
+    g_EventType = g_EventNumber = 0;
+    Surface_PopTarget();
+}
+
+TEST_F(EffectsTest, LayerBeginAndEndDoNothingOutsideTheDrawEventOrWithoutATarget)
+{
+    EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
+    ASSERT_NE(instance, nullptr);
+    FilterHost* host = FilterHost_Of(instance->host);
+    RValue flag;
+    RValue_MakeInt32(&flag, 1);
+    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    g_EventType = 8;
+    g_EventNumber = 64; // Draw GUI
+    host->LayerBegin(-1);
+    EXPECT_EQ(host->tempSurface, -1);
+    EXPECT_EQ(Effects_PoolCount(), 0);
+    g_EventNumber = 0;
+    const Stacks before;
+    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    RValue_MakeInt32(&flag, 0);
+    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    host->LayerEnd(-1); // whole target while no surface is bound
+    EXPECT_TRUE(Stacks() == before);
+    EXPECT_EQ(Effects_PoolCount(), 0);
+    g_EventType = g_EventNumber = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ready-made effects
+
+class SimpleEffectsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ParticleStandIn_Reset();
+        Effect_Reset();
+        m_savedInfo = g_GeneralInfo;
+        g_GeneralInfo.majorVersion = 2;
+        Rate(60, 60);
+    }
+    void TearDown() override
+    {
+        Run_Room = nullptr;
+        g_GeneralInfo = m_savedInfo;
+        g_GameSpeed.Set(0);
+        g_FrameClock.measuredFps = 0;
+        Effect_Reset();
+        ParticleStandIn_Reset();
+    }
+    static void Rate(double speed, int32_t measured)
+    {
+        g_GameSpeed.Set(speed);
+        g_FrameClock.measuredFps = measured;
+    }
+    // The calls of one effect, the systems and types made by the first one left out.
+    static std::vector<std::string> Calls(int32_t kind, int32_t size, uint32_t colour = 0xFF)
+    {
+        Effect_Init();
+        ParticleStandIn_ClearCalls();
+        Effect_Create(0, kind, 10, 20, size, colour);
+        return ParticleStandIn_Calls();
+    }
+    static bool Has(const std::vector<std::string>& calls, const std::string& text)
+    {
+        return std::find(calls.begin(), calls.end(), text) != calls.end();
+    }
+    GeneralInfo m_savedInfo;
+};
+
+TEST_F(SimpleEffectsTest, SpeedFactorCases)
+{
+    struct Case {
+        double speed;
+        int32_t measured;
+        float factor;
+    };
+    const Case cases[] = {{60, 60, 0.5f}, {60, 45, 30.0f / 45.0f}, {30, 60, 1.0f}, {30, 10, 1.0f}, {60, 55, 0.5f}};
+    for (const Case& c : cases) {
+        Rate(c.speed, c.measured);
+        EXPECT_FLOAT_EQ(Effect_GetSpeedFactor(), c.factor) << c.speed << " / " << c.measured;
+    }
+}
+
+TEST_F(SimpleEffectsTest, RecipesPerKindAndSize)
+{
+    struct Case {
+        int32_t kind;
+        int32_t size;
+        std::vector<std::string> expected; // among the calls (type ids as made: kind 0 takes 0-5)
+    };
+    const Case cases[] = {
+        // f = 0.5: the small explosion's first particles move at 1 and live 20 to 30 steps.
+        {0, 0, {"speed 0 1 1 -0.05 0", "life 0 20 30", "create 1 10 20 0 0x0000ff 20", "create 1 10 20 1 0x000000 1"}},
+        {0, 5, {"size 2 0.3 0.3 0.05 0", "life 2 24 34"}}, // size 5 is medium
+        {2, 2, {"size 11 0 0 0.3 0", "scale 11 1 0.5", "life 11 36 40"}},
+        {3, 0, {"gravity 12 0.05 270", "create 1 10 20 12 0x0000ff 75"}},
+        {6, 0, {"shape 21 4", "size 21 0.4 0.3 -0.01 0", "life 21 40 40"}},
+        {9, 2, {"alpha3 32 0 0.3 0", "life 32 200 200"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> calls = Calls(c.kind, c.size);
+        for (const std::string& text : c.expected) EXPECT_TRUE(Has(calls, text)) << "kind " << c.kind << ": " << text;
+    }
+}
+
+TEST_F(SimpleEffectsTest, KindsOutsideTheTableAndRainWithoutARoomMakeNothing)
+{
+    for (int32_t kind : {12, -1}) {
+        ParticleStandIn_ClearCalls();
+        Effect_Create(0, kind, 0, 0, 1, 0);
+        EXPECT_TRUE(ParticleStandIn_Calls().empty()) << kind;
+    }
+    Run_Room = nullptr;
+    for (const std::string& call : Calls(10, 1)) EXPECT_NE(call.rfind("create", 0), 0u) << call;
+}
+
+TEST_F(SimpleEffectsTest, LivesRoundTiesToEven)
+{
+    CRoom room;
+    Run_Room = &room;
+    Rate(30, 30); // f = 1: snow lives half the room's height
+    for (const auto& [height, life] : {std::pair{5, 2}, std::pair{7, 4}, std::pair{9, 4}}) {
+        room.m_height = height;
+        const std::vector<std::string> calls = Calls(11, 0);
+        const std::string expected = "life 36 " + std::to_string(life) + " " + std::to_string(life);
+        EXPECT_TRUE(Has(calls, expected)) << height;
+    }
+}
+
+} // namespace
