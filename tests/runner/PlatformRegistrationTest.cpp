@@ -45,8 +45,8 @@ TEST_F(PlatformRegistration, EveryStubAnswersWithItsCount)
         (function == PlatformStub_Zero ? zero : minusOne)++;
     }
     EXPECT_EQ(zero, 51);
-    // The foreign platforms' 362 and the video player's 14 places, until it exists.
-    EXPECT_EQ(minusOne, 362 + 14);
+    // The foreign platforms' 362; the video player registers its own 14 places.
+    EXPECT_EQ(minusOne, 362);
     EXPECT_EQ(Function_Count(), 515);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "asset/LiveTileBuiltins.h"
 #include "audio/AudioBuiltins.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
@@ -74,9 +75,9 @@ const BuiltinGroup kGroups[] = {
     {"Networking..", {}},
     // The shader built-ins come before the vertex-format ones.
     {"Shaders..", {Shader_RegisterFunctions, VertexFormat_RegisterFunctions}},
-    // The platform rows (virtual keys, system and device, the foreign platforms' stubs), then the
-    // layer built-ins, and the struct and exception operators last.
-    {"Pelto..", {RegisterPeltoFunctions, RegisterLayerFunctions, RegisterStructFunctions}},
+    // The platform rows (virtual keys, system and device, the foreign platforms' stubs), the
+    // live-tile stubs, then the layer built-ins, and the struct and exception operators last.
+    {"Pelto..", {RegisterPeltoFunctions, RegisterLiveTileFunctions, RegisterLayerFunctions, RegisterStructFunctions}},
     {"Multiplayer..", {}},
 };
 

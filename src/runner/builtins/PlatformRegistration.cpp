@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "asset/VideoBuiltins.h"
 #include "core/RValue.h"
 #include "input/DeviceMouseBuiltins.h"
 #include "input/DigestBuiltins.h"
@@ -157,8 +158,7 @@ const RegistrationRun kRuns[] = {
     Stubs(kMinusOneFirst, PlatformStub_MinusOne),
     Routine(RegisterInputPlaybackFunctions),
     Stubs(kMinusOneSecond, PlatformStub_MinusOne),
-    // The video player's rows stand here; until it exists they answer -1.
-    Stubs(kVideoStandIns, PlatformStub_MinusOne),
+    Routine(RegisterVideoFunctions),
     Stubs(kMinusOneRest, PlatformStub_MinusOne),
 };
 

@@ -434,10 +434,3 @@ const PlatformStubName kMinusOneRest[138] = {
     {"switch_check_profanity", 1},
     {"switch_mask_profanity", 1},
 };
-
-const PlatformStubName kVideoStandIns[14] = {
-    {"video_open", 1},         {"video_close", 0},        {"video_draw", 0},        {"video_set_volume", 1},
-    {"video_pause", 0},        {"video_resume", 0},       {"video_enable_loop", 1}, {"video_seek_to", 1},
-    {"video_get_duration", 0}, {"video_get_position", 0}, {"video_get_status", 0},  {"video_get_format", 0},
-    {"video_is_looping", 0},   {"video_get_volume", 0},
-};

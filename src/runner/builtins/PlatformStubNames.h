@@ -17,5 +17,3 @@ extern const PlatformStubName kZeroExtensionReal[1];
 extern const PlatformStubName kMinusOneFirst[210];
 extern const PlatformStubName kMinusOneSecond[14];
 extern const PlatformStubName kMinusOneRest[138];
-// The video built-ins' places until the video player registers its own.
-extern const PlatformStubName kVideoStandIns[14];

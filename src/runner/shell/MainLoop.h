@@ -52,7 +52,7 @@ struct FrameServices {
     // The texture load manager's per-frame pump of texture-page loading, before the draw.
     Required<void()> textureLoadUpdate;
     // The video player's per-frame poll, after the draw.
-    Optional<void()> videoPoll;
+    Required<void()> videoPoll;
     // Services the debugger link: every frame after the room request, and instead of the frame
     // while the runner waits for a debugger to connect.
     Optional<void()> debuggerPoll;

@@ -1,6 +1,8 @@
 #include "runner/shell/RuntimeReset.h"
 
 #include "asset/Extension.h"
+#include "asset/VideoBuiltins.h"
+#include "asset/VideoPlayer.h"
 #include "audio/AudioMain.h"
 #include "sprite/Background.h"
 #include "sprite/GifRecorder.h"
@@ -69,6 +71,9 @@ void Runtime_FreeRun()
     Highscore_Save();
     Builtins_Free();
     Runner_ResetReleaseMode();
+    // Before the audio system: the video's decode thread feeds a sound source of its own.
+    Video_Reset();
+    VideoBuiltins_Reset();
     // Before the data file goes: the sounds' device buffers borrow its bytes.
     Audio_Reset();
     // Before the pages: the sprites' frames are their entries, and the masks the data file's bytes.

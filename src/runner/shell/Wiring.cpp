@@ -2,6 +2,7 @@
 
 #include "asset/Dll.h"
 #include "asset/Extension.h"
+#include "asset/VideoPlayer.h"
 #include "audio/AudioMain.h"
 #include "audio/AudioServices.h"
 #include "core/Console.h"
@@ -185,6 +186,7 @@ void WireShell()
     Audio_Services().postEvent = Async_CreateEventRequest;
     Audio_Services().postEventWithBuffer = Async_CreateEventRequestEx;
     frame.textureLoadUpdate = TextureLoadManager_Update;
+    frame.videoPoll = Video_Update;
 
     // The window's coordinate conversions read the current room, its views and their cameras.
     WindowRoomServices& window = WindowServices_Room();
