@@ -14,7 +14,17 @@ struct InputServices {
     Required<void*()> windowHandle;
     // Whether the game window has the keyboard focus.
     Required<bool()> windowHasFocus;
+    // A window position through the drawn view slot; false (nothing written) when that view is
+    // not drawn.
+    Required<bool(int slot, int x, int y, int* roomX, int* roomY)> viewPosition;
+    // A window position in the room through the top-most visible view holding it.
+    Required<void(int x, int y, int* roomX, int* roomY)> windowToRoom;
+    // The view slot under a window position, -1 for none.
+    Required<int(int x, int y)> viewAtPosition;
+    // The dots per inch of the window's display; false when the system reports none.
+    Required<bool(float* x, float* y)> displayDpi;
 
-    TWL_HOOK_FIELDS(pumpMessages, roomPosition, windowHandle, windowHasFocus)
+    TWL_HOOK_FIELDS(pumpMessages, roomPosition, windowHandle, windowHasFocus, viewPosition, windowToRoom,
+                    viewAtPosition, displayDpi)
 };
 InputServices& Input_Services();

@@ -3,7 +3,7 @@
 #include "core/ArgumentGetters.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
-#include "input/Gesture.h"
+#include "input/GestureBuiltins.h"
 #include "input/InputServices.h"
 #include "input/InputState.h"
 #include "platform/Keys.h"

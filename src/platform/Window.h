@@ -182,8 +182,9 @@ void Window_PostQuitMessage();
 bool Window_GetDesktopSize(int* width, int* height);
 // The desktop rectangle of every display; false when the windowing system cannot tell.
 bool Window_GetDisplayRects(std::vector<WindowRect>* rects);
-// The first display's horizontal and vertical dots per inch; false when the system reports none.
-bool Window_GetDisplayDPI(float* x, float* y);
+// A display's horizontal and vertical dots per inch (the first display's by default); false when
+// the system reports none.
+bool Window_GetDisplayDPI(float* x, float* y, int display = 0);
 
 // The desktop cursor position, and moving it.
 void Window_GetGlobalMouse(int* x, int* y);

@@ -487,7 +487,7 @@ bool Window_GetDesktopSize(int* width, int* height)
     return true;
 }
 
-bool Window_GetDisplayDPI(float* x, float* y)
+bool Window_GetDisplayDPI(float* x, float* y, int display)
 {
     CSdlVideoRef video;
     if (!video.Acquire(nullptr)) return false;

@@ -8,6 +8,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "input/Gesture.h"
 #include "runner/world/AsyncLoad.h"
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Instance.h"
@@ -365,7 +366,8 @@ bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
 // The map of the skeleton animation event being delivered, -1 otherwise.
 bool GetEventData(PTObjectBase*, int32_t, RValue* result)
 {
-    return Real(result, SkeletonEvents_EventData());
+    const int32_t animation = SkeletonEvents_EventData();
+    return Real(result, animation != -1 ? animation : Gesture_EventData());
 }
 
 // No instance has a physics object until the physics bridge arrives: every physics read is

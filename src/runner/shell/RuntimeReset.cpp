@@ -28,6 +28,7 @@
 #include "gfx/GraphicsDevice.h"
 #include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
+#include "input/Gesture.h"
 #include "input/PlatformInfoBuiltins.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraBuiltins.h"
@@ -73,6 +74,8 @@ void Runtime_FreeRun()
     Runner_ResetReleaseMode();
     // Before the audio system: the video's decode thread feeds a sound source of its own.
     Video_Reset();
+    // Before the data structures go: the queued gesture events own their maps.
+    Gesture_Reset();
     VideoBuiltins_Reset();
     // Before the data file goes: the sounds' device buffers borrow its bytes.
     Audio_Reset();

@@ -359,6 +359,14 @@ void WireInput()
     };
     WindowServices_Room().deviceMousePosition = IO_GetDevicePosition;
 
+    input.viewPosition = Window_ConvertToViewPosition;
+    input.windowToRoom = ConvertWindowToRoomPosition;
+    input.viewAtPosition = Window_GetViewAtPosition;
+    // Without a window (headless) no display is asked, which would start the video system.
+    input.displayDpi = [](float* x, float* y) {
+        IWindow* window = GameWindow_Get();
+        return window != nullptr && Window_GetDisplayDPI(x, y, window->GetDisplayIndex());
+    };
     MainLoop_Services().inputUpdate = [] {
         RecordDisplaySizes();
         IO_UpdateFrame();
