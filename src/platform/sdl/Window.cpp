@@ -492,7 +492,7 @@ bool Window_GetDisplayDPI(float* x, float* y, int display)
     CSdlVideoRef video;
     if (!video.Acquire(nullptr)) return false;
     float diagonal = 0.0f;
-    if (SDL_GetDisplayDPI(0, &diagonal, x, y) != 0) return false;
+    if (SDL_GetDisplayDPI(display, &diagonal, x, y) != 0) return false;
     return *x > 0.0f && *y > 0.0f;
 }
 

@@ -364,6 +364,7 @@ bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
 }
 
 // The map of the skeleton animation event being delivered, -1 otherwise.
+// An animation event raised inside a gesture event is the inner one: its map wins.
 bool GetEventData(PTObjectBase*, int32_t, RValue* result)
 {
     const int32_t animation = SkeletonEvents_EventData();
