@@ -293,7 +293,7 @@ void DebugOverlay_Draw()
     if (p.depth > 0) p.markers[p.open[--p.depth]].end = Now();
     p.depth = 0;
 
-    const float shown = s_overlay.rates.rate;
+    const int32_t shown = int32_t(s_overlay.rates.rate);
     UpdateRates();
     int32_t width = 0, height = 0;
     SurfaceSize(&width, &height);
@@ -310,6 +310,7 @@ void DebugOverlay_Draw()
         if ((flags & kOverlayRate) != 0) {
             if (!(services.debuggerPaused && services.debuggerPaused())) DrawBar(width);
             DebugFont_PrintfOutlined(0, 0, kBlack, kWhite, "%dfps\t\t(%d)(%d)", int(shown), int(binds), int(draws));
+            s_overlay.rates.shown = shown;
         }
         if ((flags & kOverlayPanel) != 0) DrawPanel(width);
         if ((flags & (kOverlayAudio | kOverlayAudioStreams)) != 0 && services.audioPanel)

@@ -81,6 +81,8 @@ const ProfileMarker* Profiler_Markers(int32_t* count);
 // The rate the line shows next (the last frame's), and the figures kept after 100 frames.
 struct OverlayRates {
     float rate = 0.0f;
+    // What the last drawn line showed: the rate of the frame before it.
+    int32_t shown = 0;
     int32_t minimum = 0;
     int32_t maximum = 0;
     float average = 0.0f;
