@@ -15,6 +15,7 @@
 #include "core/FunctionTable.h"
 #include "layer/CameraBuiltins.h"
 #include "runner/builtins/Builtins.h"
+#include "runner/data/GeneralInfo.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
 
@@ -75,9 +76,16 @@ std::string FirstDifference(const std::vector<ExpectedName>& expected, const std
     return "";
 }
 
+// The fixture lists what a data file of the current runtime gets: its newer built-ins included.
+void UseCurrentRuntime()
+{
+    g_GeneralInfo.majorVersion = GENERAL_CURRENT_RUNTIME_MAJOR;
+}
+
 // What start-up registers, in its order: early initialisation's built-ins, then the groups.
 void RegisterAtStartUp()
 {
+    UseCurrentRuntime();
     RegisterCameraFunctions();
     RegisterAllFunctions();
 }
@@ -123,6 +131,7 @@ TEST_F(RegistrationOrder, EarlyInitialisationRegistersTheCameraAndViewBuiltinsAh
     EXPECT_EQ(RegisteredNames(), early);
     ASSERT_TRUE(Runner_EarlyInit()) << "a second early initialisation in a pass adds nothing";
     EXPECT_EQ(RegisteredNames(), early);
+    UseCurrentRuntime();
     RegisterAllFunctions();
     EXPECT_EQ(FirstDifference(expected.names, RegisteredNames()), "");
 }
@@ -139,6 +148,7 @@ TEST_F(RegistrationOrder, NoNameIsRegisteredTwice)
 TEST_F(RegistrationOrder, ANameRegisteredTwiceIsReportedInTestBuilds)
 {
     Function_Add("string_length", nullptr, 1, 0);
+    UseCurrentRuntime();
     RegisterAllFunctions();
     EXPECT_EQ(m_errors.GetText(), "Built-in function registered twice: string_length\n");
 }

@@ -993,13 +993,60 @@ void ReadShader(const json& object, const std::string& where, PackShader& shader
     read.Int("kind", &PackShader::kind, 0, INT32_MAX);
 }
 
+void ReadPath(const json& object, const std::string& where, PackPath& path)
+{
+    if (object.is_null()) {
+        path.present = false;
+        return;
+    }
+    CheckKeys(object, where, {"name", "kind", "closed", "precision", "points"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    const FieldReader<PackPath> read{object, where, path};
+    read.Text("name", &PackPath::name);
+    IfPresent(object, "kind", [&](const json& v) { path.kind = Kind(v, where + ".kind", 0, {"straight", "smooth"}); });
+    read.Flag("closed", &PackPath::closed);
+    IfPresent(object, "precision",
+              [&](const json& v) { path.precision = uint32_t(Whole(v, where + ".precision", 0, 8)); });
+    IfPresent(object, "points", [&](const json& points) {
+        ForEachItem(points, where + ".points", INT32_MAX, [&](const json& point, const std::string& at, size_t) {
+            if (!point.is_array() || point.size() != 3) Fail(at, "must be [x, y, speed]");
+            path.points.push_back({Real(point[0], At(at, 0)), Real(point[1], At(at, 1)), Real(point[2], At(at, 2))});
+        });
+    });
+}
+
+void ReadLanguages(const json& object, PackLanguages& languages)
+{
+    CheckKeys(object, "languages", {"entries", "languages"});
+    IfPresent(object, "entries", [&](const json& v) { languages.entries = Texts(v, "languages.entries"); });
+    IfPresent(object, "languages", [&](const json& list) {
+        languages.languages.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "languages.languages", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at, {"name", "region", "texts"});
+            PackLanguage& language = languages.languages[i];
+            const FieldReader<PackLanguage> read{item, at, language};
+            read.Text("name", &PackLanguage::name);
+            read.Text("region", &PackLanguage::region);
+            IfPresent(item, "texts", [&](const json& v) { language.texts = Texts(v, at + ".texts"); });
+            if (language.texts.size() != languages.entries.size()) Fail(at + ".texts", "needs one text per entry");
+        });
+    });
+}
+
+void ReadTags(const json& object, PackTagNames& tags)
+{
+    if (!object.is_object()) Fail("tags", "must be an object of asset names");
+    for (const auto& item : object.items()) tags.emplace_back(item.key(), Texts(item.value(), "tags." + item.key()));
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
               {"name",       "displayName", "config",    "gameId",  "majorVersion",  "debugDisabled", "lastInstanceId",
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
-               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts", "effects",
+               "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts", "paths", "effects", "tags",
+               "languages",
                "audioGroupNames"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
@@ -1084,16 +1131,6 @@ void ReadDescription(const json& root, PackGame& input)
             ReadExtension(item, at, input.extensions[i]);
         });
     });
-    IfPresent(root, "effects", [&](const json& list) {
-        input.effects.resize(list.is_array() ? list.size() : 0);
-        ForEachItem(list, "effects", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
-            CheckKeys(item, at, {"name", "file"});
-            for (const char* key : {"name", "file"})
-                if (item.find(key) == item.end()) Fail(at + "." + key, "is required");
-            input.effects[i].name = Text(item["name"], at + ".name");
-            input.effects[i].file = Text(item["file"], at + ".file");
-        });
-    });
     IfPresent(root, "shaders", [&](const json& list) {
         input.shaders.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "shaders", INT32_MAX,
@@ -1115,6 +1152,23 @@ void ReadDescription(const json& root, PackGame& input)
         ForEachItem(list, "fonts", INT32_MAX,
                     [&](const json& item, const std::string& at, size_t i) { ReadFont(item, at, input.fonts[i]); });
     });
+    IfPresent(root, "effects", [&](const json& list) {
+        input.effects.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "effects", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at, {"name", "file"});
+            for (const char* key : {"name", "file"})
+                if (item.find(key) == item.end()) Fail(at + "." + key, "is required");
+            input.effects[i].name = Text(item["name"], at + ".name");
+            input.effects[i].file = Text(item["file"], at + ".file");
+        });
+    });
+    IfPresent(root, "paths", [&](const json& list) {
+        input.paths.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "paths", INT32_MAX,
+                    [&](const json& item, const std::string& at, size_t i) { ReadPath(item, at, input.paths[i]); });
+    });
+    IfPresent(root, "tags", [&](const json& v) { ReadTags(v, input.tags); });
+    IfPresent(root, "languages", [&](const json& v) { ReadLanguages(v, input.languages); });
     for (const PackGame::SpriteName& named : input.spriteNames) {
         size_t found = input.sprites.size();
         for (size_t i = 0; i < input.sprites.size(); ++i)

@@ -11,12 +11,15 @@
 #include "ExtensionWriter.h"
 #include "FontWriter.h"
 #include "GeneralInfoWriter.h"
+#include "LanguageWriter.h"
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
+#include "PathWriter.h"
 #include "RoomWriter.h"
 #include "ShaderWriter.h"
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
+#include "TagWriter.h"
 #include "TextureWriter.h"
 #include "TilesetWriter.h"
 #include "TimelineWriter.h"
@@ -48,13 +51,13 @@ struct PackGame {
     std::vector<PackTimeline> timelines;
     // Their files' bytes are read by GameDescription_Load (from the description's folder).
     std::vector<PackSound> sounds;
+    // "audioGroupNames": the audio groups, the default group 0 first; sounds of a group above 0
+    // go to its file "audiogroup<n>.dat".
+    std::vector<std::string> audioGroupNames;
     // The texture groups ("textureGroups", one "default" when absent) and the embedded images;
     // GameDescription_Load reads the images' files and lays out the pages.
     PackTextures textures;
     // "sprites": the sprite table (null: an empty slot); their frames join the textures' images.
-    // "audioGroupNames": the audio groups, the default group 0 first; sounds of a group above 0
-    // go to its file "audiogroup<n>.dat".
-    std::vector<std::string> audioGroupNames;
     std::vector<PackSprite> sprites;
     // "tilesets": the backgrounds (null: an empty slot); their images join the textures' images.
     std::vector<PackTileset> tilesets;
@@ -81,10 +84,16 @@ struct PackGame {
     std::vector<PackAnimCurve> animCurves;
     // "shaders": the game's GLSL shaders, compiled by GameDescription_Load.
     std::vector<PackShader> shaders;
-    // "effects": filter and effect definitions, each a name and its JSON description's file.
-    std::vector<PackEffect> effects;
     // "extensions": the extension packages; their library files are copied beside the data file.
     std::vector<PackExtension> extensions;
+    // "paths": the path table (null: an empty slot).
+    std::vector<PackPath> paths;
+    // "effects": filter and effect definitions, each a name and its JSON description's file.
+    std::vector<PackEffect> effects;
+    // "tags": asset names with their tags, resolved to assets when the data file is built.
+    PackTagNames tags;
+    // "languages": the entry ids and each language's names and texts.
+    PackLanguages languages;
     // The folder (inside the game folder) whose files are copied beside the data file.
     std::string includedFiles;
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into

@@ -6,11 +6,14 @@
 #include "EffectWriter.h"
 #include "ExtensionWriter.h"
 #include "FontWriter.h"
+#include "LanguageWriter.h"
 #include "ObjectWriter.h"
+#include "PathWriter.h"
 #include "RoomWriter.h"
 #include "ShaderWriter.h"
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
+#include "TagWriter.h"
 #include "TextureWriter.h"
 #include "TilesetWriter.h"
 #include "TimelineWriter.h"
@@ -18,6 +21,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeManifestEntry>& manifest)
 {
@@ -56,7 +60,17 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
     if (!input.shaders.empty()) Pack_WriteShaders(file, input.shaders);
     if (!input.fonts.empty()) Pack_WriteFonts(file, input.fonts, input.textures, input.general.formatVersion);
+    if (!input.paths.empty()) Pack_WritePaths(file, input.paths);
     if (!input.effects.empty()) Pack_WriteEffects(file, input.effects);
+    if (!input.tags.empty()) {
+        std::vector<std::string> scriptNames;
+        for (const PackScript& script : scripts) scriptNames.push_back(script.name);
+        std::vector<PackTaggedAsset> tagged;
+        std::string error;
+        if (!Pack_ResolveTags(input, scriptNames, &tagged, &error)) throw std::runtime_error(error);
+        Pack_WriteTags(file, tagged);
+    }
+    if (!input.languages.languages.empty()) Pack_WriteLanguages(file, input.languages);
     file.StringTableHere();
     return file.Finish();
 }

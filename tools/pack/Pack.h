@@ -12,7 +12,8 @@
 
 // Scripts and global scripts come from the manifest: every "script" entry becomes a script
 // record of its code index (bit 31 set for a constructor), every "global" entry joins the
-// global-initialisation list in code-index order.
+// global-initialisation list in code-index order. Throws std::runtime_error for a tagged name
+// that no asset holds.
 std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeManifestEntry>& manifest);
 
 // Reads and parses a code manifest file; false with the reason in error.

@@ -30,9 +30,9 @@
 #include "runner/builtins/MotionBuiltins.h"
 #include "runner/builtins/PlatformRegistration.h"
 #include "runner/builtins/RoomBuiltins.h"
+#include "runner/builtins/ResourceRegistration.h"
 #include "runner/builtins/VertexBufferRegistration.h"
 #include "runner/world/TimeSource.h"
-#include "runner/world/Timeline.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ const BuiltinGroup kGroups[] = {
     {"Graphic..", {Graphic_RegisterFunctions}},
     {"Action..", {}},
     {"File..", {RegisterFileFunctions}},
-    // The asset built-ins register the timelines' before the rooms'.
-    {"Resource..", {RegisterTimelineFunctions, RegisterRoomResourceFunctions}},
+    // The asset built-ins, family by family.
+    {"Resource..", {RegisterResourceFunctions}},
     // show_error stands between the message dialogs and the input dialogs, before the keyboard
     // built-ins.
     {"Interaction..",

@@ -289,6 +289,10 @@ constexpr size_t kBeforeGameSave = 8;
 constexpr size_t kGameRows = 13;
 static_assert(std::string_view(kRoomFunctions[kBeforeGameSave - 1].name) == "game_restart");
 static_assert(std::string_view(kRoomFunctions[kGameRows - 1].name) == "transition_exists");
+// The last rows exist only for data files of the current runtime.
+constexpr size_t kViewportAndCameraRows = 4;
+static_assert(std::string_view(kRoomFunctions[std::size(kRoomFunctions) - kViewportAndCameraRows].name) ==
+              "room_set_viewport");
 
 } // namespace
 
@@ -384,7 +388,8 @@ void RegisterRoomFunctions()
     Function_AddTable(kRoomFunctions + kBeforeGameSave, kGameRows - kBeforeGameSave);
 }
 
-void RegisterRoomResourceFunctions()
+void RegisterRoomResourceFunctions(bool withViewportsAndCameras)
 {
-    Function_AddTable(kRoomFunctions + kGameRows, std::size(kRoomFunctions) - kGameRows);
+    const size_t rows = std::size(kRoomFunctions) - kGameRows - (withViewportsAndCameras ? 0 : kViewportAndCameraRows);
+    Function_AddTable(kRoomFunctions + kGameRows, rows);
 }

@@ -25,5 +25,5 @@ void RoomBuiltins_Reset();
 // The game's room, end, restart, saved-game and scheduler built-ins, in their fixed order.
 void RegisterRoomFunctions();
 // The room table's queries and changes (room_exists .. room_set_camera), registered with the
-// asset built-ins.
-void RegisterRoomResourceFunctions();
+// asset built-ins; the viewport and camera rows only when asked for.
+void RegisterRoomResourceFunctions(bool withViewportsAndCameras);

@@ -1,6 +1,8 @@
 #include "runner/shell/ChunkTable.h"
 
 #include "asset/Extension.h"
+#include "asset/Language.h"
+#include "asset/TagManager.h"
 #include "font/FontTable.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
@@ -16,6 +18,7 @@
 #include "runner/data/Container.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Object.h"
+#include "runner/world/PathTable.h"
 #include "runner/data/Options.h"
 #include "runner/shell/WindowServices.h"
 #include "runner/world/RoomList.h"
@@ -129,6 +132,10 @@ const ChunkReaderRow kChunkReaders[] = {
     {"SHDR", SHDR_Load},
     {"FEDS", FEDS_Load},
     {"FONT", ReadFonts},
+    {"PATH", PATH_Load},
+    // Tags name assets by kind and index only; nothing is looked up while they are read.
+    {"TAGS", TAGS_Load},
+    {"LANG", LANG_Load},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},
     {"VARI", nullptr},

@@ -1,6 +1,8 @@
 #include "runner/shell/RuntimeReset.h"
 
 #include "asset/Extension.h"
+#include "asset/Language.h"
+#include "asset/TagManager.h"
 #include "asset/VideoBuiltins.h"
 #include "asset/VideoPlayer.h"
 #include "audio/AudioMain.h"
@@ -56,6 +58,7 @@
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/WindowServices.h"
 #include "runner/world/Instance.h"
+#include "runner/world/PathTable.h"
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomList.h"
@@ -113,6 +116,10 @@ void Runtime_FreeRun()
     TimeSources_Reset();
     // Out of the root container before the run's last collection, which then frees them.
     AnimCurve_FreeAll();
+    // The paths, tags and language table go with the data file whose texts they borrow.
+    Path_FreeAll();
+    TagManager_Reset();
+    Language_Reset();
     // Before the buffers go: an open recording writes into its own.
     GifRecorder_FreeAll();
     Cameras_Reset();

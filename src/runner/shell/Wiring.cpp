@@ -90,6 +90,7 @@
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/InstanceWorld.h"
 #include "runner/world/Object.h"
+#include "runner/world/PathTable.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomEffectHooks.h"
@@ -148,6 +149,7 @@ void WireCore()
 
     InstanceWorld_Install();
     Script_InstallTableHooks();
+    Path_InstallQueries(); // path following reads the path table
     Code_SetLinkFiller(CompiledCode_FillLink);
 
     ErrorReportHooks& report = ErrorReport_Hooks();

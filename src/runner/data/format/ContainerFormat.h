@@ -41,7 +41,10 @@ constexpr char CHUNK_EXTN[] = "EXTN"; // extension packages (ExtensionFormat.h)
 constexpr char CHUNK_SPRT[] = "SPRT"; // sprites (SpriteFormat.h)
 constexpr char CHUNK_BGND[] = "BGND"; // backgrounds, the tile sets (BackgroundFormat.h)
 constexpr char CHUNK_FONT[] = "FONT"; // fonts (FontFormat.h)
+constexpr char CHUNK_PATH[] = "PATH"; // paths (PathFormat.h)
 constexpr char CHUNK_FEDS[] = "FEDS"; // filter and effect definitions: version, count, offsets of {name, JSON}
+constexpr char CHUNK_TAGS[] = "TAGS"; // asset tags (TagsFormat.h)
+constexpr char CHUNK_LANG[] = "LANG"; // the language table (asset/Language.h)
 
 // The debug side file's chunks (DebugInfoFormat.h); its SCPT shares the data file's tag.
 constexpr char CHUNK_DBGI[] = "DBGI";

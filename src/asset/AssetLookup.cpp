@@ -1,0 +1,153 @@
+#include "asset/AssetLookup.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "asset/AssetKind.h"
+#include "audio/AudioSound.h"
+#include "core/ArgumentGetters.h"
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
+#include "draw/ShaderAsset.h"
+#include "font/FontTable.h"
+#include "lib/AnimCurve.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/Object.h"
+#include "runner/world/PathTable.h"
+#include "runner/world/RoomList.h"
+#include "runner/world/Script.h"
+#include "runner/world/Timeline.h"
+#include "sprite/Background.h"
+#include "sprite/SpriteTable.h"
+
+namespace {
+
+// The lowest existing background of exactly that name.
+int32_t BackgroundFind(const char* name)
+{
+    for (int32_t i = 0; i < Background_Count(); ++i)
+        if (Background_Get(i) != nullptr && std::strcmp(Background_GetName(i), name) == 0) return i;
+    return -1;
+}
+
+bool BackgroundExists(int32_t index)
+{
+    return Background_Get(index) != nullptr;
+}
+
+bool SoundExists(int32_t index)
+{
+    return Audio_GetSoundName(index) != nullptr;
+}
+
+// Sequences arrive with their own subsystem; until then no name is a sequence's.
+int32_t SequenceFindByName(const char*)
+{
+    return -1;
+}
+
+bool SequenceExists(int32_t)
+{
+    return false;
+}
+
+const char* SequenceGetName(int32_t)
+{
+    return nullptr;
+}
+
+int32_t BackgroundKind()
+{
+    return Asset_DataVersionFlag() ? ASSET_TILESET : ASSET_BACKGROUND;
+}
+
+struct SearchStep {
+    int32_t (*find)(const char* name);
+    int32_t (*kind)();
+};
+
+template <int32_t Kind>
+int32_t FixedKind()
+{
+    return Kind;
+}
+
+const SearchStep kSearchOrder[] = {
+    {Object_FindByName, FixedKind<ASSET_OBJECT>},     {Sprite_Find, FixedKind<ASSET_SPRITE>},
+    {Audio_FindSoundByName, FixedKind<ASSET_SOUND>},  {BackgroundFind, BackgroundKind},
+    {Path_FindByName, FixedKind<ASSET_PATH>},         {Font_Find, FixedKind<ASSET_FONT>},
+    {TimeLine_FindByName, FixedKind<ASSET_TIMELINE>}, {Script_FindIdByName, FixedKind<ASSET_SCRIPT>},
+    {Room_FindByName, FixedKind<ASSET_ROOM>},         {Shader_FindByName, FixedKind<ASSET_SHADER>},
+    {SequenceFindByName, FixedKind<ASSET_SEQUENCE>},  {AnimCurve_FindByName, FixedKind<ASSET_ANIMCURVE>},
+};
+
+struct NameStep {
+    bool (*exists)(int32_t index);
+    const char* (*name)(int32_t index);
+};
+
+// By kind, 0 .. 12; 4 and 9 are the one background table.
+const NameStep kNameByKind[] = {
+    {Object_Exists, Object_GetName},        {Sprite_Exists, Sprite_GetName},
+    {SoundExists, Audio_GetSoundName},      {Room_Exists, Room_GetName},
+    {BackgroundExists, Background_GetName}, {Path_Exists, Path_GetName},
+    {Asset_ScriptExists, Script_GetName},   {Font_Exists, Font_GetName},
+    {TimeLine_Exists, TimeLine_GetName},    {BackgroundExists, Background_GetName},
+    {Shader_IsValidIndex, Shader_GetName},  {SequenceExists, SequenceGetName},
+    {AnimCurve_Exists, AnimCurve_GetName},
+};
+
+TWL_BUILTIN(F_AssetGetIndex)
+{
+    int32_t kind = ASSET_NONE;
+    RValue_MakeReal(result, Asset_ResolveTypeAndIndex(PTGetString(args, 0), &kind));
+}
+
+TWL_BUILTIN(F_AssetGetType)
+{
+    int32_t kind = ASSET_NONE;
+    Asset_ResolveTypeAndIndex(PTGetString(args, 0), &kind);
+    RValue_MakeReal(result, kind);
+}
+
+const BuiltinFunctionRow kAssetLookupFunctions[] = {
+    {"asset_get_index", F_AssetGetIndex, 1, 0},
+    {"asset_get_type", F_AssetGetType, 1, 0},
+};
+
+} // namespace
+
+int32_t Asset_ResolveTypeAndIndex(const char* name, int32_t* kind)
+{
+    if (name == nullptr) return -1;
+    for (const SearchStep& step : kSearchOrder) {
+        const int32_t index = step.find(name);
+        if (index < 0) continue;
+        *kind = step.kind();
+        return index;
+    }
+    return -1;
+}
+
+const char* Asset_GetNameByTypeIndex(int32_t index, int32_t kind)
+{
+    if (kind < 0 || size_t(kind) >= std::size(kNameByKind)) return nullptr;
+    const NameStep& step = kNameByKind[kind];
+    return step.exists(index) ? step.name(index) : nullptr;
+}
+
+bool Asset_ScriptExists(int32_t indexOrId)
+{
+    const int32_t index = indexOrId >= FUNCTION_ID_FIRST_SCRIPT ? indexOrId - FUNCTION_ID_FIRST_SCRIPT : indexOrId;
+    return Script_GetByIndex(index) != nullptr;
+}
+
+bool Asset_DataVersionFlag()
+{
+    return g_GeneralInfo.CurrentRuntime();
+}
+
+void RegisterAssetLookupFunctions()
+{
+    Function_AddTable(kAssetLookupFunctions);
+}

@@ -1,0 +1,25 @@
+#include "runner/builtins/ResourceRegistration.h"
+
+#include "asset/AnimCurveBuiltins.h"
+#include "asset/AssetLookup.h"
+#include "asset/ObjectBuiltins.h"
+#include "asset/PathBuiltins.h"
+#include "asset/ScriptBuiltins.h"
+#include "asset/TagBuiltins.h"
+#include "runner/builtins/RoomBuiltins.h"
+#include "runner/world/Timeline.h"
+
+// Function ids follow this order. The sprite, nine-slice, texture and font families come first
+// once they are built, sequences before the curves and effects after them.
+void RegisterResourceFunctions()
+{
+    const bool current = Asset_DataVersionFlag();
+    RegisterScriptFunctions();
+    RegisterPathFunctions();
+    RegisterTimelineFunctions();
+    RegisterObjectFunctions();
+    RegisterRoomResourceFunctions(current);
+    RegisterAssetLookupFunctions();
+    if (current) RegisterAnimCurveFunctions();
+    RegisterTagFunctions();
+}

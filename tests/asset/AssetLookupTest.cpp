@@ -1,0 +1,136 @@
+// Asset lookup: the name search across the tables in its order, names from kind and index, and
+// the registration of the asset built-ins with the data file's version.
+
+#include "asset/AssetLookup.h"
+
+#include "AssetGameSupport.h"
+#include "asset/AssetKind.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Wiring.h"
+#include "runner/world/PathTable.h"
+#include "runner/world/Script.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
+
+namespace {
+
+using AssetLookup = AssetGame;
+
+struct Found {
+    int32_t index;
+    int32_t kind;
+};
+
+Found Search(const char* name)
+{
+    int32_t kind = -1;
+    const int32_t index = Asset_ResolveTypeAndIndex(name, &kind);
+    return {index, kind};
+}
+
+TEST_F(AssetLookup, ANameIsFoundInTheFirstTableOfTheSearchOrder)
+{
+    ASSERT_TRUE(Start(Game(2)));
+    const int32_t script = Script_FindIdByName("scr_shared");
+    ASSERT_GE(script, 100000);
+    // A sprite of an object's name, made at run time.
+    const int32_t sprite = Sprite_Add(new CSprite(), "obj_b");
+    const struct {
+        const char* name;
+        int32_t index, kind;
+    } cases[] = {
+        {"obj_b", 1, ASSET_OBJECT},                      // an object and a sprite: the object
+        {"scr_shared", script, ASSET_SCRIPT},            // a script and a room: the script, as its id
+        {"twl_Script_scr_shared", script, ASSET_SCRIPT}, // the stored name finds it too
+        {"bg_sky", 0, ASSET_TILESET},
+        {"pth_b", 1, ASSET_PATH},
+        {"tl_a", 0, ASSET_TIMELINE},
+        {"crv_a", 0, ASSET_ANIMCURVE},
+        {"Obj_b", -1, -1},
+        {"BG_SKY", -1, -1},
+        {"nothing", -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Found found = Search(c.name);
+        EXPECT_EQ(found.index, c.index);
+        EXPECT_EQ(found.kind, c.kind);
+        EXPECT_EQ(Real(Call("asset_get_index", S(c.name))), c.index);
+        EXPECT_EQ(Real(Call("asset_get_type", S(c.name))), c.kind);
+    }
+    EXPECT_EQ(Search(Sprite_GetName(sprite)).kind, ASSET_OBJECT);
+    EXPECT_EQ(Real(Call("asset_get_index", R(3))), -1) << "a number is read as its text, which names nothing";
+}
+
+TEST_F(AssetLookup, ABackgroundIsATileSetFromMajorVersionTwo)
+{
+    ASSERT_TRUE(Start(Game(1)));
+    EXPECT_EQ(Search("bg_sky").kind, ASSET_BACKGROUND);
+}
+
+TEST_F(AssetLookup, NamesByKindAndIndex)
+{
+    ASSERT_TRUE(Start(Game(2)));
+    const int32_t script = Script_FindIdByName("scr_shared");
+    const struct {
+        int32_t index, kind;
+        const char* name; // null: none
+    } cases[] = {
+        {0, ASSET_OBJECT, "obj_a"},
+        {0, ASSET_ROOM, "scr_shared"},
+        {0, ASSET_BACKGROUND, "bg_sky"},
+        {0, ASSET_TILESET, "bg_sky"},
+        {1, ASSET_PATH, "pth_b"},
+        {script, ASSET_SCRIPT, "scr_shared"},
+        {script - 100000, ASSET_SCRIPT, "scr_shared"},
+        {0, ASSET_TIMELINE, "tl_a"},
+        {0, ASSET_ANIMCURVE, "crv_a"},
+        {0, 13, nullptr},
+        {0, -1, nullptr},
+        {5, ASSET_OBJECT, nullptr},
+        {0, ASSET_SEQUENCE, nullptr},
+        {0, ASSET_SOUND, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.index));
+        const char* name = Asset_GetNameByTypeIndex(c.index, c.kind);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr);
+        } else {
+            ASSERT_NE(name, nullptr);
+            EXPECT_STREQ(name, c.name);
+        }
+    }
+    ASSERT_TRUE(Path_Delete(1));
+    EXPECT_EQ(Asset_GetNameByTypeIndex(1, ASSET_PATH), nullptr) << "a deleted asset has no name";
+}
+
+// The built-ins of data files of the current runtime only.
+const char* const kGatedNames[] = {"room_set_viewport", "room_get_viewport", "room_get_camera",    "room_set_camera",
+                                   "animcurve_get",     "animcurve_exists",  "animcurve_point_new"};
+
+TEST_F(AssetLookup, TheNewerBuiltinsExistOnlyForCurrentDataFiles)
+{
+    ASSERT_TRUE(Start(Game(1)));
+    for (const char* name : kGatedNames) EXPECT_EQ(Function_FindBuiltin(name), -1) << name;
+    for (const char* name :
+         {"script_execute", "path_add", "object_add", "room_add", "asset_get_index", "tag_get_assets"})
+        EXPECT_GE(Function_FindBuiltin(name), 0) << name;
+    Runtime_Reset();
+    Wiring_Install();
+    ASSERT_TRUE(Start(Game(2)));
+    for (const char* name : kGatedNames) EXPECT_GE(Function_FindBuiltin(name), 0) << name;
+    // The families in their order.
+    const char* const order[] = {"script_exists", "path_exists",     "timeline_add",  "object_exists",
+                                 "room_exists",   "asset_get_index", "animcurve_get", "asset_get_tags"};
+    for (size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(Function_FindBuiltin(order[i - 1]), Function_FindBuiltin(order[i])) << order[i];
+    FunctionEntry* colour = nullptr;
+    FunctionEntry* color = nullptr;
+    ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("room_set_background_colour"), &colour));
+    ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("room_set_background_color"), &color));
+    EXPECT_EQ(colour->function, color->function);
+}
+
+} // namespace
