@@ -3,6 +3,7 @@
 #include "asset/Dll.h"
 #include "asset/Extension.h"
 #include "asset/VideoPlayer.h"
+#include "audio/AudioDebugDraw.h"
 #include "audio/AudioMain.h"
 #include "audio/AudioServices.h"
 #include "core/Console.h"
@@ -503,6 +504,7 @@ void WireSubsystems()
 void WireDebugOverlay()
 {
     DebugOverlayServices& overlay = DebugOverlay_Services();
+    overlay.audioPanel = Audio_DebugPanel;
     overlay.font = [](Texture** texture, const uint8_t** glyphs, int* glyphCount) {
         const uint8_t* data = nullptr;
         uint32_t size = 0;
