@@ -14,6 +14,7 @@
 #include "gfx/ReadBack.h"
 #include "gfx/RenderState.h"
 #include "gfx/Surface.h"
+#include "layer/FrameDraw.h"
 #include "lib/LoadSave.h"
 #include "sprite/TexturePage.h"
 #include "sprite/WritePNG.h"
@@ -62,6 +63,12 @@ TWL_BUILTIN(F_SurfaceResize)
     const int32_t height = PTGetInt32(args, 2);
     if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) {
         PTError("Invalid surface dimensions");
+        return;
+    }
+    // The application surface is remade at the new size by the next frame, not here.
+    if (id >= 0 && id == Surface_GetApplicationSurface()) {
+        AppSurface_RequestResize(width, height);
+        Real(result, 1);
         return;
     }
     if (!Surface_Exists(id)) {

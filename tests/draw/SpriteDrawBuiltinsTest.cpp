@@ -21,6 +21,7 @@
 #include "draw/GraphicBuiltins.h"
 #include "gfx/DrawState.h"
 #include "gfx/Matrix.h"
+#include "gfx/Surface.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
@@ -302,6 +303,11 @@ TEST_F(SpriteDrawBuiltins, SurfacesRefuseBadSizesAndFreeingTheTarget)
     EXPECT_EQ(Call("surface_resize", {id, 8192, 2}).get()->AsReal(), 1);
     EXPECT_EQ(Call("surface_get_width", {id}).get()->AsReal(), 8192);
     EXPECT_EQ(Call("surface_get_height", {id + 50}).get()->AsReal(), -1);
+    // The application surface only records the request: the next frame remakes it.
+    Surface_SetApplicationSurface(int32_t(id));
+    EXPECT_EQ(Call("surface_resize", {id, 16, 8}).get()->AsReal(), 1);
+    EXPECT_EQ(Call("surface_get_width", {id}).get()->AsReal(), 8192);
+    Surface_SetApplicationSurface(kNoApplicationSurface);
     EXPECT_EQ(Raised("surface_free", {-1}), "");
     EXPECT_EQ(Call("surface_set_target", {id}).get()->AsReal(), 1);
     EXPECT_EQ(Call("surface_get_target", {}).get()->AsReal(), id);
