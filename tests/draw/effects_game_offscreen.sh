@@ -1,7 +1,8 @@
 #!/bin/sh
 # A packed room's layer filters end to end: the real runner runs the effects fixture windowed
 # under SDL's offscreen driver on llvmpipe (a single-layer invert filter with a stored parameter
-# between plain layers, a whole-target greyscale effect layer above them, a plain layer on top);
+# between plain layers, a whole-target greyscale effect layer above them, a layer whose effect a
+# compiled constructor makes, a plain layer on top);
 # the game saves its application surface, and the picture must match the fixture's reference
 # image within 2 per channel.
 # usage: effects_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> [written picture]
