@@ -45,6 +45,7 @@ TEST_F(VideoSoundTest, TheClipsSoundReachesTheMixerAndItsPlayPositionIsTheClock)
     alGetSourcef(Video_GetSoundSource(), AL_GAIN, &gain);
     EXPECT_EQ(gain, 0.5f);
     EXPECT_NEAR(Loudest(audio.device.PumpFloat(4800)), level / 2, 0.01f);
+    Video_Reset(); // the decode thread stops before the context goes
 }
 
 TEST_F(VideoSoundTest, WithoutAudioTheVideoAdvancesOnTheRunnersClock)
@@ -62,6 +63,7 @@ TEST_F(VideoSoundTest, WithoutAudioTheVideoAdvancesOnTheRunnersClock)
     Poll();
     EXPECT_EQ(Video_GetState(), uint32_t(kVideoFinished));
     EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"video_start", "video_end"}));
+    Video_Reset();
 }
 
 } // namespace

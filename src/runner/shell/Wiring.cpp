@@ -3,6 +3,7 @@
 #include "asset/Dll.h"
 #include "asset/Extension.h"
 #include "asset/VideoPlayer.h"
+#include "asset/VideoPlayer.h"
 #include "audio/AudioDebugDraw.h"
 #include "audio/AudioMain.h"
 #include "audio/AudioServices.h"
@@ -30,6 +31,7 @@
 #include "gfx/DebugOverlay.h"
 #include "gfx/DrawState.h"
 #include "gfx/GraphicsDevice.h"
+#include "gfx/ReadBack.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
 #include "input/Dialogs.h"
@@ -189,6 +191,7 @@ void WireShell()
     Audio_Services().postEvent = Async_CreateEventRequest;
     Audio_Services().postEventWithBuffer = Async_CreateEventRequestEx;
     frame.textureLoadUpdate = TextureLoadManager_Update;
+    frame.videoPoll = Video_Update;
     frame.videoPoll = Video_Update;
 
     // The window's coordinate conversions read the current room, its views and their cameras.
@@ -442,6 +445,11 @@ void WireSubsystems()
     device.surfaceHeight = Surface_GetHeight;
     device.readSurfacePixels = [](int32_t surface, int32_t width, int32_t height) {
         return Surface_GetPixels(surface, 0, 0, width, height);
+    };
+    // ... and write them (buffer_set_surface, the video's frames).
+    device.writeSurfacePixels = [](int32_t surface, const uint8_t* pixels, int32_t width, int32_t height) {
+        GR_Texture_WritePixels(pixels, GR_TextureServices().texturePageGetTexture(Surface_GetTexture(surface)), 0, 0,
+                               width, height);
     };
     // The surface stack saves and restores the cameras' views, and the GUI's projection.
     SurfaceServices& surfaces = Surface_Services();

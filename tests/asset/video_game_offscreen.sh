@@ -1,0 +1,22 @@
+#!/bin/sh
+# A packed game plays a video through the real runner, windowed under SDL's offscreen driver: the
+# clip (raw YUYV colour bars with sound, made now by the clip maker) ships among the game's files;
+# the game opens it, draws its frames through video_draw's surface, reads a shown frame's bars
+# back from that surface and hears the start and end events. Its lines must match the golden
+# log, and the debug console must show the player's own messages.
+# usage: video_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> <clip maker>
+set -eu
+program=$1 pack=$2 manifest=$3 fixture=$4 maker=$5
+. "$(dirname "$0")/../support/packed_game.sh"
+cp -r "$fixture" "$work/fixture"
+mkdir -p "$work/fixture/included" "$work/game"
+"$maker" "$work/fixture/included/bars.avi"
+packed_game_pack "$pack" "$work/fixture" "$manifest" "$work/game/game.dat"
+[ -f "$work/game/bars.avi" ] || packed_game_fail "the packer did not ship the clip"
+packed_game_dir="$work/game" packed_game_run_offscreen 60 "$program" -game "$work/game/game.dat"
+packed_game_check_results video_game "$fixture"
+for message in "Video player being freed" "Please close video player before attempting to play a new one" \
+    "Surface Created!!! " "W: 64 H: 36" "Windows8 functionality not supported"; do
+    grep -q "$message" "$work/run.log" || packed_game_fail "the run did not print \"$message\""
+done
+echo "the clip played: $(wc -l <"$results") lines"
