@@ -19,4 +19,11 @@ for message in "Video player being freed" "Please close video player before atte
     "Surface Created!!! " "W: 64 H: 36" "Windows8 functionality not supported"; do
     grep -q "$message" "$work/run.log" || packed_game_fail "the run did not print \"$message\""
 done
+# One 1 x 1 surface and buffer, then the clip's size in their place; the draws after the end free
+# them without a word.
+for message in "Surface Created!!! 2" "CreateBuffer!!! 2" "Surface Free 1" "Buffer delete 1"; do
+    text=${message% *} count=${message##* }
+    [ "$(grep -o "$text" "$work/run.log" | wc -l)" -eq "$count" ] ||
+        packed_game_fail "the run printed \"$text\" other than $count times"
+done
 echo "the clip played: $(wc -l <"$results") lines"
