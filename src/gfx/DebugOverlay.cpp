@@ -78,6 +78,13 @@ uint32_t& Flags()
     return g_Switches.debugOverlayFlags;
 }
 
+// Only the bar reads the markers' times: while it is hidden a marker reads no clock ("Total",
+// whose length gives the rate, always does).
+uint64_t MarkerTime(int32_t index)
+{
+    return index == 0 || (Flags() & kOverlayRate) != 0 ? Now() : 0;
+}
+
 // The rate of the "Total" marker's duration plus extra microseconds; 0 for no time at all.
 double RateOf(uint64_t duration)
 {
@@ -233,7 +240,7 @@ void Profiler_Begin(unsigned int colour, const char* name)
         return;
     }
     ProfileMarker& m = p.markers[p.used];
-    m.start = Now();
+    m.start = MarkerTime(p.used);
     m.end = 0;
     m.colour = colour;
     m.name = name;
@@ -248,7 +255,8 @@ void Profiler_End()
         return;
     }
     if (p.depth <= 0) return;
-    p.markers[p.open[--p.depth]].end = Now();
+    const int32_t index = p.open[--p.depth];
+    p.markers[index].end = MarkerTime(index);
 }
 
 const ProfileMarker* Profiler_Markers(int32_t* count)

@@ -8,6 +8,8 @@
 //   dropped and so is its End, so an End never closes a marker opened outside it.
 // - The flags are the one word g_Switches.debugOverlayFlags that the command line, the options
 //   and the built-ins write.
+// - Markers other than "Total" are timed only while the bar shows (flag 0x2); otherwise their
+//   times are 0.
 // Main thread only.
 
 #include <cstdint>

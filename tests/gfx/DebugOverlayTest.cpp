@@ -84,6 +84,7 @@ protected:
 
 TEST_F(DebugOverlayTest, MarkersPastTheLimitAreDroppedWithTheirEnds)
 {
+    g_Switches.debugOverlayFlags = kOverlayRate;
     Profiler_BeginFrame();
     Profiler_Begin(0xFF00FF00, "Outer");
     for (int i = 0; i < 1028; ++i) Profiler_Begin(0xFF0000FF, "Inner");
@@ -101,6 +102,24 @@ TEST_F(DebugOverlayTest, MarkersPastTheLimitAreDroppedWithTheirEnds)
     Profiler_End();
     Profiler_End(); // nothing open: ignored
     EXPECT_EQ(markers[0].end, 2'000'000u);
+}
+
+TEST_F(DebugOverlayTest, MarkersAreTimedOnlyWhileTheBarShows)
+{
+    m_clock.Set(3'000'000);
+    Profiler_BeginFrame();
+    Profiler_Begin(0xFF00FF00, "Hidden");
+    Profiler_End();
+    g_Switches.debugOverlayFlags = kOverlayRate;
+    Profiler_Begin(0xFF00FF00, "Shown");
+    Profiler_End();
+    int32_t count = 0;
+    const ProfileMarker* markers = Profiler_Markers(&count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(markers[0].start, 3'000'000u) << "\"Total\" is always timed";
+    EXPECT_EQ(markers[1].start, 0u);
+    EXPECT_EQ(markers[1].end, 0u);
+    EXPECT_EQ(markers[2].start, 3'000'000u);
 }
 
 TEST_F(DebugOverlayTest, TabsStopAtMultiplesOf64)
