@@ -40,7 +40,7 @@ TEST_F(LiveTileBuiltins, EachStubPrintsItsMessageOnEveryCallAndAnswersZero)
         int32_t argumentCount = -1;
         ASSERT_TRUE(Code_Function_GetEntry(id, &entry, &function, &argumentCount));
         EXPECT_EQ(argumentCount, c.argumentCount) << c.name;
-        console.text.clear();
+        console.Clear();
         std::vector<TestValue> args;
         for (int i = 0; i < c.argumentCount; ++i) args.push_back(TestValue::Real(i));
         for (int call = 0; call < 2; ++call) {
@@ -48,7 +48,7 @@ TEST_F(LiveTileBuiltins, EachStubPrintsItsMessageOnEveryCallAndAnswersZero)
             EXPECT_EQ(result.get()->Kind(), VALUE_REAL);
             EXPECT_EQ(result.get()->val, 0.0) << c.name;
         }
-        EXPECT_EQ(console.text, std::string(c.message) + c.message) << c.name;
+        EXPECT_EQ(console.GetText(), std::string(c.message) + c.message) << c.name;
     }
 }
 

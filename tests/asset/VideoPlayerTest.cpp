@@ -160,9 +160,9 @@ TEST_F(VideoPlayerTest, ASecondOpenWhileOneIsOpenChangesNothing)
     Video_Open("bars.avi");
     Poll();
     TakeEvents();
-    console.text.clear();
+    console.Clear();
     Video_Open("bars.mkv");
-    EXPECT_EQ(console.text, "Please close video player before attempting to play a new one\n");
+    EXPECT_EQ(console.GetText(), "Please close video player before attempting to play a new one\n");
     EXPECT_EQ(Video_GetWidth(), 64.0);
     EXPECT_EQ(Video_GetStatus(), 2.0);
     EXPECT_EQ(TakeEvents(), Events{});
@@ -171,9 +171,9 @@ TEST_F(VideoPlayerTest, ASecondOpenWhileOneIsOpenChangesNothing)
 TEST_F(VideoPlayerTest, FilesThatAreNoVideoFreeThePlayerAndPostNothing)
 {
     for (const char* name : {"missing.avi", "notes.txt", "", "http://127.0.0.1:9/clip.avi", "../../etc/passwd"}) {
-        console.text.clear();
+        console.Clear();
         Video_Open(name);
-        EXPECT_EQ(console.text, "Video player being freed\n") << name;
+        EXPECT_EQ(console.GetText(), "Video player being freed\n") << name;
         EXPECT_FALSE(Video_HasPlayer()) << name;
         EXPECT_EQ(Video_GetDrawStatus(), -1.0);
         const TestValue drawn = Call("video_draw");

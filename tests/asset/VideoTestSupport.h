@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,22 +26,6 @@
 #include "platform/Clock.h"
 #include "platform/FakeClock.h"
 #include "platform/Mutex.h"
-
-// Keeps every line written to it.
-class VideoConsole : public tagIConsole {
-public:
-    bool IsReady() override { return true; }
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        char line[512];
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(line, sizeof line, format, arguments);
-        va_end(arguments);
-        text += line;
-    }
-    std::string text;
-};
 
 // The game folder with the two clips and a text file, made once for the whole test program.
 inline const std::filesystem::path& VideoGameFolder()
@@ -142,7 +125,7 @@ protected:
 
     FakeClock clock{1'000'000, 0};
     ScopedClockSource clockScope{clock};
-    VideoConsole console;
+    TErrStreamConsole console;
 
 private:
     tagIConsole* m_savedConsole = nullptr;
