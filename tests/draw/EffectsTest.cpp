@@ -218,6 +218,51 @@ TEST_F(EffectsTest, AnInstanceHeldByALayerKeepsItsHostAlive)
     EXPECT_FALSE(hostProbe->Alive());
 }
 
+TEST_F(EffectsTest, RoomEndGivesTheTemporarySurfaceBackToThePool)
+{
+    EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
+    ASSERT_NE(instance, nullptr);
+    FilterHost* host = FilterHost_Of(instance->host);
+    host->tempSurface = Effects_AcquireTempSurface(8, 8);
+    const int32_t surface = host->tempSurface;
+    FilterHost_CallMethod(host, "room_end", 0, nullptr);
+    EXPECT_EQ(host->tempSurface, -1);
+    ASSERT_EQ(Effects_PoolCount(), 1);
+    EXPECT_FALSE(Effects_PoolEntry(0)->inUse);
+    EXPECT_TRUE(Surface_Exists(surface)) << "the pool frees it, later";
+    EXPECT_EQ(Effects_AcquireTempSurface(8, 8), surface);
+}
+
+TEST_F(EffectsTest, LayerEffectsFromTheirDescriptionOrName)
+{
+    CLayer* described = Room_CreateLayer(m_room.get(), 0, "Tinted");
+    described->effectInfo = std::make_unique<LayerEffectInfo>();
+    described->effectInfo->type = "fx_tint";
+    LayerEffectParam tint;
+    tint.name = "g_Tint";
+    tint.floats = {0.25f, 0.5f, 0.75f, 1.0f};
+    described->effectInfo->params.push_back(tint);
+    CLayer* unnamed = Room_CreateLayer(m_room.get(), 10, "filter_missing");
+    Effects_CreateLayerFX(m_room.get(), described);
+    Effects_CreateLayerFX(m_room.get(), unnamed);
+    EffectInstance* instance = EffectInstance_Of(described->fx.Get());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Numbers(Member(instance, "g_Tint")), (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(Member(instance, "twAffectsSingleLayerOnly")->AsInt32(), 1);
+    EXPECT_EQ(unnamed->fx.Get().Kind(), VALUE_UNDEFINED) << "no _filter_missing_shader";
+
+    // Turning the effect off, then on, takes effect at the next step.
+    described->effectEnabled = false;
+    EXPECT_TRUE(described->effectEnabledNow);
+    Effects_StepLayerFX(m_room.get());
+    EXPECT_FALSE(described->effectEnabledNow);
+    described->effectEnabled = true;
+    EXPECT_FALSE(described->effectEnabledNow);
+    Effects_StepLayerFX(m_room.get());
+    EXPECT_TRUE(described->effectEnabledNow);
+    EXPECT_EQ(FilterHost_Of(instance->host)->startTime != -1, true) << "stepped";
+}
+
 // One frame as the pool sees it: the step, then the draw's acquire and release.
 struct PoolFrame {
     bool drawsFilter;
