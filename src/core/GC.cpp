@@ -22,8 +22,8 @@
 #include "platform/Clock.h"
 
 // A collection of generations 0..G runs over several frames: the first step starts it (new
-// epoch, the slot range [lo, hi) it covers, a copy of G's remembered set to be queued forced a
-// batch at a time), and every step then works through the phases (Phase below) until its budget
+// epoch, the slot range [lo, hi) it covers, G's remembered set to be read from its table and
+// queued forced a batch at a time), and every step then works through the phases (Phase below) until its budget
 // is spent: marking, the dispose scans, and the sweep, which frees the dead and, from depth 2
 // on, promotes and compacts the survivors as it passes them. The step that finishes the sweep
 // hands the dead to the collector thread and records the statistics. Objects are marked by
@@ -99,8 +99,10 @@ constexpr int64_t kStepMinimumPasses = 4096;
 constexpr bool kKeepSmallMaps = true;
 // How far short of the budget a step aims (at most an eighth of it).
 constexpr int64_t kDeadlineMargin = 3;
-// The remembered roots a traversal queues at a time.
+// The remembered roots a traversal queues at a time, and how many entries of their table per root
+// it reads at most to find them.
 constexpr size_t kRootFeed = 256;
+constexpr uint32_t kRootFeedSpread = 16;
 // How far ahead of its cursor the sweep asks for the object it will read.
 constexpr int32_t kSweepAhead = 8;
 constexpr int32_t kSmallCollectionMarked = 200;
@@ -149,9 +151,11 @@ struct Collector {
     int32_t lastCollected = 0;
     int32_t lastDeepCollection = -1;
     int64_t targetFrameTime = kDefaultTargetFrameTime;
-    int32_t liveAfterDeep = 0;              // objects in the table after the last collection of depth 3 or more
-    std::vector<PTObjectBase*> rootObjects; // the remembered set the traversal started from
-    size_t rootCursor = 0;                  // the first of them not queued yet
+    int32_t liveAfterDeep = 0; // objects in the table after the last collection of depth 3 or more
+    // G's remembered set is queued as the traversal's roots from its table, a batch at a time:
+    // while feedingRoots, the entries before rootCursor have been queued.
+    bool feedingRoots = false;
+    uint32_t rootCursor = 0;
     bool statisticsValid = false;
     int64_t stepStart = 0;
     int64_t deadline = 0;
@@ -212,9 +216,15 @@ int32_t EffectiveGeneration(const Collector& c, const PTObjectBase* object)
     return generation;
 }
 
+void RememberRoot(Collector& c, PTObjectBase* object);
+void ForgetRoot(Collector& c, PTObjectBase* object);
+
 void Remember(Collector& c, int32_t generation, PTObjectBase* object)
 {
-    PointerSet_InsertNonNull(&c.generations[generation].m_remembered, object);
+    if (c.feedingRoots && generation == c.collected)
+        RememberRoot(c, object);
+    else
+        PointerSet_InsertNonNull(&c.generations[generation].m_remembered, object);
     object->m_flags |= OBJECT_FLAG_REMEMBERED;
 }
 
@@ -243,6 +253,7 @@ void RethrowPending()
 void EndTraversal(Collector& c)
 {
     c.traversalRunning = false;
+    c.feedingRoots = false;
     c.phase = Phase::Mark;
     c.compacting = false;
     c.lo = c.hi = 0;
@@ -255,7 +266,7 @@ void EndTraversal(Collector& c)
 void AbandonTraversal(Collector& c)
 {
     TWL_ASSERT(!c.traversalRunning || c.phase != Phase::Sweep, "a sweep under way is finished, not abandoned");
-    c.rootObjects.clear();
+    c.feedingRoots = false;
     c.rootCursor = 0;
     GCMark_Reset();
     EndTraversal(c);
@@ -304,24 +315,49 @@ void StartTraversal(Collector& c, int32_t generation)
     c.compacting = false;
     c.markedCount = 0;
     GCMark_SetLimit(generation);
-    // G's remembered set is queued a batch at a time as marking goes on (see FeedRoots): what it
-    // holds now is what the traversal starts from. Copying it reads only the set, never the
-    // objects, so a set of any size costs little here; an object freed before its turn is
-    // taken out of the copy (GC_ForgetObject).
-    c.rootObjects.clear();
+    // G's remembered set is queued a batch at a time as marking goes on (see FeedRoots), read
+    // straight from its table. A copy of it made here, reading nothing but the set, still took a
+    // millisecond at a hundred thousand objects, and handing the table over to refill the set
+    // cost as much again in page faults. The table changes meanwhile, which RememberRoot and
+    // ForgetRoot keep the cursor right through.
     c.rootCursor = 0;
-    const PointerSet& set = c.generations[generation].m_remembered;
-    c.rootObjects.reserve(set.count);
-    PointerSet_ForEach(&set, [&c](void* object) { c.rootObjects.push_back(static_cast<PTObjectBase*>(object)); });
+    c.feedingRoots = c.generations[generation].m_remembered.count > 0;
 }
 
-// Queues the next batch of the remembered roots; false when they have all been queued.
-bool FeedRoots(Collector& c)
+PointerSet& FedSet(Collector& c)
 {
-    if (c.rootCursor >= c.rootObjects.size()) return false;
-    const size_t end = std::min(c.rootObjects.size(), c.rootCursor + kRootFeed);
-    for (; c.rootCursor < end; ++c.rootCursor) GC_MarkObject(c.rootObjects[c.rootCursor], true, nullptr);
-    return true;
+    return c.generations[c.collected].m_remembered;
+}
+
+// Enters an object into the set being fed. An entry the insertion carries past the table's end
+// lands at index 0, behind the cursor: it is queued at once. A table that grows is read again
+// from the start.
+void RememberRoot(Collector& c, PTObjectBase* object)
+{
+    PointerSet& set = FedSet(c);
+    const uint32_t capacity = set.capacity;
+    const void* first = set.entries[0].hash != 0 ? set.entries[0].key : nullptr;
+    PointerSet_InsertNonNull(&set, object);
+    if (set.capacity != capacity) {
+        c.rootCursor = 0;
+        return;
+    }
+    void* landed = set.entries[0].hash != 0 ? set.entries[0].key : nullptr;
+    if (c.rootCursor > 0 && landed != first && landed != object)
+        GC_MarkObject(static_cast<PTObjectBase*>(landed), true, nullptr);
+}
+
+// Takes an object out of the set being fed. A removal moves the rest of its probe run back one
+// entry, which can carry the entry at the cursor behind it: the cursor follows.
+void ForgetRoot(Collector& c, PTObjectBase* object)
+{
+    PointerSet& set = FedSet(c);
+    const uint32_t cursor = c.rootCursor;
+    const void* atCursor = cursor > 0 && cursor < set.capacity && set.entries[cursor].hash != 0
+                               ? set.entries[cursor].key
+                               : nullptr;
+    if (!PointerSet_Remove(&set, object) || !atCursor) return;
+    if (set.entries[cursor - 1].hash != 0 && set.entries[cursor - 1].key == atCursor) c.rootCursor = cursor - 1;
 }
 
 void QueueExtraRoots(Collector& c)
@@ -383,11 +419,30 @@ struct StepWork {
     int64_t clock = 0; // the last clock reading
 };
 
+// Queues the next batch of the remembered roots; false when they have all been queued.
+bool FeedRoots(Collector& c, StepWork& work)
+{
+    if (!c.feedingRoots) return false;
+    const PointerSet& set = FedSet(c);
+    const uint32_t start = c.rootCursor;
+    const uint32_t end = uint32_t(std::min<uint64_t>(set.capacity, uint64_t(start) + kRootFeed * kRootFeedSpread));
+    size_t queued = 0;
+    for (; c.rootCursor < end && queued < kRootFeed; ++c.rootCursor) {
+        const PointerSetEntry& entry = set.entries[c.rootCursor];
+        if (entry.hash == 0) continue;
+        GC_MarkObject(static_cast<PTObjectBase*>(entry.key), true, nullptr);
+        ++queued;
+    }
+    work.Pass((c.rootCursor - start) / kRootFeedSpread);
+    if (c.rootCursor >= set.capacity) c.feedingRoots = false;
+    return true;
+}
+
 // Drains the mark queue within the step's work; true once it ran dry.
 bool DrainSlice(Collector& c, StepWork& work)
 {
     for (;;) {
-        if (GCMark_Empty() && !FeedRoots(c)) return true;
+        if (GCMark_Empty() && !FeedRoots(c, work)) return true;
         const int64_t minimum = (std::max<int64_t>(0, kStepMinimumWork - work.done) + kMarkEntryWork - 1) /
                                 kMarkEntryWork;
         const GCMarkBudget budget{work.forced, minimum, work.deadline, work.clock};
@@ -471,7 +526,12 @@ bool StructDisposeSlice(Collector& c, StepWork& work)
 void ForgetUpTo(Collector& c, PTObjectBase* object, int32_t generation)
 {
     if (!(object->m_flags & OBJECT_FLAG_REMEMBERED)) return;
-    for (int32_t g = 0; g <= generation; ++g) c.generations[g].Forget(object);
+    for (int32_t g = 0; g <= generation; ++g) {
+        if (c.feedingRoots && g == c.collected)
+            ForgetRoot(c, object);
+        else
+            c.generations[g].Forget(object);
+    }
 }
 
 void SweepOne(Collector& c, PTObjectBase* object, int32_t index)
@@ -980,9 +1040,6 @@ void GC_ForgetObject(PTObjectBase* object)
 {
     if (!object) return;
     Collector& c = C();
-    if ((object->m_flags & OBJECT_FLAG_REMEMBERED) && c.rootCursor < c.rootObjects.size())
-        std::replace(c.rootObjects.begin() + std::ptrdiff_t(c.rootCursor), c.rootObjects.end(), object,
-                     static_cast<PTObjectBase*>(nullptr));
     ForgetUpTo(c, object, ClampGeneration(EffectiveGeneration(c, object)));
     if (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) {
         GCMark_Unqueue(object);
@@ -1184,6 +1241,11 @@ std::string Fault(const char* what, int32_t index, const PTObjectBase* other = n
 }
 
 } // namespace
+
+uint32_t GC_RootFeedCursor()
+{
+    return C().feedingRoots ? C().rootCursor : 0;
+}
 
 std::string GC_CheckHeap()
 {

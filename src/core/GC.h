@@ -177,4 +177,7 @@ constexpr int32_t GC_DEEP_COLLECTION_INTERVAL = 8;
 // remembered-set invariant and the absence of references to freed objects. Empty when sound,
 // else the first fault found.
 std::string GC_CheckHeap();
+// The first entry of the collected generation's remembered-set table not yet queued as a root
+// (0 while none is being fed).
+uint32_t GC_RootFeedCursor();
 #endif

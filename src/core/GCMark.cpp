@@ -1,5 +1,7 @@
 #include "core/GCMark.h"
 
+#include <algorithm>
+
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
@@ -29,10 +31,19 @@ namespace {
 constexpr int64_t kClockStride = 16;
 // Maps larger than this are not fetched ahead (a large map is a small share of the entries).
 constexpr uint32_t kAheadMaxCapacity = 16;
+// A map larger than this is marked a stretch of this many entries at a time: one object's
+// members, ten thousand of them, took milliseconds to visit in one go.
+constexpr uint32_t kMapStretch = 128;
+// What a stretch counts towards the clock's stride and the drain's minimum, in entries.
+constexpr int64_t kMapStretchWork = 8;
 
 struct MarkEntry {
     PTObjectBase* object; // null once the object was freed while queued
     bool forced;
+    // A large member map marked a stretch at a time: the map and the first entry not visited yet
+    // (otherwise null).
+    const VariableMap* map = nullptr;
+    uint32_t from = 0;
 };
 
 struct MarkState {
@@ -41,6 +52,10 @@ struct MarkState {
     size_t rootCursor = 0;
     std::vector<MarkEntry> stack; // the other unprocessed entries, the next one at the back
     std::vector<PTObjectBase*> log;
+    // The maps with a stretch entry queued, for GCMark_BeforeMapChange (a map freed meanwhile
+    // may stay listed until its entry comes up).
+    std::vector<const VariableMap*> partial;
+    const PTObjectBase* stretchQueuedFor = nullptr; // set by GCMark_QueueMembers
 };
 
 MarkState& State()
@@ -101,6 +116,8 @@ void GCMark_Reset()
     state.rootCursor = 0;
     state.stack.clear();
     state.log.clear();
+    state.partial.clear();
+    g_gcMarkControl.partialMaps = 0;
     g_gcMarkControl.forceNext = false;
 }
 
@@ -138,7 +155,70 @@ void FetchMembers(const PTObjectBase* object)
         if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
 }
 
+void DropPartial(MarkState& state, const VariableMap* map)
+{
+    for (size_t i = state.partial.size(); i-- > 0;) {
+        if (state.partial[i] != map) continue;
+        state.partial[i] = state.partial.back();
+        state.partial.pop_back();
+        break;
+    }
+    g_gcMarkControl.partialMaps = uint32_t(state.partial.size());
+}
+
+// Visits the map's entries from `from` up to `end`; answers where it stopped.
+uint32_t VisitStretch(PTObjectBase* object, const VariableMap* map, uint32_t from, uint32_t end)
+{
+    end = std::min(end, map->capacity);
+    const VariableMapEntry* entries = map->entries;
+    for (uint32_t e = from; e < end; ++e) {
+        if (e + 8 < end && entries[e + 8].hash != 0) __builtin_prefetch(entries[e + 8].node);
+        if (entries[e].hash != 0) GC_MarkValue(entries[e].node, object);
+    }
+    return end;
+}
+
+// The object's own entry in the queue carries it until its last stretch has been visited.
+void QueueStretch(MarkState& state, PTObjectBase* object, const VariableMap* map, uint32_t from)
+{
+    state.stack.push_back({object, false, map, from});
+}
+
 } // namespace
+
+void GCMark_QueueMembers(PTObjectBase* object)
+{
+    const VariableMap* map = object->m_variables;
+    if (!map) return;
+    if (map->capacity <= kMapStretch) {
+        VisitStretch(object, map, 0, map->capacity);
+        return;
+    }
+    MarkState& state = State();
+    state.partial.push_back(map);
+    g_gcMarkControl.partialMaps = uint32_t(state.partial.size());
+    object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
+    state.stretchQueuedFor = object;
+    QueueStretch(state, object, map, 0);
+}
+
+void GCMark_BeforeMapChange(const VariableMap* map)
+{
+    MarkState& state = State();
+    if (std::find(state.partial.begin(), state.partial.end(), map) == state.partial.end()) return;
+    // Its entries are about to move: what is left of it is visited now, and its entry in the
+    // queue is dropped. (An entry whose object has another map now is left for the drain.)
+    // (Visiting queues more entries: the stack is indexed, not iterated.)
+    for (size_t i = 0; i < state.stack.size(); ++i) {
+        const MarkEntry entry = state.stack[i];
+        if (entry.map != map || !entry.object || entry.object->m_variables != map) continue;
+        state.stack[i].object = nullptr;
+        state.stack[i].map = nullptr;
+        VisitStretch(entry.object, map, entry.from, map->capacity);
+        entry.object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+        DropPartial(state, map);
+    }
+}
 
 GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
 {
@@ -146,6 +226,7 @@ GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudg
     GCMarkProgress progress;
     progress.clock = budget.since;
     int64_t processed = 0;
+    int64_t sinceClock = 0;
     while (!GCMark_Empty()) {
         MarkEntry entry;
         if (state.rootCursor < state.roots.size()) {
@@ -155,14 +236,42 @@ GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudg
             state.stack.pop_back();
         }
         PTObjectBase* object = entry.object;
-        if (!object) continue;
-        FetchMembers(object);
-        g_gcMarkControl.forceNext = entry.forced;
-        if (object->Mark(bitmap, capacity)) ++progress.marked;
-        g_gcMarkControl.forceNext = false;
-        object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
-        ++processed;
-        if (!budget.forced && processed >= budget.minimum && processed % kClockStride == 0) {
+        if (entry.map) {
+            // A stretch of a large map: the object was marked when its first one was queued.
+            if (object && object->m_variables == entry.map) {
+                const uint32_t next = VisitStretch(object, entry.map, entry.from, entry.from + kMapStretch);
+                if (next < entry.map->capacity) {
+                    QueueStretch(state, object, entry.map, next);
+                } else {
+                    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+                    DropPartial(state, entry.map);
+                }
+            } else {
+                // Freed, or given a new map (ReserveMembers): a new map is read from its start.
+                if (object && object->m_variables) {
+                    state.partial.push_back(object->m_variables);
+                    QueueStretch(state, object, object->m_variables, 0);
+                } else if (object) {
+                    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+                }
+                DropPartial(state, entry.map);
+            }
+            processed += kMapStretchWork;
+            sinceClock += kMapStretchWork;
+        } else {
+            if (!object) continue;
+            FetchMembers(object);
+            g_gcMarkControl.forceNext = entry.forced;
+            state.stretchQueuedFor = nullptr;
+            if (object->Mark(bitmap, capacity)) ++progress.marked;
+            g_gcMarkControl.forceNext = false;
+            // Unless Mark queued the first stretch of its map, which keeps the flag.
+            if (state.stretchQueuedFor != object) object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+            ++processed;
+            ++sinceClock;
+        }
+        if (!budget.forced && processed >= budget.minimum && sinceClock >= kClockStride) {
+            sinceClock = 0;
             const int64_t now = Clock_Microseconds();
             const int64_t stride = now - progress.clock;
             progress.clock = now;

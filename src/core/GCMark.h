@@ -22,9 +22,21 @@ constexpr int32_t GC_NO_MARK_LIMIT = GC_GENERATIONS;
 // What every Mark consults; inline, as marking calls it for every member it follows.
 struct GCMarkControl {
     int32_t limit = GC_NO_MARK_LIMIT;
-    bool forceNext = false; // the entry being processed was queued forced
+    bool forceNext = false;   // the entry being processed was queued forced
+    uint32_t partialMaps = 0; // member maps whose marking is under way a stretch at a time
 };
 extern GCMarkControl g_gcMarkControl;
+
+// Marks what an object's member map holds: a small map at once, a large one a stretch of entries
+// per queue entry (the object keeps flag 16 until the last).
+void GCMark_QueueMembers(PTObjectBase* object);
+// Before a map's entries move (an insertion or a removal): if its marking is under way a stretch
+// at a time, the rest is marked now. Inline for the common case of none.
+void GCMark_BeforeMapChange(const VariableMap* map);
+inline void GCMark_NoteMapChange(const VariableMap* map)
+{
+    if (g_gcMarkControl.partialMaps != 0) GCMark_BeforeMapChange(map);
+}
 
 // The queueing half of GC_MarkObject, for an object that passed its first checks.
 void GCMark_Queue(PTObjectBase* object, bool forced);

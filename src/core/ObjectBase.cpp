@@ -195,7 +195,7 @@ bool PTObjectBase::Mark(uint32_t* bitmap, int32_t capacity)
         GC_MarkObject(method->m_static, false, this);
     }
     GC_MarkObject(m_prototype, false, this);
-    VariableMap_ForEach(m_variables, [this](int32_t, RValue* node) { GC_MarkValue(node, this); });
+    GCMark_QueueMembers(this);
     if (m_slots)
         for (int32_t i = 0; i < m_slotCount; ++i) GC_MarkValue(&m_slots[i], this);
     for (uint32_t i = 0; i < m_weakRefCount; ++i) GC_MarkObject(m_weakRefs[i], false, this);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Assert.h"
+#include "core/GCMark.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 
@@ -92,6 +93,7 @@ void VariableMap_Destroy(VariableMap* map)
 void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)
 {
     TWL_ASSERT(node != nullptr, "every entry points at its member's node");
+    GCMark_NoteMapChange(map);
     if (map->count > map->growThreshold) Grow(map);
     ++map->count;
     if (!Place(map, VariableMapEntry{node, uint32_t(id), VariableMap_Hash(id)})) --map->count;

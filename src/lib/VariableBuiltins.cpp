@@ -17,6 +17,7 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
+#include "core/GCMark.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
 #include "core/ValueNodePool.h"
@@ -186,6 +187,8 @@ uint32_t Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
 // Takes the entry at index out of the map, moving the rest of its probe run back one slot.
 void RemoveMapEntry(VariableMap* map, uint32_t index)
 {
+    // Its followers move back: a map being marked a stretch at a time is finished first.
+    GCMark_NoteMapChange(map);
     VariableMapEntry* entries = map->entries;
     RValue* node = entries[index].node;
     if (map->deleteHook) map->deleteHook(&entries[index].node, &entries[index]);

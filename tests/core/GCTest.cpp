@@ -543,3 +543,113 @@ TEST_F(GCTest, TheHeapCheckSeesAStoreThatBypassedTheBarrier)
     EXPECT_EQ(GC_CheckHeap(), "");
 }
 #endif
+
+// The remembered set is read from its own table a batch at a time while the barrier enters
+// objects into it (moving entries along, growing it) and freed objects leave it (moving entries
+// back): none of the roots it held may be missed.
+TEST_F(GCTest, RootsStayRootsWhileTheirSetChangesUnderTheTraversal)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    std::vector<std::string> names;
+    std::vector<PTObjectBase*> held;
+    auto hold = [&](PTObjectBase* child) {
+        names.push_back("root" + std::to_string(names.size()));
+        held.push_back(child);
+        Link(GlobalObject, names.back().c_str(), child);
+    };
+    for (int i = 0; i < 3000; ++i) hold(NewCollectedStruct());
+    CheckedStep();
+    ASSERT_TRUE(GC_TraversalRunning());
+    uint32_t seed = 7;
+    for (int step = 0; step < 40 && GC_TraversalRunning(); ++step) {
+        for (int k = 0; k < 60; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t pick = (seed >> 8) % held.size();
+            if (held[pick] && (seed & 1)) {
+                Unlink(GlobalObject, names[pick].c_str());
+                FreeObject(held[pick], false);
+                held[pick] = nullptr;
+            } else {
+                hold(NewCollectedStruct());
+            }
+        }
+        CheckedStep();
+    }
+    std::vector<Probe> probes;
+    for (PTObjectBase* child : held)
+        if (child) probes.emplace_back(child);
+    StepUntilCollected();
+    for (const Probe& probe : probes) ASSERT_TRUE(probe.Alive());
+}
+
+// A freed root whose removal moves the next root back behind the feed's cursor: that root is
+// still queued.
+TEST_F(GCTest, ARootMovedBehindTheFeedCursorIsStillQueued)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    // Roots in threes that share a home index in the table they will fill (at least 8192
+    // entries for 2458-4915 of them), so that most sit displaced and a batch can end inside a
+    // three.
+    const PointerSet& set = GC_Generation(0).m_remembered;
+    const uint32_t mask = std::max<uint32_t>(set.mask, 8191);
+    std::vector<std::pair<PTObjectBase*, std::string>> held;
+    std::vector<std::vector<PTObjectBase*>> atHome(mask + 1);
+    while (held.size() < 3000) {
+        PTObjectBase* object = NewCollectedStruct();
+        std::vector<PTObjectBase*>& group = atHome[PointerSet_Hash(object) & mask];
+        if (group.size() >= 3) continue;
+        group.push_back(object);
+        if (group.size() < 3) continue;
+        for (PTObjectBase* root : group) {
+            held.emplace_back(root, "root" + std::to_string(held.size()));
+            Link(GlobalObject, held.back().second.c_str(), root);
+        }
+    }
+    ASSERT_EQ(set.mask, mask);
+    auto displaced = [&](uint32_t index) {
+        const PointerSetEntry& entry = set.entries[index];
+        return entry.hash != 0 && ((index - (entry.hash & set.mask)) & set.mask) != 0;
+    };
+    CheckedStep();
+    for (int step = 0; step < 200 && !(GC_RootFeedCursor() > 0 && displaced(GC_RootFeedCursor())); ++step)
+        CheckedStep();
+    const uint32_t cursor = GC_RootFeedCursor();
+    ASSERT_TRUE(cursor > 0 && displaced(cursor)) << "the cursor came to rest on a displaced entry";
+    Probe moved(static_cast<PTObjectBase*>(set.entries[cursor].key));
+    const void* behind = set.entries[cursor - 1].key;
+    const auto freed = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == behind; });
+    ASSERT_NE(freed, held.end());
+    Unlink(GlobalObject, freed->second.c_str());
+    FreeObject(freed->first, false);
+    StepUntilCollected();
+    EXPECT_TRUE(moved.Alive());
+}
+
+// A large member map is marked a stretch at a time; members added before its last stretch (the
+// entries moving, the table growing) leave none of the others behind.
+TEST_F(GCTest, ALargeMapMarkedAStretchAtATimeKeepsEveryMember)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    PTObjectBase* holder = NewCollectedStruct();
+    Link(GlobalObject, "holder", holder);
+    std::vector<PTObjectBase*> children;
+    for (int i = 0; i < 2000; ++i) {
+        children.push_back(NewCollectedStruct());
+        Link(holder, ("m" + std::to_string(i)).c_str(), children.back());
+    }
+    CheckedStep();
+    ASSERT_TRUE(GC_TraversalRunning());
+    for (int step = 0; step < 3 && !(holder->m_flags & OBJECT_FLAG_ON_MARK_STACK); ++step) CheckedStep();
+    ASSERT_TRUE(holder->m_flags & OBJECT_FLAG_ON_MARK_STACK) << "its map is being marked a stretch at a time";
+    ASSERT_EQ(holder->m_markEpoch, ObjectTable_Birth().epoch);
+    for (int i = 2000; i < 4000; ++i) {
+        children.push_back(NewCollectedStruct());
+        Link(holder, ("m" + std::to_string(i)).c_str(), children.back());
+    }
+    std::vector<Probe> probes(children.begin(), children.end());
+    StepUntilCollected();
+    for (const Probe& probe : probes) ASSERT_TRUE(probe.Alive());
+}
