@@ -325,6 +325,10 @@ int32_t Surface_GetApplicationSurface()
 void Surface_SetApplicationSurface(int32_t id)
 {
     s_state.application = id;
+    // Its reported size is its own from here on: the size it was made with.
+    const Surface* surface = Surface_Get(id);
+    s_state.applicationWidth = surface != nullptr ? surface->width : -1;
+    s_state.applicationHeight = surface != nullptr ? surface->height : -1;
 }
 
 int32_t Surface_GetApplicationWidth()

@@ -61,8 +61,25 @@ struct PassState {
     int32_t surface = kNoApplicationSurface;
     int32_t width = 0;
     int32_t height = 0;
+    // The size the surface had when it was switched off, taken again when it is switched on.
+    int32_t wantedWidth = -1;
+    int32_t wantedHeight = -1;
+    // A surface_resize of the application surface, applied by the next frame.
+    int32_t resizeWidth = -1;
+    int32_t resizeHeight = -1;
+    // The render size the surface last followed: a room of another size resizes it.
+    int32_t renderWidth = -1;
+    int32_t renderHeight = -1;
     int32_t guiWidth = -1;
     int32_t guiHeight = -1;
+    bool guiMaximise = false;
+    float guiScaleX = 1.0f;
+    float guiScaleY = 1.0f;
+    float guiOffsetX = kGuiOffsetUnset;
+    float guiOffsetY = kGuiOffsetUnset;
+    // Window pixels to GUI units, as the last GUI transform left it.
+    std::array<float, 16> guiInverse = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     bool inGui = false;
     int32_t viewCurrent = 0;
     float portScaleX = 1.0f;
@@ -266,27 +283,45 @@ void DrawView(const float rect[4])
     WalkEvent(rect, kDrawEnd, true, false);
 }
 
-// The application surface for this frame: made, resized or freed as the switch says.
+// The application surface for this frame: made, resized or freed as the switch says. Switched on
+// again it takes the size it had; otherwise it follows the render size when that changes (a room
+// start), and a script's resize once the frame comes.
 void PrepareApplicationSurface()
 {
     PassState& s = State();
-    int32_t width, height;
-    GR_GetRenderSize(&width, &height);
-    if (width <= 0 || height <= 0) BackBufferSize(&width, &height);
+    int32_t renderWidth, renderHeight;
+    GR_GetRenderSize(&renderWidth, &renderHeight);
+    if (renderWidth <= 0 || renderHeight <= 0) BackBufferSize(&renderWidth, &renderHeight);
     if (!s.enabled) {
         BackBufferSize(&s.width, &s.height);
         if (s.surface >= 0 && Surface_Exists(s.surface)) Surface_Free(s.surface, true);
+        if (s.surface >= 0) Surface_SetApplicationSurface(kNoApplicationSurface);
         s.surface = kNoApplicationSurface;
-    } else if (width > 0 && height > 0) {
-        if (s.surface < 0 || !Surface_Exists(s.surface)) {
-            s.surface = Surface_Create(width, height, -1);
-        } else if (width != s.width || height != s.height) {
-            Surface_Resize(s.surface, width, height);
-        }
-        s.width = width;
-        s.height = height;
+        s.wasEnabled = false;
+        return;
     }
-    s.wasEnabled = s.enabled;
+    int32_t width = s.width, height = s.height;
+    if (!s.wasEnabled && s.wantedWidth > 0 && s.wantedHeight > 0) {
+        width = s.wantedWidth, height = s.wantedHeight;
+    } else if (renderWidth != s.renderWidth || renderHeight != s.renderHeight || width <= 0 || height <= 0) {
+        width = renderWidth, height = renderHeight;
+    }
+    s.renderWidth = renderWidth, s.renderHeight = renderHeight;
+    if (s.resizeWidth > 0 && s.resizeHeight > 0) {
+        width = s.resizeWidth, height = s.resizeHeight;
+        s.resizeWidth = s.resizeHeight = -1;
+    }
+    s.wasEnabled = true;
+    if (width <= 0 || height <= 0) return;
+    if (s.surface < 0 || !Surface_Exists(s.surface)) {
+        s.surface = Surface_Create(width, height, -1);
+        // Known to the surfaces as the application surface: a script's surface_free leaves it.
+        if (s.surface >= 0) Surface_SetApplicationSurface(s.surface);
+    } else if (width != Surface_GetWidth(s.surface) || height != Surface_GetHeight(s.surface)) {
+        Surface_Resize(s.surface, width, height);
+    }
+    s.width = width;
+    s.height = height;
 }
 
 bool SurfaceOn()
@@ -372,19 +407,28 @@ void GuiProjection(int32_t width, int32_t height, float* sx, float* sy, float* o
     GR_SetMatrices(nullptr, &view, &projection);
 }
 
-void DrawGui(int32_t width, int32_t height)
+// The part of the GUI plane the back buffer shows, in GUI units.
+void GuiCullRect(int32_t width, int32_t height, float sx, float sy, float ox, float oy, float rect[4])
 {
-    PassState& s = State();
-    s.inGui = true;
-    float sx, sy, ox, oy;
-    GuiProjection(width, height, &sx, &sy, &ox, &oy);
+    if (sx == 0.0f) sx = 1.0f;
+    if (sy == 0.0f) sy = 1.0f;
     const float hw = float(width) / 2.0f;
     const float hh = float(height) / 2.0f;
     const float left = std::floor((-hw - ox) / sx);
     const float right = std::ceil((hw - ox) / sx);
     const float top = std::floor((-hh - oy) / sy);
     const float bottom = std::ceil((hh - oy) / sy);
-    const float rect[4] = {left, top, right - left, bottom - top};
+    rect[0] = left, rect[1] = top, rect[2] = right - left, rect[3] = bottom - top;
+}
+
+void DrawGui(int32_t width, int32_t height)
+{
+    PassState& s = State();
+    s.inGui = true;
+    float sx, sy, ox, oy;
+    GuiProjection(width, height, &sx, &sy, &ox, &oy);
+    float rect[4];
+    GuiCullRect(width, height, sx, sy, ox, oy, rect);
     WalkEvent(rect, kDrawGuiBegin, true, false);
     WalkEvent(rect, kDrawGui, true, false);
     WalkEvent(rect, kDrawGuiEnd, true, false);
@@ -536,7 +580,18 @@ void DrawApplicationSurface(int32_t surface, float x, float y, float w, float h,
 
 void AppSurface_Enable(bool on)
 {
-    State().enabled = on;
+    PassState& s = State();
+    if (s.enabled && s.surface >= 0 && Surface_Exists(s.surface)) {
+        s.wantedWidth = s.width;
+        s.wantedHeight = s.height;
+    }
+    s.enabled = on;
+}
+
+void AppSurface_RequestResize(int32_t width, int32_t height)
+{
+    State().resizeWidth = width;
+    State().resizeHeight = height;
 }
 
 bool AppSurface_Enabled()
@@ -668,7 +723,7 @@ void UpdateWindowSizeFromViews()
 
 void CalcGUITransform(float view[16], float inverse[16], float* scaleX, float* scaleY, float* offsetX, float* offsetY)
 {
-    const PassState& s = State();
+    PassState& s = State();
     int32_t backWidth, backHeight;
     BackBufferSize(&backWidth, &backHeight);
     const bool surface = s.surface >= 0 && s.wasEnabled;
@@ -676,21 +731,35 @@ void CalcGUITransform(float view[16], float inverse[16], float* scaleX, float* s
     const float guiHeight = float(s.guiHeight > 0 ? s.guiHeight : surface ? s.height : backHeight);
     float display[4] = {0.0f, 0.0f, float(backWidth), float(backHeight)};
     if (DrawPass_Services().applicationSurfaceDisplayRect) DrawPass_Services().applicationSurfaceDisplayRect(display);
-    const float sx = guiWidth > 0.0f ? display[2] / guiWidth : 1.0f;
-    const float sy = guiHeight > 0.0f ? display[3] / guiHeight : 1.0f;
-    const float ox = -display[2] / 2.0f;
-    const float oy = -display[3] / 2.0f;
+    float sx, sy, ox, oy;
+    if (s.guiMaximise) {
+        // GUI (0, 0) is the window's top-left pixel, moved by the offsets that were given.
+        ox = -std::floor(float(backWidth) / 2.0f) + (s.guiOffsetX != kGuiOffsetUnset ? s.guiOffsetX : 0.0f);
+        oy = -std::floor(float(backHeight) / 2.0f) + (s.guiOffsetY != kGuiOffsetUnset ? s.guiOffsetY : 0.0f);
+        sx = s.guiScaleX;
+        sy = s.guiScaleY;
+    } else {
+        sx = guiWidth > 0.0f ? display[2] / guiWidth : 1.0f;
+        sy = guiHeight > 0.0f ? display[3] / guiHeight : 1.0f;
+        ox = -display[2] / 2.0f;
+        oy = -display[3] / 2.0f;
+    }
+    // A scale of 0 from a script would make the inverse infinite: such a GUI is not drawn
+    // anywhere, and window positions map as if unscaled.
+    const float isx = sx != 0.0f ? 1.0f / sx : 1.0f;
+    const float isy = sy != 0.0f ? 1.0f / sy : 1.0f;
     for (int i = 0; i < 16; ++i) view[i] = inverse[i] = (i % 5 == 0) ? 1.0f : 0.0f;
     view[0] = sx;
     view[5] = sy;
     view[12] = ox;
     view[13] = oy;
     view[14] = 16000.0f;
-    inverse[0] = 1.0f / sx;
-    inverse[5] = 1.0f / sy;
-    inverse[12] = -(float(backWidth) / 2.0f + ox) / sx;
-    inverse[13] = -(float(backHeight) / 2.0f + oy) / sy;
+    inverse[0] = isx;
+    inverse[5] = isy;
+    inverse[12] = -(float(backWidth) / 2.0f + ox) * isx;
+    inverse[13] = -(float(backHeight) / 2.0f + oy) * isy;
     inverse[14] = -1.0f;
+    std::copy(inverse, inverse + 16, s.guiInverse.begin());
     *scaleX = sx;
     *scaleY = sy;
     *offsetX = ox;
@@ -703,12 +772,39 @@ void ApplyGUITransform()
     float sx, sy, ox, oy;
     CalcGUITransform(view.m, inverse.m, &sx, &sy, &ox, &oy);
     GR_SetMatrix(eMatrixView, &view);
+    int32_t width, height;
+    BackBufferSize(&width, &height);
+    float rect[4];
+    GuiCullRect(width, height, sx, sy, ox, oy, rect);
+    GR_SetCullRect(rect[0], rect[1], rect[2], rect[3], 0.0f);
 }
 
 void DrawPass_SetGuiSize(int32_t width, int32_t height)
 {
-    State().guiWidth = width;
-    State().guiHeight = height;
+    PassState& s = State();
+    s.guiWidth = width;
+    s.guiHeight = height;
+    s.guiMaximise = false;
+    s.guiScaleX = s.guiScaleY = 1.0f;
+    s.guiOffsetX = s.guiOffsetY = kGuiOffsetUnset;
+    if (g_GraphicsDevice.deviceReady) ApplyGUITransform();
+}
+
+void DrawPass_SetGuiMaximise(float scaleX, float scaleY, float offsetX, float offsetY)
+{
+    PassState& s = State();
+    s.guiWidth = s.guiHeight = -1;
+    s.guiMaximise = true;
+    s.guiScaleX = scaleX;
+    s.guiScaleY = scaleY;
+    s.guiOffsetX = offsetX;
+    s.guiOffsetY = offsetY;
+    if (g_GraphicsDevice.deviceReady) ApplyGUITransform();
+}
+
+const float* DrawPass_GuiInverse()
+{
+    return State().guiInverse.data();
 }
 
 void DrawPass_GuiSize(int32_t* width, int32_t* height)
@@ -767,5 +863,6 @@ void DrawPass_Reset()
 {
     PassState& s = State();
     if (s.surface >= 0 && Surface_Exists(s.surface)) Surface_Free(s.surface, true);
+    if (s.surface >= 0) Surface_SetApplicationSurface(kNoApplicationSurface);
     s = PassState{};
 }

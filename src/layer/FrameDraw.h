@@ -46,9 +46,11 @@ void DrawInstancesEvent(const float rect[4], int32_t subtype);
 // The room's layers inside the current view.
 void DrawLayers(CRoom* room, const float rect[4]);
 
-// The application surface: on or off (application_surface_enable), its id (-1 when none),
-// drawn automatically after Post-Draw.
+// The application surface: on or off (application_surface_enable; switching it off remembers its
+// size for when it comes back), its id (-1 when none), drawn automatically after Post-Draw.
 void AppSurface_Enable(bool on);
+// surface_resize of the application surface: the next frame makes it that size.
+void AppSurface_RequestResize(int32_t width, int32_t height);
 bool AppSurface_Enabled();
 int32_t AppSurface_Id();
 void AppSurface_SetDrawAutomatically(bool on);
@@ -77,8 +79,17 @@ bool DrawPass_CurrentCameraView(float view[5], float viewMatrix[16], float proje
 void DrawPass_RestoreCameraView(const float view[5], const float viewMatrix[16], const float projection[16]);
 // Whether the active camera projects in perspective.
 bool DrawPass_PerspectiveCamera();
-// The GUI's size (display_set_gui_size; -1 follows the application surface).
+// An offset of the maximised GUI that was not given.
+constexpr float kGuiOffsetUnset = 2147483648.0f;
+// The GUI's size (display_set_gui_size; -1 follows the application surface): maximise off, its
+// scales 1 and offsets unset; the transform applied at once when the device is up.
 void DrawPass_SetGuiSize(int32_t width, int32_t height);
+// display_set_gui_maximise: the GUI follows the window's top-left pixel at these scales, moved by
+// the offsets unless they are kGuiOffsetUnset; the size goes back to -1.
+void DrawPass_SetGuiMaximise(float scaleX, float scaleY, float offsetX, float offsetY);
+// Window pixels to GUI units (16 floats, row vectors: gx = x m0 + y m4 + m12), as the last GUI
+// transform computed it; the identity before any.
+const float* DrawPass_GuiInverse();
 // The GUI's width and height: the set size, or the application surface's as last created.
 void DrawPass_GuiSize(int32_t* width, int32_t* height);
 bool DrawPass_InGui();

@@ -167,3 +167,18 @@ void Layer_ReorderInstanceElement(CRoom* room, CInstance* instance)
     if (layer == nullptr || element == nullptr || element->layer != layer) return;
     MoveElement(layer, element, (instance->m_instanceFlags & INSTANCE_DEACTIVATED) != 0);
 }
+
+std::string Room_CarriedLayerName(CRoom* room, CInstance* instance)
+{
+    if (room == nullptr || instance == nullptr || (instance->m_instanceFlags & INSTANCE_ON_LAYER) == 0) return {};
+    const CLayer* layer = Room_FindLayerById(room, instance->m_layer);
+    return layer != nullptr && layer->hasName ? layer->name : std::string();
+}
+
+int32_t Room_CarriedLayer(CRoom* room, const std::string& name, float depth)
+{
+    if (room == nullptr || name.empty() || !Layer_InUse()) return -1;
+    CLayer* layer = Room_FindLayerByName(room, name.c_str());
+    if (layer == nullptr) layer = Room_CreateLayer(room, int32_t(std::trunc(depth)), name.c_str());
+    return layer->id;
+}

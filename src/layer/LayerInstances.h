@@ -3,6 +3,9 @@
 // depth changes, taking them off when they leave, and keeping each layer's element order in step
 // with activation.
 
+#include <cstdint>
+#include <string>
+
 class CInstance;
 class CLayer;
 class CRoom;
@@ -18,3 +21,8 @@ void Room_UpdateInstanceDepth(CRoom* room, CInstance* instance);
 void Layer_RemoveInstance(CRoom* room, CLayer* layer, CInstance* instance);
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance);
 void Layer_ReorderInstanceElement(CRoom* room, CInstance* instance);
+// A persistent instance leaving a room: the name of its layer, "" on a dynamic layer or none.
+std::string Room_CarriedLayerName(CRoom* room, CInstance* instance);
+// It entering the next room: that room's layer of the name, made at the truncated depth when
+// missing; -1 for no name.
+int32_t Room_CarriedLayer(CRoom* room, const std::string& name, float depth);

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "RecordTestSupport.h"
 #include "core/Error.h"
 #include "gfx/Surface.h"
+#include "gfx/VertexBatch.h"
+#include "input/WindowToGui.h"
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
 #include "runner/data/GeneralInfo.h"
@@ -67,6 +72,161 @@ TEST_F(FrameDraw, AZeroWidthPortBoxKeepsThePortScaleAtOne)
     room.m_views[0].portHeight = 0;
     EXPECT_NO_THROW(DrawFrame());
     EXPECT_EQ(Surface_GetStackDepth(), 0);
+}
+
+// Window pixels to GUI units on a 64 x 48 back buffer: the GUI size, the display rectangle of the
+// application surface (bars when the aspect is kept) and the maximised GUI's scales and offsets.
+struct GuiCase {
+    const char* name;
+    float display[4];
+    int32_t guiWidth, guiHeight;
+    bool maximise;
+    float scaleX, scaleY, offsetX, offsetY;
+    float windowX, windowY, guiX, guiY;
+};
+
+TEST_F(FrameDraw, WindowPixelsMapToGuiUnitsThroughTheGuiTransform)
+{
+    const GuiCase cases[] = {
+        {"unset follows the window", {0, 0, 64, 48}, -1, -1, false, 1, 1, 0, 0, 32, 24, 32, 24},
+        {"half size", {0, 0, 64, 48}, 32, 24, false, 1, 1, 0, 0, 64, 48, 32, 24},
+        {"bars top and bottom", {0, 8, 64, 32}, 64, 32, false, 1, 1, 0, 0, 0, 8, 0, 0},
+        {"bars, far corner", {0, 8, 64, 32}, 64, 32, false, 1, 1, 0, 0, 64, 40, 64, 32},
+        {"maximised, unset offsets",
+         {0, 8, 64, 32},
+         -1,
+         -1,
+         true,
+         2,
+         2,
+         kGuiOffsetUnset,
+         kGuiOffsetUnset,
+         20,
+         10,
+         10,
+         5},
+        {"maximised with offsets", {0, 0, 64, 48}, -1, -1, true, 1, 1, 10, 4, 10, 4, 0, 0},
+    };
+    static float display[4];
+    DrawPass_Services().applicationSurfaceDisplayRect = [](float rect[4]) { std::copy(display, display + 4, rect); };
+    for (const GuiCase& c : cases) {
+        std::copy(c.display, c.display + 4, display);
+        if (c.maximise)
+            DrawPass_SetGuiMaximise(c.scaleX, c.scaleY, c.offsetX, c.offsetY);
+        else
+            DrawPass_SetGuiSize(c.guiWidth, c.guiHeight);
+        float gx = -1.0f, gy = -1.0f;
+        Window_ToGUI(c.windowX, c.windowY, &gx, &gy);
+        EXPECT_FLOAT_EQ(gx, c.guiX) << c.name;
+        EXPECT_FLOAT_EQ(gy, c.guiY) << c.name;
+    }
+}
+
+TEST_F(FrameDraw, AMaximisedGuiTakesTheApplicationSurfaceSizeAgain)
+{
+    DrawFrame();
+    DrawPass_SetGuiSize(100, 50);
+    int32_t width = 0, height = 0;
+    DrawPass_GuiSize(&width, &height);
+    EXPECT_EQ(width, 100);
+    DrawPass_SetGuiMaximise(1.0f, 1.0f, kGuiOffsetUnset, kGuiOffsetUnset);
+    DrawPass_GuiSize(&width, &height);
+    EXPECT_EQ(width, Surface_GetWidth(AppSurface_Id()));
+    EXPECT_EQ(height, Surface_GetHeight(AppSurface_Id()));
+}
+
+// The corners of what the batch drew (24-byte vertices: u, v, colour, x, y, z).
+void DrawnBox(const std::vector<VertexBatchFlushRecord>& records, float box[4])
+{
+    box[0] = box[1] = 1e9f;
+    box[2] = box[3] = -1e9f;
+    for (const VertexBatchFlushRecord& record : records)
+        for (size_t at = 0; at + 24 <= record.vertices.size(); at += 24) {
+            float x, y;
+            std::memcpy(&x, record.vertices.data() + at + 12, 4);
+            std::memcpy(&y, record.vertices.data() + at + 16, 4);
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+}
+
+TEST_F(FrameDraw, AKeptAspectDrawsTheSurfaceBetweenBars)
+{
+    struct Case {
+        int32_t surfaceWidth, surfaceHeight;
+        float width, height;
+        float box[4]; // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {640, 360, 1000, 1000, {0, 218.75f, 1000, 781.25f}}, // bars top and bottom
+        {360, 640, 1000, 1000, {218.75f, 0, 781.25f, 1000}}, // bars left and right
+        {640, 360, 1280, 720, {0, 0, 1280, 720}},            // the same aspect: no bars
+    };
+    for (const Case& c : cases) {
+        const int32_t surface = Surface_Create(c.surfaceWidth, c.surfaceHeight, -1);
+        ASSERT_GE(surface, 0);
+        std::vector<VertexBatchFlushRecord> records;
+        GR_VB_Flush();
+        GR_VB_SetFlushRecorder(&records);
+        DrawApplicationSurface(surface, 0, 0, c.width, c.height, true, true);
+        GR_VB_SetFlushRecorder(nullptr);
+        float box[4];
+        DrawnBox(records, box);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(box[i], c.box[i]) << c.surfaceWidth << " side " << i;
+        Surface_Free(surface, true);
+    }
+}
+
+TEST_F(FrameDraw, AViewWithATargetSurfaceDrawsIntoTheWholeSurface)
+{
+    const int32_t target = Surface_Create(16, 12, -1);
+    ASSERT_GE(target, 0);
+    room.m_viewsEnabled = true;
+    RoomView& view = room.m_views[0];
+    view.visible = true;
+    view.surfaceId = target;
+    view.portX = 5, view.portY = 5, view.portWidth = 10, view.portHeight = 10;
+    view.viewWidth = 32, view.viewHeight = 24;
+    Log().Clear();
+    EXPECT_NO_THROW(DrawFrame());
+    bool whole = false, port = false;
+    for (const std::string& text : Log().Texts({"RSSetViewports"})) {
+        whole = whole || text.find("0,0 16x12") != std::string::npos;
+        port = port || text.find("5,5 10x10") != std::string::npos;
+    }
+    EXPECT_TRUE(whole) << "the view's viewport is the surface";
+    EXPECT_FALSE(port) << "not its port";
+    EXPECT_EQ(Surface_GetStackDepth(), 0) << "the surface was popped after the view";
+    // Without its surface the view draws into its port again.
+    Surface_Free(target, true);
+    Log().Clear();
+    EXPECT_NO_THROW(DrawFrame());
+    port = false;
+    for (const std::string& text : Log().Texts({"RSSetViewports"}))
+        port = port || text.find("0,0 16x12") != std::string::npos;
+    EXPECT_FALSE(port);
+}
+
+TEST_F(FrameDraw, SwitchedOnAgainTheApplicationSurfaceTakesTheSizeItHad)
+{
+    DrawFrame();
+    const int32_t first = AppSurface_Id();
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Surface_GetApplicationSurface(), first) << "known to the surfaces as the application surface";
+    const int32_t width = Surface_GetWidth(first);
+    // A script's resize waits for the next frame.
+    AppSurface_RequestResize(20, 10);
+    EXPECT_EQ(Surface_GetWidth(first), width);
+    DrawFrame();
+    EXPECT_EQ(Surface_GetWidth(AppSurface_Id()), 20);
+    AppSurface_Enable(false);
+    DrawFrame();
+    EXPECT_EQ(AppSurface_Id(), -1);
+    AppSurface_Enable(true);
+    DrawFrame();
+    ASSERT_GE(AppSurface_Id(), 0);
+    EXPECT_EQ(Surface_GetWidth(AppSurface_Id()), 20);
+    EXPECT_EQ(Surface_GetHeight(AppSurface_Id()), 10);
 }
 
 } // namespace

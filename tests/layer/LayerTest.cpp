@@ -236,6 +236,50 @@ TEST_F(LayerRooms, InstancesStandOnTheirLayersAndFollowTheirDepth)
     EXPECT_NE(Room_FindLayerByName(Run_Room, "Instances"), nullptr);
 }
 
+TEST_F(LayerRooms, PersistentInstancesTakeTheirLayersNameIntoTheNextRoom)
+{
+    PackGame game;
+    game.general.name = "layers";
+    game.general.majorVersion = 2;
+    game.general.roomOrder = {0, 1};
+    PackObject thing;
+    thing.name = "obj_thing";
+    game.objects = {thing};
+    PackRoom first;
+    first.name = "rm_first";
+    PackLayer own = Layer("Own", PACK_LAYER_INSTANCES, 0, 1);
+    own.instances = {100001};
+    PackLayer shared = Layer("Shared", PACK_LAYER_INSTANCES, 5, 2);
+    shared.instances = {100002};
+    first.layers = {own, shared};
+    first.instances = {{0, 0, 0, 100001}, {0, 0, 0, 100002}, {0, 0, 0, 100003}};
+    PackRoom second;
+    second.name = "rm_second";
+    second.layers = {Layer("shared", PACK_LAYER_INSTANCES, 50, 3)};
+    game.rooms = {first, second};
+    ASSERT_TRUE(Load(Pack_Build(game, {})) && PrepareGame());
+    Game_Start();
+    for (int32_t id : {100001, 100002, 100003}) FindInstanceById(id)->SetFlag(INSTANCE_PERSISTENT, true);
+    FindInstanceById(100003)->m_depth = 7.0f;
+    Room_UpdateInstanceDepth(Run_Room, FindInstanceById(100003));
+
+    SwitchRoom(1);
+    auto layerOf = [](int32_t id) { return Room_FindLayerById(Run_Room, FindInstanceById(id)->m_layer); };
+    // The room's layer of that name (names match without case), whatever its depth.
+    ASSERT_NE(layerOf(100002), nullptr);
+    EXPECT_EQ(layerOf(100002), Room_FindLayerByName(Run_Room, "shared"));
+    EXPECT_EQ(FindInstanceById(100002)->m_depth, 50.0f);
+    // A name the room lacks: a layer of that name at the instance's depth.
+    ASSERT_NE(layerOf(100001), nullptr);
+    EXPECT_EQ(layerOf(100001)->name, "Own");
+    EXPECT_FALSE(layerOf(100001)->dynamic);
+    EXPECT_EQ(layerOf(100001)->depth, 0);
+    // A dynamic layer has no name: a dynamic layer of the depth again.
+    ASSERT_NE(layerOf(100003), nullptr);
+    EXPECT_TRUE(layerOf(100003)->dynamic);
+    EXPECT_EQ(layerOf(100003)->depth, 7);
+}
+
 std::vector<uint8_t> SavedGame()
 {
     Buffer_Standard buffer(64, BUFFER_GROW, 1);

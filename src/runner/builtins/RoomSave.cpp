@@ -6,6 +6,7 @@
 
 #include "core/Error.h"
 #include "core/ObjectContainer.h"
+#include "layer/FrameDraw.h"
 #include "layer/LayerInstances.h"
 #include "layer/LayerSave.h"
 #include "runner/world/Instance.h"
@@ -289,6 +290,7 @@ void RoomSave_Install(RestoredRooms& rooms, int32_t currentIndex)
     Tile_SetLastId(rooms.lastTileId);
     Run_RoomIndex = currentIndex;
     if (currentIndex >= 0 && size_t(currentIndex) < live.size()) Run_Room = live[size_t(currentIndex)].get();
+    UpdateWindowSizeFromViews();
     if (Run_Room != nullptr) {
         EnterGame(*Run_Room);
         // The current room's instances go back on their layers now, a kept room's when it is

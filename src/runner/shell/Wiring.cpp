@@ -401,6 +401,7 @@ void WireInput()
     RoomChange_Services().clearInput = IO_ClearInput;
     RoomChange_Services().showCursor = [] { Window_SetCursor(kWindowCursorDefault); };
     RoomChange_Services().roomEnded = IO_ClearVirtualKeyStates;
+    RoomChange_Services().sizeRenderArea = UpdateWindowSizeFromViews;
     RoomChange_Services().textReset = Text_Reset;
 }
 
@@ -435,6 +436,8 @@ void WireSubsystems()
     layers.addInstanceOnLayer = Layer_AddInstance;
     layers.reorderInstance = Layer_ReorderInstanceElement;
     layers.cleanup = Room_CleanupLayerElements;
+    layers.carriedLayerName = Room_CarriedLayerName;
+    layers.carriedLayer = Room_CarriedLayer;
     layers.update = Room_UpdateLayers;
     InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) { Room_UpdateInstanceDepth(Run_Room, instance); };
     MainLoop_Services().drawFrame = DrawFrame;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "core/Console.h"
 #include "core/GC.h"
@@ -52,6 +53,13 @@ std::vector<CInstance*>& Carried()
     return carried;
 }
 
+// The name of each carried instance's layer, in carried order ("" for none).
+std::vector<std::string>& CarriedLayerNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
 void Tidy()
 {
     ProcessInstanceListChanges();
@@ -73,6 +81,7 @@ void DropCarried()
         instance = nullptr;
     }
     Carried().clear();
+    CarriedLayerNames().clear();
 }
 
 // The room already holds the carried instance's id (a persistent room that kept it).
@@ -265,6 +274,8 @@ void Room_End(bool gameEnding)
     DropCarried();
     for (CInstance* instance = room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext)
         if ((instance->m_instanceFlags & kCarryMask) == INSTANCE_PERSISTENT) Carried().push_back(instance);
+    for (CInstance* instance : Carried())
+        CarriedLayerNames().push_back(Room_LayerServices().carriedLayerName(room, instance));
     // Every room lets the carried instances go before anything else can release them, a
     // room of any runtime version included.
     for (CInstance* instance : Carried()) room->DetachInstanceKeepObject(instance);
@@ -309,17 +320,27 @@ void Room_Start(int32_t room, bool firstRoom)
     }
     CRoom& current = *Run_Room;
     if (g_GeneralInfo.CurrentRuntime()) World_Cameras().createScriptInstance();
+    RoomChange_Services().sizeRenderArea();
 
-    for (CInstance*& carried : Carried()) {
+    const RoomLayerServices& layers = Room_LayerServices();
+    for (size_t i = 0; i < Carried().size(); ++i) {
+        CInstance*& carried = Carried()[i];
         if (carried == nullptr) continue;
+        // The layer of the carried name, found or made now; the layer pass below places it there.
+        const std::string& name = i < CarriedLayerNames().size() ? CarriedLayerNames()[i] : std::string();
+        const int32_t layer = layers.carriedLayer ? layers.carriedLayer(&current, name, carried->m_depth) : -1;
         CInstance* kept = FindInstanceById(carried->m_id);
-        if (kept != nullptr && kept != carried)
+        if (kept != nullptr && kept != carried) {
             TakeOverKept(kept, carried);
-        else
+            kept->m_layer = layer;
+        } else {
+            carried->m_layer = layer;
             AdmitCarried(current, carried);
+        }
         carried = nullptr;
     }
     Carried().clear();
+    CarriedLayerNames().clear();
     if (Room_LayerServices().assignInstances != nullptr) Room_LayerServices().assignInstances(&current);
     CollisionTree_Rebuild(true);
     RoomEffect_Services().roomBegin();

@@ -29,8 +29,11 @@ struct RoomChangeServices {
     Required<bool()> extensionFinalise;
     // Text: no font, left and top alignment and the default draw colour at every game end.
     Required<void()> textReset;
+    // The draw pass: the render area sized from the starting room's views (or its size).
+    Optional<void()> sizeRenderArea;
 
-    TWL_HOOK_FIELDS(clearInput, showCursor, roomEnded, extensionInitialise, extensionFinalise, textReset)
+    TWL_HOOK_FIELDS(clearInput, showCursor, roomEnded, extensionInitialise, extensionFinalise, textReset,
+                    sizeRenderArea)
 };
 RoomChangeServices& RoomChange_Services();
 

@@ -3,6 +3,7 @@
 // shell's wiring fills the table. Every hook is skipped while empty (a game without layers).
 
 #include <cstdint>
+#include <string>
 
 #include "core/Hook.h"
 
@@ -29,8 +30,13 @@ struct RoomLayerServices {
     Optional<void(CRoom* room)> cleanup;
     // The per-step layer animation.
     Optional<void(CRoom* room)> update;
+    // Persistent instances between rooms: at room end the name of the named layer one is on ("" for
+    // none); at the next room's start the id of that room's layer of the name, made at the depth
+    // when it has none (-1 for no name).
+    Optional<std::string(CRoom* room, CInstance* instance)> carriedLayerName;
+    Optional<int32_t(CRoom* room, const std::string& name, float depth)> carriedLayer;
 
     TWL_HOOK_FIELDS(load, build, assignInstances, addInstance, removeInstance, addInstanceOnLayer, reorderInstance,
-                    cleanup, update)
+                    cleanup, update, carriedLayerName, carriedLayer)
 };
 RoomLayerServices& Room_LayerServices();
