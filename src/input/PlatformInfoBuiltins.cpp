@@ -176,11 +176,6 @@ TWL_BUILTIN(F_PlatformMinusOne)
     RValue_MakeReal(result, -1.0);
 }
 
-TWL_BUILTIN(F_PlatformUndefined)
-{
-    RValue_MakeUndefined(result);
-}
-
 // Nothing on this platform reports tilt or a keypad.
 TWL_BUILTIN(F_DeviceTilt)
 {

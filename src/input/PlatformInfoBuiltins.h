@@ -8,7 +8,6 @@
 
 TWL_BUILTIN(F_PlatformZero);
 TWL_BUILTIN(F_PlatformMinusOne);
-TWL_BUILTIN(F_PlatformUndefined);
 TWL_BUILTIN(F_DeviceTilt);
 TWL_BUILTIN(F_DeviceIsKeypadOpen);
 TWL_BUILTIN(F_DeviceMouseRawX);

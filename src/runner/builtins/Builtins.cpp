@@ -24,13 +24,14 @@
 #include "lib/MathBuiltins.h"
 #include "runner/builtins/CollisionBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
+#include "runner/builtins/HighscoreBuiltins.h"
 #include "runner/builtins/InstanceBuiltins.h"
 #include "runner/builtins/InstanceVariables.h"
 #include "runner/builtins/MiscBuiltins.h"
 #include "runner/builtins/MotionBuiltins.h"
 #include "runner/builtins/PlatformRegistration.h"
-#include "runner/builtins/RoomBuiltins.h"
 #include "runner/builtins/ResourceRegistration.h"
+#include "runner/builtins/RoomBuiltins.h"
 #include "runner/builtins/VertexBufferRegistration.h"
 #include "runner/world/TimeSource.h"
 
@@ -61,8 +62,8 @@ const BuiltinGroup kGroups[] = {
     // show_error stands between the message dialogs and the input dialogs, before the keyboard
     // built-ins.
     {"Interaction..",
-     {RegisterMessageDialogFunctions, RegisterShowErrorFunction, RegisterInputDialogFunctions,
-      RegisterInteractionFunctions}},
+     {RegisterMessageDialogFunctions, RegisterShowErrorFunction, RegisterHighscoreFunctions,
+      RegisterInputDialogFunctions, RegisterInteractionFunctions}},
     {"3D..", {Graphics3D_RegisterFunctions}},
     {"Particle..", {}},
     {"Misc..", {RegisterMiscFunctions}},

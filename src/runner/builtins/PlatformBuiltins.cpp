@@ -1,5 +1,6 @@
 #include "runner/builtins/PlatformBuiltins.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "gfx/GraphicsDevice.h"
 #include "input/DigestBuiltins.h"
 #include "layer/FrameDraw.h"
 #include "lib/DsMap.h"
@@ -15,8 +17,11 @@
 #include "net/HttpRequestList.h"
 #include "runner/builtins/ReleaseMode.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/data/Options.h"
 
 namespace {
+
+constexpr int32_t kCloudAsyncEvent = 67;
 
 // The request id a cloud answer would carry: the asynchronous counter as it stands, not raised.
 // No cloud service exists here, so no answer ever arrives under it.
@@ -80,15 +85,22 @@ TWL_BUILTIN(F_OsGetInfo)
 {
     const int32_t map = CreateDsMap(0);
     if (map < 0) return;
-    // The graphics device does not report its adapter's facts; the keys stand, zero-valued.
-    DsMapAddStringString(map, "video_adapter_description", "");
-    for (const char* key : {"video_adapter_vendorid", "video_adapter_deviceid", "video_adapter_subsysid",
-                            "video_adapter_revision", "video_adapter_dedicatedvideomemory",
+    // The adapter as the device layer describes it (the GL renderer string); the facts it does not
+    // know are 0.
+    const GpuAdapterDesc& adapter = g_GraphicsDevice.adapterDesc;
+    const std::string description(adapter.description, strnlen(adapter.description, sizeof adapter.description));
+    DsMapAddStringString(map, "video_adapter_description", description.c_str());
+    DsMapAddStringReal(map, "video_adapter_vendorid", adapter.vendorId);
+    DsMapAddStringReal(map, "video_adapter_deviceid", adapter.deviceId);
+    for (const char* key : {"video_adapter_subsysid", "video_adapter_revision", "video_adapter_dedicatedvideomemory",
                             "video_adapter_dedicatedsystemmemory", "video_adapter_sharedsystemmemory"})
         DsMapAddStringReal(map, key, 0.0);
-    for (const char* key : {"video_d3d11_device", "video_d3d11_context", "video_d3d11_swapchain"}) {
+    const std::pair<const char*, void*> objects[] = {{"video_d3d11_device", GR_D3D_Device},
+                                                     {"video_d3d11_context", GR_D3D_Context},
+                                                     {"video_d3d11_swapchain", g_SwapChain}};
+    for (const auto& [key, object] : objects) {
         RValue pointer;
-        RValue_MakePtr(&pointer, nullptr);
+        RValue_MakePtr(&pointer, object);
         AddMapValue(map, key, pointer);
     }
     DsMapAddStringString(map, "udid", DeviceIdentifier().substr(0, 2047).c_str());
@@ -102,11 +114,15 @@ TWL_BUILTIN(F_DisplaySetGuiSize)
     RValue_MakeReal(result, 0.0);
 }
 
-// The GUI follows the application surface again; the draw pass keeps no GUI scale or offset of
-// its own, so the optional scales and offsets are read but not applied.
+// Up to four arguments in order: x scale, y scale, x offset, y offset; (-1, -1) alone is the same
+// as none.
 TWL_BUILTIN(F_DisplaySetGuiMaximise)
 {
-    DrawPass_SetGuiSize(-1, -1);
+    float values[4] = {1.0f, 1.0f, kGuiOffsetUnset, kGuiOffsetUnset};
+    const bool unset = argc == 2 && PTGetReal(args, 0) == -1.0 && PTGetReal(args, 1) == -1.0;
+    if (!unset)
+        for (int i = 0; i < argc && i < 4; ++i) values[i] = float(PTGetReal(args, i));
+    DrawPass_SetGuiMaximise(values[0], values[1], values[2], values[3]);
 }
 
 TWL_BUILTIN(F_DisplayGetGuiWidth)
@@ -125,20 +141,49 @@ TWL_BUILTIN(F_DisplayGetGuiHeight)
     RValue_MakeReal(result, height);
 }
 
-// No analytics service exists here: the event is checked and dropped.
 TWL_BUILTIN(F_AnalyticsEvent)
 {
-    PTGetString(args, 0);
+    Platform_ServiceHooks().analyticsEvent(PTGetString(args, 0), {});
 }
 
+// The pairs after the name, two by two; a trailing odd argument is left out.
 TWL_BUILTIN(F_AnalyticsEventExt)
 {
+    const char* name = PTGetString(args, 0);
+    std::vector<std::pair<std::string, double>> pairs;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {
             PTError("malformed analytics parameter must be string, number pair");
             return;
         }
+        pairs.emplace_back(PTGetString(args, i), args[i + 1].AsReal());
     }
+    Platform_ServiceHooks().analyticsEvent(name, pairs);
+}
+
+// Above 0 the orientation the screen has now (always landscape here); otherwise the four the
+// options allow.
+TWL_BUILTIN(F_OsLockOrientation)
+{
+    RValue_MakeReal(result, 0.0);
+    if (PTGetInt32(args, 0) > 0) {
+        Platform_ServiceHooks().orientationLock(true, false, false, false);
+        return;
+    }
+    const IniSettings& allowed = g_IniSettings;
+    Platform_ServiceHooks().orientationLock(allowed.orientLandscape, allowed.orientLandscapeFlipped,
+                                            allowed.orientPortrait, allowed.orientPortraitFlipped);
+}
+
+TWL_BUILTIN(F_OsSetOrientationLock)
+{
+    RValue_MakeReal(result, 0.0);
+    Platform_ServiceHooks().orientationLock(PTGetReal(args, 0) > 0.5, PTGetReal(args, 1) > 0.5, false, false);
+}
+
+TWL_BUILTIN(F_OsPowersaveEnable)
+{
+    Platform_ServiceHooks().powerSave(PTGetReal(args, 0) > 0.5);
 }
 
 TWL_BUILTIN(F_ReleaseMode)
@@ -181,17 +226,55 @@ TWL_BUILTIN(F_CloudFileSave)
         g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
         return;
     }
-    RValue_MakeReal(result, CloudRequestId());
+    const double id = CloudRequestId();
+    const std::string data(reinterpret_cast<const char*>(block.get()), size_t(size));
+    Platform_ServiceHooks().cloudSave(data.c_str(), PTGetString(args, 1), CloudFuncAsync);
+    RValue_MakeReal(result, id);
 }
 
 TWL_BUILTIN(F_CloudStringSave)
 {
     RValue_MakeReal(result, 0.0);
     if (!CheckCloudArguments(argc, args)) return;
-    RValue_MakeReal(result, CloudRequestId());
+    const double id = CloudRequestId();
+    Platform_ServiceHooks().cloudSave(PTGetString(args, 0), PTGetString(args, 1), CloudFuncAsync);
+    RValue_MakeReal(result, id);
 }
 
 TWL_BUILTIN(F_CloudSynchronise)
 {
-    RValue_MakeReal(result, CloudRequestId());
+    const double id = CloudRequestId();
+    Platform_ServiceHooks().cloudSynchronise(CloudFuncAsync);
+    RValue_MakeReal(result, id);
+}
+
+PlatformServiceHooks& Platform_ServiceHooks()
+{
+    static PlatformServiceHooks hooks;
+    return hooks;
+}
+
+int32_t CloudFuncAsync(HTTP_REQ_CONTEXT* request, void* /*userData*/, int32_t* asyncLoad)
+{
+    const std::vector<uint8_t>& bytes = request->m_body;
+    const size_t offset = std::min(size_t(std::max(request->m_sizeDownloaded, 0)), bytes.size());
+    const std::string text(bytes.begin(), bytes.end());
+    g_DebugConsole->Output("CloudFuncAsync. nDownloadBufferSize: %d. nDownloadOffset: %d. Buffer: %s.\n",
+                           int(bytes.size()), int(offset), text.c_str());
+    const std::string description = text.substr(0, offset);
+    const std::string rest = text.substr(offset);
+    const int32_t map = CreateDsMap(0);
+    DsMapAddStringReal(map, "id", request->m_id);
+    DsMapAddStringReal(map, "status", request->m_status);
+    auto textOrZero = [map](const char* key, bool applies, const std::string& value) {
+        if (applies)
+            DsMapAddStringString(map, key, value.c_str());
+        else
+            DsMapAddStringReal(map, key, 0.0);
+    };
+    textOrZero("description", request->m_status >= 0, description);
+    textOrZero("resultString", request->m_status == 0, rest);
+    textOrZero("errorString", request->m_status < 0, rest);
+    *asyncLoad = map;
+    return kCloudAsyncEvent;
 }

@@ -99,9 +99,9 @@ const BuiltinFunctionRow kSystemDevice[] = {
     {"sha1_string_utf8", F_Sha1StringUtf8, 1, 0},
     {"sha1_file", F_Sha1File, 1, 0},
     {"os_is_network_connected", F_OsIsNetworkConnected, 0, 0},
-    {"os_powersave_enable", F_PlatformUndefined, 1, 0},
-    {"os_lock_orientation", F_PlatformZero, 1, 0},
-    {"os_set_orientation_lock", F_PlatformZero, 2, 0},
+    {"os_powersave_enable", F_OsPowersaveEnable, 1, 0},
+    {"os_lock_orientation", F_OsLockOrientation, 1, 0},
+    {"os_set_orientation_lock", F_OsSetOrientationLock, 2, 0},
     {"analytics_event", F_AnalyticsEvent, 1, 0},
     {"analytics_event_ext", F_AnalyticsEventExt, -1, 0},
 };
