@@ -315,6 +315,11 @@ int Shader_GetCurrentIndex()
     return s_current;
 }
 
+int Shader_GetCurrentKind()
+{
+    return s_currentKind;
+}
+
 int Shader_GetCurrentMatricesUniform()
 {
     return s_currentMatrices;

@@ -103,6 +103,8 @@ void Shader_SetCurrent(int shaderIndex, int assetKind, int matricesUniform);
 NativeShader* Shader_GetCurrent();
 int Shader_GetCurrentIndex();
 int Shader_GetCurrentMatricesUniform();
+// The asset kind the current shader was set with (what Shader_SetCurrent needs to put it back).
+int Shader_GetCurrentKind();
 
 // Uniform writes to the current shader; false, changing nothing, for a bad handle, no current
 // shader or a count outside 1..4 (arrays: 1 and up).

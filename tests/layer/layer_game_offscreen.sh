@@ -1,5 +1,5 @@
 #!/bin/sh
-# A packed room is drawn layer by layer through its view: the real runner runs the layer fixture
+# A packed room is drawn layer by layer through its two views: the real runner runs the layer fixture
 # windowed under SDL's offscreen driver on llvmpipe; the game saves itself, moves its tilemap away and
 # loads the saved game, then saves its application surface a few frames later, and the picture
 # must match the fixture's reference image within 2 per channel.

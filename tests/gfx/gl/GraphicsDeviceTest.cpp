@@ -1,6 +1,8 @@
 // Device start-up and shutdown, frames and presentation, resizes, pacing and device loss.
 #include "GfxTestSupport.h"
 
+#include <cstring>
+
 #include "core/Console.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
@@ -296,4 +298,30 @@ TEST_F(GraphicsDeviceTest, NothingHappensWithoutADevice)
     EXPECT_FALSE(GR_EndFrame(true));
     GR_SetViewport(0, 0, 10, 10);
     EXPECT_EQ(g_FramePacing.viewport[2], kWidth) << "the viewport set at start-up stays";
+}
+
+// A viewport smaller than the target: only its rectangle takes the colour; the clear leaves the
+// matrices and the state as they were.
+TEST_F(GraphicsDeviceTest, AClearInsideAViewportClearsOnlyItsRectangle)
+{
+    ASSERT_TRUE(GR_BeginFrame());
+    GR_SetViewport(0, 0, kWidth, kHeight);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearTarget | kClearDepth | kClearStencil);
+    Matrix view;
+    GR_GetMatrix(eMatrixView, &view);
+    const uint8_t blend = g_StateBlock.blendEnable;
+    GR_SetViewport(10, 10, 20, 12);
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, kClearTarget | kClearDepth | kClearStencil);
+    uint32_t w = 0, h = 0;
+    std::vector<Rgba> screen = ReadScreen(&w, &h);
+    EXPECT_TRUE(GfxTest_ComparePixels("viewport-clear", screen, w, h, [](uint32_t x, uint32_t y) {
+        const bool inside = x >= 10 && x < 30 && y >= 10 && y < 22;
+        return inside ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255};
+    }));
+    Matrix after;
+    GR_GetMatrix(eMatrixView, &after);
+    EXPECT_EQ(std::memcmp(view.m, after.m, sizeof view.m), 0);
+    EXPECT_EQ(g_StateBlock.blendEnable, blend);
+    GR_SetViewport(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(GR_EndFrame(true));
 }
