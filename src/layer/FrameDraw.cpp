@@ -435,6 +435,24 @@ void DrawGui(int32_t width, int32_t height)
     s.inGui = false;
 }
 
+// The cursor sprite at the mouse, in window pixels over the GUI, its cull rectangle the window.
+void DrawCursor(int32_t width, int32_t height)
+{
+    DrawPassServices& services = DrawPass_Services();
+    const CSprite* sprite = Sprite_Get(services.cursorSprite ? services.cursorSprite() : -1);
+    if (sprite == nullptr) return;
+    float x = 0.0f, y = 0.0f;
+    services.mouseWindowPosition(&x, &y);
+    Matrix view = Matrix_Identity();
+    view.m[12] = -float(width) / 2.0f;
+    view.m[13] = -float(height) / 2.0f;
+    view.m[14] = 16000.0f;
+    GR_SetMatrix(eMatrixView, &view);
+    GR_SetCullRect(0.0f, 0.0f, float(width), float(height), 0.0f);
+    sprite->Draw(0.0f, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    GR_VB_Flush();
+}
+
 } // namespace
 
 DrawPassServices& DrawPass_Services()
@@ -543,6 +561,7 @@ void DrawFrame()
         DrawApplicationSurface(s.surface, 0.0f, 0.0f, float(backWidth), float(backHeight), keepAspect, true);
     }
     DrawGui(backWidth, backHeight);
+    DrawCursor(backWidth, backHeight);
     s.viewCurrent = 0;
 }
 

@@ -24,6 +24,9 @@ struct DrawPassServices {
     Optional<uint32_t()> windowColour;
     // Where the application surface is shown in the window (left, top, width, height).
     Optional<void(float rect[4])> applicationSurfaceDisplayRect;
+    // The cursor: the sprite cursor_sprite names (-1 none) and the mouse in window pixels.
+    Optional<int32_t()> cursorSprite;
+    Optional<void(float* x, float* y)> mouseWindowPosition;
     // The effect host of a layer: its "layer_begin" / "layer_end" member with the layer id.
     Optional<void(CLayer* layer, const char* member)> layerEffectCall;
     // shader_set with a layer's shader, and shader_reset after the layer.
@@ -33,8 +36,8 @@ struct DrawPassServices {
     Optional<void(int32_t particleSystem)> drawParticleSystem;
     Optional<void(CLayer* layer, int32_t elementId)> drawSequenceElement;
 
-    TWL_HOOK_FIELDS(windowColour, applicationSurfaceDisplayRect, layerEffectCall, shaderSet, shaderReset,
-                    drawParticleSystem, drawSequenceElement)
+    TWL_HOOK_FIELDS(windowColour, applicationSurfaceDisplayRect, cursorSprite, mouseWindowPosition, layerEffectCall,
+                    shaderSet, shaderReset, drawParticleSystem, drawSequenceElement)
 };
 DrawPassServices& DrawPass_Services();
 

@@ -13,6 +13,11 @@
 #include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
 #include "input/WindowToGui.h"
+#include "../draw/RowSpriteSupport.h"
+#include "gfx/Matrix.h"
+#include "gfx/MatrixStore.h"
+#include "sprite/SpriteTable.h"
+#include "sprite/TexturePage.h"
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
 #include "runner/data/GeneralInfo.h"
@@ -227,6 +232,36 @@ TEST_F(FrameDraw, SwitchedOnAgainTheApplicationSurfaceTakesTheSizeItHad)
     ASSERT_GE(AppSurface_Id(), 0);
     EXPECT_EQ(Surface_GetWidth(AppSurface_Id()), 20);
     EXPECT_EQ(Surface_GetHeight(AppSurface_Id()), 10);
+}
+
+TEST_F(FrameDraw, TheCursorSpriteIsDrawnAtTheMouseInWindowPixels)
+{
+    GfxTest_WirePages();
+    static const uint8_t kPixels[4 * 4 * 4] = {};
+    const int32_t page = TexturePage_CreateFromRGBA(4, 4, kPixels, sizeof kPixels);
+    static int32_t cursor = -1;
+    cursor = Sprite_Add(DrawTest_RowSprite(1, TexturePageEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(page)}, 4, 4),
+                        "spr_cursor");
+    DrawPass_Services().cursorSprite = [] { return cursor; };
+    DrawPass_Services().mouseWindowPosition = [](float* x, float* y) { *x = 20, *y = 30; };
+    std::vector<VertexBatchFlushRecord> records;
+    GR_VB_Flush();
+    GR_VB_SetFlushRecorder(&records);
+    DrawFrame();
+    GR_VB_SetFlushRecorder(nullptr);
+    ASSERT_FALSE(records.empty());
+    // The last thing drawn: the cursor's quad at the mouse, the view the window's pixels.
+    float box[4];
+    DrawnBox({records.back()}, box);
+    EXPECT_FLOAT_EQ(box[0], 20);
+    EXPECT_FLOAT_EQ(box[1], 30);
+    EXPECT_FLOAT_EQ(box[2], 24);
+    EXPECT_FLOAT_EQ(box[3], 34);
+    Matrix view;
+    GR_GetMatrix(eMatrixView, &view);
+    EXPECT_FLOAT_EQ(view.m[12], -float(kWidth) / 2);
+    Sprite_FreeAll();
+    TexturePage_FreeAll();
 }
 
 } // namespace

@@ -609,6 +609,11 @@ int32_t GlobalVariables_Score()
     return s_state.score;
 }
 
+int32_t GlobalVariables_CursorSprite()
+{
+    return s_state.cursorSprite;
+}
+
 int32_t GlobalVariables_Lives()
 {
     return s_state.lives;

@@ -42,5 +42,7 @@ void GlobalVariables_RestoreState(const SavedGlobalState& saved);
 void GlobalVariables_LogWorkingDirectory(const std::string& directory);
 
 int32_t GlobalVariables_Score();
+// cursor_sprite: the sprite the draw pass draws at the mouse (-1 none).
+int32_t GlobalVariables_CursorSprite();
 int32_t GlobalVariables_Lives();
 double GlobalVariables_Health();

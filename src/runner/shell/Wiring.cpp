@@ -73,6 +73,7 @@
 #include "platform/Window.h"
 #include "runner/builtins/ExtensionInterface.h"
 #include "runner/builtins/GameSave.h"
+#include "runner/builtins/GlobalVariables.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/GameData.h"
@@ -468,6 +469,11 @@ void WireSubsystems()
     TexturedQuad_Services().perspectiveCamera = DrawPass_PerspectiveCamera;
     DrawPassServices& pass = DrawPass_Services();
     pass.windowColour = [] { return Window_GetColour() & 0xFFFFFFu; };
+    pass.cursorSprite = GlobalVariables_CursorSprite;
+    pass.mouseWindowPosition = [](float* x, float* y) {
+        *x = float(Window_MouseGetX());
+        *y = float(Window_MouseGetY());
+    };
     pass.applicationSurfaceDisplayRect = [](float rect[4]) {
         const WindowRect4 shown = GetApplicationSurfaceDisplayRect();
         rect[0] = float(shown.left);
