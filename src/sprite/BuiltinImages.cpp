@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "gfx/Texture.h"
+#include "sprite/EmbeddedResource.h"
 #include "sprite/WritePNG.h"
 
 // Everything here is drawn by code at first use: the images are only needed in their formats,
@@ -296,4 +298,23 @@ const uint8_t* BuiltinImages_DebugFontGlyphs()
 {
     static const std::vector<uint8_t> glyphs = BuildGlyphs();
     return glyphs.data();
+}
+
+bool BuiltinImages_DebugFont(Texture** texture, const uint8_t** glyphs, int* glyphCount)
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size)) {
+        EmbeddedResource_Init(BuiltinImages_Table());
+        EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size);
+    }
+    // The entry is a "RAW " page: its size in the header, the pixels after it.
+    uint32_t header[3] = {};
+    if (data == nullptr || size < 16 || std::memcmp(data, "RAW ", 4) != 0) return false;
+    std::memcpy(header, data + 4, sizeof header);
+    if (uint64_t(header[0]) * header[1] * 4 > size - 16) return false;
+    *texture = GR_Texture_CreateFromRGBA(data + 16, int32_t(header[0]), int32_t(header[1]), nullptr);
+    *glyphs = BuiltinImages_DebugFontGlyphs();
+    *glyphCount = kDebugFontGlyphCount;
+    return *texture != nullptr;
 }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct Texture;
+
 constexpr int kBuiltinImageCount = 18;
 constexpr int kBuiltinDebugFont = 15;
 constexpr int kBuiltinStartupImage = 17;
@@ -24,3 +26,7 @@ const uint8_t* BuiltinImages_Table();
 // The debug font's glyph table: u8 x, y, width, height in texels per character code, for codes
 // 0 to kDebugFontGlyphCount - 1. Codes without a glyph have width and height 0.
 const uint8_t* BuiltinImages_DebugFontGlyphs();
+
+// The debug overlay's font: built-in image 15 as a texture (the table set up on first need) and
+// its glyph table; false while the device cannot make the texture.
+bool BuiltinImages_DebugFont(Texture** texture, const uint8_t** glyphs, int* glyphCount);

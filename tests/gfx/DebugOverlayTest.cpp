@@ -13,7 +13,6 @@
 #include "runner/data/CommandLine.h"
 #include "runner/data/GeneralInfo.h"
 #include "sprite/BuiltinImages.h"
-#include "sprite/EmbeddedResource.h"
 
 namespace {
 
@@ -33,16 +32,7 @@ protected:
         g_Switches.debugOverlayFlags = 0;
         DebugOverlayServices& services = DebugOverlay_Services();
         services = {};
-        services.font = [](Texture** texture, const uint8_t** glyphs, int* count) {
-            const uint8_t* data = nullptr;
-            uint32_t size = 0;
-            if (!EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size))
-                EmbeddedResource_Init(BuiltinImages_Table());
-            *texture = EmbeddedResource_CreateTexture(kBuiltinDebugFont);
-            *glyphs = BuiltinImages_DebugFontGlyphs();
-            *count = kDebugFontGlyphCount;
-            return true;
-        };
+        services.font = BuiltinImages_DebugFont;
         services.applicationSurfaceSize = [](int32_t* width, int32_t* height) {
             *width = *height = 100;
             return true;

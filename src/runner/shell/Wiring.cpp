@@ -113,7 +113,6 @@
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
 #include "sprite/BuiltinImages.h"
-#include "sprite/EmbeddedResource.h"
 #include "sprite/SpriteBody.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
@@ -522,15 +521,7 @@ void WireDebugOverlay()
 {
     DebugOverlayServices& overlay = DebugOverlay_Services();
     overlay.audioPanel = Audio_DebugPanel;
-    overlay.font = [](Texture** texture, const uint8_t** glyphs, int* glyphCount) {
-        const uint8_t* data = nullptr;
-        uint32_t size = 0;
-        if (!EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size)) EmbeddedResource_Init(BuiltinImages_Table());
-        *texture = EmbeddedResource_CreateTexture(kBuiltinDebugFont);
-        *glyphs = BuiltinImages_DebugFontGlyphs();
-        *glyphCount = kDebugFontGlyphCount;
-        return *texture != nullptr;
-    };
+    overlay.font = BuiltinImages_DebugFont;
     overlay.mouse = [](float* x, float* y, bool* leftReleased) {
         int px = 0, py = 0;
         IO_GetDevicePosition(0, &px, &py);
