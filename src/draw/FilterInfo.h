@@ -84,6 +84,13 @@ public:
     uint32_t Capacity() const { return uint32_t(m_slots.size()); }
     // Tests force hashes through another function (its result still goes through the 0 rule).
     void SetHashFunction(HashFunction hash);
+    // Every entry, in slot order: visit(name, definition).
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Slot& slot : m_slots)
+            if (slot.hash != 0) visit(slot.key, *slot.value);
+    }
 
 private:
     struct Slot {
