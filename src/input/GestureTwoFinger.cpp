@@ -139,8 +139,8 @@ bool RotateStarts(const GestureTouch& a, const GestureTouch& b, int64_t t)
 
 } // namespace
 
-CTwoFingerGesture::CTwoFingerGesture(int32_t kind, int32_t touch1, int32_t touch2)
-    : CGesture(kind), touch1(touch1), touch2(touch2)
+CTwoFingerGesture::CTwoFingerGesture(int32_t kind, int32_t touch1, int32_t touch2, GestureMapNames names)
+    : CGesture(kind), touch1(touch1), touch2(touch2), m_names(names)
 {}
 
 bool CTwoFingerGesture::UsesDevice(int32_t device) const
@@ -183,17 +183,11 @@ bool CTwoFingerGesture::FingersMoved() const
     return false;
 }
 
-int32_t CTwoFingerGesture::CreateMap(const GestureFinger& a, const GestureFinger& b, const char* centreName, float cx,
-                                     float cy, const char* valueName1, double value1, const char* valueName2,
-                                     double value2) const
+void CTwoFingerGesture::QueueMap(int32_t eventKind, const GestureFinger& a, const GestureFinger& b, float cx, float cy,
+                                 double value1, double value2) const
 {
-    return Gesture_CreateTwoFingerMap(id, view, a, b, centreName, cx, cy, valueName1, value1, valueName2, value2);
-}
-
-void CGesturePinch::QueueScales(int32_t eventKind, const GestureFinger& a, const GestureFinger& b, double relative,
-                                double absolute) const
-{
-    Queue(eventKind, CreateMap(a, b, "midpoint", midX, midY, "relativescale", relative, "absolutescale", absolute));
+    Queue(eventKind, Gesture_CreateTwoFingerMap(id, view, a, b, m_names.centre, cx, cy, m_names.value1, value1,
+                                                m_names.value2, value2));
 }
 
 void CGesturePinch::Process(int64_t)
@@ -209,12 +203,12 @@ void CGesturePinch::Process(int64_t)
             HitTest(subtype, midX, midY, false);
         startDistance = lastDistance = distance;
         view = Input_Services().viewAtPosition(int32_t(midX), int32_t(midY));
-        QueueScales(GESTURE_PINCH_START, a, b, 1.0, 1.0);
+        QueueMap(GESTURE_PINCH_START, a, b, midX, midY, 1.0, 1.0);
         state = 1;
         return;
     }
     if (!live) {
-        QueueScales(GESTURE_PINCH_END, a, b, 1.0, 1.0);
+        QueueMap(GESTURE_PINCH_END, a, b, midX, midY, 1.0, 1.0);
         state = kGestureStateFinished;
         return;
     }
@@ -224,16 +218,15 @@ void CGesturePinch::Process(int64_t)
     const float relative = distance / lastDistance;
     lastDistance = distance;
     if (relative > 1.0f)
-        QueueScales(GESTURE_PINCH_OUT, a, b, relative, absolute);
+        QueueMap(GESTURE_PINCH_OUT, a, b, midX, midY, relative, absolute);
     else if (relative < 1.0f)
-        QueueScales(GESTURE_PINCH_IN, a, b, relative, absolute);
+        QueueMap(GESTURE_PINCH_IN, a, b, midX, midY, relative, absolute);
 }
 
 void CGestureRotate::QueueAngles(int32_t eventKind, const GestureFinger& a, const GestureFinger& b, float relative,
                                  float absolute) const
 {
-    Queue(eventKind, CreateMap(a, b, "pivot", pivotX, pivotY, "relativeangle", relative * kDegreesPerRadian,
-                               "absoluteangle", absolute * kDegreesPerRadian));
+    QueueMap(eventKind, a, b, pivotX, pivotY, relative * kDegreesPerRadian, absolute * kDegreesPerRadian);
 }
 
 void CGestureRotate::Process(int64_t)

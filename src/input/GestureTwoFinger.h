@@ -9,9 +9,17 @@
 #include "input/GestureEvents.h"
 #include "input/GestureRecognisers.h"
 
+// The names of a recogniser's map keys beyond the fingers: its centre ("midpoint", "pivot") and
+// its two values.
+struct GestureMapNames {
+    const char* centre;
+    const char* value1;
+    const char* value2;
+};
+
 class CTwoFingerGesture : public CGesture {
 public:
-    CTwoFingerGesture(int32_t kind, int32_t touch1, int32_t touch2);
+    CTwoFingerGesture(int32_t kind, int32_t touch1, int32_t touch2, GestureMapNames names);
 
     bool UsesDevice(int32_t device) const override;
     bool UsesTouch(int32_t touchId) const override { return touchId == touch1 || touchId == touch2; }
@@ -27,32 +35,37 @@ protected:
     bool Fingers(GestureFinger* a, GestureFinger* b) const;
     // Whether either finger's last sample differs from the one before it.
     bool FingersMoved() const;
-    int32_t CreateMap(const GestureFinger& a, const GestureFinger& b, const char* centreName, float cx, float cy,
-                      const char* valueName1, double value1, const char* valueName2, double value2) const;
+    // Queues an event with the two-finger map of the fingers, the centre and the two values.
+    void QueueMap(int32_t eventKind, const GestureFinger& a, const GestureFinger& b, float cx, float cy, double value1,
+                  double value2) const;
+
+private:
+    GestureMapNames m_names;
 };
 
 class CGesturePinch final : public CTwoFingerGesture {
 public:
-    CGesturePinch(int32_t touch1, int32_t touch2) : CTwoFingerGesture(PINCH, touch1, touch2) {}
+    CGesturePinch(int32_t touch1, int32_t touch2)
+        : CTwoFingerGesture(PINCH, touch1, touch2, {"midpoint", "relativescale", "absolutescale"})
+    {}
     void Process(int64_t t) override;
 
     float midX = 0.0f, midY = 0.0f;                  // pixels, at the start
     float startDistance = 0.0f, lastDistance = 0.0f; // inches
-
-private:
-    void QueueScales(int32_t eventKind, const GestureFinger& a, const GestureFinger& b, double relative,
-                     double absolute) const;
 };
 
 class CGestureRotate final : public CTwoFingerGesture {
 public:
-    CGestureRotate(int32_t touch1, int32_t touch2) : CTwoFingerGesture(ROTATE, touch1, touch2) {}
+    CGestureRotate(int32_t touch1, int32_t touch2)
+        : CTwoFingerGesture(ROTATE, touch1, touch2, {"pivot", "relativeangle", "absoluteangle"})
+    {}
     void Process(int64_t t) override;
 
     float pivotX = 0.0f, pivotY = 0.0f;        // pixels, at the start
     float lastAngle = 0.0f, totalAngle = 0.0f; // radians
 
 private:
+    // The angles are given in radians and carried in degrees.
     void QueueAngles(int32_t eventKind, const GestureFinger& a, const GestureFinger& b, float relative,
                      float absolute) const;
 };

@@ -7,6 +7,7 @@
 #include "GestureTestSupport.h"
 #include "InputTestSupport.h"
 #include "core/FunctionTable.h"
+#include "core/RValue.h"
 #include "input/GestureBuiltins.h"
 
 namespace {

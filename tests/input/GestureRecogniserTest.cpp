@@ -10,10 +10,6 @@
 #include <vector>
 
 #include "GestureTestSupport.h"
-#include "InputTestSupport.h"
-#include "core/FunctionTable.h"
-#include "input/GestureBuiltins.h"
-#include "input/GestureEvents.h"
 #include "input/GestureInternal.h"
 #include "input/GestureTouch.h"
 #include "input/GestureTwoFinger.h"

@@ -9,12 +9,7 @@
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4 library=$5
 . "$(dirname "$0")/../support/packed_game.sh"
-mkdir "$work/game" "$work/out"
-cp "$fixture/game.json" "$fixture/block.png" "$work/game/"
-cp "$library" "$work/game/libtwlvirtualtouch.so"
-packed_game_pack "$pack" "$work/game" "$manifest" "$work/out/game.dat"
-packed_game_dir=$work
-packed_game_run_offscreen 90 "$program" -game "$work/out/game.dat"
+packed_game_play_with_library 90 "$program" "$pack" "$manifest" "$fixture" "$library" twlvirtualtouch
 results="$work/data/input_gesture/results.txt"
 packed_game_check "$status" "$results" "$fixture/expected.txt"
 echo "the game recognised every gesture it played: $(wc -l <"$results") lines"

@@ -49,6 +49,19 @@ packed_game_play_offscreen() {
     packed_game_run_offscreen "$1" "$2" -game "$work/game.dat"
 }
 
+# packed_game_play_with_library <seconds> <program> <pack> <code.manifest> <fixture folder>
+# <library> <name>: packs a copy of the fixture folder with the native library beside its game.json
+# as lib<name>.so (the packer copies the extensions' libraries beside the data file) into
+# $work/out/game.dat, and runs it from there with packed_game_run_offscreen.
+packed_game_play_with_library() {
+    mkdir "$work/game" "$work/out"
+    cp "$5"/* "$work/game/"
+    cp "$6" "$work/game/lib$7.so"
+    packed_game_pack "$3" "$work/game" "$4" "$work/out/game.dat"
+    packed_game_dir=$work
+    packed_game_run_offscreen "$1" "$2" -game "$work/out/game.dat"
+}
+
 # packed_game_play_headless <program> <pack> <code.manifest> <fixture folder>: packs the fixture
 # into $work/game.dat and runs it with packed_game_run_headless.
 packed_game_play_headless() {
