@@ -1,7 +1,13 @@
 #include "asset/AssetLookup.h"
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "asset/AssetKind.h"
 #include "audio/AudioSound.h"
@@ -12,10 +18,13 @@
 #include "font/FontTable.h"
 #include "lib/AnimCurve.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/world/Instance.h"
 #include "runner/world/Object.h"
 #include "runner/world/PathTable.h"
+#include "runner/world/Room.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
+#include "runner/world/SpatialIndex.h"
 #include "runner/world/Timeline.h"
 #include "sprite/Background.h"
 #include "sprite/SpriteTable.h"
@@ -97,6 +106,64 @@ const NameStep kNameByKind[] = {
     {AnimCurve_Exists, AnimCurve_GetName},
 };
 
+// The answers of earlier searches. Scripts cannot rename assets: a name comes and goes only with
+// its asset, and new assets of the tables that grow at run time take the end of their table. So
+// an answer holds while its asset still bears the name and no table has grown since (a new asset
+// of an earlier table could bear the name too); the table sizes are compared on every use.
+struct AssetFound {
+    int32_t index;
+    int32_t kind; // backgrounds kept as 4 and told as the data file's kind when used
+};
+
+class FoundNames {
+public:
+    std::optional<AssetFound> Lookup(const char* name)
+    {
+        const Sizes sizes = TableSizes();
+        if (sizes != m_sizes) {
+            m_found.clear();
+            m_sizes = sizes;
+            return std::nullopt;
+        }
+        const auto at = m_found.find(std::string_view(name));
+        if (at == m_found.end()) return std::nullopt;
+        const char* current = Asset_GetNameByTypeIndex(at->second.index, at->second.kind);
+        // A script answers by its plain name only; its stored name is searched again.
+        if (current == nullptr || std::strcmp(current, name) != 0) return std::nullopt;
+        return at->second;
+    }
+
+    void Remember(const char* name, AssetFound answer)
+    {
+        if (answer.kind == ASSET_TILESET) answer.kind = ASSET_BACKGROUND;
+        m_found.insert_or_assign(std::string(name), answer);
+    }
+
+private:
+    // Every table that can grow while the game runs, or be read again.
+    using Sizes = std::array<int64_t, 11>;
+    static Sizes TableSizes()
+    {
+        return {Object_Count(),      Sprite_SlotCount(),  int64_t(Audio_SoundAssets().m_length),
+                Background_Count(),  Path_SlotCount(),    Font_Count(),
+                TimeLine_GetCount(), Script_GetCount(),   Room_GetArraySize(),
+                Shader_AssetCount(), AnimCurve_Capacity()};
+    }
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, AssetFound, NameHash, std::equal_to<>> m_found;
+    Sizes m_sizes{};
+};
+
+FoundNames& Found()
+{
+    static FoundNames found;
+    return found;
+}
+
 TWL_BUILTIN(F_AssetGetIndex)
 {
     int32_t kind = ASSET_NONE;
@@ -120,10 +187,16 @@ const BuiltinFunctionRow kAssetLookupFunctions[] = {
 int32_t Asset_ResolveTypeAndIndex(const char* name, int32_t* kind)
 {
     if (name == nullptr) return -1;
+    FoundNames& found = Found();
+    if (const std::optional<AssetFound> known = found.Lookup(name)) {
+        *kind = known->kind == ASSET_BACKGROUND ? BackgroundKind() : known->kind;
+        return known->index;
+    }
     for (const SearchStep& step : kSearchOrder) {
         const int32_t index = step.find(name);
         if (index < 0) continue;
         *kind = step.kind();
+        found.Remember(name, {index, *kind});
         return index;
     }
     return -1;
@@ -145,6 +218,18 @@ bool Asset_ScriptExists(int32_t indexOrId)
 bool Asset_DataVersionFlag()
 {
     return g_GeneralInfo.CurrentRuntime();
+}
+
+void Sprite_InvalidateInstanceBBoxes(int32_t sprite)
+{
+    if (Run_Room == nullptr) return;
+    for (CInstance* first : {Run_Room->m_activeFirst, Run_Room->m_deactivatedFirst}) {
+        for (CInstance* instance = first; instance != nullptr; instance = instance->m_roomNext) {
+            if (instance->m_spriteIndex != sprite) continue;
+            instance->SetFlag(INSTANCE_BBOX_DIRTY, true);
+            SpatialIndex_Touch(instance);
+        }
+    }
 }
 
 void RegisterAssetLookupFunctions()

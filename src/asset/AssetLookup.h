@@ -1,7 +1,7 @@
 #pragma once
 // Assets by name, kind and index: one name searched across every asset table in a fixed order,
 // and the reverse step from a kind and an index to the asset's name; with asset_get_index and
-// asset_get_type.
+// asset_get_type, and the refresh of the instances that show a changed sprite.
 
 #include <cstdint>
 
@@ -18,6 +18,11 @@ bool Asset_ScriptExists(int32_t indexOrId);
 // Whether the data file's major version is 2 or more: backgrounds are then tile sets (kind 9)
 // and the newer built-ins are registered.
 bool Asset_DataVersionFlag();
+
+// After a sprite's offset, box or mask changed: every instance of the current room (active, then
+// deactivated) that shows the sprite gets its box marked out of date and queued for the spatial
+// index. Nothing without a current room.
+void Sprite_InvalidateInstanceBBoxes(int32_t sprite);
 
 // asset_get_index and asset_get_type.
 void RegisterAssetLookupFunctions();

@@ -14,7 +14,6 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
-#include "core/OwnedValue.h"
 #include "core/RValue.h"
 
 namespace {
@@ -73,18 +72,14 @@ std::optional<AssetArgument> ResolveAsset(const AssetCall& call, int argc, const
     return asset;
 }
 
-void PushString(RValue* array, const char* text)
+// Sizes the result array (made empty before) once and sets element i with set(element, i): the
+// listings can hold thousands of names.
+template <class Set>
+void FillArray(RValue* result, size_t count, Set set)
 {
-    OwnedValue value;
-    RValue_MakeString(value.get(), text);
-    ArrayValue_Push(array, value.get());
-}
-
-void PushReal(RValue* array, double number)
-{
-    RValue value;
-    RValue_MakeReal(&value, number);
-    ArrayValue_Push(array, &value);
+    RefDynamicArrayOfRValue* array = result->AsArray();
+    if (count == 0 || !Array_Grow(array, int64_t(count))) return;
+    for (size_t i = 0; i < count; ++i) set(&array->m_items[i], i);
 }
 
 void MakeEmptyArray(RValue* result)
@@ -133,7 +128,8 @@ TWL_BUILTIN(F_AssetGetTags)
     const std::optional<AssetArgument> asset = ResolveAsset(kGetCall, argc, args);
     if (!asset) return;
     if (const TagList* list = TagManager_Get().GetTags(asset->index, asset->kind))
-        for (const char* tag : list->tags) PushString(result, tag);
+        FillArray(result, list->tags.size(),
+                  [&](RValue* element, size_t i) { RValue_MakeString(element, list->tags[i]); });
 }
 
 TWL_BUILTIN(F_AssetAddTags)
@@ -170,8 +166,8 @@ TWL_BUILTIN(F_TagGetAssets)
     if (argc != 1) return PTError("tag_get_assets() - wrong number of arguments");
     std::optional<std::vector<const char*>> tags = ParseTags(args, 0, "tag_get_assets");
     if (!tags) return;
-    for (const char* name : TagManager_Get().GetAssetsForTags(tags->data(), int32_t(tags->size())))
-        PushString(result, name);
+    const std::vector<const char*> names = TagManager_Get().GetAssetsForTags(tags->data(), int32_t(tags->size()));
+    FillArray(result, names.size(), [&](RValue* element, size_t i) { RValue_MakeString(element, names[i]); });
 }
 
 TWL_BUILTIN(F_TagGetAssetIds)
@@ -181,8 +177,8 @@ TWL_BUILTIN(F_TagGetAssetIds)
     std::optional<std::vector<const char*>> tags = ParseTags(args, 0, "tag_get_asset_ids");
     if (!tags) return;
     const int32_t kind = PTGetInt32(args, 1);
-    for (uint32_t index : TagManager_Get().GetAssetIdsForTags(tags->data(), kind, int32_t(tags->size())))
-        PushReal(result, index);
+    const std::vector<uint32_t> ids = TagManager_Get().GetAssetIdsForTags(tags->data(), kind, int32_t(tags->size()));
+    FillArray(result, ids.size(), [&](RValue* element, size_t i) { RValue_MakeReal(element, ids[i]); });
 }
 
 const BuiltinFunctionRow kTagFunctions[] = {

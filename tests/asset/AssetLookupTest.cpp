@@ -4,6 +4,7 @@
 #include "asset/AssetLookup.h"
 
 #include "AssetGameSupport.h"
+#include "WorldTestSupport.h"
 #include "asset/AssetKind.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/shell/RuntimeReset.h"
@@ -61,6 +62,23 @@ TEST_F(AssetLookup, ANameIsFoundInTheFirstTableOfTheSearchOrder)
     }
     EXPECT_EQ(Search(Sprite_GetName(sprite)).kind, ASSET_OBJECT);
     EXPECT_EQ(Real(Call("asset_get_index", R(3))), -1) << "a number is read as its text, which names nothing";
+}
+
+TEST_F(AssetLookup, AnEarlierAnswerGivesWayToANewAssetOfAnEarlierTableAndToADeletion)
+{
+    PackGame game = Game(2);
+    PackAnimCurve shadowed;
+    shadowed.name = "__newpath2"; // the name the next path will get
+    game.animCurves.push_back(shadowed);
+    ASSERT_TRUE(Start(game));
+    EXPECT_EQ(Search("__newpath2").kind, ASSET_ANIMCURVE);
+    EXPECT_EQ(Search("__newpath2").index, 1) << "asked twice";
+    EXPECT_EQ(Real(Call("path_add")), 2);
+    EXPECT_EQ(Search("__newpath2").kind, ASSET_PATH);
+    EXPECT_EQ(Search("pth_b").index, 1);
+    Call("path_delete", R(1));
+    EXPECT_EQ(Search("pth_b").index, -1) << "a deleted asset is not answered from an earlier search";
+    EXPECT_EQ(Search("__newpath2").index, 2);
 }
 
 TEST_F(AssetLookup, ABackgroundIsATileSetFromMajorVersionTwo)
@@ -131,6 +149,35 @@ TEST_F(AssetLookup, TheNewerBuiltinsExistOnlyForCurrentDataFiles)
     ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("room_set_background_colour"), &colour));
     ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("room_set_background_color"), &color));
     EXPECT_EQ(colour->function, color->function);
+}
+
+} // namespace
+
+namespace {
+
+using SpriteBoxes = WorldTest;
+
+TEST_F(SpriteBoxes, TheInstancesShowingAChangedSpriteHaveTheirBoxesMarked)
+{
+    AddObject(0).m_flags |= OBJECT_SOLID;
+    CInstance* showing = MakeInstance(0, 100001);
+    CInstance* other = MakeInstance(0, 100002);
+    CInstance* deactivated = MakeInstance(0, 100003);
+    m_room.UnlinkInstance(deactivated);
+    m_room.m_deactivatedFirst = m_room.m_deactivatedLast = deactivated;
+    for (CInstance* instance : {showing, other, deactivated}) instance->SetFlag(INSTANCE_BBOX_DIRTY, false);
+    showing->m_spriteIndex = 4;
+    deactivated->m_spriteIndex = 4;
+    other->m_spriteIndex = 5;
+    Sprite_InvalidateInstanceBBoxes(4);
+    EXPECT_NE(showing->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u);
+    EXPECT_NE(deactivated->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u);
+    EXPECT_EQ(other->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u);
+    m_room.m_deactivatedFirst = m_room.m_deactivatedLast = nullptr;
+    Run_Room = nullptr;
+    Sprite_InvalidateInstanceBBoxes(5); // no current room: nothing
+    EXPECT_EQ(other->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u);
+    Run_Room = &m_room; // the instances leave the room's lists as they go
 }
 
 } // namespace

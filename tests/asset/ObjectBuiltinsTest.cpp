@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AssetGameSupport.h"
+#include "WorldTestSupport.h"
 #include "asset/ObjectBuiltins.h"
 #include "runner/world/Object.h"
 
@@ -104,6 +105,31 @@ TEST_F(ObjectBuiltins, AddDeleteAndEvents)
     Call("object_event_add", R(0), R(0), R(0), R(0));
     EXPECT_EQ(debug.GetText(), "object_event_add :: deprecated function\nobject_event_add :: deprecated function\n");
     Call("object_event_clear", R(0), R(3), R(0)); // no such own event: nothing
+}
+
+} // namespace
+
+namespace {
+
+using ObjectParents = WorldTest;
+
+TEST_F(ObjectParents, AParentChangeMovesTheFamilyBetweenTheAncestorsLists)
+{
+    AddObject(0, -1, "obj_old");
+    AddObject(1, 0, "obj_child");
+    AddObject(2, -1, "obj_new");
+    Object_ResolveInheritance();
+    CInstance* child = MakeInstance(1, 100001);
+    ASSERT_TRUE(Object_Find(0)->m_familyInstances.Contains(child));
+    Object_SetParent(1, 2);
+    EXPECT_FALSE(Object_Find(0)->m_familyInstances.Contains(child));
+    EXPECT_TRUE(Object_Find(2)->m_familyInstances.Contains(child));
+    EXPECT_TRUE(Object_Find(1)->m_familyInstances.Contains(child));
+    Object_SetParent(1, -1);
+    EXPECT_FALSE(Object_Find(2)->m_familyInstances.Contains(child));
+    // Deleting the old parent leaves nothing that points at it.
+    Object_Delete(2);
+    EXPECT_EQ(Object_Find(1)->m_parent, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,143 @@
+// asset_get_index of a name that only the last table of the search holds (an animation curve),
+// with 1,000 assets in each table that can be filled without a compiler or a renderer (objects,
+// sprites, tile sets, paths, timelines, rooms, curves); and tag_get_assets over 10,000 tagged
+// assets, every one carrying the asked tag. Goals: below 2 µs and below 1 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "DataFileWriter.h"
+#include "GeneralInfoWriter.h"
+#include "Pack.h"
+#include "asset/AssetKind.h"
+#include "asset/TagManager.h"
+#include "core/Console.h"
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
+#include "runner/data/GameData.h"
+#include "runner/shell/GameLoad.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Wiring.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
+
+namespace {
+
+constexpr int kPerTable = 1000;
+constexpr int kTagged = 10000;
+
+std::string Name(const char* prefix, int i)
+{
+    return prefix + std::to_string(i);
+}
+
+std::vector<uint8_t> Image()
+{
+    PackGame game;
+    game.general.name = "bench_assets";
+    game.general.majorVersion = 2;
+    for (int i = 0; i < kPerTable; ++i) {
+        game.objects.emplace_back().name = Name("obj_", i);
+        game.rooms.emplace_back().name = Name("rm_", i);
+        game.tilesets.emplace_back().name = Name("bg_", i);
+        game.timelines.emplace_back().name = Name("tl_", i);
+        game.animCurves.emplace_back().name = Name("crv_", i);
+        PackPath& path = game.paths.emplace_back();
+        path.name = Name("pth_", i);
+        path.points = {{0, 0, 100}, {10, 0, 100}};
+    }
+    return Pack_Build(game, {});
+}
+
+class Game {
+public:
+    Game()
+    {
+        m_image = Image();
+        Wiring_Install();
+        GameData_SetImage(m_image.data(), m_image.size());
+        const DataImage& image = GameData_Image();
+        m_loaded = ReadChunkHeaders(image.base, image.size) && LoadGameData();
+        for (int i = 0; i < kPerTable; ++i) Sprite_Add(new CSprite(), Name("spr_", i).c_str());
+        Code_Function_Find("asset_get_index", &m_assetGetIndex);
+        Code_Function_Find("tag_get_assets", &m_tagGetAssets);
+    }
+    bool Loaded() const { return m_loaded && m_assetGetIndex >= 0 && m_tagGetAssets >= 0; }
+
+    int32_t m_assetGetIndex = -1;
+    int32_t m_tagGetAssets = -1;
+
+private:
+    std::vector<uint8_t> m_image;
+    bool m_loaded = false;
+};
+
+Game& TheGame()
+{
+    static DummyConsole quiet;
+    static ConsoleRedirect errors(g_ErrorConsole, &quiet);
+    static ConsoleRedirect debug(g_DebugConsole, &quiet);
+    static Game game;
+    return game;
+}
+
+void Call(int32_t id, RValue* argument, RValue* result)
+{
+    RValue* args[] = {argument};
+    CallBuiltinByIndex(nullptr, nullptr, result, 1, id, args);
+}
+
+void BM_AssetGetIndexLastTable(benchmark::State& state)
+{
+    Game& game = TheGame();
+    if (!game.Loaded()) return state.SkipWithError("the game did not load");
+    RValue name;
+    RValue_MakeString(&name, Name("crv_", kPerTable - 1).c_str());
+    RValue result;
+    RValue_MakeUndefined(&result);
+    Call(game.m_assetGetIndex, &name, &result);
+    if (result.AsReal() != kPerTable - 1) state.SkipWithError("the curve was not found");
+    for (auto _ : state) {
+        Call(game.m_assetGetIndex, &name, &result);
+        benchmark::DoNotOptimize(result);
+    }
+    RValue_Free(&name);
+}
+BENCHMARK(BM_AssetGetIndexLastTable)->Unit(benchmark::kMicrosecond);
+
+void Tag(TagManager& tags, int32_t index, int32_t kind)
+{
+    std::vector<const char*> texts{"bench", index % 2 == 0 ? "even" : "odd"};
+    tags.AddTags(index, kind, texts.data(), int32_t(texts.size()));
+}
+
+void BM_TagGetAssets(benchmark::State& state)
+{
+    Game& game = TheGame();
+    if (!game.Loaded()) return state.SkipWithError("the game did not load");
+    TagManager& tags = TagManager_Get();
+    // 10,000 tagged assets: the 1,000 of each filled table, and 3,000 object indices past the
+    // last object, which name nothing: looked up and left out.
+    const int32_t kinds[] = {ASSET_OBJECT,   ASSET_SPRITE,  ASSET_ROOM,     ASSET_PATH,
+                             ASSET_TIMELINE, ASSET_TILESET, ASSET_ANIMCURVE};
+    int tagged = 0;
+    for (int32_t kind : kinds)
+        for (int i = 0; i < kPerTable; ++i, ++tagged) Tag(tags, i, kind);
+    for (int i = kPerTable; tagged < kTagged; ++i, ++tagged) Tag(tags, i + 1, ASSET_OBJECT);
+    RValue tag;
+    RValue_MakeString(&tag, "bench");
+    RValue result;
+    RValue_MakeUndefined(&result);
+    for (auto _ : state) {
+        Call(game.m_tagGetAssets, &tag, &result);
+        benchmark::DoNotOptimize(result.AsArray());
+        RValue_Free(&result);
+        RValue_MakeUndefined(&result);
+    }
+    RValue_Free(&tag);
+}
+BENCHMARK(BM_TagGetAssets)->Unit(benchmark::kMillisecond);
+
+} // namespace
