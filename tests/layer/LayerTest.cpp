@@ -24,6 +24,8 @@
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomList.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
 
 namespace {
 
@@ -129,6 +131,53 @@ TEST_F(LayerModel, ADynamicLayerMovedOntoAnotherOfItsDepthMergesIntoIt)
     ASSERT_EQ(Room_Layers(&room)->count, 1);
     EXPECT_EQ(ElementNames(target), (std::vector<std::string>{"moved", "kept"}));
     EXPECT_EQ(Room_FindElement(&room, 1)->layer, target);
+}
+
+// The per-step animation of a room's layers: sprite and background elements over a sprite of 4
+// frames (one wrap a step), tiles by depth, layers scrolling.
+TEST_F(LayerModel, ElementsAnimateOneWrapAStep)
+{
+    auto* strip = new CSprite();
+    strip->m_frameCount = 4;
+    strip->m_playbackSpeed = 1.0f;
+    const int32_t sprite = Sprite_Add(strip, "spr_strip");
+    room.m_speed = 60;
+    CLayer* layer = Room_CreateLayer(&room, 0, "anim");
+    layer->hspeed = 2.0f;
+    struct Case {
+        int32_t kind, speedType;
+        float speed, index, after;
+    };
+    const Case cases[] = {
+        {kLayerElementSprite, 0, 0.0f, 5.5f, 1.5f},       {kLayerElementSprite, 0, 0.0f, -0.5f, 3.5f},
+        {kLayerElementSprite, 0, 0.0f, 9.0f, 5.0f},       {kLayerElementBackground, 0, 30.0f, 0.0f, 0.5f},
+        {kLayerElementBackground, 1, 30.0f, 0.0f, 26.0f},
+    };
+    std::vector<CLayerElement*> elements;
+    for (const Case& c : cases) {
+        std::unique_ptr<CLayerElement> element = LayerElement_Make(c.kind);
+        if (c.kind == kLayerElementSprite) {
+            element->sprite.sprite = sprite;
+            element->sprite.speedType = c.speedType;
+            element->sprite.imageSpeed = c.speed;
+            element->sprite.imageIndex = c.index;
+        } else {
+            element->background->sprite = sprite;
+            element->background->speedType = c.speedType;
+            element->background->imageSpeed = c.speed;
+            element->background->imageIndex = c.index;
+        }
+        elements.push_back(element.get());
+        Room_AddElementToLayer(&room, layer, element.release(), false);
+    }
+    Room_UpdateLayers(&room);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const CLayerElement* e = elements[i];
+        const float index = e->kind == kLayerElementSprite ? e->sprite.imageIndex : e->background->imageIndex;
+        EXPECT_FLOAT_EQ(index, cases[i].after) << "case " << i;
+    }
+    EXPECT_FLOAT_EQ(layer->x, 2.0f);
+    Sprite_FreeAll();
 }
 
 // A packed game whose room has four layers; instances name their layers.
