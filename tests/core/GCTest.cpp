@@ -645,10 +645,18 @@ TEST_F(GCTest, ALargeMapMarkedAStretchAtATimeKeepsEveryMember)
     for (int step = 0; step < 3 && !(holder->m_flags & OBJECT_FLAG_ON_MARK_STACK); ++step) CheckedStep();
     ASSERT_TRUE(holder->m_flags & OBJECT_FLAG_ON_MARK_STACK) << "its map is being marked a stretch at a time";
     ASSERT_EQ(holder->m_markEpoch, ObjectTable_Birth().epoch);
+    auto reached = [](const PTObjectBase* child) {
+        return child->m_markEpoch == ObjectTable_Birth().epoch || (child->m_flags & OBJECT_FLAG_ON_MARK_STACK);
+    };
+    ASSERT_FALSE(std::all_of(children.begin(), children.end(), reached)) << "part of the map is still to come";
+    // An insertion (as a removal) moves entries: what is left of the map is visited before it.
+    const std::vector<PTObjectBase*> before = children;
     for (int i = 2000; i < 4000; ++i) {
         children.push_back(NewCollectedStruct());
         Link(holder, ("m" + std::to_string(i)).c_str(), children.back());
     }
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), reached));
+    EXPECT_FALSE(holder->m_flags & OBJECT_FLAG_ON_MARK_STACK) << "its stretch entry is dropped";
     std::vector<Probe> probes(children.begin(), children.end());
     StepUntilCollected();
     for (const Probe& probe : probes) ASSERT_TRUE(probe.Alive());
