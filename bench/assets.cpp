@@ -1,7 +1,8 @@
 // asset_get_index of a name that only the last table of the search holds (an animation curve),
-// with 1,000 assets in each table that can be filled without a compiler or a renderer (objects,
-// sprites, tile sets, paths, timelines, rooms, curves); and tag_get_assets over 10,000 tagged
-// assets, every one carrying the asked tag. Goals: below 2 µs and below 1 ms.
+// asked again and asked after a table grew (every table searched again), with 1,000 assets in
+// each table that can be filled without a compiler or a renderer (objects, sprites, tile sets,
+// paths, timelines, rooms, curves); and tag_get_assets over 10,000 tagged assets, every one
+// carrying the asked tag. Goals: below 2 µs and below 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "runner/shell/GameLoad.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
+#include "runner/world/PathTable.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 
@@ -106,6 +108,27 @@ void BM_AssetGetIndexLastTable(benchmark::State& state)
     RValue_Free(&name);
 }
 BENCHMARK(BM_AssetGetIndexLastTable)->Unit(benchmark::kMicrosecond);
+
+// The same name when a table has just grown, so every table is searched again.
+void BM_AssetGetIndexAfterATableGrew(benchmark::State& state)
+{
+    Game& game = TheGame();
+    if (!game.Loaded()) return state.SkipWithError("the game did not load");
+    RValue name;
+    RValue_MakeString(&name, Name("crv_", kPerTable - 1).c_str());
+    RValue result;
+    RValue_MakeUndefined(&result);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Path_Add();
+        state.ResumeTiming();
+        Call(game.m_assetGetIndex, &name, &result);
+        benchmark::DoNotOptimize(result);
+    }
+    RValue_Free(&name);
+}
+// A thousand rounds: the path table grows from 1,000 to 2,000 slots on the way.
+BENCHMARK(BM_AssetGetIndexAfterATableGrew)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void Tag(TagManager& tags, int32_t index, int32_t kind)
 {
