@@ -1,12 +1,17 @@
 // Input: one frame's input work with 1,000 instances of 10 objects that each define the no-key
 // keyboard, key-press and key-release events and mouse enter and leave: the per-frame update,
 // then the keyboard and mouse stages of the step (every instance tested under the cursor once).
+// And the gesture step with ten fingers down and moving: ten drags queuing their events with
+// maps, and the 45 pairs' pinch and rotation tests over full 63-sample histories.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "input/Gesture.h"
+#include "input/GestureEvents.h"
+#include "input/GestureInternal.h"
 #include "input/InputEvents.h"
 #include "input/InputUpdate.h"
 #include "runner/data/Code.h"
@@ -96,3 +101,45 @@ void BM_InputFrameWithAThousandInstances(benchmark::State& state)
 BENCHMARK(BM_InputFrameWithAThousandInstances)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+// The fingers move together, so no pair pinches or turns, and the rotation window is longer than
+// the histories, so each pair's test walks them whole every step.
+void BM_GestureStepWithTenFingersMoving(benchmark::State& state)
+{
+    Wiring_Install();
+    g_GeneralInfo.majorVersion = 2;
+    auto object = std::make_unique<CObject>(0);
+    auto code = std::make_unique<CCode>(-1, 0);
+    code->Bind(&s_entry);
+    object->AddOwnEvent(EVENT_GESTURE, 64, std::make_unique<CEvent>(std::move(code), 0u));
+    Object_Add();
+    Object_Insert(std::move(object));
+    BuildObjectEventLists();
+    CRoom room;
+    Run_Room = &room;
+    g_WindowDisplay.windowWidth = room.m_width;
+    g_WindowDisplay.windowHeight = room.m_height;
+    FakeClock clock(0, 0);
+    ScopedClockSource scope(clock);
+    Gesture_Settings().rotateTime = 10'000'000;
+    int step = 0;
+    auto frame = [&] {
+        clock.Advance(16'000);
+        for (int device = 0; device < kInputDevices; ++device) {
+            g_IOFrame.buttonHeld[device][0] = 1;
+            g_IOFrame.deviceX[device] = 20 + 40 * device + 12 * (step % 16);
+            g_IOFrame.deviceY[device] = 100 + 12 * (step % 16);
+        }
+        ++step;
+        Gesture_Step();
+    };
+    for (int warm = 0; warm < 64; ++warm) frame();
+    size_t events = 0;
+    for (auto _ : state) {
+        frame();
+        events += GestureEventList_Events().size();
+    }
+    state.counters["events_per_step"] = double(events) / double(state.iterations());
+    Runtime_Reset();
+}
+BENCHMARK(BM_GestureStepWithTenFingersMoving)->Unit(benchmark::kMicrosecond);
+

@@ -1,7 +1,6 @@
 #include "input/GestureEvents.h"
 
 #include <algorithm>
-#include <string>
 
 #include "input/Gesture.h"
 #include "input/GestureRecognisers.h"
@@ -33,19 +32,31 @@ PointFacts Facts(int32_t view, float x, float y)
     return facts;
 }
 
-// "<prefix>X<suffix>" and "<prefix>Y<suffix>".
-void AddPair(int32_t map, const std::string& prefix, const char* suffix, double x, double y)
+void AddPair(int32_t map, const char* keyX, const char* keyY, double x, double y)
 {
-    Gesture_AddKey(map, (prefix + "X" + suffix).c_str(), x);
-    Gesture_AddKey(map, (prefix + "Y" + suffix).c_str(), y);
+    Gesture_AddKey(map, keyX, x);
+    Gesture_AddKey(map, keyY, y);
 }
 
-void AddFinger(int32_t map, int32_t view, const GestureFinger& finger, const char* suffix)
+// A point's keys, x before y, for its room, raw and GUI positions.
+struct PointKeys {
+    const char* room[2];
+    const char* raw[2];
+    const char* gui[2];
+};
+
+constexpr PointKeys kFingerKeys[] = {{{"posX1", "posY1"}, {"rawposX1", "rawposY1"}, {"guiposX1", "guiposY1"}},
+                                     {{"posX2", "posY2"}, {"rawposX2", "rawposY2"}, {"guiposX2", "guiposY2"}}};
+constexpr PointKeys kCentreKeys[] = {
+    {{"midpointX", "midpointY"}, {"rawmidpointX", "rawmidpointY"}, {"guimidpointX", "guimidpointY"}},
+    {{"pivotX", "pivotY"}, {"rawpivotX", "rawpivotY"}, {"guipivotX", "guipivotY"}}};
+
+void AddPoint(int32_t map, int32_t view, const PointKeys& keys, float x, float y)
 {
-    const PointFacts facts = Facts(view, float(finger.x), float(finger.y));
-    AddPair(map, "pos", suffix, facts.roomX, facts.roomY);
-    AddPair(map, "rawpos", suffix, finger.x, finger.y);
-    AddPair(map, "guipos", suffix, facts.guiX, facts.guiY);
+    const PointFacts facts = Facts(view, x, y);
+    AddPair(map, keys.room[0], keys.room[1], facts.roomX, facts.roomY);
+    AddPair(map, keys.raw[0], keys.raw[1], x, y);
+    AddPair(map, keys.gui[0], keys.gui[1], facts.guiX, facts.guiY);
 }
 
 // The instance's local event runs only where its object defines that very subtype.
@@ -102,19 +113,19 @@ int32_t Gesture_CreateSingleFingerMap(int32_t id, int32_t device, int32_t view, 
     const int32_t map = CreateDsMap(0);
     Gesture_AddKey(map, "gesture", id);
     Gesture_AddKey(map, "touch", device);
-    AddPair(map, "pos", "", now.roomX, now.roomY);
-    AddPair(map, "rawpos", "", x, y);
-    AddPair(map, "guipos", "", now.guiX, now.guiY);
-    AddPair(map, "diff", "", now.roomX - before.roomX, now.roomY - before.roomY);
-    AddPair(map, "rawdiff", "", x - px, y - py);
-    AddPair(map, "guidiff", "", now.guiX - before.guiX, now.guiY - before.guiY);
-    AddPair(map, "rawstartpos", "", sx, sy);
-    AddPair(map, "guistartpos", "", start.guiX, start.guiY);
-    AddPair(map, "viewstartpos", "", start.roomX, start.roomY);
+    AddPair(map, "posX", "posY", now.roomX, now.roomY);
+    AddPair(map, "rawposX", "rawposY", x, y);
+    AddPair(map, "guiposX", "guiposY", now.guiX, now.guiY);
+    AddPair(map, "diffX", "diffY", now.roomX - before.roomX, now.roomY - before.roomY);
+    AddPair(map, "rawdiffX", "rawdiffY", x - px, y - py);
+    AddPair(map, "guidiffX", "guidiffY", now.guiX - before.guiX, now.guiY - before.guiY);
+    AddPair(map, "rawstartposX", "rawstartposY", sx, sy);
+    AddPair(map, "guistartposX", "guistartposY", start.guiX, start.guiY);
+    AddPair(map, "viewstartposX", "viewstartposY", start.roomX, start.roomY);
     return map;
 }
 
-int32_t Gesture_CreateTwoFingerMap(int32_t id, int32_t view, GestureFinger a, GestureFinger b, const char* centreName,
+int32_t Gesture_CreateTwoFingerMap(int32_t id, int32_t view, GestureFinger a, GestureFinger b, GestureCentre centre,
                                    float cx, float cy, const char* valueName1, double value1, const char* valueName2,
                                    double value2)
 {
@@ -122,13 +133,9 @@ int32_t Gesture_CreateTwoFingerMap(int32_t id, int32_t view, GestureFinger a, Ge
     Gesture_AddKey(map, "gesture", id);
     Gesture_AddKey(map, "touch1", a.device);
     Gesture_AddKey(map, "touch2", b.device);
-    AddFinger(map, view, a, "1");
-    AddFinger(map, view, b, "2");
-    const PointFacts centre = Facts(view, cx, cy);
-    const std::string name = centreName;
-    AddPair(map, name, "", centre.roomX, centre.roomY);
-    AddPair(map, "raw" + name, "", cx, cy);
-    AddPair(map, "gui" + name, "", centre.guiX, centre.guiY);
+    AddPoint(map, view, kFingerKeys[0], float(a.x), float(a.y));
+    AddPoint(map, view, kFingerKeys[1], float(b.x), float(b.y));
+    AddPoint(map, view, kCentreKeys[centre], cx, cy);
     Gesture_AddKey(map, valueName1, value1);
     Gesture_AddKey(map, valueName2, value2);
     return map;

@@ -39,9 +39,12 @@ struct GestureFinger {
 // start (sx, sy), each in room, raw window and GUI coordinates. The map's index.
 int32_t Gesture_CreateSingleFingerMap(int32_t id, int32_t device, int32_t view, int32_t x, int32_t y, int32_t px,
                                       int32_t py, int32_t sx, int32_t sy);
-// The 23 keys of a two-finger event: both fingers, the centre named centreName ("midpoint" or
-// "pivot") and the two values named valueName1 and valueName2. The map's index.
-int32_t Gesture_CreateTwoFingerMap(int32_t id, int32_t view, GestureFinger a, GestureFinger b, const char* centreName,
+// The centre of a two-finger event: a pinch's midpoint or a rotation's pivot.
+enum GestureCentre : int32_t { GESTURE_CENTRE_MIDPOINT = 0, GESTURE_CENTRE_PIVOT = 1 };
+
+// The 23 keys of a two-finger event: both fingers, the centre and the two values named
+// valueName1 and valueName2. The map's index.
+int32_t Gesture_CreateTwoFingerMap(int32_t id, int32_t view, GestureFinger a, GestureFinger b, GestureCentre centre,
                                    float cx, float cy, const char* valueName1, double value1, const char* valueName2,
                                    double value2);
 // Adds a key to a map made here (an existing key keeps its value).

@@ -9,10 +9,9 @@
 #include "input/GestureEvents.h"
 #include "input/GestureRecognisers.h"
 
-// The names of a recogniser's map keys beyond the fingers: its centre ("midpoint", "pivot") and
-// its two values.
+// A recogniser's map keys beyond the fingers: its centre and the names of its two values.
 struct GestureMapNames {
-    const char* centre;
+    GestureCentre centre;
     const char* value1;
     const char* value2;
 };
@@ -46,7 +45,7 @@ private:
 class CGesturePinch final : public CTwoFingerGesture {
 public:
     CGesturePinch(int32_t touch1, int32_t touch2)
-        : CTwoFingerGesture(PINCH, touch1, touch2, {"midpoint", "relativescale", "absolutescale"})
+        : CTwoFingerGesture(PINCH, touch1, touch2, {GESTURE_CENTRE_MIDPOINT, "relativescale", "absolutescale"})
     {}
     void Process(int64_t t) override;
 
@@ -57,7 +56,7 @@ public:
 class CGestureRotate final : public CTwoFingerGesture {
 public:
     CGestureRotate(int32_t touch1, int32_t touch2)
-        : CTwoFingerGesture(ROTATE, touch1, touch2, {"pivot", "relativeangle", "absoluteangle"})
+        : CTwoFingerGesture(ROTATE, touch1, touch2, {GESTURE_CENTRE_PIVOT, "relativeangle", "absoluteangle"})
     {}
     void Process(int64_t t) override;
 
