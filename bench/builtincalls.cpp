@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBuiltin.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/IBuffer.h"
@@ -46,20 +47,7 @@ void RuntimeUp()
     (void)up;
 }
 
-// A built-in by name, called as a function link calls it.
-class Builtin {
-public:
-    explicit Builtin(const char* name) : m_index(Function_FindBuiltin(name)) {}
-    template <class... A>
-    void operator()(RValue* result, A*... args) const
-    {
-        RValue* pointers[] = {args..., nullptr};
-        CallBuiltinByIndex(nullptr, nullptr, result, int(sizeof...(A)), m_index, pointers);
-    }
-
-private:
-    int32_t m_index;
-};
+using Builtin = BenchBuiltin;
 
 RValue Real(double d)
 {

@@ -5,6 +5,7 @@
 // final flush and the present. Two variants: draw_sprite_ext called through the built-in table
 // as the kit calls it, and DrawSpriteExt_Fast. Process CPU time (llvmpipe's threads included, as
 // the driver starts them) with real time beside it, for comparison with other runtimes' figures.
+#include "BenchDevice.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "draw/SpriteDrawBuiltins.h"
@@ -13,7 +14,6 @@
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/VertexBatch.h"
-#include "platform/Window.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TexturePage.h"
@@ -21,10 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -52,14 +50,8 @@ Setup& Device()
 {
     static Setup setup;
     static bool made = [] {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowDesc desc;
-        desc.title = "bench";
-        desc.width = 1;
-        desc.height = 1;
-        std::string error;
-        setup.window = Window_Create(desc, &error);
-        setup.ready = setup.window && GR_D3D_Init(setup.window.get(), 1, 1, 0);
+        setup.window = Bench_StartWindowDevice(1, 1);
+        setup.ready = setup.window != nullptr;
         if (!setup.ready) return false;
         g_FramePacing.sleepTiming = true;
         g_FramePacing.swapInterval = 0;
@@ -148,6 +140,12 @@ void Frames(benchmark::State& state, Draw draw)
     state.counters["draws"] = double(GR_VB_GetStats().draws);
 }
 
+// The three crowd sizes, in milliseconds of process CPU with real time beside it.
+void Bunnymark(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
 void BM_DrawSpriteExtThroughTheTable(benchmark::State& state)
 {
     const int32_t index = Function_FindBuiltin("draw_sprite_ext");
@@ -168,13 +166,7 @@ void BM_DrawSpriteExtThroughTheTable(benchmark::State& state)
         CallBuiltinByIndex(nullptr, nullptr, &result, 9, index, pointers);
     });
 }
-BENCHMARK(BM_DrawSpriteExtThroughTheTable)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(50'000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_DrawSpriteExtThroughTheTable)->Apply(Bunnymark);
 
 void BM_DrawSpriteExtFast(benchmark::State& state)
 {
@@ -182,12 +174,6 @@ void BM_DrawSpriteExtFast(benchmark::State& state)
         DrawSpriteExt_Fast(nullptr, sprite, 0, x, y, 1, 1, 0, 0xFFFFFF, 1);
     });
 }
-BENCHMARK(BM_DrawSpriteExtFast)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(50'000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_DrawSpriteExtFast)->Apply(Bunnymark);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBuiltin.h"
 #include "DataFileWriter.h"
 #include "TilesetWriter.h"
 #include "core/FunctionTable.h"
@@ -31,21 +32,7 @@ RValue Real(double d)
     return v;
 }
 
-// A built-in by name, called as a function link calls it.
-class Builtin {
-public:
-    explicit Builtin(const char* name) : m_index(Function_FindBuiltin(name)) {}
-    template <class... A>
-    void operator()(RValue* result, A*... args) const
-    {
-        RValue* pointers[] = {args..., nullptr};
-        CallBuiltinByIndex(nullptr, nullptr, result, int(sizeof...(A)), m_index, pointers);
-    }
-    bool Found() const { return m_index >= 0; }
-
-private:
-    int32_t m_index;
-};
+using Builtin = BenchBuiltin;
 
 // The runner's wiring and built-ins, a current room with one layer, tile set 0 (16 x 16 tiles,
 // 8 of them), a 256 x 256 tilemap on the layer and a 256 x 256 grid.

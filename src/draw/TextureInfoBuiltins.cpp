@@ -173,6 +173,16 @@ int32_t SpriteFrame(PTObjectBase* self, const CSprite& sprite, double subimage)
     return Sprite_WrapFrame(Draw_FloorSubimage(subimage), sprite.m_frameCount);
 }
 
+// The tileset's background, or null with the result undefined after the missing-background error.
+const CBackground* TilesetOf(RValue* result, int32_t tileset)
+{
+    const CBackground* background = Background_Get(tileset);
+    if (background != nullptr) return background;
+    RValue_MakeUndefined(result);
+    PTError(kNoBackground);
+    return nullptr;
+}
+
 // A power of two from 1 up, as a whole number.
 bool PowerOfTwo(double scale)
 {
@@ -230,24 +240,13 @@ void TextureInfo_MakeUvs(RValue* result, const TexturePageEntry* entry)
 
 void Tileset_GetTexture(RValue* result, int32_t tileset)
 {
-    const CBackground* background = Background_Get(tileset);
-    if (background == nullptr) {
-        RValue_MakeUndefined(result);
-        PTError(kNoBackground);
-        return;
-    }
-    TextureResult(result, background->GetTexture());
+    if (const CBackground* background = TilesetOf(result, tileset)) TextureResult(result, background->GetTexture());
 }
 
 void Tileset_GetUvs(RValue* result, int32_t tileset)
 {
-    const CBackground* background = Background_Get(tileset);
-    if (background == nullptr) {
-        RValue_MakeUndefined(result);
-        PTError(kNoBackground);
-        return;
-    }
-    TextureInfo_MakeUvs(result, TextureValue_Entry(background->GetTexture()));
+    if (const CBackground* background = TilesetOf(result, tileset))
+        TextureInfo_MakeUvs(result, TextureValue_Entry(background->GetTexture()));
 }
 
 TWL_BUILTIN(F_SpriteGetUvs)

@@ -15,6 +15,7 @@
 
 #include "../core/ValueTestSupport.h"
 #include "RecordTestSupport.h"
+#include "RowSpriteSupport.h"
 #include "GfxTestCommon.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
@@ -53,17 +54,7 @@ protected:
         static const uint8_t kPixels[16 * 4 * 4] = {};
         m_page = TexturePage_CreateFromRGBA(16, 4, kPixels, sizeof kPixels);
         // Four 4 x 4 frames side by side on the page.
-        auto sprite = new CSprite();
-        sprite->m_width = 4;
-        sprite->m_height = 4;
-        sprite->m_frameCount = 4;
-        for (int16_t f = 0; f < 4; ++f) {
-            TexturePageEntry* entry = TexturePageEntry_Create();
-            *entry = TexturePageEntry{int16_t(f * 4), 0, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(m_page)};
-            sprite->m_entries.push_back(entry);
-        }
-        sprite->m_ownsEntries = true;
-        sprite->ComputeBoundingRadius();
+        CSprite* sprite = DrawTest_RowSprite(4, TexturePageEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(m_page)}, 4, 4);
         m_sprite = sprite;
         m_index = Sprite_Add(sprite, "spr_test");
         m_instance = new CInstance(0, 0, 100001, -1, false);

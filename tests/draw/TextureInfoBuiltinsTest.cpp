@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../core/GCTestSupport.h"
+#include "../core/ScriptValuesScope.h"
 #include "../core/ValueTestSupport.h"
 #include "GfxTestCommon.h"
 #include "RecordTestSupport.h"
+#include "RowSpriteSupport.h"
 #include "core/Error.h"
-#include "core/Members.h"
 #include "core/ObjectBase.h"
 #include "runner/world/Instance.h"
 #include "sprite/Background.h"
@@ -36,24 +36,14 @@ protected:
     {
         RecordedDeviceFixture::SetUp();
         GfxTest_WirePages();
-        m_savedHooks = ObjectModel_Hooks();
-        Members_InstallHooks();
-        m_scope.emplace();
+        m_values.emplace();
         static const uint8_t kPixels[64 * 32 * 4] = {};
         m_page = TexturePage_CreateFromRGBA(64, 32, kPixels, sizeof kPixels);
         // Three 16 x 8 frames in a row at y 4, each trimmed from a 20 x 10 original.
-        auto sprite = new CSprite();
-        sprite->m_width = 20;
-        sprite->m_height = 10;
-        sprite->m_frameCount = 3;
+        CSprite* sprite = DrawTest_RowSprite(3, TexturePageEntry{0, 4, 16, 8, 1, 2, 16, 8, 20, 10, int16_t(m_page)}, 20,
+                                             10);
         sprite->m_originX = 2;
         sprite->m_originY = 3;
-        for (int16_t f = 0; f < 3; ++f) {
-            TexturePageEntry* entry = TexturePageEntry_Create();
-            *entry = TexturePageEntry{int16_t(f * 16), 4, 16, 8, 1, 2, 16, 8, 20, 10, int16_t(m_page)};
-            sprite->m_entries.push_back(entry);
-        }
-        sprite->m_ownsEntries = true;
         m_sprite = sprite;
         m_index = Sprite_Add(sprite, "spr_strip");
         m_instance = new CInstance(0, 0, 100001, -1, false);
@@ -62,10 +52,9 @@ protected:
     {
         delete m_instance;
         Sprite_FreeAll();
-        m_scope.reset();
+        m_values.reset();
         TexturePage_FreeAll();
         Image_SetGlobalTextureScale(1);
-        ObjectModel_Hooks() = m_savedHooks;
         RecordedDeviceFixture::TearDown();
     }
 
@@ -92,8 +81,7 @@ protected:
     }
     static TV Entry(const void* entry) { return TV::Ptr(const_cast<void*>(entry)); }
 
-    ObjectModelHooks m_savedHooks;
-    std::optional<CollectorTestScope> m_scope;
+    std::optional<ScriptValuesScope> m_values;
     int32_t m_page = -1;
     int32_t m_index = -1;
     CSprite* m_sprite = nullptr;

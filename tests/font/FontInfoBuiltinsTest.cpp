@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../core/GCTestSupport.h"
+#include "../core/ScriptValuesScope.h"
 #include "../core/ValueTestSupport.h"
 #include "FontTestSupport.h"
 #include "RecordTestSupport.h"
 #include "core/FunctionTable.h"
-#include "core/Members.h"
 #include "core/ObjectBase.h"
 #include "font/Font.h"
 #include "font/FontTable.h"
@@ -46,9 +45,7 @@ protected:
     {
         RecordedDeviceFixture::SetUp();
         GfxTest_WirePages();
-        m_savedHooks = ObjectModel_Hooks();
-        Members_InstallHooks();
-        m_scope.emplace();
+        m_values.emplace();
         Code_Function_Free();
         RegisterAssetInformationFunctions();
         // Font 1 "fnt": A (one pair, after B by -2), B and U+00E9.
@@ -65,10 +62,9 @@ protected:
     }
     void TearDown() override
     {
-        m_scope.reset();
+        m_values.reset();
         FontTest_Reset();
         Code_Function_Free();
-        ObjectModel_Hooks() = m_savedHooks;
         RecordedDeviceFixture::TearDown();
     }
 
@@ -85,8 +81,7 @@ protected:
         return out;
     }
 
-    ObjectModelHooks m_savedHooks;
-    std::optional<CollectorTestScope> m_scope;
+    std::optional<ScriptValuesScope> m_values;
     std::vector<uint8_t> m_image;
     CFontTW* m_font = nullptr;
 };

@@ -28,22 +28,19 @@ protected:
         Code_Function_Find(name, &id);
         return id;
     }
-    static BuiltinFunction Function(int32_t id)
-    {
-        FunctionEntry* entry = nullptr;
+    struct Row {
         BuiltinFunction function = nullptr;
         int32_t count = -1;
-        Code_Function_GetEntry(id, &entry, &function, &count);
-        return function;
-    }
-    static int32_t Count(const char* name)
+    };
+    static Row RowOf(int32_t id)
     {
         FunctionEntry* entry = nullptr;
-        BuiltinFunction function = nullptr;
-        int32_t count = -1;
-        Code_Function_GetEntry(Id(name), &entry, &function, &count);
-        return count;
+        Row row;
+        Code_Function_GetEntry(id, &entry, &row.function, &row.count);
+        return row;
     }
+    static BuiltinFunction Function(int32_t id) { return RowOf(id).function; }
+    static int32_t Count(const char* name) { return RowOf(Id(name)).count; }
 };
 
 TEST_F(GraphicRegistration, EveryFamilyAtItsPlace)
