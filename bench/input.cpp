@@ -13,8 +13,11 @@
 #include "input/GestureEvents.h"
 #include "input/GestureInternal.h"
 #include "input/InputEvents.h"
+#include "input/InputState.h"
 #include "input/InputUpdate.h"
+#include "platform/FakeClock.h"
 #include "runner/data/Code.h"
+#include "runner/data/GeneralInfo.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/WindowServices.h"
 #include "runner/shell/Wiring.h"
@@ -100,7 +103,6 @@ void BM_InputFrameWithAThousandInstances(benchmark::State& state)
 }
 BENCHMARK(BM_InputFrameWithAThousandInstances)->Unit(benchmark::kMicrosecond);
 
-} // namespace
 // The fingers move together, so no pair pinches or turns, and the rotation window is longer than
 // the histories, so each pair's test walks them whole every step.
 void BM_GestureStepWithTenFingersMoving(benchmark::State& state)
@@ -143,3 +145,4 @@ void BM_GestureStepWithTenFingersMoving(benchmark::State& state)
 }
 BENCHMARK(BM_GestureStepWithTenFingersMoving)->Unit(benchmark::kMicrosecond);
 
+} // namespace
