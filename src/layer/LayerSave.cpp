@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Convert.h"
 #include "core/IBuffer.h"
 #include "layer/Layer.h"
 #include "layer/LayerData.h"
@@ -203,7 +204,8 @@ void Room_RestoreLayers(CRoom* room, IBuffer& buffer, bool isCurrentRoom)
         t.height = Save_ReadS32(buffer);
         t.xscale = Save_ReadF32(buffer);
         t.yscale = Save_ReadF32(buffer);
-        t.unused = uint32_t(Save_ReadF32(buffer));
+        // Saved as a real: one that is not a number, or out of range, must not make the conversion undefined.
+        t.unused = uint32_t(Convert_ClampToInt64(Save_ReadF32(buffer)));
         t.blend = Save_ReadU32(buffer);
         t.alpha = Save_ReadF32(buffer);
         t.left = Save_ReadS32(buffer);

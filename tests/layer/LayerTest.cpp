@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +17,11 @@
 #include "layer/Layer.h"
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
+#include "layer/LayerSave.h"
 #include "lib/Buffer.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/data/SaveValues.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/InstanceListChanges.h"
@@ -422,6 +426,37 @@ TEST_F(LayerRooms, ATruncatedOrLyingLayerBlockChangesNothing)
         ASSERT_NE(Room_FindLayerById(Run_Room, 8), nullptr);
         EXPECT_EQ(Room_FindLayerById(Run_Room, 8)->x, 3.0f);
     }
+}
+
+// A saved tile's unused word is a real in the block: one that is not a number reads as 0 (the
+// conversion to the word was undefined; found by the saved layers' fuzz target).
+TEST_F(LayerModel, ASavedTileWordThatIsNotANumberReadsAsZero)
+{
+    CLayer* layer = Room_CreateLayer(&room, 0, "tiles");
+    std::unique_ptr<CLayerElement> tile = LayerElement_Make(kLayerElementTile);
+    tile->tile.unused = 12345;
+    Room_AddElementToLayer(&room, layer, tile.release(), false);
+    Buffer_Standard written(256, BUFFER_GROW, 1);
+    Room_SerialiseLayers(&room, written);
+    std::vector<uint8_t> bytes(written.m_data, written.m_data + written.m_cursor);
+    const float word = 12345.0f, nan = std::numeric_limits<float>::quiet_NaN();
+    uint8_t pattern[4], replacement[4];
+    std::memcpy(pattern, &word, 4);
+    std::memcpy(replacement, &nan, 4);
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(found, bytes.end());
+    std::copy(std::begin(replacement), std::end(replacement), found);
+    Buffer_Standard reading(bytes.data(), int32_t(bytes.size()), BUFFER_FIXED, 1, false);
+    CRoom restored;
+    Save_ClearReadFailure();
+    const int32_t count = Save_ReadCount(reading, kSavedLayerBlockBytes);
+    ASSERT_EQ(count, 1);
+    Room_RestoreLayers(&restored, reading, false);
+    ASSERT_FALSE(Save_ReadFailed());
+    const CLayer* back = Room_FindLayerByName(&restored, "tiles");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->first, nullptr);
+    EXPECT_EQ(back->first->tile.unused, 0u);
 }
 
 TEST_F(LayerRooms, ABrokenLayerListFailsTheLoad)
