@@ -6,8 +6,8 @@
 // returns.
 //
 // Seeds: "-write_seeds=<folder>" packs games with objects (a parent chain, events of several
-// types), rooms (instances, creation code, a persistent room), timelines, animation curves,
-// shaders and older format versions into the folder, with the packer's library (the fuzz build runs it;
+// types), rooms (instances, creation code, a persistent room, layers of every type), timelines,
+// animation curves, shaders and older format versions into the folder, with the packer's library (the fuzz build runs it;
 // fuzz/README.md).
 
 #include <cstddef>
@@ -104,6 +104,43 @@ void WriteSeeds(const std::string& folder)
     shaded.shaders[2].name = "sh_failing";
     Pack_CompileShaderTexts(vertex, "#version 330 core\nvoid main() { nothing; }\n", &shaded.shaders[2]);
     Fuzz_WriteFile(folder + "/shaders.dat", FuzzRunner_Pack(shaded));
+
+    // Rooms with layers of every type: a background, instances by id, assets (a sprite and a
+    // tile), a tilemap of 3 x 2 cells with flipped and turned tiles, an empty one and an effect
+    // with parameters of each kind.
+    PackGame layered = game;
+    layered.general.majorVersion = 2;
+    auto layer = [](const char* name, int32_t type, int32_t depth) {
+        PackLayer made;
+        made.hasName = true;
+        made.name = name;
+        made.type = type;
+        made.depth = depth;
+        return made;
+    };
+    PackLayer background = layer("back", PACK_LAYER_BACKGROUND, 100);
+    background.htiled = true;
+    background.imageSpeed = 0.5f;
+    PackLayer instances = layer("Instances", PACK_LAYER_INSTANCES, 0);
+    instances.instances = {100001};
+    PackLayer assets = layer("assets", PACK_LAYER_ASSETS, 10);
+    PackLayerSprite sprite;
+    sprite.name = "decor";
+    assets.sprites = {sprite};
+    PackLayerTile tile;
+    tile.width = tile.height = 8;
+    assets.tiles = {tile};
+    PackLayer map = layer("map", PACK_LAYER_TILEMAP, 50);
+    map.width = 3;
+    map.height = 2;
+    map.cells = {1, 2, 0x30000005, 0x40000005, 0, 7};
+    PackLayer effect = layer("fx", PACK_LAYER_EFFECT, -10);
+    effect.hasEffect = true;
+    effect.effectType = "_filter_tint";
+    effect.params = {{0, "g_Amount", "0.5"}, {1, "g_Colour", "#FF8000FF"}, {2, "g_Name", "text"}};
+    layered.rooms[0].layers = {background, instances, assets, map, layer("empty", PACK_LAYER_NONE, 5), effect};
+    layered.rooms[1].layers = {layer("Instances", PACK_LAYER_INSTANCES, 0)};
+    Fuzz_WriteFile(folder + "/layers.dat", FuzzRunner_Pack(layered));
 
     // Older format versions lay the general information and the objects out differently.
     for (const uint8_t format : {uint8_t(8), uint8_t(13)}) {
