@@ -169,9 +169,10 @@ void Room_RestoreLayers(CRoom* room, IBuffer& buffer, bool isCurrentRoom)
         map.width = Save_ReadS32(buffer);
         map.height = Save_ReadS32(buffer);
         map.frame = Save_ReadF32(buffer);
-        // The cells must fit the bytes left (in 64 bits) before they are made.
+        // The cells must fit the bytes left (in 64 bits, the count compared, never multiplied)
+        // before they are made.
         const int64_t cells = int64_t(map.width) * int64_t(map.height);
-        if (map.width < 0 || map.height < 0 || cells * 4 > buffer.BytesLeft()) {
+        if (map.width < 0 || map.height < 0 || cells > int64_t(buffer.BytesLeft()) / 4) {
             Save_MarkReadFailed();
             return;
         }

@@ -459,6 +459,35 @@ TEST_F(LayerModel, ASavedTileWordThatIsNotANumberReadsAsZero)
     EXPECT_EQ(back->first->tile.unused, 0u);
 }
 
+// A saved tilemap of 2^31 - 1 by 2^31 - 1 cells is refused before anything is made: the count is
+// compared with the bytes left, never multiplied (found by the saved layers' fuzz target).
+TEST_F(LayerModel, AHugeSavedTilemapFailsTheRead)
+{
+    CLayer* layer = Room_CreateLayer(&room, 0, "map");
+    std::unique_ptr<CLayerElement> map = LayerElement_Make(kLayerElementTilemap);
+    map->tilemap.width = 2;
+    map->tilemap.height = 1;
+    map->tilemap.cells = {6, 7};
+    Room_AddElementToLayer(&room, layer, map.release(), false);
+    Buffer_Standard written(256, BUFFER_GROW, 1);
+    Room_SerialiseLayers(&room, written);
+    std::vector<uint8_t> bytes(written.m_data, written.m_data + written.m_cursor);
+    const uint8_t cells[] = {6, 0, 0, 0, 7, 0, 0, 0};
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(cells), std::end(cells));
+    ASSERT_NE(found, bytes.end());
+    // Width and height stand three and two numbers before the cells.
+    const int32_t huge = 0x7FFFFFFF;
+    std::memcpy(&*(found - 12), &huge, 4);
+    std::memcpy(&*(found - 8), &huge, 4);
+    Buffer_Standard reading(bytes.data(), int32_t(bytes.size()), BUFFER_FIXED, 1, false);
+    CRoom restored;
+    Save_ClearReadFailure();
+    ASSERT_EQ(Save_ReadCount(reading, kSavedLayerBlockBytes), 1);
+    Room_RestoreLayers(&restored, reading, false);
+    EXPECT_TRUE(Save_ReadFailed());
+    Save_ClearReadFailure();
+}
+
 TEST_F(LayerRooms, ABrokenLayerListFailsTheLoad)
 {
     PackLayer map = Layer("map", PACK_LAYER_TILEMAP, 0, 1);
