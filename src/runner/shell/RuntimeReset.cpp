@@ -28,9 +28,9 @@
 #include "font/Text.h"
 #include "gfx/DebugOverlay.h"
 #include "gfx/GraphicsDevice.h"
+#include "input/Gesture.h"
 #include "input/InputUpdate.h"
 #include "input/LegacyJoystick.h"
-#include "input/Gesture.h"
 #include "input/PlatformInfoBuiltins.h"
 #include "input/PointerEvents.h"
 #include "layer/CameraBuiltins.h"
@@ -75,10 +75,10 @@ void Runtime_FreeRun()
     Highscore_Save();
     Builtins_Free();
     Runner_ResetReleaseMode();
-    // Before the audio system: the video's decode thread feeds a sound source of its own.
-    Video_Reset();
     // Before the data structures go: the queued gesture events own their maps.
     Gesture_Reset();
+    // Before the audio system: the video's decode thread feeds a sound source of its own.
+    Video_Reset();
     VideoBuiltins_Reset();
     // Before the data file goes: the sounds' device buffers borrow its bytes.
     Audio_Reset();
