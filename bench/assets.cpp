@@ -91,7 +91,10 @@ void Call(int32_t id, RValue* argument, RValue* result)
     CallBuiltinByIndex(nullptr, nullptr, result, 1, id, args);
 }
 
-void BM_AssetGetIndexLastTable(benchmark::State& state)
+// asset_get_index of the last curve's name, each round after prepare(); the first answer is
+// checked before the rounds.
+template <class Prepare>
+void AskForTheLastCurve(benchmark::State& state, Prepare prepare)
 {
     Game& game = TheGame();
     if (!game.Loaded()) return state.SkipWithError("the game did not load");
@@ -102,30 +105,27 @@ void BM_AssetGetIndexLastTable(benchmark::State& state)
     Call(game.m_assetGetIndex, &name, &result);
     if (result.AsReal() != kPerTable - 1) state.SkipWithError("the curve was not found");
     for (auto _ : state) {
+        prepare(state);
         Call(game.m_assetGetIndex, &name, &result);
         benchmark::DoNotOptimize(result);
     }
     RValue_Free(&name);
+}
+
+void BM_AssetGetIndexLastTable(benchmark::State& state)
+{
+    AskForTheLastCurve(state, [](benchmark::State&) {});
 }
 BENCHMARK(BM_AssetGetIndexLastTable)->Unit(benchmark::kMicrosecond);
 
 // The same name when a table has just grown, so every table is searched again.
 void BM_AssetGetIndexAfterATableGrew(benchmark::State& state)
 {
-    Game& game = TheGame();
-    if (!game.Loaded()) return state.SkipWithError("the game did not load");
-    RValue name;
-    RValue_MakeString(&name, Name("crv_", kPerTable - 1).c_str());
-    RValue result;
-    RValue_MakeUndefined(&result);
-    for (auto _ : state) {
-        state.PauseTiming();
+    AskForTheLastCurve(state, [](benchmark::State& timed) {
+        timed.PauseTiming();
         Path_Add();
-        state.ResumeTiming();
-        Call(game.m_assetGetIndex, &name, &result);
-        benchmark::DoNotOptimize(result);
-    }
-    RValue_Free(&name);
+        timed.ResumeTiming();
+    });
 }
 // A thousand rounds: the path table grows from 1,000 to 2,000 slots on the way.
 BENCHMARK(BM_AssetGetIndexAfterATableGrew)->Unit(benchmark::kMicrosecond)->Iterations(1000);
