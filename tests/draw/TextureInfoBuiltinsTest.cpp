@@ -19,7 +19,12 @@
 #include "core/Error.h"
 #include "core/ObjectBase.h"
 #include "runner/world/Instance.h"
+#include "SkeletonWriter.h"
+#include "runner/data/DataReader.h"
+#include "skeleton/SkeletonRender.h"
+#include "skeleton/SkeletonSprite.h"
 #include "sprite/Background.h"
+#include "sprite/WritePNG.h"
 #include "sprite/Image.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
@@ -231,6 +236,56 @@ TEST_F(TextureInfo, TilesetsOfMissingBackgroundsAreRefused)
     EXPECT_EQ(result.get()->Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(RaisedText([&] { Tileset_GetTexture(result.get(), -1); }),
               "Trying to get texture from non-existing background.");
+}
+
+TEST_F(TextureInfo, SkeletonSpriteInfoNamesItsAtlasAnimationsSkinsBonesAndSlots)
+{
+    const char* atlas = "\nhero.png\nsize: 4, 4\nbody\n  xy: 0, 0\n  size: 4, 4\n";
+    const char* json = R"({"bones":[{"name":"root"},{"name":"arm","parent":"root","x":4,"length":3}],
+        "slots":[{"name":"body","bone":"arm","attachment":"body","color":"ff000080"}],
+        "skins":[{"name":"default","attachments":{"body":{"body":{"width":4,"height":4}}}},{"name":"alt"}],
+        "animations":{"swing":{},"still":{}}})";
+    PackSkeletonPage page;
+    page.width = page.height = 4;
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    ASSERT_TRUE(WritePNG_ToMemory(white.data(), 4, 4, &page.png));
+    std::vector<uint8_t> block = Pack_SkeletonBlock(json, atlas, {page});
+    auto* sprite = new CSprite();
+    DataImage image{block.data(), block.size()};
+    DataReader record(image, 0, block.size());
+    ASSERT_TRUE(SkeletonSprite_ReadBlock(record, sprite, "hero"));
+    sprite->m_type = 2;
+    const int32_t index = Sprite_Add(sprite, "spr_hero");
+    const TV info = Call(F_SpriteGetInfo, {TV::Real(index)});
+    ASSERT_EQ(info.get()->Kind(), VALUE_OBJECT);
+    PTObjectBase* object = info.get()->AsObject();
+    auto member = [](PTObjectBase* o, const char* name) { return PTObjectBase_FindMember(o, name); };
+    auto text = [](const RValue* v) { return std::string(v->pRefString->m_text); };
+    EXPECT_EQ(member(object, "frames"), nullptr);
+    EXPECT_EQ(member(object, "num_atlas")->AsReal(), 1);
+    EXPECT_EQ(member(object, "atlas_textures")->AsArray()->m_length, 1);
+    EXPECT_EQ(member(object, "premultiplied")->Kind(), VALUE_BOOL);
+    const RefDynamicArrayOfRValue* animations = member(object, "animation_names")->AsArray();
+    ASSERT_EQ(animations->m_length, 2);
+    const RefDynamicArrayOfRValue* skins = member(object, "skin_names")->AsArray();
+    ASSERT_EQ(skins->m_length, 2);
+    EXPECT_EQ(text(&skins->m_items[1]), "alt");
+    const RefDynamicArrayOfRValue* bones = member(object, "bones")->AsArray();
+    ASSERT_EQ(bones->m_length, 2);
+    EXPECT_EQ(member(bones->m_items[0].AsObject(), "parent")->Kind(), VALUE_UNDEFINED);
+    PTObjectBase* arm = bones->m_items[1].AsObject();
+    EXPECT_EQ(text(member(arm, "parent")), "root");
+    EXPECT_EQ(member(arm, "x")->AsReal(), 4);
+    EXPECT_EQ(member(arm, "length")->AsReal(), 3);
+    const RefDynamicArrayOfRValue* slots = member(object, "slots")->AsArray();
+    ASSERT_EQ(slots->m_length, 1);
+    PTObjectBase* body = slots->m_items[0].AsObject();
+    EXPECT_EQ(text(member(body, "bone")), "arm");
+    EXPECT_EQ(text(member(body, "attachment")), "body");
+    EXPECT_EQ(member(body, "red")->AsReal(), 1);
+    EXPECT_NEAR(member(body, "alpha")->AsReal(), 128.0 / 255.0, 1e-6);
+    EXPECT_EQ(member(body, "dark_red"), nullptr) << "no dark colour";
+    SkeletonRender_Reset();
 }
 
 } // namespace
