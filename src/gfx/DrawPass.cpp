@@ -34,13 +34,6 @@ void TargetSize(int* width, int* height)
 // shaders) writes the colour and depth the flags ask for, and nothing outside it.
 void ClearByQuad(uint32_t colour, float depth, uint32_t flags)
 {
-    Matrix saved[3];
-    const int slots[3] = {eMatrixWorld, eMatrixView, eMatrixProjection};
-    const Matrix identity = Matrix_Identity();
-    for (int i = 0; i < 3; ++i) {
-        GR_GetMatrix(slots[i], &saved[i]);
-        GR_SetMatrixAndInvalidate(slots[i], &identity);
-    }
     const int shader = Shader_GetCurrentIndex();
     const int kind = Shader_GetCurrentKind();
     const int matrices = Shader_GetCurrentMatricesUniform();
@@ -55,16 +48,19 @@ void ClearByQuad(uint32_t colour, float depth, uint32_t flags)
     g_StateBlock.depthFunc = kCompareAlways;
     g_StateBlock.depthWrite = depthToo ? 1 : 0;
     g_DeviceDirty |= kDirtyBlend | kDirtyDepthStencil | kDirtyRasterizer | kDirtyPixelMaterial;
-    if (auto* vertices = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), 24, 4))) {
-        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-        for (int i = 0; i < 4; ++i) {
-            WriteVertex24(vertices + i * 24, corners[i][0], corners[i][1], 0.0f, 0.0f);
-            std::memcpy(vertices + i * 24 + 8, &colour, 4);
-            std::memcpy(vertices + i * 24 + 20, &depth, 4);
+    {
+        const ClipSpaceMatrices clipSpace;
+        if (auto* vertices = static_cast<uint8_t*>(
+                GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), 24, 4))) {
+            const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+            for (int i = 0; i < 4; ++i) {
+                WriteVertex24(vertices + i * 24, corners[i][0], corners[i][1], 0.0f, 0.0f);
+                std::memcpy(vertices + i * 24 + 8, &colour, 4);
+                std::memcpy(vertices + i * 24 + 20, &depth, 4);
+            }
         }
+        GR_VB_Flush();
     }
-    GR_VB_Flush();
-    for (int i = 0; i < 3; ++i) GR_SetMatrixAndInvalidate(slots[i], &saved[i]);
     GR_D3D_RestoreStateBlock();
     Shader_SetCurrent(shader, kind, matrices);
 }

@@ -166,3 +166,21 @@ void GR_MatrixStore_Reset()
     s_viewCull = s_worldCull = {};
     s_cullStale = true;
 }
+
+namespace {
+constexpr int kClipSpaceSlots[3] = {eMatrixWorld, eMatrixView, eMatrixProjection};
+} // namespace
+
+ClipSpaceMatrices::ClipSpaceMatrices()
+{
+    const Matrix identity = Matrix_Identity();
+    for (int i = 0; i < 3; ++i) {
+        GR_GetMatrix(kClipSpaceSlots[i], &m_saved[i]);
+        GR_SetMatrixAndInvalidate(kClipSpaceSlots[i], &identity);
+    }
+}
+
+ClipSpaceMatrices::~ClipSpaceMatrices()
+{
+    for (int i = 0; i < 3; ++i) GR_SetMatrixAndInvalidate(kClipSpaceSlots[i], &m_saved[i]);
+}

@@ -33,6 +33,19 @@ void GR_GetMatrix(int slot, Matrix* out);
 // All five in slot order, as the tw_Matrices uniform takes them.
 const Matrix* GR_GetMatrixStore();
 
+// Drawing straight in clip space: world, view and projection are the identity while it lives
+// and what they were again afterwards.
+class ClipSpaceMatrices {
+public:
+    ClipSpaceMatrices();
+    ~ClipSpaceMatrices();
+    ClipSpaceMatrices(const ClipSpaceMatrices&) = delete;
+    ClipSpaceMatrices& operator=(const ClipSpaceMatrices&) = delete;
+
+private:
+    Matrix m_saved[3];
+};
+
 void GR_SetView2D(float x, float y, float w, float h, float angle);
 // The current 2D view without new matrices: a camera that sets its own records its view here.
 void GR_SetCurrentView2D(float x, float y, float w, float h, float angle);

@@ -296,13 +296,7 @@ void IO_DrawVirtualKeys(int guiWidth, int guiHeight, int offsetX, int offsetY)
         v.x = v.x / float(width) * 2.0f - 1.0f;
         v.y = 1.0f - v.y / float(height) * 2.0f;
     }
-    Matrix saved[3];
-    const int slots[3] = {eMatrixWorld, eMatrixView, eMatrixProjection};
-    const Matrix identity = Matrix_Identity();
-    for (int i = 0; i < 3; ++i) {
-        GR_GetMatrix(slots[i], &saved[i]);
-        GR_SetMatrixAndInvalidate(slots[i], &identity);
-    }
+    const ClipSpaceMatrices clipSpace;
     GR_SetViewport(0, 0, width, height);
     // Plain white whatever the game left set: no lighting, culling or depth test, blended as 2D.
     GR_VB_Flush();
@@ -321,7 +315,6 @@ void IO_DrawVirtualKeys(int guiWidth, int guiHeight, int offsetX, int offsetY)
         std::memcpy(out, vertices.data(), vertices.size() * sizeof(VirtualKeyVertex));
     GR_VB_Flush();
     GR_D3D_RestoreStateBlock();
-    for (int i = 0; i < 3; ++i) GR_SetMatrixAndInvalidate(slots[i], &saved[i]);
 }
 
 void RegisterVirtualKeyFunctions()

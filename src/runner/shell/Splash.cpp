@@ -131,13 +131,7 @@ void Splash_Draw(int frame)
     const SplashRect rect = Splash_FitRect(width, height, int(s_texture->width), int(s_texture->height));
     if (rect.right <= rect.left) return;
     // Drawn in clip space, so the matrices stand aside for it.
-    Matrix saved[3];
-    const int slots[3] = {eMatrixWorld, eMatrixView, eMatrixProjection};
-    const Matrix identity = Matrix_Identity();
-    for (int i = 0; i < 3; ++i) {
-        GR_GetMatrix(slots[i], &saved[i]);
-        GR_SetMatrixAndInvalidate(slots[i], &identity);
-    }
+    const ClipSpaceMatrices clipSpace;
     GR_SetViewport(0, 0, width, height);
     const float left = rect.left / float(width) * 2.0f - 1.0f;
     const float right = rect.right / float(width) * 2.0f - 1.0f;
@@ -150,7 +144,6 @@ void Splash_Draw(int frame)
         WriteVertex24(vertices + 3 * kVertexStride, right, top, 1, 0);
     }
     GR_VB_Flush();
-    for (int i = 0; i < 3; ++i) GR_SetMatrixAndInvalidate(slots[i], &saved[i]);
 }
 
 int Splash_Show()
