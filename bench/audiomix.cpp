@@ -1,6 +1,7 @@
 // The audio hot paths: mixing a full house of voices (128 spatial mono sources into one 1024-frame
 // stereo block), the front end's per-frame tick over 128 voices with moving emitters and running
-// fades, and a play and a stop through the built-in table.
+// fades, a play and a stop through the built-in table, a whole Ogg decode beside a plain read
+// loop of the decoder over the same data, and the blocks of an eight-member sync group.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,12 +15,15 @@
 #include "audio/AudioMain.h"
 #include "audio/AudioSound.h"
 #include "audio/AudioVoice.h"
+#include "audio/OggAudio.h"
+#include "audio/OggSyncGroup.h"
 #include "audio/PTOpenAL.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "platform/Clock.h"
 #include "platform/FakeClock.h"
 #include "runner/data/Options.h"
+#include "../tests/audio/OggClips.h"
 
 namespace {
 
@@ -185,5 +189,81 @@ void BM_PlayAndStopThroughTheTable(benchmark::State& state)
     Code_Function_Free();
 }
 BENCHMARK(BM_PlayAndStopThroughTheTable);
+
+// Five seconds of stereo at 44.1 kHz, encoded once.
+const std::vector<uint8_t>& Clip()
+{
+    static const std::vector<uint8_t> clip = SineOgg(2, 44100, 5.0, 330.0);
+    return clip;
+}
+
+// A current context on a device that mixes nothing, and the clip as a compressed sound.
+struct OggBench {
+    OggBench() : context(alcCreateContext(&device))
+    {
+        alcMakeContextCurrent(context);
+        sound.compressed = true;
+        sound.compressedData = Clip().data();
+        sound.compressedLength = uint32_t(Clip().size());
+    }
+    ~OggBench()
+    {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+    }
+
+    ALCdevice_struct device;
+    ALCcontext* context;
+    cAudio_Sound sound;
+};
+
+// The Ogg player's whole decode into one device buffer.
+void BM_OggWholeDecode(benchmark::State& state)
+{
+    OggBench bench;
+    cAudio_Sound& sound = bench.sound;
+    for (auto _ : state) {
+        const ALuint buffer = Audio_OggPlayer().DecodeWholeSound(&sound);
+        benchmark::DoNotOptimize(buffer);
+        alDeleteBuffers(1, &buffer);
+    }
+}
+BENCHMARK(BM_OggWholeDecode)->Unit(benchmark::kMillisecond);
+
+// The same data through a plain ov_read loop into a block made once.
+void BM_OggPlainReadLoop(benchmark::State& state)
+{
+    std::vector<char> block(size_t(5 * 44100 + 4096) * 4);
+    for (auto _ : state) {
+        OggVorbisFile decoder;
+        OggMemorySource memory{Clip().data(), Clip().size(), 0};
+        decoder.OpenMemory(&memory);
+        size_t at = 0;
+        int bitstream = 0;
+        for (long got; (got = decoder.Read(block.data() + at, int(block.size() - at), &bitstream)) > 0;)
+            at += size_t(got);
+        benchmark::DoNotOptimize(at);
+    }
+}
+BENCHMARK(BM_OggPlainReadLoop)->Unit(benchmark::kMillisecond);
+
+// An eight-member looping sync group: each iteration stops its source, so the next turn decodes
+// and mixes both 16,384-byte blocks again; the time per block is half an iteration's.
+void BM_SyncGroupBlocks(benchmark::State& state)
+{
+    OggBench bench;
+    bench.sound.gain = 0.125f;
+    OggSyncGroup group(0, true, 8);
+    group.Start(false);
+    for (int i = 0; i < 8; ++i) group.Add(&bench.sound);
+    group.RequestPlay();
+    group.Turn();
+    for (auto _ : state) {
+        alSourceStop(group.Source());
+        group.Turn();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_SyncGroupBlocks)->Unit(benchmark::kMicrosecond);
 
 } // namespace

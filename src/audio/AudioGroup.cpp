@@ -175,6 +175,21 @@ void AudioGroup_Tick()
     }
 }
 
+bool AudioGroup_ReadFile(uint8_t* bytes, int64_t size, int32_t group)
+{
+    // The chunk must be the group's sample data and lie inside the file; the entries' offsets
+    // and lengths are checked against the file by the AUDO reader.
+    uint32_t chunkSize = 0;
+    if (bytes == nullptr || size < int64_t(kGroupFileHeader)) return false;
+    std::memcpy(&chunkSize, bytes + 12, 4);
+    if (std::memcmp(bytes + 8, "AUDO", 4) != 0 || chunkSize == 0 ||
+        uint64_t(chunkSize) > uint64_t(size) - kGroupFileHeader)
+        return false;
+    const DataImage image{bytes, size_t(size)};
+    DataReader chunk(image, kGroupFileHeader, kGroupFileHeader + chunkSize);
+    return Audio_WAVs(chunk, group);
+}
+
 bool AudioGroup_RequestLoad(int32_t id)
 {
     AudioGroup* group = id >= 1 ? GroupAt(id) : nullptr;
@@ -187,19 +202,7 @@ bool AudioGroup_RequestLoad(int32_t id)
         g_DebugConsole->Output("Failed to load %s\n", fileName);
         return false;
     }
-    // The chunk must be the group's sample data and lie inside the file; the entries' offsets
-    // and lengths are checked against the file by the AUDO reader.
-    const uint8_t* bytes = block.get();
-    uint32_t chunkSize = 0;
-    if (size >= int64_t(kGroupFileHeader)) std::memcpy(&chunkSize, bytes + 12, 4);
-    if (size < int64_t(kGroupFileHeader) || std::memcmp(bytes + 8, "AUDO", 4) != 0 || chunkSize == 0 ||
-        uint64_t(chunkSize) > uint64_t(size) - kGroupFileHeader) {
-        g_DebugConsole->Output("Format error loading %s\n", fileName);
-        return false;
-    }
-    const DataImage image{block.get(), size_t(size)};
-    DataReader chunk(image, kGroupFileHeader, kGroupFileHeader + chunkSize);
-    if (!Audio_WAVs(chunk, id)) {
+    if (!AudioGroup_ReadFile(block.get(), size, id)) {
         g_DebugConsole->Output("Format error loading %s\n", fileName);
         return false;
     }

@@ -25,6 +25,11 @@ void AudioGroup_AssignSounds();
 // Tick step 3: finished loads and unloads.
 void AudioGroup_Tick();
 
+// A group file's bytes ("FORM", size, "AUDO", chunk size, the entries with offsets from the
+// file's start): the group's sounds point at their entries. False, with nothing applied, for
+// another chunk, an empty one, or a chunk or entry that leaves the file.
+bool AudioGroup_ReadFile(uint8_t* bytes, int64_t size, int32_t group);
+
 // The built-ins' operations.
 bool AudioGroup_RequestLoad(int32_t group);
 bool AudioGroup_Unload(int32_t group);

@@ -1,7 +1,6 @@
 #include "audio/OggSyncGroup.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -194,7 +193,9 @@ OggSyncGroup::Status OggSyncGroup::ReadStatus()
         SOggChannel* member = m_members[size_t(i)].get();
         MemberStatus entry;
         entry.sound = member->requestedSound;
-        entry.total = initial ? 0 : member->decoder.PcmTotal();
+        // The stream's total as taken when the group started: the decoder itself belongs to the
+        // group's thread.
+        entry.total = initial ? 0 : member->length;
         entry.length = member->length;
         status.members.push_back(entry);
     }
@@ -336,16 +337,18 @@ uint32_t OggSyncGroup::DecodeMemberInto(SOggChannel* member, uint8_t* out)
     const float gain = sound != nullptr ? sound->gain : 1.0f;
     const float previous = member->previousGain;
     const size_t count = bytes / 2;
-    const uint8_t* in = member->Half(member->currentHalf);
+    // Whole arrays of samples, so the loop below needs no per-sample calls and vectorises.
+    int16_t in[OGG_HALF_BYTES / 2];
+    int16_t mixed[OGG_HALF_BYTES / 2];
+    std::memcpy(in, member->Half(member->currentHalf), bytes);
+    std::memcpy(mixed, out, bytes);
+    const float slope = (gain - previous) / float(count);
     for (size_t i = 0; i < count; ++i) {
-        int16_t sample = 0, mixed = 0;
-        std::memcpy(&sample, in + 2 * i, 2);
-        std::memcpy(&mixed, out + 2 * i, 2);
-        const float ramp = previous + (float(i) / float(count)) * (gain - previous);
-        const float sum = std::trunc(ramp * float(sample) + float(mixed));
-        const int16_t value = int16_t(std::clamp(sum, -32767.0f, 32767.0f));
-        std::memcpy(out + 2 * i, &value, 2);
+        const float sum = (previous + float(i) * slope) * float(in[i]) + float(mixed[i]);
+        // The conversion truncates toward zero.
+        mixed[i] = int16_t(sum > 32767.0f ? 32767.0f : (sum < -32767.0f ? -32767.0f : sum));
     }
+    std::memcpy(out, mixed, bytes);
     member->previousGain = gain;
     member->position += int64_t(bytes) / (2 * std::max(member->channels, 1));
     if (m_loop && member->length > 0) member->position %= member->length;

@@ -153,12 +153,11 @@ TEST_F(BufferSounds, PlayedQueueBuffersComeBackInOrderAndAFreedQueueHandsBackThe
     PostedAudioEvents().clear();
 }
 
-class Streams : public BufferSounds {
+class Streams : public PolledOggTest {
 protected:
     void SetUp() override
     {
-        Audio_OggPlayer().SetThreadCreation(false);
-        BufferSounds::SetUp();
+        PolledOggTest::SetUp();
         fs::create_directories(m_folder);
         LoadSave_SetDirectories(m_folder.c_str(), (m_folder + "/save").c_str());
         const auto ogg = SineOgg(1, 22050, 1.0);
@@ -167,10 +166,9 @@ protected:
     }
     void TearDown() override
     {
-        BufferSounds::TearDown();
+        PolledOggTest::TearDown();
         LoadSave_SetDirectories("", "");
         fs::remove_all(m_folder);
-        Audio_OggPlayer().SetThreadCreation(true);
     }
 
     std::string m_folder = (fs::temp_directory_path() / ("audio_streams_" + std::to_string(getpid()))).string();

@@ -50,19 +50,13 @@ public:
     std::vector<Item> items;
 };
 
-class AudioDebugPanels : public AudioSystemTest {
+class AudioDebugPanels : public PolledOggTest {
 protected:
-    void SetUp() override
-    {
-        Audio_OggPlayer().SetThreadCreation(false);
-        AudioSystemTest::SetUp();
-    }
     void TearDown() override
     {
         Audio_OggPlayer().SetDebugGroup(0);
-        AudioSystemTest::TearDown();
+        PolledOggTest::TearDown();
         BufferTable_Reset();
-        Audio_OggPlayer().SetThreadCreation(true);
     }
 };
 
@@ -118,11 +112,7 @@ TEST_F(AudioDebugPanels, TheSyncGroupStatusShowsTheDebugGroup)
     Audio_DebugOggStatus(missing);
     EXPECT_EQ(missing.Texts(), (std::vector<std::string>{"Audio Sync Count 0"}));
 
-    PackSound music;
-    music.name = "snd_music";
-    music.file = "snd_music.ogg";
-    music.bytes = SineOgg(1, 22050, 1.0);
-    LoadSounds({music});
+    LoadSounds({OggAsset("snd_music", SineOgg(1, 22050, 1.0))});
     const int32_t group = Audio_OggPlayer().CreateSyncGroup(true);
     Audio_PlayInSyncGroup(group, 0);
     Audio_PlayInSyncGroup(group, 0);

@@ -15,6 +15,7 @@
 #include "audio/AudioServices.h"
 #include "audio/AudioSound.h"
 #include "audio/AudioVoice.h"
+#include "audio/OggAudio.h"
 #include "audio/PTOpenALInternal.h"
 #include "core/Console.h"
 #include "core/OwnedValue.h"
@@ -196,3 +197,30 @@ inline std::string AudioSystemTest::MapText(int32_t map, const char* key)
     const RValue* value = AudioMapValue(map, key);
     return value != nullptr ? value->AsString() : "<none>";
 }
+
+// An Ogg sound asset of the given bytes, kept compressed ("<name>.ogg").
+inline PackSound OggAsset(const std::string& name, std::vector<uint8_t> bytes, bool decodeOnLoad = false)
+{
+    PackSound sound;
+    sound.name = name;
+    sound.file = name + ".ogg";
+    sound.bytes = std::move(bytes);
+    sound.decompressOnLoad = decodeOnLoad;
+    return sound;
+}
+
+// The audio system with the Ogg player's workers and sync groups polled from the tick (no
+// threads), so each 16 ms tick runs their update once.
+class PolledOggTest : public AudioSystemTest {
+protected:
+    void SetUp() override
+    {
+        Audio_OggPlayer().SetThreadCreation(false);
+        AudioSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AudioSystemTest::TearDown();
+        Audio_OggPlayer().SetThreadCreation(true);
+    }
+};

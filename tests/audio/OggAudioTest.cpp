@@ -10,16 +10,6 @@
 
 namespace {
 
-PackSound OggAsset(const std::string& name, std::vector<uint8_t> bytes, bool decodeOnLoad = false)
-{
-    PackSound sound;
-    sound.name = name;
-    sound.file = name + ".ogg";
-    sound.bytes = std::move(bytes);
-    sound.decompressOnLoad = decodeOnLoad;
-    return sound;
-}
-
 std::vector<uint8_t> BufferBytes(ALuint id)
 {
     ALContextLock lock;
@@ -50,19 +40,8 @@ std::vector<uint8_t> Piece(const std::vector<uint8_t>& decode, size_t k, bool cy
     return out;
 }
 
-class OggPlayer : public AudioSystemTest {
+class OggPlayer : public PolledOggTest {
 protected:
-    void SetUp() override
-    {
-        Audio_OggPlayer().SetThreadCreation(false);
-        AudioSystemTest::SetUp();
-    }
-    void TearDown() override
-    {
-        AudioSystemTest::TearDown();
-        Audio_OggPlayer().SetThreadCreation(true);
-    }
-
     // One audio tick 16 ms later, which runs the polled workers.
     void Step() { Tick(16000); }
 

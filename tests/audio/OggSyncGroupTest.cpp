@@ -11,15 +11,6 @@
 
 namespace {
 
-PackSound OggAsset(const std::string& name, std::vector<uint8_t> bytes)
-{
-    PackSound sound;
-    sound.name = name;
-    sound.file = name + ".ogg";
-    sound.bytes = std::move(bytes);
-    return sound;
-}
-
 std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes)
 {
     std::vector<int16_t> out(bytes.size() / 2);
@@ -27,19 +18,8 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-class SyncGroups : public AudioSystemTest {
+class SyncGroups : public PolledOggTest {
 protected:
-    void SetUp() override
-    {
-        Audio_OggPlayer().SetThreadCreation(false);
-        AudioSystemTest::SetUp();
-    }
-    void TearDown() override
-    {
-        AudioSystemTest::TearDown();
-        Audio_OggPlayer().SetThreadCreation(true);
-    }
-
     // A group of the given sound assets, played and given its first turn.
     int32_t PlayedGroup(bool looping, std::initializer_list<int32_t> sounds)
     {
