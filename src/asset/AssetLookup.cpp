@@ -133,6 +133,12 @@ public:
         return at->second;
     }
 
+    void Forget()
+    {
+        m_found.clear();
+        m_sizes = {};
+    }
+
     void Remember(const char* name, AssetFound answer)
     {
         if (answer.kind == ASSET_TILESET) answer.kind = ASSET_BACKGROUND;
@@ -207,6 +213,11 @@ const char* Asset_GetNameByTypeIndex(int32_t index, int32_t kind)
     if (kind < 0 || size_t(kind) >= std::size(kNameByKind)) return nullptr;
     const NameStep& step = kNameByKind[kind];
     return step.exists(index) ? step.name(index) : nullptr;
+}
+
+void Asset_ForgetSearches()
+{
+    Found().Forget();
 }
 
 bool Asset_ScriptExists(int32_t indexOrId)

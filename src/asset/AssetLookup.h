@@ -15,6 +15,8 @@ int32_t Asset_ResolveTypeAndIndex(const char* name, int32_t* kind);
 const char* Asset_GetNameByTypeIndex(int32_t index, int32_t kind);
 // A script by its index or its id (index + 100000).
 bool Asset_ScriptExists(int32_t indexOrId);
+// The end of a run: earlier searches answer nothing in the next.
+void Asset_ForgetSearches();
 // Whether the data file's major version is 2 or more: backgrounds are then tile sets (kind 9)
 // and the newer built-ins are registered.
 bool Asset_DataVersionFlag();

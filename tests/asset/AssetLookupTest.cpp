@@ -81,6 +81,23 @@ TEST_F(AssetLookup, AnEarlierAnswerGivesWayToANewAssetOfAnEarlierTableAndToADele
     EXPECT_EQ(Search("__newpath2").index, 2);
 }
 
+TEST_F(AssetLookup, AnEarlierAnswerDoesNotOutliveItsRun)
+{
+    // Two games of the same table sizes: in the second an object bears the curve's name too.
+    PackGame first = Game(2);
+    PackAnimCurve curve;
+    curve.name = "shared";
+    first.animCurves.push_back(curve);
+    PackGame second = first;
+    second.objects[1].name = "shared";
+    ASSERT_TRUE(Start(first));
+    EXPECT_EQ(Search("shared").kind, ASSET_ANIMCURVE);
+    Runtime_Reset();
+    Wiring_Install();
+    ASSERT_TRUE(Start(second));
+    EXPECT_EQ(Search("shared").kind, ASSET_OBJECT);
+}
+
 TEST_F(AssetLookup, ABackgroundIsATileSetFromMajorVersionTwo)
 {
     ASSERT_TRUE(Start(Game(1)));

@@ -1,6 +1,7 @@
 #include "runner/shell/RuntimeReset.h"
 
 #include "asset/Extension.h"
+#include "asset/AssetLookup.h"
 #include "asset/Language.h"
 #include "asset/TagManager.h"
 #include "asset/VideoBuiltins.h"
@@ -120,6 +121,7 @@ void Runtime_FreeRun()
     Path_FreeAll();
     TagManager_Reset();
     Language_Reset();
+    Asset_ForgetSearches();
     // Before the buffers go: an open recording writes into its own.
     GifRecorder_FreeAll();
     Cameras_Reset();
