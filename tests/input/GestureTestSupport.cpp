@@ -23,16 +23,6 @@ const char* const kKindNames[] = {"tap",         "double",     "dragstart", "dra
                                   "flick",       "pinchstart", "pinchin",   "pinchout", "pinchend",
                                   "rotatestart", "rotating",   "rotateend"};
 
-// Sprite 0: one 16 x 16 frame with its origin at the top left.
-bool SixteenSquare(int32_t sprite, SpriteFacts* out)
-{
-    if (sprite != 0) return false;
-    out->frameCount = 1;
-    out->width = 16;
-    out->height = 16;
-    return true;
-}
-
 WindowMessage Message(const GestureInput& input)
 {
     WindowMessage message;
@@ -116,7 +106,7 @@ void GestureGame::SetUp()
     LoaderTest::SetUp();
     std::string error;
     ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
-    SpriteQuery_Set(SixteenSquare);
+    SpriteQuery_Set(SixteenSquareSprite);
     g_gestureLog.clear();
     g_gestureMaps.clear();
     g_gestureEventData.clear();

@@ -25,16 +25,6 @@ constexpr int kHoverId = 100003;
 
 using Log = std::vector<std::string>;
 
-// Sprite 0: one 16 x 16 frame with its origin at the top left.
-bool SixteenSquare(int32_t sprite, SpriteFacts* out)
-{
-    if (sprite != 0) return false;
-    out->frameCount = 1;
-    out->width = 16;
-    out->height = 16;
-    return true;
-}
-
 class InputEvents : public LoaderTest {
 protected:
     void SetUp() override
@@ -42,7 +32,7 @@ protected:
         LoaderTest::SetUp();
         std::string error;
         ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
-        SpriteQuery_Set(SixteenSquare);
+        SpriteQuery_Set(SixteenSquareSprite);
         g_inputLog.clear();
         g_spawnHoverOnNoButton = false;
         // The window is the room's size, so window and room positions agree.

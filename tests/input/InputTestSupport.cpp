@@ -12,6 +12,7 @@
 #include "platform/Keys.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/GameWindow.h"
+#include "sprite/SpriteQuery.h"
 
 namespace {
 
@@ -221,4 +222,13 @@ void UseOffscreenWindow()
     ASSERT_NE(window, nullptr);
     GameWindow_SetMainThread();
     ProcessMessages(); // what making the window queued
+}
+
+bool SixteenSquareSprite(int32_t sprite, SpriteFacts* out)
+{
+    if (sprite != 0) return false;
+    out->frameCount = 1;
+    out->width = 16;
+    out->height = 16;
+    return true;
 }

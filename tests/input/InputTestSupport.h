@@ -52,6 +52,10 @@ protected:
     void TearDown() override;
 };
 
+struct SpriteFacts;
+// Sprite 0 for the sprite query: one 16 x 16 frame with its origin at the top left.
+bool SixteenSquareSprite(int32_t sprite, SpriteFacts* out);
+
 // The process's one window of SDL's offscreen driver, made on first use and kept to the end:
 // the real event queue for posted keys and the clipboard's store. Closing the video driver
 // would unload Mesa, whose allocations the leak check could neither reach nor name.
