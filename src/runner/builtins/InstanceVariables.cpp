@@ -363,8 +363,8 @@ bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
     return Real(result, g_AsyncLoad);
 }
 
-// The map of the skeleton animation event being delivered, -1 otherwise.
-// An animation event raised inside a gesture event is the inner one: its map wins.
+// The map of the skeleton animation event being delivered, else that of the gesture event being
+// raised (an animation event inside a gesture event is the inner one), else -1.
 bool GetEventData(PTObjectBase*, int32_t, RValue* result)
 {
     const int32_t animation = SkeletonEvents_EventData();
