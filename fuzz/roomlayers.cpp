@@ -7,6 +7,7 @@
 // (background, tilemap, sprite, tile) with a named and a dynamic layer, and a tilemap of 3 x 2
 // cells (the fuzz build runs it; fuzz/README.md).
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -120,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         if (Restore(room, std::vector<uint8_t>(input, input + size), &count)) {
             Room_UpdateLayers(&room);
             if (RoomLayers* list = Room_LayersIfAny(&room))
-                if (list->first != nullptr) Room_SetLayerDepth(&room, list->first, list->first->depth - 1, true);
+                if (CLayer* first = list->first) {
+                    const int32_t depth = first->depth;
+                    Room_SetLayerDepth(&room, first, depth > INT32_MIN ? depth - 1 : depth + 1, true);
+                }
             CRoom again;
             int32_t countAgain = 0;
             if (!Restore(again, Serialised(room), &countAgain) || countAgain != LayerCount(room)) std::abort();
