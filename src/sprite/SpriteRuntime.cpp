@@ -3,7 +3,10 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
+#include "gfx/Surface.h"
+#include "lib/DsMap.h"
 #include "lib/LoadSave.h"
+#include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
 #include "sprite/CBitmap32.h"
 #include "sprite/Qoi.h"
@@ -11,6 +14,7 @@
 #include "sprite/ReadJPEG.h"
 #include "sprite/ReadPNG.h"
 #include "sprite/Sprite.h"
+#include "sprite/SpriteAsync.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TexturePageEntry.h"
 
@@ -33,6 +37,16 @@ bool IsUrl(const char* source)
     return std::strncmp(source, "http://", 7) == 0 || std::strncmp(source, "https://", 8) == 0;
 }
 
+// The add's arguments carried until the download completes.
+SpriteAsyncRequest* Request(int32_t index, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                            bool preload, int32_t originX, int32_t originY)
+{
+    const uint32_t flags = (precise ? kSpriteRequestPrecise : 0) |
+                           (removeBackground ? kSpriteRequestRemoveBackground : 0) |
+                           (smooth ? kSpriteRequestSmooth : 0) | (preload ? kSpriteRequestPreload : 0);
+    return new SpriteAsyncRequest{index, frames, originX, originY, flags};
+}
+
 // The file's bytes from the save area, else from beside the game.
 bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
 {
@@ -47,6 +61,22 @@ bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
     bytes->assign(block, block + size);
     MemoryManager::Free(block);
     return true;
+}
+
+// Free forgets the name the slot owns; the sprite stays in its slot.
+void FreeKeepingSlot(CSprite* sprite)
+{
+    const char* name = sprite->m_name;
+    const int32_t index = sprite->m_index;
+    sprite->Free();
+    sprite->m_name = name;
+    sprite->m_index = index;
+}
+
+// A bitmap as a frame: alpha kept, or opaque (the background made clear when asked).
+std::unique_ptr<CBitmap32> Frame(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha)
+{
+    return std::make_unique<CBitmap32>(bitmap, removeBackground, smooth, keepAlpha);
 }
 
 // The frames, size and settings of a bitmap sprite made, then its pages, box and masks.
@@ -142,10 +172,16 @@ bool Sprite_LoadFromFile(CSprite* sprite, const char* path, int32_t frames, bool
     return LoadBytes(sprite, bytes, frames, precise, removeBackground, smooth, originX, originY, keepAlpha);
 }
 
-int32_t Sprite_Add(const char* source, int32_t frames, bool precise, bool removeBackground, bool smooth, bool,
-                   int32_t originX, int32_t originY, bool)
+int32_t Sprite_Add(const char* source, int32_t frames, bool precise, bool removeBackground, bool smooth, bool preload,
+                   int32_t originX, int32_t originY, bool placeholder)
 {
-    if (source == nullptr || IsUrl(source)) return -1;
+    if (source == nullptr) return -1;
+    if (IsUrl(source)) {
+        const int32_t index = Sprite_CreateEmpty();
+        SpriteRuntime_Hooks().startDownload(
+            source, Request(index, frames, precise, removeBackground, smooth, preload, originX, originY), placeholder);
+        return index;
+    }
     if (!LoadSave_SaveFileExists(source) && !LoadSave_BundleFileExists(source)) return -1;
     auto sprite = std::make_unique<CSprite>();
     if (!Sprite_LoadFromFile(sprite.get(), source, frames, precise, removeBackground, smooth, originX, originY,
@@ -156,20 +192,36 @@ int32_t Sprite_Add(const char* source, int32_t frames, bool precise, bool remove
 }
 
 bool Sprite_Replace(int32_t index, const char* source, int32_t frames, bool precise, bool removeBackground, bool smooth,
-                    bool, int32_t originX, int32_t originY)
+                    bool preload, int32_t originX, int32_t originY)
 {
-    CSprite* sprite = Sprite_Get(index);
-    if (sprite == nullptr || source == nullptr || IsUrl(source)) return false;
+    if (index < 0 || index >= Sprite_SlotCount() || source == nullptr) return false;
+    if (IsUrl(source)) {
+        if (Sprite_Get(index) == nullptr) Sprite_Fill(index, new CSprite());
+        SpriteRuntime_Hooks().startDownload(
+            source, Request(index, frames, precise, removeBackground, smooth, preload, originX, originY), false);
+        return false;
+    }
     std::vector<uint8_t> bytes;
     if (!ReadFile(source, &bytes)) return false;
     auto loaded = std::make_unique<CSprite>();
     if (!LoadBytes(loaded.get(), bytes, frames, precise, removeBackground, smooth, originX, originY, !removeBackground))
         return false;
-    // The slot keeps its sprite object, so its index and name stay as they are.
-    const char* name = sprite->m_name;
-    Sprite_AssignFrom(sprite, loaded.get());
-    sprite->m_index = index;
-    sprite->m_name = name;
+    if (CSprite* sprite = Sprite_Get(index)) {
+        // The slot keeps its sprite object, so its index and name stay as they are.
+        Sprite_AssignFrom(sprite, loaded.get());
+    } else {
+        Sprite_Fill(index, loaded.release());
+    }
+    SpriteRuntime_Hooks().invalidateInstanceBBoxes(index);
+    return true;
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source)
+{
+    const CSprite* from = Sprite_Get(source);
+    if (from == nullptr || destination < 0 || destination >= Sprite_SlotCount()) return false;
+    if (Sprite_Get(destination) == nullptr) Sprite_Fill(destination, new CSprite());
+    Sprite_AssignFrom(Sprite_Get(destination), from);
     return true;
 }
 
@@ -182,11 +234,7 @@ int32_t Sprite_CreateEmpty()
 void Sprite_AssignFrom(CSprite* destination, const CSprite* source)
 {
     if (destination == source || source->m_type != 0) return;
-    const char* name = destination->m_name;
-    const int32_t index = destination->m_index;
-    destination->Free();
-    destination->m_name = name;
-    destination->m_index = index;
+    FreeKeepingSlot(destination);
     destination->m_width = source->m_width;
     destination->m_height = source->m_height;
     destination->m_bbox = source->m_bbox;
@@ -206,6 +254,18 @@ void Sprite_AssignFrom(CSprite* destination, const CSprite* source)
     destination->InitTextures();
     if (source->m_ownsEntries || source->m_entries.empty()) destination->CreateFrameTextures();
     destination->ComputeMasks();
+    if (const CNineSliceData* from = source->m_nineSlice) {
+        // A copy of its own: editing one sprite's settings never changes the other's.
+        auto* slice = new CNineSliceData();
+        slice->left = from->left;
+        slice->top = from->top;
+        slice->right = from->right;
+        slice->bottom = from->bottom;
+        slice->enabled = from->enabled;
+        slice->tileModes = from->tileModes;
+        slice->stale = true;
+        destination->SetNineSlice(slice);
+    }
 }
 
 int32_t Sprite_Duplicate(int32_t index)
@@ -280,4 +340,91 @@ void Sprite_SetAlphaFromSprite(CSprite* destination, const CSprite* source)
     }
     destination->InitTextures();
     destination->CreateFrameTextures();
+}
+
+void Sprite_SetFromBitmap(CSprite* sprite, IBitmap* bitmap, bool precise, bool removeBackground, bool smooth,
+                          bool preload, int32_t originX, int32_t originY, bool keepAlpha)
+{
+    FreeKeepingSlot(sprite);
+    sprite->m_frameCount = 1;
+    sprite->m_width = bitmap->GetWidth();
+    sprite->m_height = bitmap->GetHeight();
+    sprite->m_transparent = removeBackground;
+    sprite->m_smooth = smooth;
+    sprite->m_bitmaps.push_back(Frame(bitmap, removeBackground, smooth, keepAlpha));
+    Finish(sprite, precise, originX, originY);
+    sprite->m_preload = preload;
+}
+
+bool Sprite_AddFromSurface(CSprite* sprite, IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha)
+{
+    // Frames on the data file's pages have no bitmaps to join the new one.
+    if (size_t(sprite->m_frameCount) != sprite->m_bitmaps.size() || sprite->m_type != 0) return false;
+    if (sprite->m_frameCount == 0) {
+        sprite->m_width = bitmap->GetWidth();
+        sprite->m_height = bitmap->GetHeight();
+    }
+    std::unique_ptr<CBitmap32> frame = Frame(bitmap, removeBackground, smooth, keepAlpha);
+    frame->Stretch(sprite->m_width, sprite->m_height);
+    sprite->m_bitmaps.push_back(std::move(frame));
+    sprite->m_frameCount = int32_t(sprite->m_bitmaps.size());
+    sprite->InitTextures();
+    sprite->CreateFrameTextures();
+    sprite->UpdateBounds();
+    sprite->ComputeMasks();
+    return true;
+}
+
+int32_t Sprite_SetPlaceholder(int32_t index)
+{
+    CSprite* sprite = Sprite_Get(index);
+    if (sprite == nullptr) return -1;
+    constexpr int32_t kSize = 64;
+    const int32_t surface = Surface_Create(kSize, kSize, -1);
+    if (surface < 0) return -1;
+    if (!Surface_PushTarget(0, surface)) {
+        Surface_Free(surface, false);
+        return -1;
+    }
+    SpriteRuntime_Hooks().drawFilledCircle(kSize / 2.0f, kSize / 2.0f, kSize / 2.0f);
+    uint8_t* pixels = Surface_GetPixels(surface, 0, 0, kSize, kSize);
+    if (pixels != nullptr) {
+        std::unique_ptr<BitmapLoader> loader = BitmapLoader_FromRGBA(pixels, kSize, kSize);
+        std::unique_ptr<IBitmap> bitmap = loader->GetBitmap(0);
+        if (bitmap) Sprite_SetFromBitmap(sprite, bitmap.get(), true, true, true, false, 0, 0, false);
+        MemoryManager::Free(pixels);
+    }
+    Surface_PopTarget();
+    Surface_Free(surface, false);
+    return pixels != nullptr ? index : -1;
+}
+
+int32_t Sprite_FinishDownload(const SpriteAsyncRequest& request, const char* url, int32_t httpStatus,
+                              const std::vector<uint8_t>& body, bool placeholder, int32_t* asyncLoad)
+{
+    if (placeholder && httpStatus != 200) {
+        *asyncLoad = -1;
+        Sprite_SetPlaceholder(request.index);
+        return kSpriteImageLoadedEvent;
+    }
+    *asyncLoad = CreateDsMap(4, "filename", 0.0, url, "id", double(request.index), nullptr, "http_status",
+                             double(httpStatus), nullptr, "status", body.empty() ? -1.0 : 0.0, nullptr);
+    CSprite* sprite = Sprite_Get(request.index);
+    if (httpStatus != 200 || body.empty() || sprite == nullptr) return kSpriteImageLoadedEvent;
+    const bool removeBackground = (request.flags & kSpriteRequestRemoveBackground) != 0;
+    // Loading frees the sprite, which forgets the name its slot owns.
+    const char* name = sprite->m_name;
+    if (!LoadBytes(sprite, body, request.frames, (request.flags & kSpriteRequestPrecise) != 0, removeBackground,
+                   (request.flags & kSpriteRequestSmooth) != 0, request.originX, request.originY, !removeBackground))
+        g_ErrorConsole->Output("Failed to decode data in Sprite_Add %s\n", url);
+    sprite->m_name = name;
+    sprite->m_index = request.index;
+    SpriteRuntime_Hooks().invalidateInstanceBBoxes(request.index);
+    return kSpriteImageLoadedEvent;
+}
+
+SpriteRuntimeHooks& SpriteRuntime_Hooks()
+{
+    static SpriteRuntimeHooks hooks;
+    return hooks;
 }

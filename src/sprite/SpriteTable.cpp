@@ -135,6 +135,17 @@ int32_t Sprite_Add(CSprite* sprite, const char* name)
     return index;
 }
 
+bool Sprite_Fill(int32_t index, CSprite* sprite)
+{
+    std::unique_ptr<CSprite> owned(sprite);
+    if (index < 0 || size_t(index) >= g_slots.size()) return false;
+    const SpriteSlot& slot = g_slots[size_t(index)];
+    // Copied first: filling forgets the slot's own copy.
+    const std::string name = slot.name ? std::string(slot.name.get()) : "__newsprite" + std::to_string(index);
+    Fill(index, std::move(owned), name.c_str());
+    return true;
+}
+
 CSprite* Sprite_Get(int32_t index)
 {
     if (index < 0 || size_t(index) >= g_slots.size()) return nullptr;

@@ -33,6 +33,10 @@ void SpriteTable_Replace(SpriteTableContents contents);
 // Appends a slot holding sprite (null: an empty slot) under a copy of name; its index.
 int32_t Sprite_Add(CSprite* sprite, const char* name);
 
+// Puts sprite into an existing slot (whatever it held is destroyed), under the slot's name or,
+// for a slot without one, "__newsprite<index>"; false (sprite destroyed) for an index out of range.
+bool Sprite_Fill(int32_t index, CSprite* sprite);
+
 CSprite* Sprite_Get(int32_t index);
 bool Sprite_Exists(int32_t index);
 // The index of the sprite of that name (names compared whole), or -1.

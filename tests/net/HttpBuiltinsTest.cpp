@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../core/ValueTestSupport.h"
+#include "../lib/DsMapEntry.h"
 #include "../lib/FileTestSupport.h"
 #include "HttpTestServer.h"
 #include "core/Console.h"
@@ -64,18 +65,7 @@ protected:
         return event;
     }
 
-    static std::string Text(int32_t map, const char* key)
-    {
-        MutexGuard lock(DsMutex_Get());
-        CDS_Map* found = GetDsMapByIndex(map);
-        if (found == nullptr) return "(no map)";
-        RValue name;
-        RValue_MakeString(&name, key);
-        const RValue* value = found->Find(&name);
-        RValue_Free(&name);
-        if (value == nullptr) return "(none)";
-        return value->Kind() == VALUE_STRING ? Convert_StringText(value) : std::to_string(int64_t(value->val));
-    }
+    static std::string Text(int32_t map, const char* key) { return DsMapEntryText(map, key); }
 
     static double HeaderMap(std::initializer_list<std::pair<const char*, const char*>> entries)
     {

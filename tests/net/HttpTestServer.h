@@ -73,6 +73,13 @@ public:
         m_changed.notify_all();
     }
 
+    // From now on the path is answered with this whole response (status line, headers, body).
+    void Answer(const std::string& path, std::string response)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answers[path] = std::move(response);
+    }
+
     std::vector<SeenRequest> Seen()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -156,6 +163,15 @@ private:
     void Respond(int connection, const SeenRequest& request)
     {
         const std::string& path = request.path;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            const auto answer = m_answers.find(path);
+            if (answer != m_answers.end()) {
+                const std::string response = answer->second;
+                lock.unlock();
+                return Send(connection, response);
+            }
+        }
         const auto ok = [](const std::string& body, const std::string& extra = "") {
             return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
                    "Connection: close\r\n\r\n" + body;
@@ -196,6 +212,7 @@ private:
     bool m_stopping = false;
     int m_released = 0;
     std::vector<SeenRequest> m_seen;
+    std::map<std::string, std::string> m_answers;
 };
 
 // The record of the request, once complete, taken off the list; null when it never completes

@@ -1,13 +1,20 @@
 // Sprites made at run time from PNG, GIF and JPEG files in a temporary save area: adding,
-// strips, replacing, duplicating, merging and alpha from another sprite.
+// strips, replacing, duplicating, assigning, merging and alpha from another sprite; sprites made
+// from bitmaps, the placeholder disc and what a finished download does.
 #include "sprite/SpriteRuntime.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../lib/DsMapEntry.h"
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
+#include "core/Console.h"
+#include "gfx/Surface.h"
+#include "lib/DsTable.h"
 #include "lib/LoadSave.h"
+#include "sprite/Bitmap.h"
+#include "sprite/BitmapLoader.h"
 #include "sprite/CBitmap32.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAsync.h"
@@ -18,6 +25,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,12 +113,32 @@ std::vector<uint8_t> Gif(int32_t width, int32_t height)
     return out;
 }
 
+// What the hooks were asked, for the test that is running.
+std::vector<int32_t> g_invalidated;
+std::vector<std::array<float, 3>> g_circles;
+int32_t g_circleTarget = -2;
+
+// A bitmap of the image above, as a surface's read-back gives one.
+std::unique_ptr<IBitmap> BitmapOf(int32_t width, int32_t height)
+{
+    const std::vector<uint8_t> pixels = Rgba(width, height);
+    return BitmapLoader_FromRGBA(pixels.data(), width, height)->GetBitmap(0);
+}
+
 class RuntimeSprites : public RecordedDeviceFixture {
 protected:
     void SetUp() override
     {
         RecordedDeviceFixture::SetUp();
         GfxTest_WirePages();
+        m_savedHooks = SpriteRuntime_Hooks();
+        g_invalidated.clear();
+        g_circles.clear();
+        SpriteRuntime_Hooks().invalidateInstanceBBoxes = [](int32_t sprite) { g_invalidated.push_back(sprite); };
+        SpriteRuntime_Hooks().drawFilledCircle = [](float x, float y, float radius) {
+            g_circles.push_back({x, y, radius});
+            g_circleTarget = Surface_GetTarget();
+        };
         fs::create_directories(m_root / "game");
         fs::create_directories(m_root / "save");
         LoadSave_SetDirectories((m_root / "game").c_str(), (m_root / "save").c_str());
@@ -119,6 +147,9 @@ protected:
     void TearDown() override
     {
         Sprite_FreeAll();
+        DS_FreeAll();
+        Surface_Reset();
+        SpriteRuntime_Hooks() = m_savedHooks;
         TextureTest_Reset();
         LoadSave_SetDirectories("", "");
         fs::remove_all(m_root);
@@ -130,6 +161,7 @@ protected:
         file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
+    SpriteRuntimeHooks m_savedHooks;
     fs::path m_root = fs::temp_directory_path() / ("sprite-runtime-" + std::to_string(::getpid()));
 };
 
@@ -196,6 +228,125 @@ TEST_F(RuntimeSprites, ReplaceKeepsIndexAndName)
     EXPECT_EQ(Sprite_Find(name.c_str()), index);
     EXPECT_FALSE(Sprite_Replace(index, "missing.png", 1, true, false, false, true, 0, 0));
     EXPECT_FALSE(Sprite_Replace(index + 10, "b.png", 1, true, false, false, true, 0, 0));
+    EXPECT_FALSE(Sprite_Replace(-1, "b.png", 1, true, false, false, true, 0, 0));
+    // Only a replacement that happened marks the instances showing the sprite.
+    EXPECT_EQ(g_invalidated, std::vector<int32_t>{index});
+}
+
+TEST_F(RuntimeSprites, ReplacingIntoAnEmptySlotMakesASprite)
+{
+    Save("a.png", Png(10, 10));
+    const int32_t index = Sprite_Add("a.png", 1, false, false, false, false, 0, 0, false);
+    ASSERT_TRUE(Sprite_Delete(index));
+    EXPECT_TRUE(Sprite_Replace(index, "a.png", 2, true, false, false, true, 0, 0));
+    const CSprite* sprite = Sprite_Get(index);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->m_frameCount, 2);
+    EXPECT_EQ(sprite->m_index, index);
+    EXPECT_STREQ(sprite->m_name, ("__newsprite" + std::to_string(index)).c_str());
+    EXPECT_EQ(Sprite_Find(sprite->m_name), index);
+    EXPECT_EQ(g_invalidated, std::vector<int32_t>{index});
+}
+
+TEST_F(RuntimeSprites, AssignCopiesFramesAndNineSliceSettings)
+{
+    Save("a.png", Png(16, 8));
+    const int32_t source = Sprite_Add("a.png", 2, false, false, false, false, 3, 4, false);
+    const int32_t target = Sprite_CreateEmpty();
+    const int32_t emptied = Sprite_CreateEmpty();
+    ASSERT_TRUE(Sprite_Delete(emptied));
+    auto* slice = new CNineSliceData();
+    slice->left = 1;
+    slice->top = 2;
+    slice->right = 3;
+    slice->bottom = 4;
+    slice->enabled = true;
+    slice->tileModes = {1, 2, 0, 1, 2};
+    slice->stale = false;
+    Sprite_Get(source)->SetNineSlice(slice);
+    for (const int32_t destination : {target, emptied}) {
+        SCOPED_TRACE(destination);
+        ASSERT_TRUE(Sprite_Assign(destination, source));
+        const CSprite* copy = Sprite_Get(destination);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_index, destination);
+        EXPECT_EQ(Sprite_Find(copy->m_name), destination);
+        EXPECT_EQ(copy->m_frameCount, 2);
+        EXPECT_EQ(copy->m_originX, 3);
+        ASSERT_EQ(copy->m_bitmaps.size(), 2u);
+        // Settings of its own, equal to the source's and to be laid out again.
+        ASSERT_NE(copy->m_nineSlice, nullptr);
+        EXPECT_NE(copy->m_nineSlice, slice);
+        EXPECT_EQ(copy->m_nineSlice->left, 1);
+        EXPECT_EQ(copy->m_nineSlice->top, 2);
+        EXPECT_EQ(copy->m_nineSlice->right, 3);
+        EXPECT_EQ(copy->m_nineSlice->bottom, 4);
+        EXPECT_TRUE(copy->m_nineSlice->enabled);
+        EXPECT_EQ(copy->m_nineSlice->tileModes, slice->tileModes);
+        EXPECT_TRUE(copy->m_nineSlice->stale);
+    }
+    EXPECT_FALSE(Sprite_Assign(target, Sprite_SlotCount()));
+    EXPECT_FALSE(Sprite_Assign(Sprite_SlotCount(), source));
+    EXPECT_FALSE(Sprite_Assign(-1, source));
+    ASSERT_TRUE(Sprite_Delete(source));
+    EXPECT_FALSE(Sprite_Assign(target, source));
+}
+
+TEST_F(RuntimeSprites, SpritesFromBitmaps)
+{
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    const char* name = sprite->m_name;
+    std::unique_ptr<IBitmap> wide = BitmapOf(40, 20);
+    Sprite_SetFromBitmap(sprite, wide.get(), true, false, false, false, 5, 6, true);
+    EXPECT_EQ(sprite->m_frameCount, 1);
+    EXPECT_EQ(sprite->m_width, 40);
+    EXPECT_EQ(sprite->m_height, 20);
+    EXPECT_EQ(sprite->m_originX, 5);
+    EXPECT_EQ(sprite->m_originY, 6);
+    EXPECT_TRUE(sprite->m_precise);
+    EXPECT_FALSE(sprite->m_preload);
+    EXPECT_EQ(sprite->m_index, index);
+    EXPECT_EQ(sprite->m_name, name);
+    EXPECT_EQ(sprite->m_entries.size(), 1u);
+    // Frames added later are stretched to the sprite's size; a sprite without frames takes theirs.
+    std::unique_ptr<IBitmap> small = BitmapOf(10, 10);
+    EXPECT_TRUE(Sprite_AddFromSurface(sprite, small.get(), false, false, true));
+    EXPECT_EQ(sprite->m_frameCount, 2);
+    ASSERT_EQ(sprite->m_bitmaps.size(), 2u);
+    EXPECT_EQ(sprite->m_bitmaps[1]->GetWidth(), 40);
+    EXPECT_EQ(sprite->m_bitmaps[1]->GetHeight(), 20);
+    EXPECT_EQ(sprite->m_entries.size(), 2u);
+    CSprite fresh;
+    EXPECT_TRUE(Sprite_AddFromSurface(&fresh, small.get(), false, false, true));
+    EXPECT_EQ(fresh.m_width, 10);
+    EXPECT_EQ(fresh.m_frameCount, 1);
+    // Frames that are not bitmaps (the data file's) have nothing to be joined to.
+    CSprite paged;
+    paged.m_frameCount = 2;
+    EXPECT_FALSE(Sprite_AddFromSurface(&paged, small.get(), false, false, true));
+    EXPECT_EQ(paged.m_frameCount, 2);
+    EXPECT_TRUE(paged.m_bitmaps.empty());
+}
+
+TEST_F(RuntimeSprites, ThePlaceholderIsADiscDrawnOnASurface)
+{
+    const int32_t index = Sprite_CreateEmpty();
+    EXPECT_EQ(Sprite_SetPlaceholder(index), index);
+    ASSERT_EQ(g_circles.size(), 1u);
+    EXPECT_EQ(g_circles[0], (std::array<float, 3>{32, 32, 32}));
+    // Drawn on a surface of its own, given back afterwards.
+    EXPECT_GE(g_circleTarget, 0);
+    EXPECT_EQ(Surface_GetTarget(), -1);
+    EXPECT_FALSE(Surface_Exists(g_circleTarget));
+    const CSprite* sprite = Sprite_Get(index);
+    EXPECT_EQ(sprite->m_frameCount, 1);
+    EXPECT_EQ(sprite->m_width, 64);
+    EXPECT_EQ(sprite->m_height, 64);
+    EXPECT_TRUE(sprite->m_precise);
+    EXPECT_TRUE(sprite->m_transparent);
+    EXPECT_EQ(sprite->m_originX, 0);
+    EXPECT_EQ(Sprite_SetPlaceholder(Sprite_SlotCount()), -1);
 }
 
 TEST_F(RuntimeSprites, DuplicateMergeAndAlpha)
@@ -240,6 +391,114 @@ TEST_F(RuntimeSprites, AsynchronousSlotsHoldAnEmptySprite)
     EXPECT_STREQ(Sprite_GetName(index), ("__newsprite" + std::to_string(index)).c_str());
     Sprite_FreeAsyncRequest(request);
     EXPECT_EQ(Sprite_CreateEmpty(), index + 1);
+}
+
+TEST_F(RuntimeSprites, AFinishedDownloadFillsItsSlotAndDescribesItself)
+{
+    const std::vector<uint8_t> png = Png(30, 10);
+    const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    struct Case {
+        const char* what;
+        int32_t httpStatus;
+        const std::vector<uint8_t>* body;
+        bool placeholder;
+        const char* status; // the map's "status", or null for no map
+        int32_t frames;     // of the sprite afterwards
+        bool decodeMessage;
+    };
+    const std::vector<uint8_t> none;
+    const Case cases[] = {
+        {"an image", 200, &png, false, "0", 3, false},
+        {"an image, placeholder asked", 200, &png, true, "0", 3, false},
+        {"404 with a body", 404, &png, false, "0", 0, false},
+        {"nothing received", 200, &none, false, "-1", 0, false},
+        {"bytes that are no image", 200, &junk, false, "0", 0, true},
+        {"404, placeholder asked", 404, &png, true, nullptr, 1, false},
+        {"no answer, placeholder asked", 0, &none, true, nullptr, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_invalidated.clear();
+        int32_t index = -1;
+        SpriteAsyncRequest* request = Sprite_NewAsyncSlot(&index, 1, 2, 3, kSpriteRequestPrecise);
+        const std::string name = Sprite_GetName(index);
+        TErrStreamConsole errors;
+        int32_t map = -2;
+        {
+            ConsoleRedirect redirect(g_ErrorConsole, &errors);
+            EXPECT_EQ(Sprite_FinishDownload(*request, "http://host/a.png", c.httpStatus, *c.body, c.placeholder, &map),
+                      kSpriteImageLoadedEvent);
+        }
+        Sprite_FreeAsyncRequest(request);
+        if (c.status == nullptr) {
+            EXPECT_EQ(map, -1);
+        } else {
+            EXPECT_EQ(DsMapEntryText(map, "filename"), "http://host/a.png");
+            EXPECT_EQ(DsMapEntryText(map, "id"), std::to_string(index));
+            EXPECT_EQ(DsMapEntryText(map, "http_status"), std::to_string(c.httpStatus));
+            EXPECT_EQ(DsMapEntryText(map, "status"), c.status);
+        }
+        const CSprite* sprite = Sprite_Get(index);
+        EXPECT_EQ(sprite->m_frameCount, c.frames);
+        EXPECT_EQ(sprite->m_index, index);
+        EXPECT_EQ(Sprite_GetName(index), name);
+        EXPECT_EQ(errors.GetText(),
+                  c.decodeMessage ? "Failed to decode data in Sprite_Add http://host/a.png\n" : std::string());
+        if (c.frames == 3) {
+            EXPECT_EQ(sprite->m_width, 10);
+            EXPECT_EQ(sprite->m_originY, 2);
+            EXPECT_TRUE(sprite->m_precise);
+        }
+        if (c.frames == 1) {
+            EXPECT_EQ(sprite->m_width, 64); // the placeholder disc
+        }
+    }
+    // A slot deleted meanwhile: the event still comes, with its map.
+    int32_t index = -1;
+    SpriteAsyncRequest* request = Sprite_NewAsyncSlot(&index, 0, 0, 1, 0);
+    ASSERT_TRUE(Sprite_Delete(index));
+    int32_t map = -2;
+    EXPECT_EQ(Sprite_FinishDownload(*request, "http://host/a.png", 200, png, false, &map), kSpriteImageLoadedEvent);
+    EXPECT_EQ(DsMapEntryText(map, "status"), "0");
+    EXPECT_EQ(Sprite_Get(index), nullptr);
+    Sprite_FreeAsyncRequest(request);
+}
+
+TEST_F(RuntimeSprites, UrlsStartDownloadsIntoEmptySprites)
+{
+    static std::vector<std::string> urls;
+    static std::vector<SpriteAsyncRequest> requests;
+    static std::vector<bool> placeholders;
+    urls.clear();
+    requests.clear();
+    placeholders.clear();
+    SpriteRuntime_Hooks().startDownload = [](const char* url, SpriteAsyncRequest* request, bool placeholder) {
+        urls.emplace_back(url);
+        requests.push_back(*request);
+        placeholders.push_back(placeholder);
+        Sprite_FreeAsyncRequest(request);
+        return int32_t(urls.size());
+    };
+    const int32_t added = Sprite_Add("https://host/a.png", 4, true, true, false, true, 5, 6, true);
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(Sprite_Get(added)->m_frameCount, 0);
+    EXPECT_STREQ(Sprite_GetName(added), ("__newsprite" + std::to_string(added)).c_str());
+    // A URL replacing answers false now; an empty slot gets a sprite to fill later.
+    ASSERT_TRUE(Sprite_Delete(added));
+    EXPECT_FALSE(Sprite_Replace(added, "http://host/b.gif", 2, false, false, true, false, 0, 0));
+    ASSERT_NE(Sprite_Get(added), nullptr);
+    EXPECT_EQ(Sprite_Get(added)->m_frameCount, 0);
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0], "https://host/a.png");
+    EXPECT_EQ(requests[0].index, added);
+    EXPECT_EQ(requests[0].frames, 4);
+    EXPECT_EQ(requests[0].originX, 5);
+    EXPECT_EQ(requests[0].originY, 6);
+    EXPECT_EQ(requests[0].flags, kSpriteRequestPrecise | kSpriteRequestRemoveBackground | kSpriteRequestPreload);
+    EXPECT_TRUE(placeholders[0]);
+    EXPECT_EQ(urls[1], "http://host/b.gif");
+    EXPECT_EQ(requests[1].flags, kSpriteRequestSmooth);
+    EXPECT_FALSE(placeholders[1]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "runner/shell/Wiring.h"
 
+#include "asset/AssetLookup.h"
 #include "asset/Dll.h"
 #include "asset/Extension.h"
 #include "asset/VideoPlayer.h"
@@ -67,6 +68,7 @@
 #include "net/AsyncSaveLoad.h"
 #include "net/HttpBuiltins.h"
 #include "net/HttpRequestList.h"
+#include "net/SpriteDownload.h"
 #include "platform/Clock.h"
 #include "platform/GamepadHardware.h"
 #include "platform/Joystick.h"
@@ -114,6 +116,7 @@
 #include "skeleton/VectorSprite.h"
 #include "sprite/BuiltinImages.h"
 #include "sprite/SpriteBody.h"
+#include "sprite/SpriteRuntime.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturedQuad.h"
@@ -216,6 +219,9 @@ void WireSkeletons()
 {
     SpriteBody_Hooks().readSkeleton = SkeletonSprite_ReadBlock;
     SpriteBody_Hooks().readVector = VectorSprite_ReadBody;
+    SpriteRuntime_Hooks().invalidateInstanceBBoxes = Sprite_InvalidateInstanceBBoxes;
+    SpriteRuntime_Hooks().drawFilledCircle = [](float x, float y, float radius) { GR_Draw_Circle(x, y, radius, 0); };
+    SpriteRuntime_Hooks().startDownload = SpriteDownload_Start;
     SkeletonWorldHooks& world = SkeletonWorld_Hooks();
     world.gameSpeed = [] { return float(g_GameSpeed.GetFPS()); };
     world.roomSpeed = [] { return Run_Room != nullptr ? float(Run_Room->m_speed) : 0.0f; };
@@ -613,6 +619,7 @@ void ForEachTable(Visitor&& visit)
     visit("ExtensionServices", Extension_Services());
     visit("GameSaveHooks", GameSave_Hooks());
     visit("SpriteBodyHooks", SpriteBody_Hooks());
+    visit("SpriteRuntimeHooks", SpriteRuntime_Hooks());
     visit("SkeletonWorldHooks", SkeletonWorld_Hooks());
     visit("DebugOverlayServices", DebugOverlay_Services());
     visit("RoomEffectServices", RoomEffect_Services());
