@@ -407,8 +407,8 @@ void WireInput()
     RoomChange_Services().clearInput = IO_ClearInput;
     RoomChange_Services().showCursor = [] { Window_SetCursor(kWindowCursorDefault); };
     RoomChange_Services().roomEnded = IO_ClearVirtualKeyStates;
-    RoomChange_Services().sizeRenderArea = UpdateWindowSizeFromViews;
     RoomChange_Services().textReset = Text_Reset;
+    RoomChange_Services().sizeRenderArea = UpdateWindowSizeFromViews;
 }
 
 void WireSubsystems()
@@ -442,9 +442,9 @@ void WireSubsystems()
     layers.addInstanceOnLayer = Layer_AddInstance;
     layers.reorderInstance = Layer_ReorderInstanceElement;
     layers.cleanup = Room_CleanupLayerElements;
+    layers.update = Room_UpdateLayers;
     layers.carriedLayerName = Room_CarriedLayerName;
     layers.carriedLayer = Room_CarriedLayer;
-    layers.update = Room_UpdateLayers;
     InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) { Room_UpdateInstanceDepth(Run_Room, instance); };
     MainLoop_Services().drawFrame = DrawFrame;
     // Buffers read surfaces (buffer_get_surface), the application surface among them.
