@@ -5,10 +5,12 @@
 // (runner/TestWiring.cpp), which frees any player a test left.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "../core/ValueTestSupport.h"
@@ -27,11 +29,22 @@
 #include "platform/FakeClock.h"
 #include "platform/Mutex.h"
 
-// The game folder with the two clips and a text file, made once for the whole test program.
+// The game folder with the clips and a text file, made once for the whole test program; the
+// folder is the process's own (tests run as parallel processes) and goes when it ends.
+struct VideoGameFolderHolder {
+    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("video_game_" + std::to_string(getpid()));
+    ~VideoGameFolderHolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 inline const std::filesystem::path& VideoGameFolder()
 {
+    static const VideoGameFolderHolder holder;
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "video_game";
+        const std::filesystem::path path = holder.path;
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path / "save");
         std::string error;
