@@ -12,21 +12,12 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#include "core/Console.h"
+#include "asset/VideoAvOwners.h"
 
 namespace {
 
 struct FormatFree {
     void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 struct ScaleFree {
     void operator()(SwsContext* scale) const { sws_freeContext(scale); }
@@ -113,12 +104,12 @@ struct VideoDecoder::Context {
     MemoryFile memory;
     std::unique_ptr<AVIOContext, IoFree> io;
     std::unique_ptr<AVFormatContext, FormatFree> format;
-    std::unique_ptr<AVCodecContext, CodecFree> video;
-    std::unique_ptr<AVCodecContext, CodecFree> audio;
+    AvCodecOwner video;
+    AvCodecOwner audio;
     int videoStream = -1;
     int audioStream = -1;
-    std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
+    AvPacketOwner packet{av_packet_alloc()};
+    AvFrameOwner frame{av_frame_alloc()};
     std::unique_ptr<SwsContext, ScaleFree> scale;
     std::unique_ptr<SwrContext, ResampleFree> resample;
     bool demuxerDone = false;
@@ -226,7 +217,7 @@ bool VideoDecoder::OpenStreams(std::string* error)
     const AVCodec* audioCodec = nullptr;
     const int audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &audioCodec, 0);
     if (audioStream >= 0 && audioCodec != nullptr) {
-        std::unique_ptr<AVCodecContext, CodecFree> audio(avcodec_alloc_context3(audioCodec));
+        AvCodecOwner audio(avcodec_alloc_context3(audioCodec));
         if (audio && avcodec_parameters_to_context(audio.get(), format->streams[audioStream]->codecpar) >= 0 &&
             avcodec_open2(audio.get(), audioCodec, nullptr) >= 0 && audio->sample_rate > 0 &&
             audio->sample_rate <= 384000 && audio->ch_layout.nb_channels > 0) {

@@ -7,6 +7,8 @@ extern "C" {
 
 #include <memory>
 
+#include "asset/VideoAvOwners.h"
+
 namespace {
 
 struct FormatFree {
@@ -16,19 +18,10 @@ struct FormatFree {
         avformat_free_context(format);
     }
 };
-struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 struct Output {
     AVStream* stream = nullptr;
-    std::unique_ptr<AVCodecContext, CodecFree> codec;
+    AvCodecOwner codec;
 };
 
 std::string Reason(const char* step, int code)
@@ -71,7 +64,7 @@ bool Encode(AVFormatContext* format, Output* output, AVFrame* frame, std::string
         *error = Reason("send frame", status);
         return false;
     }
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    AvPacketOwner packet(av_packet_alloc());
     for (;;) {
         status = avcodec_receive_packet(output->codec.get(), packet.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
@@ -192,8 +185,8 @@ bool VideoClip_Write(const std::string& path, const VideoClipSpec& spec, std::st
         *error = Reason("header", status);
         return false;
     }
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVFrame, FrameFree> block(av_frame_alloc());
+    AvFrameOwner frame(av_frame_alloc());
+    AvFrameOwner block(av_frame_alloc());
     const int samplesPerFrame = spec.soundRate / spec.fps;
     for (int i = 0; i < spec.frames; ++i) {
         av_frame_unref(frame.get());
