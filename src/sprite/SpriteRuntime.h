@@ -1,8 +1,9 @@
 #pragma once
 // Sprites made while the game runs: added from image files in the save area or beside the game
-// (PNG, GIF, JPEG, by their first bytes; a strip split into frames), replaced, copied from other
-// sprites, merged and given another sprite's alpha. Their frames are bitmaps with pages of their
-// own. New slots are named "__newsprite<index>". Main thread only.
+// (PNG, GIF, JPEG, by their first bytes; a strip split into frames) or downloaded, replaced,
+// copied from other sprites, made from bitmaps (surfaces), merged and given another sprite's
+// alpha. Their frames are bitmaps with pages of their own. New slots are named
+// "__newsprite<index>". Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -50,8 +51,9 @@ bool Sprite_Assign(int32_t destination, int32_t source);
 // The slot's sprite becomes a 64 x 64 disc in the current drawing colour; the index, or -1 when
 // no surface can be drawn on (or the slot is empty).
 int32_t Sprite_SetPlaceholder(int32_t index);
-// The source's frames and settings (nine-slice settings as a fresh copy) copied into destination (a bitmap sprite's frames copied, a
-// data-file sprite's entries shared); nothing for a source that is not a plain sprite.
+// The source's frames and settings copied into destination (a bitmap sprite's frames copied, a
+// data-file sprite's entries shared, nine-slice settings as a fresh copy); nothing for a source
+// that is not a plain sprite.
 void Sprite_AssignFrom(CSprite* destination, const CSprite* source);
 // Appends the source's frames, stretched to the destination's size; both need bitmaps (a
 // runtime error otherwise).
