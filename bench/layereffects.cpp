@@ -27,18 +27,6 @@
 
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
-in vec3 in_Position;
-in vec2 in_TextureCoord;
-out vec2 v_uv;
-uniform mat4 tw_Matrices[5];
-void main()
-{
-    gl_Position = vec4(in_Position, 1.0) * tw_Matrices[4];
-    v_uv = in_TextureCoord;
-}
-)";
-
 constexpr const char* kFragment = R"(#version 330 core
 in vec2 v_uv;
 out vec4 o_colour;
@@ -86,7 +74,7 @@ Scene& Setup()
         GC_Init();
         std::vector<PackShader> shaders(1);
         shaders[0].name = "fx_bench_shader";
-        Pack_CompileShaderTexts(kVertex, kFragment, &shaders[0]);
+        Pack_CompileShaderTexts(kFilterVertexShader, kFragment, &shaders[0]);
         scene.image = PackShaders(shaders);
         if (!LoadShaders(scene.image)) return false;
         auto info = std::make_unique<FilterInfo>();

@@ -34,18 +34,6 @@
 
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
-in vec3 in_Position;
-in vec2 in_TextureCoord;
-out vec2 v_uv;
-uniform mat4 tw_Matrices[5];
-void main()
-{
-    gl_Position = vec4(in_Position, 1.0) * tw_Matrices[4];
-    v_uv = in_TextureCoord;
-}
-)";
-
 constexpr const char* kFragment = R"(#version 330 core
 in vec2 v_uv;
 out vec4 o_colour;
@@ -77,7 +65,7 @@ protected:
         Effects_Reset();
         std::vector<PackShader> shaders(2);
         shaders[0].name = "fx_tint_shader";
-        Pack_CompileShaderTexts(kVertex, kFragment, &shaders[0]);
+        Pack_CompileShaderTexts(kFilterVertexShader, kFragment, &shaders[0]);
         shaders[1].name = "fx_broken_shader";
         Pack_CompileShaderTexts("#version 330 core\nvoid main() { gl_Position = nothing; }\n", kFragment, &shaders[1]);
         m_image = PackShaders(shaders);

@@ -4,7 +4,6 @@
 #include "../../core/GCTestSupport.h"
 #include "../ShaderTestSupport.h"
 #include "GfxTestSupport.h"
-#include "core/MemoryManager.h"
 #include "draw/DrawShapes.h"
 #include "draw/EffectsManager.h"
 #include "draw/FilterHost.h"
@@ -28,18 +27,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kVertex = R"(#version 330 core
-in vec3 in_Position;
-in vec2 in_TextureCoord;
-out vec2 v_uv;
-uniform mat4 tw_Matrices[5];
-void main()
-{
-    gl_Position = vec4(in_Position, 1.0) * tw_Matrices[4];
-    v_uv = in_TextureCoord;
-}
-)";
 
 constexpr const char* kInvert = R"(#version 330 core
 in vec2 v_uv;
@@ -89,7 +76,7 @@ protected:
         std::vector<PackShader> shaders(3);
         for (size_t i = 0; i < 3; ++i) {
             shaders[i].name = std::string(names[i]) + "_shader";
-            Pack_CompileShaderTexts(kVertex, fragments[i], &shaders[i]);
+            Pack_CompileShaderTexts(kFilterVertexShader, fragments[i], &shaders[i]);
             auto info = std::make_unique<FilterInfo>();
             ASSERT_TRUE(FilterInfo_Parse(info.get(),
                                          (std::string(R"({"type": "filter", "name": ")") + names[i] + "\"}").c_str()));
@@ -124,21 +111,6 @@ protected:
         FX_SetParamValue(instance, "twAffectsSingleLayerOnly", kFilterParamInt, 1, &flag, nullptr);
         return FilterHost_Of(instance->host);
     }
-    static Rgba Pixel(int32_t surface, int32_t x, int32_t y)
-    {
-        uint8_t* pixels = Surface_GetPixels(surface, x, y, 1, 1);
-        Rgba out{};
-        if (pixels) std::memcpy(&out, pixels, 4);
-        MemoryManager::Free(pixels);
-        return out;
-    }
-    static void ExpectNear(const Rgba& a, const Rgba& b, const char* where)
-    {
-        EXPECT_TRUE(std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 &&
-                    std::abs(a.a - b.a) <= 2)
-            << where << ": " << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a) << " against "
-            << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a);
-    }
     static void Rectangle(float x1, float y1, float x2, float y2, uint32_t colour)
     {
         GR_Draw_SetColour(colour);
@@ -162,9 +134,10 @@ TEST_F(LayerEffectsGl, ASingleLayerInvertBetweenTwoPlainLayers)
     Rectangle(0, 0, 7, 0, 0x00FF00); // the plain layer above: a green top row
     GR_VB_Flush();
     ASSERT_TRUE(Surface_PopTarget());
-    ExpectNear(Pixel(target, 1, 4), {0, 0, 0, 255}, "inverted white");
-    ExpectNear(Pixel(target, 6, 4), {255, 0, 0, 255}, "red untouched where the layer drew nothing");
-    ExpectNear(Pixel(target, 1, 0), {0, 255, 0, 255}, "the layer above");
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 1, 4), {0, 0, 0, 255})) << "inverted white";
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 6, 4), {255, 0, 0, 255}))
+        << "red untouched where the layer drew nothing";
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 1, 0), {0, 255, 0, 255})) << "the layer above";
     EXPECT_EQ(Surface_GetTarget(), -1);
 }
 
@@ -179,8 +152,8 @@ TEST_F(LayerEffectsGl, AWholeTargetGreyscale)
     grey->LayerBegin(-1);
     grey->LayerEnd(-1);
     ASSERT_TRUE(Surface_PopTarget());
-    ExpectNear(Pixel(target, 1, 1), {76, 76, 76, 255}, "red greyed");
-    ExpectNear(Pixel(target, 6, 1), {29, 29, 29, 255}, "blue greyed");
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 1, 1), {76, 76, 76, 255})) << "red greyed";
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 6, 1), {29, 29, 29, 255})) << "blue greyed";
 }
 
 TEST_F(LayerEffectsGl, TheEngineUniformsReachTheShader)
@@ -196,7 +169,7 @@ TEST_F(LayerEffectsGl, TheEngineUniformsReachTheShader)
     probe->LayerBegin(-1);
     probe->LayerEnd(-1);
     ASSERT_TRUE(Surface_PopTarget());
-    ExpectNear(Pixel(target, 3, 3), {32, 16, 5, 7}, "surface size and camera offset");
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 3, 3), {32, 16, 5, 7})) << "surface size and camera offset";
 }
 
 } // namespace

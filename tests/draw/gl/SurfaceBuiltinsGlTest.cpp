@@ -76,14 +76,7 @@ protected:
         EXPECT_TRUE(Surface_PopTarget());
         return surface;
     }
-    static Rgba Pixel(int32_t surface, int32_t x, int32_t y)
-    {
-        uint8_t* pixels = Surface_GetPixels(surface, x, y, 1, 1);
-        Rgba out{};
-        if (pixels) std::memcpy(&out, pixels, 4);
-        MemoryManager::Free(pixels);
-        return out;
-    }
+    static Rgba Pixel(int32_t surface, int32_t x, int32_t y) { return GfxTest_SurfacePixel(surface, x, y); }
     static bool Near(const Rgba& a, const Rgba& b)
     {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 &&

@@ -1,7 +1,9 @@
 #include "GfxTestSupport.h"
 
+#include "core/MemoryManager.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/RenderTarget.h"
+#include "gfx/Surface.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 
@@ -165,6 +167,15 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
     return GfxTest_ComparePixels(
         name, actual, width, height, [&](uint32_t x, uint32_t y) { return reference[size_t(y) * width + x]; },
         tolerance);
+}
+
+Rgba GfxTest_SurfacePixel(int32_t surface, int32_t x, int32_t y)
+{
+    uint8_t* pixels = Surface_GetPixels(surface, x, y, 1, 1);
+    Rgba out{};
+    if (pixels) std::memcpy(&out, pixels, 4);
+    MemoryManager::Free(pixels);
+    return out;
 }
 
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance)

@@ -41,6 +41,9 @@ std::vector<Rgba> GfxTest_ReadTexture(IGpuDevice& device, GpuTextureHandle textu
 ::testing::AssertionResult GfxTest_CompareReference(const std::string& name, const std::vector<Rgba>& actual,
                                                     uint32_t width, uint32_t height, int tolerance = 2);
 
+// One pixel of a surface, read back.
+Rgba GfxTest_SurfacePixel(int32_t surface, int32_t x, int32_t y);
+
 // A colour within tolerance of another, for single-pixel checks.
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance = 2);
 
