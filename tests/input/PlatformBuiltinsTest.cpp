@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "../core/ValueTestSupport.h"
+#include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "input/DigestBuiltins.h"
 #include "input/PlatformInfoBuiltins.h"
 #include "input/UrlOpen.h"
+#include "lib/LoadSave.h"
 
 namespace {
 
@@ -125,13 +127,39 @@ TEST_F(PlatformBuiltins, LanguageAndRegionComeFromTheLocale)
 
 TEST_F(PlatformBuiltins, APauseLastsOneFrame)
 {
+    TErrStreamConsole console;
+    const ConsoleRedirect redirect(g_DebugConsole, &console);
     EXPECT_EQ(Real("os_is_paused"), 0.0);
     RequestPauseEvent();
     EXPECT_EQ(Real("os_is_paused"), 0.0);
     ProcessPauseEvent();
     EXPECT_EQ(Real("os_is_paused"), 1.0);
+    EXPECT_EQ(console.GetText(), "Pause event has been registered for this frame\n");
     ProcessPauseEvent();
     EXPECT_EQ(Real("os_is_paused"), 0.0);
+    ProcessPauseEvent();
+    EXPECT_EQ(console.GetText(), "Pause event has been registered for this frame\nPause event has been unregistered\n");
+}
+
+// A saved file shadows the game's file of the same name; a name found in neither digests to an
+// empty text rather than raising.
+TEST_F(PlatformBuiltins, AFileDigestReadsTheSaveAreaBeforeTheGamesFiles)
+{
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("platform_digest_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "game");
+    std::filesystem::create_directories(root / "save");
+    std::ofstream(root / "game" / "both.txt") << "abc";
+    std::ofstream(root / "save" / "both.txt") << "message digest";
+    std::ofstream(root / "game" / "bundled.txt") << "abc";
+    LoadSave_SetDirectories((root / "game").c_str(), (root / "save").c_str());
+
+    EXPECT_EQ(Text("md5_file", "both.txt"), "f96b697d7cb7938d525a2f31aaf161d0");
+    EXPECT_EQ(Text("md5_file", "bundled.txt"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Text("md5_file", "neither.txt"), "");
+
+    LoadSave_SetDirectories("", "");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(PlatformBuiltins, OsVersionIsTheKernelRelease)
@@ -150,40 +178,82 @@ TEST_F(PlatformBuiltins, SlashesAreCleanedButTheSchemeKeepsTwo)
     for (const auto& [in, out] : cases) EXPECT_EQ(Url_CleanSlashes(in), out) << in;
 }
 
+// An `xdg-open` of our own first on PATH, which logs how many arguments it got and the first.
+class FakeOpener {
+public:
+    FakeOpener()
+        : m_dir(std::filesystem::temp_directory_path() / ("platform_url_" + std::to_string(getpid()))),
+          m_savedPath(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "")
+    {
+        std::filesystem::create_directories(m_dir);
+        {
+            std::ofstream opener(m_dir / "xdg-open");
+            opener << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"" << Log().string() << "\"\n";
+        }
+        std::filesystem::permissions(m_dir / "xdg-open", std::filesystem::perms::owner_all);
+        setenv("PATH", (m_dir.string() + ":" + m_savedPath).c_str(), 1);
+    }
+    ~FakeOpener()
+    {
+        setenv("PATH", m_savedPath.c_str(), 1);
+        std::filesystem::remove_all(m_dir);
+    }
+    FakeOpener(const FakeOpener&) = delete;
+    FakeOpener& operator=(const FakeOpener&) = delete;
+
+    // The logged lines, sorted, once `count` have arrived (the opener runs detached).
+    std::vector<std::string> Lines(size_t count) const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 500 && lines.size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            lines.clear();
+            std::ifstream in(Log());
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+private:
+    std::filesystem::path Log() const { return m_dir / "args.log"; }
+
+    std::filesystem::path m_dir;
+    std::string m_savedPath;
+};
+
 TEST_F(PlatformBuiltins, TheOpenerGetsTheUrlAsOneArgument)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("platform_url_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path log = dir / "args.log";
-    {
-        std::ofstream opener(dir / "xdg-open");
-        opener << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"" << log.string() << "\"\n";
-    }
-    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
-    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
-
+    const FakeOpener opener;
     const std::string hostile = "https://example.com/a b \"q\" 'r' $(touch pwned) ;ls";
     for (const std::string& url : {std::string("https://example.com//a\\b"), hostile}) {
         std::vector<TV> args = {TV::String(url.c_str())};
         EXPECT_EQ(CallBuiltinByName("url_open", args).get()->AsReal(), 0.0);
     }
-
-    std::vector<std::string> lines;
-    for (int i = 0; i < 500 && lines.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        lines.clear();
-        std::ifstream in(log);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
-    setenv("PATH", savedPath.c_str(), 1);
+    const std::vector<std::string> lines = opener.Lines(2);
     ASSERT_EQ(lines.size(), 2u);
-    std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines[0], "1|" + hostile);
     EXPECT_EQ(lines[1], "1|https://example.com/a/b");
     EXPECT_FALSE(std::filesystem::exists("pwned"));
-    std::filesystem::remove_all(dir);
+}
+
+TEST_F(PlatformBuiltins, ASavedFileNamedWithoutAProtocolOpensAsAFileUrl)
+{
+    const std::filesystem::path save = std::filesystem::temp_directory_path() /
+                                       ("platform_url_save_" + std::to_string(getpid()));
+    std::filesystem::create_directories(save);
+    std::ofstream(save / "scores.html") << "<p>1</p>";
+    LoadSave_SetDirectories(save.c_str(), save.c_str());
+    const FakeOpener opener;
+
+    std::vector<TV> args = {TV::String("scores.html")};
+    EXPECT_EQ(CallBuiltinByName("url_open", args).get()->AsReal(), 0.0);
+    const std::vector<std::string> lines = opener.Lines(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "1|file:/" + LoadSave_ResolveWritePath("scores.html"));
+
+    LoadSave_SetDirectories("", "");
+    std::filesystem::remove_all(save);
 }
 
 TEST_F(PlatformBuiltins, UrlErrors)
