@@ -50,9 +50,11 @@ std::string Url_CleanSlashes(const std::string& url)
     return out;
 }
 
-double OpenURL(const char* url)
+namespace {
+
+// The URL is one argument of the spawned opener, never part of a command line.
+double SpawnOpener(const std::string& clean)
 {
-    const std::string clean = Url_CleanSlashes(url);
     char program[] = "xdg-open";
     char* const argv[] = {program, const_cast<char*>(clean.c_str()), nullptr};
     pid_t child = 0;
@@ -65,6 +67,13 @@ double OpenURL(const char* url)
         waitpid(child, &status, 0);
     }).detach();
     return 0.0;
+}
+
+} // namespace
+
+double OpenURL(const char* url)
+{
+    return SpawnOpener(Url_CleanSlashes(url));
 }
 
 TWL_BUILTIN(F_UrlOpen)
@@ -87,7 +96,9 @@ TWL_BUILTIN(F_UrlOpen)
                     "included file.");
             return;
         }
-        RValue_MakeReal(result, OpenURL(fileUrl.c_str()));
+        // Our own absolute path needs no cleaning, and cleaning would take the third slash of
+        // "file:///" and make the first folder a host name.
+        RValue_MakeReal(result, SpawnOpener(fileUrl));
         return;
     }
     if (strncasecmp(text, "file:/", 6) == 0) {

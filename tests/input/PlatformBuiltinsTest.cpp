@@ -250,7 +250,7 @@ TEST_F(PlatformBuiltins, ASavedFileNamedWithoutAProtocolOpensAsAFileUrl)
     EXPECT_EQ(CallBuiltinByName("url_open", args).get()->AsReal(), 0.0);
     const std::vector<std::string> lines = opener.Lines(1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "1|file:/" + LoadSave_ResolveWritePath("scores.html"));
+    EXPECT_EQ(lines[0], "1|file://" + std::filesystem::canonical(save / "scores.html").string());
 
     LoadSave_SetDirectories("", "");
     std::filesystem::remove_all(save);
