@@ -9,7 +9,6 @@
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/Options.h"
 #include "sprite/BuiltinImages.h"
-#include "sprite/EmbeddedResource.h"
 #include "sprite/TexturePage.h"
 
 #include <algorithm>
@@ -199,7 +198,12 @@ CFontTW* Text_EnsureDefaultFont()
     if (g_GeneralInfo.CurrentRuntime()) {
         s_text.defaultFont->InitFromRecord(DefaultFont_Description());
     } else {
-        const int32_t page = TexturePage_AddTexture(EmbeddedResource_CreateTexture(kBuiltinDebugFont), 256, 128);
+        // The texture comes from image 15's own pixels: no embedded-texture factory is installed.
+        Texture* texture = nullptr;
+        const uint8_t* glyphs = nullptr;
+        int glyphCount = 0;
+        BuiltinImages_DebugFont(&texture, &glyphs, &glyphCount);
+        const int32_t page = TexturePage_AddTexture(texture, 256, 128);
         s_text.defaultFont->InitBitmapFont(BuiltinImages_DebugFontGlyphs() + 32 * 4, 32, 136, page);
     }
     return s_text.defaultFont.get();

@@ -15,6 +15,7 @@
 #include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
+#include "runner/data/GeneralInfo.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteRuntime.h"
 #include "sprite/SpriteTable.h"
@@ -116,6 +117,42 @@ TEST_F(TextGl, FontsGradientsAndTransforms)
     GR_VB_Flush();
     ASSERT_TRUE(Surface_PopTarget());
     EXPECT_TRUE(GfxTest_CompareReference("text-board", Read(surface), kBoardWidth, kBoardHeight, 2));
+}
+
+// An older data file's default font is the built-in bitmap font, whose texture is made from the
+// built-in image's own pixels: its text lights pixels only inside the text's box.
+TEST_F(TextGl, AnOlderGamesDefaultFontDrawsFromTheBuiltInImage)
+{
+    g_GeneralInfo.majorVersion = 1;
+    const int32_t surface = Surface_Create(kBoardWidth, kBoardHeight, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_TRUE(Surface_PushTarget(0, surface));
+    GR_SetView2D(0, 0, float(kBoardWidth), float(kBoardHeight), 0);
+    GR_Draw_Clear(0xFF000000);
+    GR_Draw_SetAlpha(1);
+    GR_Draw_SetColour(0xFFFFFF);
+    Text_SetFont(-1);
+    Text_Draw(10, 10, "HELLO", -1, -1);
+    const int32_t width = Text_StringWidth("HELLO", -1, -1);
+    const int32_t height = Text_StringHeight("HELLO", -1, -1);
+    GR_VB_Flush();
+    ASSERT_TRUE(Surface_PopTarget());
+    g_GeneralInfo = GeneralInfo{};
+
+    const std::vector<Rgba> pixels = Read(surface);
+    ASSERT_EQ(pixels.size(), size_t(kBoardWidth) * kBoardHeight);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < kBoardHeight; ++y)
+        for (int x = 0; x < kBoardWidth; ++x) {
+            const Rgba& p = pixels[size_t(y) * kBoardWidth + x];
+            if (p.r < 128) continue;
+            const bool inBox = x >= 10 && x < 10 + width && y >= 10 && y < 10 + height;
+            (inBox ? inside : outside) += 1;
+        }
+    EXPECT_GT(width, 0);
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace
