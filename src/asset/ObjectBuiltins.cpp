@@ -135,17 +135,19 @@ const BuiltinFunctionRow kObjectFunctions[] = {
 // Moves the object's family (its instances and its descendants') from the old ancestors' family
 // lists to the new ones', and the object from the old parent's children to the new one's, so
 // nothing keeps a pointer the old chain would leave dangling.
+// In a parent cycle the object is its own ancestor, so the family is copied before any list changes.
 void Relink(CObject& object, CObject* parent)
 {
-    std::list<CInstance*>& family = object.m_familyInstances.Nodes();
+    const std::list<CInstance*>& nodes = object.m_familyInstances.Nodes();
+    const std::vector<CInstance*> family(nodes.begin(), nodes.end());
     for (CInstance* instance : family)
-        for (CObject* above : Object_Chain(object.m_parent)) above->m_familyInstances.Remove(instance);
+        for (CObject* above : Object_FamilyListsAbove(instance, object)) above->m_familyInstances.Remove(instance);
     if (object.m_parent != nullptr) object.m_parent->m_children.Remove(uint64_t(uint32_t(object.m_index)));
     object.m_parent = parent;
     if (parent == nullptr) return;
     parent->m_children.Insert(uint64_t(uint32_t(object.m_index)), &object);
     for (CInstance* instance : family)
-        for (CObject* above : Object_Chain(parent)) above->m_familyInstances.Append(instance);
+        for (CObject* above : Object_FamilyListsAbove(instance, object)) above->m_familyInstances.Append(instance);
 }
 
 } // namespace

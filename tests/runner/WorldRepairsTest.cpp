@@ -1,5 +1,5 @@
 // Repairs of the world model: faults found by fuzzing and by hand (what outlives the object table,
-// parent cycles in a data file, numbers from a data file that no integer holds) and behaviours
+// parent cycles a data file names, numbers from a data file that no integer holds) and behaviours
 // that were built short (the event's argument flag, timeline moments, the pair set, instance
 // copies, room and game ends, the legacy backgrounds' scroll).
 
@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "LoaderTestSupport.h"
 #include "Pack.h"
+#include "asset/ObjectBuiltins.h"
 #include "core/GC.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
@@ -25,6 +27,7 @@
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
+#include "runner/world/InstanceCommands.h"
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
@@ -120,41 +123,90 @@ TEST_F(WorldRepairs, AnInstanceThatOutlivesTheObjectTableIsFreedWithoutIt)
     Runtime_Reset();
 }
 
+// Whether `object` is on the chain of parents from `first`, walked by index with a list of the
+// objects seen, apart from the chain the runner walks.
+bool OnChain(int32_t first, int32_t object)
+{
+    std::vector<int32_t> seen;
+    for (const CObject* at = Object_Find(first); at != nullptr; at = Object_Find(at->m_parentIndex)) {
+        if (std::find(seen.begin(), seen.end(), at->m_index) != seen.end()) return false;
+        if (at->m_index == object) return true;
+        seen.push_back(at->m_index);
+    }
+    return false;
+}
+
+// Each instance is on the family list of every object of its chain exactly once, and on no other.
+void ExpectFamilyLists(const std::vector<CInstance*>& instances, int32_t objects)
+{
+    for (int32_t o = 0; o < objects; ++o) {
+        std::list<CInstance*>& family = Object_Find(o)->m_familyInstances.Nodes();
+        for (CInstance* instance : instances)
+            EXPECT_EQ(std::count(family.begin(), family.end(), instance), OnChain(instance->m_objectIndex, o) ? 1 : 0)
+                << "instance of object " << instance->m_objectIndex << " on the list of object " << o;
+    }
+}
+
 // An object that is its own ancestor (a 4-byte edit of a data file) once hung the loader, whose
 // inheritance walk stopped only at the object itself or at no parent: a cycle that the walk enters
-// from outside never ends. The load now refuses it as a malformed chunk.
-TEST_F(WorldRepairs, AParentCycleIsRefusedAsAMalformedChunk)
+// from outside never ended. Such a file loads: every walk up the parents ends at the first object
+// it would meet twice, so inheritance ends, an instance is on each family list once and leaves the
+// same lists, and the ancestor test answers.
+TEST_F(WorldRepairs, AParentCycleInADataFileLoadsAndEveryWalkEnds)
 {
     const struct {
         const char* name;
-        std::vector<int32_t> parents; // by object index, -1: none
-        int32_t cyclic;               // the object named in the message; -1: the load succeeds
+        std::vector<int32_t> parents;      // by object index, -1: none
+        std::vector<int32_t> ownAncestors; // the objects on a cycle
     } cases[] = {
-        {"its own parent", {0}, 0},
-        {"two objects", {1, 0}, 0},
-        {"a cycle entered from outside", {-1, 2, 1, 1}, 1},
-        {"a cycle of three after a chain", {-1, 0, 3, 4, 2}, 2},
-        {"a chain of four", {-1, 0, 1, 2}, -1},
-        {"a parent that is no object", {7, 99999, 100000}, -1},
+        {"its own parent", {0}, {0}},
+        {"two objects", {1, 0}, {0, 1}},
+        {"a cycle entered from outside", {-1, 2, 1, 1}, {1, 2}},
+        {"a cycle of three after a chain", {-1, 0, 3, 4, 2}, {2, 3, 4}},
+        {"a chain of four", {-1, 0, 1, 2}, {}},
+        {"a parent that is no object", {7, 99999, 100000}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Runtime_Reset();
         PackGame game = Game();
+        const int32_t count = int32_t(c.parents.size());
         game.objects.resize(c.parents.size(), game.objects[0]);
-        for (size_t i = 0; i < c.parents.size(); ++i) {
-            game.objects[i].name = "obj_" + std::to_string(i);
-            game.objects[i].parent = c.parents[i];
+        for (int32_t i = 0; i < count; ++i) {
+            game.objects[size_t(i)].name = "obj_" + std::to_string(i);
+            game.objects[size_t(i)].parent = c.parents[size_t(i)];
+            if (i > 0) game.objects[size_t(i)].events.clear(); // only object 0 defines Create
         }
-        const bool loaded = Load(Pack_Build(game, m_manifest));
-        EXPECT_EQ(loaded, c.cyclic < 0);
-        if (c.cyclic >= 0) {
-            const std::string message = "Data file chunk OBJT is malformed: OBJT: object " + std::to_string(c.cyclic) +
-                                        " is its own ancestor";
-            EXPECT_NE(Errors().find(message), std::string::npos) << Errors();
-            EXPECT_EQ(Object_Find(0), nullptr); // nothing of the refused chunk entered
+        ASSERT_TRUE(Start(game)) << Errors();
+        for (int32_t i = 0; i < count; ++i) {
+            const CObject& object = *Object_Find(i);
+            EXPECT_EQ(object.GetEvent(0, 0) != nullptr, OnChain(i, 0)) << "object " << i << " inherits Create";
+            const bool cyclic = std::find(c.ownAncestors.begin(), c.ownAncestors.end(), i) != c.ownAncestors.end();
+            EXPECT_EQ(Object_IsAncestor(object, i), cyclic) << "object " << i;
+            for (int32_t j = 0; j < count; ++j)
+                EXPECT_EQ(Object_IsAncestor(object, j), object.HasAncestor(j)) << i << " " << j;
         }
+
+        std::vector<CInstance*> instances;
+        for (int32_t i = 0; i < count; ++i) {
+            CInstance* made = Command_InstanceCreateDepth(i, 0.0f, 0.0f, 0, nullptr);
+            ASSERT_NE(made, nullptr);
+            instances.push_back(made);
+        }
+        ExpectFamilyLists(instances, count);
+        for (CInstance* instance : instances) instance->m_object->RemoveInstance(instance);
+        for (int32_t o = 0; o < count; ++o)
+            for (CInstance* instance : instances) EXPECT_FALSE(Object_Find(o)->m_familyInstances.Contains(instance));
+        for (CInstance* instance : instances) instance->m_object->AddInstance(instance);
+
+        // Taking the first object of the cycle out of it moves the families between the lists.
+        if (!c.ownAncestors.empty()) {
+            Object_SetParent(c.ownAncestors[0], -1);
+            ExpectFamilyLists(instances, count);
+        }
+        for (CInstance* instance : instances) Command_InstanceDestroy(instance);
     }
+    Runtime_Reset();
 }
 
 // A real from the data file that no integer holds is clamped in floating point first, NaN to 0

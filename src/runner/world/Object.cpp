@@ -201,6 +201,25 @@ void CObject::RemoveInstance(CInstance* instance)
     for (CObject* object : Object_Chain(this)) object->m_familyInstances.Remove(instance);
 }
 
+std::vector<CObject*> Object_FamilyListsAbove(CInstance* instance, CObject& object)
+{
+    std::vector<CObject*> above;
+    bool past = false;
+    // Between a change of object and its application the lists are the previous object's.
+    CObject* listed = instance->m_previousObject != nullptr ? instance->m_previousObject : instance->m_object;
+    for (CObject* at : Object_Chain(listed)) {
+        if (past) above.push_back(at);
+        past = past || at == &object;
+    }
+    if (past) return above;
+    // Not bound through `object` (yet): its ancestors, short of `object` itself.
+    for (CObject* at : Object_Chain(object.m_parent)) {
+        if (at == &object) break;
+        above.push_back(at);
+    }
+    return above;
+}
+
 CEvent* CObject::GetOwnEvent(int32_t type, int32_t subtype) const
 {
     CEvent* event = GetEvent(type, subtype);
@@ -295,32 +314,6 @@ void Object_Insert(std::unique_ptr<CObject> object)
     Table().buckets[uint32_t(index) & kBucketMask].emplace_back(uint32_t(index), std::move(object));
 }
 
-namespace {
-
-// The index of an object that is its own ancestor through the parent indices the records name,
-// or -1. Each object is walked once: a walk that meets an object of the walk under way has found a
-// cycle, one that meets an object already cleared stops there.
-int32_t FirstObjectInAParentCycle(const std::vector<std::unique_ptr<CObject>>& objects, uint32_t count)
-{
-    std::vector<int32_t> parentOf(count, -1);
-    for (const auto& object : objects) parentOf[size_t(object->m_index)] = object->m_parentIndex;
-    auto named = [&](int32_t index) { return index >= 0 && index <= kHighestParentIndex && uint32_t(index) < count; };
-    enum : uint8_t { kUnseen, kWalking, kClear };
-    std::vector<uint8_t> state(count, kUnseen);
-    for (const auto& object : objects) {
-        std::vector<int32_t> walked;
-        for (int32_t at = object->m_index; named(at) && state[size_t(at)] != kClear; at = parentOf[size_t(at)]) {
-            if (state[size_t(at)] == kWalking) return at;
-            state[size_t(at)] = kWalking;
-            walked.push_back(at);
-        }
-        for (int32_t at : walked) state[size_t(at)] = kClear;
-    }
-    return -1;
-}
-
-} // namespace
-
 bool OBJT_Load(DataReader& chunk)
 {
     Object_Init();
@@ -340,11 +333,6 @@ bool OBJT_Load(DataReader& chunk)
         read.push_back(std::move(object));
     }
     if (chunk.Failed()) return false;
-    const int32_t cyclic = FirstObjectInAParentCycle(read, count);
-    if (cyclic >= 0) {
-        chunk.Fail("OBJT: object %d is its own ancestor", cyclic);
-        return false;
-    }
     for (auto& object : read) Object_Insert(std::move(object));
     Table().count = int32_t(count);
     Object_ResolveInheritance();
@@ -372,7 +360,7 @@ bool Object_Delete(int32_t index)
     // Instances of its descendants leave the ancestors' family lists too: once the children lose
     // their parent pointer, nothing could take them out of those lists later.
     for (CInstance* instance : object->m_familyInstances.Nodes())
-        for (CObject* above : Object_Chain(object->m_parent)) above->m_familyInstances.Remove(instance);
+        for (CObject* above : Object_FamilyListsAbove(instance, *object)) above->m_familyInstances.Remove(instance);
     for (CInstance* instance : object->m_ownInstances.Nodes()) {
         if (instance->m_object == object.get()) instance->m_object = nullptr;
         if (instance->m_previousObject == object.get()) instance->m_previousObject = nullptr;

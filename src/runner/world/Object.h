@@ -125,11 +125,9 @@ private:
     std::vector<std::unique_ptr<CEvent>> m_ownedEvents;
 };
 
-int32_t Object_Count();
-
 // An object and its ancestors, nearest first: `for (CObject* object : Object_Chain(first))`. A
-// walk takes at most as many steps as there are objects, so a parent cycle (refused when the
-// objects are read; any later change of parents must refuse one too) can never make it endless.
+// data file may name a parent cycle, so the walk ends at the first object it would give twice:
+// each object of the chain comes once, and lists kept per ancestor hold an instance once.
 template <class T>
 class ObjectChain {
 public:
@@ -139,7 +137,7 @@ public:
         T* operator*() const { return m_object; }
         Iterator& operator++()
         {
-            m_object = m_stepsLeft-- > 0 ? m_object->m_parent : nullptr;
+            m_object = --m_stepsLeft > 0 ? m_object->m_parent : nullptr;
             return *this;
         }
         bool operator!=(const Iterator& other) const { return m_object != other.m_object; }
@@ -150,10 +148,36 @@ public:
     };
 
     explicit ObjectChain(T* first) : m_first(first) {}
-    Iterator begin() const { return Iterator(m_first, Object_Count()); }
+    Iterator begin() const { return Iterator(m_first, DistinctCount()); }
     Iterator end() const { return Iterator(nullptr, 0); }
 
 private:
+    // How many different objects the parent pointers reach from the first, cycle or not, found
+    // without memory by two walkers at one and two steps (the second meets the first in a cycle).
+    int32_t DistinctCount() const
+    {
+        T* slow = m_first;
+        T* fast = m_first;
+        while (fast != nullptr && fast->m_parent != nullptr) {
+            slow = slow->m_parent;
+            fast = fast->m_parent->m_parent;
+            if (slow == fast) break;
+        }
+        int32_t count = 0;
+        if (fast == nullptr || fast->m_parent == nullptr) {
+            for (T* at = m_first; at != nullptr; at = at->m_parent) ++count;
+            return count;
+        }
+        // The objects before the cycle, then the cycle's own length.
+        for (slow = m_first; slow != fast; slow = slow->m_parent, fast = fast->m_parent) ++count;
+        T* at = slow;
+        do {
+            ++count;
+            at = at->m_parent;
+        } while (at != slow);
+        return count;
+    }
+
     T* m_first;
 };
 
@@ -187,5 +211,9 @@ void Object_ResolveInheritance();
 // One more than the highest index in use.
 int32_t Object_Count();
 int32_t Object_InternalIndex();
+// The objects whose family lists hold the instance through `object`, one of the objects its own
+// chain passes: those after `object` on that chain. Through a parent cycle these stop before the
+// chain comes round, so lists the instance is on for a nearer reason keep it.
+std::vector<CObject*> Object_FamilyListsAbove(CInstance* instance, CObject& object);
 // Enters an object made elsewhere (tests, the loader) under its own index; the table owns it.
 void Object_Insert(std::unique_ptr<CObject> object);
