@@ -25,8 +25,6 @@ constexpr int32_t kMaxSide = kScriptReadBackMaxSide;
 
 const char kNoSurface[] = "Trying to use non-existing surface.";
 
-bool s_depthDisabled = false;
-
 bool Missing(int32_t id)
 {
     if (Surface_Exists(id)) return false;
@@ -140,14 +138,15 @@ TWL_BUILTIN(F_SurfaceResetTarget)
     Real(result, Surface_PopTarget() ? 1 : 0);
 }
 
+// Surfaces made from now on get a depth buffer or none.
 TWL_BUILTIN(F_SurfaceDepthDisable)
 {
-    s_depthDisabled = PTGetBool(args, 0);
+    TexturePage_SetSurfaceDepth(!PTGetBool(args, 0));
 }
 
 TWL_BUILTIN(F_SurfaceGetDepthDisable)
 {
-    Real(result, s_depthDisabled ? 1 : 0);
+    Real(result, TexturePage_GetSurfaceDepth() ? 0 : 1);
 }
 
 // The rectangle's pixels, R, G, B, A in memory (memory manager; the caller frees them), or null.
@@ -270,5 +269,5 @@ void RegisterSurfaceFunctions()
 
 void Surface_ResetBuiltinState()
 {
-    s_depthDisabled = false;
+    TexturePage_SetSurfaceDepth(true);
 }

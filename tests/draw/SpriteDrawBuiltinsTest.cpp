@@ -308,10 +308,13 @@ TEST_F(SpriteDrawBuiltins, SurfacesRefuseBadSizesAndFreeingTheTarget)
     Call("surface_free", {id});
     EXPECT_EQ(Call("surface_exists", {id}).get()->AsReal(), 0);
     EXPECT_EQ(Raised("surface_getpixel", {id, 0, 0}), "Trying to use non-existing surface.");
+    // The switch decides whether the surfaces made later get a depth buffer.
     Call("surface_depth_disable", {1});
     EXPECT_EQ(Call("surface_get_depth_disable", {}).get()->AsReal(), 1);
+    EXPECT_FALSE(TexturePage_GetSurfaceDepth());
     Surface_ResetBuiltinState();
     EXPECT_EQ(Call("surface_get_depth_disable", {}).get()->AsReal(), 0);
+    EXPECT_TRUE(TexturePage_GetSurfaceDepth());
 }
 
 TEST_F(SpriteDrawBuiltins, ColourHelpers)
