@@ -4,9 +4,9 @@
 #include "asset/Language.h"
 #include "asset/TagManager.h"
 #include "font/FontTable.h"
+#include "audio/AudioGroup.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
-#include "audio/AudioGroup.h"
 #include "draw/EffectsManager.h"
 #include "draw/ShaderAsset.h"
 #include "layer/CameraManager.h"
@@ -117,12 +117,12 @@ const ChunkReaderRow kChunkReaders[] = {
     {"ROOM", ReadRooms},
     {"NINE", ReadNineSlices},
     {"SOND", Audio_Load},
+    // Before AUDO, whose reader keeps a sound's group only when the game has groups.
+    {"AGRP", AudioGroup_Load},
     {"AUDO", ReadAudioData},
     // Groups and entries before the pages, whose reader turns their TXTR indices into page ids.
     {"TGIN", TGIN_Load},
     {"TPAG", TPAG_Load},
-    // Before AUDO, whose reader keeps a sound's group only when the game has groups.
-    {"AGRP", AudioGroup_Load},
     {"EMBI", EMBI_Load},
     {"TXTR", TXTR_Load},
     // After the entries its frames name.

@@ -75,9 +75,9 @@ void Runtime_FreeRun()
 {
     Highscore_Save();
     Builtins_Free();
-    Runner_ResetReleaseMode();
     // Before the data structures go: the queued gesture events own their maps.
     Gesture_Reset();
+    Runner_ResetReleaseMode();
     // Before the audio system: the video's decode thread feeds a sound source of its own.
     Video_Reset();
     VideoBuiltins_Reset();

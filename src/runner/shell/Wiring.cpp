@@ -369,8 +369,6 @@ void WireInput()
         IWindow* window = GameWindow_Get();
         return window != nullptr && window->HasInputFocus();
     };
-    WindowServices_Room().deviceMousePosition = IO_GetDevicePosition;
-
     input.viewPosition = Window_ConvertToViewPosition;
     input.windowToRoom = ConvertWindowToRoomPosition;
     input.viewAtPosition = Window_GetViewAtPosition;
@@ -379,6 +377,8 @@ void WireInput()
         IWindow* window = GameWindow_Get();
         return window != nullptr && Window_GetDisplayDPI(x, y, window->GetDisplayIndex());
     };
+    WindowServices_Room().deviceMousePosition = IO_GetDevicePosition;
+
     MainLoop_Services().inputUpdate = [] {
         RecordDisplaySizes();
         IO_UpdateFrame();
