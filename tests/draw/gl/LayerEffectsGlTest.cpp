@@ -1,8 +1,10 @@
 // Layer filters on llvmpipe, their pixels read back within 2 per channel: a single-layer invert
-// filter between two plain layers, a whole-target greyscale filter, and a probe shader that writes
-// out the surface size and the camera offset the filter gives it.
+// filter between two plain layers, a whole-target greyscale filter, and probe shaders that write
+// out the surface size and the camera offset the filter gives them, and the size of the sprite a
+// sampler parameter names.
 #include "../../core/GCTestSupport.h"
 #include "../ShaderTestSupport.h"
+#include "../RowSpriteSupport.h"
 #include "GfxTestSupport.h"
 #include "draw/DrawShapes.h"
 #include "draw/EffectsManager.h"
@@ -18,6 +20,7 @@
 #include "layer/Camera.h"
 #include "layer/CameraManager.h"
 #include "runner/world/EventDispatch.h"
+#include "sprite/SpriteTable.h"
 #include "sprite/TexturePage.h"
 
 #include <cstdlib>
@@ -62,6 +65,21 @@ void main()
 }
 )";
 
+// The sampler's texture is read (or the compiler would drop it) but adds nothing.
+constexpr const char* kSamplerProbe = R"(#version 330 core
+in vec2 v_uv;
+out vec4 o_colour;
+uniform sampler2D tw_BaseTexture;
+uniform sampler2D g_Noise;
+uniform vec2 g_NoiseDimensions;
+uniform vec2 g_NoiseTexelSize;
+void main()
+{
+    o_colour = vec4(g_NoiseDimensions / 255.0, g_NoiseTexelSize * 60.0 / 255.0)
+             + (texture(g_Noise, v_uv) + texture(tw_BaseTexture, v_uv)) * 0.0;
+}
+)";
+
 class LayerEffectsGl : public GraphicsDeviceFixture {
 protected:
     void SetUp() override
@@ -71,15 +89,18 @@ protected:
         ASSERT_TRUE(GR_BeginFrame());
         m_collector.emplace();
         Effects_Reset();
-        const char* names[] = {"fx_invert", "fx_grey", "fx_probe"};
-        const char* fragments[] = {kInvert, kGrey, kProbe};
-        std::vector<PackShader> shaders(3);
-        for (size_t i = 0; i < 3; ++i) {
+        const char* names[] = {"fx_invert", "fx_grey", "fx_probe", "fx_sampler"};
+        const char* fragments[] = {kInvert, kGrey, kProbe, kSamplerProbe};
+        const char* parameters[] = {"", "", "",
+                                    R"(, "parameters": [{"name": "g_Noise", "type": "sampler", "elements": 1}])"};
+        std::vector<PackShader> shaders(std::size(names));
+        for (size_t i = 0; i < std::size(names); ++i) {
             shaders[i].name = std::string(names[i]) + "_shader";
             Pack_CompileShaderTexts(kFilterVertexShader, fragments[i], &shaders[i]);
             auto info = std::make_unique<FilterInfo>();
-            ASSERT_TRUE(FilterInfo_Parse(info.get(),
-                                         (std::string(R"({"type": "filter", "name": ")") + names[i] + "\"}").c_str()));
+            const std::string description = std::string(R"({"type": "filter", "name": ")") + names[i] + "\"" +
+                                            parameters[i] + "}";
+            ASSERT_TRUE(FilterInfo_Parse(info.get(), description.c_str())) << description;
             Effects_Definitions().Insert(names[i], std::move(info));
         }
         m_image = PackShaders(shaders);
@@ -99,6 +120,7 @@ protected:
         Surface_Reset();
         GR_EndFrame(false);
         GraphicsDeviceFixture::TearDown();
+        Sprite_FreeAll();
         TexturePage_FreeAll();
     }
 
@@ -170,6 +192,28 @@ TEST_F(LayerEffectsGl, TheEngineUniformsReachTheShader)
     probe->LayerEnd(-1);
     ASSERT_TRUE(Surface_PopTarget());
     EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 3, 3), {32, 16, 5, 7})) << "surface size and camera offset";
+}
+
+TEST_F(LayerEffectsGl, ASamplerParameterGivesTheShaderItsSpritesSize)
+{
+    static const uint8_t kPixels[8 * 4 * 4] = {};
+    const int32_t page = TexturePage_CreateFromRGBA(8, 4, kPixels, sizeof kPixels);
+    ASSERT_GE(page, 0);
+    ASSERT_GE(Sprite_Add(DrawTest_RowSprite(1, TexturePageEntry{0, 0, 6, 3, 0, 0, 6, 3, 6, 3, int16_t(page)}, 6, 3),
+                         "spr_noise"),
+              0);
+    EffectInstance* instance = Effects_CreateFilterHost("fx_sampler");
+    ASSERT_NE(instance, nullptr);
+    const char* sprite[] = {"spr_noise"};
+    FX_SetParamValue(instance, "g_Noise", kFilterParamSampler, 1, nullptr, sprite);
+    FilterHost* probe = FilterHost_Of(instance->host);
+    ASSERT_NE(probe, nullptr);
+    const int32_t target = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_PushTarget(0, target));
+    probe->LayerBegin(-1);
+    probe->LayerEnd(-1);
+    ASSERT_TRUE(Surface_PopTarget());
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 3, 3), {6, 3, 10, 20})) << "the sprite's size and texel size";
 }
 
 } // namespace
