@@ -21,6 +21,15 @@ IClockSource& Source()
     return source ? *source : Clock_GetSystemSource();
 }
 
+// The installed source's reading; the system source is read directly, as every marker of the
+// frame profiler reads the clock and the indirect call is a noticeable share of that.
+int64_t SourceNow()
+{
+    static IClockSource* const system = &Clock_GetSystemSource();
+    IClockSource* source = s_source.load();
+    return source == nullptr || source == system ? Clock_SystemNowMicroseconds() : source->NowMicroseconds();
+}
+
 } // namespace
 
 IClockSource* Clock_SetSource(IClockSource* source)
@@ -40,7 +49,7 @@ int64_t Clock_Microseconds()
 {
     // The source counts in microseconds already, so there is no tick-to-microsecond multiply
     // to overflow on a long run.
-    return Source().NowMicroseconds() - s_start.load();
+    return SourceNow() - s_start.load();
 }
 
 int64_t Clock_GetStartCopy()

@@ -16,6 +16,9 @@ public:
 
 // The steady system clock; lives for the whole process.
 IClockSource& Clock_GetSystemSource();
+// The system clock's reading without the call through the source, for hot paths such as the
+// frame profiler's markers: CLOCK_MONOTONIC through the vDSO, as the system source reads it.
+int64_t Clock_SystemNowMicroseconds();
 
 // Installs a source and answers the previous one. Readings keep the old start until
 // Clock_Init runs again.

@@ -153,3 +153,19 @@ TEST_F(ClockTest, SystemClockAdvancesAcrossACoarseSleep)
     Clock_SleepMicroseconds(2'000, false);
     EXPECT_GE(Clock_Microseconds() - before, 2'000);
 }
+
+TEST_F(ClockTest, TheDirectSystemReadingIsTheSystemSourcesClock)
+{
+    IClockSource& system = Clock_GetSystemSource();
+    const int64_t before = system.NowMicroseconds();
+    const int64_t direct = Clock_SystemNowMicroseconds();
+    const int64_t after = system.NowMicroseconds();
+    EXPECT_LE(before, direct);
+    EXPECT_LE(direct, after);
+    // Installed back explicitly, the system source is still read on its own clock.
+    IClockSource* previous = Clock_SetSource(&system);
+    const int64_t sinceInit = Clock_Microseconds();
+    EXPECT_GE(sinceInit, 0);
+    EXPECT_LE(sinceInit + Clock_GetStartCopy(), Clock_SystemNowMicroseconds());
+    Clock_SetSource(previous);
+}

@@ -1,18 +1,13 @@
 #include "platform/Clock.h"
 
 #include <cerrno>
-#include <chrono>
 #include <ctime>
 
 namespace {
 
 class SteadyClockSource final : public IClockSource {
 public:
-    int64_t NowMicroseconds() override
-    {
-        using namespace std::chrono;
-        return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-    }
+    int64_t NowMicroseconds() override { return Clock_SystemNowMicroseconds(); }
 
     // An absolute deadline on the monotonic clock, so a signal that interrupts the wait does
     // not restart the whole interval.
@@ -29,6 +24,13 @@ public:
 };
 
 } // namespace
+
+int64_t Clock_SystemNowMicroseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000 + int64_t(now.tv_nsec) / 1000;
+}
 
 IClockSource& Clock_GetSystemSource()
 {
