@@ -5,15 +5,17 @@
 #include "asset/ObjectBuiltins.h"
 #include "asset/PathBuiltins.h"
 #include "asset/ScriptBuiltins.h"
+#include "asset/SpriteBuiltins.h"
 #include "asset/TagBuiltins.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/Timeline.h"
 
-// Function ids follow this order. The sprite, nine-slice, texture and font families come first
+// Function ids follow this order. The nine-slice, texture and font families follow the sprites
 // once they are built, sequences before the curves and effects after them.
 void RegisterResourceFunctions()
 {
     const bool current = Asset_DataVersionFlag();
+    RegisterSpriteFunctions(current);
     RegisterScriptFunctions();
     RegisterPathFunctions();
     RegisterTimelineFunctions();

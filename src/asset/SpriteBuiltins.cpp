@@ -1,0 +1,332 @@
+// The sprite built-ins. A missing sprite gives the getters' -1 and leaves the setters silent;
+// misuse a script must fix (a kind an operation does not support, a data-file sprite that must be
+// duplicated first) raises.
+#include "asset/SpriteBuiltins.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "asset/AssetLookup.h"
+#include "core/ArgumentGetters.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
+#include "core/RValue.h"
+#include "gfx/Surface.h"
+#include "runner/data/format/SpriteFormat.h"
+#include "sprite/Bitmap.h"
+#include "sprite/BitmapLoader.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteRuntime.h"
+#include "sprite/SpriteTable.h"
+
+namespace {
+
+CSprite* SpriteArgument(const RValue* args, int index = 0)
+{
+    return Sprite_Get(PTGetInt32(args, index));
+}
+
+// An edge truncated toward zero; one that is not a number or beyond an integer is 0 rather than
+// an undefined conversion.
+double Edge(float value)
+{
+    if (!std::isfinite(value) || value <= -2147483649.0f || value >= 2147483648.0f) return 0;
+    return double(int32_t(value));
+}
+
+// A getter with -1 for a missing sprite.
+template <double (*Query)(const CSprite&)>
+TWL_BUILTIN(F_SpriteQuery)
+{
+    const CSprite* sprite = SpriteArgument(args);
+    RValue_MakeReal(result, sprite != nullptr ? Query(*sprite) : -1);
+}
+
+double Number(const CSprite& s)
+{
+    return s.m_frameCount;
+}
+double Width(const CSprite& s)
+{
+    return s.m_width;
+}
+double Height(const CSprite& s)
+{
+    return s.m_height;
+}
+double XOffset(const CSprite& s)
+{
+    return s.m_originX;
+}
+double YOffset(const CSprite& s)
+{
+    return s.m_originY;
+}
+double BBoxMode(const CSprite& s)
+{
+    return s.m_bboxMode;
+}
+template <float SpriteBox::*Side>
+double BBoxEdge(const CSprite& s)
+{
+    return Edge(s.m_bbox.*Side);
+}
+
+TWL_BUILTIN(F_SpriteExists)
+{
+    RValue_MakeReal(result, Sprite_Exists(PTGetInt32(args, 0)) ? 1 : 0);
+}
+
+TWL_BUILTIN(F_SpriteGetName)
+{
+    RValue_MakeString(result, Sprite_GetName(PTGetInt32(args, 0)));
+}
+
+// The sprite, or null after the not-found line.
+CSprite* SpriteOrLog(const RValue* args, const char* prefix = "")
+{
+    const int32_t id = PTGetInt32(args, 0);
+    CSprite* sprite = Sprite_Get(id);
+    if (sprite == nullptr) g_DebugConsole->Output("%sSprite id %d not found\n", prefix, id);
+    return sprite;
+}
+
+// Sprites of sequences keep their speed in the sequence; until sequences exist every sprite
+// keeps its own.
+TWL_BUILTIN(F_SpriteGetSpeed)
+{
+    RValue_MakeReal(result, -1);
+    if (const CSprite* sprite = SpriteOrLog(args)) RValue_MakeReal(result, sprite->m_playbackSpeed);
+}
+
+TWL_BUILTIN(F_SpriteGetSpeedType)
+{
+    RValue_MakeReal(result, -1);
+    if (const CSprite* sprite = SpriteOrLog(args)) RValue_MakeReal(result, sprite->m_playbackSpeedType);
+}
+
+TWL_BUILTIN(F_SpriteSetSpeed)
+{
+    CSprite* sprite = SpriteOrLog(args);
+    if (sprite == nullptr) return;
+    sprite->m_playbackSpeed = PTGetFloat(args, 1);
+    sprite->m_playbackSpeedType = uint32_t(PTGetInt32(args, 2));
+}
+
+TWL_BUILTIN(F_SpriteZero)
+{
+    RValue_MakeReal(result, 0);
+}
+
+TWL_BUILTIN(F_SpriteSetOffset)
+{
+    const int32_t id = PTGetInt32(args, 0);
+    CSprite* sprite = Sprite_Get(id);
+    if (sprite == nullptr) return;
+    sprite->m_originX = PTGetInt32(args, 1);
+    sprite->m_originY = PTGetInt32(args, 2);
+    sprite->UpdateBounds();
+    Sprite_InvalidateInstanceBBoxes(id);
+}
+
+// The box changes only in manual mode, but the instances are marked either way.
+TWL_BUILTIN(F_SpriteSetBBox)
+{
+    const int32_t id = PTGetInt32(args, 0);
+    CSprite* sprite = Sprite_Get(id);
+    if (sprite == nullptr) return;
+    const float box[4] = {PTGetFloat(args, 1), PTGetFloat(args, 2), PTGetFloat(args, 3), PTGetFloat(args, 4)};
+    sprite->SetBBox(box);
+    Sprite_InvalidateInstanceBBoxes(id);
+}
+
+TWL_BUILTIN(F_SpriteSetBBoxMode)
+{
+    const int32_t id = PTGetInt32(args, 0);
+    CSprite* sprite = Sprite_Get(id);
+    if (sprite == nullptr) return;
+    sprite->SetBBoxMode(uint32_t(PTGetInt32(args, 1)));
+    Sprite_InvalidateInstanceBBoxes(id);
+}
+
+TWL_BUILTIN(F_SpriteAdd)
+{
+    const int32_t id = Sprite_Add(PTGetString(args, 0), PTGetInt32(args, 1), false, PTGetFloat(args, 2) > 0,
+                                  PTGetFloat(args, 3) > 0, false, PTGetInt32(args, 4), PTGetInt32(args, 5), false);
+    RValue_MakeReal(result, id);
+}
+
+TWL_BUILTIN(F_SpriteReplace)
+{
+    RValue_MakeReal(result, -1);
+    const int32_t id = PTGetInt32(args, 0);
+    if (Sprite_Get(id) == nullptr) return;
+    const bool replaced = Sprite_Replace(id, PTGetString(args, 1), PTGetInt32(args, 2), true, PTGetFloat(args, 3) > 0,
+                                         PTGetFloat(args, 4) > 0, true, PTGetInt32(args, 5), PTGetInt32(args, 6));
+    RValue_MakeReal(result, replaced ? 1 : 0);
+}
+
+// The rectangle (arguments first .. first + 4) of a surface as a bitmap; null when the surface
+// cannot be read.
+std::unique_ptr<IBitmap> SurfaceBitmap(const RValue* args, int first)
+{
+    const int32_t width = PTGetInt32(args, first + 3);
+    const int32_t height = PTGetInt32(args, first + 4);
+    uint8_t* pixels = Surface_GetPixels(PTGetInt32(args, first), PTGetInt32(args, first + 1),
+                                        PTGetInt32(args, first + 2), width, height);
+    if (pixels == nullptr) return nullptr;
+    std::unique_ptr<BitmapLoader> loader = BitmapLoader_FromRGBA(pixels, width, height);
+    std::unique_ptr<IBitmap> bitmap = loader ? loader->GetBitmap(0) : nullptr;
+    MemoryManager::Free(pixels);
+    return bitmap;
+}
+
+// The new sprite's id whatever follows: an unreadable surface leaves it empty.
+TWL_BUILTIN(F_SpriteCreateFromSurface)
+{
+    const int32_t id = Sprite_CreateEmpty();
+    RValue_MakeReal(result, id);
+    std::unique_ptr<IBitmap> bitmap = SurfaceBitmap(args, 0);
+    if (!bitmap) return;
+    const bool removeBackground = PTGetFloat(args, 5) > 0;
+    Sprite_SetFromBitmap(Sprite_Get(id), bitmap.get(), true, removeBackground, PTGetFloat(args, 6) > 0, false,
+                         PTGetInt32(args, 7), PTGetInt32(args, 8), !removeBackground);
+}
+
+TWL_BUILTIN(F_SpriteAddFromSurface)
+{
+    CSprite* sprite = SpriteArgument(args);
+    if (sprite == nullptr) return;
+    if (sprite->m_type != SPRITE_TYPE_BITMAP)
+        return PTError("sprite_add_from_surface: not supported with vector sprites");
+    if (sprite->m_bitmaps.empty() && sprite->m_frameCount > 0)
+        return PTError("sprite_add_from_surface() requires the destination sprite to have been duplicated");
+    std::unique_ptr<IBitmap> bitmap = SurfaceBitmap(args, 1);
+    if (!bitmap) return;
+    const bool removeBackground = PTGetFloat(args, 6) > 0;
+    Sprite_AddFromSurface(sprite, bitmap.get(), removeBackground, PTGetFloat(args, 7) > 0, !removeBackground);
+}
+
+TWL_BUILTIN(F_SpriteDuplicate)
+{
+    RValue_MakeReal(result, -1);
+    const int32_t id = PTGetInt32(args, 0);
+    const CSprite* sprite = Sprite_Get(id);
+    if (sprite == nullptr) return;
+    if (sprite->m_type == SPRITE_TYPE_VECTOR) return PTError("sprite_duplicate: not supported for vector sprites");
+    if (sprite->m_type == SPRITE_TYPE_SKELETON)
+        return PTError("sprite_duplicate: not supported for skeleton based sprites");
+    RValue_MakeReal(result, Sprite_Duplicate(id));
+}
+
+// Assign and merge refuse the same pairs, the destination's kind before the source's.
+bool CheckPair(const char* name, const char* verb, const CSprite* destination, const CSprite* source)
+{
+    if (destination == nullptr || source == nullptr) {
+        PTError("Cannot %s to or from non-existing sprite", verb);
+        return false;
+    }
+    const struct {
+        const CSprite* sprite;
+        uint32_t type;
+        const char* text;
+    } refusals[] = {
+        {destination, SPRITE_TYPE_VECTOR, "not supported for vector sprites - destination sprite is a vector sprite"},
+        {source, SPRITE_TYPE_VECTOR, "not supported for vector sprites - source sprite is a vector sprite"},
+        {destination, SPRITE_TYPE_SKELETON,
+         "not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+        {source, SPRITE_TYPE_SKELETON, "not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+    };
+    for (const auto& refusal : refusals) {
+        if (refusal.sprite->m_type != refusal.type) continue;
+        PTError("%s: %s", name, refusal.text);
+        return false;
+    }
+    return true;
+}
+
+TWL_BUILTIN(F_SpriteAssign)
+{
+    const int32_t destination = PTGetInt32(args, 0);
+    const int32_t source = PTGetInt32(args, 1);
+    if (!CheckPair("sprite_assign", "assign", Sprite_Get(destination), Sprite_Get(source))) return;
+    if (!Sprite_Assign(destination, source)) PTError("Error assigning a sprite.");
+}
+
+TWL_BUILTIN(F_SpriteMerge)
+{
+    CSprite* destination = SpriteArgument(args, 0);
+    const CSprite* source = SpriteArgument(args, 1);
+    if (!CheckPair("sprite_merge", "merge", destination, source)) return;
+    Sprite_Merge(destination, source);
+}
+
+TWL_BUILTIN(F_SpriteSetAlphaFromSprite)
+{
+    CSprite* destination = SpriteArgument(args, 0);
+    const CSprite* source = SpriteArgument(args, 1);
+    if (destination == nullptr || source == nullptr) return;
+    if (destination->m_type != SPRITE_TYPE_BITMAP)
+        return PTError(
+            "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
+    if (source->m_type != SPRITE_TYPE_BITMAP)
+        return PTError("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
+                       "transparency from is a vector sprite");
+    Sprite_SetAlphaFromSprite(destination, source);
+}
+
+TWL_BUILTIN(F_SpriteDelete)
+{
+    RValue_MakeReal(result, -1);
+    const int32_t id = PTGetInt32(args, 0);
+    if (Sprite_Get(id) == nullptr) return;
+    RValue_MakeReal(result, Sprite_Delete(id) ? 1 : 0);
+}
+
+constexpr BuiltinFunctionRow kSpriteFunctions[] = {
+    {"sprite_exists", F_SpriteExists, 1, 0},
+    {"sprite_get_name", F_SpriteGetName, 1, 0},
+    {"sprite_get_number", F_SpriteQuery<Number>, 1, 0},
+    {"sprite_get_width", F_SpriteQuery<Width>, 1, 0},
+    {"sprite_get_height", F_SpriteQuery<Height>, 1, 0},
+    {"sprite_get_xoffset", F_SpriteQuery<XOffset>, 1, 0},
+    {"sprite_get_yoffset", F_SpriteQuery<YOffset>, 1, 0},
+    {"sprite_get_bbox_mode", F_SpriteQuery<BBoxMode>, 1, 0},
+    {"sprite_get_bbox_left", F_SpriteQuery<BBoxEdge<&SpriteBox::left>>, 1, 0},
+    {"sprite_get_bbox_top", F_SpriteQuery<BBoxEdge<&SpriteBox::top>>, 1, 0},
+    {"sprite_get_bbox_right", F_SpriteQuery<BBoxEdge<&SpriteBox::right>>, 1, 0},
+    {"sprite_get_bbox_bottom", F_SpriteQuery<BBoxEdge<&SpriteBox::bottom>>, 1, 0},
+    // Current runtime only (kSpeedRows).
+    {"sprite_set_speed", F_SpriteSetSpeed, 3, 0},
+    {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, 0},
+    {"sprite_get_speed", F_SpriteGetSpeed, 1, 0},
+    {"sprite_get_tpe", F_SpriteZero, 2, 0},
+    {"sprite_set_offset", F_SpriteSetOffset, 3, 0},
+    {"sprite_set_bbox", F_SpriteSetBBox, 5, 0},
+    {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, 0},
+    {"sprite_set_cache_size", F_SpriteZero, 2, 0},
+    {"sprite_set_cache_size_ext", F_SpriteZero, 3, 0},
+    {"sprite_add", F_SpriteAdd, 6, 0},
+    {"sprite_replace", F_SpriteReplace, 7, 0},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, 0},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, 0},
+    {"sprite_duplicate", F_SpriteDuplicate, 1, 0},
+    {"sprite_assign", F_SpriteAssign, 2, 0},
+    {"sprite_merge", F_SpriteMerge, 2, 0},
+    {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, 0},
+    {"sprite_delete", F_SpriteDelete, 1, 0},
+};
+constexpr size_t kSpeedRows = 12;
+constexpr size_t kAfterSpeedRows = kSpeedRows + 3;
+
+} // namespace
+
+void RegisterSpriteFunctions(bool currentRuntime)
+{
+    Function_AddTable(kSpriteFunctions, kSpeedRows);
+    if (currentRuntime) Function_AddTable(kSpriteFunctions + kSpeedRows, kAfterSpeedRows - kSpeedRows);
+    Function_AddTable(kSpriteFunctions + kAfterSpeedRows, std::size(kSpriteFunctions) - kAfterSpeedRows);
+}
