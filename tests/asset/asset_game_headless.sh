@@ -1,5 +1,6 @@
 #!/bin/sh
-# A packed game with paths, tags, a language table and a curve, run headless by the real runner:
+# A packed game with a sprite, paths, tags, a language table and a curve, run headless by the real
+# runner:
 # the Create event of its probe asks for assets by name, reads and changes tags, calls a script
 # by its id and queries paths and the curve; its results must match expected.txt line for line.
 # usage: asset_game_headless.sh <program> <pack> <code.manifest> <fixture folder>
