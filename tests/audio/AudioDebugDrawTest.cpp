@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioSystemTestSupport.h"
-#include "OggClips.h"
-#include "audio/AudioBufferSound.h"
-#include "audio/OggAudio.h"
-#include "lib/Buffer.h"
-#include "lib/BufferTable.h"
+#include "AudioPanelStates.h"
 
 namespace {
 
@@ -50,15 +45,7 @@ public:
     std::vector<Item> items;
 };
 
-class AudioDebugPanels : public PolledOggTest {
-protected:
-    void TearDown() override
-    {
-        Audio_OggPlayer().SetDebugGroup(0);
-        PolledOggTest::TearDown();
-        BufferTable_Reset();
-    }
-};
+using AudioDebugPanels = AudioPanelStatesTest;
 
 TEST_F(AudioDebugPanels, WithoutSoundingSourcesOnlyTheTitlesAppear)
 {
@@ -70,14 +57,7 @@ TEST_F(AudioDebugPanels, WithoutSoundingSourcesOnlyTheTitlesAppear)
 
 TEST_F(AudioDebugPanels, ASourceWithThreeQueuedBuffersDrawsThreeBarsAndMarksTheCurrentOne)
 {
-    const int32_t queue = Audio_CreatePlayQueue(4, 48000, 0);
-    for (int i = 0; i < 3; ++i) {
-        const int32_t buffer = CreateBuffer(960, BUFFER_FIXED, 1);
-        GetIBuffer(buffer)->m_usedSize = 960;
-        Audio_QueueBufferSound(queue, buffer, 0, 0);
-    }
-    ASSERT_GE(Play(queue), 400000);
-    al.device.PumpFloat(600); // the first buffer played, the second at frame 120 of 480
+    ASSERT_GE(PlayThreeQueuedBuffers(), 400000);
     RecordingCanvas canvas;
     Audio_DebugDraw(canvas);
     const auto texts = canvas.Texts();
@@ -112,12 +92,7 @@ TEST_F(AudioDebugPanels, TheSyncGroupStatusShowsTheDebugGroup)
     Audio_DebugOggStatus(missing);
     EXPECT_EQ(missing.Texts(), (std::vector<std::string>{"Audio Sync Count 0"}));
 
-    LoadSounds({OggAsset("snd_music", SineOgg(1, 22050, 1.0))});
-    const int32_t group = Audio_OggPlayer().CreateSyncGroup(true);
-    Audio_PlayInSyncGroup(group, 0);
-    Audio_PlayInSyncGroup(group, 0);
-    Audio_OggPlayer().PlaySyncGroup(group);
-    Tick(16000);
+    const int32_t group = PlaySyncGroupOfTwo();
     RecordingCanvas status;
     Audio_OggPlayer().SetDebugGroup(group);
     Audio_DebugOggStatus(status);

@@ -3,12 +3,9 @@
 // two members, each drawn by the overlay at a frame's end in the debug font.
 #include <gtest/gtest.h>
 
-#include "AudioSystemTestSupport.h"
+#include "AudioPanelStates.h"
 #include "GfxTestSupport.h"
-#include "OggClips.h"
-#include "audio/AudioBufferSound.h"
 #include "audio/AudioDebugDraw.h"
-#include "audio/OggAudio.h"
 #include "gfx/DebugOverlay.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
@@ -16,22 +13,21 @@
 #include "gfx/RenderTarget.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
-#include "lib/Buffer.h"
-#include "lib/BufferTable.h"
 #include "sprite/BuiltinImages.h"
 
 namespace {
 
-// Wide enough for the longest status line; the pictures keep only the rows the panels use.
+// Wide enough for the third bar and the longest status line; the pictures keep only the rows the
+// panels use.
 constexpr int kWidth = 672;
 constexpr int kHeight = 200;
 constexpr uint32_t kFirstRow = 96;
 
-class AudioPanelsGl : public PolledOggTest {
+class AudioPanelsGl : public AudioPanelStatesTest {
 protected:
     void SetUp() override
     {
-        PolledOggTest::SetUp();
+        AudioPanelStatesTest::SetUp();
         m_glErrorsAtStart = Gpu_GetGLErrorCount();
         IWindow& window = GfxTest_Window();
         window.SetSize(kWidth, kHeight);
@@ -52,9 +48,7 @@ protected:
         GR_Shutdown();
         Gpu_TestHooks() = GpuTestHooks{};
         EXPECT_EQ(Gpu_GetGLErrorCount(), m_glErrorsAtStart) << "GL errors were reported";
-        Audio_OggPlayer().SetDebugGroup(0);
-        PolledOggTest::TearDown();
-        BufferTable_Reset();
+        AudioPanelStatesTest::TearDown();
     }
 
     // A black frame with the overlay's panels of these flags at its end; the screen's rows from
@@ -81,23 +75,10 @@ protected:
 
 TEST_F(AudioPanelsGl, TheSourceTableAndTheSyncGroupStatus)
 {
-    const int32_t queue = Audio_CreatePlayQueue(4, 48000, 0);
-    for (int i = 0; i < 3; ++i) {
-        const int32_t buffer = CreateBuffer(960, BUFFER_FIXED, 1);
-        GetIBuffer(buffer)->m_usedSize = 960;
-        Audio_QueueBufferSound(queue, buffer, 0, 0);
-    }
-    ASSERT_GE(Play(queue), 400000);
-    al.device.PumpFloat(600); // the first buffer played, the second at frame 120 of 480
+    ASSERT_GE(PlayThreeQueuedBuffers(), 400000);
     EXPECT_TRUE(DrawnAs(kOverlayAudio, "audio_source_table"));
 
-    LoadSounds({OggAsset("snd_music", SineOgg(1, 22050, 1.0))});
-    const int32_t group = Audio_OggPlayer().CreateSyncGroup(true);
-    Audio_PlayInSyncGroup(group, 0);
-    Audio_PlayInSyncGroup(group, 0);
-    Audio_OggPlayer().PlaySyncGroup(group);
-    Tick(16000);
-    Audio_OggPlayer().SetDebugGroup(group);
+    Audio_OggPlayer().SetDebugGroup(PlaySyncGroupOfTwo());
     EXPECT_TRUE(DrawnAs(kOverlayAudioStreams, "audio_sync_group"));
 }
 
