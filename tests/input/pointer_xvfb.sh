@@ -19,7 +19,9 @@ id=
 deadline=$(($(date +%s) + 90))
 while [ "$(date +%s)" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
     id=$(xwininfo -root -tree | awk '/"Input Pointer"/ {print $1; exit}')
-    [ -n "$id" ] && break
+    # Listed is not yet shown: a click before the window is mapped goes to the root window.
+    [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable && break
+    id=
     sleep 0.1
 done
 if [ -z "$id" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Plays a player at an X11 window through the X server's test extension (XTest): focuses the
-window, moves the pointer to (x, y) in it, holds the left button until the game leaves the
-marker "pressed.txt" in the marker folder, releases it and waits for "released.txt", then holds
+"""Plays a player at an X11 window through the X server's test extension (XTest): once the game
+has left the marker "ready.txt" in the marker folder, focuses the window, moves the pointer to
+(x, y) in it, holds the left button until the game leaves the marker "pressed.txt" there,
+releases it and waits for "released.txt", then holds
 the "a" key until "key.txt" appears and releases it. Waiting for the game's markers, not for a
 time, keeps each press visible to at least one frame however slowly the game runs, and keeps the
 release and the key in separate frames: within one step the key events come before the mouse
@@ -53,6 +54,9 @@ def main():
     xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
+    # The game says when its frames run: a press queued before then can be cleared by the run's
+    # start and never be seen.
+    wait_for(os.path.join(markers, "ready.txt"))
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("no X display")
