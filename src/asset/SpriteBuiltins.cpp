@@ -3,6 +3,7 @@
 // duplicated first) raises.
 #include "asset/SpriteBuiltins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "runner/data/format/SpriteFormat.h"
 #include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
+#include "sprite/NineSlice.h"
 #include "sprite/Sprite.h"
+#include "sprite/SpriteMask.h"
 #include "sprite/SpriteRuntime.h"
 #include "sprite/SpriteTable.h"
 
@@ -150,6 +153,54 @@ TWL_BUILTIN(F_SpriteSetBBoxMode)
     if (sprite == nullptr) return;
     sprite->SetBBoxMode(uint32_t(PTGetInt32(args, 1)));
     Sprite_InvalidateInstanceBBoxes(id);
+}
+
+// The tolerance is clamped to a byte before it moves into the alpha byte: a larger one shifted
+// left by 24 would overflow.
+TWL_BUILTIN(F_SpriteCollisionMask)
+{
+    CSprite* sprite = SpriteArgument(args);
+    if (sprite == nullptr || sprite->m_frameCount < 1) return;
+    if (sprite->m_type != SPRITE_TYPE_BITMAP) return PTError("sprite_collision_mask: not supported for vector sprites");
+    const bool separate = PTGetFloat(args, 1) > 0;
+    const uint32_t mode = uint32_t(PTGetInt32(args, 2));
+    const float box[4] = {PTGetFloat(args, 3), PTGetFloat(args, 4), PTGetFloat(args, 5), PTGetFloat(args, 6)};
+    const uint32_t kind = uint32_t(PTGetInt32(args, 7));
+    const uint32_t tolerance = uint32_t(std::clamp(PTGetInt32(args, 8), 0, 255));
+    sprite->m_precise = kind != SPRITE_MASK_RECTANGLE;
+    sprite->GenerateMasks(separate, mode, box, kind, tolerance << 24);
+}
+
+// The same settings object every time: one is attached when the sprite has none.
+TWL_BUILTIN(F_SpriteGetNineSlice)
+{
+    RValue_MakeReal(result, -1);
+    if (argc != 1) return PTError("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
+    CSprite* sprite = SpriteOrLog(args);
+    if (sprite == nullptr) return;
+    if (sprite->m_nineSlice == nullptr) sprite->SetNineSlice(new CNineSliceData());
+    RValue_MakeObject(result, sprite->m_nineSlice);
+}
+
+TWL_BUILTIN(F_SpriteSetNineSlice)
+{
+    RValue_MakeReal(result, -1);
+    if (argc != 2)
+        return PTError("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
+    CSprite* sprite = SpriteOrLog(args);
+    if (sprite == nullptr) return;
+    const RValue& value = args[1];
+    if (value.Kind() == VALUE_OBJECT) {
+        if (CNineSliceData* slice = NineSlice_From(value.AsObject())) return sprite->SetNineSlice(slice);
+    } else if (PTGetInt32(args, 1) == -1) {
+        return sprite->SetNineSlice(nullptr);
+    }
+    g_DebugConsole->Output("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
+}
+
+TWL_BUILTIN(F_SpriteNineSliceCreate)
+{
+    RValue_MakeObject(result, new CNineSliceData());
 }
 
 TWL_BUILTIN(F_SpriteAdd)
@@ -307,6 +358,7 @@ constexpr BuiltinFunctionRow kSpriteFunctions[] = {
     {"sprite_set_offset", F_SpriteSetOffset, 3, 0},
     {"sprite_set_bbox", F_SpriteSetBBox, 5, 0},
     {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, 0},
+    {"sprite_collision_mask", F_SpriteCollisionMask, 9, 0},
     {"sprite_set_cache_size", F_SpriteZero, 2, 0},
     {"sprite_set_cache_size_ext", F_SpriteZero, 3, 0},
     {"sprite_add", F_SpriteAdd, 6, 0},
@@ -318,6 +370,9 @@ constexpr BuiltinFunctionRow kSpriteFunctions[] = {
     {"sprite_merge", F_SpriteMerge, 2, 0},
     {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, 0},
     {"sprite_delete", F_SpriteDelete, 1, 0},
+    {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, 0},
+    {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, 0},
+    {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, 0},
 };
 constexpr size_t kSpeedRows = 12;
 constexpr size_t kAfterSpeedRows = kSpeedRows + 3;

@@ -199,6 +199,63 @@ TEST_F(SpriteBuiltins, UnsupportedKindsRaiseTheDestinationFirst)
     Sprite_Get(skeleton)->m_type = SPRITE_TYPE_BITMAP;
 }
 
+TEST_F(SpriteBuiltins, NineSliceSettingsAreTheSpritesOwn)
+{
+    const TestValue first = Call("sprite_get_nineslice", R(kDot));
+    const TestValue second = Call("sprite_get_nineslice", R(kDot));
+    ASSERT_EQ(first.get()->Kind(), VALUE_OBJECT);
+    EXPECT_EQ(first.get()->AsObject(), second.get()->AsObject());
+    EXPECT_EQ(first.get()->AsObject(), Sprite_Get(kDot)->m_nineSlice);
+
+    TErrStreamConsole debug;
+    ConsoleRedirect redirect(g_DebugConsole, &debug);
+    EXPECT_EQ(Real(Call("sprite_set_nineslice", R(kDot), R(5))), -1);
+    EXPECT_NE(debug.GetText().find("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice "
+                                   "object\n"),
+              std::string::npos);
+    EXPECT_EQ(Sprite_Get(kDot)->m_nineSlice, first.get()->AsObject());
+    EXPECT_EQ(Real(Call("sprite_set_nineslice", R(kDot), R(-1))), -1);
+    EXPECT_EQ(Sprite_Get(kDot)->m_nineSlice, nullptr);
+
+    const TestValue made = Call("sprite_nineslice_create");
+    Call("sprite_set_nineslice", R(kDot), made);
+    EXPECT_EQ(Sprite_Get(kDot)->m_nineSlice, made.get()->AsObject());
+
+    EXPECT_EQ(Real(Call("sprite_get_nineslice", R(40))), -1);
+    EXPECT_NE(debug.GetText().find("Sprite id 40 not found\n"), std::string::npos);
+    EXPECT_NE(RaisedText([] {
+                  Call("sprite_get_nineslice");
+              }).find("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument"),
+              std::string::npos);
+    EXPECT_NE(RaisedText([] {
+                  Call("sprite_set_nineslice", R(kDot));
+              }).find("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments"),
+              std::string::npos);
+}
+
+TEST_F(SpriteBuiltins, CollisionMasksTakeAnyToleranceAsAByte)
+{
+    const int32_t made = Sprite_Add(new CSprite(), "spr_made");
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    const std::unique_ptr<IBitmap> bitmap = BitmapLoader_FromRGBA(pixels.data(), 4, 4)->GetBitmap(0);
+    Sprite_SetFromBitmap(Sprite_Get(made), bitmap.get(), true, false, false, false, 0, 0, true);
+    const struct {
+        double kind, tolerance;
+        bool precise;
+    } cases[] = {{0, 1000, true}, {1, -5, false}, {0, 255, true}, {2, 2147483647, true}};
+    for (const auto& c : cases) {
+        Call("sprite_collision_mask", R(made), R(0), R(1), R(0), R(0), R(3), R(3), R(c.kind), R(c.tolerance));
+        EXPECT_EQ(Sprite_Get(made)->m_precise, c.precise) << c.tolerance;
+    }
+    Call("sprite_collision_mask", R(40), R(0), R(1), R(0), R(0), R(3), R(3), R(0), R(0));
+    Sprite_Get(made)->m_type = SPRITE_TYPE_VECTOR;
+    EXPECT_NE(RaisedText([&] {
+                  Call("sprite_collision_mask", R(made), R(0), R(1), R(0), R(0), R(3), R(3), R(0), R(0));
+              }).find("sprite_collision_mask: not supported for vector sprites"),
+              std::string::npos);
+    Sprite_Get(made)->m_type = SPRITE_TYPE_BITMAP;
+}
+
 TEST_F(SpriteBuiltins, TheSpeedRowsNeedACurrentDataFile)
 {
     EXPECT_GE(Function_FindBuiltin("sprite_get_speed"), 0);
