@@ -1,5 +1,6 @@
-// Effect hosts and instances, the temporary surface pool, the ready-made particle effects and a
-// filter whose shader failed, on the recording back end inside a collector world.
+// Effect hosts and instances (a filter's, and an effect's made by a compiled constructor), the
+// temporary surface pool, the ready-made particle effects and a filter whose shader failed, on
+// the recording back end inside a collector world.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "../core/GCTestSupport.h"
+#include "CodeWriters.h"
+#include "DataFileWriter.h"
 #include "RecordTestSupport.h"
 #include "ShaderTestSupport.h"
 #include "core/Array.h"
+#include "core/FunctionTable.h"
 #include "draw/EffectsManager.h"
 #include "draw/FilterHost.h"
 #include "draw/FilterInfo.h"
@@ -27,9 +31,12 @@
 #include "gfx/ViewState.h"
 #include "layer/Layer.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/data/format/CodeFormat.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Room.h"
+#include "runner/world/Script.h"
+#include "script/CodeTable.h"
 #include "sprite/TexturePage.h"
 
 namespace {
@@ -51,6 +58,15 @@ constexpr const char* kTint = R"({"name": "fx_tint", "type": "filter", "paramete
     {"name": "g_On", "type": "bool", "elements": 1, "default": true},
     {"name": "g_Steps", "type": "int", "elements": 1, "arraysize": 3, "default": [1, 2, 3]},
     {"name": "g_Noise", "type": "sampler", "elements": 1, "default": "spr_missing"}]})";
+
+// The compiled constructor of the effect "fx_wave": the struct it builds carries a member of its own.
+RValue* WaveConstructor(PTObjectBase* self, PTObjectBase*, RValue* result, int, RValue**)
+{
+    self->AddReal("waves", 3, MEMBER_ATTRIBUTES_DEFAULT);
+    return result;
+}
+
+CompiledCodeEntry s_waveEntry{"twl_Script_fx_wave", CodeFunction_Of(WaveConstructor), nullptr};
 
 class EffectsTest : public RecordedDeviceFixture {
 protected:
@@ -80,6 +96,10 @@ protected:
         m_room.reset();
         Effects_Reset();
         m_collector.reset();
+        if (m_scriptHooks) {
+            Script_Free();
+            Function_ScriptHooks() = *m_scriptHooks;
+        }
         Shader_FreeAssets();
         Shader_FreeAll();
         Surface_Reset();
@@ -94,6 +114,25 @@ protected:
         ASSERT_TRUE(FilterInfo_Parse(info.get(), description));
         const std::string name = info->name;
         Effects_Definitions().Insert(name.c_str(), std::move(info));
+    }
+
+    // The effect "fx_wave" and its constructor, script 0 of a one-script table.
+    void InstallWaveConstructor()
+    {
+        DataFileWriter file;
+        Pack_WriteScripts(file, {{s_waveEntry.name, 0, true}});
+        file.StringTableHere();
+        m_scripts = file.Finish();
+        ASSERT_TRUE(LoadChunk(m_scripts, "SCPT", SCPT_Load));
+        // Bound as Script_Prepare would bind it against a program's compiled code.
+        CScript* script = Script_GetByIndex(0);
+        script->m_compiled = &s_waveEntry;
+        script->m_codeIndex = CODE_INDEX_FLAG;
+        m_scriptHooks = Function_ScriptHooks();
+        Script_InstallTableHooks();
+        Function_ScriptHooks().indexOf = nullptr;           // a scan: the index is made by Script_Prepare
+        ObjectModel_Hooks().scriptExists = Script_HasIndex; // the collector world puts it back
+        Define(R"({"name": "fx_wave", "type": "effect"})");
     }
 
     static const RValue* Member(EffectInstance* instance, const char* name)
@@ -116,6 +155,8 @@ protected:
     std::optional<CollectorTestScope> m_collector;
     std::vector<uint8_t> m_image;
     std::unique_ptr<CRoom> m_room;
+    std::vector<uint8_t> m_scripts;
+    std::optional<ScriptTableHooks> m_scriptHooks;
 };
 
 TEST_F(EffectsTest, AFilterHostIsBoundToItsShaderWithDefaultsByType)
@@ -176,34 +217,58 @@ TEST_F(EffectsTest, OnlyDeclaredParametersAreSetOrRead)
     EXPECT_EQ(read.Kind(), VALUE_UNDEFINED) << "no parameters, no struct";
 }
 
+TEST_F(EffectsTest, AnEffectHostIsTheStructItsCompiledConstructorMade)
+{
+    InstallWaveConstructor();
+    EffectInstance* first = Effects_CreateFilterHost("fx_wave");
+    ASSERT_NE(first, nullptr);
+    EffectInstance* second = Effects_CreateFilterHost("fx_wave");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->number, 1);
+    EXPECT_EQ(second->number, 2);
+    EXPECT_NE(first->host, second->host);
+    EXPECT_EQ(FilterHost_Of(first->host), nullptr) << "no shader behind an effect";
+    ASSERT_NE(Member(first, "waves"), nullptr) << "built by the constructor";
+    EXPECT_EQ(Member(first, "waves")->AsReal(), 3);
+    EXPECT_TRUE(first->host->HasMember("@@Dispose@@"));
+    EXPECT_EQ(Member(first, "twAffectsSingleLayerOnly")->AsInt32(), 0);
+}
+
 TEST_F(EffectsTest, AnInstanceHeldByALayerKeepsItsHostAlive)
 {
-    CLayer* layer = Room_CreateLayer(m_room.get(), 0, "Filtered");
-    std::optional<Probe> instanceProbe, hostProbe;
-    {
-        EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
-        ASSERT_NE(instance, nullptr);
-        instanceProbe.emplace(instance);
-        hostProbe.emplace(instance->host);
-        RValue value;
-        RValue_MakeObject(&value, instance);
-        Layer_SetFX(layer, value);
-    }
-    for (int round = 0; round < 2; ++round) {
+    InstallWaveConstructor();
+    for (const char* name : {"fx_tint", "fx_wave"}) {
+        SCOPED_TRACE(name);
+        CLayer* layer = Room_CreateLayer(m_room.get(), 0, name);
+        std::optional<Probe> instanceProbe, hostProbe;
+        {
+            EffectInstance* instance = Effects_CreateFilterHost(name);
+            ASSERT_NE(instance, nullptr);
+            instanceProbe.emplace(instance);
+            hostProbe.emplace(instance->host);
+            RValue value;
+            RValue_MakeObject(&value, instance);
+            Layer_SetFX(layer, value);
+        }
+        // The instance that ran the constructor goes first: an instance's shared prototype lives
+        // outside the object table, which the heap check would report as a fault of its own.
+        Effects_FreeRoomFX();
+        for (int round = 0; round < 2; ++round) {
+            GCCollect();
+            EXPECT_EQ(HeapFault(), "");
+            StepUntilCollected();
+        }
+        EXPECT_TRUE(instanceProbe->Alive());
+        EXPECT_TRUE(hostProbe->Alive());
+        RValue undefined;
+        RValue_MakeUndefined(&undefined);
+        Layer_SetFX(layer, undefined);
         GCCollect();
         EXPECT_EQ(HeapFault(), "");
         StepUntilCollected();
+        EXPECT_FALSE(instanceProbe->Alive());
+        EXPECT_FALSE(hostProbe->Alive());
     }
-    EXPECT_TRUE(instanceProbe->Alive());
-    EXPECT_TRUE(hostProbe->Alive());
-    RValue undefined;
-    RValue_MakeUndefined(&undefined);
-    Layer_SetFX(layer, undefined);
-    GCCollect();
-    EXPECT_EQ(HeapFault(), "");
-    StepUntilCollected();
-    EXPECT_FALSE(instanceProbe->Alive());
-    EXPECT_FALSE(hostProbe->Alive());
 }
 
 TEST_F(EffectsTest, RoomEndGivesTheTemporarySurfaceBackToThePool)
