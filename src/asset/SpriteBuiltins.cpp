@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "asset/AssetLookup.h"
 #include "core/ArgumentGetters.h"
@@ -19,11 +21,13 @@
 #include "runner/data/format/SpriteFormat.h"
 #include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
+#include "sprite/CBitmap32.h"
 #include "sprite/NineSlice.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteMask.h"
 #include "sprite/SpriteRuntime.h"
 #include "sprite/SpriteTable.h"
+#include "sprite/WritePNG.h"
 
 namespace {
 
@@ -329,6 +333,74 @@ TWL_BUILTIN(F_SpriteSetAlphaFromSprite)
     Sprite_SetAlphaFromSprite(destination, source);
 }
 
+// A picture of sprite frames as RGBA words, refused when its bytes would not fit one bitmap (a
+// bitmap's block size is 32 bits).
+std::optional<std::vector<uint32_t>> Canvas(int64_t width, int64_t height, uint32_t fill)
+{
+    if (width < 1 || height < 1 || width * height * 4 > int64_t(UINT32_MAX - kDibPixelOffset)) return std::nullopt;
+    return std::vector<uint32_t>(size_t(width * height), fill);
+}
+
+// The frame's pixels at column left of a canvas whose frames are slotWidth wide: only the rows and
+// columns the frame has (frames added from surfaces can be smaller than the sprite).
+void CopyFrame(const CBitmap32& frame, std::vector<uint32_t>* canvas, int64_t canvasWidth, int64_t canvasHeight,
+               int64_t left, int64_t slotWidth)
+{
+    const int64_t columns = std::min<int64_t>(frame.GetWidth(), slotWidth);
+    const int64_t rows = std::min<int64_t>(frame.GetHeight(), canvasHeight);
+    for (int64_t y = 0; y < rows; ++y)
+        std::copy_n(frame.Pixels() + y * frame.GetWidth(), columns, canvas->data() + y * canvasWidth + left);
+}
+
+const CBitmap32* FrameBitmap(const CSprite& sprite, int32_t frame)
+{
+    const int32_t count = int32_t(sprite.m_bitmaps.size());
+    if (count < 1) return nullptr;
+    const CBitmap32* bitmap = sprite.m_bitmaps[size_t(((frame % count) + count) % count)].get();
+    return bitmap != nullptr && bitmap->IsValid() ? bitmap : nullptr;
+}
+
+// The file goes through the save area's write rule (write_png_file), never to a name as given.
+TWL_BUILTIN(F_SpriteSave)
+{
+    const CSprite* sprite = SpriteArgument(args);
+    if (sprite == nullptr) return;
+    if (sprite->m_type != SPRITE_TYPE_BITMAP) return PTError("sprite_save: not supported for vector sprites");
+    const CBitmap32* frame = FrameBitmap(*sprite, PTGetInt32(args, 1));
+    std::optional<std::vector<uint32_t>> canvas = Canvas(sprite->m_width, sprite->m_height, 0);
+    if (frame == nullptr || !canvas) {
+        g_DebugConsole->Output("sprite_save() failed - no bitmap data available\n");
+        return;
+    }
+    CopyFrame(*frame, &*canvas, sprite->m_width, sprite->m_height, 0, sprite->m_width);
+    write_png_file(PTGetString(args, 2), reinterpret_cast<const uint8_t*>(canvas->data()), sprite->m_width,
+                   sprite->m_height);
+}
+
+// Every frame side by side on opaque black.
+TWL_BUILTIN(F_SpriteSaveStrip)
+{
+    const CSprite* sprite = SpriteArgument(args);
+    if (sprite == nullptr) return;
+    if (sprite->m_type != SPRITE_TYPE_BITMAP) return PTError("sprite_save_strip: not supported for vector sprites");
+    if (sprite->m_frameCount < 1) return;
+    const int64_t width = int64_t(sprite->m_width) * sprite->m_frameCount;
+    std::optional<std::vector<uint32_t>> strip = Canvas(width, sprite->m_height, 0xFF000000u);
+    if (!strip) {
+        g_DebugConsole->Output("sprite_save_strip() failed - the strip is too large\n");
+        return;
+    }
+    for (int32_t f = 0; f < sprite->m_frameCount; ++f) {
+        const CBitmap32* frame = size_t(f) < sprite->m_bitmaps.size() ? sprite->m_bitmaps[size_t(f)].get() : nullptr;
+        if (frame == nullptr || !frame->IsValid()) {
+            g_DebugConsole->Output("sprite_save_strip() failed - Missing bitmap data\n");
+            return;
+        }
+        CopyFrame(*frame, &*strip, width, sprite->m_height, int64_t(f) * sprite->m_width, sprite->m_width);
+    }
+    write_png_file(PTGetString(args, 1), reinterpret_cast<const uint8_t*>(strip->data()), int(width), sprite->m_height);
+}
+
 TWL_BUILTIN(F_SpriteDelete)
 {
     RValue_MakeReal(result, -1);
@@ -370,6 +442,8 @@ constexpr BuiltinFunctionRow kSpriteFunctions[] = {
     {"sprite_merge", F_SpriteMerge, 2, 0},
     {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, 0},
     {"sprite_delete", F_SpriteDelete, 1, 0},
+    {"sprite_save", F_SpriteSave, 3, 0},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2, 0},
     {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, 0},
     {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, 0},
     {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, 0},

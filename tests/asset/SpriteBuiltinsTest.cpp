@@ -3,8 +3,14 @@
 // and deleting sprites with their messages.
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
+
+#include <unistd.h>
 
 #include "AssetGameSupport.h"
 #include "WorldTestSupport.h"
@@ -13,8 +19,11 @@
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
+#include "lib/LoadSave.h"
 #include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
+#include "sprite/CBitmap32.h"
+#include "sprite/ReadPNG.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteRuntime.h"
 #include "sprite/SpriteTable.h"
@@ -254,6 +263,81 @@ TEST_F(SpriteBuiltins, CollisionMasksTakeAnyToleranceAsAByte)
               }).find("sprite_collision_mask: not supported for vector sprites"),
               std::string::npos);
     Sprite_Get(made)->m_type = SPRITE_TYPE_BITMAP;
+}
+
+// The decoded pixels of a PNG file the save area holds, as RGBA words; empty when it cannot be read.
+std::vector<uint32_t> SavedPicture(const char* name, int* width, int* height)
+{
+    std::ifstream file(LoadSave_ResolveReadPath(name), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const uint8_t* pixels = ReadPNG_Decode(bytes.data(), uint32_t(bytes.size()), width, height, false);
+    if (pixels == nullptr) return {};
+    std::vector<uint32_t> words(size_t(*width) * size_t(*height));
+    std::memcpy(words.data(), pixels, words.size() * 4);
+    ReadPNG_FreeContext();
+    return words;
+}
+
+TEST_F(SpriteBuiltins, SavedFramesAndStripsArePixelForPixel)
+{
+    // Three frames of a 4 x 3 sprite, the middle one 2 x 2 (as a frame added from a smaller
+    // surface would be before it is stretched).
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("sprite_save_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    LoadSave_SetDirectories(root.c_str(), root.c_str());
+    const int32_t made = Sprite_Add(new CSprite(), "spr_made");
+    std::vector<uint8_t> pixels(4 * 3 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + 1);
+    const std::unique_ptr<IBitmap> bitmap = BitmapLoader_FromRGBA(pixels.data(), 4, 3)->GetBitmap(0);
+    CSprite* sprite = Sprite_Get(made);
+    Sprite_SetFromBitmap(sprite, bitmap.get(), true, false, false, false, 0, 0, true);
+    sprite->m_bitmaps.push_back(std::make_unique<CBitmap32>(2, 2, 0x336699));
+    sprite->m_bitmaps.push_back(std::make_unique<CBitmap32>(*sprite->m_bitmaps[0]));
+    sprite->m_frameCount = 3;
+
+    Call("sprite_save_strip", R(made), S("strip.png"));
+    int width = 0, height = 0;
+    const std::vector<uint32_t> strip = SavedPicture("strip.png", &width, &height);
+    ASSERT_EQ(width, 12);
+    ASSERT_EQ(height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const CBitmap32& frame = *sprite->m_bitmaps[size_t(x / 4)];
+            const int fx = x % 4;
+            const uint32_t expected = fx < frame.GetWidth() && y < frame.GetHeight()
+                                          ? frame.Pixels()[y * frame.GetWidth() + fx]
+                                          : 0xFF000000u;
+            EXPECT_EQ(strip[size_t(y * 12 + x)], expected) << x << ", " << y;
+        }
+
+    // A frame index wraps; the small frame keeps the rest of the picture clear.
+    Call("sprite_save", R(made), R(4), S("frame.png"));
+    const std::vector<uint32_t> frame = SavedPicture("frame.png", &width, &height);
+    ASSERT_EQ(width, 4);
+    ASSERT_EQ(height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(frame[size_t(y * 4 + x)], x < 2 && y < 2 ? sprite->m_bitmaps[1]->Pixels()[y * 2 + x] : 0u);
+
+    // Frames without bitmaps (the data file's) save nothing and say so.
+    TErrStreamConsole debug;
+    ConsoleRedirect redirect(g_DebugConsole, &debug);
+    Call("sprite_save", R(kBox), R(0), S("box.png"));
+    Call("sprite_save_strip", R(kBox), S("box.png"));
+    EXPECT_NE(debug.GetText().find("sprite_save() failed - no bitmap data available\n"), std::string::npos);
+    EXPECT_NE(debug.GetText().find("sprite_save_strip() failed - Missing bitmap data\n"), std::string::npos);
+    EXPECT_TRUE(LoadSave_ResolveReadPath("box.png").empty() ||
+                !std::ifstream(LoadSave_ResolveReadPath("box.png")).good());
+    // A strip whose bytes no bitmap can hold is refused before anything is made.
+    sprite->m_width = 1 << 20;
+    sprite->m_height = 1 << 10;
+    Call("sprite_save_strip", R(made), S("huge.png"));
+    EXPECT_NE(debug.GetText().find("sprite_save_strip() failed - the strip is too large\n"), std::string::npos);
+    sprite->m_width = 4;
+    sprite->m_height = 3;
+    LoadSave_SetDirectories("", "");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SpriteBuiltins, TheSpeedRowsNeedACurrentDataFile)
