@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/GCTestSupport.h"
@@ -135,6 +136,18 @@ protected:
         Define(R"({"name": "fx_wave", "type": "effect"})");
     }
 
+    // The first two instances of an effect, numbered 1 and 2 as they are made; null when refused.
+    static std::pair<EffectInstance*, EffectInstance*> FirstTwo(const char* name)
+    {
+        EffectInstance* first = Effects_CreateFilterHost(name);
+        EffectInstance* second = Effects_CreateFilterHost(name);
+        if (first != nullptr && second != nullptr) {
+            EXPECT_EQ(first->number, 1) << name;
+            EXPECT_EQ(second->number, 2) << name;
+        }
+        return {first, second};
+    }
+
     static const RValue* Member(EffectInstance* instance, const char* name)
     {
         return instance->host->FindValueByName(name);
@@ -161,12 +174,8 @@ protected:
 
 TEST_F(EffectsTest, AFilterHostIsBoundToItsShaderWithDefaultsByType)
 {
-    EffectInstance* first = Effects_CreateFilterHost("fx_tint");
-    ASSERT_NE(first, nullptr);
-    EffectInstance* second = Effects_CreateFilterHost("fx_tint");
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->number, 1);
-    EXPECT_EQ(second->number, 2);
+    const auto [first, second] = FirstTwo("fx_tint");
+    ASSERT_TRUE(first != nullptr && second != nullptr);
     FilterHost* host = FilterHost_Of(first->host);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->shader, Shader_GetAsset(Shader_FindByName("fx_tint_shader")));
@@ -220,12 +229,8 @@ TEST_F(EffectsTest, OnlyDeclaredParametersAreSetOrRead)
 TEST_F(EffectsTest, AnEffectHostIsTheStructItsCompiledConstructorMade)
 {
     InstallWaveConstructor();
-    EffectInstance* first = Effects_CreateFilterHost("fx_wave");
-    ASSERT_NE(first, nullptr);
-    EffectInstance* second = Effects_CreateFilterHost("fx_wave");
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->number, 1);
-    EXPECT_EQ(second->number, 2);
+    const auto [first, second] = FirstTwo("fx_wave");
+    ASSERT_TRUE(first != nullptr && second != nullptr);
     EXPECT_NE(first->host, second->host);
     EXPECT_EQ(FilterHost_Of(first->host), nullptr) << "no shader behind an effect";
     ASSERT_NE(Member(first, "waves"), nullptr) << "built by the constructor";
