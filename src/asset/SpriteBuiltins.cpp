@@ -52,30 +52,13 @@ TWL_BUILTIN(F_SpriteQuery)
     RValue_MakeReal(result, sprite != nullptr ? Query(*sprite) : -1);
 }
 
-double Number(const CSprite& s)
+// A field of the sprite as the getters give it.
+template <auto Field>
+double Member(const CSprite& s)
 {
-    return s.m_frameCount;
+    return double(s.*Field);
 }
-double Width(const CSprite& s)
-{
-    return s.m_width;
-}
-double Height(const CSprite& s)
-{
-    return s.m_height;
-}
-double XOffset(const CSprite& s)
-{
-    return s.m_originX;
-}
-double YOffset(const CSprite& s)
-{
-    return s.m_originY;
-}
-double BBoxMode(const CSprite& s)
-{
-    return s.m_bboxMode;
-}
+
 template <float SpriteBox::*Side>
 double BBoxEdge(const CSprite& s)
 {
@@ -412,12 +395,12 @@ TWL_BUILTIN(F_SpriteDelete)
 constexpr BuiltinFunctionRow kSpriteFunctions[] = {
     {"sprite_exists", F_SpriteExists, 1, 0},
     {"sprite_get_name", F_SpriteGetName, 1, 0},
-    {"sprite_get_number", F_SpriteQuery<Number>, 1, 0},
-    {"sprite_get_width", F_SpriteQuery<Width>, 1, 0},
-    {"sprite_get_height", F_SpriteQuery<Height>, 1, 0},
-    {"sprite_get_xoffset", F_SpriteQuery<XOffset>, 1, 0},
-    {"sprite_get_yoffset", F_SpriteQuery<YOffset>, 1, 0},
-    {"sprite_get_bbox_mode", F_SpriteQuery<BBoxMode>, 1, 0},
+    {"sprite_get_number", F_SpriteQuery<Member<&CSprite::m_frameCount>>, 1, 0},
+    {"sprite_get_width", F_SpriteQuery<Member<&CSprite::m_width>>, 1, 0},
+    {"sprite_get_height", F_SpriteQuery<Member<&CSprite::m_height>>, 1, 0},
+    {"sprite_get_xoffset", F_SpriteQuery<Member<&CSprite::m_originX>>, 1, 0},
+    {"sprite_get_yoffset", F_SpriteQuery<Member<&CSprite::m_originY>>, 1, 0},
+    {"sprite_get_bbox_mode", F_SpriteQuery<Member<&CSprite::m_bboxMode>>, 1, 0},
     {"sprite_get_bbox_left", F_SpriteQuery<BBoxEdge<&SpriteBox::left>>, 1, 0},
     {"sprite_get_bbox_top", F_SpriteQuery<BBoxEdge<&SpriteBox::top>>, 1, 0},
     {"sprite_get_bbox_right", F_SpriteQuery<BBoxEdge<&SpriteBox::right>>, 1, 0},
