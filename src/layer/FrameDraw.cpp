@@ -129,7 +129,7 @@ void BackBufferSize(int32_t* width, int32_t* height)
 void BeginLayer(CLayer* layer, bool setDepth)
 {
     DrawPassServices& services = DrawPass_Services();
-    if (services.layerEffectCall) services.layerEffectCall(layer, "layer_begin");
+    services.layerEffectCall(layer, "layer_begin");
     if (layer->shader != -1 && services.shaderSet) services.shaderSet(layer->shader);
     Layer_RunScript(layer->id, layer->beginScript);
     if (setDepth) {
@@ -143,7 +143,7 @@ void EndLayer(CLayer* layer)
     DrawPassServices& services = DrawPass_Services();
     Layer_RunScript(layer->id, layer->endScript);
     if (layer->shader != -1 && services.shaderReset) services.shaderReset();
-    if (services.layerEffectCall) services.layerEffectCall(layer, "layer_end");
+    services.layerEffectCall(layer, "layer_end");
 }
 
 // An instance element's place in a walk: the walk ends at the tail run of instances in the

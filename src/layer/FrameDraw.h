@@ -17,8 +17,8 @@
 class CLayer;
 class CRoom;
 
-// What the pass calls in subsystems it cannot see or that arrive later; every empty hook does
-// nothing (a layer without effect, no shader, no particles, no sequences).
+// What the pass calls in subsystems it cannot see or that arrive later; every empty Optional hook
+// does nothing (no shader, no particles, no sequences).
 struct DrawPassServices {
     // The window's colour (0xBBGGRR) for the clears that use it.
     Optional<uint32_t()> windowColour;
@@ -28,7 +28,7 @@ struct DrawPassServices {
     Optional<int32_t()> cursorSprite;
     Optional<void(float* x, float* y)> mouseWindowPosition;
     // The effect host of a layer: its "layer_begin" / "layer_end" member with the layer id.
-    Optional<void(CLayer* layer, const char* member)> layerEffectCall;
+    Required<void(CLayer* layer, const char* member)> layerEffectCall;
     // shader_set with a layer's shader, and shader_reset after the layer.
     Optional<void(int32_t shader)> shaderSet;
     Optional<void()> shaderReset;

@@ -63,7 +63,7 @@ TEST_F(FrameDraw, AnUnbalancedSurfaceStackRaisesAndTheNextFrameStartsClean)
     EXPECT_EQ(DrawPass_ViewCurrent(), 0);
     EXPECT_FALSE(DrawPass_InGui());
 
-    DrawPass_Services().layerEffectCall = nullptr;
+    DrawPass_Services().layerEffectCall = [](CLayer*, const char*) {};
     EXPECT_NO_THROW(DrawFrame());
     EXPECT_EQ(Surface_GetStackDepth(), 0);
     EXPECT_GE(AppSurface_Id(), 0) << "the room went into the application surface";

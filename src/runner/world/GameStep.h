@@ -24,7 +24,7 @@ struct GameStepServices {
     Required<void()> keyboardEvents;
     Required<void()> mouseEvents;
     // The layer effects' step.
-    Optional<void()> layerEffectsStep;
+    Required<void()> layerEffectsStep;
     // The physics world's step at speed steps per second; anyPath: some instance follows a path.
     Optional<void(float speed, bool anyPath)> physicsStep;
     // Particle systems with automatic update.
