@@ -30,7 +30,8 @@ packages=(
   # the packer (stb_rect_pack places the texture pages' images)
   nlohmann-json3-dev libstb-dev
   # the packer's check and reflection of the game's GLSL shaders
-  glslang-dev
+  # (glslang-dev's CMake files name glslangValidator, which glslang-tools holds)
+  glslang-dev glslang-tools
   # a free TrueType font for building the game's fonts
   fonts-dejavu-core
 )
