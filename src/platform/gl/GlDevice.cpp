@@ -14,7 +14,26 @@
 #include <cstring>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// A software driver (llvmpipe) mallocs and frees its per-draw vertex and binning memory every
+// frame. glibc gives the freed top of the heap back to the kernel once it passes 128 KiB, so each
+// frame faults the same megabytes in again (about 400 page faults a frame with 10,000
+// sprites). Keeping up to this much free memory at the heap's top removes the faults; it is only
+// ever memory the process has already used.
+constexpr int kHeapTopKeptBytes = 64 << 20;
+
+void KeepFreedHeapTop()
+{
+#ifdef __GLIBC__
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes) != 0;
+    (void)kept;
+#endif
+}
 
 constexpr GlFormatInfo kFormats[] = {
     {GpuFormat::R32G32B32A32Float, GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, 4, false, false},
@@ -267,6 +286,7 @@ CGlDevice::CGlDevice(IWindow* window, std::unique_ptr<IGLContext> context, GpuFe
       m_samplers(m_serial), m_window(window), m_glContext(std::move(context)), m_level(level), m_adapter(*this),
       m_context(*this)
 {
+    KeepFreedHeapTop();
     m_context.InitState();
     m_hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 }
