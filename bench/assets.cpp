@@ -16,6 +16,7 @@
 #include "asset/TagManager.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "runner/data/GameData.h"
 #include "runner/shell/GameLoad.h"
@@ -55,8 +56,11 @@ std::vector<uint8_t> Image()
 
 class Game {
 public:
+    // The memory manager's pools on, as the runner's start-up turns them on: without them every
+    // listed name is a heap block of its own.
     Game()
     {
+        MemoryManager::Init();
         m_image = Image();
         Wiring_Install();
         GameData_SetImage(m_image.data(), m_image.size());
