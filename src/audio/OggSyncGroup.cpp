@@ -336,17 +336,18 @@ uint32_t OggSyncGroup::DecodeMemberInto(SOggChannel* member, uint8_t* out)
     const cAudio_Sound* sound = member->playingSound;
     const float gain = sound != nullptr ? sound->gain : 1.0f;
     const float previous = member->previousGain;
-    const size_t count = bytes / 2;
-    // Whole arrays of samples, so the loop below needs no per-sample calls and vectorises.
+    const int32_t count = int32_t(bytes / 2);
+    // Whole arrays of samples, so the loop below needs no per-sample calls and vectorises: a
+    // 32-bit index (a 64-bit one has no vector conversion to float) and branch-free clamps.
     int16_t in[OGG_HALF_BYTES / 2];
     int16_t mixed[OGG_HALF_BYTES / 2];
     std::memcpy(in, member->Half(member->currentHalf), bytes);
     std::memcpy(mixed, out, bytes);
     const float slope = (gain - previous) / float(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         const float sum = (previous + float(i) * slope) * float(in[i]) + float(mixed[i]);
         // The conversion truncates toward zero.
-        mixed[i] = int16_t(sum > 32767.0f ? 32767.0f : (sum < -32767.0f ? -32767.0f : sum));
+        mixed[i] = int16_t(std::min(std::max(sum, -32767.0f), 32767.0f));
     }
     std::memcpy(out, mixed, bytes);
     member->previousGain = gain;
