@@ -537,23 +537,25 @@ int Buffer_Standard::Read(int dataType, RValue* value)
         RValue_MakeReal(value, -3.0);
         return -1;
     }
-    uint8_t bytes[8];
-    if (IsWrap()) {
-        int64_t pos = m_cursor;
-        int64_t laps = 0;
-        for (int64_t i = 0; i < n; ++i) {
-            bytes[i] = m_data[pos];
-            if (++pos == m_size) {
-                pos = 0;
-                ++laps;
-            }
-        }
-        m_cursor = int32_t(pos);
-        m_wrapPhase = int32_t((m_wrapPhase + laps * (m_size % m_alignment)) % m_alignment);
-    } else {
-        MoveBytes(bytes, m_data + m_cursor, n);
+    if (!IsWrap()) {
+        // The element lies whole in the block: decoded where it stands (saved games read
+        // hundreds of thousands of them).
+        const uint8_t* at = m_data + m_cursor;
         m_cursor = int32_t(m_cursor + n);
+        return BufferElement_Decode(dataType, at, value) ? 0 : -1;
     }
+    uint8_t bytes[8];
+    int64_t pos = m_cursor;
+    int64_t laps = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        bytes[i] = m_data[pos];
+        if (++pos == m_size) {
+            pos = 0;
+            ++laps;
+        }
+    }
+    m_cursor = int32_t(pos);
+    m_wrapPhase = int32_t((m_wrapPhase + laps * (m_size % m_alignment)) % m_alignment);
     return BufferElement_Decode(dataType, bytes, value) ? 0 : -1;
 }
 
