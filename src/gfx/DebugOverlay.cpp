@@ -11,6 +11,7 @@
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 #include "platform/Clock.h"
+#include "platform/CounterClock.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/Options.h"
@@ -47,6 +48,8 @@ struct ProfilerState {
     int32_t droppedOpen = 0;
     uint64_t frameStart = 0;
     bool frameStarted = false;
+    // The markers' clock, anchored at each frame's start.
+    CounterClock clock;
 };
 
 struct OverlayState {
@@ -79,10 +82,13 @@ uint32_t& Flags()
 }
 
 // Only the bar reads the markers' times: while it is hidden a marker reads no clock ("Total",
-// whose length gives the rate, always does).
+// whose length gives the rate, always reads the clock itself). The bar's markers read the
+// processor's counter where it can stand in for the clock: two clock reads were most of a marker
+// pair's cost.
 uint64_t MarkerTime(int32_t index)
 {
-    return index == 0 || (Flags() & kOverlayRate) != 0 ? Now() : 0;
+    if (index == 0) return Now();
+    return (Flags() & kOverlayRate) != 0 ? uint64_t(s_profiler.clock.Now()) : 0;
 }
 
 // The rate of the "Total" marker's duration plus extra microseconds; 0 for no time at all.
@@ -227,7 +233,7 @@ void Profiler_BeginFrame()
     p.depth = 0;
     p.droppedOpen = 0;
     p.used = 0;
-    p.frameStart = Now();
+    p.frameStart = uint64_t(p.clock.Anchor());
     Profiler_Begin(kTotalColour, "Total");
 }
 

@@ -38,6 +38,12 @@ IClockSource* Clock_SetSource(IClockSource* source)
     return previous ? previous : &Clock_GetSystemSource();
 }
 
+bool Clock_UsesSystemSource()
+{
+    IClockSource* source = s_source.load();
+    return source == nullptr || source == &Clock_GetSystemSource();
+}
+
 void Clock_Init()
 {
     int64_t now = Source().NowMicroseconds();

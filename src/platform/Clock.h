@@ -20,6 +20,9 @@ IClockSource& Clock_GetSystemSource();
 // frame profiler's markers: CLOCK_MONOTONIC through the vDSO, as the system source reads it.
 int64_t Clock_SystemNowMicroseconds();
 
+// Whether the system source is the one read (no other source is installed).
+bool Clock_UsesSystemSource();
+
 // Installs a source and answers the previous one. Readings keep the old start until
 // Clock_Init runs again.
 IClockSource* Clock_SetSource(IClockSource* source);
