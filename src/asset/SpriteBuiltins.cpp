@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "asset/AssetLookup.h"
+#include "asset/SpriteResidenceBuiltins.h"
 #include "core/ArgumentGetters.h"
 #include "core/Console.h"
 #include "core/Error.h"
@@ -427,6 +428,10 @@ constexpr BuiltinFunctionRow kSpriteFunctions[] = {
     {"sprite_delete", F_SpriteDelete, 1, 0},
     {"sprite_save", F_SpriteSave, 3, 0},
     {"sprite_save_strip", F_SpriteSaveStrip, 2, 0},
+    {"sprite_prefetch", F_SpritePrefetch, 1, 0},
+    {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, 0},
+    {"sprite_flush", F_SpriteFlush, 1, 0},
+    {"sprite_flush_multi", F_SpriteFlushMulti, 1, 0},
     {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, 0},
     {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, 0},
     {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, 0},

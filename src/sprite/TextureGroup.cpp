@@ -152,6 +152,17 @@ void TextureGroup_UpdateStatus(int32_t group)
     }
 }
 
+void TextureGroup_Prefetch(int32_t group)
+{
+    const TextureGroupInfo* info = TextureGroup_Get(group);
+    if (info == nullptr) return;
+    for (int32_t id : info->pages) {
+        const TexturePage* page = TexturePage_Get(id, false, false, false, true);
+        if (page != nullptr && page->texture != nullptr && !page->substituted) GR_Texture_Prepare(page->texture);
+    }
+    TextureGroup_UpdateStatus(group);
+}
+
 bool TextureGroup_IsInternalName(const char* name)
 {
     return name != nullptr &&

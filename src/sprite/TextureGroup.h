@@ -45,6 +45,9 @@ int32_t TextureGroup_GetStatus(int32_t group);
 // Loaded when every page has its own texture, fetched when every texture's device objects are
 // made too; error when a page failed to load.
 void TextureGroup_UpdateStatus(int32_t group);
+// Loads (on demand) and uploads every page of the group, then reads its status again, so it is
+// marked loaded and fetched only when its pages are; -1 does nothing.
+void TextureGroup_Prefetch(int32_t group);
 // Whether the name marks a group of the runner's own ("__PT__").
 bool TextureGroup_IsInternalName(const char* name);
 // Forgets every group (the end of a run).

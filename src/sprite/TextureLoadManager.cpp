@@ -185,8 +185,13 @@ int32_t TextureLoadManager::FindGroupRequest(int32_t group, bool fetchOnly)
 {
     Init();
     MutexGuard guard(m_lock);
+    // Only a request still on its way counts: a cancelled or finished one, which the pump has not
+    // freed yet, loads nothing more (a group unloaded meanwhile would read as loading, and could
+    // not be asked for again until the next frame).
     for (GroupLoadRequest* request = m_requestHead; request; request = request->next)
-        if (request->group == group && (!fetchOnly || request->fetch)) return request->id;
+        if (request->group == group && !request->cancelled && request->state <= eGroupWaiting &&
+            (!fetchOnly || request->fetch))
+            return request->id;
     return -1;
 }
 

@@ -88,7 +88,8 @@ public:
     void FlushGroup(int32_t group, bool alsoPages);
     void FlushPage(int32_t page, bool alsoGroup);
     void FlushGroupRequest(GroupLoadRequest* request, bool alsoPages);
-    // The first request of the group (with the fetch flag, when fetchOnly): its id, else -1.
+    // The first pending request of the group (not cancelled, not finished; with the fetch flag,
+    // when fetchOnly): its id, else -1.
     int32_t FindGroupRequest(int32_t group, bool fetchOnly);
     PageLoadRecord* FindPageRecord(int32_t id);
     // Whether a record of the page with the fetch flag is pending.

@@ -7,15 +7,16 @@
 #include "asset/ScriptBuiltins.h"
 #include "asset/SpriteBuiltins.h"
 #include "asset/TagBuiltins.h"
+#include "asset/TextureBuiltins.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/Timeline.h"
 
-// Function ids follow this order. The nine-slice, texture and font families follow the sprites
-// once they are built, sequences before the curves and effects after them.
+// Function ids follow this order; the sequences, once built, come before the curves.
 void RegisterResourceFunctions()
 {
     const bool current = Asset_DataVersionFlag();
     RegisterSpriteFunctions(current);
+    if (current) RegisterTextureFunctions();
     RegisterScriptFunctions();
     RegisterPathFunctions();
     RegisterTimelineFunctions();

@@ -4,6 +4,7 @@
 #include "asset/AssetLookup.h"
 #include "asset/Language.h"
 #include "asset/TagManager.h"
+#include "asset/TextureDebug.h"
 #include "asset/VideoBuiltins.h"
 #include "asset/VideoPlayer.h"
 #include "audio/AudioMain.h"
@@ -95,6 +96,7 @@ void Runtime_FreeRun()
     // Before the data file goes too: its pages' textures and the groups' names read its bytes,
     // and the workers may still be reading page files.
     Textures_FreeRun();
+    TextureDebug_SetLevel(0);
     // What scripts left open for writing is saved now rather than lost.
     File_CloseAll();
     FreeGameData();

@@ -3,6 +3,7 @@
 #include "asset/AssetLookup.h"
 #include "asset/Dll.h"
 #include "asset/Extension.h"
+#include "asset/TextureDebug.h"
 #include "asset/VideoPlayer.h"
 #include "asset/VideoPlayer.h"
 #include "audio/AudioDebugDraw.h"
@@ -302,6 +303,8 @@ void WireGraphics()
     };
     textures.texturePageGetTexture = TexturePage_GetTexture;
     textures.texturePageUpdateGroupStatus = TexturePage_UpdateGroupStatus;
+    textures.textureDebugLogUnpacked = TextureDebug_LogUnpacked;
+    textures.textureDebugLogFlushed = TextureDebug_LogFlushed;
     textures.textureEmitQuad = [](Texture* texture, const float corners[8], const float uv[4],
                                   const uint32_t colours[4]) {
         return Texture_EmitQuad(texture, corners[0], corners[1], corners[2], corners[3], corners[4], corners[5],
