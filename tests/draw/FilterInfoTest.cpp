@@ -12,6 +12,7 @@
 #include "EffectWriter.h"
 #include "ShaderTestSupport.h"
 #include "core/Array.h"
+#include "core/Console.h"
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
 #include "draw/EffectsManager.h"
@@ -206,7 +207,13 @@ TEST_F(EffectDefinitions, PackedChunkReadBack)
     effects[1] = {"fx_ripple", "", R"({"name": "fx_ripple", "type": "effect"})"};
     effects[2] = {"fx_broken", "", "{not json"};
     std::vector<uint8_t> image = PackEffects(effects);
-    ASSERT_TRUE(LoadChunk(image, "FEDS", FEDS_Load));
+    TErrStreamConsole debug;
+    {
+        ConsoleRedirect redirect(g_DebugConsole, &debug);
+        ASSERT_TRUE(LoadChunk(image, "FEDS", FEDS_Load));
+    }
+    EXPECT_NE(debug.GetText().find("JSON parse error in filter/effect fx_broken"), std::string::npos)
+        << debug.GetText();
     const FilterInfo* blur = Effects_Definitions().Find("fx_blur");
     ASSERT_NE(blur, nullptr);
     EXPECT_EQ(blur->implementation, "fx_blur_shader");
