@@ -204,4 +204,39 @@ TEST(GameDescription, RefusesObjectsAndRoomsItCannotWrite)
     }
 }
 
+TEST(GameDescription, CollisionEventsNameTheirOtherObject)
+{
+    PackGame input;
+    std::string error;
+    // The name may point forwards or backwards; a number subtype stays as written.
+    ASSERT_TRUE(GameDescription_Parse(R"({"name": "x", "objects": [
+        {"name": "obj_ship", "events": [{"type": 4, "object": "obj_rock"}]},
+        {"name": "obj_rock", "events": [{"type": 4, "object": "obj_ship"}, {"type": 4, "subtype": 7}]}]})",
+                                      &input, &error))
+        << error;
+    EXPECT_EQ(input.objects[0].events[0].subtype, 1);
+    EXPECT_EQ(input.objects[1].events[0].subtype, 0);
+    EXPECT_EQ(input.objects[1].events[1].subtype, 7);
+    EXPECT_TRUE(input.eventObjectNames.empty());
+
+    const struct {
+        const char* text;
+        const char* mentions;
+    } refused[] = {
+        {R"({"name": "x", "objects": [{"name": "a", "events": [{"type": 4, "object": "b"}]}]})",
+         "objects[0].events[0].object"},
+        {R"({"name": "x", "objects": [{"name": "a", "events": [{"type": 4, "object": 1}]}, {"name": "b"}]})",
+         "objects[0].events[0].object"},
+        {R"({"name": "x", "objects": [{"name": "a"}, {"name": "b", "present": false},
+             {"events": [{"type": 3}, {"type": 4, "object": "b"}]}]})",
+         "objects[2].events[1].object"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        PackGame refusedInput;
+        EXPECT_FALSE(GameDescription_Parse(c.text, &refusedInput, &error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
 } // namespace
