@@ -1,5 +1,6 @@
 // Script-built geometry on the null device: 1,000,000 vertices of 3D position, colour and
-// texture coordinate (24 bytes) written through compiled code's direct entries, beside a plain
+// texture coordinate (24 bytes) written through compiled code's direct entries (the kit's inline
+// writers, the drawing layer's begin, end, lookup and growth behind their hooks), beside a plain
 // loop storing the same vertices into a preallocated array and beside the validating built-ins;
 // and a 60,000-vertex triangle list submitted unfrozen (copied into the batch) and frozen (drawn
 // from its own GPU buffer).
@@ -9,6 +10,7 @@
 #include "draw/VertexBuffer.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/VertexFormat.h"
+#include "script/VertexDirect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,11 @@ uint32_t Format()
 {
     static const uint32_t format = [] {
         Bench_StartNullDevice(64, 64);
+        VertexDirectHooks& hooks = VertexDirect_Hooks();
+        hooks.begin = VertexFast_Begin;
+        hooks.end = VertexFast_End;
+        hooks.findTarget = VertexBuffer_FindWriteTarget;
+        hooks.grow = VertexBuffer_Grow;
         VertexFormat_Begin("bench");
         VertexFormat_Add("bench", eVET_Float3, eVU_Position);
         VertexFormat_Add("bench", eVET_Colour, eVU_Colour);
@@ -61,14 +68,14 @@ void BM_DirectEntries(benchmark::State& state)
     const double format = Format();
     const double vb = VertexBuffer_Create(kVertices * sizeof(Vertex));
     for (auto _ : state) {
-        VertexFast_Begin(vb, format);
+        twl::VertexFast_Begin(vb, format);
         for (int i = 0; i < kVertices; ++i) {
             const double f = i;
-            VertexFast_Position3D(vb, f, f + 1, 2);
-            VertexFast_Colour(vb, 0x00FF00, 1);
-            VertexFast_Texcoord(vb, 0.5, 0.25);
+            twl::VertexFast_Position3D(vb, f, f + 1, 2);
+            twl::VertexFast_Colour(vb, 0x00FF00, 1);
+            twl::VertexFast_Texcoord(vb, 0.5, 0.25);
         }
-        VertexFast_End(vb);
+        twl::VertexFast_End(vb);
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
     VertexBuffer_Delete(int32_t(vb));
@@ -122,13 +129,13 @@ void BM_Submit(benchmark::State& state)
 {
     const double format = Format();
     const double vb = VertexBuffer_Create(kSubmitVertices * sizeof(Vertex));
-    VertexFast_Begin(vb, format);
+    twl::VertexFast_Begin(vb, format);
     for (int i = 0; i < kSubmitVertices; ++i) {
-        VertexFast_Position3D(vb, i % 64, i % 48, 0);
-        VertexFast_Colour(vb, 0xFFFFFF, 1);
-        VertexFast_Texcoord(vb, 0, 0);
+        twl::VertexFast_Position3D(vb, i % 64, i % 48, 0);
+        twl::VertexFast_Colour(vb, 0xFFFFFF, 1);
+        twl::VertexFast_Texcoord(vb, 0, 0);
     }
-    VertexFast_End(vb);
+    twl::VertexFast_End(vb);
     VertexBuffer* buffer = VertexBuffer_Get(int32_t(vb));
     if (state.range(0) != 0 && VertexBuffer_Freeze(buffer) != 0) state.SkipWithError("the buffer could not be frozen");
     for (auto _ : state) {

@@ -1,5 +1,6 @@
-// Vertex buffers: the table, begin and end, the plain writers and compiled code's direct
-// entries, submission through the batch or from a frozen GPU buffer, and freezing.
+// Vertex buffers: the table, begin and end (which name the plain writers' target), the plain
+// writers' lookup and growth, submission through the batch or from a frozen GPU buffer, and
+// freezing.
 #include "draw/VertexBuffer.h"
 
 #include "core/Console.h"
@@ -40,11 +41,20 @@ void Queue(int kind, Texture* texture, uint32_t format, const uint8_t* bytes, ui
     if (out) std::memcpy(out, bytes, size_t(count) * stride);
 }
 
-} // namespace
-
 std::vector<std::unique_ptr<VertexBuffer>> g_VertexBufferTable;
 
-bool VertexBuffer_Grow(VertexBuffer* buffer, uint32_t bytes)
+} // namespace
+
+VertexWriteState* VertexBuffer_FindWriteTarget(double index)
+{
+    if (!(index >= 0 && index < double(g_VertexBufferTable.size()))) return nullptr;
+    VertexBuffer* buffer = g_VertexBufferTable[size_t(index)].get();
+    if (!buffer || buffer->frozen || buffer->buildingFormat == -1) return nullptr;
+    g_VertexWriteTarget = {index, buffer};
+    return buffer;
+}
+
+bool VertexBuffer_Grow(VertexWriteState* buffer, uint32_t bytes)
 {
     const uint64_t end = uint64_t(buffer->writeOffset) + std::max(buffer->stride, bytes);
     if (buffer->capacity >= end) return true;
@@ -90,6 +100,7 @@ VertexBuffer* VertexBuffer_Get(int32_t index)
 bool VertexBuffer_Delete(int32_t index)
 {
     if (!VertexBuffer_Get(index)) return false;
+    VertexDirect_ForgetTarget(g_VertexBufferTable[size_t(index)].get());
     g_VertexBufferTable[size_t(index)].reset();
     return true;
 }
@@ -109,6 +120,7 @@ double VertexBuffer_Freeze(VertexBuffer* buffer)
     }
     VertexBuffer_UpdateGPU(record.get(), buffer->data.data(),
                            std::min<uint32_t>(buffer->writeOffset, buffer->capacity));
+    VertexDirect_ForgetTarget(buffer);
     buffer->gpu = record.release();
     buffer->frozen = true;
     std::vector<uint8_t>().swap(buffer->data);
@@ -123,6 +135,7 @@ void VertexBuffer_ReleaseAllGPU()
 
 void VertexBuffer_FreeAll()
 {
+    VertexDirect_ForgetTarget(nullptr);
     g_VertexBufferTable.clear();
     g_VertexBufferTable.shrink_to_fit();
 }
@@ -163,6 +176,7 @@ void VertexBuffer_Begin(int32_t index, int32_t formatId)
     buffer->elementsPerVertex = uint32_t(format->elements.size());
     buffer->buildingFormat = formatId;
     buffer->stride = format->stride;
+    g_VertexWriteTarget = {double(index), buffer};
 }
 
 void VertexBuffer_End(int32_t index)
@@ -178,6 +192,7 @@ void VertexBuffer_End(int32_t index)
     }
     buffer->dataFormat = buffer->buildingFormat;
     buffer->buildingFormat = -1;
+    VertexDirect_ForgetTarget(buffer);
 }
 
 Texture* VertexBuffer_ResolveTexture(int64_t value)

@@ -6,15 +6,16 @@
 // Two sets of element writers exist: the validating ones (built-ins, checked mode) find each
 // element by usage and type and raise runtime errors; the plain ones (release mode and the
 // VertexFast_* entries of compiled code) store in declaration order after one cheap check of
-// the buffer (live, not frozen, being built) and do nothing otherwise.
+// the buffer (live, not frozen, being built) and do nothing otherwise. The plain store and the
+// write state it touches are the kit's (script/VertexDirect.h), so compiled code stores inline.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "core/FunctionTable.h"
+#include "script/VertexDirect.h"
 
 struct GPUVertexBuffer;
 struct Texture;
@@ -22,21 +23,11 @@ struct Texture;
 constexpr uint32_t kVertexBufferDefaultCapacity = 32768;
 constexpr uint32_t kVertexBufferMinimumCapacity = 256;
 
-struct VertexBuffer {
-    std::vector<uint8_t> data; // the CPU copy; emptied when frozen
-    uint32_t capacity = 0;     // bytes the data holds
-    // Plain writers: bytes written so far. Validating writers: the start of the current vertex.
-    uint32_t writeOffset = 0;
-    uint32_t elementIndex = 0;
-    uint32_t elementsPerVertex = 0;
+struct VertexBuffer : VertexWriteState {
     uint32_t writtenMask = 0;
-    int32_t vertexCount = 0;
     bool frozen = false;
     int32_t buildingFormat = -1;
     int32_t dataFormat = -1;
-    // The building format's stride, kept so the plain writers never look at the format (which a
-    // script may delete while building).
-    uint32_t stride = 0;
     GPUVertexBuffer* gpu = nullptr;
 
     VertexBuffer() = default;
@@ -77,84 +68,15 @@ Texture* VertexBuffer_ResolveTexture(int64_t value);
 // errors when raise is set, else returns quietly.
 void VertexBuffer_SubmitCore(VertexBuffer* buffer, int kind, Texture* texture, bool raise);
 
-// The direct entries of compiled code: plain writers, and begin and end as the built-ins.
+// Compiled code's begin and end (VertexDirect_Hooks().begin and .end): the built-ins' behaviour.
 void VertexFast_Begin(double vbuffer, double format);
 void VertexFast_End(double vbuffer);
-// The table, which the inline direct entries below read.
-extern std::vector<std::unique_ptr<VertexBuffer>> g_VertexBufferTable;
-// Room for bytes more at the write offset (at least a stride); false when it cannot be had.
-bool VertexBuffer_Grow(VertexBuffer* buffer, uint32_t bytes);
-
-// The low 32 bits of a number's truncation (0 for NaN and numbers past 64 bits).
-inline uint32_t VertexBuffer_LowBits(double value)
-{
-    return value > -9.2e18 && value < 9.2e18 ? uint32_t(uint64_t(int64_t(value))) : 0;
-}
-
-// A colour with the alpha byte on top: alpha x 255 truncated, 255 above, 0 below 0 (and NaN).
-inline uint32_t VertexBuffer_ColourWithAlpha(double colour, double alpha)
-{
-    const double scaled = alpha * 255.0;
-    const uint32_t a = scaled > 255.0 ? 255u : scaled >= 0.0 ? uint32_t(scaled) : 0u;
-    return (VertexBuffer_LowBits(colour) & 0xFFFFFFu) | (a << 24);
-}
-
-// The plain store of one element: the one check (a live buffer, not frozen, being built), then
-// the bytes at the write offset in declaration order.
-inline void VertexBuffer_PlainStore(double index, const void* values, uint32_t bytes)
-{
-    if (!(index >= 0 && index < double(g_VertexBufferTable.size()))) return;
-    VertexBuffer* buffer = g_VertexBufferTable[size_t(index)].get();
-    if (!buffer || buffer->frozen || buffer->buildingFormat == -1) return;
-    if (uint64_t(buffer->writeOffset) + (buffer->stride > bytes ? buffer->stride : bytes) > buffer->capacity &&
-        !VertexBuffer_Grow(buffer, bytes))
-        return;
-    std::memcpy(buffer->data.data() + buffer->writeOffset, values, bytes);
-    buffer->writeOffset += bytes;
-    if (++buffer->elementIndex >= buffer->elementsPerVertex) {
-        ++buffer->vertexCount;
-        buffer->elementIndex = 0;
-    }
-}
-
-inline void VertexFast_Position(double vbuffer, double x, double y)
-{
-    const float v[2] = {float(x), float(y)};
-    VertexBuffer_PlainStore(vbuffer, v, sizeof v);
-}
-
-inline void VertexFast_Position3D(double vbuffer, double x, double y, double z)
-{
-    const float v[3] = {float(x), float(y), float(z)};
-    VertexBuffer_PlainStore(vbuffer, v, sizeof v);
-}
-
-inline void VertexFast_Colour(double vbuffer, double colour, double alpha)
-{
-    const uint32_t value = VertexBuffer_ColourWithAlpha(colour, alpha);
-    VertexBuffer_PlainStore(vbuffer, &value, 4);
-}
-
-inline void VertexFast_ARGB(double vbuffer, double argb)
-{
-    const uint32_t value = VertexBuffer_LowBits(argb);
-    VertexBuffer_PlainStore(vbuffer, &value, 4);
-}
-
-inline void VertexFast_Texcoord(double vbuffer, double u, double v)
-{
-    VertexFast_Position(vbuffer, u, v);
-}
-
-inline void VertexFast_Normal(double vbuffer, double x, double y, double z)
-{
-    VertexFast_Position3D(vbuffer, x, y, z);
-}
-
-inline void VertexFast_Float2(double vbuffer, double a, double b)
-{
-    VertexFast_Position(vbuffer, a, b);
-}
+// The writable buffer (live, not frozen, being built) of that number, made the plain writers'
+// target; null for none (VertexDirect_Hooks().findTarget).
+VertexWriteState* VertexBuffer_FindWriteTarget(double index);
+// Room for bytes more at the write offset (at least a stride); false when it cannot be had
+// (VertexDirect_Hooks().grow).
+bool VertexBuffer_Grow(VertexWriteState* buffer, uint32_t bytes);
 
 // The 23 vertex built-ins, the checked writers installed.
 void VertexBuffer_RegisterFunctions();

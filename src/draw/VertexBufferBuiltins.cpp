@@ -125,13 +125,13 @@ void PlainFloats(int argc, RValue* args)
     if (argc < int(N) + 1) return;
     float floats[N];
     for (size_t i = 0; i < N; ++i) floats[i] = PTGetFloat(args, int(i) + 1);
-    VertexBuffer_PlainStore(PTGetReal(args, 0), floats, uint32_t(sizeof floats));
+    VertexDirect_Store(PTGetReal(args, 0), floats, uint32_t(sizeof floats));
 }
 
 uint32_t UByte4(RValue* args)
 {
     uint32_t packed = 0;
-    for (int i = 0; i < 4; ++i) packed |= (VertexBuffer_LowBits(PTGetReal(args, i + 1)) & 0xFF) << (8 * i);
+    for (int i = 0; i < 4; ++i) packed |= (VertexDirect_LowBits(PTGetReal(args, i + 1)) & 0xFF) << (8 * i);
     return packed;
 }
 
@@ -159,13 +159,13 @@ TWL_BUILTIN(F_VertexPosition3D)
 }
 TWL_BUILTIN(F_VertexColour)
 {
-    const uint32_t value = argc == kColour.argc ? VertexBuffer_ColourWithAlpha(PTGetReal(args, 1), PTGetReal(args, 2))
+    const uint32_t value = argc == kColour.argc ? VertexDirect_ColourWithAlpha(PTGetReal(args, 1), PTGetReal(args, 2))
                                                 : 0;
     CheckedStore(kColour, result, argc, args, &value, 4);
 }
 TWL_BUILTIN(F_VertexARGB)
 {
-    const uint32_t value = argc == kARGB.argc ? VertexBuffer_LowBits(PTGetReal(args, 1)) : 0;
+    const uint32_t value = argc == kARGB.argc ? VertexDirect_LowBits(PTGetReal(args, 1)) : 0;
     CheckedStore(kARGB, result, argc, args, &value, 4);
 }
 TWL_BUILTIN(F_VertexTexcoord)
@@ -211,14 +211,14 @@ TWL_BUILTIN(F_VertexPosition3DPlain)
 TWL_BUILTIN(F_VertexColourPlain)
 {
     if (argc < 3) return;
-    const uint32_t value = VertexBuffer_ColourWithAlpha(PTGetReal(args, 1), PTGetReal(args, 2));
-    VertexBuffer_PlainStore(PTGetReal(args, 0), &value, 4);
+    const uint32_t value = VertexDirect_ColourWithAlpha(PTGetReal(args, 1), PTGetReal(args, 2));
+    VertexDirect_Store(PTGetReal(args, 0), &value, 4);
 }
 TWL_BUILTIN(F_VertexARGBPlain)
 {
     if (argc < 2) return;
-    const uint32_t value = VertexBuffer_LowBits(PTGetReal(args, 1));
-    VertexBuffer_PlainStore(PTGetReal(args, 0), &value, 4);
+    const uint32_t value = VertexDirect_LowBits(PTGetReal(args, 1));
+    VertexDirect_Store(PTGetReal(args, 0), &value, 4);
 }
 TWL_BUILTIN(F_VertexFloat1Plain)
 {
@@ -232,7 +232,7 @@ TWL_BUILTIN(F_VertexUByte4Plain)
 {
     if (argc < 5) return;
     const uint32_t value = UByte4(args);
-    VertexBuffer_PlainStore(PTGetReal(args, 0), &value, 4);
+    VertexDirect_Store(PTGetReal(args, 0), &value, 4);
 }
 
 // ---- submit and freeze ----

@@ -18,6 +18,7 @@
 #include "lib/BufferTable.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -34,6 +35,11 @@ protected:
         VertexBuffer_RegisterFunctions();
         Buffer_DeviceHooks().vertexBuffer = VertexBuffer_Describe;
         Buffer_DeviceHooks().vertexFormatSize = VertexBuffer_FormatSize;
+        VertexDirectHooks& direct = VertexDirect_Hooks();
+        direct.begin = VertexFast_Begin;
+        direct.end = VertexFast_End;
+        direct.findTarget = VertexBuffer_FindWriteTarget;
+        direct.grow = VertexBuffer_Grow;
         // The set the release-mode switch would install.
         size_t count = 0;
         const VertexBuiltinPair* pairs = VertexBuffer_ReleaseModePairs(&count);
@@ -49,6 +55,7 @@ protected:
         BufferTable_Reset();
         VertexFormat_Reset();
         Buffer_DeviceHooks() = BufferDeviceHooks{};
+        VertexDirect_Hooks() = VertexDirectHooks{};
         Code_Function_Free();
         RecordedDeviceFixture::TearDown();
     }
@@ -263,11 +270,73 @@ TEST_P(VertexBufferTest, PlainWritersIgnoreBuffersTheyCannotWrite)
         EXPECT_EQ(Raised("vertex_position", {R::Real(index), R::Real(1), R::Real(1)}), "");
     EXPECT_EQ(Real("vertex_get_number", {R::Real(vb)}), 0);
     VertexFast_Begin(vb, format);
-    VertexFast_Position(vb, 1, 2);
-    VertexFast_Colour(vb, 0xFF, 1);
-    VertexFast_Position(99, 1, 2);
+    twl::VertexFast_Position(vb, 1, 2);
+    twl::VertexFast_Colour(vb, 0xFF, 1);
+    twl::VertexFast_Position(99, 1, 2);
     VertexFast_End(vb);
     EXPECT_EQ(Real("vertex_get_number", {R::Real(vb)}), 1);
+}
+
+// The direct writers keep the buffer they last wrote: whatever ends, freezes or frees it must
+// drop it, or a write would land in a finished buffer or in freed memory; a buffer begun while
+// another is the target is still written.
+TEST_P(VertexBufferTest, DirectWritersFollowWhateverEndsTheirBuffer)
+{
+    if (Checked()) return;
+    const double format = Format2D();
+    struct Case {
+        const char* name;
+        // Runs after one vertex went into the first buffer; the buffer to write next.
+        std::function<double(double vb)> between;
+        int firstVertices;   // the first buffer's count at the end (-1: it is gone)
+        int writtenVertices; // the count of the buffer written next, when it is another
+    };
+    const Case cases[] = {
+        {"ended", [&](double vb) { return Call("vertex_end", {R::Real(vb)}), vb; }, 1, 0},
+        {"frozen",
+         [&](double vb) {
+             Call("vertex_end", {R::Real(vb)});
+             Call("vertex_freeze", {R::Real(vb)});
+             return vb;
+         },
+         1, 0},
+        {"deleted, its slot made again",
+         [&](double vb) {
+             Call("vertex_delete_buffer", {R::Real(vb)});
+             return Real("vertex_create_buffer");
+         },
+         -1, 0},
+        {"every buffer freed, a slot made again",
+         [&](double) {
+             VertexBuffer_FreeAll();
+             return Real("vertex_create_buffer");
+         },
+         -1, 0},
+        {"another begun, the first written again",
+         [&](double vb) {
+             const double other = Real("vertex_create_buffer");
+             Call("vertex_begin", {R::Real(other), R::Real(format)});
+             twl::VertexFast_Position(other, 5, 6);
+             twl::VertexFast_Colour(other, 0xFF, 1);
+             return vb;
+         },
+         2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double vb = Real("vertex_create_buffer");
+        twl::VertexFast_Begin(vb, format);
+        twl::VertexFast_Position(vb, 1, 2);
+        twl::VertexFast_Colour(vb, 0xFF, 1);
+        const double next = c.between(vb);
+        twl::VertexFast_Position(next, 3, 4);
+        twl::VertexFast_Colour(next, 0xFF, 1);
+        if (c.firstVertices >= 0)
+            EXPECT_EQ(Real("vertex_get_number", {R::Real(vb)}), c.firstVertices);
+        else
+            EXPECT_EQ(Real("vertex_get_number", {R::Real(next)}), c.writtenVertices);
+        VertexBuffer_FreeAll();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWriterSets, VertexBufferTest, ::testing::Bool(),

@@ -282,13 +282,8 @@ void WireGraphics()
     VertexDirectHooks& vertices = VertexDirect_Hooks();
     vertices.begin = VertexFast_Begin;
     vertices.end = VertexFast_End;
-    vertices.position = VertexFast_Position;
-    vertices.position3D = VertexFast_Position3D;
-    vertices.colour = VertexFast_Colour;
-    vertices.argb = VertexFast_ARGB;
-    vertices.texcoord = VertexFast_Texcoord;
-    vertices.normal = VertexFast_Normal;
-    vertices.float2 = VertexFast_Float2;
+    vertices.findTarget = VertexBuffer_FindWriteTarget;
+    vertices.grow = VertexBuffer_Grow;
     vertices.shaderReset = ShaderReset_Fast;
     vertices.shaderSet = ShaderSet_Fast;
     vertices.shaderSetUniformF = ShaderSetUniformF_Fast;

@@ -54,6 +54,8 @@ protected:
     {
         GraphicsDeviceFixture::SetUp();
         GfxTest_WirePages();
+        VertexDirect_Hooks().findTarget = VertexBuffer_FindWriteTarget;
+        VertexDirect_Hooks().grow = VertexBuffer_Grow;
         ASSERT_TRUE(GR_BeginFrame());
         std::vector<PackShader> shaders(1);
         shaders[0].name = "sh_weighted";
@@ -66,6 +68,7 @@ protected:
     void TearDown() override
     {
         VertexBuffer_FreeAll();
+        VertexDirect_Hooks() = VertexDirectHooks{};
         Shader_FreeAssets();
         Shader_FreeAll();
         VertexFormat_Reset();
@@ -106,10 +109,10 @@ protected:
 
 void Vertex(double vb, double x, double y, double colour, double weight)
 {
-    VertexFast_Position(vb, x, y);
-    VertexFast_Colour(vb, colour, 1);
+    twl::VertexFast_Position(vb, x, y);
+    twl::VertexFast_Colour(vb, colour, 1);
     const float w = float(weight);
-    VertexBuffer_PlainStore(vb, &w, 4);
+    VertexDirect_Store(vb, &w, 4);
 }
 
 TEST_F(VertexBufferGl, AUserFormatDrawnWithAGameShaderFrozenAndUnfrozenAlike)
@@ -194,10 +197,10 @@ void CubeFaces(double vb)
     for (const Face& face : faces) {
         for (int corner : {0, 1, 2, 0, 2, 3}) {
             const float* c = face.corners[corner];
-            VertexFast_Position3D(vb, c[0], c[1], c[2]);
-            VertexFast_Normal(vb, face.normal[0], face.normal[1], face.normal[2]);
-            VertexFast_Colour(vb, 0xC0E0FF, 1);
-            VertexFast_Texcoord(vb, 0.5, 0.5);
+            twl::VertexFast_Position3D(vb, c[0], c[1], c[2]);
+            twl::VertexFast_Normal(vb, face.normal[0], face.normal[1], face.normal[2]);
+            twl::VertexFast_Colour(vb, 0xC0E0FF, 1);
+            twl::VertexFast_Texcoord(vb, 0.5, 0.5);
         }
     }
 }
