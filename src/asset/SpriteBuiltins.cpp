@@ -417,6 +417,7 @@ constexpr BuiltinFunctionRow kSpriteFunctions[] = {
     {"sprite_collision_mask", F_SpriteCollisionMask, 9, 0},
     {"sprite_set_cache_size", F_SpriteZero, 2, 0},
     {"sprite_set_cache_size_ext", F_SpriteZero, 3, 0},
+    {"font_set_cache_size", F_SpriteZero, 2, 0},
     {"sprite_add", F_SpriteAdd, 6, 0},
     {"sprite_replace", F_SpriteReplace, 7, 0},
     {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, 0},

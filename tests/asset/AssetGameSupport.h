@@ -12,6 +12,7 @@
 #include "../core/ValueTestSupport.h"
 #include "LoaderTestSupport.h"
 #include "Pack.h"
+#include "TextureWriter.h"
 #include "runner/shell/GameLoad.h"
 
 class AssetGame : public LoaderTest {
@@ -62,6 +63,21 @@ protected:
     }
 
     bool Start(const PackGame& game) { return Load(Pack_Build(game, m_manifest)) && PrepareGame(); }
+
+    // A sprite of opaque white frames, whose images join the game's textures (their pages are laid
+    // out once every sprite is made).
+    static PackSprite SolidSprite(PackGame* game, const std::string& name, int32_t width, int32_t height,
+                                  int32_t frames)
+    {
+        PackSprite sprite;
+        sprite.name = name;
+        sprite.width = width;
+        sprite.height = height;
+        for (int32_t f = 0; f < frames; ++f)
+            sprite.frames.push_back(Pack_AddImage(&game->textures, name + std::to_string(f), "default", width, height,
+                                                  std::vector<uint8_t>(size_t(width * height) * 4, 0xFF)));
+        return sprite;
+    }
 
     template <class... Args>
     static TestValue Call(const char* name, Args&&... args)

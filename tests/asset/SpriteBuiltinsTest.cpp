@@ -40,32 +40,18 @@ protected:
         AssetGame::SetUp();
         PackGame game = Game();
         Pack_DefaultTextureGroups(&game.textures);
-        PackSprite box = Sprite(&game, "spr_box", 8, 6, 2);
+        PackSprite box = SolidSprite(&game, "spr_box", 8, 6, 2);
         box.originX = 2;
         box.originY = 3;
         box.bboxMode = SPRITE_BBOX_MANUAL;
         box.manualBox = {1, 1, 6, 4};
         box.playbackSpeed = 12;
         box.playbackSpeedType = 0;
-        game.sprites = {box, Sprite(&game, "spr_dot", 4, 4, 1)};
+        game.sprites = {box, SolidSprite(&game, "spr_dot", 4, 4, 1)};
         std::string error;
         ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
         Pack_PrepareSprites(&game.sprites, game.textures);
         ASSERT_TRUE(Start(game));
-    }
-
-    static PackSprite Sprite(PackGame* game, const std::string& name, int32_t width, int32_t height, int32_t frames)
-    {
-        PackSprite sprite;
-        sprite.name = name;
-        sprite.width = width;
-        sprite.height = height;
-        for (int32_t f = 0; f < frames; ++f) {
-            game->textures.images.push_back({name + std::to_string(f), "default", width, height,
-                                             std::vector<uint8_t>(size_t(width * height) * 4, 0xFF)});
-            sprite.frames.push_back(game->textures.images.size() - 1);
-        }
-        return sprite;
     }
 
     static constexpr int32_t kBox = 0;

@@ -2,6 +2,7 @@
 
 #include "asset/AnimCurveBuiltins.h"
 #include "asset/AssetLookup.h"
+#include "asset/FontBuiltins.h"
 #include "asset/ObjectBuiltins.h"
 #include "asset/PathBuiltins.h"
 #include "asset/ScriptBuiltins.h"
@@ -17,6 +18,7 @@ void RegisterResourceFunctions()
     const bool current = Asset_DataVersionFlag();
     RegisterSpriteFunctions(current);
     if (current) RegisterTextureFunctions();
+    RegisterFontFunctions();
     RegisterScriptFunctions();
     RegisterPathFunctions();
     RegisterTimelineFunctions();
