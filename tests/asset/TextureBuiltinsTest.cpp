@@ -1,6 +1,6 @@
 // The texture and texture-group built-ins, and the residence built-ins of sprites, on a packed
-// game with an in-file group holding a sprite, an external group holding another and a group
-// without pages. No device runs here: a page counts as uploaded when its texture carries the
+// game with an in-file group holding a sprite, an external group holding another and a tile set,
+// and a group without pages. No device runs here: a page counts as uploaded when its texture carries the
 // device bit, which the tests set where the device would.
 
 #include <functional>
@@ -34,6 +34,8 @@ protected:
         game.textures.groups[1].directory = "tex";
         game.textures.groups[2].name = "bare";
         game.sprites = {Sprite(&game, "spr_near", "default"), Sprite(&game, "spr_far", "far")};
+        game.tilesets[0].hasImage = true;
+        game.tilesets[0].image = Pack_AddImage(&game.textures, "bg_sky", "far", 4, 4, std::vector<uint8_t>(64, 0xFF));
         std::string error;
         ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
         Pack_PrepareSprites(&game.sprites, game.textures);
@@ -134,6 +136,11 @@ TEST_F(TextureBuiltins, GroupListsAndStatus)
     } lists[] = {
         {"texturegroup_get_textures", "default", {double(m_nearPage)}},
         {"texturegroup_get_textures", "bare", {}},
+        {"texturegroup_get_sprites", "default", {kNear}},
+        {"texturegroup_get_sprites", "far", {kFar}},
+        {"texturegroup_get_sprites", "bare", {}},
+        {"texturegroup_get_tilesets", "far", {0}},
+        {"texturegroup_get_tilesets", "default", {}},
         {"texturegroup_get_sprites", "nowhere", {}},
         {"texturegroup_get_fonts", "nowhere", {}},
         {"texturegroup_get_tilesets", "nowhere", {}},

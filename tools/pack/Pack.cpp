@@ -23,6 +23,29 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace {
+
+// The bitmap sprites, fonts and tile sets of each texture group, by the group of their first image.
+std::vector<PackGroupContents> GroupContents(const PackGame& input)
+{
+    const PackTextures& textures = input.textures;
+    std::vector<PackGroupContents> contents(textures.groups.size());
+    const auto add = [&](size_t image, std::vector<int32_t> PackGroupContents::*list, size_t asset) {
+        if (image >= textures.entries.size() || size_t(textures.entries[image].page) >= textures.pages.size()) return;
+        (contents[Pack_ImageGroup(textures, image)].*list).push_back(int32_t(asset));
+    };
+    for (size_t i = 0; i < input.sprites.size(); ++i)
+        if (input.sprites[i].present && !input.sprites[i].frames.empty() && !input.sprites[i].skeleton)
+            add(input.sprites[i].frames[0], &PackGroupContents::sprites, i);
+    for (size_t i = 0; i < input.fonts.size(); ++i)
+        if (input.fonts[i].present) add(input.fonts[i].sheet, &PackGroupContents::fonts, i);
+    for (size_t i = 0; i < input.tilesets.size(); ++i)
+        if (input.tilesets[i].present && input.tilesets[i].hasImage) add(input.tilesets[i].image, &PackGroupContents::tilesets, i);
+    return contents;
+}
+
+} // namespace
+
 std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeManifestEntry>& manifest)
 {
     std::vector<PackScript> scripts;
@@ -54,7 +77,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds, input.audioGroupNames);
-    Pack_WriteTextures(file, input.textures);
+    Pack_WriteTextures(file, input.textures, GroupContents(input));
     if (!input.sprites.empty()) Pack_WriteSprites(file, input.sprites, input.textures, input.general.majorVersion);
     if (!input.tilesets.empty()) Pack_WriteTilesets(file, input.tilesets, input.textures, input.general.majorVersion);
     if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);

@@ -1,6 +1,7 @@
 #include "TextureWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -214,7 +215,7 @@ size_t EntryPosition(size_t count, size_t index)
     return 4 + 4 * count + Layout_Size<TexturePageEntry>() * index;
 }
 
-void WriteGroups(DataFileWriter& file, const PackTextures& textures)
+void WriteGroups(DataFileWriter& file, const PackTextures& textures, const std::vector<PackGroupContents>& contents)
 {
     ChunkWriter& chunk = file.Chunk(CHUNK_TGIN);
     const size_t count = textures.groups.size();
@@ -223,10 +224,18 @@ void WriteGroups(DataFileWriter& file, const PackTextures& textures)
     chunk.U32(uint32_t(count));
     const size_t recordsAt = 8 + 4 * count;
     for (size_t i = 0; i < count; ++i) chunk.OffsetOfHere(recordsAt + recordSize * i);
-    // The lists follow the records: the page list (TXTR indices), then four empty lists.
+    // The lists follow the records: the page list (TXTR indices), the sprites, the skeleton sprites
+    // (none: their atlas pages are listed pages already), the fonts and the tile sets.
     size_t listAt = recordsAt + recordSize * count;
-    std::vector<std::vector<int32_t>> pageLists(count);
-    for (size_t p = 0; p < textures.pages.size(); ++p) pageLists[textures.pages[p].group].push_back(int32_t(p));
+    std::vector<std::array<std::vector<int32_t>, 5>> lists(count);
+    for (size_t p = 0; p < textures.pages.size(); ++p) lists[textures.pages[p].group][0].push_back(int32_t(p));
+    if (contents.size() == count) {
+        for (size_t i = 0; i < count; ++i) {
+            lists[i][1] = contents[i].sprites;
+            lists[i][3] = contents[i].fonts;
+            lists[i][4] = contents[i].tilesets;
+        }
+    }
     for (size_t i = 0; i < count; ++i) {
         const PackTextureGroup& group = textures.groups[i];
         const std::string extension = ExtensionOf(group);
@@ -235,18 +244,16 @@ void WriteGroups(DataFileWriter& file, const PackTextures& textures)
         record.directory = group.directory.c_str();
         record.extension = extension.c_str();
         record.loadType = group.external ? TEXTURE_GROUP_EXTERNAL : TEXTURE_GROUP_IN_FILE;
-        FileOffset* lists[5] = {&record.pages, &record.sprites, &record.skeletonSprites, &record.fonts,
-                                &record.tilesets};
+        FileOffset* offsets[5] = {&record.pages, &record.sprites, &record.skeletonSprites, &record.fonts,
+                                  &record.tilesets};
         for (int l = 0; l < 5; ++l) {
-            lists[l]->value = uint32_t(listAt);
-            listAt += 4 + (l == 0 ? 4 * pageLists[i].size() : 0);
+            offsets[l]->value = uint32_t(listAt);
+            listAt += 4 + 4 * lists[i][size_t(l)].size();
         }
         Layout_Write(chunk, record);
     }
-    for (size_t i = 0; i < count; ++i) {
-        Layout_Write(chunk, pageLists[i]);
-        for (int l = 0; l < 4; ++l) chunk.U32(0);
-    }
+    for (size_t i = 0; i < count; ++i)
+        for (const std::vector<int32_t>& list : lists[i]) Layout_Write(chunk, list);
 }
 
 void WriteEntries(DataFileWriter& file, const PackTextures& textures)
@@ -371,10 +378,16 @@ FileOffset Pack_TexturePageEntryOffset(const PackTextures& textures, size_t imag
     return FileOffset{uint32_t(EntryPosition(textures.images.size(), image)), CHUNK_TPAG};
 }
 
-void Pack_WriteTextures(DataFileWriter& file, const PackTextures& textures)
+size_t Pack_ImageGroup(const PackTextures& textures, size_t image)
+{
+    return textures.pages[size_t(textures.entries[image].page)].group;
+}
+
+void Pack_WriteTextures(DataFileWriter& file, const PackTextures& textures,
+                        const std::vector<PackGroupContents>& contents)
 {
     if (textures.groups.empty()) return;
-    WriteGroups(file, textures);
+    WriteGroups(file, textures, contents);
     WriteEntries(file, textures);
     WriteEmbedded(file, textures);
     WritePages(file, textures);

@@ -83,8 +83,19 @@ bool Pack_ReadEmbeddedImages(const std::string& folder, PackTextures* textures, 
 bool Pack_LayOutTextures(PackTextures* textures, std::string* error);
 // Where a TPAG entry lies (for the records of other chunks that name it).
 FileOffset Pack_TexturePageEntryOffset(const PackTextures& textures, size_t image);
-// TGIN, TPAG, EMBI and TXTR, in that order; nothing when there are no groups.
-void Pack_WriteTextures(DataFileWriter& file, const PackTextures& textures);
+// What a texture group holds besides its pages (asset indices, in asset order): the sprites, fonts
+// and tile sets whose images lie on its pages. One per group, in group order.
+struct PackGroupContents {
+    std::vector<int32_t> sprites;
+    std::vector<int32_t> fonts;
+    std::vector<int32_t> tilesets;
+};
+// The group an image was laid out in (after Pack_LayOutTextures).
+size_t Pack_ImageGroup(const PackTextures& textures, size_t image);
+// TGIN, TPAG, EMBI and TXTR, in that order; nothing when there are no groups. The groups' asset
+// lists come from contents when it holds one entry per group, else they are empty.
+void Pack_WriteTextures(DataFileWriter& file, const PackTextures& textures,
+                        const std::vector<PackGroupContents>& contents = {});
 // The page files of external groups, under the output folder (a backslash in a group's directory
 // separates folders); false with the reason in error.
 bool Pack_WriteTexturePageFiles(const PackTextures& textures, const std::string& outputFolder, std::string* error);
