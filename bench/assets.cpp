@@ -2,9 +2,13 @@
 // asked again and asked after a table grew (every table searched again), with 1,000 assets in
 // each table that can be filled without a compiler or a renderer (objects, sprites, tile sets,
 // paths, timelines, rooms, curves); and tag_get_assets over 10,000 tagged assets, every one
-// carrying the asked tag. Goals: below 2 µs and below 1 ms.
+// carrying the asked tag. Goals: below 2 µs and below 1 ms. And sprite_get_width and
+// sprite_get_number through the function table, as the game asks them for each instance: below
+// 30 ns a call.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchBuiltin.h"
 
 #include <string>
 #include <vector>
@@ -166,5 +170,28 @@ void BM_TagGetAssets(benchmark::State& state)
     RValue_Free(&tag);
 }
 BENCHMARK(BM_TagGetAssets)->Unit(benchmark::kMillisecond);
+
+// One getter call a round, the sprite a different one of the thousand each round (sprites made at
+// run time are one pixel wide with no frames); the first answer is checked before the rounds.
+void BM_SpriteGetter(benchmark::State& state, const char* name, double firstAnswer)
+{
+    if (!TheGame().Loaded()) return state.SkipWithError("the game did not load");
+    const BenchBuiltin getter(name);
+    RValue id;
+    RValue result;
+    RValue_MakeReal(&id, 0);
+    RValue_MakeUndefined(&result);
+    getter(&result, &id);
+    if (result.AsReal() != firstAnswer) state.SkipWithError("the getter gave another answer");
+    int32_t sprite = 0;
+    for (auto _ : state) {
+        id.val = sprite;
+        getter(&result, &id);
+        benchmark::DoNotOptimize(result.val);
+        sprite = sprite + 1 < kPerTable ? sprite + 1 : 0;
+    }
+}
+BENCHMARK_CAPTURE(BM_SpriteGetter, width, "sprite_get_width", 1.0);
+BENCHMARK_CAPTURE(BM_SpriteGetter, number, "sprite_get_number", 0.0);
 
 } // namespace
