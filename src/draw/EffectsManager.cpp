@@ -105,11 +105,12 @@ void SetSingleLayer(EffectInstance* instance, bool single)
     instance->host->AddValue(kSingleLayerMember, &value, MEMBER_ATTRIBUTES_DEFAULT);
 }
 
-void StoreOnLayer(CLayer* layer, EffectInstance* instance)
+void StoreOnLayer(CRoom* room, CLayer* layer, EffectInstance* instance)
 {
     RValue value;
     RValue_MakeObject(&value, instance);
     Layer_SetFX(layer, value);
+    if (room != nullptr) room->AddEffectLayer(layer->id);
 }
 
 bool AutomaticEffectName(const CLayer* layer)
@@ -284,14 +285,15 @@ void Effects_InitRoomFX()
     Effects_CreateRoomFX(nullptr);
 }
 
-void Effects_CreateLayerFX(CRoom*, CLayer* layer)
+void Effects_CreateLayerFX(CRoom* room, CLayer* layer)
 {
     if (layer == nullptr) return;
     layer->fx.created = true;
+    if (room == nullptr) room = Run_Room;
     if (const LayerEffectInfo* description = layer->effectInfo.get()) {
         EffectInstance* instance = Effects_CreateFilterHost(description->type.c_str());
         if (instance == nullptr) return;
-        StoreOnLayer(layer, instance);
+        StoreOnLayer(room, layer, instance);
         for (const LayerEffectParam& p : description->params) {
             std::vector<const char*> texts;
             for (const std::string& text : p.strings) texts.push_back(text.c_str());
@@ -310,7 +312,7 @@ void Effects_CreateLayerFX(CRoom*, CLayer* layer)
     if (!AutomaticEffectName(layer) || layer->fx.Get().Kind() != VALUE_UNDEFINED) return;
     EffectInstance* instance = Effects_CreateFilterHost(("_" + layer->name).c_str());
     if (instance == nullptr) return;
-    StoreOnLayer(layer, instance);
+    StoreOnLayer(room, layer, instance);
     SetSingleLayer(instance, false);
 }
 
@@ -360,12 +362,14 @@ void Effects_FreeRoomFX()
     ManagerState& s = State();
     RValue undefined;
     RValue_MakeUndefined(&undefined);
-    for (const std::unique_ptr<CRoom>& room : Room_LiveRooms())
-        if (room != nullptr)
-            ForEachLayer(room.get(), [&](CLayer* layer) {
-                layer->fx.Set(undefined);
-                layer->fx.created = false;
-            });
+    for (const std::unique_ptr<CRoom>& room : Room_LiveRooms()) {
+        if (room == nullptr) continue;
+        ForEachLayer(room.get(), [&](CLayer* layer) {
+            layer->fx.Set(undefined);
+            layer->fx.created = false;
+        });
+        room->ClearEffectLayers();
+    }
     DropConstructorInstance();
     for (const TempSurfaceEntry& e : s.pool)
         if (Surface_Exists(e.surface)) Surface_Free(e.surface, false);

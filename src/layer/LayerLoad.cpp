@@ -351,11 +351,16 @@ void Room_BuildLayers(CRoom* live, const CRoom* definition)
 {
     if (live == nullptr) return;
     Room_ClearLayers(live);
+    live->ClearEffectLayers();
     RoomLayers* source = Room_LayersIfAny(definition);
     if (source == nullptr) return;
     for (const CLayer* from = source->first; from != nullptr; from = from->next) {
         auto* layer = new CLayer;
         CopyLayerFields(*from, *layer);
+        // An effect given to the definition's layer (layer_set_fx on the target room) comes
+        // along; a layer's only object values are effects.
+        layer->fx.Set(from->fx.Get());
+        if (layer->fx.Get().Kind() == VALUE_OBJECT) live->AddEffectLayer(layer->id);
         Room_AppendLayer(live, layer);
         // Inserted in front mode, the copies stand in the reverse of the definition's order: the
         // order of the game data's records.

@@ -142,23 +142,24 @@ TEST_F(AssetLookup, NamesByKindAndIndex)
 }
 
 // The built-ins of data files of the current runtime only.
-const char* const kGatedNames[] = {"room_set_viewport", "room_get_viewport", "room_get_camera",    "room_set_camera",
-                                   "animcurve_get",     "animcurve_exists",  "animcurve_point_new"};
+const char* const kGatedNames[] = {"room_set_viewport",   "room_get_viewport", "room_get_camera",     "room_set_camera",
+                                   "animcurve_get",       "animcurve_exists",  "animcurve_point_new", "fx_create",
+                                   "fx_set_single_layer", "layer_set_fx",      "layer_fx_is_enabled"};
 
 TEST_F(AssetLookup, TheNewerBuiltinsExistOnlyForCurrentDataFiles)
 {
     ASSERT_TRUE(Start(Game(1)));
     for (const char* name : kGatedNames) EXPECT_EQ(Function_FindBuiltin(name), -1) << name;
-    for (const char* name :
-         {"script_execute", "path_add", "object_add", "room_add", "asset_get_index", "tag_get_assets"})
+    for (const char* name : {"font_exists", "font_delete", "font_set_cache_size", "script_execute", "path_add",
+                             "object_add", "room_add", "asset_get_index", "tag_get_assets"})
         EXPECT_GE(Function_FindBuiltin(name), 0) << name;
     Runtime_Reset();
     Wiring_Install();
     ASSERT_TRUE(Start(Game(2)));
     for (const char* name : kGatedNames) EXPECT_GE(Function_FindBuiltin(name), 0) << name;
     // The families in their order.
-    const char* const order[] = {"script_exists", "path_exists",     "timeline_add",  "object_exists",
-                                 "room_exists",   "asset_get_index", "animcurve_get", "asset_get_tags"};
+    const char* const order[] = {"font_exists", "script_exists",   "path_exists",   "timeline_add", "object_exists",
+                                 "room_exists", "asset_get_index", "animcurve_get", "fx_create",    "asset_get_tags"};
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(Function_FindBuiltin(order[i - 1]), Function_FindBuiltin(order[i])) << order[i];
     FunctionEntry* colour = nullptr;

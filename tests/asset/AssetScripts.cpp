@@ -21,3 +21,13 @@ TWL_SCRIPT(asset_args)
     for (int i = 0; i < frame.ArgCount(); ++i) g_assetArgsCall.arguments.push_back(frame.Arg(i).ToText());
     return Real(10 * frame.ArgCount());
 }
+
+TWL_NAME(made_by);
+
+// The constructor of the asset tests' effect fx_probe: its struct carries one member of its own.
+TWL_CONSTRUCTOR(fx_probe)
+{
+    frame.Line(1);
+    Set(self, n_made_by, "fx_probe"_s);
+    return Undefined();
+}

@@ -308,6 +308,7 @@ TEST_F(EffectsTest, LayerEffectsFromTheirDescriptionOrName)
     EXPECT_EQ(Numbers(Member(instance, "g_Tint")), (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
     EXPECT_EQ(Member(instance, "twAffectsSingleLayerOnly")->AsInt32(), 1);
     EXPECT_EQ(unnamed->fx.Get().Kind(), VALUE_UNDEFINED) << "no _filter_missing_shader";
+    EXPECT_EQ(m_room->m_effectLayers, std::vector<int32_t>{described->id}) << "the room lists the layer with an effect";
 
     // Turning the effect off, then on, takes effect at the next step.
     described->effectEnabled = false;

@@ -14,6 +14,7 @@
 
 #include "LoaderTestSupport.h"
 #include "Pack.h"
+#include "core/Members.h"
 #include "layer/Layer.h"
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
@@ -250,6 +251,22 @@ TEST_F(LayerRooms, RecordsAreReadByDepthAndRaiseTheIdFloor)
     ASSERT_NE(Run_Room, nullptr);
     EXPECT_EQ(ElementNames(Room_FindLayerById(Run_Room, 57)), (std::vector<std::string>{"A", "B", "C"}))
         << "the live room holds the records' order";
+}
+
+TEST_F(LayerRooms, AnEffectGivenToADefinitionsLayerComesIntoTheLiveRoomsEffectLayers)
+{
+    ASSERT_TRUE(Start({Layer("glow", PACK_LAYER_NONE, 0, 7), Layer("plain", PACK_LAYER_NONE, 10, 8)}));
+    CRoom* definition = Room_GetByIndex(0);
+    RValue effect;
+    JS_CreateObject(&effect); // stands in for an effect instance, a layer's only object value
+    Room_FindLayerById(definition, 7)->fx.Set(effect);
+    Game_Start();
+    ASSERT_NE(Run_Room, nullptr);
+    const RValue& copied = Room_FindLayerById(Run_Room, 7)->fx.Get();
+    ASSERT_EQ(copied.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(copied.AsObject(), effect.AsObject());
+    EXPECT_EQ(Room_FindLayerById(Run_Room, 8)->fx.Get().Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Run_Room->m_effectLayers, (std::vector<int32_t>{7}));
 }
 
 TEST_F(LayerRooms, InstancesStandOnTheirLayersAndFollowTheirDepth)

@@ -136,6 +136,21 @@ TEST_F(RegistrationOrder, EarlyInitialisationRegistersTheCameraAndViewBuiltinsAh
     EXPECT_EQ(FirstDifference(expected.names, RegisteredNames()), "");
 }
 
+// Every family of the resource module is in the fixture, each name once: the module registers 210
+// names, of which the sequence rows arrive with sequences.
+TEST_F(RegistrationOrder, TheResourceGroupListsTheModulesNamesButTheSequenceRows)
+{
+    constexpr size_t kModuleNames = 210;
+    constexpr size_t kSequenceRows = 24;
+    const ExpectedTable expected = ReadFixture();
+    std::vector<std::string> resource;
+    for (const ExpectedName& name : expected.names)
+        if (name.group == "Resource..") resource.push_back(name.name);
+    EXPECT_EQ(resource.size(), kModuleNames - kSequenceRows);
+    std::sort(resource.begin(), resource.end());
+    EXPECT_EQ(std::adjacent_find(resource.begin(), resource.end()), resource.end()) << "a name listed twice";
+}
+
 // Only the one platform name that is registered twice on purpose, and start-up does not report it.
 TEST_F(RegistrationOrder, NoNameIsRegisteredTwice)
 {

@@ -2,6 +2,7 @@
 
 #include "asset/AnimCurveBuiltins.h"
 #include "asset/AssetLookup.h"
+#include "asset/EffectBuiltins.h"
 #include "asset/FontBuiltins.h"
 #include "asset/ObjectBuiltins.h"
 #include "asset/PathBuiltins.h"
@@ -25,6 +26,9 @@ void RegisterResourceFunctions()
     RegisterObjectFunctions();
     RegisterRoomResourceFunctions(current);
     RegisterAssetLookupFunctions();
-    if (current) RegisterAnimCurveFunctions();
+    if (current) {
+        RegisterAnimCurveFunctions();
+        RegisterEffectFunctions();
+    }
     RegisterTagFunctions();
 }

@@ -1,5 +1,7 @@
 #include "runner/world/Room.h"
 
+#include <algorithm>
+
 #include "core/Convert.h"
 #include "core/ObjectContainer.h"
 #include "runner/data/Code.h"
@@ -215,6 +217,7 @@ void CRoom::Reset()
 {
     // The layers go first: instances freed below find no element to leave.
     m_layers.reset();
+    m_effectLayers.clear();
     m_record.reset();
     m_caption.clear();
     m_hasCreationCodeText = false;
@@ -237,6 +240,20 @@ void CRoom::Reset()
     m_tiles.clear();
     m_lastTileIndex = -1;
     SpatialIndex_RoomCleared();
+}
+
+void CRoom::AddEffectLayer(int32_t layerId)
+{
+    if (std::find(m_effectLayers.begin(), m_effectLayers.end(), layerId) == m_effectLayers.end())
+        m_effectLayers.push_back(layerId);
+}
+
+void CRoom::RemoveEffectLayer(int32_t layerId)
+{
+    const auto found = std::find(m_effectLayers.begin(), m_effectLayers.end(), layerId);
+    if (found == m_effectLayers.end()) return;
+    *found = m_effectLayers.back();
+    m_effectLayers.pop_back();
 }
 
 bool CRoom::LoadFromChunk(DataReader& record)

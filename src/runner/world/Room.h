@@ -146,6 +146,11 @@ public:
     void ScrollBackgrounds();
     // The per-step layer animation (major version 2 on).
     void UpdateLayers();
+    // The ids of the layers that carry an effect, each once: the effect code adds a layer when
+    // it gives it an effect and removes it when the effect goes (the last id taking its place).
+    void AddEffectLayer(int32_t layerId);
+    void RemoveEffectLayer(int32_t layerId);
+    void ClearEffectLayers() { m_effectLayers.clear(); }
     void SortTilesByDepth();
 
     int32_t m_lastTileIndex = -1;
@@ -183,6 +188,7 @@ public:
     bool m_ownsRecordCopy = false;
     // The layers of a game of major version 2 or more; made and freed by the layer subsystem.
     std::shared_ptr<RoomLayers> m_layers;
+    std::vector<int32_t> m_effectLayers;
     // No physics world exists until the physics bridge arrives.
     bool m_hasPhysicsWorld = false;
 };
