@@ -111,6 +111,15 @@ bool CSkeletonSprite::IsValid() const
     return m_reader != nullptr && m_data != nullptr && m_atlas != nullptr;
 }
 
+bool CSkeletonSprite::CarriesBounds() const
+{
+    if (m_data == nullptr) return false;
+    for (const auto& skin : m_data->skins)
+        for (const SkSkinEntry& entry : skin->entries)
+            if (entry.attachment != nullptr && entry.attachment->kind == SkAttachmentKind::BoundingBox) return true;
+    return false;
+}
+
 SkClipper* CSkeletonSprite::Clipper() const
 {
     if (m_clipper == nullptr) m_clipper = std::make_unique<SkClipper>();

@@ -54,6 +54,9 @@ public:
     void Pages(std::vector<int32_t>* pages) const override;
 
     SkSkeletonData* Data() const { return m_data.get(); }
+    // Whether any skin holds a bounding-box attachment: the instance box then comes from the
+    // posed polygons, and the sprite's own box stands for them where no pose is at hand.
+    bool CarriesBounds() const;
     SkAtlas* Atlas() const { return m_atlas.get(); }
     // Made on the first clipping attachment rendered, then kept.
     SkClipper* Clipper() const;

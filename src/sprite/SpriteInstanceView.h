@@ -24,11 +24,18 @@ struct SpriteInstanceView {
 // Null while no sprite is being drawn or tested for an instance.
 extern CInstance* Draw_CurrentInstance;
 
-// Sets Draw_CurrentInstance for its lifetime and clears it afterwards.
+// Sets Draw_CurrentInstance for its lifetime and puts back the one before (a collision test
+// that poses a skeleton may run while another instance is being drawn).
 class CurrentInstanceScope {
 public:
-    explicit CurrentInstanceScope(CInstance* instance) { Draw_CurrentInstance = instance; }
-    ~CurrentInstanceScope() { Draw_CurrentInstance = nullptr; }
+    explicit CurrentInstanceScope(CInstance* instance) : m_saved(Draw_CurrentInstance)
+    {
+        Draw_CurrentInstance = instance;
+    }
+    ~CurrentInstanceScope() { Draw_CurrentInstance = m_saved; }
     CurrentInstanceScope(const CurrentInstanceScope&) = delete;
     CurrentInstanceScope& operator=(const CurrentInstanceScope&) = delete;
+
+private:
+    CInstance* m_saved;
 };

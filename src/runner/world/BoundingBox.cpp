@@ -8,6 +8,7 @@
 #include "runner/world/Instance.h"
 #include "runner/world/Profiler.h"
 #include "runner/world/SpatialIndex.h"
+#include "skeleton/SkeletonSprite.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteQuery.h"
 #include "sprite/SpriteTable.h"
@@ -21,9 +22,20 @@ float Nearest(float value)
     return std::nearbyint(value);
 }
 
-// The unrotated rectangle's edges relative to the position: x0, x1, y0, y1.
-void Edges(const CInstance* instance, const MaskSprite& mask, float edges[4])
+// The unrotated rectangle's edges relative to the position: x0, x1, y0, y1 (for a skeleton with
+// bounds, the scaled box, widened by a pixel on the right and bottom when asked).
+void Edges(const CInstance* instance, const MaskSprite& mask, float edges[4], bool widenWhole = false)
 {
+    if (mask.skeletonBounds) {
+        float scaled[4];
+        mask.sprite->GetScaledBBox(scaled, instance->m_imageXScale, instance->m_imageYScale);
+        const float widen = widenWhole ? 1.0f : 0.0f;
+        edges[0] = scaled[0];
+        edges[1] = scaled[2] + widen;
+        edges[2] = scaled[1];
+        edges[3] = scaled[3] + widen;
+        return;
+    }
     const SpriteBox& b = mask.box;
     edges[0] = (std::min(b.left, b.right) - float(mask.xorigin)) * instance->m_imageXScale;
     edges[1] = (std::max(b.left, b.right) - float(mask.xorigin) + 1.0f) * instance->m_imageXScale;
@@ -60,6 +72,8 @@ bool BoundingBox_MaskSprite(const CInstance* instance, MaskSprite* out)
         out->box = sprite->m_bbox;
         out->precise = sprite->m_precise;
         out->rotated = sprite->m_rotatedRectangle;
+        const auto* skeleton = dynamic_cast<const CSkeletonSprite*>(sprite->m_body.get());
+        out->skeletonBounds = skeleton != nullptr && skeleton->CarriesBounds();
         return true;
     }
     SpriteFacts facts;
@@ -88,7 +102,13 @@ void BoundingBox_Compute(CInstance* instance, bool notify)
     const float x = instance->m_x;
     const float y = instance->m_y;
     const float angle = instance->m_imageAngle;
-    if (angle == 0.0f) {
+    if (angle == 0.0f && mask.skeletonBounds) {
+        mask.sprite->GetScaledBBox(box, instance->m_imageXScale, instance->m_imageYScale);
+        box[0] += x;
+        box[2] += x;
+        box[1] += y;
+        box[3] += y;
+    } else if (angle == 0.0f) {
         const SpriteBox& b = mask.box;
         const float xs = instance->m_imageXScale;
         const float ys = instance->m_imageYScale;
@@ -96,7 +116,7 @@ void BoundingBox_Compute(CInstance* instance, bool notify)
         Axis((b.top - float(mask.yorigin)) * ys + y, ys * (b.bottom - b.top + 1.0f), whole, &box[1], &box[3]);
     } else {
         float e[4];
-        Edges(instance, mask, e);
+        Edges(instance, mask, e, whole);
         const float c = std::cos(angle * kPi / 180.0f);
         const float s = std::sin(angle * kPi / 180.0f);
         box[0] = x + std::min(c * e[0], c * e[1]) + std::min(s * e[2], s * e[3]);

@@ -19,6 +19,8 @@ struct MaskSprite {
     SpriteBox box;
     bool precise = false;
     bool rotated = false;
+    // A skeleton sprite whose skeleton carries bounds: its box is the sprite's scaled box.
+    bool skeletonBounds = false;
 };
 
 // False when the instance has no mask sprite.

@@ -12,6 +12,7 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/SpatialIndex.h"
+#include "skeleton/SkeletonEvents.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ std::vector<CInstance*> Collision_Candidates(int32_t target)
 
 CInstance* Command_Collision(const CollisionQuery& q, std::vector<CInstance*>* hits)
 {
+    const SkeletonQueryScope query; // animation events wait until the search is over
     if (Run_Room == nullptr) return nullptr;
     if (q.shape == SHAPE_POINT || q.shape == SHAPE_ELLIPSE) return WalkQuery(q, hits);
     CObject* object = nullptr;
@@ -153,6 +155,7 @@ CInstance* Command_Collision(const CollisionQuery& q, std::vector<CInstance*>* h
 
 CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t target, std::vector<CInstance*>* hits)
 {
+    const SkeletonQueryScope query; // animation events wait until the search is over
     if (Run_Room == nullptr) return nullptr;
     RequireInstance(self);
     if (self == nullptr) return nullptr;
@@ -196,6 +199,7 @@ bool Command_PlaceMeeting(CInstance* self, int32_t target, float x, float y)
 
 bool Command_PlaceEmpty(CInstance* self, float x, float y, int32_t target)
 {
+    const SkeletonQueryScope query; // animation events wait until the search is over
     if (Run_Room == nullptr) return true;
     RequireInstance(self);
     if (self == nullptr) return true;
@@ -224,6 +228,7 @@ bool Command_PlaceEmpty(CInstance* self, float x, float y, int32_t target)
 
 bool Command_PlaceFree(CInstance* self, float x, float y)
 {
+    const SkeletonQueryScope query; // animation events wait until the search is over
     if (Collision_RollbackGameRuns() && self != nullptr && Run_Room != nullptr) {
         SavedPlace saved = MoveTo(self, x, y, false);
         for (CInstance* i = Run_Room->m_activeFirst; i != nullptr; i = i->m_roomNext)
@@ -247,6 +252,7 @@ bool Command_PlaceFree(CInstance* self, float x, float y)
 
 bool Command_PositionMeeting(float x, float y, int32_t target)
 {
+    const SkeletonQueryScope query; // animation events wait until the search is over
     CObject* object = nullptr;
     const int32_t mode = Collision_PrepareTarget(target, &object);
     if (mode == -1) return false;

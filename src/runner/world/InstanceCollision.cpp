@@ -10,7 +10,10 @@
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
 #include "runner/world/RotatedBox.h"
+#include "skeleton/SkeletonInstance.h"
 #include "sprite/Sprite.h"
+#include "sprite/SpriteInstanceView.h"
+#include "sprite/SpriteTable.h"
 
 namespace {
 
@@ -47,6 +50,58 @@ int Round(float value)
     return Collision_RoundSaturated(value);
 }
 
+// Every test starts here: a posed skeleton's box replaces the sprite's, written straight into
+// the instance (the index learns of it at its next refresh), and a box still dirty is then
+// recomputed. The instance's skeleton state, or null.
+CSkeletonInstance* RefreshForTest(CInstance* instance)
+{
+    CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
+    if (skeleton != nullptr) {
+        const CurrentInstanceScope current(instance);
+        if (skeleton->GetBoundingBox(instance->m_bbox, instance->GetImageIndex(), instance->m_x, instance->m_y,
+                                     instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle))
+            instance->m_instanceFlags = (instance->m_instanceFlags & ~INSTANCE_BBOX_DIRTY) | INSTANCE_PRECISE;
+    }
+    BoundingBox_Refresh(instance);
+    return skeleton;
+}
+
+// A skeleton's own precise test, run with the instance as the current one (its animation events
+// wait for the outermost query).
+template <class Test>
+bool SkeletonTest(CInstance* instance, Test&& test)
+{
+    const CurrentInstanceScope current(instance);
+    return test(instance->GetImageIndex(), instance->m_x, instance->m_y, instance->m_imageXScale,
+                instance->m_imageYScale, instance->m_imageAngle);
+}
+
+// A skeleton instance a against any instance b. The margin on b's edges is a whole pixel in both
+// modes; the precise test runs only where either side has precise masks.
+bool CollideSkeleton(CInstance* a, CSkeletonInstance* skeleton, CInstance* b, bool precise)
+{
+    CSkeletonInstance* other = RefreshForTest(b);
+    const float* boxA = a->m_bbox;
+    const float* boxB = b->m_bbox;
+    const float e = PointMargin();
+    if (boxB[0] >= boxA[2] + e || boxA[0] >= boxB[2] + 1.0f || boxB[1] >= boxA[3] + e || boxA[1] >= boxB[3] + 1.0f)
+        return false;
+    MaskSprite maskB;
+    if (!MaskWithFrames(b, &maskB)) return false;
+    if (!precise) return true;
+    const CSprite* own = Sprite_Get(a->m_spriteIndex);
+    if (!(own != nullptr && own->m_precise) && !maskB.precise) return true;
+    return SkeletonTest(a, [&](float frame, float x, float y, float xs, float ys, float angle) {
+        if (other != nullptr)
+            return skeleton->CollideSkeleton(frame, x, y, xs, ys, angle, other, b->GetImageIndex(), b->m_x, b->m_y,
+                                             b->m_imageXScale, b->m_imageYScale, b->m_imageAngle);
+        if (maskB.sprite == nullptr) return true;
+        return skeleton->CollideSpriteMask(frame, x, y, xs, ys, angle, maskB.sprite, boxB[0], boxB[1], boxB[2], boxB[3],
+                                           Frame(b), b->m_x, b->m_y, b->m_imageXScale, b->m_imageYScale,
+                                           b->m_imageAngle);
+    });
+}
+
 // A pixel centre lies in [low, high] when both ends round to different pixels.
 bool CoversCentre(float low, float high)
 {
@@ -69,7 +124,7 @@ int Collision_TruncSaturated(double value)
 
 bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise)
 {
-    BoundingBox_Refresh(instance);
+    CSkeletonInstance* skeleton = RefreshForTest(instance);
     const float* box = instance->m_bbox;
     const float e = PointMargin();
     if (x >= box[2] + e || box[0] > x || y >= box[3] + e || box[1] > y) return false;
@@ -82,6 +137,10 @@ bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise
         if (!RotatedBox_ContainsPoint(corners, x, y)) return false;
     }
     if (!precise || !mask.precise || mask.sprite == nullptr) return true;
+    if (skeleton != nullptr)
+        return SkeletonTest(instance, [&](float f, float ix, float iy, float xs, float ys, float angle) {
+            return skeleton->CollidePoint(f, ix, iy, xs, ys, angle, x, y);
+        });
     return mask.sprite->CollidePoint(Frame(instance), box, Round(instance->m_x), Round(instance->m_y),
                                      instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle, Round(x),
                                      Round(y));
@@ -89,7 +148,7 @@ bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise
 
 bool Instance_CollisionRectangle(CInstance* instance, float x1, float y1, float x2, float y2, bool precise)
 {
-    BoundingBox_Refresh(instance);
+    CSkeletonInstance* skeleton = RefreshForTest(instance);
     const float xmin = std::min(x1, x2), xmax = std::max(x1, x2);
     const float ymin = std::min(y1, y2), ymax = std::max(y1, y2);
     const float* box = instance->m_bbox;
@@ -105,6 +164,10 @@ bool Instance_CollisionRectangle(CInstance* instance, float x1, float y1, float 
         if (!RotatedBox_Intersect(corners, quad)) return false;
     }
     const bool whole = g_Options.collisionCompatibility;
+    if (precise && (instance->m_instanceFlags & INSTANCE_PRECISE) != 0 && skeleton != nullptr)
+        return SkeletonTest(instance, [&](float f, float x, float y, float xs, float ys, float angle) {
+            return skeleton->CollideRectangle(f, x, y, xs, ys, angle, x1, y1, x2, y2);
+        });
     if (precise && (instance->m_instanceFlags & INSTANCE_PRECISE) != 0 && mask.sprite != nullptr) {
         float rect[4] = {xmin, ymin, xmax, ymax};
         if (whole)
@@ -120,7 +183,7 @@ bool Instance_CollisionRectangle(CInstance* instance, float x1, float y1, float 
 
 bool Instance_CollisionEllipse(CInstance* instance, float x1, float y1, float x2, float y2, bool precise)
 {
-    BoundingBox_Refresh(instance);
+    CSkeletonInstance* skeleton = RefreshForTest(instance);
     const float xmin = std::min(x1, x2), xmax = std::max(x1, x2);
     const float ymin = std::min(y1, y2), ymax = std::max(y1, y2);
     const float* box = instance->m_bbox;
@@ -156,7 +219,13 @@ bool Instance_CollisionEllipse(CInstance* instance, float x1, float y1, float x2
                                          std::fabs(y2 - y1) / 2.0f))
             return false;
     }
-    if (!precise || (instance->m_instanceFlags & INSTANCE_PRECISE) == 0 || mask.sprite == nullptr) return true;
+    if (!precise || (instance->m_instanceFlags & INSTANCE_PRECISE) == 0) return true;
+    if (skeleton != nullptr)
+        return SkeletonTest(instance, [&](float f, float, float, float xs, float ys, float angle) {
+            return skeleton->CollideEllipse(f, float(Round(instance->m_x)), float(Round(instance->m_y)), xs, ys, angle,
+                                            rl, rt, rr, rb);
+        });
+    if (mask.sprite == nullptr) return true;
     const float rect[4] = {rl, rt, rr, rb};
     return mask.sprite->CollideEllipse(Frame(instance), box, Round(instance->m_x), Round(instance->m_y),
                                        instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle, rect);
@@ -164,7 +233,7 @@ bool Instance_CollisionEllipse(CInstance* instance, float x1, float y1, float x2
 
 bool Instance_CollisionLine(CInstance* instance, float x1, float y1, float x2, float y2, bool precise)
 {
-    BoundingBox_Refresh(instance);
+    CSkeletonInstance* skeleton = RefreshForTest(instance);
     const float* box = instance->m_bbox;
     const float e = PointMargin();
     const float right = box[2] + e;
@@ -194,7 +263,12 @@ bool Instance_CollisionLine(CInstance* instance, float x1, float y1, float x2, f
         BoundingBox_GetRotated(instance, mask, corners);
         if (!RotatedBox_IntersectLine(corners, xa, ya, xb, yb)) return false;
     }
-    if (!precise || (instance->m_instanceFlags & INSTANCE_PRECISE) == 0 || mask.sprite == nullptr) return true;
+    if (!precise || (instance->m_instanceFlags & INSTANCE_PRECISE) == 0) return true;
+    if (skeleton != nullptr)
+        return SkeletonTest(instance, [&](float f, float x, float y, float xs, float ys, float angle) {
+            return skeleton->CollideLine(f, x, y, xs, ys, angle, xa, ya, xb, yb);
+        });
+    if (mask.sprite == nullptr) return true;
     return mask.sprite->CollideLine(Frame(instance), box, Round(instance->m_x), Round(instance->m_y),
                                     instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle, Round(xa),
                                     Round(ya), Round(xb), Round(yb));
@@ -204,6 +278,16 @@ bool Instance_CollidesWith(CInstance* instance, CInstance* other, bool updateBox
 {
     ProfilerScope scope(PROFILER_KIND_RUNNER, PROFILER_Collision_Instance);
     if (other == instance || Gone(instance) || Gone(other)) return false;
+    if (instance->m_maskIndex < 0)
+        if (CSkeletonInstance* skeleton = instance->GetSkeletonInstance()) {
+            RefreshForTest(instance);
+            return CollideSkeleton(instance, skeleton, other, true);
+        }
+    if (other->m_maskIndex < 0)
+        if (CSkeletonInstance* skeleton = other->GetSkeletonInstance()) {
+            RefreshForTest(other);
+            return CollideSkeleton(other, skeleton, instance, true);
+        }
     if (updateBoxes) {
         BoundingBox_Refresh(other);
         BoundingBox_Refresh(instance);

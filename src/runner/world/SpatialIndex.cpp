@@ -20,6 +20,9 @@
 #include "runner/world/Object.h"
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
+#include "skeleton/SkeletonEvents.h"
+#include "skeleton/SkeletonInstance.h"
+#include "sprite/SpriteInstanceView.h"
 #include "sprite/SpriteQuery.h"
 
 namespace {
@@ -284,10 +287,29 @@ void CollisionTree_Update(CInstance* instance, const float oldBox[4])
 void CollisionTree_RefreshDirty()
 {
     IndexState& state = State();
+    // Animation events of the poses below wait until the refresh is over.
+    const SkeletonQueryScope query;
     while (CInstance* instance = state.dirty.first) {
         Unlink(state.dirty, instance);
         if ((instance->m_instanceFlags & kDead) != 0) continue;
-        BoundingBox_Compute(instance, true);
+        CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
+        if (skeleton == nullptr) {
+            BoundingBox_Compute(instance, true);
+            continue;
+        }
+        float old[4];
+        std::copy(std::begin(instance->m_bbox), std::end(instance->m_bbox), old);
+        bool posed;
+        {
+            const CurrentInstanceScope current(instance);
+            posed = skeleton->GetBoundingBox(instance->m_bbox, instance->GetImageIndex(), instance->m_x, instance->m_y,
+                                             instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle);
+        }
+        if (posed)
+            instance->m_instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+        else
+            BoundingBox_Compute(instance, false);
+        CollisionTree_Update(instance, old);
     }
 }
 
@@ -388,6 +410,8 @@ void Collision_ProcessEvents()
     state.pairs.clear();
     InstanceList local{nullptr, &CInstance::m_eventLink};
     if (state.tree) {
+        // No animation event may run before every search of the pass is done.
+        const SkeletonQueryScope query;
         CollisionTree_RefreshDirty();
         const int32_t pass = int32_t(state.pass);
         while (CInstance* a = state.queue.first) {
