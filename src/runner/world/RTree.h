@@ -8,9 +8,11 @@
 // - Items come out of a search depth first in the order of the nodes' entries, which the
 //   insertion, split and removal rules fix: that order is part of the game's behaviour (it
 //   orders collision events), so the rules below are not to be "improved".
+// - An item is in the tree at most once (its user removes it before entering it again).
 // - Nodes live in blocks of 1,024 that only grow; released nodes go to a free list that is
 //   taken from first. The blocks are freed together with the tree.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,8 +57,14 @@ public:
     // False when no entry with the item overlaps rect (the tree is then unchanged).
     bool Remove(const Rect& rect, Item item)
     {
-        std::vector<Node*> removed;
-        if (!RemoveBelow(rect, item, m_root, &removed)) return false;
+        // Re-insertion never removes, so one list serves every removal without new memory.
+        std::vector<Node*>& removed = m_setAside;
+        removed.clear();
+        // An item is entered once, so any walk that finds it removes the same entry along the
+        // same path. An entry entered with this very rectangle lies below entries that
+        // contain it, a much narrower walk; the walk of every overlapping entry is the fallback.
+        if (!RemoveBelow<true>(rect, item, m_root, &removed) && !RemoveBelow<false>(rect, item, m_root, &removed))
+            return false;
         for (Node* node : removed) {
             for (int32_t i = 0; i < node->count; ++i) InsertEntry(node->entries[i], node->level);
             FreeNode(node);
@@ -114,11 +122,11 @@ public:
     size_t BlockCount() const { return m_blocks.size(); }
     size_t FreeNodeCount() const { return m_free.size(); }
 
+    // Evaluated without branches: searches test many entries whose answers a branch predictor
+    // cannot guess. NaN compares false on every side, as a short-circuit form would have it.
     static bool Overlap(const Rect& a, const Rect& b)
     {
-        for (int axis = 0; axis < 2; ++axis)
-            if (a.min[axis] > b.max[axis] || b.min[axis] > a.max[axis]) return false;
-        return true;
+        return !((a.min[0] > b.max[0]) | (b.min[0] > a.max[0]) | (a.min[1] > b.max[1]) | (b.min[1] > a.max[1]));
     }
 
 private:
@@ -298,6 +306,13 @@ private:
 
     static void DropEntry(Node* node, int32_t index) { node->entries[index] = node->entries[--node->count]; }
 
+    static bool Contains(const Rect& outer, const Rect& inner)
+    {
+        return (outer.min[0] <= inner.min[0]) & (outer.min[1] <= inner.min[1]) & (inner.max[0] <= outer.max[0]) &
+               (inner.max[1] <= outer.max[1]);
+    }
+
+    template <bool Containing>
     bool RemoveBelow(const Rect& rect, Item item, Node* node, std::vector<Node*>* removed)
     {
         if (node->IsLeaf()) {
@@ -309,9 +324,9 @@ private:
             return false;
         }
         for (int32_t i = 0; i < node->count; ++i) {
-            if (!Overlap(rect, node->entries[i].rect)) continue;
+            if (Containing ? !Contains(node->entries[i].rect, rect) : !Overlap(rect, node->entries[i].rect)) continue;
             Node* child = node->entries[i].child;
-            if (!RemoveBelow(rect, item, child, removed)) continue;
+            if (!RemoveBelow<Containing>(rect, item, child, removed)) continue;
             if (child->count >= MinNodes) {
                 node->entries[i].rect = CoverOf(child);
             } else {
@@ -323,26 +338,30 @@ private:
         return false;
     }
 
+    // A node's entries are tested together first, then the overlapping ones are followed in
+    // entry order: one hard-to-guess branch per overlap instead of one per entry.
     template <class Test, class Visit>
     static bool SearchBelow(const Node* node, Test& test, Visit& visit, int32_t* found)
     {
-        const Entry* entry = node->entries;
-        const Entry* end = entry + node->count;
-        if (node->IsLeaf()) {
-            for (; entry != end; ++entry) {
-                if (!test(entry->rect)) continue;
+        uint32_t overlaps = 0;
+        for (int32_t i = 0; i < node->count; ++i) overlaps |= uint32_t(test(node->entries[i].rect)) << i;
+        const bool leaf = node->IsLeaf();
+        while (overlaps != 0) {
+            const Entry& entry = node->entries[std::countr_zero(overlaps)];
+            overlaps &= overlaps - 1;
+            if (leaf) {
                 if (found != nullptr) ++*found;
-                if (!visit(entry->item)) return false;
+                if (!visit(entry.item)) return false;
+            } else if (!SearchBelow(entry.child, test, visit, found)) {
+                return false;
             }
-            return true;
         }
-        for (; entry != end; ++entry)
-            if (test(entry->rect) && !SearchBelow(entry->child, test, visit, found)) return false;
         return true;
     }
 
     std::vector<std::unique_ptr<Node[]>> m_blocks;
     int32_t m_usedInBlock = 0;
     std::vector<Node*> m_free;
+    std::vector<Node*> m_setAside;
     Node* m_root = nullptr;
 };
