@@ -63,6 +63,17 @@ protected:
     }
 
     bool Start(const PackGame& game) { return Load(Pack_Build(game, m_manifest)) && PrepareGame(); }
+    // Lays out the pages of the game's images, points its sprites at their frames and starts it.
+    bool StartWithSprites(PackGame game)
+    {
+        std::string error;
+        if (!Pack_LayOutTextures(&game.textures, &error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        Pack_PrepareSprites(&game.sprites, game.textures);
+        return Start(game);
+    }
 
     // A sprite of opaque white frames, whose images join the game's textures (their pages are laid
     // out once every sprite is made).

@@ -24,10 +24,7 @@ protected:
         PackGame game = Game();
         Pack_DefaultTextureGroups(&game.textures);
         game.sprites = {SolidSprite(&game, "spr_glyphs", 5, 7, 3), SolidSprite(&game, "spr_wide", 9, 7, 2)};
-        std::string error;
-        ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
-        Pack_PrepareSprites(&game.sprites, game.textures);
-        ASSERT_TRUE(Start(game));
+        ASSERT_TRUE(StartWithSprites(game));
     }
 
     static constexpr int32_t kGlyphs = 0;

@@ -48,10 +48,7 @@ protected:
         box.playbackSpeed = 12;
         box.playbackSpeedType = 0;
         game.sprites = {box, SolidSprite(&game, "spr_dot", 4, 4, 1)};
-        std::string error;
-        ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
-        Pack_PrepareSprites(&game.sprites, game.textures);
-        ASSERT_TRUE(Start(game));
+        ASSERT_TRUE(StartWithSprites(game));
     }
 
     static constexpr int32_t kBox = 0;
