@@ -19,6 +19,7 @@
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
+#include "runner/world/SpatialIndex.h"
 #include "lib/LoadSave.h"
 #include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
@@ -344,6 +345,11 @@ TEST_F(SpriteBuiltinBoxes, ChangesMarkTheInstancesShowingTheSprite)
     AddObject(0);
     CInstance* showing = MakeInstance(0, 100001);
     showing->m_spriteIndex = sprite;
+    CInstance* other = MakeInstance(0, 100002);
+    other->m_spriteIndex = -1;
+    // Solid, so that they take part in the spatial index.
+    showing->SetFlag(INSTANCE_SOLID, true);
+    other->SetFlag(INSTANCE_SOLID, true);
     const struct {
         const char* name;
         std::vector<TestValue> args;
@@ -354,9 +360,16 @@ TEST_F(SpriteBuiltinBoxes, ChangesMarkTheInstancesShowingTheSprite)
         {"sprite_set_offset", {TestValue::Real(sprite), TestValue::Real(1), TestValue::Real(1)}},
     };
     for (auto c : changes) {
+        CollisionTree_RefreshDirty();
         showing->SetFlag(INSTANCE_BBOX_DIRTY, false);
+        other->SetFlag(INSTANCE_BBOX_DIRTY, false);
+        ASSERT_FALSE(showing->m_dirtyLink.linked);
         CallBuiltinByName(c.name, c.args);
         EXPECT_NE(showing->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u) << c.name;
+        // Queued for the spatial index too; an instance showing another sprite is left alone.
+        EXPECT_TRUE(showing->m_dirtyLink.linked) << c.name;
+        EXPECT_EQ(other->m_instanceFlags & INSTANCE_BBOX_DIRTY, 0u) << c.name;
+        EXPECT_FALSE(other->m_dirtyLink.linked) << c.name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "runner/data/CommandLine.h"
 #include "runner/data/format/SpriteFormat.h"
 #include "sprite/Sprite.h"
+#include "sprite/SpriteBody.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TextureGroup.h"
 #include "sprite/TextureLoadManager.h"
@@ -293,6 +294,36 @@ TEST_F(TextureBuiltins, SpritePrefetchAndFlushResults)
     }
     Sprite_Get(vector)->m_type = SPRITE_TYPE_BITMAP;
     Sprite_Get(skeleton)->m_type = SPRITE_TYPE_BITMAP;
+}
+
+// A body that draws nothing from the given atlas pages.
+class AtlasBody : public CSpriteBody {
+public:
+    explicit AtlasBody(std::vector<int32_t> pages) : m_pages(std::move(pages)) {}
+    void Draw(const CSprite&, float, float, float, float, float, float, uint32_t, float) const override {}
+    void Pages(std::vector<int32_t>* pages) const override { pages->insert(pages->end(), m_pages.begin(), m_pages.end()); }
+
+private:
+    std::vector<int32_t> m_pages;
+};
+
+// Every atlas page is handled, an invalid one logged on the way, and the result still says that
+// the sprite was not a bitmap sprite.
+TEST_F(TextureBuiltins, SkeletonSpritesAtlasPages)
+{
+    const int32_t skeleton = int32_t(Real(Call("sprite_duplicate", R(kNear))));
+    CSprite* sprite = Sprite_Get(skeleton);
+    sprite->m_type = SPRITE_TYPE_SKELETON;
+    sprite->m_body = std::make_unique<AtlasBody>(std::vector<int32_t>{-1, m_nearPage});
+    const std::string invalid = " spine sprite atlas texture not valid (sprite id " + std::to_string(skeleton) + ")\n";
+    Upload(m_nearPage);
+    EXPECT_EQ(Real(Call("sprite_flush", R(skeleton))), -1);
+    EXPECT_FALSE(Uploaded(m_nearPage));
+    EXPECT_EQ(Log(), "sprite_flush:" + invalid);
+    EXPECT_EQ(Real(Call("sprite_prefetch", R(skeleton))), -1);
+    EXPECT_EQ(Log(), "sprite_prefetch:" + invalid);
+    sprite->m_body.reset();
+    sprite->m_type = SPRITE_TYPE_BITMAP;
 }
 
 } // namespace
