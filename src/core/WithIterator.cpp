@@ -31,9 +31,14 @@ int32_t StartWalk(WithIterator* it, PTObjectBase** self, const std::vector<PTObj
     return int32_t(elements.size());
 }
 
+// One element waits for nothing, so it needs no list: self gets it, and Next finds no list.
+// A with over one struct or instance, the commonest form, allocates nothing.
 int32_t StartOne(WithIterator* it, PTObjectBase** self, PTObjectBase* element)
 {
-    return StartWalk(it, self, std::vector<PTObjectBase*>{element});
+    it->list = nullptr;
+    it->cursor = nullptr;
+    *self = element;
+    return 1;
 }
 
 // Each instance once, at the place of its last collection.

@@ -2,9 +2,9 @@
 // `with` loops: the instances or structs that a target names, visited one by one as self, with
 // the caller's self as other.
 //
-// Invariants: list is null or a heap block whose first element is a null sentinel; cursor
-// points one past the next element to visit, and the walk runs from the end towards the
-// sentinel. Self and other are what they were before the loop once WithIterator_End has run,
+// Invariants: list is null (nothing waits: a walk of one element has none) or a heap block
+// whose first element is a null sentinel; cursor points one past the next element to visit,
+// and the walk runs from the end towards the sentinel. Self and other are what they were before the loop once WithIterator_End has run,
 // which WithLoop guarantees however the loop ends.
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "core/GC.h"
 #include "core/StructOps.h"
 #include "script/Control.h"
+#include "script/ShortTextHash.h"
 
 namespace twl {
 
@@ -44,10 +45,34 @@ struct TextHash {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+// The names last given for texts, so that a shared body on a hot path (every machine's step
+// method) finds its name without assembling it and asking the set. Keyed by the prefix and the
+// text itself, since every machine holds its own string of the same event name.
+struct FrameNameEntry {
+    const char* prefix;
+    const char* full;
+    int32_t length;
+    char text[40];
+};
+constexpr size_t kFrameNameEntries = 32;
+FrameNameEntry s_frameNames[kFrameNameEntries];
+
 } // namespace
 
 void Frame::NameAfter(const char* prefix, const Value& name)
 {
+    const RefString* holder = name.Raw()->Kind() == VALUE_STRING ? name.Raw()->AsRefString() : nullptr;
+    const int32_t length = holder && holder->m_text ? holder->Length() : -1;
+    FrameNameEntry* slot = nullptr;
+    if (length >= 0 && size_t(length) <= sizeof(FrameNameEntry::text)) {
+        const uint32_t key = ShortTextHash(holder->m_text, length) ^ uint32_t(reinterpret_cast<uintptr_t>(prefix) >> 3);
+        slot = &s_frameNames[key % kFrameNameEntries];
+    }
+    if (slot && slot->prefix == prefix && slot->length == length &&
+        std::memcmp(slot->text, holder->m_text, size_t(length)) == 0) {
+        m_scope.SetName(slot->full);
+        return;
+    }
     // Nodes never move, so a name handed to the frame chain stays valid for the run. Shared
     // bodies run on hot paths: the name is assembled on the stack and found without allocating.
     static std::unordered_set<std::string, TextHash, std::equal_to<>> s_names;
@@ -73,6 +98,10 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     auto found = s_names.find(full);
     if (found == s_names.end()) found = s_names.emplace(full).first;
     m_scope.SetName(found->c_str());
+    if (slot) {
+        *slot = FrameNameEntry{prefix, found->c_str(), length, {}};
+        std::memcpy(slot->text, holder->m_text, size_t(length));
+    }
 }
 
 Value Frame::Arguments() const

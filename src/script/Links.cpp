@@ -2,6 +2,7 @@
 
 #include "core/FunctionTable.h"
 #include "core/VariableNames.h"
+#include "script/Variables.h"
 
 namespace twl {
 
@@ -52,6 +53,7 @@ void Links_Forget()
 {
     for (const Name* name = s_firstName; name; name = name->Next()) name->Forget();
     for (const Function* function = s_firstFunction; function; function = function->Next()) function->Forget();
+    detail::ForgetMemberIds();
 }
 
 } // namespace twl

@@ -1,12 +1,16 @@
 #include "script/Variables.h"
 
+#include <cstring>
+
 #include "core/Array.h"
 #include "core/BuiltinVariables.h"
 #include "core/Error.h"
 #include "core/GC.h"
 #include "core/MemoryManager.h"
 #include "core/VariableAccess.h"
+#include "core/VariableNames.h"
 #include "script/Calls.h"
+#include "script/ShortTextHash.h"
 
 namespace twl {
 
@@ -78,6 +82,48 @@ Value ObjectOrNumber(Target target)
     return Value::CopyOf(target.AsValue(&scratch));
 }
 
+// The ids of member names that string values hold, so that a by-name access of a struct member
+// on a hot path (a state machine looks its states and events up by name every step) asks no
+// registry. Keyed by the text itself, since every machine holds its own strings of the same
+// names. Only named ids are kept: names are never removed while the registry lives, and
+// Links_Forget empties the cache with it.
+struct MemberIdEntry {
+    int32_t id;
+    int32_t length;
+    char text[40];
+};
+constexpr size_t kMemberIdEntries = 128;
+MemberIdEntry s_memberIds[kMemberIdEntries];
+
+// The named id of the member a string names, or -1 when the general path must decide (a
+// built-in variable's name, a name nobody uses, a text too long to keep).
+int32_t NamedMemberId(const RValue* name)
+{
+    const RefString* holder = name->AsRefString();
+    if (!holder || !holder->m_text) return -1;
+    const int32_t length = holder->Length();
+    if (length <= 0 || size_t(length) > sizeof(MemberIdEntry::text)) return -1;
+    MemberIdEntry& entry = s_memberIds[ShortTextHash(holder->m_text, length) % kMemberIdEntries];
+    if (entry.length == length && std::memcmp(entry.text, holder->m_text, size_t(length)) == 0) return entry.id;
+    // The lookups of the by-name built-ins, in their order.
+    if (FindBuiltinVariable(holder->m_text) >= 0) return -1;
+    const int32_t id = Code_Variable_Find(nullptr, holder->m_text);
+    if (id < VARIABLE_ID_FIRST_NAMED) return -1;
+    entry.id = id;
+    entry.length = length;
+    std::memcpy(entry.text, holder->m_text, size_t(length));
+    return id;
+}
+
+// A plain struct (not the global object) and a string name: the cases the by-name fast paths
+// take; the member's id, or -1.
+int32_t StructMemberIdByName(PTObjectBase* object, const Value& name)
+{
+    if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return -1;
+    if (name.Raw()->Kind() != VALUE_STRING) return -1;
+    return NamedMemberId(name.Raw());
+}
+
 } // namespace
 
 const RValue* Target::AsValue(RValue* scratch) const
@@ -138,6 +184,17 @@ void detail::SetMember(Target target, const Name& name, const Value& value)
 
 Value Get(Target target, const Name& name, const Value& index)
 {
+    // An element of an array a struct holds, within its bounds, is copied where it lies; the
+    // general path decides everything else and raises its own errors.
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_STRUCT) {
+        const RValue* member = detail::StructMember(object, name.Id());
+        if (member && member->Kind() == VALUE_ARRAY && member->AsArray()) {
+            const RefDynamicArrayOfRValue* array = member->AsArray();
+            const int32_t at = index.ToInt32();
+            if (at >= 0 && at < array->m_length) return Value::CopyOf(&array->m_items[at]);
+        }
+    }
     return Read(target, name.Id(), index.ToInt32());
 }
 
@@ -173,6 +230,11 @@ void SetGlobal(const Name& name, const Value& value)
 
 Value GetByName(Target target, const Value& name)
 {
+    PTObjectBase* object = target.Object();
+    if (const int32_t id = StructMemberIdByName(object, name); id >= 0) {
+        if (const RValue* member = detail::StructMember(object, id))
+            return member->Kind() == VALUE_UNSET ? Undefined() : Value::CopyOf(member);
+    }
     return Call(kInstanceGet, CurrentSelf, nullptr, ObjectOrNumber(target), name);
 }
 
@@ -183,7 +245,17 @@ void SetByName(Target target, const Value& name, const Value& value)
 
 bool ExistsByName(Target target, const Value& name)
 {
+    PTObjectBase* object = target.Object();
+    if (const int32_t id = StructMemberIdByName(object, name); id >= 0) {
+        if (detail::OwnMember(object, id) || (object->m_prototype && detail::OwnMember(object->m_prototype, id)))
+            return true;
+    }
     return bool(Call(kInstanceExists, CurrentSelf, nullptr, ObjectOrNumber(target), name));
+}
+
+void detail::ForgetMemberIds()
+{
+    for (MemberIdEntry& entry : s_memberIds) entry = MemberIdEntry{};
 }
 
 void ReserveMembers(Target target, int32_t count)

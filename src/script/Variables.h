@@ -16,6 +16,7 @@
 
 #include "core/ObjectBase.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 #include "script/Links.h"
 #include "script/Value.h"
 
@@ -92,6 +93,9 @@ inline const RValue* StructMember(PTObjectBase* object, int32_t id)
 void StoreMember(PTObjectBase* object, RValue* member, const RValue& value);
 void StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value);
 
+// Forgets the ids found for member names held in strings; for a rebuilt variable registry.
+void ForgetMemberIds();
+
 // Everything the inline paths leave.
 Value GetMember(Target target, const Name& name);
 void SetMember(Target target, const Name& name, const Value& value);
@@ -110,6 +114,9 @@ inline Value Get(Target target, const Name& name)
 {
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
+        if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
+    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED) {
+        // An instance's own variable (never a built-in one, whose ids lie below the named ones).
         if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
     }
     return detail::GetMember(target, name);

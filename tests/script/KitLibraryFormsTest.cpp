@@ -24,6 +24,8 @@ namespace {
 using Texts = std::vector<std::string>;
 using KitLibraryForms = KitFixture;
 
+TWL_FUNCTION(variable_struct_get);
+
 // A console that keeps each call's text apart.
 class PieceConsole : public tagIConsole {
 public:
@@ -113,9 +115,27 @@ TEST_F(KitLibraryForms, AMemberNamedByAValueExistsOnTheStructOrItsPrototype)
     EXPECT_TRUE(ExistsByName(counter, Real(5))) << "a number names the member of its text";
 }
 
+TEST_F(KitLibraryForms, AMemberNamedByAValueReadsAsVariableStructGetReadsIt)
+{
+    const Value counter = New(twl_Script_Counter, NewStruct(), nullptr, Real(4));
+    SetByName(counter, "test_x"_s, Real(7));
+    // Each name twice, from strings of their own: a second string of the same text, and one
+    // made where an earlier string of another text may have been freed.
+    const char* names[] = {"value", "made", "bump", "nowhere", "test_x", "5", "peek", "value", "made", "nowhere"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const Value text = String(name);
+        const Value expected = twl::Call(f_variable_struct_get, nullptr, nullptr, counter, text);
+        EXPECT_EQ(GetByName(counter, text).ToText(), expected.ToText());
+        EXPECT_EQ(GetByName(counter, text).KindName(), std::string(expected.KindName()));
+    }
+    EXPECT_TRUE(GetByName(counter, String("value")) == Real(4));
+    EXPECT_TRUE(GetByName(counter, String("nowhere")).IsUndefined());
+}
+
 TEST_F(KitLibraryForms, ASharedBodyIsNamedAfterWhatItRunsFor)
 {
-    for (const char* name : {"alpha", "beta", "alpha"}) {
+    for (const char* name : {"alpha", "beta", "alpha", "a_name_longer_than_any_the_kit_keeps_at_hand", "beta"}) {
         SCOPED_TRACE(name);
         std::vector<std::string> stack;
         try {
