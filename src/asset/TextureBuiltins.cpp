@@ -102,13 +102,15 @@ TWL_BUILTIN(F_TextureFlush)
     for (int32_t id : group->pages) ReleasePage(id);
 }
 
-// One of a group's lists as an array of reals; an unknown name gives an empty array, silently.
+// One of a group's lists as an array of reals; an unknown name, or an argument that is no name,
+// gives an empty array, silently.
 template <std::vector<int32_t> TextureGroupInfo::*List>
 void GroupList(RValue* result, int argc, const RValue* args, const char* builtin)
 {
     if (argc != 1) return PTError("%s() - needs the name of the texture group", builtin);
     RValue_MakeArray(result, Array_Create());
-    const TextureGroupInfo* group = TextureGroup_Find(PTGetString(args, 0), nullptr);
+    if (!IsName(args, argc)) return;
+    const TextureGroupInfo* group = TextureGroup_Find(args[0].AsString(), nullptr);
     if (group == nullptr) return;
     const std::vector<int32_t>& ids = group->*List;
     RefDynamicArrayOfRValue* array = result->AsArray();

@@ -151,6 +151,8 @@ TEST_F(TextureBuiltins, GroupListsAndStatus)
         ASSERT_EQ(got.get()->Kind(), VALUE_ARRAY) << list.name;
         EXPECT_EQ(Ids(got), list.listed) << list.name << " " << list.group;
     }
+    // Only the argument count raises: a number is no group's name.
+    EXPECT_EQ(Ids(Call("texturegroup_get_textures", R(0))), std::vector<double>{});
     EXPECT_EQ(Log(), "");
     for (const char* name : {"texturegroup_get_textures", "texturegroup_get_sprites", "texturegroup_get_fonts",
                              "texturegroup_get_tilesets"})
@@ -291,6 +293,8 @@ TEST_F(TextureBuiltins, SpritePrefetchAndFlushResults)
     for (const char* name : {"sprite_prefetch_multi", "sprite_flush_multi"}) {
         EXPECT_EQ(Real(Call(name, R(kNear))), -1);
         EXPECT_EQ(Log(), std::string(name) + ": parameter should be array of sprite indices\n");
+        EXPECT_EQ(Real(Call(name, TestValue::NullArray())), -1);
+        EXPECT_EQ(Log(), std::string(name) + ": array parameter invalid\n");
     }
     Sprite_Get(vector)->m_type = SPRITE_TYPE_BITMAP;
     Sprite_Get(skeleton)->m_type = SPRITE_TYPE_BITMAP;
