@@ -81,6 +81,14 @@ TEST(StateObjectDescs, LightsFillTheArrayOfTheirKind)
     g_Lights[2] = Light{};
 }
 
+// Before any script defines an ambient colour the lights' constants carry opaque black, as after
+// a reset.
+TEST(StateObjectDescs, TheAmbientColourStartsOpaqueBlack)
+{
+    const LightConstants lights = GR_D3D_BuildLights();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lights.ambient[i], i == 3 ? 1.0f : 0.0f) << "channel " << i;
+}
+
 // On the recording back end, so every call a commit makes can be compared.
 class StateObjectsCommit : public RecordedDeviceFixture {};
 
