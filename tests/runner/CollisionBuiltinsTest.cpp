@@ -14,6 +14,7 @@
 #include "core/CompiledServices.h"
 #include "core/FunctionTable.h"
 #include "core/ScriptRef.h"
+#include "core/VariableAccess.h"
 #include "lib/DsList.h"
 #include "lib/DsTable.h"
 #include "runner/builtins/CollisionBuiltins.h"
@@ -107,6 +108,41 @@ TEST_F(CollisionBuiltins, InstanceBuiltins)
 
     EXPECT_THROW(Call("instance_change", {1, 0}, nullptr), RuntimeError) << "self is not an instance";
     EXPECT_THROW(Call("instance_copy", {0}, nullptr), RuntimeError);
+}
+
+TEST_F(CollisionBuiltins, ManagedInstancesStayWhileTheRollbackLockIsUp)
+{
+    Block(0).m_flags |= OBJECT_MANAGED;
+    Block(1);
+    CInstance* managed = MakeInstance(0, 100001);
+    CInstance* plain = MakeInstance(1, 100002);
+    const VariableAccessHooks saved = VariableAccess_Hooks();
+    VariableAccess_Hooks().managedReadOnlyCount = [] { return 1; };
+    VariableAccess_Hooks().managedReason = [] { return "Managed object can't be changed during the draw event"; };
+    const auto message = [&](const char* name, std::vector<double> args, CInstance* self) {
+        try {
+            Call(name, std::move(args), self);
+        } catch (const RuntimeError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(no error)");
+    };
+    EXPECT_NE(message("instance_change", {1, 0}, managed)
+                  .find("Unable to change managed object: Managed object can't be changed during the draw event"),
+              std::string::npos);
+    EXPECT_EQ(managed->m_objectIndex, 0);
+    EXPECT_NE(message("instance_destroy", {}, managed).find("Unable to destroy managed object during draw or destroy "
+                                                            "event and before the rollback start event."),
+              std::string::npos);
+    EXPECT_EQ(managed->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    // Instances of other objects change and go as usual.
+    EXPECT_EQ(message("instance_destroy", {}, plain), "(no error)");
+    EXPECT_NE(plain->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    // Down again: the managed instance goes too.
+    VariableAccess_Hooks().managedReadOnlyCount = [] { return 0; };
+    EXPECT_EQ(message("instance_destroy", {}, managed), "(no error)");
+    EXPECT_NE(managed->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    VariableAccess_Hooks() = saved;
 }
 
 TEST_F(CollisionBuiltins, MethodsOfTheCreationStructAreBoundToTheInstance)

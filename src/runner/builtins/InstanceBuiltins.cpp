@@ -105,6 +105,7 @@ TWL_BUILTIN(F_InstanceChange)
         PTError("current self is not an instance");
         return;
     }
+    if (Instance_ManagedLocked(instance)) PTError("Unable to change managed object: %s", Instance_ManagedLockReason());
     Command_InstanceChange(instance, PTGetInt32(args, 0), PTGetBool(args, 1));
 }
 

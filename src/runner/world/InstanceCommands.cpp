@@ -8,6 +8,7 @@
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
 #include "core/ScriptRef.h"
+#include "core/VariableAccess.h"
 #include "core/VariableMap.h"
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Event.h"
@@ -144,9 +145,26 @@ void Command_InstanceDestroy(PTObjectBase* object)
     g_InstanceListsChanged[(instance->m_instanceFlags & INSTANCE_DEACTIVATED) != 0 ? 1 : 0] = true;
 }
 
+bool Instance_ManagedLocked(const CInstance* instance)
+{
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    return instance->m_object != nullptr && (instance->m_object->m_flags & OBJECT_MANAGED) != 0 &&
+           hooks.managedReadOnlyCount && hooks.managedReadOnlyCount() > 0;
+}
+
+const char* Instance_ManagedLockReason()
+{
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    const char* reason = hooks.managedReason ? hooks.managedReason() : nullptr;
+    return reason != nullptr ? reason : "No error";
+}
+
 void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, bool executeEvent)
 {
     for (CInstance* instance : TargetInstances(self, other, target, false)) {
+        if (Instance_ManagedLocked(instance))
+            PTError("Unable to destroy managed object during draw or destroy event and before the rollback start "
+                    "event.");
         if ((instance->m_instanceFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) != 0) continue;
         if (executeEvent) {
             Command_InstanceDestroy(instance);

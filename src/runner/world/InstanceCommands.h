@@ -22,6 +22,11 @@ void Command_InstanceDestroy(PTObjectBase* instance);
 // Every instance of the target; without the event only the clean-up event runs.
 void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, bool executeEvent);
 void Command_InstanceChange(PTObjectBase* instance, int32_t object, bool performEvents);
+// The rollback layer's managed-object lock (its read-only count above 0, through the variable
+// access hooks): an instance of a managed object may not change or be destroyed while it is up.
+bool Instance_ManagedLocked(const CInstance* instance);
+// The lock's reason text ("No error" until the layer writes one).
+const char* Instance_ManagedLockReason();
 bool Instance_Exists(PTObjectBase* self, PTObjectBase* other, int32_t target);
 int32_t Command_InstanceNumber(PTObjectBase* self, PTObjectBase* other, int32_t target);
 // The n-th live instance of the target (from 0), or null.
