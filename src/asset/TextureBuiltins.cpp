@@ -72,11 +72,9 @@ TWL_BUILTIN(F_TexturePrefetch)
         if (const TexturePage* page = PreparePage(PTGetInt32(args, 0))) TextureGroup_Prefetch(page->group);
         return;
     }
+    // The group's prefetch fetches and uploads every page of its list itself.
     int32_t index = -1;
-    const TextureGroupInfo* group = NamedGroup("texture_prefetch", args, &index);
-    if (group == nullptr) return;
-    for (int32_t id : group->pages) PreparePage(id);
-    TextureGroup_Prefetch(index);
+    if (NamedGroup("texture_prefetch", args, &index) != nullptr) TextureGroup_Prefetch(index);
 }
 
 void ReleasePage(int32_t id)
