@@ -1,11 +1,13 @@
 #include "lib/JsonObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 
 #include "core/MemoryManager.h"
+#include "lib/RealDigits32.h"
 
 // Number text is formatted and scanned with std::to_chars and std::from_chars, so a locale
 // whose decimal separator is a comma never reaches JSON.
@@ -370,17 +372,9 @@ int json_append_double(printbuf* pb, double d)
     if (std::isnan(d)) return Append(pb, "\"nan\"");
     if (std::isinf(d)) return Append(pb, d < 0 ? "\"-infinity\"" : "\"infinity\"");
     char text[64];
-    char* end = text;
-    // A whole number below 2^53 prints as its digits whatever the precision asked for.
-    if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) {
-        if (std::signbit(d)) *end++ = '-';
-        end = std::to_chars(end, text + sizeof text - 2, uint64_t(std::fabs(d))).ptr;
-        // "%.32g" writes a whole number of 33 digits or more in exponent form; none is this small.
-    } else {
-        // As "%.32g": 32 significant digits, exponent form below 1e-4 and from 1e32.
-        end = std::to_chars(text, text + sizeof text - 2, d, std::chars_format::general, 32).ptr;
-    }
-    if (!std::memchr(text, '.', size_t(end - text))) {
+    char* end = RealDigits32_Write(d, text);
+    // A short scan: the point, when there is one, comes within the first 17 characters.
+    if (std::find(text, end, '.') == end) {
         *end++ = '.';
         *end++ = '0';
     }
