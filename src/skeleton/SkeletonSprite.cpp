@@ -187,6 +187,14 @@ std::unique_ptr<CSkeletonSprite> CSkeletonSprite::CreateFromFile(const char* pat
     return sprite;
 }
 
+bool SkeletonSprite_LoadFile(CSprite* sprite, const char* path)
+{
+    std::unique_ptr<CSkeletonSprite> skeleton = CSkeletonSprite::CreateFromFile(path);
+    if (!skeleton->IsValid()) return false;
+    sprite->m_body = std::move(skeleton);
+    return true;
+}
+
 bool CSkeletonSprite::LoadAtlasAndJson(const std::string& name, const std::string& directory)
 {
     int64_t atlasSize = 0, jsonSize = 0;

@@ -82,3 +82,6 @@ void SkeletonPages_Set(std::vector<SkeletonPageImage> pages);
 // The sprite reader's hook: the skeleton block at the record's position, every length and page
 // record checked against the record.
 bool SkeletonSprite_ReadBlock(class DataReader& record, class CSprite* sprite, const char* name);
+// sprite_add's hook: a new sprite's body from the JSON file at path and the atlas beside it; false
+// (the sprite untouched) when they make no valid skeleton.
+bool SkeletonSprite_LoadFile(class CSprite* sprite, const char* path);

@@ -45,6 +45,14 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, size_t size, int32_
     return true;
 }
 
+bool VectorSprite_LoadFile(CSprite* sprite, const uint8_t* data, size_t size, int32_t originX, int32_t originY)
+{
+    std::string error;
+    if (VectorSprite_Load(sprite, data, size, originX, originY, false, &error)) return true;
+    g_DebugConsole->Output("sprite_add: the vector data does not read: %s\n", error.c_str());
+    return false;
+}
+
 bool VectorSprite_ReadBody(DataReader& record, CSprite* sprite, const char* name)
 {
     const uint32_t version = record.U32();

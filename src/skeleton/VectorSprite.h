@@ -37,3 +37,6 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, size_t size, int32_
 // The sprite reader's hook: the vector body at the record's position (version, page entries,
 // data to the record's end).
 bool VectorSprite_ReadBody(DataReader& record, CSprite* sprite, const char* name);
+// sprite_add's hook for a vector data file's bytes; what does not read is reported on the debug
+// console and refused.
+bool VectorSprite_LoadFile(CSprite* sprite, const uint8_t* data, size_t size, int32_t originX, int32_t originY);

@@ -3,6 +3,7 @@
 // folder, owned by its sprite and freed with it; and the hooks through which the sprite reader
 // asks that folder to read a body (filled by the shell's wiring).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,12 @@ struct SpriteBodyHooks {
     Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readSkeleton;
     // The body of a type 1 (vector) record likewise; false for data that does not read.
     Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readVector;
-    TWL_HOOK_FIELDS(readSkeleton, readVector)
+    // sprite_add of a skeleton's JSON file (its atlas and pages beside it): false, the sprite
+    // untouched, when the skeleton is not valid.
+    Optional<bool(CSprite* sprite, const char* path)> loadSkeletonFile;
+    // sprite_add of a vector data file's bytes: false when the data does not read.
+    Optional<bool(CSprite* sprite, const uint8_t* data, size_t size, int32_t originX, int32_t originY)> loadVector;
+    TWL_HOOK_FIELDS(readSkeleton, readVector, loadSkeletonFile, loadVector)
 };
 
 SpriteBodyHooks& SpriteBody_Hooks();

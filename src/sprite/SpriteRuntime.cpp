@@ -5,6 +5,7 @@
 #include "core/MemoryManager.h"
 #include "gfx/Surface.h"
 #include "lib/DsMap.h"
+#include "lib/FileNames.h"
 #include "lib/LoadSave.h"
 #include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
@@ -15,6 +16,7 @@
 #include "sprite/ReadPNG.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAsync.h"
+#include "sprite/SpriteBody.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TexturePageEntry.h"
 
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -167,6 +170,15 @@ bool Sprite_LoadFromBitmap(CSprite* sprite, const uint8_t* pixels, int32_t width
 bool Sprite_LoadFromFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground,
                          bool smooth, int32_t originX, int32_t originY, bool keepAlpha)
 {
+    // A skeleton's JSON names its atlas beside it; a JSON that makes no valid skeleton is read as
+    // an image (and refused as one).
+    const size_t length = std::strlen(path);
+    if (length >= 5 && strcasecmp(path + length - 5, ".json") == 0 && SpriteBody_Hooks().loadSkeletonFile &&
+        SpriteBody_Hooks().loadSkeletonFile(sprite, path)) {
+        sprite->m_frameCount = 0x7FFFFFFF;
+        sprite->m_type = SPRITE_TYPE_SKELETON;
+        return true;
+    }
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, &bytes)) return false;
     return LoadBytes(sprite, bytes, frames, precise, removeBackground, smooth, originX, originY, keepAlpha);
@@ -184,9 +196,16 @@ int32_t Sprite_Add(const char* source, int32_t frames, bool precise, bool remove
     }
     if (!LoadSave_SaveFileExists(source) && !LoadSave_BundleFileExists(source)) return -1;
     auto sprite = std::make_unique<CSprite>();
-    if (!Sprite_LoadFromFile(sprite.get(), source, frames, precise, removeBackground, smooth, originX, originY,
-                             !removeBackground))
+    if (strcasecmp(FilenameExt(source).c_str(), ".pts") == 0) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(source, &bytes) || !SpriteBody_Hooks().loadVector ||
+            !SpriteBody_Hooks().loadVector(sprite.get(), bytes.data(), bytes.size(), originX, originY))
+            return -1;
+        sprite->m_type = SPRITE_TYPE_VECTOR;
+    } else if (!Sprite_LoadFromFile(sprite.get(), source, frames, precise, removeBackground, smooth, originX, originY,
+                                    !removeBackground)) {
         return -1;
+    }
     const int32_t index = Sprite_SlotCount();
     return Sprite_Add(sprite.release(), NewName(index).c_str());
 }

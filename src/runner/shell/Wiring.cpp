@@ -220,6 +220,8 @@ void WireSkeletons()
 {
     SpriteBody_Hooks().readSkeleton = SkeletonSprite_ReadBlock;
     SpriteBody_Hooks().readVector = VectorSprite_ReadBody;
+    SpriteBody_Hooks().loadSkeletonFile = SkeletonSprite_LoadFile;
+    SpriteBody_Hooks().loadVector = VectorSprite_LoadFile;
     SpriteRuntime_Hooks().invalidateInstanceBBoxes = Sprite_InvalidateInstanceBBoxes;
     SpriteRuntime_Hooks().drawFilledCircle = [](float x, float y, float radius) { GR_Draw_Circle(x, y, radius, 0); };
     SpriteRuntime_Hooks().startDownload = SpriteDownload_Start;
