@@ -129,4 +129,17 @@ TEST_F(FontBuiltins, TheCacheSizeIsNotKeptAndGivesZero)
     }
 }
 
+TEST_F(FontBuiltins, ATrueTypeFontThatCannotBeMadeGivesMinusOneAndTakesNoSlot)
+{
+    const struct {
+        const char* file;
+        double size;
+    } cases[] = {{"no_such_font.ttf", 12}, {"", 12}, {kSystemFont, 1e9}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Real(Call("font_add", S(c.file), R(c.size), R(0), R(0), R(32), R(127))), -1)
+            << c.file << " " << c.size;
+        EXPECT_EQ(Font_Count(), 0) << c.file << " " << c.size;
+    }
+}
+
 } // namespace
