@@ -10,7 +10,6 @@
 #include "core/Console.h"
 #include "core/Convert.h"
 #include "core/RValue.h"
-#include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 #include "runner/data/format/SpriteFormat.h"
 #include "runner/data/format/TextureFormat.h"
@@ -46,14 +45,11 @@ int32_t FramePage(const CSprite& sprite, int32_t frame)
 int32_t HandlePage(const Residence& how, int32_t id)
 {
     if (how.flush) {
-        const TexturePage* page = TexturePage_GetIfUsed(id);
-        if (page != nullptr && !page->substituted && page->texture != nullptr) GR_Texture_Release(page->texture);
+        TexturePage_ReleaseDevice(id);
         return -1;
     }
-    const TexturePage* page = TexturePage_Get(id, false, false, false, true);
-    if (page == nullptr || page->substituted) return -1;
-    if (page->texture != nullptr) GR_Texture_Prepare(page->texture);
-    return page->group;
+    const TexturePage* page = TexturePage_Prefetch(id);
+    return page != nullptr ? page->group : -1;
 }
 
 void HandleAtlas(const Residence& how, const CSprite& sprite, int32_t id)

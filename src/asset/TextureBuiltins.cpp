@@ -56,31 +56,16 @@ TWL_BUILTIN(F_TextureIsReady)
     RValue_MakeReal(result, ready ? 1 : 0);
 }
 
-// The page fetched (loading on demand) and, when it is its own, made ready for drawing.
-const TexturePage* PreparePage(int32_t id)
-{
-    const TexturePage* page = TexturePage_Get(id, false, false, false, true);
-    if (page == nullptr || page->substituted) return nullptr;
-    if (page->texture != nullptr) GR_Texture_Prepare(page->texture);
-    return page;
-}
-
 TWL_BUILTIN(F_TexturePrefetch)
 {
     RValue_MakeReal(result, -1);
     if (!IsName(args, argc)) {
-        if (const TexturePage* page = PreparePage(PTGetInt32(args, 0))) TextureGroup_Prefetch(page->group);
+        if (const TexturePage* page = TexturePage_Prefetch(PTGetInt32(args, 0))) TextureGroup_Prefetch(page->group);
         return;
     }
     // The group's prefetch fetches and uploads every page of its list itself.
     int32_t index = -1;
     if (NamedGroup("texture_prefetch", args, &index) != nullptr) TextureGroup_Prefetch(index);
-}
-
-void ReleasePage(int32_t id)
-{
-    const TexturePage* page = TexturePage_GetIfUsed(id);
-    if (page != nullptr && !page->substituted && page->texture != nullptr) GR_Texture_Release(page->texture);
 }
 
 TWL_BUILTIN(F_TextureFlush)
@@ -90,14 +75,14 @@ TWL_BUILTIN(F_TextureFlush)
     if (!IsName(args, argc)) {
         const int32_t id = PTGetInt32(args, 0);
         manager.FlushPage(id, true);
-        ReleasePage(id);
+        TexturePage_ReleaseDevice(id);
         return;
     }
     int32_t index = -1;
     const TextureGroupInfo* group = NamedGroup("texture_flush", args, &index);
     if (group == nullptr) return;
     manager.FlushGroup(index, false);
-    for (int32_t id : group->pages) ReleasePage(id);
+    for (int32_t id : group->pages) TexturePage_ReleaseDevice(id);
 }
 
 // One of a group's lists as an array of reals; an unknown name, or an argument that is no name,

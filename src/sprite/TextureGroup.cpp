@@ -156,10 +156,7 @@ void TextureGroup_Prefetch(int32_t group)
 {
     const TextureGroupInfo* info = TextureGroup_Get(group);
     if (info == nullptr) return;
-    for (int32_t id : info->pages) {
-        const TexturePage* page = TexturePage_Get(id, false, false, false, true);
-        if (page != nullptr && page->texture != nullptr && !page->substituted) GR_Texture_Prepare(page->texture);
-    }
+    for (int32_t id : info->pages) TexturePage_Prefetch(id);
     TextureGroup_UpdateStatus(group);
 }
 

@@ -275,6 +275,20 @@ void TexturePage_Preload(int32_t id)
     if (page != nullptr && HasOwnTexture(*page)) GR_Texture_Preload(page->texture);
 }
 
+const TexturePage* TexturePage_Prefetch(int32_t id)
+{
+    const TexturePage* page = TexturePage_Get(id, false, false, false, true);
+    if (page == nullptr || page->substituted) return nullptr;
+    if (page->texture != nullptr) GR_Texture_Prepare(page->texture);
+    return page;
+}
+
+void TexturePage_ReleaseDevice(int32_t id)
+{
+    const TexturePage* page = TexturePage_GetIfUsed(id);
+    if (page != nullptr && !page->substituted && page->texture != nullptr) GR_Texture_Release(page->texture);
+}
+
 void TexturePage_SetPriority(int32_t id, int32_t priority)
 {
     TexturePage* page = TexturePage_GetIfUsed(id);

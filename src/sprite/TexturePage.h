@@ -73,6 +73,12 @@ void TexturePage_Free(int32_t id);
 // page's size and texel sizes from it.
 void TexturePage_TakeLoadedTexture(int32_t id, Texture* texture);
 void TexturePage_Preload(int32_t id);
+// Ahead of use: the page fetched (loading on demand) and, unless it shows the fallback, its texture's
+// device objects made; the page, or null when it cannot be drawn yet.
+const TexturePage* TexturePage_Prefetch(int32_t id);
+// The device objects of a page in use that is not showing the fallback released (made again on its
+// next use).
+void TexturePage_ReleaseDevice(int32_t id);
 void TexturePage_SetPriority(int32_t id, int32_t priority);
 void TexturePage_UpdateGroupStatus(int32_t id);
 // Ends every substitution that borrowed the texture.
