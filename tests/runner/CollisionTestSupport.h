@@ -2,12 +2,15 @@
 // Collision test support: sprites entered into the sprite table with a chosen box, kind and
 // mask, and the collision-compatibility mode restored after each test.
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "WorldTestSupport.h"
 #include "runner/data/Options.h"
 #include "runner/data/format/SpriteFormat.h"
 #include "runner/world/SpatialIndex.h"
+#include "skeleton/SkeletonSprite.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 
@@ -56,4 +59,22 @@ protected:
     }
 
     int32_t Square16() { return AddSprite(16, 16, SpriteBox{0, 0, 15, 15}); }
+
+    // A skeleton sprite read from JSON texts (its atlas page file is never there) with its own box
+    // and origin; precise as its collision kind.
+    int32_t AddSkeleton(const char* json, SpriteBox box, int32_t origin, bool precise = true)
+    {
+        static constexpr const char* kAtlas = "\nhero.png\nsize: 8, 8\nbody\n  xy: 0, 0\n  size: 8, 8\n";
+        auto body = std::make_unique<CSkeletonSprite>();
+        EXPECT_TRUE(body->LoadTexts(kAtlas, std::strlen(kAtlas), json, "")) << body->Error();
+        auto* sprite = new CSprite();
+        sprite->m_type = SPRITE_TYPE_SKELETON;
+        sprite->m_frameCount = 0x7FFFFFFF;
+        sprite->m_width = sprite->m_height = 20;
+        sprite->m_bbox = box;
+        sprite->m_precise = precise;
+        sprite->m_originX = sprite->m_originY = origin;
+        sprite->m_body = std::move(body);
+        return Sprite_Add(sprite, "hero");
+    }
 };

@@ -12,11 +12,8 @@
 #include "runner/world/CollisionQueries.h"
 #include "runner/world/InstanceCollision.h"
 #include "skeleton/SkeletonInstance.h"
-#include "skeleton/SkeletonSprite.h"
 
 namespace {
-
-constexpr const char* kAtlas = "\nhero.png\nsize: 8, 8\nbody\n  xy: 0, 0\n  size: 8, 8\n";
 
 // A diamond of radius 10 around the root: its box is 20 x 20, its corners lie outside it.
 constexpr const char* kDiamond = R"({"bones":[{"name":"root"}],
@@ -38,22 +35,10 @@ constexpr const char* kNoBounds = R"({"bones":[{"name":"root"}],"slots":[{"name"
 
 class SkeletonCollision : public CollisionTest {
 protected:
-    // A skeleton sprite whose own box and origin are given; precise as its collision kind. The
-    // default box is the diamond's setup box.
-    int32_t AddSkeleton(const char* json, SpriteBox box = SpriteBox{0, 0, 19, 19}, int32_t origin = 10,
-                        bool precise = true)
+    // By default the diamond's setup box, -10..10 around the position.
+    int32_t AddSkeleton(const char* json, SpriteBox box = SpriteBox{0, 0, 19, 19}, int32_t origin = 10)
     {
-        auto body = std::make_unique<CSkeletonSprite>();
-        EXPECT_TRUE(body->LoadTexts(kAtlas, std::char_traits<char>::length(kAtlas), json, "")) << body->Error();
-        auto* sprite = new CSprite();
-        sprite->m_type = SPRITE_TYPE_SKELETON;
-        sprite->m_frameCount = 0x7FFFFFFF;
-        sprite->m_width = sprite->m_height = 20;
-        sprite->m_bbox = box;
-        sprite->m_precise = precise;
-        sprite->m_originX = sprite->m_originY = origin;
-        sprite->m_body = std::move(body);
-        return Sprite_Add(sprite, "hero");
+        return CollisionTest::AddSkeleton(json, box, origin);
     }
     CInstance* Place(int32_t sprite, float x, float y, uint32_t objectFlags = 0)
     {

@@ -1,0 +1,133 @@
+// The skeleton built-ins through the function table: what they answer for an instance without
+// skeleton state, animation positions that wrap, event frames that never come, and the refusals
+// of skins, attachments and sprite lists.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../core/ValueTestSupport.h"
+#include "CollisionTestSupport.h"
+#include "core/Array.h"
+#include "core/Error.h"
+#include "draw/DrawBuiltins.h"
+#include "lib/DsTable.h"
+
+namespace {
+
+constexpr const char* kWalker = R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root"}],
+    "skins":[{"name":"default","attachments":{}}],
+    "animations":{"walk":{"bones":{"root":{"rotate":[{"time":0,"value":0},{"time":1,"value":90}]}}}}})";
+
+using V = TestValue;
+
+class SkeletonBuiltins : public CollisionTest {
+protected:
+    void SetUp() override
+    {
+        CollisionTest::SetUp();
+        RegisterSkeletonFunctions();
+        RegisterDsFunctions();
+    }
+    CInstance* Place(int32_t sprite)
+    {
+        const int32_t index = m_count++;
+        AddObject(index).m_spriteIndex = sprite;
+        return MakeInstance(index, 100001 + index);
+    }
+    // The built-in's result, or the text of the error it raised.
+    std::string Ask(const char* name, std::vector<V> args, CInstance* self)
+    {
+        try {
+            return DescribeValue(CallBuiltinByName(name, args, self, self).get());
+        } catch (const RuntimeError& error) {
+            return std::string("error: ") + error.what();
+        }
+    }
+    int32_t m_count = 0;
+};
+
+TEST_F(SkeletonBuiltins, DefaultsWithoutSkeletonState)
+{
+    CInstance* plain = Place(Square16());
+    const struct {
+        const char* name;
+        std::vector<V> args;
+        std::string expected;
+    } cases[] = {
+        {"skeleton_animation_get", {}, DescribeValue(V::String("").get())},
+        {"skeleton_animation_get_position", {V::Real(0)}, DescribeValue(V::Real(-1).get())},
+        {"skeleton_skin_get", {}, DescribeValue(V::String("").get())},
+        {"skeleton_attachment_get", {V::String("body")}, DescribeValue(V::String("").get())},
+        {"skeleton_get_num_bounds", {}, DescribeValue(V::Real(0).get())},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ask(c.name, c.args, plain), c.expected) << c.name;
+    std::vector<V> none{V::Real(0)};
+    V bounds = CallBuiltinByName("skeleton_get_bounds", none, plain, plain);
+    ASSERT_EQ(bounds.get()->Kind(), VALUE_ARRAY);
+    ASSERT_EQ(Array_Length(bounds.get()->AsArray()), 2);
+    EXPECT_EQ(Array_Element(bounds.get()->AsArray(), 0)->val, 0.0);
+    EXPECT_STREQ(Array_Element(bounds.get()->AsArray(), 1)->AsString(), "");
+}
+
+TEST_F(SkeletonBuiltins, PositionsWrapIntoTheAnimation)
+{
+    CInstance* walker = Place(AddSkeleton(kWalker, SpriteBox{0, 0, 19, 19}, 10));
+    // The position lands on the whole frame at or below it: frame trunc(n x wrapped) of n.
+    std::vector<V> walk{V::String("walk")};
+    const double n = CallBuiltinByName("skeleton_animation_get_frames", walk, walker, walker).get()->val;
+    ASSERT_GT(n, 1);
+    const struct {
+        double set;
+        double wrapped;
+    } cases[] = {{1.25, 0.25}, {-0.25, 0.75}, {1.0, 0.0}, {0.5, 0.5}};
+    for (const auto& c : cases) {
+        Ask("skeleton_animation_set_position", {V::Real(0), V::Real(c.set)}, walker);
+        const double expected = std::trunc(n * c.wrapped) / n;
+        EXPECT_EQ(Ask("skeleton_animation_get_position", {V::Real(0)}, walker), DescribeValue(V::Real(expected).get()))
+            << c.set;
+    }
+    std::vector<V> args{V::String("walk"), V::String("jump")};
+    V frames = CallBuiltinByName("skeleton_animation_get_event_frames", args, walker, walker);
+    ASSERT_EQ(frames.get()->Kind(), VALUE_ARRAY);
+    ASSERT_EQ(Array_Length(frames.get()->AsArray()), 1);
+    EXPECT_EQ(Array_Element(frames.get()->AsArray(), 0)->val, -1.0);
+}
+
+TEST_F(SkeletonBuiltins, RefusalsNameWhatWasWrong)
+{
+    CInstance* walker = Place(AddSkeleton(kWalker, SpriteBox{0, 0, 19, 19}, 10));
+    const int32_t bitmap = Square16();
+    auto* vector = new CSprite();
+    vector->m_type = SPRITE_TYPE_VECTOR;
+    vector->m_frameCount = 1;
+    const int32_t vectorSprite = Sprite_Add(vector, "spr_shape");
+    V array;
+    RValue_MakeArray(array.get(), Array_Create());
+    for (V element : {V::String("a"), V::String("b"), V::Real(3)}) ArrayValue_Push(array.get(), element.get());
+    std::vector<V> noArgs;
+    const double list = CallBuiltinByName("ds_list_create", noArgs).get()->val;
+    const std::string minusOne = DescribeValue(V::Real(-1).get());
+    const struct {
+        const char* name;
+        std::vector<V> args;
+        std::string begins;
+    } cases[] = {
+        {"skeleton_skin_create", {V::String("x"), V::Real(5)}, "error: skeleton_skin_create argument 2 incorrect type"},
+        {"skeleton_skin_create", {V::String("x"), array},
+         "error: skeleton_skin_create argument 2 [array element 2] incorrect type"},
+        {"skeleton_bone_list", {V::Real(bitmap), V::Real(list)}, "error: skeleton_bone_list: Sprite is not a Skeleton"},
+        {"skeleton_attachment_create",
+         {V::String("att"), V::Real(vectorSprite), V::Real(0), V::Real(0), V::Real(0), V::Real(1), V::Real(1),
+          V::Real(0)},
+         minusOne},
+        {"draw_skeleton",
+         {V::Real(bitmap), V::String("walk"), V::String("default"), V::Real(0), V::Real(0), V::Real(0), V::Real(1),
+          V::Real(1), V::Real(0), V::Real(0xFFFFFF), V::Real(1)},
+         minusOne},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.name, c.args, walker).rfind(c.begins, 0), 0u) << c.name << ": " << Ask(c.name, c.args, walker);
+}
+
+} // namespace
