@@ -1,20 +1,17 @@
 // sprite_add of a skeleton's JSON file (its atlas and page image beside it in the save area) and
 // of a vector data file: the sprite's type, frames and body, and the files that are refused
 // without leaving a slot behind.
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../lib/FileTestSupport.h"
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
 #include "VectorWriter.h"
-#include "lib/LoadSave.h"
 #include "runner/data/format/SpriteFormat.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
@@ -23,8 +20,6 @@
 #include "sprite/SpriteRuntime.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/WritePNG.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,9 +69,7 @@ protected:
         m_saved = SpriteBody_Hooks();
         SpriteBody_Hooks().loadSkeletonFile = SkeletonSprite_LoadFile;
         SpriteBody_Hooks().loadVector = VectorSprite_LoadFile;
-        fs::create_directories(m_root / "game");
-        fs::create_directories(m_root / "save");
-        LoadSave_SetDirectories((m_root / "game").c_str(), (m_root / "save").c_str());
+        m_roots = std::make_unique<FileRoots>();
         Sprite_Reset();
     }
     void TearDown() override
@@ -84,19 +77,17 @@ protected:
         Sprite_FreeAll();
         SpriteBody_Hooks() = m_saved;
         TextureTest_Reset();
-        LoadSave_SetDirectories("", "");
-        fs::remove_all(m_root);
+        m_roots.reset();
         RecordedDeviceFixture::TearDown();
     }
     void Save(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        std::ofstream file(m_root / "save" / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        FileRoots::Put(m_roots->save / name, std::string(bytes.begin(), bytes.end()));
     }
     static int32_t Add(const char* name) { return Sprite_Add(name, 1, false, false, false, false, 3, 4, false); }
 
     SpriteBodyHooks m_saved;
-    fs::path m_root = fs::temp_directory_path() / ("sprite-add-" + std::to_string(::getpid()));
+    std::unique_ptr<FileRoots> m_roots;
 };
 
 TEST_F(SpriteAdd, ASkeletonJsonWithItsAtlasBeside)
