@@ -149,7 +149,7 @@ double ArgumentGetters_OtherReal(const RValue* args, int index)
     return RealOf(&args[index], index, Getter::Real, &args[index], 0);
 }
 
-float PTGetFloat(const RValue* args, int index)
+float ArgumentGetters_OtherFloat(const RValue* args, int index)
 {
     return float(RealOf(&args[index], index, Getter::Float, &args[index], 0));
 }

@@ -15,6 +15,7 @@ double ArgumentGetters_OtherReal(const RValue* args, int index);
 int32_t ArgumentGetters_OtherInt32(const RValue* args, int index);
 int64_t ArgumentGetters_OtherInt64(const RValue* args, int index);
 bool ArgumentGetters_OtherBool(const RValue* args, int index);
+float ArgumentGetters_OtherFloat(const RValue* args, int index);
 
 inline double PTGetReal(const RValue* args, int index)
 {
@@ -22,7 +23,11 @@ inline double PTGetReal(const RValue* args, int index)
     return value.Kind() == VALUE_REAL ? value.AsReal() : ArgumentGetters_OtherReal(args, index);
 }
 
-float PTGetFloat(const RValue* args, int index);
+inline float PTGetFloat(const RValue* args, int index)
+{
+    const RValue& value = args[index];
+    return value.Kind() == VALUE_REAL ? float(value.AsReal()) : ArgumentGetters_OtherFloat(args, index);
+}
 
 // A real inside the int32 range truncates toward zero; anything else (NaN, larger reals) takes
 // the general path, which keeps the low 32 bits of its 64-bit truncation.

@@ -213,33 +213,39 @@ void Resize(LayerTilemapData& map, int32_t width, int32_t height)
     map.height = height;
 }
 
+// A tilemap element and one of its cells; no element when the position is outside the map or a
+// failure was reported. Returned by value, so the cell reaches its caller in registers.
+struct PixelHit {
+    CLayerElement* element = nullptr;
+    int32_t cx = 0, cy = 0;
+};
+
 // The cell under a room position. NaN, infinite positions and tile sets whose tiles have no size
 // are outside: nothing reaches an integer conversion that could not hold it.
-bool CellAtPixel(const CLayerElement& element, const CBackground& tileset, float x, float y, int32_t* cx, int32_t* cy)
+PixelHit CellAtPixel(CLayerElement& element, const CBackground& tileset, float x, float y)
 {
     const LayerTilemapData& map = element.tilemap;
-    if (tileset.m_tileWidth <= 0 || tileset.m_tileHeight <= 0) return false;
+    if (tileset.m_tileWidth <= 0 || tileset.m_tileHeight <= 0) return {};
     const float originX = map.x + element.layer->x, originY = map.y + element.layer->y;
     const float mapWidth = float(int64_t(tileset.m_tileWidth) * map.width);
     const float mapHeight = float(int64_t(tileset.m_tileHeight) * map.height);
     const float px = x - originX, py = y - originY;
-    if (!(px >= 0.0f && px < mapWidth && py >= 0.0f && py < mapHeight)) return false;
-    *cx = int32_t(std::floor(px * (1.0f / float(tileset.m_tileWidth))));
-    *cy = int32_t(std::floor(py * (1.0f / float(tileset.m_tileHeight))));
-    return true;
+    if (!(px >= 0.0f && px < mapWidth && py >= 0.0f && py < mapHeight)) return {};
+    // Neither product is below zero here, so truncation is their floor.
+    return {&element, int32_t(px * (1.0f / float(tileset.m_tileWidth))),
+            int32_t(py * (1.0f / float(tileset.m_tileHeight)))};
 }
 
-// Shared steps of the four pixel built-ins (the room position in arguments xArgument and the next): the element on a layer, its cells, its tileset, the
-// cell (false: outside, or a failure already reported).
-bool PixelCell(const RValue* args, int xArgument, Which which, CLayerElement** out, int32_t* cx, int32_t* cy)
+// Shared steps of the four pixel built-ins (the room position in arguments xArgument and the
+// next): the element on a layer, its cells, its tileset, the cell.
+PixelHit PixelCell(const RValue* args, int xArgument, Which which)
 {
     CLayerElement* element = FindTilemap(args, which, true);
-    if (element == nullptr) return false;
-    if (!HasCells(*element)) return Raise(kMessages[which].corrupted), false;
+    if (element == nullptr) return {};
+    if (!HasCells(*element)) return Raise(kMessages[which].corrupted), PixelHit{};
     const CBackground* tileset = Background_Get(element->tilemap.tileset);
-    if (tileset == nullptr) return Raise(kMessages[which].noTileset), false;
-    *out = element;
-    return CellAtPixel(*element, *tileset, PTGetFloat(args, xArgument), PTGetFloat(args, xArgument + 1), cx, cy);
+    if (tileset == nullptr) return Raise(kMessages[which].noTileset), PixelHit{};
+    return CellAtPixel(*element, *tileset, PTGetFloat(args, xArgument), PTGetFloat(args, xArgument + 1));
 }
 
 // The index test of the setters: the word read through both masks against the tile count.
@@ -470,33 +476,30 @@ TWL_BUILTIN(F_TilemapSet)
 TWL_BUILTIN(F_TilemapGetAtPixel)
 {
     if (!Begin(result, -1.0, argc, kGetAtPixel)) return;
-    CLayerElement* element = nullptr;
-    int32_t cx = 0, cy = 0;
-    if (!PixelCell(args, 1, kGetAtPixel, &element, &cx, &cy)) return;
-    LayerTilemapData& map = element->tilemap;
-    ResultWord(result, Cell(map, std::clamp(cx, 0, map.width - 1), std::clamp(cy, 0, map.height - 1)));
+    const PixelHit hit = PixelCell(args, 1, kGetAtPixel);
+    if (hit.element == nullptr) return;
+    LayerTilemapData& map = hit.element->tilemap;
+    ResultWord(result, Cell(map, std::clamp(hit.cx, 0, map.width - 1), std::clamp(hit.cy, 0, map.height - 1)));
 }
 
 TWL_BUILTIN(F_TilemapSetAtPixel)
 {
     if (!Begin(result, 0.0, argc, kSetAtPixel)) return;
     RValue_MakeBool(result, false);
-    CLayerElement* element = nullptr;
-    int32_t cx = 0, cy = 0;
-    if (!PixelCell(args, 2, kSetAtPixel, &element, &cx, &cy)) return;
-    LayerTilemapData& map = element->tilemap;
+    const PixelHit hit = PixelCell(args, 2, kSetAtPixel);
+    if (hit.element == nullptr) return;
+    LayerTilemapData& map = hit.element->tilemap;
     const uint32_t word = uint32_t(PTGetInt32(args, 1));
     if (!IndexFits(map, word, kSetAtPixel)) return;
-    Cell(map, std::clamp(cx, 0, map.width - 1), std::clamp(cy, 0, map.height - 1)) = word;
+    Cell(map, std::clamp(hit.cx, 0, map.width - 1), std::clamp(hit.cy, 0, map.height - 1)) = word;
     RValue_MakeBool(result, true);
 }
 
 void CellAt(RValue* result, int argc, const RValue* args, Which which, bool column)
 {
     if (!Begin(result, -1.0, argc, which)) return;
-    CLayerElement* element = nullptr;
-    int32_t cx = 0, cy = 0;
-    if (PixelCell(args, 1, which, &element, &cx, &cy)) RValue_MakeReal(result, column ? cx : cy);
+    const PixelHit hit = PixelCell(args, 1, which);
+    if (hit.element != nullptr) RValue_MakeReal(result, column ? hit.cx : hit.cy);
 }
 TWL_BUILTIN(F_TilemapGetCellXAtPixel)
 {
