@@ -14,6 +14,7 @@
 #include "gfx/VertexBatch.h"
 #include "lib/DsMap.h"
 #include "runner/data/DataReader.h"
+#include "runner/data/format/TextureFormat.h"
 #include "skeleton/SkAtlas.h"
 #include "skeleton/SkBounds.h"
 #include "skeleton/SkData.h"
@@ -281,6 +282,41 @@ TEST_F(SkeletonSpriteTest, AnAttachmentFromASpriteWithoutFramesIsRefused)
     CSkeletonInstance state(Skeleton());
     CSprite empty;
     EXPECT_FALSE(state.CreateAttachment("x", &empty, 5, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+}
+
+TEST_F(SkeletonSpriteTest, AnAttachmentTakesTheFrameModuloTheFrameCount)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    const std::vector<uint8_t> rgba(16 * 4 * 4, 0xFF);
+    const int32_t page = TexturePage_CreateFromRGBA(16, 4, rgba.data(), rgba.size());
+    ASSERT_GE(page, 0);
+    // Three frames of widths 2, 3 and 4 side by side on the page.
+    TexturePageEntry entries[3];
+    CSprite frames;
+    frames.m_frameCount = 3;
+    for (int16_t i = 0; i < 3; ++i) {
+        TexturePageEntry& e = entries[i];
+        e.page = int16_t(page);
+        e.sourceX = int16_t(i * 5);
+        e.sourceWidth = e.originalWidth = int16_t(2 + i);
+        e.sourceHeight = e.originalHeight = 4;
+        frames.m_entries.push_back(&e);
+    }
+    const struct {
+        int32_t frame;
+        float width;
+    } cases[] = {{5, 4}, {3, 2}, {-1, 4}, {1, 3}};
+    for (const auto& c : cases) {
+        const std::string name = "made" + std::to_string(c.frame);
+        ASSERT_TRUE(state.CreateAttachment(name.c_str(), &frames, c.frame, 0, 0, 1, 1, 0, 0xFFFFFF, 1)) << c.frame;
+        state.SetAttachment("arm", name.c_str());
+        const SkAttachment* made = state.Skeleton()->slots[1].attachment;
+        ASSERT_NE(made, nullptr) << c.frame;
+        EXPECT_EQ(made->width, c.width) << "frame " << c.frame;
+    }
+    frames.m_entries.clear();
+    TexturePage_Free(page);
 }
 
 TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)
