@@ -70,6 +70,11 @@ TEST_F(KitVariables, GetAndSetOnStructsGlobalsAndElements)
     Set(lane, n_gate, Real(1), String("open"));
     EXPECT_EQ(Get(lane, n_gate, Real(1)).ToText(), "open");
     EXPECT_TRUE(Get(lane, n_gate, Real(0)) == Real(0));
+    // Past either end the runtime's read decides, and raises in its words.
+    for (const double index : {2.0, -1.0}) {
+        SCOPED_TRACE(index);
+        EXPECT_THROW(Get(lane, n_gate, Real(index)), RuntimeError);
+    }
 
     SetGlobal(n_speed, Int64(9));
     EXPECT_TRUE(GetGlobal(n_speed) == Int64(9));
