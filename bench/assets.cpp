@@ -1,10 +1,10 @@
 // asset_get_index of a name that only the last table of the search holds (an animation curve),
-// asked again and asked after a table grew (every table searched again), with 1,000 assets in
-// each table that can be filled without a compiler or a renderer (objects, sprites, tile sets,
-// paths, timelines, rooms, curves); and tag_get_assets over 10,000 tagged assets, every one
-// carrying the asked tag. Goals: below 2 µs and below 1 ms. And sprite_get_width and
-// sprite_get_number through the function table, as the game asks them for each instance: below
-// 30 ns a call.
+// asked again, asked after a table grew (its new entry read), and asked afresh (every table
+// searched), with 1,000 assets in each table that can be filled without a compiler or a renderer
+// (objects, sprites, tile sets, paths, timelines, rooms, curves); and tag_get_assets over 10,000
+// tagged assets, every one carrying the asked tag. Goals: below 2 µs and below 1 ms. And
+// sprite_get_width and sprite_get_number through the function table, as the game asks them for
+// each instance: below 30 ns a call.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include "GeneralInfoWriter.h"
 #include "Pack.h"
 #include "asset/AssetKind.h"
+#include "asset/AssetLookup.h"
 #include "asset/TagManager.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
@@ -126,7 +127,7 @@ void BM_AssetGetIndexLastTable(benchmark::State& state)
 }
 BENCHMARK(BM_AssetGetIndexLastTable)->Unit(benchmark::kMicrosecond);
 
-// The same name when a table has just grown, so every table is searched again.
+// The same name when a table has just grown: the new entry is read, the answer kept.
 void BM_AssetGetIndexAfterATableGrew(benchmark::State& state)
 {
     AskForTheLastCurve(state, [](benchmark::State& timed) {
@@ -137,6 +138,17 @@ void BM_AssetGetIndexAfterATableGrew(benchmark::State& state)
 }
 // A thousand rounds: the path table grows from 1,000 to 2,000 slots on the way.
 BENCHMARK(BM_AssetGetIndexAfterATableGrew)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// The same name with the earlier answers forgotten, so every table is searched.
+void BM_AssetGetIndexFirstAsk(benchmark::State& state)
+{
+    AskForTheLastCurve(state, [](benchmark::State& timed) {
+        timed.PauseTiming();
+        Asset_ForgetSearches();
+        timed.ResumeTiming();
+    });
+}
+BENCHMARK(BM_AssetGetIndexFirstAsk)->Unit(benchmark::kMicrosecond);
 
 void Tag(TagManager& tags, int32_t index, int32_t kind)
 {

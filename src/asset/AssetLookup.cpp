@@ -108,23 +108,37 @@ const NameStep kNameByKind[] = {
 
 // The answers of earlier searches. Scripts cannot rename assets: a name comes and goes only with
 // its asset, and new assets of the tables that grow at run time take the end of their table. So
-// an answer holds while its asset still bears the name and no table has grown since (a new asset
-// of an earlier table could bear the name too); the table sizes are compared on every use.
+// an answer holds while its asset still bears the name and no asset of its table or of an earlier
+// one has taken the name since (the owners differ in which of two assets of one name they find,
+// so a new one of the answer's own table counts too). When tables grow, only their new entries
+// are read, and the answers they could shadow are dropped; a table that shrank (a run read again)
+// drops them all. The table sizes are compared on every use.
 struct AssetFound {
     int32_t index;
     int32_t kind; // backgrounds kept as 4 and told as the data file's kind when used
 };
 
+// The tables that can grow while the game runs, or be read again, in the search order, by the
+// kind whose name step reads their entries; TableSizes reads their sizes in this order.
+constexpr int32_t kGrowingTables[] = {ASSET_OBJECT, ASSET_SPRITE, ASSET_SOUND,    ASSET_BACKGROUND,
+                                      ASSET_PATH,   ASSET_FONT,   ASSET_TIMELINE, ASSET_SCRIPT,
+                                      ASSET_ROOM,   ASSET_SHADER, ASSET_ANIMCURVE};
+constexpr size_t kGrowingTableCount = std::size(kGrowingTables);
+
+// The place of a kind's table in kGrowingTables; past them all for a kind of no table (no
+// answer has one).
+size_t TablePlace(int32_t kind)
+{
+    for (size_t i = 0; i < kGrowingTableCount; ++i)
+        if (kGrowingTables[i] == kind) return i;
+    return kGrowingTableCount;
+}
+
 class FoundNames {
 public:
     std::optional<AssetFound> Lookup(const char* name)
     {
-        const Sizes sizes = TableSizes();
-        if (sizes != m_sizes) {
-            m_found.clear();
-            m_sizes = sizes;
-            return std::nullopt;
-        }
+        Follow(TableSizes());
         const auto at = m_found.find(std::string_view(name));
         if (at == m_found.end()) return std::nullopt;
         const char* current = Asset_GetNameByTypeIndex(at->second.index, at->second.kind);
@@ -146,14 +160,39 @@ public:
     }
 
 private:
-    // Every table that can grow while the game runs, or be read again.
-    using Sizes = std::array<int64_t, 11>;
+    using Sizes = std::array<int64_t, kGrowingTableCount>;
     static Sizes TableSizes()
     {
         return {Object_Count(),      Sprite_SlotCount(),  int64_t(Audio_SoundAssets().m_length),
                 Background_Count(),  Path_SlotCount(),    Font_Count(),
                 TimeLine_GetCount(), Script_GetCount(),   Room_GetArraySize(),
                 Shader_AssetCount(), AnimCurve_Capacity()};
+    }
+
+    // Brings the answers up to the tables' sizes now.
+    void Follow(const Sizes& sizes)
+    {
+        if (sizes == m_sizes) return;
+        const Sizes before = m_sizes;
+        m_sizes = sizes;
+        if (m_found.empty()) return;
+        for (size_t t = 0; t < kGrowingTableCount; ++t) {
+            if (sizes[t] < before[t]) {
+                m_found.clear();
+                return;
+            }
+        }
+        for (size_t t = 0; t < kGrowingTableCount; ++t)
+            for (int64_t i = before[t]; i < sizes[t] && !m_found.empty(); ++i)
+                if (const char* name = Asset_GetNameByTypeIndex(int32_t(i), kGrowingTables[t])) DropShadowed(name, t);
+    }
+
+    // Drops the answer for a new asset's name when it lies in the asset's table or a later one.
+    // (An answer kept under a script's stored name is never given: it fails the name check.)
+    void DropShadowed(const char* name, size_t table)
+    {
+        const auto at = m_found.find(std::string_view(name));
+        if (at != m_found.end() && TablePlace(at->second.kind) >= table) m_found.erase(at);
     }
 
     struct NameHash {

@@ -81,6 +81,37 @@ TEST_F(AssetLookup, AnEarlierAnswerGivesWayToANewAssetOfAnEarlierTableAndToADele
     EXPECT_EQ(Search("__newpath2").index, 2);
 }
 
+TEST_F(AssetLookup, AnswersFollowTablesThatGrow)
+{
+    PackGame game = Game(2);
+    PackAnimCurve curve;
+    curve.name = "shared";
+    game.animCurves.push_back(curve);
+    ASSERT_TRUE(Start(game));
+    Sprite_Add(new CSprite(), "copied");
+    // Each step: a sprite is added under a name (a table after the objects, before the curves),
+    // then every name is asked again, each once already answered before the sprite came.
+    const struct {
+        const char* added;
+        const char* name;
+        int32_t kind;
+        int32_t index; // -1: the new sprite's; -2: the one the sprite table finds by the name
+    } cases[] = {
+        {"obj_b", "obj_b", ASSET_OBJECT, 1},    // a later table's new asset: the object stays
+        {"shared", "shared", ASSET_SPRITE, -1}, // an earlier table's: the curve gives way
+        {"copied", "copied", ASSET_SPRITE, -2}, // the same table's: the sprites' own rule
+        {"unrelated", "pth_b", ASSET_PATH, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        Search(c.name);
+        const int32_t added = Sprite_Add(new CSprite(), c.added);
+        const Found found = Search(c.name);
+        EXPECT_EQ(found.kind, c.kind);
+        EXPECT_EQ(found.index, c.index == -1 ? added : c.index == -2 ? Sprite_Find(c.name) : c.index);
+    }
+}
+
 TEST_F(AssetLookup, AnEarlierAnswerDoesNotOutliveItsRun)
 {
     // Two games of the same table sizes: in the second an object bears the curve's name too.
