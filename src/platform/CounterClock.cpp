@@ -18,7 +18,7 @@ bool CounterClock_Available()
 #if defined(__x86_64__) || defined(__i386__)
     static const bool available = [] {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-        if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000007u) return false;
+        if (unsigned(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000007u) return false;
         if (__get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx) == 0) return false;
         return (edx & (1u << 8)) != 0; // invariant TSC
     }();
