@@ -6,6 +6,8 @@
 # the game saves its application surface, and the picture must match the fixture's reference
 # image within 2 per channel. In its first step the game asks the layers for their effects and
 # gives one an effect and takes it away; those answers must match the fixture's expected.txt.
+# The game shows the debug overlay's rate line and frame bar, timed by the frame profiler's
+# markers, over every frame; they are drawn on the window, outside the saved surface.
 # usage: effects_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> [written picture]
 # With a fifth argument the picture is also copied there (to make a new reference).
 set -eu
