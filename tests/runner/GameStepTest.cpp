@@ -11,6 +11,7 @@
 #include "StepScripts.h"
 #include "WorldTestSupport.h"
 #include "core/GC.h"
+#include "gfx/RenderState.h"
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/world/Animation.h"
@@ -313,6 +314,39 @@ TEST_F(GameStep, TheFrameBodyDrawsWithoutDestroyedInstances)
     GC_SetEnabled(collecting);
     MainLoop_Services().drawFrame = nullptr;
     EXPECT_EQ(s_drawn, (std::vector<int32_t>{1, 3}));
+}
+
+// A state a Draw event set is sent to the device again at the start of the next frame body, so a
+// device that lost it meanwhile (a reset, a pass that wrote the device's state directly) draws
+// with it again before anything else does.
+TEST_F(GameStep, AStateSetInADrawEventIsSentAgainNextFrame)
+{
+    AddObject(0);
+    MakeInstance(0, 1);
+    g_RenderStateManager.SetDefaults();
+    g_RenderStateManager.Flush();
+    static uint32_t s_cullAtDraw;
+    static int s_frames;
+    s_frames = 0;
+    MainLoop_Services().drawFrame = [] {
+        s_cullAtDraw = g_StateBlock.cullMode;
+        if (s_frames++ == 0) {
+            g_RenderStateManager.SetRenderState(eRS_CullMode, 3);
+            g_RenderStateManager.Flush();
+        }
+    };
+    const bool collecting = GC_Enabled();
+    GC_SetEnabled(false);
+    FrameBody();
+    ASSERT_EQ(g_StateBlock.cullMode, 3u);
+    GR_D3D_SetRenderState(eRS_CullMode, 1);
+    FrameBody();
+    GC_SetEnabled(collecting);
+    MainLoop_Services().drawFrame = nullptr;
+    EXPECT_EQ(s_frames, 2);
+    EXPECT_EQ(s_cullAtDraw, 3u);
+    g_RenderStateManager.SetDefaults();
+    g_RenderStateManager.Flush();
 }
 
 // A room request from a step stage stops the step there: the hooks of later stages never run.

@@ -24,6 +24,7 @@
 #include "core/IBuffer.h"
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
+#include "gfx/RenderState.h"
 #include "input/VirtualKeys.h"
 #include "draw/DrawBuiltins.h"
 #include "lib/Buffer.h"
@@ -856,6 +857,26 @@ TEST_F(RoomChanges, ARestartKeepsScoreLivesAndHealth)
     EXPECT_EQ(after.health, 12.5);
     EXPECT_EQ(after.captionLives, "Lives: ");
     Game_End();
+}
+
+// A restart draws from the render state the game was prepared with, not from the defaults and
+// not from what the game set since: a state set before the preparation comes back, one a script
+// set goes.
+TEST_F(RoomChanges, ARestartGoesBackToThePreparedRenderState)
+{
+    ASSERT_TRUE(Load(Pack_Build(Game(false), m_manifest)));
+    g_RenderStateManager.SetDefaults();
+    g_RenderStateManager.SetRenderState(eRS_AlphaTestEnable, 1);
+    ASSERT_TRUE(PrepareGame());
+    Game_Start();
+    g_RenderStateManager.SetRenderState(eRS_AlphaTestEnable, 0);
+    g_RenderStateManager.SetRenderState(eRS_CullMode, 3);
+    g_PendingRoomRequest = ROOM_REQUEST_RESTART;
+    EXPECT_FALSE(ApplyPendingRoomRequest());
+    EXPECT_EQ(g_RenderStateManager.GetRenderState(eRS_AlphaTestEnable), 1u);
+    EXPECT_EQ(g_RenderStateManager.GetRenderState(eRS_CullMode), RenderStateManager().GetRenderState(eRS_CullMode));
+    Game_End();
+    g_RenderStateManager.SetDefaults();
 }
 
 TEST_F(RoomChanges, AGameDescribedInGameJsonLoadsAndPlays)
