@@ -8,6 +8,7 @@
 #include "DataFileWriter.h"
 #include "GfxTestCommon.h"
 #include "LayoutWriter.h"
+#include "Pack.h"
 #include "TextureTestSupport.h"
 #include "gfx/Texture.h"
 #include "runner/data/format/ContainerFormat.h"
@@ -180,6 +181,30 @@ std::vector<uint8_t> HandMade(const std::vector<std::pair<const char*, std::vect
     Layout_WriteOffsetTable(txtr, std::vector<std::optional<size_t>>(pageCount, Layout_Size<TexturePageRecord>()));
     for (uint32_t i = 0; i < pageCount; ++i) Layout_Write(txtr, TexturePageRecord{0, 0, 0, 4, 4, i, {}});
     return file.Finish();
+}
+
+TEST_F(TextureChunks, SkeletonSpritesAreListedInTheGroupTheyName)
+{
+    PackGame game;
+    game.general.name = "heroes";
+    game.textures.groups = {TextureTest_Group("default", "png"), TextureTest_Group("heroes", "png")};
+    const auto sprite = [&](const char* name, const char* group, bool skeleton) {
+        PackSprite s;
+        s.name = name;
+        s.textureGroup = group;
+        if (skeleton) s.skeleton = PackSkeleton{};
+        game.sprites.push_back(s);
+    };
+    sprite("spr_plain", "heroes", false);
+    sprite("spr_hero", "heroes", true);
+    sprite("spr_lost", "nowhere", true); // a group that does not exist lists it nowhere
+    sprite("spr_guard", "default", true);
+    m_image = Pack_Build(game, {});
+    std::string error;
+    ASSERT_TRUE(TextureTest_Load(&m_image, &error)) << error;
+    EXPECT_EQ(TextureGroup_Get(0)->skeletonSprites, (std::vector<int32_t>{3}));
+    EXPECT_EQ(TextureGroup_Get(1)->skeletonSprites, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(TextureGroup_Get(1)->sprites.empty()) << "a sprite without frames is in no list";
 }
 
 TEST_F(TextureChunks, APageListedByTwoGroupsBelongsToTheLaterAndRunnerGroupsAreInternal)

@@ -25,7 +25,8 @@
 
 namespace {
 
-// The bitmap sprites, fonts and tile sets of each texture group, by the group of their first image.
+// The bitmap sprites, fonts and tile sets of each texture group, by the group of their first image;
+// the skeleton sprites by the group they name.
 std::vector<PackGroupContents> GroupContents(const PackGame& input)
 {
     const PackTextures& textures = input.textures;
@@ -37,6 +38,14 @@ std::vector<PackGroupContents> GroupContents(const PackGame& input)
     for (size_t i = 0; i < input.sprites.size(); ++i)
         if (input.sprites[i].present && !input.sprites[i].frames.empty() && !input.sprites[i].skeleton)
             add(input.sprites[i].frames[0], &PackGroupContents::sprites, i);
+    for (size_t i = 0; i < input.sprites.size(); ++i) {
+        if (!input.sprites[i].present || !input.sprites[i].skeleton) continue;
+        for (size_t g = 0; g < textures.groups.size(); ++g)
+            if (textures.groups[g].name == input.sprites[i].textureGroup) {
+                contents[g].skeletonSprites.push_back(int32_t(i));
+                break;
+            }
+    }
     for (size_t i = 0; i < input.fonts.size(); ++i)
         if (input.fonts[i].present) add(input.fonts[i].sheet, &PackGroupContents::fonts, i);
     for (size_t i = 0; i < input.tilesets.size(); ++i)

@@ -225,13 +225,14 @@ void WriteGroups(DataFileWriter& file, const PackTextures& textures, const std::
     const size_t recordsAt = 8 + 4 * count;
     for (size_t i = 0; i < count; ++i) chunk.OffsetOfHere(recordsAt + recordSize * i);
     // The lists follow the records: the page list (TXTR indices), the sprites, the skeleton sprites
-    // (none: their atlas pages are listed pages already), the fonts and the tile sets.
+    // (whose atlas pages come with their sprite records), the fonts and the tile sets.
     size_t listAt = recordsAt + recordSize * count;
     std::vector<std::array<std::vector<int32_t>, 5>> lists(count);
     for (size_t p = 0; p < textures.pages.size(); ++p) lists[textures.pages[p].group][0].push_back(int32_t(p));
     if (contents.size() == count) {
         for (size_t i = 0; i < count; ++i) {
             lists[i][1] = contents[i].sprites;
+            lists[i][2] = contents[i].skeletonSprites;
             lists[i][3] = contents[i].fonts;
             lists[i][4] = contents[i].tilesets;
         }

@@ -87,6 +87,8 @@ FileOffset Pack_TexturePageEntryOffset(const PackTextures& textures, size_t imag
 // and tile sets whose images lie on its pages. One per group, in group order.
 struct PackGroupContents {
     std::vector<int32_t> sprites;
+    // Skeleton sprites: their atlas pages (in their sprite records) join the group at load.
+    std::vector<int32_t> skeletonSprites;
     std::vector<int32_t> fonts;
     std::vector<int32_t> tilesets;
 };
