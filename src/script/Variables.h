@@ -16,7 +16,6 @@
 
 #include "core/ObjectBase.h"
 #include "core/VariableMap.h"
-#include "core/VariableNames.h"
 #include "script/Links.h"
 #include "script/Value.h"
 
@@ -114,9 +113,6 @@ inline Value Get(Target target, const Name& name)
 {
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
-    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED) {
-        // An instance's own variable (never a built-in one, whose ids lie below the named ones).
         if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
     }
     return detail::GetMember(target, name);
