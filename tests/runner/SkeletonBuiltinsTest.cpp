@@ -50,20 +50,61 @@ protected:
 TEST_F(SkeletonBuiltins, DefaultsWithoutSkeletonState)
 {
     CInstance* plain = Place(Square16());
+    const std::string none = DescribeValue(V::String("").get());
+    const std::string zero = DescribeValue(V::Real(0).get());
+    const std::string minusOne = DescribeValue(V::Real(-1).get());
+    const std::string no = DescribeValue(V::Bool(0).get());
+    const std::string undefined = DescribeValue(V::Undefined().get());
+    std::vector<V> noArgs;
+    const double map = CallBuiltinByName("ds_map_create", noArgs).get()->val;
+    const double list = CallBuiltinByName("ds_list_create", noArgs).get()->val;
+    const V walk = V::String("walk"), zeroArg = V::Real(0), slot = V::String("body");
     const struct {
         const char* name;
         std::vector<V> args;
         std::string expected;
     } cases[] = {
-        {"skeleton_animation_get", {}, DescribeValue(V::String("").get())},
-        {"skeleton_animation_get_position", {V::Real(0)}, DescribeValue(V::Real(-1).get())},
-        {"skeleton_skin_get", {}, DescribeValue(V::String("").get())},
-        {"skeleton_attachment_get", {V::String("body")}, DescribeValue(V::String("").get())},
-        {"skeleton_get_num_bounds", {}, DescribeValue(V::Real(0).get())},
+        {"skeleton_animation_set", {walk}, zero},
+        {"skeleton_animation_set_ext", {walk, zeroArg}, minusOne},
+        {"skeleton_animation_get", {}, none},
+        {"skeleton_animation_get_ext", {V::Real(1)}, none},
+        {"skeleton_animation_mix", {walk, walk, V::Real(0.5)}, minusOne},
+        {"skeleton_animation_clear", {zeroArg}, zero},
+        {"skeleton_animation_get_duration", {walk}, zero},
+        {"skeleton_animation_get_frames", {walk}, zero},
+        {"skeleton_animation_get_frame", {zeroArg}, minusOne},
+        {"skeleton_animation_set_frame", {zeroArg, V::Real(3)}, zero},
+        {"skeleton_animation_get_position", {zeroArg}, minusOne},
+        {"skeleton_animation_set_position", {zeroArg, V::Real(0.5)}, zero},
+        {"skeleton_animation_is_finished", {zeroArg}, no},
+        {"skeleton_animation_is_looping", {zeroArg}, no},
+        {"skeleton_skin_set", {V::String("default")}, minusOne},
+        {"skeleton_skin_get", {}, none},
+        // The argument is checked before self's state is looked at.
+        {"skeleton_skin_create", {V::String("mix"), V::String("not an array")},
+         "error: skeleton_skin_create argument 2 incorrect type"},
+        {"skeleton_attachment_set", {slot, V::String("body")}, minusOne},
+        {"skeleton_attachment_get", {slot}, none},
+        {"skeleton_collision_draw_set", {V::Real(1)}, minusOne},
+        {"skeleton_bone_data_get", {V::String("root"), V::Real(map)}, minusOne},
+        {"skeleton_bone_data_set", {V::String("root"), V::Real(map)}, minusOne},
+        {"skeleton_bone_state_get", {V::String("root"), V::Real(map)}, minusOne},
+        {"skeleton_bone_state_set", {V::String("root"), V::Real(map)}, minusOne},
+        {"skeleton_slot_colour_get", {slot}, minusOne},
+        {"skeleton_slot_colour_set", {slot, V::Real(255), V::Real(1)}, minusOne},
+        {"skeleton_slot_alpha_get", {slot}, minusOne},
+        {"skeleton_slot_data_instance", {V::Real(list)}, minusOne},
+        {"skeleton_get_num_bounds", {}, zero},
+        {"skeleton_find_slot", {zeroArg, zeroArg, V::Real(list)}, undefined},
     };
-    for (const auto& c : cases) EXPECT_EQ(Ask(c.name, c.args, plain), c.expected) << c.name;
-    std::vector<V> none{V::Real(0)};
-    V bounds = CallBuiltinByName("skeleton_get_bounds", none, plain, plain);
+    for (const auto& c : cases) EXPECT_EQ(Ask(c.name, c.args, plain).rfind(c.expected, 0), 0u) << c.name;
+    std::vector<V> noIndex;
+    V minmax = CallBuiltinByName("skeleton_get_minmax", noIndex, plain, plain);
+    ASSERT_EQ(minmax.get()->Kind(), VALUE_ARRAY);
+    ASSERT_EQ(Array_Length(minmax.get()->AsArray()), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Array_Element(minmax.get()->AsArray(), i)->val, 0.0);
+    std::vector<V> first{V::Real(0)};
+    V bounds = CallBuiltinByName("skeleton_get_bounds", first, plain, plain);
     ASSERT_EQ(bounds.get()->Kind(), VALUE_ARRAY);
     ASSERT_EQ(Array_Length(bounds.get()->AsArray()), 2);
     EXPECT_EQ(Array_Element(bounds.get()->AsArray(), 0)->val, 0.0);
