@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "gfx/MatrixStore.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/VertexBatch.h"
+#include "gfx/ViewState.h"
 #include "layer/Layer.h"
+#include "runner/data/format/TextureFormat.h"
 #include "runner/world/Room.h"
 #include "sprite/Background.h"
+#include "sprite/QuadVertex.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
+#include "sprite/TexturePage.h"
 
 namespace {
 
@@ -124,6 +129,82 @@ bool Drawable(const CBackground* set)
     return set != nullptr && set->m_tileWidth > 0 && set->m_tileHeight > 0 && set->m_columns > 0;
 }
 
+// Where a tile set's tiles lie on its texture, in texture units. A trimmed page entry cannot be
+// cut into a grid of texture rectangles: its tiles go one by one through the entry's clipping.
+struct TileGrid {
+    Texture* texture = nullptr;
+    float originU = 0, originV = 0; // the first tile's top-left
+    float tileU = 0, tileV = 0;
+    float stepU = 0, stepV = 0; // from one tile to its neighbour, borders included
+    bool batched = false;
+};
+
+// False when the set has no texture to draw from (a whole page that is not resident).
+bool TileGridOf(const CBackground& set, TileGrid* grid)
+{
+    float texelU, texelV, scaleU = 1.0f, scaleV = 1.0f, originU = 0, originV = 0;
+    const TexturePageEntry* entry = set.m_image;
+    if (entry == nullptr) {
+        if (!TexturePage_EnsureLoaded(set.m_textureId, false, false, false, true)) return false;
+        const TexturePage* page = TexturePage_Get(set.m_textureId, false, false, false, true);
+        if (page == nullptr) return false;
+        grid->texture = page->texture;
+        texelU = page->texelWidth;
+        texelV = page->texelHeight;
+        grid->batched = true;
+    } else {
+        // While the page loads this draws with the texture lent in its place.
+        const TexturePage* page = TexturePage_Get(entry->page, false, false, false, true);
+        if (page == nullptr) return false;
+        grid->texture = page->texture;
+        texelU = page->texelWidth;
+        texelV = page->texelHeight;
+        if (entry->originalWidth > 0) scaleU = float(entry->sourceWidth) / float(entry->originalWidth);
+        if (entry->originalHeight > 0) scaleV = float(entry->sourceHeight) / float(entry->originalHeight);
+        originU = float(entry->sourceX) * texelU;
+        originV = float(entry->sourceY) * texelV;
+        grid->batched = entry->targetX == 0 && entry->targetY == 0 && entry->cropWidth == entry->originalWidth &&
+                        entry->cropHeight == entry->originalHeight;
+    }
+    const float borderU = float(set.m_borderX) * texelU * scaleU, borderV = float(set.m_borderY) * texelV * scaleV;
+    grid->tileU = float(set.m_tileWidth) * texelU * scaleU;
+    grid->tileV = float(set.m_tileHeight) * texelV * scaleV;
+    grid->stepU = 2.0f * borderU + grid->tileU;
+    grid->stepV = 2.0f * borderV + grid->tileV;
+    grid->originU = originU + borderU;
+    grid->originV = originV + borderV;
+    return true;
+}
+
+constexpr int kTileVertices = 6;
+constexpr size_t kTileBytes = size_t(kTileVertices) * kQuadVertexBytes;
+
+// Six vertices of one tile (tile: its number in the image) in the box (x, y)-(x + w, y + h),
+// turned by the cell's flags: mirror and flip exchange the texture's edges, rotate turns the
+// picture a quarter clockwise.
+void WriteTile(uint8_t* out, const TileGrid& grid, uint32_t columns, uint32_t tile, uint32_t cell, float x, float y,
+               float w, float h, float z, uint32_t colour)
+{
+    float uL = float(tile % columns) * grid.stepU + grid.originU, uR = uL + grid.tileU;
+    float vT = float(tile / columns) * grid.stepV + grid.originV, vB = vT + grid.tileV;
+    if ((cell & kTileMirror) != 0) std::swap(uL, uR);
+    if ((cell & kTileFlip) != 0) std::swap(vT, vB);
+    // Texture corners for top-left, top-right, bottom-left, bottom-right.
+    float u[4] = {uL, uR, uL, uR}, v[4] = {vT, vT, vB, vB};
+    if ((cell & kTileRotate) != 0) {
+        u[0] = uL, v[0] = vB;
+        u[1] = uL, v[1] = vT;
+        u[2] = uR, v[2] = vB;
+        u[3] = uR, v[3] = vT;
+    }
+    const float px[4] = {x, x + w, x, x + w}, py[4] = {y, y, y + h, y + h};
+    static constexpr int kOrder[kTileVertices] = {0, 1, 2, 2, 1, 3};
+    for (int corner : kOrder) {
+        QuadVertex_Write(out, px[corner], py[corner], z, colour, u[corner], v[corner]);
+        out += kQuadVertexBytes;
+    }
+}
+
 } // namespace
 
 void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const float rect[4])
@@ -131,6 +212,8 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
     const LayerTilemapData& map = element.tilemap;
     const CBackground* tileset = Background_Get(map.tileset);
     if (!Drawable(tileset)) return;
+    TileGrid grid;
+    if (!TileGridOf(*tileset, &grid)) return;
     const int32_t tw = tileset->m_tileWidth, th = tileset->m_tileHeight;
     const float ix = std::trunc(x), iy = std::trunc(y);
     const int32_t firstColumn = std::max(0, int32_t(std::trunc((rect[0] - ix) / float(tw))));
@@ -138,19 +221,44 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
                                         int32_t(std::trunc((rect[0] + rect[2] - ix + float(tw)) / float(tw))));
     const int32_t firstRow = std::max(0, int32_t(std::trunc((rect[1] - iy) / float(th))));
     const int32_t lastRow = std::min(map.height, int32_t(std::trunc((rect[1] + rect[3] - iy + float(th)) / float(th))));
+    if (firstColumn >= lastColumn || firstRow >= lastRow) return;
     const int32_t frame = int32_t(std::trunc(map.frame));
     const uint32_t mask = map.mask & Layer_GlobalTileMask();
+    const uint32_t columns = uint32_t(tileset->m_columns);
+    const float z = GR_GetDrawDepth();
+    // Requests are sized by the visible cells still to come and filled by the cells that draw;
+    // what the last one did not use is given back.
+    const int64_t maxTiles = std::max(GR_VB_GetMaxBatchVertices() / kTileVertices, 1);
+    int64_t cellsLeft = int64_t(lastRow - firstRow) * int64_t(lastColumn - firstColumn);
+    uint8_t* out = nullptr;
+    int64_t room = 0;
     for (int32_t row = firstRow; row < lastRow; ++row) {
-        for (int32_t column = firstColumn; column < lastColumn; ++column) {
-            const uint32_t cell = map.cells[size_t(row) * size_t(map.width) + size_t(column)] & mask;
+        const uint32_t* cells = map.cells.data() + size_t(row) * size_t(map.width);
+        for (int32_t column = firstColumn; column < lastColumn; ++column, --cellsLeft) {
+            const uint32_t cell = cells[column] & mask;
             const int32_t index = int32_t(cell & kTileIndexMask);
             if (index == 0) continue;
             // An index or table entry past the tile table gives 0: nothing is drawn.
             const uint32_t tile = tileset->TileId(index, frame);
             if (tile == 0) continue;
-            DrawTileId(*tileset, tile, cell, ix + float(column * tw), iy + float(row * th));
+            const float cellX = ix + float(column * tw), cellY = iy + float(row * th);
+            if (!grid.batched) {
+                DrawTileId(*tileset, tile, cell, cellX, cellY);
+                continue;
+            }
+            if (room == 0) {
+                const int64_t tiles = std::min(cellsLeft, maxTiles);
+                out = static_cast<uint8_t*>(
+                    GR_VB_AllocVerts(ePrimTriangleList, grid.texture, kVertex24, int(tiles) * kTileVertices));
+                if (out == nullptr) return;
+                room = tiles;
+            }
+            WriteTile(out, grid, columns, tile, cell, cellX, cellY, float(tw), float(th), z, 0xFFFFFFFFu);
+            out += kTileBytes;
+            --room;
         }
     }
+    if (room > 0) GR_VB_Rewind(int(room) * kTileVertices);
 }
 
 void LayerTileset_DrawTile(const CBackground& tileset, uint32_t cell, int32_t frame, float x, float y,
