@@ -3,23 +3,34 @@
 // and the same 10,000 sprites drawn as draw_sprite_ext does from one Draw event (CSprite::Draw
 // with each instance's position, scale, angle, blend and alpha). Both on the null device, with
 // the batch flushed once a frame.
+//
+// Also a tilemap of 16-pixel tiles drawn through a 1280 x 720 view (3,726 cells in sight), at
+// 1,000 x 1,000 and at 100 x 100 cells, beside the same 3,726 quads written by TPE_Draw.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "BenchDevice.h"
+#include "DataFileWriter.h"
+#include "TilesetWriter.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/VertexBatch.h"
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
+#include "layer/LayerElementDraw.h"
 #include "layer/LayerInstances.h"
+#include "runner/data/Container.h"
+#include "runner/data/format/ContainerFormat.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
+#include "sprite/Background.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
+#include "sprite/TexturedQuad.h"
 
 namespace {
 
@@ -108,5 +119,103 @@ void BM_DrawSpriteExtInOneEvent(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_DrawSpriteExtInOneEvent)->Unit(benchmark::kMicrosecond);
+
+// Tile set 0: 16 tiles of 16 x 16 pixels cut from one 64 x 64 page entry, untrimmed.
+struct Tileset {
+    Tileset()
+    {
+        LayeredRoom& world = Room();
+        ready = world.ready;
+        if (!ready) return;
+        static const uint8_t kPixels[64 * 64 * 4] = {};
+        const int page = TexturePage_CreateFromRGBA(64, 64, kPixels, sizeof kPixels);
+        entry = TexturePageEntry_Create();
+        *entry = TexturePageEntry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(page)};
+        PackTileset set;
+        set.name = "ts_bench";
+        set.tiles = BackgroundTilesRecord{16, 16, 0, 0, 4, 1, 16, 0};
+        for (uint32_t tile = 0; tile < 16; ++tile) set.tileIds.push_back(tile);
+        DataFileWriter file;
+        Pack_WriteTilesets(file, {set}, PackTextures{}, 2);
+        image = file.Finish();
+        const DataImage data{image.data(), image.size()};
+        std::vector<ChunkHeader> chunks;
+        std::string error;
+        Container_List(data, &chunks, &error);
+        for (const ChunkHeader& chunk : chunks) {
+            if (chunk.tag != Chunk_Tag(CHUNK_BGND)) continue;
+            DataReader reader = Container_ChunkReader(data, chunk);
+            BGND_Load(reader, 2);
+        }
+        CBackground* background = Background_Get(0);
+        ready = background != nullptr;
+        if (ready) background->m_image = entry;
+    }
+    ~Tileset() { Background_Shutdown(); }
+
+    std::vector<uint8_t> image;
+    TexturePageEntry* entry = nullptr;
+    bool ready = false;
+};
+
+Tileset& TheTileset()
+{
+    static Tileset tileset;
+    return tileset;
+}
+
+// A square map whose every cell shows one of tiles 1 to 15.
+CLayerElement TilemapOf(int32_t side)
+{
+    CLayerElement element;
+    element.kind = kLayerElementTilemap;
+    LayerTilemapData& map = element.tilemap;
+    map.tileset = 0;
+    map.width = map.height = side;
+    map.cells.resize(size_t(side) * size_t(side));
+    for (size_t i = 0; i < map.cells.size(); ++i) map.cells[i] = uint32_t(1 + i % 15);
+    return element;
+}
+
+constexpr float kView[4] = {0, 0, 1280, 720};
+constexpr int kVisibleTiles = 81 * 46;
+
+void Tilemap(benchmark::State& state, int32_t side)
+{
+    if (!TheTileset().ready) return state.SkipWithError("no device");
+    const CLayerElement element = TilemapOf(side);
+    for (auto _ : state) {
+        LayerTilemap_Draw(element, 0, 0, kView);
+        GR_VB_Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kVisibleTiles);
+}
+
+void BM_Tilemap1000x1000(benchmark::State& state)
+{
+    Tilemap(state, 1000);
+}
+BENCHMARK(BM_Tilemap1000x1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Tilemap100x100(benchmark::State& state)
+{
+    Tilemap(state, 100);
+}
+BENCHMARK(BM_Tilemap100x100)->Unit(benchmark::kMicrosecond);
+
+// The same quads one TPE_Draw each, the whole entry at every cell position.
+void BM_VisibleTilesByTPEDraw(benchmark::State& state)
+{
+    Tileset& tileset = TheTileset();
+    if (!tileset.ready) return state.SkipWithError("no device");
+    for (auto _ : state) {
+        for (int row = 0; row < 46; ++row)
+            for (int column = 0; column < 81; ++column)
+                TPE_Draw(tileset.entry, 0, 0, float(column * 16), float(row * 16), 0.25f, 0.25f, 0, 0xFFFFFF, 1);
+        GR_VB_Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kVisibleTiles);
+}
+BENCHMARK(BM_VisibleTilesByTPEDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
