@@ -284,14 +284,14 @@ TEST_F(SkeletonSpriteTest, AnAttachmentFromASpriteWithoutFramesIsRefused)
     EXPECT_FALSE(state.CreateAttachment("x", &empty, 5, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
 }
 
-TEST_F(SkeletonSpriteTest, AnAttachmentTakesTheFrameModuloTheFrameCount)
+TEST_F(SkeletonSpriteTest, AnAttachmentTakesTheFrameModuloTheFrameCountAtItsCroppedSize)
 {
     ASSERT_TRUE(Read(block));
     CSkeletonInstance state(Skeleton());
     const std::vector<uint8_t> rgba(16 * 4 * 4, 0xFF);
     const int32_t page = TexturePage_CreateFromRGBA(16, 4, rgba.data(), rgba.size());
     ASSERT_GE(page, 0);
-    // Three frames of widths 2, 3 and 4 side by side on the page.
+    // Three frames of widths 2, 3 and 4 side by side on the page; frame 1 is cropped from 6.
     TexturePageEntry entries[3];
     CSprite frames;
     frames.m_frameCount = 3;
@@ -303,10 +303,22 @@ TEST_F(SkeletonSpriteTest, AnAttachmentTakesTheFrameModuloTheFrameCount)
         e.sourceHeight = e.originalHeight = 4;
         frames.m_entries.push_back(&e);
     }
+    entries[1].originalWidth = 6;
+    TErrStreamConsole console;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &console;
+    const auto warnings = [&] {
+        size_t count = 0;
+        for (size_t at = console.GetText().find("is cropped"); at != std::string::npos;
+             at = console.GetText().find("is cropped", at + 1))
+            ++count;
+        return count;
+    };
     const struct {
         int32_t frame;
         float width;
-    } cases[] = {{5, 4}, {3, 2}, {-1, 4}, {1, 3}};
+        size_t warnings; // so far
+    } cases[] = {{5, 4, 0}, {3, 2, 0}, {-1, 4, 0}, {1, 3, 1}, {4, 3, 2}};
     for (const auto& c : cases) {
         const std::string name = "made" + std::to_string(c.frame);
         ASSERT_TRUE(state.CreateAttachment(name.c_str(), &frames, c.frame, 0, 0, 1, 1, 0, 0xFFFFFF, 1)) << c.frame;
@@ -314,9 +326,35 @@ TEST_F(SkeletonSpriteTest, AnAttachmentTakesTheFrameModuloTheFrameCount)
         const SkAttachment* made = state.Skeleton()->slots[1].attachment;
         ASSERT_NE(made, nullptr) << c.frame;
         EXPECT_EQ(made->width, c.width) << "frame " << c.frame;
+        EXPECT_EQ(warnings(), c.warnings) << "frame " << c.frame;
     }
+    g_DebugConsole = saved;
     frames.m_entries.clear();
     TexturePage_Free(page);
+}
+
+TEST_F(SkeletonSpriteTest, FreeingTheSpriteReleasesItsPagesButAnAttachmentsAtlasBorrows)
+{
+    ASSERT_TRUE(Read(block));
+    const int32_t atlasPage = Skeleton()->GetAtlasTexture(0);
+    ASSERT_NE(TexturePage_GetIfUsed(atlasPage), nullptr);
+    const std::vector<uint8_t> rgba(4 * 4 * 4, 0xFF);
+    const int32_t framePage = TexturePage_CreateFromRGBA(4, 4, rgba.data(), rgba.size());
+    TexturePageEntry entry;
+    entry.page = int16_t(framePage);
+    entry.sourceWidth = entry.originalWidth = entry.sourceHeight = entry.originalHeight = 4;
+    CSprite frame;
+    frame.m_frameCount = 1;
+    frame.m_entries.push_back(&entry);
+    {
+        CSkeletonInstance state(Skeleton());
+        ASSERT_TRUE(state.CreateAttachment("made", &frame, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    }
+    EXPECT_NE(TexturePage_GetIfUsed(framePage), nullptr) << "the attachment's atlas freed the frame's page";
+    sprite.Free();
+    EXPECT_EQ(TexturePage_GetIfUsed(atlasPage), nullptr) << "the skeleton's atlas page outlived its sprite";
+    frame.m_entries.clear();
+    TexturePage_Free(framePage);
 }
 
 TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)
