@@ -12,6 +12,7 @@
 #include "TextureTestSupport.h"
 #include "core/Console.h"
 #include "gfx/VertexBatch.h"
+#include "lib/DsList.h"
 #include "lib/DsMap.h"
 #include "runner/data/DataReader.h"
 #include "runner/data/format/TextureFormat.h"
@@ -355,6 +356,35 @@ TEST_F(SkeletonSpriteTest, FreeingTheSpriteReleasesItsPagesButAnAttachmentsAtlas
     EXPECT_EQ(TexturePage_GetIfUsed(atlasPage), nullptr) << "the skeleton's atlas page outlived its sprite";
     frame.m_entries.clear();
     TexturePage_Free(framePage);
+}
+
+TEST_F(SkeletonSpriteTest, SlotsUnderAPointTopmostFirstWithEdgesOutside)
+{
+    ASSERT_TRUE(Read(block));
+    CSkeletonInstance state(Skeleton());
+    const int32_t list = DsListCreate();
+    // At the origin: body 8 x 8 on the root (-4..4), arm 4 x 4 on its bone at x 4 (2..6, -2..2),
+    // the box -10..10; drawn body, arm, box.
+    const struct {
+        float x, y;
+        const char* slots;
+    } cases[] = {
+        {3, 0, "box arm body"}, // body and arm overlap: the later drawn first
+        {4, 3, "box"},          // on body's right edge: outside
+        {-3, -3, "box body"},
+        {20, 0, ""},
+    };
+    for (const auto& c : cases) {
+        state.FindSlotsAt(0, 0, 0, 1, 1, 0, nullptr, c.x, c.y, list);
+        std::string names;
+        const CDS_List* found = GetDsList(list);
+        for (int32_t i = 0; i < found->Size(); ++i)
+            names += std::string(i > 0 ? " " : "") + found->GetPtr(i)->AsString();
+        EXPECT_EQ(names, c.slots) << c.x << ", " << c.y;
+    }
+    // After a change of animation and before any other pose, the bounds are the last pose's.
+    state.SetAnimation("still", true, nullptr);
+    EXPECT_EQ(state.GetNumBounds(), 1);
 }
 
 TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)
