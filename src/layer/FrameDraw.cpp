@@ -353,10 +353,13 @@ void DrawViews(CRoom* room, const float full[4])
         s.viewCurrent = i;
         int port[4];
         const bool toSurface = view.surfaceId >= 0 && Surface_Exists(view.surfaceId);
+        // A target that could not be set (no device, a full stack) is not popped: that pop would
+        // take a level the frame never pushed.
+        bool pushed = false;
         if (toSurface) {
             GR_VB_Flush();
             if (cameras) CameraManager_Get().SetActiveCamera(view.cameraId);
-            Surface_PushTarget(0, view.surfaceId);
+            pushed = Surface_PushTarget(0, view.surfaceId);
             port[0] = port[1] = 0;
             port[2] = Surface_GetWidth(view.surfaceId);
             port[3] = Surface_GetHeight(view.surfaceId);
@@ -391,7 +394,7 @@ void DrawViews(CRoom* room, const float full[4])
             if (CCamera* camera = manager.GetCamera(view.cameraId)) camera->RunEndScript();
             manager.SetActiveCamera(-1);
         }
-        if (toSurface) Surface_PopTarget();
+        if (pushed) Surface_PopTarget();
     }
     GR_VB_Flush();
 }
@@ -533,10 +536,10 @@ void DrawFrame()
         else
             ClearColour(WindowColour());
     }
-    if (surfaceOn) Surface_PushTarget(0, s.surface);
+    const bool pushed = surfaceOn && Surface_PushTarget(0, s.surface);
     UpdateViewCameras();
     if (room != nullptr) DrawViews(room, full);
-    if (surfaceOn) Surface_PopTarget();
+    if (pushed) Surface_PopTarget();
 
     GR_SetViewport(0, 0, backWidth, backHeight);
     GR_SetView2D(full[0], full[1], full[2], full[3], 0.0f);

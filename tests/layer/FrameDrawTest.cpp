@@ -10,6 +10,7 @@
 
 #include "RecordTestSupport.h"
 #include "core/Error.h"
+#include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
 #include "input/WindowToGui.h"
@@ -67,6 +68,17 @@ TEST_F(FrameDraw, AnUnbalancedSurfaceStackRaisesAndTheNextFrameStartsClean)
     EXPECT_NO_THROW(DrawFrame());
     EXPECT_EQ(Surface_GetStackDepth(), 0);
     EXPECT_GE(AppSurface_Id(), 0) << "the room went into the application surface";
+}
+
+TEST_F(FrameDraw, ASurfaceThatCannotBeSetAsTheTargetIsNotPopped)
+{
+    DrawFrame();
+    ASSERT_GE(AppSurface_Id(), 0);
+    // Without a device the application surface is made again but cannot be set as the target:
+    // nothing was pushed, so nothing is popped.
+    GR_Shutdown();
+    EXPECT_NO_THROW(DrawFrame());
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
 }
 
 TEST_F(FrameDraw, AZeroWidthPortBoxKeepsThePortScaleAtOne)
