@@ -58,6 +58,11 @@ int64_t Clock_Microseconds()
     return SourceNow() - s_start.load();
 }
 
+int64_t Clock_MicrosecondsOfSystemReading(int64_t systemMicroseconds)
+{
+    return systemMicroseconds - s_start.load();
+}
+
 int64_t Clock_GetStartCopy()
 {
     return s_startCopy.load();

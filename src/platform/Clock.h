@@ -22,6 +22,9 @@ int64_t Clock_SystemNowMicroseconds();
 
 // Whether the system source is the one read (no other source is installed).
 bool Clock_UsesSystemSource();
+// The Clock_Microseconds value of a Clock_SystemNowMicroseconds reading, for a caller that pairs
+// the system clock with another time source; meaningful while the system source is installed.
+int64_t Clock_MicrosecondsOfSystemReading(int64_t systemMicroseconds);
 
 // Installs a source and answers the previous one. Readings keep the old start until
 // Clock_Init runs again.

@@ -1,5 +1,7 @@
 #include "platform/CounterClock.h"
 
+#include <cstdint>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -10,6 +12,7 @@ namespace {
 
 // A counter slower than 1 MHz, or a rate that comes out at no time per tick, is no use here.
 constexpr double kSlowestMicrosecondsPerTick = 1.0;
+constexpr int kPairAttempts = 3;
 
 } // namespace
 
@@ -35,14 +38,33 @@ int64_t CounterClock::Fallback()
 
 int64_t CounterClock::Anchor()
 {
-    const int64_t system = Clock_SystemNowMicroseconds();
-    const uint64_t ticks = CounterClock_Ticks();
-    const int64_t now = Clock_Microseconds();
     if (!CounterClock_Available() || !Clock_UsesSystemSource()) {
         // Readings from the installed clock; the rate is measured afresh once the system's is back.
         *this = CounterClock{};
-        return now;
+        return Clock_Microseconds();
     }
+    // The counter read on both sides of the clock read, keeping the tightest of a few tries: a
+    // thread preempted between two reads would pair them across the pause, and an anchor off by
+    // a pause skews the rate and every marker of the frame.
+    int64_t system = 0;
+    uint64_t ticks = 0;
+    uint64_t narrowest = UINT64_MAX;
+    for (int attempt = 0; attempt < kPairAttempts; ++attempt) {
+        const uint64_t before = CounterClock_Ticks();
+        const int64_t read = Clock_SystemNowMicroseconds();
+        const uint64_t after = CounterClock_Ticks();
+        // A counter that went back (another processor's, not kept in step) pairs nothing.
+        if (after >= before && after - before < narrowest) {
+            narrowest = after - before;
+            ticks = before + (after - before) / 2;
+            system = read;
+        }
+    }
+    if (narrowest == UINT64_MAX) {
+        *this = CounterClock{};
+        return Clock_Microseconds();
+    }
+    const int64_t now = Clock_MicrosecondsOfSystemReading(system);
     m_originMicroseconds = now;
     m_originTicks = ticks;
     if (!m_haveFirst) {

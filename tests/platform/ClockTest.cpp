@@ -167,5 +167,10 @@ TEST_F(ClockTest, TheDirectSystemReadingIsTheSystemSourcesClock)
     const int64_t sinceInit = Clock_Microseconds();
     EXPECT_GE(sinceInit, 0);
     EXPECT_LE(sinceInit + Clock_GetStartCopy(), Clock_SystemNowMicroseconds());
+    // A system reading told as microseconds since Clock_Init.
+    const int64_t told = Clock_MicrosecondsOfSystemReading(Clock_SystemNowMicroseconds());
+    const int64_t later = Clock_Microseconds();
+    EXPECT_GE(told, sinceInit);
+    EXPECT_LE(told, later);
     Clock_SetSource(previous);
 }
