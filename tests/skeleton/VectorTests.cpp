@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "RecordTestSupport.h"
+#include "TextureTestSupport.h"
 #include "VectorWriter.h"
 #include "gfx/VertexBatch.h"
+#include "runner/data/DataReader.h"
 #include "skeleton/VectorData.h"
 #include "skeleton/VectorSprite.h"
 #include "sprite/Sprite.h"
+#include "sprite/TexturePage.h"
+#include "sprite/TexturePageEntry.h"
 
 namespace {
 
@@ -234,6 +238,74 @@ TEST_F(VectorDrawTest, AFrameDrawsItsTrianglesAndFringe)
     std::memcpy(xy, g_VertexBatch.array + 2 * 16, 8);
     EXPECT_NEAR(xy[0], 10 - 0.5f, 1e-4);
     EXPECT_NEAR(xy[1], 10 - 0.5f, 1e-4);
+}
+
+TEST_F(VectorDrawTest, AVersion8BodyTakesItsBitmapsFromThePageEntriesItLists)
+{
+    // One 4 x 4 image on a page of the data file, its entry's absolute offset found in TPAG.
+    PackTextures textures;
+    textures.groups = {TextureTest_Group("default", "png")};
+    textures.images.push_back(TextureTest_Image("tile", "default", 4, 4, [](int32_t, int32_t) { return 0xFF00FF00u; }));
+    std::vector<uint8_t> image = TextureTest_Pack(&textures);
+    std::string error;
+    ASSERT_TRUE(TextureTest_Load(&image, &error)) << error;
+    uint32_t tpag = 0;
+    for (size_t at = 8; at + 8 <= image.size();) {
+        uint32_t length;
+        std::memcpy(&length, &image[at + 4], 4);
+        if (std::memcmp(&image[at], "TPAG", 4) == 0) tpag = uint32_t(at + 8);
+        at += 8 + length;
+    }
+    const uint32_t offset = tpag + Pack_TexturePageEntryOffset(textures, 0).value;
+    ASSERT_NE(TPAG_EntryAt(offset), nullptr);
+
+    // A square filled from bitmap 9, which names entry 0 of the body; a second square's bitmap names
+    // an entry the body does not list.
+    PackVectorData d = Square(8);
+    PackVectorItem bitmap;
+    bitmap.kind = 2;
+    bitmap.id = 9;
+    bitmap.width = bitmap.height = 4;
+    bitmap.entry = 0;
+    PackVectorItem stray = bitmap;
+    stray.id = 10;
+    stray.entry = 5;
+    d.items.insert(d.items.begin(), {bitmap, stray});
+    for (uint32_t id : {9u, 10u}) {
+        PackVectorItem filled = d.items[2];
+        filled.id = 20 + id;
+        filled.fills[0].type = 3;
+        filled.fills[0].bitmapId = id;
+        filled.lineColours.clear();
+        filled.subshapes[0].line = -1;
+        d.items.push_back(filled);
+    }
+    d.frames = {{PackVectorObject{3}, PackVectorObject{4}}};
+    std::vector<uint8_t> body = Pack_VectorBody(Pack_VectorData(d), {offset});
+    const DataImage bytes{body.data(), body.size()};
+    DataReader record(bytes, 0, body.size());
+    ASSERT_TRUE(VectorSprite_ReadBody(record, &sprite, "spr_tiles")) << record.Error();
+    ASSERT_EQ(sprite.m_entries.size(), 1u);
+    EXPECT_EQ(sprite.m_entries[0], TPAG_EntryAt(offset));
+    const auto* drawn = dynamic_cast<const CVectorSprite*>(sprite.m_body.get());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->data.items[0].entry, 0);
+    EXPECT_EQ(drawn->data.items[1].entry, 5);
+    // Drawn: the first square on the entry's page; the second, whose entry is missing, not at all.
+    GR_VB_Flush();
+    const uint32_t before = g_VertexBatch.requests;
+    sprite.Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(g_VertexBatch.requests - before, 1u);
+    EXPECT_EQ(g_VertexBatch.texture, TexturePage_GetTexture(TPAG_EntryAt(offset)->page));
+
+    // An offset that names no entry fails the record.
+    body = Pack_VectorBody(Pack_VectorData(d), {offset + 1});
+    const DataImage wrong{body.data(), body.size()};
+    DataReader refused(wrong, 0, body.size());
+    CSprite other;
+    EXPECT_FALSE(VectorSprite_ReadBody(refused, &other, "spr_tiles"));
+    EXPECT_NE(refused.Error().find("names no texture entry"), std::string::npos) << refused.Error();
+    TextureTest_Reset();
 }
 
 } // namespace

@@ -103,6 +103,10 @@ std::vector<uint8_t> Pack_VectorData(const PackVectorData& data)
             U32(out, item.format);
             U32(out, item.width);
             U32(out, item.height);
+            if (data.version >= 8) {
+                U32(out, uint32_t(item.entry));
+                continue;
+            }
             U32(out, uint32_t(item.data.size()));
             U32(out, uint32_t(item.alpha.size()));
             U32(out, uint32_t(item.palette.size()));
@@ -136,10 +140,16 @@ std::vector<uint8_t> Pack_VectorData(const PackVectorData& data)
     return out;
 }
 
-std::vector<uint8_t> Pack_VectorBody(const std::vector<uint8_t>& data)
+std::vector<uint8_t> Pack_VectorBody(const std::vector<uint8_t>& data, const std::vector<uint32_t>& entries)
 {
     std::vector<uint8_t> out;
-    U32(out, 7);
+    if (entries.empty()) {
+        U32(out, 7);
+    } else {
+        U32(out, 8);
+        U32(out, uint32_t(entries.size()));
+        for (uint32_t offset : entries) U32(out, offset);
+    }
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }

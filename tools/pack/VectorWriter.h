@@ -38,10 +38,12 @@ struct PackVectorItem {
     std::vector<PackVectorFill> fills;
     std::vector<uint32_t> lineColours;
     std::vector<PackVectorSubshape> subshapes;
-    // Bitmaps (before version 8): format, size and the three parts.
+    // Bitmaps: format and size; before version 8 the three parts, from version 8 the index of
+    // the body's page entry that holds the image.
     uint32_t format = 6;
     uint32_t width = 0;
     uint32_t height = 0;
+    int32_t entry = -1;
     std::vector<uint8_t> data;
     std::vector<uint8_t> alpha;
     std::vector<uint8_t> palette;
@@ -66,5 +68,6 @@ struct PackVectorData {
 };
 
 std::vector<uint8_t> Pack_VectorData(const PackVectorData& data);
-// A type 1 body: block version 7 (no page entries) and the data as it stands.
-std::vector<uint8_t> Pack_VectorBody(const std::vector<uint8_t>& data);
+// A type 1 body: block version 7 (no page entries) and the data as it stands; with entry offsets,
+// block version 8 listing them (absolute file offsets of page entries) before the data.
+std::vector<uint8_t> Pack_VectorBody(const std::vector<uint8_t>& data, const std::vector<uint32_t>& entries = {});
