@@ -81,7 +81,7 @@ TWL_BUILTIN(F_TextureFlush)
     int32_t index = -1;
     const TextureGroupInfo* group = NamedGroup("texture_flush", args, &index);
     if (group == nullptr) return;
-    manager.FlushGroup(index, false);
+    manager.FlushGroup(index, true);
     for (int32_t id : group->pages) TexturePage_ReleaseDevice(id);
 }
 
