@@ -387,6 +387,26 @@ TEST_F(SkeletonSpriteTest, SlotsUnderAPointTopmostFirstWithEdgesOutside)
     EXPECT_EQ(state.GetNumBounds(), 1);
 }
 
+TEST_F(SkeletonSpriteTest, ARepeatedPoseStillRunsTheInstancesUpdateEvent)
+{
+    ASSERT_TRUE(Read(block));
+    static int updates;
+    updates = 0;
+    SkeletonWorld_Hooks().instanceSprite = [](CInstance*) { return -1; };
+    SkeletonWorld_Hooks().performOther = [](CInstance*, int32_t subtype, int32_t) { updates += subtype == 58; };
+    CSkeletonInstance state(Skeleton());
+    alignas(8) static char stand[64]; // an instance the hooks never look into
+    CInstance* instance = reinterpret_cast<CInstance*>(stand);
+    state.Update(3, 10, 10, 1, 1, 0, nullptr, nullptr);
+    EXPECT_EQ(updates, 0) << "no instance, no event";
+    for (int i = 1; i <= 2; ++i) {
+        state.Update(3, 10, 10, 1, 1, 0, instance, nullptr); // the same pose
+        EXPECT_EQ(updates, i);
+    }
+    state.Update(3, 10, 10, 1, 1, 0, nullptr, nullptr);
+    EXPECT_EQ(updates, 2);
+}
+
 TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)
 {
     ASSERT_TRUE(Read(block));
