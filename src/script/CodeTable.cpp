@@ -6,6 +6,7 @@
 
 #include "core/FunctionTable.h"
 #include "core/ScriptFrame.h"
+#include "script/Variables.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ bool CompiledCode_FillLink(CompiledCodeLink* link)
     static std::vector<LinkEntry*> s_variableLinks;
     static std::vector<LinkEntry*> s_functionLinks;
     const CompiledCodeTable& table = CompiledCode_Table();
+    // A load is about to give the names their ids, in a registry it may make anew: ids found
+    // for member names before it are not to be trusted after it.
+    twl::detail::ForgetMemberIds();
     link->image = nullptr;
     link->imageSize = 0;
     link->variableLinks = LinkArray(s_variableLinks, twl::Names_First());

@@ -86,7 +86,7 @@ Value ObjectOrNumber(Target target)
 // on a hot path (a state machine looks its states and events up by name every step) asks no
 // registry. Keyed by the text itself, since every machine holds its own strings of the same
 // names. Only named ids are kept: names are never removed while the registry lives, and
-// Links_Forget empties the cache with it.
+// Links_Forget and a load's link filling (which may make the registry anew) empty the cache.
 struct MemberIdEntry {
     int32_t id;
     int32_t length;
