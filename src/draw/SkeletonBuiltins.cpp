@@ -469,10 +469,11 @@ TWL_BUILTIN(F_DrawSkeletonInstance)
     }
     const CSkeletonSprite* sprite = SkeletonSprite(instance->m_spriteIndex);
     if (sprite == nullptr) return;
-    CSkeletonInstance::DrawInstance(sprite, *state, NameOrNull(argc, args, 1), NameOrNull(argc, args, 2),
-                                    PTGetFloat(args, 3), PTGetFloat(args, 4), PTGetFloat(args, 5), PTGetFloat(args, 6),
-                                    PTGetFloat(args, 7), PTGetFloat(args, 8), PTGetUint32(args, 9),
-                                    PTGetFloat(args, 10));
+    // Registered with four arguments and reading eleven: those a call leaves out count as 0.
+    const auto number = [&](int i) { return i < argc ? PTGetFloat(args, i) : 0.0f; };
+    CSkeletonInstance::DrawInstance(sprite, *state, NameOrNull(argc, args, 1), NameOrNull(argc, args, 2), number(3),
+                                    number(4), number(5), number(6), number(7), number(8),
+                                    argc > 9 ? PTGetUint32(args, 9) : 0u, number(10));
 }
 
 TWL_BUILTIN(F_DrawSkeletonCollision)

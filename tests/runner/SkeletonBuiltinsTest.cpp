@@ -9,6 +9,7 @@
 #include "../core/ValueTestSupport.h"
 #include "CollisionTestSupport.h"
 #include "core/Array.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "draw/DrawBuiltins.h"
 #include "lib/DsTable.h"
@@ -169,6 +170,33 @@ TEST_F(SkeletonBuiltins, RefusalsNameWhatWasWrong)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Ask(c.name, c.args, walker).rfind(c.begins, 0), 0u) << c.name << ": " << Ask(c.name, c.args, walker);
+}
+
+TEST_F(SkeletonBuiltins, DrawingAnotherInstancesSkeletonReportsWhatIsMissing)
+{
+    CInstance* walker = Place(AddSkeleton(kWalker, SpriteBox{0, 0, 19, 19}, 10));
+    CInstance* plain = Place(Square16());
+    TErrStreamConsole console;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &console;
+    const struct {
+        double id;
+        const char* line;
+    } cases[] = {
+        {999999, "skeleton_draw_instance: could not find specified instance 999999\n"},
+        {-5, "skeleton_draw_instance: could not find specified instance -5\n"},
+        {double(plain->m_id), "skeleton_draw_instance: specified instance 100002 does not have skeleton data\n"},
+        // Its four registered arguments are enough: the rest count as 0.
+        {double(walker->m_id), ""},
+    };
+    for (const auto& c : cases) {
+        console.Clear();
+        EXPECT_EQ(Ask("draw_skeleton_instance", {V::Real(c.id), V::String("walk"), V::String("default"), V::Real(0)},
+                      walker),
+                  DescribeValue(V::Real(-1).get()));
+        EXPECT_EQ(console.GetText(), c.line) << c.id;
+    }
+    g_DebugConsole = saved;
 }
 
 } // namespace
