@@ -10,6 +10,7 @@
 #include "VideoTestSupport.h"
 #include "asset/VideoConvert.h"
 #include "asset/VideoDecoder.h"
+#include "audio/PTOpenAL.h"
 
 namespace {
 
@@ -40,7 +41,26 @@ std::vector<uint8_t> CopyFrame(int width, int height)
     return frame;
 }
 
-using VideoPlayerTest = VideoTest;
+// The picture and state tests run on the runner's clock: a sound context that an earlier test in
+// the same process left current (a started game opens the process's output device) is set aside
+// meanwhile, so the clip's sound does not become the clock.
+class VideoPlayerTest : public VideoTest {
+protected:
+    void SetUp() override
+    {
+        m_context = alcGetCurrentContext();
+        alcMakeContextCurrent(nullptr);
+        VideoTest::SetUp();
+    }
+    void TearDown() override
+    {
+        VideoTest::TearDown();
+        alcMakeContextCurrent(m_context);
+    }
+
+private:
+    ALCcontext* m_context = nullptr;
+};
 
 TEST_F(VideoPlayerTest, EveryFrameOfTheRawClipIsTheFormulasByteForByte)
 {
