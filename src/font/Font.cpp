@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "font/GlyphCache.h"
+#include "font/GlyphMemo.h"
 #include "font/TrueTypeFace.h"
 #include "lib/Utf8.h"
 #include "runner/data/DataReader.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -322,18 +324,34 @@ int32_t CFontTW::GetShift(uint32_t character)
     return glyph != nullptr ? glyph->shift : 0;
 }
 
-int32_t CFontTW::TextWidth(const uint32_t* text, float separation)
+namespace {
+
+// Truncated after each step as the games measure; the sums stay within float's range.
+template <class Find>
+int32_t TruncatedWidth(const uint32_t* text, float separation, float scale, Find find)
 {
     if (text == nullptr) return 0;
-    // Truncated after each step as the games measure; the sums stay within float's range.
     float width = 0.0f;
     for (const uint32_t* c = text; *c != 0; ++c) {
-        const FontGlyph* glyph = FindGlyph(*c);
+        const FontGlyph* glyph = find(*c);
         const float shift = glyph != nullptr ? float(glyph->shift) : 0.0f;
-        width = std::trunc(shift * m_scaleX + width);
+        width = std::trunc(shift * scale + width);
         if (c[1] != 0) width = std::trunc(width + separation);
     }
     return Convert_ClampToInt32(width);
+}
+
+} // namespace
+
+int32_t CFontTW::TextWidth(const uint32_t* text, float separation)
+{
+    return TruncatedWidth(text, separation, m_scaleX, [this](uint32_t c) { return FindGlyph(c); });
+}
+
+int32_t CFontTW::TextWidth(const uint32_t* text, float separation, GlyphMemo& memo)
+{
+    if (&memo.Font() != this) return TextWidth(text, separation);
+    return TruncatedWidth(text, separation, m_scaleX, [&memo](uint32_t c) { return memo.Find(c); });
 }
 
 float CFontTW::TextWidthN(const uint32_t* text, int32_t n, float separation)
@@ -380,6 +398,7 @@ int32_t UTF32_Length(const uint32_t* text)
 std::vector<uint32_t> Font_DecodeUtf8(const char* text)
 {
     std::vector<uint32_t> codes;
+    if (text != nullptr) codes.reserve(std::strlen(text) + 1);
     if (text != nullptr)
         for (const char* cursor = text; *cursor != 0;) codes.push_back(utf8_extract_char(&cursor));
     codes.push_back(0);

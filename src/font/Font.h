@@ -18,6 +18,7 @@
 
 class DataReader;
 class GlyphCache;
+class GlyphMemo;
 class TrueTypeFace;
 
 // The replacement character drawn for characters a font lacks (a white vertical rectangle).
@@ -96,11 +97,16 @@ public:
     FontGlyph* FindGlyph(uint32_t character);
     const KerningPair* FindKerning(int32_t previous, const FontGlyph* glyph) const;
     int32_t GetShift(uint32_t character);
-    // Each advance and separation truncated as it is added.
+    // Each advance and separation truncated as it is added; the second form finds the glyphs
+    // through an operation's memo of this font.
     int32_t TextWidth(const uint32_t* text, float separation);
+    int32_t TextWidth(const uint32_t* text, float separation, GlyphMemo& memo);
     // Over at most n code points, without truncation.
     float TextWidthN(const uint32_t* text, int32_t n, float separation);
     int32_t LineHeight() const;
+    // False for a TrueType glyph the cache could not take (a cache without cells) or has given
+    // to another glyph since: it is measured but not drawn until found again.
+    bool Drawable(const FontGlyph& glyph) const { return !(m_cache && glyph.x == -1 && glyph.y == -1); }
 
     // The glyph drawing of one line (FontDraw.cpp); colours 0xBBGGRR, alpha 0 to 1, angles in
     // degrees.
@@ -146,9 +152,6 @@ public:
 
 private:
     FontGlyph* FindExact(uint32_t character);
-    // False for a TrueType glyph the cache could not take (a cache without cells): it is
-    // measured but never drawn.
-    bool Drawable(const FontGlyph& glyph) const { return !(m_cache && glyph.x == -1 && glyph.y == -1); }
     void TakeTallest();
     // The page the glyph quads sample, or -1.
     int32_t SheetPage() const;

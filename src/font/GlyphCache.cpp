@@ -8,12 +8,15 @@
 #include "sprite/TexturePage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
 
 // White, transparent: what a cell holds where its glyph has no ink.
 constexpr uint8_t kEmpty[4] = {0xFF, 0xFF, 0xFF, 0x00};
+// Pixels are written as words with alpha in the top byte.
+static_assert(std::endian::native == std::endian::little);
 
 } // namespace
 
@@ -118,38 +121,41 @@ GlyphCacheCell* GlyphCache::CacheGlyph(CFontTW* font, FontGlyph* glyph, uint32_t
     glyph->y = int16_t(cell->y);
     const size_t index = size_t(glyph - font->Glyphs().data());
     if (index < m_cellOf.size()) m_cellOf[index] = cell;
-    ClearCell(*cell);
     Render(glyph, *cell);
     if (Texture* texture = TexturePage_GetTexture(m_pageId))
         GR_Texture_UpdateRect(texture, int32_t(cell->x), int32_t(cell->y), m_cellWidth, m_cellHeight);
     return cell;
 }
 
-void GlyphCache::ClearCell(const GlyphCacheCell& cell)
+void GlyphCache::Render(FontGlyph* glyph, GlyphCacheCell& cell)
 {
     Texture* texture = TexturePage_GetTexture(m_pageId);
     if (texture == nullptr) return;
-    const int64_t right = std::min<int64_t>(int64_t(cell.x) + m_cellWidth, m_width);
-    const int64_t bottom = std::min<int64_t>(int64_t(cell.y) + m_cellHeight, m_height);
-    for (int64_t y = cell.y; y < bottom; ++y)
-        for (int64_t x = cell.x; x < right; ++x)
-            std::memcpy(&texture->pixels[(size_t(y) * size_t(m_width) + size_t(x)) * 4], kEmpty, 4);
-}
-
-void GlyphCache::Render(FontGlyph* glyph, const GlyphCacheCell& cell)
-{
-    Texture* texture = TexturePage_GetTexture(m_pageId);
-    TrueTypeFace::Image image;
-    if (texture == nullptr || m_face == nullptr || !m_face->Render(glyph->character, m_antialias, glyph, &image))
-        return;
-    // The image is clipped to its cell: a wide or tall glyph never writes into a neighbour.
-    const int32_t columns = std::min(image.width, m_cellWidth);
-    const int32_t rows = std::min(image.height, m_cellHeight);
-    for (int32_t r = image.top; r < rows; ++r) {
-        uint8_t* out = &texture->pixels[(size_t(cell.y + uint32_t(r)) * size_t(m_width) + cell.x) * 4];
-        for (int32_t x = 0; x < columns; ++x)
-            out[size_t(x) * 4 + 3] = image.coverage[size_t(r) * size_t(image.width) + size_t(x)];
+    const bool rendered = m_face != nullptr && m_face->Render(glyph->character, m_antialias, glyph, &m_image);
+    // The image is clipped to its cell (a wide or tall glyph never writes into a neighbour) and
+    // the cell to the texture.
+    const int64_t cellColumns = std::min<int64_t>(m_cellWidth, int64_t(m_width) - cell.x);
+    const int64_t cellRows = std::min<int64_t>(m_cellHeight, int64_t(m_height) - cell.y);
+    const uint32_t columns = rendered ? uint32_t(std::clamp<int64_t>(m_image.width, 0, cellColumns)) : 0;
+    const uint32_t rows = columns > 0 ? uint32_t(std::clamp<int64_t>(m_image.height, 0, cellRows)) : 0;
+    // Outside the rectangle its last glyph inked a cell is already empty, so only that rectangle
+    // and the new image are written: white, with the coverage as alpha inside the image.
+    const uint32_t white = 0x00FFFFFFu;
+    for (uint32_t r = 0; r < std::max(rows, cell.inkRows); ++r) {
+        uint8_t* out = &texture->pixels[(size_t(cell.y + r) * size_t(m_width) + cell.x) * 4];
+        uint32_t x = 0;
+        if (r < rows) {
+            const uint8_t* coverage = &m_image.coverage[size_t(r) * size_t(m_image.width)];
+            for (; x < columns; ++x) {
+                const uint32_t pixel = white | uint32_t(coverage[x]) << 24;
+                std::memcpy(&out[size_t(x) * 4], &pixel, 4);
+            }
+        }
+        const uint32_t inked = r < cell.inkRows ? cell.inkColumns : 0;
+        for (; x < inked; ++x) std::memcpy(&out[size_t(x) * 4], kEmpty, 4);
     }
+    cell.inkColumns = columns;
+    cell.inkRows = rows;
 }
 
 void GlyphCache::ClearList()

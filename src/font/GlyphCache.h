@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "font/TrueTypeFace.h"
+
 class CFontTW;
 struct FontGlyph;
-class TrueTypeFace;
 
 struct GlyphCacheCell {
     GlyphCacheCell* next = nullptr;
@@ -20,6 +21,9 @@ struct GlyphCacheCell {
     uint32_t x = 0;
     uint32_t y = 0;
     uint32_t lastUse = 0;
+    // The rectangle from the cell's corner its glyph's image covers; the rest is empty.
+    uint32_t inkColumns = 0;
+    uint32_t inkRows = 0;
 };
 
 class GlyphCache {
@@ -60,14 +64,16 @@ public:
 private:
     void Append(GlyphCacheCell* cell);
     void MoveToHead(GlyphCacheCell* cell);
-    void ClearCell(const GlyphCacheCell& cell);
-    void Render(FontGlyph* glyph, const GlyphCacheCell& cell);
+    // The glyph's image written into its cell, whatever the previous glyph left cleared.
+    void Render(FontGlyph* glyph, GlyphCacheCell& cell);
 
     std::vector<std::unique_ptr<GlyphCacheCell>> m_cells;
     GlyphCacheCell* m_head = nullptr;
     GlyphCacheCell* m_tail = nullptr;
     std::vector<GlyphCacheCell*> m_cellOf;
     const TrueTypeFace* m_face = nullptr;
+    // Reused by every render, so filling a cell allocates nothing once it has grown.
+    TrueTypeFace::Image m_image;
     int32_t m_pageId = -1;
     int32_t m_cellCount = 0;
     int32_t m_cellWidth = 0;

@@ -4,6 +4,7 @@
 #include "font/DefaultFont.h"
 #include "font/Font.h"
 #include "font/FontTable.h"
+#include "font/GlyphMemo.h"
 #include "gfx/DebugOverlay.h"
 #include "gfx/DrawState.h"
 #include "runner/data/GeneralInfo.h"
@@ -72,7 +73,7 @@ void SplitUnwrapped(TextLineList* list, size_t n)
     }
 }
 
-void SplitWrapped(const char* text, CFontTW& font, int32_t width, TextLineList* list, size_t n)
+void SplitWrapped(const char* text, GlyphMemo& glyphs, int32_t width, TextLineList* list, size_t n)
 {
     std::vector<uint32_t>& buf = list->buffer;
     uint32_t remembered = buf[0];
@@ -81,7 +82,7 @@ void SplitWrapped(const char* text, CFontTW& font, int32_t width, TextLineList* 
         size_t i = s;
         while (i < n && buf[i] == 32) ++i;
         int64_t total = 0;
-        while (i < n && total < width && !IsBreak(buf[i])) total += font.GetShift(buf[i++]);
+        while (i < n && total < width && !IsBreak(buf[i])) total += glyphs.Shift(buf[i++]);
         if (i == s && i < n && ClosesPair(remembered, buf[i])) {
             remembered = 0;
             ++s;
@@ -221,7 +222,10 @@ CFontTW* Text_FontInUse()
     return s_text.inUse;
 }
 
-void Text_SplitLines(const char* text, int32_t width, TextLineList* list)
+namespace {
+
+// glyphs: the font in use, which wraps the text when width is 0 or more.
+void SplitLines(const char* text, int32_t width, TextLineList* list, GlyphMemo* glyphs)
 {
     if (text == nullptr) return;
     DecodeInto(text, list);
@@ -230,9 +234,20 @@ void Text_SplitLines(const char* text, int32_t width, TextLineList* list)
     if (width < 0) {
         SplitUnwrapped(list, n);
     } else {
-        CFontTW* font = s_text.inUse != nullptr ? s_text.inUse : Text_SelectFont();
-        SplitWrapped(text, *font, width, list, n);
+        SplitWrapped(text, *glyphs, width, list, n);
     }
+}
+
+} // namespace
+
+void Text_SplitLines(const char* text, int32_t width, TextLineList* list)
+{
+    if (width < 0 || text == nullptr || text[0] == 0) {
+        SplitLines(text, width, list, nullptr);
+        return;
+    }
+    GlyphMemo glyphs(s_text.inUse != nullptr ? *s_text.inUse : *Text_SelectFont());
+    SplitLines(text, width, list, &glyphs);
 }
 
 void Text_Draw(float x, float y, const char* text, int32_t sep, int32_t width)
@@ -336,11 +351,13 @@ void Text_DrawTransformedColour(float x, float y, const char* text, int32_t sep,
 int32_t Text_StringWidth(const char* text, int32_t, int32_t width)
 {
     CFontTW* font = Text_SelectFont();
+    // One memo for wrapping and measuring: a long text's characters are searched for once.
+    GlyphMemo glyphs(*font);
     TextLineList list;
-    Text_SplitLines(text, width, &list);
+    SplitLines(text, width, &list, &glyphs);
     int32_t widest = 0;
     for (size_t i = 0; i < list.lines.size(); ++i) {
-        const int32_t w = font->TextWidth(list.lines[i].text, 0.0f);
+        const int32_t w = font->TextWidth(list.lines[i].text, 0.0f, glyphs);
         widest = i == 0 ? w : std::max(widest, w);
     }
     return widest;

@@ -1,7 +1,8 @@
 // Run-time TrueType fonts: where the file is found, the glyph records and kerning of DejaVu
 // Sans, the cache's size, its cells' reuse in fill order with the batch flushed before a cell
-// used this frame is refilled, antialiasing off, and a baked font measuring as the same file
-// added at run time.
+// used this frame is refilled, a refilled cell holding nothing of its earlier glyph, a text
+// operation's glyph memo leaving the cache as plain lookups do, antialiasing off, and a baked
+// font measuring as the same file added at run time.
 #include "font/Font.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "font/FontSettings.h"
 #include "font/FontTable.h"
 #include "font/GlyphCache.h"
+#include "font/GlyphMemo.h"
 #include "font/TrueTypeFace.h"
 #include "gfx/VertexBatch.h"
 #include "lib/LoadSave.h"
@@ -23,6 +25,7 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -172,6 +175,77 @@ TEST_F(TrueTypeFonts, CellsAreReusedInFillOrderFlushingFirst)
     const uint32_t again[] = {'A', 0};
     font->DrawText(0, 0, again, 0xFFFFFF, 1.0f);
     EXPECT_TRUE(records.empty());
+    g_FrameClock.frameCount = 0;
+}
+
+// The pixels of the cell a glyph occupies, row by row.
+std::vector<uint8_t> CellPixels(CFontTW* font, uint32_t character)
+{
+    const FontGlyph* glyph = font->FindGlyph(character);
+    const GlyphCache* cache = font->Cache();
+    std::vector<uint8_t> pixels;
+    for (int32_t y = glyph->y; y < glyph->y + cache->CellHeight(); ++y) {
+        const uint8_t* row = cache->Pixels() + (size_t(y) * size_t(cache->Width()) + size_t(glyph->x)) * 4;
+        pixels.insert(pixels.end(), row, row + size_t(cache->CellWidth()) * 4);
+    }
+    return pixels;
+}
+
+TEST_F(TrueTypeFonts, ARefilledCellHoldsOnlyItsNewGlyph)
+{
+    Font_Settings().texturePageSize = 64;
+    CFontTW* used = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
+    CFontTW* fresh = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    const int32_t cells = used->Cache()->CellCount();
+    ASSERT_GT(cells, 3);
+    // Every cell holds a large glyph; each small one then takes the oldest large glyph's cell,
+    // and must leave it as a cell that never held anything else would be.
+    const std::string large = "@WM#%&QBDGHKNOR8$0";
+    ASSERT_GE(large.size(), size_t(cells));
+    for (int32_t i = 0; i < cells; ++i) used->FindGlyph(uint8_t(large[size_t(i)]));
+    for (uint32_t small : {'.', '-', '\''}) {
+        SCOPED_TRACE(char(small));
+        EXPECT_EQ(CellPixels(used, small), CellPixels(fresh, small));
+    }
+    // The cells were refilled: the oldest large glyph has none now.
+    for (const FontGlyph& g : used->Glyphs())
+        if (g.character == '@') {
+            EXPECT_EQ(g.x, -1);
+        }
+}
+
+TEST_F(TrueTypeFonts, AnOperationsMemoLeavesTheCacheAsPlainLookupsDo)
+{
+    Font_Settings().texturePageSize = 64;
+    CFontTW* memoised = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
+    CFontTW* plain = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
+    ASSERT_NE(memoised, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_LT(memoised->Cache()->CellCount(), 26);
+    // More distinct characters than cells, repeated after their eviction, then in a later frame
+    // (a memo of its own) a few of them, a code above 255 and one the font lacks.
+    const std::u32string first = U"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::u32string second = U"AZ\u263A\u0416AZ\U0001F600Z";
+    const auto code = [](const FontGlyph* glyph) { return glyph != nullptr ? glyph->character : 0; };
+    for (const auto& [frame, text] : {std::pair{11, first}, std::pair{12, second}}) {
+        g_FrameClock.frameCount = frame;
+        GlyphMemo memo(*memoised);
+        for (char32_t c : text) EXPECT_EQ(code(memo.Find(c)), code(plain->FindGlyph(c)));
+    }
+    for (size_t i = 0; i < plain->Glyphs().size(); ++i) {
+        EXPECT_EQ(memoised->Glyphs()[i].x, plain->Glyphs()[i].x) << i;
+        EXPECT_EQ(memoised->Glyphs()[i].y, plain->Glyphs()[i].y) << i;
+    }
+    const GlyphCacheCell* a = memoised->Cache()->Head();
+    const GlyphCacheCell* b = plain->Cache()->Head();
+    for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
+        EXPECT_EQ(a->lastUse, b->lastUse);
+        EXPECT_EQ(a->glyph != nullptr ? a->glyph->character : 0, b->glyph != nullptr ? b->glyph->character : 0);
+    }
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(b, nullptr);
     g_FrameClock.frameCount = 0;
 }
 
