@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DataFileWriter.h"
 #include "GfxTestSupport.h"
-#include "SpriteTestSupport.h"
+#include "QuadrantTileset.h"
 #include "TextureTestSupport.h"
-#include "TilesetWriter.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
 #include "gfx/MatrixStore.h"
@@ -20,26 +18,10 @@
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
 #include "layer/LayerElementDraw.h"
-#include "runner/data/format/ContainerFormat.h"
 #include "runner/world/Room.h"
 #include "sprite/Background.h"
 
 namespace {
-
-constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlue = 0xFFFF0000, kYellow = 0xFF00FFFF;
-
-// Tile t of the 32 x 16 image (8 x 8 tiles, 4 a row) in quadrants red, green / blue, yellow,
-// darker for later tiles, so that turns, mirrors and the tile's number all show.
-uint32_t TileImage(int32_t x, int32_t y)
-{
-    const uint32_t quadrants[4] = {kRed, kGreen, kBlue, kYellow};
-    const uint32_t colour = quadrants[(x % 8 < 4 ? 0 : 1) + (y % 8 < 4 ? 0 : 2)];
-    const uint32_t tile = uint32_t(y / 8 * 4 + x / 8);
-    const uint32_t scale = 255 - tile * 24;
-    uint32_t out = 0xFF000000;
-    for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFF) * scale / 255) << shift;
-    return out;
-}
 
 class LayerDrawGl : public GraphicsDeviceFixture {
 protected:
@@ -66,29 +48,10 @@ protected:
         GraphicsDeviceFixture::TearDown();
     }
 
-    // Tile set 0 on a packed page, four frames a tile: tile 1 shows tiles 1, 2, 3, 4 in turn,
-    // tile 5 is empty in its second frame, the others hold still.
     void LoadTileset()
     {
-        PackTextures textures;
-        textures.images.push_back(TextureTest_Image("tiles", "default", 32, 16, TileImage));
-        std::vector<PackTileset> tilesets(1);
-        tilesets[0].name = "ts_quadrants";
-        tilesets[0].hasImage = true;
-        tilesets[0].image = 0;
-        tilesets[0].tiles = BackgroundTilesRecord{8, 8, 0, 0, 4, 4, 8, 0};
-        for (uint32_t tile = 0; tile < 8; ++tile)
-            for (uint32_t frame = 0; frame < 4; ++frame)
-                tilesets[0].tileIds.push_back(tile == 1 ? 1 + frame : (tile == 5 && frame == 1) ? 0 : tile);
         std::string error;
-        ASSERT_TRUE(Pack_LayOutTextures(&textures, &error)) << error;
-        DataFileWriter file;
-        Pack_WriteTextures(file, textures);
-        Pack_WriteTilesets(file, tilesets, textures, 2);
-        m_image = file.Finish();
-        ASSERT_TRUE(TextureTest_Load(&m_image, &error)) << error;
-        ASSERT_TRUE(SpriteTest_ReadChunk(&m_image, CHUNK_BGND, BGND_Load, 2, &error)) << error;
-        ASSERT_NE(Background_Get(0), nullptr);
+        ASSERT_TRUE(QuadrantTileset_Load(&m_image, &error)) << error;
     }
 
     static CLayerElement Map(std::vector<uint32_t> cells, int32_t width, uint32_t mask, float frame)

@@ -1,0 +1,227 @@
+// The frame's draw pass on llvmpipe: a room of older data merging tiles and instances by depth,
+// a view drawn into a surface, a frame left with a surface target set (no GUI, no cursor, and a
+// next frame drawn to the screen again), and the maximised GUI's origin and scale.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../draw/RowSpriteSupport.h"
+#include "GfxTestSupport.h"
+#include "QuadrantTileset.h"
+#include "TextureTestSupport.h"
+#include "core/Error.h"
+#include "gfx/DrawPass.h"
+#include "gfx/Frame.h"
+#include "gfx/MatrixStore.h"
+#include "gfx/Surface.h"
+#include "gfx/VertexBatch.h"
+#include "layer/FrameDraw.h"
+#include "layer/Layer.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/Instance.h"
+#include "runner/world/Room.h"
+#include "sprite/Background.h"
+#include "sprite/SpriteTable.h"
+#include "sprite/TexturePage.h"
+
+namespace {
+
+// A 4 x 4 page of four colours (rows red, green, blue, yellow); the sprites are its first rows.
+constexpr uint8_t kPixels[4 * 4 * 4] = {
+    255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255, //
+    0,   255, 0, 255, 0,   255, 0, 255, 0,   255, 0, 255, 0,   255, 0, 255, //
+    0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255, //
+    255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, //
+};
+
+const Rgba kBlack{0, 0, 0, 255}, kRedPixel{255, 0, 0, 255}, kGreenPixel{0, 255, 0, 255};
+
+class FrameDrawGl : public GraphicsDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        GraphicsDeviceFixture::SetUp();
+        ASSERT_TRUE(GR_BeginFrame());
+        GR_SetTextureInterpolation(false);
+        Layers_Reset();
+        m_page = TexturePage_CreateFromRGBA(4, 4, kPixels, sizeof kPixels);
+        ASSERT_GE(m_page, 0);
+        // Sprite 0: the red row, 4 x 1; sprite 1: the green row.
+        for (int16_t row = 0; row < 2; ++row)
+            Sprite_Add(DrawTest_RowSprite(1, TexturePageEntry{0, row, 4, 1, 0, 0, 4, 1, 4, 1, int16_t(m_page)}, 4, 1),
+                       row == 0 ? "spr_red" : "spr_green");
+        room.m_width = kWidth;
+        room.m_height = kHeight;
+        room.m_showBackgroundColour = true;
+        room.m_backgroundColour = 0;
+        Run_Room = &room;
+        GR_D3D_Clear(0xFF000000, 1, 0, kClearTarget);
+    }
+    void TearDown() override
+    {
+        Run_Room = nullptr;
+        for (CInstance* instance : m_instances) room.UnlinkInstance(instance);
+        for (CInstance* instance : m_instances) delete instance;
+        Room_ClearLayers(&room);
+        DrawPass_Services() = DrawPassServices{};
+        DrawPass_Reset();
+        Surface_FreeAll();
+        Layers_Reset();
+        Sprite_FreeAll();
+        Background_Shutdown();
+        TextureTest_Reset();
+        g_GeneralInfo = GeneralInfo{};
+        GR_EndFrame(false);
+        GraphicsDeviceFixture::TearDown();
+    }
+
+    // A 16 x 16 instance of a row sprite.
+    CInstance* AddInstance(int32_t sprite, float x, float y, float depth)
+    {
+        auto* instance = new CInstance(x, y, 100001 + int32_t(m_instances.size()), -1, false);
+        instance->m_spriteIndex = sprite;
+        instance->m_imageXScale = 4;
+        instance->m_imageYScale = 16;
+        instance->m_depth = depth;
+        instance->m_instanceFlags |= INSTANCE_VISIBLE;
+        room.InsertInstanceByDepth(instance);
+        m_instances.push_back(instance);
+        return instance;
+    }
+
+    // A current-format room with one layer whose background fills the viewport with a colour.
+    void FillLayer(uint32_t colour)
+    {
+        g_GeneralInfo.majorVersion = GENERAL_CURRENT_RUNTIME_MAJOR;
+        CLayer* layer = Room_CreateLayer(&room, 0, "fill");
+        auto element = LayerElement_Make(kLayerElementBackground);
+        element->background->visible = true;
+        element->background->sprite = -1;
+        element->background->blend = colour;
+        element->background->alpha = 1.0f;
+        Room_AddElementToLayer(&room, layer, element.release(), false);
+    }
+
+    std::vector<Rgba> Screen()
+    {
+        uint32_t width = 0, height = 0;
+        std::vector<Rgba> pixels = ReadScreen(&width, &height);
+        EXPECT_EQ(width, uint32_t(kWidth));
+        return pixels;
+    }
+    static Rgba At(const std::vector<Rgba>& pixels, int x, int y) { return pixels[size_t(y) * kWidth + size_t(x)]; }
+
+    CRoom room;
+    int32_t m_page = -1;
+    std::vector<CInstance*> m_instances;
+};
+
+// Deepest first: a tile at 20 (blue), an instance at 10 (red), a tile at 0 (yellow), an instance
+// at -10 (red), a tile at -20 (green), each 16 pixels square and over the one before.
+TEST_F(FrameDrawGl, AnOlderRoomMergesTilesAndInstancesByDepth)
+{
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(QuadrantTileset_Load(&image, &error)) << error;
+    struct Tile {
+        float depth, x, y;
+        int32_t left, top; // a quadrant of the set's first tile
+    };
+    for (const Tile& t : {Tile{20, 4, 4, 0, 4}, Tile{0, 20, 12, 4, 4}, Tile{-20, 36, 20, 4, 0}}) {
+        LegacyTile tile;
+        tile.background = 0;
+        tile.depth = t.depth;
+        tile.x = t.x;
+        tile.y = t.y;
+        tile.sourceLeft = t.left;
+        tile.sourceTop = t.top;
+        tile.width = tile.height = 4;
+        tile.xscale = tile.yscale = 4;
+        room.m_tiles.push_back(tile);
+    }
+    AddInstance(0, 12, 8, 10);
+    AddInstance(0, 28, 16, -10);
+    DrawFrame();
+    const std::vector<Rgba> pixels = Screen();
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 14, 10), kRedPixel)) << "the instance over the deeper tile";
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 22, 14), {255, 255, 0, 255})) << "the tile over the deeper instance";
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 30, 18), kRedPixel));
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 38, 22), kGreenPixel));
+    EXPECT_TRUE(GfxTest_CompareReference("legacy_depth_merge", pixels, kWidth, kHeight));
+}
+
+TEST_F(FrameDrawGl, AViewWithATargetSurfaceFillsTheWholeSurface)
+{
+    FillLayer(0x00FF00);
+    const int32_t target = Surface_Create(16, 12, -1);
+    ASSERT_GE(target, 0);
+    room.m_viewsEnabled = true;
+    RoomView& view = room.m_views[0];
+    view.visible = true;
+    view.surfaceId = target;
+    view.portX = 5, view.portY = 5, view.portWidth = 10, view.portHeight = 10;
+    view.viewWidth = 32, view.viewHeight = 24;
+    DrawFrame();
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 11}})
+        EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, x, y), kGreenPixel)) << x << ", " << y;
+    const std::vector<Rgba> pixels = Screen();
+    EXPECT_FALSE(GfxTest_Near(At(pixels, 7, 7), kGreenPixel)) << "the port was not drawn";
+}
+
+// The frame that leaves a target set raises and shows neither the room nor the cursor; the next
+// one draws into the application surface and onto the screen again.
+TEST_F(FrameDrawGl, AnUnbalancedFrameShowsNothingAndTheNextFrameIsWhole)
+{
+    FillLayer(0x00FF00);
+    static int32_t target = -1;
+    target = Surface_Create(8, 8, -1);
+    ASSERT_GE(target, 0);
+    DrawPass_Services().cursorSprite = [] { return 0; };
+    DrawPass_Services().mouseWindowPosition = [](float* x, float* y) { *x = 40, *y = 30; };
+    DrawPass_Services().layerEffectCall = [](CLayer*, const char* member) {
+        if (std::string(member) == "layer_begin") Surface_PushTarget(0, target);
+    };
+    EXPECT_THROW(DrawFrame(), RuntimeError);
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
+    std::vector<Rgba> pixels = Screen();
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 10, 10), kBlack)) << "no application surface";
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 40, 30), kBlack)) << "no cursor";
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 4, 4), kGreenPixel)) << "the room went to the target";
+
+    ASSERT_TRUE(Surface_PushTarget(0, target));
+    GR_SetViewport(0, 0, 8, 8);
+    GR_D3D_Clear(0xFF0000FF, 1, 0, kClearTarget);
+    ASSERT_TRUE(Surface_PopTarget());
+    DrawPass_Services().layerEffectCall = [](CLayer*, const char*) {};
+    EXPECT_NO_THROW(DrawFrame());
+    pixels = Screen();
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 10, 10), kGreenPixel));
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 41, 30), kRedPixel)) << "the cursor";
+    EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 4, 4), kRedPixel)) << "the target was left alone";
+}
+
+// GUI (1, 1) to (5, 5) at scale 2: from the window's corner without offsets, moved by them.
+TEST_F(FrameDrawGl, AMaximisedGuiStartsAtTheWindowCornerOrItsOffsets)
+{
+    struct Case {
+        float offsetX, offsetY;
+        int left, top; // the first window pixel of GUI (1, 1)
+    };
+    for (const Case& c : {Case{kGuiOffsetUnset, kGuiOffsetUnset, 2, 2}, Case{6, 4, 8, 6}}) {
+        DrawFrame();
+        DrawPass_SetGuiMaximise(2, 2, c.offsetX, c.offsetY);
+        SetGUIProjection();
+        Sprite_Get(0)->Draw(0, 1, 1, 1, 4, 0, 0xFFFFFF, 1);
+        const std::vector<Rgba> pixels = Screen();
+        EXPECT_TRUE(GfxTest_Near(At(pixels, c.left, c.top), kRedPixel)) << c.left;
+        EXPECT_TRUE(GfxTest_Near(At(pixels, c.left + 7, c.top + 7), kRedPixel)) << c.left;
+        EXPECT_TRUE(GfxTest_Near(At(pixels, c.left - 1, c.top - 1), kBlack)) << c.left;
+        EXPECT_TRUE(GfxTest_Near(At(pixels, c.left + 8, c.top + 8), kBlack)) << c.left;
+        GR_D3D_Clear(0xFF000000, 1, 0, kClearTarget);
+    }
+}
+
+} // namespace
