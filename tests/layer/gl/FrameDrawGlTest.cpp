@@ -1,7 +1,9 @@
 // The frame's draw pass on llvmpipe: a room of older data merging tiles and instances by depth,
 // a view drawn into a surface, a frame left with a surface target set (no GUI, no cursor, and a
-// next frame drawn to the screen again), and the maximised GUI's origin and scale.
+// next frame drawn to the screen again), deactivated instances on a layer, and the maximised
+// GUI's origin and scale.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "gfx/VertexBatch.h"
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
+#include "layer/LayerInstances.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
@@ -62,9 +65,10 @@ protected:
     void TearDown() override
     {
         Run_Room = nullptr;
+        // The layers first: their elements still name the instances.
+        Room_ClearLayers(&room);
         for (CInstance* instance : m_instances) room.UnlinkInstance(instance);
         for (CInstance* instance : m_instances) delete instance;
-        Room_ClearLayers(&room);
         DrawPass_Services() = DrawPassServices{};
         DrawPass_Reset();
         Surface_FreeAll();
@@ -201,6 +205,41 @@ TEST_F(FrameDrawGl, AnUnbalancedFrameShowsNothingAndTheNextFrameIsWhole)
     EXPECT_TRUE(GfxTest_Near(At(pixels, 10, 10), kGreenPixel));
     EXPECT_TRUE(GfxTest_Near(At(pixels, 41, 30), kRedPixel)) << "the cursor";
     EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(target, 4, 4), kRedPixel)) << "the target was left alone";
+}
+
+// Three instances on one layer: one deactivated this frame is passed over; one in the room's
+// deactivated list starts the tail run, where the layer's walk ends.
+TEST_F(FrameDrawGl, ADeactivatedInstanceIsSkippedAndTheDeactivatedRunEndsTheLayer)
+{
+    g_GeneralInfo.majorVersion = GENERAL_CURRENT_RUNTIME_MAJOR;
+    CLayer* layer = Room_CreateLayer(&room, 0, "instances");
+    for (float x : {4.0f, 24.0f, 44.0f}) Layer_AddInstance(&room, layer, AddInstance(0, x, 16, 0));
+    CInstance* middle = m_instances[1];
+    // Where each instance stands in the layer's list, and the middle one's place.
+    std::vector<CInstance*> order;
+    for (const CLayerElement* element = layer->first; element != nullptr; element = element->next)
+        order.push_back(element->instance);
+    ASSERT_EQ(order.size(), 3u);
+    const size_t middlePlace = size_t(std::find(order.begin(), order.end(), middle) - order.begin());
+    ASSERT_EQ(middlePlace, 1u) << "one instance on either side";
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool stops;
+    };
+    for (const Case& c : {Case{"deactivated this frame", INSTANCE_DEACTIVATED, false},
+                          Case{"in the deactivated list", INSTANCE_DEACTIVATED | INSTANCE_IN_DEACTIVATED_LIST, true}}) {
+        SCOPED_TRACE(c.name);
+        middle->m_instanceFlags |= c.flags;
+        DrawFrame();
+        const std::vector<Rgba> pixels = Screen();
+        for (size_t place = 0; place < order.size(); ++place) {
+            const bool drawn = order[place] != middle && !(c.stops && place > middlePlace);
+            const Rgba expected = drawn ? kRedPixel : kBlack;
+            EXPECT_TRUE(GfxTest_Near(At(pixels, int(order[place]->m_x) + 8, 24), expected)) << order[place]->m_x;
+        }
+        middle->m_instanceFlags &= ~c.flags;
+    }
 }
 
 // GUI (1, 1) to (5, 5) at scale 2: from the window's corner without offsets, moved by them.
