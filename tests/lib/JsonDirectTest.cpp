@@ -117,7 +117,7 @@ Parsed Direct(const std::string& text)
 std::vector<std::string> CorpusTexts()
 {
     std::vector<std::string> texts;
-    const std::filesystem::path corpus = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/corpus/json";
+    const std::filesystem::path corpus = std::filesystem::path(TESTS_SOURCE_DIR) / "../fuzz/corpus/json";
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         std::ifstream in(entry.path(), std::ios::binary);
         texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

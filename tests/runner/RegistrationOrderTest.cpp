@@ -34,8 +34,7 @@ struct ExpectedTable {
 // A comment line whose text ends in ".." is a group's label; other comment lines are notes.
 ExpectedTable ReadFixture()
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() /
-                                       "fixtures/registration_order.txt";
+    const std::filesystem::path path = std::filesystem::path(TESTS_SOURCE_DIR) / "runner/fixtures/registration_order.txt";
     std::ifstream file(path);
     EXPECT_TRUE(file) << "cannot read " << path;
     ExpectedTable table;
