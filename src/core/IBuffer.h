@@ -3,7 +3,8 @@
 //
 // The class is abstract here because the core writes values through it without knowing the
 // buffer implementation (src/lib/Buffer.h), which sits above the core. The 21 operations keep
-// their slot order; the two after them serve the value form's reader (core/RValue.cpp).
+// their slot order; the two after them serve the value form's reader (core/RValue.cpp), and the
+// last one the saved games' number reader.
 //
 // Status results: 0 success, -1 a data type outside the accepted codes or a value without
 // text, -2 no room, -4 a data type the operation does not accept. Element operations never
@@ -109,4 +110,9 @@ public:
 
     // Bytes between the cursor and the end of the data; readers bound what they allocate by it.
     virtual int64_t BytesLeft() const = 0;
+
+    // The count bytes at the cursor, which moves past them, where they lie whole in the block
+    // with no alignment or wrapping to apply; otherwise null, the cursor unmoved, and the caller
+    // reads through Read.
+    virtual const uint8_t* TakeBytes(int32_t /*count*/) { return nullptr; }
 };

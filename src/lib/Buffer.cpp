@@ -559,6 +559,14 @@ int Buffer_Standard::Read(int dataType, RValue* value)
     return BufferElement_Decode(dataType, bytes, value) ? 0 : -1;
 }
 
+const uint8_t* Buffer_Standard::TakeBytes(int32_t count)
+{
+    if (m_alignment > 1 || IsWrap() || count <= 0 || int64_t(m_cursor) + count > m_size) return nullptr;
+    const uint8_t* at = m_data + m_cursor;
+    m_cursor += count;
+    return at;
+}
+
 void Buffer_Standard::Peek(int32_t offset, int dataType, RValue* value)
 {
     if (offset < 0) return;

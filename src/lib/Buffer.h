@@ -76,6 +76,7 @@ public:
     uint8_t* Decompress(int32_t* sizeOut) override;
     char* ReadString() override;
     int64_t BytesLeft() const override;
+    const uint8_t* TakeBytes(int32_t count) override;
 
     // Raw byte helpers: no alignment, and the wrap phase is not touched. They return the bytes
     // moved; an element count whose byte total passes the 32-bit range moves nothing.

@@ -522,3 +522,28 @@ TEST(BufferFast, OnlyUnsignedBytes)
 }
 
 } // namespace
+
+TEST(BufferTakeBytes, OnlyWholeRunsOfAPlainBuffer)
+{
+    struct Case {
+        int32_t kind;
+        int32_t alignment;
+        int32_t cursor;
+        int32_t count;
+        bool given;
+    } cases[] = {
+        {BUFFER_FIXED, 1, 0, 4, true}, {BUFFER_GROW, 1, 4, 4, true},  {BUFFER_FIXED, 1, 5, 4, false},
+        {BUFFER_FIXED, 1, 8, 1, false}, {BUFFER_FIXED, 1, 0, 0, false}, {BUFFER_FIXED, 1, 0, -1, false},
+        {BUFFER_FIXED, 4, 0, 4, false}, {BUFFER_WRAP, 1, 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        Buffer_Standard buffer(8, c.kind, c.alignment);
+        buffer.Seek(0, c.cursor);
+        const uint8_t* bytes = buffer.TakeBytes(c.count);
+        EXPECT_EQ(bytes != nullptr, c.given) << c.kind << " " << c.alignment << " " << c.cursor << " " << c.count;
+        EXPECT_EQ(buffer.m_cursor, c.given ? c.cursor + c.count : c.cursor);
+        if (bytes) {
+            EXPECT_EQ(bytes, buffer.m_data + c.cursor);
+        }
+    }
+}

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "RecordTestSupport.h"
+#include "ShaderWriter.h"
 #include "SkeletonWriter.h"
 #include "TextureTestSupport.h"
 #include "core/Console.h"
+#include "gfx/NativeShader.h"
 #include "gfx/VertexBatch.h"
 #include "lib/DsList.h"
 #include "lib/DsMap.h"
@@ -405,6 +407,79 @@ TEST_F(SkeletonSpriteTest, ARepeatedPoseStillRunsTheInstancesUpdateEvent)
     }
     state.Update(3, 10, 10, 1, 1, 0, nullptr, nullptr);
     EXPECT_EQ(updates, 2);
+}
+
+constexpr const char* kTintVertex = R"(#version 330 core
+in vec3 in_Position;
+in vec4 in_Colour;
+in vec2 in_TextureCoord;
+out vec4 v_colour;
+out vec2 v_uv;
+uniform mat4 tw_Matrices[5];
+void main()
+{
+    gl_Position = vec4(in_Position, 1.0) * tw_Matrices[4];
+    v_colour = in_Colour;
+    v_uv = in_TextureCoord;
+}
+)";
+
+std::string TintFragment(bool tinted)
+{
+    return std::string(R"(#version 330 core
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 o_colour;
+uniform sampler2D tw_BaseTexture;
+)") + (tinted ? "uniform vec4 tw_SpineTintBlackColour;\n" : "") +
+           "void main() { o_colour = texture(tw_BaseTexture, v_uv) * v_colour" +
+           (tinted ? " + tw_SpineTintBlackColour" : "") + "; }\n";
+}
+
+TEST_F(SkeletonSpriteTest, TheTintIsSentWhenItsValueOrTheShaderChanges)
+{
+    // Two region slots on one page, so only the tint can split their triangles into two draws.
+    constexpr const char* kOnePage = "\nhero.png\nsize: 16, 16\nbody\n  xy: 0, 0\n  size: 8, 8\n"
+                                     "arm\n  xy: 8, 0\n  size: 8, 8\n";
+    const auto skeleton = [](const char* armDark) {
+        return std::string(R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root","attachment":"body"},
+            {"name":"arm","bone":"root","attachment":"arm")") +
+               armDark + R"(}],"skins":[{"name":"default","attachments":{"body":{"body":{"width":8,"height":8}},
+            "arm":{"arm":{"width":8,"height":8}}}}]})";
+    };
+    const auto shaderOf = [](bool tinted) {
+        PackShader shader;
+        Pack_CompileShaderTexts(kTintVertex, TintFragment(tinted), &shader);
+        return Shader_Create(shader.vertexBlob.data(), shader.vertexBlob.size(), shader.pixelBlob.data(),
+                             shader.pixelBlob.size(), 0);
+    };
+    const int tinted = shaderOf(true), plain = shaderOf(false);
+    ASSERT_GE(tinted, 0);
+    ASSERT_GE(plain, 0);
+    const struct {
+        const char* what;
+        int shader;
+        const char* armDark;
+        size_t draws;
+    } cases[] = {
+        {"same dark colour, tinting shader", tinted, "", 1},
+        {"another dark colour on the arm", tinted, R"(,"dark":"202020")", 2},
+        {"a shader without the uniform", plain, R"(,"dark":"202020")", 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = Pack_SkeletonBlock(skeleton(c.armDark), kOnePage, {Page(16, 0xFFFFFFFF)});
+        sprite.Free();
+        ASSERT_TRUE(Read(bytes)) << c.what;
+        SkeletonRender_Reset();
+        Shader_SetCurrent(c.shader, 0, Shader_GetUniform(c.shader, "tw_Matrices"));
+        GR_VB_Flush();
+        Log().Clear();
+        CSkeletonInstance::Draw(Skeleton(), nullptr, nullptr, 0, 32, 24, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+        GR_VB_Flush();
+        EXPECT_EQ(Log().Find("Draw").size(), c.draws) << c.what;
+    }
+    Shader_SetCurrent(-1, 0, -1);
+    Shader_FreeAll();
 }
 
 TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)

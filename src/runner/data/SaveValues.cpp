@@ -1,5 +1,7 @@
 #include "runner/data/SaveValues.h"
 
+#include <cstring>
+
 #include "core/Convert.h"
 #include "core/RValue.h"
 
@@ -7,8 +9,31 @@ namespace {
 
 bool s_readFailed = false;
 
+template <class T>
+double Load(const uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return double(value);
+}
+
 double ReadNumber(IBuffer& buffer, int dataType)
 {
+    // Saved games read hundreds of thousands of numbers: where the buffer's bytes lie plainly at
+    // the cursor, they are decoded here, each of the four types the readers below pass as Read
+    // decodes it.
+    if (const uint8_t* bytes = buffer.TakeBytes(dataType == BUFFER_F64 ? 8 : 4)) {
+        switch (dataType) {
+        case BUFFER_S32:
+            return Load<int32_t>(bytes);
+        case BUFFER_U32:
+            return Load<uint32_t>(bytes);
+        case BUFFER_F32:
+            return Load<float>(bytes);
+        default: // BUFFER_F64
+            return Load<double>(bytes);
+        }
+    }
     RValue value;
     RValue_MakeUndefined(&value);
     if (buffer.Read(dataType, &value) < 0) {
