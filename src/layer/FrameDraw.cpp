@@ -131,7 +131,7 @@ void BeginLayer(CLayer* layer, bool setDepth)
     DrawPassServices& services = DrawPass_Services();
     services.layerEffectCall(layer, "layer_begin");
     if (layer->shader != -1 && services.shaderSet) services.shaderSet(layer->shader);
-    Layer_RunScript(layer->id, layer->beginScript);
+    Layer_RunScript(layer->id, layer->beginScript, layer->beginMethod.Get());
     if (setDepth) {
         const LayerForcedDepth& forced = Layer_ForcedDepth();
         GR_SetDrawDepth(forced.on ? forced.depth : float(layer->depth));
@@ -141,7 +141,7 @@ void BeginLayer(CLayer* layer, bool setDepth)
 void EndLayer(CLayer* layer)
 {
     DrawPassServices& services = DrawPass_Services();
-    Layer_RunScript(layer->id, layer->endScript);
+    Layer_RunScript(layer->id, layer->endScript, layer->endMethod.Get());
     if (layer->shader != -1 && services.shaderReset) services.shaderReset();
     services.layerEffectCall(layer, "layer_end");
 }

@@ -173,9 +173,12 @@ public:
     bool dynamic = false;
     bool hasName = false;
     std::string name;
-    // Script indexes (-1 none); method values arrive with the layer built-ins' proxies.
+    // Script indexes (-1 none); a method given as a script is kept in the slot beside it, and
+    // the index is then -1.
     int32_t beginScript = -1;
     int32_t endScript = -1;
+    LayerValueSlot beginMethod;
+    LayerValueSlot endMethod;
     bool effectEnabledNow = true;
     bool effectEnabled = true;
     int32_t effect = -1;

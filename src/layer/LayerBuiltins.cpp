@@ -17,6 +17,7 @@
 #include "layer/LayerSpriteBuiltins.h"
 #include "layer/LayerTileBuiltins.h"
 #include "layer/LayerTilemapBuiltins.h"
+#include "layer/ScriptReference.h"
 #include "layer/TileWords.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -263,29 +264,34 @@ TWL_BUILTIN(F_LayerGetVspeed)
     GetField<&CLayer::vspeed>(result, argc, args, "layer_get_vspeed() - wrong number of arguments");
 }
 
-// A layer script is a script index; anything but a number is refused.
-template <int32_t CLayer::*field>
+// A layer script is a script index or a method; anything else is refused. A method is held in
+// the slot beside the index, which becomes -1.
+template <int32_t CLayer::*field, LayerValueSlot CLayer::*method>
 void SetScript(RValue* result, int argc, const RValue* args, const char* countMessage, const char* name)
 {
     CLayer* layer = Resolve(result, -1, argc, args, 2, countMessage);
-    if (layer == nullptr) return;
-    const RValueKind kind = args[1].Kind();
-    if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64 && kind != VALUE_BOOL) {
-        PTError("%s :: invalid script reference", name);
+    if (layer == nullptr || !CheckScriptReference(args[1], name)) return;
+    if (args[1].Kind() == VALUE_OBJECT) {
+        (layer->*method).Set(args[1]);
+        layer->*field = -1;
         return;
     }
+    RValue none;
+    RValue_MakeUndefined(&none);
+    (layer->*method).Set(none);
     layer->*field = PTGetInt32(args, 1);
 }
 
 TWL_BUILTIN(F_LayerScriptBegin)
 {
-    SetScript<&CLayer::beginScript>(result, argc, args, "layer_script_begin() - wrong number of arguments",
-                                    "layer_script_begin");
+    SetScript<&CLayer::beginScript, &CLayer::beginMethod>(
+        result, argc, args, "layer_script_begin() - wrong number of arguments", "layer_script_begin");
 }
 TWL_BUILTIN(F_LayerScriptEnd)
 {
-    SetScript<&CLayer::endScript>(result, argc, args, "layer_script_end() - wrong number of arguments",
-                                  "layer_script_end");
+    SetScript<&CLayer::endScript, &CLayer::endMethod>(result, argc, args,
+                                                      "layer_script_end() - wrong number of arguments",
+                                                      "layer_script_end");
 }
 
 template <int32_t CLayer::*field>
@@ -294,13 +300,27 @@ void GetInt(RValue* result, int argc, const RValue* args, const char* countMessa
     if (CLayer* layer = Resolve(result, -1, argc, args, 1, countMessage)) RValue_MakeReal(result, layer->*field);
 }
 
+// The method when the script is one, else the index.
+template <int32_t CLayer::*field, LayerValueSlot CLayer::*method>
+void GetScript(RValue* result, int argc, const RValue* args, const char* countMessage)
+{
+    CLayer* layer = Resolve(result, -1, argc, args, 1, countMessage);
+    if (layer == nullptr) return;
+    if ((layer->*method).Get().Kind() == VALUE_OBJECT)
+        RValue_CopyWithRef(result, &(layer->*method).Get());
+    else
+        RValue_MakeReal(result, layer->*field);
+}
+
 TWL_BUILTIN(F_LayerGetScriptBegin)
 {
-    GetInt<&CLayer::beginScript>(result, argc, args, "layer_get_script_begin() - wrong number of arguments");
+    GetScript<&CLayer::beginScript, &CLayer::beginMethod>(result, argc, args,
+                                                          "layer_get_script_begin() - wrong number of arguments");
 }
 TWL_BUILTIN(F_LayerGetScriptEnd)
 {
-    GetInt<&CLayer::endScript>(result, argc, args, "layer_get_script_end() - wrong number of arguments");
+    GetScript<&CLayer::endScript, &CLayer::endMethod>(result, argc, args,
+                                                      "layer_get_script_end() - wrong number of arguments");
 }
 TWL_BUILTIN(F_LayerShader)
 {

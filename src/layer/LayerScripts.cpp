@@ -1,5 +1,6 @@
 #include "layer/LayerScripts.h"
 
+#include "core/Members.h"
 #include "core/ObjectContainer.h"
 #include "core/OwnedValue.h"
 #include "runner/world/Instance.h"
@@ -23,8 +24,15 @@ CInstance* ScriptInstance()
 
 } // namespace
 
-void Layer_RunScript(int32_t layerId, int32_t script)
+void Layer_RunScript(int32_t layerId, int32_t script, const RValue& method)
 {
+    if (method.Kind() == VALUE_OBJECT && Object_IsMethod(method.AsObject())) {
+        // The method may replace the layer's script and so release the value: it runs a copy.
+        const OwnedValue called(&method);
+        OwnedValue result;
+        CallMethodIfFunction(GlobalObject, result.get(), called.get(), 0, nullptr);
+        return;
+    }
     if (script < 0) return;
     CInstance* instance = ScriptInstance();
     instance->SetFlag(INSTANCE_ON_LAYER, true);

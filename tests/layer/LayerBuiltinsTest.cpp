@@ -1,15 +1,17 @@
 // The general layer built-ins as scripts call them: unnamed layers' names, the ids at a depth,
 // names found whatever their letter case, the target room, the forced depth's limit, refused
-// script values.
+// script values, methods as layer scripts.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CameraTestSupport.h"
 #include "core/Array.h"
 #include "core/Console.h"
+#include "layer/FrameDraw.h"
 #include "layer/Layer.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Object.h"
@@ -138,6 +140,50 @@ TEST_F(LayerBuiltins, RefusedCallsRaiseTheirMessages)
     for (const auto& c : cases) {
         std::vector<TV> args = c.args;
         EXPECT_NE(RaisedText([&] { CallBuiltinByName(c.name, args); }).find(c.message), std::string::npos) << c.name;
+    }
+}
+
+PTObjectBase* s_scriptSelf = nullptr;
+int s_scriptCalls = 0;
+
+RValue* CountingScript(PTObjectBase* self, PTObjectBase*, RValue* result, int, RValue**)
+{
+    s_scriptSelf = self;
+    ++s_scriptCalls;
+    return result;
+}
+
+// A method given as a layer's begin or end script: read back as itself, called by the layer walk
+// with the global self, kept alive by the layer alone, and let go once a number replaces it.
+TEST_F(LayerBuiltins, AMethodAsALayerScriptIsCalledAndHeldByTheLayer)
+{
+    const double layer = Number(Call("layer_create", {R(0)}));
+    const float rect[4] = {0, 0, 100, 100};
+    for (const char* which : {"begin", "end"}) {
+        SCOPED_TRACE(which);
+        const std::string setter = std::string("layer_script_") + which, getter = std::string("layer_get_script_") + which;
+        s_scriptSelf = nullptr;
+        s_scriptCalls = 0;
+        std::optional<Probe> probe;
+        {
+            TV method = MethodOf(CountingScript);
+            probe.emplace(method.get()->AsObject());
+            Call(setter.c_str(), {R(layer), method});
+            EXPECT_EQ(Call(getter.c_str(), {R(layer)}).get()->AsObject(), method.get()->AsObject());
+        }
+        GCCollect();
+        EXPECT_EQ(HeapFault(), "");
+        EXPECT_TRUE(probe->Alive());
+        DrawLayers(Run_Room, rect);
+        EXPECT_EQ(s_scriptCalls, 1);
+        EXPECT_EQ(s_scriptSelf, GlobalObject);
+
+        Call(setter.c_str(), {R(layer), R(-1)});
+        EXPECT_EQ(Number(Call(getter.c_str(), {R(layer)})), -1);
+        GCCollect();
+        EXPECT_FALSE(probe->Alive());
+        DrawLayers(Run_Room, rect);
+        EXPECT_EQ(s_scriptCalls, 1);
     }
 }
 
