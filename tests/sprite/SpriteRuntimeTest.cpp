@@ -1,6 +1,7 @@
 // Sprites made at run time from PNG, GIF and JPEG files in a temporary save area: adding,
 // strips, replacing, duplicating, assigning, merging and alpha from another sprite; sprites made
-// from bitmaps, the placeholder disc and what a finished download does.
+// from bitmaps, the placeholder disc and what a finished download does; a data-file sprite's
+// duplicate drawn at the original's size.
 #include "sprite/SpriteRuntime.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +11,30 @@
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
 #include "core/Console.h"
+#include "gfx/Matrix.h"
+#include "gfx/MatrixStore.h"
 #include "gfx/Surface.h"
+#include "gfx/VertexBatch.h"
 #include "lib/DsTable.h"
 #include "lib/LoadSave.h"
 #include "sprite/Bitmap.h"
 #include "sprite/BitmapLoader.h"
 #include "sprite/CBitmap32.h"
+#include "sprite/QuadVertex.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAsync.h"
 #include "sprite/SpriteTable.h"
+#include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
 #include "sprite/WritePNG.h"
 
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -206,6 +214,8 @@ TEST_F(RuntimeSprites, MissingFilesAndUrlsMakeNoSlot)
     // A capitalised scheme is a file name: not found here.
     EXPECT_EQ(Sprite_Add("HTTP://example.com/a.png", 1, false, false, false, false, 0, 0, false), -1);
     EXPECT_EQ(Sprite_SlotCount(), slots);
+    // A file that does not decode: the sprite made for it is destroyed with the slot never
+    // taken (LeakSanitizer reports one that is kept).
     Save("junk.png", {1, 2, 3, 4, 5});
     EXPECT_EQ(Sprite_Add("junk.png", 1, false, false, false, false, 0, 0, false), -1);
     EXPECT_EQ(Sprite_SlotCount(), slots);
@@ -373,6 +383,64 @@ TEST_F(RuntimeSprites, DuplicateMergeAndAlpha)
     Sprite_Get(small)->m_bitmaps[0]->Stretch(64, 64);
     Sprite_SetAlphaFromSprite(merged, Sprite_Get(small));
     EXPECT_EQ(merged->m_bitmaps[1]->Pixels()[0] >> 24, 0u);
+}
+
+// A data-file sprite's frames, duplicated, drawn where they were: the copy's frames are read back
+// from the page and drawn at the size the game drew the original.
+TEST_F(RuntimeSprites, DuplicatedDataFileFramesDrawAtTheirOriginalSize)
+{
+    static const uint8_t kPixels[4 * 2 * 4] = {};
+    const int16_t page = int16_t(TexturePage_CreateFromRGBA(4, 2, kPixels, sizeof kPixels));
+    const Matrix identity = Matrix_Identity();
+    GR_SetMatrix(eMatrixWorld, &identity);
+    GR_SetCullRect(0, 0, 64, 48, 0);
+    struct Case {
+        const char* name;
+        TexturePageEntry entry;
+        int32_t drawnWidth, drawnHeight;
+    };
+    const Case cases[] = {
+        // 4 x 2 texels standing for an 8 x 4 frame: stored at half size, drawn full size.
+        {"half scale", {0, 0, 4, 2, 0, 0, 8, 4, 8, 4, page}, 8, 4},
+        {"full scale", {0, 0, 4, 2, 0, 0, 4, 2, 4, 2, page}, 4, 2},
+        // A page entry larger than it draws (a scale below 1) counts as 1, never as 0.
+        {"scale below 1", {0, 0, 4, 2, 0, 0, 2, 1, 2, 1, page}, 2, 1},
+    };
+    std::vector<VertexBatchFlushRecord> records;
+    GR_VB_Flush();
+    GR_VB_SetFlushRecorder(&records);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TexturePageEntry entry = c.entry;
+        auto* original = new CSprite();
+        original->m_width = entry.originalWidth;
+        original->m_height = entry.originalHeight;
+        original->m_frameCount = 1;
+        original->m_entries.push_back(&entry);
+        original->m_ownsEntries = false;
+        const int32_t index = Sprite_Add(original, c.name);
+        const int32_t copy = Sprite_Duplicate(index);
+        ASSERT_GE(copy, 0);
+        records.clear();
+        Sprite_Get(copy)->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+        GR_VB_Flush();
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const VertexBatchFlushRecord& record : records)
+            for (size_t at = 0; at + kQuadVertexBytes <= record.vertices.size(); at += kQuadVertexBytes) {
+                float xy[2];
+                std::memcpy(xy, record.vertices.data() + at + 12, 8);
+                left = std::min(left, xy[0]);
+                right = std::max(right, xy[0]);
+                top = std::min(top, xy[1]);
+                bottom = std::max(bottom, xy[1]);
+            }
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(right - left, float(c.drawnWidth));
+        EXPECT_EQ(bottom - top, float(c.drawnHeight));
+        Sprite_Delete(copy);
+        Sprite_Delete(index);
+    }
+    GR_VB_SetFlushRecorder(nullptr);
 }
 
 TEST_F(RuntimeSprites, AsynchronousSlotsHoldAnEmptySprite)
