@@ -8,15 +8,12 @@
 #include "sprite/TexturePage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
 
 // White, transparent: what a cell holds where its glyph has no ink.
 constexpr uint8_t kEmpty[4] = {0xFF, 0xFF, 0xFF, 0x00};
-// Pixels are written as words with alpha in the top byte.
-static_assert(std::endian::native == std::endian::little);
 
 } // namespace
 
@@ -131,28 +128,30 @@ void GlyphCache::Render(FontGlyph* glyph, GlyphCacheCell& cell)
 {
     Texture* texture = TexturePage_GetTexture(m_pageId);
     if (texture == nullptr) return;
-    const bool rendered = m_face != nullptr && m_face->Render(glyph->character, m_antialias, glyph, &m_image);
+    TrueTypeFace::Image& placed = m_placement;
+    const bool rendered = m_face != nullptr && m_face->RenderInSlot(glyph->character, m_antialias, glyph, &placed);
     // The image is clipped to its cell (a wide or tall glyph never writes into a neighbour) and
     // the cell to the texture.
     const int64_t cellColumns = std::min<int64_t>(m_cellWidth, int64_t(m_width) - cell.x);
     const int64_t cellRows = std::min<int64_t>(m_cellHeight, int64_t(m_height) - cell.y);
-    const uint32_t columns = rendered ? uint32_t(std::clamp<int64_t>(m_image.width, 0, cellColumns)) : 0;
-    const uint32_t rows = columns > 0 ? uint32_t(std::clamp<int64_t>(m_image.height, 0, cellRows)) : 0;
-    // Outside the rectangle its last glyph inked a cell is already empty, so only that rectangle
-    // and the new image are written: white, with the coverage as alpha inside the image.
-    const uint32_t white = 0x00FFFFFFu;
+    const uint32_t columns = rendered ? uint32_t(std::clamp<int64_t>(placed.width, 0, cellColumns)) : 0;
+    const uint32_t rows = columns > 0 ? uint32_t(std::clamp<int64_t>(placed.height, 0, cellRows)) : 0;
+    // Every pixel of the page is white from the start, so only alpha is written: the coverage
+    // inside the new image, and 0 where the cell's last glyph inked outside it (the rest of the
+    // cell is empty already).
     for (uint32_t r = 0; r < std::max(rows, cell.inkRows); ++r) {
-        uint8_t* out = &texture->pixels[(size_t(cell.y + r) * size_t(m_width) + cell.x) * 4];
+        uint8_t* alpha = &texture->pixels[(size_t(cell.y + r) * size_t(m_width) + cell.x) * 4 + 3];
         uint32_t x = 0;
         if (r < rows) {
-            const uint8_t* coverage = &m_image.coverage[size_t(r) * size_t(m_image.width)];
-            for (; x < columns; ++x) {
-                const uint32_t pixel = white | uint32_t(coverage[x]) << 24;
-                std::memcpy(&out[size_t(x) * 4], &pixel, 4);
+            if (int64_t(r) >= placed.top) {
+                m_face->CopyRow(int32_t(r) - placed.top, int32_t(columns), alpha, 4);
+            } else {
+                for (uint32_t c = 0; c < columns; ++c) alpha[size_t(c) * 4] = 0;
             }
+            x = columns;
         }
         const uint32_t inked = r < cell.inkRows ? cell.inkColumns : 0;
-        for (; x < inked; ++x) std::memcpy(&out[size_t(x) * 4], kEmpty, 4);
+        for (; x < inked; ++x) alpha[size_t(x) * 4] = 0;
     }
     cell.inkColumns = columns;
     cell.inkRows = rows;

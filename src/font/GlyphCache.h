@@ -72,8 +72,8 @@ private:
     GlyphCacheCell* m_tail = nullptr;
     std::vector<GlyphCacheCell*> m_cellOf;
     const TrueTypeFace* m_face = nullptr;
-    // Reused by every render, so filling a cell allocates nothing once it has grown.
-    TrueTypeFace::Image m_image;
+    // Where the glyph being placed lies in its image (its coverage stays in the face's slot).
+    TrueTypeFace::Image m_placement;
     int32_t m_pageId = -1;
     int32_t m_cellCount = 0;
     int32_t m_cellWidth = 0;

@@ -65,6 +65,7 @@ int32_t Text_StringHeight(const char* text, int32_t sep, int32_t width);
 
 // The text tracks of sequences: alignment's low byte 0 left, 1 centre, 2 right, 3 justify, its
 // next byte the vertical alignment 1 middle, 2 bottom. outWidth and outHeight may be null.
+// Nothing calls these yet: sequence text tracks will, once the sequences subsystem is built.
 void Text_BuildLines(const char* text, TextLineList* list, int32_t wrapWidth, int32_t frameHeight, uint32_t alignment,
                      bool wrap, float characterSpacing, float lineSpacing, float paragraphSpacing, int32_t* outWidth,
                      int32_t* outHeight);

@@ -204,24 +204,46 @@ void TrueTypeFace::BuildGlyphs(uint32_t first, uint32_t last, std::vector<FontGl
                      [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
 }
 
-bool TrueTypeFace::Render(uint32_t code, bool antialias, FontGlyph* glyph, Image* image) const
+bool TrueTypeFace::RenderInSlot(uint32_t code, bool antialias, FontGlyph* glyph, Image* placement) const
 {
     if (FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, code), FT_LOAD_DEFAULT) != 0) return false;
     if (FT_Render_Glyph(m_face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return false;
     const FT_GlyphSlot slot = m_face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    image->top = std::clamp(Ceil64(m_face->size->metrics.ascender - slot->metrics.horiBearingY), 0, 0x3FFF);
-    image->width = int32_t(std::min<uint32_t>(bitmap.width, 0x3FFF));
-    image->height = image->top + int32_t(std::min<uint32_t>(bitmap.rows, 0x3FFF));
-    image->coverage.assign(size_t(image->width) * size_t(image->height), 0);
-    const uint8_t* row = bitmap.buffer;
-    for (int32_t r = 0; row != nullptr && r < image->height - image->top; ++r, row += bitmap.pitch)
-        for (int32_t x = 0; x < image->width; ++x)
-            image->coverage[size_t(image->top + r) * size_t(image->width) + size_t(x)] = Coverage(bitmap, row,
-                                                                                                  uint32_t(x));
-    glyph->width = Short(image->width);
-    glyph->height = Short(image->height);
+    placement->top = std::clamp(Ceil64(m_face->size->metrics.ascender - slot->metrics.horiBearingY), 0, 0x3FFF);
+    placement->width = int32_t(std::min<uint32_t>(bitmap.width, 0x3FFF));
+    placement->height = placement->top + int32_t(std::min<uint32_t>(bitmap.rows, 0x3FFF));
+    placement->coverage.clear();
+    glyph->width = Short(placement->width);
+    glyph->height = Short(placement->height);
     glyph->shift = Short(Ceil64(slot->metrics.horiAdvance));
     glyph->offset = Short(Ceil64(slot->metrics.horiBearingX));
+    return true;
+}
+
+void TrueTypeFace::CopyRow(int32_t row, int32_t columns, uint8_t* out, size_t step) const
+{
+    const FT_Bitmap& bitmap = m_face->glyph->bitmap;
+    const size_t wanted = size_t(std::max(columns, 0));
+    size_t x = 0;
+    if (bitmap.buffer != nullptr && row >= 0 && uint32_t(row) < bitmap.rows) {
+        const uint8_t* in = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
+        const size_t count = std::min<size_t>(wanted, bitmap.width);
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            for (; x < count; ++x) out[x * step] = in[x];
+        } else {
+            for (; x < count; ++x) out[x * step] = Coverage(bitmap, in, uint32_t(x));
+        }
+    }
+    // Columns the bitmap lacks have no coverage.
+    for (; x < wanted; ++x) out[x * step] = 0;
+}
+
+bool TrueTypeFace::Render(uint32_t code, bool antialias, FontGlyph* glyph, Image* image) const
+{
+    if (!RenderInSlot(code, antialias, glyph, image)) return false;
+    image->coverage.assign(size_t(image->width) * size_t(image->height), 0);
+    for (int32_t r = 0; image->width > 0 && r < image->height - image->top; ++r)
+        CopyRow(r, image->width, &image->coverage[size_t(image->top + r) * size_t(image->width)], 1);
     return true;
 }

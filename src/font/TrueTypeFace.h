@@ -62,6 +62,14 @@ public:
     };
     bool Render(uint32_t code, bool antialias, FontGlyph* glyph, Image* image) const;
 
+    // The same without the image: the glyph is rendered into the face's slot, where it stays
+    // until the next render, and placement takes the image's width, height and top (coverage
+    // left empty). CopyRow then writes the coverage of the first columns pixels of the rendered
+    // row (image row top + row; 0 past the rendering) to out, step bytes apart, for callers
+    // that place the rows themselves.
+    bool RenderInSlot(uint32_t code, bool antialias, FontGlyph* glyph, Image* placement) const;
+    void CopyRow(int32_t row, int32_t columns, uint8_t* out, size_t step) const;
+
 private:
     FT_FaceRec_* m_face = nullptr;
 };
