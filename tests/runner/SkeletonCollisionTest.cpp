@@ -12,6 +12,7 @@
 #include "runner/world/CollisionQueries.h"
 #include "runner/world/InstanceCollision.h"
 #include "skeleton/SkeletonInstance.h"
+#include "sprite/SpriteInstanceView.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ constexpr const char* kDiamond = R"({"bones":[{"name":"root"}],
     "skins":[{"name":"default","attachments":{"box":{"box":{"type":"boundingbox","vertexCount":4,
       "vertices":[0,-10,10,0,0,10,-10,0]}}}}]})";
 
-// The diamond with an animation whose event falls a quarter of the way through.
+// The diamond with an animation whose events fall at a quarter and at 0.6 of the way through.
 constexpr const char* kStepping = R"({"bones":[{"name":"root"}],
     "slots":[{"name":"box","bone":"root","attachment":"box"}],
     "skins":[{"name":"default","attachments":{"box":{"box":{"type":"boundingbox","vertexCount":4,
       "vertices":[0,-10,10,0,0,10,-10,0]}}}}],
     "events":{"step":{}},
     "animations":{"walk":{"bones":{"root":{"rotate":[{"time":0,"value":0},{"time":1,"value":0}]}},
-                          "events":[{"time":0.25,"name":"step"}]}}})";
+                          "events":[{"time":0.25,"name":"step"},{"time":0.6,"name":"step"}]}}})";
 
 constexpr const char* kNoBounds = R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root"}],
     "skins":[{"name":"default","attachments":{}}]})";
@@ -192,10 +193,14 @@ TEST_F(SkeletonCollision, AnimationEventsWaitUntilTheSearchIsOver)
     a->m_imageIndex = b->m_imageIndex = 15;
     static std::vector<CInstance*> hits;
     static std::vector<std::pair<CInstance*, size_t>> delivered; // the instance, and the hits by then
+    static std::vector<CInstance*> current;                      // the current instance meanwhile
     hits.clear();
     delivered.clear();
+    current.clear();
     SkeletonWorld_Hooks().performOther = [](CInstance* instance, int32_t subtype, int32_t) {
-        if (subtype == 59) delivered.emplace_back(instance, hits.size());
+        if (subtype != 59) return;
+        delivered.emplace_back(instance, hits.size());
+        current.push_back(Draw_CurrentInstance);
     };
     CollisionQuery query;
     query.shape = SHAPE_RECTANGLE;
@@ -207,6 +212,12 @@ TEST_F(SkeletonCollision, AnimationEventsWaitUntilTheSearchIsOver)
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0].second, 2u) << "delivered inside the search";
     EXPECT_EQ(delivered[1].second, 2u) << "delivered inside the search";
+    // A test of its own, past the second event: it comes once the instance is no longer the one
+    // being tested.
+    a->m_imageIndex = 21;
+    EXPECT_TRUE(Instance_CollisionPoint(a, 100, 100, true));
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(current, (std::vector<CInstance*>{nullptr, nullptr, nullptr}));
 }
 
 } // namespace

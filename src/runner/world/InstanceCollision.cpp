@@ -10,6 +10,7 @@
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
 #include "runner/world/RotatedBox.h"
+#include "skeleton/SkeletonEvents.h"
 #include "skeleton/SkeletonInstance.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteInstanceView.h"
@@ -57,6 +58,8 @@ CSkeletonInstance* RefreshForTest(CInstance* instance)
 {
     CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
     if (skeleton != nullptr) {
+        // Events of the pose run after the instance stops being the current one.
+        const SkeletonQueryScope query;
         const CurrentInstanceScope current(instance);
         if (skeleton->GetBoundingBox(instance->m_bbox, instance->GetImageIndex(), instance->m_x, instance->m_y,
                                      instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle))
@@ -71,6 +74,7 @@ CSkeletonInstance* RefreshForTest(CInstance* instance)
 template <class Test>
 bool SkeletonTest(CInstance* instance, Test&& test)
 {
+    const SkeletonQueryScope query;
     const CurrentInstanceScope current(instance);
     return test(instance->GetImageIndex(), instance->m_x, instance->m_y, instance->m_imageXScale,
                 instance->m_imageYScale, instance->m_imageAngle);
