@@ -98,6 +98,7 @@ CSkeletonSprite::~CSkeletonSprite()
 
 void CSkeletonSprite::Free()
 {
+    m_carriesBounds = -1;
     m_data.reset();
     m_reader.reset();
     m_clipper.reset();
@@ -113,11 +114,14 @@ bool CSkeletonSprite::IsValid() const
 
 bool CSkeletonSprite::CarriesBounds() const
 {
+    if (m_carriesBounds >= 0) return m_carriesBounds != 0;
     if (m_data == nullptr) return false;
+    m_carriesBounds = 0;
     for (const auto& skin : m_data->skins)
         for (const SkSkinEntry& entry : skin->entries)
-            if (entry.attachment != nullptr && entry.attachment->kind == SkAttachmentKind::BoundingBox) return true;
-    return false;
+            if (entry.attachment != nullptr && entry.attachment->kind == SkAttachmentKind::BoundingBox)
+                m_carriesBounds = 1;
+    return m_carriesBounds != 0;
 }
 
 SkClipper* CSkeletonSprite::Clipper() const

@@ -68,6 +68,8 @@ private:
     mutable std::unique_ptr<SkClipper> m_clipper;
     std::string m_error;
     bool m_premultiplied = false;
+    // CarriesBounds' answer once asked (-1: not yet); the data does not change after loading.
+    mutable int8_t m_carriesBounds = -1;
 };
 
 // The page images a record hands to the atlas reader: count 0 reads pages from files.
