@@ -61,6 +61,16 @@ protected:
         RecordedDeviceFixture::TearDown();
     }
 
+    // Two fonts of the same face and size whose caches hold a few cells each (a 64-pixel page).
+    static void AddTwoSmallCaches(CFontTW** first, CFontTW** second)
+    {
+        Font_Settings().texturePageSize = 64;
+        *first = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
+        *second = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
+        ASSERT_NE(*first, nullptr);
+        ASSERT_NE(*second, nullptr);
+    }
+
     // True when the font is the monospaced face: 'i' advances as far as 'W'.
     static bool Monospaced(CFontTW* font) { return font->GetShift('i') == font->GetShift('W'); }
 
@@ -193,11 +203,9 @@ std::vector<uint8_t> CellPixels(CFontTW* font, uint32_t character)
 
 TEST_F(TrueTypeFonts, ARefilledCellHoldsOnlyItsNewGlyph)
 {
-    Font_Settings().texturePageSize = 64;
-    CFontTW* used = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
-    CFontTW* fresh = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
-    ASSERT_NE(used, nullptr);
-    ASSERT_NE(fresh, nullptr);
+    CFontTW* used = nullptr;
+    CFontTW* fresh = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddTwoSmallCaches(&used, &fresh));
     const int32_t cells = used->Cache()->CellCount();
     ASSERT_GT(cells, 3);
     // Every cell holds a large glyph; each small one then takes the oldest large glyph's cell,
@@ -218,11 +226,9 @@ TEST_F(TrueTypeFonts, ARefilledCellHoldsOnlyItsNewGlyph)
 
 TEST_F(TrueTypeFonts, AnOperationsMemoLeavesTheCacheAsPlainLookupsDo)
 {
-    Font_Settings().texturePageSize = 64;
-    CFontTW* memoised = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
-    CFontTW* plain = Font_Get(Font_AddTrueType("DejaVuSansMono.ttf", 12, false, false, 32, 127));
-    ASSERT_NE(memoised, nullptr);
-    ASSERT_NE(plain, nullptr);
+    CFontTW* memoised = nullptr;
+    CFontTW* plain = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddTwoSmallCaches(&memoised, &plain));
     ASSERT_LT(memoised->Cache()->CellCount(), 26);
     // More distinct characters than cells, repeated after their eviction, then in a later frame
     // (a memo of its own) a few of them, a code above 255 and one the font lacks.
