@@ -220,14 +220,21 @@ bool Sprite_Replace(int32_t index, const char* source, int32_t frames, bool prec
             source, Request(index, frames, precise, removeBackground, smooth, preload, originX, originY), false);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(source, &bytes)) return false;
     auto loaded = std::make_unique<CSprite>();
-    if (!LoadBytes(loaded.get(), bytes, frames, precise, removeBackground, smooth, originX, originY, !removeBackground))
+    if (!Sprite_LoadFromFile(loaded.get(), source, frames, precise, removeBackground, smooth, originX, originY,
+                             !removeBackground))
         return false;
     if (CSprite* sprite = Sprite_Get(index)) {
-        // The slot keeps its sprite object, so its index and name stay as they are.
-        Sprite_AssignFrom(sprite, loaded.get());
+        // The slot keeps its sprite object, so its index and name stay as they are. A skeleton
+        // has no frames to copy: its body moves over.
+        if (loaded->m_type == SPRITE_TYPE_SKELETON) {
+            FreeKeepingSlot(sprite);
+            sprite->m_body = std::move(loaded->m_body);
+            sprite->m_type = loaded->m_type;
+            sprite->m_frameCount = loaded->m_frameCount;
+        } else {
+            Sprite_AssignFrom(sprite, loaded.get());
+        }
     } else {
         Sprite_Fill(index, loaded.release());
     }

@@ -1,6 +1,6 @@
 // sprite_add of a skeleton's JSON file (its atlas and page image beside it in the save area) and
 // of a vector data file: the sprite's type, frames and body, and the files that are refused
-// without leaving a slot behind.
+// without leaving a slot behind; sprite_replace of a skeleton's JSON file into a sprite's slot.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -67,6 +67,8 @@ protected:
         RecordedDeviceFixture::SetUp();
         GfxTest_WirePages();
         m_saved = SpriteBody_Hooks();
+        m_savedRuntime = SpriteRuntime_Hooks();
+        SpriteRuntime_Hooks().invalidateInstanceBBoxes = [](int32_t) {};
         SpriteBody_Hooks().loadSkeletonFile = SkeletonSprite_LoadFile;
         SpriteBody_Hooks().loadVector = VectorSprite_LoadFile;
         m_roots = std::make_unique<FileRoots>();
@@ -76,6 +78,7 @@ protected:
     {
         Sprite_FreeAll();
         SpriteBody_Hooks() = m_saved;
+        SpriteRuntime_Hooks() = m_savedRuntime;
         TextureTest_Reset();
         m_roots.reset();
         RecordedDeviceFixture::TearDown();
@@ -87,6 +90,7 @@ protected:
     static int32_t Add(const char* name) { return Sprite_Add(name, 1, false, false, false, false, 3, 4, false); }
 
     SpriteBodyHooks m_saved;
+    SpriteRuntimeHooks m_savedRuntime;
     std::unique_ptr<FileRoots> m_roots;
 };
 
@@ -104,6 +108,25 @@ TEST_F(SpriteAdd, ASkeletonJsonWithItsAtlasBeside)
     ASSERT_NE(skeleton, nullptr);
     EXPECT_TRUE(skeleton->IsValid());
     EXPECT_GE(skeleton->GetAtlasTexture(0), 0) << "the page image beside the atlas";
+}
+
+TEST_F(SpriteAdd, ReplacingASpriteWithASkeletonKeepsItsSlot)
+{
+    Save("hero.json", Bytes(kSkeleton));
+    Save("hero.atlas", Bytes(kAtlas));
+    Save("hero.png", Page());
+    const int32_t index = Add("hero.png");
+    ASSERT_GE(index, 0);
+    CSprite* before = Sprite_Get(index);
+    const std::string name = Sprite_GetName(index);
+    ASSERT_TRUE(Sprite_Replace(index, "hero.json", 1, false, false, false, false, 0, 0));
+    EXPECT_EQ(Sprite_Get(index), before) << "the slot keeps its sprite object";
+    EXPECT_EQ(Sprite_GetName(index), name);
+    EXPECT_EQ(before->m_type, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(before->m_frameCount, 0x7FFFFFFF);
+    EXPECT_TRUE(before->m_bitmaps.empty());
+    ASSERT_NE(dynamic_cast<const CSkeletonSprite*>(before->m_body.get()), nullptr);
+    EXPECT_FALSE(Sprite_Replace(index, "alone.json", 1, false, false, false, false, 0, 0));
 }
 
 TEST_F(SpriteAdd, AVectorFileWhateverTheCaseOfItsExtension)
