@@ -11,6 +11,7 @@
 #include "gfx/DrawPass.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
+#include "gfx/NativeShader.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/Surface.h"
@@ -53,6 +54,28 @@ void CentreWindow(int width, int height)
     // The window layer sizes the client area itself, so there is no frame to adjust for.
     g.window->SetSize(width, height);
     g.window->SetPosition(originX + (monitorWidth - width) / 2, originY + (monitorHeight - height) / 2);
+}
+
+// The drawn copy changes no pixel when the screen target is the back buffer's size, one sample,
+// and drawn by the built-in shader without fog, lighting or wireframe; then the back end may copy
+// it without drawing, which saves the driver a whole pass per frame. What the drawn copy leaves
+// behind is kept: blending on again and the viewport over the back buffer.
+bool CopyScreenTexelForTexel(Texture* screen)
+{
+    const GraphicsDeviceState& g = g_GraphicsDevice;
+    const GR_D3D_StateBlock& b = g_StateBlock;
+    if (!screen || !g_SwapChain || Shader_GetCurrent() || b.fogEnable || b.lighting || b.fillMode == 1 ||
+        b.fillMode == 2)
+        return false;
+    GR_Texture_EnsureGPU(screen, true, -1);
+    const D3DTextureRecord* record = screen->record.get();
+    if (!record || (record->flags & kTextureRecordMultisampled) || int(record->desc.width) != g.backBufferWidth ||
+        int(record->desc.height) != g.backBufferHeight || !g_SwapChain->CopyIntoBackBuffer(record->texture))
+        return false;
+    g_StateBlock.blendEnable = 1;
+    g_DeviceDirty |= kDirtyBlend;
+    GR_SetViewport(0, 0, g.backBufferWidth, g.backBufferHeight);
+    return true;
 }
 
 } // namespace
@@ -240,6 +263,7 @@ void GR_D3D_CopyScreenToBackBuffer()
 {
     GraphicsDeviceState& g = g_GraphicsDevice;
     Texture* screen = GR_D3D_GetScreenTarget();
+    if (CopyScreenTexelForTexel(screen)) return;
     bool pushed = GR_D3D_PushRenderTarget();
     for (int slot = 0; slot < kRenderTargetSlots; ++slot) GR_D3D_SetRenderTarget(slot, nullptr);
 

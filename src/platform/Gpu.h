@@ -55,6 +55,15 @@ public:
     virtual GpuResult GetFullscreenState(bool* fullscreen) = 0;
     // Shows the back buffer; a sync interval of 0 does not wait for the vertical blank.
     virtual GpuResult Present(uint32_t syncInterval, uint32_t flags) = 0;
+    // Copies texture, a single-sample 2D texture of the back buffer's size and colour layout,
+    // into the back buffer texel for texel, where the back end can do it without a pass of
+    // drawing (the copy a caller would otherwise draw costs the driver a whole extra pass per
+    // frame). False, with the back buffer untouched, where it cannot.
+    virtual bool CopyIntoBackBuffer(GpuTextureHandle texture)
+    {
+        (void)texture;
+        return false;
+    }
     virtual GpuResult GetContainingOutput(std::unique_ptr<IGpuOutput>* output) = 0;
 };
 

@@ -289,6 +289,7 @@ CGlDevice::CGlDevice(IWindow* window, std::unique_ptr<IGLContext> context, GpuFe
     KeepFreedHeapTop();
     m_context.InitState();
     m_hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    m_hasCopyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 }
 
 CGlDevice::~CGlDevice()

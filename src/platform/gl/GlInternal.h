@@ -219,6 +219,8 @@ public:
     IWindow* Window() const { return m_window; }
     IGLContext& GLContext() { return *m_glContext; }
     CGlImmediateContext& Context() { return m_context; }
+    // glCopyImageSubData: a texel copy the driver makes without drawing.
+    bool HasCopyImage() const { return m_hasCopyImage; }
 
     const uint32_t m_serial;
     CGpuSlotTable<GlBuffer> m_buffers;
@@ -245,6 +247,7 @@ private:
     std::unique_ptr<IGLContext> m_glContext;
     GpuFeatureLevel m_level;
     bool m_hasS3tc = false;
+    bool m_hasCopyImage = false;
     GpuResult m_removedReason = kGpuOk;
     CGlAdapter m_adapter;
     CGlImmediateContext m_context;

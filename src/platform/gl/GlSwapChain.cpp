@@ -81,6 +81,22 @@ public:
         return kGpuOk;
     }
 
+    bool CopyIntoBackBuffer(GpuTextureHandle texture) override
+    {
+        const GlTexture* source = m_gl.m_textures.Get(texture.id);
+        const GlTexture* back = m_gl.m_textures.Get(m_backBuffer.id);
+        if (!m_gl.HasCopyImage() || !source || !back || source == back || source->target != GL_TEXTURE_2D ||
+            source->desc.width != back->desc.width || source->desc.height != back->desc.height)
+            return false;
+        // The same GL format holds the same texels, whichever order the pixels are given in.
+        const GlFormatInfo* from = Gl_FormatInfo(source->desc.format);
+        const GlFormatInfo* to = Gl_FormatInfo(back->desc.format);
+        if (!from || !to || from->internalFormat != to->internalFormat) return false;
+        GL_CHECK(glCopyImageSubData(source->name, GL_TEXTURE_2D, 0, 0, 0, 0, back->name, GL_TEXTURE_2D, 0, 0, 0, 0,
+                                    GLsizei(back->desc.width), GLsizei(back->desc.height), 1));
+        return true;
+    }
+
     GpuResult GetContainingOutput(std::unique_ptr<IGpuOutput>* output) override
     {
         if (!output) return kGpuErrorInvalidArg;

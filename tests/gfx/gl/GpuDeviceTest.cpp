@@ -491,6 +491,64 @@ TEST_F(GpuDeviceFixture, SwapChainRefusesToResizeAViewedBackBuffer)
     EXPECT_EQ(chain->Present(1, 0), kGpuErrorDeviceReset) << "a lost device stays lost";
 }
 
+TEST_F(GpuDeviceFixture, SwapChainCopiesOnlyAFittingTextureIntoTheBackBuffer)
+{
+    GpuSwapChainDesc chainDesc;
+    chainDesc.width = 8;
+    chainDesc.height = 4;
+    chainDesc.window = &GfxTest_Window();
+    std::unique_ptr<IGpuSwapChain> chain;
+    ASSERT_EQ(m_device->CreateSwapChain(chainDesc, &chain), kGpuOk);
+    GpuTextureHandle back;
+    ASSERT_EQ(chain->GetBuffer(0, &back), kGpuOk);
+
+    // A texture of the given shape whose texels all differ, seeded so no two textures match.
+    auto make = [&](uint32_t width, uint32_t height, GpuFormat format, uint32_t samples, uint8_t seed) {
+        GpuTexture2DDesc desc;
+        desc.width = width;
+        desc.height = height;
+        desc.format = format;
+        desc.sampleCount = samples;
+        desc.bindFlags = samples > 1 ? kGpuBindRenderTarget : kGpuBindShaderResource | kGpuBindRenderTarget;
+        std::vector<uint8_t> texels(size_t(width) * height * 4);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(seed + i * 7);
+        GpuSubresourceData initial{texels.data(), width * 4};
+        GpuTextureHandle texture;
+        EXPECT_EQ(m_device->CreateTexture2D(desc, samples > 1 ? nullptr : &initial, &texture), kGpuOk);
+        return texture;
+    };
+
+    GpuTextureHandle fitting = make(8, 4, GpuFormat::R8G8B8A8Unorm, 1, 1);
+    ASSERT_TRUE(chain->CopyIntoBackBuffer(fitting));
+    const std::vector<Rgba> copied = GfxTest_ReadTexture(*m_device, back);
+    const std::vector<Rgba> source = GfxTest_ReadTexture(*m_device, fitting);
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "copied", copied, 8, 4, [&](uint32_t x, uint32_t y) { return source[y * 8 + x]; }, 0));
+
+    GpuTextureHandle released = make(8, 4, GpuFormat::R8G8B8A8Unorm, 1, 3);
+    m_device->Release(released);
+    struct Refused {
+        const char* name;
+        GpuTextureHandle texture;
+    };
+    const Refused refused[] = {
+        {"another size", make(4, 4, GpuFormat::R8G8B8A8Unorm, 1, 5)},
+        {"another colour layout", make(8, 4, GpuFormat::R32Float, 1, 7)},
+        {"several samples", make(8, 4, GpuFormat::R8G8B8A8Unorm, 4, 9)},
+        {"a released texture", released},
+        {"the back buffer itself", back},
+        {"no texture", GpuTextureHandle{}},
+    };
+    for (const Refused& entry : refused) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_FALSE(chain->CopyIntoBackBuffer(entry.texture));
+        EXPECT_TRUE(GfxTest_ComparePixels(
+            "kept", GfxTest_ReadTexture(*m_device, back), 8, 4,
+            [&](uint32_t x, uint32_t y) { return copied[y * 8 + x]; }, 0));
+    }
+    EXPECT_EQ(chain->Present(0, 0), kGpuOk);
+}
+
 namespace {
 
 std::string s_layerLog;

@@ -82,6 +82,39 @@ TEST_F(GraphicsDeviceTest, FramePresentsTheScreenTargetTheRightWayUp)
     EXPECT_FALSE(g_FramePacing.firstPresentation);
 }
 
+TEST_F(GraphicsDeviceTest, ScreenIsCopiedWithoutDrawingOnlyWhenADrawnCopyWouldChangeNoPixel)
+{
+    struct Case {
+        const char* name;
+        void (*set)(GR_D3D_StateBlock&);
+        uint64_t presentDraws;
+    };
+    const Case cases[] = {
+        {"plain", [](GR_D3D_StateBlock&) {}, 0},
+        {"fog", [](GR_D3D_StateBlock& b) { b.fogEnable = 1; }, 1},
+        {"lighting", [](GR_D3D_StateBlock& b) { b.lighting = 1; }, 1},
+        {"wireframe", [](GR_D3D_StateBlock& b) { b.fillMode = 2; }, 1},
+    };
+    const GR_D3D_StateBlock initial = g_StateBlock;
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(GR_BeginFrame());
+        DrawTestFrame();
+        GR_SetViewport(1, 1, 4, 4);
+        g_StateBlock.blendEnable = 0;
+        entry.set(g_StateBlock);
+        const uint64_t draws = GR_VB_GetDrawCount();
+        ASSERT_TRUE(GR_EndFrame(true));
+        EXPECT_EQ(GR_VB_GetDrawCount() - draws, entry.presentDraws);
+        // Both ways leave blending on and the viewport over the back buffer for what follows.
+        EXPECT_EQ(g_StateBlock.blendEnable, 1);
+        const int* viewport = g_FramePacing.viewport;
+        EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 0, kWidth, kHeight}));
+        g_StateBlock = initial;
+        g_DeviceDirty = kDirtyAll;
+    }
+}
+
 TEST_F(GraphicsDeviceTest, DeviceLossRebuildsEverythingAndTheNextFrameMatches)
 {
     ASSERT_TRUE(GR_BeginFrame());
