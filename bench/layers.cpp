@@ -2,7 +2,8 @@
 // Draw events on 4 instance layers, drawn by DrawLayers through their sprites' default drawing,
 // and the same 10,000 sprites drawn as draw_sprite_ext does from one Draw event (CSprite::Draw
 // with each instance's position, scale, angle, blend and alpha). Both on the null device, with
-// the batch flushed once a frame.
+// the batch flushed once a frame. The instances are made layer by layer, as a room's are, so both
+// loops meet them a layer's run at a time.
 //
 // Also a tilemap of 16-pixel tiles drawn through a 1280 x 720 view (3,726 cells in sight), at
 // 1,000 x 1,000 and at 100 x 100 cells, beside the same 3,726 quads written by TPE_Draw.
@@ -62,7 +63,7 @@ struct LayeredRoom {
             instance->m_spriteIndex = spriteIndex;
             instance->m_instanceFlags |= INSTANCE_VISIBLE;
             room.InsertInstanceByDepth(instance);
-            Layer_AddInstance(&room, layers[size_t(i % kLayers)], instance);
+            Layer_AddInstance(&room, layers[size_t(i / (kInstances / kLayers))], instance);
             instances.push_back(instance);
         }
         GR_SetCullRect(0, 0, 1280, 720, 0);
