@@ -50,7 +50,7 @@ VertexWriteState* VertexBuffer_FindWriteTarget(double index)
     if (!(index >= 0 && index < double(g_VertexBufferTable.size()))) return nullptr;
     VertexBuffer* buffer = g_VertexBufferTable[size_t(index)].get();
     if (!buffer || buffer->frozen || buffer->buildingFormat == -1) return nullptr;
-    g_VertexWriteTarget = {index, buffer};
+    VertexDirect_SetTarget(index, buffer);
     return buffer;
 }
 
@@ -93,8 +93,13 @@ int32_t VertexBuffer_Create(uint32_t capacity)
 
 VertexBuffer* VertexBuffer_Get(int32_t index)
 {
-    return index >= 0 && size_t(index) < g_VertexBufferTable.size() ? g_VertexBufferTable[size_t(index)].get()
-                                                                    : nullptr;
+    VertexBuffer* buffer = index >= 0 && size_t(index) < g_VertexBufferTable.size()
+                               ? g_VertexBufferTable[size_t(index)].get()
+                               : nullptr;
+    // Whoever asks reads or changes the buffer's own fields, which lag behind the plain
+    // writers' cursor while it is their target.
+    if (buffer) VertexDirect_ForgetTarget(buffer);
+    return buffer;
 }
 
 bool VertexBuffer_Delete(int32_t index)
@@ -176,7 +181,7 @@ void VertexBuffer_Begin(int32_t index, int32_t formatId)
     buffer->elementsPerVertex = uint32_t(format->elements.size());
     buffer->buildingFormat = formatId;
     buffer->stride = format->stride;
-    g_VertexWriteTarget = {double(index), buffer};
+    VertexDirect_SetTarget(double(index), buffer);
 }
 
 void VertexBuffer_End(int32_t index)

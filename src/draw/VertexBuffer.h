@@ -38,7 +38,8 @@ struct VertexBuffer : VertexWriteState {
 
 // A new zero-filled buffer of that capacity in the first empty slot; its index.
 int32_t VertexBuffer_Create(uint32_t capacity);
-// The buffer at a valid, occupied index; null otherwise.
+// The buffer at a valid, occupied index, its fields up to date (it stops being the plain
+// writers' target); null otherwise.
 VertexBuffer* VertexBuffer_Get(int32_t index);
 // Frees the buffer and empties its slot; false for no buffer there.
 bool VertexBuffer_Delete(int32_t index);

@@ -8,6 +8,9 @@
 //
 // Invariant: the write target names a buffer that is live, not frozen and being built, or none
 // (an index of NaN, which matches no number). Whatever ends, freezes or frees a buffer drops it.
+// While a buffer is the target, the target's cursor (write offset, element count) is the truth
+// and the buffer's own fields lag behind; whatever reads or changes the buffer other than the
+// plain store drops the target first, which writes the cursor back.
 
 #include <cstdint>
 #include <cstring>
@@ -31,13 +34,28 @@ struct VertexWriteState {
 };
 
 // The buffer the plain writers last found writable and the number that named it, so that a run
-// of writes to one buffer skips the table.
+// of writes to one buffer skips the table, with the cursor the plain store moves. The cursor is
+// kept here rather than in the buffer so that compiled code holds it in registers across a run
+// of inlined writes: reached through the buffer pointer, it would be read back from memory for
+// every element.
 struct VertexWriteTarget {
     double index;
     VertexWriteState* state;
+    uint8_t* data; // the buffer's data, copied when it became the target (and after growth)
+    // The last write offset at which any element (16 bytes at most) and a whole stride fit; -1
+    // when none does. Past it the out of line path decides exactly, growing only when needed.
+    int64_t fastLimit;
+    uint32_t elementsPerVertex;
+    // The write offset in the low half; in the high half, the elements written since the
+    // buffer's vertex count was last brought up to date, counting its element index then
+    // (folded into whole vertices when written back). One field, so one add moves both: the
+    // offset stays below 4 GiB and never carries into the count.
+    uint64_t cursor;
 };
 extern VertexWriteTarget g_VertexWriteTarget;
-// Drops the target when it is that buffer (or always, for null).
+// Writes the cursor back and makes that buffer the target.
+void VertexDirect_SetTarget(double index, VertexWriteState* state);
+// Writes the cursor back and drops the target when it is that buffer (or always, for null).
 void VertexDirect_ForgetTarget(const VertexWriteState* state);
 
 struct VertexDirectHooks {
@@ -71,25 +89,44 @@ inline uint32_t VertexDirect_ColourWithAlpha(double colour, double alpha)
     return (VertexDirect_LowBits(colour) & 0xFFFFFFu) | (a << 24);
 }
 
-// The plain store of one element: the one check (a live buffer, not frozen, being built), then
-// the bytes at the write offset in declaration order.
+// A 4-byte lane of an element, stored as a float whatever it holds. A byte copy may alias
+// anything, so after one the compiler reloads the target and its cursor for the next element;
+// a float store cannot alias them (no field is a float), which lets a run of inlined writes
+// keep the cursor in registers. Element sizes are multiples of four, but a lane is not assumed
+// aligned.
+typedef float VertexDirectLane __attribute__((aligned(1)));
+
+// An element's bytes as up to four lanes, passed by value: were its address handed to the out
+// of line path, every store to the caller's copy could alias the cursor.
+struct VertexDirectLanes {
+    float lane[4];
+};
+
+// Stores the element at the write offset of a target with room for it, and counts it.
+inline void VertexDirect_Put(VertexWriteTarget& target, VertexDirectLanes values, uint32_t bytes)
+{
+    auto* out = reinterpret_cast<VertexDirectLane*>(target.data + uint32_t(target.cursor));
+    for (uint32_t i = 0; i < bytes / 4; ++i) out[i] = values.lane[i];
+    target.cursor += (uint64_t(1) << 32) + bytes;
+}
+
+// The store when the fast path cannot take it: another buffer (looked up), no buffer, or no
+// room (grown). Returns the cursor afterwards, which the caller stores: the cursor is then
+// known after either path, and stays in registers.
+[[gnu::cold]] uint64_t VertexDirect_StoreSlow(double vbuffer, VertexDirectLanes values, uint32_t bytes);
+
+// The plain store of one element of 4 to 16 bytes: the one check (a live buffer, not frozen,
+// being built), then the bytes at the write offset in declaration order.
 inline void VertexDirect_Store(double vbuffer, const void* values, uint32_t bytes)
 {
-    VertexWriteState* buffer = vbuffer == g_VertexWriteTarget.index ? g_VertexWriteTarget.state
-                                                                    : VertexDirect_Hooks().findTarget(vbuffer);
-    if (!buffer) return;
-    const uint32_t offset = buffer->writeOffset;
-    if (uint64_t(offset) + (buffer->stride > bytes ? buffer->stride : bytes) > buffer->capacity &&
-        !VertexDirect_Hooks().grow(buffer, bytes))
-        return;
-    std::memcpy(buffer->data.data() + offset, values, bytes);
-    // Both counters are stored by every write, never one alone: the next write's wide load of
-    // the pair is then forwarded from one store instead of stalling on two.
-    const uint32_t element = buffer->elementIndex + 1;
-    const bool complete = element >= buffer->elementsPerVertex;
-    buffer->writeOffset = offset + bytes;
-    buffer->elementIndex = complete ? 0 : element;
-    buffer->vertexCount += complete ? 1 : 0;
+    VertexDirectLanes lanes{};
+    std::memcpy(lanes.lane, values, bytes < sizeof lanes ? bytes : sizeof lanes);
+    VertexWriteTarget& target = g_VertexWriteTarget;
+    if (vbuffer == target.index && int64_t(uint32_t(target.cursor)) <= target.fastLimit) [[likely]] {
+        VertexDirect_Put(target, lanes, bytes);
+    } else {
+        target.cursor = VertexDirect_StoreSlow(vbuffer, lanes, bytes);
+    }
 }
 
 namespace twl {

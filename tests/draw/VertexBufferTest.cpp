@@ -339,6 +339,50 @@ TEST_P(VertexBufferTest, DirectWritersFollowWhateverEndsTheirBuffer)
     }
 }
 
+// The direct writers move a cursor of their own while they write a buffer: whatever reads the
+// buffer between writes, or switches the writers to another buffer, must see every element
+// written so far, each counted once, and the next write must go on where the last one stopped.
+TEST_P(VertexBufferTest, DirectWritesAreSeenBetweenWritesAndAcrossBuffers)
+{
+    if (Checked()) return;
+    const double format = Format2D();
+    const double a = Real("vertex_create_buffer");
+    const double b = Real("vertex_create_buffer");
+    Call("vertex_begin", {R::Real(a), R::Real(format)});
+    Call("vertex_begin", {R::Real(b), R::Real(format)});
+    const auto count = [&](double vb) { return Real("vertex_get_number", {R::Real(vb)}); };
+    twl::VertexFast_Position(a, 1, 2);
+    EXPECT_EQ(count(a), 0);
+    twl::VertexFast_Colour(a, 0x0000FF, 1);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(count(a), 1);
+    twl::VertexFast_Position(b, 3, 4);
+    twl::VertexFast_Colour(b, 0x00FF00, 1);
+    twl::VertexFast_Position(a, 5, 6);
+    twl::VertexFast_Colour(a, 0xFF0000, 1);
+    EXPECT_EQ(count(b), 1);
+    Call("vertex_end", {R::Real(a)});
+    Call("vertex_end", {R::Real(b)});
+    EXPECT_EQ(count(a), 2);
+    EXPECT_EQ(count(b), 1);
+    struct Vertex {
+        float x, y;
+        uint32_t colour;
+    };
+    const Vertex expected[] = {{1, 2, 0xFF0000FFu}, {5, 6, 0xFFFF0000u}, {3, 4, 0xFF00FF00u}};
+    const VertexBuffer* buffers[] = {VertexBuffer_Get(int32_t(a)), VertexBuffer_Get(int32_t(a)),
+                                     VertexBuffer_Get(int32_t(b))};
+    const uint32_t offsets[] = {0, 12, 0};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        Vertex written;
+        std::memcpy(&written, buffers[i]->data.data() + offsets[i], sizeof written);
+        EXPECT_EQ(written.x, expected[i].x);
+        EXPECT_EQ(written.y, expected[i].y);
+        EXPECT_EQ(written.colour, expected[i].colour);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWriterSets, VertexBufferTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Checked" : "Plain"; });
 
