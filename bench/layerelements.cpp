@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "BenchBuiltin.h"
-#include "DataFileWriter.h"
-#include "TilesetWriter.h"
+#include "BenchTileset.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "runner/builtins/Builtins.h"
-#include "runner/data/Container.h"
-#include "runner/data/format/ContainerFormat.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
 #include "runner/world/Room.h"
@@ -48,18 +45,7 @@ struct World {
         set.name = "ts_bench";
         set.tiles = BackgroundTilesRecord{16, 16, 0, 0, 8, 1, 8, 0};
         set.tileIds = {0, 1, 2, 3, 4, 5, 6, 7};
-        DataFileWriter file;
-        Pack_WriteTilesets(file, {set}, PackTextures{}, 2);
-        image = file.Finish();
-        const DataImage data{image.data(), image.size()};
-        std::vector<ChunkHeader> chunks;
-        std::string error;
-        Container_List(data, &chunks, &error);
-        for (const ChunkHeader& chunk : chunks) {
-            if (chunk.tag != Chunk_Tag(CHUNK_BGND)) continue;
-            DataReader reader = Container_ChunkReader(data, chunk);
-            BGND_Load(reader, 2);
-        }
+        Bench_LoadTilesets({set}, &image);
         RValue result = Real(0), depth = Real(0), name, zero = Real(0), side = Real(kSide);
         RValue_MakeString(&name, "bench");
         Builtin("layer_create")(&result, &depth, &name);

@@ -13,16 +13,13 @@
 #include <vector>
 
 #include "BenchDevice.h"
-#include "DataFileWriter.h"
-#include "TilesetWriter.h"
+#include "BenchTileset.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/VertexBatch.h"
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
 #include "layer/LayerElementDraw.h"
 #include "layer/LayerInstances.h"
-#include "runner/data/Container.h"
-#include "runner/data/format/ContainerFormat.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
@@ -136,18 +133,7 @@ struct Tileset {
         set.name = "ts_bench";
         set.tiles = BackgroundTilesRecord{16, 16, 0, 0, 4, 1, 16, 0};
         for (uint32_t tile = 0; tile < 16; ++tile) set.tileIds.push_back(tile);
-        DataFileWriter file;
-        Pack_WriteTilesets(file, {set}, PackTextures{}, 2);
-        image = file.Finish();
-        const DataImage data{image.data(), image.size()};
-        std::vector<ChunkHeader> chunks;
-        std::string error;
-        Container_List(data, &chunks, &error);
-        for (const ChunkHeader& chunk : chunks) {
-            if (chunk.tag != Chunk_Tag(CHUNK_BGND)) continue;
-            DataReader reader = Container_ChunkReader(data, chunk);
-            BGND_Load(reader, 2);
-        }
+        Bench_LoadTilesets({set}, &image);
         CBackground* background = Background_Get(0);
         ready = background != nullptr;
         if (ready) background->m_image = entry;

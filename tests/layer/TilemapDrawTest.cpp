@@ -11,11 +11,11 @@
 
 #include "DataFileWriter.h"
 #include "RecordTestSupport.h"
+#include "SpriteTestSupport.h"
 #include "TilesetWriter.h"
 #include "gfx/VertexBatch.h"
 #include "layer/Layer.h"
 #include "layer/LayerElementDraw.h"
-#include "runner/data/Container.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "sprite/Background.h"
 #include "sprite/TexturePage.h"
@@ -55,15 +55,8 @@ protected:
         DataFileWriter file;
         Pack_WriteTilesets(file, {set}, PackTextures{}, 2);
         m_image = file.Finish();
-        const DataImage image{m_image.data(), m_image.size()};
-        std::vector<ChunkHeader> chunks;
         std::string error;
-        ASSERT_TRUE(Container_List(image, &chunks, &error)) << error;
-        for (const ChunkHeader& chunk : chunks) {
-            if (chunk.tag != Chunk_Tag(CHUNK_BGND)) continue;
-            DataReader reader = Container_ChunkReader(image, chunk);
-            ASSERT_TRUE(BGND_Load(reader, 2)) << reader.Error();
-        }
+        ASSERT_TRUE(SpriteTest_ReadChunk(&m_image, CHUNK_BGND, BGND_Load, 2, &error)) << error;
         ASSERT_NE(Background_Get(0), nullptr);
         Background_Get(0)->m_image = m_entry;
     }
@@ -76,24 +69,37 @@ protected:
         RecordedDeviceFixture::TearDown();
     }
 
-    // A 4 x 4 map of one word at (0, 0) drawn through the view (20, 20, 10, 10).
-    std::vector<VertexBatchFlushRecord> DrawThroughSmallView(uint32_t word, uint32_t mask, float frame)
+    // What the batch receives for the map at (0, 0) seen through the view.
+    static std::vector<VertexBatchFlushRecord> Draw(const CLayerElement& element, const float view[4])
     {
-        CLayerElement element;
-        element.kind = kLayerElementTilemap;
-        element.tilemap.tileset = 0;
-        element.tilemap.width = element.tilemap.height = 4;
-        element.tilemap.cells.assign(16, word);
-        element.tilemap.mask = mask;
-        element.tilemap.frame = frame;
         std::vector<VertexBatchFlushRecord> records;
         GR_VB_Flush();
         GR_VB_SetFlushRecorder(&records);
-        const float view[4] = {20, 20, 10, 10};
         LayerTilemap_Draw(element, 0, 0, view);
         GR_VB_Flush();
         GR_VB_SetFlushRecorder(nullptr);
         return records;
+    }
+
+    // A square map of tile set 0 whose every cell holds the word.
+    static CLayerElement Map(int32_t side, uint32_t word)
+    {
+        CLayerElement element;
+        element.kind = kLayerElementTilemap;
+        element.tilemap.tileset = 0;
+        element.tilemap.width = element.tilemap.height = side;
+        element.tilemap.cells.assign(size_t(side) * size_t(side), word);
+        return element;
+    }
+
+    // A 4 x 4 map of one word drawn through the view (20, 20, 10, 10).
+    static std::vector<VertexBatchFlushRecord> DrawThroughSmallView(uint32_t word, uint32_t mask, float frame)
+    {
+        CLayerElement element = Map(4, word);
+        element.tilemap.mask = mask;
+        element.tilemap.frame = frame;
+        const float view[4] = {20, 20, 10, 10};
+        return Draw(element, view);
     }
 
     TexturePageEntry* m_entry = nullptr;
@@ -147,20 +153,11 @@ TEST_F(TilemapDraw, ATableEntryOfZeroLeavesTheCellEmptyForThatFrame)
 // A map larger than one request: every visible cell is drawn once, in requests the batch joins.
 TEST_F(TilemapDraw, AViewOverMoreCellsThanOneRequestDrawsEachOnce)
 {
-    CLayerElement element;
-    element.kind = kLayerElementTilemap;
-    element.tilemap.tileset = 0;
-    element.tilemap.width = element.tilemap.height = 200;
-    element.tilemap.cells.assign(size_t(200) * 200, 3);
+    CLayerElement element = Map(200, 3);
     // Holes: every seventh cell is empty and takes no vertices.
     for (size_t i = 0; i < element.tilemap.cells.size(); i += 7) element.tilemap.cells[i] = 0;
-    std::vector<VertexBatchFlushRecord> records;
-    GR_VB_Flush();
-    GR_VB_SetFlushRecorder(&records);
     const float view[4] = {0, 0, 1600, 1600};
-    LayerTilemap_Draw(element, 0, 0, view);
-    GR_VB_Flush();
-    GR_VB_SetFlushRecorder(nullptr);
+    const std::vector<VertexBatchFlushRecord> records = Draw(element, view);
     size_t vertices = 0;
     for (const VertexBatchFlushRecord& record : records) vertices += record.vertices.size() / 24;
     // Columns and rows 0 to 100 (the one holding the view's far edge included).
