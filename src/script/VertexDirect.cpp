@@ -1,5 +1,15 @@
 #include "script/VertexDirect.h"
 
+// Why the plain store looks as it does (bench/vertexbuffer.cpp, 1,000,000 vertices of three
+// elements, against a loop filling an array of the same vertices). Stored through the buffer,
+// the offset and both counters went back through memory for every element, and each element
+// waited on the last one's store: about 3.5 to 4 times the loop. Typed lane stores alone (the
+// compiler then keeps the target between elements) gave about a quarter of that back; the
+// buffer's fields were still read again after every merge with the slow path. With the cursor
+// in the target, one field, and the slow path returning it, the offset stays in a register
+// through a vertex and is read once per vertex: about 2 times the loop. A tighter room check
+// (one compare of a 32-bit end) measured no different, and was not kept.
+
 #include <algorithm>
 #include <limits>
 
