@@ -22,6 +22,19 @@ Rgba FromColour(uint32_t c)
     return Rgba{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
 }
 
+// A width x height swap chain on the test window with its back buffer; null when either fails.
+std::unique_ptr<IGpuSwapChain> MakeSwapChain(IGpuDevice& device, uint32_t width, uint32_t height,
+                                             GpuTextureHandle* back)
+{
+    GpuSwapChainDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.window = &GfxTest_Window();
+    std::unique_ptr<IGpuSwapChain> chain;
+    if (device.CreateSwapChain(desc, &chain) != kGpuOk || chain->GetBuffer(0, back) != kGpuOk) return nullptr;
+    return chain;
+}
+
 } // namespace
 
 TEST_F(GpuDeviceFixture, ClearAndReadBackKeepTheTopRowFirst)
@@ -465,14 +478,9 @@ TEST_F(GpuDeviceFixture, StaleHandlesAndBadInputAreRefused)
 
 TEST_F(GpuDeviceFixture, SwapChainRefusesToResizeAViewedBackBuffer)
 {
-    GpuSwapChainDesc desc;
-    desc.width = 32;
-    desc.height = 16;
-    desc.window = &GfxTest_Window();
-    std::unique_ptr<IGpuSwapChain> chain;
-    ASSERT_EQ(m_device->CreateSwapChain(desc, &chain), kGpuOk);
     GpuTextureHandle back;
-    ASSERT_EQ(chain->GetBuffer(0, &back), kGpuOk);
+    std::unique_ptr<IGpuSwapChain> chain = MakeSwapChain(*m_device, 32, 16, &back);
+    ASSERT_NE(chain, nullptr);
     GpuRenderTargetViewHandle view;
     ASSERT_EQ(m_device->CreateRenderTargetView(back, &view), kGpuOk);
     EXPECT_EQ(chain->ResizeBuffers(2, 40, 20, GpuFormat::B8G8R8A8Unorm, 0), kGpuErrorInvalidCall);
@@ -493,14 +501,9 @@ TEST_F(GpuDeviceFixture, SwapChainRefusesToResizeAViewedBackBuffer)
 
 TEST_F(GpuDeviceFixture, SwapChainCopiesOnlyAFittingTextureIntoTheBackBuffer)
 {
-    GpuSwapChainDesc chainDesc;
-    chainDesc.width = 8;
-    chainDesc.height = 4;
-    chainDesc.window = &GfxTest_Window();
-    std::unique_ptr<IGpuSwapChain> chain;
-    ASSERT_EQ(m_device->CreateSwapChain(chainDesc, &chain), kGpuOk);
     GpuTextureHandle back;
-    ASSERT_EQ(chain->GetBuffer(0, &back), kGpuOk);
+    std::unique_ptr<IGpuSwapChain> chain = MakeSwapChain(*m_device, 8, 4, &back);
+    ASSERT_NE(chain, nullptr);
 
     // A texture of the given shape whose texels all differ, seeded so no two textures match.
     auto make = [&](uint32_t width, uint32_t height, GpuFormat format, uint32_t samples, uint8_t seed) {
