@@ -132,7 +132,7 @@ void MergeLayerInto(RoomLayers& list, CLayer* from, CLayer* into)
         at = element;
     }
     UnlinkLayer(list, from);
-    list.layers.erase(from->id);
+    list.layers.Remove(from->id);
     delete from;
 }
 
@@ -197,8 +197,7 @@ CLayer* Room_FindLayerById(CRoom* room, int32_t id)
 {
     RoomLayers* list = Room_LayersIfAny(room);
     if (list == nullptr) return nullptr;
-    const auto found = list->layers.find(id);
-    return found != list->layers.end() ? found->second : nullptr;
+    return list->layers.Find(id);
 }
 
 CLayer* Room_FindLayerByName(CRoom* room, const char* text)
@@ -216,9 +215,8 @@ CLayerElement* Room_FindElement(CRoom* room, int32_t elementId, CLayer** layerOu
     if (list == nullptr) return nullptr;
     CLayerElement* element = list->lastFound;
     if (element == nullptr || element->id != elementId) {
-        const auto found = list->elements.find(elementId);
-        if (found == list->elements.end()) return nullptr;
-        element = found->second;
+        element = list->elements.Find(elementId);
+        if (element == nullptr) return nullptr;
         list->lastFound = element;
     }
     if (layerOut != nullptr) *layerOut = element->layer;
@@ -229,9 +227,9 @@ int32_t Room_GetInstanceLayerId(CRoom* room, int32_t instanceId)
 {
     RoomLayers* list = Room_LayersIfAny(room);
     if (list == nullptr) return -1;
-    const auto found = list->instances.find(instanceId);
-    if (found == list->instances.end() || found->second->layer == nullptr) return -1;
-    return found->second->layer->id;
+    const CLayerElement* element = list->instances.Find(instanceId);
+    if (element == nullptr || element->layer == nullptr) return -1;
+    return element->layer->id;
 }
 
 void Room_InsertLayerByDepth(CRoom* room, CLayer* layer)
@@ -241,7 +239,7 @@ void Room_InsertLayerByDepth(CRoom* room, CLayer* layer)
     CLayer* after = nullptr;
     for (CLayer* walk = list->first; walk != nullptr && walk->depth <= layer->depth; walk = walk->next) after = walk;
     PushLayerAfter(*list, after, layer);
-    list->layers[layer->id] = layer;
+    list->layers.Insert(layer->id, layer);
 }
 
 void Room_AppendLayer(CRoom* room, CLayer* layer)
@@ -249,7 +247,7 @@ void Room_AppendLayer(CRoom* room, CLayer* layer)
     RoomLayers* list = Room_Layers(room);
     if (list == nullptr) return;
     PushLayerAfter(*list, list->last, layer);
-    list->layers[layer->id] = layer;
+    list->layers.Insert(layer->id, layer);
 }
 
 CLayer* Room_CreateLayer(CRoom* room, int32_t depth, const char* name)
@@ -287,8 +285,8 @@ void Layer_InsertElement(CRoom* room, CLayer* layer, CLayerElement* element, boo
         PushElementAfter(layer, after, element);
     }
     element->layer = layer;
-    list->elements[element->id] = element;
-    if (element->kind == kLayerElementInstance) list->instances[element->instanceId] = element;
+    list->elements.Insert(element->id, element);
+    if (element->kind == kLayerElementInstance) list->instances.Insert(element->instanceId, element);
 }
 
 int32_t Room_AddElementToLayer(CRoom* room, CLayer* layer, CLayerElement* element, bool runInit)
@@ -319,14 +317,13 @@ void Layer_DeleteElement(CRoom* room, CLayer* layer, CLayerElement* element, boo
     RoomLayers* list = Room_LayersIfAny(room);
     if (element == nullptr) return;
     if (list != nullptr) {
-        list->elements.erase(element->id);
+        list->elements.Remove(element->id);
         if (list->lastFound == element) list->lastFound = nullptr;
     }
     Layer_CleanupElement(room, element);
     if (element->kind == kLayerElementInstance) {
         if (list != nullptr) {
-            const auto found = list->instances.find(element->instanceId);
-            if (found != list->instances.end() && found->second == element) list->instances.erase(found);
+            if (list->instances.Find(element->instanceId) == element) list->instances.Remove(element->instanceId);
         }
         CInstance* instance = element->instance;
         if (instance == nullptr) instance = FindInstanceById(element->instanceId);
@@ -359,7 +356,7 @@ void Room_DestroyLayer(CRoom* room, int32_t layerId)
     while (layer->first != nullptr) Layer_DeleteElement(room, layer, layer->first, true);
     RoomLayers* list = Room_LayersIfAny(room);
     UnlinkLayer(*list, layer);
-    list->layers.erase(layer->id);
+    list->layers.Remove(layer->id);
     delete layer;
 }
 
@@ -372,9 +369,9 @@ void Room_ClearLayers(CRoom* room)
         UnlinkLayer(*list, layer);
         delete layer;
     }
-    list->layers.clear();
-    list->elements.clear();
-    list->instances.clear();
+    list->layers.Clear();
+    list->elements.Clear();
+    list->instances.Clear();
     list->lastFound = nullptr;
 }
 

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "layer/IntHashMap.h"
 #include "layer/LayerFX.h"
 
 class CInstance;
@@ -202,9 +202,9 @@ struct RoomLayers {
     CLayer* first = nullptr;
     CLayer* last = nullptr;
     int32_t count = 0;
-    std::unordered_map<int32_t, CLayer*> layers;
-    std::unordered_map<int32_t, CLayerElement*> elements;
-    std::unordered_map<int32_t, CLayerElement*> instances;
+    IntHashMap<CLayer> layers;
+    IntHashMap<CLayerElement> elements;
+    IntHashMap<CLayerElement> instances; // by instance id
     CLayerElement* lastFound = nullptr;
 
     RoomLayers() = default;

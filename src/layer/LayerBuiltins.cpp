@@ -161,10 +161,9 @@ TWL_BUILTIN(F_LayerAddInstance)
         return;
     }
     RoomLayers* list = Room_Layers(room);
-    const auto found = list->instances.find(id);
-    if (found != list->instances.end()) {
-        CLayer* old = found->second->layer;
-        Room_DeleteElement(room, found->second->id, old != nullptr && old != layer && old->dynamic, false);
+    if (const CLayerElement* found = list->instances.Find(id)) {
+        CLayer* old = found->layer;
+        Room_DeleteElement(room, found->id, old != nullptr && old != layer && old->dynamic, false);
     }
     auto element = LayerElement_Make(kLayerElementInstance);
     element->instanceId = id;

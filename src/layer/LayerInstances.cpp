@@ -17,8 +17,7 @@ CLayerElement* ElementOf(CRoom* room, int32_t instanceId)
 {
     RoomLayers* list = Room_LayersIfAny(room);
     if (list == nullptr) return nullptr;
-    const auto found = list->instances.find(instanceId);
-    return found != list->instances.end() ? found->second : nullptr;
+    return list->instances.Find(instanceId);
 }
 
 void MoveElement(CLayer* layer, CLayerElement* element, bool toTail)

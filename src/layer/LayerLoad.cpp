@@ -399,7 +399,7 @@ void Layer_InitElement(CRoom* room, CLayer* layer, CLayerElement* element)
         element->instance = instance;
         instance->SetFlag(INSTANCE_ON_LAYER, true);
         instance->m_layer = layer->id;
-        if (RoomLayers* list = Room_LayersIfAny(room)) list->instances[element->instanceId] = element;
+        if (RoomLayers* list = Room_LayersIfAny(room)) list->instances.Insert(element->instanceId, element);
     }
     // Legacy tile blocks and sequence instances arrive with their subsystems.
     element->initialised = true;
