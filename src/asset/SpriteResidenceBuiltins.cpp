@@ -33,8 +33,8 @@ struct Residence {
 int32_t FramePage(const CSprite& sprite, int32_t frame)
 {
     if (!sprite.m_entries.empty()) {
-        const TexturePageEntry* entry =
-            size_t(frame) < sprite.m_entries.size() ? sprite.m_entries[size_t(frame)] : nullptr;
+        const TexturePageEntry* entry = size_t(frame) < sprite.m_entries.size() ? sprite.m_entries[size_t(frame)]
+                                                                                : nullptr;
         return entry != nullptr ? entry->page : -1;
     }
     return size_t(frame) < sprite.m_textureIds.size() ? sprite.m_textureIds[size_t(frame)] : -1;

@@ -12,8 +12,8 @@ void Log(const Texture* texture, const char* event)
 {
     if (texture == nullptr || s_level == 0 || texture->id == -1) return;
     if (const TextureGroupInfo* group = TextureGroup_FindByPage(texture->id)) {
-        g_DebugConsole->Output("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", event,
-                               group->name, texture->id, texture->width, texture->height);
+        g_DebugConsole->Output("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", event, group->name,
+                               texture->id, texture->width, texture->height);
     } else if (s_level > 1) {
         g_DebugConsole->Output("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", event, texture->id,
                                texture->width, texture->height);

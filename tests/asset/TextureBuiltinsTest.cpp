@@ -258,11 +258,13 @@ TEST_F(TextureBuiltins, SpritePrefetchAndFlushResults)
     } singles[] = {
         {"sprite_prefetch", 40, 0, "sprite_prefetch: Sprite id 40 not found\n"},
         {"sprite_flush", 40, 0, "sprite_flush: Sprite id 40 not found\n"},
-        {"sprite_prefetch", double(vector), -1, "sprite_prefetch: not supported for vector sprites (sprite id " + v + ")\n"},
+        {"sprite_prefetch", double(vector), -1,
+         "sprite_prefetch: not supported for vector sprites (sprite id " + v + ")\n"},
         {"sprite_flush", double(vector), -1, "sprite_flush: not supported for vector sprites (sprite id " + v + ")\n"},
         {"sprite_prefetch", double(skeleton), -1,
          "sprite_prefetch: spine sprite does not have skeleton (sprite id " + s + ")\n"},
-        {"sprite_flush", double(skeleton), -1, "sprite_flush: spine sprite does not have skeleton (sprite id " + s + ")\n"},
+        {"sprite_flush", double(skeleton), -1,
+         "sprite_flush: spine sprite does not have skeleton (sprite id " + s + ")\n"},
     };
     for (const auto& c : singles) {
         EXPECT_EQ(Real(Call(c.name, R(c.id))), c.result) << c.name << " " << c.id;
@@ -276,9 +278,13 @@ TEST_F(TextureBuiltins, SpritePrefetchAndFlushResults)
         double result;
         std::string log;
     } multis[] = {
-        {"sprite_prefetch_multi", {kNear, double(vector), 40}, -1,
+        {"sprite_prefetch_multi",
+         {kNear, double(vector), 40},
+         -1,
          "sprite_prefetch_multi: not supported for vector sprites (sprite id " + v + ")\n"},
-        {"sprite_flush_multi", {kNear, double(skeleton), 40}, -1,
+        {"sprite_flush_multi",
+         {kNear, double(skeleton), 40},
+         -1,
          "sprite_flush_multi: spine sprite does not have skeleton (sprite id " + s + ")\n"},
         {"sprite_prefetch_multi", {kNear, 40, kFar}, 0, "sprite_prefetch_multi: Sprite id 40 not found\n"},
         {"sprite_flush_multi", {kNear, 40, kFar}, 0, "sprite_flush_multi: Sprite id 40 not found\n"},
@@ -305,7 +311,10 @@ class AtlasBody : public CSpriteBody {
 public:
     explicit AtlasBody(std::vector<int32_t> pages) : m_pages(std::move(pages)) {}
     void Draw(const CSprite&, float, float, float, float, float, float, uint32_t, float) const override {}
-    void Pages(std::vector<int32_t>* pages) const override { pages->insert(pages->end(), m_pages.begin(), m_pages.end()); }
+    void Pages(std::vector<int32_t>* pages) const override
+    {
+        pages->insert(pages->end(), m_pages.begin(), m_pages.end());
+    }
 
 private:
     std::vector<int32_t> m_pages;
