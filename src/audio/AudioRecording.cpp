@@ -40,6 +40,21 @@ int32_t DeviceCount()
     return int32_t(s_devices.size());
 }
 
+// Each built-in words its two failures in its own way: an index past the list, and an index of
+// the list's end or of a device that has gone.
+const SRecordingDevice* FindDevice(int32_t device, const char* function, const char* outOfRange, const char* gone)
+{
+    if (device < 0 || device > DeviceCount()) {
+        g_DebugConsole->Output("%s: device %d %s\n", function, device, outOfRange);
+        return nullptr;
+    }
+    if (device == DeviceCount() || s_devices[size_t(device)] == nullptr) {
+        g_DebugConsole->Output("%s: device %d %s\n", function, device, gone);
+        return nullptr;
+    }
+    return s_devices[size_t(device)].get();
+}
+
 } // namespace
 
 int32_t Audio_EnumerateRecorders()
@@ -53,30 +68,18 @@ int32_t Audio_EnumerateRecorders()
 
 int32_t Audio_GetRecorderInfo(int32_t device)
 {
-    if (device < 0 || device > DeviceCount()) {
-        g_DebugConsole->Output("audio_get_recorder_info: device %d not available\n", device);
-        return -1;
-    }
-    if (device == DeviceCount() || s_devices[size_t(device)] == nullptr) {
-        g_DebugConsole->Output("audio_get_recorder_info: device %d no longer attached\n", device);
-        return -1;
-    }
-    return CreateDsMap(5, "name", 0.0, s_devices[size_t(device)]->name.c_str(), "index", double(device), nullptr,
-                       "data_format", 4.0, nullptr, "sample_rate", double(kRecordRate), nullptr, "channels", 0.0,
-                       nullptr);
+    const SRecordingDevice* found = FindDevice(device, "audio_get_recorder_info", "not available",
+                                               "no longer attached");
+    if (found == nullptr) return -1;
+    return CreateDsMap(5, "name", 0.0, found->name.c_str(), "index", double(device), nullptr, "data_format", 4.0,
+                       nullptr, "sample_rate", double(kRecordRate), nullptr, "channels", 0.0, nullptr);
 }
 
 int32_t Audio_StartRecording(int32_t device)
 {
-    if (device < 0 || device > DeviceCount()) {
-        g_DebugConsole->Output("audio_start_recording: device %d out of range\n", device);
-        return -1;
-    }
-    if (device == DeviceCount() || s_devices[size_t(device)] == nullptr) {
-        g_DebugConsole->Output("audio_start_recording: device %d not available\n", device);
-        return -1;
-    }
-    const std::string& name = s_devices[size_t(device)]->name;
+    const SRecordingDevice* found = FindDevice(device, "audio_start_recording", "out of range", "not available");
+    if (found == nullptr) return -1;
+    const std::string& name = found->name;
     SRecordingInfo* recorder = nullptr;
     for (auto& entry : s_recorders)
         if (entry != nullptr && entry->deviceName == name) {
