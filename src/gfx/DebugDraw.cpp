@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kStride = 24;
+constexpr uint32_t kStride = kDebugVertexBytes;
 constexpr float kFontWidth = 256.0f;
 constexpr float kFontHeight = 128.0f;
 constexpr float kTextDepth = 0.7f;
@@ -51,15 +51,6 @@ struct SavedState {
     int viewport[4] = {};
 };
 SavedState s_saved;
-
-void Put(uint8_t* out, float x, float y, float z, uint32_t colour, float u, float v)
-{
-    const float uv[2] = {u, v};
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
 
 // The glyph of a code, or null past the table (such codes advance like a space).
 const uint8_t* Glyph(const FontState& font, unsigned code)
@@ -131,14 +122,23 @@ void DebugOverlay_EndDraw()
     rs.PopStates();
 }
 
+void DebugOverlay_PutVertex(uint8_t* out, float x, float y, float z, uint32_t colour, float u, float v)
+{
+    const float uv[2] = {u, v};
+    const float xyz[3] = {x, y, z};
+    std::memcpy(out, uv, 8);
+    std::memcpy(out + 8, &colour, 4);
+    std::memcpy(out + 12, xyz, 12);
+}
+
 void DebugOverlay_FillRect(float x, float y, float width, float height, uint32_t colour)
 {
     auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), kStride, 4));
     if (out == nullptr) return;
-    Put(out, x, y + height, kRectDepth, colour, 0, 0);
-    Put(out + kStride, x, y, kRectDepth, colour, 0, 0);
-    Put(out + 2 * kStride, x + width, y + height, kRectDepth, colour, 0, 0);
-    Put(out + 3 * kStride, x + width, y, kRectDepth, colour, 0, 0);
+    DebugOverlay_PutVertex(out, x, y + height, kRectDepth, colour, 0, 0);
+    DebugOverlay_PutVertex(out + kStride, x, y, kRectDepth, colour, 0, 0);
+    DebugOverlay_PutVertex(out + 2 * kStride, x + width, y + height, kRectDepth, colour, 0, 0);
+    DebugOverlay_PutVertex(out + 3 * kStride, x + width, y, kRectDepth, colour, 0, 0);
 }
 
 int DebugFont_DrawText(float x, float y, float xscale, float yscale, uint32_t colour, const char* text, int maxChars)
@@ -169,12 +169,12 @@ int DebugFont_DrawText(float x, float y, float xscale, float yscale, uint32_t co
         const float u0 = float(glyph[0]) / kFontWidth, v0 = float(glyph[1]) / kFontHeight;
         const float u1 = float(glyph[0] + glyph[2]) / kFontWidth, v1 = float(glyph[1] + glyph[3]) / kFontHeight;
         uint8_t* v = out + size_t(used) * 6 * kStride;
-        Put(v, penX, penY, kTextDepth, colour, u0, v0);
-        Put(v + kStride, right, penY, kTextDepth, colour, u1, v0);
-        Put(v + 2 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
-        Put(v + 3 * kStride, right, penY, kTextDepth, colour, u1, v0);
-        Put(v + 4 * kStride, right, bottom, kTextDepth, colour, u1, v1);
-        Put(v + 5 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
+        DebugOverlay_PutVertex(v, penX, penY, kTextDepth, colour, u0, v0);
+        DebugOverlay_PutVertex(v + kStride, right, penY, kTextDepth, colour, u1, v0);
+        DebugOverlay_PutVertex(v + 2 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
+        DebugOverlay_PutVertex(v + 3 * kStride, right, penY, kTextDepth, colour, u1, v0);
+        DebugOverlay_PutVertex(v + 4 * kStride, right, bottom, kTextDepth, colour, u1, v1);
+        DebugOverlay_PutVertex(v + 5 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
         ++used;
         penX = right;
     }

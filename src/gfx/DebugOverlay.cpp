@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "gfx/DebugDraw.h"
 #include "gfx/Frame.h"
@@ -22,7 +21,7 @@ constexpr uint32_t kTotalColour = 0xFF000080;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kPanelColour = 0xC0000000;
-constexpr uint32_t kStride = 24;
+constexpr uint32_t kStride = kDebugVertexBytes;
 constexpr int kGrid = 10;
 constexpr uint32_t kRatesAfterFrames = 100;
 
@@ -145,15 +144,6 @@ void HandleGestures(int32_t width)
     if (y >= 31.0f && y <= 45.0f) flags ^= kOverlayAudio;
 }
 
-void PutVertex(uint8_t* out, float x, float y, float z, uint32_t colour)
-{
-    const float uv[2] = {0.0f, 0.0f};
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
-
 void DrawBar(int32_t width)
 {
     const double scale = double(width) / kProfilerBudget;
@@ -168,15 +158,16 @@ void DrawBar(int32_t width)
         auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleList, white, kStride, 6));
         if (out == nullptr) return;
         const float corners[6][2] = {{x0, 10}, {x1, 10}, {x0, 20}, {x1, 10}, {x1, 20}, {x0, 20}};
-        for (int v = 0; v < 6; ++v) PutVertex(out + v * kStride, corners[v][0], corners[v][1], 0.5f, m.colour);
+        for (int v = 0; v < 6; ++v)
+            DebugOverlay_PutVertex(out + v * kStride, corners[v][0], corners[v][1], 0.5f, m.colour);
     }
     auto* ticks = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimLineList, white, kStride, 10));
     if (ticks == nullptr) return;
     const int32_t quarter = width / 4;
     for (int i = 0; i < 5; ++i) {
         const float x = float(quarter * i);
-        PutVertex(ticks + (2 * i) * kStride, x, 8, 0.4f, kWhite);
-        PutVertex(ticks + (2 * i + 1) * kStride, x, 20, 0.4f, kWhite);
+        DebugOverlay_PutVertex(ticks + (2 * i) * kStride, x, 8, 0.4f, kWhite);
+        DebugOverlay_PutVertex(ticks + (2 * i + 1) * kStride, x, 20, 0.4f, kWhite);
     }
 }
 
