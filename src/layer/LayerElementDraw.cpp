@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gfx/DrawState.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
@@ -103,8 +104,8 @@ void DrawTile(const CLayer& layer, const LayerTileData& tile, const float rect[4
 }
 
 // One tile of the set (tile: its number in the image) with the cell's flags, its cell's corner
-// at (x, y).
-void DrawTileId(const CBackground& set, uint32_t tile, uint32_t cell, float x, float y)
+// at (x, y), in the colour (0xBBGGRR) and alpha.
+void DrawTileId(const CBackground& set, uint32_t tile, uint32_t cell, float x, float y, uint32_t colour, float alpha)
 {
     const int32_t tw = set.m_tileWidth, th = set.m_tileHeight;
     const int32_t stepX = tw + 2 * set.m_borderX, stepY = th + 2 * set.m_borderY;
@@ -120,8 +121,8 @@ void DrawTileId(const CBackground& set, uint32_t tile, uint32_t cell, float x, f
         offsetX = float(tw) / 2.0f + f * float(th) / 2.0f;
         offsetY = float(th) / 2.0f - m * float(tw) / 2.0f;
     }
-    set.DrawGeneral(left, top, float(tw), float(th), x + offsetX, y + offsetY, m, f, rotate ? -90.0f : 0.0f, 0xFFFFFF,
-                    0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0f);
+    set.DrawGeneral(left, top, float(tw), float(th), x + offsetX, y + offsetY, m, f, rotate ? -90.0f : 0.0f, colour,
+                    colour, colour, colour, alpha);
 }
 
 bool Drawable(const CBackground* set)
@@ -243,7 +244,7 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
             if (tile == 0) continue;
             const float cellX = ix + float(column * tw), cellY = iy + float(row * th);
             if (!grid.batched) {
-                DrawTileId(*tileset, tile, cell, cellX, cellY);
+                DrawTileId(*tileset, tile, cell, cellX, cellY, 0xFFFFFF, 1.0f);
                 continue;
             }
             if (room == 0) {
@@ -264,14 +265,24 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
 void LayerTileset_DrawTile(const CBackground& tileset, uint32_t cell, int32_t frame, float x, float y,
                            const float rect[4])
 {
+    cell &= Layer_GlobalTileMask();
     if (!Drawable(&tileset) || (cell & kTileIndexMask) == 0) return;
     const int32_t frames = std::max(tileset.m_framesPerTile, 1);
     // A negative frame counts back from the last: never before the tile's first entry.
     const int32_t wrapped = ((frame % frames) + frames) % frames;
     const uint32_t tile = tileset.TileId(int32_t(cell & kTileIndexMask), wrapped);
     const float ix = std::trunc(x), iy = std::trunc(y);
-    if (tile == 0 || !Overlaps(ix, iy, float(tileset.m_tileWidth), float(tileset.m_tileHeight), rect)) return;
-    DrawTileId(tileset, tile, cell, ix, iy);
+    const float tw = float(tileset.m_tileWidth), th = float(tileset.m_tileHeight);
+    TileGrid grid;
+    if (tile == 0 || !Overlaps(ix, iy, tw, th, rect) || !TileGridOf(tileset, &grid)) return;
+    // In the draw colour and alpha, as the other drawing built-ins.
+    const uint32_t colour = GR_Draw_GetColour();
+    if (!grid.batched) {
+        DrawTileId(tileset, tile, cell, ix, iy, colour & 0xFFFFFF, float(GR_Draw_GetAlphaByte()) / 255.0f);
+        return;
+    }
+    if (auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleList, grid.texture, kVertex24, kTileVertices)))
+        WriteTile(out, grid, uint32_t(tileset.m_columns), tile, cell, ix, iy, tw, th, GR_GetDrawDepth(), colour);
 }
 
 void LayerElement_Draw(CRoom* room, CLayer* layer, CLayerElement* element, const float rect[4])

@@ -13,6 +13,7 @@
 #include "RecordTestSupport.h"
 #include "SpriteTestSupport.h"
 #include "TilesetWriter.h"
+#include "gfx/DrawState.h"
 #include "gfx/VertexBatch.h"
 #include "layer/Layer.h"
 #include "layer/LayerElementDraw.h"
@@ -166,6 +167,57 @@ TEST_F(TilemapDraw, AViewOverMoreCellsThanOneRequestDrawsEachOnce)
         for (size_t column = 0; column <= 100; ++column) expected += (row * 200 + column) % 7 != 0 ? 6 : 0;
     EXPECT_EQ(vertices, expected);
     EXPECT_GT(records.size(), 1u);
+}
+
+// draw_tile: one tile in the draw colour and alpha, its frame wrapped into the tile's two, the
+// global mask taking the flags it leaves out.
+TEST_F(TilemapDraw, ATileIsDrawnInTheDrawColourWithItsFrameWrappedAndTheGlobalMask)
+{
+    struct Case {
+        const char* name;
+        uint32_t word;
+        int32_t frame;
+        uint32_t globalMask;
+        bool drawn;
+        float uL, vT; // the top-left corner's texture place
+    };
+    const Case cases[] = {
+        {"frame 7 of 2 is the second", 4, 7, kTilemapDefaultMask, true, 0, 0.25f},
+        {"tile 5's second frame is empty", 5, 7, kTilemapDefaultMask, false, 0, 0},
+        {"-1 is the last frame", 5, -1, kTilemapDefaultMask, false, 0, 0},
+        {"mirrored", 0x10000004, 0, kTilemapDefaultMask, true, 0.25f, 0.25f},
+        {"the global mask takes the mirror", 0x10000004, 0, 0x7FFFF, true, 0, 0.25f},
+    };
+    GR_Draw_SetColour(0x123456);
+    GR_Draw_SetAlpha(0.5f);
+    const float screen[4] = {0, 0, 64, 48};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer_SetGlobalTileMask(c.globalMask);
+        std::vector<VertexBatchFlushRecord> records;
+        GR_VB_Flush();
+        GR_VB_SetFlushRecorder(&records);
+        LayerTileset_DrawTile(*Background_Get(0), c.word, c.frame, 8.5f, 4, screen);
+        GR_VB_Flush();
+        GR_VB_SetFlushRecorder(nullptr);
+        if (!c.drawn) {
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1u);
+        ASSERT_EQ(records[0].vertices.size(), 6u * 24u);
+        const Corner topLeft = CornerAt(records[0], 0);
+        EXPECT_FLOAT_EQ(topLeft.x, 8);
+        EXPECT_FLOAT_EQ(topLeft.y, 4);
+        EXPECT_FLOAT_EQ(topLeft.u, c.uL);
+        EXPECT_FLOAT_EQ(topLeft.v, c.vT);
+        for (size_t vertex = 0; vertex < 6; ++vertex) {
+            uint32_t colour;
+            std::memcpy(&colour, records[0].vertices.data() + vertex * 24 + 8, 4);
+            EXPECT_EQ(colour, GR_Draw_GetColour()) << vertex;
+        }
+    }
+    GR_Draw_ResetColourState();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "QuadrantTileset.h"
 #include "TextureTestSupport.h"
 #include "gfx/DrawPass.h"
+#include "gfx/DrawState.h"
 #include "gfx/Frame.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/Surface.h"
@@ -81,7 +82,9 @@ TEST_F(LayerDrawGl, TileWordsTurnMaskAndAnimateTheirTiles)
     LayerTilemap_Draw(Map(words, 6, 0x7FFFF, 0), 2, 14, screen);
     // Frame 1: tile 5 is empty, tile 1 shows tile 2.
     LayerTilemap_Draw(Map({5, 1, 3}, 3, kTilemapDefaultMask, 1), 2, 26, screen);
-    // draw_tile at frame 7 of 4 shows frame 3 (tile 4); at -1 frame 3 as well.
+    // draw_tile at frame 7 of 4 shows frame 3 (tile 4); at -1 frame 3 as well. In the draw
+    // colour, white as a game starts.
+    GR_Draw_SetColour(0xFFFFFF);
     LayerTileset_DrawTile(*Background_Get(0), 1, 7, 34, 26, screen);
     LayerTileset_DrawTile(*Background_Get(0), 1, -1, 44, 26, screen);
     // A map seen through a small view draws only the cells under it.
