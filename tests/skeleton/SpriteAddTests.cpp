@@ -87,6 +87,13 @@ protected:
     {
         FileRoots::Put(m_roots->save / name, std::string(bytes.begin(), bytes.end()));
     }
+    // A skeleton JSON with its atlas and page image beside it, all named "hero".
+    void SaveHero()
+    {
+        Save("hero.json", Bytes(kSkeleton));
+        Save("hero.atlas", Bytes(kAtlas));
+        Save("hero.png", Page());
+    }
     static int32_t Add(const char* name) { return Sprite_Add(name, 1, false, false, false, false, 3, 4, false); }
 
     SpriteBodyHooks m_saved;
@@ -96,9 +103,7 @@ protected:
 
 TEST_F(SpriteAdd, ASkeletonJsonWithItsAtlasBeside)
 {
-    Save("hero.json", Bytes(kSkeleton));
-    Save("hero.atlas", Bytes(kAtlas));
-    Save("hero.png", Page());
+    SaveHero();
     const int32_t index = Add("hero.json");
     ASSERT_GE(index, 0);
     const CSprite* sprite = Sprite_Get(index);
@@ -112,9 +117,7 @@ TEST_F(SpriteAdd, ASkeletonJsonWithItsAtlasBeside)
 
 TEST_F(SpriteAdd, ReplacingASpriteWithASkeletonKeepsItsSlot)
 {
-    Save("hero.json", Bytes(kSkeleton));
-    Save("hero.atlas", Bytes(kAtlas));
-    Save("hero.png", Page());
+    SaveHero();
     const int32_t index = Add("hero.png");
     ASSERT_GE(index, 0);
     CSprite* before = Sprite_Get(index);
