@@ -43,6 +43,21 @@ void Count(PTObjectBase*, PTObjectBase*)
 
 CompiledCodeEntry s_entry{"twl_Object_bench_Input_0", CodeFunction_Of(&Count), nullptr};
 
+void AddCountingEvent(CObject& object, int32_t type, int32_t subtype, uint32_t index)
+{
+    auto code = std::make_unique<CCode>(-1, 0);
+    code->Bind(&s_entry);
+    object.AddOwnEvent(type, subtype, std::make_unique<CEvent>(std::move(code), index));
+}
+
+// The room the step runs in, the window as large as the room.
+void EnterRoom(CRoom& room)
+{
+    Run_Room = &room;
+    g_WindowDisplay.windowWidth = room.m_width;
+    g_WindowDisplay.windowHeight = room.m_height;
+}
+
 // Sprite 0: one 32 x 32 frame, so the cursor is over some instances and not over others.
 bool Square(int32_t sprite, SpriteFacts* out)
 {
@@ -62,18 +77,12 @@ void BM_InputFrameWithAThousandInstances(benchmark::State& state)
     while (Object_Count() < kObjects) Object_Add(); // the indices, replaced below
     for (int32_t index = 0; index < kObjects; ++index) {
         auto object = std::make_unique<CObject>(index);
-        for (const auto& [type, subtype] : kEvents) {
-            auto code = std::make_unique<CCode>(-1, 0);
-            code->Bind(&s_entry);
-            object->AddOwnEvent(type, subtype, std::make_unique<CEvent>(std::move(code), uint32_t(index)));
-        }
+        for (const auto& [type, subtype] : kEvents) AddCountingEvent(*object, type, subtype, uint32_t(index));
         Object_Insert(std::move(object));
     }
     BuildObjectEventLists();
     CRoom room;
-    Run_Room = &room;
-    g_WindowDisplay.windowWidth = room.m_width;
-    g_WindowDisplay.windowHeight = room.m_height;
+    EnterRoom(room);
     std::vector<CInstance*> instances;
     for (int32_t i = 0; i < kObjects * kInstancesPerObject; ++i) {
         const float x = float((i * 37) % room.m_width);
@@ -110,16 +119,12 @@ void BM_GestureStepWithTenFingersMoving(benchmark::State& state)
     Wiring_Install();
     g_GeneralInfo.majorVersion = 2;
     auto object = std::make_unique<CObject>(0);
-    auto code = std::make_unique<CCode>(-1, 0);
-    code->Bind(&s_entry);
-    object->AddOwnEvent(EVENT_GESTURE, 64, std::make_unique<CEvent>(std::move(code), 0u));
+    AddCountingEvent(*object, EVENT_GESTURE, 64, 0);
     Object_Add();
     Object_Insert(std::move(object));
     BuildObjectEventLists();
     CRoom room;
-    Run_Room = &room;
-    g_WindowDisplay.windowWidth = room.m_width;
-    g_WindowDisplay.windowHeight = room.m_height;
+    EnterRoom(room);
     FakeClock clock(0, 0);
     ScopedClockSource scope(clock);
     Gesture_Settings().rotateTime = 10'000'000;
