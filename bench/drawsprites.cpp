@@ -128,16 +128,19 @@ void Frames(benchmark::State& state, Draw draw)
     }
     const int n = int(state.range(0));
     Bunnies bunnies(n);
+    // The frame's batches, counted before the present starts the next frame's count.
+    uint32_t draws = 0;
     for (auto _ : state) {
         GR_BeginFrame();
         GR_SetView2D(0, 0, kRoomWidth, kRoomHeight, 0);
         bunnies.Step();
         for (size_t i = 0; i < size_t(n); ++i) draw(setup.sprite, bunnies.x[i], bunnies.y[i]);
         GR_VB_Flush();
+        draws = GR_VB_GetStats().draws;
         GR_EndFrame(true);
     }
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["draws"] = double(GR_VB_GetStats().draws);
+    state.counters["draws"] = double(draws);
 }
 
 // The three crowd sizes, in milliseconds of process CPU with real time beside it.
