@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "../core/ValueTestSupport.h"
@@ -68,19 +66,6 @@ inline const std::filesystem::path& VideoGameFolder()
     }();
     return folder;
 }
-
-// The video tests' clock: only the test moves it. A thread that sleeps through the clock (the
-// process's null output device, which a game started by an earlier test in the same process
-// leaves open) waits a little real time instead of moving the video on.
-class HandMovedClock final : public IClockSource {
-public:
-    int64_t NowMicroseconds() override { return m_now.load(); }
-    void WaitMicroseconds(int64_t) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-    void Advance(int64_t microseconds) { m_now += microseconds; }
-
-private:
-    std::atomic<int64_t> m_now{1'000'000};
-};
 
 class VideoTest : public testing::Test {
 protected:
@@ -152,7 +137,8 @@ protected:
         return result.get()->Kind() == VALUE_REAL ? result.get()->val : -999;
     }
 
-    HandMovedClock clock;
+    // Reads do not move time: only the test does.
+    FakeClock clock{1'000'000, 0};
     ScopedClockSource clockScope{clock};
     TErrStreamConsole console;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -173,4 +174,27 @@ TEST_F(ClockTest, TheDirectSystemReadingIsTheSystemSourcesClock)
     EXPECT_GE(told, sinceInit);
     EXPECT_LE(told, later);
     Clock_SetSource(previous);
+}
+
+// A thread left running by an earlier test sleeps and reads through whatever clock is installed;
+// only the test's own thread may move its fake clock.
+TEST_F(ClockTest, AnotherThreadNeitherMovesTheFakeClockNorCountsAsATimerWait)
+{
+    FakeClock fake(1'000'000, 5);
+    ScopedClockSource scope(fake);
+    const int64_t before = fake.Peek();
+    std::thread other([] {
+        for (int i = 0; i < 3; ++i) {
+            Clock_SleepMicroseconds(1'000, false);
+            Clock_Microseconds();
+        }
+    });
+    other.join();
+    EXPECT_EQ(fake.Peek(), before);
+    EXPECT_EQ(fake.TimerWaits(), 0);
+    EXPECT_EQ(fake.TimeWaited(), 0);
+
+    Clock_SleepMicroseconds(1'000, false);
+    EXPECT_EQ(Clock_Microseconds(), before + 1'000 - 1'000'000);
+    EXPECT_EQ(fake.TimerWaits(), 1);
 }
