@@ -288,9 +288,8 @@ TWL_BUILTIN(F_LayerScriptBegin)
 }
 TWL_BUILTIN(F_LayerScriptEnd)
 {
-    SetScript<&CLayer::endScript, &CLayer::endMethod>(result, argc, args,
-                                                      "layer_script_end() - wrong number of arguments",
-                                                      "layer_script_end");
+    SetScript<&CLayer::endScript, &CLayer::endMethod>(
+        result, argc, args, "layer_script_end() - wrong number of arguments", "layer_script_end");
 }
 
 template <int32_t CLayer::*field>

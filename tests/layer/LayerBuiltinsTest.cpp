@@ -161,7 +161,8 @@ TEST_F(LayerBuiltins, AMethodAsALayerScriptIsCalledAndHeldByTheLayer)
     const float rect[4] = {0, 0, 100, 100};
     for (const char* which : {"begin", "end"}) {
         SCOPED_TRACE(which);
-        const std::string setter = std::string("layer_script_") + which, getter = std::string("layer_get_script_") + which;
+        const std::string setter = std::string("layer_script_") + which,
+                          getter = std::string("layer_get_script_") + which;
         s_scriptSelf = nullptr;
         s_scriptCalls = 0;
         std::optional<Probe> probe;

@@ -143,8 +143,8 @@ TEST_F(LayerDrawGl, A640By360SurfaceKeptInAspectInA1000SquareLiesBetweenBars)
         int32_t y;
         Rgba colour;
     };
-    for (const Row& row : {Row{0, blue}, Row{218, blue}, Row{219, red}, Row{500, red}, Row{780, red}, Row{781, blue},
-                           Row{999, blue}})
+    for (const Row& row :
+         {Row{0, blue}, Row{218, blue}, Row{219, red}, Row{500, red}, Row{780, red}, Row{781, blue}, Row{999, blue}})
         for (int32_t x : {0, 500, 999})
             EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(window, x, row.y), row.colour)) << x << ", " << row.y;
 }
