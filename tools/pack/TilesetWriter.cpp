@@ -37,6 +37,9 @@ bool Pack_ReadTilesetImages(const std::string& folder, std::vector<PackTileset>*
             return false;
         }
         tileset.image = Pack_AddImage(textures, tileset.name, tileset.textureGroup, width, height, std::move(rgba));
+        // Kept whole: a tile set cropped on its page (an empty first tile is usual) can no longer
+        // be cut in one grid, and every map of it would be drawn tile by tile.
+        textures->images[tileset.image].whole = true;
         tileset.hasImage = true;
     }
     return true;
