@@ -1,7 +1,7 @@
 // The frame's draw pass on llvmpipe: a room of older data merging tiles and instances by depth,
 // a view drawn into a surface, a frame left with a surface target set (no GUI, no cursor, and a
-// next frame drawn to the screen again), deactivated instances on a layer, and the maximised
-// GUI's origin and scale.
+// next frame drawn to the screen again), deactivated instances on a layer, the maximised GUI's
+// origin and scale, and the window colour cleared under what Pre-Draw draws.
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "GfxTestSupport.h"
 #include "QuadrantTileset.h"
 #include "TextureTestSupport.h"
+#include "WorldTestSupport.h"
 #include "core/Error.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
@@ -240,6 +241,47 @@ TEST_F(FrameDrawGl, ADeactivatedInstanceIsSkippedAndTheDeactivatedRunEndsTheLaye
         }
         middle->m_instanceFlags &= ~c.flags;
     }
+}
+
+// The runner tests' objects, events and instances, set up beside the device.
+struct EventWorld : WorldTest {
+    using WorldTest::AddEvent;
+    using WorldTest::AddObject;
+    using WorldTest::MakeInstance;
+    using WorldTest::m_room;
+    void TestBody() override {}
+    void Start() { SetUp(); }
+    void Stop()
+    {
+        // The room lets the instances go before they are deleted.
+        while (m_room.m_activeFirst != nullptr) m_room.UnlinkInstance(m_room.m_activeFirst);
+        TearDown();
+    }
+};
+
+// With the room's clear-display flag and no application surface, the window colour is cleared
+// right before the Pre-Draw event, so what the event draws stays on screen.
+TEST_F(FrameDrawGl, APreDrawEventDrawsOverTheWindowColourItFollows)
+{
+    EventWorld world;
+    world.Start();
+    world.m_room.m_width = kWidth;
+    world.m_room.m_height = kHeight;
+    world.m_room.m_clearDisplayBuffer = true;
+    // The views clear no colour of their own over it.
+    world.m_room.m_showBackgroundColour = false;
+    AppSurface_Enable(false);
+    DrawPass_Services().windowColour = [] { return uint32_t(0xFF0000); };
+    CObject& painter = world.AddObject(0);
+    world.AddEvent(painter, EVENT_DRAW, 76,
+                   [](PTObjectBase*, PTObjectBase*) { Sprite_Get(0)->Draw(0, 8, 8, 4, 16, 0, 0xFFFFFF, 1); });
+    world.MakeInstance(0, 100001);
+    DrawFrame();
+    const std::vector<Rgba> pixels = Screen();
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 10, 10), kRedPixel)) << "what Pre-Draw drew";
+    EXPECT_TRUE(GfxTest_Near(At(pixels, 40, 40), {0, 0, 255, 255})) << "the window colour";
+    world.Stop();
+    AppSurface_Enable(true);
 }
 
 // GUI (1, 1) to (5, 5) at scale 2: from the window's corner without offsets, moved by them.
