@@ -247,8 +247,8 @@ TEST_F(FrameDrawGl, ADeactivatedInstanceIsSkippedAndTheDeactivatedRunEndsTheLaye
 struct EventWorld : WorldTest {
     using WorldTest::AddEvent;
     using WorldTest::AddObject;
-    using WorldTest::MakeInstance;
     using WorldTest::m_room;
+    using WorldTest::MakeInstance;
     void TestBody() override {}
     void Start() { SetUp(); }
     void Stop()
