@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -15,38 +17,80 @@ std::atomic<int64_t> s_startCopy{0};
 std::atomic<int> s_sleepMarginMs{kDefaultSleepMarginMs};
 std::atomic<ClockMessagePump> s_pump{nullptr};
 
-IClockSource& Source()
+// A test installs a source of its own while threads that outlive it (an output device, job
+// workers, the collector) keep reading and sleeping through the clock, and destroys it once it is
+// put back. Calls into an installed source are counted in one of two tallies, picked by a phase
+// that a swap flips; the swap flips twice and waits each time for the tally just closed, so no
+// call into the source it replaced is still running when it returns, while calls that begin
+// meanwhile count in the other tally and cannot hold it up. The system source lives for the
+// whole process and is called without counting.
+std::atomic<uint32_t> s_phase{0};
+std::atomic<int> s_callsInPhase[2] = {0, 0};
+std::mutex s_swapMutex;
+
+bool IsSystem(IClockSource* source)
 {
+    static IClockSource* const system = &Clock_GetSystemSource();
+    return source == nullptr || source == system;
+}
+
+template <typename Call>
+auto CallSource(Call call)
+{
+    if (IsSystem(s_source.load())) return call(Clock_GetSystemSource());
+    std::atomic<int>& tally = s_callsInPhase[s_phase.load() & 1];
+    tally.fetch_add(1);
+    struct Leave {
+        std::atomic<int>& tally;
+        ~Leave() { tally.fetch_sub(1); }
+    } leave{tally};
     IClockSource* source = s_source.load();
-    return source ? *source : Clock_GetSystemSource();
+    return call(source != nullptr ? *source : Clock_GetSystemSource());
+}
+
+void WaitForCallsIntoTheReplacedSource()
+{
+    for (int flip = 0; flip < 2; ++flip) {
+        std::atomic<int>& closed = s_callsInPhase[s_phase.fetch_add(1) & 1];
+        while (closed.load() != 0) std::this_thread::yield();
+    }
+}
+
+int64_t SourceReading()
+{
+    return CallSource([](IClockSource& source) { return source.NowMicroseconds(); });
 }
 
 // The installed source's reading; the system source is read directly, as every marker of the
 // frame profiler reads the clock and the indirect call is a noticeable share of that.
 int64_t SourceNow()
 {
-    static IClockSource* const system = &Clock_GetSystemSource();
-    IClockSource* source = s_source.load();
-    return source == nullptr || source == system ? Clock_SystemNowMicroseconds() : source->NowMicroseconds();
+    return IsSystem(s_source.load()) ? Clock_SystemNowMicroseconds() : SourceReading();
+}
+
+void SourceWait(int64_t microseconds)
+{
+    CallSource([microseconds](IClockSource& source) { source.WaitMicroseconds(microseconds); });
 }
 
 } // namespace
 
 IClockSource* Clock_SetSource(IClockSource* source)
 {
+    std::lock_guard<std::mutex> lock(s_swapMutex);
     IClockSource* previous = s_source.exchange(source);
+    if (!IsSystem(previous)) WaitForCallsIntoTheReplacedSource();
     return previous ? previous : &Clock_GetSystemSource();
 }
 
 bool Clock_UsesSystemSource()
 {
-    IClockSource* source = s_source.load();
-    return source == nullptr || source == &Clock_GetSystemSource();
+    return IsSystem(s_source.load());
 }
 
 void Clock_Init()
 {
-    int64_t now = Source().NowMicroseconds();
+    int64_t now = SourceReading();
     s_start = now;
     s_startCopy = now;
 }
@@ -74,13 +118,13 @@ void Clock_SleepMicroseconds(int64_t microseconds, bool precise)
     microseconds = std::min(microseconds, kMaxSleepMicroseconds);
 
     if (!precise) {
-        Source().WaitMicroseconds(microseconds);
+        SourceWait(microseconds);
         return;
     }
 
     int64_t start = Clock_Microseconds();
     int64_t timerMs = (microseconds - int64_t(s_sleepMarginMs.load()) * 1000) / 1000;
-    if (timerMs > 0) Source().WaitMicroseconds(timerMs * 1000);
+    if (timerMs > 0) SourceWait(timerMs * 1000);
 
     // A reading before the start means the clock went backwards: stop rather than spin on.
     int64_t now;

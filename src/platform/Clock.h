@@ -26,8 +26,9 @@ bool Clock_UsesSystemSource();
 // the system clock with another time source; meaningful while the system source is installed.
 int64_t Clock_MicrosecondsOfSystemReading(int64_t systemMicroseconds);
 
-// Installs a source and answers the previous one. Readings keep the old start until
-// Clock_Init runs again.
+// Installs a source and answers the previous one, which no thread is still calling by the time
+// this returns (its owner may destroy it). Readings keep the old start until Clock_Init runs
+// again.
 IClockSource* Clock_SetSource(IClockSource* source);
 
 // Takes the start reading. Runs once in early start-up before any other clock use.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -197,4 +199,51 @@ TEST_F(ClockTest, AnotherThreadNeitherMovesTheFakeClockNorCountsAsATimerWait)
     Clock_SleepMicroseconds(1'000, false);
     EXPECT_EQ(Clock_Microseconds(), before + 1'000 - 1'000'000);
     EXPECT_EQ(fake.TimerWaits(), 1);
+}
+
+namespace {
+
+// A source whose timer wait holds its caller until the test lets it go, and notes whether the
+// source had already been put back by then.
+class HeldWaitSource final : public IClockSource {
+public:
+    int64_t NowMicroseconds() override { return 0; }
+    void WaitMicroseconds(int64_t) override
+    {
+        entered = true;
+        while (!released) std::this_thread::yield();
+        putBackWhileInside = putBack.load();
+    }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> putBack{false};
+    std::atomic<bool> putBackWhileInside{false};
+};
+
+} // namespace
+
+// The test that installed a source destroys it once it is put back, so putting it back waits
+// for a thread still inside one of its calls.
+TEST_F(ClockTest, PuttingASourceBackWaitsForAThreadStillInsideIt)
+{
+    HeldWaitSource held;
+    IClockSource* previous = Clock_SetSource(&held);
+    std::thread sleeper([] { Clock_SleepMicroseconds(1'000, false); });
+    while (!held.entered) std::this_thread::yield();
+
+    std::atomic<bool> swapping{false};
+    std::thread swapper([&] {
+        swapping = true;
+        Clock_SetSource(previous);
+        held.putBack = true;
+    });
+    while (!swapping) std::this_thread::yield();
+    // Room for a swap that did not wait to finish before the call is let go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    held.released = true;
+    sleeper.join();
+    swapper.join();
+    EXPECT_FALSE(held.putBackWhileInside);
+    EXPECT_TRUE(Clock_UsesSystemSource());
 }
