@@ -12,6 +12,7 @@
 
 #include "core/BuiltinVariables.h"
 #include "core/Console.h"
+#include "core/ErrorReport.h"
 #include "core/FunctionTable.h"
 #include "layer/CameraBuiltins.h"
 #include "runner/builtins/Builtins.h"
@@ -91,6 +92,10 @@ void RegisterAtStartUp()
 
 class RegistrationOrder : public ::testing::Test {
 protected:
+    // Early initialisation reports errors at once until a data file's variable tables load; the
+    // runner tests after this one raise as a loaded game does.
+    void TearDown() override { ErrorReport_SetVariableTablesExist(true); }
+
     TErrStreamConsole m_log;
     TErrStreamConsole m_errors;
     ConsoleRedirect m_logRedirect{g_RunnerLogConsole, &m_log};
