@@ -865,7 +865,9 @@ TEST_F(RoomChanges, ARestartKeepsScoreLivesAndHealth)
 TEST_F(RoomChanges, ARestartGoesBackToThePreparedRenderState)
 {
     ASSERT_TRUE(Load(Pack_Build(Game(false), m_manifest)));
-    g_RenderStateManager.SetDefaults();
+    // A fresh manager: each game an earlier test prepared pushed a state, and at a full stack the
+    // preparation's push would be lost.
+    g_RenderStateManager = RenderStateManager{};
     g_RenderStateManager.SetRenderState(eRS_AlphaTestEnable, 1);
     ASSERT_TRUE(PrepareGame());
     Game_Start();
@@ -876,7 +878,7 @@ TEST_F(RoomChanges, ARestartGoesBackToThePreparedRenderState)
     EXPECT_EQ(g_RenderStateManager.GetRenderState(eRS_AlphaTestEnable), 1u);
     EXPECT_EQ(g_RenderStateManager.GetRenderState(eRS_CullMode), RenderStateManager().GetRenderState(eRS_CullMode));
     Game_End();
-    g_RenderStateManager.SetDefaults();
+    g_RenderStateManager = RenderStateManager{};
 }
 
 TEST_F(RoomChanges, AGameDescribedInGameJsonLoadsAndPlays)
