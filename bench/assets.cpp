@@ -1,6 +1,7 @@
 // asset_get_index of a name that only the last table of the search holds (an animation curve),
-// asked again, asked after a table grew (its new entry read), and asked afresh (every table
-// searched), with 1,000 assets in each table that can be filled without a compiler or a renderer
+// asked again, asked after a table grew (its new entry read), and asked afresh in a new run (the
+// name index built again); every table's names each asked once; a name no table holds; with
+// 1,000 assets in each table that can be filled without a compiler or a renderer
 // (objects, sprites, tile sets, paths, timelines, rooms, curves); and tag_get_assets over 10,000
 // tagged assets, every one carrying the asked tag. Goals: below 2 µs and below 1 ms. And
 // sprite_get_width and sprite_get_number through the function table, as the game asks them for
@@ -139,7 +140,8 @@ void BM_AssetGetIndexAfterATableGrew(benchmark::State& state)
 // A thousand rounds: the path table grows from 1,000 to 2,000 slots on the way.
 BENCHMARK(BM_AssetGetIndexAfterATableGrew)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
-// The same name with the earlier answers forgotten, so every table is searched.
+// The same name with the earlier answers forgotten at the start of a run: the name index is
+// built again before the answer.
 void BM_AssetGetIndexFirstAsk(benchmark::State& state)
 {
     AskForTheLastCurve(state, [](benchmark::State& timed) {
@@ -149,6 +151,51 @@ void BM_AssetGetIndexFirstAsk(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AssetGetIndexFirstAsk)->Unit(benchmark::kMicrosecond);
+
+// Names never asked before in the run, each round the next of every table's names in turn (the
+// curves' last), so no answer is remembered; the index is built before the rounds.
+void BM_AssetGetIndexNewName(benchmark::State& state)
+{
+    Game& game = TheGame();
+    if (!game.Loaded()) return state.SkipWithError("the game did not load");
+    std::vector<RValue> names;
+    for (const char* prefix : {"obj_", "spr_", "bg_", "pth_", "tl_", "rm_", "crv_"})
+        for (int i = 0; i < kPerTable; ++i) RValue_MakeString(&names.emplace_back(), Name(prefix, i).c_str());
+    RValue result;
+    RValue_MakeUndefined(&result);
+    Asset_ForgetSearches();
+    RValue unknown;
+    RValue_MakeString(&unknown, "no_such_asset");
+    Call(game.m_assetGetIndex, &unknown, &result);
+    size_t next = 0;
+    for (auto _ : state) {
+        Call(game.m_assetGetIndex, &names[next++], &result);
+        benchmark::DoNotOptimize(result);
+    }
+    if (result.AsReal() != kPerTable - 1) state.SkipWithError("the last curve was not found");
+    RValue_Free(&unknown);
+    for (RValue& name : names) RValue_Free(&name);
+}
+// Each of the 7,000 names once.
+BENCHMARK(BM_AssetGetIndexNewName)->Unit(benchmark::kMicrosecond)->Iterations(7 * kPerTable);
+
+// A name no table holds, asked again and again: misses are not remembered.
+void BM_AssetGetIndexMiss(benchmark::State& state)
+{
+    Game& game = TheGame();
+    if (!game.Loaded()) return state.SkipWithError("the game did not load");
+    RValue name;
+    RValue_MakeString(&name, "no_such_asset");
+    RValue result;
+    RValue_MakeUndefined(&result);
+    for (auto _ : state) {
+        Call(game.m_assetGetIndex, &name, &result);
+        benchmark::DoNotOptimize(result);
+    }
+    if (result.AsReal() != -1) state.SkipWithError("a missing name was found");
+    RValue_Free(&name);
+}
+BENCHMARK(BM_AssetGetIndexMiss)->Unit(benchmark::kMicrosecond);
 
 void Tag(TagManager& tags, int32_t index, int32_t kind)
 {

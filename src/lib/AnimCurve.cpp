@@ -315,6 +315,22 @@ const char* AnimCurve_GetName(int32_t index)
     return curve != nullptr && curve->m_hasName ? curve->m_name.c_str() : nullptr;
 }
 
+namespace {
+uint64_t s_namesVersion = 0;
+} // namespace
+
+void AnimCurve_SetName(CAnimCurve* curve, std::string name)
+{
+    curve->m_name = std::move(name);
+    curve->m_hasName = true;
+    ++s_namesVersion;
+}
+
+uint64_t AnimCurve_NamesVersion()
+{
+    return s_namesVersion;
+}
+
 void AnimCurve_Destroy(CAnimCurve* curve)
 {
     if (!AnimCurve_IsValidObject(curve)) return;

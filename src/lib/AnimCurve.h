@@ -114,6 +114,10 @@ bool AnimCurve_IsValidObject(const CAnimCurve* curve);
 int32_t AnimCurve_FindByName(const char* name);
 // Null when there is no curve or it has no name.
 const char* AnimCurve_GetName(int32_t index);
+// Names the curve, which may already stand in the table.
+void AnimCurve_SetName(CAnimCurve* curve, std::string name);
+// Grows each time a curve is named: searches by name that remembered answers start again.
+uint64_t AnimCurve_NamesVersion();
 // Frees the curve's slot; the collector takes the curve once nothing refers to it. A curve that
 // is not in the table is ignored.
 void AnimCurve_Destroy(CAnimCurve* curve);

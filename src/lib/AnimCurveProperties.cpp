@@ -131,8 +131,7 @@ RValue* CurveSetName(PTObjectBase* self, PTObjectBase*, RValue* result, int argc
 {
     CAnimCurve* curve = As<CAnimCurve>(self, OBJECT_KIND_ANIMCURVE);
     if (curve == nullptr || argc < 1 || !ScalarAccess(argc, args, 1)) return result;
-    curve->m_name = TextOf(args[0]);
-    curve->m_hasName = true;
+    AnimCurve_SetName(curve, TextOf(args[0]));
     curve->HasChangedSince(curve->m_version);
     curve->MarkChanged();
     return result;

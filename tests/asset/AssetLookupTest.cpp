@@ -3,14 +3,27 @@
 
 #include "asset/AssetLookup.h"
 
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "AssetGameSupport.h"
 #include "WorldTestSupport.h"
 #include "asset/AssetKind.h"
+#include "audio/AudioSound.h"
+#include "draw/ShaderAsset.h"
+#include "font/FontTable.h"
+#include "lib/AnimCurve.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
+#include "runner/world/Object.h"
 #include "runner/world/PathTable.h"
+#include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
+#include "runner/world/Timeline.h"
+#include "sprite/Background.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 
@@ -112,6 +125,28 @@ TEST_F(AssetLookup, AnswersFollowTablesThatGrow)
     }
 }
 
+TEST_F(AssetLookup, ASpriteSlotFilledAgainTakesTheNameFromEarlierAnswers)
+{
+    PackGame game = Game(2);
+    PackAnimCurve curve;
+    curve.name = "__newsprite0"; // the name an emptied first sprite slot is filled under
+    game.animCurves.push_back(curve);
+    ASSERT_TRUE(Start(game));
+    const int32_t first = Sprite_Add(new CSprite(), "twice");
+    const int32_t second = Sprite_Add(new CSprite(), "twice");
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(Search("twice").index, second);
+    EXPECT_EQ(Search("__newsprite0").kind, ASSET_ANIMCURVE);
+    // Filling a slot again makes it the one its name finds, and the table does not grow.
+    Sprite_Fill(first, new CSprite());
+    EXPECT_EQ(Search("twice").index, first);
+    Sprite_Delete(first);
+    Sprite_Fill(first, new CSprite());
+    const Found filled = Search("__newsprite0");
+    EXPECT_EQ(filled.kind, ASSET_SPRITE);
+    EXPECT_EQ(filled.index, first);
+}
+
 TEST_F(AssetLookup, AnEarlierAnswerDoesNotOutliveItsRun)
 {
     // Two games of the same table sizes: in the second an object bears the curve's name too.
@@ -127,6 +162,150 @@ TEST_F(AssetLookup, AnEarlierAnswerDoesNotOutliveItsRun)
     Wiring_Install();
     ASSERT_TRUE(Start(second));
     EXPECT_EQ(Search("shared").kind, ASSET_OBJECT);
+}
+
+// Every table asked in the search order, each by its owner's own search.
+Found SearchEveryTable(const char* name)
+{
+    const struct {
+        int32_t (*find)(const char*);
+        int32_t kind;
+    } order[] = {
+        {Object_FindByName, ASSET_OBJECT},       {Sprite_Find, ASSET_SPRITE},
+        {Audio_FindSoundByName, ASSET_SOUND},    {nullptr, ASSET_TILESET},
+        {Path_FindByName, ASSET_PATH},           {Font_Find, ASSET_FONT},
+        {TimeLine_FindByName, ASSET_TIMELINE},   {Script_FindIdByName, ASSET_SCRIPT},
+        {Room_FindByName, ASSET_ROOM},           {Shader_FindByName, ASSET_SHADER},
+        {AnimCurve_FindByName, ASSET_ANIMCURVE},
+    };
+    for (const auto& table : order) {
+        int32_t index = -1;
+        if (table.find != nullptr) {
+            index = table.find(name);
+        } else {
+            for (int32_t i = 0; i < Background_Count() && index < 0; ++i)
+                if (Background_Get(i) != nullptr && std::strcmp(Background_GetName(i), name) == 0) index = i;
+        }
+        if (index >= 0) return {index, table.kind};
+    }
+    return {-1, -1};
+}
+
+TEST_F(AssetLookup, FirstAsksGiveTheFullSearchsAnswersAsTablesChange)
+{
+    // Names shared within and across tables; the generated names of new assets are among them,
+    // so new paths, timelines, rooms and objects take names the other tables already bear.
+    // The packed tables take the first ten, so that most bear some twice.
+    std::vector<std::string> names = {
+        "a", "b", "c", "d", "", "obj_b", "scr_shared", "twl_Script_scr_shared", "__newpath9", "__newtimeline8"};
+    for (int32_t i = 0; i < 12; ++i)
+        for (const char* made : {"__newpath", "__newsprite", "__newtimeline", "__newroom", "__newobject"})
+            names.push_back(made + std::to_string(i));
+    for (const char* twice : {"object", "sound", "tileset", "path", "timeline", "room", "curve"})
+        names.push_back(std::string("twice_") + twice);
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&] { return names[random() % names.size()]; };
+        const auto pickPacked = [&] { return names[random() % 10]; };
+        PackGame game = Game(2);
+        for (int32_t i = 0; i < 6; ++i) {
+            game.objects.push_back(game.objects[0]);
+            game.objects.back().name = pickPacked();
+            game.objects.back().parent = -1;
+            game.paths.push_back(game.paths[0]);
+            game.paths.back().name = pickPacked();
+            game.timelines.push_back(game.timelines[0]);
+            game.timelines.back().name = pickPacked();
+            game.rooms.push_back(game.rooms[0]);
+            game.rooms.back().name = pickPacked();
+            game.animCurves.push_back(game.animCurves[0]);
+            game.animCurves.back().name = pickPacked();
+            game.tilesets.push_back(game.tilesets[0]);
+            game.tilesets.back().name = pickPacked();
+            game.sounds.emplace_back().name = pickPacked(); // sounds search from the end
+        }
+        // And one name borne twice by each table alone, where the owners' rules differ.
+        for (int32_t twice = 0; twice < 2; ++twice) {
+            game.objects.push_back(game.objects[0]);
+            game.objects.back().name = "twice_object";
+            game.objects.back().parent = -1;
+            game.sounds.emplace_back().name = "twice_sound";
+            game.tilesets.push_back(game.tilesets[0]);
+            game.tilesets.back().name = "twice_tileset";
+            game.paths.push_back(game.paths[0]);
+            game.paths.back().name = "twice_path";
+            game.timelines.push_back(game.timelines[0]);
+            game.timelines.back().name = "twice_timeline";
+            game.rooms.push_back(game.rooms[0]);
+            game.rooms.back().name = "twice_room";
+            game.animCurves.push_back(game.animCurves[0]);
+            game.animCurves.back().name = "twice_curve";
+        }
+        Runtime_Reset();
+        Wiring_Install();
+        ASSERT_TRUE(Start(game));
+        std::vector<CAnimCurve*> curves;
+        for (int32_t step = 0; step < 400; ++step) {
+            switch (random() % 12) {
+            case 0:
+                Sprite_Add(new CSprite(), pick().c_str());
+                break;
+            case 1:
+                Sprite_Delete(int32_t(random() % uint32_t(Sprite_SlotCount() + 1)));
+                break;
+            case 2:
+                Sprite_Fill(int32_t(random() % uint32_t(Sprite_SlotCount() + 1)), new CSprite());
+                break;
+            case 3:
+                Path_Add();
+                break;
+            case 4:
+                Path_Delete(int32_t(random() % uint32_t(Path_SlotCount() + 1)));
+                break;
+            case 5:
+                TimeLine_Add();
+                break;
+            case 6:
+                Room_Add();
+                break;
+            case 7:
+                Object_Add();
+                break;
+            case 8:
+                if (CAnimCurve* curve = AnimCurve_Create()) {
+                    AnimCurve_SetName(curve, pick());
+                    curves.push_back(curve);
+                }
+                break;
+            case 9:
+                if (!curves.empty()) {
+                    const size_t at = random() % curves.size();
+                    AnimCurve_Destroy(curves[at]);
+                    curves.erase(curves.begin() + std::ptrdiff_t(at));
+                }
+                break;
+            case 10:
+                if (!curves.empty()) AnimCurve_SetName(curves[random() % curves.size()], pick());
+                break;
+            default:
+                Object_Delete(int32_t(random() % uint32_t(Object_Count() + 1)));
+                break;
+            }
+            // Each step asks a few names, some for the first time since the last change.
+            for (int32_t ask = 0; ask < 4; ++ask) {
+                const std::string name = pick();
+                SCOPED_TRACE(name);
+                const Found expected = SearchEveryTable(name.c_str());
+                const Found found = Search(name.c_str());
+                ASSERT_EQ(found.index, expected.index)
+                    << "found kind " << found.kind << ", the full search " << expected.kind;
+                if (expected.index >= 0) {
+                    ASSERT_EQ(found.kind, expected.kind);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(AssetLookup, ABackgroundIsATileSetFromMajorVersionTwo)

@@ -101,8 +101,7 @@ bool AnimCurve_Load(DataReader& chunk)
     AnimCurve_FreeAll();
     for (const ReadCurve& read : curves) {
         CAnimCurve* curve = AnimCurve_Create();
-        curve->m_hasName = read.record.name != nullptr;
-        if (curve->m_hasName) curve->m_name = read.record.name;
+        if (read.record.name != nullptr) AnimCurve_SetName(curve, read.record.name);
         std::vector<CAnimCurveChannel*> channels;
         channels.reserve(read.channels.size());
         for (const ReadChannel& channel : read.channels) channels.push_back(MakeChannel(channel));

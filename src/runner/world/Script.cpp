@@ -191,6 +191,11 @@ const char* Script_GetName(int32_t index)
     return HasPrefix(text, kScriptPrefix) ? text + kScriptPrefixLength : text;
 }
 
+const char* Script_GetStoredName(int32_t index)
+{
+    return Script_GetByIndex(index) != nullptr ? s_table.names[size_t(index)].c_str() : nullptr;
+}
+
 CScript* Script_FindByFunction(CompiledFunction function)
 {
     auto found = s_table.byFunction.find(function);

@@ -61,6 +61,8 @@ int32_t Script_FindIdByName(const char* name);
 // The stored name without "twl_Script_"; "<undefined>" for an absent script. index may carry
 // 100000.
 const char* Script_GetName(int32_t index);
+// The name as stored, "twl_Script_" kept; null for an absent script.
+const char* Script_GetStoredName(int32_t index);
 CScript* Script_FindByFunction(CompiledFunction function);
 CScript* Script_FindByCodeIndex(int32_t codeIndex);
 // Calls the script (index, or index + 100000) with argc borrowed arguments. False when there is
