@@ -247,7 +247,7 @@ TEST_F(AssetLookup, FirstAsksGiveTheFullSearchsAnswersAsTablesChange)
         ASSERT_TRUE(Start(game));
         std::vector<CAnimCurve*> curves;
         for (int32_t step = 0; step < 400; ++step) {
-            switch (random() % 12) {
+            switch (random() % 13) {
             case 0:
                 Sprite_Add(new CSprite(), pick().c_str());
                 break;
@@ -288,8 +288,12 @@ TEST_F(AssetLookup, FirstAsksGiveTheFullSearchsAnswersAsTablesChange)
             case 10:
                 if (!curves.empty()) AnimCurve_SetName(curves[random() % curves.size()], pick());
                 break;
-            default:
+            case 11:
                 Object_Delete(int32_t(random() % uint32_t(Object_Count() + 1)));
+                break;
+            default: // the curve table shrinks
+                AnimCurve_FreeAll();
+                curves.clear();
                 break;
             }
             // Each step asks a few names, some for the first time since the last change.
