@@ -101,25 +101,32 @@ void Call(int32_t id, RValue* argument, RValue* result)
     CallBuiltinByIndex(nullptr, nullptr, result, 1, id, args);
 }
 
-// asset_get_index of the last curve's name, each round after prepare(); the first answer is
-// checked before the rounds.
+// asset_get_index of one name, each round after prepare(); the first answer is checked before
+// the rounds.
 template <class Prepare>
-void AskForTheLastCurve(benchmark::State& state, Prepare prepare)
+void AskFor(benchmark::State& state, const std::string& asked, int32_t expected, Prepare prepare)
 {
     Game& game = TheGame();
     if (!game.Loaded()) return state.SkipWithError("the game did not load");
     RValue name;
-    RValue_MakeString(&name, Name("crv_", kPerTable - 1).c_str());
+    RValue_MakeString(&name, asked.c_str());
     RValue result;
     RValue_MakeUndefined(&result);
     Call(game.m_assetGetIndex, &name, &result);
-    if (result.AsReal() != kPerTable - 1) state.SkipWithError("the curve was not found");
+    if (result.AsReal() != expected) state.SkipWithError("a wrong answer");
     for (auto _ : state) {
         prepare(state);
         Call(game.m_assetGetIndex, &name, &result);
         benchmark::DoNotOptimize(result);
     }
     RValue_Free(&name);
+}
+
+// The last curve's name, which only the last table of the search holds.
+template <class Prepare>
+void AskForTheLastCurve(benchmark::State& state, Prepare prepare)
+{
+    AskFor(state, Name("crv_", kPerTable - 1), kPerTable - 1, prepare);
 }
 
 void BM_AssetGetIndexLastTable(benchmark::State& state)
@@ -182,18 +189,7 @@ BENCHMARK(BM_AssetGetIndexNewName)->Unit(benchmark::kMicrosecond)->Iterations(7 
 // A name no table holds, asked again and again: misses are not remembered.
 void BM_AssetGetIndexMiss(benchmark::State& state)
 {
-    Game& game = TheGame();
-    if (!game.Loaded()) return state.SkipWithError("the game did not load");
-    RValue name;
-    RValue_MakeString(&name, "no_such_asset");
-    RValue result;
-    RValue_MakeUndefined(&result);
-    for (auto _ : state) {
-        Call(game.m_assetGetIndex, &name, &result);
-        benchmark::DoNotOptimize(result);
-    }
-    if (result.AsReal() != -1) state.SkipWithError("a missing name was found");
-    RValue_Free(&name);
+    AskFor(state, "no_such_asset", -1, [](benchmark::State&) {});
 }
 BENCHMARK(BM_AssetGetIndexMiss)->Unit(benchmark::kMicrosecond);
 
