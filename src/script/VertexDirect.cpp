@@ -7,8 +7,10 @@
 // compiler then keeps the target between elements) gave about a quarter of that back; the
 // buffer's fields were still read again after every merge with the slow path. With the cursor
 // in the target, one field, and the slow path returning it, the offset stays in a register
-// through a vertex and is read once per vertex: about 2 times the loop. A tighter room check
-// (one compare of a 32-bit end) measured no different, and was not kept.
+// through a vertex but was read again at the top of each: about 1.8 times the loop. Reading the
+// cursor, data and room limit before the buffer check, on every path, lets them stay in
+// registers round the loop too: about 1.5 times. A tighter room check (one compare of a 32-bit
+// end) measured no different, and was not kept.
 
 #include <algorithm>
 #include <limits>

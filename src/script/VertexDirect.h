@@ -102,12 +102,19 @@ struct VertexDirectLanes {
     float lane[4];
 };
 
+// Stores the element at the cursor's write offset into data with room for it; returns the
+// cursor past it, with the element counted.
+inline uint64_t VertexDirect_PutAt(uint8_t* data, uint64_t cursor, VertexDirectLanes values, uint32_t bytes)
+{
+    auto* out = reinterpret_cast<VertexDirectLane*>(data + uint32_t(cursor));
+    for (uint32_t i = 0; i < bytes / 4; ++i) out[i] = values.lane[i];
+    return cursor + (uint64_t(1) << 32) + bytes;
+}
+
 // Stores the element at the write offset of a target with room for it, and counts it.
 inline void VertexDirect_Put(VertexWriteTarget& target, VertexDirectLanes values, uint32_t bytes)
 {
-    auto* out = reinterpret_cast<VertexDirectLane*>(target.data + uint32_t(target.cursor));
-    for (uint32_t i = 0; i < bytes / 4; ++i) out[i] = values.lane[i];
-    target.cursor += (uint64_t(1) << 32) + bytes;
+    target.cursor = VertexDirect_PutAt(target.data, target.cursor, values, bytes);
 }
 
 // The store when the fast path cannot take it: another buffer (looked up), no buffer, or no
@@ -122,8 +129,14 @@ inline void VertexDirect_Store(double vbuffer, const void* values, uint32_t byte
     VertexDirectLanes lanes{};
     std::memcpy(lanes.lane, values, bytes < sizeof lanes ? bytes : sizeof lanes);
     VertexWriteTarget& target = g_VertexWriteTarget;
-    if (vbuffer == target.index && int64_t(uint32_t(target.cursor)) <= target.fastLimit) [[likely]] {
-        VertexDirect_Put(target, lanes, bytes);
+    // Read before the buffer check, so on every path, which lets the compiler carry them in
+    // registers from one write to the next and round a loop: read only when the check passed,
+    // they were read from memory again at the top of every vertex.
+    const uint64_t cursor = target.cursor;
+    uint8_t* const data = target.data;
+    const bool room = int64_t(uint32_t(cursor)) <= target.fastLimit;
+    if (vbuffer == target.index && room) [[likely]] {
+        target.cursor = VertexDirect_PutAt(data, cursor, lanes, bytes);
     } else {
         target.cursor = VertexDirect_StoreSlow(vbuffer, lanes, bytes);
     }
