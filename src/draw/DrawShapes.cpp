@@ -6,6 +6,7 @@
 
 #include "gfx/DrawPass.h"
 #include "gfx/DrawState.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
@@ -54,11 +55,7 @@ void Put16(uint8_t* out, float x, float y, float z, uint32_t colour)
 // 24-byte vertex: u, v, colour, x, y, z. Shapes leave u and v at 0: the white texture has one texel.
 void Put24(uint8_t* out, float x, float y, float z, uint32_t colour)
 {
-    const float uv[2] = {0.0f, 0.0f};
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
+    QuadVertex_Write(out, x, y, z, colour, 0.0f, 0.0f);
 }
 
 uint8_t* Alloc(int kind, uint32_t stride, int count)

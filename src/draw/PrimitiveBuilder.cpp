@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "gfx/DrawState.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
@@ -35,12 +36,7 @@ void Append(float x, float y, uint32_t colour, float u, float v)
         u = (float(b.entry->cropWidth) * u + float(b.entry->sourceX)) / b.pageWidth;
         v = (float(b.entry->cropHeight) * v + float(b.entry->sourceY)) / b.pageHeight;
     }
-    const float uv[2] = {u, v};
-    const float xyz[3] = {x, y, GR_GetDrawDepth()};
-    uint8_t* out = b.vertices + size_t(b.count) * kStride;
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
+    QuadVertex_Write(b.vertices + size_t(b.count) * kStride, x, y, GR_GetDrawDepth(), colour, u, v);
     ++b.count;
 }
 

@@ -122,23 +122,14 @@ void DebugOverlay_EndDraw()
     rs.PopStates();
 }
 
-void DebugOverlay_PutVertex(uint8_t* out, float x, float y, float z, uint32_t colour, float u, float v)
-{
-    const float uv[2] = {u, v};
-    const float xyz[3] = {x, y, z};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
-
 void DebugOverlay_FillRect(float x, float y, float width, float height, uint32_t colour)
 {
     auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), kStride, 4));
     if (out == nullptr) return;
-    DebugOverlay_PutVertex(out, x, y + height, kRectDepth, colour, 0, 0);
-    DebugOverlay_PutVertex(out + kStride, x, y, kRectDepth, colour, 0, 0);
-    DebugOverlay_PutVertex(out + 2 * kStride, x + width, y + height, kRectDepth, colour, 0, 0);
-    DebugOverlay_PutVertex(out + 3 * kStride, x + width, y, kRectDepth, colour, 0, 0);
+    QuadVertex_Write(out, x, y + height, kRectDepth, colour, 0, 0);
+    QuadVertex_Write(out + kStride, x, y, kRectDepth, colour, 0, 0);
+    QuadVertex_Write(out + 2 * kStride, x + width, y + height, kRectDepth, colour, 0, 0);
+    QuadVertex_Write(out + 3 * kStride, x + width, y, kRectDepth, colour, 0, 0);
 }
 
 int DebugFont_DrawText(float x, float y, float xscale, float yscale, uint32_t colour, const char* text, int maxChars)
@@ -169,12 +160,12 @@ int DebugFont_DrawText(float x, float y, float xscale, float yscale, uint32_t co
         const float u0 = float(glyph[0]) / kFontWidth, v0 = float(glyph[1]) / kFontHeight;
         const float u1 = float(glyph[0] + glyph[2]) / kFontWidth, v1 = float(glyph[1] + glyph[3]) / kFontHeight;
         uint8_t* v = out + size_t(used) * 6 * kStride;
-        DebugOverlay_PutVertex(v, penX, penY, kTextDepth, colour, u0, v0);
-        DebugOverlay_PutVertex(v + kStride, right, penY, kTextDepth, colour, u1, v0);
-        DebugOverlay_PutVertex(v + 2 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
-        DebugOverlay_PutVertex(v + 3 * kStride, right, penY, kTextDepth, colour, u1, v0);
-        DebugOverlay_PutVertex(v + 4 * kStride, right, bottom, kTextDepth, colour, u1, v1);
-        DebugOverlay_PutVertex(v + 5 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
+        QuadVertex_Write(v, penX, penY, kTextDepth, colour, u0, v0);
+        QuadVertex_Write(v + kStride, right, penY, kTextDepth, colour, u1, v0);
+        QuadVertex_Write(v + 2 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
+        QuadVertex_Write(v + 3 * kStride, right, penY, kTextDepth, colour, u1, v0);
+        QuadVertex_Write(v + 4 * kStride, right, bottom, kTextDepth, colour, u1, v1);
+        QuadVertex_Write(v + 5 * kStride, penX, bottom, kTextDepth, colour, u0, v1);
         ++used;
         penX = right;
     }

@@ -8,14 +8,15 @@
 
 #include <cstdint>
 
+#include "gfx/QuadVertex.h"
+
 // Pushes the render states, saves view and projection, sets a pixel view over the window (y down)
 // and turns depth test, culling, lighting and fog off and blending on; EndDraw undoes it all.
 void DebugOverlay_BeginDraw();
 void DebugOverlay_EndDraw();
 
-// The overlay's vertices are the batch's default 24-byte layout: u, v, colour, x, y, z.
-constexpr uint32_t kDebugVertexBytes = 24;
-void DebugOverlay_PutVertex(uint8_t* out, float x, float y, float z, uint32_t colour, float u = 0.0f, float v = 0.0f);
+// The overlay's vertices are the batch's default 24-byte layout, written with QuadVertex_Write.
+constexpr uint32_t kDebugVertexBytes = kQuadVertexBytes;
 
 // An untextured rectangle (colour: a vertex colour word, 0xAABBGGRR).
 void DebugOverlay_FillRect(float x, float y, float width, float height, uint32_t colour);

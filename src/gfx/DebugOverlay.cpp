@@ -159,15 +159,15 @@ void DrawBar(int32_t width)
         if (out == nullptr) return;
         const float corners[6][2] = {{x0, 10}, {x1, 10}, {x0, 20}, {x1, 10}, {x1, 20}, {x0, 20}};
         for (int v = 0; v < 6; ++v)
-            DebugOverlay_PutVertex(out + v * kStride, corners[v][0], corners[v][1], 0.5f, m.colour);
+            QuadVertex_Write(out + v * kStride, corners[v][0], corners[v][1], 0.5f, m.colour, 0.0f, 0.0f);
     }
     auto* ticks = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimLineList, white, kStride, 10));
     if (ticks == nullptr) return;
     const int32_t quarter = width / 4;
     for (int i = 0; i < 5; ++i) {
         const float x = float(quarter * i);
-        DebugOverlay_PutVertex(ticks + (2 * i) * kStride, x, 8, 0.4f, kWhite);
-        DebugOverlay_PutVertex(ticks + (2 * i + 1) * kStride, x, 20, 0.4f, kWhite);
+        QuadVertex_Write(ticks + (2 * i) * kStride, x, 8, 0.4f, kWhite, 0.0f, 0.0f);
+        QuadVertex_Write(ticks + (2 * i + 1) * kStride, x, 20, 0.4f, kWhite, 0.0f, 0.0f);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "gfx/DrawPass.h"
 
-#include <cstring>
-
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/NativeShader.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/Texture.h"
@@ -53,11 +52,8 @@ void ClearByQuad(uint32_t colour, float depth, uint32_t flags)
         if (auto* vertices = static_cast<uint8_t*>(
                 GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), 24, 4))) {
             const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-            for (int i = 0; i < 4; ++i) {
-                WriteVertex24(vertices + i * 24, corners[i][0], corners[i][1], 0.0f, 0.0f);
-                std::memcpy(vertices + i * 24 + 8, &colour, 4);
-                std::memcpy(vertices + i * 24 + 20, &depth, 4);
-            }
+            for (int i = 0; i < 4; ++i)
+                QuadVertex_Write(vertices + i * 24, corners[i][0], corners[i][1], depth, colour, 0.0f, 0.0f);
         }
         GR_VB_Flush();
     }

@@ -12,6 +12,7 @@
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/NativeShader.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/Surface.h"
@@ -21,7 +22,6 @@
 #include "platform/Window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 FramePacingState g_FramePacing;
@@ -453,10 +453,5 @@ void GR_D3D_SetViewport(int x, int y, int w, int h)
 
 void WriteVertex24(uint8_t* out, float x, float y, float u, float v)
 {
-    const float uv[2] = {u, v};
-    const uint32_t colour = 0xFFFFFFFFu;
-    const float xyz[3] = {x, y, 0.0f};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
+    QuadVertex_Write(out, x, y, 0.0f, 0xFFFFFFFFu, u, v);
 }

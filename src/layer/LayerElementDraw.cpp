@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "gfx/DrawState.h"
 #include "gfx/MatrixStore.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/VertexBatch.h"
@@ -15,7 +15,6 @@
 #include "runner/data/format/TextureFormat.h"
 #include "runner/world/Room.h"
 #include "sprite/Background.h"
-#include "sprite/QuadVertex.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 #include "sprite/TexturePage.h"
@@ -36,15 +35,6 @@ bool Overlaps(float x, float y, float width, float height, const float rect[4])
     return right >= rect[0] && left <= rect[0] + rect[2] && bottom >= rect[1] && top <= rect[1] + rect[3];
 }
 
-void PutVertex(uint8_t* out, float x, float y, uint32_t colour)
-{
-    const float uv[2] = {0.0f, 0.0f};
-    const float xyz[3] = {x, y, 1.0f};
-    std::memcpy(out, uv, 8);
-    std::memcpy(out + 8, &colour, 4);
-    std::memcpy(out + 12, xyz, 12);
-}
-
 // A background without a sprite: its colour over the whole viewport, through identity matrices.
 void FillViewport(uint32_t blend, float alpha)
 {
@@ -59,10 +49,10 @@ void FillViewport(uint32_t blend, float alpha)
     GR_D3D_SetRenderState(eRS_FogEnable, 0);
     auto* out = static_cast<uint8_t*>(GR_VB_AllocVerts(ePrimTriangleStrip, GR_D3D_GetWhiteTexture(), kVertex24, 4));
     if (out != nullptr) {
-        PutVertex(out, -1.0f, -1.0f, colour);
-        PutVertex(out + 24, -1.0f, 1.0f, colour);
-        PutVertex(out + 48, 1.0f, -1.0f, colour);
-        PutVertex(out + 72, 1.0f, 1.0f, colour);
+        QuadVertex_Write(out, -1.0f, -1.0f, 1.0f, colour, 0.0f, 0.0f);
+        QuadVertex_Write(out + 24, -1.0f, 1.0f, 1.0f, colour, 0.0f, 0.0f);
+        QuadVertex_Write(out + 48, 1.0f, -1.0f, 1.0f, colour, 0.0f, 0.0f);
+        QuadVertex_Write(out + 72, 1.0f, 1.0f, 1.0f, colour, 0.0f, 0.0f);
     }
     GR_VB_Flush();
     GR_SetMatrices(&saved[2], &saved[0], &saved[1]);

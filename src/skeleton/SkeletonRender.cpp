@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/NativeShader.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
@@ -172,11 +173,8 @@ void SkeletonRender_Render(const CSkeletonSprite& sprite, SkSkeleton& skeleton, 
                 GR_VB_AllocVerts(ePrimTriangleList, page->texture, kVertexBytes, indexCount));
             for (int32_t i = 0; out != nullptr && i < indexCount; ++i, out += kVertexBytes) {
                 const int32_t k = indices[i];
-                const float uv[2] = {uvs[k * 2], uvs[k * 2 + 1]};
-                const float xyz[3] = {vertices[k * 2], vertices[k * 2 + 1], depth};
-                std::memcpy(out, uv, 8);
-                std::memcpy(out + 8, &vertexColour, 4);
-                std::memcpy(out + 12, xyz, 12);
+                QuadVertex_Write(out, vertices[k * 2], vertices[k * 2 + 1], depth, vertexColour, uvs[k * 2],
+                                 uvs[k * 2 + 1]);
             }
         }
         if (clipper != nullptr) clipper->ClipEnd(index);

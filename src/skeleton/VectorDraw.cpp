@@ -9,6 +9,7 @@
 
 #include "core/Console.h"
 #include "gfx/NativeShader.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
@@ -66,11 +67,7 @@ uint32_t TexturedColour(const Rgba& draw, const int32_t multiply[4], const int32
 void Put(uint8_t*& out, bool textured, float x, float y, uint32_t colour, float u, float v, float z)
 {
     if (textured) {
-        const float uv[2] = {u, v};
-        std::memcpy(out, uv, 8);
-        std::memcpy(out + 8, &colour, 4);
-        const float xyz[3] = {x, y, z};
-        std::memcpy(out + 12, xyz, 12);
+        QuadVertex_Write(out, x, y, z, colour, u, v);
         out += kTextured;
         return;
     }

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "gfx/DrawState.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
 #include "runner/data/format/TextureFormat.h"
-#include "sprite/QuadVertex.h"
 #include "sprite/TexturePage.h"
 
 namespace {

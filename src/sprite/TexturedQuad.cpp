@@ -3,10 +3,10 @@
 #include "gfx/DrawState.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
+#include "gfx/QuadVertex.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
 #include "runner/data/format/TextureFormat.h"
-#include "sprite/QuadVertex.h"
 #include "sprite/TexturePage.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
-// QuadVertex: the default 24-byte vertex (u, v, colour, x, y, z) that every textured primitive
-// writes into the vertex batch.
+// QuadVertex: the default 24-byte vertex (u, v, colour, x, y, z) that every 2D drawer writes
+// into the vertex batch. Inline because it sits on the path of every sprite.
 
 #include <cstdint>
 #include <cstring>
