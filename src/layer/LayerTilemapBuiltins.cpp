@@ -220,6 +220,24 @@ struct PixelHit {
     int32_t cx = 0, cy = 0;
 };
 
+// 1 / size, remembered for the last size asked: the pixel built-ins mostly ask about one tile set
+// again and again, and the division was the longest step between a position and its cell. One
+// for widths and one for heights, so tiles that are not square do not undo each other.
+struct TileReciprocal {
+    int32_t size = 1;
+    float value = 1.0f;
+
+    float Of(int32_t tileSize)
+    {
+        if (tileSize != size) {
+            size = tileSize;
+            value = 1.0f / float(tileSize);
+        }
+        return value;
+    }
+};
+TileReciprocal s_widthReciprocal, s_heightReciprocal;
+
 // The cell under a room position. NaN, infinite positions and tile sets whose tiles have no size
 // are outside: nothing reaches an integer conversion that could not hold it.
 PixelHit CellAtPixel(CLayerElement& element, const CBackground& tileset, float x, float y)
@@ -232,8 +250,8 @@ PixelHit CellAtPixel(CLayerElement& element, const CBackground& tileset, float x
     const float px = x - originX, py = y - originY;
     if (!(px >= 0.0f && px < mapWidth && py >= 0.0f && py < mapHeight)) return {};
     // Neither product is below zero here, so truncation is their floor.
-    return {&element, int32_t(px * (1.0f / float(tileset.m_tileWidth))),
-            int32_t(py * (1.0f / float(tileset.m_tileHeight)))};
+    return {&element, int32_t(px * s_widthReciprocal.Of(tileset.m_tileWidth)),
+            int32_t(py * s_heightReciprocal.Of(tileset.m_tileHeight))};
 }
 
 // Shared steps of the four pixel built-ins (the room position in arguments xArgument and the

@@ -12,16 +12,11 @@
 #include "sprite/TexturePageEntry.h"
 #include "sprite/TexturedQuad.h"
 
+std::vector<BackgroundSlot> g_backgrounds;
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-struct BackgroundSlot {
-    std::unique_ptr<CBackground> background;
-    std::string name;
-};
-
-std::vector<BackgroundSlot> g_backgrounds;
 
 bool ReadBackground(DataReader& record, int32_t majorVersion, CBackground* background, const char** name)
 {
@@ -180,12 +175,6 @@ bool BGND_Load(DataReader& chunk, int32_t majorVersion)
     }
     g_backgrounds = std::move(slots);
     return true;
-}
-
-CBackground* Background_Get(int32_t index)
-{
-    if (index < 0 || size_t(index) >= g_backgrounds.size()) return nullptr;
-    return g_backgrounds[size_t(index)].background.get();
 }
 
 int32_t Background_Count()

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CBitmap32;
 class DataReader;
@@ -61,7 +63,19 @@ public:
 // Reads BGND (after the texture entries it names). A record that leaves the chunk, tile ids that
 // do not fit it, or an image naming no texture entry fail the load and keep nothing.
 bool BGND_Load(DataReader& chunk, int32_t majorVersion);
-CBackground* Background_Get(int32_t index);
+// The table behind the functions below; only Background.cpp changes it. Declared here so the
+// lookup by index, made for every tilemap cell asked at a room position, can be inline.
+struct BackgroundSlot {
+    std::unique_ptr<CBackground> background;
+    std::string name;
+};
+extern std::vector<BackgroundSlot> g_backgrounds;
+
+inline CBackground* Background_Get(int32_t index)
+{
+    if (index < 0 || size_t(index) >= g_backgrounds.size()) return nullptr;
+    return g_backgrounds[size_t(index)].background.get();
+}
 int32_t Background_Count();
 // The name, or "<undefined>" for an index out of range or an empty slot.
 const char* Background_GetName(int32_t index);

@@ -36,15 +36,16 @@ protected:
         CameraTest::TearDown();
     }
 
-    // Tile set 0: 16 x 16 tiles, 5 of them, no image.
-    void LoadTileset()
+    // Tile set 0: 16 x 16 tiles, 5 of them, no image; then any further sets.
+    void LoadTileset(std::vector<PackTileset> more = {})
     {
         PackTileset set;
         set.name = "ts_lane";
         set.tiles = BackgroundTilesRecord{16, 16, 0, 0, 4, 1, 5, 0};
         set.tileIds = {0, 1, 2, 3, 4};
+        more.insert(more.begin(), set);
         DataFileWriter file;
-        Pack_WriteTilesets(file, {set}, PackTextures{}, 2);
+        Pack_WriteTilesets(file, more, PackTextures{}, 2);
         m_image = file.Finish();
         const DataImage image{m_image.data(), m_image.size()};
         std::vector<ChunkHeader> chunks;
@@ -148,6 +149,37 @@ TEST_F(LayerTilemaps, RoomPositionsToCells)
     EXPECT_EQ(Number(Call("tilemap_get", {R(map), R(1), R(1)})), 4);
     EXPECT_EQ(Number(Call("tilemap_get_at_pixel", {R(map), R(31), R(17)})), 4);
     EXPECT_EQ(Number(Call("tilemap_get_tile_width", {R(map)})), 16);
+}
+
+// Maps on tile sets of different, non-square tile sizes asked in turn: each answer follows its own
+// map's tiles, whichever map was asked before.
+TEST_F(LayerTilemaps, PositionsFollowEachMapsTileSizeWhenAskedInTurn)
+{
+    PackTileset tall;
+    tall.name = "ts_tall";
+    tall.tiles = BackgroundTilesRecord{24, 10, 0, 0, 2, 1, 2, 0};
+    tall.tileIds = {0, 1};
+    LoadTileset({tall});
+    const double square = MakeMap(8, 8), other = MakeMap(8, 8, 1); // both start at room x 15
+    struct Case {
+        double map;
+        double x, y;
+        double column, row;
+    };
+    for (const Case& c : {Case{square, 15 + 16 * 2 + 15.5, 35, 2, 2},
+                          {other, 15 + 24 * 2 + 23.5, 35, 2, 3},
+                          {square, 15 + 24, 9.5, 1, 0},
+                          {other, 15 + 24, 10, 1, 1},
+                          {other, 15 + 23.9, 79.9, 0, 7},
+                          {square, 15 + 16 * 7 + 15.9, 79.9, 7, 4},
+                          {other, 15 + 24 * 7 + 23.9, 0, 7, 0}}) {
+        EXPECT_EQ(Number(Call("tilemap_get_cell_x_at_pixel", {R(c.map), R(c.x), R(c.y)})), c.column) << c.x;
+        EXPECT_EQ(Number(Call("tilemap_get_cell_y_at_pixel", {R(c.map), R(c.x), R(c.y)})), c.row) << c.y;
+    }
+    EXPECT_TRUE(Call("tilemap_set_at_pixel", {R(other), R(1), R(15 + 24 * 3), R(45)}).get()->AsBool());
+    EXPECT_EQ(Number(Call("tilemap_get", {R(other), R(3), R(4)})), 1);
+    EXPECT_EQ(Number(Call("tilemap_get_at_pixel", {R(square), R(15 + 16 * 3), R(45)})), 0);
+    EXPECT_EQ(Number(Call("tilemap_get_at_pixel", {R(other), R(15 + 24 * 3), R(45)})), 1);
 }
 
 TEST_F(LayerTilemaps, TheIndexTestGoesThroughBothMasks)
