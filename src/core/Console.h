@@ -25,7 +25,6 @@ public:
     void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
 
 private:
-    int m_reserved = 0;
     int m_fileSelector;
 };
 

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr float kDegRad = float(M_PI / 180.0);
-
 const char* Text(const char* s)
 {
     return s != nullptr ? s : "";
