@@ -12,6 +12,7 @@
 #include "lib/LoadSave.h"
 #include "sprite/ImageDecodeJob.h"
 #include "sprite/TextureGroup.h"
+#include "sprite/TextureGroupPanel.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
 #include "sprite/TexturedQuad.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -136,6 +138,36 @@ TEST_F(TextureLoading, StatusRisesThroughTheStatesAndAFlushTakesFetchedBack)
     EXPECT_TRUE(Manager().UnloadGroup(0));
     EXPECT_EQ(TextureGroup_GetStatus(0), 0);
     EXPECT_EQ(Page(PageOfImage(0)).texture, nullptr);
+}
+
+TEST_F(TextureLoading, TheGroupPanelListsEachGroupWithItsStatus)
+{
+    const std::string internal = "__PT__a_group_of_the_runner_with_a_long_name";
+    Pack({TextureTest_Group("sprites", "png", true), TextureTest_Group(internal, "png", true)},
+         {{"sprites", 1}, {internal, 1}});
+    const auto sixEach = [](const char* text) { return 6 * int(std::strlen(text)); };
+    const auto panel = [&] {
+        std::vector<std::string> lines;
+        for (const TextureGroupPanelText& text : TextureGroupPanel_Lay(sixEach, 10))
+            lines.push_back(std::to_string(int(text.x)) + "," + std::to_string(int(text.y)) + " " + text.text);
+        return lines;
+    };
+    // The runner's own group is not listed, but its name sets the column: 6 x 44 + 20 + 10.
+    const int statusX = 6 * int(internal.size()) + 20 + 10;
+    const auto expect = [&](const char* status) {
+        return std::vector<std::string>{"10,100 Texture Group Info", "10,120 Name:",
+                                        std::to_string(statusX) + ",120 Status:", "10,130 sprites",
+                                        std::to_string(statusX) + ",130 " + status};
+    };
+    EXPECT_EQ(panel(), expect("Unloaded"));
+    EXPECT_FALSE(Manager().LoadGroup(0, false, true));
+    EXPECT_EQ(panel(), expect("Loading"));
+    PumpUntilIdle();
+    EXPECT_EQ(panel(), expect("Loaded"));
+    EXPECT_TRUE(Manager().LoadGroup(0, true, false));
+    EXPECT_EQ(panel(), expect("Fetched"));
+    EXPECT_TRUE(Manager().UnloadGroup(0));
+    EXPECT_EQ(panel(), expect("Unloaded"));
 }
 
 TEST_F(TextureLoading, PageFilesAreNamedAfterTheirGroupDirectoryAndIndex)

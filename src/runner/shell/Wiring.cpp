@@ -118,6 +118,7 @@
 #include "sprite/BuiltinImages.h"
 #include "sprite/SpriteBody.h"
 #include "sprite/SpriteRuntime.h"
+#include "sprite/TextureGroupPanel.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturedQuad.h"
@@ -527,6 +528,7 @@ void WireDebugOverlay()
 {
     DebugOverlayServices& overlay = DebugOverlay_Services();
     overlay.audioPanel = Audio_DebugPanel;
+    overlay.textureGroupPanel = TextureGroupPanel_Draw;
     overlay.font = BuiltinImages_DebugFont;
     overlay.mouse = [](float* x, float* y, bool* leftReleased) {
         int px = 0, py = 0;
