@@ -147,12 +147,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Camera_GCProxy
 
-Camera_GCProxy::Camera_GCProxy(CCamera* camera) : PTObjectBase(0, VALUE_UNSET), m_camera(camera)
-{
-    ObjectTable_Enter(this);
-    m_kind = OBJECT_KIND_CONTAINER;
-    ObjectContainer_Add(this);
-}
+Camera_GCProxy::Camera_GCProxy(CCamera* camera) : m_camera(camera)
+{}
 
 bool Camera_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
 {
@@ -163,18 +159,6 @@ bool Camera_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
         GC_MarkValue(&m_camera->GetUpdateScript(), this);
     }
     return true;
-}
-
-void Camera_GCProxy::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void Camera_GCProxy::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 // ---------------------------------------------------------------------------------------------

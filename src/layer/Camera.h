@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "core/GCProxy.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
 #include "gfx/Matrix.h"
@@ -28,13 +29,11 @@ class CCamera;
 class IBuffer;
 
 // The collector's view of a camera: marking it marks the script values.
-class Camera_GCProxy : public PTObjectBase {
+class Camera_GCProxy : public GCProxy {
 public:
     explicit Camera_GCProxy(CCamera* camera);
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     CCamera* m_camera; // null once the camera has let it go
 };

@@ -5,30 +5,14 @@
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 
-LayerValue_GCProxy::LayerValue_GCProxy(LayerValueSlot* slot) : PTObjectBase(0, VALUE_UNSET), m_slot(slot)
-{
-    ObjectTable_Enter(this);
-    m_kind = OBJECT_KIND_CONTAINER;
-    ObjectContainer_Add(this);
-}
+LayerValue_GCProxy::LayerValue_GCProxy(LayerValueSlot* slot) : m_slot(slot)
+{}
 
 bool LayerValue_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
 {
     if (!PTObjectBase::Mark(bitmap, capacity)) return false;
     if (m_slot != nullptr) GC_MarkValue(&m_slot->value, this);
     return true;
-}
-
-void LayerValue_GCProxy::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void LayerValue_GCProxy::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 LayerValueSlot::~LayerValueSlot()

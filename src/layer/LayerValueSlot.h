@@ -7,18 +7,17 @@
 // in the root container all that time; its back pointer is cleared before the slot goes.
 // Main thread only.
 
+#include "core/GCProxy.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
 
 struct LayerValueSlot;
 
-class LayerValue_GCProxy : public PTObjectBase {
+class LayerValue_GCProxy : public GCProxy {
 public:
     explicit LayerValue_GCProxy(LayerValueSlot* slot);
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     LayerValueSlot* m_slot; // null once the slot has let it go
 };

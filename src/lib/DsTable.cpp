@@ -143,13 +143,8 @@ void Ds_SetPrecision(double precision)
 // ---------------------------------------------------------------------------------------------
 // The collector proxy
 
-DS_GCProxy::DS_GCProxy(DsKind kind, void* container)
-    : PTObjectBase(0, VALUE_UNSET), m_containerKind(kind), m_container(container)
-{
-    ObjectTable_Enter(this);
-    m_kind = OBJECT_KIND_CONTAINER;
-    ObjectContainer_Add(this);
-}
+DS_GCProxy::DS_GCProxy(DsKind kind, void* container) : m_containerKind(kind), m_container(container)
+{}
 
 bool DS_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
 {
@@ -177,18 +172,6 @@ bool DS_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
         break;
     }
     return true;
-}
-
-void DS_GCProxy::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void DS_GCProxy::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 DS_GCProxy* CDsProxyHold::Ensure()

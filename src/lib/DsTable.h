@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "core/GCProxy.h"
 #include "core/ObjectBase.h"
 #include "core/Hook.h"
 
@@ -54,13 +55,11 @@ double Ds_Precision();
 void Ds_SetPrecision(double precision);
 
 // The collector's view of a container: marking it marks everything the container holds.
-class DS_GCProxy : public PTObjectBase {
+class DS_GCProxy : public GCProxy {
 public:
     DS_GCProxy(DsKind kind, void* container);
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     int32_t m_containerKind; // 1..6, or -1 once the container has let it go
     void* m_container;

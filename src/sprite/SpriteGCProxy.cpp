@@ -7,30 +7,14 @@
 #include "core/RValue.h"
 #include "sprite/Sprite.h"
 
-Sprite_GCProxy::Sprite_GCProxy(CSprite* sprite) : PTObjectBase(0, VALUE_UNSET), m_sprite(sprite)
-{
-    ObjectTable_Enter(this);
-    m_kind = OBJECT_KIND_CONTAINER;
-    ObjectContainer_Add(this);
-}
+Sprite_GCProxy::Sprite_GCProxy(CSprite* sprite) : m_sprite(sprite)
+{}
 
 bool Sprite_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
 {
     if (!PTObjectBase::Mark(bitmap, capacity)) return false;
     if (m_sprite != nullptr && m_sprite->m_nineSlice != nullptr) GC_MarkObject(m_sprite->m_nineSlice, false, this);
     return true;
-}
-
-void Sprite_GCProxy::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void Sprite_GCProxy::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 void CSprite::SetNineSlice(CNineSliceData* slice)

@@ -61,12 +61,9 @@ bool IsArgumentArray(const RValue* value)
 // ---------------------------------------------------------------------------------------------
 // TSCallback_GCProxy
 
-TSCallback_GCProxy::TSCallback_GCProxy(PTObjectBase* method) : PTObjectBase(0, VALUE_UNSET), m_method(method)
+TSCallback_GCProxy::TSCallback_GCProxy(PTObjectBase* method) : m_method(method)
 {
-    ObjectTable_Enter(this);
-    m_kind = OBJECT_KIND_CONTAINER;
     GCWriteBarrier(this, method);
-    ObjectContainer_Add(this);
 }
 
 bool TSCallback_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
@@ -74,18 +71,6 @@ bool TSCallback_GCProxy::Mark(uint32_t* bitmap, int32_t capacity)
     if (!PTObjectBase::Mark(bitmap, capacity)) return false;
     GC_MarkObject(m_method, false, this);
     return true;
-}
-
-void TSCallback_GCProxy::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void TSCallback_GCProxy::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 // ---------------------------------------------------------------------------------------------

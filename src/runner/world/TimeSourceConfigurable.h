@@ -13,20 +13,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/GCProxy.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
 #include "runner/world/TimeSource.h"
 
 // Holds the method object of a callback for the collector: marking the proxy marks the method.
 // Released by removing it from the root container; the collector then frees it.
-class TSCallback_GCProxy : public PTObjectBase {
+class TSCallback_GCProxy : public GCProxy {
 public:
     // Registered and put into the root container.
     explicit TSCallback_GCProxy(PTObjectBase* method);
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     PTObjectBase* m_method;
 };
