@@ -597,9 +597,12 @@ void BeginSweep(Collector& c)
         // nor moved, as the sets they enter are not shifted again.
         ObjectTable_SetTraversalRange(std::min(c.lo, c.sweepLo), std::max(c.hi, c.sweepHi));
         ShiftRememberedSets(c);
-        ObjectTable_PassBegin(c.sweepLo, c.sweepHi, c.collected, true);
         c.compacting = true;
     }
+    // A sweep that does not compact still narrows the ranges of 0..G to their survivors, or the
+    // young generation's range would only ever widen: every collection of it would pass over the
+    // whole span its objects ever reached, and allocation would be kept out of all of it.
+    ObjectTable_PassBegin(c.sweepLo, c.sweepHi, c.collected, c.compacting);
     c.scan = c.sweepLo;
 }
 
@@ -611,7 +614,8 @@ bool SweepSlice(Collector& c, StepWork& work)
         const int32_t index = c.scan;
         if (!c.compacting && (index & 31) == 0 && index + 32 <= c.sweepHi && size_t(index >> 5) < c.bitmap.size() &&
             c.bitmap[size_t(index >> 5)] == ~0u) {
-            // A word of marked objects: nothing to free there, and no survivor to settle.
+            // A word of marked objects: nothing to free there, and no survivor to read.
+            ObjectTable_PassSettleSpan(index, index + 32);
             c.scan += 32;
             work.Pass(1);
         } else {
@@ -626,7 +630,7 @@ bool SweepSlice(Collector& c, StepWork& work)
                 // Only what the traversal covered can be dead; the rest was born during it.
                 if (InRange(c, index) && !BitSet(c, index) && object->m_generation <= c.collected)
                     SweepOne(c, object, index);
-                else if (c.compacting)
+                else
                     ObjectTable_PassSettle(object, index);
             }
         }
@@ -661,7 +665,7 @@ bool ReleaseDeferred(StepWork* work);
 
 void FinishCollection(Collector& c, int32_t counter, bool forced)
 {
-    if (c.compacting) ObjectTable_PassEnd();
+    ObjectTable_PassEnd();
     c.compacting = false;
     if (c.threadMode) GCThread_HandOver();
     RecordStatistics(c, counter, Clock_Microseconds() - c.stepStart);

@@ -416,17 +416,29 @@ void ObjectTable_PassSettle(PTObjectBase* object, int32_t index)
 {
     Table& table = GetTable();
     CompactionPass& pass = table.pass;
-    TWL_ASSERT(pass.running && pass.compact, "survivors are settled by a compacting pass");
+    TWL_ASSERT(pass.running, "survivors are settled by a running pass");
     TWL_ASSERT(index >= pass.lo && index < pass.hi && table.entries[size_t(index)] == object,
                "a survivor is settled from its own entry inside the pass");
-    if (object->m_generation < pass.collected - 1) ++object->m_generation;
-    while (pass.hole < index && table.entries[size_t(pass.hole)]) ++pass.hole;
-    if (pass.hole < index) {
-        table.entries[size_t(pass.hole)] = object;
-        table.entries[size_t(index)] = nullptr;
-        object->m_objectSlot = pass.hole;
+    if (pass.compact) {
+        if (object->m_generation < pass.collected - 1) ++object->m_generation;
+        while (pass.hole < index && table.entries[size_t(pass.hole)]) ++pass.hole;
+        if (pass.hole < index) {
+            table.entries[size_t(pass.hole)] = object;
+            table.entries[size_t(index)] = nullptr;
+            object->m_objectSlot = pass.hole;
+        }
     }
     NoteSlot(table, object->m_generation, object->m_objectSlot);
+}
+
+void ObjectTable_PassSettleSpan(int32_t lo, int32_t hi)
+{
+    CompactionPass& pass = GetTable().pass;
+    TWL_ASSERT(pass.running && !pass.compact, "only a pass that moves nothing settles entries unread");
+    for (int32_t g = 0; g <= pass.collected; ++g) {
+        WidenRange(pass.settled[g], lo);
+        WidenRange(pass.settled[g], hi - 1);
+    }
 }
 
 void ObjectTable_PassEnd()
@@ -435,7 +447,24 @@ void ObjectTable_PassEnd()
     CompactionPass& pass = table.pass;
     if (!pass.running) return;
     pass.running = false;
-    if (!pass.compact) return;
+    if (!pass.compact) {
+        // Outside the pass's range nothing was read: what a range held there it still may.
+        for (int32_t g = 0; g <= pass.collected; ++g) {
+            const GenerationSlotRange old = table.ranges[g];
+            GenerationSlotRange& range = table.ranges[g];
+            range = pass.settled[g];
+            if (old.lo > old.hi) continue;
+            if (old.lo < pass.lo) {
+                WidenRange(range, old.lo);
+                WidenRange(range, std::min(old.hi, pass.lo - 1));
+            }
+            if (old.hi >= pass.hi) {
+                WidenRange(range, std::max(old.lo, pass.hi));
+                WidenRange(range, old.hi);
+            }
+        }
+        return;
+    }
     for (int32_t g = 0; g <= pass.collected; ++g) table.ranges[g] = pass.settled[g];
     table.freeStack.clear();
     if (pass.lo >= pass.hi) return;

@@ -76,16 +76,20 @@ void ObjectTable_PushPending(PTObjectBase* object);
 void ObjectTable_SplicePendingLists();
 
 // The collector's pass over its range [lo, hi) at the end of a collection of 0..collected, run a
-// slice at a time between frames: the collector sweeps the dead and, when compact (collections of
-// depth 2 or more), settles every survivor in ascending index order. A settled survivor below
+// slice at a time between frames: the collector sweeps the dead and settles every survivor in
+// ascending index order. When compact (collections of depth 2 or more) a settled survivor below
 // generation collected - 1 goes up one generation and moves down to the lowest free index the
 // pass has left behind. The end rebuilds the ranges of 0..collected from where their objects now
 // sit (survivors and objects born during the pass; a moved object of an older generation widens
-// its own) and empties the free stack: allocation then scans from the first hole. Objects born
-// during the pass get indices outside [lo, hi) (the traversal range stays reserved) and are not
-// touched by it.
+// its own); a compacting pass covers the whole of those ranges and empties the free stack
+// (allocation then scans from the first hole), any other keeps what the ranges held outside
+// [lo, hi). Objects born during the pass get indices outside [lo, hi) (the traversal range stays
+// reserved) and are not touched by it.
 void ObjectTable_PassBegin(int32_t lo, int32_t hi, int32_t collected, bool compact);
 void ObjectTable_PassSettle(PTObjectBase* object, int32_t index);
+// A pass that moves nothing: survivors in [lo, hi) that the collector did not read (a word of
+// marked objects), counted as of any generation up to collected.
+void ObjectTable_PassSettleSpan(int32_t lo, int32_t hi);
 void ObjectTable_PassEnd();
 bool ObjectTable_PassRunning();
 

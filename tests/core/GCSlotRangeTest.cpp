@@ -1,0 +1,124 @@
+// The generations' slot ranges across collections that do not compact: the sweep narrows the
+// range of each generation it covers to where its survivors (and objects born meanwhile) sit.
+#include "core/GC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "GCTestSupport.h"
+#include "platform/FakeClock.h"
+
+namespace {
+
+// Each clock read moves on by a millisecond: every non-forced step stops as early as it may.
+constexpr int64_t kSlowestReadStep = 1000;
+
+struct Span {
+    int32_t lo = INT32_MAX;
+    int32_t hi = -1;
+    void Add(int32_t index)
+    {
+        lo = std::min(lo, index);
+        hi = std::max(hi, index);
+    }
+};
+
+TEST(GCSlotRangeTest, AYoungCollectionNarrowsTheRangeToItsSurvivors)
+{
+    struct Case {
+        const char* name;
+        int kept;  // young structs kept, chained from the global object
+        int every; // one kept after this many garbage structs
+    };
+    const Case cases[] = {
+        {"nothing kept", 0, 1},
+        {"one kept among garbage", 1, 150},
+        {"a few kept far apart", 3, 90},
+        {"a run of 96 kept (whole words of marked objects)", 96, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectorTestScope scope;
+        // Young objects from before the case (none unless the process made some) survive too.
+        Span kept;
+        for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
+            if (const PTObjectBase* object = ObjectTable_At(i); object && object->m_generation == 0) kept.Add(i);
+        const bool earlierYoung = kept.hi >= 0;
+        std::vector<PTObjectBase*> garbageBefore;
+        for (int i = 0; i < 100; ++i) garbageBefore.push_back(NewCollectedStruct());
+        Span all;
+        for (PTObjectBase* object : garbageBefore) all.Add(object->m_objectSlot);
+        PTObjectBase* holder = GlobalObject;
+        for (int k = 0; k < c.kept; ++k) {
+            for (int g = 0; g < c.every; ++g) all.Add(NewCollectedStruct()->m_objectSlot);
+            PTObjectBase* object = NewCollectedStruct();
+            holder->AddObject(holder == GlobalObject ? "kept" : "next", object, MEMBER_ATTRIBUTES_DEFAULT);
+            holder = object;
+            kept.Add(object->m_objectSlot);
+            all.Add(object->m_objectSlot);
+        }
+        for (int i = 0; i < 100; ++i) all.Add(NewCollectedStruct()->m_objectSlot);
+        const GenerationSlotRange before = ObjectTable_GenerationRange(0);
+        ASSERT_LE(before.lo, all.lo);
+        ASSERT_GE(before.hi, all.hi);
+
+        CheckedStep(0);
+        const GenerationSlotRange after = ObjectTable_GenerationRange(0);
+        if (c.kept == 0 && !earlierYoung) {
+            EXPECT_GT(after.lo, after.hi) << "no young object is left";
+            continue;
+        }
+        EXPECT_LE(after.lo, kept.lo);
+        EXPECT_GE(after.hi, kept.hi);
+        // Words of marked objects are not read one by one: the range may reach to their edges.
+        EXPECT_GE(after.lo, kept.lo & ~31) << "garbage below the survivors left the range";
+        EXPECT_LE(after.hi, kept.hi | 31) << "garbage above the survivors left the range";
+    }
+}
+
+TEST(GCSlotRangeTest, ObjectsBornDuringACollectionStayInTheirRangeAndAreFreedByTheNext)
+{
+    for (const bool duringSweep : {false, true}) {
+        SCOPED_TRACE(duringSweep ? "born while it sweeps" : "born while it marks");
+        CollectorTestScope scope;
+        FakeClock clock(1'000'000, kSlowestReadStep);
+        ScopedClockSource source(clock);
+        PTObjectBase* last = NewCollectedStruct();
+        GlobalObject->AddObject("chain", last, MEMBER_ATTRIBUTES_DEFAULT);
+        for (int i = 1; i < 300; ++i) {
+            PTObjectBase* next = NewCollectedStruct();
+            last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+            last = next;
+        }
+        for (int i = 0; i < 300; ++i) NewCollectedStruct();
+        // Condemned from the end of marking until the sweep reaches it, at the range's end.
+        PTObjectBase* marker = NewCollectedStruct();
+
+        // Outside the range being swept, so they survive it; the range they are in must still be
+        // their generation's once the sweep has narrowed it.
+        CheckedStep();
+        ASSERT_TRUE(GC_TraversalRunning()) << "300 objects take more than one step at this pace";
+        std::vector<Probe> newborns;
+        const int32_t collections = GC_CollectionCount();
+        bool marked = false;
+        while (GC_CollectionCount() == collections) {
+            const bool condemned = GC_IsCondemned(marker);
+            marked = marked || condemned;
+            if (duringSweep ? condemned : !marked) newborns.emplace_back(NewCollectedStruct());
+            CheckedStep();
+        }
+        ASSERT_FALSE(newborns.empty());
+        const GenerationSlotRange range = ObjectTable_GenerationRange(0);
+        for (const Probe& probe : newborns) {
+            ASSERT_TRUE(probe.Alive());
+            const int32_t slot = probe.Target()->m_objectSlot;
+            EXPECT_TRUE(slot >= range.lo && slot <= range.hi) << "born at " << slot << ", outside its generation's range";
+        }
+        StepUntilCollected();
+        for (const Probe& probe : newborns) EXPECT_FALSE(probe.Alive()) << "the next collection covers them";
+    }
+}
+
+} // namespace
