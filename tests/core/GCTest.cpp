@@ -514,7 +514,8 @@ TEST_F(GCTest, StatisticsDescribeTheLastCollection)
     EXPECT_EQ(stats.gcFrame, GC_CollectionCount());
     EXPECT_EQ(stats.numGenerations, 5);
     EXPECT_GE(stats.objectsInGeneration[0], 5);
-    EXPECT_EQ(stats.objectsInGeneration[4], 2) << "the global object and the root container";
+    EXPECT_EQ(stats.objectsInGeneration[4], 2 + m_scope.World().Earlier())
+        << "the global object, the root container and what was there before them";
     GC_SetEnabled(false);
     CheckedStep();
     EXPECT_EQ(GC_GetStats().objectsTouched, 0) << "valid only after the step that completed a collection";
@@ -522,6 +523,9 @@ TEST_F(GCTest, StatisticsDescribeTheLastCollection)
 
 TEST_F(GCTest, RememberedSetsThatEmptiedOutShrinkBeforeADeeperCollection)
 {
+    // A reset keeps the sets' capacity: one an earlier test grew shrinks back first.
+    CheckedStep(1);
+    ASSERT_EQ(GC_Generation(0).m_remembered.capacity, 16u);
     for (int i = 0; i < 200; ++i) Link(GlobalObject, ("many" + std::to_string(i)).c_str(), NewCollectedStruct());
     const uint32_t grown = GC_Generation(0).m_remembered.capacity;
     ASSERT_GT(grown, 16u * 16u);

@@ -39,21 +39,26 @@ public:
     explicit CollectorWorld(CollectorThreading threading = CollectorThreading::Off)
         : m_savedGlobal(GlobalObject), m_savedHooks(ObjectModel_Hooks()), m_savedThreadMode(GC_ThreadMode())
     {
-        GC_Reset();
+        // Objects from before the world (the shared prototypes, and whatever earlier tests in
+        // the process left, such as the structs their raised errors made) are kept: freeing them
+        // would let new objects take their addresses, which the enclosing sweep scope takes for
+        // old objects. They count as loaded with the game, in the oldest generation, so that
+        // only the world's own births fill the young generations, their remembered sets and
+        // their collections, whatever ran before.
+        std::vector<PTObjectBase*> earlier;
+        for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
+            if (PTObjectBase* object = ObjectTable_At(i)) earlier.push_back(object);
+        for (PTObjectBase* object : earlier) object->m_generation = GC_GENERATIONS - 1;
+        m_earlier = int32_t(earlier.size());
+        GC_Reset(); // rebuilds the generations' ranges from the objects' generations
         GC_SetGenerational(true);
         GC_SetHeadless(false);
         GC_SetEnabled(true);
         GC_SetTargetFrameTime(100);
         GC_RequestThreadMode(threading == CollectorThreading::Thread);
-        std::vector<PTObjectBase*> earlier;
-        for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
-            if (PTObjectBase* object = ObjectTable_At(i)) earlier.push_back(object);
         GC_SetAllocGeneration(4);
         GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         ObjectContainer_CreateRoot();
-        // Objects from before the world (the shared prototypes, and whatever earlier tests in
-        // the process left) are kept: freeing them would let new objects take their addresses,
-        // which the enclosing sweep scope takes for old objects.
         for (PTObjectBase* object : earlier) ObjectContainer_Add(object);
         GC_SetAllocGeneration(0);
         // A fast frame keeps the thread's sleeps short, so forced steps do not wait long for it.
@@ -74,7 +79,11 @@ public:
     CollectorWorld(const CollectorWorld&) = delete;
     CollectorWorld& operator=(const CollectorWorld&) = delete;
 
+    // How many objects from before the world it keeps in the oldest generation.
+    int32_t Earlier() const { return m_earlier; }
+
 private:
+    int32_t m_earlier = 0;
     PTObjectBase* m_savedGlobal;
     ObjectModelHooks m_savedHooks;
     bool m_savedThreadMode;
@@ -84,6 +93,8 @@ private:
 class CollectorTestScope {
 public:
     explicit CollectorTestScope(CollectorThreading threading = CollectorThreading::Off) : m_world(threading) {}
+
+    const CollectorWorld& World() const { return m_world; }
 
 private:
     ObjectSweepScope m_sweep{SweptArrays::Collected};
