@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,9 @@ namespace {
 
 class AnimCurves : public LibFixture {
 protected:
-    void SetUp() override
-    {
-        LibFixture::SetUp();
-        m_arrays.emplace(SweptArrays::Collected);
-    }
-
-    // The property arrays a test read go with everything else it made, so that no later
-    // collection meets them holding children freed here.
     void TearDown() override
     {
         AnimCurve_FreeAll();
-        m_arrays.reset();
         LibFixture::TearDown();
     }
 
@@ -93,7 +83,6 @@ protected:
 
     TErrStreamConsole m_debug;
     ConsoleRedirect m_debugRedirect{g_DebugConsole, &m_debug};
-    std::optional<ObjectSweepScope> m_arrays;
 };
 
 TEST_F(AnimCurves, LinearChannelInterpolatesAndClampsItsPosition)

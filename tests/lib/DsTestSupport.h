@@ -32,7 +32,9 @@ protected:
         RegisterDsFunctions();
         Ds_SetPrecision(1e-8);
         DsGrid_SetErrorChecking(true);
-        m_sweep.emplace();
+        // Arrays go too: one left behind would hold structs freed here, and a later
+        // collection in the same process would read them.
+        m_sweep.emplace(SweptArrays::Collected);
         m_output.emplace(g_ErrorConsole, &m_outputConsole);
         m_debug.emplace(g_DebugConsole, &m_debugConsole);
     }

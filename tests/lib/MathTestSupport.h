@@ -49,7 +49,9 @@ protected:
         Code_Function_Free();
         RegisterMathFunctions();
         VariableBuiltins_Register();
-        m_sweep.emplace();
+        // Arrays go too: one left behind would hold structs freed here, and a later
+        // collection in the same process would read them.
+        m_sweep.emplace(SweptArrays::Collected);
         m_savedGlobal = GlobalObject;
         GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         m_world.emplace();
