@@ -146,26 +146,28 @@ public:
     // Releases every member; see the object table for who calls it and when.
     void FreeVariableStorage(bool keepSmallMap, DeferredFreeLists* deferLists);
 
+    // What a member read looks at comes first and close together (then what the collector's mark
+    // looks at), so that reading a member mostly costs one cache line of the object, not two.
+    int32_t m_kind = OBJECT_KIND_STRUCT;
+    int32_t m_slotCount;
     RValue* m_slots = nullptr;
+    VariableMap* m_variables = nullptr;
+    PTObjectBase* m_prototype = nullptr;
+    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
+    int32_t m_objectSlot = -1;
+    uint32_t m_markEpoch = 0;
+    int32_t m_generation = 0;
     PTObjectBase* m_next = nullptr;
     PTObjectBase* m_previous = nullptr; // also the enclosing scope of an interpreter call's locals
-    PTObjectBase* m_prototype = nullptr;
     const char* m_className = nullptr;
     GetOwnPropertyHook m_getOwnProperty = nullptr;
     DeletePropertyHook m_deleteProperty = nullptr;
     PutHook m_put = nullptr;
-    VariableMap* m_variables = nullptr;
     CWeakRef** m_weakRefs = nullptr;
     uint32_t m_weakRefCount = 0;
-    int32_t m_slotCount;
-    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
     uint32_t m_slotCapacity;
     uint32_t m_textDepth = 0;
-    uint32_t m_markEpoch = 0;
-    int32_t m_generation = 0;
     uint32_t m_creationEpoch = 0;
-    int32_t m_objectSlot = -1;
-    int32_t m_kind = OBJECT_KIND_STRUCT;
     uint32_t m_defaultKind;
 };
 
