@@ -25,7 +25,8 @@ void Image_ApplyScale(uint8_t* pixels, int* width, int* height, int scale);
 // Images from outside the data file (the game's "splash.png", and later the files scripts add)
 // are refused above these sizes, before anything is allocated for them: a decoder sizes its
 // output from the header, and a header of a few bytes may claim terabytes. Within the limits an
-// image is at most 256 MB of pixels.
+// image is at most 256 MB of pixels. The JPEG decoder holds every frame to them, wherever it
+// comes from.
 constexpr int kOutsideImageMaxSide = 16384;
 constexpr uint64_t kOutsideImageMaxPixels = uint64_t(1) << 26;
 constexpr uint64_t kOutsideImageMaxFileBytes = uint64_t(1) << 28;

@@ -12,6 +12,7 @@
 
 #include "core/Error.h"
 #include "core/MemoryManager.h"
+#include "sprite/Image.h"
 
 // libjpeg's standard error exit ends the process. Ours formats the message and jumps back to
 // Decode, which holds no object with a destructor, so the jump skips no C++ cleanup; the error
@@ -122,6 +123,13 @@ Outcome Run(Decode* d, const uint8_t* data, uint32_t length)
         header = jpeg_read_header(&d->cinfo, FALSE);
     } while (header == JPEG_HEADER_TABLES_ONLY);
     if (header == JPEG_SUSPENDED) return Outcome::Suspended;
+    // The output is sized from the frame header alone: a file of a hundred bytes may claim
+    // gigabytes, which would be asked for (and cleared) before a pixel of data is read.
+    if (!Image_OutsideSizeAllowed(d->cinfo.image_width, d->cinfo.image_height)) {
+        std::snprintf(d->error.message, sizeof d->error.message, "JPEG image of %u x %u pixels is larger than allowed",
+                      unsigned(d->cinfo.image_width), unsigned(d->cinfo.image_height));
+        return Outcome::LibraryError;
+    }
 
     jpeg_start_decompress(&d->cinfo);
     const JDIMENSION width = d->cinfo.output_width;

@@ -48,6 +48,14 @@ TEST(ReadJPEG, DecodesGreyRGBAndCMYK)
     }
 }
 
+// A start of image, a baseline frame header of the given size with one grey component and the
+// start of its scan, and no data: all that libjpeg reads before the output could be allocated.
+Bytes FrameHeaderOnly(int width, int height)
+{
+    return {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
+            uint8_t(width), 1, 1, 0x11, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0};
+}
+
 TEST(ReadJPEG, LibraryErrorsAreRaisedAfterLeavingLibjpeg)
 {
     const Bytes good = TestJpeg_Encode(16, 8, 2, TwoBlocks({1, 2, 3}, {4, 5, 6}));
@@ -57,6 +65,9 @@ TEST(ReadJPEG, LibraryErrorsAreRaisedAfterLeavingLibjpeg)
             badPrecision[i + 4] = 12; // the frame header's sample precision
             break;
         }
+    Bytes tablesFirst = {0xFF, 0xD8, 0xFF, 0xD9};
+    const Bytes large = FrameHeaderOnly(30000, 30000);
+    tablesFirst.insert(tablesFirst.end(), large.begin(), large.end());
     struct Case {
         const char* name;
         Bytes data;
@@ -69,6 +80,12 @@ TEST(ReadJPEG, LibraryErrorsAreRaisedAfterLeavingLibjpeg)
         {"cut inside the header", Bytes(good.begin(), good.begin() + 100), "Premature end of input file"},
         {"cut inside the scan", Bytes(good.begin(), good.end() - 40), "Premature end of input file"},
         {"unsupported precision", badPrecision, "Unsupported JPEG data precision 12"},
+        {"a side past the limit", FrameHeaderOnly(16385, 8), "JPEG image of 16385 x 8 pixels is larger than allowed"},
+        {"more pixels than allowed", FrameHeaderOnly(9000, 9000),
+         "JPEG image of 9000 x 9000 pixels is larger than allowed"},
+        // The frame after a datastream of tables only is held to the limit as well.
+        {"a tables-only datastream, then a frame past the limit", tablesFirst,
+         "JPEG image of 30000 x 30000 pixels is larger than allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
