@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AudioTestSupport.h"
+#include "audio/CaptureDevice.h"
 #include "audio/null/ALCdevice_null.h"
 #include "audio/sdl/ALCdevice_sdl.h"
 #include "core/Console.h"
@@ -122,6 +123,11 @@ TEST(ALCdevice, StringAndIntegerQueries)
     PumpedDevice device;
 
     EXPECT_EQ(alcGetString(nullptr, ALC_DEVICE_SPECIFIER), nullptr);
+    // The capture list starts SDL's audio on the default driver; left running, it would be the
+    // driver of every device a later test opens, whatever driver that test asks for.
+    struct StopCapture {
+        ~StopCapture() { CaptureDevice_Shutdown(); }
+    } stopCapture;
     const ALCchar* captureList = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     ASSERT_NE(captureList, nullptr);
     // SDL's capture devices, each name ending in a zero byte and the list in an empty name.
