@@ -7,6 +7,7 @@
 
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "sprite/Image.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int* width, int* height)
     int error = 0;
     std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&input, GIF_ReadData, &error));
     if (!gif) return nullptr;
+    // The output has the logical screen's size, which seven bytes of header can set to 17 GB;
+    // refused before giflib reads (and allocates for) the frames.
+    if (!Image_OutsideSizeAllowed(gif->SWidth, gif->SHeight)) {
+        g_DebugConsole->Output("ReadGIF :: a screen of %d x %d pixels is larger than allowed\n", gif->SWidth,
+                               gif->SHeight);
+        return nullptr;
+    }
     if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) {
         g_DebugConsole->Output("ReadGIF :: a GIF error occured\n");
         return nullptr;

@@ -98,20 +98,33 @@ TEST(ReadGIF, DecodesTheFirstFrame)
     }
 }
 
+GifSpec OnAScreenOf(int width, int height)
+{
+    GifSpec spec = TwoByTwo();
+    spec.screenWidth = width;
+    spec.screenHeight = height;
+    return spec;
+}
+
 TEST(ReadGIF, BadInputFails)
 {
     const Bytes good = TestGif_Encode(TwoByTwo());
+    const char* const readError = "ReadGIF :: a GIF error occured\n";
     struct Case {
         const char* name;
         Bytes data;
-        bool opens; // past the header, so the read failure is reported
+        const char* message; // past the header, the failure is reported
     };
     const Case cases[] = {
-        {"empty", {}, false},
-        {"not a GIF", {'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
-        {"header only", Bytes(good.begin(), good.begin() + 6), false},
-        {"cut inside the frame", Bytes(good.begin(), good.end() - 6), true},
-        {"no frame", Bytes(good.begin(), good.begin() + 25), true},
+        {"empty", {}, ""},
+        {"not a GIF", {'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
+        {"header only", Bytes(good.begin(), good.begin() + 6), ""},
+        {"cut inside the frame", Bytes(good.begin(), good.end() - 6), readError},
+        {"no frame", Bytes(good.begin(), good.begin() + 25), readError},
+        {"a screen side past the limit", TestGif_Encode(OnAScreenOf(16385, 2)),
+         "ReadGIF :: a screen of 16385 x 2 pixels is larger than allowed\n"},
+        {"a screen of more pixels than allowed", TestGif_Encode(OnAScreenOf(65535, 65535)),
+         "ReadGIF :: a screen of 65535 x 65535 pixels is larger than allowed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +133,7 @@ TEST(ReadGIF, BadInputFails)
         int width = 0;
         int height = 0;
         EXPECT_EQ(ReadGIF(c.data.data(), uint32_t(c.data.size()), &width, &height), nullptr);
-        EXPECT_EQ(console.GetText(), c.opens ? "ReadGIF :: a GIF error occured\n" : "");
+        EXPECT_EQ(console.GetText(), c.message);
     }
 }
 
