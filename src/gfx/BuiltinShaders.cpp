@@ -13,14 +13,18 @@
 #include "gfx/VertexBatch.h"
 
 #include <cstring>
+#include <string>
 
 BuiltinShaderSet g_BuiltinShaders;
 
 namespace {
 
-#define BUILTIN_HEADER                                                                                                 \
-    "#version 330\n"                                                                                                   \
-    "#extension GL_ARB_shading_language_420pack : require\n"
+// Every text is compiled twice: with FOG 1 for draws with fog on, and with FOG 0 for the rest.
+// Without fog, llvmpipe neither computes the fog factor (most of a second matrix product) for
+// each vertex nor sets up its interpolant for each triangle; the pictures are the same, because
+// with fog off the factor is never read.
+constexpr char kHeader[] = "#version 330\n"
+                           "#extension GL_ARB_shading_language_420pack : require\n";
 
 #define BUILTIN_VERTEX_BLOCKS                                                                                          \
     "layout(std140, row_major, binding = 0) uniform ModelViewProjectionConstantBuffer {\n"                             \
@@ -48,40 +52,40 @@ namespace {
     "    float alpharef;\n"                                                                                            \
     "    vec2 pad;\n"                                                                                                  \
     "} ps;\n"                                                                                                          \
-    "vec4 Finish(vec4 colour, float fog) {\n"                                                                          \
+    "#if FOG\n"                                                                                                        \
+    "in float v_Fog;\n"                                                                                                \
+    "#endif\n"                                                                                                         \
+    "vec4 Finish(vec4 colour) {\n"                                                                                     \
     "    if (ps.alphatestenable != 0 && colour.a <= ps.alpharef) discard;\n"                                           \
+    "#if FOG\n"                                                                                                        \
     "    if (ps.fogenable != 0)\n"                                                                                     \
-    "        colour.rgb = mix(colour.rgb, vec3(ps.fogcolr, ps.fogcolg, ps.fogcolb), clamp(fog, 0.0, 1.0));\n"          \
+    "        colour.rgb = mix(colour.rgb, vec3(ps.fogcolr, ps.fogcolg, ps.fogcolb), clamp(v_Fog, 0.0, 1.0));\n"        \
+    "#endif\n"                                                                                                         \
     "    return colour;\n"                                                                                             \
     "}\n"
 
-const char kVertex16[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
-                                                              "layout(location = 2) in vec4 in_Colour;\n"
-                                                              "out vec4 v_Colour;\n"
-                                                              "out float v_Fog;\n"
-                                                              "void main() {\n"
-                                                              "    vec4 p = vec4(in_Position, 1.0);\n"
-                                                              "    gl_Position = p * worldviewprojmat;\n"
-                                                              "    v_Colour = in_Colour;\n"
-                                                              "    v_Fog = FogFactor(p);\n"
-                                                              "}\n";
+#define FOG_OUT "#if FOG\nout float v_Fog;\n#endif\n"
+#define FOG_WRITE "#if FOG\n    v_Fog = FogFactor(p);\n#endif\n"
+
+const char kVertex16[] = BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
+                                               "layout(location = 2) in vec4 in_Colour;\n"
+                                               "out vec4 v_Colour;\n" FOG_OUT "void main() {\n"
+                                               "    vec4 p = vec4(in_Position, 1.0);\n"
+                                               "    gl_Position = p * worldviewprojmat;\n"
+                                               "    v_Colour = in_Colour;\n" FOG_WRITE "}\n";
 
 // Pair 36 unlit is pair 24 with a normal it does not read.
-const char kVertex24[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
-                                                              "layout(location = 2) in vec4 in_Colour;\n"
-                                                              "layout(location = 4) in vec2 in_TexCoord;\n"
-                                                              "out vec4 v_Colour;\n"
-                                                              "out vec2 v_TexCoord;\n"
-                                                              "out float v_Fog;\n"
-                                                              "void main() {\n"
-                                                              "    vec4 p = vec4(in_Position, 1.0);\n"
-                                                              "    gl_Position = p * worldviewprojmat;\n"
-                                                              "    v_Colour = in_Colour;\n"
-                                                              "    v_TexCoord = in_TexCoord;\n"
-                                                              "    v_Fog = FogFactor(p);\n"
-                                                              "}\n";
+const char kVertex24[] = BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
+                                               "layout(location = 2) in vec4 in_Colour;\n"
+                                               "layout(location = 4) in vec2 in_TexCoord;\n"
+                                               "out vec4 v_Colour;\n"
+                                               "out vec2 v_TexCoord;\n" FOG_OUT "void main() {\n"
+                                               "    vec4 p = vec4(in_Position, 1.0);\n"
+                                               "    gl_Position = p * worldviewprojmat;\n"
+                                               "    v_Colour = in_Colour;\n"
+                                               "    v_TexCoord = in_TexCoord;\n" FOG_WRITE "}\n";
 
-const char kVertex36Lit[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
+const char kVertex36Lit[] = BUILTIN_VERTEX_BLOCKS
     "struct LightEntry {\n"
     "    vec3 posdir;\n"
     "    float range;\n"
@@ -97,9 +101,7 @@ const char kVertex36Lit[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
     "layout(location = 2) in vec4 in_Colour;\n"
     "layout(location = 4) in vec2 in_TexCoord;\n"
     "out vec4 v_Colour;\n"
-    "out vec2 v_TexCoord;\n"
-    "out float v_Fog;\n"
-    "void main() {\n"
+    "out vec2 v_TexCoord;\n" FOG_OUT "void main() {\n"
     "    vec4 p = vec4(in_Position, 1.0);\n"
     "    gl_Position = p * worldviewprojmat;\n"
     "    v_Colour = in_Colour;\n"
@@ -117,29 +119,47 @@ const char kVertex36Lit[] = BUILTIN_HEADER BUILTIN_VERTEX_BLOCKS
     "        }\n"
     "        v_Colour.rgb = min(sum.rgb * in_Colour.rgb + ambientcol.rgb, vec3(1.0));\n"
     "    }\n"
-    "    v_TexCoord = in_TexCoord;\n"
-    "    v_Fog = FogFactor(p);\n"
-    "}\n";
+    "    v_TexCoord = in_TexCoord;\n" FOG_WRITE "}\n";
 
-const char kPixel16[] = BUILTIN_HEADER BUILTIN_PIXEL_BLOCKS "in vec4 v_Colour;\n"
-                                                            "in float v_Fog;\n"
-                                                            "out vec4 o_Colour;\n"
-                                                            "void main() {\n"
-                                                            "    o_Colour = Finish(v_Colour, v_Fog);\n"
-                                                            "}\n";
+const char kPixel16[] = BUILTIN_PIXEL_BLOCKS "in vec4 v_Colour;\n"
+                                             "out vec4 o_Colour;\n"
+                                             "void main() {\n"
+                                             "    o_Colour = Finish(v_Colour);\n"
+                                             "}\n";
 
-const char kPixelTextured[] = BUILTIN_HEADER BUILTIN_PIXEL_BLOCKS
+const char kPixelTextured[] = BUILTIN_PIXEL_BLOCKS
     "layout(binding = 0) uniform sampler2D simpleTexture;\n"
     "in vec4 v_Colour;\n"
     "in vec2 v_TexCoord;\n"
-    "in float v_Fog;\n"
     "out vec4 o_Colour;\n"
     "void main() {\n"
-    "    o_Colour = Finish(texture(simpleTexture, v_TexCoord) * v_Colour, v_Fog);\n"
+    "    o_Colour = Finish(texture(simpleTexture, v_TexCoord) * v_Colour);\n"
     "}\n";
 
 const char* const kVertexCode[kBuiltinPairs] = {kVertex24, kVertex36Lit, kVertex16, kVertex24};
 const char* const kPixelCode[kBuiltinPairs] = {kPixelTextured, kPixelTextured, kPixel16, kPixelTextured};
+
+// The whole texts, [fog][pair]: the header, the switch, the body.
+struct Texts {
+    std::string vertex[2][kBuiltinPairs];
+    std::string pixel[2][kBuiltinPairs];
+};
+
+const Texts& AllTexts()
+{
+    static const Texts texts = [] {
+        Texts made;
+        for (int fog = 0; fog < 2; ++fog) {
+            const std::string head = std::string(kHeader) + (fog ? "#define FOG 1\n" : "#define FOG 0\n");
+            for (int pair = 0; pair < kBuiltinPairs; ++pair) {
+                made.vertex[fog][pair] = head + kVertexCode[pair];
+                made.pixel[fog][pair] = head + kPixelCode[pair];
+            }
+        }
+        return made;
+    }();
+    return texts;
+}
 
 const GpuInputElementDesc kLayout16[] = {
     {"POSITION", 0, GpuFormat::R32G32B32Float, 0, 0},
@@ -163,6 +183,18 @@ const ShaderInputEntry kSignature16[] = {{1, 0}, {2, 0}};
 const ShaderInputEntry kSignature24[] = {{1, 0}, {2, 0}, {4, 0}};
 const ShaderInputEntry kSignature36[] = {{1, 0}, {3, 0}, {2, 0}, {4, 0}};
 
+// The set's shaders by [fog][pair]. The pairs without fog come first, so the common fog-off
+// draws keep the lowest handles.
+struct Stages {
+    GpuVertexShaderHandle* vertex[2];
+    GpuPixelShaderHandle* pixel[2];
+};
+
+Stages StagesOf(BuiltinShaderSet& set)
+{
+    return {{set.vertexNoFog, set.vertex}, {set.pixelNoFog, set.pixel}};
+}
+
 void MakeLayout(const GpuInputElementDesc* elements, uint32_t count, int pair, GpuInputLayoutHandle* layout, int line)
 {
     GR_D3D_CheckHR(GR_D3D_Device->CreateInputLayout(elements, count, g_BuiltinShaders.vertexCode[pair],
@@ -177,17 +209,24 @@ void GR_VB_CreateBuiltinShaders()
     GR_VB_ReleaseAll();
     if (!GR_D3D_Device) return;
     BuiltinShaderSet& set = g_BuiltinShaders;
-    for (int pair = 0; pair < kBuiltinPairs; ++pair) {
-        set.vertexCode[pair] = kVertexCode[pair];
-        set.vertexCodeSize[pair] = std::strlen(kVertexCode[pair]);
-        GR_D3D_CheckHR(
-            GR_D3D_Device->CreateVertexShader(set.vertexCode[pair], set.vertexCodeSize[pair], &set.vertex[pair]), "",
-            kSourceFile, 401);
+    const Texts& texts = AllTexts();
+    const Stages stages = StagesOf(set);
+    for (int fog = 0; fog < 2; ++fog) {
+        for (int pair = 0; pair < kBuiltinPairs; ++pair) {
+            const std::string& code = texts.vertex[fog][pair];
+            GR_D3D_CheckHR(GR_D3D_Device->CreateVertexShader(code.data(), code.size(), &stages.vertex[fog][pair]), "",
+                           kSourceFile, 401);
+        }
+        for (int pair = 0; pair < kBuiltinPairs; ++pair) {
+            const std::string& code = texts.pixel[fog][pair];
+            GR_D3D_CheckHR(GR_D3D_Device->CreatePixelShader(code.data(), code.size(), &stages.pixel[fog][pair]), "",
+                           kSourceFile, 418);
+        }
     }
+    // Both variants read the same inputs, so layouts made against one serve the other.
     for (int pair = 0; pair < kBuiltinPairs; ++pair) {
-        GR_D3D_CheckHR(
-            GR_D3D_Device->CreatePixelShader(kPixelCode[pair], std::strlen(kPixelCode[pair]), &set.pixel[pair]), "",
-            kSourceFile, 418);
+        set.vertexCode[pair] = texts.vertex[1][pair].c_str();
+        set.vertexCodeSize[pair] = texts.vertex[1][pair].size();
     }
     MakeLayout(kLayout36, 4, eBuiltin36Unlit, &set.layout36, 561);
     MakeLayout(kLayout16, 2, eBuiltin16, &set.layout16, 577);
@@ -198,9 +237,12 @@ void GR_VB_ReleaseBuiltinShaders()
 {
     BuiltinShaderSet& set = g_BuiltinShaders;
     if (GR_D3D_Device) {
-        for (int pair = 0; pair < kBuiltinPairs; ++pair) {
-            GR_D3D_Device->Release(set.vertex[pair]);
-            GR_D3D_Device->Release(set.pixel[pair]);
+        const Stages stages = StagesOf(set);
+        for (int fog = 0; fog < 2; ++fog) {
+            for (int pair = 0; pair < kBuiltinPairs; ++pair) {
+                GR_D3D_Device->Release(stages.vertex[fog][pair]);
+                GR_D3D_Device->Release(stages.pixel[fog][pair]);
+            }
         }
         GR_D3D_Device->Release(set.layout16);
         GR_D3D_Device->Release(set.layout24);
@@ -263,12 +305,19 @@ GpuInputLayoutHandle GR_VB_GetFormatLayout(int pair, uint32_t format)
                                          set.vertexCodeSize[pair]);
 }
 
-const char* GR_VB_GetBuiltinVertexCode(int pair)
+void GR_VB_GetBuiltinStages(int pair, bool fog, GpuVertexShaderHandle* vertex, GpuPixelShaderHandle* pixel)
 {
-    return (pair >= 0 && pair < kBuiltinPairs) ? kVertexCode[pair] : nullptr;
+    const Stages stages = StagesOf(g_BuiltinShaders);
+    *vertex = stages.vertex[fog][pair];
+    *pixel = stages.pixel[fog][pair];
 }
 
-const char* GR_VB_GetBuiltinPixelCode(int pair)
+const char* GR_VB_GetBuiltinVertexCode(int pair, bool fog)
 {
-    return (pair >= 0 && pair < kBuiltinPairs) ? kPixelCode[pair] : nullptr;
+    return (pair >= 0 && pair < kBuiltinPairs) ? AllTexts().vertex[fog][pair].c_str() : nullptr;
+}
+
+const char* GR_VB_GetBuiltinPixelCode(int pair, bool fog)
+{
+    return (pair >= 0 && pair < kBuiltinPairs) ? AllTexts().pixel[fog][pair].c_str() : nullptr;
 }

@@ -23,6 +23,9 @@ constexpr int kBuiltinPairs = 4;
 struct BuiltinShaderSet {
     GpuVertexShaderHandle vertex[kBuiltinPairs];
     GpuPixelShaderHandle pixel[kBuiltinPairs];
+    // The same pairs without fog, for draws with fog off: the same pixels for less work.
+    GpuVertexShaderHandle vertexNoFog[kBuiltinPairs];
+    GpuPixelShaderHandle pixelNoFog[kBuiltinPairs];
     // The code input layouts are made against, per vertex shader.
     const char* vertexCode[kBuiltinPairs] = {};
     size_t vertexCodeSize[kBuiltinPairs] = {};
@@ -34,7 +37,7 @@ struct BuiltinShaderSet {
 extern BuiltinShaderSet g_BuiltinShaders;
 
 // At device start and after a reset: releases the vertex builder's objects, then makes the
-// eight shaders and three layouts.
+// sixteen shaders (each pair with and without fog) and three layouts.
 void GR_VB_CreateBuiltinShaders();
 void GR_VB_ReleaseBuiltinShaders();
 
@@ -48,6 +51,9 @@ GpuInputLayoutHandle GR_VB_GetFormatLayout(int pair, uint32_t format);
 // The input signature of a pair's vertex shader.
 const ShaderInputEntry* GR_VB_GetBuiltinSignature(int pair, uint32_t* count);
 
+// The pair's shaders for a draw with fog on or off.
+void GR_VB_GetBuiltinStages(int pair, bool fog, GpuVertexShaderHandle* vertex, GpuPixelShaderHandle* pixel);
+
 // The GLSL texts, for tests and tools.
-const char* GR_VB_GetBuiltinVertexCode(int pair);
-const char* GR_VB_GetBuiltinPixelCode(int pair);
+const char* GR_VB_GetBuiltinVertexCode(int pair, bool fog);
+const char* GR_VB_GetBuiltinPixelCode(int pair, bool fog);

@@ -64,10 +64,7 @@ bool SubmitBatch(int primitive, uint32_t count, uint32_t offset, uint32_t format
             pair = GR_VB_SelectBuiltinShader(stride, 0, lit);
             if (pair >= 0) layout = GR_VB_GetFixedLayout(stride);
         }
-        if (pair >= 0) {
-            vertexShader = g_BuiltinShaders.vertex[pair];
-            pixelShader = g_BuiltinShaders.pixel[pair];
-        }
+        if (pair >= 0) GR_VB_GetBuiltinStages(pair, g_StateBlock.fogEnable != 0, &vertexShader, &pixelShader);
     }
     if (!layout) {
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");

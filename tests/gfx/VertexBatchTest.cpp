@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -256,10 +257,13 @@ TEST_F(BatchRingTest, AUserFormatOfPositionAndColourDrawsWithPairSixteenAndItsOw
         std::memset(out, 0x11 * (draw + 1), 48);
         GR_VB_Flush();
     }
+    // The layout is made against pair 16's vertex code.
+    const std::string codeBytes = std::to_string(std::strlen(GR_VB_GetBuiltinVertexCode(eBuiltin16, true)));
     EXPECT_TRUE(GfxTest_CallsMatch(Log().Texts({"CreateInputLayout", "IASetInputLayout", "VSSetShader", "PSSetShader"}),
                                    {
                                        "CreateInputLayout(POSITION0 format=6 slot=0 offset=4, COLOR0 format=28 slot=0 "
-                                       "offset=0; 745 bytes of code) -> layout#4",
+                                       "offset=0; " +
+                                           codeBytes + " bytes of code) -> layout#4",
                                        "IASetInputLayout(layout#4)",
                                        "VSSetShader(vs#3)",
                                        "PSSetShader(ps#3)",

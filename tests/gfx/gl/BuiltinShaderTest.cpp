@@ -67,6 +67,25 @@ protected:
         GR_VB_Flush();
     }
 
+    // A quad over the whole target at depth z with a colour per corner and texture coordinates
+    // 0..1, in the 16, 24 or 36-byte format.
+    void DrawCornerQuad(int stride, Texture* texture, float z)
+    {
+        const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
+        const uint32_t colours[4] = {0xFF2040F0, 0xC0F08020, 0xFF10E060, 0x80FFFFFF};
+        const float normal[3] = {0, 0, -1};
+        auto* v = static_cast<uint8_t*>(
+            GR_VB_AllocVerts(ePrimTriangleStrip, stride == 16 ? nullptr : texture, uint32_t(stride), 4));
+        ASSERT_NE(v, nullptr);
+        for (int i = 0; i < 4; ++i, v += stride) {
+            const float* c = corners[i];
+            if (stride == 16) GfxTest_Vertex16(v, c[0], c[1], z, colours[i]);
+            if (stride == 24) GfxTest_Vertex24(v, c[0], c[1], z, colours[i], c[2], c[3]);
+            if (stride == 36) GfxTest_Vertex36(v, c[0], c[1], z, normal, colours[i], c[2], c[3]);
+        }
+        GR_VB_Flush();
+    }
+
     ::testing::AssertionResult ScreenIs(const char* name, Rgba colour, int tolerance = 2)
     {
         uint32_t w = 0, h = 0;
@@ -91,6 +110,57 @@ TEST_F(BuiltinShaderTest, FogIsHalfWayAtTheMiddleOfItsRange)
     g_RenderStateManager.SetRenderState(eRS_FogEnable, 0);
     DrawQuad16(150.0f, 0xFF00FF00);
     EXPECT_TRUE(ScreenIs("no-fog", Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(BuiltinShaderTest, FogOffDrawsExactlyWhatFogThatHasNotStartedDraws)
+{
+    // With fog off each pair is drawn without its fog term; every pixel must match the pair with
+    // fog whose factor is 0 (the fog starts far behind the quad), lit or not, textured or not.
+    uint8_t pattern[4 * 4 * 4];
+    for (size_t i = 0; i < sizeof pattern; ++i) pattern[i] = uint8_t(i * 37 + 90);
+    Texture* texture = GR_Texture_CreateFromRGBA(pattern, 4, 4, nullptr);
+    ASSERT_NE(texture, nullptr);
+    g_AmbientColour[0] = g_AmbientColour[1] = g_AmbientColour[2] = 0.25f;
+    g_Lights[0] = Light{true, eLightDirectional, {0.3f, -0.2f, 0.9f}, 0.0f, {0.8f, 0.6f, 0.4f, 1}};
+    GR_Lights_Changed();
+    g_RenderStateManager.SetRenderState(eRS_FogColor, 0x00FF0000);
+    g_RenderStateManager.SetRenderState(eRS_FogStart, std::bit_cast<uint32_t>(1000.0f));
+    g_RenderStateManager.SetRenderState(eRS_FogEnd, std::bit_cast<uint32_t>(2000.0f));
+    struct Case {
+        const char* name;
+        int stride;
+        bool lit;
+        int pair;
+    };
+    const Case cases[] = {{"fog-off-16", 16, false, eBuiltin16},
+                          {"fog-off-24", 24, false, eBuiltin24},
+                          {"fog-off-36", 36, false, eBuiltin36Unlit},
+                          {"fog-off-36-lit", 36, true, eBuiltin36Lit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GR_SetLighting(c.lit);
+        GpuVertexShaderHandle withFog, withoutFog;
+        GpuPixelShaderHandle pixelWithFog, pixelWithoutFog;
+        GR_VB_GetBuiltinStages(c.pair, true, &withFog, &pixelWithFog);
+        GR_VB_GetBuiltinStages(c.pair, false, &withoutFog, &pixelWithoutFog);
+        EXPECT_NE(withFog.id, withoutFog.id);
+        EXPECT_NE(pixelWithFog.id, pixelWithoutFog.id);
+        g_RenderStateManager.SetRenderState(eRS_FogEnable, 1);
+        DrawCornerQuad(c.stride, texture, 10.0f);
+        uint32_t w = 0, h = 0;
+        const std::vector<Rgba> fogged = ReadScreen(&w, &h);
+        ASSERT_EQ(fogged.size(), size_t(w) * h);
+        const Rgba first = fogged.front(), last = fogged.back();
+        EXPECT_FALSE(first.r == last.r && first.g == last.g && first.b == last.b) << "the picture has no gradient";
+        g_RenderStateManager.SetRenderState(eRS_FogEnable, 0);
+        DrawCornerQuad(c.stride, texture, 10.0f);
+        const std::vector<Rgba> plain = ReadScreen();
+        EXPECT_TRUE(GfxTest_ComparePixels(
+            c.name, plain, w, h, [&](uint32_t x, uint32_t y) { return fogged[size_t(y) * w + x]; }, 0));
+    }
+    GR_SetLighting(false);
+    GR_VB_Flush();
+    GR_Texture_Free(texture);
 }
 
 TEST_F(BuiltinShaderTest, AlphaTestThroughTheRenderStates)
