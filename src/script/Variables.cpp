@@ -76,6 +76,20 @@ bool WriteInstance(PTObjectBase* instance, int32_t id, const Value& value)
     return true;
 }
 
+// A member a plain struct does not hold yet, made and stored as the runtime's variable write
+// makes and stores it; false when the general path must (a built-in or unusable id, the global
+// object, a member held already, an accessor the prototype holds, whose setter takes the write).
+bool AddStructMember(PTObjectBase* object, int32_t id, const Value& value)
+{
+    if (id < 0 || IsBuiltinId(id) || object == GlobalObject || detail::OwnMember(object, id)) return false;
+    if (object->m_prototype) {
+        const RValue* inherited = detail::OwnMember(object->m_prototype, id);
+        if (inherited && detail::IsAccessorMember(inherited)) return false;
+    }
+    detail::StoreMember(object, object->GetOrCreateSlot(id), *value.Raw());
+    return true;
+}
+
 Value ObjectOrNumber(Target target)
 {
     RValue scratch;
@@ -95,8 +109,11 @@ struct MemberIdEntry {
 constexpr size_t kMemberIdEntries = 128;
 MemberIdEntry s_memberIds[kMemberIdEntries];
 
-// The named id of the member a string names, or -1 when the general path must decide (a
-// built-in variable's name, a name nobody uses, a text too long to keep).
+// What NamedMemberId answers for a name no variable has (no struct can hold such a member).
+constexpr int32_t kNameNobodyUses = -2;
+
+// The named id of the member a string names, kNameNobodyUses, or -1 when the general path must
+// decide (a built-in variable's name, a text too long to keep).
 int32_t NamedMemberId(const RValue* name)
 {
     const RefString* holder = name->AsRefString();
@@ -108,6 +125,8 @@ int32_t NamedMemberId(const RValue* name)
     // The lookups of the by-name built-ins, in their order.
     if (FindBuiltinVariable(holder->m_text) >= 0) return -1;
     const int32_t id = Code_Variable_Find(nullptr, holder->m_text);
+    // Not kept: the name may be given to a variable later.
+    if (id == -1) return kNameNobodyUses;
     if (id < VARIABLE_ID_FIRST_NAMED) return -1;
     entry.id = id;
     entry.length = length;
@@ -116,12 +135,25 @@ int32_t NamedMemberId(const RValue* name)
 }
 
 // A plain struct (not the global object) and a string name: the cases the by-name fast paths
-// take; the member's id, or -1.
+// take; the member's id, kNameNobodyUses, or -1.
 int32_t StructMemberIdByName(PTObjectBase* object, const Value& name)
 {
     if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return -1;
     if (name.Raw()->Kind() != VALUE_STRING) return -1;
     return NamedMemberId(name.Raw());
+}
+
+// Whether the struct or its prototype holds the member of id (an accessor or not).
+bool StructHolds(PTObjectBase* object, int32_t id)
+{
+    return detail::OwnMember(object, id) || (object->m_prototype && detail::OwnMember(object->m_prototype, id));
+}
+
+// A name the setters refuse ("@@..."), which the general path raises for.
+bool IsInternalName(const Value& name)
+{
+    const RefString* holder = name.Raw()->AsRefString();
+    return holder->Length() >= 2 && holder->m_text[0] == '@' && holder->m_text[1] == '@';
 }
 
 } // namespace
@@ -179,6 +211,7 @@ void detail::SetMember(Target target, const Name& name, const Value& value)
     const int32_t id = name.Id();
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_INSTANCE && WriteInstance(object, id, value)) return;
+    if (object && object->m_kind == OBJECT_KIND_STRUCT && AddStructMember(object, id, value)) return;
     Write(target, id, ARRAY_INDEX_NONE, value);
 }
 
@@ -231,25 +264,35 @@ void SetGlobal(const Name& name, const Value& value)
 Value GetByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();
-    if (const int32_t id = StructMemberIdByName(object, name); id >= 0) {
+    const int32_t id = StructMemberIdByName(object, name);
+    if (id == kNameNobodyUses) return Undefined();
+    if (id >= 0) {
         if (const RValue* member = detail::StructMember(object, id))
             return member->Kind() == VALUE_UNSET ? Undefined() : Value::CopyOf(member);
+        if (!StructHolds(object, id)) return Undefined();
     }
     return Call(kInstanceGet, CurrentSelf, nullptr, ObjectOrNumber(target), name);
 }
 
 void SetByName(Target target, const Value& name, const Value& value)
 {
+    // A plain struct's member under a name that may be written is stored as Set stores it;
+    // accessors and everything else take the general path.
+    PTObjectBase* object = target.Object();
+    if (const int32_t id = StructMemberIdByName(object, name); id >= 0 && !IsInternalName(name)) {
+        RValue* member = detail::OwnMember(object, id);
+        if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
+        if (AddStructMember(object, id, value)) return;
+    }
     Call(kInstanceSet, CurrentSelf, nullptr, ObjectOrNumber(target), name, value);
 }
 
 bool ExistsByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();
-    if (const int32_t id = StructMemberIdByName(object, name); id >= 0) {
-        if (detail::OwnMember(object, id) || (object->m_prototype && detail::OwnMember(object->m_prototype, id)))
-            return true;
-    }
+    const int32_t id = StructMemberIdByName(object, name);
+    if (id == kNameNobodyUses) return false;
+    if (id >= 0) return StructHolds(object, id);
     return bool(Call(kInstanceExists, CurrentSelf, nullptr, ObjectOrNumber(target), name));
 }
 

@@ -25,6 +25,8 @@ using Texts = std::vector<std::string>;
 using KitLibraryForms = KitFixture;
 
 TWL_FUNCTION(variable_struct_get);
+TWL_FUNCTION(variable_struct_set);
+TWL_FUNCTION(variable_struct_exists);
 
 // A console that keeps each call's text apart.
 class PieceConsole : public tagIConsole {
@@ -113,6 +115,64 @@ TEST_F(KitLibraryForms, AMemberNamedByAValueExistsOnTheStructOrItsPrototype)
     }
     SetByName(counter, "5"_s, Real(1));
     EXPECT_TRUE(ExistsByName(counter, Real(5))) << "a number names the member of its text";
+}
+
+TEST_F(KitLibraryForms, AMemberNamedByAValueExistsAsVariableStructExistsSaysIt)
+{
+    const Value counter = New(twl_Script_Counter, NewStruct(), nullptr, Real(4));
+    // Own, the prototype's, a variable's name the struct does not hold, names no variable has
+    // (one of them given later), a built-in variable's name and an internal one.
+    const char* names[] = {"value", "made", "bump", "peek", "test_x", "kit_never_a_variable", "kit_named_later",
+                           "x", "@@Dispose@@"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const Value text = String(name);
+        const bool expected = bool(twl::Call(f_variable_struct_exists, nullptr, nullptr, counter, text));
+        EXPECT_EQ(ExistsByName(counter, text), expected);
+        EXPECT_EQ(GetByName(counter, text).ToText(),
+                  twl::Call(f_variable_struct_get, nullptr, nullptr, counter, text).ToText());
+    }
+    EXPECT_FALSE(ExistsByName(counter, "kit_named_later"_s));
+    // A name that no variable had is not remembered as absent once a member takes it.
+    SetByName(NewStruct(), "kit_named_later"_s, Real(1));
+    SetByName(counter, "kit_named_later"_s, Real(9));
+    EXPECT_TRUE(ExistsByName(counter, String("kit_named_later")));
+    EXPECT_TRUE(GetByName(counter, String("kit_named_later")) == Real(9));
+}
+
+TEST_F(KitLibraryForms, AMemberNamedByAValueIsWrittenAsVariableStructSetWritesIt)
+{
+    struct Case {
+        const char* name;
+        Value value;
+    };
+    // Over an own member, over a member only the prototype holds, and a new member, each with
+    // values that hold nothing, a string, an array and a struct.
+    const Case cases[] = {
+        {"value", Real(7)},        {"value", "seven"_s},  {"value", Array(Real(1), Real(2))},
+        {"value", Object(NewStruct())}, {"peek", Real(3)}, {"peek", "three"_s},
+        {"kit_written_member", Real(5)}, {"kit_written_member", Array(Real(5))}, {"value", Undefined()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value.ToText());
+        const Value byKit = New(twl_Script_Counter, NewStruct(), nullptr, Real(4));
+        const Value byBuiltin = New(twl_Script_Counter, NewStruct(), nullptr, Real(4));
+        SetByName(byKit, String(c.name), c.value);
+        twl::Call(f_variable_struct_set, nullptr, nullptr, byBuiltin, String(c.name), c.value);
+        const Value kitRead = GetByName(byKit, String(c.name));
+        const Value builtinRead = GetByName(byBuiltin, String(c.name));
+        EXPECT_EQ(kitRead.ToText(), builtinRead.ToText());
+        EXPECT_EQ(std::string(kitRead.KindName()), builtinRead.KindName());
+        EXPECT_TRUE(kitRead == c.value) << "the very value, not a copy of it";
+        EXPECT_EQ(Get(byKit, n_value).ToText(), Get(byBuiltin, n_value).ToText()) << "nothing else changed";
+        EXPECT_EQ(Get(byKit, n_peek).ToText(), Get(byBuiltin, n_peek).ToText()) << "the prototype is untouched";
+    }
+    // A member with an internal name is refused even when the struct holds it already.
+    PTObjectBase* holder = NewStruct();
+    holder->AddReal(DISPOSE_MEMBER_NAME, 1.0, 0);
+    EXPECT_EQ(RaisedText([&] { SetByName(holder, String(DISPOSE_MEMBER_NAME), Real(2)); }),
+              "illegal to use internal names (names that start with @@)");
+    EXPECT_EQ(holder->FindValueByName(DISPOSE_MEMBER_NAME)->AsReal(), 1.0);
 }
 
 TEST_F(KitLibraryForms, AMemberNamedByAValueReadsAsVariableStructGetReadsIt)

@@ -105,6 +105,68 @@ TEST_F(KitVariables, ReadsAgreeWithTheRuntimesVariableAccess)
     EXPECT_EQ(Get(lane, n_slots).Raw()->AsArray(), Get(lane, n_slots).Raw()->AsArray()) << "a read shares the array";
 }
 
+// A member a struct does not hold yet, written by the kit and by the runtime's variable access
+// into twin structs: the same member comes of it, or the same setter runs.
+TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
+{
+    enum class Prototype { None, PlainMember, Accessor };
+    struct Case {
+        const char* name;
+        Prototype prototype;
+        Value value;
+    };
+    const Case cases[] = {
+        {"number", Prototype::None, Real(3)},
+        {"string", Prototype::None, String("left")},
+        {"array", Prototype::None, Array(Real(1), Real(2))},
+        {"struct", Prototype::None, Object(NewStruct())},
+        {"over the prototype's member", Prototype::PlainMember, Real(4)},
+        {"through the prototype's accessor", Prototype::Accessor, Real(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PTObjectBase* prototype = NewStruct();
+        if (c.prototype == Prototype::PlainMember) Set(prototype, n_gate, Real(1));
+        if (c.prototype == Prototype::Accessor) MakeAccessorMember(prototype, n_gate, nullptr, RecordParent);
+        PTObjectBase* byKit = NewStruct();
+        PTObjectBase* byRuntime = NewStruct();
+        byKit->m_prototype = prototype;
+        byRuntime->m_prototype = prototype;
+
+        g_parentInSetter = nullptr;
+        Set(byKit, n_gate, c.value);
+        PTObjectBase* kitSetterParent = g_parentInSetter;
+        g_parentInSetter = nullptr;
+        RValue target;
+        RValue_MakeObject(&target, byRuntime);
+        Variable_SetValue(&target, n_gate.Id(), ARRAY_INDEX_NONE, c.value.Raw());
+        EXPECT_EQ(kitSetterParent == byKit, g_parentInSetter == byRuntime) << "the setter ran for both or neither";
+
+        const RValue* kitMember = byKit->FindVariable(n_gate.Id());
+        const RValue* runtimeMember = byRuntime->FindVariable(n_gate.Id());
+        ASSERT_EQ(kitMember == nullptr, runtimeMember == nullptr);
+        if (!kitMember) continue;
+        EXPECT_EQ(kitMember->Kind(), runtimeMember->Kind());
+        EXPECT_EQ(kitMember->flags, runtimeMember->flags);
+        EXPECT_TRUE(Value::CopyOf(kitMember) == c.value) << "the very value, not a copy of it";
+        if (c.prototype == Prototype::PlainMember) {
+            EXPECT_TRUE(Get(prototype, n_gate) == Real(1)) << "the prototype's member stays as it was";
+        }
+    }
+}
+
+TEST_F(KitVariables, ANewMemberOfAnOlderStructRemembersTheYoungerValue)
+{
+    PTObjectBase* old = NewStruct();
+    old->m_generation = 3;
+    PTObjectBase* young = NewStruct();
+    const int depth = PopGCParent(0);
+    Set(old, n_gate, Object(young));
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+    EXPECT_EQ(PopGCParent(0), depth);
+    old->m_generation = 0;
+}
+
 TEST_F(KitVariables, ReadingAMissingMemberRaises)
 {
     PTObjectBase* lane = NewStruct();
