@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "ObjectTestSupport.h"
@@ -49,9 +48,9 @@ protected:
         scripts.staticsHolder = [](int32_t i) { return &FakeScripts()[size_t(i)].statics; };
         Code_Function_Free();
         RegisterStructFunctions();
-        m_sweep.emplace();
-        for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
-            if (ObjectTable_At(i)) m_before.insert(ObjectTable_At(i));
+        // Arrays go too, whatever holds them: one left behind would hold structs freed here,
+        // and a later collection in the same process would read them.
+        m_sweep.emplace(SweptArrays::Collected);
         m_savedGlobal = GlobalObject;
         GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     }
@@ -64,9 +63,7 @@ protected:
         RValue_MakeUndefined(&ExceptionHook.pendingValue);
         ExceptionHook.pending = 0;
         ExceptionHook.unwinding = 0;
-        std::vector<RefDynamicArrayOfRValue*> arrays = ArraysOfNewObjects();
         m_sweep.reset();
-        DeleteArrays(arrays);
         GlobalObject = m_savedGlobal;
         FakeScripts().clear();
         Function_ScriptHooks() = ScriptTableHooks{};
@@ -111,41 +108,7 @@ protected:
     }
 
 private:
-    // Arrays are the collector's to reclaim; the objects swept here take theirs along, with the
-    // arrays those hold.
-    std::vector<RefDynamicArrayOfRValue*> ArraysOfNewObjects() const
-    {
-        std::vector<RefDynamicArrayOfRValue*> arrays;
-        std::unordered_set<RefDynamicArrayOfRValue*> seen;
-        auto take = [&](const RValue* value) {
-            if (value->Kind() == VALUE_ARRAY && value->pArray && seen.insert(value->pArray).second)
-                arrays.push_back(value->pArray);
-        };
-        for (int32_t i = 0; i < ObjectTable_Capacity(); ++i) {
-            PTObjectBase* object = ObjectTable_At(i);
-            if (!object || m_before.count(object)) continue;
-            VariableMap_ForEach(object->m_variables, [&](int32_t, RValue* node) { take(node); });
-            for (int32_t s = 0; object->m_slots && s < object->m_slotCount; ++s) take(&object->m_slots[s]);
-        }
-        for (size_t a = 0; a < arrays.size(); ++a)
-            for (int32_t e = 0; e < arrays[a]->m_length; ++e) take(&arrays[a]->m_items[e]);
-        return arrays;
-    }
-
-    // Every element goes before any array, so arrays that hold each other are fine.
-    static void DeleteArrays(const std::vector<RefDynamicArrayOfRValue*>& arrays)
-    {
-        for (RefDynamicArrayOfRValue* array : arrays) {
-            for (int32_t e = 0; e < array->m_length; ++e) RValue_Free(&array->m_items[e]);
-            MemoryManager::Free(array->m_items);
-            array->m_items = nullptr;
-            array->m_length = 0;
-        }
-        for (RefDynamicArrayOfRValue* array : arrays) delete array;
-    }
-
     ObjectModelHooks m_savedHooks;
     PTObjectBase* m_savedGlobal = nullptr;
     std::optional<ObjectSweepScope> m_sweep;
-    std::unordered_set<PTObjectBase*> m_before;
 };
