@@ -66,24 +66,25 @@ constexpr char kHeader[] = "#version 330\n"
 
 #define FOG_OUT "#if FOG\nout float v_Fog;\n#endif\n"
 #define FOG_WRITE "#if FOG\n    v_Fog = FogFactor(p);\n#endif\n"
+// What every vertex stage reads and writes, and how its main starts.
+#define POSITION_COLOUR_IO                                                                                             \
+    "layout(location = 0) in vec3 in_Position;\n"                                                                      \
+    "layout(location = 2) in vec4 in_Colour;\n"                                                                        \
+    "out vec4 v_Colour;\n" FOG_OUT
+#define TEXCOORD_IO                                                                                                    \
+    "layout(location = 4) in vec2 in_TexCoord;\n"                                                                      \
+    "out vec2 v_TexCoord;\n"
+#define MAIN_START                                                                                                     \
+    "void main() {\n"                                                                                                  \
+    "    vec4 p = vec4(in_Position, 1.0);\n"                                                                           \
+    "    gl_Position = p * worldviewprojmat;\n"                                                                        \
+    "    v_Colour = in_Colour;\n"
 
-const char kVertex16[] = BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
-                                               "layout(location = 2) in vec4 in_Colour;\n"
-                                               "out vec4 v_Colour;\n" FOG_OUT "void main() {\n"
-                                               "    vec4 p = vec4(in_Position, 1.0);\n"
-                                               "    gl_Position = p * worldviewprojmat;\n"
-                                               "    v_Colour = in_Colour;\n" FOG_WRITE "}\n";
+const char kVertex16[] = BUILTIN_VERTEX_BLOCKS POSITION_COLOUR_IO MAIN_START FOG_WRITE "}\n";
 
 // Pair 36 unlit is pair 24 with a normal it does not read.
-const char kVertex24[] = BUILTIN_VERTEX_BLOCKS "layout(location = 0) in vec3 in_Position;\n"
-                                               "layout(location = 2) in vec4 in_Colour;\n"
-                                               "layout(location = 4) in vec2 in_TexCoord;\n"
-                                               "out vec4 v_Colour;\n"
-                                               "out vec2 v_TexCoord;\n" FOG_OUT "void main() {\n"
-                                               "    vec4 p = vec4(in_Position, 1.0);\n"
-                                               "    gl_Position = p * worldviewprojmat;\n"
-                                               "    v_Colour = in_Colour;\n"
-                                               "    v_TexCoord = in_TexCoord;\n" FOG_WRITE "}\n";
+const char kVertex24[] = BUILTIN_VERTEX_BLOCKS POSITION_COLOUR_IO TEXCOORD_IO MAIN_START
+    "    v_TexCoord = in_TexCoord;\n" FOG_WRITE "}\n";
 
 const char kVertex36Lit[] = BUILTIN_VERTEX_BLOCKS
     "struct LightEntry {\n"
@@ -96,15 +97,7 @@ const char kVertex36Lit[] = BUILTIN_VERTEX_BLOCKS
     "    LightEntry m_dirlights[8];\n"
     "    LightEntry m_pointlights[8];\n"
     "};\n"
-    "layout(location = 0) in vec3 in_Position;\n"
-    "layout(location = 1) in vec3 in_Normal;\n"
-    "layout(location = 2) in vec4 in_Colour;\n"
-    "layout(location = 4) in vec2 in_TexCoord;\n"
-    "out vec4 v_Colour;\n"
-    "out vec2 v_TexCoord;\n" FOG_OUT "void main() {\n"
-    "    vec4 p = vec4(in_Position, 1.0);\n"
-    "    gl_Position = p * worldviewprojmat;\n"
-    "    v_Colour = in_Colour;\n"
+    "layout(location = 1) in vec3 in_Normal;\n" POSITION_COLOUR_IO TEXCOORD_IO MAIN_START
     "    if (lightingenable != 0) {\n"
     "        vec3 n = normalize(in_Normal * mat3(worldmat));\n"
     "        vec3 w = (p * worldmat).xyz;\n"

@@ -25,55 +25,41 @@ protected:
     }
 };
 
+// The built-in shaders' stages: released (never made on this device, so handle 0) and made,
+// each pair without fog and then with it; four pairs of each.
+std::vector<std::string> BuiltinStages(const char* vertex, const char* pixel, bool interleaved)
+{
+    std::vector<std::string> lines;
+    for (int variant = 0; variant < 2; ++variant) {
+        for (int pair = 0; pair < 4; ++pair) {
+            lines.push_back(vertex);
+            if (interleaved) lines.push_back(pixel);
+        }
+        if (!interleaved) lines.insert(lines.end(), 4, pixel);
+    }
+    return lines;
+}
+
 // What start-up and a reset make, once the device and the swap chain's view exist: the screen
 // target with its own depth buffer (the white texture is made on its first bind), then the
 // built-in shaders and layouts (the vertex builder drops what it had first).
-const std::vector<std::string> kRecreated = {
-    "CreateTexture2D(64x48 mips=1 format=28 samples=1/0 usage=0 bind=0x28 cpu=0x0) -> texture#2",
-    "CreateShaderResourceView(texture#2) -> srv#1",
-    "CreateRenderTargetView(texture#2) -> rtv#2",
-    "CreateTexture2D(64x48 mips=1 format=45 samples=1/0 usage=0 bind=0x40 cpu=0x0) -> texture#3",
-    "CreateDepthStencilView(texture#3) -> dsv#1",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(vs#0)",
-    "Release(ps#0)",
-    "Release(layout#0)",
-    "Release(layout#0)",
-    "Release(layout#0)",
-    // Each pair without fog, then with it.
-    "CreateVertexShader(...",
-    "CreateVertexShader(...",
-    "CreateVertexShader(...",
-    "CreateVertexShader(...",
-    "CreatePixelShader(...",
-    "CreatePixelShader(...",
-    "CreatePixelShader(...",
-    "CreatePixelShader(...",
-    "CreateVertexShader(...",
-    "CreateVertexShader(...",
-    "CreateVertexShader(...",
-    "CreateVertexShader(...",
-    "CreatePixelShader(...",
-    "CreatePixelShader(...",
-    "CreatePixelShader(...",
-    "CreatePixelShader(...",
-    "CreateInputLayout(POSITION0 format=6 slot=0 offset=0, NORMAL0 ...",
-    "CreateInputLayout(POSITION0 format=6 slot=0 offset=0, COLOR0 ...",
-    "CreateInputLayout(POSITION0 format=6 slot=0 offset=12, COLOR0 ...",
-};
+const std::vector<std::string> kRecreated = [] {
+    std::vector<std::string> lines = {
+        "CreateTexture2D(64x48 mips=1 format=28 samples=1/0 usage=0 bind=0x28 cpu=0x0) -> texture#2",
+        "CreateShaderResourceView(texture#2) -> srv#1",
+        "CreateRenderTargetView(texture#2) -> rtv#2",
+        "CreateTexture2D(64x48 mips=1 format=45 samples=1/0 usage=0 bind=0x40 cpu=0x0) -> texture#3",
+        "CreateDepthStencilView(texture#3) -> dsv#1",
+    };
+    for (const std::string& line : BuiltinStages("Release(vs#0)", "Release(ps#0)", true)) lines.push_back(line);
+    lines.insert(lines.end(), 3, "Release(layout#0)");
+    for (const std::string& line : BuiltinStages("CreateVertexShader(...", "CreatePixelShader(...", false))
+        lines.push_back(line);
+    lines.push_back("CreateInputLayout(POSITION0 format=6 slot=0 offset=0, NORMAL0 ...");
+    lines.push_back("CreateInputLayout(POSITION0 format=6 slot=0 offset=0, COLOR0 ...");
+    lines.push_back("CreateInputLayout(POSITION0 format=6 slot=0 offset=12, COLOR0 ...");
+    return lines;
+}();
 
 } // namespace
 
