@@ -52,6 +52,9 @@ public:
     explicit ALTestContext(ALenum format = AL_FORMAT_STEREO_FLOAT32, uint32_t frequency = 48000)
         : device(format, frequency), context(alcCreateContext(&device))
     {
+        // A game an earlier test loaded opened the process's default device, whose thread mixes
+        // whatever context is current: it would play this test's sources in real time.
+        CloseDefaultAudioDevice();
         alcMakeContextCurrent(context);
         alGetError();
         aluSetLastMixTime(0);
