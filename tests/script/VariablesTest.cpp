@@ -155,18 +155,6 @@ TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
     }
 }
 
-TEST_F(KitVariables, ANewMemberOfAnOlderStructRemembersTheYoungerValue)
-{
-    PTObjectBase* old = NewStruct();
-    old->m_generation = 3;
-    PTObjectBase* young = NewStruct();
-    const int depth = PopGCParent(0);
-    Set(old, n_gate, Object(young));
-    EXPECT_TRUE(GC_IsRemembered(0, young));
-    EXPECT_EQ(PopGCParent(0), depth);
-    old->m_generation = 0;
-}
-
 TEST_F(KitVariables, ReadingAMissingMemberRaises)
 {
     PTObjectBase* lane = NewStruct();
@@ -187,15 +175,19 @@ TEST_F(KitVariables, AnAccessorMemberRunsItsSetterWithTheObjectOnTheParentStack)
 
 TEST_F(KitVariables, AWriteIntoAnOlderStructRemembersTheYoungerValue)
 {
-    PTObjectBase* old = NewStruct();
-    Set(old, n_gate, Real(0));
-    old->m_generation = 3;
-    PTObjectBase* young = NewStruct();
-    const int depth = PopGCParent(0);
-    Set(old, n_gate, Object(young));
-    EXPECT_TRUE(GC_IsRemembered(0, young));
-    EXPECT_EQ(PopGCParent(0), depth);
-    old->m_generation = 0;
+    // Over a member the struct holds, and into one it makes.
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held member" : "new member");
+        PTObjectBase* old = NewStruct();
+        if (held) Set(old, n_gate, Real(0));
+        old->m_generation = 3;
+        PTObjectBase* young = NewStruct();
+        const int depth = PopGCParent(0);
+        Set(old, n_gate, Object(young));
+        EXPECT_TRUE(GC_IsRemembered(0, young));
+        EXPECT_EQ(PopGCParent(0), depth);
+        old->m_generation = 0;
+    }
 }
 
 TEST_F(KitVariables, AnInstancesBuiltinVariablesGoThroughTheirSlot)
