@@ -85,7 +85,7 @@ void GCMark_Queue(PTObjectBase* object, bool forced)
 #ifdef RUNNER_TEST_BUILD
     state.log.push_back(object);
 #endif
-    // The flags just read brought in the object's second line, where its map pointer lives.
+    // The flags just read lie beside the map pointer, near the object's start.
     __builtin_prefetch(object);
     if (object->m_variables) __builtin_prefetch(object->m_variables);
 }
