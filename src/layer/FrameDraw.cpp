@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -456,6 +457,13 @@ void DrawCursor(int32_t width, int32_t height)
     GR_VB_Flush();
 }
 
+// A port's right or bottom edge. Corner and size come from the data file, a saved game or a
+// script, and their sum may pass the int32 range; it ends at the range's end.
+int32_t PortEnd(int32_t start, int32_t size)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(start) + size, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 DrawPassServices& DrawPass_Services()
@@ -716,8 +724,8 @@ void UpdateViewCameras()
         }
         left = std::min(left, float(view.portX));
         top = std::min(top, float(view.portY));
-        right = std::max(right, float(view.portX + view.portWidth));
-        bottom = std::max(bottom, float(view.portY + view.portHeight));
+        right = std::max(right, float(PortEnd(view.portX, view.portWidth)));
+        bottom = std::max(bottom, float(PortEnd(view.portY, view.portHeight)));
     }
     // A port box of no width keeps the scale at 1.
     s.portScaleX = right > left && s.width > 0 ? float(s.width) / (right - left) : 1.0f;
@@ -733,8 +741,8 @@ void UpdateWindowSizeFromViews()
         width = height = 0;
         for (const RoomView& view : room->m_views) {
             if (!view.visible) continue;
-            width = std::max(width, std::max(view.portX + view.portWidth, 8));
-            height = std::max(height, std::max(view.portY + view.portHeight, 8));
+            width = std::max(width, std::max(PortEnd(view.portX, view.portWidth), 8));
+            height = std::max(height, std::max(PortEnd(view.portY, view.portHeight), 8));
         }
     }
     if (width <= 0 || height <= 0) return;

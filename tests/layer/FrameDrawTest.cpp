@@ -10,6 +10,7 @@
 
 #include "RecordTestSupport.h"
 #include "core/Error.h"
+#include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/Surface.h"
 #include "gfx/VertexBatch.h"
@@ -89,6 +90,34 @@ TEST_F(FrameDraw, AZeroWidthPortBoxKeepsThePortScaleAtOne)
     room.m_views[0].portHeight = 0;
     EXPECT_NO_THROW(DrawFrame());
     EXPECT_EQ(Surface_GetStackDepth(), 0);
+}
+
+TEST_F(FrameDraw, PortsWhoseFarEdgePassesTheIntRangeEndThere)
+{
+    struct Case {
+        const char* name;
+        int32_t start, size;
+        bool wholeWindow; // else the smallest render size, 8
+    };
+    const Case cases[] = {
+        {"past the top", 1163149636, 1128879187, true},
+        {"at the top", INT32_MAX, INT32_MAX, true},
+        {"past the bottom", -2000000000, -2000000000, false},
+    };
+    room.m_viewsEnabled = true;
+    RoomView& view = room.m_views[0];
+    view.visible = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.portX = view.portY = c.start;
+        view.portWidth = view.portHeight = c.size;
+        UpdateWindowSizeFromViews();
+        int32_t width = 0, height = 0;
+        GR_GetRenderSize(&width, &height);
+        EXPECT_EQ(width, c.wholeWindow ? g_GraphicsDevice.windowWidth : 8);
+        EXPECT_EQ(height, c.wholeWindow ? g_GraphicsDevice.windowHeight : 8);
+        EXPECT_NO_THROW(DrawFrame());
+    }
 }
 
 // Window pixels to GUI units on a 64 x 48 back buffer: the GUI size, the display rectangle of the
