@@ -8,15 +8,20 @@
 #include "core/VariableMap.h"
 #include "platform/Clock.h"
 
-// Marking is depth-first: the entry queued last is processed first. Objects made together (a
-// chain, a struct and its members) usually sit together in memory, and going down one of them
-// before the next keeps what it reads in the caches; breadth-first marking of a large heap went
-// from chain to chain and missed on almost every block it read (0.3-1 us an entry; a complete
-// collection of a million chained structs took five times as long). Marking a batch of entries
-// side by side, with each level of all of them fetched before the next, was tried too: it
-// interleaves chains the same way and measured slower than plain depth-first order. What does
-// help is to ask for an object's lines as soon as it is queued and for each level of the object
-// being marked (map, entry array, nodes) before the walk over them reads the first one.
+// Marking is depth-first, give or take a window: the entry processed next is the oldest of the
+// last 16 on the stack (the last one when fewer are there). Objects made together (a chain, a
+// struct and its members) usually sit together in memory, and going down one of them before the
+// next keeps what it reads in the caches; breadth-first marking of a large heap went from chain
+// to chain and missed on almost every block it read (0.3-1 us an entry; a complete collection of
+// a million chained structs took five times as long). Going down one chain alone, though, waits
+// on memory at every link: object, map, entry array, node and the next object are each read only
+// once the one before them is in. The window goes down as many chains side by side, and while an
+// entry moves through it each level of what its walk will read is asked for a few pops before
+// the next one needs it, so the entry's lines are in when it comes up (a complete collection of
+// a million chained structs went from ~185 to ~150 ms). An object's map is asked for as soon as
+// the object is queued. Marking a batch of entries side by side with each level of all of them
+// fetched before the next (every level waiting for its slowest line) measured slower than plain
+// depth-first order.
 //
 // Forced entries (the roots: remembered sets and script contexts) wait in a list of their own
 // and are all processed, in the order they came, before the stack: what a step is given as roots
@@ -144,15 +149,64 @@ const VariableMap* SmallMap(const PTObjectBase* object)
     return map && map->capacity <= kAheadMaxCapacity ? map : nullptr;
 }
 
+// The levels of what marking an object reads, each asked for once the level above it is in.
+void FetchEntries(const VariableMap* map)
+{
+    for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
+}
+
+void FetchNodes(const VariableMap* map)
+{
+    for (uint32_t e = 0; e < map->capacity; ++e)
+        if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
+}
+
+void FetchChildren(const VariableMap* map)
+{
+    for (uint32_t e = 0; e < map->capacity; ++e) {
+        if (map->entries[e].hash == 0) continue;
+        const RValue* value = map->entries[e].node;
+        const RValueKind kind = value->Kind();
+        if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY)
+            __builtin_prefetch(value->AsCollected());
+    }
+}
+
 // Asks for, level by level, what marking the object will read.
 void FetchMembers(const PTObjectBase* object)
 {
     const VariableMap* map = SmallMap(object);
     if (!map) return;
-    for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
-    for (uint32_t e = 0; e < map->capacity; ++e)
-        if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
+    FetchEntries(map);
+    FetchNodes(map);
+}
+
+// The stack's entry at `index`, when it is a plain object with a small map.
+const VariableMap* StackMap(const std::vector<MarkEntry>& stack, size_t index)
+{
+    if (index >= stack.size() || stack[index].map) return nullptr;
+    return SmallMap(stack[index].object);
+}
+
+// The entry popped is the oldest of the top kWindow ones, so each entry spends kWindow pops in the
+// window; every kStage pops the next level of what it will read is asked for (8 and 2, and 24
+// or 32 and 6 or 8, measured slower).
+constexpr size_t kWindow = 16;
+constexpr size_t kStage = 4;
+
+// Takes the next stack entry, asking for the next level of each entry in the window.
+MarkEntry PopStack(std::vector<MarkEntry>& stack)
+{
+    const size_t next = stack.size() > kWindow ? stack.size() - kWindow : 0;
+    if (const VariableMap* map = StackMap(stack, next + 3 * kStage)) FetchEntries(map);
+    if (const VariableMap* map = StackMap(stack, next + 2 * kStage)) FetchNodes(map);
+    if (const VariableMap* map = StackMap(stack, next + kStage)) FetchChildren(map);
+    const MarkEntry entry = stack[next];
+    // An entry that did not pass through a full window has had no level asked for yet.
+    if (stack.size() <= kWindow) FetchMembers(entry.object);
+    stack.erase(stack.begin() + std::ptrdiff_t(next));
+    return entry;
 }
 
 void DropPartial(MarkState& state, const VariableMap* map)
@@ -231,9 +285,9 @@ GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudg
         MarkEntry entry;
         if (state.rootCursor < state.roots.size()) {
             entry = state.roots[state.rootCursor++];
+            FetchMembers(entry.object);
         } else {
-            entry = state.stack.back();
-            state.stack.pop_back();
+            entry = PopStack(state.stack);
         }
         PTObjectBase* object = entry.object;
         if (entry.map) {
@@ -260,7 +314,6 @@ GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudg
             sinceClock += kMapStretchWork;
         } else {
             if (!object) continue;
-            FetchMembers(object);
             g_gcMarkControl.forceNext = entry.forced;
             state.stretchQueuedFor = nullptr;
             if (object->Mark(bitmap, capacity)) ++progress.marked;

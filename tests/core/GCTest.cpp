@@ -33,13 +33,16 @@ void Unlink(PTObjectBase* holder, const char* name)
     holder->AddReal(name, 0.0, MEMBER_ATTRIBUTES_DEFAULT);
 }
 
-// A chain of n structs hanging from the global object; answers the last.
-PTObjectBase* Chain(const char* name, int n)
+// A chain of n structs hanging from the global object, each after the first with extraMembers
+// numbers besides its link; answers the last.
+PTObjectBase* Chain(const char* name, int n, int extraMembers = 0)
 {
     PTObjectBase* last = NewCollectedStruct();
     Link(GlobalObject, name, last);
     for (int i = 1; i < n; ++i) {
         PTObjectBase* next = NewCollectedStruct();
+        for (int m = 0; m < extraMembers; ++m)
+            next->AddReal(("m" + std::to_string(m)).c_str(), m, MEMBER_ATTRIBUTES_DEFAULT);
         Link(last, "next", next);
         last = next;
     }
@@ -664,4 +667,28 @@ TEST_F(GCTest, ALargeMapMarkedAStretchAtATimeKeepsEveryMember)
     std::vector<Probe> probes(children.begin(), children.end());
     StepUntilCollected();
     for (const Probe& probe : probes) ASSERT_TRUE(probe.Alive());
+}
+
+// Marking goes down several chains side by side: with fewer chains than it takes at once, as
+// many, and more, each chain is followed to its end whatever its objects' member maps (a few
+// members, or more than are fetched ahead), and a chain that hangs from nothing is freed.
+TEST_F(GCTest, ChainsMarkedSideBySideAreFollowedToTheirEnds)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    for (int chains : {1, 15, 16, 17, 40}) {
+        SCOPED_TRACE("chains " + std::to_string(chains));
+        std::vector<Probe> ends;
+        for (int c = 0; c < chains; ++c)
+            ends.emplace_back(Chain(("chain" + std::to_string(c)).c_str(), 30, c % 3 == 0 ? 20 : c % 3));
+        Probe dropped(Chain("dropped", 30, 1));
+        Unlink(GlobalObject, "dropped");
+        // A collection may leave objects born since the last sweep for the next one.
+        for (int collection = 0; collection < 2; ++collection) {
+            StepUntilCollected();
+            for (const Probe& end : ends) EXPECT_TRUE(end.Alive());
+        }
+        EXPECT_FALSE(dropped.Alive());
+        for (int c = 0; c < chains; ++c) Unlink(GlobalObject, ("chain" + std::to_string(c)).c_str());
+    }
 }
