@@ -46,6 +46,12 @@ int64_t Convert_ClampToInt64(double d)
     return int64_t(d);
 }
 
+int32_t Convert_AddClampToInt32(int32_t a, int32_t b)
+{
+    const int64_t sum = int64_t(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int32_t(sum);
+}
+
 int64_t Convert_TruncToInt64(double d)
 {
     if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return int64_t(d);

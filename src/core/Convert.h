@@ -24,6 +24,8 @@ int64_t Convert_TruncToInt64(double d);
 // count, a size or a setting, where the processor's INT32_MIN would be a wild value.
 int32_t Convert_ClampToInt32(double d);
 int64_t Convert_ClampToInt64(double d);
+// a + b held to the int32 range: the far edge of a box whose corner and size came from outside.
+int32_t Convert_AddClampToInt32(int32_t a, int32_t b);
 
 // The text of a string value; null when the holder or its text is missing.
 const char* Convert_StringText(const RValue* value);

@@ -6,6 +6,7 @@
 #include "gfx/Frame.h"
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "gfx/CheckHR.h"
 #include "gfx/DebugOverlay.h"
 #include "gfx/DrawPass.h"
@@ -447,7 +448,8 @@ void GR_D3D_SetViewport(int x, int y, int w, int h)
     if (!GR_D3D_Context) return;
     GpuViewport viewport{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
     GR_D3D_Context->RSSetViewports(1, &viewport);
-    GpuRect scissor{x, y, x + w, y + h};
+    // A port far from the origin may reach past the int range; the scissor then ends there.
+    GpuRect scissor{x, y, Convert_AddClampToInt32(x, w), Convert_AddClampToInt32(y, h)};
     GR_D3D_Context->RSSetScissorRects(1, &scissor);
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/Compare.h"
+#include "core/Convert.h"
 #include "core/Error.h"
 #include "gfx/DrawPass.h"
 #include "gfx/Frame.h"
@@ -365,10 +365,11 @@ void DrawViews(CRoom* room, const float full[4])
             port[2] = Surface_GetWidth(view.surfaceId);
             port[3] = Surface_GetHeight(view.surfaceId);
         } else {
-            port[0] = int(float(view.portX) * s.portScaleX);
-            port[1] = int(float(view.portY) * s.portScaleY);
-            port[2] = int(float(view.portWidth) * s.portScaleX);
-            port[3] = int(float(view.portHeight) * s.portScaleY);
+            // A port far from the origin, scaled up to a large surface, may land past the int range.
+            port[0] = Convert_ClampToInt32(float(view.portX) * s.portScaleX);
+            port[1] = Convert_ClampToInt32(float(view.portY) * s.portScaleY);
+            port[2] = Convert_ClampToInt32(float(view.portWidth) * s.portScaleX);
+            port[3] = Convert_ClampToInt32(float(view.portHeight) * s.portScaleY);
         }
         GR_SetViewport(port[0], port[1], port[2], port[3]);
         float rect[4] = {view.viewX, view.viewY, view.viewWidth, view.viewHeight};
@@ -455,13 +456,6 @@ void DrawCursor(int32_t width, int32_t height)
     GR_SetCullRect(0.0f, 0.0f, float(width), float(height), 0.0f);
     sprite->Draw(0.0f, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
     GR_VB_Flush();
-}
-
-// A port's right or bottom edge. Corner and size come from the data file, a saved game or a
-// script, and their sum may pass the int32 range; it ends at the range's end.
-int32_t PortEnd(int32_t start, int32_t size)
-{
-    return int32_t(std::clamp<int64_t>(int64_t(start) + size, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -722,10 +716,12 @@ void UpdateViewCameras()
             CameraManager_Get().UpdateCamera(view.cameraId);
             s.viewCurrent = 0;
         }
+        // Corner and size come from the data file, a saved game or a script: the sum may pass
+        // the int32 range, and then ends at the range's end.
         left = std::min(left, float(view.portX));
         top = std::min(top, float(view.portY));
-        right = std::max(right, float(PortEnd(view.portX, view.portWidth)));
-        bottom = std::max(bottom, float(PortEnd(view.portY, view.portHeight)));
+        right = std::max(right, float(Convert_AddClampToInt32(view.portX, view.portWidth)));
+        bottom = std::max(bottom, float(Convert_AddClampToInt32(view.portY, view.portHeight)));
     }
     // A port box of no width keeps the scale at 1.
     s.portScaleX = right > left && s.width > 0 ? float(s.width) / (right - left) : 1.0f;
@@ -741,8 +737,8 @@ void UpdateWindowSizeFromViews()
         width = height = 0;
         for (const RoomView& view : room->m_views) {
             if (!view.visible) continue;
-            width = std::max(width, std::max(PortEnd(view.portX, view.portWidth), 8));
-            height = std::max(height, std::max(PortEnd(view.portY, view.portHeight), 8));
+            width = std::max(width, std::max(Convert_AddClampToInt32(view.portX, view.portWidth), 8));
+            height = std::max(height, std::max(Convert_AddClampToInt32(view.portY, view.portHeight), 8));
         }
     }
     if (width <= 0 || height <= 0) return;

@@ -120,6 +120,22 @@ TEST_F(FrameDraw, PortsWhoseFarEdgePassesTheIntRangeEndThere)
     }
 }
 
+TEST_F(FrameDraw, APortFarFromTheOriginScaledUpDrawsWithoutOverflow)
+{
+    // A port box one pixel wide is scaled up to the application surface's 4096 pixels; its
+    // corner, times that scale, is past the int range.
+    DrawFrame();
+    AppSurface_RequestResize(4096, 4096);
+    room.m_viewsEnabled = true;
+    RoomView& view = room.m_views[0];
+    view.visible = true;
+    view.portX = view.portY = 999999;
+    view.portWidth = view.portHeight = 1;
+    EXPECT_NO_THROW(DrawFrame());
+    EXPECT_EQ(Surface_GetWidth(AppSurface_Id()), 4096);
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
+}
+
 // Window pixels to GUI units on a 64 x 48 back buffer: the GUI size, the display rectangle of the
 // application surface (bars when the aspect is kept) and the maximised GUI's scales and offsets.
 struct GuiCase {
