@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GCTestSupport.h"
+#include "core/ObjectTable.h"
 #include "platform/FakeClock.h"
 
 namespace {
@@ -93,8 +94,6 @@ TEST(GCSlotRangeTest, ObjectsBornDuringACollectionStayInTheirRangeAndAreFreedByT
             last = next;
         }
         for (int i = 0; i < 300; ++i) NewCollectedStruct();
-        // Condemned from the end of marking until the sweep reaches it, at the range's end.
-        PTObjectBase* marker = NewCollectedStruct();
 
         // Outside the range being swept, so they survive it; the range they are in must still be
         // their generation's once the sweep has narrowed it.
@@ -102,11 +101,8 @@ TEST(GCSlotRangeTest, ObjectsBornDuringACollectionStayInTheirRangeAndAreFreedByT
         ASSERT_TRUE(GC_TraversalRunning()) << "300 objects take more than one step at this pace";
         std::vector<Probe> newborns;
         const int32_t collections = GC_CollectionCount();
-        bool marked = false;
         while (GC_CollectionCount() == collections) {
-            const bool condemned = GC_IsCondemned(marker);
-            marked = marked || condemned;
-            if (duringSweep ? condemned : !marked) newborns.emplace_back(NewCollectedStruct());
+            if (ObjectTable_PassRunning() == duringSweep) newborns.emplace_back(NewCollectedStruct());
             CheckedStep();
         }
         ASSERT_FALSE(newborns.empty());
