@@ -43,6 +43,12 @@ int32_t Code_Variable_FindBuiltIn(const char* name);
 // A name for messages: built-in names, list names, map names, else "<unknown variable>" (the
 // target is not used).
 const char* Code_Variable_GetName(PTObjectBase* target, int32_t id);
+// Whether a member name is internal (starts with "@@"): the runtime's own members, which the
+// by-name setters refuse.
+inline bool Variable_IsInternalName(const char* name)
+{
+    return name[0] == '@' && name[1] == '@';
+}
 // A built-in position first; else, for kinds 0, 1, 2 and 4, the map's id; otherwise -1.
 int32_t Code_Variable_FindForDebugger(const char* name, int32_t kind);
 // Data files of the older variable layout name ids through the link-name list.

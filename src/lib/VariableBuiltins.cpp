@@ -9,7 +9,6 @@
 // (the map probes Robin Hood style, so every later entry of the run moves back one slot) and
 // gives the member's node back to the node pool once its value is released.
 
-#include <cstring>
 
 #include "core/Array.h"
 #include "core/ArgumentGetters.h"
@@ -28,8 +27,6 @@
 #include "lib/MathInternal.h"
 
 namespace {
-
-constexpr const char* kInternalPrefix = "@@";
 
 constexpr BuiltinFunctionRow kVariableFunctions[] = {
     {"variable_global_exists", F_VariableGlobalExists, 1, 0},
@@ -129,7 +126,7 @@ void StoreVariable(PTObjectBase* object, int32_t id, const RValue* value)
 // false when there is nothing to store to (after the internal-name error where that applies).
 bool PrepareStore(const PTObjectBase* object, const char* name, int32_t* id)
 {
-    if (std::strncmp(name, kInternalPrefix, std::strlen(kInternalPrefix)) == 0) {
+    if (Variable_IsInternalName(name)) {
         Error_RaiseMessage("illegal to use internal names (names that start with @@)");
         return false;
     }

@@ -152,8 +152,7 @@ bool StructHolds(PTObjectBase* object, int32_t id)
 // A name the setters refuse ("@@..."), which the general path raises for.
 bool IsInternalName(const Value& name)
 {
-    const RefString* holder = name.Raw()->AsRefString();
-    return holder->Length() >= 2 && holder->m_text[0] == '@' && holder->m_text[1] == '@';
+    return Variable_IsInternalName(name.Raw()->AsString());
 }
 
 } // namespace
