@@ -973,8 +973,15 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
         case Phase::Mark: {
             if (!DrainSlice(c, work)) return yield();
             if (c.threadMode && !GCThread_Idle()) {
-                if (!forced) return yield();
-                GCThread_WaitIdle();
+                // The sweep may not start while the thread frees the previous batch. Waiting for
+                // it while the budget lasts, rather than giving the step up at once, keeps a
+                // collection from spanning frames only because the thread was a little behind:
+                // the garbage of those frames joined the next batch, which took longer still,
+                // until allocation outran collection.
+                if (forced)
+                    GCThread_WaitIdle();
+                else if (!GCThread_WaitIdleUntil(c.deadline))
+                    return yield();
             }
             // The lists the thread filled are emptied, and its last batch cleared, before the
             // next batch is made.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/ObjectBase.h"
@@ -20,7 +23,12 @@
 // The two counters are the whole protocol. The main thread fills the batch and publishes its
 // size before it raises requested (release); the thread reads requested (acquire), frees the
 // batch into the deferral and pending lists, then raises done (release); the main thread reads
-// done (acquire) before it touches any of it. Neither side ever waits on a lock.
+// done (acquire) before it touches any of it. Neither side waits on a lock for the other's work.
+//
+// Between iterations the thread sleeps as its pacing says, but a hand-over wakes it: a batch
+// that waited out the sleep (up to 28 ms with no frame rate known) held up the next sweep, and
+// when frames came faster than that the garbage grew from collection to collection without
+// bound. The wake takes a lock only to be sure the sleeping thread sees it.
 //
 // The thread is stopped and joined at shutdown (and in tests) rather than left to die with the
 // process: a thread still sleeping in the clock while static destructors run would read freed
@@ -42,6 +50,11 @@ struct ThreadState {
     std::atomic<size_t> handedOver{0};
     std::atomic<double (*)()> framesPerSecond{nullptr};
     std::atomic<bool> held{false};
+    std::mutex wakeLock;
+    std::condition_variable wake;
+#ifdef RUNNER_TEST_BUILD
+    std::atomic<int64_t> sleepForTests{-1};
+#endif
     std::vector<PTObjectBase*> batch;
     GCDeferralLists deferral;
 };
@@ -99,6 +112,26 @@ bool StopRequested(Thread* thread)
     return thread->m_stopRequested.load();
 }
 
+void Wake(ThreadState& state)
+{
+    // Taken and dropped so that a thread between its look at the counters and its wait has
+    // reached the wait before the notification goes out.
+    { std::lock_guard<std::mutex> guard(state.wakeLock); }
+    state.wake.notify_one();
+}
+
+// Sleeps for the pacing's microseconds, or until there is a batch to free or the thread is to stop.
+void SleepUnlessWoken(ThreadState& state, Thread* thread, int64_t microseconds)
+{
+#ifdef RUNNER_TEST_BUILD
+    if (const int64_t forced = state.sleepForTests.load(); forced >= 0) microseconds = forced;
+#endif
+    if (microseconds <= 0) return;
+    std::unique_lock<std::mutex> guard(state.wakeLock);
+    state.wake.wait_for(guard, std::chrono::microseconds(microseconds),
+                        [&] { return (HasWork(state) && !state.held.load()) || StopRequested(thread); });
+}
+
 int GCThreadMain(Thread* thread)
 {
     t_isCollector = true;
@@ -124,7 +157,7 @@ int GCThreadMain(Thread* thread)
             state.workTime.store(int32_t(after - now));
             sleep = GCThread_NextSleep(sleep, deadline - after, !slept);
             slept = true;
-            Clock_Sleep(sleep, false);
+            SleepUnlessWoken(state, thread, sleep);
         }
     }
     return 0;
@@ -148,6 +181,7 @@ void GCThread_Stop()
         MutexGuard guard(state.thread.m_termMutex);
         state.thread.m_stopRequested = true;
     }
+    Wake(state);
     state.thread.Join();
     state.started = false;
 }
@@ -196,6 +230,7 @@ bool GCThread_HandOver()
     }
     state.handedOver.store(state.batch.size(), std::memory_order_relaxed);
     state.requested.fetch_add(1, std::memory_order_release);
+    if (state.started) Wake(state);
     return true;
 }
 
@@ -211,6 +246,15 @@ bool GCThread_Idle()
 void GCThread_WaitIdle()
 {
     while (!GCThread_Idle()) std::this_thread::yield();
+}
+
+bool GCThread_WaitIdleUntil(int64_t deadline)
+{
+    while (!GCThread_Idle()) {
+        if (Clock_Microseconds() >= deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 GCDeferralLists& GCThread_Deferral()
@@ -279,6 +323,13 @@ int64_t GCThread_NextSleep(int64_t previous, int64_t remaining, bool first)
 #ifdef RUNNER_TEST_BUILD
 void GCThread_HoldForTests(bool hold)
 {
-    State().held.store(hold);
+    ThreadState& state = State();
+    state.held.store(hold);
+    if (!hold) Wake(state);
+}
+
+void GCThread_SetSleepForTests(int64_t microseconds)
+{
+    State().sleepForTests.store(microseconds);
 }
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 // The collector thread ("GC Thread"): frees the members of the dead objects that the sweep hands
-// over, paced to the frame, and the deferral lists it leaves for the main thread.
+// over, paced to the frame but woken by each hand-over, and the deferral lists it leaves for the
+// main thread.
 //
 // Invariants:
 // - requested rises only on the main thread, done only on the collector thread, and
@@ -68,6 +69,8 @@ bool GCThread_HandOver();
 bool GCThread_Idle();
 // Busy-waits until GCThread_Idle.
 void GCThread_WaitIdle();
+// The same, giving up when the clock reaches deadline (microseconds); true once idle.
+bool GCThread_WaitIdleUntil(int64_t deadline);
 // Main thread, only while idle: the lists the thread filled, and the end of a hand-over.
 GCDeferralLists& GCThread_Deferral();
 void GCThread_ClearBatch();
@@ -95,4 +98,7 @@ int64_t GCThread_NextSleep(int64_t previous, int64_t remaining, bool first);
 #ifdef RUNNER_TEST_BUILD
 // Tests only: while held the thread takes no batch, so a test can keep it busy.
 void GCThread_HoldForTests(bool hold);
+// Tests only: every sleep of the thread lasts this long unless a hand-over or a stop wakes it
+// (negative: the pacing decides again).
+void GCThread_SetSleepForTests(int64_t microseconds);
 #endif

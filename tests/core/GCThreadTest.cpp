@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -147,5 +148,54 @@ TEST(GCThreadBusyTest, ANonForcedCollectionWaitsForTheThreadBeforeItSweeps)
     CheckedStep();
     EXPECT_FALSE(GC_TraversalRunning());
     EXPECT_FALSE(second.Alive());
+}
+
+// A step whose budget outlasts the thread's batch waits for it and sweeps in the same step,
+// instead of leaving the collection to a later frame (whose garbage would join the next batch).
+TEST(GCThreadBusyTest, AStepWithBudgetLeftWaitsForTheThreadAndSweeps)
+{
+    CollectorTestScope scope(CollectorThreading::Thread);
+    GCThread_HoldForTests(true);
+    Probe first(NewCollectedStruct());
+    CheckedStep(0);
+    ASSERT_EQ(GCThread_Done() + 1, GCThread_Requested()) << "the batch waits for the held thread";
+    const int32_t requested = GCThread_Requested();
+
+    struct BudgetScope {
+        int64_t saved = GC_TargetFrameTime();
+        ~BudgetScope() { GC_SetTargetFrameTime(saved); }
+    } budget;
+    GC_SetTargetFrameTime(10'000'000); // ten seconds a step: only the thread can end the wait
+    Probe second(NewCollectedStruct());
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        GCThread_HoldForTests(false);
+    });
+    CheckedStep();
+    release.join();
+    EXPECT_FALSE(GC_TraversalRunning()) << "the step waited for the thread, then swept";
+    EXPECT_FALSE(second.Alive());
+    EXPECT_EQ(GCThread_Requested(), requested + 1) << "and handed its own batch over";
+    WaitForThread();
+}
+
+// The thread's pacing may have it sleep for most of a frame (28 ms with no frame rate known);
+// a batch handed over meanwhile is freed at once, not when the sleep ends. The stop wakes it too.
+TEST(GCThreadWakeTest, AHandOverWakesTheSleepingThread)
+{
+    struct SleepScope {
+        SleepScope() { GCThread_SetSleepForTests(int64_t(600) * 1'000'000); }
+        ~SleepScope() { GCThread_SetSleepForTests(-1); }
+    } sleep;
+    CollectorTestScope scope(CollectorThreading::Thread);
+    // Past its first iteration, which never sleeps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Probe garbage(NewCollectedStruct());
+    CheckedStep(0);
+    EXPECT_FALSE(garbage.Alive());
+    const auto start = std::chrono::steady_clock::now();
+    while (GCThread_Done() < GCThread_Requested() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(GCThread_Done(), GCThread_Requested()) << "the batch waited out the ten-minute sleep";
 }
 #endif
