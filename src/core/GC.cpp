@@ -105,6 +105,8 @@ constexpr size_t kRootFeed = 256;
 constexpr uint32_t kRootFeedSpread = 16;
 // How far ahead of its cursor the sweep asks for the object it will read.
 constexpr int32_t kSweepAhead = 8;
+// The most empty entries the sweep passes between two looks at its budget.
+constexpr int32_t kSweepEmptyRun = 512;
 constexpr int32_t kSmallCollectionMarked = 200;
 constexpr int64_t kSmallCollectionTime = 500;
 constexpr double kSurvivorGrowth = 2.0;
@@ -624,7 +626,13 @@ bool SweepSlice(Collector& c, StepWork& work)
                 __builtin_prefetch(&ahead->m_generation);
             PTObjectBase* object = ObjectTable_At(index);
             if (!object) {
-                work.Pass(1);
+                // A run of empty entries in one go. Right after a compacting pass the young range
+                // reaches from the low holes that births refill to the top, where the objects
+                // born during the pass sit; passed an entry at a time, the empty stretch between
+                // took a step per hundred thousand entries, and the births of those steps had to
+                // go above it and grow the table.
+                c.scan = ObjectTable_NextOccupied(index + 1, std::min(c.sweepHi, index + kSweepEmptyRun));
+                work.Pass(c.scan - index);
             } else {
                 work.Count(kSweepObjectWork);
                 // Only what the traversal covered can be dead; the rest was born during it.

@@ -16,6 +16,7 @@
 // fills them while it frees a batch, and the main thread splices them only after the thread has
 // finished that batch.
 
+#include <algorithm>
 #include <cstdint>
 
 class PTObjectBase;
@@ -65,6 +66,15 @@ extern ObjectTableView g_objectTableView;
 inline PTObjectBase* ObjectTable_At(int32_t index)
 {
     return index >= 0 && index < g_objectTableView.capacity ? g_objectTableView.entries[index] : nullptr;
+}
+// The first index in [from, limit) whose entry holds an object, or limit when none does (indices
+// outside the table count as empty).
+inline int32_t ObjectTable_NextOccupied(int32_t from, int32_t limit)
+{
+    const int32_t end = std::min(limit, g_objectTableView.capacity);
+    for (int32_t index = std::max(from, 0); index < end; ++index)
+        if (g_objectTableView.entries[index]) return index;
+    return std::max(from, limit);
 }
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind);
 PTObjectBase** ObjectTable_PendingList(int32_t kind);

@@ -117,4 +117,61 @@ TEST(GCSlotRangeTest, ObjectsBornDuringACollectionStayInTheirRangeAndAreFreedByT
     }
 }
 
+// Survivors and garbage with runs of empty entries between them, shorter than, as long as and
+// longer than what the sweep passes in one go; at the slowest pace the young sweep's steps end
+// inside those runs. Every piece of garbage is freed and every survivor kept, whether the
+// collection only sweeps or also compacts.
+TEST(GCSlotRangeTest, TheSweepPassesRunsOfEmptyEntriesAndMissesNoObject)
+{
+    const int32_t runs[] = {0, 1, 511, 512, 513, 1500, 3, 2000, 0};
+    constexpr int kRepeats = 3;
+    for (const int32_t depth : {0, 2}) {
+        SCOPED_TRACE(depth == 0 ? "young collection, slowest pace" : "compacting collection");
+        CollectorTestScope scope;
+        FakeClock clock(1'000'000, kSlowestReadStep);
+        ScopedClockSource source(clock);
+        int32_t needed = 0;
+        for (const int32_t run : runs) needed += run + 2;
+        std::vector<PTObjectBase*> made;
+        for (int32_t i = 0; i < needed * kRepeats; ++i) made.push_back(NewCollectedStruct());
+        std::sort(made.begin(), made.end(),
+                  [](const PTObjectBase* a, const PTObjectBase* b) { return a->m_objectSlot < b->m_objectSlot; });
+
+        // In slot order: a survivor, a struct that becomes garbage later, then a run of fillers,
+        // which the first collection frees to leave the run empty. Both chains hang from a young
+        // holder: a young object stored into an old one stays a root until it is promoted.
+        PTObjectBase* holder = NewCollectedStruct();
+        GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
+        PTObjectBase* kept = holder;
+        PTObjectBase* doomed = holder;
+        std::vector<PTObjectBase*> survivors;
+        int32_t garbage = 0;
+        size_t at = 0;
+        for (int r = 0; r < kRepeats; ++r) {
+            for (const int32_t run : runs) {
+                kept->AddObject(kept == holder ? "kept" : "next", made[at], MEMBER_ATTRIBUTES_DEFAULT);
+                kept = made[at++];
+                survivors.push_back(kept);
+                doomed->AddObject(doomed == holder ? "doomed" : "next", made[at], MEMBER_ATTRIBUTES_DEFAULT);
+                doomed = made[at++];
+                ++garbage;
+                at += size_t(run);
+            }
+        }
+        CheckedStep(0);
+        RValue_MakeUndefined(holder->FindValueByName("doomed"));
+
+        const int32_t live = ObjectTable_LiveCount();
+        if (depth == 0) {
+            ASSERT_EQ(GC_TargetGeneration(), 0);
+            EXPECT_GT(StepUntilCollected(), 2) << "steps end inside the runs";
+        } else {
+            CheckedStep(depth);
+        }
+        EXPECT_EQ(ObjectTable_LiveCount(), live - garbage);
+        for (const PTObjectBase* survivor : survivors)
+            ASSERT_EQ(ObjectTable_At(survivor->m_objectSlot), survivor) << "a survivor left the table";
+    }
+}
+
 } // namespace
