@@ -28,11 +28,12 @@
 // Between iterations the thread sleeps as its pacing says, but a hand-over wakes it: a batch
 // that waited out the sleep (up to 28 ms with no frame rate known) held up the next sweep, and
 // when frames came faster than that the garbage grew from collection to collection without
-// bound. The wake takes a lock only to be sure the sleeping thread sees it.
+// bound. The wake takes a lock only to be sure the sleeping thread sees it. The sleep is a wait
+// on real time, not through the clock source: a test's fake clock never has to move for it.
 //
 // The thread is stopped and joined at shutdown (and in tests) rather than left to die with the
-// process: a thread still sleeping in the clock while static destructors run would read freed
-// clock state.
+// process: a thread still reading the clock while static destructors run would read freed clock
+// state.
 
 namespace {
 
