@@ -6,13 +6,9 @@
 // marks what its owner holds. Released by taking it out of the root container: the collector then
 // frees it, and freeing deletes it.
 
-#include "core/ObjectBase.h"
+#include "core/SelfDeletingObject.h"
 
-class GCProxy : public PTObjectBase {
-public:
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
-
+class GCProxy : public SelfDeletingObject {
 protected:
     GCProxy();
 };

@@ -25,7 +25,7 @@ uint32_t ShrunkCapacity(uint32_t count)
 
 } // namespace
 
-GCObjectContainer::GCObjectContainer() : PTObjectBase(0, VALUE_UNSET)
+GCObjectContainer::GCObjectContainer()
 {
     PointerSet_Init(&m_set, kInitialCapacity);
     ObjectTable_Enter(this);
@@ -44,18 +44,6 @@ bool GCObjectContainer::Mark(uint32_t* bitmap, int32_t capacity)
     PointerSet_ForEach(&m_set,
                        [this](void* object) { GC_MarkObject(static_cast<PTObjectBase*>(object), false, this); });
     return true;
-}
-
-void GCObjectContainer::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void GCObjectContainer::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 GCObjectContainer* ObjectContainer_Root()

@@ -5,18 +5,16 @@
 // Invariant: there is one root container, stored in the global object as "ObjectContainer";
 // before it exists, adding and removing do nothing.
 
-#include "core/ObjectBase.h"
 #include "core/PointerSet.h"
+#include "core/SelfDeletingObject.h"
 
-class GCObjectContainer : public PTObjectBase {
+class GCObjectContainer : public SelfDeletingObject {
 public:
     // Registered, kind 7, an empty set of capacity 8.
     GCObjectContainer();
     ~GCObjectContainer() override;
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     PointerSet m_set;
 };

@@ -24,7 +24,7 @@ void LeaveList(PTObjectBase* target, CWeakRef* weakRef)
 
 } // namespace
 
-CWeakRef::CWeakRef() : PTObjectBase(0, VALUE_UNSET)
+CWeakRef::CWeakRef()
 {
     ObjectTable_Enter(this);
     m_kind = OBJECT_KIND_WEAKREF;
@@ -44,14 +44,7 @@ CWeakRef::~CWeakRef()
 void CWeakRef::Free(bool keepSmallMap)
 {
     DropWeakRefs();
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void CWeakRef::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
+    SelfDeletingObject::Free(keepSmallMap);
 }
 
 void CWeakRef::DropWeakRefs()

@@ -5,16 +5,15 @@
 // exactly once; the pair changes only through SetTarget, AddWeakRef and the DropWeakRefs
 // operations.
 
-#include "core/ObjectBase.h"
+#include "core/SelfDeletingObject.h"
 
-class CWeakRef : public PTObjectBase {
+class CWeakRef : public SelfDeletingObject {
 public:
     // Registered, kind 6, a plain struct of class "WeakRef" with the accessor member "ref".
     CWeakRef();
     ~CWeakRef() override;
 
     void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
     void DropWeakRefs() override;
 
     // Leaves the list of the old target, if any; the caller then adds it to the new target's

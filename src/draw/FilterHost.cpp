@@ -150,8 +150,7 @@ void SetMember(PTObjectBase* host, const char* name, int32_t type, uint32_t coun
 // ---------------------------------------------------------------------------------------------
 // FilterHost
 
-FilterHost::FilterHost(ShaderAsset* shaderAsset, const FilterInfo* definition)
-    : PTObjectBase(0, VALUE_UNSET), shader(shaderAsset), info(definition)
+FilterHost::FilterHost(ShaderAsset* shaderAsset, const FilterInfo* definition) : shader(shaderAsset), info(definition)
 {
     ObjectTable_Enter(this);
     m_kind = OBJECT_KIND_FILTER_HOST;
@@ -196,18 +195,6 @@ void FilterHost::Step()
         elapsed = now - startTime;
 }
 
-void FilterHost::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void FilterHost::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
-}
-
 FilterHost* FilterHost_Of(PTObjectBase* object)
 {
     return object != nullptr && object->m_kind == OBJECT_KIND_FILTER_HOST ? static_cast<FilterHost*>(object) : nullptr;
@@ -217,7 +204,7 @@ FilterHost* FilterHost_Of(PTObjectBase* object)
 // EffectInstance
 
 EffectInstance::EffectInstance(PTObjectBase* hostObject, const FilterInfo* definition)
-    : PTObjectBase(0, VALUE_UNSET), host(hostObject), info(definition)
+    : host(hostObject), info(definition)
 {
     ObjectTable_Enter(this);
     m_kind = OBJECT_KIND_EFFECT_INSTANCE;
@@ -240,14 +227,7 @@ bool EffectInstance::Mark(uint32_t* bitmap, int32_t capacity)
 void EffectInstance::Free(bool keepSmallMap)
 {
     DropWeakRefs();
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void EffectInstance::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
+    SelfDeletingObject::Free(keepSmallMap);
 }
 
 void EffectInstance::DropWeakRefs()

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ObjectBase.h"
 #include "core/RValue.h"
+#include "core/SelfDeletingObject.h"
 
 struct FilterInfo;
 struct ShaderAsset;
@@ -35,13 +35,10 @@ enum FilterEngineUniform : int {
     kFilterEngineUniforms = 6,
 };
 
-class FilterHost : public PTObjectBase {
+class FilterHost : public SelfDeletingObject {
 public:
     FilterHost(ShaderAsset* shader, const FilterInfo* info);
     ~FilterHost() override;
-
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     // Fills the per-parameter handles from the shader.
     void BindUniforms();
@@ -61,13 +58,12 @@ public:
     std::vector<int> texelSizes; // name + "TexelSize" (samplers)
 };
 
-class EffectInstance : public PTObjectBase {
+class EffectInstance : public SelfDeletingObject {
 public:
     EffectInstance(PTObjectBase* host, const FilterInfo* info);
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
     void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
     void DropWeakRefs() override;
 
     PTObjectBase* host;

@@ -10,7 +10,7 @@ int64_t s_versionCounter = 0;
 
 } // namespace
 
-CSequenceBaseClass::CSequenceBaseClass(int32_t objectKind) : PTObjectBase(0, VALUE_UNSET)
+CSequenceBaseClass::CSequenceBaseClass(int32_t objectKind)
 {
     ObjectTable_Enter(this);
     m_kind = objectKind;
@@ -19,14 +19,7 @@ CSequenceBaseClass::CSequenceBaseClass(int32_t objectKind) : PTObjectBase(0, VAL
 void CSequenceBaseClass::Free(bool keepSmallMap)
 {
     DropWeakRefs();
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void CSequenceBaseClass::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
+    SelfDeletingObject::Free(keepSmallMap);
 }
 
 bool CSequenceBaseClass::HasChangedSince(int64_t stamp)

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "core/ObjectBase.h"
+#include "core/SelfDeletingObject.h"
 
 // Object kinds of the sequence family (the others follow with the sequences).
 constexpr int32_t OBJECT_KIND_SEQUENCE = 8;
@@ -21,13 +21,12 @@ constexpr int32_t OBJECT_KIND_ANIMCURVE = 11;
 constexpr int32_t OBJECT_KIND_ANIMCURVE_CHANNEL = 12;
 constexpr int32_t OBJECT_KIND_ANIMCURVE_POINT = 13;
 
-class CSequenceBaseClass : public PTObjectBase {
+class CSequenceBaseClass : public SelfDeletingObject {
 public:
     // Registered in the object table, born in the collector's allocation generation.
     explicit CSequenceBaseClass(int32_t objectKind);
 
     void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     // Brings the view of the children up to date once per counter value, then tells whether
     // stamp is older than this object's version.

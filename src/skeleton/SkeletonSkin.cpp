@@ -5,7 +5,7 @@
 #include "core/RValue.h"
 #include "skeleton/SkData.h"
 
-CSkeletonSkin::CSkeletonSkin() : PTObjectBase(0, VALUE_UNSET)
+CSkeletonSkin::CSkeletonSkin()
 {
     ObjectTable_Enter(this);
     m_kind = OBJECT_KIND_SKELETON_SKIN;
@@ -27,18 +27,6 @@ void CSkeletonSkin::Release()
 {
     if (m_useCount == 0) return;
     if (--m_useCount == 0) ObjectContainer_Remove(this);
-}
-
-void CSkeletonSkin::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void CSkeletonSkin::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 void CSkeletonSkin::DropWeakRefs()

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ObjectBase.h"
+#include "core/SelfDeletingObject.h"
 
 struct SkSkin;
 
 constexpr int32_t OBJECT_KIND_SKELETON_SKIN = 23;
 
-class CSkeletonSkin : public PTObjectBase {
+class CSkeletonSkin : public SelfDeletingObject {
 public:
     // A new object owning the kit skin, registered with the collector, worn by nobody.
     static CSkeletonSkin* Make(std::unique_ptr<SkSkin> skin);
@@ -23,8 +23,6 @@ public:
     void Release();
     uint32_t UseCount() const { return m_useCount; }
 
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
     void DropWeakRefs() override;
 
 private:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ObjectBase.h"
+#include "core/SelfDeletingObject.h"
 #include "runner/data/format/SpriteFormat.h"
 
 // The geometry refuses to grow past this many vertices (a huge destination over a tiny tile).
@@ -36,12 +36,9 @@ constexpr int32_t OBJECT_KIND_NINESLICE = 20;
 // A collected script object: scripts see a struct of class "NineSlice" with the properties
 // "left", "top", "right", "bottom", "enabled" and "tilemode". Registered in the object table when
 // made; whoever holds it (a sprite, or the collector through a sprite's proxy) frees it.
-class CNineSliceData : public PTObjectBase {
+class CNineSliceData : public SelfDeletingObject {
 public:
     CNineSliceData();
-
-    void Free(bool keepSmallMap) override;
-    void FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists) override;
 
     int32_t left = 0;
     int32_t top = 0;

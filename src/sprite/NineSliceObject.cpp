@@ -160,7 +160,7 @@ const AccessorClassRow kRows[] = {
 
 } // namespace
 
-CNineSliceData::CNineSliceData() : PTObjectBase(0, VALUE_UNSET)
+CNineSliceData::CNineSliceData()
 {
     ObjectTable_Enter(this);
     m_kind = OBJECT_KIND_NINESLICE;
@@ -170,18 +170,6 @@ CNineSliceData::CNineSliceData() : PTObjectBase(0, VALUE_UNSET)
     const bool made = prototype == nullptr;
     InitAccessorClass(&prototype, "NineSlice", "NineSlicePrototype", kRows, int(std::size(kRows)));
     if (made) s_prototype.Hold(prototype);
-}
-
-void CNineSliceData::Free(bool keepSmallMap)
-{
-    FreeVariableStorage(keepSmallMap, nullptr);
-    delete this;
-}
-
-void CNineSliceData::FreeVariables(bool keepSmallMap, DeferredFreeLists* deferLists)
-{
-    FreeVariableStorage(keepSmallMap, deferLists);
-    delete this;
 }
 
 CNineSliceData* NineSlice_From(PTObjectBase* object)
