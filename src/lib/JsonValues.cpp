@@ -592,8 +592,9 @@ void TextWriter::Int64(int64_t n)
 
 // A struct element is read object -> member map -> entry array -> nodes, each a separate block:
 // the elements a few places ahead are asked for a level at a time, so that their misses overlap
-// with the writing of the ones before.
-void FetchAhead(const RValue* elements, int32_t count, int32_t at)
+// with the writing of the ones before. Inlined by force: a call to a function that only reads
+// and asks for lines counts as free of effects, and the compiler dropped the calls.
+[[gnu::always_inline]] inline void FetchAhead(const RValue* elements, int32_t count, int32_t at)
 {
     auto objectAt = [&](int32_t i) -> const PTObjectBase* {
         return i < count && elements[i].Kind() == VALUE_OBJECT ? elements[i].AsObject() : nullptr;
