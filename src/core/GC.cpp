@@ -103,8 +103,10 @@ constexpr int64_t kDeadlineMargin = 3;
 // it reads at most to find them.
 constexpr size_t kRootFeed = 256;
 constexpr uint32_t kRootFeedSpread = 16;
-// How far ahead of its cursor the sweep asks for the object it will read.
-constexpr int32_t kSweepAhead = 8;
+// How far ahead of its cursor the sweep asks for the object it will read: a survivor takes little
+// more than reading its generation, so at 8 the read still waited on memory (a fifth of a
+// complete collection of a million structs).
+constexpr int32_t kSweepAhead = 64;
 // The most empty entries the sweep passes between two looks at its budget.
 constexpr int32_t kSweepEmptyRun = 512;
 constexpr int32_t kSmallCollectionMarked = 200;

@@ -1,6 +1,7 @@
 #include "core/GCMark.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
@@ -22,6 +23,17 @@
 // the object is queued. Marking a batch of entries side by side with each level of all of them
 // fetched before the next (every level waiting for its slowest line) measured slower than plain
 // depth-first order.
+//
+// A forced drain (a complete collection's, run dry in one call with no script code between its
+// entries) goes by table index instead. The table gives objects their indices in the order they
+// are made, which is mostly the order their blocks lie in memory, and most pointers lead from an
+// older object to a younger one. So an object queued above the index being processed only has
+// its bit set in a bitmap by index, and the drain takes the waiting objects in rising index
+// order, each a few entries after it asked for its object, map, entry array and nodes: their
+// addresses come from the table, not from the object processed before them, so nothing waits on
+// a chain of misses. An object queued at or below that index goes on the stack, which is emptied
+// before the next index is taken. A complete collection of a million chained structs took about
+// 140 ms with every entry on the stack, and about 60 ms so.
 //
 // Forced entries (the roots: remembered sets and script contexts) wait in a list of their own
 // and are all processed, in the order they came, before the stack: what a step is given as roots
@@ -51,6 +63,39 @@ struct MarkEntry {
     uint32_t from = 0;
 };
 
+// The objects a forced drain has queued above the index it is at, by table index. Empty outside
+// a drain: one that ends by a raise puts what still waits on the stack.
+struct TableOrder {
+    bool active = false;
+    int32_t finger = -1;  // the index last taken; an object queued at or below it goes on the stack
+    int32_t end = 0;      // the indices the bits cover
+    int32_t highest = -1; // no bit is set above it
+    std::vector<uint64_t> waiting;
+
+    bool Takes(int32_t slot) const { return active && slot > finger && slot < end; }
+    void Set(int32_t slot)
+    {
+        waiting[size_t(slot) >> 6] |= uint64_t(1) << (slot & 63);
+        highest = std::max(highest, slot);
+    }
+    void Clear(int32_t slot) { waiting[size_t(slot) >> 6] &= ~(uint64_t(1) << (slot & 63)); }
+    bool Has(int32_t slot) const { return slot >= 0 && slot < end && (waiting[size_t(slot) >> 6] >> (slot & 63)) & 1; }
+    // The lowest waiting index above the finger, or -1.
+    int32_t Next() const
+    {
+        if (highest <= finger) return -1;
+        const int32_t from = finger + 1;
+        size_t word = size_t(from) >> 6;
+        uint64_t bits = waiting[word] & (~uint64_t(0) << (from & 63));
+        const size_t last = size_t(highest) >> 6;
+        while (bits == 0) {
+            if (++word > last) return -1;
+            bits = waiting[word];
+        }
+        return int32_t(word * 64 + size_t(std::countr_zero(bits)));
+    }
+};
+
 struct MarkState {
     // Forced entries (the roots) in the order they came, ahead of everything else.
     std::vector<MarkEntry> roots;
@@ -61,6 +106,7 @@ struct MarkState {
     // may stay listed until its entry comes up).
     std::vector<const VariableMap*> partial;
     const PTObjectBase* stretchQueuedFor = nullptr; // set by GCMark_QueueMembers
+    TableOrder order;
 };
 
 MarkState& State()
@@ -78,6 +124,13 @@ void GCMark_Queue(PTObjectBase* object, bool forced)
 {
     MarkState& state = State();
     object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
+#ifdef RUNNER_TEST_BUILD
+    state.log.push_back(object);
+#endif
+    if (!forced && state.order.Takes(object->m_objectSlot)) {
+        state.order.Set(object->m_objectSlot);
+        return;
+    }
     if (forced) {
         if (state.rootCursor == state.roots.size()) {
             state.roots.clear();
@@ -87,9 +140,6 @@ void GCMark_Queue(PTObjectBase* object, bool forced)
     } else {
         state.stack.push_back({object, forced});
     }
-#ifdef RUNNER_TEST_BUILD
-    state.log.push_back(object);
-#endif
     // The flags just read lie beside the map pointer, near the object's start.
     __builtin_prefetch(object);
     if (object->m_variables) __builtin_prefetch(object->m_variables);
@@ -129,6 +179,7 @@ void GCMark_Reset()
 void GCMark_Unqueue(const PTObjectBase* object)
 {
     MarkState& state = State();
+    if (state.order.Has(object->m_objectSlot)) state.order.Clear(object->m_objectSlot);
     for (size_t i = state.rootCursor; i < state.roots.size(); ++i)
         if (state.roots[i].object == object) state.roots[i].object = nullptr;
     for (MarkEntry& entry : state.stack)
@@ -150,19 +201,19 @@ const VariableMap* SmallMap(const PTObjectBase* object)
 }
 
 // The levels of what marking an object reads, each asked for once the level above it is in.
-void FetchEntries(const VariableMap* map)
+[[gnu::always_inline]] inline void FetchEntries(const VariableMap* map)
 {
     for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
         __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
 }
 
-void FetchNodes(const VariableMap* map)
+[[gnu::always_inline]] inline void FetchNodes(const VariableMap* map)
 {
     for (uint32_t e = 0; e < map->capacity; ++e)
         if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
 }
 
-void FetchChildren(const VariableMap* map)
+[[gnu::always_inline]] inline void FetchChildren(const VariableMap* map)
 {
     for (uint32_t e = 0; e < map->capacity; ++e) {
         if (map->entries[e].hash == 0) continue;
@@ -174,7 +225,7 @@ void FetchChildren(const VariableMap* map)
 }
 
 // Asks for, level by level, what marking the object will read.
-void FetchMembers(const PTObjectBase* object)
+[[gnu::always_inline]] inline void FetchMembers(const PTObjectBase* object)
 {
     const VariableMap* map = SmallMap(object);
     if (!map) return;
@@ -244,11 +295,13 @@ void GCMark_QueueMembers(PTObjectBase* object)
 {
     const VariableMap* map = object->m_variables;
     if (!map) return;
-    if (map->capacity <= kMapStretch) {
+    MarkState& state = State();
+    // A drain in table order runs dry in one call, with no script code between: a large map
+    // needs no marking a stretch at a time.
+    if (map->capacity <= kMapStretch || state.order.active) {
         VisitStretch(object, map, 0, map->capacity);
         return;
     }
-    MarkState& state = State();
     state.partial.push_back(map);
     g_gcMarkControl.partialMaps = uint32_t(state.partial.size());
     object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
@@ -274,9 +327,101 @@ void GCMark_BeforeMapChange(const VariableMap* map)
     }
 }
 
+namespace {
+
+GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget);
+
+// How many indices apart the levels of what marking an object reads are asked for, in table
+// order: the object at four times this distance, its map at three, its entry array at two, its
+// nodes at one (8 and 16 measured the same as 12 on a million chained structs, within noise).
+constexpr int32_t kTableAhead = 12;
+
+// Asks for one level of what marking the object at index will read, unless it is marked already
+// or too old to be marked. Inlined by force: a call to a function that only reads and asks for
+// lines counts as free of effects, and the compiler dropped the calls.
+[[gnu::always_inline]] inline void FetchByIndex(const uint32_t* bitmap, int32_t capacity, int32_t index, int level)
+{
+    const PTObjectBase* object = ObjectTable_At(index);
+    if (!object || (index < capacity && (bitmap[index >> 5] >> (index & 31)) & 1)) return;
+    if (level == 0) {
+        __builtin_prefetch(object);
+        return;
+    }
+    const VariableMap* map = object->m_variables;
+    if (!map || object->m_generation > g_gcMarkControl.limit) return;
+    if (level == 1)
+        __builtin_prefetch(map);
+    else if (map->capacity <= kAheadMaxCapacity)
+        level == 2 ? FetchEntries(map) : FetchNodes(map);
+}
+
+// Objects queued from here on go by index until the drain ends, however it ends.
+struct TableOrderScope {
+    explicit TableOrderScope(TableOrder& order) : order(order)
+    {
+        order.active = true;
+        order.finger = -1;
+        order.highest = -1;
+        order.end = ObjectTable_Capacity();
+        const size_t words = (size_t(order.end) + 63) / 64;
+        if (order.waiting.size() < words) order.waiting.resize(words, 0);
+    }
+    ~TableOrderScope()
+    {
+        // A drain left by a raise still has waiting objects: they go on the stack.
+        for (int32_t index = order.Next(); index >= 0; index = order.Next()) {
+            order.Clear(index);
+            order.finger = index;
+            if (PTObjectBase* object = ObjectTable_At(index)) State().stack.push_back({object, false});
+        }
+        order.active = false;
+        order.finger = -1;
+        order.highest = -1;
+    }
+    TableOrder& order;
+};
+
+GCMarkProgress DrainInTableOrder(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
+{
+    TableOrderScope scope(state.order);
+    TableOrder& order = state.order;
+    GCMarkProgress total;
+    for (;;) {
+        if (!GCMark_Empty()) {
+            const GCMarkProgress part = DrainStack(state, bitmap, capacity, budget);
+            total.marked += part.marked;
+            total.processed += part.processed;
+        }
+        const int32_t index = order.Next();
+        if (index < 0) break;
+        order.finger = index;
+        order.Clear(index);
+        for (int level = 0; level < 4; ++level)
+            FetchByIndex(bitmap, capacity, index + (4 - level) * kTableAhead, level);
+        PTObjectBase* object = ObjectTable_At(index);
+        if (!object || !(object->m_flags & OBJECT_FLAG_ON_MARK_STACK)) continue;
+        if (object->Mark(bitmap, capacity)) ++total.marked;
+        object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+        ++total.processed;
+    }
+    total.clock = budget.since;
+    total.finished = true;
+    return total;
+}
+
+} // namespace
+
 GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
 {
     MarkState& state = State();
+    return budget.forced ? DrainInTableOrder(state, bitmap, capacity, budget)
+                         : DrainStack(state, bitmap, capacity, budget);
+}
+
+namespace {
+
+GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
+{
     GCMarkProgress progress;
     progress.clock = budget.since;
     int64_t processed = 0;
@@ -338,6 +483,8 @@ GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudg
     progress.finished = true;
     return progress;
 }
+
+} // namespace
 
 std::vector<PTObjectBase*>& GC_MarkQueue()
 {

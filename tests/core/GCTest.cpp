@@ -692,3 +692,138 @@ TEST_F(GCTest, ChainsMarkedSideBySideAreFollowedToTheirEnds)
         for (int c = 0; c < chains; ++c) Unlink(GlobalObject, ("chain" + std::to_string(c)).c_str());
     }
 }
+
+namespace {
+
+// A collected object whose marking raises once it has queued its members, while raiseNext is set.
+class RaisingMark final : public SelfDeletingObject {
+public:
+    static inline bool raiseNext = false;
+    RaisingMark()
+    {
+        ObjectTable_Enter(this);
+        m_kind = OBJECT_KIND_LIST_COUNT - 1;
+    }
+    bool Mark(uint32_t* bitmap, int32_t capacity) override
+    {
+        const bool marked = PTObjectBase::Mark(bitmap, capacity);
+        if (raiseNext) {
+            raiseNext = false;
+            Error_RaiseMessage("mark failed");
+        }
+        return marked;
+    }
+};
+
+// The structs a shape made, for its probes.
+struct Shape {
+    std::vector<Probe> reachable;
+    std::vector<Probe> unreachable;
+};
+
+// Structs made, then linked from the last made to the first: each link leads to a lower table
+// index than its holder's.
+PTObjectBase* BackwardChain(const char* name, int n, std::vector<Probe>& probes)
+{
+    std::vector<PTObjectBase*> links;
+    for (int i = 0; i < n; ++i) links.push_back(NewCollectedStruct());
+    std::sort(links.begin(), links.end(),
+              [](const PTObjectBase* a, const PTObjectBase* b) { return a->m_objectSlot > b->m_objectSlot; });
+    Link(GlobalObject, name, links.front());
+    for (int i = 1; i < n; ++i) Link(links[size_t(i - 1)], "next", links[size_t(i)]);
+    for (PTObjectBase* link : links) probes.emplace_back(link);
+    return links.back();
+}
+
+// Every way a pointer can run against the table's order, reachable from the global object and
+// the same again dropped: a chain built forwards, one whose links lead back down the table, a
+// cycle, a member map marked whole, a method's bound self and an array's elements.
+Shape BuildShapes()
+{
+    Shape shape;
+    for (int dropped = 0; dropped < 2; ++dropped) {
+        std::vector<Probe>& probes = dropped ? shape.unreachable : shape.reachable;
+        const std::string suffix = dropped ? "Dropped" : "";
+        PTObjectBase* forward = Chain(("forward" + suffix).c_str(), 40, 2);
+        probes.emplace_back(forward);
+        PTObjectBase* last = BackwardChain(("backward" + suffix).c_str(), 40, probes);
+        // The end of the backward chain holds the newest struct, and that one the oldest.
+        PTObjectBase* cycleStart = NewCollectedStruct();
+        Link(last, "cycle", cycleStart);
+        PTObjectBase* cycleEnd = Chain(("cycle" + suffix).c_str(), 5);
+        Link(cycleEnd, "next", cycleStart);
+        probes.emplace_back(cycleStart);
+        probes.emplace_back(cycleEnd);
+        PTObjectBase* holder = NewCollectedStruct();
+        Link(GlobalObject, ("holder" + suffix).c_str(), holder);
+        for (int i = 0; i < 300; ++i) {
+            PTObjectBase* member = NewCollectedStruct();
+            Link(holder, ("m" + std::to_string(i)).c_str(), member);
+            if (i % 50 == 0) probes.emplace_back(member);
+        }
+        CScriptRef* method = NewMethod(CountingDispose);
+        PTObjectBase* self = NewCollectedStruct();
+        method->m_boundSelf = ObjectValueOf(self);
+        Link(GlobalObject, ("method" + suffix).c_str(), method);
+        probes.emplace_back(self);
+        RefDynamicArrayOfRValue* array = Array_Create();
+        PTObjectBase* element = NewCollectedStruct();
+        RValue elementValue = ObjectValueOf(element);
+        ArrayObject_Push(array, &elementValue);
+        RValue arrayValue = ObjectValueOf(array);
+        GlobalObject->AddValue(("array" + suffix).c_str(), &arrayValue, MEMBER_ATTRIBUTES_DEFAULT);
+        probes.emplace_back(element);
+        if (dropped)
+            for (const char* name : {"forward", "backward", "cycle", "holder", "method", "array"})
+                Unlink(GlobalObject, (name + suffix).c_str());
+    }
+    return shape;
+}
+
+} // namespace
+
+// A complete collection takes the objects it queues in table order: whichever way the pointers
+// run against that order, what is reachable stays, what is not goes, in one collection and the
+// next, with and without the collector thread.
+TEST(GCTableOrderTest, ACompleteCollectionKeepsWhatIsReachableWhicheverWayPointersRun)
+{
+    for (CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+        SCOPED_TRACE(ThreadingName(threading));
+        CollectorTestScope scope(threading);
+        const Shape shape = BuildShapes();
+        for (int collection = 0; collection < 2; ++collection) {
+            CheckedStep(4);
+            GC_ProcessDecrefLists();
+            for (const Probe& probe : shape.reachable) ASSERT_TRUE(probe.Alive()) << "collection " << collection;
+            for (const Probe& probe : shape.unreachable) ASSERT_FALSE(probe.Alive()) << "collection " << collection;
+        }
+    }
+}
+
+// A raise out of a marking in table order leaves nothing waiting unseen: the objects it had
+// queued by index are on the stack, so the collection that goes on marks them.
+TEST_F(GCTest, ARaiseInACompleteCollectionsMarkingLosesNoQueuedObject)
+{
+    // Below every chain in the table, so that it is marked while the chains wait.
+    auto* raising = new RaisingMark();
+    Link(GlobalObject, "raising", raising);
+    std::vector<Probe> probes;
+    for (int c = 0; c < 4; ++c) {
+        PTObjectBase* last = NewCollectedStructAbove(raising->m_objectSlot);
+        Link(GlobalObject, ("chain" + std::to_string(c)).c_str(), last);
+        for (int i = 1; i < 30; ++i) {
+            PTObjectBase* next = NewCollectedStructAbove(raising->m_objectSlot);
+            Link(last, "next", next);
+            last = next;
+        }
+        probes.emplace_back(last);
+    }
+    RaisingMark::raiseNext = true;
+    EXPECT_THROW(GCCollectStep(4), RuntimeError);
+    EXPECT_FALSE(RaisingMark::raiseNext) << "the raising object was marked";
+    StepUntilCollected();
+    EXPECT_EQ(HeapFault(), "");
+    for (const Probe& probe : probes) EXPECT_TRUE(probe.Alive());
+    StepUntilCollected();
+    for (const Probe& probe : probes) EXPECT_TRUE(probe.Alive());
+}
