@@ -103,6 +103,8 @@ constexpr int64_t kDeadlineMargin = 3;
 // it reads at most to find them.
 constexpr size_t kRootFeed = 256;
 constexpr uint32_t kRootFeedSpread = 16;
+// How many entries of the set ahead of its cursor the feed asks for the root.
+constexpr uint32_t kRootFeedAhead = 16;
 // How far ahead of its cursor the sweep asks for the object it will read: a survivor takes little
 // more than reading its generation, so at 8 the read still waited on memory (a fifth of a
 // complete collection of a million structs).
@@ -432,6 +434,11 @@ bool FeedRoots(Collector& c, StepWork& work)
     const uint32_t end = uint32_t(std::min<uint64_t>(set.capacity, uint64_t(start) + kRootFeed * kRootFeedSpread));
     size_t queued = 0;
     for (; c.rootCursor < end && queued < kRootFeed; ++c.rootCursor) {
+        // Queueing reads each root, and the set holds them in hash order, from all over the heap.
+        if (c.rootCursor + kRootFeedAhead < set.capacity) {
+            const PointerSetEntry& ahead = set.entries[c.rootCursor + kRootFeedAhead];
+            if (ahead.hash != 0) __builtin_prefetch(ahead.key);
+        }
         const PointerSetEntry& entry = set.entries[c.rootCursor];
         if (entry.hash == 0) continue;
         GC_MarkObject(static_cast<PTObjectBase*>(entry.key), true, nullptr);

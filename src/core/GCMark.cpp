@@ -260,6 +260,24 @@ MarkEntry PopStack(std::vector<MarkEntry>& stack)
     return entry;
 }
 
+// The roots are read in the order they came, often from a remembered set in hash order, so
+// from all over the heap: the levels of what the next ones will read are asked for a few roots
+// ahead, each level once the one above it is in (the queueing read each root's object).
+constexpr size_t kRootsAhead = 4;
+
+[[gnu::always_inline]] inline void FetchRootsAhead(const MarkState& state)
+{
+    const std::vector<MarkEntry>& roots = state.roots;
+    const size_t next = state.rootCursor;
+    auto mapAt = [&](size_t index) -> const VariableMap* {
+        return index < roots.size() && roots[index].object ? SmallMap(roots[index].object) : nullptr;
+    };
+    if (next + 3 * kRootsAhead < roots.size() && roots[next + 3 * kRootsAhead].object)
+        if (const VariableMap* map = roots[next + 3 * kRootsAhead].object->m_variables) __builtin_prefetch(map);
+    if (const VariableMap* map = mapAt(next + 2 * kRootsAhead)) FetchEntries(map);
+    if (const VariableMap* map = mapAt(next + kRootsAhead)) FetchNodes(map);
+}
+
 void DropPartial(MarkState& state, const VariableMap* map)
 {
     for (size_t i = state.partial.size(); i-- > 0;) {
@@ -429,8 +447,8 @@ GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, 
     while (!GCMark_Empty()) {
         MarkEntry entry;
         if (state.rootCursor < state.roots.size()) {
+            FetchRootsAhead(state);
             entry = state.roots[state.rootCursor++];
-            FetchMembers(entry.object);
         } else {
             entry = PopStack(state.stack);
         }
