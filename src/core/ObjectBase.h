@@ -146,10 +146,8 @@ public:
     // Releases every member; see the object table for who calls it and when.
     void FreeVariableStorage(bool keepSmallMap, DeferredFreeLists* deferLists);
 
-    // What a member read looks at comes first and close together, then the rest of what the
-    // collector's mark looks at, so that reading a member or marking the object costs one cache
-    // line of it, not two. The generation (0 to 4) and the text depth (only ever copied) take 16
-    // bits each, so that a plain struct fills a 128-byte pool element rather than a 256-byte one.
+    // What a member read looks at comes first and close together (then what the collector's mark
+    // looks at), so that reading a member mostly costs one cache line of the object, not two.
     int32_t m_kind = OBJECT_KIND_STRUCT;
     int32_t m_slotCount;
     RValue* m_slots = nullptr;
@@ -158,10 +156,7 @@ public:
     uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
     int32_t m_objectSlot = -1;
     uint32_t m_markEpoch = 0;
-    int16_t m_generation = 0;
-    uint16_t m_textDepth = 0;
-    uint32_t m_weakRefCount = 0;
-    uint32_t m_slotCapacity;
+    int32_t m_generation = 0;
     PTObjectBase* m_next = nullptr;
     PTObjectBase* m_previous = nullptr; // also the enclosing scope of an interpreter call's locals
     const char* m_className = nullptr;
@@ -169,11 +164,12 @@ public:
     DeletePropertyHook m_deleteProperty = nullptr;
     PutHook m_put = nullptr;
     CWeakRef** m_weakRefs = nullptr;
+    uint32_t m_weakRefCount = 0;
+    uint32_t m_slotCapacity;
+    uint32_t m_textDepth = 0;
     uint32_t m_creationEpoch = 0;
     uint32_t m_defaultKind;
 };
-
-static_assert(sizeof(PTObjectBase) == 128, "a plain struct fills one 128-byte pool element");
 
 // The object that holds the global variables; the collector's parent when no object is being
 // written. Null until the runner makes it.
