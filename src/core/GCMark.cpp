@@ -362,7 +362,9 @@ constexpr int32_t kTableAhead = 12;
     const PTObjectBase* object = ObjectTable_At(index);
     if (!object || (index < capacity && (bitmap[index >> 5] >> (index & 31)) & 1)) return;
     if (level == 0) {
+        // Mark reads the weak-reference count from the object's second line.
         __builtin_prefetch(object);
+        __builtin_prefetch(&object->m_weakRefCount);
         return;
     }
     const VariableMap* map = object->m_variables;
