@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/MemberFetch.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
@@ -46,8 +47,6 @@
 namespace {
 
 constexpr int64_t kClockStride = 16;
-// Maps larger than this are not fetched ahead (a large map is a small share of the entries).
-constexpr uint32_t kAheadMaxCapacity = 16;
 // A map larger than this is marked a stretch of this many entries at a time: one object's
 // members, ten thousand of them, took milliseconds to visit in one go.
 constexpr uint32_t kMapStretch = 128;
@@ -194,25 +193,7 @@ bool GCMark_Empty()
 
 namespace {
 
-const VariableMap* SmallMap(const PTObjectBase* object)
-{
-    const VariableMap* map = object ? object->m_variables : nullptr;
-    return map && map->capacity <= kAheadMaxCapacity ? map : nullptr;
-}
-
-// The levels of what marking an object reads, each asked for once the level above it is in.
-[[gnu::always_inline]] inline void FetchEntries(const VariableMap* map)
-{
-    for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
-}
-
-[[gnu::always_inline]] inline void FetchNodes(const VariableMap* map)
-{
-    for (uint32_t e = 0; e < map->capacity; ++e)
-        if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
-}
-
+// Below the nodes, marking reads the objects they hold.
 [[gnu::always_inline]] inline void FetchChildren(const VariableMap* map)
 {
     for (uint32_t e = 0; e < map->capacity; ++e) {
@@ -227,17 +208,17 @@ const VariableMap* SmallMap(const PTObjectBase* object)
 // Asks for, level by level, what marking the object will read.
 [[gnu::always_inline]] inline void FetchMembers(const PTObjectBase* object)
 {
-    const VariableMap* map = SmallMap(object);
+    const VariableMap* map = MemberFetch_SmallMap(object);
     if (!map) return;
-    FetchEntries(map);
-    FetchNodes(map);
+    MemberFetch_Entries(map);
+    MemberFetch_Nodes(map);
 }
 
 // The stack's entry at `index`, when it is a plain object with a small map.
 const VariableMap* StackMap(const std::vector<MarkEntry>& stack, size_t index)
 {
     if (index >= stack.size() || stack[index].map) return nullptr;
-    return SmallMap(stack[index].object);
+    return MemberFetch_SmallMap(stack[index].object);
 }
 
 // The entry popped is the oldest of the top kWindow ones, so each entry spends kWindow pops in the
@@ -250,8 +231,8 @@ constexpr size_t kStage = 4;
 MarkEntry PopStack(std::vector<MarkEntry>& stack)
 {
     const size_t next = stack.size() > kWindow ? stack.size() - kWindow : 0;
-    if (const VariableMap* map = StackMap(stack, next + 3 * kStage)) FetchEntries(map);
-    if (const VariableMap* map = StackMap(stack, next + 2 * kStage)) FetchNodes(map);
+    if (const VariableMap* map = StackMap(stack, next + 3 * kStage)) MemberFetch_Entries(map);
+    if (const VariableMap* map = StackMap(stack, next + 2 * kStage)) MemberFetch_Nodes(map);
     if (const VariableMap* map = StackMap(stack, next + kStage)) FetchChildren(map);
     const MarkEntry entry = stack[next];
     // An entry that did not pass through a full window has had no level asked for yet.
@@ -262,20 +243,17 @@ MarkEntry PopStack(std::vector<MarkEntry>& stack)
 
 // The roots are read in the order they came, often from a remembered set in hash order, so
 // from all over the heap: the levels of what the next ones will read are asked for a few roots
-// ahead, each level once the one above it is in (the queueing read each root's object).
-constexpr size_t kRootsAhead = 4;
+// ahead (the queueing read each root's object).
+constexpr int32_t kRootsAhead = 4;
 
 [[gnu::always_inline]] inline void FetchRootsAhead(const MarkState& state)
 {
-    const std::vector<MarkEntry>& roots = state.roots;
-    const size_t next = state.rootCursor;
-    auto mapAt = [&](size_t index) -> const VariableMap* {
-        return index < roots.size() && roots[index].object ? SmallMap(roots[index].object) : nullptr;
-    };
-    if (next + 3 * kRootsAhead < roots.size() && roots[next + 3 * kRootsAhead].object)
-        if (const VariableMap* map = roots[next + 3 * kRootsAhead].object->m_variables) __builtin_prefetch(map);
-    if (const VariableMap* map = mapAt(next + 2 * kRootsAhead)) FetchEntries(map);
-    if (const VariableMap* map = mapAt(next + kRootsAhead)) FetchNodes(map);
+    MemberFetch_Ahead(
+        [&](int32_t ahead) -> const PTObjectBase* {
+            const size_t at = state.rootCursor + size_t(ahead);
+            return at < state.roots.size() ? state.roots[at].object : nullptr;
+        },
+        kRootsAhead);
 }
 
 void DropPartial(MarkState& state, const VariableMap* map)
@@ -350,29 +328,15 @@ namespace {
 GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget);
 
 // How many indices apart the levels of what marking an object reads are asked for, in table
-// order: the object at four times this distance, its map at three, its entry array at two, its
-// nodes at one (8 and 16 measured the same as 12 on a million chained structs, within noise).
+// order (8 and 16 measured the same as 12 on a million chained structs, within noise).
 constexpr int32_t kTableAhead = 12;
 
-// Asks for one level of what marking the object at index will read, unless it is marked already
-// or too old to be marked. Inlined by force: a call to a function that only reads and asks for
-// lines counts as free of effects, and the compiler dropped the calls.
-[[gnu::always_inline]] inline void FetchByIndex(const uint32_t* bitmap, int32_t capacity, int32_t index, int level)
+// The object at index unless it is marked already: what a drain in table order will not mark is
+// not asked for.
+const PTObjectBase* UnmarkedAt(const uint32_t* bitmap, int32_t capacity, int32_t index)
 {
     const PTObjectBase* object = ObjectTable_At(index);
-    if (!object || (index < capacity && (bitmap[index >> 5] >> (index & 31)) & 1)) return;
-    if (level == 0) {
-        // Mark reads the weak-reference count from the object's second line.
-        __builtin_prefetch(object);
-        __builtin_prefetch(&object->m_weakRefCount);
-        return;
-    }
-    const VariableMap* map = object->m_variables;
-    if (!map || object->m_generation > g_gcMarkControl.limit) return;
-    if (level == 1)
-        __builtin_prefetch(map);
-    else if (map->capacity <= kAheadMaxCapacity)
-        level == 2 ? FetchEntries(map) : FetchNodes(map);
+    return object && !(index < capacity && (bitmap[index >> 5] >> (index & 31)) & 1) ? object : nullptr;
 }
 
 // Objects queued from here on go by index until the drain ends, however it ends.
@@ -416,8 +380,7 @@ GCMarkProgress DrainInTableOrder(MarkState& state, uint32_t* bitmap, int32_t cap
         if (index < 0) break;
         order.finger = index;
         order.Clear(index);
-        for (int level = 0; level < 4; ++level)
-            FetchByIndex(bitmap, capacity, index + (4 - level) * kTableAhead, level);
+        MemberFetch_Ahead([&](int32_t ahead) { return UnmarkedAt(bitmap, capacity, index + ahead); }, kTableAhead);
         PTObjectBase* object = ObjectTable_At(index);
         if (!object || !(object->m_flags & OBJECT_FLAG_ON_MARK_STACK)) continue;
         if (object->Mark(bitmap, capacity)) ++total.marked;

@@ -14,6 +14,7 @@
 #include "core/Array.h"
 #include "core/Assert.h"
 #include "core/Convert.h"
+#include "core/MemberFetch.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
@@ -592,27 +593,16 @@ void TextWriter::Int64(int64_t n)
 
 // A struct element is read object -> member map -> entry array -> nodes, each a separate block:
 // the elements a few places ahead are asked for a level at a time, so that their misses overlap
-// with the writing of the ones before. Inlined by force: a call to a function that only reads
-// and asks for lines counts as free of effects, and the compiler dropped the calls.
+// with the writing of the ones before.
 [[gnu::always_inline]] inline void FetchAhead(const RValue* elements, int32_t count, int32_t at)
 {
     auto objectAt = [&](int32_t i) -> const PTObjectBase* {
         return i < count && elements[i].Kind() == VALUE_OBJECT ? elements[i].AsObject() : nullptr;
     };
-    auto smallMapAt = [&](int32_t i) -> const VariableMap* {
-        const PTObjectBase* object = objectAt(i);
-        const VariableMap* map = object ? object->m_variables : nullptr;
-        return map && map->capacity <= 16 ? map : nullptr;
-    };
-    if (const PTObjectBase* object = objectAt(at + 6)) __builtin_prefetch(&object->m_variables);
-    if (const PTObjectBase* object = objectAt(at + 4); object && object->m_variables)
-        __builtin_prefetch(object->m_variables);
-    if (const VariableMap* map = smallMapAt(at + 2))
-        for (uint32_t offset = 0; offset < map->capacity * sizeof(VariableMapEntry); offset += 64)
-            __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + offset);
-    if (const VariableMap* map = smallMapAt(at + 1))
-        for (uint32_t e = 0; e < map->capacity; ++e)
-            if (map->entries[e].hash != 0) __builtin_prefetch(map->entries[e].node);
+    MemberFetch(objectAt(at + 6), MemberLevel::Object);
+    MemberFetch(objectAt(at + 4), MemberLevel::Map);
+    MemberFetch(objectAt(at + 2), MemberLevel::Entries);
+    MemberFetch(objectAt(at + 1), MemberLevel::Nodes);
 }
 
 template <class Visit>
