@@ -631,8 +631,11 @@ bool SweepSlice(Collector& c, StepWork& work)
             work.Pass(1);
         } else {
             c.scan = index + 1;
-            if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead))
+            if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead)) {
                 __builtin_prefetch(&ahead->m_generation);
+                // Freeing a dead one reads its weak-reference count too, from the second line.
+                if (!BitSet(c, index + kSweepAhead)) __builtin_prefetch(&ahead->m_weakRefCount);
+            }
             PTObjectBase* object = ObjectTable_At(index);
             if (!object) {
                 // A run of empty entries in one go. Right after a compacting pass the young range

@@ -101,8 +101,8 @@ bool HasWork(const ThreadState& state)
 
 // The batch comes in table order, mostly the order its objects lie in memory, and freeing one
 // writes its object, map and entries: each level is asked for this many objects apart, ahead of
-// the one being freed (a batch of a million dead structs took about 75 ms without, 55 ms with).
-constexpr int32_t kBatchAhead = 4;
+// the one being freed (a batch of a million dead structs took 50-130 ms without, 30-60 ms with).
+constexpr int32_t kBatchAhead = 8;
 
 void FreeHandedOverBatch(ThreadState& state)
 {
