@@ -78,7 +78,6 @@ struct TableOrder {
         highest = std::max(highest, slot);
     }
     void Clear(int32_t slot) { waiting[size_t(slot) >> 6] &= ~(uint64_t(1) << (slot & 63)); }
-    bool Has(int32_t slot) const { return slot >= 0 && slot < end && (waiting[size_t(slot) >> 6] >> (slot & 63)) & 1; }
     // The lowest waiting index above the finger, or -1.
     int32_t Next() const
     {
@@ -178,7 +177,7 @@ void GCMark_Reset()
 void GCMark_Unqueue(const PTObjectBase* object)
 {
     MarkState& state = State();
-    if (state.order.Has(object->m_objectSlot)) state.order.Clear(object->m_objectSlot);
+    if (const int32_t slot = object->m_objectSlot; slot >= 0 && slot < state.order.end) state.order.Clear(slot);
     for (size_t i = state.rootCursor; i < state.roots.size(); ++i)
         if (state.roots[i].object == object) state.roots[i].object = nullptr;
     for (MarkEntry& entry : state.stack)
@@ -325,7 +324,69 @@ void GCMark_BeforeMapChange(const VariableMap* map)
 
 namespace {
 
-GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget);
+GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
+{
+    GCMarkProgress progress;
+    progress.clock = budget.since;
+    int64_t processed = 0;
+    int64_t sinceClock = 0;
+    while (!GCMark_Empty()) {
+        MarkEntry entry;
+        if (state.rootCursor < state.roots.size()) {
+            FetchRootsAhead(state);
+            entry = state.roots[state.rootCursor++];
+        } else {
+            entry = PopStack(state.stack);
+        }
+        PTObjectBase* object = entry.object;
+        if (entry.map) {
+            // A stretch of a large map: the object was marked when its first one was queued.
+            if (object && object->m_variables == entry.map) {
+                const uint32_t next = VisitStretch(object, entry.map, entry.from, entry.from + kMapStretch);
+                if (next < entry.map->capacity) {
+                    QueueStretch(state, object, entry.map, next);
+                } else {
+                    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+                    DropPartial(state, entry.map);
+                }
+            } else {
+                // Freed, or given a new map (ReserveMembers): a new map is read from its start.
+                if (object && object->m_variables) {
+                    state.partial.push_back(object->m_variables);
+                    QueueStretch(state, object, object->m_variables, 0);
+                } else if (object) {
+                    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+                }
+                DropPartial(state, entry.map);
+            }
+            processed += kMapStretchWork;
+            sinceClock += kMapStretchWork;
+        } else {
+            if (!object) continue;
+            g_gcMarkControl.forceNext = entry.forced;
+            state.stretchQueuedFor = nullptr;
+            if (object->Mark(bitmap, capacity)) ++progress.marked;
+            g_gcMarkControl.forceNext = false;
+            // Unless Mark queued the first stretch of its map, which keeps the flag.
+            if (state.stretchQueuedFor != object) object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+            ++processed;
+            ++sinceClock;
+        }
+        if (!budget.forced && processed >= budget.minimum && sinceClock >= kClockStride) {
+            sinceClock = 0;
+            const int64_t now = Clock_Microseconds();
+            const int64_t stride = now - progress.clock;
+            progress.clock = now;
+            if (now + 2 * stride > budget.deadline) {
+                progress.processed = processed;
+                return progress;
+            }
+        }
+    }
+    progress.processed = processed;
+    progress.finished = true;
+    return progress;
+}
 
 // How many indices apart the levels of what marking an object reads are asked for, in table
 // order (8 and 16 measured the same as 12 on a million chained structs, within noise).
@@ -400,74 +461,6 @@ GCMarkProgress GCMark_Drain(uint32_t* bitmap, int32_t capacity, const GCMarkBudg
     return budget.forced ? DrainInTableOrder(state, bitmap, capacity, budget)
                          : DrainStack(state, bitmap, capacity, budget);
 }
-
-namespace {
-
-GCMarkProgress DrainStack(MarkState& state, uint32_t* bitmap, int32_t capacity, const GCMarkBudget& budget)
-{
-    GCMarkProgress progress;
-    progress.clock = budget.since;
-    int64_t processed = 0;
-    int64_t sinceClock = 0;
-    while (!GCMark_Empty()) {
-        MarkEntry entry;
-        if (state.rootCursor < state.roots.size()) {
-            FetchRootsAhead(state);
-            entry = state.roots[state.rootCursor++];
-        } else {
-            entry = PopStack(state.stack);
-        }
-        PTObjectBase* object = entry.object;
-        if (entry.map) {
-            // A stretch of a large map: the object was marked when its first one was queued.
-            if (object && object->m_variables == entry.map) {
-                const uint32_t next = VisitStretch(object, entry.map, entry.from, entry.from + kMapStretch);
-                if (next < entry.map->capacity) {
-                    QueueStretch(state, object, entry.map, next);
-                } else {
-                    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
-                    DropPartial(state, entry.map);
-                }
-            } else {
-                // Freed, or given a new map (ReserveMembers): a new map is read from its start.
-                if (object && object->m_variables) {
-                    state.partial.push_back(object->m_variables);
-                    QueueStretch(state, object, object->m_variables, 0);
-                } else if (object) {
-                    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
-                }
-                DropPartial(state, entry.map);
-            }
-            processed += kMapStretchWork;
-            sinceClock += kMapStretchWork;
-        } else {
-            if (!object) continue;
-            g_gcMarkControl.forceNext = entry.forced;
-            state.stretchQueuedFor = nullptr;
-            if (object->Mark(bitmap, capacity)) ++progress.marked;
-            g_gcMarkControl.forceNext = false;
-            // Unless Mark queued the first stretch of its map, which keeps the flag.
-            if (state.stretchQueuedFor != object) object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
-            ++processed;
-            ++sinceClock;
-        }
-        if (!budget.forced && processed >= budget.minimum && sinceClock >= kClockStride) {
-            sinceClock = 0;
-            const int64_t now = Clock_Microseconds();
-            const int64_t stride = now - progress.clock;
-            progress.clock = now;
-            if (now + 2 * stride > budget.deadline) {
-                progress.processed = processed;
-                return progress;
-            }
-        }
-    }
-    progress.processed = processed;
-    progress.finished = true;
-    return progress;
-}
-
-} // namespace
 
 std::vector<PTObjectBase*>& GC_MarkQueue()
 {

@@ -34,13 +34,13 @@ void Unlink(PTObjectBase* holder, const char* name)
 }
 
 // A chain of n structs hanging from the global object, each after the first with extraMembers
-// numbers besides its link; answers the last.
-PTObjectBase* Chain(const char* name, int n, int extraMembers = 0)
+// numbers besides its link, all at table indices above `above`; answers the last.
+PTObjectBase* Chain(const char* name, int n, int extraMembers = 0, int32_t above = -1)
 {
-    PTObjectBase* last = NewCollectedStruct();
+    PTObjectBase* last = NewCollectedStructAbove(above);
     Link(GlobalObject, name, last);
     for (int i = 1; i < n; ++i) {
-        PTObjectBase* next = NewCollectedStruct();
+        PTObjectBase* next = NewCollectedStructAbove(above);
         for (int m = 0; m < extraMembers; ++m)
             next->AddReal(("m" + std::to_string(m)).c_str(), m, MEMBER_ATTRIBUTES_DEFAULT);
         Link(last, "next", next);
@@ -808,16 +808,8 @@ TEST_F(GCTest, ARaiseInACompleteCollectionsMarkingLosesNoQueuedObject)
     auto* raising = new RaisingMark();
     Link(GlobalObject, "raising", raising);
     std::vector<Probe> probes;
-    for (int c = 0; c < 4; ++c) {
-        PTObjectBase* last = NewCollectedStructAbove(raising->m_objectSlot);
-        Link(GlobalObject, ("chain" + std::to_string(c)).c_str(), last);
-        for (int i = 1; i < 30; ++i) {
-            PTObjectBase* next = NewCollectedStructAbove(raising->m_objectSlot);
-            Link(last, "next", next);
-            last = next;
-        }
-        probes.emplace_back(last);
-    }
+    for (int c = 0; c < 4; ++c)
+        probes.emplace_back(Chain(("chain" + std::to_string(c)).c_str(), 30, 0, raising->m_objectSlot));
     RaisingMark::raiseNext = true;
     EXPECT_THROW(GCCollectStep(4), RuntimeError);
     EXPECT_FALSE(RaisingMark::raiseNext) << "the raising object was marked";
