@@ -1,5 +1,6 @@
 #include "core/CRC32.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -38,5 +39,17 @@ uint32_t CRC32_Buffer(const void* bytes, int n)
 uint32_t CRC32_String(const char* text)
 {
     if (text == nullptr || text[0] == '\0') return 0xFFFFFFFFu;
-    return ~uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(text), std::strlen(text)));
+    // Most texts hashed are short (map keys, names): a byte at a time over the table finds the
+    // end and hashes in one pass, where zlib's call and setup cost more than the bytes; past the
+    // first few bytes the rest goes to zlib.
+    constexpr int kShortText = 24;
+    const uint32_t* table = CRC32_Table();
+    uint32_t crc = 0xFFFFFFFFu;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (int i = 0; i < kShortText; ++i) {
+        if (bytes[i] == 0) return crc;
+        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    }
+    const char* rest = text + kShortText;
+    return ~uint32_t(crc32_z(~crc, reinterpret_cast<const Bytef*>(rest), std::strlen(rest)));
 }

@@ -53,3 +53,15 @@ TEST(CRC32, BinaryBytesAreHashedPastZeros)
     // The usual CRC-32 of four zero bytes is 0x2144DF1C.
     EXPECT_EQ(CRC32_Buffer(bytes, 4), ~0x2144DF1Cu);
 }
+
+TEST(CRC32, AStringHashesAsItsBytesWhateverItsLength)
+{
+    // Short texts and long ones take different roads; both must give the buffer's hash, the
+    // bytes above 0x7F included.
+    char text[81];
+    for (int length = 1; length <= 80; ++length) {
+        for (int i = 0; i < length; ++i) text[i] = char(1 + (i * 37 + length * 11) % 255);
+        text[length] = '\0';
+        ASSERT_EQ(CRC32_String(text), CRC32_Buffer(text, length)) << "length " << length;
+    }
+}
