@@ -6,6 +6,7 @@
 #include "core/DebugMemory.h"
 #include "core/Error.h"
 #include "platform/Mutex.h"
+#include "platform/VirtualMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,9 @@
 // been overwritten by an underflow was taken for foreign and passed to the C runtime as an
 // interior pointer. So the header is still written (its layout is part of the format), but the
 // registry of live heap and aligned blocks decides what a pointer is; the guards are only
-// checked, and reported when broken, as the block is released.
+// checked, and reported when broken, as the block is released. A heap block of 4 MB or more
+// asks the system for huge pages inside it: such blocks are big tables read at random, where
+// small pages cost an address-cache miss on nearly every read.
 //
 // The C runtime is called outside the lock where the order of events allows it; everything that
 // touches the pools, changes the chunk table, or touches the registry, the totals or the trace
@@ -562,6 +565,7 @@ void* RawAlloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
     const size_t blockBytes = size + kHeaderBytes;
     void* block = clear ? std::calloc(1, blockBytes) : std::malloc(blockBytes);
     if (!block) return nullptr;
+    VirtualMemory_AdviseHugePages(block, blockBytes);
 
     BlockHeader header{};
     header.size = uint32_t(size);
@@ -653,6 +657,7 @@ void* ResizeHeapBlock(void* pointer, size_t size)
 
     auto* block = static_cast<uint8_t*>(std::realloc(record.underlying, size + kHeaderBytes));
     if (!block) return nullptr;
+    VirtualMemory_AdviseHugePages(block, size + kHeaderBytes);
     BlockHeader header{};
     header.size = uint32_t(size);
     header.guardFirst = kGuardFirst;
