@@ -12,12 +12,14 @@
 // never step past the end.
 #include "lib/JsonTokener.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/MemoryManager.h"
 #include "lib/JsonObject.h"
@@ -819,7 +821,7 @@ private:
         case '"': {
             ++m_pos;
             if (!Text()) return false;
-            *out = m_builder->String(m_scratch.data(), std::strlen(m_scratch.c_str()));
+            *out = m_builder->String(m_scratch.data(), TextLength());
             return true;
         }
         case 'n':
@@ -867,15 +869,19 @@ private:
             if (Peek() != '"') return false;
             ++m_pos;
             if (!Text()) return false;
-            // The name ends at its first zero byte, as the machine's copy of it does.
-            const std::string name(m_scratch.c_str());
+            // The name ends at its first zero byte, as the machine's copy of it does. The value
+            // read next reuses the scratch text, so the name moves to a buffer of its depth's
+            // own, kept from one member to the next.
+            if (m_names.size() <= size_t(depth)) m_names.resize(size_t(depth) + 1);
+            m_names[size_t(depth)].assign(m_scratch.data(), TextLength());
             SkipSpace();
             if (Peek() != ':') return false;
             ++m_pos;
             SkipSpace();
             JsonBuilder::Value value;
             if (!Value(depth + 1, &value)) return false;
-            m_builder->AddMember(*out, name.c_str(), m_builder->Close(value));
+            // Deeper values may have grown the names, so the name is looked up again.
+            m_builder->AddMember(*out, m_names[size_t(depth)].c_str(), m_builder->Close(value));
             SkipSpace();
             const int c = Peek();
             ++m_pos;
@@ -916,6 +922,7 @@ private:
     }
     void AppendCodePoint(uint32_t v)
     {
+        if (v == 0 && m_firstZero == std::string::npos) m_firstZero = m_scratch.size();
         char bytes[4];
         char* end = bytes;
         if (v < 0x80) {
@@ -940,6 +947,7 @@ private:
     bool Text()
     {
         m_scratch.clear();
+        m_firstZero = std::string::npos;
         m_pendingHigh = 0;
         for (;;) {
             const size_t start = m_pos;
@@ -998,8 +1006,14 @@ private:
     const char* m_text;
     size_t m_length;
     size_t m_pos = 0;
+    // The scratch text up to its first zero byte, as a C string of it reads. The source text has
+    // no zero byte before its end, so only an escaped one (\u0000) puts one there.
+    size_t TextLength() const { return std::min(m_firstZero, m_scratch.size()); }
+
     JsonBuilder* m_builder;
     std::string m_scratch;
+    size_t m_firstZero = std::string::npos; // in m_scratch
+    std::vector<std::string> m_names; // the member name being read, by depth
     uint32_t m_pendingHigh = 0;
 };
 
