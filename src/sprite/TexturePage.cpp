@@ -22,8 +22,19 @@
 
 namespace {
 
-std::vector<std::unique_ptr<TexturePage>> s_pages;
-std::vector<int32_t> s_txtrMap;
+// The page table and the texture map, made on first use and never destroyed: tables of static
+// storage elsewhere (the fonts' glyph caches) free their pages from their destructors at exit, in
+// whatever order the C++ runtime runs them, and must still find the table then.
+struct PageTable {
+    std::vector<std::unique_ptr<TexturePage>> pages;
+    std::vector<int32_t> txtrMap;
+};
+
+PageTable& Table()
+{
+    static PageTable* const table = new PageTable();
+    return *table;
+}
 bool s_surfaceDepth = true;
 
 float Reciprocal(uint32_t size)
@@ -39,7 +50,7 @@ bool HasOwnTexture(const TexturePage& page)
 // Size, texel sizes and texture size from the texture made; the entry in use and its own.
 void TakeTexture(int32_t id, Texture* texture, uint32_t width, uint32_t height)
 {
-    TexturePage& page = *s_pages[size_t(id)];
+    TexturePage& page = *Table().pages[size_t(id)];
     page.texture = texture;
     page.width = uint16_t(width);
     page.height = uint16_t(height);
@@ -91,20 +102,21 @@ void FreePage(TexturePage& page)
 
 int TexturePage_Alloc()
 {
-    for (size_t i = 0; i < s_pages.size(); ++i) {
-        if (!s_pages[i]->inUse) {
-            *s_pages[i] = TexturePage{};
+    auto& pages = Table().pages;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i]->inUse) {
+            *pages[i] = TexturePage{};
             return int(i);
         }
     }
-    s_pages.push_back(std::make_unique<TexturePage>());
-    return int(s_pages.size()) - 1;
+    pages.push_back(std::make_unique<TexturePage>());
+    return int(pages.size()) - 1;
 }
 
 int TexturePage_CreateFromData(const uint8_t* data, uint32_t length, bool scalable)
 {
     const int id = TexturePage_Alloc();
-    TexturePage& page = *s_pages[size_t(id)];
+    TexturePage& page = *Table().pages[size_t(id)];
     Texture* texture = data != nullptr ? GR_Texture_CreateFromData(data, length, nullptr, 6, scalable) : nullptr;
     if (texture != nullptr) {
         TakeTexture(id, texture, uint32_t(texture->width), uint32_t(texture->height));
@@ -177,7 +189,7 @@ int TexturePage_AddTexture(Texture* texture, uint32_t width, uint32_t height)
     if (texture == nullptr) return -1;
     const int id = TexturePage_Alloc();
     TakeTexture(id, texture, width, height);
-    TexturePage& page = *s_pages[size_t(id)];
+    TexturePage& page = *Table().pages[size_t(id)];
     page.texelWidth = Reciprocal(width);
     page.texelHeight = Reciprocal(height);
     page.textureWidth = uint16_t(width);
@@ -230,13 +242,15 @@ TexturePage* TexturePage_Get(int32_t id, bool answerTrue, bool force, bool sync,
 
 TexturePage* TexturePage_GetIfUsed(int32_t id)
 {
-    if (id < 0 || size_t(id) >= s_pages.size() || !s_pages[size_t(id)]->inUse) return nullptr;
-    return s_pages[size_t(id)].get();
+    const auto& pages = Table().pages;
+    if (id < 0 || size_t(id) >= pages.size() || !pages[size_t(id)]->inUse) return nullptr;
+    return pages[size_t(id)].get();
 }
 
 TexturePage* TexturePage_GetEntry(int32_t id)
 {
-    return id >= 0 && size_t(id) < s_pages.size() ? s_pages[size_t(id)].get() : nullptr;
+    const auto& pages = Table().pages;
+    return id >= 0 && size_t(id) < pages.size() ? pages[size_t(id)].get() : nullptr;
 }
 
 Texture* TexturePage_GetTexture(int32_t id)
@@ -303,7 +317,7 @@ void TexturePage_UpdateGroupStatus(int32_t id)
 void TexturePage_ClearBorrowers(const Texture* texture)
 {
     if (texture == nullptr) return;
-    for (const auto& page : s_pages) {
+    for (const auto& page : Table().pages) {
         if (!page->substituted || page->texture != texture) continue;
         // Vertices queued with the borrowed texture are drawn before the lender lets it go.
         if (GR_VB_GetBatchTexture() == texture) GR_VB_Flush();
@@ -314,32 +328,34 @@ void TexturePage_ClearBorrowers(const Texture* texture)
 
 void TexturePage_FreeAll()
 {
-    for (const auto& page : s_pages) FreePage(*page);
-    s_pages.clear();
-    s_txtrMap.clear();
+    PageTable& table = Table();
+    for (const auto& page : table.pages) FreePage(*page);
+    table.pages.clear();
+    table.txtrMap.clear();
 }
 
 void TexturePage_FreeTable()
 {
-    s_pages.clear();
-    s_txtrMap.clear();
+    PageTable& table = Table();
+    table.pages.clear();
+    table.txtrMap.clear();
 }
 
 void TexturePage_FreeDataPages()
 {
-    for (const auto& page : s_pages) {
+    for (const auto& page : Table().pages) {
         if (page->txtrIndex < 0) continue;
         page->txtrIndex = -1;
         FreePage(*page);
         *page = TexturePage{};
     }
     // A run-time page still borrowing a data page's texture was cleared above with its lender.
-    s_txtrMap.clear();
+    Table().txtrMap.clear();
 }
 
 int32_t TexturePage_Count()
 {
-    return int32_t(s_pages.size());
+    return int32_t(Table().pages.size());
 }
 
 void Texture_FlushAll(bool all)
@@ -377,14 +393,14 @@ bool TXTR_Load(DataReader& chunk)
     }
     if (chunk.Failed()) return false;
 
-    s_txtrMap.assign(count, -1);
+    Table().txtrMap.assign(count, -1);
     uint8_t* base = chunk.Image().base;
     for (uint32_t i = 0; i < count; ++i) {
         const TexturePageRecord& record = records[i];
         const uint8_t* data = record.data.value != 0 ? base + record.data.value : nullptr;
         const int id = TexturePage_CreateFromData(data, record.length, (record.flags & TEXTURE_PAGE_SCALABLE) != 0);
-        s_txtrMap[i] = id;
-        TexturePage& page = *s_pages[size_t(id)];
+        Table().txtrMap[i] = id;
+        TexturePage& page = *Table().pages[size_t(id)];
         page.txtrIndex = int32_t(i);
         page.fileIndex = record.fileIndex;
         page.mipLevels = record.mips;
@@ -404,21 +420,21 @@ bool TXTR_Load(DataReader& chunk)
     for (int32_t e = 0; e < TPAG_Count(); ++e) {
         TexturePageEntry& entry = *TPAG_Get(e);
         if (entry.page >= 0 && uint32_t(entry.page) < count) {
-            entry.page = int16_t(s_txtrMap[size_t(entry.page)] & 0xFFFF);
+            entry.page = int16_t(Table().txtrMap[size_t(entry.page)] & 0xFFFF);
         } else {
             g_DebugConsole->Output("what!!!!\n");
             // Never a page made later.
             entry.page = -1;
         }
     }
-    TextureGroup_RemapPages(s_txtrMap);
+    TextureGroup_RemapPages(Table().txtrMap);
     TextureGroup_BindPages();
     return true;
 }
 
 const std::vector<int32_t>& TexturePage_TxtrMap()
 {
-    return s_txtrMap;
+    return Table().txtrMap;
 }
 
 bool TexturePage_DataSize(const uint8_t* data, uint32_t size, int* width, int* height)

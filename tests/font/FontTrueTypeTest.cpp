@@ -2,10 +2,12 @@
 // Sans, the cache's size, its cells' reuse in fill order with the batch flushed before a cell
 // used this frame is refilled, a refilled cell holding nothing of its earlier glyph, a text
 // operation's glyph memo leaving the cache as plain lookups do, antialiasing off, and a baked
-// font measuring as the same file added at run time.
+// font measuring as the same file added at run time, and a process that ends with fonts still
+// added.
 #include "font/Font.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "FontTestSupport.h"
@@ -351,6 +353,23 @@ TEST_F(TrueTypeFonts, SmallCachesAndHugeSizesStayInsideTheirTextures)
         const int32_t huge = Font_AddTrueType("DejaVuSans.ttf", size, false, false, 32, 127);
         if (huge >= 0) Font_Delete(huge);
     }
+}
+
+TEST_F(TrueTypeFonts, AProcessMayEndWithFontsStillAdded)
+{
+    // The font table's destructor frees its glyph caches' pages at exit, whichever order the
+    // C++ runtime destroys the tables in; a child process shows it (a use after free aborts it
+    // in the sanitized build).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int32_t index = Font_AddTrueType("DejaVuSans.ttf", 12, false, false, 32, 127);
+        std::exit(index >= 0 && Font_Get(index)->Cache()->CellCount() > 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

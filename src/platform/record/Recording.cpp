@@ -33,6 +33,8 @@ std::vector<const GpuRecordedCall*> CGpuRecording::Find(const char* name) const
 
 CGpuRecording& Gpu_Recording()
 {
-    static CGpuRecording recording;
-    return recording;
+    // Never destroyed: the recording device's objects log their release into it, and one held in
+    // static storage elsewhere may be destroyed at exit after this would have been.
+    static CGpuRecording* const recording = new CGpuRecording();
+    return *recording;
 }
