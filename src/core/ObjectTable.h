@@ -72,8 +72,18 @@ inline PTObjectBase* ObjectTable_At(int32_t index)
 inline int32_t ObjectTable_NextOccupied(int32_t from, int32_t limit)
 {
     const int32_t end = std::min(limit, g_objectTableView.capacity);
-    for (int32_t index = std::max(from, 0); index < end; ++index)
-        if (g_objectTableView.entries[index]) return index;
+    PTObjectBase* const* entries = g_objectTableView.entries;
+    int32_t index = std::max(from, 0);
+    // A table that churns is mostly holes: eight entries are tested at once, with one branch,
+    // before the one that is set is looked for.
+    constexpr int32_t kGroup = 8;
+    for (; index + kGroup <= end; index += kGroup) {
+        uintptr_t any = 0;
+        for (int32_t i = 0; i < kGroup; ++i) any |= reinterpret_cast<uintptr_t>(entries[index + i]);
+        if (any != 0) break;
+    }
+    for (; index < end; ++index)
+        if (entries[index]) return index;
     return std::max(from, limit);
 }
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind);

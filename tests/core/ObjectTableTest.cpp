@@ -75,6 +75,35 @@ TEST_F(ObjectTableTest, ARegisteredObjectIsTheEntryAtItsIndex)
     EXPECT_EQ(RegisterObjectSlot(object), slot) << "a released index is the next one handed out";
 }
 
+TEST_F(ObjectTableTest, NextOccupiedFindsTheFirstEntryHeldAcrossRunsOfHoles)
+{
+    // Holes of every length around the groups the search tests at once: lone entries, pairs
+    // and long empty stretches, with searches from every index and to limits inside a run.
+    std::vector<PTObjectBase*> made;
+    for (int i = 0; i < 300; ++i) made.push_back(NewStruct());
+    std::vector<PTObjectBase*> kept;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const bool keep = i % 37 == 0 || i % 53 == 1 || (i >= 120 && i < 123) || i == 299;
+        if (keep)
+            kept.push_back(made[i]);
+        else
+            ReleaseObjectSlot(made[i]);
+    }
+    auto naive = [](int32_t from, int32_t limit) {
+        for (int32_t i = std::max(from, 0); i < std::min(limit, ObjectTable_Capacity()); ++i)
+            if (ObjectTable_At(i)) return i;
+        return std::max(from, limit);
+    };
+    const int32_t capacity = ObjectTable_Capacity();
+    for (int32_t from = -3; from <= capacity + 2; ++from)
+        for (int32_t limit : {from, from + 1, from + 7, from + 9, from + 64, capacity, capacity + 5}) {
+            ASSERT_EQ(ObjectTable_NextOccupied(from, limit), naive(from, limit)) << "from " << from << " to " << limit;
+        }
+    for (PTObjectBase* object : made)
+        if (std::find(kept.begin(), kept.end(), object) == kept.end()) RegisterObjectSlot(object);
+    for (PTObjectBase* object : made) FreeObject(object, false);
+}
+
 TEST_F(ObjectTableTest, ATraversalRangeIsNeverHandedOut)
 {
     std::vector<PTObjectBase*> objects;
