@@ -465,6 +465,29 @@ TEST_F(ObjectBaseTest, NodesComeFromTheRecycleListFirst)
     ValueNodePool_Recycle(node);
 }
 
+TEST_F(ObjectBaseTest, MoreRecycledNodesThanTheStackHoldsAreAllHandedOutAgainOnce)
+{
+    // Past a million recycled nodes the rest wait on a linked list; every one of them still comes
+    // back exactly once, and the count of recycled nodes follows both.
+    constexpr size_t kNodes = (size_t(1) << 20) + 1000;
+    const uint32_t recycled = ValueNodePool_RecycleCount();
+    std::vector<RValue*> nodes(kNodes);
+    for (RValue*& node : nodes) node = ValueNodePool_Alloc();
+    const uint32_t afterAlloc = ValueNodePool_RecycleCount();
+    ASSERT_EQ(afterAlloc, 0u) << "the first allocations take every node recycled before";
+    for (RValue* node : nodes) ValueNodePool_Recycle(node);
+    EXPECT_EQ(ValueNodePool_RecycleCount(), afterAlloc + kNodes);
+    std::vector<RValue*> again(kNodes);
+    for (RValue*& node : again) node = ValueNodePool_Alloc();
+    EXPECT_EQ(ValueNodePool_RecycleCount(), afterAlloc);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end()) << "a node was handed out twice";
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(again, nodes);
+    for (RValue* node : again) ValueNodePool_Recycle(node);
+    EXPECT_GE(ValueNodePool_RecycleCount(), recycled);
+}
+
 TEST_F(ObjectBaseTest, ArrayHelpers)
 {
     TestArrays arrays;
