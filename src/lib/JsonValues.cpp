@@ -591,18 +591,49 @@ void TextWriter::Int64(int64_t n)
     Text(text);
 }
 
-// A struct element is read object -> member map -> entry array -> nodes, each a separate block:
-// the elements a few places ahead are asked for a level at a time, so that their misses overlap
-// with the writing of the ones before.
+// What writing a value reads past its own slot: a string's holder (a short text lies inside it)
+// or an array's header, with its length and items pointer.
+[[gnu::always_inline]] inline void FetchTarget(const RValue& value)
+{
+    if (value.Kind() == VALUE_STRING) {
+        if (const RefString* holder = value.AsRefString()) __builtin_prefetch(holder);
+    } else if (value.Kind() == VALUE_ARRAY) {
+        if (const RefDynamicArrayOfRValue* array = value.AsArray()) __builtin_prefetch(&array->m_length);
+    }
+}
+
+// An array's first items, once its header is in.
+[[gnu::always_inline]] inline void FetchItems(const RValue& value)
+{
+    if (value.Kind() != VALUE_ARRAY) return;
+    if (const RefDynamicArrayOfRValue* array = value.AsArray(); array && array->m_items) __builtin_prefetch(array->m_items);
+}
+
+// What a struct's members point to, once its nodes are in.
+[[gnu::always_inline]] inline void FetchMemberTargets(const PTObjectBase* object)
+{
+    const VariableMap* map = MemberFetch_SmallMap(object);
+    if (!map) return;
+    for (uint32_t e = 0; e < map->capacity; ++e)
+        if (map->entries[e].hash != 0) FetchTarget(*map->entries[e].node);
+}
+
+// A struct element is read object -> member map -> entry array -> nodes -> what the members
+// point to, each a separate block, and an array element header -> items: the elements a few
+// places ahead are asked for a level at a time, so that their misses overlap with the writing of
+// the ones before.
 [[gnu::always_inline]] inline void FetchAhead(const RValue* elements, int32_t count, int32_t at)
 {
     auto objectAt = [&](int32_t i) -> const PTObjectBase* {
         return i < count && elements[i].Kind() == VALUE_OBJECT ? elements[i].AsObject() : nullptr;
     };
-    MemberFetch(objectAt(at + 6), MemberLevel::Object);
-    MemberFetch(objectAt(at + 4), MemberLevel::Map);
-    MemberFetch(objectAt(at + 2), MemberLevel::Entries);
-    MemberFetch(objectAt(at + 1), MemberLevel::Nodes);
+    MemberFetch(objectAt(at + 8), MemberLevel::Object);
+    MemberFetch(objectAt(at + 6), MemberLevel::Map);
+    MemberFetch(objectAt(at + 4), MemberLevel::Entries);
+    MemberFetch(objectAt(at + 2), MemberLevel::Nodes);
+    if (const PTObjectBase* object = objectAt(at + 1)) FetchMemberTargets(object);
+    if (at + 4 < count) FetchTarget(elements[at + 4]);
+    if (at + 2 < count) FetchItems(elements[at + 2]);
 }
 
 template <class Visit>
