@@ -20,12 +20,20 @@ struct FontSlot {
     std::string name;
 };
 
-std::vector<FontSlot> s_fonts;
+// Made on first use and never destroyed: fonts still added when the process ends hold textures
+// of the graphics layer, whose own tables may be gone by the time static storage would destroy
+// this one, so they go with the process instead.
+std::vector<FontSlot>& Fonts()
+{
+    static std::vector<FontSlot>* const fonts = new std::vector<FontSlot>();
+    return *fonts;
+}
 
 void Clear()
 {
-    s_fonts.clear();
-    s_fonts.shrink_to_fit();
+    std::vector<FontSlot>& fonts = Fonts();
+    fonts.clear();
+    fonts.shrink_to_fit();
 }
 
 // The map of a sprite font from its first character: one code point per frame.
@@ -42,19 +50,20 @@ std::string MapFrom(int32_t sprite, int32_t first)
 int32_t Append(std::unique_ptr<CFontTW> font)
 {
     if (!font->m_valid) return -1;
-    if (s_fonts.size() == s_fonts.capacity()) s_fonts.reserve(s_fonts.size() + 5);
-    const int32_t index = int32_t(s_fonts.size());
-    s_fonts.push_back({std::move(font), "__newfont" + std::to_string(index)});
+    std::vector<FontSlot>& fonts = Fonts();
+    if (fonts.size() == fonts.capacity()) fonts.reserve(fonts.size() + 5);
+    const int32_t index = int32_t(fonts.size());
+    fonts.push_back({std::move(font), "__newfont" + std::to_string(index)});
     return index;
 }
 
 bool Replace(int32_t index, int32_t sprite, const char* map, bool proportional, int32_t separation)
 {
-    if (index < 0 || size_t(index) >= s_fonts.size()) return false;
+    if (index < 0 || size_t(index) >= Fonts().size()) return false;
     auto font = std::make_unique<CFontTW>();
     font->InitFromSprite(sprite, map, proportional, separation);
     if (!font->m_valid) return false;
-    s_fonts[size_t(index)].font = std::move(font);
+    Fonts()[size_t(index)].font = std::move(font);
     return true;
 }
 
@@ -91,13 +100,13 @@ bool FONT_Load(DataReader& chunk, uint8_t formatVersion)
         slots[i].name = name != nullptr ? name : "";
         slots[i].font = std::move(font);
     }
-    s_fonts = std::move(slots);
+    Fonts() = std::move(slots);
     return true;
 }
 
 void Font_Shutdown()
 {
-    for (FontSlot& slot : s_fonts)
+    for (FontSlot& slot : Fonts())
         if (slot.font) slot.font->FreeTexture();
     Clear();
     Font_Settings() = FontSettings{};
@@ -105,8 +114,9 @@ void Font_Shutdown()
 
 CFontTW* Font_Get(int32_t index)
 {
-    if (index < 0 || size_t(index) >= s_fonts.size()) return nullptr;
-    return s_fonts[size_t(index)].font.get();
+    const std::vector<FontSlot>& fonts = Fonts();
+    if (index < 0 || size_t(index) >= fonts.size()) return nullptr;
+    return fonts[size_t(index)].font.get();
 }
 
 bool Font_Exists(int32_t index)
@@ -117,27 +127,28 @@ bool Font_Exists(int32_t index)
 int32_t Font_Find(const char* name)
 {
     if (name == nullptr) return -1;
-    for (size_t i = 0; i < s_fonts.size(); ++i)
-        if (s_fonts[i].font && s_fonts[i].name == name) return int32_t(i);
+    const std::vector<FontSlot>& fonts = Fonts();
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].font && fonts[i].name == name) return int32_t(i);
     return -1;
 }
 
 const char* Font_GetName(int32_t index)
 {
     if (Font_Get(index) == nullptr) return "<undefined>";
-    return s_fonts[size_t(index)].name.c_str();
+    return Fonts()[size_t(index)].name.c_str();
 }
 
 bool Font_Delete(int32_t index)
 {
     if (Font_Get(index) == nullptr) return false;
-    s_fonts[size_t(index)] = FontSlot{};
+    Fonts()[size_t(index)] = FontSlot{};
     return true;
 }
 
 int32_t Font_Count()
 {
-    return int32_t(s_fonts.size());
+    return int32_t(Fonts().size());
 }
 
 int32_t Font_AddTrueType(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last)

@@ -357,9 +357,9 @@ TEST_F(TrueTypeFonts, SmallCachesAndHugeSizesStayInsideTheirTextures)
 
 TEST_F(TrueTypeFonts, AProcessMayEndWithFontsStillAdded)
 {
-    // The font table's destructor frees its glyph caches' pages at exit, whichever order the
-    // C++ runtime destroys the tables in; a child process shows it (a use after free aborts it
-    // in the sanitized build).
+    // Fonts still added when the process ends must not reach for texture pages or the graphics
+    // layer's tables after static storage has destroyed them; a child process shows it (a use
+    // after free aborts it in the sanitized build).
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
