@@ -27,14 +27,38 @@ uint32_t FoldAscii(uint32_t c)
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 constexpr uint64_t kLowBits = 0x0101010101010101ull;
 
+// A byte with its high bit set, or a zero byte (its borrow sets a high bit), in the word.
+inline bool NotPlainAscii(uint64_t word)
+{
+    return ((word | (word - kLowBits)) & kHighBits) != 0;
+}
+
+uint64_t LoadWord(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 // Whole words of ASCII without a zero byte from p, while count allows and the end is not reached.
+// Once a first word is plain, four at a time with one branch while the text is long enough; mixed
+// text, which fails at once, pays for one word only.
 const char* SkipAsciiWords(const char* p, const char* end, int64_t* count)
 {
+    if (*count < 8 || end - p < 8 || NotPlainAscii(LoadWord(p))) return p;
+    constexpr int kWords = 4;
+    constexpr int64_t kBlock = 8 * kWords;
+    while (*count >= kBlock && end - p >= kBlock) {
+        uint64_t words[kWords];
+        std::memcpy(words, p, sizeof words);
+        uint64_t any = 0;
+        for (uint64_t word : words) any |= word | (word - kLowBits);
+        if ((any & kHighBits) != 0) break;
+        p += kBlock;
+        *count -= kBlock;
+    }
     while (*count >= 8 && end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        // A byte with its high bit set, or a zero byte (its borrow sets a high bit).
-        if ((word | (word - kLowBits)) & kHighBits) break;
+        if (NotPlainAscii(LoadWord(p))) break;
         p += 8;
         *count -= 8;
     }

@@ -104,3 +104,35 @@ TEST(Utf8, ReplaceAndDelete)
     utf8_delete(text, 4, 1);
     EXPECT_EQ(text, "hlo");
 }
+
+TEST(Utf8, SkippingAndRunningMatchAWalkByCharacterAroundTheWordBlocks)
+{
+    // Plain ASCII is passed a block of words at a time, then a word, then a character; an
+    // accented letter or a zero byte anywhere in a text of any length must stop each of those
+    // where a walk character by character stops.
+    auto walk = [](const char* p, const char* end, int64_t count) {
+        while (count > 0 && p < end && *p != 0) {
+            const char* next = p;
+            utf8_extract_char(&next);
+            p = next;
+            --count;
+        }
+        return p;
+    };
+    for (size_t length = 0; length <= 80; ++length) {
+        for (size_t special = 0; special <= length; ++special) {
+            for (const char* odd : {"\xC3\xA9", "\0"}) {
+                std::string text(length, 'a');
+                if (special < length) text.replace(special, 1, odd, odd[0] ? 2 : 1);
+                const char* begin = text.c_str();
+                const char* end = begin + text.size();
+                for (int64_t count : {0, 1, 7, 8, 31, 32, 33, 40, 64, 100}) {
+                    ASSERT_EQ(Utf8_SkipKnown(begin, end, count), walk(begin, end, count))
+                        << "length " << length << ", odd byte at " << special << ", count " << count;
+                    ASSERT_EQ(Utf8_RunKnown(begin, end, count), walk(begin, end, count))
+                        << "length " << length << ", odd byte at " << special << ", count " << count;
+                }
+            }
+        }
+    }
+}
