@@ -609,31 +609,61 @@ void TextWriter::Int64(int64_t n)
     if (const RefDynamicArrayOfRValue* array = value.AsArray(); array && array->m_items) __builtin_prefetch(array->m_items);
 }
 
-// What a struct's members point to, once its nodes are in.
-[[gnu::always_inline]] inline void FetchMemberTargets(const PTObjectBase* object)
+// What an array's first few items point to, once the items are in.
+[[gnu::always_inline]] inline void FetchItemTargets(const RValue& value)
+{
+    constexpr int32_t kFirstItems = 4;
+    if (value.Kind() != VALUE_ARRAY) return;
+    const RefDynamicArrayOfRValue* array = value.AsArray();
+    if (!array || !array->m_items) return;
+    for (int32_t i = 0; i < std::min(array->m_length, kFirstItems); ++i) FetchTarget(array->m_items[i]);
+}
+
+// The levels below a value that writing it reads, in the order they can be asked for.
+enum class ValueLevel { Target, Items, ItemTargets };
+
+template <ValueLevel Level>
+[[gnu::always_inline]] inline void FetchValue(const RValue& value)
+{
+    if constexpr (Level == ValueLevel::Target)
+        FetchTarget(value);
+    else if constexpr (Level == ValueLevel::Items)
+        FetchItems(value);
+    else
+        FetchItemTargets(value);
+}
+
+// One level of each member of a struct whose member map is small enough to be fetched ahead,
+// once its nodes are in.
+template <ValueLevel Level>
+[[gnu::always_inline]] inline void FetchEachMember(const PTObjectBase* object)
 {
     const VariableMap* map = MemberFetch_SmallMap(object);
     if (!map) return;
     for (uint32_t e = 0; e < map->capacity; ++e)
-        if (map->entries[e].hash != 0) FetchTarget(*map->entries[e].node);
+        if (map->entries[e].hash != 0) FetchValue<Level>(*map->entries[e].node);
 }
 
-// A struct element is read object -> member map -> entry array -> nodes -> what the members
-// point to, each a separate block, and an array element header -> items: the elements a few
-// places ahead are asked for a level at a time, so that their misses overlap with the writing of
-// the ones before.
+// A struct element is read object -> member map -> entry array -> nodes -> what the members point
+// to -> an array member's items -> what those point to, and an array element header -> items ->
+// what they point to; each is a separate block, found only once the one before it is in. The
+// elements a few places ahead are asked for a level at a time, so that their misses overlap with
+// the writing of the ones before.
 [[gnu::always_inline]] inline void FetchAhead(const RValue* elements, int32_t count, int32_t at)
 {
     auto objectAt = [&](int32_t i) -> const PTObjectBase* {
         return i < count && elements[i].Kind() == VALUE_OBJECT ? elements[i].AsObject() : nullptr;
     };
-    MemberFetch(objectAt(at + 8), MemberLevel::Object);
-    MemberFetch(objectAt(at + 6), MemberLevel::Map);
-    MemberFetch(objectAt(at + 4), MemberLevel::Entries);
-    MemberFetch(objectAt(at + 2), MemberLevel::Nodes);
-    if (const PTObjectBase* object = objectAt(at + 1)) FetchMemberTargets(object);
-    if (at + 4 < count) FetchTarget(elements[at + 4]);
-    if (at + 2 < count) FetchItems(elements[at + 2]);
+    MemberFetch(objectAt(at + 10), MemberLevel::Object);
+    MemberFetch(objectAt(at + 8), MemberLevel::Map);
+    MemberFetch(objectAt(at + 6), MemberLevel::Entries);
+    MemberFetch(objectAt(at + 4), MemberLevel::Nodes);
+    FetchEachMember<ValueLevel::Target>(objectAt(at + 3));
+    FetchEachMember<ValueLevel::Items>(objectAt(at + 2));
+    FetchEachMember<ValueLevel::ItemTargets>(objectAt(at + 1));
+    if (at + 3 < count) FetchValue<ValueLevel::Target>(elements[at + 3]);
+    if (at + 2 < count) FetchValue<ValueLevel::Items>(elements[at + 2]);
+    if (at + 1 < count) FetchValue<ValueLevel::ItemTargets>(elements[at + 1]);
 }
 
 template <class Visit>
