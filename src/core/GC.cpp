@@ -1,4 +1,5 @@
 #include "core/GC.h"
+#include "core/MemberFetch.h"
 
 #include <algorithm>
 #include <bit>
@@ -699,15 +700,6 @@ void FinishCollection(Collector& c, int32_t counter, bool forced)
 // Releases what the collector thread (or a sweep with thread mode off) deferred, from the back of
 // each list, values before the blocks that hold them and both before the arrays; only while the
 // thread is idle. With work, stops once that is spent; true when everything is released.
-// Asks for what a value counts a reference on (a string's holder, an array), for writing.
-// Inlined by force: a call that only reads and asks for a line counts as free of effects, and
-// the compiler drops it.
-[[gnu::always_inline]] inline void FetchReleaseTarget(const RValue* value)
-{
-    const uint32_t kind = value->Kind();
-    if ((kind == VALUE_STRING || kind == VALUE_ARRAY) && value->ptr) __builtin_prefetch(value->ptr, 1);
-}
-
 bool ReleaseDeferred(StepWork* work)
 {
     GCDeferralLists& lists = GCThread_Deferral();
@@ -727,7 +719,7 @@ bool ReleaseDeferred(StepWork* work)
     while (!releases.empty()) {
         const size_t left = releases.size();
         if (left > 2 * kReleaseAhead) __builtin_prefetch(releases[left - 1 - 2 * kReleaseAhead].node);
-        if (left > kReleaseAhead) FetchReleaseTarget(releases[left - 1 - kReleaseAhead].node);
+        if (left > kReleaseAhead) MemberFetch_Target<1>(*releases[left - 1 - kReleaseAhead].node);
         const DeferredRelease release = releases.back();
         releases.pop_back();
         RValue* value = release.node;
@@ -755,10 +747,10 @@ bool ReleaseDeferred(StepWork* work)
         if (left >= 2) __builtin_prefetch(lists.blocks[left - 2].values);
         if (left >= 1) {
             const GCValueBlock& next = lists.blocks[left - 1];
-            for (int32_t v = 0; v < std::min(next.count, int32_t(kReleaseAhead)); ++v) FetchReleaseTarget(&next.values[v]);
+            for (int32_t v = 0; v < std::min(next.count, int32_t(kReleaseAhead)); ++v) MemberFetch_Target<1>(next.values[v]);
         }
         for (int32_t v = 0; v < block.count; ++v) {
-            if (v + int32_t(kReleaseAhead) < block.count) FetchReleaseTarget(&block.values[v + int32_t(kReleaseAhead)]);
+            if (v + int32_t(kReleaseAhead) < block.count) MemberFetch_Target<1>(block.values[v + int32_t(kReleaseAhead)]);
             RValue_Free(&block.values[v]);
         }
         MemoryManager::Free(block.values);

@@ -74,3 +74,16 @@ template <int Write = 0, class Next>
     MemberFetch<Write>(next(2 * distance), MemberLevel::Entries);
     MemberFetch<Write>(next(distance), MemberLevel::Nodes);
 }
+
+// What a value counts a reference on and whose text or items are read through it: a string's
+// holder (a short text lies inside it), or the line of an array that holds its count, items
+// pointer and length (the third: the collected object's fields come first).
+template <int Write = 0>
+[[gnu::always_inline]] inline void MemberFetch_Target(const RValue& value)
+{
+    if (value.Kind() == VALUE_STRING) {
+        if (const RefString* holder = value.AsRefString()) __builtin_prefetch(holder, Write);
+    } else if (value.Kind() == VALUE_ARRAY) {
+        if (const RefDynamicArrayOfRValue* array = value.AsArray()) __builtin_prefetch(&array->m_refCount, Write);
+    }
+}

@@ -591,17 +591,6 @@ void TextWriter::Int64(int64_t n)
     Text(text);
 }
 
-// What writing a value reads past its own slot: a string's holder (a short text lies inside it)
-// or an array's header, with its length and items pointer.
-[[gnu::always_inline]] inline void FetchTarget(const RValue& value)
-{
-    if (value.Kind() == VALUE_STRING) {
-        if (const RefString* holder = value.AsRefString()) __builtin_prefetch(holder);
-    } else if (value.Kind() == VALUE_ARRAY) {
-        if (const RefDynamicArrayOfRValue* array = value.AsArray()) __builtin_prefetch(&array->m_length);
-    }
-}
-
 // An array's first items, once its header is in.
 [[gnu::always_inline]] inline void FetchItems(const RValue& value)
 {
@@ -616,7 +605,7 @@ void TextWriter::Int64(int64_t n)
     if (value.Kind() != VALUE_ARRAY) return;
     const RefDynamicArrayOfRValue* array = value.AsArray();
     if (!array || !array->m_items) return;
-    for (int32_t i = 0; i < std::min(array->m_length, kFirstItems); ++i) FetchTarget(array->m_items[i]);
+    for (int32_t i = 0; i < std::min(array->m_length, kFirstItems); ++i) MemberFetch_Target(array->m_items[i]);
 }
 
 // The levels below a value that writing it reads, in the order they can be asked for.
@@ -626,7 +615,7 @@ template <ValueLevel Level>
 [[gnu::always_inline]] inline void FetchValue(const RValue& value)
 {
     if constexpr (Level == ValueLevel::Target)
-        FetchTarget(value);
+        MemberFetch_Target(value);
     else if constexpr (Level == ValueLevel::Items)
         FetchItems(value);
     else
