@@ -10,6 +10,7 @@
 #include "core/MemberFetch.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
+#include "core/ReservedArray.h"
 #include "core/RValue.h"
 #include "platform/Clock.h"
 #include "platform/Thread.h"
@@ -57,7 +58,10 @@ struct ThreadState {
 #ifdef RUNNER_TEST_BUILD
     std::atomic<int64_t> sleepForTests{-1};
 #endif
-    std::vector<PTObjectBase*> batch;
+    // Grows in place: as a vector it was reallocated, its old block given back, inside the step
+    // that begins the sweep (up to a millisecond at a hundred thousand objects).
+    ReservedArray<PTObjectBase*> batch{kObjectTableMostEntries};
+    size_t batchCount = 0;
     GCDeferralLists deferral;
 };
 
@@ -107,7 +111,7 @@ constexpr int32_t kBatchAhead = 8;
 void FreeHandedOverBatch(ThreadState& state)
 {
     const size_t count = state.handedOver.load(std::memory_order_relaxed);
-    PTObjectBase* const* batch = state.batch.data();
+    PTObjectBase* const* batch = state.batch.Data();
     // A parked struct keeps its small map for the struct made in its place (as the main thread's
     // sweep does).
     for (size_t i = 0; i < count; ++i) {
@@ -227,22 +231,25 @@ void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* l
 
 void GCThread_ReserveBatch(size_t count)
 {
-    State().batch.reserve(count);
+    ThreadState& state = State();
+    state.batch.Commit(state.batchCount + count);
 }
 
 void GCThread_AddDead(PTObjectBase* object)
 {
-    State().batch.push_back(object);
+    ThreadState& state = State();
+    if (state.batchCount == state.batch.Committed()) state.batch.Commit(state.batchCount + state.batchCount / 2 + 1024);
+    state.batch[state.batchCount++] = object;
 }
 
 bool GCThread_HandOver()
 {
     ThreadState& state = State();
-    if (state.batch.empty()) {
+    if (state.batchCount == 0) {
         state.workTime.store(0);
         return false;
     }
-    state.handedOver.store(state.batch.size(), std::memory_order_relaxed);
+    state.handedOver.store(state.batchCount, std::memory_order_relaxed);
     state.requested.fetch_add(1, std::memory_order_release);
     if (state.started) Wake(state);
     return true;
@@ -279,7 +286,7 @@ GCDeferralLists& GCThread_Deferral()
 void GCThread_ClearBatch()
 {
     ThreadState& state = State();
-    state.batch.clear();
+    state.batchCount = 0;
     state.handedOver.store(0, std::memory_order_relaxed);
 }
 

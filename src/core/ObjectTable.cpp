@@ -4,16 +4,20 @@
 #include <cstring>
 #include <vector>
 
+#include <new>
+
 #include "core/GC.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
+#include "core/ReservedArray.h"
 #include "core/ScriptRef.h"
 #include "core/VariableMap.h"
 #include "core/VariableNames.h"
 
 // The free stack is only a fast path: an index it yields is checked (still free, outside the
-// running traversal), and when it runs dry a cursor scan finds what it missed. The cursor
+// running traversal). Below it lie the entries never handed out since the table last grew, taken
+// in order; when both run dry a cursor scan finds what they missed. The cursor
 // follows the lowest released index, so the scan starts where free entries are likeliest. The
 // table grows only when both find nothing: a scan that comes back empty passes over each entry
 // outside the traversal once, less than the growth that follows copies.
@@ -45,9 +49,16 @@ struct CompactionPass {
     GenerationSlotRange settled[kGenerations];
 };
 
+// The entries lie in address space reserved for every index there can be, and the table grows by
+// committing more of it in place. A table of a million entries that grew as a copy took 10-30 ms
+// inside one allocation, most of it faulting in the new block, and a game stalled for that frame;
+// now nothing moves, and a page of new entries is faulted in when allocation first reaches it.
+// Entries past the capacity are always null, ready for the next growth.
 struct Table {
-    std::vector<PTObjectBase*> entries;
+    ReservedArray<PTObjectBase*> entries{kObjectTableMostEntries};
+    int32_t capacity = 0;
     std::vector<int32_t> freeStack; // top at the back
+    int32_t fresh = 0;              // entries from here to the capacity have not been handed out
     int32_t live = 0;
     int32_t cursor = 0;
     int32_t lo = 0;
@@ -62,27 +73,35 @@ struct Table {
 
     void Reset()
     {
-        entries.assign(kInitialCapacity, nullptr);
-        Publish();
+        if (capacity > 0) std::memset(static_cast<void*>(entries.Data()), 0, sizeof(PTObjectBase*) * size_t(capacity));
+        Resize(kInitialCapacity);
         freeStack.clear();
-        for (int32_t i = kInitialCapacity; i-- > 0;) freeStack.push_back(i);
+        fresh = 0;
         live = 0;
         cursor = 0;
     }
 
-    int32_t Capacity() const { return int32_t(entries.size()); }
-    // The entries as the inline reader sees them (ObjectTable_At), after every change of block.
+    void Resize(int32_t newCapacity)
+    {
+        entries.Commit(size_t(newCapacity));
+        capacity = newCapacity;
+        Publish();
+    }
+
+    int32_t Capacity() const { return capacity; }
+    // The entries as the inline reader sees them (ObjectTable_At), after every change of size.
     void Publish()
     {
-        g_objectTableView.entries = entries.data();
-        g_objectTableView.capacity = Capacity();
+        g_objectTableView.entries = entries.Data();
+        g_objectTableView.capacity = capacity;
     }
     bool InTraversal(int32_t index) const { return index >= lo && index < hi; }
 };
 
+// Never destroyed: objects freed by other statics' destructors at exit still leave the table.
 Table& GetTable()
 {
-    static Table table;
+    static Table& table = *new Table;
     return table;
 }
 
@@ -91,10 +110,16 @@ Table& GetTable()
 void Grow(Table& table)
 {
     const int32_t oldCapacity = table.Capacity();
-    const int32_t newCapacity = int32_t(int64_t(std::max(oldCapacity, table.hi)) * 3 / 2);
-    table.entries.resize(size_t(newCapacity), nullptr);
-    table.Publish();
-    for (int32_t i = newCapacity; i-- > oldCapacity;) table.freeStack.push_back(i);
+    if (oldCapacity >= INT32_MAX) throw std::bad_alloc();
+    const int64_t wanted = int64_t(std::max(oldCapacity, table.hi)) * 3 / 2;
+    table.Resize(int32_t(std::min<int64_t>(wanted, INT32_MAX)));
+    table.fresh = oldCapacity;
+    // The stack ran dry to get here: room for every entry now costs no copy, and the sweep, which
+    // releases entries by the hundred thousand, never grows it in a step.
+    if (table.freeStack.capacity() < size_t(table.capacity)) {
+        table.freeStack.resize(size_t(table.capacity));
+        table.freeStack.clear();
+    }
 }
 
 int32_t PopFreeIndex(Table& table)
@@ -102,6 +127,12 @@ int32_t PopFreeIndex(Table& table)
     while (!table.freeStack.empty()) {
         const int32_t index = table.freeStack.back();
         table.freeStack.pop_back();
+        if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
+    }
+    // The scan may have handed out entries above fresh, and a traversal that began since may
+    // cover some: those are passed over here and left to the scan.
+    while (table.fresh < table.capacity) {
+        const int32_t index = table.fresh++;
         if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
     }
     return -1;

@@ -17,10 +17,15 @@
 // finished that batch.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 class PTObjectBase;
 struct RValue;
+
+// Indices are 32-bit: address space for this many entries (16 GB of it, reserved, not used) holds
+// every table there can be.
+constexpr size_t kObjectTableMostEntries = size_t(1) << 31;
 
 // Enter and leave the table. Register returns the index.
 int32_t RegisterObjectSlot(PTObjectBase* object);

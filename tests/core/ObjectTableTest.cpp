@@ -134,6 +134,30 @@ TEST_F(ObjectTableTest, ATableWhoseFreeEntriesAreAllReservedGrows)
     EXPECT_EQ(object->m_objectSlot, capacity) << "the lowest new index is on top";
 }
 
+TEST_F(ObjectTableTest, ATableGrowsInPlaceWithEveryNewEntryEmpty)
+{
+    PTObjectBase* const* entries = g_objectTableView.entries;
+    std::vector<PTObjectBase*> objects;
+    for (int round = 0; round < 3; ++round) {
+        const int32_t capacity = ObjectTable_Capacity();
+        ObjectTable_SetTraversalRange(0, capacity);
+        objects.push_back(NewStruct());
+        ObjectTable_SetTraversalRange(0, 0);
+        ASSERT_GT(ObjectTable_Capacity(), capacity);
+        EXPECT_EQ(g_objectTableView.entries, entries) << "no entry moved";
+        for (int32_t i = capacity + 1; i < ObjectTable_Capacity(); ++i) ASSERT_EQ(ObjectTable_At(i), nullptr) << i;
+        // The new entries are handed out in order, after any released one.
+        EXPECT_EQ(objects.back()->m_objectSlot, capacity);
+        PTObjectBase* next = NewStruct();
+        EXPECT_EQ(next->m_objectSlot, capacity + 1);
+        ReleaseObjectSlot(next);
+        objects.push_back(NewStruct());
+        EXPECT_EQ(objects.back()->m_objectSlot, capacity + 1) << "the released entry comes back first";
+        EXPECT_EQ(RegisterObjectSlot(next), capacity + 2);
+        objects.push_back(next);
+    }
+}
+
 TEST_F(ObjectTableTest, ATableGrowsOnlyOnceNoEntryOutsideTheTraversalIsFree)
 {
     // Eight free entries, all but the highest of them inside a traversal that also covers most

@@ -4,6 +4,25 @@
 
 #include <sys/mman.h>
 
+void* VirtualMemory_Reserve(size_t bytes)
+{
+    if (bytes == 0) return nullptr;
+    void* block = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+bool VirtualMemory_Commit(void* block, size_t bytes)
+{
+    if (bytes == 0) return true;
+    // Only the committed part is charged against the system's commit limit, where it keeps one.
+    return mprotect(block, bytes, PROT_READ | PROT_WRITE) == 0;
+}
+
+void VirtualMemory_Release(void* block, size_t bytes)
+{
+    if (block && bytes > 0) munmap(block, bytes);
+}
+
 void VirtualMemory_AdviseHugePages(void* block, size_t bytes)
 {
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
