@@ -114,12 +114,9 @@ void Grow(Table& table)
     const int64_t wanted = int64_t(std::max(oldCapacity, table.hi)) * 3 / 2;
     table.Resize(int32_t(std::min<int64_t>(wanted, INT32_MAX)));
     table.fresh = oldCapacity;
-    // The stack ran dry to get here: room for every entry now costs no copy, and the sweep, which
-    // releases entries by the hundred thousand, never grows it in a step.
-    if (table.freeStack.capacity() < size_t(table.capacity)) {
-        table.freeStack.resize(size_t(table.capacity));
-        table.freeStack.clear();
-    }
+    // The stack ran dry to get here: room for every entry costs no copy now, and the sweep, which
+    // releases entries by the hundred thousand, never reallocates it inside a step.
+    table.freeStack.reserve(size_t(table.capacity));
 }
 
 int32_t PopFreeIndex(Table& table)
