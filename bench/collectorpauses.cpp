@@ -9,12 +9,18 @@
 // (step_p50_us, step_p99_us, step_max_us); the mean is the benchmark's time. frame_max_us adds the
 // frame's allocations, and table_capacity is the object table's size at the end.
 // FullCollection: one complete collection of the 1,000,000-object heap, the longest pause.
+// StepFloor/<paced>: what this machine adds to a step that keeps its budget exactly: reads all over
+// 64 MB until 100 us have passed, measured as FrameStep measures the step, back to back or paced
+// at 60 frames a second; its step_max_us is the least a step's maximum can show here (preemption,
+// page faults, the host's other guests).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/GC.h"
@@ -163,5 +169,39 @@ void FullCollection(benchmark::State& state)
     state.counters["live"] = double(ObjectTable_LiveCount());
 }
 BENCHMARK(FullCollection)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void StepFloor(benchmark::State& state)
+{
+    constexpr double kBudgetUs = 100;
+    constexpr double kFrameUs = 1e6 / 60;
+    std::vector<uint8_t> heap(size_t(64) << 20, 1);
+    std::vector<double> steps;
+    uint32_t position = 1;
+    uint64_t sum = 0;
+    double nextFrame = NowUs();
+    for (auto _ : state) {
+        const double start = NowUs();
+        while (NowUs() - start < kBudgetUs) {
+            for (int i = 0; i < 64; ++i) {
+                position = position * 1664525u + 1013904223u;
+                sum += heap[position % heap.size()];
+            }
+        }
+        const double end = NowUs();
+        steps.push_back(end - start);
+        state.SetIterationTime((end - start) / 1e6);
+        if (state.range(0)) {
+            nextFrame += kFrameUs;
+            const double wait = nextFrame - NowUs();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(wait));
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["step_p50_us"] = Quantile(steps, 0.5);
+    state.counters["step_p99_us"] = Quantile(steps, 0.99);
+    state.counters["step_max_us"] = Quantile(steps, 1.0);
+}
+BENCHMARK(StepFloor)->ArgName("paced")->Arg(0)->Arg(1)->Iterations(kFrames)->UseManualTime()->Unit(
+    benchmark::kMicrosecond);
 
 } // namespace
