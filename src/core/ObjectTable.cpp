@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
-
 #include <new>
+#include <vector>
 
 #include "core/GC.h"
 #include "core/MemoryManager.h"
@@ -17,10 +16,10 @@
 
 // The free stack is only a fast path: an index it yields is checked (still free, outside the
 // running traversal). Below it lie the entries never handed out since the table last grew, taken
-// in order; when both run dry a cursor scan finds what they missed. The cursor
-// follows the lowest released index, so the scan starts where free entries are likeliest. The
-// table grows only when both find nothing: a scan that comes back empty passes over each entry
-// outside the traversal once, less than the growth that follows copies.
+// in order; when both run dry a cursor scan finds what they missed. The cursor follows the lowest
+// released index, so the scan starts where free entries are likeliest. The table grows only when
+// all three find nothing: a scan that comes back empty has passed over each entry outside the
+// traversal once.
 // The stack is a growable vector: an index found by the scan may still sit on the stack, and
 // releasing it again pushes it a second time, so its depth can exceed the capacity.
 

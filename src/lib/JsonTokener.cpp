@@ -236,7 +236,7 @@ public:
     Value String(const char* text, size_t /*length*/) override { return Handle(json_object_new_string(text)); }
     Value Object() override { return Handle(json_object_new_object()); }
     Value Array() override { return Handle(json_object_new_array()); }
-    void AddMember(Value object, const char* name, Value value) override
+    void AddMember(Value object, const char* name, size_t /*length*/, Value value) override
     {
         json_object_object_add(Tree(object), name, Tree(value));
     }
@@ -716,7 +716,7 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
             break;
 
         case State::MemberAdd:
-            m_builder->AddMember(level.current, level.name, m_finished);
+            m_builder->AddMember(level.current, level.name, std::strlen(level.name), m_finished);
             m_hasFinished = false;
             MemoryManager::Free(level.name);
             level.name = nullptr;
@@ -881,7 +881,8 @@ private:
             JsonBuilder::Value value;
             if (!Value(depth + 1, &value)) return false;
             // Deeper values may have grown the names, so the name is looked up again.
-            m_builder->AddMember(*out, m_names[size_t(depth)].c_str(), m_builder->Close(value));
+            const std::string& name = m_names[size_t(depth)];
+            m_builder->AddMember(*out, name.c_str(), name.size(), m_builder->Close(value));
             SkipSpace();
             const int c = Peek();
             ++m_pos;

@@ -49,8 +49,9 @@ public:
     virtual Value String(const char* text, size_t length) = 0;
     virtual Value Object() = 0;
     virtual Value Array() = 0;
-    // A member replaces any member with an equal key, which moves to the end of the order.
-    virtual void AddMember(Value object, const char* name, Value value) = 0;
+    // A member replaces any member with an equal key, which moves to the end of the order. The
+    // name's length is that of its text up to the first zero byte.
+    virtual void AddMember(Value object, const char* name, size_t length, Value value) = 0;
     virtual void AddElement(Value array, Value value) = 0;
     // A value the parser has finished with (a container whose last member is in): from now on
     // it can be added, or is the result.

@@ -279,27 +279,25 @@ uint64_t ScanHex(const char* text, const char* end)
 // ---- json_parse: runner values as the parser reads them ----
 
 // The positions of the members to keep when a key may occur more than once: the last one of
-// each key, in order.
+// each key, in order. Into the caller's buffer, which a parse reuses for every struct.
 template <class KeyAt>
-std::vector<size_t> LastOfEachKey(size_t count, KeyAt keyAt)
+void LastOfEachKey(size_t count, KeyAt keyAt, std::vector<size_t>* kept)
 {
-    std::vector<size_t> kept;
-    kept.reserve(count);
+    kept->clear();
     constexpr size_t kSmall = 16;
     if (count <= kSmall) {
         for (size_t i = 0; i < count; ++i) {
             bool later = false;
             for (size_t j = i + 1; j < count && !later; ++j) later = keyAt(j) == keyAt(i);
-            if (!later) kept.push_back(i);
+            if (!later) kept->push_back(i);
         }
-        return kept;
+        return;
     }
     std::unordered_map<std::string_view, size_t> last;
     last.reserve(count);
     for (size_t i = 0; i < count; ++i) last[keyAt(i)] = i;
     for (size_t i = 0; i < count; ++i)
-        if (last[keyAt(i)] == i) kept.push_back(i);
-    return kept;
+        if (last[keyAt(i)] == i) kept->push_back(i);
 }
 
 // Values made as the parser reads them. The parser works depth-first, so the value it adds to a
@@ -349,11 +347,10 @@ public:
     }
     Value Object() override { return Open(true); }
     Value Array() override { return Open(false); }
-    void AddMember(Value object, const char* name, Value value) override
+    void AddMember(Value object, const char* name, size_t length, Value value) override
     {
         TWL_ASSERT(IsOpen(object) && FrameOf(object) + 1 == m_frames.size(), "members go to the open container");
         const size_t at = m_keys.size();
-        const size_t length = std::strlen(name);
         m_keys.append(name, length + 1);
         m_items.push_back({at, length, Pop(value)});
     }
@@ -449,10 +446,10 @@ private:
         Struct_SetClassName(object, kStructClassName);
         RValue_MakeObject(made, object);
         const size_t count = m_items.size() - frame.firstItem;
-        const std::vector<size_t> kept = LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); });
-        for (size_t i = 0; i < kept.size(); ++i) {
-            Item& item = m_items[frame.firstItem + kept[i]];
-            object->AddValueById(KeyId(i, KeyOf(frame.firstItem + kept[i])), &item.value, MEMBER_ATTRIBUTES_DEFAULT);
+        LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); }, &m_kept);
+        for (size_t i = 0; i < m_kept.size(); ++i) {
+            Item& item = m_items[frame.firstItem + m_kept[i]];
+            object->AddValueById(KeyId(i, KeyOf(frame.firstItem + m_kept[i])), &item.value, MEMBER_ATTRIBUTES_DEFAULT);
         }
     }
 
@@ -490,6 +487,7 @@ private:
     std::vector<Frame> m_frames;
     std::vector<Item> m_items;
     std::string m_keys;
+    std::vector<size_t> m_kept; // the members a closing struct keeps
     KnownKey m_knownKeys[kKnownKeys];
 };
 
@@ -716,7 +714,9 @@ void TextWriter::Map(CDS_Map* map, int32_t depth)
     printbuf_free(member);
     Append("{");
     bool first = true;
-    for (size_t i : LastOfEachKey(keys.size(), [&](size_t k) { return std::string_view(keys[k]); })) {
+    std::vector<size_t> kept;
+    LastOfEachKey(keys.size(), [&](size_t k) { return std::string_view(keys[k]); }, &kept);
+    for (size_t i : kept) {
         Append(first ? " \"" : ", \"");
         first = false;
         json_escape_str(m_pb, keys[i].c_str());
