@@ -337,7 +337,7 @@ public:
     {
         RValue value;
         int64_t number;
-        if (Json_ReadInt64Text(text, &number)) {
+        if (Json_ReadInt64Text(text, length, &number)) {
             RValue_MakeInt64(&value, number);
         } else {
             RValue_MakeUndefined(&value);
@@ -750,9 +750,8 @@ void JsonValues_Stringify(const RValue* value, RValue* result)
     printbuf_free(pb);
 }
 
-bool Json_ReadInt64Text(const char* text, int64_t* value)
+bool Json_ReadInt64Text(const char* text, size_t length, int64_t* value)
 {
-    const size_t length = std::strlen(text);
     const size_t prefix = sizeof kInt64Prefix - 1;
     const size_t suffix = sizeof kInt64Suffix - 1;
     if (length < kInt64FormMinLength || std::strncmp(text, kInt64Prefix, prefix) != 0 ||
@@ -857,7 +856,7 @@ void JsonScalarToValue(json_object* value, RValue* result)
     case json_type_string: {
         const char* text = json_object_get_string(value);
         int64_t number;
-        if (Json_ReadInt64Text(text, &number))
+        if (Json_ReadInt64Text(text, std::strlen(text), &number))
             RValue_MakeInt64(result, number);
         else
             RValue_MakeString(result, text);

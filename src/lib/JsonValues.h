@@ -10,6 +10,7 @@
 //
 // 64-bit integers that a JSON number cannot carry travel as the string "@i64@<hex>$i64$".
 
+#include <cstddef>
 #include <cstdint>
 
 struct RValue;
@@ -55,5 +56,6 @@ void JsonValues_Stringify(const RValue* value, RValue* result);
 // The same for scalars only; containers give the null pointer.
 void JsonScalarToValue(json_object* value, RValue* result);
 
-// True, with the value, for a string in the 64-bit integer text form.
-bool Json_ReadInt64Text(const char* text, int64_t* value);
+// True, with the value, for a string in the 64-bit integer text form; length is that of the text
+// up to its first zero byte.
+bool Json_ReadInt64Text(const char* text, size_t length, int64_t* value);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "DsTestSupport.h"
@@ -347,7 +348,7 @@ TEST_F(JsonBuiltins, Int64TextForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         int64_t value = 0;
-        EXPECT_EQ(Json_ReadInt64Text(c.text, &value), c.isForm);
+        EXPECT_EQ(Json_ReadInt64Text(c.text, std::strlen(c.text), &value), c.isForm);
         if (c.isForm) {
             EXPECT_EQ(value, c.value);
         }
