@@ -755,7 +755,7 @@ bool Json_ReadInt64Text(const char* text, size_t length, int64_t* value)
     const size_t prefix = sizeof kInt64Prefix - 1;
     const size_t suffix = sizeof kInt64Suffix - 1;
     if (length < kInt64FormMinLength || std::strncmp(text, kInt64Prefix, prefix) != 0 ||
-        std::strcmp(text + length - suffix, kInt64Suffix) != 0)
+        std::memcmp(text + length - suffix, kInt64Suffix, suffix) != 0)
         return false;
     *value = int64_t(ScanHex(text + prefix, text + length - suffix));
     return true;
