@@ -7,6 +7,26 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// Threads that each run work the given number of times, every run under the lock.
+template <class Work>
+void RunUnderLock(Mutex& mutex, int threadCount, int runs, Work work)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < runs; ++i) {
+                MutexGuard guard(mutex);
+                work();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+}
+
+} // namespace
+
 TEST(Mutex, IsReentrantOnTheOwningThread)
 {
     Mutex mutex("Test");
@@ -22,16 +42,7 @@ TEST(Mutex, SerialisesThreads)
     mutex.Init("Test");
     mutex.Init("Test"); // a second Init keeps the same lock
     long counter = 0;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i) {
-                MutexGuard guard(mutex);
-                ++counter;
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
+    RunUnderLock(mutex, 8, 20000, [&] { ++counter; });
     EXPECT_EQ(counter, 8 * 20000);
 }
 
@@ -63,17 +74,10 @@ TEST(Mutex, SleepersAreWokenWhenHoldersStayLong)
     // wait; each unlock must wake one, or the test never ends.
     Mutex mutex("Test");
     int counter = 0;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 50; ++i) {
-                MutexGuard guard(mutex);
-                const int seen = counter;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-                counter = seen + 1;
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
+    RunUnderLock(mutex, 4, 50, [&] {
+        const int seen = counter;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        counter = seen + 1;
+    });
     EXPECT_EQ(counter, 4 * 50);
 }
