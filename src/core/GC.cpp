@@ -178,10 +178,18 @@ struct Collector {
     GCRootHooks hooks;
 };
 
+// Out of line, so that the first-use check is all that C() adds to its callers: inlined, the
+// construction made every caller of C() (the parent stack's push on each member store among
+// them) save and restore six registers.
+[[gnu::noinline, gnu::cold]] Collector* MakeCollector()
+{
+    return new Collector;
+}
+
 Collector& C()
 {
     // Never destroyed: objects destroyed during static destruction still forget themselves.
-    static Collector* collector = new Collector;
+    static Collector* collector = MakeCollector();
     return *collector;
 }
 
@@ -875,10 +883,19 @@ const GCGeneration& GC_Generation(int32_t generation)
     return C().generations[ClampGeneration(generation)];
 }
 
+[[gnu::noinline, gnu::cold]] void PushGCParentGrowing(std::vector<PTObjectBase*>& parents, PTObjectBase* object)
+{
+    parents.push_back(object);
+}
+
 void PushGCParent(PTObjectBase* object)
 {
-    // Pushed whatever the switch says, so that every pop has its push.
-    C().parents.push_back(object);
+    // Pushed whatever the switch says, so that every pop has its push. The growth is out of line:
+    // this runs on every member store.
+    std::vector<PTObjectBase*>& parents = C().parents;
+    if (parents.size() == parents.capacity()) [[unlikely]]
+        return PushGCParentGrowing(parents, object);
+    parents.push_back(object);
 }
 
 int PopGCParent(int count)
