@@ -1,5 +1,6 @@
 #include "core/RValue.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -328,8 +329,13 @@ RefString* MakeJoined(const char* first, size_t firstLength, const char* second,
 
 void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length)
 {
-    if (length > 0)
-        if (const void* zero = std::memchr(bytes, 0, length)) length = size_t(static_cast<const char*>(zero) - bytes);
+    // Most texts made here are short, where a plain scan costs less than the call to memchr.
+    constexpr size_t kShort = 32;
+    if (length <= kShort) {
+        length = size_t(std::find(bytes, bytes + length, '\0') - bytes);
+    } else if (const void* zero = std::memchr(bytes, 0, length)) {
+        length = size_t(static_cast<const char*>(zero) - bytes);
+    }
     RefString* holder = MakeJoined(bytes, length, nullptr, 0);
     if (!holder) {
         // What a failed copy of the text always gave: a holder without text.

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/MemoryManager.h"
@@ -233,12 +234,15 @@ public:
         if (!*ok) return 0;
         return Handle(isInt32 ? json_object_new_int(int32_t(value)) : json_object_new_double(value));
     }
-    Value String(const char* text, size_t /*length*/) override { return Handle(json_object_new_string(text)); }
+    Value String(const char* text, size_t length) override
+    {
+        return Handle(json_object_new_string(std::string(text, length).c_str()));
+    }
     Value Object() override { return Handle(json_object_new_object()); }
     Value Array() override { return Handle(json_object_new_array()); }
-    void AddMember(Value object, const char* name, size_t /*length*/, Value value) override
+    void AddMember(Value object, const char* name, size_t length, Value value) override
     {
-        json_object_object_add(Tree(object), name, Tree(value));
+        json_object_object_add(Tree(object), std::string(name, length).c_str(), Tree(value));
     }
     void AddElement(Value array, Value value) override { json_object_array_add(Tree(array), Tree(value)); }
     Value Close(Value value) override { return value; }
@@ -820,8 +824,9 @@ private:
             return depth < kDeepest && Array(depth, out);
         case '"': {
             ++m_pos;
-            if (!Text()) return false;
-            *out = m_builder->String(m_scratch.data(), TextLength());
+            std::string_view text;
+            if (!Text(&text)) return false;
+            *out = m_builder->String(text.data(), text.size());
             return true;
         }
         case 'n':
@@ -868,12 +873,15 @@ private:
         for (;;) {
             if (Peek() != '"') return false;
             ++m_pos;
-            if (!Text()) return false;
-            // The name ends at its first zero byte, as the machine's copy of it does. The value
-            // read next reuses the scratch text, so the name moves to a buffer of its depth's
-            // own, kept from one member to the next.
-            if (m_names.size() <= size_t(depth)) m_names.resize(size_t(depth) + 1);
-            m_names[size_t(depth)].assign(m_scratch.data(), TextLength());
+            std::string_view name;
+            if (!Text(&name)) return false;
+            // The value read next reuses the scratch text, so a name with escapes moves to a
+            // buffer of its depth's own, kept from one member to the next.
+            const bool escaped = name.data() == m_scratch.data();
+            if (escaped) {
+                if (m_names.size() <= size_t(depth)) m_names.resize(size_t(depth) + 1);
+                m_names[size_t(depth)].assign(name);
+            }
             SkipSpace();
             if (Peek() != ':') return false;
             ++m_pos;
@@ -881,8 +889,8 @@ private:
             JsonBuilder::Value value;
             if (!Value(depth + 1, &value)) return false;
             // Deeper values may have grown the names, so the name is looked up again.
-            const std::string& name = m_names[size_t(depth)];
-            m_builder->AddMember(*out, name.c_str(), name.size(), m_builder->Close(value));
+            if (escaped) name = m_names[size_t(depth)];
+            m_builder->AddMember(*out, name.data(), name.size(), m_builder->Close(value));
             SkipSpace();
             const int c = Peek();
             ++m_pos;
@@ -944,12 +952,15 @@ private:
         m_scratch.append(bytes, size_t(end - bytes));
     }
 
-    // The text of a double-quoted string (the opening quote read), with the machine's escapes.
-    bool Text()
+    // The text of a double-quoted string (the opening quote read), with the machine's escapes,
+    // up to its first zero byte as the machine's copy of it ends there. Text without escapes is
+    // seen where it lies in the source; other text is built in the scratch buffer.
+    bool Text(std::string_view* text)
     {
         m_scratch.clear();
         m_firstZero = std::string::npos;
         m_pendingHigh = 0;
+        const size_t first = m_pos;
         for (;;) {
             const size_t start = m_pos;
             uint32_t stop = 0;
@@ -965,10 +976,19 @@ private:
                 m_pos += step;
             }
             if (m_pos >= m_length) return false; // unterminated: the machine reports it
+            if (stop == '"' && start == first) {
+                // The source has no zero byte before its end.
+                *text = std::string_view(m_text + start, m_pos - start);
+                ++m_pos;
+                return true;
+            }
             if (m_pos > start || stop != '\\') FlushPendingSurrogate();
             m_scratch.append(m_text + start, m_pos - start);
             ++m_pos;
-            if (stop == '"') return true;
+            if (stop == '"') {
+                *text = std::string_view(m_scratch.data(), std::min(m_firstZero, m_scratch.size()));
+                return true;
+            }
             if (!Escape()) return false;
         }
     }
@@ -1007,13 +1027,11 @@ private:
     const char* m_text;
     size_t m_length;
     size_t m_pos = 0;
-    // The scratch text up to its first zero byte, as a C string of it reads. The source text has
-    // no zero byte before its end, so only an escaped one (\u0000) puts one there.
-    size_t TextLength() const { return std::min(m_firstZero, m_scratch.size()); }
-
     JsonBuilder* m_builder;
     std::string m_scratch;
-    size_t m_firstZero = std::string::npos; // in m_scratch
+    // The scratch text's first zero byte: the source has none before its end, so only an
+    // escaped one (\u0000) puts one there.
+    size_t m_firstZero = std::string::npos;
     std::vector<std::string> m_names; // the member name being read, by depth
     uint32_t m_pendingHigh = 0;
 };

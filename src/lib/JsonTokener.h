@@ -46,11 +46,12 @@ public:
     virtual Value Boolean(bool flag) = 0;
     // The number run the parser scanned (see Json_ReadNumber); false in ok when it does not read.
     virtual Value Number(const char* text, size_t length, bool isDouble, bool* ok) = 0;
+    // A string's text up to its first zero byte: `length` bytes, which need no terminator.
     virtual Value String(const char* text, size_t length) = 0;
     virtual Value Object() = 0;
     virtual Value Array() = 0;
     // A member replaces any member with an equal key, which moves to the end of the order. The
-    // name's length is that of its text up to the first zero byte.
+    // name is given as a string's text is.
     virtual void AddMember(Value object, const char* name, size_t length, Value value) = 0;
     virtual void AddElement(Value array, Value value) = 0;
     // A value the parser has finished with (a container whose last member is in): from now on

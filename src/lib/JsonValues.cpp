@@ -14,6 +14,7 @@
 #include "core/Array.h"
 #include "core/Assert.h"
 #include "core/Convert.h"
+#include "core/GC.h"
 #include "core/MemberFetch.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
@@ -351,7 +352,7 @@ public:
     {
         TWL_ASSERT(IsOpen(object) && FrameOf(object) + 1 == m_frames.size(), "members go to the open container");
         const size_t at = m_keys.size();
-        m_keys.append(name, length + 1);
+        m_keys.append(name, length);
         m_items.push_back({at, length, Pop(value)});
     }
     void AddElement(Value array, Value value) override
@@ -472,9 +473,12 @@ private:
     {
         RefDynamicArrayOfRValue* array = Array_Create();
         RValue_MakeArray(made, array);
-        // From the last element down: the array takes its full length at the first store.
-        for (size_t i = m_items.size(); i-- > frame.firstItem;)
-            RValue_ArraySetElement(made, &m_items[i].value, nullptr, int32_t(i - frame.firstItem));
+        // The array takes its full length at once, and the elements go straight into its fresh
+        // slots, as a clone's do.
+        const size_t count = m_items.size() - frame.firstItem;
+        if (count == 0 || !Array_Grow(array, int64_t(count))) return;
+        GCParentScope parent(array);
+        for (size_t i = 0; i < count; ++i) RValue_CopyWithRef(&array->m_items[i], &m_items[frame.firstItem + i].value);
     }
 
     static constexpr size_t kKnownKeys = 16;

@@ -156,6 +156,8 @@ TEST_F(JsonDirect, ParseMakesWhatTheTreeMade)
         "[1,2,3] /x",
         " \t\r\n{ \"k\\u0000x\" : \"v\\u0000w\", \"e\" : \"\\ud83d\\\\\\ude00\" } ",
         "{\"a\":[{\"b\":[true,false,null,\"\\/\\b\\f\\n\\r\\t\"]}],\"c\":{}, \"d\":[]}",
+        // names with and without escapes at every depth, each held while deeper ones are read
+        "{\"o\\u0041\":{\"i\\n\":{\"\\u00e9\":1,\"p\":[\"s\\t\"]},\"p\":2},\"q\\t\":3,\"r\":{\"\\\"\":4}}",
         "[True, nULL]",
         "[1,]",
         "{\"a\":1,}",
