@@ -448,9 +448,16 @@ private:
         RValue_MakeObject(made, object);
         const size_t count = m_items.size() - frame.firstItem;
         LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); }, &m_kept);
+        // The struct is new and the kept keys all differ: each member is a new slot, which the
+        // value goes straight into, all under the one parent.
+        GCParentScope parent(object);
         for (size_t i = 0; i < m_kept.size(); ++i) {
-            Item& item = m_items[frame.firstItem + m_kept[i]];
-            object->AddValueById(KeyId(i, KeyOf(frame.firstItem + m_kept[i])), &item.value, MEMBER_ATTRIBUTES_DEFAULT);
+            const size_t at = frame.firstItem + m_kept[i];
+            const int32_t id = KeyId(i, KeyOf(at));
+            if (id < 0) continue;
+            RValue* member = object->GetOrCreateSlot(id);
+            RValue_CopyWithRef(member, &m_items[at].value);
+            member->flags = MEMBER_ATTRIBUTES_DEFAULT;
         }
     }
 
