@@ -16,18 +16,6 @@ VariableMapEntry* AllocEntries(uint32_t capacity)
     return static_cast<VariableMapEntry*>(MemoryManager_Alloc(size_t(capacity) * sizeof(VariableMapEntry)));
 }
 
-// A map's first entry array follows it in its own block: one allocation, and one miss, fewer
-// for every struct. An array allocated apart can never start there, as the map's block covers it.
-VariableMapEntry* InlineEntries(VariableMap* map)
-{
-    return reinterpret_cast<VariableMapEntry*>(map + 1);
-}
-
-void FreeEntries(VariableMap* map)
-{
-    if (map->entries != InlineEntries(map)) MemoryManager::Free(map->entries);
-}
-
 // Robin Hood placement of a carried entry; the count is the caller's.
 // Returns false when an entry with the same id was overwritten in place.
 bool Place(VariableMap* map, VariableMapEntry carried)
@@ -65,7 +53,7 @@ void Grow(VariableMap* map)
     map->entries = AllocEntries(map->capacity);
     for (uint32_t i = 0; i < oldCapacity; ++i)
         if (old[i].hash != 0) Place(map, old[i]);
-    if (old != InlineEntries(map)) MemoryManager::Free(old);
+    MemoryManager::Free(old);
     map->growThreshold = VariableMap_Threshold(map->capacity);
 }
 
@@ -77,24 +65,28 @@ uint32_t VariableMap_Threshold(uint32_t capacity)
     return uint32_t(float(capacity) * 0.6f);
 }
 
-VariableMap* VariableMap_Create(uint32_t capacity)
+VariableMap* VariableMap_Create()
+{
+    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap)));
+    VariableMap_Init(map, VARIABLE_MAP_INITIAL_CAPACITY);
+    return map;
+}
+
+void VariableMap_Init(VariableMap* map, uint32_t capacity)
 {
     TWL_ASSERT(std::has_single_bit(capacity), "a map's capacity is a power of two");
-    static_assert(sizeof(VariableMap) % alignof(VariableMapEntry) == 0, "the entries follow the map aligned");
-    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap) + capacity * sizeof(VariableMapEntry)));
     map->capacity = capacity;
     map->count = 0;
     map->mask = capacity - 1;
     map->growThreshold = VariableMap_Threshold(capacity);
-    map->entries = InlineEntries(map); // cleared with the block
+    map->entries = AllocEntries(capacity);
     map->deleteHook = nullptr;
-    return map;
 }
 
 void VariableMap_Destroy(VariableMap* map)
 {
     if (!map) return;
-    FreeEntries(map);
+    MemoryManager::Free(map->entries);
     MemoryManager::Free(map);
 }
 

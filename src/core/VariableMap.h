@@ -2,7 +2,7 @@
 // VariableMap: an object's members by variable id, an open-addressing table with Robin Hood
 // probing.
 //
-// Invariants: capacity is a power of two (8 unless made larger) and mask = capacity - 1; an entry with
+// Invariants: capacity is a power of two (8 when created) and mask = capacity - 1; an entry with
 // hash 0 is empty, every other entry holds hash = VariableMap_Hash(id) (never 0) and a node that
 // the map owns (the key is not owned). An entry's displacement from its home index
 // (hash & mask) never exceeds that of the entry before it along its probe run, so a lookup may
@@ -40,9 +40,10 @@ constexpr uint32_t VARIABLE_MAP_INITIAL_CAPACITY = 8;
 constexpr uint32_t VariableMap_Hash(int32_t id);
 uint32_t VariableMap_Threshold(uint32_t capacity);
 
-// A new empty map of a power-of-two capacity; VariableMap_Destroy frees the map and its entry
-// array (not the nodes: the owner releases them first).
-VariableMap* VariableMap_Create(uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY);
+// A new empty map of capacity 8; VariableMap_Destroy frees the map and its entry array (not the
+// nodes: the owner releases them first).
+VariableMap* VariableMap_Create();
+void VariableMap_Init(VariableMap* map, uint32_t capacity);
 void VariableMap_Destroy(VariableMap* map);
 
 // The entry's node field for id, or null. Inline: compiled code's member reads probe here.

@@ -6,6 +6,7 @@
 #include "core/BuiltinVariables.h"
 #include "core/Error.h"
 #include "core/GC.h"
+#include "core/MemoryManager.h"
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
 #include "script/Calls.h"
@@ -308,7 +309,8 @@ void ReserveMembers(Target target, int32_t count)
     while (VariableMap_Threshold(capacity) + 1 < uint32_t(count)) capacity *= 2;
     VariableMap* old = object->m_variables;
     if (old && old->capacity >= capacity) return;
-    VariableMap* map = VariableMap_Create(capacity);
+    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap)));
+    VariableMap_Init(map, capacity);
     if (old) {
         map->deleteHook = old->deleteHook;
         // The nodes stay where they are: members read before keep pointing at their values.
