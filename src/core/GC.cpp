@@ -151,6 +151,10 @@ struct Collector {
     int32_t collected = 0;
     int32_t lo = 0;
     int32_t hi = 0;
+    // The epoch the traversal began: objects born before it are the ones it decides on. A
+    // compacting sweep moves the epoch on once more, so that what is born while it runs can be
+    // told from what was born while the traversal marked.
+    uint32_t traversalEpoch = 0;
     int32_t markedCount = 0;
     std::vector<uint32_t> bitmap;
     int32_t target = 0;
@@ -213,10 +217,30 @@ bool InRange(const Collector& c, int32_t slot)
     return slot >= c.lo && slot < c.hi;
 }
 
-// What the barrier may queue while a traversal marks: an unmarked object of 0..G in its range.
+// Born during the traversal under way. Such an object may take a free entry inside the range
+// (see StartTraversal) and counts as reached, as one born outside it does.
+bool Newborn(const Collector& c, const PTObjectBase* object)
+{
+    return object->m_creationEpoch >= c.traversalEpoch;
+}
+
+// Born while a compacting sweep runs: the sweep neither promotes nor moves it, as the sets it
+// enters have already moved up.
+bool SweepBorn(const Collector& c, const PTObjectBase* object)
+{
+    return c.compacting && object->m_creationEpoch > c.traversalEpoch;
+}
+
+// Whether the traversal under way decides the object's fate.
+bool Covered(const Collector& c, const PTObjectBase* object)
+{
+    return InRange(c, object->m_objectSlot) && !Newborn(c, object);
+}
+
+// What the barrier may queue while a traversal marks: an unmarked object of 0..G it covers.
 bool GreyCandidate(const Collector& c, const PTObjectBase* child)
 {
-    return InRange(c, child->m_objectSlot) && child->m_markEpoch < Epoch() && child->m_generation <= c.collected;
+    return Covered(c, child) && child->m_markEpoch < Epoch() && child->m_generation <= c.collected;
 }
 
 // The generation an object counts as: a survivor that a compacting sweep has yet to settle is
@@ -226,7 +250,7 @@ int32_t EffectiveGeneration(const Collector& c, const PTObjectBase* object)
 {
     const int32_t generation = object->m_generation;
     if (c.compacting && object->m_objectSlot >= c.scan && object->m_objectSlot < c.sweepHi &&
-        generation < c.collected - 1)
+        generation < c.collected - 1 && !SweepBorn(c, object))
         return generation + 1;
     return generation;
 }
@@ -311,6 +335,7 @@ void ShrinkRememberedSets(Collector& c, int32_t target)
 void StartTraversal(Collector& c, int32_t generation)
 {
     ++ObjectTable_Birth().epoch;
+    c.traversalEpoch = Epoch();
     c.collected = generation;
     c.generations[generation].m_traversalTime = 0;
     int32_t lo = kNoSlot;
@@ -323,7 +348,12 @@ void StartTraversal(Collector& c, int32_t generation)
     }
     c.lo = lo <= hi ? lo : 0;
     c.hi = lo <= hi ? hi + 1 : 0;
-    ObjectTable_SetTraversalRange(c.lo, c.hi);
+    // Births may take any free entry, inside the range too: their creation epoch keeps them out
+    // of this traversal's decisions. Kept out of the range, they went above it; the next
+    // collection's range reached up to them and its births went higher still, so that with
+    // collections spanning steps the young generation climbed the table and grew it with
+    // everything ever made (1.4 million entries for ten thousand objects alive at most).
+    ObjectTable_SetTraversalRange(0, 0);
     GCMark_Reset();
     c.traversalRunning = true;
     c.phase = Phase::Mark;
@@ -494,7 +524,7 @@ bool ScanUnmarked(Collector& c, StepWork& work, Visit&& visit)
             }
             c.scan = index + 1;
             PTObjectBase* object = ObjectTable_At(index);
-            if (object && object->m_generation <= c.collected) {
+            if (object && object->m_generation <= c.collected && Covered(c, object)) {
                 work.Count(1);
                 visit(object);
             } else {
@@ -613,9 +643,10 @@ void BeginSweep(Collector& c)
         }
         c.sweepHi = std::min(c.sweepHi, ObjectTable_Capacity());
         c.sweepLo = std::min(c.sweepLo, c.sweepHi);
-        // Objects born from now on must stay out of the sweep's way: they are neither promoted
-        // nor moved, as the sets they enter are not shifted again.
-        ObjectTable_SetTraversalRange(std::min(c.lo, c.sweepLo), std::max(c.hi, c.sweepHi));
+        // Objects born from now on are neither promoted nor moved, as the sets they enter are not
+        // shifted again; their epoch tells them apart (SweepBorn). Nothing marks any more, so
+        // moving the epoch on unmarks nothing that matters: the sweep reads the bitmap.
+        ++ObjectTable_Birth().epoch;
         ShiftRememberedSets(c);
         c.compacting = true;
     }
@@ -656,10 +687,12 @@ bool SweepSlice(Collector& c, StepWork& work)
                 work.Pass(c.scan - index);
             } else {
                 work.Count(kSweepObjectWork);
-                // Only what the traversal covered can be dead; the rest was born during it.
-                if (InRange(c, index) && !BitSet(c, index) && object->m_generation <= c.collected)
+                // Only what the traversal covered can be dead; the rest was born during it. What
+                // was born during the sweep has had its range widened at birth already.
+                if (InRange(c, index) && !Newborn(c, object) && !BitSet(c, index) &&
+                    object->m_generation <= c.collected)
                     SweepOne(c, object, index);
-                else
+                else if (!SweepBorn(c, object))
                     ObjectTable_PassSettle(object, index);
             }
         }
@@ -920,7 +953,7 @@ void GCWriteBarrier(PTObjectBase* parent, PTObjectBase* child)
     // Once the sweep has begun nothing unmarked in the range can be reached, so nothing is queued.
     const bool marking = c.traversalRunning && c.phase != Phase::Sweep;
     bool queued = false;
-    if (marking && GreyCandidate(c, child) && (parent->m_markEpoch == Epoch() || !InRange(c, parent->m_objectSlot))) {
+    if (marking && GreyCandidate(c, child) && (parent->m_markEpoch == Epoch() || !Covered(c, parent))) {
         GC_MarkObject(child, false, parent);
         queued = true;
     }
@@ -1123,7 +1156,7 @@ bool GC_IsCondemned(const PTObjectBase* object)
     const Collector& c = C();
     if (!object || !c.traversalRunning || c.phase == Phase::Mark) return false;
     const int32_t slot = object->m_objectSlot;
-    if (!InRange(c, slot) || object->m_generation > c.collected) return false;
+    if (!Covered(c, object) || object->m_generation > c.collected) return false;
     // Below the sweep's cursor every object still in the table has been settled as a survivor.
     if (c.phase == Phase::Sweep && slot < c.scan) return false;
     return !BitSet(c, slot) && !(object->m_flags & OBJECT_FLAG_ON_MARK_STACK);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "GCTestSupport.h"
@@ -171,6 +172,94 @@ TEST(GCSlotRangeTest, TheSweepPassesRunsOfEmptyEntriesAndMissesNoObject)
         EXPECT_EQ(ObjectTable_LiveCount(), live - garbage);
         for (const PTObjectBase* survivor : survivors)
             ASSERT_EQ(ObjectTable_At(survivor->m_objectSlot), survivor) << "a survivor left the table";
+    }
+}
+
+// Objects born while a compacting collection sweeps may take the entries it has just freed,
+// inside its range; it neither promotes nor moves them, a held one survives the collections
+// after it and an unheld one dies in the next.
+TEST(GCSlotRangeTest, ObjectsBornWhileACompactingSweepRunsMayTakeItsFreedEntries)
+{
+    CollectorTestScope scope;
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    PTObjectBase* holder = NewCollectedStruct();
+    GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
+    PTObjectBase* last = holder;
+    for (int i = 0; i < 300; ++i) {
+        PTObjectBase* next = NewCollectedStruct();
+        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+        last = next;
+    }
+    while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
+    ASSERT_EQ(holder->m_generation, 0);
+    int32_t highest = 0;
+    for (int i = 0; i < 300; ++i) highest = std::max(highest, NewCollectedStruct()->m_objectSlot);
+    CheckedStep();
+    ASSERT_TRUE(GC_TraversalRunning()) << "the compacting collection spans steps";
+    std::vector<Probe> held;
+    std::vector<Probe> unheld;
+    const int32_t collections = GC_CollectionCount();
+    while (GC_CollectionCount() == collections) {
+        if (ObjectTable_PassRunning()) {
+            PTObjectBase* kept = NewCollectedStruct();
+            holder->AddObject(("born" + std::to_string(held.size())).c_str(), kept, MEMBER_ATTRIBUTES_DEFAULT);
+            held.emplace_back(kept);
+            unheld.emplace_back(NewCollectedStruct());
+        }
+        CheckedStep();
+    }
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(holder->m_generation, 1) << "the survivors were promoted";
+    bool inside = false;
+    for (const Probe& probe : held) {
+        ASSERT_TRUE(probe.Alive());
+        EXPECT_EQ(probe.Target()->m_generation, 0) << "born during the sweep, not promoted by it";
+        inside = inside || probe.Target()->m_objectSlot < highest;
+    }
+    EXPECT_TRUE(inside) << "no birth took an entry the sweep had freed";
+    for (const Probe& probe : unheld) EXPECT_TRUE(probe.Alive());
+    StepUntilCollected();
+    StepUntilCollected();
+    for (const Probe& probe : held) EXPECT_TRUE(probe.Alive());
+    for (const Probe& probe : unheld) EXPECT_FALSE(probe.Alive());
+}
+
+// A program that keeps making garbage while every collection spans several steps: the objects
+// born during each collection must not push the young generation up the table for ever. Kept out
+// of the range being marked, they sat above it, the next collection's range reached up to them,
+// the births of that one went higher still, and the table grew with everything ever made.
+TEST(GCSlotRangeTest, GarbageMadeWhileCollectionsSpanStepsKeepsTheTableSmall)
+{
+    for (const CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+        SCOPED_TRACE(ThreadingName(threading));
+        CollectorTestScope scope(threading);
+        FakeClock clock(1'000'000, kSlowestReadStep);
+        ScopedClockSource source(clock);
+        constexpr int kPerFrame = 30;
+        constexpr int kFrames = 20'000;
+        // A live chain that every collection marks, so that each one spans a few steps.
+        PTObjectBase* last = NewCollectedStruct();
+        GlobalObject->AddObject("chain", last, MEMBER_ATTRIBUTES_DEFAULT);
+        for (int i = 1; i < 300; ++i) {
+            PTObjectBase* next = NewCollectedStruct();
+            last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+            last = next;
+        }
+        const int32_t capacityBefore = ObjectTable_Capacity();
+        int32_t mostLive = 0;
+        const int32_t collections = GC_CollectionCount();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int i = 0; i < kPerFrame; ++i) NewCollectedStruct();
+            GCCollectStep(-1);
+            mostLive = std::max(mostLive, ObjectTable_LiveCount());
+        }
+        const int32_t completed = GC_CollectionCount() - collections;
+        ASSERT_LT(completed, kFrames / 2) << "collections span steps";
+        ASSERT_GT(completed, 50) << "and keep completing";
+        EXPECT_LE(ObjectTable_Capacity(), std::max(capacityBefore, 4 * mostLive))
+            << kFrames * kPerFrame << " structs made, at most " << mostLive << " in the table at once";
+        EXPECT_EQ(HeapFault(), "");
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(GCTest, AnObjectBornDuringATraversalSurvivesItAndTheNextCollectionFreesIt
 
     Probe newborn(NewCollectedStruct());
     StepUntilCollected();
-    EXPECT_TRUE(newborn.Alive()) << "its index lies outside the range being swept";
+    EXPECT_TRUE(newborn.Alive()) << "born during the traversal, which decides only on older objects";
     StepUntilCollected();
     EXPECT_FALSE(newborn.Alive());
 }
