@@ -27,6 +27,20 @@ struct Span {
     }
 };
 
+// A chain of length young structs hung from holder under name, each the next one's "next";
+// answers the last.
+PTObjectBase* HangChain(PTObjectBase* holder, const char* name, int length)
+{
+    PTObjectBase* last = NewCollectedStruct();
+    holder->AddObject(name, last, MEMBER_ATTRIBUTES_DEFAULT);
+    for (int i = 1; i < length; ++i) {
+        PTObjectBase* next = NewCollectedStruct();
+        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+        last = next;
+    }
+    return last;
+}
+
 TEST(GCSlotRangeTest, AYoungCollectionNarrowsTheRangeToItsSurvivors)
 {
     struct Case {
@@ -87,13 +101,7 @@ TEST(GCSlotRangeTest, ObjectsBornDuringACollectionStayInTheirRangeAndAreFreedByT
         CollectorTestScope scope;
         FakeClock clock(1'000'000, kSlowestReadStep);
         ScopedClockSource source(clock);
-        PTObjectBase* last = NewCollectedStruct();
-        GlobalObject->AddObject("chain", last, MEMBER_ATTRIBUTES_DEFAULT);
-        for (int i = 1; i < 300; ++i) {
-            PTObjectBase* next = NewCollectedStruct();
-            last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
-            last = next;
-        }
+        HangChain(GlobalObject, "chain", 300);
         for (int i = 0; i < 300; ++i) NewCollectedStruct();
 
         // Outside the range being swept, so they survive it; the range they are in must still be
@@ -185,12 +193,7 @@ TEST(GCSlotRangeTest, ObjectsBornWhileACompactingSweepRunsMayTakeItsFreedEntries
     ScopedClockSource source(clock);
     PTObjectBase* holder = NewCollectedStruct();
     GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
-    PTObjectBase* last = holder;
-    for (int i = 0; i < 300; ++i) {
-        PTObjectBase* next = NewCollectedStruct();
-        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
-        last = next;
-    }
+    HangChain(holder, "next", 300);
     while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
     ASSERT_EQ(holder->m_generation, 0);
     int32_t highest = 0;
@@ -239,13 +242,7 @@ TEST(GCSlotRangeTest, GarbageMadeWhileCollectionsSpanStepsKeepsTheTableSmall)
         constexpr int kPerFrame = 30;
         constexpr int kFrames = 20'000;
         // A live chain that every collection marks, so that each one spans a few steps.
-        PTObjectBase* last = NewCollectedStruct();
-        GlobalObject->AddObject("chain", last, MEMBER_ATTRIBUTES_DEFAULT);
-        for (int i = 1; i < 300; ++i) {
-            PTObjectBase* next = NewCollectedStruct();
-            last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
-            last = next;
-        }
+        HangChain(GlobalObject, "chain", 300);
         const int32_t capacityBefore = ObjectTable_Capacity();
         int32_t mostLive = 0;
         const int32_t collections = GC_CollectionCount();
