@@ -296,7 +296,6 @@ void EndTraversal(Collector& c)
     c.phase = Phase::Mark;
     c.compacting = false;
     c.lo = c.hi = 0;
-    ObjectTable_SetTraversalRange(0, 0);
     GCMark_SetLimit(GC_NO_MARK_LIMIT);
 }
 
@@ -353,7 +352,6 @@ void StartTraversal(Collector& c, int32_t generation)
     // collection's range reached up to them and its births went higher still, so that with
     // collections spanning steps the young generation climbed the table and grew it with
     // everything ever made (1.4 million entries for ten thousand objects alive at most).
-    ObjectTable_SetTraversalRange(0, 0);
     GCMark_Reset();
     c.traversalRunning = true;
     c.phase = Phase::Mark;

@@ -14,12 +14,10 @@
 #include "core/VariableMap.h"
 #include "core/VariableNames.h"
 
-// The free stack is only a fast path: an index it yields is checked (still free, outside the
-// running traversal). Below it lie the entries never handed out since the table last grew, taken
-// in order; when both run dry a cursor scan finds what they missed. The cursor follows the lowest
-// released index, so the scan starts where free entries are likeliest. The table grows only when
-// all three find nothing: a scan that comes back empty has passed over each entry outside the
-// traversal once.
+// The free stack is only a fast path: an index it yields is checked (still free). Below it lie
+// the entries never handed out since the table last grew, taken in order; when both run dry a
+// cursor scan finds what they missed. The cursor follows the lowest released index, so the scan
+// starts where free entries are likeliest. The table grows only when it is full.
 // The stack is a growable vector: an index found by the scan may still sit on the stack, and
 // releasing it again pushes it a second time, so its depth can exceed the capacity.
 
@@ -60,8 +58,6 @@ struct Table {
     int32_t fresh = 0;              // entries from here to the capacity have not been handed out
     int32_t live = 0;
     int32_t cursor = 0;
-    int32_t lo = 0;
-    int32_t hi = 0;
     PTObjectBase* freeLists[OBJECT_KIND_LIST_COUNT] = {};
     PTObjectBase* pendingLists[OBJECT_KIND_LIST_COUNT] = {};
     PTObjectBase* pendingTails[OBJECT_KIND_LIST_COUNT] = {};
@@ -94,7 +90,6 @@ struct Table {
         g_objectTableView.entries = entries.Data();
         g_objectTableView.capacity = capacity;
     }
-    bool InTraversal(int32_t index) const { return index >= lo && index < hi; }
 };
 
 // Never destroyed: objects freed by other statics' destructors at exit still leave the table.
@@ -104,13 +99,12 @@ Table& GetTable()
     return table;
 }
 
-// Half as many entries again, all of them beyond the traversal's range, which never reaches past
-// the old end.
+// Half as many entries again.
 void Grow(Table& table)
 {
     const int32_t oldCapacity = table.Capacity();
     if (oldCapacity >= INT32_MAX) throw std::bad_alloc();
-    const int64_t wanted = int64_t(std::max(oldCapacity, table.hi)) * 3 / 2;
+    const int64_t wanted = int64_t(oldCapacity) * 3 / 2;
     table.Resize(int32_t(std::min<int64_t>(wanted, INT32_MAX)));
     table.fresh = oldCapacity;
     // The stack ran dry to get here: room for every entry costs no copy now, and the sweep, which
@@ -123,33 +117,22 @@ int32_t PopFreeIndex(Table& table)
     while (!table.freeStack.empty()) {
         const int32_t index = table.freeStack.back();
         table.freeStack.pop_back();
-        if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
+        if (table.entries[size_t(index)] == nullptr) return index;
     }
-    // The scan may have handed out entries above fresh, and a traversal that began since may
-    // cover some: those are passed over here and left to the scan.
-    while (table.fresh < table.capacity) {
-        const int32_t index = table.fresh++;
-        if (!table.InTraversal(index) && table.entries[size_t(index)] == nullptr) return index;
-    }
+    // Nothing is handed out above fresh: the scan runs only once fresh has reached the capacity,
+    // and compaction moves objects only down.
+    if (table.fresh < table.capacity) return table.fresh++;
     return -1;
 }
 
 int32_t ScanFreeIndex(const Table& table)
 {
-    // From the cursor round to it again, jumping over the traversal's range at once: while a long
-    // collection runs, allocation would otherwise walk the whole range every time.
+    // From the cursor round to it again.
     const int32_t capacity = table.Capacity();
     int32_t index = table.cursor < capacity ? std::max(table.cursor, 0) : 0;
-    for (int32_t seen = 0; seen < capacity;) {
-        if (table.InTraversal(index)) {
-            seen += table.hi - index;
-            index = table.hi;
-        } else {
-            if (table.entries[size_t(index)] == nullptr) return index;
-            ++seen;
-            ++index;
-        }
-        if (index >= capacity) index = 0;
+    for (int32_t seen = 0; seen < capacity; ++seen) {
+        if (table.entries[size_t(index)] == nullptr) return index;
+        if (++index >= capacity) index = 0;
     }
     return -1;
 }
@@ -230,9 +213,7 @@ ObjectBirth g_objectBirth;
 int32_t RegisterObjectSlot(PTObjectBase* object)
 {
     Table& table = GetTable();
-    // The table grows only when no entry outside the traversal is free. A bound that counted every
-    // live object as sitting outside the range would grow it during a long collection however many
-    // entries outside were free, and by the whole range each time; a full table needs no search.
+    // A full table needs no search.
     int32_t index = -1;
     if (table.live < table.Capacity()) {
         index = PopFreeIndex(table);
@@ -242,7 +223,7 @@ int32_t RegisterObjectSlot(PTObjectBase* object)
         Grow(table);
         index = PopFreeIndex(table);
     }
-    TWL_ASSERT(index >= 0, "a grown table always has a free entry outside the traversal");
+    TWL_ASSERT(index >= 0, "a table that is not full has a free entry");
     TWL_ASSERT(table.entries[size_t(index)] == nullptr, "a free index names an empty entry");
     TWL_ASSERT(object->m_objectSlot < 0, "an object enters the table once");
     table.entries[size_t(index)] = object;
@@ -514,13 +495,6 @@ void ObjectTable_RebuildGenerationRanges()
         if (object && object->m_generation >= 0 && object->m_generation < kGenerations)
             WidenRange(table.ranges[object->m_generation], index);
     }
-}
-
-void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi)
-{
-    Table& table = GetTable();
-    table.lo = lo;
-    table.hi = std::max(lo, hi);
 }
 
 GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation)

@@ -108,8 +108,8 @@ void ObjectTable_SplicePendingLists();
 // sit (survivors and objects born during the pass; a moved object of an older generation widens
 // its own); a compacting pass covers the whole of those ranges and empties the free stack
 // (allocation then scans from the first hole), any other keeps what the ranges held outside
-// [lo, hi). Objects born during the pass get indices outside [lo, hi) (the traversal range stays
-// reserved) and are not touched by it.
+// [lo, hi). Objects born during the pass may take any free entry; the collector tells them apart
+// (core/GC.cpp) and settles only those it should.
 void ObjectTable_PassBegin(int32_t lo, int32_t hi, int32_t collected, bool compact);
 void ObjectTable_PassSettle(PTObjectBase* object, int32_t index);
 // A pass that moves nothing: survivors in [lo, hi) that the collector did not read (a word of
@@ -117,9 +117,6 @@ void ObjectTable_PassSettle(PTObjectBase* object, int32_t index);
 void ObjectTable_PassSettleSpan(int32_t lo, int32_t hi);
 void ObjectTable_PassEnd();
 bool ObjectTable_PassRunning();
-
-// Set by the collector while an incremental traversal covers [lo, hi); lo == hi when none runs.
-void ObjectTable_SetTraversalRange(int32_t lo, int32_t hi);
 
 // What new objects take from the collector (core/GC.h): the epoch, the allocation generation
 // and the generational switch, which the collector and the object table both read.

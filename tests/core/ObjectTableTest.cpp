@@ -104,34 +104,14 @@ TEST_F(ObjectTableTest, NextOccupiedFindsTheFirstEntryHeldAcrossRunsOfHoles)
     for (PTObjectBase* object : made) FreeObject(object, false);
 }
 
-TEST_F(ObjectTableTest, ATraversalRangeIsNeverHandedOut)
+TEST_F(ObjectTableTest, AFullTableGrowsByHalf)
 {
     std::vector<PTObjectBase*> objects;
-    for (int i = 0; i < 6; ++i) objects.push_back(NewStruct());
-    int32_t lo = INT32_MAX;
-    int32_t hi = 0;
-    for (int i = 1; i <= 4; ++i) {
-        lo = std::min(lo, objects[size_t(i)]->m_objectSlot);
-        hi = std::max(hi, objects[size_t(i)]->m_objectSlot + 1);
-    }
-    // Free indices inside the range, the lowest on top of the stack.
-    for (int i = 4; i >= 1; --i) ReleaseObjectSlot(objects[size_t(i)]);
-    ObjectTable_SetTraversalRange(lo, hi);
-    for (int i = 1; i <= 4; ++i) {
-        const int32_t slot = RegisterObjectSlot(objects[size_t(i)]);
-        EXPECT_TRUE(slot < lo || slot >= hi) << slot;
-    }
-    ObjectTable_SetTraversalRange(0, 0);
-}
-
-TEST_F(ObjectTableTest, ATableWhoseFreeEntriesAreAllReservedGrows)
-{
+    while (ObjectTable_LiveCount() < ObjectTable_Capacity()) objects.push_back(NewStruct());
     const int32_t capacity = ObjectTable_Capacity();
-    ObjectTable_SetTraversalRange(0, capacity);
-    PTObjectBase* object = NewStruct();
-    ObjectTable_SetTraversalRange(0, 0);
+    objects.push_back(NewStruct());
     EXPECT_EQ(ObjectTable_Capacity(), capacity * 3 / 2);
-    EXPECT_EQ(object->m_objectSlot, capacity) << "the lowest new index is on top";
+    EXPECT_EQ(objects.back()->m_objectSlot, capacity) << "the lowest new index comes first";
 }
 
 TEST_F(ObjectTableTest, ATableGrowsInPlaceWithEveryNewEntryEmpty)
@@ -139,10 +119,9 @@ TEST_F(ObjectTableTest, ATableGrowsInPlaceWithEveryNewEntryEmpty)
     PTObjectBase* const* entries = g_objectTableView.entries;
     std::vector<PTObjectBase*> objects;
     for (int round = 0; round < 3; ++round) {
+        while (ObjectTable_LiveCount() < ObjectTable_Capacity()) objects.push_back(NewStruct());
         const int32_t capacity = ObjectTable_Capacity();
-        ObjectTable_SetTraversalRange(0, capacity);
         objects.push_back(NewStruct());
-        ObjectTable_SetTraversalRange(0, 0);
         ASSERT_GT(ObjectTable_Capacity(), capacity);
         EXPECT_EQ(g_objectTableView.entries, entries) << "no entry moved";
         for (int32_t i = capacity + 1; i < ObjectTable_Capacity(); ++i) ASSERT_EQ(ObjectTable_At(i), nullptr) << i;
@@ -156,27 +135,6 @@ TEST_F(ObjectTableTest, ATableGrowsInPlaceWithEveryNewEntryEmpty)
         EXPECT_EQ(RegisterObjectSlot(next), capacity + 2);
         objects.push_back(next);
     }
-}
-
-TEST_F(ObjectTableTest, ATableGrowsOnlyOnceNoEntryOutsideTheTraversalIsFree)
-{
-    // Eight free entries, all but the highest of them inside a traversal that also covers most
-    // of the live objects: the live count alone would call the table full.
-    std::vector<PTObjectBase*> objects;
-    while (ObjectTable_Capacity() - ObjectTable_LiveCount() != 8) objects.push_back(NewStruct());
-    const int32_t capacity = ObjectTable_Capacity();
-    int32_t highestFree = capacity - 1;
-    while (ObjectTable_At(highestFree)) --highestFree;
-    ASSERT_GE(ObjectTable_LiveCount(), capacity - highestFree);
-    ObjectTable_SetTraversalRange(0, highestFree);
-
-    objects.push_back(NewStruct());
-    EXPECT_EQ(ObjectTable_Capacity(), capacity) << "a free entry outside the traversal is used first";
-    EXPECT_EQ(objects.back()->m_objectSlot, highestFree);
-    objects.push_back(NewStruct());
-    EXPECT_EQ(ObjectTable_Capacity(), capacity * 3 / 2) << "none left outside it: the table grows by half";
-    EXPECT_EQ(objects.back()->m_objectSlot, capacity);
-    ObjectTable_SetTraversalRange(0, 0);
 }
 
 TEST_F(ObjectTableTest, AllocObjectSetsSlotKindsUnlessUndefined)
