@@ -35,10 +35,11 @@
 // million objects that step took 90 ms (the sweep forgetting each dead object in the remembered
 // sets, then promotion and compaction touching every survivor). Spreading it over steps needs
 // three things the single step got for free: nothing may reach a dead object between the end of
-// marking and its sweep (weak references read condemned targets as dead, GC_IsCondemned); the
-// range stays reserved, so objects born meanwhile are neither swept nor moved; and the survivors
-// not yet promoted count as promoted already (EffectiveGeneration), because the remembered sets
-// move up a generation the moment the sweep begins.
+// marking and its sweep (weak references read condemned targets as dead, GC_IsCondemned);
+// objects born meanwhile are told apart by creation epoch (Newborn, SweepBorn), so they are never
+// swept and what is born during a compacting sweep is not moved; and the survivors not yet
+// promoted count as promoted already (EffectiveGeneration), because the remembered sets move up a
+// generation the moment the sweep begins.
 //
 // Decisions worth knowing before changing this file:
 //
@@ -94,6 +95,10 @@ constexpr int64_t kHeapGrowthFloor = 100'000;
 constexpr int64_t kBehindBudgetFactor = 4;
 // Entries passed over that let a step end at the deadline without its minimum of work.
 constexpr int64_t kStepMinimumPasses = 4096;
+// Pages of the remembered sets' next tables faulted in a step (PrepareRememberedGrowth): a set
+// that grows by a hundred entries a frame from three quarters of its threshold has its table of
+// twice the capacity ready when it reaches it.
+constexpr uint32_t kPreparedPagesPerStep = 8;
 // Dead structs parked for reuse keep an empty map of the first size, which the struct made in
 // their place (most often one of the same shape) fills again: two blocks fewer to free and make
 // per object.
@@ -317,6 +322,18 @@ void ResizeBitmap(Collector& c)
         c.bitmap.resize(words, 0u);
     else
         c.bitmap.assign(words, 0u);
+}
+
+// The next tables of the remembered sets that are about to grow, a few pages a step, inside the
+// step's budget: a set of 40,000 entries that the shift at a sweep's start carried past its
+// threshold spent 5 ms in that step faulting in its new 3 MB table.
+void PrepareRememberedGrowth(Collector& c)
+{
+    uint32_t pages = kPreparedPagesPerStep;
+    for (GCGeneration& generation : c.generations) {
+        if (pages == 0) return;
+        pages -= PointerSet_PrepareGrowth(&generation.m_remembered, pages);
+    }
 }
 
 // Remembered sets of the generations below the target that grew large and emptied out again.
@@ -1046,6 +1063,7 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
     work.forced = forced;
     work.deadline = c.deadline;
     work.clock = c.stepStart;
+    if (!forced) PrepareRememberedGrowth(c);
     // What the collector thread left, a slice a step, while no sweep is filling the lists.
     if ((!c.traversalRunning || c.phase == Phase::Mark) && GCThread_Idle() && HasDeferred()) ReleaseDeferred(&work);
     if (!c.traversalRunning) {

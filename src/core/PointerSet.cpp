@@ -54,6 +54,20 @@ PointerSetEntry* AllocEntries(uint32_t capacity)
     return static_cast<PointerSetEntry*>(MemoryManager_Alloc(size_t(capacity) * sizeof(PointerSetEntry)));
 }
 
+// Growth to a table this size or larger is prepared ahead: the first touch of a fresh table of a
+// few megabytes took 5 ms inside one collector step, a page fault at a time.
+constexpr uint32_t kPreparedCapacity = 65536;
+// Prepared from three quarters of the way to the threshold.
+constexpr uint32_t kPrepareShare = 4;
+constexpr size_t kPageBytes = 4096;
+
+void FreeSpare(PointerSet* set)
+{
+    MemoryManager::Free(set->spare);
+    set->spare = nullptr;
+    set->spareTouchedPages = 0;
+}
+
 } // namespace
 
 uint32_t PointerSet_Hash(const void* p)
@@ -72,10 +86,13 @@ void PointerSet_Init(PointerSet* set, uint32_t capacity)
     set->growThreshold = VariableMap_Threshold(capacity);
     set->entries = AllocEntries(capacity);
     set->deleteHook = nullptr;
+    set->spare = nullptr;
+    set->spareTouchedPages = 0;
 }
 
 void PointerSet_Destroy(PointerSet* set)
 {
+    FreeSpare(set);
     MemoryManager::Free(set->entries);
     set->entries = nullptr;
     set->capacity = set->count = set->mask = set->growThreshold = 0;
@@ -131,11 +148,36 @@ void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity)
     TWL_ASSERT(std::has_single_bit(newCapacity) && newCapacity > set->count, "a set's capacity is a power of two");
     PointerSetEntry* old = set->entries;
     const uint32_t oldCapacity = set->capacity;
+    PointerSetEntry* prepared = set->spare && newCapacity == oldCapacity * 2 ? set->spare : nullptr;
+    if (prepared) {
+        set->spare = nullptr;
+        set->spareTouchedPages = 0;
+    } else {
+        FreeSpare(set); // made for another capacity
+    }
     set->capacity = newCapacity;
     set->mask = newCapacity - 1;
     set->growThreshold = VariableMap_Threshold(newCapacity);
-    set->entries = AllocEntries(newCapacity);
+    set->entries = prepared ? prepared : AllocEntries(newCapacity);
     for (uint32_t i = 0; i < oldCapacity; ++i)
         if (old[i].hash != 0) Place(set, old[i]);
     MemoryManager::Free(old);
+}
+
+uint32_t PointerSet_PrepareGrowth(PointerSet* set, uint32_t pages)
+{
+    if (set->capacity < kPreparedCapacity / 2 || set->capacity > UINT32_MAX / 2) return 0;
+    if (set->count < set->growThreshold - set->growThreshold / kPrepareShare) return 0;
+    const uint32_t capacity = set->capacity * 2;
+    if (!set->spare) set->spare = AllocEntries(capacity);
+    if (!set->spare) return 0;
+    const size_t bytes = size_t(capacity) * sizeof(PointerSetEntry);
+    const uint32_t total = uint32_t((bytes + kPageBytes - 1) / kPageBytes);
+    auto* base = reinterpret_cast<volatile unsigned char*>(set->spare);
+    uint32_t touched = 0;
+    // The table is zero already: writing a zero byte a page faults the page in and changes
+    // nothing.
+    for (; touched < pages && set->spareTouchedPages < total; ++touched, ++set->spareTouchedPages)
+        base[size_t(set->spareTouchedPages) * kPageBytes] = 0;
+    return touched;
 }

@@ -25,6 +25,10 @@ struct PointerSet {
     uint32_t growThreshold;
     PointerSetEntry* entries;
     PointerSetDeleteHook deleteHook;
+    // The zeroed table of twice the capacity that the next growth takes, made ahead of it by
+    // PointerSet_PrepareGrowth; null when none is, and its pages touched so far.
+    PointerSetEntry* spare;
+    uint32_t spareTouchedPages;
 };
 
 uint32_t PointerSet_Hash(const void* p);
@@ -41,6 +45,10 @@ void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity);
 // Grows the table at once to the capacity that inserting more new pointers would reach, so that
 // a known batch is entered without a rebuild at each doubling.
 void PointerSet_Reserve(PointerSet* set, uint32_t more);
+// For a large set that has come near its growth: makes the next table ahead of time and faults
+// in up to pages more of its pages, so that the growth itself, which may come inside a collector
+// step, finds its memory ready. Answers the pages touched by this call.
+uint32_t PointerSet_PrepareGrowth(PointerSet* set, uint32_t pages);
 
 template <class F>
 void PointerSet_ForEach(const PointerSet* set, F&& visit)
