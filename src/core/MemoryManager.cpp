@@ -550,22 +550,21 @@ void Init()
     s.poolsEnabled.store(true, std::memory_order_relaxed);
 }
 
-void* Alloc(size_t size, const char* file, int line, bool clear)
-{
-    if (size == 0) return nullptr;
-    if (void* block = RawAlloc(size, file, line, clear)) return block;
-    ReportFailure(size);
-    return nullptr;
-}
+namespace {
 
-void* RawAlloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
+// A pool element or a heap block; a heap block asks for huge pages, or (hugePages false) for
+// small ones only.
+void* AllocBlock(size_t size, bool clear, bool hugePages)
 {
     if (void* element = PoolAlloc(size, clear)) return element;
     if (size > kLargestHeapRequest) return nullptr;
     const size_t blockBytes = size + kHeaderBytes;
     void* block = clear ? std::calloc(1, blockBytes) : std::malloc(blockBytes);
     if (!block) return nullptr;
-    VirtualMemory_AdviseHugePages(block, blockBytes);
+    if (hugePages)
+        VirtualMemory_AdviseHugePages(block, blockBytes);
+    else
+        VirtualMemory_AdviseSmallPages(block, blockBytes);
 
     BlockHeader header{};
     header.size = uint32_t(size);
@@ -586,6 +585,31 @@ void* RawAlloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
     s.peak = std::max(s.peak, s.total);
     ++s.allocations;
     return pointer;
+}
+
+void* AllocOrReport(size_t size, bool clear, bool hugePages)
+{
+    if (size == 0) return nullptr;
+    if (void* block = AllocBlock(size, clear, hugePages)) return block;
+    ReportFailure(size);
+    return nullptr;
+}
+
+} // namespace
+
+void* Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
+{
+    return AllocOrReport(size, clear, true);
+}
+
+void* AllocSmallPages(size_t size, const char* /*file*/, int /*line*/)
+{
+    return AllocOrReport(size, true, false);
+}
+
+void* RawAlloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
+{
+    return AllocBlock(size, clear, true);
 }
 
 void* PoolAlloc(size_t size, bool clear)

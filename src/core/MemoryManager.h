@@ -23,6 +23,10 @@ void Init();
 // Null for size 0. When nothing can be had, the failure handler is called and null returned.
 void* Alloc(size_t size, const char* file, int line, bool clear);
 void* RawAlloc(size_t size, const char* file, int line, bool clear);
+// A zeroed block, as Alloc gives, that never asks for huge pages: for a large table faulted in a
+// little at a time inside a frame (the collector's remembered sets), where assembling a huge page
+// took milliseconds of the system's compaction in one collector step.
+void* AllocSmallPages(size_t size, const char* file, int line);
 // A pool element, or null when the size has no pool or the pools are off.
 void* PoolAlloc(size_t size, bool clear);
 // alignment must be a power of two.

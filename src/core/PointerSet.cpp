@@ -51,7 +51,10 @@ void Place(PointerSet* set, PointerSetEntry carried)
 
 PointerSetEntry* AllocEntries(uint32_t capacity)
 {
-    return static_cast<PointerSetEntry*>(MemoryManager_Alloc(size_t(capacity) * sizeof(PointerSetEntry)));
+    // Small pages: the collector's sets are grown and faulted in inside its steps (see
+    // PointerSet_PrepareGrowth).
+    return static_cast<PointerSetEntry*>(
+        MemoryManager::AllocSmallPages(size_t(capacity) * sizeof(PointerSetEntry), __FILE__, __LINE__));
 }
 
 // Growth to a table this size or larger is prepared ahead: the first touch of a fresh table of a

@@ -18,3 +18,7 @@ void VirtualMemory_Release(void* block, size_t bytes);
 // table) otherwise misses the address cache on nearly every read. Does nothing for a block too
 // small to hold two such pages, and failure is harmless: the memory stays as it was.
 void VirtualMemory_AdviseHugePages(void* block, size_t bytes);
+// The opposite, for a block whose pages are faulted in a few at a time and must never wait for
+// the system to assemble a huge page (which can take milliseconds of compaction); it also undoes
+// the advice that an earlier block in the same memory left behind.
+void VirtualMemory_AdviseSmallPages(void* block, size_t bytes);

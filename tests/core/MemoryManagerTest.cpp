@@ -344,6 +344,45 @@ TEST_F(MemoryManagerTest, HeapBlocksResizeWithTheirHeaderAndRegistryEntry)
     EXPECT_EQ(errors.GetText(), "") << "the header stays whole across every resize";
 }
 
+// The VmFlags of the mapping that holds address, from the process's own memory map.
+std::string MappingFlags(const void* address)
+{
+    std::ifstream maps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t start = 0;
+        uintptr_t end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2 && line.find(" rw") != std::string::npos)
+            inside = at >= start && at < end;
+        if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+    }
+    return {};
+}
+
+TEST_F(MemoryManagerTest, ASmallPagesBlockIsZeroedAndAsksForNoHugePages)
+{
+    EXPECT_EQ(MemoryManager::AllocSmallPages(0, __FILE__, __LINE__), nullptr);
+    constexpr size_t kBytes = size_t(6) << 20;
+    const int64_t total = MemoryManager::TotalBytes();
+    auto* p = static_cast<uint8_t*>(MemoryManager::AllocSmallPages(kBytes, __FILE__, __LINE__));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(MemoryManager::IsAllocated(p));
+    EXPECT_EQ(MemoryManager::TotalBytes(), total + int64_t(kBytes));
+    for (size_t at = 0; at < kBytes; at += 4096) ASSERT_EQ(p[at], 0) << at;
+    const uint8_t* middle = p + kBytes / 2;
+    EXPECT_NE(MappingFlags(middle).find(" nh"), std::string::npos) << MappingFlags(middle);
+    MemoryManager::Free(p);
+    EXPECT_EQ(MemoryManager::TotalBytes(), total);
+
+    HandlerScope scope(&RecordFailure);
+    s_failures.clear();
+    TErrStreamConsole capture;
+    ConsoleRedirect redirect(g_ErrorConsole, &capture);
+    EXPECT_EQ(MemoryManager::AllocSmallPages(SIZE_MAX, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(s_failures.size(), 1u) << "a failure is reported as Alloc reports it";
+}
+
 TEST_F(MemoryManagerTest, FailureIsReportedWithTotals)
 {
     struct Case {
