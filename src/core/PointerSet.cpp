@@ -151,13 +151,8 @@ void PointerSet_Rebuild(PointerSet* set, uint32_t newCapacity)
     TWL_ASSERT(std::has_single_bit(newCapacity) && newCapacity > set->count, "a set's capacity is a power of two");
     PointerSetEntry* old = set->entries;
     const uint32_t oldCapacity = set->capacity;
-    PointerSetEntry* prepared = set->spare && newCapacity == oldCapacity * 2 ? set->spare : nullptr;
-    if (prepared) {
-        set->spare = nullptr;
-        set->spareTouchedPages = 0;
-    } else {
-        FreeSpare(set); // made for another capacity
-    }
+    PointerSetEntry* prepared = newCapacity == oldCapacity * 2 ? std::exchange(set->spare, nullptr) : nullptr;
+    FreeSpare(set); // what is left was made for another capacity
     set->capacity = newCapacity;
     set->mask = newCapacity - 1;
     set->growThreshold = VariableMap_Threshold(newCapacity);
