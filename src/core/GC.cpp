@@ -245,7 +245,10 @@ bool Covered(const Collector& c, const PTObjectBase* object)
 // What the barrier may queue while a traversal marks: an unmarked object of 0..G it covers.
 bool GreyCandidate(const Collector& c, const PTObjectBase* child)
 {
-    return Covered(c, child) && child->m_markEpoch < Epoch() && child->m_generation <= c.collected;
+    // The epoch lies on the object's second cache line: asked last, once the first line's fields
+    // have not already excluded the child.
+    return InRange(c, child->m_objectSlot) && child->m_markEpoch < Epoch() && child->m_generation <= c.collected &&
+           !Newborn(c, child);
 }
 
 // The generation an object counts as: a survivor that a compacting sweep has yet to settle is
@@ -703,9 +706,13 @@ bool SweepSlice(Collector& c, StepWork& work)
             } else {
                 work.Count(kSweepObjectWork);
                 // Only what the traversal covered can be dead; the rest was born during it. What
-                // was born during the sweep has had its range widened at birth already.
-                if (InRange(c, index) && !Newborn(c, object) && !BitSet(c, index) &&
-                    object->m_generation <= c.collected)
+                // was born during the sweep has had its range widened at birth already. A marked
+                // entry still holds the object that marking found (a freed one loses its bit, see
+                // GC_ForgetObject), so a survivor is settled without reading its epoch, which lies
+                // on a cache line the sweep would otherwise not touch.
+                if (BitSet(c, index))
+                    ObjectTable_PassSettle(object, index);
+                else if (InRange(c, index) && object->m_generation <= c.collected && !Newborn(c, object))
                     SweepOne(c, object, index);
                 else if (!SweepBorn(c, object))
                     ObjectTable_PassSettle(object, index);
@@ -1161,9 +1168,10 @@ void GC_ForgetObject(PTObjectBase* object)
         GCMark_Unqueue(object);
         object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
     }
-    // A marked bit whose object is gone would make the sweep think it has seen everything early.
+    // A marked bit whose object is gone would make the sweep think it has seen everything early,
+    // or take an object born into the entry for the one marked there.
     const int32_t slot = object->m_objectSlot;
-    if (c.traversalRunning && InRange(c, slot) && size_t(slot >> 5) < c.bitmap.size())
+    if (c.traversalRunning && slot >= 0 && size_t(slot >> 5) < c.bitmap.size())
         c.bitmap[size_t(slot >> 5)] &= ~(1u << (slot & 31));
 }
 

@@ -6,8 +6,8 @@
 // - entries[i] is either null or an object whose m_objectSlot is i; live counts the non-null
 //   entries. The free stack holds candidate indices; an index on it may since have been taken
 //   through the cursor scan, so every pop is checked.
-// - While the collector traverses the slot range [lo, hi), no new object is given an index in
-//   that range, so the sweep never sees an object made after its marking began.
+// - A new object may take any free entry, inside a running collection's range too; the
+//   collector tells it apart by its creation epoch (see GC.cpp), not by where it sits.
 // - An object on a per-kind free list has no table slot, flags 1, no prototype and no class
 //   name; its members are gone, though a small empty map may be kept for reuse. The lists are
 //   doubly linked through m_next/m_previous, with a null previous link on the head.
