@@ -228,6 +228,40 @@ TEST(GCSlotRangeTest, ObjectsBornWhileACompactingSweepRunsMayTakeItsFreedEntries
     for (const Probe& probe : unheld) EXPECT_FALSE(probe.Alive());
 }
 
+// A survivor freed ahead of a compacting sweep gives its entry back at once. The object born into
+// that entry was never marked, so the sweep must not settle it as the survivor marked there: it
+// stays young and is kept only while held.
+TEST(GCSlotRangeTest, AnObjectBornIntoTheEntryOfAFreedSurvivorIsNotPromoted)
+{
+    CollectorTestScope scope;
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    PTObjectBase* holder = NewCollectedStruct();
+    GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
+    HangChain(holder, "next", 300);
+    PTObjectBase* survivor = NewCollectedStruct();
+    holder->AddObject("survivor", survivor, MEMBER_ATTRIBUTES_DEFAULT);
+    while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
+    for (int i = 0; i < 300; ++i) NewCollectedStruct();
+    while (!ObjectTable_PassRunning()) CheckedStep();
+    ASSERT_EQ(survivor->m_generation, 0) << "the sweep has not settled the survivor yet";
+    const int32_t entry = survivor->m_objectSlot;
+    holder->AddReal("survivor", 0, MEMBER_ATTRIBUTES_DEFAULT);
+    FreeObject(survivor, false);
+    PTObjectBase* born = NewCollectedStruct();
+    ASSERT_EQ(born->m_objectSlot, entry) << "the birth takes the entry just given back";
+    holder->AddObject("born", born, MEMBER_ATTRIBUTES_DEFAULT);
+    const Probe probe(born);
+    const int32_t collections = GC_CollectionCount();
+    while (GC_CollectionCount() == collections) CheckedStep();
+    EXPECT_EQ(holder->m_generation, 1) << "the survivors were promoted";
+    ASSERT_TRUE(probe.Alive());
+    EXPECT_EQ(born->m_generation, 0);
+    holder->AddReal("born", 0, MEMBER_ATTRIBUTES_DEFAULT);
+    StepUntilCollected();
+    EXPECT_FALSE(probe.Alive());
+}
+
 // A program that keeps making garbage while every collection spans several steps: the objects
 // born during each collection must not push the young generation up the table for ever. Kept out
 // of the range being marked, they sat above it, the next collection's range reached up to them,
