@@ -1,5 +1,4 @@
 #include "core/GC.h"
-#include "core/MemberFetch.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,6 +9,7 @@
 #include "core/Assert.h"
 #include "core/Console.h"
 #include "core/GCThread.h"
+#include "core/MemberFetch.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
@@ -675,6 +675,33 @@ void BeginSweep(Collector& c)
     c.scan = c.sweepLo;
 }
 
+// Asks for what the sweep will read of the objects ahead of index, a level at a time as for a
+// member walk (core/MemberFetch.h): every object's first line, and a dead one's second; then the
+// entries of the remembered sets that a dead remembered object is removed from, each a miss of
+// its own in a large set (a quarter of a complete collection's time with garbage of twice the
+// heap); with thread mode off, the member blocks that freeing it walks. Inlined by force: a call
+// that only reads and asks for lines counts as free of effects, and the compiler drops it.
+[[gnu::always_inline]] inline void SweepFetchAhead(const Collector& c, int32_t index)
+{
+    if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead)) {
+        __builtin_prefetch(&ahead->m_generation);
+        // Freeing a dead one reads its weak-reference count too, from the second line.
+        if (!BitSet(c, index + kSweepAhead)) __builtin_prefetch(&ahead->m_weakRefCount);
+    }
+    const auto unmarked = [&](int32_t distance) {
+        const int32_t at = index + distance;
+        return at < c.sweepHi && !BitSet(c, at) ? ObjectTable_At(at) : nullptr;
+    };
+    if (const PTObjectBase* object = unmarked(kSweepAhead / 2)) {
+        if (object->m_flags & OBJECT_FLAG_REMEMBERED)
+            for (int32_t g = 0; g <= c.collected; ++g) PointerSet_Prefetch(&c.generations[g].m_remembered, object);
+        if (!c.threadMode) MemberFetch<1>(object, MemberLevel::Map);
+    }
+    if (c.threadMode) return;
+    MemberFetch<1>(unmarked(kSweepAhead / 4), MemberLevel::Entries);
+    MemberFetch(unmarked(kSweepAhead / 8), MemberLevel::Nodes);
+}
+
 // Frees the dead of the range and settles the survivors, until the step's work is spent; true
 // when the sweep reached the end of the range.
 bool SweepSlice(Collector& c, StepWork& work)
@@ -689,11 +716,7 @@ bool SweepSlice(Collector& c, StepWork& work)
             work.Pass(1);
         } else {
             c.scan = index + 1;
-            if (const PTObjectBase* ahead = ObjectTable_At(index + kSweepAhead)) {
-                __builtin_prefetch(&ahead->m_generation);
-                // Freeing a dead one reads its weak-reference count too, from the second line.
-                if (!BitSet(c, index + kSweepAhead)) __builtin_prefetch(&ahead->m_weakRefCount);
-            }
+            SweepFetchAhead(c, index);
             PTObjectBase* object = ObjectTable_At(index);
             if (!object) {
                 // A run of empty entries in one go. Right after a compacting pass the young range

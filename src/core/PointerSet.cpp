@@ -73,13 +73,6 @@ void FreeSpare(PointerSet* set)
 
 } // namespace
 
-uint32_t PointerSet_Hash(const void* p)
-{
-    // 0 marks an empty entry; the few pointers that hash to it take 1 instead.
-    const uint32_t hash = uint32_t((uint64_t(reinterpret_cast<uintptr_t>(p)) >> 6) * 7 + 1) & 0x7FFFFFFFu;
-    return hash == 0 ? 1 : hash;
-}
-
 void PointerSet_Init(PointerSet* set, uint32_t capacity)
 {
     TWL_ASSERT(std::has_single_bit(capacity), "a set's capacity is a power of two");

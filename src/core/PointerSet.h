@@ -31,7 +31,20 @@ struct PointerSet {
     uint32_t spareTouchedPages;
 };
 
-uint32_t PointerSet_Hash(const void* p);
+inline uint32_t PointerSet_Hash(const void* p)
+{
+    // 0 marks an empty entry; the few pointers that hash to it take 1 instead.
+    const uint32_t hash = uint32_t((uint64_t(reinterpret_cast<uintptr_t>(p)) >> 6) * 7 + 1) & 0x7FFFFFFFu;
+    return hash == 0 ? 1 : hash;
+}
+
+// Asks for the entry where a lookup or removal of p starts, for callers that know a few pointers
+// ahead which ones they will look up. Inlined by force: a call that only reads and asks for a
+// line counts as free of effects, and the compiler drops it.
+[[gnu::always_inline]] inline void PointerSet_Prefetch(const PointerSet* set, const void* p)
+{
+    if (set->count != 0) __builtin_prefetch(&set->entries[PointerSet_Hash(p) & set->mask], 1);
+}
 
 void PointerSet_Init(PointerSet* set, uint32_t capacity);
 void PointerSet_Destroy(PointerSet* set);
