@@ -41,6 +41,21 @@ PTObjectBase* HangChain(PTObjectBase* holder, const char* name, int length)
     return last;
 }
 
+// A holder hung from the global object with a chain of 300 young structs under it.
+PTObjectBase* HangHolderWithChain()
+{
+    PTObjectBase* holder = NewCollectedStruct();
+    GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
+    HangChain(holder, "next", 300);
+    return holder;
+}
+
+// Steps until no collection runs and the next one reaches generation 2, so that it compacts.
+void StepUntilACompactingCollectionIsNext()
+{
+    while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
+}
+
 TEST(GCSlotRangeTest, AYoungCollectionNarrowsTheRangeToItsSurvivors)
 {
     struct Case {
@@ -191,10 +206,8 @@ TEST(GCSlotRangeTest, ObjectsBornWhileACompactingSweepRunsMayTakeItsFreedEntries
     CollectorTestScope scope;
     FakeClock clock(1'000'000, kSlowestReadStep);
     ScopedClockSource source(clock);
-    PTObjectBase* holder = NewCollectedStruct();
-    GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
-    HangChain(holder, "next", 300);
-    while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
+    PTObjectBase* holder = HangHolderWithChain();
+    StepUntilACompactingCollectionIsNext();
     ASSERT_EQ(holder->m_generation, 0);
     int32_t highest = 0;
     for (int i = 0; i < 300; ++i) highest = std::max(highest, NewCollectedStruct()->m_objectSlot);
@@ -236,12 +249,10 @@ TEST(GCSlotRangeTest, AnObjectBornIntoTheEntryOfAFreedSurvivorIsNotPromoted)
     CollectorTestScope scope;
     FakeClock clock(1'000'000, kSlowestReadStep);
     ScopedClockSource source(clock);
-    PTObjectBase* holder = NewCollectedStruct();
-    GlobalObject->AddObject("holder", holder, MEMBER_ATTRIBUTES_DEFAULT);
-    HangChain(holder, "next", 300);
+    PTObjectBase* holder = HangHolderWithChain();
     PTObjectBase* survivor = NewCollectedStruct();
     holder->AddObject("survivor", survivor, MEMBER_ATTRIBUTES_DEFAULT);
-    while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
+    StepUntilACompactingCollectionIsNext();
     for (int i = 0; i < 300; ++i) NewCollectedStruct();
     while (!ObjectTable_PassRunning()) CheckedStep();
     ASSERT_EQ(survivor->m_generation, 0) << "the sweep has not settled the survivor yet";
