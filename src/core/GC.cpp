@@ -242,6 +242,12 @@ bool Covered(const Collector& c, const PTObjectBase* object)
     return InRange(c, object->m_objectSlot) && !Newborn(c, object);
 }
 
+// An object of 0..G that the traversal covers: the ones it may find dead.
+bool Decides(const Collector& c, const PTObjectBase* object)
+{
+    return object->m_generation <= c.collected && Covered(c, object);
+}
+
 // What the barrier may queue while a traversal marks: an unmarked object of 0..G it covers.
 bool GreyCandidate(const Collector& c, const PTObjectBase* child)
 {
@@ -542,7 +548,7 @@ bool ScanUnmarked(Collector& c, StepWork& work, Visit&& visit)
             }
             c.scan = index + 1;
             PTObjectBase* object = ObjectTable_At(index);
-            if (object && object->m_generation <= c.collected && Covered(c, object)) {
+            if (object && Decides(c, object)) {
                 work.Count(1);
                 visit(object);
             } else {
@@ -732,7 +738,9 @@ bool SweepSlice(Collector& c, StepWork& work)
                 // was born during the sweep has had its range widened at birth already. A marked
                 // entry still holds the object that marking found (a freed one loses its bit, see
                 // GC_ForgetObject), so a survivor is settled without reading its epoch, which lies
-                // on a cache line the sweep would otherwise not touch.
+                // on a cache line the sweep would otherwise not touch. The range is asked of the
+                // entry, not of the object's own slot: one found in the wrong entry is freed where
+                // it was found (SweepOne reports it).
                 if (BitSet(c, index))
                     ObjectTable_PassSettle(object, index);
                 else if (InRange(c, index) && object->m_generation <= c.collected && !Newborn(c, object))
@@ -1203,7 +1211,7 @@ bool GC_IsCondemned(const PTObjectBase* object)
     const Collector& c = C();
     if (!object || !c.traversalRunning || c.phase == Phase::Mark) return false;
     const int32_t slot = object->m_objectSlot;
-    if (!Covered(c, object) || object->m_generation > c.collected) return false;
+    if (!Decides(c, object)) return false;
     // Below the sweep's cursor every object still in the table has been settled as a survivor.
     if (c.phase == Phase::Sweep && slot < c.scan) return false;
     return !BitSet(c, slot) && !(object->m_flags & OBJECT_FLAG_ON_MARK_STACK);
