@@ -33,6 +33,11 @@
 // bound. The wake takes a lock only to be sure the sleeping thread sees it. The sleep is a wait
 // on real time, not through the clock source: a test's fake clock never has to move for it.
 //
+// Waking a thread that sleeps in the kernel took 60-160 us on the machines we measured, longer
+// than a whole frame of a game that runs unpaced. When batches come that fast, the thread spends
+// the first part of its sleep polling the counters instead, on its own core, so the next batch is
+// taken at once; at a game's frame rate batches come milliseconds apart and it never polls.
+//
 // The thread is stopped and joined at shutdown (and in tests) rather than left to die with the
 // process: a thread still reading the clock while static destructors run would read freed clock
 // state.
@@ -43,6 +48,8 @@ constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr int64_t kMaxWindow = 40'000;
 constexpr double kSleepShare = 0.7;
 constexpr double kSleepApproach = 0.02;
+constexpr int64_t kFastHandOvers = 1'000;
+constexpr int64_t kMostPoll = 250;
 
 struct ThreadState {
     Thread thread;
@@ -138,29 +145,56 @@ void Wake(ThreadState& state)
     state.wake.notify_one();
 }
 
-// Sleeps for the pacing's microseconds, or until there is a batch to free or the thread is to stop.
-void SleepUnlessWoken(ThreadState& state, Thread* thread, int64_t microseconds)
+bool ShouldWake(const ThreadState& state, Thread* thread)
+{
+    return (HasWork(state) && !state.held.load()) || StopRequested(thread);
+}
+
+// Polls for up to poll of the sleep's microseconds (see the top of the file); true when woken.
+bool PollUnlessWoken(const ThreadState& state, Thread* thread, int64_t poll)
+{
+    if (poll <= 0) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(poll);
+    do {
+        if (ShouldWake(state, thread)) return true;
+        for (int spin = 0; spin < 16; ++spin) Thread_Pause();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+// Sleeps for the pacing's microseconds, or until there is a batch to free or the thread is to
+// stop; the first poll microseconds of it awake.
+void SleepUnlessWoken(ThreadState& state, Thread* thread, int64_t microseconds, int64_t poll)
 {
 #ifdef RUNNER_TEST_BUILD
     if (const int64_t forced = state.sleepForTests.load(); forced >= 0) microseconds = forced;
 #endif
     if (microseconds <= 0) return;
+    poll = std::min(poll, microseconds);
+    if (PollUnlessWoken(state, thread, poll)) return;
     std::unique_lock<std::mutex> guard(state.wakeLock);
-    state.wake.wait_for(guard, std::chrono::microseconds(microseconds),
-                        [&] { return (HasWork(state) && !state.held.load()) || StopRequested(thread); });
+    state.wake.wait_for(guard, std::chrono::microseconds(microseconds - poll),
+                        [&] { return ShouldWake(state, thread); });
 }
 
 int GCThreadMain(Thread* thread)
 {
     t_isCollector = true;
     ThreadState& state = State();
+    const unsigned processors = std::thread::hardware_concurrency();
     bool first = true;
     bool slept = false;
     int64_t previousStart = 0;
     int64_t sleep = 0;
+    int64_t lastBatch = 0;
+    int64_t batchInterval = INT64_MAX;
     while (!StopRequested(thread)) {
         const int64_t now = Clock_Microseconds();
         const bool hasWork = HasWork(state) && !state.held.load();
+        if (hasWork) {
+            batchInterval = lastBatch > 0 ? now - lastBatch : INT64_MAX;
+            lastBatch = now;
+        }
         int64_t deadline = 0;
         const bool hasDeadline = !first;
         if (hasDeadline) {
@@ -175,7 +209,7 @@ int GCThreadMain(Thread* thread)
             state.workTime.store(int32_t(after - now));
             sleep = GCThread_NextSleep(sleep, deadline - after, !slept);
             slept = true;
-            SleepUnlessWoken(state, thread, sleep);
+            SleepUnlessWoken(state, thread, sleep, GCThread_PollTime(batchInterval, processors));
         }
     }
     return 0;
@@ -326,6 +360,13 @@ int64_t GCThread_FrameBudget(double framesPerSecond)
 int64_t GCThread_Window(int64_t budget, int64_t elapsed, bool hasWork)
 {
     return std::min({hasWork ? elapsed : budget, budget, kMaxWindow});
+}
+
+int64_t GCThread_PollTime(int64_t batchInterval, unsigned processors)
+{
+    // On one processor a polling thread would only take the frame from the main thread.
+    if (processors < 2 || batchInterval >= kFastHandOvers) return 0;
+    return kMostPoll;
 }
 
 int64_t GCThread_NextSleep(int64_t previous, int64_t remaining, bool first)

@@ -1,7 +1,7 @@
 #pragma once
 // The collector thread ("GC Thread"): frees the members of the dead objects that the sweep hands
-// over, paced to the frame but woken by each hand-over, and the deferral lists it leaves for the
-// main thread.
+// over, paced to the frame but woken by each hand-over (polling for it when hand-overs come
+// fast), and the deferral lists it leaves for the main thread.
 //
 // Invariants:
 // - requested rises only on the main thread, done only on the collector thread, and
@@ -91,6 +91,9 @@ double GCThread_FrameRate();
 int64_t GCThread_FrameBudget(double framesPerSecond);
 // The work window: min(elapsed, budget, 40,000); elapsed counts as the budget without work.
 int64_t GCThread_Window(int64_t budget, int64_t elapsed, bool hasWork);
+// How much of the next sleep the thread spends polling for a batch: 250 us while batches come
+// less than a millisecond apart on a machine of two processors or more, else none.
+int64_t GCThread_PollTime(int64_t batchInterval, unsigned processors);
 // The next sleep from the previous one and the time left in the window: 0 the first time, then
 // 70 % of what is left when the previous sleep exceeds that, else 2 % closer to what is left.
 int64_t GCThread_NextSleep(int64_t previous, int64_t remaining, bool first);

@@ -54,6 +54,14 @@ void* Thread_Entry(void* record);
 // Milliseconds; zero or less returns at once.
 void Thread_Sleep(int milliseconds);
 
+// Tells the processor that the caller is spinning on a value another thread will change.
+inline void Thread_Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // The slot start-up sets to 1 on the main thread; every runner thread sees null in it.
 extern uint32_t g_ThreadSlot;
 // Allocates g_ThreadSlot and marks the calling thread as the main one.

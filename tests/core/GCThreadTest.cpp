@@ -61,6 +61,27 @@ TEST(GCThreadPacing, TheSleepFollowsTheFreeTimeSlowlyAndDropsAtOnce)
     }
 }
 
+TEST(GCThreadPacing, TheThreadPollsOnlyWhileBatchesComeFastAndAnotherProcessorIsThere)
+{
+    struct Case {
+        int64_t batchInterval;
+        unsigned processors;
+        int64_t poll;
+    };
+    const Case cases[] = {
+        {150, 16, 250},     // an unpaced loop: a frame is a fraction of a millisecond
+        {999, 2, 250},      // two processors are enough
+        {1'000, 16, 0},     // a millisecond apart: the wake is cheap beside that
+        {16'666, 16, 0},    // a game at 60 frames a second
+        {INT64_MAX, 16, 0}, // the first batch
+        {150, 1, 0},        // one processor: polling would take the main thread's time
+        {150, 0, 0},        // the count unknown
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GCThread_PollTime(c.batchInterval, c.processors), c.poll)
+            << c.batchInterval << " us apart on " << c.processors << " processors";
+}
+
 TEST_P(GCThreadTest, BatchesAreHandedOverOnlyInThreadMode)
 {
     std::vector<Probe> garbage;

@@ -2,16 +2,11 @@
 
 #include <cassert>
 
+#include "platform/Thread.h"
+
 namespace {
 
 constexpr int kSpinCount = 1024;
-
-inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 std::atomic<uint32_t> g_nextThreadToken{1};
 thread_local uint32_t t_threadToken = 0;
@@ -55,7 +50,7 @@ bool Mutex::Lock()
 void Mutex::LockContended()
 {
     for (int spin = 0; spin < kSpinCount; ++spin) {
-        CpuRelax();
+        Thread_Pause();
         uint32_t expected = kFree;
         if (m_state.load(std::memory_order_relaxed) == kFree &&
             m_state.compare_exchange_weak(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
