@@ -115,8 +115,10 @@ void DeleteAll(CDsTable<T>& table)
 Mutex& DsMutex_Get()
 {
     // Made on first use by whichever thread gets there first; never destroyed, since producer
-    // threads may still hold it while statics are torn down.
-    static Mutex* mutex = new Mutex("DsMutex");
+    // threads may still hold it while statics are torn down. Biased to the first thread that
+    // takes it, the main thread, which takes it on every map built-in; producer threads take it
+    // once a request.
+    static Mutex* mutex = new Mutex("DsMutex", MutexBias::FirstLocker);
     return *mutex;
 }
 
@@ -408,6 +410,8 @@ void DS_FreeAll()
 
 void RegisterDsFunctions()
 {
+    // The thread that registers the built-ins is the one that runs them.
+    DsMutex_Get().Favour();
     Function_AddTable(kFunctions);
     DsStack_Register();
     DsQueue_Register();
