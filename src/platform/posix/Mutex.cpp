@@ -83,8 +83,7 @@ bool Mutex::Lock()
     const uint32_t me = ThreadToken();
     if (m_biased) {
         uint32_t favoured = m_favoured.load(std::memory_order_relaxed);
-        if (favoured == 0 && m_favoured.compare_exchange_strong(favoured, me, std::memory_order_relaxed))
-            favoured = me;
+        if (favoured == 0 && m_favoured.compare_exchange_strong(favoured, me, std::memory_order_relaxed)) favoured = me;
         if (favoured == me) return LockAsFavoured();
     }
     if (m_owner.load(std::memory_order_relaxed) == me) {
