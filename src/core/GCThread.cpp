@@ -209,7 +209,9 @@ int GCThreadMain(Thread* thread)
             state.workTime.store(int32_t(after - now));
             sleep = GCThread_NextSleep(sleep, deadline - after, !slept);
             slept = true;
-            SleepUnlessWoken(state, thread, sleep, GCThread_PollTime(batchInterval, processors));
+            // Once batches stop coming, the time since the last one says so.
+            const int64_t apart = std::max(batchInterval, after - lastBatch);
+            SleepUnlessWoken(state, thread, sleep, GCThread_PollTime(apart, processors));
         }
     }
     return 0;

@@ -92,7 +92,8 @@ int64_t GCThread_FrameBudget(double framesPerSecond);
 // The work window: min(elapsed, budget, 40,000); elapsed counts as the budget without work.
 int64_t GCThread_Window(int64_t budget, int64_t elapsed, bool hasWork);
 // How much of the next sleep the thread spends polling for a batch: 250 us while batches come
-// less than a millisecond apart on a machine of two processors or more, else none.
+// less than a millisecond apart on a machine of two processors or more, else none. The interval
+// is the time between the last two batches, or since the last one when that is longer.
 int64_t GCThread_PollTime(int64_t batchInterval, unsigned processors);
 // The next sleep from the previous one and the time left in the window: 0 the first time, then
 // 70 % of what is left when the previous sleep exceeds that, else 2 % closer to what is left.
