@@ -96,9 +96,10 @@ constexpr int64_t kBehindBudgetFactor = 4;
 // Entries passed over that let a step end at the deadline without its minimum of work.
 constexpr int64_t kStepMinimumPasses = 4096;
 // Pages of the remembered sets' next tables faulted in a step (PrepareRememberedGrowth): a set
-// that grows by a hundred entries a frame from three quarters of its threshold has its table of
-// twice the capacity ready when it reaches it.
-constexpr uint32_t kPreparedPagesPerStep = 8;
+// that grows by a hundred entries a frame from half its threshold has its table of twice the
+// capacity ready when it reaches it. Where a fault cost 90-200 us, eight pages a step took the
+// step past a millisecond.
+constexpr uint32_t kPreparedPagesPerStep = 4;
 // Dead structs parked for reuse keep an empty map of the first size, which the struct made in
 // their place (most often one of the same shape) fills again: two blocks fewer to free and make
 // per object.

@@ -60,8 +60,9 @@ PointerSetEntry* AllocEntries(uint32_t capacity)
 // Growth to a table this size or larger is prepared ahead: the first touch of a fresh table of a
 // few megabytes took 5 ms inside one collector step, a page fault at a time.
 constexpr uint32_t kPreparedCapacity = 65536;
-// Prepared from three quarters of the way to the threshold.
-constexpr uint32_t kPrepareShare = 4;
+// Prepared from half the way to the threshold, which a set that only grows reaches at its last
+// growth: the earlier it starts, the fewer pages a step must fault in to be ready in time.
+constexpr uint32_t kPrepareShare = 2;
 constexpr size_t kPageBytes = 4096;
 
 void FreeSpare(PointerSet* set)

@@ -29,11 +29,11 @@ TEST(PointerSetTest, ALargeSetNearItsGrowthHasItsNextTableMadeAndFaultedInAhead)
     SetScope scope(kCapacity);
     PointerSet& set = scope.set;
     const uint32_t threshold = set.growThreshold;
-    scope.Fill(threshold - threshold / 4 - 1);
+    scope.Fill(threshold - threshold / 2 - 1);
     EXPECT_EQ(PointerSet_PrepareGrowth(&set, 8), 0u) << "not near its growth yet";
     EXPECT_EQ(set.spare, nullptr);
 
-    scope.Fill(threshold - threshold / 4);
+    scope.Fill(threshold - threshold / 2);
     EXPECT_EQ(PointerSet_PrepareGrowth(&set, 8), 8u);
     ASSERT_NE(set.spare, nullptr);
     uint32_t pages = 8;
