@@ -115,9 +115,9 @@ void DeleteAll(CDsTable<T>& table)
 Mutex& DsMutex_Get()
 {
     // Made on first use by whichever thread gets there first; never destroyed, since producer
-    // threads may still hold it while statics are torn down. Biased to the first thread that
-    // takes it, the main thread, which takes it on every map built-in; producer threads take it
-    // once a request.
+    // threads may still hold it while statics are torn down. Biased to the main thread, which
+    // takes it on every map built-in (RegisterDsFunctions makes it the favoured one); producer
+    // threads take it once a request.
     static Mutex* mutex = new Mutex("DsMutex", MutexBias::FirstLocker);
     return *mutex;
 }
