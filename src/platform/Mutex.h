@@ -46,7 +46,7 @@ private:
     void LockContended();
     void LockPlain(uint32_t me);
     void UnlockPlain();
-    bool LockAsFavoured();
+    void LockAsFavoured(uint32_t me);
     void WaitForFavouredToLeave();
 
     std::atomic<uint32_t> m_state{kFree};

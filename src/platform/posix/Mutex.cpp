@@ -32,12 +32,6 @@ inline uint32_t ThreadToken()
 
 #if defined(__SANITIZE_THREAD__)
 constexpr bool kUnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
 #else
 constexpr bool kUnderThreadSanitizer = false;
 #endif
@@ -84,7 +78,10 @@ bool Mutex::Lock()
     if (m_biased) {
         uint32_t favoured = m_favoured.load(std::memory_order_relaxed);
         if (favoured == 0 && m_favoured.compare_exchange_strong(favoured, me, std::memory_order_relaxed)) favoured = me;
-        if (favoured == me) return LockAsFavoured();
+        if (favoured == me) {
+            LockAsFavoured(me);
+            return true;
+        }
     }
     if (m_owner.load(std::memory_order_relaxed) == me) {
         ++m_depth;
@@ -110,28 +107,23 @@ void Mutex::LockPlain(uint32_t me)
     m_depth = 1;
 }
 
-bool Mutex::LockAsFavoured()
+void Mutex::LockAsFavoured(uint32_t me)
 {
     if (m_favouredDepth > 0) {
         ++m_favouredDepth;
-        return true;
+        return;
     }
     // The store may pass the load below on the processor; the other side's heavy barrier is
     // what orders the two, so here only the compiler is held back.
     m_favouredInside.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!m_othersIn.load(std::memory_order_acquire)) {
-        m_favouredFast = true;
-        m_favouredDepth = 1;
-        return true;
-    }
+    m_favouredDepth = 1;
+    m_favouredFast = !m_othersIn.load(std::memory_order_acquire);
+    if (m_favouredFast) return;
     // Another thread is in, or about to be: step back and queue behind it on m_state, where
     // the others wait too.
     m_favouredInside.store(false, std::memory_order_release);
-    LockPlain(ThreadToken());
-    m_favouredFast = false;
-    m_favouredDepth = 1;
-    return true;
+    LockPlain(me);
 }
 
 void Mutex::WaitForFavouredToLeave()
