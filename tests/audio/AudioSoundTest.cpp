@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "AudioSystemTestSupport.h"
+#include "GameDescription.h"
 
 namespace {
 
@@ -102,6 +103,49 @@ TEST_F(SoundData, ThePackersChunksReadBackAsTheSoundsItWasGiven)
         ASSERT_NE(sound->data, nullptr);
         EXPECT_EQ(std::vector<uint8_t>(sound->data, sound->data + sound->dataSize), *e.bytes);
     }
+}
+
+TEST_F(SoundData, NullSlotsOfTheDescriptionReadBackEmptyAndLeaveTheOtherIndicesAlone)
+{
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(GameDescription_Parse(R"({"name": "slots", "sounds": [{"name": "snd_a", "file": "a.wav"}, null,
+                                         {"name": "snd_c", "file": "c.wav"}, null]})",
+                                      &game, &error))
+        << error;
+    ASSERT_EQ(game.sounds.size(), 4u);
+    game.sounds[0].bytes = WaveSound("snd_a", {1, 2}).bytes;
+    game.sounds[2].bytes = WaveSound("snd_c", {3, 4, 5}).bytes;
+    std::vector<uint8_t> image = PackSounds(game.sounds);
+    EXPECT_EQ(WordAt(image, ChunkData(image, "SOND") + 4 + 4 * 1), 0u);
+    EXPECT_EQ(WordAt(image, ChunkData(image, "SOND") + 4 + 4 * 3), 0u);
+    ASSERT_TRUE(LoadSoundImage(image));
+
+    ASSERT_EQ(Audio_SoundAssets().m_length, 4u);
+    const struct {
+        int32_t index;
+        const char* name;
+        int32_t audioIndex;
+        const std::vector<uint8_t>* bytes;
+    } expected[] = {{0, "snd_a", 0, &game.sounds[0].bytes},
+                    {1, nullptr, 0, nullptr},
+                    {2, "snd_c", 1, &game.sounds[2].bytes},
+                    {3, nullptr, 0, nullptr}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.index);
+        const cAudio_Sound* sound = Audio_GetSound(e.index);
+        if (e.name == nullptr) {
+            EXPECT_EQ(sound, nullptr);
+            EXPECT_EQ(Audio_GetSoundName(e.index), nullptr);
+            continue;
+        }
+        ASSERT_NE(sound, nullptr);
+        EXPECT_STREQ(Audio_GetSoundName(e.index), e.name);
+        EXPECT_EQ(sound->audioIndex, e.audioIndex);
+        ASSERT_NE(sound->data, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(sound->data, sound->data + sound->dataSize), *e.bytes);
+    }
+    EXPECT_EQ(Audio_FindSoundByName("snd_c"), 2);
 }
 
 TEST_F(SoundData, KindsGiveTheirStorageFlags)

@@ -69,6 +69,24 @@ TEST_F(SoundFiles, TheDescriptionsSoundsAreReadWithTheirFilesAndKinds)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "out" / "theme.ogg"));
 }
 
+TEST_F(SoundFiles, ANullIsAnEmptySlotWithNoFileNoGroupAndNoData)
+{
+    Write("mono.wav", Wave(1, 16, 22050, 8));
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(Load(R"([null, {"name": "snd_a", "file": "mono.wav", "streamed": false}, null])", &game, &error))
+        << error;
+    ASSERT_EQ(game.sounds.size(), 3u);
+    EXPECT_FALSE(game.sounds[0].present);
+    EXPECT_TRUE(game.sounds[1].present);
+    EXPECT_FALSE(game.sounds[2].present);
+    EXPECT_TRUE(game.sounds[0].bytes.empty());
+    EXPECT_EQ(game.sounds[1].bytes, Wave(1, 16, 22050, 8));
+    ASSERT_TRUE(Pack_CopyStreamedSounds(m_folder.string(), game.sounds, (m_folder / "out").string(), &error)) << error;
+    // No audio group file holds an entry for a slot.
+    EXPECT_EQ(Pack_AudioGroupFile(game.sounds, 0), Pack_AudioGroupFile({game.sounds[1]}, 0));
+}
+
 TEST_F(SoundFiles, SoundsTheRunnerCouldNotPlayFailThePack)
 {
     Write("mono.wav", Wave(1, 16, 22050, 8));

@@ -625,9 +625,13 @@ void ReadOptions(const json& options, PackOptions& input)
 }
 
 // Group 0's data go into AUDO, another group's into its own file. A file's extension decides how
-// it is kept.
+// it is kept. null is an empty slot, so later sounds keep their indices.
 void ReadSound(const json& object, const std::string& where, PackSound& sound)
 {
+    if (object.is_null()) {
+        sound.present = false;
+        return;
+    }
     CheckKeys(object, where, {"name", "file", "gain", "group", "streamed", "decompressOnLoad"});
     for (const char* key : {"name", "file"})
         if (!object.contains(key)) Fail(where + "." + key, "is required");
@@ -1102,7 +1106,7 @@ void ReadDescription(const json& root, PackGame& input)
     // Group 0, the default group, first; without names every sound is in group 0.
     IfPresent(root, "audioGroupNames", [&](const json& v) { input.audioGroupNames = Texts(v, "audioGroupNames"); });
     for (size_t i = 0; i < input.sounds.size(); ++i)
-        if (size_t(input.sounds[i].group) >= std::max<size_t>(input.audioGroupNames.size(), 1))
+        if (input.sounds[i].present && size_t(input.sounds[i].group) >= std::max<size_t>(input.audioGroupNames.size(), 1))
             Fail("sounds[" + std::to_string(i) + "].group", "names no group of audioGroupNames");
     IfPresent(root, "textureGroups", [&](const json& list) {
         input.textures.groups.resize(list.is_array() ? list.size() : 0);

@@ -49,7 +49,8 @@ struct PackGame {
     std::vector<PackObject> objects;
     std::vector<PackRoom> rooms;
     std::vector<PackTimeline> timelines;
-    // Their files' bytes are read by GameDescription_Load (from the description's folder).
+    // "sounds" (null: an empty slot); their files' bytes are read by GameDescription_Load (from the
+    // description's folder).
     std::vector<PackSound> sounds;
     // "audioGroupNames": the audio groups, the default group 0 first; sounds of a group above 0
     // go to its file "audiogroup<n>.dat".

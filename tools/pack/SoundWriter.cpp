@@ -64,11 +64,12 @@ bool Pack_ReadSoundFiles(const std::string& folder, std::vector<PackSound>* soun
 {
     for (size_t i = 0; i < sounds->size(); ++i) {
         PackSound& sound = (*sounds)[i];
+        if (!sound.present) continue;
         const std::string where = Where(i) + ".file";
         // Streamed files all land in the data file's folder under their own names.
         for (size_t j = 0; j < i && sound.streamed; ++j) {
             const PackSound& earlier = (*sounds)[j];
-            if (earlier.streamed && earlier.file != sound.file &&
+            if (earlier.present && earlier.streamed && earlier.file != sound.file &&
                 Pack_SoundFileName(earlier) == Pack_SoundFileName(sound)) {
                 *error = where + ": another streamed sound's file has the name " + Pack_SoundFileName(sound);
                 return false;
@@ -104,7 +105,7 @@ bool Pack_CopyStreamedSounds(const std::string& folder, const std::vector<PackSo
                              const std::string& outputFolder, std::string* error)
 {
     for (size_t i = 0; i < sounds.size(); ++i) {
-        if (!sounds[i].streamed) continue;
+        if (!sounds[i].present || !sounds[i].streamed) continue;
         const std::filesystem::path target = std::filesystem::path(outputFolder) / Pack_SoundFileName(sounds[i]);
         std::error_code failure;
         std::filesystem::copy_file(std::filesystem::path(folder) / sounds[i].file, target,
@@ -119,15 +120,20 @@ bool Pack_CopyStreamedSounds(const std::string& folder, const std::vector<PackSo
 
 namespace {
 
+bool HasAudioEntry(const PackSound& sound, int32_t group)
+{
+    return sound.present && !sound.streamed && sound.group == group;
+}
+
 // The AUDO chunk of one group: an entry for each of its sounds that is not streamed.
 void WriteAudioData(ChunkWriter& audo, const std::vector<PackSound>& sounds, int32_t group)
 {
     std::vector<std::optional<size_t>> entrySizes;
     for (const PackSound& sound : sounds)
-        if (!sound.streamed && sound.group == group) entrySizes.push_back(AUDIO_ENTRY_HEADER_SIZE + sound.bytes.size());
+        if (HasAudioEntry(sound, group)) entrySizes.push_back(AUDIO_ENTRY_HEADER_SIZE + sound.bytes.size());
     Layout_WriteOffsetTable(audo, entrySizes);
     for (const PackSound& sound : sounds) {
-        if (sound.streamed || sound.group != group) continue;
+        if (!HasAudioEntry(sound, group)) continue;
         audo.U32(uint32_t(sound.bytes.size()));
         audo.Bytes(sound.bytes.data(), sound.bytes.size());
     }
@@ -139,9 +145,13 @@ void Pack_WriteSounds(DataFileWriter& file, const std::vector<PackSound>& sounds
                       const std::vector<std::string>& groupNames)
 {
     ChunkWriter& sond = file.Chunk(CHUNK_SOND);
-    Layout_WriteOffsetTable(sond, std::vector<std::optional<size_t>>(sounds.size(), Layout_Size<SoundRecord>()));
+    std::vector<std::optional<size_t>> recordSizes;
+    for (const PackSound& sound : sounds)
+        recordSizes.push_back(sound.present ? std::optional<size_t>(Layout_Size<SoundRecord>()) : std::nullopt);
+    Layout_WriteOffsetTable(sond, recordSizes);
     std::map<int32_t, int32_t> entries;
     for (const PackSound& sound : sounds) {
+        if (!sound.present) continue;
         const std::string fileName = Pack_SoundFileName(sound);
         const int32_t audioIndex = sound.streamed ? -1 : entries[sound.group]++;
         Layout_Write(sond, SoundRecord{sound.name.c_str(), Pack_SoundKind(sound), fileName.c_str(), sound.gain,

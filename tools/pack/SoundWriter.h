@@ -15,6 +15,8 @@
 class DataFileWriter;
 
 struct PackSound {
+    // False: an empty slot (game.json's null), written as a zero offset in SOND with no data.
+    bool present = true;
     std::string name;
     // The file under the game folder, as game.json names it.
     std::string file;

@@ -1,0 +1,11 @@
+#version 330 core
+// The texture times the vertex colour, as the built-in sprite shader draws: a stand-in for each of
+// the text library's shaders until the library brings its own.
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 o_colour;
+uniform sampler2D tw_BaseTexture;
+void main()
+{
+    o_colour = texture(tw_BaseTexture, v_uv) * v_colour;
+}
