@@ -9,6 +9,7 @@
 #include "script/KeyboardCheck.h"
 #include "script/Links.h"
 #include "script/Literals.h"
+#include "script/SharedMethods.h"
 #include "script/SpriteDirect.h"
 #include "script/Value.h"
 #include "script/Variables.h"

@@ -1,7 +1,7 @@
 #include "script/Literals.h"
 
 #include "core/CompiledServices.h"
-#include "core/VariableMap.h"
+#include "script/SharedMethods.h"
 #include "script/Variables.h"
 
 namespace twl {
@@ -23,10 +23,7 @@ Value Struct(std::initializer_list<Member> members)
 void SetMethodsOf(Target target, const MethodMember* table, int count)
 {
     PTObjectBase* object = target.Object();
-    if (!object) return;
-    const int32_t present = object->m_variables ? int32_t(object->m_variables->count) : 0;
-    ReserveMembers(object, present + count);
-    for (int i = 0; i < count; ++i) Set(object, table[i].name, Method(table[i].function, object));
+    detail::SetMethodMembers(object, table, count, object);
 }
 
 Value ArrayOf(int count, RValue** elements)

@@ -1,0 +1,18 @@
+// input_binding_mouse_wheel_down: a new binding of the mouse wheel moving down.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+//  1 function input_binding_mouse_wheel_down() {
+//  2     __input_initialize();
+//  3     return (new __input_class_binding()).__set_mouse_wheel_down();
+//  4 }
+TWL_SCRIPT(input_binding_mouse_wheel_down)
+{
+    frame.Line(2);
+    Initialize(self, other);
+    frame.Line(3);
+    return CallMember(New(twl_Script___input_class_binding, self, other), n___set_mouse_wheel_down, self);
+}
