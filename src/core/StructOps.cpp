@@ -66,7 +66,10 @@ void Construct(RValue* result, PTObjectBase* caller, CScriptRef* constructor, in
     instance->m_prototype = constructor->m_static;
     GCWriteBarrier(instance, constructor->m_static);
     GCParentScope parent(instance);
-    // A bytecode constructor would give the struct its code's name here; the interpreter owns it.
+    // A compiled constructor's struct takes its script's name, which its statics struct carries,
+    // so that instanceof names the constructor; a bytecode constructor's code names its struct.
+    if (constructor->m_callCompiled && constructor->m_static && constructor->m_static->m_className)
+        Struct_SetClassName(instance, constructor->m_static->m_className);
     if (!(constructor->m_flags & OBJECT_FLAG_CONSTRUCTOR)) {
         Error_RaiseMessage("target function for 'new' must be a constructor");
         return;

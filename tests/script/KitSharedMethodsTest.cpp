@@ -83,6 +83,12 @@ TEST_F(KitSharedMethods, SharedMethodsAreSetOnceUnboundAndRunOnTheStructTheyAreC
     EXPECT_TRUE(CallMethod(Get(a, n_total), b.Raw()->AsObject(), nullptr) == Real(5));
     EXPECT_EQ(ElementTexts(twl::Call(f_variable_struct_get_names, caller, nullptr, a)), std::vector<std::string>{"count"})
         << "the methods are the prototype's members, not the struct's";
+    // The name instanceof reads, without the compiled-code prefix.
+    EXPECT_STREQ(a.Raw()->AsObject()->m_className, "twl_Script_Tally") << "new names the struct after its constructor";
+    const char* callerName = caller->m_className;
+    twl::Call(twl_Script_Tally, caller, nullptr);
+    EXPECT_EQ(caller->m_className, callerName)
+        << "what a constructor runs on without new keeps its name";
 }
 
 TEST_F(KitSharedMethods, QuietEqualComparesAsEqualityDoesWithoutRaising)

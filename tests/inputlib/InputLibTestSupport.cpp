@@ -1,0 +1,147 @@
+#include "InputLibTestSupport.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "Pack.h"
+#include "core/Error.h"
+#include "core/VariableMap.h"
+#include "input/Dialogs.h"
+#include "runner/shell/RuntimeReset.h"
+
+using namespace twl;
+using namespace inputlib;
+
+namespace {
+
+TWL_NAME(inputlib_test_caller);
+
+// Every member of the global object unset, as if the game had never assigned one: the load's
+// global scripts ran, and nothing of the library's is left for the test.
+void EmptyGlobalObject()
+{
+    PTObjectBase* global = GlobalObject;
+    ASSERT_NE(global, nullptr);
+    for (int32_t i = 0; global->m_slots && i < global->m_slotCount; ++i) {
+        RValue_Free(&global->m_slots[i]);
+        RValue_MakeUnset(&global->m_slots[i]);
+    }
+    VariableMap_ForEach(global->m_variables, [](int32_t, RValue* node) {
+        RValue_Free(node);
+        RValue_MakeUnset(node);
+    });
+}
+
+} // namespace
+
+void InputLibTest::SetUp()
+{
+    LoaderTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
+    PackGame game;
+    game.general.name = "inputlib_tests";
+    game.general.roomOrder = {0};
+    PackRoom room;
+    room.name = "rm_inputlib";
+    game.rooms = {room};
+    ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame()) << Errors();
+    m_loadLines = NewLines();
+    EmptyGlobals();
+    Dialogs_SetBackEnd(&m_dialogs);
+}
+
+void InputLibTest::TearDown()
+{
+    Dialogs_Reset();
+    InputConfig_ClearOsType();
+    InputConfig_Replace(nullptr);
+    Runtime_Reset();
+    LoaderTest::TearDown();
+}
+
+PTObjectBase* InputLibTest::Caller()
+{
+    if (!m_caller) {
+        const Value caller = Struct({});
+        SetGlobal(n_inputlib_test_caller, caller); // held where the collector sees it
+        m_caller = caller.Raw()->AsObject();
+    }
+    return m_caller;
+}
+
+void InputLibTest::Initialize()
+{
+    EXPECT_TRUE(Run(twl_Script___input_initialize) == Bool(true));
+}
+
+void InputLibTest::EmptyGlobals()
+{
+    EmptyGlobalObject();
+    m_caller = nullptr;
+}
+
+void InputLibTest::UsePlatform(double osType)
+{
+    InputConfig_OverrideOsType(osType);
+}
+
+void InputLibTest::UseConfig(const InputConfigTable& table)
+{
+    m_config = table;
+    InputConfig_Replace(&m_config);
+}
+
+std::string InputLibTest::MessageOf(const PTTWLException& error)
+{
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) return runtime->what();
+    return Value::CopyOf(&error.GetValue()).ToText();
+}
+
+Lines InputLibTest::NewLines()
+{
+    const std::string text = Debug();
+    Lines lines;
+    std::istringstream in(text.substr(std::min(m_seen, text.size())));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    m_seen = text.size();
+    return lines;
+}
+
+uint32_t InputLibTest::CodeOf(const std::string& name) const
+{
+    for (const CodeManifestEntry& entry : m_manifest)
+        if (entry.name == name) return uint32_t(entry.index);
+    ADD_FAILURE() << "no compiled code " << name;
+    return 0;
+}
+
+bool InputLibTest::GlobalExists(const char* name)
+{
+    static const Function kExists("variable_global_exists");
+    return bool(Call(kExists, nullptr, nullptr, String(name)));
+}
+
+void InputLibTest::RunGlobalScript(GlobalScriptFunction script)
+{
+    Value result = Undefined();
+    script(GlobalObject, GlobalObject, result.Raw());
+}
+
+bool InputLibTest::BoundToTheGlobalObject(const Value& method, CompiledFunction function)
+{
+    static const Function kGetSelf("method_get_self");
+    static const Function kGetIndex("method_get_index");
+    return Call(kGetSelf, nullptr, nullptr, method) == Object(GlobalObject) &&
+           Call(kGetIndex, nullptr, nullptr, method) == Call(kGetIndex, nullptr, nullptr, Method(function));
+}
+
+std::string InputError(const std::string& text)
+{
+    return "Input 5.3.1:\n" + text + "\n ";
+}
+
+std::string InputTrace(const std::string& text)
+{
+    return "Input: " + text;
+}
