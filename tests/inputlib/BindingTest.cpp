@@ -9,7 +9,6 @@ using namespace inputlib;
 
 namespace {
 
-TWL_FUNCTION(variable_struct_get_names);
 TWL_FUNCTION(json_stringify);
 TWL_FUNCTION(json_parse);
 TWL_FUNCTION(instanceof);
@@ -124,7 +123,7 @@ TEST_F(Binding, SettersChangeOnlyTheirMembersAndTheLabel)
                      "__threshold_min=0.10", "__threshold_max=0.80"}))
         << "a button keeps the axis direction, the gamepad and the thresholds";
     const Value threshold = Do(binding, n___threshold_get);
-    EXPECT_EQ(Call(f_variable_struct_get_names, nullptr, nullptr, threshold).ToText(), "[ \"mini\",\"maxi\" ]");
+    EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, threshold).ToInt32(), 2);
     EXPECT_TRUE(Get(threshold, n_mini) == Real(0.1) && Get(threshold, n_maxi) == Real(0.8));
     EXPECT_TRUE(Do(binding, n___gamepad_get) == Real(1));
     EXPECT_TRUE(Do(binding, n___set_label, "Fire!"_s) == binding);

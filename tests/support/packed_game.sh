@@ -50,16 +50,21 @@ packed_game_play_offscreen() {
 }
 
 # packed_game_play_with_library <seconds> <program> <pack> <code.manifest> <fixture folder>
-# <library> <name>: packs a copy of the fixture folder with the native library beside its game.json
-# as lib<name>.so (the packer copies the extensions' libraries beside the data file) into
-# $work/out/game.dat, and runs it from there with packed_game_run_offscreen.
+# <library> <name> [<library> <name>]...: packs a copy of the fixture folder with each native
+# library beside its game.json as lib<name>.so (the packer copies the extensions' libraries beside
+# the data file) into $work/out/game.dat, and runs it from there with packed_game_run_offscreen.
 packed_game_play_with_library() {
+    packed_game_seconds=$1 packed_game_program=$2 packed_game_packer=$3 packed_game_manifest=$4
     mkdir "$work/game" "$work/out"
     cp "$5"/* "$work/game/"
-    cp "$6" "$work/game/lib$7.so"
-    packed_game_pack "$3" "$work/game" "$4" "$work/out/game.dat"
+    shift 5
+    while [ $# -ge 2 ]; do
+        cp "$1" "$work/game/lib$2.so"
+        shift 2
+    done
+    packed_game_pack "$packed_game_packer" "$work/game" "$packed_game_manifest" "$work/out/game.dat"
     packed_game_dir=$work
-    packed_game_run_offscreen "$1" "$2" -game "$work/out/game.dat"
+    packed_game_run_offscreen "$packed_game_seconds" "$packed_game_program" -game "$work/out/game.dat"
 }
 
 # packed_game_play_headless <program> <pack> <code.manifest> <fixture folder>: packs the fixture
