@@ -34,7 +34,8 @@ protected:
                                &n___threshold_min,
                                &n___threshold_max};
         Lines members;
-        for (const Name* name : names) members.push_back(std::string(name->Text()) + "=" + Get(binding, *name).ToText());
+        for (const Name* name : names)
+            members.push_back(std::string(name->Text()) + "=" + Get(binding, *name).ToText());
         return members;
     }
     // An export record's members, each as "name=text", in the record's order, and how many it has.
@@ -43,7 +44,8 @@ protected:
         Lines members;
         for (const Value* name : {&kRecordType, &kRecordValue, &kRecordAxisNegative, &kRecordGamepadDescription,
                                   &kRecordThresholdMin, &kRecordThresholdMax})
-            if (ExistsByName(record, *name)) members.push_back(name->ToText() + "=" + GetByName(record, *name).ToText());
+            if (ExistsByName(record, *name))
+                members.push_back(name->ToText() + "=" + GetByName(record, *name).ToText());
         EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, record).ToInt32(), int32_t(members.size()));
         return members;
     }
@@ -87,7 +89,8 @@ TEST_F(Binding, TheTextFormAddsTheGamepadAndTheThresholdsThatAreSet)
         {"description", Undefined(), "XInput Pad"_s, Undefined(), Undefined(),
          "gamepad face south, gamepad=\"XInput Pad\""},
         {"both bounds", Undefined(), Undefined(), Real(0.25), Real(0.9), "gamepad face south, threshold=0.25->0.90"},
-        {"the upper bound", Undefined(), Undefined(), Undefined(), Real(1), "gamepad face south, threshold=undefined->1"},
+        {"the upper bound", Undefined(), Undefined(), Undefined(), Real(1),
+         "gamepad face south, threshold=undefined->1"},
         {"everything", Real(0), "Pad"_s, Real(0), Real(1), "gamepad face south, gamepad=0 \"Pad\", threshold=0->1"},
     };
     for (const Case& c : cases) {
@@ -104,7 +107,8 @@ TEST_F(Binding, SettersChangeOnlyTheirMembersAndTheLabel)
 {
     const Value binding = NewBinding();
     EXPECT_TRUE(Do(binding, n___set_key, "a"_s, Bool(false)) == binding);
-    EXPECT_EQ(Members(binding)[0] + " " + Members(binding)[1] + " " + Members(binding)[3], "type=key value=65 __label=A");
+    EXPECT_EQ(Members(binding)[0] + " " + Members(binding)[1] + " " + Members(binding)[3],
+              "type=key value=65 __label=A");
     Do(binding, n___set_mouse_button, Real(5));
     Do(binding, n___set_mouse_wheel_up);
     EXPECT_EQ(Members(binding)[0] + " " + Members(binding)[1] + " " + Members(binding)[3],
@@ -136,8 +140,10 @@ TEST_F(Binding, MbNoneIsRefusedAndTheBindingStaysAsItWas)
 {
     const Value binding = Do(NewBinding(), n___set_key, Real(27), Bool(false));
     const Lines before = Members(binding);
-    EXPECT_EQ(ErrorOf([&] { Do(binding, n___set_mouse_button, Real(0)); }),
-              InputError("Cannot use mb_none as a mouse button binding\nInstead please use mb_any and then invert the result"));
+    EXPECT_EQ(
+        ErrorOf([&] { Do(binding, n___set_mouse_button, Real(0)); }),
+        InputError(
+            "Cannot use mb_none as a mouse button binding\nInstead please use mb_any and then invert the result"));
     EXPECT_EQ(Members(binding), before);
     Do(binding, n___set_mouse_button, Real(1));
     EXPECT_EQ(Members(binding)[0] + " " + Members(binding)[1], "type=mouse button value=1");
@@ -186,12 +192,9 @@ TEST_F(Binding, KeyCorrectionsApplyOnTheirPlatformsUnlessThePlayerSetTheKey)
     };
     const double platforms[] = {0, 1, 6, 21, 24, 3, 14};
     const Case cases[] = {
-        {188, false, {188, 188, 188, 188, 188, 44, 44}},
-        {188, true, {188, 188, 188, 188, 188, 188, 188}},
-        {192, false, {192, 192, 192, 192, 192, 96, 96}},
-        {122, false, {122, 128, 128, 128, 122, 122, 122}},
-        {123, false, {123, 129, 129, 129, 123, 123, 123}},
-        {122, true, {122, 122, 122, 122, 122, 122, 122}},
+        {188, false, {188, 188, 188, 188, 188, 44, 44}},   {188, true, {188, 188, 188, 188, 188, 188, 188}},
+        {192, false, {192, 192, 192, 192, 192, 96, 96}},   {122, false, {122, 128, 128, 128, 122, 122, 122}},
+        {123, false, {123, 129, 129, 129, 123, 123, 123}}, {122, true, {122, 122, 122, 122, 122, 122, 122}},
         {65, false, {65, 65, 65, 65, 65, 65, 65}},
     };
     for (size_t p = 0; p < std::size(platforms); ++p) {
@@ -214,8 +217,8 @@ TEST_F(Binding, AndroidKeysAnswerToTheirLowerCaseAndEnterToBothLineEnds)
         double value;
         Value lowercase;
     };
-    const Case cases[] = {{97, 65, Real(97)}, {65, 65, Real(97)}, {13, 10, Real(13)}, {10, 10, Real(13)},
-                          {49, 49, Undefined()}};
+    const Case cases[] = {
+        {97, 65, Real(97)}, {65, 65, Real(97)}, {13, 10, Real(13)}, {10, 10, Real(13)}, {49, 49, Undefined()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const Value binding = Do(NewBinding(), n___set_key, Real(c.key), Bool(false));
@@ -223,8 +226,7 @@ TEST_F(Binding, AndroidKeysAnswerToTheirLowerCaseAndEnterToBothLineEnds)
         EXPECT_EQ(Get(binding, n___android_lowercase).ToText(), c.lowercase.ToText());
     }
     const Value button = Do(NewBinding(), n___set_gamepad_button, Real(97));
-    EXPECT_TRUE(Get(button, n_value) == Real(97) && Get(button, n___android_lowercase).IsUndefined())
-        << "only keys";
+    EXPECT_TRUE(Get(button, n_value) == Real(97) && Get(button, n___android_lowercase).IsUndefined()) << "only keys";
 }
 
 TEST_F(Binding, ARecordWithoutWhatItsTypeNeedsIsRefusedAndChangesNothing)
@@ -274,8 +276,7 @@ TEST_F(Binding, ARecordMemberABindingCannotHoldIsRefusedAndChangesNothing)
         {R"({"type": "gamepad button", "value": 32769, "gamepad_description": 7})", "gamepad_description"},
         {R"({"type": "gamepad button", "value": 32769, "gamepad_description": ["Pad"]})", "gamepad_description"},
         {R"({"type": "gamepad button", "value": 32769, "gamepad_description": null})", "gamepad_description"},
-        {R"({"type": "gamepad axis", "value": 32785, "axis_negative": false, "threshold_min": null})",
-         "threshold_min"},
+        {R"({"type": "gamepad axis", "value": 32785, "axis_negative": false, "threshold_min": null})", "threshold_min"},
         {R"({"type": "gamepad axis", "value": 32785, "axis_negative": false, "threshold_min": "0.2"})",
          "threshold_min"},
         {R"({"type": "gamepad axis", "value": 32785, "axis_negative": false, "threshold_max": {}})", "threshold_max"},
@@ -289,7 +290,9 @@ TEST_F(Binding, ARecordMemberABindingCannotHoldIsRefusedAndChangesNothing)
     // Booleans, which JSON text reads as numbers.
     const Value booleans[][2] = {
         {Struct({{n_type, "key"_s}, {n_value, Bool(true)}}), "value"_s},
-        {Struct({{n_type, kTypeGamepadAxis}, {n_value, Real(32785)}, {n_axis_negative, Bool(true)},
+        {Struct({{n_type, kTypeGamepadAxis},
+                 {n_value, Real(32785)},
+                 {n_axis_negative, Bool(true)},
                  {n_threshold_max, Bool(true)}}),
          "threshold_max"_s},
     };
@@ -350,10 +353,10 @@ TEST_F(Binding, ARecordThatIsNoStructOrHasNoMembersEmptiesTheBinding)
         Lines lines;
     };
     const Case cases[] = {
-        {"a text", "key"_s,
-         {InputTrace("Warning! Could not import binding, clearing this binding (typeof=string)")}},
+        {"a text", "key"_s, {InputTrace("Warning! Could not import binding, clearing this binding (typeof=string)")}},
         {"a number", Real(5), {InputTrace("Warning! Could not import binding, clearing this binding (typeof=number)")}},
-        {"undefined", Undefined(),
+        {"undefined",
+         Undefined(),
          {InputTrace("Warning! Could not import binding, clearing this binding (typeof=undefined)")}},
         {"an empty struct", Struct({}), {}},
     };
@@ -378,14 +381,14 @@ TEST_F(Binding, AnExportImportedFindsTheGamepadAgainByItsDescription)
     Do(binding, n___threshold_set, Real(0.3), Real(0.95));
     Set(binding, n___gamepad_description, "XInput Pad"_s);
     const Value record = Do(binding, n___export);
-    EXPECT_EQ(RecordMembers(record), (Lines{"type=gamepad axis", "value=32787", "axis_negative=0",
-                                            "gamepad_description=XInput Pad", "threshold_min=0.30",
-                                            "threshold_max=0.95"}));
+    EXPECT_EQ(RecordMembers(record),
+              (Lines{"type=gamepad axis", "value=32787", "axis_negative=0", "gamepad_description=XInput Pad",
+                     "threshold_min=0.30", "threshold_max=0.95"}));
     const Value copy = NewBinding();
     Set(copy, n___android_lowercase, Real(97));
     Do(copy, n___import, Record(Json(record).c_str()));
     Lines expected = Members(binding);
-    expected[4] = "__gamepad_index=3"; // the first slot whose gamepad has the description
+    expected[4] = "__gamepad_index=3";      // the first slot whose gamepad has the description
     expected[6] = "__android_lowercase=97"; // kept, since the record is no Android key
     EXPECT_EQ(Members(copy), expected);
 

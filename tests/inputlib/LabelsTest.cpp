@@ -114,14 +114,22 @@ TEST_F(Labels, ThePlatformRulesNameTheTouchpadAndTheTouchScreen)
     const Value axis = kTypeGamepadAxis;
     const Value mouse = kTypeMouseButton;
     const PlatformCase cases[] = {
-        {14, button, 32777, "gamepad touchpad click"}, {22, button, 32777, "gamepad touchpad click"},
-        {14, mouse, 1, "gamepad touchpad click"},      {22, mouse, 1, "gamepad touchpad click"},
-        {14, axis, 32777, "gamepad select"},           {22, mouse, 2, "mouse button right"},
-        {3, mouse, 1, "touchscreen press"},            {4, mouse, 1, "touchscreen press"},
-        {20, mouse, 1, "touchscreen press"},           {21, mouse, 1, "touchscreen press"},
-        {4, button, 32777, "gamepad select"},          {21, mouse, 3, "mouse button middle"},
-        {0, mouse, 1, "mouse button left"},            {0, button, 32777, "gamepad select"},
-        {6, mouse, 1, "mouse button left"},            {15, mouse, 1, "mouse button left"},
+        {14, button, 32777, "gamepad touchpad click"},
+        {22, button, 32777, "gamepad touchpad click"},
+        {14, mouse, 1, "gamepad touchpad click"},
+        {22, mouse, 1, "gamepad touchpad click"},
+        {14, axis, 32777, "gamepad select"},
+        {22, mouse, 2, "mouse button right"},
+        {3, mouse, 1, "touchscreen press"},
+        {4, mouse, 1, "touchscreen press"},
+        {20, mouse, 1, "touchscreen press"},
+        {21, mouse, 1, "touchscreen press"},
+        {4, button, 32777, "gamepad select"},
+        {21, mouse, 3, "mouse button middle"},
+        {0, mouse, 1, "mouse button left"},
+        {0, button, 32777, "gamepad select"},
+        {6, mouse, 1, "mouse button left"},
+        {15, mouse, 1, "mouse button left"},
     };
     for (const PlatformCase& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.os)) + ": " + c.type.ToText() + " " + std::to_string(int(c.value)));

@@ -25,7 +25,8 @@ TEST_F(Makers, EachMakerSetsTheLibraryUpAndReturnsANewBindingOfItsType)
         const char* shape;
     };
     const Case cases[] = {
-        {"input_binding_key(27)", [](PTObjectBase* s) { return Call(twl_Script_input_binding_key, s, nullptr, Real(27)); },
+        {"input_binding_key(27)",
+         [](PTObjectBase* s) { return Call(twl_Script_input_binding_key, s, nullptr, Real(27)); },
          "key 27 undefined \x1b"},
         {"input_binding_key(\"a\")",
          [](PTObjectBase* s) { return Call(twl_Script_input_binding_key, s, nullptr, "a"_s); }, "key 65 undefined A"},
@@ -98,7 +99,7 @@ TEST_F(Makers, TheTouchpadIsBoundAsSelectWhereItIsSelect)
         double button;
         double value;
     };
-    const Case cases[] = {{14, 32891, 32777}, {22, 32891, 32777}, {0, 32891, 32891}, {4, 32891, 32891},
+    const Case cases[] = {{14, 32891, 32777}, {22, 32891, 32777}, {0, 32891, 32891},  {4, 32891, 32891},
                           {21, 32891, 32891}, {14, 32777, 32777}, {22, 32769, 32769}, {0, 32777, 32777}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.os)) + ": " + std::to_string(int(c.button)));
@@ -110,8 +111,8 @@ TEST_F(Makers, TheTouchpadIsBoundAsSelectWhereItIsSelect)
 
 TEST_F(Makers, NoMouseButtonIsRefused)
 {
-    const std::string refusal =
-        InputError("Cannot use mb_none as a mouse button binding\nInstead please use mb_any and then invert the result");
+    const std::string refusal = InputError(
+        "Cannot use mb_none as a mouse button binding\nInstead please use mb_any and then invert the result");
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_binding_mouse_button, Real(0)); }), refusal);
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_binding_mouse_button, Real(0.000001)); }), refusal)
         << "within the epsilon of 0";

@@ -70,11 +70,14 @@ TEST_F(InputSystem, AnErrorRaisesTheHeadThePiecesAndTheTail)
         std::string message;
     };
     const Case cases[] = {
-        {"no pieces", [](PTObjectBase* self) { return ErrorOf([&] { Call(twl_Script___input_error, self, nullptr); }); },
+        {"no pieces",
+         [](PTObjectBase* self) { return ErrorOf([&] { Call(twl_Script___input_error, self, nullptr); }); },
          "Input 5.3.1:\n\n "},
         {"pieces with a format's marks as data",
          [](PTObjectBase* self) {
-             return ErrorOf([&] { Call(twl_Script___input_error, self, nullptr, "Verb \""_s, "%s%d"_s, "\" ("_s, Real(3), ")"_s); });
+             return ErrorOf([&] {
+                 Call(twl_Script___input_error, self, nullptr, "Verb \""_s, "%s%d"_s, "\" ("_s, Real(3), ")"_s);
+             });
          },
          "Input 5.3.1:\nVerb \"%s%d\" (3)\n "},
     };

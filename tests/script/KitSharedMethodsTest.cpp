@@ -81,14 +81,14 @@ TEST_F(KitSharedMethods, SharedMethodsAreSetOnceUnboundAndRunOnTheStructTheyAreC
     EXPECT_TRUE(CallMember(b, n_total, caller) == Real(5));
     // Unbound: the method held in a variable runs on the caller's self.
     EXPECT_TRUE(CallMethod(Get(a, n_total), b.Raw()->AsObject(), nullptr) == Real(5));
-    EXPECT_EQ(ElementTexts(twl::Call(f_variable_struct_get_names, caller, nullptr, a)), std::vector<std::string>{"count"})
+    EXPECT_EQ(ElementTexts(twl::Call(f_variable_struct_get_names, caller, nullptr, a)),
+              std::vector<std::string>{"count"})
         << "the methods are the prototype's members, not the struct's";
     // The name instanceof reads, without the compiled-code prefix.
     EXPECT_STREQ(a.Raw()->AsObject()->m_className, "twl_Script_Tally") << "new names the struct after its constructor";
     const char* callerName = caller->m_className;
     twl::Call(twl_Script_Tally, caller, nullptr);
-    EXPECT_EQ(caller->m_className, callerName)
-        << "what a constructor runs on without new keeps its name";
+    EXPECT_EQ(caller->m_className, callerName) << "what a constructor runs on without new keeps its name";
 }
 
 TEST_F(KitSharedMethods, QuietEqualComparesAsEqualityDoesWithoutRaising)

@@ -15,8 +15,8 @@ struct Label {
 };
 
 const Label kMouseButtonLabels[] = {
-    {1, "mouse button left"_s},   {3, "mouse button middle"_s},  {2, "mouse button right"_s},
-    {4, "mouse button back"_s},   {5, "mouse button forward"_s},
+    {1, "mouse button left"_s}, {3, "mouse button middle"_s},  {2, "mouse button right"_s},
+    {4, "mouse button back"_s}, {5, "mouse button forward"_s},
 };
 
 const Label kGamepadLabels[] = {

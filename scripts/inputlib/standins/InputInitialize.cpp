@@ -57,7 +57,8 @@ TWL_SCRIPT(__input_initialize)
     frame.Line(8);
     SetGlobal(n___input_keyboard_allowed, KeyboardAllowed());
     frame.Line(9);
-    SetGlobal(n___input_mouse_allowed_on_platform, Real(OsTypeIs(3, kOsAndroid, 14, 15, 20, kOsSwitch, 22, 23) ? 0 : 1));
+    SetGlobal(n___input_mouse_allowed_on_platform,
+              Real(OsTypeIs(3, kOsAndroid, 14, 15, 20, kOsSwitch, 22, 23) ? 0 : 1));
     frame.Line(10);
     SetGlobal(n___input_window_focus_block_mouse, Bool(false));
     frame.Line(11);

@@ -1,0 +1,99 @@
+// Fuzz target: a binding's import of an export record read from JSON text, as the settings import
+// takes a player's bindings, on the fuzz game's world (FuzzRunner.cpp) with the input library
+// linked. The text goes through json_parse into __import of a binding that holds every member; an
+// import the binding refuses must leave its export as it was, and one it takes must leave a
+// binding whose members the player's source step can read every tick: its text, its source, its
+// export, the truth of its axis direction and its thresholds as numbers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzRunner.h"
+#include "FuzzSupport.h"
+#include "core/Error.h"
+#include "inputlib/InputInternal.h"
+#include "lib/DsTable.h"
+#include "script/Kit.h"
+
+using namespace twl;
+using namespace inputlib;
+
+namespace {
+
+const Function f_json_parse("json_parse");
+const Function f_json_stringify("json_stringify");
+const Name n_fuzz_binding("fuzz_binding");
+
+// A binding with every member set, kept in a global so the collector sees it.
+Value FullBinding()
+{
+    const Value binding = Call(twl_Script_input_binding_gamepad_axis, nullptr, nullptr, Real(32786), Bool(true));
+    CallMember(binding, n___threshold_set, nullptr, Real(0.25), Real(0.9));
+    Set(binding, n___gamepad_description, "Fuzz Pad"_s);
+    Set(binding, n___gamepad_index, Real(2));
+    SetGlobal(n_fuzz_binding, binding);
+    return binding;
+}
+
+Value ExportText(const Value& binding)
+{
+    return Call(f_json_stringify, nullptr, nullptr, CallMember(binding, n___export, nullptr));
+}
+
+// What the source step and the reports read of a binding each tick; a raise here means the import
+// took a record it should have refused.
+void ReadAsTheSourceStepDoes(const Value& binding)
+{
+    (void)Call(f_string_upper, nullptr, nullptr, CallMember(binding, n_toString, nullptr));
+    (void)CallMember(binding, n___get_source_type, nullptr);
+    (void)ExportText(binding);
+    (void)bool(Get(binding, n_axis_negative));
+    for (const Name* bound : {&n___threshold_min, &n___threshold_max}) {
+        const Value threshold = Get(binding, *bound);
+        if (!threshold.IsUndefined()) (void)(threshold * Real(1));
+    }
+}
+
+void ImportOne(const Value& text)
+{
+    Value data;
+    try {
+        data = Call(f_json_parse, nullptr, nullptr, text);
+    } catch (const PTTWLException&) {
+        return; // not JSON: the settings import refuses the text before any binding sees it
+    }
+    const Value binding = FullBinding();
+    const std::string before = ExportText(binding).ToText();
+    try {
+        CallMember(binding, n___import, nullptr, data);
+    } catch (const PTTWLException&) {
+        if (ExportText(binding).ToText() != before) std::abort(); // a refusal changed the binding
+        return;
+    }
+    try {
+        ReadAsTheSourceStepDoes(binding);
+    } catch (const PTTWLException&) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzRunner_Start();
+    Call(twl_Script___input_initialize, nullptr, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
+{
+    if (size > (1 << 16)) return 0;
+    const std::string text(reinterpret_cast<const char*>(input), size);
+    ImportOne(String(text.c_str()));
+    DS_FreeAll();
+    Fuzz_Collect();
+    return 0;
+}
