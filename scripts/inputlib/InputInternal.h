@@ -71,6 +71,17 @@ TWL_NAME(__android_lowercase);
 TWL_NAME(__threshold_min);
 TWL_NAME(__threshold_max);
 
+// The same members, as a binding's copy and its tests walk them.
+inline const twl::Name* const kBindingMembers[] = {&n_type,
+                                                   &n_value,
+                                                   &n_axis_negative,
+                                                   &n___label,
+                                                   &n___gamepad_index,
+                                                   &n___gamepad_description,
+                                                   &n___android_lowercase,
+                                                   &n___threshold_min,
+                                                   &n___threshold_max};
+
 // A binding's methods, in the order they are attached.
 TWL_NAME(__set_empty);
 TWL_NAME(toString);
@@ -254,6 +265,19 @@ bool OsTypeIs(N... numbers)
 {
     const twl::Value os = OsType();
     return ((os == twl::Real(numbers)) || ...);
+}
+
+// The body of input_keyboard_check_pressed and _released, lines 2 to 4: the library set up, then
+// the runner's check of the key unless the keyboard is not allowed or momentary input is cleared.
+inline twl::Value KeyboardEdge(twl::Frame& frame, const twl::Function& check, const twl::Value& key, PTObjectBase* self,
+                               PTObjectBase* other)
+{
+    frame.Line(2);
+    Initialize(self, other);
+    frame.Line(3);
+    if (!twl::GetGlobal(n___input_keyboard_allowed) || twl::GetGlobal(n___input_cleared)) return twl::Bool(false);
+    frame.Line(4);
+    return twl::Call(check, self, other, key);
 }
 
 // A key given as a string stands for the code of its upper-cased first character.

@@ -24,17 +24,8 @@ protected:
     // The binding's nine members, each as "name=text", in the constructor's order.
     static Lines Members(const Value& binding)
     {
-        const Name* names[] = {&n_type,
-                               &n_value,
-                               &n_axis_negative,
-                               &n___label,
-                               &n___gamepad_index,
-                               &n___gamepad_description,
-                               &n___android_lowercase,
-                               &n___threshold_min,
-                               &n___threshold_max};
         Lines members;
-        for (const Name* name : names)
+        for (const Name* name : kBindingMembers)
             members.push_back(std::string(name->Text()) + "=" + Get(binding, *name).ToText());
         return members;
     }

@@ -1,10 +1,6 @@
 #include "InputLibTestSupport.h"
 
-#include <algorithm>
-#include <sstream>
-
 #include "Pack.h"
-#include "core/Error.h"
 #include "core/VariableMap.h"
 #include "input/Dialogs.h"
 #include "runner/shell/RuntimeReset.h"
@@ -36,16 +32,14 @@ void EmptyGlobalObject()
 
 void InputLibTest::SetUp()
 {
-    LoaderTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
+    ScriptLibraryTest::SetUp();
     PackGame game;
     game.general.name = "inputlib_tests";
     game.general.roomOrder = {0};
     PackRoom room;
     room.name = "rm_inputlib";
     game.rooms = {room};
-    ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame()) << Errors();
+    LoadLibraryGame(game);
     m_loadLines = NewLines();
     EmptyGlobals();
     Dialogs_SetBackEnd(&m_dialogs);
@@ -90,30 +84,6 @@ void InputLibTest::UseConfig(const InputConfigTable& table)
 {
     m_config = table;
     InputConfig_Replace(&m_config);
-}
-
-std::string InputLibTest::MessageOf(const PTTWLException& error)
-{
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) return runtime->what();
-    return Value::CopyOf(&error.GetValue()).ToText();
-}
-
-Lines InputLibTest::NewLines()
-{
-    const std::string text = Debug();
-    Lines lines;
-    std::istringstream in(text.substr(std::min(m_seen, text.size())));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    m_seen = text.size();
-    return lines;
-}
-
-uint32_t InputLibTest::CodeOf(const std::string& name) const
-{
-    for (const CodeManifestEntry& entry : m_manifest)
-        if (entry.name == name) return uint32_t(entry.index);
-    ADD_FAILURE() << "no compiled code " << name;
-    return 0;
 }
 
 bool InputLibTest::GlobalExists(const char* name)

@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "LoaderTestSupport.h"
+#include "ScriptLibraryTestSupport.h"
 #include "inputlib/InputInternal.h"
 #include "platform/DialogScripted.h"
-#include "script/CodeManifest.h"
 #include "script/CodeTable.h"
 
-using Lines = std::vector<std::string>;
-
-class InputLibTest : public LoaderTest {
+class InputLibTest : public ScriptLibraryTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -46,24 +43,6 @@ protected:
     // The configuration table the library reads, from here on (the game's again after the test).
     void UseConfig(const inputlib::InputConfigTable& table);
 
-    // The message of the script error body raises, or "(no error)".
-    template <class F>
-    static std::string ErrorOf(F&& body)
-    {
-        try {
-            body();
-        } catch (const PTTWLException& error) {
-            return MessageOf(error);
-        }
-        return "(no error)";
-    }
-    static std::string MessageOf(const PTTWLException& error);
-
-    // The lines the debug console received since the last call (or since the global object was
-    // emptied).
-    Lines NewLines();
-    // The code index of a compiled entry of this program.
-    uint32_t CodeOf(const std::string& name) const;
     // Whether the global of that name holds a value.
     static bool GlobalExists(const char* name);
     // A script file's global script, run as the load runs it (on the global object).
@@ -76,12 +55,10 @@ protected:
     Lines m_loadLines;
     // The answers the library's boxes and questions get, and what they were asked.
     DialogScripted m_dialogs;
-    std::vector<CodeManifestEntry> m_manifest;
 
 private:
     inputlib::InputConfigTable m_config;
     PTObjectBase* m_caller = nullptr;
-    size_t m_seen = 0;
 };
 
 // An error report of the library, as the error's message: "Input 5.3.1:\n" + text + "\n ".

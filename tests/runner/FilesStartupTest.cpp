@@ -12,6 +12,7 @@
 
 #include "../core/ValueTestSupport.h"
 #include "LoaderTestSupport.h"
+#include "ScratchSaveArea.h"
 #include "lib/Highscore.h"
 #include "lib/LoadSave.h"
 #include "platform/Clock.h"
@@ -28,13 +29,6 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
-        char pattern[] = "/tmp/runner_files_XXXXXX";
-        m_root = mkdtemp(pattern);
-        const char* data = std::getenv("XDG_DATA_HOME");
-        m_oldDataHome = data != nullptr ? data : "";
-        m_hadDataHome = data != nullptr;
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        Session_ForgetSaveDirectory();
         fs::create_directories(m_root / "game");
         Highscore_Init();
     }
@@ -43,12 +37,6 @@ protected:
         Runtime_Reset();
         Highscore_Init();
         LoadSave_SetDirectories("", "");
-        Session_ForgetSaveDirectory();
-        if (m_hadDataHome)
-            setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        fs::remove_all(m_root);
         LoaderTest::TearDown();
     }
 
@@ -64,15 +52,10 @@ protected:
         Place("game.dat", std::string(image.begin(), image.end()));
         g_Switches.gamePath = (m_root / "game" / "game.dat").string();
     }
-    static std::string Get(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(missing)");
-    }
+    static std::string Get(const fs::path& path) { return ReadWholeFile(path); }
 
-    fs::path m_root;
-    std::string m_oldDataHome;
-    bool m_hadDataHome = false;
+    ScratchSaveArea m_scratch{"runner_files"};
+    const fs::path& m_root = m_scratch.Root();
 };
 
 TEST_F(FilesAtStartup, TheHighScoresAreReadAtRegistrationAndWrittenWhenTheRunEnds)

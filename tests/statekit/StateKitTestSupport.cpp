@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 #include "Pack.h"
-#include "core/Error.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -29,9 +27,7 @@ void ManualClock::WaitMicroseconds(int64_t microseconds)
 
 void StateKitTest::SetUp()
 {
-    LoaderTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
+    ScriptLibraryTest::SetUp();
     PackGame game;
     game.general.name = "statekit_tests";
     game.general.roomOrder = {0};
@@ -42,7 +38,7 @@ void StateKitTest::SetUp()
     PackRoom room;
     room.name = "rm_sk";
     game.rooms = {room};
-    ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame()) << Errors();
+    LoadLibraryGame(game);
     g_GameSpeed.Set(60);
     m_loadLines = NewLines();
 }
@@ -115,30 +111,6 @@ Lines StateKitTest::Texts(const Value& array)
     const Value length = Call(f_array_length, nullptr, nullptr, array);
     for (int32_t i = 0; i < length.ToInt32(); ++i) texts.push_back(array.At(i).ToText());
     return texts;
-}
-
-std::string StateKitTest::MessageOf(const PTTWLException& error)
-{
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) return runtime->what();
-    return Value::CopyOf(&error.GetValue()).ToText();
-}
-
-Lines StateKitTest::NewLines()
-{
-    const std::string text = Debug();
-    Lines lines;
-    std::istringstream in(text.substr(std::min(m_seen, text.size())));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    m_seen = text.size();
-    return lines;
-}
-
-uint32_t StateKitTest::CodeOf(const std::string& name) const
-{
-    for (const CodeManifestEntry& entry : m_manifest)
-        if (entry.name == name) return uint32_t(entry.index);
-    ADD_FAILURE() << "no compiled code " << name;
-    return 0;
 }
 
 Value StateKitTest::Events(std::initializer_list<std::pair<const char*, CompiledFunction>> events)

@@ -12,10 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "LoaderTestSupport.h"
+#include "ScriptLibraryTestSupport.h"
 #include "StateKitTestNames.h"
 #include "platform/Clock.h"
-#include "script/CodeManifest.h"
 
 class CInstance;
 
@@ -34,9 +33,7 @@ private:
     std::atomic<int64_t> m_now;
 };
 
-using Lines = std::vector<std::string>;
-
-class StateKitTest : public LoaderTest {
+class StateKitTest : public ScriptLibraryTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -63,25 +60,6 @@ protected:
     // The texts of an array's elements ("undefined" for undefined).
     static Lines Texts(const twl::Value& array);
 
-    // The message of the script error body raises, or "(no error)".
-    template <class F>
-    static std::string ErrorOf(F&& body)
-    {
-        try {
-            body();
-        } catch (const PTTWLException& error) {
-            return MessageOf(error);
-        }
-        return "(no error)";
-    }
-    static std::string MessageOf(const PTTWLException& error);
-
-    // The lines the debug console received since the last call (or since the game was loaded).
-    Lines NewLines();
-
-    // The code index of a compiled entry of this program.
-    uint32_t CodeOf(const std::string& name) const;
-
     // A state struct: event name -> an unbound method of a compiled test script.
     static twl::Value Events(std::initializer_list<std::pair<const char*, CompiledFunction>> events);
     // The origin codes of a state's events, "event=code", sorted by event.
@@ -91,13 +69,11 @@ protected:
     Lines m_loadLines;
     ManualClock m_clock{1'000'000};
     ScopedClockSource m_clockSource{m_clock};
-    std::vector<CodeManifestEntry> m_manifest;
     PTObjectBase* m_caller = nullptr;
 
 private:
     PTObjectBase* m_structOwner = nullptr;
     CInstance* m_instanceOwner = nullptr;
-    size_t m_seen = 0;
 };
 
 // An error report of the library, as the error's message: "[StateKit]\n" + text + "\n\n\n".

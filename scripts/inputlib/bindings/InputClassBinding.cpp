@@ -471,19 +471,10 @@ TWL_SCRIPT(__input_class_binding___set_android_lowercase)
 // 13 };
 TWL_SCRIPT(__input_class_binding___duplicate)
 {
-    static const Name* const kCopied[] = {&n_type,
-                                          &n_value,
-                                          &n_axis_negative,
-                                          &n___label,
-                                          &n___gamepad_index,
-                                          &n___gamepad_description,
-                                          &n___android_lowercase,
-                                          &n___threshold_min,
-                                          &n___threshold_max};
     frame.Line(2);
     const Value copy = New(twl_Script___input_class_binding, self, other);
     int32_t line = 3;
-    for (const Name* member : kCopied) {
+    for (const Name* member : kBindingMembers) {
         frame.Line(line++);
         Set(copy, *member, Get(self, *member));
     }

@@ -13,11 +13,5 @@ using namespace inputlib;
 //  5 }
 TWL_SCRIPT(input_keyboard_check_pressed)
 {
-    const Value key = frame.Arg(0);
-    frame.Line(2);
-    Initialize(self, other);
-    frame.Line(3);
-    if (!GetGlobal(n___input_keyboard_allowed) || GetGlobal(n___input_cleared)) return Bool(false);
-    frame.Line(4);
-    return Call(f_keyboard_check_pressed, self, other, key);
+    return KeyboardEdge(frame, f_keyboard_check_pressed, frame.Arg(0), self, other);
 }

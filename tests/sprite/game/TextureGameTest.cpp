@@ -8,7 +8,6 @@
 // external page still loading (the fallback image stretched over it), then with its own texture.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "GameDescription.h"
 #include "GfxTestSupport.h"
 #include "LoaderTestSupport.h"
+#include "ScratchSaveArea.h"
 #include "Pack.h"
 #include "TextureWriter.h"
 #include "core/MemoryManager.h"
@@ -27,7 +27,6 @@
 #include "gfx/MatrixStore.h"
 #include "gfx/ReadBack.h"
 #include "gfx/RenderState.h"
-#include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
@@ -48,23 +47,10 @@ protected:
         // The test window holds the video driver for the whole process, so the runner's own
         // window may close without unloading Mesa before the leak check.
         GfxTest_Window();
-        char pattern[] = "/tmp/texture_game_XXXXXX";
-        m_root = mkdtemp(pattern);
-        const char* data = std::getenv("XDG_DATA_HOME");
-        m_oldDataHome = data != nullptr ? data : "";
-        m_hadDataHome = data != nullptr;
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        Session_ForgetSaveDirectory();
     }
     void TearDown() override
     {
         if (m_started) Runner_Shutdown();
-        Session_ForgetSaveDirectory();
-        if (m_hadDataHome)
-            setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        fs::remove_all(m_root);
         LoaderTest::TearDown();
     }
 
@@ -114,9 +100,8 @@ protected:
         return screen;
     }
 
-    fs::path m_root;
-    std::string m_oldDataHome;
-    bool m_hadDataHome = false;
+    ScratchSaveArea m_scratch{"texture_game"};
+    const fs::path& m_root = m_scratch.Root();
     bool m_started = false;
 };
 
