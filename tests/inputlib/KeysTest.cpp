@@ -83,6 +83,11 @@ TEST_F(Keys, RemovingAKeyPermitsItAndRemovingAPermittedOneTraces)
         EXPECT_EQ(IgnoredKeys(), Lines{});
         EXPECT_EQ(NewLines(), c.lines);
     }
+    Run(twl_Script_input_ignore_key_add, Real(81));
+    EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_ignore_key_remove, Undefined()); }),
+              "variable_instance_exists argument 2 incorrect type (undefined) expecting a String (PTGS)")
+        << "undefined names no member";
+    EXPECT_EQ(IgnoredKeys(), Lines{"81"});
 }
 
 TEST_F(Keys, AKeyIsNamedByItsStoredNameElseByItsCharacter)
