@@ -9,7 +9,7 @@ seconds=${1:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$root/build/release}
 case $build in /*) ;; *) build=$root/$build ;; esac
-runner=$build/src/runner/runner
+runner=$build/src/runner/shell/runner
 pack=$build/tools/pack/pack
 manifest=$build/compiled_code/runner/code.manifest
 for file in "$runner" "$pack" "$manifest"; do

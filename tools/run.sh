@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised runner and runs it.
+# Installs what is missing, builds the optimised runner (the release preset) and runs it with the
+# arguments given (e.g. -game <data file>, -headless, -noaudio).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-tools/install-deps.sh
-cmake --preset release
-cmake --build --preset release
-exec build/release/src/runner/runner "$@"
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+# The build runs in the source tree (the presets live there); the program runs where it was
+# called from, so that relative paths among the arguments keep their meaning.
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target runner)
+program=$root/build/release/src/runner/shell/runner
+if [[ ! -x "$program" ]]; then
+    echo "tools/run.sh: the build made no program at $program" >&2
+    exit 1
+fi
+exec "$program" "$@"

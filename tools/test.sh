@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer test build and runs every test; then builds the
-# fuzz targets (clang), without running them, so that a target that no longer builds fails here.
+# fuzz targets (clang), without running them, so that a target that no longer builds fails here;
+# then proves the first-run road: the README's first command (tools/run.sh) plays a packed game,
+# and docs/making-games.md's example is built, packed and played (tools/check-first-run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -9,3 +11,4 @@ cmake --build --preset test
 ctest --preset test -j "$(nproc)"
 cmake --preset fuzz
 cmake --build --preset fuzz
+tools/check-first-run.sh

@@ -275,6 +275,22 @@ void Layer_SetFX(CLayer* layer, const RValue& value)
     if (layer != nullptr) layer->fx.Set(value);
 }
 
+namespace {
+
+// Every room definition, then the current room when it is none of them (a live room keeps the
+// effects its definition had when it was built).
+template <typename Visit>
+void ForEachRoom(Visit visit)
+{
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (CRoom* room = Room_GetByIndex(i)) visit(room);
+    bool current = Run_Room != nullptr;
+    for (int32_t i = 0; current && i < Room_Count(); ++i) current = Room_GetByIndex(i) != Run_Room;
+    if (current) visit(Run_Room);
+}
+
+} // namespace
+
 void Effects_InitRoomFX()
 {
     ManagerState& s = State();
@@ -282,7 +298,9 @@ void Effects_InitRoomFX()
     DropConstructorInstance();
     ConstructorInstance();
     s.initialised = true;
-    Effects_CreateRoomFX(nullptr);
+    // At the game's start, for every room: the rooms entered later take them from their
+    // definitions, so an effect's creation never falls in a room change.
+    ForEachRoom([](CRoom* room) { Effects_CreateRoomFX(room); });
 }
 
 void Effects_CreateLayerFX(CRoom* room, CLayer* layer)
@@ -362,14 +380,16 @@ void Effects_FreeRoomFX()
     ManagerState& s = State();
     RValue undefined;
     RValue_MakeUndefined(&undefined);
-    for (const std::unique_ptr<CRoom>& room : Room_LiveRooms()) {
-        if (room == nullptr) continue;
-        ForEachLayer(room.get(), [&](CLayer* layer) {
+    const auto release = [&](CRoom* room) {
+        ForEachLayer(room, [&](CLayer* layer) {
             layer->fx.Set(undefined);
             layer->fx.created = false;
         });
         room->ClearEffectLayers();
-    }
+    };
+    for (const std::unique_ptr<CRoom>& room : Room_LiveRooms())
+        if (room != nullptr) release(room.get());
+    ForEachRoom(release);
     DropConstructorInstance();
     for (const TempSurfaceEntry& e : s.pool)
         if (Surface_Exists(e.surface)) Surface_Free(e.surface, false);

@@ -234,9 +234,17 @@ void FilterHost::LayerBegin(int32_t)
         return;
     }
     GR_Draw_ClearAlpha(0, 0.0f);
-    if (const CCamera* camera = CameraManager_Get().GetActiveCamera())
-        SetViewFromCamera(camera->GetViewX(), camera->GetViewY(), camera->GetViewWidth(), camera->GetViewHeight(),
-                          camera->GetAngle(), camera->GetID());
+    // A copy of the active camera sets the view and its own matrices on the new target, so that
+    // nothing the application does to a camera (a rebuild of its matrices) touches the active one.
+    CCameraManager& cameras = CameraManager_Get();
+    if (const CCamera* active = cameras.GetActiveCamera()) {
+        if (CCamera* copy = cameras.CloneCamera(active->GetID())) {
+            SetViewFromCamera(copy->GetViewX(), copy->GetViewY(), copy->GetViewWidth(), copy->GetViewHeight(),
+                              copy->GetAngle(), copy->GetID());
+            copy->Apply();
+            cameras.DestroyCamera(copy->GetID());
+        }
+    }
     RenderStateManager& rs = g_RenderStateManager;
     rs.PushStates();
     if (rs.GetRenderState(eRS_SeparateAlphaBlendEnable) == 0 && rs.GetRenderState(eRS_SrcBlend) == kBlendSrcAlpha &&

@@ -142,7 +142,7 @@ void DestroyInstanceWithEvent(CInstance* instance)
     // The removal pass after the step takes it out of the room.
     instance->SetFlag(INSTANCE_DESTROY_STARTED, true);
     Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
-    instance->SetFlag(INSTANCE_DESTROYED, true);
+    Room_MarkDestroyed(instance);
 }
 
 } // namespace

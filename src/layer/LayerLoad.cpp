@@ -360,6 +360,8 @@ void Room_BuildLayers(CRoom* live, const CRoom* definition)
         // An effect given to the definition's layer (layer_set_fx on the target room) comes
         // along; a layer's only object values are effects.
         layer->fx.Set(from->fx.Get());
+        // The game's start made the definitions' effects; the copy does not make them again.
+        layer->fx.created = from->fx.created;
         if (layer->fx.Get().Kind() == VALUE_OBJECT) live->AddEffectLayer(layer->id);
         Room_AppendLayer(live, layer);
         // Inserted in front mode, the copies stand in the reverse of the definition's order: the

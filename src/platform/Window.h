@@ -82,6 +82,9 @@ public:
     virtual bool HasInputFocus() const = 0;
     // Raises the window and asks for the keyboard focus (the windowing system may refuse).
     virtual void TakeInputFocus() {}
+    // Keeps the window above every other (or lets it go back among them).
+    virtual void SetAlwaysOnTop(bool onTop) { (void)onTop; }
+    virtual bool IsAlwaysOnTop() const { return false; }
     virtual void SetTitle(const char* title) = 0;
 
     // Client-area size and position in screen coordinates.

@@ -45,6 +45,27 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, size_t size, int32_
     return true;
 }
 
+bool CVectorSprite::Bounds(float box[4]) const
+{
+    box[0] = data.xmin;
+    box[1] = data.ymin;
+    box[2] = data.xmax;
+    box[3] = data.ymax;
+    return true;
+}
+
+// A frame's bounds are stored as the overall ones are: x min, x max, y min, y max.
+bool CVectorSprite::FrameBounds(int32_t frame, float box[4]) const
+{
+    if (frame < 0 || size_t(frame) >= data.frames.size()) return false;
+    const float* bounds = data.frames[size_t(frame)].bounds;
+    box[0] = bounds[0];
+    box[1] = bounds[2];
+    box[2] = bounds[1];
+    box[3] = bounds[3];
+    return true;
+}
+
 bool VectorSprite_LoadFile(CSprite* sprite, const uint8_t* data, size_t size, int32_t originX, int32_t originY)
 {
     std::string error;

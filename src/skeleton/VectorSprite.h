@@ -26,6 +26,9 @@ public:
     void Draw(const CSprite& sprite, float frame, float x, float y, float xscale, float yscale, float angle,
               uint32_t colour, float alpha) const override;
     void Pages(std::vector<int32_t>* pages) const override;
+    // The vector data's overall box, and a frame's box from its frame list.
+    bool Bounds(float box[4]) const override;
+    bool FrameBounds(int32_t frame, float box[4]) const override;
 
     VectorData data;
 };

@@ -115,6 +115,11 @@ void CSprite::UpdateBounds()
     if (m_bboxMode == SPRITE_BBOX_MANUAL) return;
     if (!m_transparent || m_bboxMode == SPRITE_BBOX_FULL) m_bbox = {0, 0, float(m_width - 1), float(m_height - 1)};
     if (m_frameCount == 0) m_bbox = {};
+    // A vector sprite's box is its vector data's, whatever the mode (but manual).
+    if (float box[4]; m_type == SPRITE_TYPE_VECTOR && m_body && m_body->Bounds(box)) {
+        m_bbox = {box[0], box[1], box[2], box[3]};
+        return;
+    }
     if (m_bboxMode == SPRITE_BBOX_FULL) return;
     // Frames on the data file's pages are read back for the computation and let go after it.
     const bool readBack = m_bitmaps.empty();

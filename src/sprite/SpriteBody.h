@@ -21,6 +21,19 @@ public:
                       uint32_t colour, float alpha) const = 0;
     // The texture pages the body draws from, appended.
     virtual void Pages(std::vector<int32_t>* pages) const { (void)pages; }
+    // The box {left, top, right, bottom} the body's own data gives over all its frames, or of one
+    // frame; false when the data gives none (the sprite then keeps its box).
+    virtual bool Bounds(float box[4]) const
+    {
+        (void)box;
+        return false;
+    }
+    virtual bool FrameBounds(int32_t frame, float box[4]) const
+    {
+        (void)frame;
+        (void)box;
+        return false;
+    }
 };
 
 struct SpriteBodyHooks {

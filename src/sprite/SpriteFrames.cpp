@@ -92,6 +92,11 @@ bool CSprite::ReadBackFrames()
 std::array<float, 4> CSprite::GetFrameRect(int32_t frame) const
 {
     if (frame < 0 || frame >= m_frameCount) return {};
+    if (m_type == SPRITE_TYPE_VECTOR) {
+        float box[4] = {};
+        if (m_body) m_body->FrameBounds(frame, box);
+        return {box[0], box[1], box[2], box[3]};
+    }
     if (!m_entries.empty()) {
         if (size_t(frame) >= m_entries.size()) return {};
         const TexturePageEntry& e = *m_entries[size_t(frame)];

@@ -329,7 +329,8 @@ void Sprite_Merge(CSprite* destination, const CSprite* source)
         destination->m_width = source->m_width;
         destination->m_height = source->m_height;
     }
-    if (destination->m_bitmaps.empty() && destination->m_frameCount != 0) {
+    // A frameless destination has no bitmaps either: it too must be a sprite made at run time.
+    if (destination->m_bitmaps.empty()) {
         PTError("sprite_merge() requires the destination sprite to have been duplicated");
         return;
     }

@@ -302,10 +302,12 @@ TEST(PackedBytes, EveryWriterKeepsItsBytes)
         {"ROOM", RoomImage, 2894, 0xF135EEBC8958AE5Dull},
         {"TMLN", TimelineImage, 210, 0xB607309C9A48514Full},
         {"debug side file", DebugImage, 112, 0x7F9863F48349A788ull},
-        // Whole games at the packer's format version (17: fonts with ascender fields).
-        {"game window_game", [] { return GameImage(kWindowGame); }, 458, 0xE9473AEAE20F3DAFull},
-        {"game builtin_groups", [] { return GameImage(kBuiltinGroups); }, 2771, 0xCD0D4E6196937E5Aull},
-        {"game with every key", [] { return GameImage(kEveryKey); }, 2766, 0x8C2D65BC6722C3F8ull},
+        // Whole games at the packer's format version (17: fonts with ascender fields), with the
+        // names of the code entries they were packed against (CODE) and, unless game.json says
+        // otherwise, sound on.
+        {"game window_game", [] { return GameImage(kWindowGame); }, 631, 0x74FAE2FB16377378ull},
+        {"game builtin_groups", [] { return GameImage(kBuiltinGroups); }, 2944, 0xBFF5DCD9829278F7ull},
+        {"game with every key", [] { return GameImage(kEveryKey); }, 2939, 0xCFFD4138AA727636ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -299,7 +299,7 @@ TEST_F(GameStep, TheFrameBodyDrawsWithoutDestroyedInstances)
 {
     AddObject(0);
     MakeInstance(0, 1);
-    MakeInstance(0, 2)->m_instanceFlags |= INSTANCE_DESTROYED;
+    Room_MarkDestroyed(MakeInstance(0, 2));
     MakeInstance(0, 3);
     static std::vector<int32_t> s_drawn;
     s_drawn.clear();

@@ -239,7 +239,11 @@ TEST_F(GlobalVariables, ResetRestoresTheStartValues)
     EXPECT_EQ(ReadReal("lives"), -1);
     EXPECT_EQ(ReadReal("health"), 100);
     EXPECT_EQ(ReadReal("show_lives"), 0);
-    EXPECT_EQ(ReadText("caption_health"), "");
+    // The window's health caption starts with its text, the others empty (the score and lives
+    // captions start unset).
+    EXPECT_EQ(ReadText("caption_health"), "Health: ");
+    EXPECT_EQ(ReadText("caption_score"), "");
+    EXPECT_EQ(ReadText("caption_lives"), "");
     EXPECT_EQ(ReadReal("cursor_sprite"), -1);
 }
 

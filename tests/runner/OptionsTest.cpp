@@ -111,20 +111,46 @@ TEST_F(Options, SpecialConstantsSetTheirOptionsAndLeaveTheList)
     }
 }
 
-TEST_F(Options, MalformedValuesChangeNothing)
+// One special constant that does not read is reported and left out; the chunk's other options,
+// the other special constant and the constants list still apply.
+TEST_F(Options, ABadSpecialConstantIsReportedAndSkipped)
 {
-    for (const char* bad : {"@@DrawColour=red", "@@DrawColour=-1", "@@DrawColour=0x1FFFFFFFF",
-                            "@@SleepMargin=", "@@SleepMargin=5ms", "VersionMajor=one"}) {
-        SCOPED_TRACE(bad);
-        const std::string text = bad;
-        const size_t equals = text.find('=');
+    struct Case {
+        const char* bad;
+        int sleepMargin;      // what the good "@@SleepMargin" or the bad one leaves
+        uint32_t drawColour;  // what the good "@@DrawColour" or the bad one leaves
+        int32_t versionMajor; // 0: not set
+    };
+    const Case cases[] = {
+        {"@@DrawColour=red", 2, 0x00FF00, 0},       {"@@DrawColour=-1", 2, 0x00FF00, 0},
+        {"@@DrawColour=0x1FFFFFFFF", 2, 0x00FF00, 0}, {"@@SleepMargin=", 10, 0xFF0000, 0},
+        {"@@SleepMargin=5ms", 10, 0xFF0000, 0},     {"VersionMajor=one", 2, 0xFF0000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        const std::string text = c.bad;
+        const std::string name = text.substr(0, text.find('='));
+        const std::string value = text.substr(text.find('=') + 1);
         PackOptions input;
         input.showCursor = false;
-        input.constants = {{"@@SleepMargin", "2"}, {text.substr(0, equals), text.substr(equals + 1)}};
+        input.constants = {{"difficulty", "hard"}, {name, value}};
+        if (name != "@@SleepMargin") input.constants.insert(input.constants.begin(), {"@@SleepMargin", "2"});
+        if (name != "@@DrawColour") input.constants.insert(input.constants.begin(), {"@@DrawColour", "0xFF0000"});
         Clock_SetSleepMargin(10);
-        EXPECT_FALSE(LoadOptions(input));
-        EXPECT_TRUE(g_Options.showCursor); // the reset's value, untouched by the chunk
-        EXPECT_EQ(Clock_GetSleepMargin(), 10);
+        g_Options.drawColour = g_Options.defaultDrawColour = 0x00FF00;
+        g_Options.versionMajor = 0;
+        const size_t reported = Errors().size();
+        ASSERT_TRUE(LoadOptions(input));
+        EXPECT_NE(Errors().find("\"" + name + "\" is not a number (\"" + value + "\"); it is skipped", reported),
+                  std::string::npos)
+            << Errors();
+        EXPECT_FALSE(g_Options.showCursor); // the rest of the chunk applied
+        EXPECT_EQ(Clock_GetSleepMargin(), c.sleepMargin);
+        EXPECT_EQ(g_Options.drawColour, c.drawColour);
+        EXPECT_EQ(g_Options.versionMajor, c.versionMajor);
+        // A bad version is still a constant of the game; a special constant never is.
+        EXPECT_EQ(g_Options.constantNames.front(), "difficulty");
+        EXPECT_EQ(g_Options.constantNames.size(), name == "VersionMajor" ? 2u : 1u);
         FreeGameData();
     }
 }
@@ -177,8 +203,9 @@ TEST_F(Options, IniKeysApply)
                                        "[Windows]\r\n"
                                        "SleepMargin=4\r\n"
                                        "VertexBufferMethod=2\n");
-    std::string error;
-    ASSERT_TRUE(Options_ReadIni(*ini, &error)) << error;
+    std::vector<std::string> skipped;
+    Options_ReadIni(*ini, &skipped);
+    EXPECT_TRUE(skipped.empty());
     EXPECT_TRUE(g_IniSettings.orientLandscape);
     EXPECT_FALSE(g_IniSettings.orientLandscapeFlipped);
     EXPECT_FALSE(g_IniSettings.orientPortrait);
@@ -196,29 +223,48 @@ TEST_F(Options, TheCommandLineWinsOverIniWindowsKeys)
     g_Switches.vertexBuffer = VertexBufferChoice::Multi;
     Clock_SetSleepMargin(6);
     const auto ini = IniFile::FromText("[Windows]\nSleepMargin=4\nVertexBufferMethod=2\n");
-    std::string error;
-    ASSERT_TRUE(Options_ReadIni(*ini, &error));
+    std::vector<std::string> skipped;
+    Options_ReadIni(*ini, &skipped);
+    EXPECT_TRUE(skipped.empty());
     EXPECT_EQ(Clock_GetSleepMargin(), 6);
     EXPECT_EQ(g_IniSettings.vertexBufferMethod, 0);
 }
 
-TEST_F(Options, AMalformedIniAppliesNothing)
+// Each value that is not of its kind is reported and skipped; every other key of the file applies.
+TEST_F(Options, ABadIniValueIsReportedAndSkipped)
 {
-    const auto ini = IniFile::FromText("[DEFAULT]\nTrace=1\nDebug=yes\n[Windows]\nSleepMargin=4\n");
-    std::string error;
+    const auto ini = IniFile::FromText("[DEFAULT]\nTrace=1\nDebug=yes\nOrientPortrait=sideways\n"
+                                       "OrientLandscape=True\n[Windows]\nSleepMargin=4\nVertexBufferMethod=two\n");
     Clock_SetSleepMargin(10);
-    EXPECT_FALSE(Options_ReadIni(*ini, &error));
-    EXPECT_NE(error.find("DEFAULT/Debug"), std::string::npos) << error;
-    EXPECT_FALSE(g_Switches.scriptTrace);
-    EXPECT_EQ(Clock_GetSleepMargin(), 10);
+    std::vector<std::string> skipped;
+    Options_ReadIni(*ini, &skipped);
+    EXPECT_EQ(skipped, (std::vector<std::string>{
+                           "options.ini: the value of Windows/VertexBufferMethod (\"two\") is not of its kind; it is "
+                           "skipped",
+                           "options.ini: the value of DEFAULT/OrientPortrait (\"sideways\") is not of its kind; it is "
+                           "skipped",
+                           "options.ini: the value of DEFAULT/Debug (\"yes\") is not of its kind; it is skipped"}));
+    EXPECT_TRUE(g_Switches.scriptTrace);
+    EXPECT_FALSE(g_Switches.debugMode);
+    EXPECT_TRUE(g_IniSettings.orientLandscape);
+    EXPECT_FALSE(g_IniSettings.orientPortrait);
+    EXPECT_EQ(g_IniSettings.vertexBufferMethod, 0);
+    EXPECT_EQ(Clock_GetSleepMargin(), 4);
+    // A sleep margin that does not read is skipped and named too.
+    skipped.clear();
+    Options_ReadIni(*IniFile::FromText("[Windows]\nSleepMargin=soon\n"), &skipped);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find("Windows/SleepMargin (\"soon\")"), std::string::npos);
+    EXPECT_EQ(Clock_GetSleepMargin(), 4);
 }
 
 TEST_F(Options, ANegativeIniSleepMarginBecomesZero)
 {
     Clock_SetSleepMargin(10);
     const auto ini = IniFile::FromText("[Windows]\nSleepMargin=-5\n");
-    std::string error;
-    EXPECT_TRUE(Options_ReadIni(*ini, &error)) << error;
+    std::vector<std::string> skipped;
+    Options_ReadIni(*ini, &skipped);
+    EXPECT_TRUE(skipped.empty());
     EXPECT_EQ(Clock_GetSleepMargin(), 0);
 }
 

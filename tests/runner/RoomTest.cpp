@@ -255,8 +255,8 @@ TEST_F(Rooms, ActiveListKeepsDepthOrderAndArrivalOrderWithinADepth)
     EXPECT_EQ(order, (std::vector<int32_t>{5, 2, 1, 3})); // after the equal depth already there
     EXPECT_EQ(m_room.m_deactivatedCount, 1);
 
-    made[0]->m_instanceFlags |= INSTANCE_DESTROYED;
-    made[3]->m_instanceFlags |= INSTANCE_DESTROYED;
+    Room_MarkDestroyed(made[0]);
+    Room_MarkDestroyed(made[3]);
     m_room.RemoveDestroyedInstances(false);
     EXPECT_EQ(m_room.m_activeCount, 3);
     EXPECT_EQ(m_room.m_deactivatedFirst, nullptr);

@@ -35,6 +35,13 @@ void Pack_WriteFunctions(DataFileWriter& file, const std::vector<PackReference>&
     if (newCodeFormat) chunk.U32(0); // an empty code-locals table
 }
 
+void Pack_WriteCodeEntries(DataFileWriter& file, const std::vector<std::string>& names)
+{
+    ChunkWriter& chunk = file.Chunk(CHUNK_CODE);
+    Layout_WriteOffsetTable(chunk, std::vector<std::optional<size_t>>(names.size(), Layout_Size<CodeEntryRecord>()));
+    for (const std::string& name : names) Layout_Write(chunk, CodeEntryRecord{name.c_str(), 0});
+}
+
 void Pack_WriteScripts(DataFileWriter& file, const std::vector<PackScript>& scripts)
 {
     ChunkWriter& chunk = file.Chunk(CHUNK_SCPT);

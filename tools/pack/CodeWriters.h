@@ -1,5 +1,6 @@
 #pragma once
-// The chunks that tie the data file to code (laid out in CodeFormat.h): the variable references
+// The chunks that tie the data file to code (laid out in CodeFormat.h): the code entries' names
+// (CODE), the variable references
 // (VARI), the function references (FUNC), the scripts (SCPT), the global-initialisation and
 // game-end lists (GLOB, TWEN) and the feature strings (FEAT).
 
@@ -39,6 +40,8 @@ struct PackScript {
     bool present = true;
 };
 
+// The names of the code entries the file is packed against, in code-index order.
+void Pack_WriteCodeEntries(DataFileWriter& file, const std::vector<std::string>& names);
 void Pack_WriteVariables(DataFileWriter& file, const PackVariables& input);
 // The new code format ends with the code-locals table, empty here.
 void Pack_WriteFunctions(DataFileWriter& file, const std::vector<PackReference>& references, bool newCodeFormat);

@@ -1073,6 +1073,9 @@ void ReadDescription(const json& root, PackGame& input)
         general.gameSpeed = Real(v, "gameSpeed");
     });
     IfPresent(root, "window", [&](const json& v) { ReadWindow(v, general); });
+    // A described game has sound unless it says otherwise: without the audio flag the runner
+    // leaves the audio system off and every sound silent.
+    input.options.audioGroups = true;
     IfPresent(root, "options", [&](const json& v) { ReadOptions(v, input.options); });
     IfPresent(root, "features", [&](const json& v) { input.features = Texts(v, "features"); });
     IfPresent(root, "functions", [&](const json& v) { input.functions = Texts(v, "functions"); });

@@ -15,6 +15,8 @@ struct PackOptions {
     bool olderLayout = false;
     uint32_t layoutVersion = OPTIONS_LAYOUT_VERSION; // current layout only
     bool fullscreen = false;
+    // The audio system's switch (the runner's "audio groups" option); game.json's games start
+    // with it on.
     bool audioGroups = false;
     bool showCursor = true;
     bool altEnterFullscreen = true;

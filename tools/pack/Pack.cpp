@@ -59,7 +59,12 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
 {
     std::vector<PackScript> scripts;
     std::vector<int32_t> globalScripts;
+    std::vector<std::string> codeNames;
     for (const CodeManifestEntry& entry : manifest) {
+        if (entry.index >= 0) {
+            if (size_t(entry.index) >= codeNames.size()) codeNames.resize(size_t(entry.index) + 1);
+            codeNames[size_t(entry.index)] = entry.name;
+        }
         if (entry.kind == CODE_KIND_SCRIPT) {
             scripts.push_back({entry.name, uint32_t(entry.index) | (entry.constructor ? CODE_INDEX_FLAG : 0u), true});
         } else if (entry.kind == CODE_KIND_GLOBAL_SCRIPT) {
@@ -76,6 +81,7 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     DataFileWriter file;
     Pack_WriteGeneralInfo(file, input.general);
     Pack_WriteOptions(file, input.options);
+    if (!codeNames.empty()) Pack_WriteCodeEntries(file, codeNames);
     Pack_WriteScripts(file, scripts);
     Pack_WriteGlobalScripts(file, globalScripts);
     Pack_WriteFunctions(file, functions, newCodeFormat);

@@ -105,6 +105,8 @@ public:
         SDL_RaiseWindow(m_window);
         SDL_SetWindowInputFocus(m_window);
     }
+    void SetAlwaysOnTop(bool onTop) override { SDL_SetWindowAlwaysOnTop(m_window, onTop ? SDL_TRUE : SDL_FALSE); }
+    bool IsAlwaysOnTop() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_ALWAYS_ON_TOP) != 0; }
     void SetTitle(const char* title) override { SDL_SetWindowTitle(m_window, title ? title : ""); }
 
     void SetSize(int width, int height) override { SDL_SetWindowSize(m_window, width, height); }

@@ -1,7 +1,6 @@
 #include "runner/builtins/GlobalVariables.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -24,6 +23,7 @@
 #include "lib/DateTime.h"
 #include "lib/FileServices.h"
 #include "lib/Utf8.h"
+#include "platform/Clock.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/builtins/RoomVariables.h"
@@ -93,14 +93,13 @@ struct GlobalState {
     bool showScoreWritten = false;
     std::string captionScore;
     std::string captionLives;
-    std::string captionHealth;
+    // The window's health caption starts with its text; the other two start empty.
+    std::string captionHealth = "Health: ";
     int32_t cursorSprite = -1;
     bool errorOccurred = false;
     std::string errorLast;
 };
 GlobalState s_state;
-
-const auto s_clockStart = std::chrono::steady_clock::now();
 
 // Arguments.
 
@@ -398,11 +397,6 @@ bool SetKeyboardString(PTObjectBase*, int32_t, RValue* value)
 
 // Clock.
 
-bool GetZero(PTObjectBase*, int32_t, RValue* result)
-{
-    return Real(result, 0);
-}
-
 bool GetFps(PTObjectBase*, int32_t, RValue* result)
 {
     return Real(result, g_FrameClock.measuredFps);
@@ -414,10 +408,10 @@ bool GetFpsReal(PTObjectBase*, int32_t, RValue* result)
     return Real(result, 1'000'000.0 / double(std::max<int64_t>(g_FrameClock.lastWork, 1)));
 }
 
+// The runner's clock, so that a run on a fake clock reads the same times again.
 bool GetCurrentTime(PTObjectBase*, int32_t, RValue* result)
 {
-    const auto elapsed = std::chrono::steady_clock::now() - s_clockStart;
-    return Real(result, double(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000));
+    return Real(result, double(Clock_Microseconds() / 1000));
 }
 
 // In local time or UTC as the dates' time-zone setting says.
@@ -429,6 +423,13 @@ bool GetCalendar(PTObjectBase*, int32_t, RValue* result)
 }
 
 // Events and errors.
+
+// The action of the event being run: an event runs its first action record only (the loader
+// reads no other), so it is action 0 in and outside every event.
+bool GetEventAction(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, 0);
+}
 
 bool GetEventType(PTObjectBase*, int32_t, RValue* result)
 {
@@ -531,7 +532,7 @@ const BuiltinVariableRow kCursorClockEvents[] = {
     {"event_type", GetEventType, nullptr, 0},
     {"event_number", GetEventNumber, nullptr, 0},
     {"event_object", GetEventObject, nullptr, 0},
-    {"event_action", GetZero, nullptr, 0},
+    {"event_action", GetEventAction, nullptr, 0},
     {"error_occurred", GetFlag<&GlobalState::errorOccurred>, SetErrorOccurred, 0},
     {"error_last", GetText<&GlobalState::errorLast>, SetText<&GlobalState::errorLast>, 0},
     {"application_surface", GetApplicationSurface, nullptr, 0},

@@ -31,7 +31,7 @@ struct SavedGlobalState {
     std::string captionLives;
     double health = 100.0;
     bool showHealth = false;
-    std::string captionHealth;
+    std::string captionHealth = "Health: ";
     int32_t cursorSprite = -1;
 };
 SavedGlobalState GlobalVariables_SavedState();

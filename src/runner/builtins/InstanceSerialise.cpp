@@ -9,6 +9,7 @@
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Object.h"
+#include "runner/world/Room.h"
 #include "runner/data/SaveValues.h"
 
 void CInstance::Serialise(IBuffer& buffer)
@@ -62,6 +63,7 @@ void CInstance::Deserialise(IBuffer& buffer, bool joinObjectLists)
     const int32_t objectIndex = Save_ReadS32(buffer);
     SetObjectIndex(objectIndex, joinObjectLists && (flags & INSTANCE_DEACTIVATED) == 0);
     m_instanceFlags = (flags & ~INSTANCE_ON_LAYER) | (m_instanceFlags & INSTANCE_ON_LAYER);
+    if ((m_instanceFlags & INSTANCE_DESTROYED) != 0) Room_NoteDestroyed();
     m_lastFrameCount = -1.0f;
     m_spriteIndex = Save_ReadS32(buffer);
     for (float* value : {&m_imageIndex, &m_imageSpeed, &m_imageXScale, &m_imageYScale, &m_imageAngle, &m_imageAlpha})

@@ -11,6 +11,7 @@
 #include "input/Gesture.h"
 #include "runner/world/AsyncLoad.h"
 #include "runner/world/BoundingBox.h"
+#include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
@@ -358,6 +359,12 @@ bool GetConstant(PTObjectBase*, int32_t, RValue* result)
     return Real(result, Value);
 }
 
+// The time the main loop measured between the last two frame bodies, in microseconds.
+bool GetDeltaTime(PTObjectBase*, int32_t, RValue* result)
+{
+    return Real(result, double(g_FrameClock.deltaTime));
+}
+
 bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
 {
     return Real(result, g_AsyncLoad);
@@ -508,7 +515,7 @@ const BuiltinVariableRow kInstanceVariables[] = {
     {"phy_col_normal_x", GetPhysicsIndexed<&kNormalX>, nullptr, 0},
     {"phy_col_normal_y", GetPhysicsIndexed<&kNormalY>, nullptr, 0},
     {"display_aa", GetConstant<0>, nullptr, 0},
-    {"delta_time", GetConstant<0>, nullptr, 0},
+    {"delta_time", GetDeltaTime, nullptr, 0},
     {"webgl_enabled", GetConstant<1>, nullptr, 0},
     {"layer", GetLayer, SetLayer, 0},
     {"in_sequence", GetFlag<INSTANCE_IN_SEQUENCE>, nullptr, 0},

@@ -9,17 +9,18 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "core/RValue.h"
+#include "gfx/MatrixStore.h"
 #include "layer/FrameDraw.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/RoomList.h"
+#include "sprite/Background.h"
 
 // Three groups of the global variables, registered by GlobalVariables_Register between the
 // others in the order that fixes their ids.
-//
-// room_speed reads and writes the room's speed: the game-speed timer that data files of format
-// 2 and later pace by is not built yet.
 
 namespace {
 
@@ -137,6 +138,14 @@ bool SetRoomCaption(PTObjectBase*, int32_t, RValue* value)
     return true;
 }
 
+// Games of the current runtime pace by the game speed, which room_speed reads and writes there;
+// older games pace by the room's own speed.
+bool GetRoomSpeed(PTObjectBase* self, int32_t index, RValue* result)
+{
+    if (g_GeneralInfo.CurrentRuntime()) return Real(result, g_GameSpeed.fps);
+    return GetRoomInt<&CRoom::m_speed>(self, index, result);
+}
+
 bool SetRoomSpeed(PTObjectBase*, int32_t, RValue* value)
 {
     const double speed = Nearest(value);
@@ -144,7 +153,11 @@ bool SetRoomSpeed(PTObjectBase*, int32_t, RValue* value)
         PTError("Trying to set the room speed to a value <= 0.");
         return true;
     }
-    if (Run_Room != nullptr) Run_Room->m_speed = Convert_ClampToInt32(RValue_ToReal(value));
+    if (g_GeneralInfo.CurrentRuntime()) {
+        g_GameSpeed.Set(RValue_ToReal(value));
+    } else if (Run_Room != nullptr) {
+        Run_Room->m_speed = Convert_ClampToInt32(RValue_ToReal(value));
+    }
     return true;
 }
 
@@ -179,12 +192,29 @@ bool GetSlot(PTObjectBase*, int32_t index, RValue* result)
         return Real(result, double(record->*Field));
 }
 
+// Whether writing the field moves what a view shows: its rectangle, angle or port. Such a write
+// marks the drawing's cull rectangle stale, with or without a room, as the view built-ins do.
+template <typename Record, typename T, T Record::*Field>
+constexpr bool MovesTheView()
+{
+    if constexpr (std::is_same_v<Record, RoomView>) {
+        if constexpr (std::is_same_v<T, float>)
+            return Field == &RoomView::viewX || Field == &RoomView::viewY || Field == &RoomView::viewWidth ||
+                   Field == &RoomView::viewHeight || Field == &RoomView::angle;
+        if constexpr (std::is_same_v<T, int32_t>)
+            return Field == &RoomView::portX || Field == &RoomView::portY || Field == &RoomView::portWidth ||
+                   Field == &RoomView::portHeight;
+    }
+    return false;
+}
+
 // Flags take half kind, integers nearest, reals are stored as f32. A whole number is clamped to
 // its field's range before it is converted (NaN gives 0): a port of 3e9 is the largest port,
 // not a negative one.
 template <typename Record, std::array<Record, ROOM_SLOT_COUNT> CRoom::*Records, typename T, T Record::*Field>
 bool SetSlot(PTObjectBase*, int32_t index, RValue* value)
 {
+    if constexpr (MovesTheView<Record, T, Field>()) GR_CullRect_Invalidate();
     Record* record = Slot<Record, Records>(index);
     if (record == nullptr) return true;
     if constexpr (std::is_same_v<T, bool>)
@@ -211,10 +241,13 @@ constexpr BuiltinVariableRow ViewRow(const char* name)
     return {name, GetSlot<RoomView, &CRoom::m_views, T, Field>, SetSlot<RoomView, &CRoom::m_views, T, Field>, 0};
 }
 
-// Stand-in until images arrive: no background image is known, so the size reads 0.
-bool GetBackgroundSize(PTObjectBase*, int32_t, RValue* result)
+// The size of the background asset the record names; 0 when it names none or there is no room.
+template <int32_t (CBackground::*Size)() const>
+bool GetBackgroundSize(PTObjectBase*, int32_t index, RValue* result)
 {
-    return Real(result, 0);
+    const RoomBackground* record = Slot<RoomBackground, &CRoom::m_backgrounds>(index);
+    const CBackground* background = record != nullptr ? Background_Get(record->index) : nullptr;
+    return Real(result, background != nullptr ? (background->*Size)() : 0);
 }
 
 // Stand-in until the drawing arrives: view 0 is the one being drawn while there is a room.
@@ -243,7 +276,7 @@ const BuiltinVariableRow kRoomStateVariables[] = {
     {"room_width", GetRoomInt<&CRoom::m_width>, SetRoomInt<&CRoom::m_width>, 0},
     {"room_height", GetRoomInt<&CRoom::m_height>, SetRoomInt<&CRoom::m_height>, 0},
     {"room_caption", GetRoomCaption, SetRoomCaption, 0},
-    {"room_speed", GetRoomInt<&CRoom::m_speed>, SetRoomSpeed, 0},
+    {"room_speed", GetRoomSpeed, SetRoomSpeed, 0},
     {"room_persistent", GetRoomFlag<&CRoom::m_persistent>, SetRoomFlag<&CRoom::m_persistent>, 0},
     {"background_color", GetBackgroundColour, SetBackgroundColour, 0},
     {"background_showcolor", GetRoomFlag<&CRoom::m_showBackgroundColour>, SetRoomFlag<&CRoom::m_showBackgroundColour>,
@@ -259,8 +292,8 @@ const BuiltinVariableRow kBackgroundAndViewVariables[] = {
     BackgroundRow<int32_t, &RoomBackground::index>("background_index"),
     BackgroundRow<float, &RoomBackground::x>("background_x"),
     BackgroundRow<float, &RoomBackground::y>("background_y"),
-    {"background_width", GetBackgroundSize, nullptr, 0},
-    {"background_height", GetBackgroundSize, nullptr, 0},
+    {"background_width", GetBackgroundSize<&CBackground::GetWidth>, nullptr, 0},
+    {"background_height", GetBackgroundSize<&CBackground::GetHeight>, nullptr, 0},
     BackgroundRow<bool, &RoomBackground::tileHorizontally>("background_htiled"),
     BackgroundRow<bool, &RoomBackground::tileVertically>("background_vtiled"),
     BackgroundRow<float, &RoomBackground::xscale>("background_xscale"),

@@ -6,6 +6,8 @@
 // against the image; the image is written only when every chain of the chunk lies inside it.
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -210,6 +212,36 @@ void Code_SetCodeChunkPresent(bool present)
     s_codeChunkPresent = present;
 }
 
+bool CODE_Load(DataReader& chunk, std::string* mismatch)
+{
+    s_codeChunkPresent = true;
+    const uint32_t count = chunk.U32();
+    if (!chunk.CountFits(count, 4)) return false;
+    std::vector<uint32_t> offsets(count);
+    for (uint32_t& offset : offsets) offset = chunk.U32();
+    if (chunk.Failed()) return false;
+    if (!Code_HasCompiledCode()) return true; // a bytecode file's records are the interpreter's
+    for (uint32_t i = 0; i < count; ++i) {
+        if (offsets[i] == 0) continue;
+        DataReader record = chunk.RecordAt(offsets[i], Layout_Size<CodeEntryRecord>());
+        CodeEntryRecord entry;
+        if (!Layout_Read(record, entry)) return false;
+        const char* name = entry.name != nullptr ? entry.name : "";
+        if (i >= s_link.entryCount) {
+            *mismatch = "code entry " + std::to_string(i) + " of the data file is " + name +
+                        ", beyond the program's " + std::to_string(s_link.entryCount) + " entries";
+            return false;
+        }
+        const char* own = s_link.entries[i].name != nullptr ? s_link.entries[i].name : "";
+        if (std::strcmp(name, own) != 0) {
+            *mismatch = "code entry " + std::to_string(i) + " of the data file is " + name + ", but the program's is " +
+                        own;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool VARI_Load(DataReader& chunk, bool newCodeFormat)
 {
     // Too short for a header and one record: nothing to bind.
@@ -322,9 +354,12 @@ void Code_BindRemainingLinks()
             Code_Variable_AddFixed(link->name, link->value);
         }
     }
+    std::set<std::string> missing;
     for (LinkEntry** at = s_link.functionLinks; at != nullptr && *at != nullptr; ++at) {
         int32_t id = -1;
-        Code_Function_Find((*at)->name, &id);
+        if (!Code_Function_Find((*at)->name, &id) && missing.insert((*at)->name).second)
+            g_ErrorConsole->Output("The compiled code calls %s, which is no built-in, script or extension function\n",
+                                   (*at)->name);
         (*at)->value = id;
     }
     for (uint32_t i = 0; i < s_link.entryCount && s_link.entries != nullptr; ++i) {

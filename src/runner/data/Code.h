@@ -11,6 +11,7 @@
 // - Every code object is on the global list from construction to destruction.
 
 #include <cstdint>
+#include <string>
 
 #include "core/RValue.h"
 #include "runner/data/format/CodeFormat.h"
@@ -69,6 +70,12 @@ bool Code_HasCompiledCode();
 // Set by the header pass when the data file carries a CODE chunk.
 void Code_SetCodeChunkPresent(bool present);
 
+// CODE (header pass): the data file's code entries. With compiled code in the program, each name
+// must be that of the program's entry at the same code index (the binding is by position); the
+// first that differs, or an entry beyond the program's table, refuses the file with both names in
+// *mismatch. False with the chunk failed for a malformed chunk. Sets the chunk's presence.
+bool CODE_Load(DataReader& chunk, std::string* mismatch);
+
 // VARI: the variable references (header pass). FUNC: the function references (main pass). Both
 // resolve every name before they write any occurrence. False for a malformed chunk or a name
 // that is found nowhere ("Error on load\nUnable to find variable %s\n" or "...function %s\n"
@@ -80,7 +87,8 @@ bool FUNC_Load(DataReader& chunk, bool newCodeFormat);
 // variable registry and binds the global variable links.
 void Code_BindGlobalLinks();
 // Steps 2 to 4 (after the walk): every variable link, every function link, the own links of
-// the compiled entries.
+// the compiled entries. A function link whose name is found nowhere (a built-in the runner lacks,
+// a misspelt name) keeps -1 and is named on the error console, once per name.
 void Code_BindRemainingLinks();
 
 // Makes the code object of a code index and appends it to the code table; the slot.

@@ -201,12 +201,13 @@ bool RunnerLoadGame()
         if (FileExists(s_loader.iniPath)) {
             g_RunnerLogConsole->Output("INIFile %s Exists, loading....\n", s_loader.iniPath.c_str());
             std::unique_ptr<IniFile> ini = IniFile::Load(s_loader.iniPath.c_str());
-            std::string error;
+            std::vector<std::string> skipped;
             if (!ini) {
                 g_ErrorConsole->Output("%s could not be read; its settings are not used\n", s_loader.iniPath.c_str());
-            } else if (!Options_ReadIni(*ini, &error)) {
-                g_ErrorConsole->Output("%s; its settings are not used\n", error.c_str());
+            } else {
+                Options_ReadIni(*ini, &skipped);
             }
+            for (const std::string& line : skipped) g_ErrorConsole->Output("%s\n", line.c_str());
         }
     }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/Array.h"
+#include "core/Console.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "runner/data/CommandLine.h"
@@ -50,6 +51,13 @@ bool IsSpecialConstant(const char* name)
     return std::strcmp(name, "@@SleepMargin") == 0 || std::strcmp(name, "@@DrawColour") == 0;
 }
 
+// A special constant whose value does not read is reported and left out; the rest of the chunk
+// still applies.
+void ReportSkipped(const char* name, const char* value)
+{
+    g_ErrorConsole->Output("Game options: \"%s\" is not a number (\"%s\"); it is skipped\n", name, value);
+}
+
 bool ReadConstants(DataReader& chunk, GameOptions* options, ChunkExtras* extras)
 {
     std::vector<OptionsConstant> pairs;
@@ -65,17 +73,17 @@ bool ReadConstants(DataReader& chunk, GameOptions* options, ChunkExtras* extras)
     for (const OptionsConstant& pair : pairs) {
         long long number = 0;
         if (std::strcmp(pair.name, "@@SleepMargin") == 0) {
-            if (!ParseWhole(pair.value, 10, 0, INT_MAX, &number)) {
-                chunk.Fail("\"@@SleepMargin\" is not a number: \"%s\"", pair.value);
-                return false;
-            }
-            extras->sleepMargin = int32_t(number);
+            if (ParseWhole(pair.value, 10, 0, INT_MAX, &number))
+                extras->sleepMargin = int32_t(number);
+            else
+                ReportSkipped(pair.name, pair.value);
         } else if (std::strcmp(pair.name, "@@DrawColour") == 0) {
-            if (!ParseWhole(pair.value, 0, 0, UINT32_MAX, &number)) {
-                chunk.Fail("\"@@DrawColour\" is not a number: \"%s\"", pair.value);
-                return false;
+            if (ParseWhole(pair.value, 0, 0, UINT32_MAX, &number)) {
+                options->drawColour = options->defaultDrawColour = uint32_t(number);
+                options->drawColourFromChunk = true;
+            } else {
+                ReportSkipped(pair.name, pair.value);
             }
-            options->drawColour = options->defaultDrawColour = uint32_t(number);
         }
     }
     for (const OptionsConstant& pair : pairs) {
@@ -83,11 +91,10 @@ bool ReadConstants(DataReader& chunk, GameOptions* options, ChunkExtras* extras)
         const bool isMajor = std::strcmp(pair.name, "VersionMajor") == 0;
         if (isMajor || std::strcmp(pair.name, "VersionMinor") == 0) {
             long long number = 0;
-            if (!ParseWhole(pair.value, 10, INT_MIN, INT_MAX, &number)) {
-                chunk.Fail("\"%s\" is not a number: \"%s\"", pair.name, pair.value);
-                return false;
-            }
-            (isMajor ? options->versionMajor : options->versionMinor) = int32_t(number);
+            if (ParseWhole(pair.value, 10, INT_MIN, INT_MAX, &number))
+                (isMajor ? options->versionMajor : options->versionMinor) = int32_t(number);
+            else
+                ReportSkipped(pair.name, pair.value);
         }
         options->constantNames.emplace_back(pair.name);
         options->constantValues.emplace_back(pair.value);
@@ -206,21 +213,31 @@ bool ParseIniInt(const char* text, long long low, int32_t* out)
 
 } // namespace
 
-bool Options_ReadIni(const IniFile& ini, std::string* error)
+void Options_ReadIni(const IniFile& ini, std::vector<std::string>* skipped)
 {
     IniSettings settings = g_IniSettings;
     RunnerSwitches switches = g_Switches;
-    std::string bad;
-
+    auto skip = [&](const char* section, const char* key, const char* text) {
+        skipped->push_back(std::string("options.ini: the value of ") + section + "/" + key + " (\"" + text +
+                           "\") is not of its kind; it is skipped");
+    };
+    // True when the key is there and its value read.
     auto readInt = [&](const char* section, const char* key, long long low, int32_t* out) {
         const char* text = ini.Read(section, key);
-        if (text != nullptr && !ParseIniInt(text, low, out) && bad.empty()) bad = std::string(section) + "/" + key;
-        return text != nullptr;
+        if (text == nullptr) return false;
+        if (ParseIniInt(text, low, out)) return true;
+        skip(section, key, text);
+        return false;
     };
 
     if (switches.vertexBuffer == VertexBufferChoice::Unset)
         readInt("Windows", "VertexBufferMethod", INT_MIN, &settings.vertexBufferMethod);
     if (!switches.manualVsync) readInt("Windows", "AlternateSyncMethod", INT_MIN, &settings.alternateSyncMethod);
+    // Read by the platform's keys below, which pass over a value that does not read.
+    if (!switches.sleepMarginGiven) {
+        int32_t margin = 0;
+        readInt("Windows", "SleepMargin", INT_MIN, &margin);
+    }
 
     const struct {
         const char* key;
@@ -233,8 +250,7 @@ bool Options_ReadIni(const IniFile& ini, std::string* error)
     };
     for (const auto& orientation : orientations) {
         const char* text = ini.Read("DEFAULT", orientation.key);
-        if (text != nullptr && !ParseIniBool(text, orientation.value) && bad.empty())
-            bad = std::string("DEFAULT/") + orientation.key;
+        if (text != nullptr && !ParseIniBool(text, orientation.value)) skip("DEFAULT", orientation.key, text);
     }
     int32_t debug = 0;
     if (readInt("DEFAULT", "Debug", INT_MIN, &debug)) {
@@ -247,14 +263,9 @@ bool Options_ReadIni(const IniFile& ini, std::string* error)
     int32_t trace = 0;
     if (readInt("DEFAULT", "Trace", INT_MIN, &trace)) switches.scriptTrace = trace != 0;
 
-    if (!bad.empty()) {
-        *error = "options.ini: the value of " + bad + " is not of its kind";
-        return false;
-    }
     // The platform's keys (the sleep margin, the pre-graphics hook) first, as the file services
     // read them.
     ReadWindowsOptions(&ini, switches.sleepMarginGiven);
     g_IniSettings = settings;
     g_Switches = std::move(switches);
-    return true;
 }

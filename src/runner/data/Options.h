@@ -3,7 +3,9 @@
 // options chunk (OPTN, laid out in OptionsFormat.h) and from "options.ini" beside the data file.
 //
 // The chunk is read in full into a fresh record before anything is applied, so a malformed
-// chunk changes no option. The options that the reset does not touch (audio groups, collision
+// chunk changes no option. A special constant whose value does not read ("@@SleepMargin",
+// "@@DrawColour", "VersionMajor", "VersionMinor") is reported and skipped, as is a value of
+// "options.ini" that is not of its kind: the rest still applies. The options that the reset does not touch (audio groups, collision
 // compatibility, the file sandbox, copy-on-write arrays, the sleep margin, the draw colours, the
 // version) survive from one load to the next, and so do the ones "options.ini" set before it.
 
@@ -44,6 +46,9 @@ struct GameOptions {
     bool copyOnWriteArrays = false;
     uint32_t drawColour = 0;
     uint32_t defaultDrawColour = 0;
+    // Whether the last options chunk set the draw colours: the loader then draws in it from the
+    // start (the reset clears it).
+    bool drawColourFromChunk = false;
     int32_t versionMajor = 0;
     int32_t versionMinor = 0;
     // The named constants, as two parallel lists of owned texts.
@@ -58,8 +63,8 @@ extern GameOptions g_Options;
 void Options_Reset();
 
 // Reads the chunk. A current layout of another version than 2 changes nothing and is no fault;
-// false (nothing changed) only for a malformed chunk: too short, texts outside the image, or a
-// "@@SleepMargin", "@@DrawColour", "VersionMajor" or "VersionMinor" value that is not a number.
+// false (nothing changed) only for a malformed chunk: too short, or texts outside the image. A
+// special constant that is not a number is reported on the error console and skipped.
 // formatVersion is the general information's (bit 23 of the flags is read from version 5 on).
 bool OPTN_Load(DataReader& chunk, uint8_t formatVersion);
 
@@ -74,6 +79,6 @@ struct IniSettings {
 };
 extern IniSettings g_IniSettings;
 
-// "options.ini": the "Windows" keys the command line did not settle, then "DEFAULT". False,
-// with the reason in error and nothing applied, when a value is not of its kind.
-bool Options_ReadIni(const IniFile& ini, std::string* error);
+// "options.ini": the "Windows" keys the command line did not settle, then "DEFAULT". A value
+// that is not of its kind is skipped, with a line for it in skipped; the others apply.
+void Options_ReadIni(const IniFile& ini, std::vector<std::string>* skipped);

@@ -9,6 +9,7 @@
 #include "core/Console.h"
 #include "draw/EffectsManager.h"
 #include "draw/ShaderAsset.h"
+#include "gfx/DrawState.h"
 #include "layer/CameraManager.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/data/AnimCurveLoad.h"
@@ -42,10 +43,12 @@ bool ReadGeneralInfo(DataReader& chunk)
     return true;
 }
 
+// A game whose options give a draw colour draws in it from the start, not only after a restart.
 bool ReadOptions(DataReader& chunk)
 {
     if (!OPTN_Load(chunk, g_GeneralInfo.formatVersion)) return false;
     Window_SetColour(g_Options.windowColour);
+    if (g_Options.drawColourFromChunk) GR_Draw_SetColour(g_Options.drawColour);
     return true;
 }
 
@@ -138,6 +141,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"LANG", LANG_Load},
     // Read by the header pass, or kept for tools: nothing to do here.
     {"STRG", nullptr},
+    {"CODE", nullptr},
     {"VARI", nullptr},
     {"DAFL", nullptr},
     {"HELP", nullptr},

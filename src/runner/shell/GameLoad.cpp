@@ -32,6 +32,7 @@
 #include "runner/world/Event.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
+#include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
@@ -116,7 +117,15 @@ bool ReadChunkHeaders(uint8_t* image, size_t size)
             general = true;
         } else if (header.tag == Chunk_Tag("CODE")) {
             g_RunnerLogConsole->Output("Code_Load()\n");
-            Code_SetCodeChunkPresent(true);
+            std::string mismatch;
+            sound = CODE_Load(chunk, &mismatch);
+            if (!mismatch.empty()) {
+                g_ErrorConsole->Output("Data file error: %s; the data file was packed for another program, or before "
+                                       "this program's code changed: pack it again with this program's code "
+                                       "manifest\n",
+                                       mismatch.c_str());
+                return false;
+            }
         }
         if (!sound) {
             ReportMalformed(header, chunk);
@@ -191,6 +200,9 @@ bool LoadChunks(uint8_t* image, size_t size)
             return false;
         }
     }
+    // The rooms are read before the backgrounds their entries may stretch over.
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (CRoom* room = Room_GetByIndex(i)) room->StretchBackgrounds();
     Code_BindRemainingLinks();
     return !unknown;
 }

@@ -298,6 +298,20 @@ void PostQuitMessageToWindow()
     Window_PostQuitMessage();
 }
 
+void Window_BringToFront()
+{
+    IWindow* window = s_window.get();
+    if (window == nullptr) return;
+    window->Show();
+    window->TakeInputFocus();
+    // Above every other window for a moment, which window managers that refuse a plain raise
+    // still honour, then back among them.
+    window->SetAlwaysOnTop(false);
+    window->SetAlwaysOnTop(true);
+    window->SetAlwaysOnTop(false);
+    window->Show();
+}
+
 void Window_ResetGlobals()
 {
     g_GameWindowState = GameWindowState{};

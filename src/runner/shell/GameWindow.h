@@ -67,6 +67,9 @@ void GameWindow_Destroy();
 void ProcessMessages();
 // Posts the quit message; the next pump ends the main loop.
 void PostQuitMessageToWindow();
+// Shows the window, raises it and gives it the focus, and leaves it not kept on top (the
+// debugger link brings the game forward so). Nothing without a window.
+void Window_BringToFront();
 // The window procedure: one message's effect on the runner.
 void WndProc(const WindowMessage& message);
 // The cursor table's slots, in its order; window_set_cursor selects among them.

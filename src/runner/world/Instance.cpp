@@ -214,6 +214,8 @@ void CInstance::CopyFrom(const CInstance& source, bool joinObjectLists)
                             [this](int32_t id, RValue* value) { RValue_CopyWithBarrier(GetOrCreateSlot(id), value); });
     }
     m_instanceFlags = source.m_instanceFlags;
+    // A copy of an instance that waits for the removal pass waits for it too.
+    if ((m_instanceFlags & INSTANCE_DESTROYED) != 0) Room_NoteDestroyed();
     if (source.m_path) {
         PathAndTimeline& path = PathRecord();
         const PathAndTimeline& from = *source.m_path;

@@ -141,7 +141,7 @@ void Command_InstanceDestroy(PTObjectBase* object)
     instance->m_instanceFlags |= INSTANCE_DESTROY_STARTED;
     Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
     Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
-    instance->m_instanceFlags |= INSTANCE_DESTROYED;
+    Room_MarkDestroyed(instance);
     g_InstanceListsChanged[(instance->m_instanceFlags & INSTANCE_DEACTIVATED) != 0 ? 1 : 0] = true;
 }
 
@@ -170,7 +170,7 @@ void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, b
             Command_InstanceDestroy(instance);
         } else {
             Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
-            instance->m_instanceFlags |= INSTANCE_DESTROYED;
+            Room_MarkDestroyed(instance);
         }
     }
 }

@@ -16,15 +16,17 @@
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomLayerHooks.h"
 #include "runner/world/SpatialIndex.h"
+#include "sprite/Background.h"
 
-// Layers, physics worlds and background images do not exist yet: a room reads and keeps their
-// settings, and the calls into them join here as those subsystems arrive. Until then a
-// background entry that asks to stretch keeps its scales, and a record's layer and sequence
-// lists are not read. Cameras are the layer subsystem's, reached through World_Cameras.
+// Physics worlds do not exist yet: a room reads and keeps their settings, and the calls into them
+// join here as that subsystem arrives. Layers and cameras are the layer subsystem's, reached
+// through Room_LayerServices and World_Cameras.
 
 CRoom* Run_Room = nullptr;
 
 namespace {
+
+int32_t s_destroyedCount = 0;
 
 void Unlink(CInstance*& first, CInstance*& last, CInstance* instance)
 {
@@ -88,7 +90,7 @@ std::vector<Entry> ReadSlots(DataReader& record, FileOffset list, std::array<Slo
 }
 
 // The run-time slot keeps positions and speeds as reals; the stretch needs the background's
-// size, which nothing provides yet.
+// size, which CRoom::StretchBackgrounds applies once the backgrounds are read.
 RoomBackground BackgroundOf(const RoomBackgroundRecord& entry)
 {
     RoomBackground slot;
@@ -101,6 +103,7 @@ RoomBackground BackgroundOf(const RoomBackgroundRecord& entry)
     slot.tileVertically = entry.tileVertically;
     slot.hspeed = float(entry.hspeed);
     slot.vspeed = float(entry.vspeed);
+    slot.stretch = entry.stretch;
     return slot;
 }
 
@@ -515,9 +518,31 @@ void CRoom::FreeDeactivatedInstances()
     while (m_deactivatedFirst != nullptr) DeleteInstance(m_deactivatedFirst, true);
 }
 
+void Room_MarkDestroyed(CInstance* instance)
+{
+    instance->m_instanceFlags |= INSTANCE_DESTROYED;
+    Room_NoteDestroyed();
+}
+
+void Room_NoteDestroyed()
+{
+    ++s_destroyedCount;
+}
+
+int32_t Room_DestroyedCount()
+{
+    return s_destroyedCount;
+}
+
 void CRoom::RemoveDestroyedInstances(bool)
 {
     // No rollback layer exists yet, so there are no pending destructions to carry out first.
+    if (s_destroyedCount <= 0) return;
+    // Each removal would update the tree; past the bound one rebuild costs less.
+    const bool rebuild = s_destroyedCount > kRoomRebuildAbove;
+    if (rebuild) CollisionTree_Delete();
+    // Every list is walked whole: an instance counted twice, or marked in another room, must not
+    // stop the walk before the last one here.
     for (CInstance** first : {&m_activeFirst, &m_deactivatedFirst}) {
         for (CInstance* instance = *first; instance != nullptr;) {
             CInstance* next = instance->m_roomNext;
@@ -525,6 +550,8 @@ void CRoom::RemoveDestroyedInstances(bool)
             instance = next;
         }
     }
+    s_destroyedCount = 0;
+    if (rebuild) CollisionTree_Rebuild(false);
 }
 
 void CRoom::CleanUpPersistentInstances()
@@ -542,6 +569,16 @@ void CRoom::ScrollBackgrounds()
     for (RoomBackground& background : m_backgrounds) {
         background.x += background.hspeed;
         background.y += background.vspeed;
+    }
+}
+
+void CRoom::StretchBackgrounds()
+{
+    for (RoomBackground& slot : m_backgrounds) {
+        const CBackground* background = slot.stretch ? Background_Get(slot.index) : nullptr;
+        if (background == nullptr) continue;
+        if (background->GetWidth() > 0) slot.xscale = float(m_width) / float(background->GetWidth());
+        if (background->GetHeight() > 0) slot.yscale = float(m_height) / float(background->GetHeight());
     }
 }
 

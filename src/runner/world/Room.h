@@ -42,6 +42,8 @@ struct RoomBackground {
     float yscale = 1.0f;
     uint32_t blend = 0xFFFFFF;
     float alpha = 1.0f;
+    // The data file's entry asks for the background to be scaled to the room.
+    bool stretch = false;
 };
 
 struct RoomView {
@@ -135,7 +137,9 @@ public:
     void ResortInstance(CInstance* instance);
     void FreeActiveInstances();
     void FreeDeactivatedInstances();
-    // The removal pass: every instance flagged destroyed leaves the room.
+    // The removal pass: every instance flagged destroyed leaves the room. It walks the lists only
+    // while instances wait for it (Room_DestroyedCount); above kRoomRebuildAbove of them the
+    // collision tree is deleted first and rebuilt once at the end, rather than updated for each.
     void RemoveDestroyedInstances(bool rollbackBound);
     // Game end: the clean-up event on every active persistent instance.
     void CleanUpPersistentInstances();
@@ -144,6 +148,10 @@ public:
     void Serialise(IBuffer& buffer);
     void Deserialise(IBuffer& buffer, bool isCurrentRoom);
     void ScrollBackgrounds();
+    // The backgrounds whose entry asks to stretch take the scales that fit the room: room size over
+    // the background's size, each only where the background exists and that size is above 0.
+    // The loader calls it once the backgrounds are read, whichever chunk came first.
+    void StretchBackgrounds();
     // The per-step layer animation (major version 2 on).
     void UpdateLayers();
     // The ids of the layers that carry an effect, each once: the effect code adds a layer when
@@ -198,3 +206,12 @@ void Run_ProcessActivations(CRoom* room);
 
 // The current room; null before the first room starts and after the game ends.
 extern CRoom* Run_Room;
+
+// The destroyed count above which the removal pass rebuilds the collision tree.
+constexpr int32_t kRoomRebuildAbove = 250;
+// Marks the instance destroyed (INSTANCE_DESTROYED) for the next removal pass, which counts it.
+void Room_MarkDestroyed(CInstance* instance);
+// An instance that arrived already marked (a copy, a saved game's instance) is counted so.
+void Room_NoteDestroyed();
+// Instances marked destroyed and not yet removed by the removal pass.
+int32_t Room_DestroyedCount();

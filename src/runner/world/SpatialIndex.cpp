@@ -353,6 +353,11 @@ void CollisionTree_Reset()
     state.allInstances = false;
 }
 
+void CollisionTree_Delete()
+{
+    State().tree.reset();
+}
+
 void Collision_ExcludeManaged()
 {
     State().skipMask |= INSTANCE_MANAGED;

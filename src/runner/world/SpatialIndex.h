@@ -44,6 +44,9 @@ void CollisionTree_RefreshDirty();
 void CollisionTree_Rebuild(bool resetTargets);
 // A new empty tree; both lists emptied.
 void CollisionTree_Reset();
+// No tree until the next rebuild or use: removals meanwhile find nothing to update (the removal
+// pass of many instances, which rebuilds it after them).
+void CollisionTree_Delete();
 // The rollback layer's managed instances leave (or join) the index.
 void Collision_ExcludeManaged();
 void Collision_IncludeManaged();

@@ -1,5 +1,5 @@
 #pragma once
-// The chunks that tie the data file to code: the scripts (SCPT), the global-initialisation and
+// The chunks that tie the data file to code: the code entries' names (CODE), the scripts (SCPT), the global-initialisation and
 // game-end lists (GLOB, TWEN), the feature strings (FEAT), and the variable and function
 // references (VARI, FUNC) with the occurrence chains they lead to.
 //
@@ -11,6 +11,22 @@
 
 // Bit 31 of a script's code index marks a constructor; the index is the rest.
 constexpr uint32_t CODE_INDEX_FLAG = 0x80000000u;
+
+// CODE: an offset table of code entry records, one per code index. A data file for compiled code
+// names each entry it was packed against, so that the binding can refuse a file packed for another
+// program (or before the program's entries changed), whose code indices would run the wrong
+// bodies. The byte length is that of an entry's bytecode, 0 for compiled code.
+struct CodeEntryRecord {
+    const char* name = nullptr;
+    uint32_t length = 0;
+
+    template <class Self, class Visit>
+    static constexpr void Fields(Self& r, Visit& visit)
+    {
+        visit(r.name);
+        visit(r.length);
+    }
+};
 
 // SCPT: an offset table of script records.
 struct ScriptRecord {

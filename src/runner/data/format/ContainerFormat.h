@@ -20,6 +20,7 @@ constexpr size_t CHUNK_HEADER_SIZE = 8;
 constexpr char CHUNK_GEN8[] = "GEN8"; // general information (GeneralInfoFormat.h)
 constexpr char CHUNK_OPTN[] = "OPTN"; // game options (OptionsFormat.h)
 constexpr char CHUNK_STRG[] = "STRG"; // string table (StringTableFormat.h)
+constexpr char CHUNK_CODE[] = "CODE"; // code entries' names (CodeFormat.h)
 constexpr char CHUNK_SCPT[] = "SCPT"; // scripts (CodeFormat.h); in the side file, source records
 constexpr char CHUNK_GLOB[] = "GLOB"; // global-initialisation code list (CodeFormat.h)
 constexpr char CHUNK_TWEN[] = "TWEN"; // game-end code list (CodeFormat.h)

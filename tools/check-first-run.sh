@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Proves on this clone what a new user does first (run by tools/test.sh, and so by CI):
+# - tools/run.sh, the README's first command, builds the optimised runner and plays a packed game
+#   under SDL's offscreen driver until the game ends itself (tests/firstrun/fixtures/first_run_game,
+#   120 frames);
+# - docs/making-games.md's example, its first `sh` block run line by line as it stands there.
+# Either fails on a non-zero exit, a missing program, "Failed to load" in the output, or a game
+# that did not reach its end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
+
+fail() {
+    echo "check-first-run: $1; the output:" >&2
+    cat "$work/run.log" >&2
+    exit 1
+}
+
+# check_run <line the game writes at its end> <command...>: runs the command with its output in
+# $work/run.log and checks it.
+check_run() {
+    local ending=$1
+    shift
+    local status=0
+    timeout 300 "$@" >"$work/run.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || fail "$* ended with $status"
+    if grep -q "Failed to load" "$work/run.log"; then fail "$* failed to load its game"; fi
+    grep -q "$ending" "$work/run.log" || fail "$* did not reach the game's end (\"$ending\")"
+}
+
+# The first-run game, packed by the release build's packer against the runner's own manifest.
+cmake --preset release >/dev/null
+cmake --build --preset release --target runner pack_command
+build/release/tools/pack/pack tests/firstrun/fixtures/first_run_game \
+    --manifest build/release/compiled_code/runner/code.manifest -o "$work/first_run.dat"
+check_run "first run: 120 frames stepped and drawn" tools/run.sh -game "$work/first_run.dat"
+echo "check-first-run: tools/run.sh played the first-run game to its end"
+
+# The example game, built, packed and run by the document's own commands.
+doc=docs/making-games.md
+awk '/^```sh$/ { inside = 1; next } inside && /^```$/ { exit } inside { print }' "$doc" >"$work/example.sh"
+[ -s "$work/example.sh" ] || { echo "check-first-run: $doc has no sh block" >&2; exit 1; }
+check_run "bouncer: the ball bounced" bash -euo pipefail "$work/example.sh"
+echo "check-first-run: the example of $doc was built, packed and played to its end"
