@@ -30,12 +30,17 @@
 #include "gfx/RenderTarget.h"
 #include "gfx/Surface.h"
 #include "gfx/ViewState.h"
+#include "gfx/Matrix.h"
+#include "layer/Camera.h"
+#include "layer/CameraManager.h"
 #include "layer/Layer.h"
+#include "layer/LayerData.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/format/CodeFormat.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Room.h"
+#include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
 #include "script/CodeTable.h"
 #include "sprite/TexturePage.h"
@@ -320,6 +325,87 @@ TEST_F(EffectsTest, LayerEffectsFromTheirDescriptionOrName)
     Effects_StepLayerFX(m_room.get());
     EXPECT_TRUE(described->effectEnabledNow);
     EXPECT_EQ(FilterHost_Of(instance->host)->startTime != -1, true) << "stepped";
+}
+
+// The game's start makes the effects of every room's layers, not only the current room's; a live
+// room built from its definition then shares them and makes none again; the game's end lets every
+// one go.
+TEST_F(EffectsTest, TheGameStartMakesTheEffectsOfEveryRoomsLayers)
+{
+    for (int32_t index : {0, 1}) {
+        auto room = std::make_unique<CRoom>();
+        CLayer* layer = Room_CreateLayer(room.get(), 0, "Tinted");
+        layer->effectInfo = std::make_unique<LayerEffectInfo>();
+        layer->effectInfo->type = "fx_tint";
+        Room_SetDefinition(index, std::move(room), index == 0 ? "rm_first" : "rm_second");
+    }
+    ASSERT_EQ(Run_Room, nullptr) << "the game's start comes before its first room";
+    Effects_InitRoomFX();
+    std::vector<EffectInstance*> made;
+    for (int32_t index : {0, 1}) {
+        SCOPED_TRACE(index);
+        CRoom* definition = Room_GetByIndex(index);
+        CLayer* layer = Room_FindLayerByName(definition, "Tinted");
+        made.push_back(EffectInstance_Of(layer->fx.Get()));
+        ASSERT_NE(made.back(), nullptr);
+        EXPECT_EQ(definition->m_effectLayers, std::vector<int32_t>{layer->id});
+    }
+    EXPECT_NE(made[0], made[1]);
+
+    CRoom live;
+    Room_BuildLayers(&live, Room_GetByIndex(1));
+    Effects_CreateRoomFX(&live);
+    CLayer* copied = Room_FindLayerByName(&live, "Tinted");
+    EXPECT_EQ(EffectInstance_Of(copied->fx.Get()), made[1]) << "the live room's layer shares its definition's";
+    EXPECT_EQ(live.m_effectLayers, std::vector<int32_t>{copied->id});
+    Room_ClearLayers(&live);
+
+    Effects_FreeRoomFX();
+    for (int32_t index : {0, 1}) {
+        CRoom* definition = Room_GetByIndex(index);
+        EXPECT_EQ(Room_FindLayerByName(definition, "Tinted")->fx.Get().Kind(), VALUE_UNDEFINED);
+        EXPECT_TRUE(definition->m_effectLayers.empty());
+    }
+    Room_FreeAll();
+}
+
+// A single-layer filter draws its layer through the active camera's view on its own target from a
+// copy of that camera: the view set on the copy (which rebuilds its matrices) leaves the active
+// camera's own matrices as they were, and the copy does not outlive the layer's begin.
+TEST_F(EffectsTest, ALayerBeginDrawsThroughACopyOfTheActiveCamera)
+{
+    EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
+    ASSERT_NE(instance, nullptr);
+    FilterHost* host = FilterHost_Of(instance->host);
+    RValue flag;
+    RValue_MakeInt32(&flag, 1);
+    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    CCameraManager& cameras = CameraManager_Get();
+    CCamera* active = cameras.CreateCamera();
+    active->SetViewX(10);
+    active->SetViewY(20);
+    active->SetViewWidth(32);
+    active->SetViewHeight(24);
+    Matrix view = Matrix_Identity();
+    view.m[12] = 7.0f; // a view of the game's own, no look-at of the camera's rectangle
+    active->SetViewMat(view);
+    cameras.SetActiveCamera(active->GetID());
+    const int32_t activeId = active->GetID();
+    CCamera* probe = cameras.CreateCamera(); // the next free slot, which the copy takes
+    const int32_t copySlot = probe->GetID();
+    cameras.DestroyCamera(copySlot);
+
+    g_EventType = 8;
+    g_EventNumber = 0;
+    host->LayerBegin(-1);
+    EXPECT_NE(host->tempSurface, -1);
+    EXPECT_EQ(cameras.GetCamera(copySlot), nullptr) << "the copy is destroyed again";
+    host->LayerEnd(-1);
+    g_EventType = g_EventNumber = 0;
+    const Matrix& after = cameras.GetCamera(activeId)->GetViewMat();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(after.m[i], view.m[i]) << "element " << i;
+    cameras.SetActiveCamera(-1);
+    cameras.Clear();
 }
 
 // One frame as the pool sees it: the step, then the draw's acquire and release.

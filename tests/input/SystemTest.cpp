@@ -13,6 +13,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
+#include "platform/Window.h"
 #include "runner/shell/GameWindow.h"
 
 namespace {
@@ -156,6 +157,21 @@ TEST_F(SystemInput, TheWindowHandleAndFocusAreTheGameWindows)
     EXPECT_NE(handle.pointer, nullptr);
     EXPECT_EQ(handle.pointer, GameWindow_Get()->GetNativeHandle());
     EXPECT_EQ(Window_HasFocus(), GameWindow_Get()->HasInputFocus());
+    GameWindow_Destroy();
+}
+
+// Bringing the game to the front (the debugger link's call) shows a hidden window and leaves it
+// among the other windows, not kept above them (which the offscreen driver never keeps a window
+// anyway); without a window it does nothing.
+TEST_F(SystemInput, TheWindowBroughtToTheFrontIsShownAndNotKeptOnTop)
+{
+    Window_BringToFront();
+    ASSERT_TRUE(CreateGameWindow(32, 24, true));
+    IWindow* window = GameWindow_Get();
+    ASSERT_FALSE(window->IsVisible());
+    Window_BringToFront();
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_FALSE(window->IsAlwaysOnTop());
     GameWindow_Destroy();
 }
 

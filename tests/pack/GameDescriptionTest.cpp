@@ -43,6 +43,29 @@ TEST(GameDescription, ReadsEveryKey)
     EXPECT_EQ(input.variables, std::vector<std::string>{"gold"});
 }
 
+// A described game has sound unless its options turn it off: without the audio flag the runner
+// keeps every sound silent.
+TEST(GameDescription, SoundIsOnUnlessTheOptionsTurnItOff)
+{
+    struct Case {
+        const char* text;
+        bool audio;
+    };
+    const Case cases[] = {
+        {R"({"name": "g"})", true},
+        {R"({"name": "g", "options": {"showCursor": false}})", true},
+        {R"({"name": "g", "options": {"audioGroups": true}})", true},
+        {R"({"name": "g", "options": {"audioGroups": false}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PackGame input;
+        std::string error;
+        ASSERT_TRUE(GameDescription_Parse(c.text, &input, &error)) << error;
+        EXPECT_EQ(input.options.audioGroups, c.audio);
+    }
+}
+
 TEST(GameDescription, RefusesWhatItCannotWrite)
 {
     const struct {

@@ -106,6 +106,14 @@ std::vector<uint8_t> CodeImage(bool newCodeFormat)
     return file.Finish();
 }
 
+std::vector<uint8_t> CodeEntriesImage()
+{
+    DataFileWriter file;
+    Pack_WriteCodeEntries(file, {"twl_Script_a", "twl_Object_obj_probe_Step_0", "twl_GlobalScript_g"});
+    file.StringTableHere();
+    return file.Finish();
+}
+
 std::vector<uint8_t> ObjectImage(uint8_t dataVersion)
 {
     PackObject full;
@@ -296,6 +304,7 @@ TEST(PackedBytes, EveryWriterKeepsItsBytes)
         {"OPTN older layout", [] { return OptionsImage(true); }, 395, 0x8DB3AC4850EFC837ull},
         {"code chunks, new format", [] { return CodeImage(true); }, 366, 0x225D55E65622BDBCull},
         {"code chunks, older format", [] { return CodeImage(false); }, 330, 0x9B2066B9E999C9CAull},
+        {"CODE entry names", CodeEntriesImage, 152, 0x723406093C900644ull},
         {"OBJT version 5", [] { return ObjectImage(5); }, 619, 0xC70E1851D0C4FFF6ull},
         {"OBJT version 8", [] { return ObjectImage(8); }, 707, 0xD6713C40B15993ABull},
         {"OBJT version 15", [] { return ObjectImage(15); }, 731, 0xACE4F8E746A19A48ull},

@@ -40,6 +40,68 @@ TEST_F(CodeBinding, LinksResolveByName)
     EXPECT_STREQ(Code_Variable_GlobalName(s_varGold.value - VARIABLE_ID_FIRST_NAMED), "gold");
 }
 
+// A function link that names nothing (a built-in the runner lacks, a misspelt name) is named when
+// the code binds, once however many links name it, not first at its call.
+TEST_F(CodeBinding, AFunctionLinkFoundNowhereIsNamedWhenTheCodeBinds)
+{
+    ASSERT_TRUE(Load(Image()));
+    const std::string line =
+        "The compiled code calls no_such_function, which is no built-in, script or extension function\n";
+    const std::string errors = Errors();
+    ASSERT_NE(errors.find(line), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(line), errors.rfind(line)) << "named once";
+    EXPECT_EQ(errors.find("@@This@@"), std::string::npos) << "a link that resolves is not named";
+    EXPECT_EQ(s_fnMissingAgain.value, -1);
+}
+
+// Code entries bind by position: a data file names the entries it was packed against (CODE), and
+// one packed for another program, or before the program gained an entry, is refused with the first
+// that differs, instead of running the wrong bodies. A file packed before entries were added at
+// the end still matches every entry it names.
+TEST_F(CodeBinding, TheDataFilesCodeEntriesMustBeTheProgramsByPosition)
+{
+    const std::vector<std::string> own = EntryNames();
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        const char* refusal; // null: loads
+    };
+    const Case cases[] = {
+        {"the program's own", own, nullptr},
+        {"the first entries only", {own[0], own[1]}, nullptr},
+        {"packed for another program", {own[0], own[1], "twl_Object_obj_tower_Step_0", own[3]},
+         "code entry 2 of the data file is twl_Object_obj_tower_Step_0, but the program's is "
+         "twl_Object_obj_lane_Step_0"},
+        {"packed before an event was added", {own[0], own[1], own[3]},
+         "code entry 2 of the data file is twl_GlobalScript_init, but the program's is twl_Object_obj_lane_Step_0"},
+        {"more entries than the program", {own[0], own[1], own[2], own[3], "twl_Script_gamma"},
+         "code entry 4 of the data file is twl_Script_gamma, beyond the program's 4 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = Errors().size();
+        EXPECT_EQ(Load(Image({}, {}, c.names)), c.refusal == nullptr);
+        const std::string errors = Errors().substr(before);
+        if (c.refusal != nullptr) {
+            EXPECT_NE(errors.find(std::string("Data file error: ") + c.refusal), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(errors.find("Data file error"), std::string::npos) << errors;
+        }
+        StartAnotherPass();
+    }
+}
+
+// A program without compiled code runs a bytecode file's entries: their names are not its own.
+TEST_F(CodeBinding, WithoutCompiledCodeTheEntriesNamesAreNotCompared)
+{
+    Code_SetLinkFiller(nullptr);
+    DataFileWriter file;
+    Pack_WriteGeneralInfo(file, TestGeneral());
+    Pack_WriteCodeEntries(file, {"twl_Script_elsewhere"});
+    EXPECT_TRUE(Load(file.Finish()));
+    EXPECT_EQ(Errors().find("Data file error"), std::string::npos) << Errors();
+}
+
 TEST_F(CodeBinding, TheLoadMakesTheGlobalObjectInTheOldestGeneration)
 {
     ASSERT_TRUE(Load(Image()));

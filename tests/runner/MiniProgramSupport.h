@@ -71,14 +71,16 @@ inline LinkEntry s_fnThis{"@@This@@", 0, 0};
 inline LinkEntry s_fnNew{"@@NewTWLObject@@", 0, 0};
 inline LinkEntry s_fnAlpha{"twl_Script_alpha", 0, 0};
 inline LinkEntry s_fnMissing{"no_such_function", 0, 0};
-inline LinkEntry* s_functionLinks[] = {&s_fnThis, &s_fnNew, &s_fnAlpha, &s_fnMissing, nullptr};
+// Two libraries may each link the same name.
+inline LinkEntry s_fnMissingAgain{"no_such_function", 0, 0};
+inline LinkEntry* s_functionLinks[] = {&s_fnThis, &s_fnNew, &s_fnAlpha, &s_fnMissing, &s_fnMissingAgain, nullptr};
 
 inline uint32_t s_globalCount = 2;
 
 inline bool FillLink(CompiledCodeLink* link)
 {
     for (LinkEntry* entry : {&s_varGold, &s_varSpeed, &s_varBuiltin}) entry->value = -1;
-    for (LinkEntry* entry : {&s_fnThis, &s_fnNew, &s_fnAlpha, &s_fnMissing}) entry->value = 0;
+    for (LinkEntry* entry : {&s_fnThis, &s_fnNew, &s_fnAlpha, &s_fnMissing, &s_fnMissingAgain}) entry->value = 0;
     s_ownAlpha.value = 100000;
     s_ownBeta.value = 100001;
     s_ownEvent.value = 100002;
@@ -128,11 +130,22 @@ protected:
         Pack_WriteGlobalScripts(file, {3});
     }
 
+    // The names of the miniature program's entries, in code-index order.
+    static std::vector<std::string> EntryNames()
+    {
+        std::vector<std::string> names;
+        for (const CompiledCodeEntry& entry : s_entries) names.push_back(entry.name);
+        return names;
+    }
+
+    // codeNames: the CODE chunk's entry names (none: no chunk).
     static std::vector<uint8_t> Image(const std::vector<PackReference>& functions = {},
-                                      const std::vector<PackReference>& variables = {})
+                                      const std::vector<PackReference>& variables = {},
+                                      const std::vector<std::string>& codeNames = {})
     {
         DataFileWriter file;
         Pack_WriteGeneralInfo(file, TestGeneral());
+        if (!codeNames.empty()) Pack_WriteCodeEntries(file, codeNames);
         WriteScripts(file);
         Pack_WriteFunctions(file, functions, true);
         PackVariables vari;

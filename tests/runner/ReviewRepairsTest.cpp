@@ -38,6 +38,7 @@ struct Seen {
     double gameSpeedAfterWrite = -1;
     std::vector<double> deltaTimes;
     std::vector<double> currentTimes;
+    std::vector<double> eventActions;
 };
 Seen g_seen;
 
@@ -50,6 +51,7 @@ const twl::Name n_review_background_xscale("background_xscale");
 const twl::Name n_review_background_yscale("background_yscale");
 const twl::Name n_review_delta_time("delta_time");
 const twl::Name n_review_current_time("current_time");
+const twl::Name n_review_event_action("event_action");
 
 } // namespace
 
@@ -77,10 +79,11 @@ TWL_OBJECT_EVENT(obj_review, Create, 0)
     g_seen.gameSpeedAfterWrite = Call(f_game_get_speed, self, other, Real(0)).ToReal();
 }
 
-// 1 seen.steps.push([delta_time, current_time]);
+// 1 seen.steps.push([delta_time, current_time, event_action]);
 TWL_OBJECT_EVENT(obj_review, Step, 0)
 {
     frame.Line(1);
+    g_seen.eventActions.push_back(GetGlobal(n_review_event_action).ToReal());
     g_seen.deltaTimes.push_back(Get(self, n_review_delta_time).ToReal());
     g_seen.currentTimes.push_back(GetGlobal(n_review_current_time).ToReal());
 }
@@ -190,6 +193,8 @@ TEST_F(ReviewGame, DeltaTimeAndCurrentTimeFollowTheRunnersClockOverThreeSteps)
         RunFrame();
     }
     EXPECT_EQ(g_seen.deltaTimes, (std::vector<double>{5'000, 7'250, 16'667}));
+    // An event runs its first action only: the action being run is action 0.
+    EXPECT_EQ(g_seen.eventActions, (std::vector<double>{0, 0, 0, 0}));
     EXPECT_EQ(g_seen.currentTimes, (std::vector<double>{double((start + 5'000) / 1000),
                                                         double((start + 12'250) / 1000),
                                                         double((start + 28'917) / 1000)}));

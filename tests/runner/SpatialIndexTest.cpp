@@ -3,6 +3,7 @@
 // when a query names them, animated precise masks, destruction inside an event, boxes that are
 // not finite, and random scenes against a brute-force pass over every pair.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -200,6 +201,48 @@ TEST_F(SpatialIndex, BoxesThatAreNotFiniteStayOutOfTheIndex)
     SpatialIndex_Remove(lost);
     SpatialIndex_Remove(other);
     EXPECT_TRUE(Pass().empty());
+}
+
+// The removal pass walks the room only while instances wait for it: one flagged without being
+// marked (no destroy path counted it) stays until a marked one brings the pass round. Past 250
+// marked instances it takes the tree down first and builds it again once for the survivors; either
+// way the tree holds exactly the instances left.
+TEST_F(SpatialIndex, TheRemovalPassWalksOnlyForMarkedInstancesAndRebuildsTheTreeAfterMany)
+{
+    const int32_t sprite = Square16();
+    Collider(0, {0}, sprite);
+    Run_Room->RemoveDestroyedInstances(false); // whatever an earlier test left counted
+    CInstance* uncounted = MakeInstance(0, 100001, 0, 0);
+    uncounted->m_instanceFlags |= INSTANCE_DESTROYED;
+    Run_Room->RemoveDestroyedInstances(false);
+    EXPECT_EQ(Run_Room->m_activeCount, 1) << "nothing marked: the pass walked nothing";
+    Room_MarkDestroyed(MakeInstance(0, 100002, 0, 0));
+    EXPECT_EQ(Room_DestroyedCount(), 1);
+    Run_Room->RemoveDestroyedInstances(false);
+    EXPECT_EQ(Run_Room->m_activeCount, 0);
+    EXPECT_EQ(Room_DestroyedCount(), 0);
+
+    for (int32_t marked : {5, kRoomRebuildAbove + 1, 300}) {
+        SCOPED_TRACE(marked);
+        const int32_t first = 100100 + marked * 1000;
+        std::vector<CInstance*> made;
+        for (int32_t i = 0; i < marked + 10; ++i)
+            made.push_back(MakeInstance(0, first + i, float(i % 20) * 20.0f, float(i / 20) * 20.0f));
+        EXPECT_EQ(SpatialIndex_Mismatch(), "");
+        for (int32_t i = 0; i < marked; ++i) Room_MarkDestroyed(made[size_t(i) * (marked + 10) / marked]);
+        const int32_t left = Run_Room->m_activeCount - marked;
+        Run_Room->RemoveDestroyedInstances(false);
+        EXPECT_EQ(Run_Room->m_activeCount, left);
+        EXPECT_EQ(SpatialIndex_Mismatch(), "");
+        std::vector<int32_t> expected;
+        for (const CInstance* at = Run_Room->m_activeFirst; at != nullptr; at = at->m_roomNext)
+            expected.push_back(at->m_id);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(SpatialIndex_Ids(), expected);
+        for (CInstance* instance : made)
+            if ((instance->m_instanceFlags & INSTANCE_DESTROYED) == 0) Room_MarkDestroyed(instance);
+        Run_Room->RemoveDestroyedInstances(false);
+    }
 }
 
 TEST_F(SpatialIndex, RandomScenesMatchABruteForcePass)

@@ -1,5 +1,6 @@
 #!/bin/sh
-# A packed game plays its WAVE sound from its Create event: run headless (the first room's Create
+# A packed game plays its WAVE sound from its Create event, its game.json saying nothing of audio
+# (sound is on unless it says otherwise): run headless (the first room's Create
 # events, no frame) under SDL's dummy audio driver, on the null device (no SDL driver opens), and
 # with -noaudio; each run must leave the expected answers in the save area, and only the second
 # may fall back to the null device.

@@ -6,7 +6,10 @@
 #   variables again and runs the collector thread;
 # - a FIFO and an unreadable file as the data file: refused with the reason, never waited on;
 # - a splash.png whose header claims a million pixels a side, and one that is not an image: the
-#   splash is skipped with a message and the game runs.
+#   splash is skipped with a message and the game runs;
+# - a misspelt built-in in the program's compiled code: named at every start;
+# - a data file packed for another program, and one packed before an entry was added to the
+#   program: refused with the first code entry that differs, before anything runs.
 # usage: fault_games.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 program=$1 pack=$2 manifest=$3 fixture=$4
@@ -98,6 +101,37 @@ for splash in huge garbage; do
         >"$work/out.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ] || ! grep -q "splash.png is not shown" "$work/out.log"; then
         fail "a $splash splash image ended the run with $status"
+    fi
+done
+
+if ! grep -q "The compiled code calls draw_rectangel, which is no built-in, script or extension function" \
+        "$work/out.log"; then
+    fail "the misspelt built-in was not named at start-up"
+fi
+
+# The manifest of the program as it was before one of its entries was added (the raiser's event
+# taken out, the indices after it moved up), and the manifest of another program.
+awk -F '\t' 'BEGIN { OFS = "\t" } /^#/ { print; next } $3 != "twl_Object_obj_raiser_Create_0" { $1 = n++; print }' \
+    "$manifest" >"$work/before.manifest"
+printf '0\tevent\ttwl_Object_obj_ender_Create_0\t0\n1\tscript\ttwl_Script_another_program\t0\n' \
+    >"$work/another.manifest"
+entry_after() {
+    awk -F '\t' -v name="$1" '$3 == name { found = 1; next } found && !/^#/ { print $3; exit }' "$manifest"
+}
+for packed in before another; do
+    mkdir -p "$work/$packed"
+    "$pack" "$fixture/ender" --manifest "$work/$packed.manifest" -o "$work/$packed/game.dat" >/dev/null
+    run 20 -headless -game "$work/$packed/game.dat"
+    if [ "$packed" = before ]; then
+        theirs=$(entry_after twl_Object_obj_raiser_Create_0) ours=twl_Object_obj_raiser_Create_0 index=$(
+            grep -v '^#' "$manifest" | awk -F '\t' '$3 == "twl_Object_obj_raiser_Create_0" { print $1 }')
+    else
+        theirs=twl_Script_another_program ours=$(grep -v '^#' "$manifest" | awk -F '\t' '$1 == 1 { print $3 }') index=1
+    fi
+    if [ "$status" -ne 1 ] || ! grep -q "Failed to load the game" "$work/out.log" ||
+       ! grep -q "code entry $index of the data file is $theirs, but the program's is $ours" "$work/out.log" ||
+       grep -q "Entering main loop" "$work/out.log"; then
+        fail "a data file packed $packed ended with $status"
     fi
 done
 

@@ -1,5 +1,6 @@
 // Vector sprites: data from the packer's writer read back, every count and index checked (any
 // cut of the data fails cleanly), masks, gradients, bitmaps, and a frame drawn through the batch.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "VectorWriter.h"
 #include "gfx/VertexBatch.h"
 #include "runner/data/DataReader.h"
+#include "runner/data/format/SpriteFormat.h"
 #include "skeleton/VectorData.h"
 #include "skeleton/VectorSprite.h"
 #include "sprite/Sprite.h"
@@ -209,6 +211,42 @@ TEST_F(VectorDrawTest, BitmapsNeverPassTheirSize)
     EXPECT_EQ(body->data.items[3].page, -1);
     EXPECT_EQ(sprite.m_frameCount, 1);
     EXPECT_EQ(sprite.m_width, 10);
+}
+
+// A vector sprite's box is its vector data's, whenever it is computed again (a new origin, a new
+// mode) and in every mode but manual; a frame's rectangle is that frame's box in the data.
+TEST_F(VectorDrawTest, TheBoxAndFrameRectanglesComeFromTheVectorData)
+{
+    PackVectorData d = Square();
+    d.frames.push_back({PackVectorObject{}});
+    // Shape units, a twentieth of a pixel: x 1 to 10, y 2 to 15 over the whole; per frame, x min,
+    // x max, y min, y max.
+    d.bounds[0] = 20, d.bounds[1] = 200, d.bounds[2] = 40, d.bounds[3] = 300;
+    d.frameBounds = {{20, 100, 40, 160}, {60, 200, 80, 300}};
+    const std::vector<uint8_t> bytes = Pack_VectorData(d);
+    std::string error;
+    ASSERT_TRUE(VectorSprite_Load(&sprite, bytes.data(), bytes.size(), 3, 4, false, &error)) << error;
+    sprite.m_type = SPRITE_TYPE_VECTOR; // as the sprite reader and sprite_add make it
+    const auto box = [&] {
+        return std::array<float, 4>{sprite.m_bbox.left, sprite.m_bbox.top, sprite.m_bbox.right, sprite.m_bbox.bottom};
+    };
+    const std::array<float, 4> whole{1, 2, 10, 15};
+    EXPECT_EQ(box(), whole);
+    sprite.m_originX = 5;
+    sprite.UpdateBounds(); // as sprite_set_offset does
+    EXPECT_EQ(box(), whole);
+    sprite.SetBBoxMode(SPRITE_BBOX_FULL);
+    EXPECT_EQ(box(), whole) << "the full image of a vector sprite is its data's box";
+    sprite.SetBBoxMode(SPRITE_BBOX_MANUAL);
+    const float manual[4] = {0, 0, 3, 3};
+    sprite.SetBBox(manual);
+    sprite.UpdateBounds();
+    EXPECT_EQ(box(), (std::array<float, 4>{0, 0, 3, 3})) << "a manual box stays";
+
+    EXPECT_EQ(sprite.GetFrameRect(0), (std::array<float, 4>{1, 2, 5, 8}));
+    EXPECT_EQ(sprite.GetFrameRect(1), (std::array<float, 4>{3, 4, 10, 15}));
+    EXPECT_EQ(sprite.GetFrameRect(2), (std::array<float, 4>{}));
+    EXPECT_EQ(sprite.GetFrameRect(-1), (std::array<float, 4>{}));
 }
 
 TEST_F(VectorDrawTest, AFrameDrawsItsTrianglesAndFringe)

@@ -11,6 +11,7 @@
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
 #include "core/Console.h"
+#include "core/Error.h"
 #include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/QuadVertex.h"
@@ -383,6 +384,26 @@ TEST_F(RuntimeSprites, DuplicateMergeAndAlpha)
     Sprite_Get(small)->m_bitmaps[0]->Stretch(64, 64);
     Sprite_SetAlphaFromSprite(merged, Sprite_Get(small));
     EXPECT_EQ(merged->m_bitmaps[1]->Pixels()[0] >> 24, 0u);
+}
+
+// Merging needs frames held as bitmaps on both sides: a frameless destination has none either, so
+// it is refused as a data file's sprite is, and keeps no frame of the source.
+TEST_F(RuntimeSprites, MergingIntoAFramelessDestinationIsRefused)
+{
+    Save("small.png", Png(32, 32));
+    const int32_t small = Sprite_Add("small.png", 1, false, false, false, false, 0, 0, false);
+    CSprite* empty = Sprite_Get(Sprite_CreateEmpty());
+    ASSERT_EQ(empty->m_frameCount, 0);
+    std::string raised = "(no error)";
+    try {
+        Sprite_Merge(empty, Sprite_Get(small));
+    } catch (const RuntimeError& error) {
+        raised = error.what();
+    }
+    EXPECT_NE(raised.find("sprite_merge() requires the destination sprite to have been duplicated"), std::string::npos)
+        << raised;
+    EXPECT_EQ(empty->m_frameCount, 0);
+    EXPECT_TRUE(empty->m_bitmaps.empty());
 }
 
 // A data-file sprite's frames, duplicated, drawn where they were: the copy's frames are read back

@@ -122,9 +122,11 @@ std::vector<uint8_t> Pack_VectorData(const PackVectorData& data)
     U32(out, uint32_t(data.masks.size()));
     U32(out, data.maskWidth);
     U32(out, data.maskHeight);
-    for (const std::vector<PackVectorObject>& frame : data.frames) {
+    for (size_t f = 0; f < data.frames.size(); ++f) {
+        const std::vector<PackVectorObject>& frame = data.frames[f];
         U32(out, uint32_t(frame.size()));
-        for (float b : data.bounds) F32(out, b);
+        const float* frameBounds = f < data.frameBounds.size() ? data.frameBounds[f].data() : data.bounds;
+        for (int k = 0; k < 4; ++k) F32(out, frameBounds[k]);
         for (const PackVectorObject& o : frame) {
             U32(out, 1);
             U32(out, o.item);

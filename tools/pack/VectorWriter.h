@@ -3,6 +3,7 @@
 // fills and lines, bitmaps of the raw formats, frames of placed objects, run-length masks) for
 // tests and seeds, and the type 1 record body that carries a game folder's vector data file.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ struct PackVectorData {
     std::vector<PackVectorItem> items;
     std::vector<std::vector<PackVectorObject>> frames;
     float bounds[4] = {}; // x min, x max, y min, y max in shape units
+    // Each frame's own bounds, in the same order; none: every frame has the bounds above.
+    std::vector<std::array<float, 4>> frameBounds;
     uint32_t maskWidth = 0;
     uint32_t maskHeight = 0;
     // Each mask's pixels, row by row (0 or 1), run-length coded by the writer.
