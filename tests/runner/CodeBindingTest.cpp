@@ -69,12 +69,15 @@ TEST_F(CodeBinding, TheDataFilesCodeEntriesMustBeTheProgramsByPosition)
     const Case cases[] = {
         {"the program's own", own, nullptr},
         {"the first entries only", {own[0], own[1]}, nullptr},
-        {"packed for another program", {own[0], own[1], "twl_Object_obj_tower_Step_0", own[3]},
+        {"packed for another program",
+         {own[0], own[1], "twl_Object_obj_tower_Step_0", own[3]},
          "code entry 2 of the data file is twl_Object_obj_tower_Step_0, but the program's is "
          "twl_Object_obj_lane_Step_0"},
-        {"packed before an event was added", {own[0], own[1], own[3]},
+        {"packed before an event was added",
+         {own[0], own[1], own[3]},
          "code entry 2 of the data file is twl_GlobalScript_init, but the program's is twl_Object_obj_lane_Step_0"},
-        {"more entries than the program", {own[0], own[1], own[2], own[3], "twl_Script_gamma"},
+        {"more entries than the program",
+         {own[0], own[1], own[2], own[3], "twl_Script_gamma"},
          "code entry 4 of the data file is twl_Script_gamma, beyond the program's 4 entries"},
     };
     for (const Case& c : cases) {

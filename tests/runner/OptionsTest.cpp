@@ -122,9 +122,9 @@ TEST_F(Options, ABadSpecialConstantIsReportedAndSkipped)
         int32_t versionMajor; // 0: not set
     };
     const Case cases[] = {
-        {"@@DrawColour=red", 2, 0x00FF00, 0},       {"@@DrawColour=-1", 2, 0x00FF00, 0},
+        {"@@DrawColour=red", 2, 0x00FF00, 0},         {"@@DrawColour=-1", 2, 0x00FF00, 0},
         {"@@DrawColour=0x1FFFFFFFF", 2, 0x00FF00, 0}, {"@@SleepMargin=", 10, 0xFF0000, 0},
-        {"@@SleepMargin=5ms", 10, 0xFF0000, 0},     {"VersionMajor=one", 2, 0xFF0000, 0},
+        {"@@SleepMargin=5ms", 10, 0xFF0000, 0},       {"VersionMajor=one", 2, 0xFF0000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad);

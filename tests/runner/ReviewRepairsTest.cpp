@@ -184,7 +184,7 @@ TEST_F(ReviewGame, DeltaTimeAndCurrentTimeFollowTheRunnersClockOverThreeSteps)
 {
     Start();
     g_FrameClock.pacingOn = false; // nothing waits: the clock moves only as the test moves it
-    RunFrame(); // the first body measures from the start
+    RunFrame();                    // the first body measures from the start
     g_seen.deltaTimes.clear();
     g_seen.currentTimes.clear();
     const int64_t start = Clock_Microseconds();
@@ -195,8 +195,7 @@ TEST_F(ReviewGame, DeltaTimeAndCurrentTimeFollowTheRunnersClockOverThreeSteps)
     EXPECT_EQ(g_seen.deltaTimes, (std::vector<double>{5'000, 7'250, 16'667}));
     // An event runs its first action only: the action being run is action 0.
     EXPECT_EQ(g_seen.eventActions, (std::vector<double>{0, 0, 0, 0}));
-    EXPECT_EQ(g_seen.currentTimes, (std::vector<double>{double((start + 5'000) / 1000),
-                                                        double((start + 12'250) / 1000),
+    EXPECT_EQ(g_seen.currentTimes, (std::vector<double>{double((start + 5'000) / 1000), double((start + 12'250) / 1000),
                                                         double((start + 28'917) / 1000)}));
 }
 

@@ -55,9 +55,9 @@ TEST_F(ViewVariables, WritingWhatAViewShowsMarksTheCullRectangleStaleWithOrWitho
         bool stale;
     };
     const Case cases[] = {
-        {"view_xview", true},  {"view_yview", true},   {"view_wview", true},   {"view_hview", true},
-        {"view_angle", true},  {"view_xport", true},   {"view_yport", true},   {"view_wport", true},
-        {"view_hport", true},  {"view_hborder", false}, {"view_visible", false}, {"view_object", false},
+        {"view_xview", true},   {"view_yview", true},    {"view_wview", true},    {"view_hview", true},
+        {"view_angle", true},   {"view_xport", true},    {"view_yport", true},    {"view_wport", true},
+        {"view_hport", true},   {"view_hborder", false}, {"view_visible", false}, {"view_object", false},
         {"view_hspeed", false}, {"background_x", false},
     };
     CRoom room;

@@ -228,8 +228,8 @@ bool CODE_Load(DataReader& chunk, std::string* mismatch)
         if (!Layout_Read(record, entry)) return false;
         const char* name = entry.name != nullptr ? entry.name : "";
         if (i >= s_link.entryCount) {
-            *mismatch = "code entry " + std::to_string(i) + " of the data file is " + name +
-                        ", beyond the program's " + std::to_string(s_link.entryCount) + " entries";
+            *mismatch = "code entry " + std::to_string(i) + " of the data file is " + name + ", beyond the program's " +
+                        std::to_string(s_link.entryCount) + " entries";
             return false;
         }
         const char* own = s_link.entries[i].name != nullptr ? s_link.entries[i].name : "";
