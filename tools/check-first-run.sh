@@ -19,13 +19,13 @@ fail() {
     exit 1
 }
 
-# check_run <line the game writes at its end> <command...>: runs the command with its output in
-# $work/run.log and checks it.
+# check_run <line the game writes at its end> <seconds> <command...>: runs the command with its
+# output in $work/run.log, stopped after the seconds given, and checks it.
 check_run() {
-    local ending=$1
-    shift
+    local ending=$1 seconds=$2
+    shift 2
     local status=0
-    timeout 300 "$@" >"$work/run.log" 2>&1 || status=$?
+    timeout "$seconds" "$@" >"$work/run.log" 2>&1 || status=$?
     [ "$status" -eq 0 ] || fail "$* ended with $status"
     if grep -q "Failed to load" "$work/run.log"; then fail "$* failed to load its game"; fi
     grep -q "$ending" "$work/run.log" || fail "$* did not reach the game's end (\"$ending\")"
@@ -36,12 +36,16 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target runner pack_command
 build/release/tools/pack/pack tests/firstrun/fixtures/first_run_game \
     --manifest build/release/compiled_code/runner/code.manifest -o "$work/first_run.dat"
-check_run "first run: 120 frames stepped and drawn" tools/run.sh -game "$work/first_run.dat"
+check_run "first run: 120 frames stepped and drawn" 300 tools/run.sh -game "$work/first_run.dat"
 echo "check-first-run: tools/run.sh played the first-run game to its end"
 
-# The example game, built, packed and run by the document's own commands.
+# The example game, built, packed and run by the document's own commands: the builds as long as
+# they take, the last (the game's run) checked as a game run.
 doc=docs/making-games.md
 awk '/^```sh$/ { inside = 1; next } inside && /^```$/ { exit } inside { print }' "$doc" >"$work/example.sh"
-[ -s "$work/example.sh" ] || { echo "check-first-run: $doc has no sh block" >&2; exit 1; }
-check_run "bouncer: the ball bounced" bash -euo pipefail "$work/example.sh"
+[ "$(wc -l <"$work/example.sh")" -ge 2 ] || { echo "check-first-run: $doc has no sh block of commands" >&2; exit 1; }
+head -n -1 "$work/example.sh" >"$work/example-build.sh"
+tail -n 1 "$work/example.sh" >"$work/example-run.sh"
+bash -euo pipefail "$work/example-build.sh" || { echo "check-first-run: $doc's commands failed" >&2; exit 1; }
+check_run "bouncer: the ball bounced" 300 bash -euo pipefail "$work/example-run.sh"
 echo "check-first-run: the example of $doc was built, packed and played to its end"
