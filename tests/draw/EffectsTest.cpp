@@ -153,6 +153,25 @@ protected:
         return {first, second};
     }
 
+    // The host's "twAffectsSingleLayerOnly", as a layer's description sets it.
+    static void SetSingleLayer(FilterHost* host, bool single)
+    {
+        RValue flag;
+        RValue_MakeInt32(&flag, single ? 1 : 0);
+        host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    }
+
+    // A host of the named filter that draws its layer alone (or the whole target); null when refused.
+    static FilterHost* Host(const char* name, bool single)
+    {
+        EffectInstance* instance = Effects_CreateFilterHost(name);
+        EXPECT_NE(instance, nullptr) << name;
+        if (instance == nullptr) return nullptr;
+        FilterHost* host = FilterHost_Of(instance->host);
+        SetSingleLayer(host, single);
+        return host;
+    }
+
     static const RValue* Member(EffectInstance* instance, const char* name)
     {
         return instance->host->FindValueByName(name);
@@ -374,12 +393,8 @@ TEST_F(EffectsTest, TheGameStartMakesTheEffectsOfEveryRoomsLayers)
 // camera's own matrices as they were, and the copy does not outlive the layer's begin.
 TEST_F(EffectsTest, ALayerBeginDrawsThroughACopyOfTheActiveCamera)
 {
-    EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
-    ASSERT_NE(instance, nullptr);
-    FilterHost* host = FilterHost_Of(instance->host);
-    RValue flag;
-    RValue_MakeInt32(&flag, 1);
-    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    FilterHost* host = Host("fx_tint", true);
+    ASSERT_NE(host, nullptr);
     CCameraManager& cameras = CameraManager_Get();
     CCamera* active = cameras.CreateCamera();
     active->SetViewX(10);
@@ -476,18 +491,15 @@ struct Stacks {
 
 TEST_F(EffectsTest, AFilterWhoseShaderFailedLeavesEveryStackAtItsDepth)
 {
-    EffectInstance* instance = Effects_CreateFilterHost("fx_broken");
-    ASSERT_NE(instance, nullptr);
-    FilterHost* host = FilterHost_Of(instance->host);
+    FilterHost* host = Host("fx_broken", false);
+    ASSERT_NE(host, nullptr);
     const int32_t target = Surface_Create(32, 16, -1);
     ASSERT_TRUE(Surface_PushTarget(0, target));
     g_EventType = 8;
     g_EventNumber = 0;
     GR_SetDrawDepth(12.0f);
     for (int single = 0; single < 2; ++single) {
-        RValue flag;
-        RValue_MakeInt32(&flag, single);
-        host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+        SetSingleLayer(host, single == 1);
         const Stacks before;
         host->LayerBegin(-1);
         if (single == 1) {
@@ -503,12 +515,8 @@ TEST_F(EffectsTest, AFilterWhoseShaderFailedLeavesEveryStackAtItsDepth)
 
 TEST_F(EffectsTest, LayerBeginAndEndDoNothingOutsideTheDrawEventOrWithoutATarget)
 {
-    EffectInstance* instance = Effects_CreateFilterHost("fx_tint");
-    ASSERT_NE(instance, nullptr);
-    FilterHost* host = FilterHost_Of(instance->host);
-    RValue flag;
-    RValue_MakeInt32(&flag, 1);
-    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    FilterHost* host = Host("fx_tint", true);
+    ASSERT_NE(host, nullptr);
     g_EventType = 8;
     g_EventNumber = 64; // Draw GUI
     host->LayerBegin(-1);
@@ -516,9 +524,7 @@ TEST_F(EffectsTest, LayerBeginAndEndDoNothingOutsideTheDrawEventOrWithoutATarget
     EXPECT_EQ(Effects_PoolCount(), 0);
     g_EventNumber = 0;
     const Stacks before;
-    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
-    RValue_MakeInt32(&flag, 0);
-    host->AddValue("twAffectsSingleLayerOnly", &flag, MEMBER_ATTRIBUTES_DEFAULT);
+    SetSingleLayer(host, false);
     host->LayerEnd(-1); // whole target while no surface is bound
     EXPECT_TRUE(Stacks() == before);
     EXPECT_EQ(Effects_PoolCount(), 0);

@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "LoaderTestSupport.h"
-#include "Pack.h"
+#include "ScratchSaveArea.h"
 #include "core/BuiltinVariables.h"
 #include "core/Convert.h"
 #include "platform/FakeClock.h"
@@ -98,13 +97,10 @@ protected:
     {
         LoaderTest::SetUp();
         g_seen = Seen{};
-        char pattern[] = "/tmp/review_game_XXXXXX";
-        m_root = mkdtemp(pattern);
     }
     void TearDown() override
     {
         Runtime_Reset(); // before the clock goes: the collector's thread reads it
-        fs::remove_all(m_root);
         LoaderTest::TearDown();
     }
 
@@ -112,25 +108,16 @@ protected:
     // and started headless by the runner's start-up.
     void Start(int32_t majorVersion = 2)
     {
-        std::string error;
-        PackGame game;
-        std::vector<CodeManifestEntry> manifest;
         const fs::path fixture = fs::path(TESTS_SOURCE_DIR) / "runner" / "fixtures" / "review_game";
-        ASSERT_TRUE(GameDescription_Load((fixture / "game.json").string(), &game, &error)) << error;
-        ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error)) << error;
-        ASSERT_TRUE(GameDescription_ResolveCode(&game, manifest, &error)) << error;
-        game.general.majorVersion = majorVersion;
-        const std::vector<uint8_t> image = Pack_Build(game, manifest);
-        const fs::path dataFile = m_root / "game.dat";
-        std::ofstream(dataFile, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        g_Switches.gamePath = dataFile.string();
+        g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, m_scratch.Root(), [&](PackGame& game) {
+                                  game.general.majorVersion = majorVersion;
+                              }).string();
         g_Switches.headless = true;
         ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
         Run_Start();
     }
 
-    fs::path m_root;
+    ScratchSaveArea m_scratch{"review_game"};
     FakeClock m_clock{1'000'000, 0}; // moves only when the test moves it
     ScopedClockSource m_clockSource{m_clock};
 };

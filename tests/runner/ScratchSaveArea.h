@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -61,9 +62,10 @@ inline std::string ReadWholeFile(const std::filesystem::path& path, const std::s
 }
 
 // The fixture folder's game.json packed against the code manifest into <folder>/game.dat, whose
-// path it returns; a failure is the test's.
+// path it returns; edit, when given, changes the description first. A failure is the test's.
 inline std::filesystem::path PackFixtureGame(const std::filesystem::path& fixture, const char* manifestPath,
-                                             const std::filesystem::path& folder)
+                                             const std::filesystem::path& folder,
+                                             const std::function<void(PackGame&)>& edit = {})
 {
     std::string error;
     PackGame game;
@@ -71,6 +73,7 @@ inline std::filesystem::path PackFixtureGame(const std::filesystem::path& fixtur
     EXPECT_TRUE(GameDescription_Load((fixture / "game.json").string(), &game, &error)) << error;
     EXPECT_TRUE(Pack_LoadManifest(manifestPath, &manifest, &error)) << error;
     EXPECT_TRUE(GameDescription_ResolveCode(&game, manifest, &error)) << error;
+    if (edit) edit(game);
     const std::vector<uint8_t> image = Pack_Build(game, manifest);
     std::filesystem::create_directories(folder);
     const std::filesystem::path dataFile = folder / "game.dat";
