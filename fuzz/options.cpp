@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "lib/IniFile.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     Options_Reset();
     const std::unique_ptr<IniFile> ini = IniFile::FromText(std::string(reinterpret_cast<const char*>(input), size));
     if (!ini) return 0;
-    std::string error;
-    Options_ReadIni(*ini, &error);
+    std::vector<std::string> skipped;
+    Options_ReadIni(*ini, &skipped);
     return 0;
 }
