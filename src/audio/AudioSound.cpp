@@ -2,14 +2,18 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/AudioGroup.h"
 #include "audio/AudioMain.h"
 #include "audio/AudioVoice.h"
 #include "audio/OggAudio.h"
+#include "audio/OggVorbisFile.h"
 #include "audio/PTOpenAL.h"
+#include "audio/WaveImage.h"
 #include "core/Console.h"
 #include "runner/data/DataReader.h"
 #include "runner/data/LayoutReader.h"
@@ -195,6 +199,48 @@ void Audio_PrepareAll()
         if (cAudio_Sound* sound = s_assets.m_pArray[i]) Audio_PrepareSound(sound, 0);
 }
 
+namespace {
+
+// A sound's name for a report: its asset name, or its file name when it is no asset.
+std::string ReportName(const cAudio_Sound* sound)
+{
+    for (uint64_t i = 0; i < s_assets.m_length; ++i)
+        if (s_assets.m_pArray[i] == sound) return Audio_GetSoundName(int32_t(i));
+    return sound->fileName;
+}
+
+// Reports data the device layer or the Ogg decoder refuses, once, when the sound is prepared:
+// left to the first play it would fail silently there (or once a play).
+void Refuse(cAudio_Sound* sound, const char* why)
+{
+    sound->refused = true;
+    g_ErrorConsole->Output("sound %s: %s; it plays nothing\n", ReportName(sound).c_str(), why);
+}
+
+// Opens the Ogg data as the player will: false, with the sound refused, when it cannot be read
+// or holds a stream of a channel count the player does not play.
+bool AcceptOggData(cAudio_Sound* sound)
+{
+    OggVorbisFile decoder;
+    OggMemorySource memory{sound->compressedData, sound->compressedLength, 0};
+    char why[96];
+    if (const int error = decoder.OpenMemory(&memory); error != 0) {
+        std::snprintf(why, sizeof why, "its Ogg Vorbis data cannot be read (error %d)", error);
+        Refuse(sound, why);
+        return false;
+    }
+    const vorbis_info* info = decoder.Info();
+    if (info == nullptr || (info->channels != 1 && info->channels != 2)) {
+        std::snprintf(why, sizeof why, "its Ogg Vorbis stream has %d channels (1 or 2 are played)",
+                      info != nullptr ? info->channels : 0);
+        Refuse(sound, why);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Audio_PrepareSound(cAudio_Sound* sound, int32_t group)
 {
     if (Audio_NoAudio() || sound == nullptr || sound->data == nullptr) return;
@@ -209,6 +255,8 @@ void Audio_PrepareSound(cAudio_Sound* sound, int32_t group)
     if (sound->decompressOnLoad || sound->compressed) {
         sound->compressedData = sound->data;
         sound->compressedLength = sound->dataSize;
+        sound->refused = false;
+        if (!AcceptOggData(sound)) return;
         if (sound->decompressOnLoad) {
             const ALuint buffer = Audio_OggPlayer().DecodeWholeSound(sound);
             if (buffer != 0) {
@@ -216,6 +264,13 @@ void Audio_PrepareSound(cAudio_Sound* sound, int32_t group)
                 sound->deviceBuffer = int32_t(buffer);
             }
         }
+        return;
+    }
+    sound->refused = false;
+    WaveImageInfo wave;
+    const char* why = nullptr;
+    if (!WaveImage_IsPlayable(sound->data, sound->dataSize, &wave, &why)) {
+        Refuse(sound, (std::string("its WAVE data is refused: ") + why).c_str());
         return;
     }
     alGetError();

@@ -53,6 +53,9 @@ public:
     bool compressed = false;
     bool decompressOnLoad = false;
     bool deleted = false;
+    // Its WAVE or Ogg data was refused when the sound was prepared (and reported then, once): the
+    // sound plays nothing.
+    bool refused = false;
     const uint8_t* compressedData = nullptr;
     uint32_t compressedLength = 0;
     std::string resolvedPath;

@@ -259,7 +259,7 @@ bool Audio_StartVoice(cAudio_Sound* sound, CNoise* voice)
         alSourcePlay(source);
         started = true;
     } else if (sound->UsesOggPlayer()) {
-        started = Audio_OggPlayer().PlaySound(sound, voice, -1) != -1;
+        started = !sound->refused && Audio_OggPlayer().PlaySound(sound, voice, -1) != -1;
     } else if (sound->deviceBuffer >= 1) {
         alSourcei(source, AL_BUFFER, sound->deviceBuffer);
         alBufferName(ALuint(sound->deviceBuffer), sound->fileName.c_str());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 // A console line is cut here, so one runaway message cannot flood a log file.
@@ -50,7 +52,8 @@ const std::string& Console_FileFor(int selector)
 
 void Console_AppendToFile(const std::string& path, const char* text, size_t length)
 {
-    FILE* file = std::fopen(path.c_str(), "a+");
+    // Never through a call that can block: the path may have become a FIFO since it was checked.
+    FILE* file = RegularFile_Open(path.c_str(), RegularFileMode::Append, nullptr);
     if (file == nullptr) return;
     std::fwrite(text, 1, length, file);
     std::fclose(file);

@@ -2,6 +2,8 @@
 // the maximum texture size.
 #include "gfx/Texture.h"
 
+#include <atomic>
+
 #include "core/Console.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/RenderState.h"
@@ -10,7 +12,8 @@
 namespace {
 
 Texture* s_stages[kSamplerStages] = {};
-int32_t s_maxTextureSize = 16384;
+// Read by the image decoders on the job workers too.
+std::atomic<int32_t> s_maxTextureSize{16384};
 uint32_t s_bindCount = 0;
 
 void BindWhite(uint32_t stage)
@@ -126,7 +129,7 @@ void GR_D3D_SetMaxTextureSize()
 
 int32_t GR_D3D_GetMaxTextureSize()
 {
-    return s_maxTextureSize;
+    return s_maxTextureSize.load(std::memory_order_relaxed);
 }
 
 uint32_t GR_D3D_GetTextureBindCount()

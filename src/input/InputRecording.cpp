@@ -1,13 +1,14 @@
 #include "input/InputRecording.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/Console.h"
 #include "input/InputFrameRecord.h"
 #include "input/InputPlayback.h"
 #include "input/InputState.h"
 #include "input/PointerEvents.h"
-#include "lib/LoadSave.h"
+#include "platform/RegularFile.h"
 #include "platform/Window.h"
 #include "runner/data/CommandLine.h"
 
@@ -25,10 +26,14 @@ void InputRecording_Open()
     const RunnerSwitches& switches = g_Switches;
     if (switches.inputFile.empty() || (!switches.playbackInput && !switches.recordInput)) return;
     const bool playback = switches.playbackInput;
-    s_file = LoadSave_fopen(switches.inputFile.c_str(), playback ? "rb" : "w+b");
+    // Only a regular file (or, to record into, one that can be made): a FIFO would block the
+    // start-up in its open until a writer came, and a directory or device is no recording.
+    std::string reason;
+    s_file = RegularFile_Open(switches.inputFile.c_str(), playback ? RegularFileMode::Read : RegularFileMode::Write,
+                              &reason);
     if (s_file == nullptr) {
-        g_DebugConsole->Output("Unable to open input %s file %s\n", playback ? "playback" : "record",
-                               switches.inputFile.c_str());
+        g_DebugConsole->Output("Unable to open input %s file %s: it %s\n", playback ? "playback" : "record",
+                               switches.inputFile.c_str(), reason.c_str());
         return;
     }
     // Unbuffered, so a run that dies still leaves every frame it recorded in the file.

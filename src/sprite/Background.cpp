@@ -8,6 +8,7 @@
 #include "runner/data/LayoutReader.h"
 #include "runner/data/format/BackgroundFormat.h"
 #include "sprite/CBitmap32.h"
+#include "sprite/Image.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
 #include "sprite/TexturedQuad.h"
@@ -31,6 +32,12 @@ bool ReadBackground(DataReader& record, int32_t majorVersion, CBackground* backg
         }
         background->m_width = background->m_image->originalWidth;
         background->m_height = background->m_image->originalHeight;
+        const bool sized = background->m_width > 0 && background->m_height > 0;
+        if (sized && !Image_OutsideSizeAllowed(background->m_width, background->m_height)) {
+            record.Fail("an image of %d x %d (at most %d a side)", background->m_width, background->m_height,
+                        Image_MaxSide());
+            return false;
+        }
     }
     background->m_transparent = head.transparent;
     background->m_smooth = head.smooth;

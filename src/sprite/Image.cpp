@@ -1,7 +1,10 @@
 #include "sprite/Image.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
+
+#include "gfx/Texture.h"
 
 namespace {
 
@@ -52,8 +55,22 @@ void Image_ApplyScale(uint8_t* pixels, int* width, int* height, int scale)
     }
 }
 
+int Image_MaxSide()
+{
+    return std::clamp(GR_D3D_GetMaxTextureSize(), 1, kOutsideImageMaxSide);
+}
+
 bool Image_OutsideSizeAllowed(int64_t width, int64_t height)
 {
-    return width > 0 && height > 0 && width <= kOutsideImageMaxSide && height <= kOutsideImageMaxSide &&
-           uint64_t(width) * uint64_t(height) <= kOutsideImageMaxPixels;
+    const int64_t side = Image_MaxSide();
+    return width > 0 && height > 0 && width <= side && height <= side;
+}
+
+uint64_t Image_ByteCount(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0) return 0;
+    // Saturating: a count that does not fit is larger than any rule allows.
+    if (width > INT32_MAX || height > INT32_MAX) return UINT64_MAX;
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    return pixels > UINT64_MAX / 4 ? UINT64_MAX : pixels * 4;
 }

@@ -22,12 +22,17 @@ int Image_GetGlobalTextureScale();
 // is below 2; width and height are updated.
 void Image_ApplyScale(uint8_t* pixels, int* width, int* height, int scale);
 
-// Images from outside the data file (the game's "splash.png", and later the files scripts add)
-// are refused above these sizes, before anything is allocated for them: a decoder sizes its
-// output from the header, and a header of a few bytes may claim terabytes. Within the limits an
-// image is at most 256 MB of pixels. The JPEG decoder holds every frame to them, wherever it
-// comes from.
+// Every image from outside the program (the data file's pages, sprites, backgrounds and font
+// sheets, page files, the files scripts add, the splash, the packer's inputs) is held to one size
+// rule before anything is allocated for it: each side from 1 up to the device's texture limit,
+// and never past kOutsideImageMaxSide, the byte count worked out in 64 bits. A decoder sizes its
+// output from the header, and a header of a few bytes may claim terabytes; within the rule an
+// image is at most 1 GiB of pixels.
 constexpr int kOutsideImageMaxSide = 16384;
-constexpr uint64_t kOutsideImageMaxPixels = uint64_t(1) << 26;
 constexpr uint64_t kOutsideImageMaxFileBytes = uint64_t(1) << 28;
+// The largest side allowed now: the device's texture limit (16,384 before a device exists, and
+// in the packer), never more than kOutsideImageMaxSide.
+int Image_MaxSide();
 bool Image_OutsideSizeAllowed(int64_t width, int64_t height);
+// The bytes of width x height 4-byte pixels, 0 for a side that is not positive.
+uint64_t Image_ByteCount(int64_t width, int64_t height);

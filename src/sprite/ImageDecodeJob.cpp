@@ -27,9 +27,9 @@ uint8_t* DecodePNG(const ImageDecodeJob& job, int* width, int* height)
     info.length = job.length;
     const int read = ReadPNG_ReadInfo(&info);
     PNGReadContext_Release(&info, false);
-    if (!read) return nullptr;
+    if (!read || !Image_OutsideSizeAllowed(info.width, info.height)) return nullptr;
 
-    Block pixels(static_cast<uint8_t*>(MemoryManager_AllocNoClear(size_t(info.width) * info.height * 4)));
+    Block pixels(static_cast<uint8_t*>(MemoryManager_AllocNoClear(size_t(Image_ByteCount(info.width, info.height)))));
     if (!pixels) return nullptr;
     PNGReadContext ctx;
     ctx.data = job.data;
@@ -69,7 +69,7 @@ void RunJob(void* argument)
 
 uint8_t* DecodeQoi(const ImageDecodeJob& job, int* width, int* height)
 {
-    return DecodeQoiTexture(job.data, job.length, width, height);
+    return DecodeQoiImage(job.data, job.length, width, height);
 }
 
 bool Queue(JobFunction function, const uint8_t* data, uint32_t length, ImageDecodedCallback callback, int64_t user,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/MemoryManager.h"
+#include "sprite/Image.h"
 
 namespace {
 
@@ -156,6 +157,17 @@ uint8_t* DecodeQoiTexture(const uint8_t* data, uint32_t length, int* width, int*
     *width = w;
     *height = h;
     return out.release();
+}
+
+uint8_t* DecodeQoiImage(const uint8_t* data, uint32_t length, int* width, int* height)
+{
+    int w = -1, h = -1;
+    if (!Qoi_GetSize(data, length, &w, &h) || !Image_OutsideSizeAllowed(w, h)) {
+        *width = -1;
+        *height = -1;
+        return nullptr;
+    }
+    return DecodeQoiTexture(data, length, width, height);
 }
 
 bool Qoi_GetSize(const uint8_t* data, uint32_t length, int* width, int* height)

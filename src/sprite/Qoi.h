@@ -25,6 +25,9 @@ constexpr uint32_t kQoiHeaderBytes = 12;
 // image, streams that end before it is full and "2zoq" blocks whose inner size differs from
 // their header all fail.
 uint8_t* DecodeQoiTexture(const uint8_t* data, uint32_t length, int* width, int* height);
+// DecodeQoiTexture for pages from outside (the data file, page files): a header past the image
+// size rule (sprite/Image.h) is refused before the output is allocated.
+uint8_t* DecodeQoiImage(const uint8_t* data, uint32_t length, int* width, int* height);
 // The u16 width and height at offsets 4 and 6; the magic is not checked. False, with -1, -1,
 // only when the data is too short to hold them.
 bool Qoi_GetSize(const uint8_t* data, uint32_t length, int* width, int* height);

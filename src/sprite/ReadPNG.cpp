@@ -103,6 +103,13 @@ bool Decode(PNGReadContext* ctx, bool readPixels)
     const size_t rowBytes = png_get_rowbytes(ctx->png, ctx->info);
     if (rowBytes != size_t(ctx->width) * 4) png_error(ctx->png, "PNG rows did not come out as 8-bit RGBA");
     if (!readPixels) return true;
+    // The header alone may claim any size up to libpng's own limit of a million a side; nothing
+    // is allocated for an image the size rule refuses.
+    if (!Image_OutsideSizeAllowed(ctx->width, ctx->height)) {
+        g_DebugConsole->Output("ReadPNG :: an image of %u x %u pixels is larger than allowed\n", ctx->width,
+                               ctx->height);
+        return false;
+    }
 
     if (!ctx->pixels) ctx->pixels = static_cast<uint8_t*>(MemoryManager_AllocNoClear(rowBytes * ctx->height));
     ctx->rows = static_cast<uint8_t**>(MemoryManager_AllocNoClear(sizeof(uint8_t*) * ctx->height));

@@ -11,6 +11,7 @@
 #include "runner/data/format/TextureFormat.h"
 #include "sprite/Bitmap.h"
 #include "sprite/CBitmap32.h"
+#include "sprite/Image.h"
 #include "sprite/TexturePage.h"
 
 namespace {
@@ -36,12 +37,16 @@ std::unique_ptr<CBitmap32> ReadBackFrame(const TexturePageEntry& entry)
     if (page == nullptr) return nullptr;
     // An entry with no pixels on its page (a wholly transparent frame) has nothing to read.
     const int32_t sw = std::max<int32_t>(entry.sourceWidth, 0), sh = std::max<int32_t>(entry.sourceHeight, 0);
+    const int32_t scale = PageScale(entry);
+    // The entry's sizes are the data file's word: held to the size rule like any image.
+    if ((sw > 0 && sh > 0 && !Image_OutsideSizeAllowed(sw, sh)) ||
+        !Image_OutsideSizeAllowed(std::max(entry.originalWidth / scale, 1), std::max(entry.originalHeight / scale, 1)))
+        return nullptr;
     std::unique_ptr<uint8_t, PixelsFree> pixels;
     if (sw > 0 && sh > 0) {
         pixels.reset(GR_Texture_ReadPixels(page->texture, entry.sourceX, entry.sourceY, sw, sh));
         if (pixels == nullptr) return nullptr;
     }
-    const int32_t scale = PageScale(entry);
     TBitmap bitmap;
     bitmap.SetFormat(kBitmapFormat32);
     bitmap.SetWidth(std::max(entry.originalWidth / scale, 1));

@@ -5,6 +5,7 @@
 #include "runner/data/DataReader.h"
 #include "runner/data/LayoutReader.h"
 #include "runner/data/format/SpriteFormat.h"
+#include "sprite/Image.h"
 #include "sprite/Sprite.h"
 #include "sprite/TexturePageEntry.h"
 
@@ -106,8 +107,11 @@ bool ReadSprite(DataReader& chunk, DataReader& record, int32_t majorVersion, CSp
     sprite->m_precise = head.collisionKind == SPRITE_RECORD_PRECISE;
     sprite->m_rotatedRectangle = head.collisionKind == SPRITE_RECORD_ROTATED;
     sprite->m_frameCount = head.frameCountOrMark;
-    if (head.width < 0 || head.height < 0) {
-        record.Fail("a size of %d x %d", head.width, head.height);
+    // A sprite's frames, masks and read-back bitmaps are sized by the record: it is held to the
+    // image size rule (a sprite of no size has no image at all).
+    const bool sized = head.width > 0 && head.height > 0;
+    if (head.width < 0 || head.height < 0 || (sized && !Image_OutsideSizeAllowed(head.width, head.height))) {
+        record.Fail("a size of %d x %d (at most %d a side)", head.width, head.height, Image_MaxSide());
         return false;
     }
     SpriteExtendedRecord extended;

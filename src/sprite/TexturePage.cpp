@@ -63,6 +63,30 @@ void TakeTexture(int32_t id, Texture* texture, uint32_t width, uint32_t height)
     texture->id = id;
 }
 
+// The size a page's data claims in its header: "RAW " pages their u32 sides, PNG and the
+// "fioq"/"2zoq" forms theirs. False when the data is none of them or too short to say.
+bool PageHeaderSize(const uint8_t* data, uint32_t length, int64_t* width, int64_t* height)
+{
+    if (data == nullptr || length < 4) return false;
+    if (std::memcmp(data, "RAW ", 4) == 0) {
+        if (length < 12) return false;
+        const auto u32 = [data](size_t at) {
+            return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                   uint32_t(data[at + 3]) << 24;
+        };
+        *width = u32(4);
+        *height = u32(8);
+        return true;
+    }
+    const bool known = std::memcmp(data, PAGE_MAGIC_PNG, 4) == 0 || std::memcmp(data, "fioq", 4) == 0 ||
+                       std::memcmp(data, "2zoq", 4) == 0;
+    int w = -1, h = -1;
+    if (!known || !TexturePage_DataSize(data, length, &w, &h)) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 int PageOf(Texture* texture, uint32_t width, uint32_t height)
 {
     if (texture == nullptr) return -1;
@@ -391,6 +415,19 @@ bool TXTR_Load(DataReader& chunk)
             return false;
         }
     }
+    // A page whose header claims more than the size rule allows fails the load here, before its
+    // first use would ask for the pixels.
+    for (uint32_t i = 0; i < count; ++i) {
+        const TexturePageRecord& record = records[i];
+        if (record.data.value == 0) continue;
+        int64_t width = 0, height = 0;
+        if (!PageHeaderSize(chunk.Image().base + record.data.value, record.length, &width, &height)) continue;
+        if (!Image_OutsideSizeAllowed(width, height)) {
+            chunk.Fail("texture page %u: its image claims %lld x %lld pixels, more than the %d a side allowed", i,
+                       static_cast<long long>(width), static_cast<long long>(height), Image_MaxSide());
+            return false;
+        }
+    }
     if (chunk.Failed()) return false;
 
     Table().txtrMap.assign(count, -1);
@@ -454,7 +491,7 @@ bool TexturePage_DecodeData(const uint8_t* data, uint32_t size, bool allowScalin
         pixels->assign(decoded, decoded + size_t(*width) * size_t(*height) * 4);
         return true;
     }
-    uint8_t* decoded = DecodeQoiTexture(data, size, width, height);
+    uint8_t* decoded = DecodeQoiImage(data, size, width, height);
     if (!decoded) return false;
     if (allowScaling) Image_ApplyScale(decoded, width, height, Image_GetGlobalTextureScale());
     pixels->assign(decoded, decoded + size_t(*width) * size_t(*height) * 4);

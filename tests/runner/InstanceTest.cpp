@@ -270,6 +270,40 @@ TEST_F(Instances, IdIndexFreeDeletesEveryInstance)
     EXPECT_EQ(Object_Find(0)->m_ownInstances.Count(), 0);
 }
 
+TEST_F(Instances, IdIndexGrowsWithItsCountAndKeepsEachIdsFirstEntry)
+{
+    AddObject(0);
+    constexpr int32_t kCount = 5000;
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < kCount; ++i) {
+        made.push_back(new CInstance(0.0f, 0.0f, 100000 + i, 0, true));
+        InstanceHash_Add(made.back());
+        // An id entered twice: the first entry is the one found, before and after every growth.
+        if (i == 7) {
+            made.push_back(new CInstance(0.0f, 0.0f, 100007, 0, true));
+            InstanceHash_Add(made.back());
+        }
+    }
+    EXPECT_EQ(InstanceHash_Count(), kCount + 1);
+    EXPECT_GE(InstanceHash_BucketCount(), uint32_t(kCount) / 2);
+    for (int32_t i = 0; i < kCount; i += 997) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(FindInstanceById(100000 + i), made[size_t(i + (i > 7 ? 1 : 0))]);
+    }
+    EXPECT_EQ(FindInstanceById(100007), made[7]);
+    EXPECT_EQ(FindInstanceById(100000 + kCount), nullptr);
+    EXPECT_EQ(FindInstanceById(-100000), nullptr);
+    InstanceHash_Remove(made[7]);
+    EXPECT_EQ(FindInstanceById(100007), made[8]);
+    InstanceHash_Add(made[7]);
+    EXPECT_EQ(FindInstanceById(100007), made[8]);
+    InstanceHash_Free();
+    EXPECT_EQ(InstanceHash_Count(), 0);
+    EXPECT_EQ(InstanceHash_BucketCount(), 512u);
+    EXPECT_EQ(FindInstanceById(100000), nullptr);
+    EXPECT_EQ(Object_Find(0)->m_ownInstances.Count(), 0);
+}
+
 // The variables through the table, as compiled code reaches them.
 // Byte offsets in the saved record: fields 1 to 43 are four bytes each, the path flag is field 44.
 constexpr int32_t kRecordBoxLeft = 26 * 4;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "../support/ClaimingPng.h"
 #include "ImageTestSupport.h"
 #include "core/JobWorker.h"
 #include "core/MemoryManager.h"
@@ -113,7 +114,10 @@ TEST_F(ImageDecodeJobTest, FailuresReachTheCallback)
     const Bytes fioq = Qoi_Encode(pixels.data(), 8, 4);
     const Bytes cutFioq(fioq.begin(), fioq.end() - 3);
     using Queue = bool (*)(const uint8_t*, uint32_t, ImageDecodedCallback, int64_t, bool);
-    const std::pair<Queue, const Bytes*> cases[] = {{QueuePNGDecodeJob, &cutPng}, {QueueQoiDecodeJob, &cutFioq}};
+    // A header past the image size rule: refused before the worker allocates its 40 GB.
+    const Bytes claiming = TestPng_ClaimingSize(100000, 100000);
+    const std::pair<Queue, const Bytes*> cases[] = {
+        {QueuePNGDecodeJob, &cutPng}, {QueueQoiDecodeJob, &cutFioq}, {QueuePNGDecodeJob, &claiming}};
     for (const auto& [queue, data] : cases) {
         Result result;
         ASSERT_TRUE(queue(data->data(), uint32_t(data->size()), OnDecoded, reinterpret_cast<int64_t>(&result), false));

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "gfx/GraphicsDevice.h"
+#include "gfx/Texture.h"
+
 Bytes TestImage_Pattern(int width, int height, uint32_t seed)
 {
     Bytes pixels(size_t(width) * size_t(height) * 4);
@@ -174,3 +177,20 @@ Bytes TestJpeg_Encode(int width, int height, int colourSpace, const Bytes& sampl
     std::free(buffer);
     return out;
 }
+
+TextureLimitScope::TextureLimitScope(int32_t featureLevel)
+    : m_level(featureLevel), m_previous(uint32_t(g_GraphicsDevice.featureLevel))
+{
+    if (m_level == 0) return;
+    g_GraphicsDevice.featureLevel = GpuFeatureLevel(m_level);
+    GR_D3D_SetMaxTextureSize();
+}
+
+TextureLimitScope::~TextureLimitScope()
+{
+    if (m_level == 0) return;
+    g_GraphicsDevice.featureLevel = GpuFeatureLevel(0xB000);
+    GR_D3D_SetMaxTextureSize();
+    g_GraphicsDevice.featureLevel = GpuFeatureLevel(m_previous);
+}
+

@@ -52,3 +52,19 @@ Bytes TestGif_Encode(const GifSpec& spec);
 // A baseline JPEG at quality 100 without chroma subsampling; colour space 1 grey, 2 RGB (no
 // YCbCr transform, so flat 8 x 8 blocks come back exactly), 4 CMYK. samples are interleaved.
 Bytes TestJpeg_Encode(int width, int height, int colourSpace, const Bytes& samples);
+
+// The device's texture limit as a device of the given feature level sets it (0xA000: 8,192), for
+// the life of the scope; level 0 leaves the limit alone. The limit is 16,384 again afterwards, as
+// before any device.
+class TextureLimitScope {
+public:
+    explicit TextureLimitScope(int32_t featureLevel);
+    ~TextureLimitScope();
+    TextureLimitScope(const TextureLimitScope&) = delete;
+    TextureLimitScope& operator=(const TextureLimitScope&) = delete;
+
+private:
+    int32_t m_level;
+    uint32_t m_previous;
+};
+

@@ -158,6 +158,30 @@ TEST(Qoi, MalformedBlocksFail)
     }
 }
 
+TEST(Qoi, PagesFromOutsideAreHeldToTheImageSizeRule)
+{
+    const Bytes inner = Fioq(2, 2, {0x43});
+    struct Case {
+        const char* name;
+        Bytes block;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"within the rule", Fioq(2, 1, {0x41}), true},
+        // Refused before the 17 GB of output are asked for.
+        {"a header of 65535 x 65535", Fioq(65535, 65535, {0x40}), false},
+        {"packed: a header of 16385 x 1", Pack(inner, 16385, 1, uint32_t(inner.size())), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0;
+        uint8_t* pixels = DecodeQoiImage(c.block.data(), uint32_t(c.block.size()), &width, &height);
+        EXPECT_EQ(pixels != nullptr, c.decodes);
+        EXPECT_EQ(width, c.decodes ? 2 : -1);
+        ImageData_Free(pixels);
+    }
+}
+
 TEST(Qoi, PackedBlockUnpacksToItsInnerImage)
 {
     const Bytes inner = Fioq(2, 2, {0xFF, 1, 2, 3, 4, 0x42});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ImageTestSupport.h"
 #include "core/Error.h"
 #include "sprite/Qoi.h"
@@ -81,7 +83,7 @@ TEST(ReadJPEG, LibraryErrorsAreRaisedAfterLeavingLibjpeg)
         {"cut inside the scan", Bytes(good.begin(), good.end() - 40), "Premature end of input file"},
         {"unsupported precision", badPrecision, "Unsupported JPEG data precision 12"},
         {"a side past the limit", FrameHeaderOnly(16385, 8), "JPEG image of 16385 x 8 pixels is larger than allowed"},
-        {"more pixels than allowed", FrameHeaderOnly(9000, 9000),
+        {"a side past a smaller device's limit", FrameHeaderOnly(9000, 9000),
          "JPEG image of 9000 x 9000 pixels is larger than allowed"},
         // The frame after a datastream of tables only is held to the limit as well.
         {"a tables-only datastream, then a frame past the limit", tablesFirst,
@@ -89,6 +91,8 @@ TEST(ReadJPEG, LibraryErrorsAreRaisedAfterLeavingLibjpeg)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // 9,000 a side is within 16,384 but past the 8,192 of a device of feature level 0xA000.
+        const TextureLimitScope limit(std::strstr(c.name, "smaller device") != nullptr ? 0xA000 : 0);
         // An empty input still has a pointer, so that it reaches libjpeg.
         const uint8_t* data = c.data.empty() ? good.data() : c.data.data();
         int width = 0;

@@ -4,8 +4,10 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
 #include <zlib.h>
 
+#include "../support/ClaimingPng.h"
 #include "ImageTestSupport.h"
 #include "core/Console.h"
 #include "sprite/Image.h"
@@ -284,6 +286,42 @@ TEST(ReadPNG, TextureScaleHalvesOnlyWhenAllowed)
         ASSERT_NE(ReadPNG_Decode(png.data(), uint32_t(png.size()), &width, &height, c.allow), nullptr);
         EXPECT_EQ(width, c.expectedWidth);
         EXPECT_EQ(height, c.expectedHeight);
+        ReadPNG_FreeContext();
+    }
+}
+
+TEST(ReadPNG, AHeaderPastTheSizeRuleIsRefusedBeforeAnyPixelIsAllocated)
+{
+    DecoderScope scope;
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        int32_t deviceLimit; // 0: no device, 16,384
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"100,000 a side", 100000, 100000, 0, false},
+        {"one side past 16,384", 16385, 1, 0, false},
+        {"within the rule", 16384, 1, 0, true},
+        {"past a smaller device's limit", 9000, 9000, 0xA000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureLimitScope limit(c.deviceLimit);
+        const Bytes png = TestPng_ClaimingSize(c.width, c.height);
+        TErrStreamConsole console;
+        ConsoleRedirect redirect(g_DebugConsole, &console);
+        int width = 0, height = 0;
+        // The header alone is read for the size, whatever it claims.
+        EXPECT_TRUE(ReadPNG_GetSize(png.data(), uint32_t(png.size()), &width, &height));
+        EXPECT_EQ(width, int(c.width));
+        EXPECT_EQ(Image_OutsideSizeAllowed(c.width, c.height), c.allowed);
+        EXPECT_EQ(ReadPNG_Decode(png.data(), uint32_t(png.size()), &width, &height, false), nullptr);
+        if (!c.allowed) {
+            EXPECT_EQ(console.GetText(), "ReadPNG :: an image of " + std::to_string(c.width) + " x " +
+                                             std::to_string(c.height) +
+                                             " pixels is larger than allowed\nReadPNG :: a PNG error occured\n");
+        }
         ReadPNG_FreeContext();
     }
 }

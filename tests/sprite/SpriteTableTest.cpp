@@ -240,4 +240,35 @@ TEST_F(SpriteTable, DamagedRecordsFailTheLoadAndKeepTheTable)
     }
 }
 
+TEST_F(SpriteTable, ASizePastTheImageSizeRuleFailsTheLoadNamingTheSprite)
+{
+    // The record's width and height are its words +4 and +8.
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        const char* message; // null: loads
+    };
+    const Case cases[] = {
+        {"100,000 a side", 100000, 100000, "sprite 0: a size of 100000 x 100000 (at most 16384 a side)"},
+        {"one side past 16,384", 16385, 9, "sprite 0: a size of 16385 x 9 (at most 16384 a side)"},
+        {"at the limit", 16384, 9, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        m_textures = PackTextures{};
+        std::vector<PackSprite> sprites{Sprite("spr_big", 1)};
+        sprites[0].collisionKind = SPRITE_RECORD_RECTANGLE; // no masks sized by the record
+        Pack(&sprites, 2);
+        const size_t record = Peek(ChunkData() + 4);
+        Poke(record + 4, c.width);
+        Poke(record + 8, c.height);
+        std::string error;
+        EXPECT_EQ(Load(&error), c.message == nullptr) << error;
+        if (c.message != nullptr) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+}
+
 } // namespace

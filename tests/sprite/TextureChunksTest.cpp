@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ClaimingPng.h"
 #include "DataFileWriter.h"
 #include "GfxTestCommon.h"
 #include "LayoutWriter.h"
@@ -264,6 +265,60 @@ TEST_F(TextureChunks, PageDataOutsideTheFileMakeNoPage)
     EXPECT_FALSE(TextureTest_Load(&image, &error));
     EXPECT_NE(error.find("pass the end"), std::string::npos) << error;
     EXPECT_EQ(TexturePage_Count(), 0);
+}
+
+// One page whose data, written in the chunk behind its record, are the bytes given.
+std::vector<uint8_t> OnePage(const std::vector<uint8_t>& data)
+{
+    DataFileWriter file;
+    ChunkWriter& txtr = file.Chunk(CHUNK_TXTR);
+    const size_t recordSize = Layout_Size<TexturePageRecord>();
+    Layout_WriteOffsetTable(txtr, {recordSize});
+    Layout_Write(txtr, TexturePageRecord{0, 0, uint32_t(data.size()), 1, 1, 0, FileOffset{uint32_t(8 + recordSize), CHUNK_TXTR}});
+    txtr.Bytes(data.data(), data.size());
+    return file.Finish();
+}
+
+TEST_F(TextureChunks, APageWhoseHeaderBreaksTheSizeRuleFailsTheLoadNamingIt)
+{
+    const auto raw = [](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> page = {'R', 'A', 'W', ' '};
+        for (uint32_t value : {width, height, 0u})
+            for (int shift : {0, 8, 16, 24}) page.push_back(uint8_t(value >> shift));
+        page.resize(page.size() + 64);
+        return page;
+    };
+    const auto fioq = [](uint16_t width, uint16_t height) {
+        return std::vector<uint8_t>{'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                                    uint8_t(height >> 8), 0, 0, 0, 0, 0x40};
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        const char* claim; // null: the page loads
+    };
+    const Case cases[] = {
+        {"a PNG of 100,000 a side", TestPng_ClaimingSize(100000, 100000), "100000 x 100000"},
+        {"a PNG one pixel too wide", TestPng_ClaimingSize(16385, 1), "16385 x 1"},
+        {"a PNG at the limit", TestPng_ClaimingSize(16384, 1), nullptr},
+        {"a fioq page of 65535 a side", fioq(65535, 65535), "65535 x 65535"},
+        {"a RAW page of 100,000 x 1", raw(100000, 1), "100000 x 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureTest_Reset();
+        std::vector<uint8_t> image = OnePage(c.data);
+        std::string error;
+        EXPECT_EQ(TextureTest_Load(&image, &error), c.claim == nullptr) << error;
+        if (c.claim != nullptr) {
+            EXPECT_NE(error.find(std::string("texture page 0: its image claims ") + c.claim +
+                                 " pixels, more than the 16384 a side allowed"),
+                      std::string::npos)
+                << error;
+            // Nothing was made of a page of the refused chunk.
+            EXPECT_EQ(TexturePage_Count(), 0);
+        }
+    }
 }
 
 TEST_F(TextureChunks, RawPixelsAndEncodedDataAreToldApartInSixtyFourBits)

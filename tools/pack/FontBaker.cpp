@@ -1,9 +1,12 @@
 #include "FontBaker.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 
 #include "font/TrueTypeFace.h"
+#include "sprite/Image.h"
 
 namespace {
 
@@ -67,6 +70,8 @@ bool FontBaker_Bake(const std::vector<uint8_t>& file, float size,
         images.push_back(std::move(image));
     }
     const int32_t width = SheetWidth(images);
+    // Placed in 32 bits first: only a sheet that passes the size rule below gets its 16-bit fields.
+    std::vector<std::pair<int32_t, int32_t>> positions(images.size());
     int32_t x = 0, y = 0, shelf = 0;
     for (size_t i = 0; i < images.size(); ++i) {
         const int32_t w = images[i].width + 2 * kBorder, h = images[i].height + 2 * kBorder;
@@ -75,13 +80,29 @@ bool FontBaker_Bake(const std::vector<uint8_t>& file, float size,
             y += shelf;
             shelf = 0;
         }
-        out->glyphs[i].x = int16_t(x + kBorder);
-        out->glyphs[i].y = int16_t(y + kBorder);
+        positions[i] = {x + kBorder, y + kBorder};
         x += w;
         shelf = std::max(shelf, h);
     }
+    // The sheet is one image on one texture page, held to the image size rule; within it every
+    // glyph's position fits the chunk's 16-bit fields.
+    const int32_t sheetHeight = std::max(y + shelf, 1);
+    if (!Image_OutsideSizeAllowed(width, sheetHeight)) {
+        char size_text[32];
+        std::snprintf(size_text, sizeof size_text, "%g", double(size));
+        *error = "a size of " + std::string(size_text) + " needs a glyph sheet of " + std::to_string(width) + " x " +
+                 std::to_string(sheetHeight) + " pixels, more than the " + std::to_string(Image_MaxSide()) +
+                 " a side one sheet may have";
+        *out = BakedFont{};
+        return false;
+    }
+    static_assert(kOutsideImageMaxSide < INT16_MAX, "glyph positions are 16-bit");
+    for (size_t i = 0; i < images.size(); ++i) {
+        out->glyphs[i].x = int16_t(positions[i].first);
+        out->glyphs[i].y = int16_t(positions[i].second);
+    }
     out->sheetWidth = width;
-    out->sheetHeight = std::max(y + shelf, 1);
+    out->sheetHeight = sheetHeight;
     out->rgba.assign(size_t(out->sheetWidth) * size_t(out->sheetHeight) * 4, 0);
     for (size_t p = 0; p < out->rgba.size(); p += 4) out->rgba[p] = out->rgba[p + 1] = out->rgba[p + 2] = 0xFF;
     for (size_t i = 0; i < images.size(); ++i) {

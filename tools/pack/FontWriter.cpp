@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
@@ -75,8 +76,15 @@ bool Pack_ReadFonts(const std::string& folder, std::vector<PackFont>* fonts, Pac
                      (path.empty() ? "no installed font of the family \"" + font.family + "\"" : "cannot read " + path);
             return false;
         }
-        if (!FontBaker_Bake(bytes, font.size, font.ranges, font.antialias, &font.baked, error)) {
-            *error = where + *error;
+        // Whatever the baker or the face raises is reported here, with the file.
+        bool baked = false;
+        try {
+            baked = FontBaker_Bake(bytes, font.size, font.ranges, font.antialias, &font.baked, error);
+        } catch (const std::exception& e) {
+            *error = e.what();
+        }
+        if (!baked) {
+            *error = where + path + ": " + *error;
             return false;
         }
         font.sheet = Pack_AddImage(textures, font.name + "_sheet", font.textureGroup, font.baked.sheetWidth,

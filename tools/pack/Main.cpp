@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,9 +25,8 @@ int Usage()
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Everything the command does; every failure returns 1 with its reason on standard error.
+int Pack(int argc, char** argv)
 {
     std::string folder;
     std::string manifestPath;
@@ -105,4 +105,21 @@ int main(int argc, char** argv)
     }
     std::printf("pack: wrote %s (%zu bytes, %zu code entries)\n", output.c_str(), image.size(), manifest.size());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The readers report their errors with the file they came from; whatever still escapes them
+    // (a failed allocation raised as an error, a library's exception) ends the run as a failure
+    // with its text, never as an abort.
+    try {
+        return Pack(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pack: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "pack: an unexpected error ended the pack\n");
+    }
+    return 1;
 }

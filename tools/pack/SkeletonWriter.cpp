@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DataFileWriter.h"
+#include "SpriteWriter.h"
 #include "runner/data/format/SkeletonFormat.h"
 #include "skeleton/SkAtlas.h"
 #include "sprite/ReadPNG.h"
@@ -72,6 +73,9 @@ bool Pack_ReadSkeleton(const std::string& folder, PackSkeleton* skeleton, std::s
             *error = "the atlas page " + path + " is not a PNG image";
             return false;
         }
+        // Stored as it is, a page the runner's size rule would refuse at load.
+        *error = Pack_ImageSizeError("the atlas page " + path, width, height);
+        if (!error->empty()) return false;
         page.width = uint32_t(width);
         page.height = uint32_t(height);
         skeleton->pages.push_back(std::move(page));

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "DataFileWriter.h"
@@ -89,7 +90,14 @@ bool Pack_ReadSoundFiles(const std::string& folder, std::vector<PackSound>* soun
         if (IsWave(sound)) {
             WaveImageInfo info;
             const char* reason = nullptr;
-            if (!WaveImage_IsPlayable(sound.bytes.data(), uint32_t(sound.bytes.size()), &info, &reason)) {
+            bool playable = false;
+            try {
+                playable = WaveImage_IsPlayable(sound.bytes.data(), uint32_t(sound.bytes.size()), &info, &reason);
+            } catch (const std::exception& e) {
+                *error = where + ": " + sound.file + ": " + e.what();
+                return false;
+            }
+            if (!playable) {
                 *error = where + ": " + sound.file + " is a WAVE image the runner cannot play (" + reason + ")";
                 return false;
             }

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
 #include "VectorWriter.h"
 #include "runner/data/format/ContainerFormat.h"
+#include "sprite/Image.h"
 #include "sprite/ReadPNG.h"
 #include "sprite/SpriteMask.h"
 
@@ -134,6 +137,13 @@ void WriteRecord(ChunkWriter& chunk, size_t at, const PackSprite& sprite, const 
 
 } // namespace
 
+std::string Pack_ImageSizeError(const std::string& name, int64_t width, int64_t height)
+{
+    if (Image_OutsideSizeAllowed(width, height)) return {};
+    return name + " claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+           std::to_string(Image_MaxSide()) + " a side an image may have";
+}
+
 bool Pack_ReadPNGFile(const std::string& folder, const std::string& name, int32_t* width, int32_t* height,
                       std::vector<uint8_t>* rgba, std::string* error)
 {
@@ -144,12 +154,27 @@ bool Pack_ReadPNGFile(const std::string& folder, const std::string& name, int32_
         return false;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string unreadable = name + " is not a PNG image the packer can read";
+    if (bytes.size() > UINT32_MAX) {
+        *error = unreadable;
+        return false;
+    }
+    const auto length = uint32_t(bytes.size());
+    int claimedWidth = -1, claimedHeight = -1;
+    if (ReadPNG_GetSize(bytes.data(), length, &claimedWidth, &claimedHeight)) {
+        *error = Pack_ImageSizeError(name, claimedWidth, claimedHeight);
+        if (!error->empty()) return false;
+    }
     PNGReadContext context;
     context.data = bytes.data();
-    context.length = uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX));
-    if (bytes.size() > UINT32_MAX || !ReadPNG(&context) || context.width > 0x7FFF || context.height > 0x7FFF) {
-        if (!context.failed) PNGReadContext_Release(&context, false);
-        *error = name + " is not a PNG image the packer can read (at most 32767 pixels a side)";
+    context.length = length;
+    try {
+        if (!ReadPNG(&context)) {
+            *error = unreadable;
+            return false;
+        }
+    } catch (const std::exception& e) {
+        *error = name + ": " + e.what();
         return false;
     }
     *width = int32_t(context.width);

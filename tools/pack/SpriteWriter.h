@@ -58,9 +58,15 @@ struct PackSprite {
     std::vector<std::vector<uint8_t>> masks;
 };
 
-// Reads a PNG file of the folder as RGBA rows from the top; false with the reason in error.
+// Reads a PNG file of the folder as RGBA rows from the top; false with the reason in error, which
+// names the file. Its header's size is held to the image size rule before any pixel is
+// allocated, and any error the reader raises is caught here.
 bool Pack_ReadPNGFile(const std::string& folder, const std::string& name, int32_t* width, int32_t* height,
                       std::vector<uint8_t>* rgba, std::string* error);
+
+// Empty when an image of that size passes the image size rule; otherwise the reason, naming the
+// file: "<name> claims W x H pixels, more than the 16384 a side an image may have".
+std::string Pack_ImageSizeError(const std::string& name, int64_t width, int64_t height);
 
 // Reads every sprite's frame files from the folder and adds the frames to the textures as images
 // of the sprite's group; false with the sprite and the reason in error (a file that is not a

@@ -11,6 +11,7 @@
 
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
+#include "SpriteWriter.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "sprite/QoiEncode.h"
 #include "sprite/ReadPNG.h"
@@ -324,25 +325,12 @@ bool Pack_ReadEmbeddedImages(const std::string& folder, PackTextures* textures, 
     for (size_t i = 0; i < textures->embedded.size(); ++i) {
         const PackEmbeddedImage& embedded = textures->embedded[i];
         const std::string where = "embeddedImages[" + std::to_string(i) + "].file";
-        const std::string path = folder + "/" + embedded.file;
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            *error = where + ": cannot read " + path;
+        int32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        if (!Pack_ReadPNGFile(folder, embedded.file, &width, &height, &rgba, error)) {
+            *error = where + ": " + *error;
             return false;
         }
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        PNGReadContext context;
-        context.data = bytes.data();
-        context.length = uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX));
-        if (bytes.size() > UINT32_MAX || !ReadPNG(&context) || context.width > 0x7FFF || context.height > 0x7FFF) {
-            if (!context.failed) PNGReadContext_Release(&context, false);
-            *error = where + ": " + embedded.file +
-                     " is not a PNG image the packer can read (at most 32767 pixels a side)";
-            return false;
-        }
-        std::vector<uint8_t> rgba(context.pixels, context.pixels + size_t(context.width) * context.height * 4);
-        const int32_t width = int32_t(context.width), height = int32_t(context.height);
-        PNGReadContext_Release(&context, false);
         Pack_AddImage(textures, embedded.name, embedded.group, width, height, std::move(rgba));
     }
     return true;

@@ -1,6 +1,7 @@
 #include "runner/data/CommandLine.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "core/GC.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 
 RunnerSwitches g_Switches;
 
@@ -276,6 +278,19 @@ bool ParseCommandLine(const char* commandLine)
     if (!CommandLine_Parse(commandLine, &g_Switches, &s_tokens, &error)) {
         g_ErrorConsole->Output("%s\n", error.c_str());
         return false;
+    }
+    // The consoles append to their files only when those are regular files or can be made: a
+    // FIFO, a device or a directory is refused here, once, with the reason.
+    for (std::string* file : {&g_Switches.outputFile, &g_Switches.debugOutputFile}) {
+        if (file->empty()) continue;
+        std::string reason;
+        std::FILE* stream = RegularFile_Open(file->c_str(), RegularFileMode::Append, &reason);
+        if (stream != nullptr) {
+            std::fclose(stream);
+            continue;
+        }
+        g_ErrorConsole->Output("The output file %s is not used: it %s\n", file->c_str(), reason.c_str());
+        file->clear();
     }
     Console_SetOutputFile(g_Switches.outputFile.c_str());
     Console_SetDebugOutputFile(g_Switches.debugOutputFile.c_str());

@@ -6,6 +6,7 @@
 
 #include "core/Console.h"
 #include "gfx/GraphicsDevice.h"
+#include "platform/QuitSignals.h"
 #include "platform/Window.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/GeneralInfo.h"
@@ -287,7 +288,8 @@ void GameWindow_Destroy()
 void ProcessMessages()
 {
     if (std::this_thread::get_id() != s_mainThread) return;
-    if (!Window_PumpMessages(Dispatch, nullptr)) {
+    // A quit signal counts as the quit message, whenever it came.
+    if (!Window_PumpMessages(Dispatch, nullptr) || QuitSignals_Pending()) {
         g_RunState = 0;
         g_GameWindowState.quitSeen = true;
     }

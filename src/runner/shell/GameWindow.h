@@ -44,6 +44,8 @@ struct GameWindowState {
     int newClientWidth = -1;
     int newClientHeight = -1;
     int captureCount = 0;
+    // A quit (the quit message, a quit signal) was seen: kept until the run's state is reset, so
+    // a quit before the main loop still ends the run.
     bool quitSeen = false;
 };
 extern GameWindowState g_GameWindowState;

@@ -45,6 +45,7 @@
 #include "platform/CrashHandler.h"
 #include "platform/Env.h"
 #include "platform/MessageBox.h"
+#include "platform/QuitSignals.h"
 #include "platform/Tls.h"
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
@@ -228,6 +229,8 @@ StartupServices& Startup_Services()
 
 int Runner_Main(int argc, char** argv)
 {
+    // First of all, so that no quit signal finds the process without its handler.
+    QuitSignals_Install();
     g_ExitCode = 0;
     GameWindow_SetMainThread();
     std::string commandLine = CommandLine_FromArguments(argc, argv);
@@ -355,6 +358,9 @@ void Run_Start()
         s_gameStarted = true;
         if (s_services.gameStart) s_services.gameStart();
     }
+    // A quit seen while the runner was starting (the window's close, TERM, INT) is not overwritten
+    // by the start: the run ends before its first frame, with the game-end events.
+    if (g_GameWindowState.quitSeen) g_RunState = 0;
     g_FrameClock.waitingForDebugger = false;
     if (!g_GeneralInfo.debugDisabled)
         Profiler_Get().Start(g_Switches.profileDump ? g_Switches.profileDumpFile.c_str() : nullptr,
@@ -397,7 +403,8 @@ void Runner_Shutdown()
 
 void Runner_Relaunch()
 {
-    if (g_Switches.exitGame.empty()) return;
+    // A quit signal ends the process, not only this run.
+    if (g_Switches.exitGame.empty() || QuitSignals_Pending()) return;
     char line[4096];
     std::snprintf(line, sizeof line, "runner -game \"%s\"", g_Switches.exitGame.c_str());
     s_relaunchCommandLine = line;
