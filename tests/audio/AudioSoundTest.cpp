@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "AudioSystemTestSupport.h"
 #include "GameDescription.h"
+#include "OggClips.h"
 
 namespace {
 
@@ -277,4 +279,51 @@ TEST_F(SoundLength, ABufferWithoutARateHasNoLength)
     EXPECT_EQ(Audio_SoundLength(AUDIO_BUFFER_SOUND_BASE), -1.0);
 }
 
+class SoundRefusal : public AudioSystemTest {};
+
+TEST_F(SoundRefusal, GarbageWaveAndOggDataAreReportedOnceAtLoadAndPlayNothing)
+{
+    PackSound noise = WaveSound("snd_noise", {1});
+    noise.bytes = {'R', 'I', 'F', 'F', 9, 9, 9, 9, 'j', 'u', 'n', 'k'};
+    PackSound oggJunk = OggSound("snd_theme");
+    PackSound decodedJunk = OggSound("snd_voice");
+    decodedJunk.decompressOnLoad = true;
+    PackSound good = OggSound("snd_good");
+    good.bytes = EncodeOgg(1, 22050, 2205, [](long frame, int) { return float(frame % 50) / 100.0f; });
+    TErrStreamConsole errors;
+    {
+        ConsoleRedirect redirect(g_ErrorConsole, &errors);
+        LoadSounds({noise, oggJunk, decodedJunk, good, WaveSound("snd_click", {1, 2, 3})});
+    }
+    const std::string text = errors.GetText();
+    const std::string lines[] = {
+        "sound snd_noise: its WAVE data is refused: not a PCM RIFF/WAVE image whose chunks lie in the file; it plays "
+        "nothing\n",
+        "sound snd_theme: its Ogg Vorbis data cannot be read (error ",
+        "sound snd_voice: its Ogg Vorbis data cannot be read (error ",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text; // once
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    const bool refused[] = {true, true, true, false, false};
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Audio_GetSound(i)->refused, refused[i]);
+    }
+    // Played, they play nothing and say nothing more.
+    TErrStreamConsole later;
+    ConsoleRedirect redirect(g_ErrorConsole, &later);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Play(i);
+        EXPECT_FALSE(Audio_IsPlaying(i));
+    }
+    EXPECT_EQ(later.GetText(), "");
+}
+
 } // namespace
+

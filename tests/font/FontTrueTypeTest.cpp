@@ -291,6 +291,33 @@ TEST_F(TrueTypeFonts, WithoutAntialiasingAlphaIsAllOrNothing)
     }
 }
 
+TEST_F(TrueTypeFonts, AFontTooLargeForOneSheetIsRefusedWithItsSizeAndTheFile)
+{
+    // At 600 the sheet's glyph positions once passed their 16 bits and were written out of
+    // bounds; now the sheet is held to the image size rule before a pixel of it is made.
+    BakedFont baked;
+    std::string error;
+    EXPECT_FALSE(FontBaker_Bake(Bytes(kFonts / "DejaVuSans.ttf"), 600, {{32, 126}}, true, &baked, &error));
+    EXPECT_EQ(error.rfind("a size of 600 needs a glyph sheet of 1024 x ", 0), 0u) << error;
+    EXPECT_NE(error.find("more than the 16384 a side one sheet may have"), std::string::npos) << error;
+    EXPECT_TRUE(baked.rgba.empty());
+
+    // Through the packer's reader the font's name and file go with it.
+    const fs::path folder = m_root / "pack";
+    fs::create_directories(folder);
+    fs::copy_file(kFonts / "DejaVuSans.ttf", folder / "big.ttf");
+    std::vector<PackFont> fonts(1);
+    fonts[0].name = "fnt_big";
+    fonts[0].file = "big.ttf";
+    fonts[0].size = 600;
+    fonts[0].ranges = {{32, 126}};
+    PackTextures textures;
+    EXPECT_FALSE(Pack_ReadFonts(folder.string(), &fonts, &textures, &error));
+    EXPECT_EQ(error.rfind("fonts[0] (fnt_big): " + (folder / "big.ttf").string() + ": a size of 600 needs", 0), 0u)
+        << error;
+    EXPECT_TRUE(textures.images.empty());
+}
+
 TEST_F(TrueTypeFonts, ABakedFontMeasuresAsTheFileAddedAtRunTime)
 {
     PackFont packed;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 #include "InputTestSupport.h"
@@ -195,6 +196,42 @@ TEST_F(RecordFile, AMissingPlaybackFileIsLoggedAndLiveInputStillArrives)
     Send(KeyDown('Q'));
     IO_UpdateFrame();
     EXPECT_EQ(g_IOFrame.keyPressed['Q'], 1);
+}
+
+TEST_F(RecordFile, AFifoOrADirectoryIsRefusedAtOnceForPlaybackAndRecording)
+{
+    // A FIFO without a writer once held the start-up in its open for ever.
+    ASSERT_EQ(mkfifo(m_path.c_str(), 0600), 0);
+    const std::string folder = m_path + ".d";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool record;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a FIFO to play back", m_path, false, "playback"},
+        {"a FIFO to record into", m_path, true, "record"},
+        {"a directory to play back", folder, false, "playback"},
+        {"a directory to record into", folder, true, "record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TErrStreamConsole debug;
+        ConsoleRedirect redirect(g_DebugConsole, &debug);
+        g_Switches.recordInput = c.record;
+        g_Switches.playbackInput = !c.record;
+        g_Switches.inputFile = c.path;
+        IO_Init();
+        EXPECT_FALSE(InputRecording_IsPlayingFile());
+        EXPECT_NE(debug.GetText().find(std::string("Unable to open input ") + c.kind + " file " + c.path +
+                                       ": it is not a regular file"),
+                  std::string::npos)
+            << debug.GetText();
+        IO_End();
+    }
+    std::filesystem::remove(folder);
 }
 
 TEST_F(RecordFile, PlaybackWinsOverRecording)

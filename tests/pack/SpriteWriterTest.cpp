@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/ClaimingPng.h"
 #include "GameDescription.h"
 #include "Pack.h"
 #include "sprite/WritePNG.h"
@@ -105,6 +106,34 @@ TEST_F(SpriteFolder, RefusesWhatNoSpriteCanBe)
         std::string error;
         EXPECT_FALSE(Load(sprites, &game, &error)) << sprites;
         EXPECT_FALSE(error.empty()) << sprites;
+    }
+}
+
+TEST_F(SpriteFolder, AnImageWhoseHeaderBreaksTheSizeRuleIsRefusedWithItsNameBeforeAllocating)
+{
+    // A 1 x 1 image claiming 100,000 a side: the reader would ask for 40 GB before its own check.
+    const std::vector<uint8_t> claiming = TestPng_ClaimingSize(100000, 100000);
+    std::ofstream(m_folder / "huge.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(claiming.data()), std::streamsize(claiming.size()));
+    const std::vector<uint8_t> wide = TestPng_ClaimingSize(16385, 1);
+    std::ofstream(m_folder / "wide.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wide.data()), std::streamsize(wide.size()));
+    struct Case {
+        const char* sprites;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"name": "s", "frames": ["huge.png"]}])",
+         "huge.png claims 100000 x 100000 pixels, more than the 16384 a side an image may have"},
+        {R"([{"name": "s", "strip": {"file": "wide.png", "frames": 1}}])",
+         "wide.png claims 16385 x 1 pixels, more than the 16384 a side an image may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprites);
+        PackGame game;
+        std::string error;
+        EXPECT_FALSE(Load(c.sprites, &game, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 

@@ -1,9 +1,14 @@
 #include "runner/data/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "core/Console.h"
 
 namespace {
 
@@ -208,4 +213,32 @@ TEST(CommandLine, ParseIntoTheGlobalsKeepsTokensForLookup)
     g_Switches = saved;
 }
 
+TEST(CommandLine, OutputFilesThatAreNoRegularFilesAreRefusedOnceWithTheReason)
+{
+    const RunnerSwitches saved = g_Switches;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("twl_output_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "fifo").string(), log = (folder / "log.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TErrStreamConsole errors;
+    {
+        ConsoleRedirect redirect(g_ErrorConsole, &errors);
+        const std::string line = "runner -output " + fifo + " -debugoutput " + folder.string();
+        ASSERT_TRUE(ParseCommandLine(line.c_str()));
+    }
+    EXPECT_EQ(errors.GetText(), "The output file " + fifo + " is not used: it is not a regular file\n" +
+                                    "The output file " + folder.string() + " is not used: it is not a regular file\n");
+    EXPECT_EQ(g_Switches.outputFile, "");
+    EXPECT_EQ(g_Switches.debugOutputFile, "");
+    // A file that can be made is taken, and made.
+    ASSERT_TRUE(ParseCommandLine(("runner -output " + log).c_str()));
+    EXPECT_EQ(g_Switches.outputFile, log);
+    EXPECT_TRUE(std::filesystem::is_regular_file(log));
+    g_Switches = saved;
+    ParseCommandLine("runner");
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
+

@@ -15,6 +15,8 @@
 #include "runner/data/DebugInfo.h"
 #include "runner/data/GameData.h"
 #include "runner/shell/GameLoad.h"
+#include "runner/shell/GameWindow.h"
+#include "runner/shell/MainLoop.h"
 
 namespace {
 
@@ -81,6 +83,29 @@ TEST_F(Startup, LoadsAGameFromAFolderWithOptionsIniAndDebugFile)
     EXPECT_EQ(DebugInfo_GetForCode(3), nullptr);
     EXPECT_EQ(DebugInfo_SourceRecords(), (std::vector<uint32_t>{4, 8}));
     EXPECT_EQ(DebugInfo_InstanceWords(), std::vector<uint32_t>{7});
+}
+
+TEST_F(Startup, ASideFileThatIsAFifoIsNeverWaitedOn)
+{
+    ScratchFolder folder;
+    g_Switches.gamePath = folder.Write("game.dat", ImageWithGeneral());
+    const std::string fifo = GameData_DebugPath(g_Switches.gamePath);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Startup_LoadGame(), 0);
+    EXPECT_FALSE(DebugInfo_Loaded());
+    std::remove(fifo.c_str());
+}
+
+TEST_F(Startup, AQuitSeenBeforeTheStartEndsTheRunAtItsFirstFrame)
+{
+    ScratchFolder folder;
+    g_Switches.gamePath = folder.Write("game.dat", ImageWithGeneral());
+    ASSERT_EQ(Startup_LoadGame(), 0);
+    // What the message pump records when the quit message (the window's close, a quit signal)
+    // comes while the runner is still starting.
+    g_GameWindowState.quitSeen = true;
+    Run_Start();
+    EXPECT_EQ(g_RunState, 0);
 }
 
 TEST_F(Startup, AnUnknownChunkEndsStartUpWithTheLoadersMessage)

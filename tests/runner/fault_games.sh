@@ -9,10 +9,16 @@
 #   splash is skipped with a message and the game runs;
 # - a misspelt built-in in the program's compiled code: named at every start;
 # - a data file packed for another program, and one packed before an entry was added to the
-#   program: refused with the first code entry that differs, before anything runs.
-# usage: fault_games.sh <program> <pack> <code.manifest> <fixture folder>
+#   program: refused with the first code entry that differs, before anything runs;
+# - a texture page whose header claims 100,000 pixels a side: the load fails naming the page,
+#   without asking for the 40 GB (the test build's allocator refuses anything past 1 GB);
+# - a FIFO and a directory as -playback: refused with a message, never waited on;
+# - TERM at 0, 50, 100 and 200 ms after the start, and INT: the run ends with the game-end events;
+# - the packer on a font too large for one sheet and on an image whose header claims 100,000
+#   pixels a side: exit code 1 with the file's name, never an abort.
+# usage: fault_games.sh <program> <pack> <code.manifest> <fixture folder> <quit_sender>
 set -eu
-program=$1 pack=$2 manifest=$3 fixture=$4
+program=$1 pack=$2 manifest=$3 fixture=$4 sender=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
@@ -132,6 +138,85 @@ for packed in before another; do
        ! grep -q "code entry $index of the data file is $theirs, but the program's is $ours" "$work/out.log" ||
        grep -q "Entering main loop" "$work/out.log"; then
         fail "a data file packed $packed ended with $status"
+    fi
+done
+
+# The waiter game runs until it is told to quit; its sprite's image is made here.
+cp -r "$fixture/waiter" "$work/waiter_src"
+python3 - "$work/waiter_src/dot.png" <<'PY'
+import struct, sys, zlib
+def chunk(tag, data):
+    return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+rows = b"".join(b"\0" + b"\xff\x80\x20\xff" * 4 for _ in range(4))
+ihdr = struct.pack(">IIBBBBB", 4, 4, 8, 6, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(rows)) +
+                              chunk(b"IEND", b""))
+PY
+mkdir -p "$work/waiter"
+"$pack" "$work/waiter_src" --manifest "$manifest" -o "$work/waiter/game.dat" >/dev/null
+
+# The same data file with its page's header claiming 100,000 x 100,000 (its CRC made good).
+python3 - "$work/waiter/game.dat" "$work/huge_page.dat" <<'PY'
+import struct, sys, zlib
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(b"\x89PNG\r\n\x1a\n") + 8
+assert data[at + 4:at + 8] == b"IHDR"
+struct.pack_into(">II", data, at + 8, 100000, 100000)
+struct.pack_into(">I", data, at + 21, zlib.crc32(bytes(data[at + 4:at + 21])))
+open(sys.argv[2], "wb").write(data)
+PY
+run 60 -headless -game "$work/huge_page.dat"
+if [ "$status" -ne 1 ] ||
+   ! grep -q "texture page 0: its image claims 100000 x 100000 pixels, more than the 16384 a side allowed" "$work/out.log" ||
+   grep -q "Sanitizer" "$work/out.log"; then
+    fail "a page claiming 100,000 pixels a side ended with $status"
+fi
+
+# -playback on a FIFO without a writer once blocked the start-up in its open for ever.
+mkfifo "$work/playback.fifo"
+mkdir -p "$work/playback.dir"
+for playback in "$work/playback.fifo" "$work/playback.dir"; do
+    run 20 -headless -game "$work/ender/game.dat" -playback "$playback"
+    if [ "$status" -ne 0 ] ||
+       ! grep -q "Unable to open input playback file $playback: it is not a regular file" "$work/out.log"; then
+        fail "-playback $playback ended with $status"
+    fi
+done
+
+# A quit signal at any moment of the start-up ends the run with the game-end events (a signal
+# sent before the runner has its handler is held by the sender until it does).
+for case in "0 15" "50 15" "100 15" "200 15" "100 2"; do
+    set -- $case
+    status=0
+    SDL_VIDEODRIVER=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" XDG_DATA_HOME="$work/data" \
+        "$sender" "$1" "$2" 60 "$program" -game "$work/waiter/game.dat" >"$work/out.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ] || ! grep -q "waiter: game end" "$work/out.log" || grep -q "Sanitizer" "$work/out.log"; then
+        fail "signal $2 at $1 ms ended the run with $status"
+    fi
+done
+
+# The packer on a font too large for one sheet, and on an image claiming 100,000 pixels a side.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+mkdir -p "$work/big_font" "$work/huge_image"
+cp "$font" "$work/big_font/big.ttf"
+printf '%s' '{"name": "big_font", "fonts": [{"name": "fnt_big", "file": "big.ttf", "size": 600}]}' \
+    >"$work/big_font/game.json"
+python3 - "$work/huge_image/huge.png" <<'PY'
+import struct, sys, zlib
+def chunk(tag, data):
+    return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+ihdr = struct.pack(">IIBBBBB", 100000, 100000, 8, 6, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0" * 5)) +
+                              chunk(b"IEND", b""))
+PY
+printf '%s' '{"name": "huge_image", "sprites": [{"name": "spr_huge", "frames": ["huge.png"]}]}' \
+    >"$work/huge_image/game.json"
+for game in "big_font:big.ttf: a size of 600 needs a glyph sheet" "huge_image:huge.png claims 100000 x 100000 pixels"; do
+    folder=${game%%:*} expected=${game#*:}
+    status=0
+    "$pack" "$work/$folder" --manifest "$manifest" -o "$work/$folder/game.dat" >"$work/out.log" 2>&1 || status=$?
+    if [ "$status" -ne 1 ] || ! grep -qF "$expected" "$work/out.log" || [ -e "$work/$folder/game.dat" ]; then
+        fail "the packer on $folder ended with $status"
     fi
 done
 
