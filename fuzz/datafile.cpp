@@ -7,12 +7,23 @@
 //
 // Seeds: "-write_seeds=<folder>" packs games with objects (a parent chain, events of several
 // types), rooms (instances, creation code, a persistent room, layers of every type), timelines,
-// animation curves, shaders and older format versions into the folder, with the packer's library (the fuzz build runs it;
-// fuzz/README.md).
+// animation curves, shaders, older format versions and one game per kind of asset (sprites, tile
+// sets, fonts, sounds, paths, tags and languages) into the folder, with the packer's library (the
+// fuzz build runs it; fuzz/README.md). Run it with fuzz/datafile.dict, the chunk tags.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "../tests/audio/WaveBuilder.h"
+#include "GameDescription.h"
+#include "sprite/WritePNG.h"
 
 #include "FuzzRunner.h"
 #include "FuzzSupport.h"
@@ -31,6 +42,8 @@
 using namespace twl;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const Name n_gold("gold");
 
@@ -59,6 +72,74 @@ namespace {
 uint32_t Index(const char* name)
 {
     return uint32_t(CompiledCode_Find(name));
+}
+
+std::string Png(int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? (i % 5 ? 255 : 0) : i * 29);
+    std::vector<uint8_t> png;
+    if (!WritePNG_ToMemory(pixels.data(), width, height, &png)) std::abort();
+    return std::string(png.begin(), png.end());
+}
+
+// One packed game per kind of asset, so that inputs reach the deep chunks from the start: the
+// fuzz game with sprites (and their pages), tile sets, fonts, sounds of two groups, paths, tags
+// and a language table, each read from a game.json and its files by the packer as the pack command
+// reads them.
+void WriteAssetSeeds(const std::string& folder, const PackGame& game)
+{
+    char pattern[] = "/tmp/fuzz_datafile_seeds_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    const fs::path scratch = pattern;
+    const auto put = [&](const char* name, const std::string& bytes) {
+        std::ofstream(scratch / name, std::ios::binary) << bytes;
+    };
+    put("a.png", Png(6, 5));
+    put("strip.png", Png(12, 4));
+    put("tiles.png", Png(8, 8));
+    const std::vector<uint8_t> wave = WaveBuilder().Riff().Format(1, 1, 22050, 16).Chunk("data", 8).Bytes();
+    put("click.wav", std::string(wave.begin(), wave.end()));
+    put("theme.ogg", std::string("OggS\0\2", 6));
+    const std::pair<const char*, const char*> kinds[] = {
+        {"sprites", R"("sprites": [{"name": "spr_a", "frames": ["a.png"], "collision": "precise"},
+                                   {"name": "spr_strip", "strip": {"file": "strip.png", "frames": 3}, "origin": [2, 2]}],
+                       "embeddedImages": [{"name": "fallbacktexture", "file": "a.png"}])"},
+        {"tilesets", R"("tilesets": [{"name": "ts", "image": "tiles.png", "tileWidth": 4, "tileHeight": 4}])"},
+        {"fonts", R"("fonts": [{"name": "fnt_small", "family": "DejaVu Sans", "size": 8, "ranges": [[32, 90]]}])"},
+        {"sounds", R"("audioGroupNames": ["audiogroup_default", "music"],
+                      "sounds": [{"name": "snd_click", "file": "click.wav"},
+                                 {"name": "snd_theme", "file": "theme.ogg", "group": 1}])"},
+        {"paths", R"("paths": [{"name": "pth_walk", "kind": "straight", "closed": false,
+                                "points": [[0, 0, 100], [100, 0, 50], [100, 100, 100]]},
+                               null, {"name": "pth_curve", "kind": "smooth", "points": [[0, 0, 100], [64, 0, 100]]}])"},
+        {"tags", R"("paths": [{"name": "pth_walk", "points": [[0, 0, 100], [9, 9, 100]]}],
+                    "tags": {"pth_walk": ["walkable", "blue"]},
+                    "languages": {"entries": ["hello"], "languages": [{"name": "English", "region": "en",
+                                                                       "texts": ["Hello"]}]})"},
+    };
+    for (const auto& [name, keys] : kinds) {
+        put("game.json", std::string(R"({"name": "fuzz_assets", "majorVersion": 2, )") + keys + "}");
+        PackGame read;
+        std::string error;
+        if (!GameDescription_Load((scratch / "game.json").string(), &read, &error)) {
+            std::fprintf(stderr, "the %s seed does not pack: %s\n", name, error.c_str());
+            std::exit(1);
+        }
+        PackGame seed = game;
+        seed.textures = read.textures;
+        seed.sprites = read.sprites;
+        seed.tilesets = read.tilesets;
+        seed.fonts = read.fonts;
+        seed.sounds = read.sounds;
+        seed.audioGroupNames = read.audioGroupNames;
+        seed.paths = read.paths;
+        seed.tags = read.tags;
+        seed.languages = read.languages;
+        Fuzz_WriteFile(folder + "/assets_" + name + ".dat", FuzzRunner_Pack(seed));
+    }
+    std::error_code error;
+    fs::remove_all(scratch, error);
 }
 
 void WriteSeeds(const std::string& folder)
@@ -141,6 +222,8 @@ void WriteSeeds(const std::string& folder)
     layered.rooms[0].layers = {background, instances, assets, map, layer("empty", PACK_LAYER_NONE, 5), effect};
     layered.rooms[1].layers = {layer("Instances", PACK_LAYER_INSTANCES, 0)};
     Fuzz_WriteFile(folder + "/layers.dat", FuzzRunner_Pack(layered));
+
+    WriteAssetSeeds(folder, game);
 
     // Older format versions lay the general information and the objects out differently.
     for (const uint8_t format : {uint8_t(8), uint8_t(13)}) {

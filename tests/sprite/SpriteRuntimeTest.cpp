@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "../lib/DsMapEntry.h"
+#include "../support/ClaimingPng.h"
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
 #include "core/Console.h"
@@ -219,6 +220,16 @@ TEST_F(RuntimeSprites, MissingFilesAndUrlsMakeNoSlot)
     // taken (LeakSanitizer reports one that is kept).
     Save("junk.png", {1, 2, 3, 4, 5});
     EXPECT_EQ(Sprite_Add("junk.png", 1, false, false, false, false, 0, 0, false), -1);
+    EXPECT_EQ(Sprite_SlotCount(), slots);
+}
+
+TEST_F(RuntimeSprites, AFileWhoseHeaderBreaksTheSizeRuleGivesTheFailureResult)
+{
+    // Decoded from its header alone it would ask for 40 GB; the rule refuses it first.
+    const std::vector<uint8_t> claiming = TestPng_ClaimingSize(100000, 100000);
+    Save("huge.png", claiming);
+    const int32_t slots = Sprite_SlotCount();
+    EXPECT_EQ(Sprite_Add("huge.png", 1, false, false, false, false, 0, 0, false), -1);
     EXPECT_EQ(Sprite_SlotCount(), slots);
 }
 
