@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,3 +83,21 @@ inline void Fuzz_WriteFile(const std::string& path, const std::vector<uint8_t>& 
     }
     std::fclose(file);
 }
+
+// A new folder of its own under the system's temporary folder ("<name>_XXXXXX"), removed with
+// everything in it when the process ends; for the targets whose input reaches its reader as a
+// file.
+inline std::filesystem::path Fuzz_ScratchFolder(const char* name)
+{
+    static std::vector<std::filesystem::path> folders;
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "_XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    if (folders.empty())
+        std::atexit([] {
+            std::error_code error;
+            for (const std::filesystem::path& folder : folders) std::filesystem::remove_all(folder, error);
+        });
+    folders.push_back(pattern);
+    return pattern;
+}
+

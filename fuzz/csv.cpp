@@ -31,15 +31,9 @@ volatile uint32_t g_sink = 0;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
-    char pattern[] = "/tmp/fuzz_csv_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    s_root = pattern;
+    s_root = Fuzz_ScratchFolder("fuzz_csv");
     fs::create_directories(s_root / "save");
     LoadSave_SetDirectories(s_root.c_str(), (s_root / "save").c_str());
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(s_root, error);
-    });
     return 0;
 }
 

@@ -89,9 +89,7 @@ std::string Png(int width, int height)
 // reads them.
 void WriteAssetSeeds(const std::string& folder, const PackGame& game)
 {
-    char pattern[] = "/tmp/fuzz_datafile_seeds_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    const fs::path scratch = pattern;
+    const fs::path scratch = Fuzz_ScratchFolder("fuzz_datafile_seeds");
     const auto put = [&](const char* name, const std::string& bytes) {
         std::ofstream(scratch / name, std::ios::binary) << bytes;
     };
@@ -138,8 +136,6 @@ void WriteAssetSeeds(const std::string& folder, const PackGame& game)
         seed.languages = read.languages;
         Fuzz_WriteFile(folder + "/assets_" + name + ".dat", FuzzRunner_Pack(seed));
     }
-    std::error_code error;
-    fs::remove_all(scratch, error);
 }
 
 void WriteSeeds(const std::string& folder)

@@ -196,15 +196,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("NO_PROXY", "127.0.0.1", 1);
     BufferTable_InitLocks();
     RegisterHttpFunctions();
-    char pattern[] = "/tmp/fuzz_httpbody_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    s_root = pattern;
+    s_root = Fuzz_ScratchFolder("fuzz_httpbody");
     fs::create_directories(s_root / "save");
     LoadSave_SetDirectories(s_root.c_str(), (s_root / "save").c_str());
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(s_root, error);
-    });
     s_server = new ResponseServer();
     return 0;
 }

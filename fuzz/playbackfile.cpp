@@ -54,13 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Fuzz_WriteSeedsIfAsked(*argc, *argv, WriteSeeds);
     Fuzz_QuietConsoles();
-    char pattern[] = "/tmp/fuzz_playback_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    s_root = pattern;
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(s_root, error);
-    });
+    s_root = Fuzz_ScratchFolder("fuzz_playback");
     return 0;
 }
 

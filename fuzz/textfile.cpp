@@ -64,16 +64,10 @@ double Call(const char* name, const RValue& argument)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
-    char pattern[] = "/tmp/fuzz_textfile_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    s_root = pattern;
+    s_root = Fuzz_ScratchFolder("fuzz_textfile");
     fs::create_directories(s_root / "save");
     LoadSave_SetDirectories(s_root.c_str(), (s_root / "save").c_str());
     RegisterFileFunctions();
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(s_root, error);
-    });
     return 0;
 }
 

@@ -25,16 +25,10 @@ fs::path s_root;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz_QuietConsoles();
-    char pattern[] = "/tmp/fuzz_zip_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    s_root = pattern;
+    s_root = Fuzz_ScratchFolder("fuzz_zip");
     fs::create_directories(s_root / "save");
     LoadSave_SetDirectories(s_root.c_str(), (s_root / "save").c_str());
     ZipUnzip_SetLimit(1 << 20);
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(s_root, error);
-    });
     return 0;
 }
 
