@@ -43,6 +43,20 @@ std::vector<uint8_t> CrowdedGame(int32_t instances)
     return Pack_Build(game, {});
 }
 
+// Loaded, prepared and started headless, up to where the main loop would begin.
+void StartRoom(const std::vector<uint8_t>& image)
+{
+    g_Switches = RunnerSwitches{};
+    g_Switches.headless = true;
+    ErrorReport_SetHeadless(true);
+    Runner_EarlyInit();
+    Code_FillLink();
+    GameData_SetImage(image.data(), image.size());
+    const DataImage& loaded = GameData_Image();
+    if (!ReadChunkHeaders(loaded.base, loaded.size) || !LoadGameData() || !PrepareGame()) std::abort();
+    Run_Start();
+}
+
 void BM_RoomStart(benchmark::State& state)
 {
     static DummyConsole quiet;
@@ -51,15 +65,7 @@ void BM_RoomStart(benchmark::State& state)
     const auto instances = int32_t(state.range(0));
     const std::vector<uint8_t> image = CrowdedGame(instances);
     for (auto _ : state) {
-        g_Switches = RunnerSwitches{};
-        g_Switches.headless = true;
-        ErrorReport_SetHeadless(true);
-        Runner_EarlyInit();
-        Code_FillLink();
-        GameData_SetImage(image.data(), image.size());
-        const DataImage& loaded = GameData_Image();
-        if (!ReadChunkHeaders(loaded.base, loaded.size) || !LoadGameData() || !PrepareGame()) std::abort();
-        Run_Start();
+        StartRoom(image);
         if (InstanceHash_Count() != instances) std::abort();
         state.PauseTiming();
         Runtime_Reset();
@@ -69,6 +75,7 @@ void BM_RoomStart(benchmark::State& state)
 }
 BENCHMARK(BM_RoomStart)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The run's end: every instance deleted through the id index and the rooms freed.
 void BM_RoomShutdown(benchmark::State& state)
 {
     static DummyConsole quiet;
@@ -78,15 +85,7 @@ void BM_RoomShutdown(benchmark::State& state)
     const std::vector<uint8_t> image = CrowdedGame(instances);
     for (auto _ : state) {
         state.PauseTiming();
-        g_Switches = RunnerSwitches{};
-        g_Switches.headless = true;
-        ErrorReport_SetHeadless(true);
-        Runner_EarlyInit();
-        Code_FillLink();
-        GameData_SetImage(image.data(), image.size());
-        const DataImage& loaded = GameData_Image();
-        if (!ReadChunkHeaders(loaded.base, loaded.size) || !LoadGameData() || !PrepareGame()) std::abort();
-        Run_Start();
+        StartRoom(image);
         state.ResumeTiming();
         Runtime_Reset();
     }

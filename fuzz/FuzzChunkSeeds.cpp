@@ -1,6 +1,7 @@
 // The seeds of the chunk targets that read a game's records (scripts, objects, rooms, timelines,
 // animation curves, audio groups): whole games packed by the packer's library, each target
-// reading the chunks of its own tags from them. Code indices name no compiled entry here: the
+// reading the chunks of its own tags from them. Rooms with layers of every type are among the
+// whole-file target's seeds, which the chunk targets take too (fuzz/README.md). Code indices name no compiled entry here: the
 // readers keep them, nothing runs them.
 
 #include <string>
@@ -10,7 +11,6 @@
 #include "FuzzSupport.h"
 #include "GameDescription.h"
 #include "Pack.h"
-#include "LayerWriter.h"
 #include "script/CodeManifest.h"
 
 namespace {
@@ -60,7 +60,8 @@ PackGame Plain()
     second.persistent = true;
     second.instances = {{5, 5, 1, 100004}};
     game.rooms = {first, second};
-    game.timelines = {{true, "tl_walk", {{0, 9}, {5, std::nullopt}, {12, 10}}}, {false, "", {}}, {true, "tl_empty", {}}};
+    game.timelines = {
+        {true, "tl_walk", {{0, 9}, {5, std::nullopt}, {12, 10}}}, {false, "", {}}, {true, "tl_empty", {}}};
     game.animCurves = {{"walk",
                         {{"speed", 1, 8, {{0, 0, 0, 0, 0, 0}, {0.5f, 2, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}}},
                          {"bob", 2, 4, {{0, 1, 0, 0, 0.25f, 2}, {1, 3, -0.25f, -1, 0, 0}}},
@@ -84,26 +85,6 @@ void FuzzChunks_WriteSeeds(const std::string& folder)
 {
     const PackGame plain = Plain();
     Fuzz_WriteFile(folder + "/plain.dat", Pack_Build(plain, kManifest));
-
-    PackGame layered = plain;
-    auto layer = [](const char* name, int32_t type, int32_t depth) {
-        PackLayer made;
-        made.hasName = true;
-        made.name = name;
-        made.type = type;
-        made.depth = depth;
-        return made;
-    };
-    PackLayer instances = layer("Instances", PACK_LAYER_INSTANCES, 0);
-    instances.instances = {100001, 100002};
-    PackLayer map = layer("map", PACK_LAYER_TILEMAP, 50);
-    map.width = 3;
-    map.height = 2;
-    map.cells = {1, 2, 0x30000005, 0x40000005, 0, 7};
-    PackLayer background = layer("back", PACK_LAYER_BACKGROUND, 100);
-    background.htiled = true;
-    layered.rooms[0].layers = {background, instances, map, layer("empty", PACK_LAYER_NONE, 5)};
-    Fuzz_WriteFile(folder + "/layered.dat", Pack_Build(layered, kManifest));
 
     // Older format versions lay the general information, the code references and the objects out
     // differently; a legacy game keeps its depth-sorted lists.

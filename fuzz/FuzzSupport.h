@@ -100,4 +100,3 @@ inline std::filesystem::path Fuzz_ScratchFolder(const char* name)
     folders.push_back(pattern);
     return pattern;
 }
-

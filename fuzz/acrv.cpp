@@ -21,7 +21,8 @@ void Use()
     for (int32_t i = -1; i < 64; ++i) {
         CAnimCurve* curve = AnimCurve_Get(i);
         if (curve == nullptr) continue;
-        if (const char* name = AnimCurve_GetName(i)) sum += float(std::strlen(name) + size_t(AnimCurve_FindByName(name)));
+        if (const char* name = AnimCurve_GetName(i))
+            sum += float(std::strlen(name) + size_t(AnimCurve_FindByName(name)));
         for (CAnimCurveChannel* channel : curve->Channels())
             for (float x : {-1.0f, 0.0f, 0.125f, 0.5f, 0.999f, 1.0f, 2.0f, NAN})
                 sum += AnimCurveChannel_Evaluate(channel, x);

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
                 RValue cell;
                 RValue_MakeUndefined(&cell);
                 DsGridGet_Fast(&cell, index, x, y);
-                if (cell.Kind() == VALUE_STRING && cell.AsString() != nullptr) sum += uint32_t(std::strlen(cell.AsString()));
+                if (cell.Kind() == VALUE_STRING && cell.AsString() != nullptr)
+                    sum += uint32_t(std::strlen(cell.AsString()));
                 RValue_Free(&cell);
             }
     }

@@ -23,9 +23,9 @@
 
 #include "../tests/audio/WaveBuilder.h"
 #include "GameDescription.h"
-#include "sprite/WritePNG.h"
 
 #include "FuzzRunner.h"
+#include "FuzzImages.h"
 #include "FuzzSupport.h"
 #include "Pack.h"
 #include "ShaderWriter.h"
@@ -74,15 +74,6 @@ uint32_t Index(const char* name)
     return uint32_t(CompiledCode_Find(name));
 }
 
-std::string Png(int width, int height)
-{
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? (i % 5 ? 255 : 0) : i * 29);
-    std::vector<uint8_t> png;
-    if (!WritePNG_ToMemory(pixels.data(), width, height, &png)) std::abort();
-    return std::string(png.begin(), png.end());
-}
-
 // One packed game per kind of asset, so that inputs reach the deep chunks from the start: the
 // fuzz game with sprites (and their pages), tile sets, fonts, sounds of two groups, paths, tags
 // and a language table, each read from a game.json and its files by the packer as the pack command
@@ -93,9 +84,9 @@ void WriteAssetSeeds(const std::string& folder, const PackGame& game)
     const auto put = [&](const char* name, const std::string& bytes) {
         std::ofstream(scratch / name, std::ios::binary) << bytes;
     };
-    put("a.png", Png(6, 5));
-    put("strip.png", Png(12, 4));
-    put("tiles.png", Png(8, 8));
+    put("a.png", Fuzz_Png(6, 5));
+    put("strip.png", Fuzz_Png(12, 4));
+    put("tiles.png", Fuzz_Png(8, 8));
     const std::vector<uint8_t> wave = WaveBuilder().Riff().Format(1, 1, 22050, 16).Chunk("data", 8).Bytes();
     put("click.wav", std::string(wave.begin(), wave.end()));
     put("theme.ogg", std::string("OggS\0\2", 6));

@@ -42,7 +42,8 @@ void Use()
     const GameOptions& options = g_Options;
     uint32_t sum = options.windowColour + (options.audioGroups ? 1 : 0) + (options.fullscreen ? 2 : 0);
     for (size_t i = 0; i < options.constantNames.size(); ++i)
-        sum += uint32_t(options.constantNames[i].size() + (i < options.constantValues.size() ? options.constantValues[i].size() : 0));
+        sum += uint32_t(options.constantNames[i].size() +
+                        (i < options.constantValues.size() ? options.constantValues[i].size() : 0));
     g_sink = sum;
 }
 

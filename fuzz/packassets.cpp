@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "../tests/audio/WaveBuilder.h"
+#include "FuzzImages.h"
 #include "FuzzSupport.h"
 #include "GameDescription.h"
 #include "Pack.h"
-#include "sprite/WritePNG.h"
 
 namespace {
 
@@ -46,16 +46,8 @@ bool NameAllowed(const std::string& name)
     return true;
 }
 
-std::string Png(int width, int height)
-{
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? (i % 7 ? 255 : 0) : i * 13);
-    std::vector<uint8_t> png;
-    if (!WritePNG_ToMemory(pixels.data(), width, height, &png)) std::abort();
-    return std::string(png.begin(), png.end());
-}
-
-void WriteSeed(const std::string& path, const std::string& json, const std::vector<std::pair<std::string, std::string>>& files)
+void WriteSeed(const std::string& path, const std::string& json,
+               const std::vector<std::pair<std::string, std::string>>& files)
 {
     std::string seed = json;
     for (const auto& [name, bytes] : files) seed += kFileMark + name + "\n" + bytes;
@@ -69,7 +61,10 @@ void WriteSeeds(const std::string& folder)
                   {"name": "spr_strip", "strip": {"file": "strip.png", "frames": 3}}],
                   "tilesets": [{"name": "ts", "image": "tiles.png", "tileWidth": 4, "tileHeight": 4}],
                   "embeddedImages": [{"name": "fallbacktexture", "file": "a.png"}]})",
-              {{"a.png", Png(5, 4)}, {"b.png", Png(5, 4)}, {"strip.png", Png(12, 3)}, {"tiles.png", Png(8, 8)}});
+              {{"a.png", Fuzz_Png(5, 4)},
+               {"b.png", Fuzz_Png(5, 4)},
+               {"strip.png", Fuzz_Png(12, 3)},
+               {"tiles.png", Fuzz_Png(8, 8)}});
     std::ifstream font(kFontFile, std::ios::binary);
     const std::string fontBytes{std::istreambuf_iterator<char>(font), std::istreambuf_iterator<char>()};
     WriteSeed(folder + "/fonts.pack",

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path s_root;
-volatile int g_sink = 0;
+volatile uint32_t g_sink = 0;
 
 void WriteSeeds(const std::string& folder)
 {
@@ -72,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     if (!InputRecording_IsPlayingFile()) std::abort();
     // The file ends after at most one frame per record and the short one after them.
     const size_t frames = size / kInputFrameRecordSize + 2;
-    int sum = 0;
+    uint32_t sum = 0;
     for (size_t f = 0; f < frames; ++f) {
         IOFrameInput frame{};
         if (!InputRecording_ReadFrame(&frame)) std::abort();
         InputRecording_AfterMerge(&frame);
         int x = 0, y = 0;
         InputRecording_GetCursorScreen(&x, &y);
-        sum += frame.mouseX + frame.keyHeld[65] + x + y;
+        sum += uint32_t(frame.mouseX) + frame.keyHeld[65] + uint32_t(x) + uint32_t(y);
     }
     g_sink = sum;
     InputRecording_Close();

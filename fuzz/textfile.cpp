@@ -30,8 +30,7 @@ namespace fs = std::filesystem;
 fs::path s_root;
 volatile uint32_t g_sink = 0;
 
-const char* const kReads[] = {"file_text_read_string", "file_text_read_real", "file_text_eoln",
-                              "file_text_readln"};
+const char* const kReads[] = {"file_text_read_string", "file_text_read_real", "file_text_eoln", "file_text_readln"};
 
 // The built-in's result: its number (strings count their length), and the result freed.
 double Call(const char* name, const RValue& argument)

@@ -326,4 +326,3 @@ TEST_F(SoundRefusal, GarbageWaveAndOggDataAreReportedOnceAtLoadAndPlayNothing)
 }
 
 } // namespace
-

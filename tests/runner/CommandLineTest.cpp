@@ -216,8 +216,8 @@ TEST(CommandLine, ParseIntoTheGlobalsKeepsTokensForLookup)
 TEST(CommandLine, OutputFilesThatAreNoRegularFilesAreRefusedOnceWithTheReason)
 {
     const RunnerSwitches saved = g_Switches;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("twl_output_" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("twl_output_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string fifo = (folder / "fifo").string(), log = (folder / "log.txt").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -241,4 +241,3 @@ TEST(CommandLine, OutputFilesThatAreNoRegularFilesAreRefusedOnceWithTheReason)
 }
 
 } // namespace
-

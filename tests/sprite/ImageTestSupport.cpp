@@ -193,4 +193,3 @@ TextureLimitScope::~TextureLimitScope()
     GR_D3D_SetMaxTextureSize();
     g_GraphicsDevice.featureLevel = GpuFeatureLevel(m_previous);
 }
-

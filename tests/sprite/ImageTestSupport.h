@@ -67,4 +67,3 @@ private:
     int32_t m_level;
     uint32_t m_previous;
 };
-

@@ -274,7 +274,8 @@ std::vector<uint8_t> OnePage(const std::vector<uint8_t>& data)
     ChunkWriter& txtr = file.Chunk(CHUNK_TXTR);
     const size_t recordSize = Layout_Size<TexturePageRecord>();
     Layout_WriteOffsetTable(txtr, {recordSize});
-    Layout_Write(txtr, TexturePageRecord{0, 0, uint32_t(data.size()), 1, 1, 0, FileOffset{uint32_t(8 + recordSize), CHUNK_TXTR}});
+    Layout_Write(txtr, TexturePageRecord{0, 0, uint32_t(data.size()), 1, 1, 0,
+                                         FileOffset{uint32_t(8 + recordSize), CHUNK_TXTR}});
     txtr.Bytes(data.data(), data.size());
     return file.Finish();
 }
@@ -289,8 +290,9 @@ TEST_F(TextureChunks, APageWhoseHeaderBreaksTheSizeRuleFailsTheLoadNamingIt)
         return page;
     };
     const auto fioq = [](uint16_t width, uint16_t height) {
-        return std::vector<uint8_t>{'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-                                    uint8_t(height >> 8), 0, 0, 0, 0, 0x40};
+        return std::vector<uint8_t>{
+            'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 0,
+            0,   0,   0,   0x40};
     };
     struct Case {
         const char* name;
