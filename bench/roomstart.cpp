@@ -57,39 +57,41 @@ void StartRoom(const std::vector<uint8_t>& image)
     Run_Start();
 }
 
+// A benchmark's room of state.range(0) instances, packed once, with the consoles quiet.
+struct Crowd {
+    explicit Crowd(const benchmark::State& state) : instances(int32_t(state.range(0))), image(CrowdedGame(instances)) {}
+    DummyConsole quiet;
+    ConsoleRedirect errors{g_ErrorConsole, &quiet};
+    ConsoleRedirect debug{g_DebugConsole, &quiet};
+    int32_t instances;
+    std::vector<uint8_t> image;
+};
+
 void BM_RoomStart(benchmark::State& state)
 {
-    static DummyConsole quiet;
-    ConsoleRedirect errors(g_ErrorConsole, &quiet);
-    ConsoleRedirect debug(g_DebugConsole, &quiet);
-    const auto instances = int32_t(state.range(0));
-    const std::vector<uint8_t> image = CrowdedGame(instances);
+    const Crowd crowd(state);
     for (auto _ : state) {
-        StartRoom(image);
-        if (InstanceHash_Count() != instances) std::abort();
+        StartRoom(crowd.image);
+        if (InstanceHash_Count() != crowd.instances) std::abort();
         state.PauseTiming();
         Runtime_Reset();
         state.ResumeTiming();
     }
-    state.counters["instances"] = double(instances);
+    state.counters["instances"] = double(crowd.instances);
 }
 BENCHMARK(BM_RoomStart)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The run's end: every instance deleted through the id index and the rooms freed.
 void BM_RoomShutdown(benchmark::State& state)
 {
-    static DummyConsole quiet;
-    ConsoleRedirect errors(g_ErrorConsole, &quiet);
-    ConsoleRedirect debug(g_DebugConsole, &quiet);
-    const auto instances = int32_t(state.range(0));
-    const std::vector<uint8_t> image = CrowdedGame(instances);
+    const Crowd crowd(state);
     for (auto _ : state) {
         state.PauseTiming();
-        StartRoom(image);
+        StartRoom(crowd.image);
         state.ResumeTiming();
         Runtime_Reset();
     }
-    state.counters["instances"] = double(instances);
+    state.counters["instances"] = double(crowd.instances);
 }
 BENCHMARK(BM_RoomShutdown)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
