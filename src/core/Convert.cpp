@@ -25,12 +25,6 @@ bool ObjectToNumber(const RValue* object, OwnedValue* number)
 
 } // namespace
 
-int32_t Convert_TruncToInt32(double d)
-{
-    if (d > -2147483649.0 && d < 2147483648.0) return int32_t(d);
-    return INT32_MIN;
-}
-
 int32_t Convert_ClampToInt32(double d)
 {
     if (std::isnan(d)) return 0;
@@ -50,12 +44,6 @@ int32_t Convert_AddClampToInt32(int32_t a, int32_t b)
 {
     const int64_t sum = int64_t(a) + b;
     return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int32_t(sum);
-}
-
-int64_t Convert_TruncToInt64(double d)
-{
-    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return int64_t(d);
-    return INT64_MIN;
 }
 
 const char* Convert_StringText(const RValue* value)

@@ -16,9 +16,18 @@ void* RValue_ToPtr(const RValue* value);
 uint32_t RValue_ToHash(const RValue* value);
 
 // Truncation toward zero that stays defined outside the target range: NaN and out-of-range
-// values give the most negative integer, as the processor's own conversion does.
-int32_t Convert_TruncToInt32(double d);
-int64_t Convert_TruncToInt64(double d);
+// values give the most negative integer, as the processor's own conversion does. Inline: compiled
+// code converts its reals with them on its hot paths.
+inline int32_t Convert_TruncToInt32(double d)
+{
+    if (d > -2147483649.0 && d < 2147483648.0) return int32_t(d);
+    return INT32_MIN;
+}
+inline int64_t Convert_TruncToInt64(double d)
+{
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return int64_t(d);
+    return INT64_MIN;
+}
 // Truncation toward zero clamped to the range in floating point first: NaN gives 0 and a value
 // beyond either end gives that end. For reals read from a data file or a script that become a
 // count, a size or a setting, where the processor's INT32_MIN would be a wild value.

@@ -54,6 +54,17 @@ Buffer_Standard* BufferArgument(const Arguments& a)
     return BufferAt(a.Int(0));
 }
 
+// buffer_read's answer in result (which holds the real 0): the value, or 0 with the message of a
+// read past the end.
+void ReadValue(Buffer_Standard* buffer, int dataType, RValue* result)
+{
+    if (buffer->Read(dataType, result) >= 0) return;
+    // The real -3 is how Read tells a read past the end from the other failures.
+    const bool outside = result->Kind() == VALUE_REAL && result->AsReal() == -3.0;
+    RValue_MakeReal(result, 0.0);
+    if (outside) Error_RaiseMessage("Attempting to read from outside the buffer, returning 0");
+}
+
 // The kinds buffer_exists, buffer_get_type and buffer_get_alignment read as an index; any other
 // kind names no buffer.
 Buffer_Standard* BufferIfIndexKind(const RValue* args)
@@ -204,11 +215,7 @@ TWL_BUILTIN(F_BufferRead)
     Buffer_Standard* buffer = BufferArgument(a);
     if (!buffer) return;
     int dataType = a.Int(1);
-    if (buffer->Read(dataType, result) >= 0) return;
-    // The real -3 is how Read tells a read past the end from the other failures.
-    const bool outside = result->Kind() == VALUE_REAL && result->AsReal() == -3.0;
-    RValue_MakeReal(result, 0.0);
-    if (outside) Error_RaiseMessage("Attempting to read from outside the buffer, returning 0");
+    ReadValue(buffer, dataType, result);
 }
 
 TWL_BUILTIN(F_BufferPoke)
@@ -623,6 +630,22 @@ const BuiltinFunctionRow kBufferFunctions[] = {
 static_assert(std::size(kBufferFunctions) == 41);
 
 } // namespace
+
+void BufferReadByte_Fast(RValue* result, int32_t index)
+{
+    RValue_MakeReal(result, 0.0);
+    if (Buffer_Standard* buffer = BufferAt(index)) ReadValue(buffer, BUFFER_U8, result);
+}
+
+void BufferPeekByte_Fast(RValue* result, int32_t index, int32_t offset)
+{
+    if (Buffer_Standard* buffer = BufferAt(index)) buffer->Peek(offset, BUFFER_U8, result);
+}
+
+void BufferPokeByte_Fast(int32_t index, int32_t offset, const RValue* value)
+{
+    if (Buffer_Standard* buffer = BufferAt(index)) buffer->Poke(offset, BUFFER_U8, value);
+}
 
 void RegisterBufferFunctions()
 {

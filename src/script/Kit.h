@@ -1,14 +1,18 @@
 #pragma once
 // The authoring kit for compiled scripts: what a compiled-script source includes.
 
+#include "script/Bitwise.h"
+#include "script/BufferDirect.h"
 #include "script/Calls.h"
 #include "script/Control.h"
 #include "script/DebugMessage.h"
 #include "script/DrawDirect.h"
 #include "script/Frame.h"
+#include "script/GridDirect.h"
 #include "script/KeyboardCheck.h"
 #include "script/Links.h"
 #include "script/Literals.h"
+#include "script/MathDirect.h"
 #include "script/SharedMethods.h"
 #include "script/SpriteDirect.h"
 #include "script/Value.h"

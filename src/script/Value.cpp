@@ -18,12 +18,12 @@ double Value::ToReal() const
     return RValue_ToReal(&m_value);
 }
 
-int32_t Value::ToInt32() const
+int32_t Value::ToInt32Slow() const
 {
     return RValue_ToInt32(&m_value);
 }
 
-int64_t Value::ToInt64() const
+int64_t Value::ToInt64Slow() const
 {
     return RValue_ToInt64(&m_value);
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Convert.h"
 #include "core/RValue.h"
 
 namespace twl {
@@ -53,8 +54,12 @@ public:
     // The kind's name as scripts see it ("number", "string", "struct", ...).
     const char* KindName() const { return RValue_KindName(&m_value); }
     double ToReal() const;
-    int32_t ToInt32() const;
-    int64_t ToInt64() const;
+    // A real converts inline (the coordinates and indices of the direct entries).
+    int32_t ToInt32() const
+    {
+        return m_value.Kind() == VALUE_REAL ? Convert_TruncToInt32(m_value.AsReal()) : ToInt32Slow();
+    }
+    int64_t ToInt64() const { return m_value.Kind() == VALUE_INT64 ? m_value.AsInt64() : ToInt64Slow(); }
     // The value's text, as string() gives it.
     std::string ToText() const;
 
@@ -84,6 +89,8 @@ private:
     Value& SubSlow(const Value& b);
     Value& MulSlow(const Value& b);
     bool TruthSlow() const;
+    int32_t ToInt32Slow() const;
+    int64_t ToInt64Slow() const;
 
     RValue m_value;
 };

@@ -60,11 +60,15 @@
 #include "layer/LayerInstances.h"
 #include "layer/LayerTilemapBuiltins.h"
 #include "lib/BufferAsync.h"
+#include "lib/BufferBuiltins.h"
 #include "lib/BufferDevice.h"
+#include "lib/BufferTable.h"
+#include "lib/DsGrid.h"
 #include "lib/DsTable.h"
 #include "lib/FileBuiltins.h"
 #include "lib/FileServices.h"
 #include "lib/LoadSave.h"
+#include "lib/MathBuiltins.h"
 #include "lib/Utf8.h"
 #include "net/AsyncSaveLoad.h"
 #include "net/HttpBuiltins.h"
@@ -107,8 +111,11 @@
 #include "runner/world/Script.h"
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
+#include "script/BufferDirect.h"
 #include "script/CodeTable.h"
 #include "script/DrawDirect.h"
+#include "script/GridDirect.h"
+#include "script/MathDirect.h"
 #include "script/SpriteDirect.h"
 #include "script/VertexDirect.h"
 #include "script/KeyboardCheck.h"
@@ -170,6 +177,17 @@ void WireCore()
     DsTable_Hooks().resetAsyncLoad = [] { g_AsyncLoad = -1; };
     FileBuiltins_Hooks().registerHttpFunctions = RegisterHttpFunctions;
     BufferAsync_Hooks().startRequest = AsyncSaveLoad_Start;
+
+    // The kit's direct entries that the script library answers.
+    GridDirect_Hooks().get = DsGridGet_Fast;
+    GridDirect_Hooks().set = DsGridSet_Fast;
+    BufferDirectHooks& buffers = BufferDirect_Hooks();
+    buffers.readByte = BufferReadByte_Fast;
+    buffers.peekByte = BufferPeekByte_Fast;
+    buffers.pokeByte = BufferPokeByte_Fast;
+    buffers.write = BufferWrite_Fast;
+    MathDirect_Hooks().max = Math_Max_Fast;
+    MathDirect_Hooks().min = Math_Min_Fast;
 }
 
 void WireShell()
@@ -446,7 +464,9 @@ void WireSubsystems()
     layers.update = Room_UpdateLayers;
     layers.carriedLayerName = Room_CarriedLayerName;
     layers.carriedLayer = Room_CarriedLayer;
-    InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) { Room_UpdateInstanceDepth(Run_Room, instance); };
+    InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) {
+        Room_UpdateInstanceDepth(Run_Room, instance);
+    };
     MainLoop_Services().drawFrame = DrawFrame;
     // Buffers read surfaces (buffer_get_surface), the application surface among them.
     BufferDeviceHooks& device = Buffer_DeviceHooks();
@@ -598,6 +618,9 @@ void ForEachTable(Visitor&& visit)
     visit("DrawDirectHooks", DrawDirect_Hooks());
     visit("SpriteDirectHooks", SpriteDirect_Hooks());
     visit("VertexDirectHooks", VertexDirect_Hooks());
+    visit("GridDirectHooks", GridDirect_Hooks());
+    visit("BufferDirectHooks", BufferDirect_Hooks());
+    visit("MathDirectHooks", MathDirect_Hooks());
     visit("BufferDeviceHooks", Buffer_DeviceHooks());
     visit("DsTableHooks", DsTable_Hooks());
     visit("FileBuiltinsHooks", FileBuiltins_Hooks());

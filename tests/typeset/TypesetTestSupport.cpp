@@ -1,0 +1,224 @@
+#include "TypesetTestSupport.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "Pack.h"
+#include "core/Error.h"
+#include "core/StructOps.h"
+#include "draw/VertexBuffer.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/world/FrameClock.h"
+
+using namespace twl;
+using namespace typeset;
+using namespace typeset_tests;
+
+namespace {
+
+// The system fixture's global script starts the library itself: the unit tests' games leave it
+// out, so every test starts from the library's own start-up.
+bool IsSystemFixture(const CodeManifestEntry& entry)
+{
+    return entry.name.find("SystemFixture") != std::string::npos;
+}
+
+// global.typeset_test_held, made on first use.
+Value Held()
+{
+    Value held = GetGlobal(n_typeset_test_held);
+    if (held.IsUndefined()) {
+        held = Array();
+        SetGlobal(n_typeset_test_held, held);
+    }
+    return held;
+}
+
+void Hold(const Value& object)
+{
+    twl::Call(f_array_push, GlobalObject, GlobalObject, Held(), object);
+}
+
+// array_push(array, value) on a registry.
+void Push(const Value& array, const Value& value)
+{
+    twl::Call(f_array_push, GlobalObject, GlobalObject, array, value);
+}
+
+Value WeakRef(const Value& object)
+{
+    return twl::Call(f_weak_ref_create, GlobalObject, GlobalObject, object);
+}
+
+} // namespace
+
+void TypesetTest::SetUp()
+{
+    LoaderTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
+    std::vector<CodeManifestEntry> packed;
+    for (const CodeManifestEntry& entry : m_manifest)
+        if (!IsSystemFixture(entry)) packed.push_back(entry);
+    PackGame game;
+    game.general.name = "typeset_tests";
+    game.general.roomOrder = {0};
+    PackRoom room;
+    room.name = "rm_typeset";
+    game.rooms = {room};
+    // Objects 0 to 3, tagged for the Krutidev tag test (the test passes the object kind).
+    for (const char* name : {"obj_krutidev", "obj_capitals", "obj_underscore", "obj_untagged"}) {
+        PackObject object;
+        object.name = name;
+        game.objects.push_back(object);
+    }
+    game.tags = {{"obj_krutidev", {"lane", "Typeset Krutidev"}},
+                 {"obj_capitals", {"TYPESET KRUTIDEV"}},
+                 {"obj_underscore", {"typeset_krutidev"}}};
+    // Sprites 0 and 1, for the sprite speeds: 15 frames a second, and half a frame a game frame.
+    game.general.majorVersion = 2;
+    const struct {
+        const char* name;
+        float speed;
+        uint32_t type;
+    } sprites[] = {{"spr_per_second", 15.0f, 0}, {"spr_per_frame", 0.5f, 1}};
+    for (const auto& [name, speed, type] : sprites) {
+        PackSprite sprite;
+        sprite.name = name;
+        sprite.width = 2;
+        sprite.height = 2;
+        sprite.frames.push_back(Pack_AddImage(&game.textures, name, "default", 2, 2, std::vector<uint8_t>(16, 0xFF)));
+        sprite.playbackSpeed = speed;
+        sprite.playbackSpeedType = type;
+        game.sprites.push_back(sprite);
+    }
+    ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
+    Pack_PrepareSprites(&game.sprites, game.textures);
+    ASSERT_TRUE(Load(Pack_Build(game, packed)) && PrepareGame()) << Errors();
+    g_GameSpeed.Set(60);
+    SetGlobal(n_typeset_test_held, Undefined());
+    m_loadLines = NewLines();
+}
+
+void TypesetTest::TearDown()
+{
+    // The collector's thread reads the clock: the run ends while the fake clock still exists.
+    Runtime_Reset();
+    LoaderTest::TearDown();
+}
+
+Value TypesetTest::Statics(CompiledFunction function)
+{
+    PTObjectBase* statics = GetScriptStaticObject(FunctionIdOf(function));
+    return statics ? Object(statics) : Undefined();
+}
+
+int32_t TypesetTest::Length(const Value& array)
+{
+    return Run(f_array_length, array).ToInt32();
+}
+
+Lines TypesetTest::Texts(const Value& array)
+{
+    Lines texts;
+    for (int32_t i = 0; i < Length(array); ++i) texts.push_back(array.At(i).ToText());
+    return texts;
+}
+
+Lines TypesetTest::MemberNames(const Value& dict)
+{
+    Lines names = Texts(Run(f_variable_struct_get_names, dict));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Value TypesetTest::NewElement(const char* cacheName, bool held)
+{
+    const Value name = String(cacheName);
+    const Value element = Struct({{n___cache_name, name},
+                                  {n___last_drawn, StateMember(n___frames)},
+                                  {n___flushed, Bool(false)},
+                                  {n___name, name}});
+    SetByName(CacheMember(n___ecache_dict), name, WeakRef(element));
+    Push(CacheMember(n___ecache_array), element);
+    Push(CacheMember(n___ecache_name_array), name);
+    if (held) Hold(element);
+    return element;
+}
+
+Value TypesetTest::NewModel(const char* cacheName, bool held)
+{
+    const Value name = String(cacheName);
+    const Value model = Struct(
+        {{n___last_drawn, StateMember(n___frames)}, {n___flushed, Bool(false)}, {n___name, name}});
+    SetByName(CacheMember(n___mcache_dict), name, WeakRef(model));
+    Push(CacheMember(n___mcache_name_array), name);
+    if (held) Hold(model);
+    return model;
+}
+
+Value TypesetTest::NewPage(bool held)
+{
+    const Value page = Struct({{n___buffers, Array()}});
+    Set(page, n___flush, Method(twl_Script_typeset_test_page_flush, page));
+    if (held) Hold(page);
+    return page;
+}
+
+Value TypesetTest::NewBuffer(const Value& page)
+{
+    const Value buffer = Run(f_vertex_create_buffer);
+    Push(Get(page, n___buffers), buffer);
+    Push(CacheMember(n___gc_vbuff_refs), WeakRef(page));
+    Push(CacheMember(n___gc_vbuff_ids), buffer);
+    return buffer;
+}
+
+void TypesetTest::DropHeld()
+{
+    SetGlobal(n_typeset_test_held, Undefined());
+    GCCollect();
+}
+
+bool TypesetTest::BufferExists(const Value& buffer)
+{
+    return VertexBuffer_Get(buffer.ToInt32()) != nullptr;
+}
+
+std::string TypesetTest::MessageOf(const PTTWLException& error)
+{
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) return runtime->what();
+    return Value::CopyOf(&error.GetValue()).ToText();
+}
+
+Lines TypesetTest::NewLines()
+{
+    const std::string text = Debug();
+    Lines lines;
+    std::istringstream in(text.substr(std::min(m_seen, text.size())));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    m_seen = text.size();
+    return lines;
+}
+
+std::string TypesetTrace(const std::string& text)
+{
+    return "Typeset: " + text;
+}
+
+std::string TypesetError(const std::string& text)
+{
+    return "Typeset:\n" + text + "\n ";
+}
+
+Lines TypesetErrorLog(const std::string& text)
+{
+    Lines lines{"Typeset 8.2.0: "};
+    for (char c : text) {
+        if (c == '\n')
+            lines.push_back("          ");
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
