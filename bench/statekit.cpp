@@ -13,11 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "KitBenchSupport.h"
+#include "RunnerBenchSupport.h"
 #include "core/GC.h"
-#include "runner/builtins/Builtins.h"
 #include "runner/data/Code.h"
-#include "runner/shell/Wiring.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
@@ -75,19 +73,6 @@ TWL_OBJECT_EVENT(obj_bench_walker, Step, 0)
 
 namespace {
 
-// The runtime as the runner has it once a game is loaded: wired, every built-in registered, the
-// program's scripts standing as its table.
-void RuntimeUp()
-{
-    static const bool up = [] {
-        Wiring_Install(); // first: the kit's runtime then stands the program's table as its scripts
-        KitBench_RuntimeUp();
-        RegisterAllFunctions();
-        return true;
-    }();
-    static_cast<void>(up);
-}
-
 // new StateKit("walk") and its three states, made by owner.
 Value NewWalker(PTObjectBase* owner)
 {
@@ -103,7 +88,7 @@ class Walkers {
 public:
     explicit Walkers(int32_t count)
     {
-        RuntimeUp();
+        RunnerBench_RuntimeUp();
         auto object = std::make_unique<CObject>(0);
         auto code = std::make_unique<CCode>(-1, 0);
         code->Bind(&CompiledCode_Table().entries[CompiledCode_Find("twl_Object_obj_bench_walker_Step_0")]);
@@ -191,7 +176,7 @@ BENCHMARK(BM_StateKitStep)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_NewStateKitAndThreeStates(benchmark::State& state)
 {
-    RuntimeUp();
+    RunnerBench_RuntimeUp();
     SetGlobal(n_bench_owner, Struct({}));
     PTObjectBase* owner = GetGlobal(n_bench_owner).Raw()->AsObject();
     int64_t sinceCollection = 0;

@@ -3,8 +3,6 @@
 // timings and the reset to the defaults. The flags of TypesetState tell the element when each of
 // the two text shaders must be sent the array again, so it travels only after it changed.
 
-#include <iterator>
-
 #include "typeset/TypesetInternal.h"
 
 using namespace twl;
@@ -41,11 +39,10 @@ Value SetGroup(Frame& frame, PTObjectBase* self, PTObjectBase* other, int32_t fi
     const Value statics = frame.Statics();
     KeepSingletons(frame, self, other, statics);
     frame.Line(4);
-    bool changed = false;
-    for (int32_t i = 0; i < count && !changed; ++i)
-        changed = frame.Arg(i) != Get(statics, n__anim_properties, Real(first + i));
-    if (!changed) return Undefined();
     Value properties = Get(statics, n__anim_properties);
+    bool changed = false;
+    for (int32_t i = 0; i < count && !changed; ++i) changed = frame.Arg(i) != properties.At(first + i);
+    if (!changed) return Undefined();
     for (int32_t i = 0; i < count; ++i) {
         frame.Line(5 + i);
         properties.SetAt(first + i, frame.Arg(i));

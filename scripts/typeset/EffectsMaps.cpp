@@ -2,8 +2,6 @@
 // flags, one map for the opening tags and one for the closing ones ("/" and the name). Both hold
 // each name in lower and in upper case only; they are filled once at start-up and only read after.
 
-#include <iterator>
-
 #include "typeset/TypesetInternal.h"
 
 using namespace twl;
@@ -28,18 +26,6 @@ const Value* const kEffects[][4] = {
     {&"slant"_s, &"/slant"_s, &"SLANT"_s, &"/SLANT"_s},
 };
 
-// static _map = ds_map_create(); return _map;
-Value MapOf(Frame& frame, PTObjectBase* self, PTObjectBase* other)
-{
-    const Value statics = frame.Statics();
-    if (frame.FirstRun()) {
-        frame.Line(2);
-        Set(statics, n__map, Call(f_ds_map_create, self, other));
-    }
-    frame.Line(3);
-    return Get(statics, n__map);
-}
-
 // One pass of the initialisation: every effect's name in one form, into one map.
 void SetAll(PTObjectBase* self, PTObjectBase* other, const Value& map, Form form)
 {
@@ -55,7 +41,7 @@ void SetAll(PTObjectBase* self, PTObjectBase* other, const Value& map, Form form
 // 4 }
 TWL_SCRIPT(__typeset_get_effects_map)
 {
-    return MapOf(frame, self, other);
+    return MapSingleton(frame, self, other);
 }
 
 // 1 function __typeset_get_effects_slash_map() {
@@ -64,7 +50,7 @@ TWL_SCRIPT(__typeset_get_effects_map)
 // 4 }
 TWL_SCRIPT(__typeset_get_effects_slash_map)
 {
-    return MapOf(frame, self, other);
+    return MapSingleton(frame, self, other);
 }
 
 // 1 function __typeset_effects_maps_initialize() {

@@ -13,13 +13,7 @@ using namespace typeset;
 // 4 }
 TWL_SCRIPT(__typeset_get_macros_map)
 {
-    const Value statics = frame.Statics();
-    if (frame.FirstRun()) {
-        frame.Line(2);
-        Set(statics, n__map, Call(f_ds_map_create, self, other));
-    }
-    frame.Line(3);
-    return Get(statics, n__map);
+    return MapSingleton(frame, self, other);
 }
 
 //  1 function typeset_add_macro(_name, _function) {

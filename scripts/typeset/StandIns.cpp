@@ -11,34 +11,6 @@
 using namespace twl;
 using namespace typeset;
 
-namespace {
-
-// static _struct = {}; return _struct;
-Value StructSingleton(Frame& frame)
-{
-    const Value statics = frame.Statics();
-    if (frame.FirstRun()) {
-        frame.Line(2);
-        Set(statics, n__struct, Struct({}));
-    }
-    frame.Line(3);
-    return Get(statics, n__struct);
-}
-
-// static _map = ds_map_create(); return _map;
-Value MapSingleton(Frame& frame, PTObjectBase* self, PTObjectBase* other)
-{
-    const Value statics = frame.Statics();
-    if (frame.FirstRun()) {
-        frame.Line(2);
-        Set(statics, n__map, Call(f_ds_map_create, self, other));
-    }
-    frame.Line(3);
-    return Get(statics, n__map);
-}
-
-} // namespace
-
 // The generator's shared work area (the markup parser's __typeset_class_generator_state).
 // 1 function __typeset_get_generator_state() {
 // 2     static _struct = {};

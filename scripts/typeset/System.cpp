@@ -3,8 +3,6 @@
 // Krutidev tag test, the UTF-8 buffer codec, sprite speeds and the 4 x 4 matrix inverse; and the
 // file's global script, which starts the library and binds the fifteen functions.
 
-#include <iterator>
-
 #include "typeset/TypesetInternal.h"
 
 using namespace twl;
@@ -63,6 +61,22 @@ Value CofactorOf(const Value& matrix, const Cofactor& cofactor)
             sum += product;
     }
     return sum;
+}
+
+// Lines 2 to 7 of the trace and the loud report: the call's pieces joined behind the prefix, reals
+// with four decimals, anything else as string() gives it.
+Value JoinedForLog(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Value& prefix)
+{
+    frame.Line(2);
+    Value text = prefix;
+    frame.Line(4);
+    for (int i = 0; i < frame.ArgCount(); ++i) {
+        frame.Line(5);
+        const Value piece = frame.Arg(i);
+        text += Call(f_is_real, self, other, piece) ? Call(f_string_format, self, other, piece, Real(0), Real(4))
+                                                    : Call(f_string, self, other, piece);
+    }
+    return text;
 }
 
 // The byte that continues a UTF-8 form: its low six bits.
@@ -192,15 +206,7 @@ TWL_SCRIPT(__typeset_initialize)
 // 9 }
 TWL_SCRIPT(__typeset_trace)
 {
-    frame.Line(2);
-    Value text = kTracePrefix;
-    frame.Line(4);
-    for (int i = 0; i < frame.ArgCount(); ++i) {
-        frame.Line(5);
-        const Value piece = frame.Arg(i);
-        text += Call(f_is_real, self, other, piece) ? Call(f_string_format, self, other, piece, Real(0), Real(4))
-                                                    : Call(f_string, self, other, piece);
-    }
+    const Value text = JoinedForLog(frame, self, other, kTracePrefix);
     frame.Line(8);
     ShowDebugMessage_Fast(text);
     return Undefined();
@@ -218,15 +224,7 @@ TWL_SCRIPT(__typeset_trace)
 // 10 }
 TWL_SCRIPT(__typeset_loud)
 {
-    frame.Line(2);
-    Value text = kLoudPrefix;
-    frame.Line(4);
-    for (int i = 0; i < frame.ArgCount(); ++i) {
-        frame.Line(5);
-        const Value piece = frame.Arg(i);
-        text += Call(f_is_real, self, other, piece) ? Call(f_string_format, self, other, piece, Real(0), Real(4))
-                                                    : Call(f_string, self, other, piece);
-    }
+    const Value text = JoinedForLog(frame, self, other, kLoudPrefix);
     frame.Line(8);
     ShowDebugMessage_Fast(text);
     frame.Line(9);

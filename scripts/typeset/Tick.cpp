@@ -12,6 +12,18 @@ using namespace typeset;
 
 namespace {
 
+// The statics that hold the registries of TypesetCacheState, in the order lines 8 to 14 set them.
+struct Registry {
+    const Name& local;
+    const Name& member;
+};
+const Registry kRegistries[] = {
+    {n__ecache_array, n___ecache_array},           {n__ecache_dict, n___ecache_dict},
+    {n__ecache_name_array, n___ecache_name_array}, {n__mcache_dict, n___mcache_dict},
+    {n__mcache_name_array, n___mcache_name_array}, {n__gc_vbuff_refs, n___gc_vbuff_refs},
+    {n__gc_vbuff_ids, n___gc_vbuff_ids},
+};
+
 // One list's budgeted sweep. The list is walked from its end towards its start, wrapping, going on
 // from the position the last frame left (a static, clamped to the length first), with
 // max(3, ceil(sqrt(n))) visits for n entries; a visit that removes the entry at the position
@@ -159,20 +171,10 @@ TWL_SCRIPT(__typeset_tick)
         Set(statics, n__mcache_name_index, Real(0));
         frame.Line(7);
         Set(statics, n__vbuff_index, Real(0));
-        frame.Line(8);
-        Set(statics, n__ecache_array, Get(cacheState, n___ecache_array));
-        frame.Line(9);
-        Set(statics, n__ecache_dict, Get(cacheState, n___ecache_dict));
-        frame.Line(10);
-        Set(statics, n__ecache_name_array, Get(cacheState, n___ecache_name_array));
-        frame.Line(11);
-        Set(statics, n__mcache_dict, Get(cacheState, n___mcache_dict));
-        frame.Line(12);
-        Set(statics, n__mcache_name_array, Get(cacheState, n___mcache_name_array));
-        frame.Line(13);
-        Set(statics, n__gc_vbuff_refs, Get(cacheState, n___gc_vbuff_refs));
-        frame.Line(14);
-        Set(statics, n__gc_vbuff_ids, Get(cacheState, n___gc_vbuff_ids));
+        for (int32_t i = 0; i < int32_t(std::size(kRegistries)); ++i) {
+            frame.Line(8 + i);
+            Set(statics, kRegistries[i].local, Get(cacheState, kRegistries[i].member));
+        }
         frame.Line(15);
         Set(statics, n__os_is_paused, Undefined());
     }

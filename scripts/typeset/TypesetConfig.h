@@ -2,8 +2,6 @@
 // The text library's configuration: every configuration macro of its script files, compiled in as
 // a constant under its source name. The library reads them where the macros stand in its code.
 
-#include <cstdint>
-
 #include "script/Kit.h"
 
 namespace typeset {

@@ -17,9 +17,6 @@
 // - Start-up runs once (__typeset_initialize's static _initialized); it starts one frame-unit time
 //   source of period 1 that never ends, whose callback runs __typeset_tick once per game step.
 
-#include <cstddef>
-#include <cstdint>
-
 #include "script/Kit.h"
 #include "typeset/TypesetConfig.h"
 
@@ -283,6 +280,29 @@ inline int64_t RepeatCount(const twl::Value& count)
     const double real = count.ToReal();
     if (!(real >= 1)) return 0;
     return real < 9223372036854775807.0 ? int64_t(real) : INT64_MAX;
+}
+
+// The singletons of the getters whose one statement makes them: static _struct = {} (or
+// _map = ds_map_create()) on the first call, returned by every call. Lines 2 and 3 of the getter.
+inline twl::Value StructSingleton(twl::Frame& frame)
+{
+    const twl::Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        twl::Set(statics, n__struct, twl::Struct({}));
+    }
+    frame.Line(3);
+    return twl::Get(statics, n__struct);
+}
+inline twl::Value MapSingleton(twl::Frame& frame, PTObjectBase* self, PTObjectBase* other)
+{
+    const twl::Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        twl::Set(statics, n__map, twl::Call(f_ds_map_create, self, other));
+    }
+    frame.Line(3);
+    return twl::Get(statics, n__map);
 }
 
 // The global script's binding of a file's functions to the globals of the same names, as method

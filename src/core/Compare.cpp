@@ -14,9 +14,9 @@
 // a comparison costs one indexed call whatever the pair. Unset is tested before the table
 // because its kind number does not fit it.
 
-namespace {
+double g_CompareEpsilon = 1e-05;
 
-double g_epsilon = 1e-05;
+namespace {
 
 using CompareRule = int (*)(const RValue* a, const RValue* b, double epsilon, bool raise);
 
@@ -41,10 +41,7 @@ int WithinEpsilon(T d, double epsilon)
 
 int RealReal(const RValue* a, const RValue* b, double eps, bool)
 {
-    double d = a->AsReal() - b->AsReal();
-    if (std::isnan(d)) d = std::isinf(a->AsReal()) && std::isinf(b->AsReal()) ? 0.0 : 2 * eps;
-    if (std::fabs(d) <= eps) return 0;
-    return d < 0 ? -1 : 1;
+    return Compare_Reals(a->AsReal(), b->AsReal(), eps);
 }
 
 int RealInt32(const RValue* a, const RValue* b, double eps, bool)
@@ -320,14 +317,9 @@ int PTCompareVal(const RValue* a, const RValue* b, double epsilon, bool raiseErr
     return RULES[ka * 16 + kb](a, b, epsilon, raiseErrors);
 }
 
-double Compare_GetEpsilon()
-{
-    return g_epsilon;
-}
-
 void Compare_SetEpsilon(double epsilon)
 {
-    g_epsilon = epsilon;
+    g_CompareEpsilon = epsilon;
 }
 
 namespace {
@@ -336,7 +328,7 @@ int CompareWithReal(const RValue* a, double c)
 {
     RValue constant;
     RValue_MakeReal(&constant, c);
-    return PTCompareVal(a, &constant, g_epsilon, true);
+    return PTCompareVal(a, &constant, g_CompareEpsilon, true);
 }
 
 } // namespace
@@ -356,5 +348,5 @@ bool RValue_LessInt64(const RValue* a, int64_t c)
 {
     RValue constant;
     RValue_MakeInt64(&constant, c);
-    return PTCompareVal(a, &constant, g_epsilon, true) == COMPARE_LESS;
+    return PTCompareVal(a, &constant, g_CompareEpsilon, true) == COMPARE_LESS;
 }

@@ -397,16 +397,17 @@ PTObjectBase* GetScriptStaticObject(int32_t id)
     if (id < FUNCTION_ID_FIRST_SCRIPT) return nullptr;
     const int32_t index = id - FUNCTION_ID_FIRST_SCRIPT;
     PTObjectBase** holder = nullptr;
-    const char* className = nullptr;
-    if (Script_Exists(index) && s_scriptHooks.staticsHolder) {
+    const bool script = Script_Exists(index) && s_scriptHooks.staticsHolder;
+    if (script) {
         holder = s_scriptHooks.staticsHolder(index);
-        className = s_scriptHooks.name ? s_scriptHooks.name(index) : nullptr;
     } else if (s_scriptHooks.codeStaticsHolder) {
         holder = s_scriptHooks.codeStaticsHolder(index);
     }
     if (!holder) return nullptr;
     if (!*holder) {
         *holder = MakeStaticStruct();
+        // A script's statics are named after it; the name is asked only when they are made.
+        const char* className = script && s_scriptHooks.name ? s_scriptHooks.name(index) : nullptr;
         if (className) (*holder)->m_className = className;
     }
     return *holder;

@@ -857,17 +857,26 @@ bool DsGrid_ErrorChecking()
     return s_errorChecking;
 }
 
+RValue* DsGrid_FastCell(int32_t grid, int32_t x, int32_t y, bool writing)
+{
+    return LocateCell(grid, x, y, s_errorChecking, writing ? kWritingMessage : kReadingMessage);
+}
+
+void DsGrid_FastStore(int32_t grid, RValue* cell, const RValue* value)
+{
+    s_grids.Get(grid)->Apply(DS_GRID_SET, cell, value);
+}
+
 void DsGridGet_Fast(RValue* result, int32_t grid, int32_t x, int32_t y)
 {
     RValue_Free(result);
     RValue_MakeUndefined(result);
-    if (const RValue* cell = LocateCell(grid, x, y, s_errorChecking, kReadingMessage)) Ds_CopyOut(result, cell);
+    if (const RValue* cell = DsGrid_FastCell(grid, x, y, false)) Ds_CopyOut(result, cell);
 }
 
 void DsGridSet_Fast(int32_t grid, int32_t x, int32_t y, const RValue* value)
 {
-    if (!LocateCell(grid, x, y, s_errorChecking, kWritingMessage)) return;
-    s_grids.Get(grid)->Apply(DS_GRID_SET, s_grids.Get(grid)->Cell(x, y), value);
+    if (RValue* cell = DsGrid_FastCell(grid, x, y, true)) DsGrid_FastStore(grid, cell, value);
 }
 
 void DsGrid_Register()

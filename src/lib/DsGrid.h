@@ -114,6 +114,11 @@ bool DsGrid_ErrorChecking();
 // checking on, a missing grid raises and a cell outside the grid prints the bounds message.
 void DsGridGet_Fast(RValue* result, int32_t grid, int32_t x, int32_t y);
 void DsGridSet_Fast(int32_t grid, int32_t x, int32_t y, const RValue* value);
+// The two halves they are made of, which the kit's grid accessor calls: the cell itself (null, with
+// the reading or writing message as above, when there is none), and ds_grid_set's store into a
+// cell found for writing (a copy, the store recorded for the collector).
+RValue* DsGrid_FastCell(int32_t grid, int32_t x, int32_t y, bool writing);
+void DsGrid_FastStore(int32_t grid, RValue* cell, const RValue* value);
 
 void DsGrid_Register();
 

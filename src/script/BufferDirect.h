@@ -29,7 +29,12 @@ struct BufferDirectHooks {
 
     TWL_HOOK_FIELDS(readByte, peekByte, pokeByte, write)
 };
-BufferDirectHooks& BufferDirect_Hooks();
+// The table the wiring fills; reached inline, since every direct call reads it.
+extern BufferDirectHooks g_BufferDirectHooks;
+inline BufferDirectHooks& BufferDirect_Hooks()
+{
+    return g_BufferDirectHooks;
+}
 
 namespace twl {
 

@@ -10,6 +10,7 @@
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/StructOps.h"
+#include "core/VariableMap.h"
 #include "script/Control.h"
 #include "script/ShortTextHash.h"
 
@@ -21,18 +22,27 @@ void detail::FrameDepth::Refuse()
     Raise("script call stack overflow: more than %d nested calls", kFrameDepthLimit);
 }
 
+PTObjectBase* Frame::StaticsObject() const
+{
+    if (!m_staticsFound) {
+        m_statics = GetScriptStaticObject(m_ownLink.value);
+        m_staticsFound = true;
+    }
+    return m_statics;
+}
+
 Value Frame::Statics() const
 {
-    PTObjectBase* statics = GetScriptStaticObject(m_ownLink.value);
+    PTObjectBase* statics = StaticsObject();
     return statics ? Object(statics) : Undefined();
 }
 
 bool Frame::FirstRun() const
 {
-    PTObjectBase* statics = GetScriptStaticObject(m_ownLink.value);
+    PTObjectBase* statics = StaticsObject();
     if (!statics) return true;
     // The mark is a member no script can name; "@@CopyStatic@@" leaves it out of its copies.
-    if (statics->FindVariable(STATICS_INITIALISED_ID)) return false;
+    if (statics->m_variables && VariableMap_Find(statics->m_variables, STATICS_INITIALISED_ID)) return false;
     RValue_MakeBool(statics->FindOrCreateVariable(STATICS_INITIALISED_ID), true);
     return true;
 }

@@ -93,12 +93,17 @@ public:
     bool FirstRun() const;
 
 private:
+    // The statics struct, looked up once per call (null when the function has none).
+    PTObjectBase* StaticsObject() const;
+
     ScriptFrameScope m_scope;
     // After the scope: the frame is linked when a refused call raises, so the report names it.
     detail::FrameDepth m_depth;
     const LinkEntry& m_ownLink;
     int m_argc;
     RValue** m_args;
+    mutable PTObjectBase* m_statics = nullptr;
+    mutable bool m_staticsFound = false;
 };
 
 } // namespace twl

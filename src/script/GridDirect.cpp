@@ -1,12 +1,3 @@
 #include "script/GridDirect.h"
 
-namespace {
-
-GridDirectHooks s_hooks;
-
-} // namespace
-
-GridDirectHooks& GridDirect_Hooks()
-{
-    return s_hooks;
-}
+GridDirectHooks g_GridDirectHooks;

@@ -1,12 +1,3 @@
 #include "script/MathDirect.h"
 
-namespace {
-
-MathDirectHooks s_hooks;
-
-} // namespace
-
-MathDirectHooks& MathDirect_Hooks()
-{
-    return s_hooks;
-}
+MathDirectHooks g_MathDirectHooks;

@@ -21,7 +21,12 @@ struct MathDirectHooks {
 
     TWL_HOOK_FIELDS(max, min)
 };
-MathDirectHooks& MathDirect_Hooks();
+// The table the wiring fills; reached inline, since every direct call reads it.
+extern MathDirectHooks g_MathDirectHooks;
+inline MathDirectHooks& MathDirect_Hooks()
+{
+    return g_MathDirectHooks;
+}
 
 namespace twl {
 

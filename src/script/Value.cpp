@@ -33,12 +33,6 @@ std::string Value::ToText() const
     return ValueText_Get(&m_value);
 }
 
-Value Value::At(int32_t index) const
-{
-    // A checked read stamps the array's owner, which is bookkeeping, not a change of value.
-    return CopyOf(RValue_ArrayGetChecked(const_cast<RValue*>(&m_value), index));
-}
-
 void Value::SetAt(int32_t index, const Value& element)
 {
     RValue_ArraySet(&m_value, &element.m_value, CurrentSelf, index);
@@ -74,7 +68,7 @@ Value& Value::operator%=(const Value& b)
     return *this;
 }
 
-int Compare(const Value& a, const Value& b)
+int CompareSlow(const Value& a, const Value& b)
 {
     return PTCompareVal(a.Raw(), b.Raw(), Compare_GetEpsilon(), true);
 }

@@ -15,11 +15,14 @@
 // there.
 //
 // The common cases run inline: copies, moves and releases of every kind, the kind makers,
-// arithmetic and truth on two reals. Everything else goes to the runtime's operators.
+// arithmetic, truth and comparison on two reals, an element read within an array's bounds.
+// Everything else goes to the runtime's operators.
 
 #include <cstdint>
 #include <string>
 
+#include "core/Array.h"
+#include "core/Compare.h"
 #include "core/Convert.h"
 #include "core/RValue.h"
 
@@ -111,8 +114,17 @@ Value operator*(Value a, const Value& b);
 Value operator/(Value a, const Value& b);
 Value operator%(Value a, const Value& b);
 
-// PTCompareVal's answer: 0 equal, -1 less, 1 greater or unequal, -2 not comparable.
-int Compare(const Value& a, const Value& b);
+// PTCompareVal's answer: 0 equal, -1 less, 1 greater or unequal, -2 not comparable; two reals
+// inline.
+int CompareSlow(const Value& a, const Value& b);
+inline int Compare(const Value& a, const Value& b)
+{
+    const RValue* x = a.Raw();
+    const RValue* y = b.Raw();
+    if (x->Kind() == VALUE_REAL && y->Kind() == VALUE_REAL)
+        return Compare_Reals(x->AsReal(), y->AsReal(), Compare_GetEpsilon());
+    return CompareSlow(a, b);
+}
 inline bool operator==(const Value& a, const Value& b)
 {
     return Compare(a, b) == 0;
@@ -175,6 +187,12 @@ inline Value& Value::operator=(Value&& other) noexcept
         RValue_MakeUnset(&other.m_value);
     }
     return *this;
+}
+
+inline Value Value::At(int32_t index) const
+{
+    // A checked read stamps the array's owner, which is bookkeeping, not a change of value.
+    return CopyOf(RValue_ArrayGetChecked(const_cast<RValue*>(&m_value), index));
 }
 
 inline Value Value::CopyOf(const RValue* value)

@@ -434,4 +434,52 @@ TEST_F(BufferBuiltins, SurfacesThatDoNotExist)
               "surface does not exist 2");
 }
 
+// The direct entries of compiled scripts' byte read, peek and poke answer as the built-ins do
+// with buffer_u8, on each kind of buffer, at the end of the buffer and past it.
+TEST_F(BufferBuiltins, TheByteEntriesOfCompiledScriptsAnswerAsTheBuiltins)
+{
+    struct Row {
+        const char* name;
+        int32_t kind;
+    };
+    const Row rows[] = {{"fixed", BUFFER_FIXED}, {"grow", BUFFER_GROW}, {"wrap", BUFFER_WRAP}, {"fast", BUFFER_FAST}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t builtin = Create(3, row.kind);
+        const int32_t direct = Create(3, row.kind);
+        for (int32_t offset : {0, 2, 3, -1}) {
+            SCOPED_TRACE("offset " + std::to_string(offset));
+            m_table.Call("buffer_poke",
+                         {V::Real(builtin), V::Real(offset), V::Real(BUFFER_U8), V::Real(0x1C1 + offset)});
+            V poked = V::Real(0x1C1 + offset);
+            BufferPokeByte_Fast(direct, offset, poked.get());
+            const V expected = m_table.Call("buffer_peek", {V::Real(builtin), V::Real(offset), V::Real(BUFFER_U8)});
+            V peeked;
+            BufferPeekByte_Fast(peeked.get(), direct, offset);
+            EXPECT_EQ(peeked.Kind(), expected.Kind());
+            if (expected.Kind() == VALUE_INT32) {
+                EXPECT_EQ(peeked.get()->AsInt32(), expected.get()->AsInt32());
+            }
+        }
+        for (int read = 0; read < 4; ++read) {
+            SCOPED_TRACE("read " + std::to_string(read));
+            V value;
+            const std::string raised = RaisedText([&] {
+                value = m_table.Call("buffer_read", {V::Real(builtin), V::Real(BUFFER_U8)});
+            });
+            V byte;
+            EXPECT_EQ(RaisedText([&] { BufferReadByte_Fast(byte.get(), direct); }), raised);
+            EXPECT_EQ(m_table.Call("buffer_tell", {V::Real(direct)}).Real(),
+                      m_table.Call("buffer_tell", {V::Real(builtin)}).Real());
+            if (raised != "(no error)") continue;
+            EXPECT_EQ(byte.Kind(), value.Kind());
+            EXPECT_EQ(byte.get()->v32, value.get()->v32);
+        }
+    }
+    V byte;
+    EXPECT_EQ(RaisedText([&] { BufferReadByte_Fast(byte.get(), 9); }), "Illegal Buffer Index 9");
+    EXPECT_EQ(RaisedText([&] { BufferPeekByte_Fast(byte.get(), 9, 0); }), "Illegal Buffer Index 9");
+    EXPECT_EQ(RaisedText([&] { BufferPokeByte_Fast(9, 0, byte.get()); }), "Illegal Buffer Index 9");
+}
+
 } // namespace

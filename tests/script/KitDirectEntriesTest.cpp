@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct HookCall {
     std::string value; // the value's text, for the stores
 };
 std::vector<HookCall> s_calls;
+// The one cell the fake grid has.
+RValue s_cell;
 
 class KitDirectEntries : public KitFixture {
 protected:
@@ -33,12 +36,15 @@ protected:
         KitFixture::SetUp();
         s_calls.clear();
         GridDirectHooks& grids = GridDirect_Hooks();
-        grids.get = [](RValue* result, int32_t grid, int32_t x, int32_t y) {
-            s_calls.push_back({"get", {grid, x, y}, ""});
-            RValue_MakeReal(result, 100.0 * grid + 10.0 * x + y);
+        grids.cell = [](int32_t grid, int32_t x, int32_t y, bool writing) -> RValue* {
+            s_calls.push_back({writing ? "cell for writing" : "cell", {grid, x, y}, ""});
+            if (grid < 0) return nullptr; // no such grid, or no such cell
+            if (!writing) RValue_MakeReal(&s_cell, 100.0 * grid + 10.0 * x + y);
+            return &s_cell;
         };
-        grids.set = [](int32_t grid, int32_t x, int32_t y, const RValue* value) {
-            s_calls.push_back({"set", {grid, x, y}, Value::CopyOf(value).ToText()});
+        grids.store = [](int32_t grid, RValue* cell, const RValue* value) {
+            s_calls.push_back({"store", {grid}, Value::CopyOf(value).ToText()});
+            RValue_Assign(cell, value);
         };
         BufferDirectHooks& buffers = BufferDirect_Hooks();
         buffers.readByte = [](RValue* result, int32_t buffer) {
@@ -70,6 +76,8 @@ protected:
     }
     void TearDown() override
     {
+        RValue_Free(&s_cell);
+        RValue_MakeUndefined(&s_cell);
         GridDirect_Hooks() = {};
         BufferDirect_Hooks() = {};
         MathDirect_Hooks() = {};
@@ -193,7 +201,13 @@ TEST_F(KitDirectEntries, MaxAndMinOfOtherKindsGoToTheLibrarysRule)
 TEST_F(KitDirectEntries, GridAndBufferEntriesHandTheHooksTheirArgumentsAsInt32)
 {
     EXPECT_EQ(KindAndText(DsGridGet_Fast(Real(2.9), Real(3), Int64(4))), "number 234");
-    DsGridSet_Fast(Real(-1.5), Real(0), Real(7), "cell"_s);
+    EXPECT_EQ(KindAndText(DsGridGet_Fast(Real(-1), Real(0), Real(0))), "undefined undefined") << "no cell";
+    DsGridSet_Fast(Real(2), Real(0), Real(7), Real(5)); // a number over a number: stored in place
+    EXPECT_EQ(Value::CopyOf(&s_cell).ToText(), "5");
+    DsGridSet_Fast(Real(2), Real(0), Real(7), "cell"_s); // anything else: the grid's store
+    EXPECT_EQ(Value::CopyOf(&s_cell).ToText(), "cell");
+    DsGridSet_Fast(Real(2), Real(0), Real(7), Real(6));    // a number over a string: the grid's store
+    DsGridSet_Fast(Real(-1.5), Real(0), Real(7), Real(1)); // no cell: nothing stored
     EXPECT_EQ(KindAndText(BufferReadByte_Fast(Real(5))), "int32 169");
     EXPECT_EQ(KindAndText(BufferPeekByte_Fast(Real(5), Real(2.5))), "int32 2");
     EXPECT_EQ(KindAndText(BufferPeekByte_Fast(Real(5), Real(9))), "undefined undefined") << "past the end";
@@ -205,12 +219,23 @@ TEST_F(KitDirectEntries, GridAndBufferEntriesHandTheHooksTheirArgumentsAsInt32)
         const char* value;
     };
     const Row expected[] = {
-        {"get", {2, 3, 4}, ""}, {"set", {-1, 0, 7}, "cell"}, {"read", {5}, ""},        {"peek", {5, 2}, ""},
-        {"peek", {5, 9}, ""},   {"poke", {5, 1}, "65"},      {"write", {5, 1}, "233"},
+        {"cell", {2, 3, 4}, ""},
+        {"cell", {-1, 0, 0}, ""},
+        {"cell for writing", {2, 0, 7}, ""},
+        {"cell for writing", {2, 0, 7}, ""},
+        {"store", {2}, "cell"},
+        {"cell for writing", {2, 0, 7}, ""},
+        {"store", {2}, "6"},
+        {"cell for writing", {-1, 0, 7}, ""},
+        {"read", {5}, ""},
+        {"peek", {5, 2}, ""},
+        {"peek", {5, 9}, ""},
+        {"poke", {5, 1}, "65"},
+        {"write", {5, 1}, "233"},
     };
     ASSERT_EQ(s_calls.size(), std::size(expected));
     for (size_t i = 0; i < s_calls.size(); ++i) {
-        SCOPED_TRACE(expected[i].what);
+        SCOPED_TRACE(std::to_string(i) + " " + expected[i].what);
         EXPECT_EQ(s_calls[i].what, expected[i].what);
         EXPECT_EQ(s_calls[i].numbers, expected[i].numbers);
         EXPECT_EQ(s_calls[i].value, expected[i].value);

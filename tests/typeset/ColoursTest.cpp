@@ -11,12 +11,6 @@ namespace {
 
 using Colours = TypesetTest;
 
-// A value's kind and text, as one string: "int64 255".
-std::string KindAndText(const Value& value)
-{
-    return std::string(value.KindName()) + " " + value.ToText();
-}
-
 TEST_F(Colours, ColourArgumentsResolveNamesAndPassEverythingElse)
 {
     struct Row {

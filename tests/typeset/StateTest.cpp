@@ -79,6 +79,17 @@ TEST_F(LibraryState, EveryFileBindsItsFunctionsToGlobalsOfTheirNames)
     EXPECT_TRUE(CallMethod(GetGlobal(n___typeset_get_state), nullptr, nullptr) == State());
 }
 
+TEST_F(LibraryState, EveryBuiltInTheLibraryCallsIsRegistered)
+{
+    int links = 0;
+    for (const Function* function = Functions_First(); function; function = function->Next()) {
+        SCOPED_TRACE(function->Text());
+        EXPECT_GE(function->Id(), 0) << "a function link names nothing";
+        ++links;
+    }
+    EXPECT_GT(links, 40);
+}
+
 TEST_F(LibraryState, TheConfigurationFilesGlobalScriptsDoNothing)
 {
     for (GlobalScriptFunction script :

@@ -4,24 +4,20 @@
 // the runner program). And the runner program's code manifest lists every entry of the library.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "LoaderTestSupport.h"
-#include "Pack.h"
+#include "ScratchSaveArea.h"
+#include "ScriptLibraryTestSupport.h"
 #include "platform/FakeClock.h"
-#include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
-#include "script/CodeManifest.h"
 
 namespace {
 
@@ -30,40 +26,15 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 30;
 constexpr int64_t kFrameMicroseconds = 16'667;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(missing " + path.string() + ")");
-}
-
 class SystemGame : public LoaderTest {
 protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        char pattern[] = "/tmp/typeset_system_XXXXXX";
-        m_root = mkdtemp(pattern);
-        const char* data = std::getenv("XDG_DATA_HOME");
-        m_oldDataHome = data != nullptr ? data : "";
-        m_hadDataHome = data != nullptr;
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        Session_ForgetSaveDirectory();
-    }
     void TearDown() override
     {
         Runtime_Reset(); // before the clock goes: the collector's thread reads it
-        Session_ForgetSaveDirectory();
-        if (m_hadDataHome)
-            setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        fs::remove_all(m_root);
         LoaderTest::TearDown();
     }
 
-    fs::path m_root;
-    std::string m_oldDataHome;
-    bool m_hadDataHome = false;
+    ScratchSaveArea m_scratch{"typeset_system"};
     FakeClock m_clock{1'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};
 };
@@ -71,19 +42,7 @@ protected:
 TEST_F(SystemGame, ThirtyFramesLogTheGoldenLines)
 {
     const fs::path fixture = fs::path(TYPESET_FIXTURES) / "system";
-    std::string error;
-    PackGame game;
-    std::vector<CodeManifestEntry> manifest;
-    ASSERT_TRUE(GameDescription_Load((fixture / "game.json").string(), &game, &error)) << error;
-    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error)) << error;
-    ASSERT_TRUE(GameDescription_ResolveCode(&game, manifest, &error)) << error;
-    const std::vector<uint8_t> image = Pack_Build(game, manifest);
-    fs::create_directories(m_root / "game");
-    const fs::path dataFile = m_root / "game" / "game.dat";
-    std::ofstream(dataFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-
-    g_Switches.gamePath = dataFile.string();
+    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, m_scratch.Root() / "game").string();
     g_Switches.headless = true;
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
@@ -100,7 +59,7 @@ TEST_F(SystemGame, ThirtyFramesLogTheGoldenLines)
     std::istringstream debug(Debug());
     for (std::string line; std::getline(debug, line);)
         if (line.rfind("system: ", 0) == 0 || line.rfind("Typeset", 0) == 0) log += line + "\n";
-    EXPECT_EQ(log, ReadFile(fixture / "expected.log"));
+    EXPECT_EQ(log, ReadWholeFile(fixture / "expected.log"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 
@@ -109,27 +68,14 @@ TEST_F(SystemGame, ThirtyFramesLogTheGoldenLines)
 // every game packed against the runner.
 TEST(RunnerManifest, ListsEveryTypesetEntry)
 {
-    std::vector<CodeManifestEntry> ours;
-    std::vector<CodeManifestEntry> runner;
-    std::string error;
-    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &ours, &error)) << error;
-    ASSERT_TRUE(Pack_LoadManifest(RUNNER_CODE_MANIFEST, &runner, &error)) << error;
     const auto isLibrary = [](const std::string& name) {
         return name.find("typeset_test") == std::string::npos &&
                (name.rfind("twl_Script___typeset", 0) == 0 || name.rfind("twl_Script_typeset", 0) == 0 ||
                 name.rfind("twl_GlobalScript___typeset", 0) == 0 || name.rfind("twl_GlobalScript_typeset", 0) == 0);
     };
-    const auto key = [](const CodeManifestEntry& entry) {
-        return entry.name + " " + std::to_string(int(entry.kind)) + " " + std::to_string(entry.constructor);
-    };
-    std::set<std::string> expected;
-    std::set<std::string> listed;
-    for (const CodeManifestEntry& entry : ours)
-        if (isLibrary(entry.name)) expected.insert(key(entry));
-    for (const CodeManifestEntry& entry : runner)
-        if (isLibrary(entry.name)) listed.insert(key(entry));
+    const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
     EXPECT_EQ(expected.size(), 64u) << "51 scripts, 13 global scripts";
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary), expected);
 }
 
 } // namespace

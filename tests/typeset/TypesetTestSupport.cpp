@@ -54,12 +54,8 @@ Value WeakRef(const Value& object)
 
 void TypesetTest::SetUp()
 {
-    LoaderTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &m_manifest, &error)) << error;
-    std::vector<CodeManifestEntry> packed;
-    for (const CodeManifestEntry& entry : m_manifest)
-        if (!IsSystemFixture(entry)) packed.push_back(entry);
+    ScriptLibraryTest::SetUp();
+    std::erase_if(m_manifest, IsSystemFixture);
     PackGame game;
     game.general.name = "typeset_tests";
     game.general.roomOrder = {0};
@@ -92,19 +88,22 @@ void TypesetTest::SetUp()
         sprite.playbackSpeedType = type;
         game.sprites.push_back(sprite);
     }
+    std::string error;
     ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
     Pack_PrepareSprites(&game.sprites, game.textures);
-    ASSERT_TRUE(Load(Pack_Build(game, packed)) && PrepareGame()) << Errors();
+    LoadLibraryGame(game);
     g_GameSpeed.Set(60);
     SetGlobal(n_typeset_test_held, Undefined());
-    m_loadLines = NewLines();
+    // The library's lines: a process's first load may add the audio device's own.
+    for (std::string& line : NewLines())
+        if (line.rfind("Typeset", 0) == 0) m_loadLines.push_back(std::move(line));
 }
 
 void TypesetTest::TearDown()
 {
     // The collector's thread reads the clock: the run ends while the fake clock still exists.
     Runtime_Reset();
-    LoaderTest::TearDown();
+    ScriptLibraryTest::TearDown();
 }
 
 Value TypesetTest::Statics(CompiledFunction function)
@@ -185,20 +184,9 @@ bool TypesetTest::BufferExists(const Value& buffer)
     return VertexBuffer_Get(buffer.ToInt32()) != nullptr;
 }
 
-std::string TypesetTest::MessageOf(const PTTWLException& error)
+std::string TypesetTest::KindAndText(const Value& value)
 {
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) return runtime->what();
-    return Value::CopyOf(&error.GetValue()).ToText();
-}
-
-Lines TypesetTest::NewLines()
-{
-    const std::string text = Debug();
-    Lines lines;
-    std::istringstream in(text.substr(std::min(m_seen, text.size())));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    m_seen = text.size();
-    return lines;
+    return std::string(value.KindName()) + " " + value.ToText();
 }
 
 std::string TypesetTrace(const std::string& text)

@@ -1,24 +1,21 @@
 #pragma once
 // Text-library test support: a game of the test program loaded through both passes, so the
 // library's global scripts ran (the library is started) and its scripts are bound; a fake clock;
-// calls of the library's functions through the kit; the texts of the errors they raise and the
-// lines the debug console received; and stand-ins for the later layers' objects the collector
-// meets, registered as their constructors register them: text elements, models and pages with
-// vertex buffers.
+// calls of the library's functions through the kit (the texts of the errors they raise and the
+// lines the debug console received are ScriptLibraryTest's); and stand-ins for the later layers'
+// objects the collector meets, registered as their constructors register them: text elements,
+// models and pages with vertex buffers.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "LoaderTestSupport.h"
+#include "ScriptLibraryTestSupport.h"
 #include "TypesetTestNames.h"
 #include "platform/FakeClock.h"
-#include "script/CodeManifest.h"
 
-using Lines = std::vector<std::string>;
-
-class TypesetTest : public LoaderTest {
+class TypesetTest : public ScriptLibraryTest {
 public:
     // A library function called with the global object as self.
     template <class... A>
@@ -63,27 +60,14 @@ public:
     static void DropHeld();
     static bool BufferExists(const twl::Value& buffer);
 
-    // The message of the script error body raises, or "(no error)".
-    template <class F>
-    static std::string ErrorOf(F&& body)
-    {
-        try {
-            body();
-        } catch (const PTTWLException& error) {
-            return MessageOf(error);
-        }
-        return "(no error)";
-    }
-    static std::string MessageOf(const PTTWLException& error);
+    // A value's kind and text, as one string: "int64 255".
+    static std::string KindAndText(const twl::Value& value);
 
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The lines the debug console received since the last call (or since the game was loaded).
-    Lines NewLines();
-
-    // What the debug console received while the game loaded (the library's banner).
+    // The library's lines while the game loaded (the banner and the verbose line).
     Lines m_loadLines;
     FakeClock m_clock{1'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};

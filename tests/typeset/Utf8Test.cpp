@@ -13,12 +13,6 @@ namespace {
 
 using Utf8 = TypesetTest;
 
-// A kind and text, as one string: "int64 233".
-std::string KindAndText(const Value& value)
-{
-    return std::string(value.KindName()) + " " + value.ToText();
-}
-
 // Scratch buffer A holding bytes from offset 0, its cursor at 0.
 Value BufferOf(const std::vector<int>& bytes)
 {

@@ -179,8 +179,8 @@ void WireCore()
     BufferAsync_Hooks().startRequest = AsyncSaveLoad_Start;
 
     // The kit's direct entries that the script library answers.
-    GridDirect_Hooks().get = DsGridGet_Fast;
-    GridDirect_Hooks().set = DsGridSet_Fast;
+    GridDirect_Hooks().cell = DsGrid_FastCell;
+    GridDirect_Hooks().store = DsGrid_FastStore;
     BufferDirectHooks& buffers = BufferDirect_Hooks();
     buffers.readByte = BufferReadByte_Fast;
     buffers.peekByte = BufferPeekByte_Fast;
