@@ -2,8 +2,8 @@
 // The scratch folder of a test that starts a game from files: made under /tmp, with the run's
 // save area at <root>/data (XDG_DATA_HOME points there while the helper lives, the session
 // forgetting its save directory on the way in and out), and removed with everything in it when
-// the helper goes. And the tests' reads of whole files, and the packing of a fixture game folder
-// against a program's code manifest into a data file.
+// the helper goes. And the tests' reads of whole files, the packing of a fixture game folder
+// against a program's code manifest into a data file, and the frames of the game it started.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,6 +18,8 @@
 #include "GameDescription.h"
 #include "Pack.h"
 #include "runner/data/Session.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/world/FrameClock.h"
 
 class ScratchSaveArea {
 public:
@@ -80,4 +82,18 @@ inline std::filesystem::path PackFixtureGame(const std::filesystem::path& fixtur
     std::ofstream(dataFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     return dataFile;
+}
+
+// The started game's frames as the main loop runs them, up to frames or until the game ends,
+// advance (the test's clock) called before each; unpaced, since the fake clock moves a frame at a
+// time and nothing waits. The number of frames run.
+inline int RunGameFrames(int frames, const std::function<void()>& advance)
+{
+    g_FrameClock.pacingOn = false;
+    int run = 0;
+    for (; run < frames && g_RunState == 1; ++run) {
+        advance();
+        RunFrame();
+    }
+    return run;
 }

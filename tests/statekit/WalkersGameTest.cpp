@@ -48,13 +48,7 @@ TEST_F(WalkersGame, TwoHundredFortyFramesLogTheGoldenChanges)
     g_Switches.headless = true;
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
-    g_FrameClock.pacingOn = false; // the fake clock moves a frame at a time, nothing waits
-    int frames = 0;
-    for (; frames < kFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-    }
-    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(RunGameFrames(kFrames, [&] { m_clock.Advance(kFrameMicroseconds); }), kFrames);
     EXPECT_NE(g_RunState, 1) << "the first walker ends the game at its 240th step";
 
     std::string log;

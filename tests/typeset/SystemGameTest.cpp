@@ -17,7 +17,6 @@
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
-#include "runner/world/FrameClock.h"
 
 namespace {
 
@@ -46,13 +45,7 @@ TEST_F(SystemGame, ThirtyFramesLogTheGoldenLines)
     g_Switches.headless = true;
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
-    g_FrameClock.pacingOn = false; // the fake clock moves a frame at a time, nothing waits
-    int frames = 0;
-    for (; frames < kFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-    }
-    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(RunGameFrames(kFrames, [&] { m_clock.Advance(kFrameMicroseconds); }), kFrames);
     EXPECT_NE(g_RunState, 1) << "the fixture ends the game at its 30th step";
 
     std::string log;

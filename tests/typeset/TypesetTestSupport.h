@@ -71,10 +71,6 @@ protected:
     Lines m_loadLines;
     FakeClock m_clock{1'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};
-    std::vector<CodeManifestEntry> m_manifest;
-
-private:
-    size_t m_seen = 0;
 };
 
 // A trace line of the library: "Typeset: " and the text.
