@@ -16,11 +16,14 @@ using namespace typeset_tests;
 
 namespace {
 
-// The system fixture's global script starts the library itself: the unit tests' games leave it
-// out, so every test starts from the library's own start-up.
-bool IsSystemFixture(const CodeManifestEntry& entry)
+// The system fixture's global script starts the library itself: the unit tests' games keep its
+// code entry (the binding checks every entry's name) but run it as no global script, so every test
+// starts from the library's own start-up.
+void LeaveOutTheSystemFixture(std::vector<CodeManifestEntry>& manifest)
 {
-    return entry.name.find("SystemFixture") != std::string::npos;
+    for (CodeManifestEntry& entry : manifest)
+        if (entry.kind == CODE_KIND_GLOBAL_SCRIPT && entry.name == "twl_GlobalScript_SystemFixture")
+            entry.kind = CODE_KIND_OBJECT_EVENT;
 }
 
 // global.typeset_test_held, made on first use.
@@ -55,7 +58,7 @@ Value WeakRef(const Value& object)
 void TypesetTest::SetUp()
 {
     ScriptLibraryTest::SetUp();
-    std::erase_if(m_manifest, IsSystemFixture);
+    LeaveOutTheSystemFixture(m_manifest);
     PackGame game;
     game.general.name = "typeset_tests";
     game.general.roomOrder = {0};
