@@ -16,139 +16,18 @@
 
 #include "script/Kit.h"
 #include "inputlib/InputConfig.h"
+#include "inputlib/InputNames.h"
 
 namespace inputlib {
 
 using namespace twl::literals;
 
-// Globals of the library.
-TWL_NAME(__input_initialization_phase);
-TWL_NAME(__input_frame);
-TWL_NAME(__input_cleared);
-TWL_NAME(__input_keyboard_allowed);
-TWL_NAME(__input_mouse_allowed_on_platform);
-TWL_NAME(__input_window_focus_block_mouse);
-TWL_NAME(__input_pointer_index);
-TWL_NAME(__input_tap_click);
-TWL_NAME(__input_basic_verb_dict);
-TWL_NAME(__input_chord_verb_dict);
-TWL_NAME(__input_combo_verb_dict);
-TWL_NAME(__input_key_name_dict);
-TWL_NAME(__input_ignore_key_dict);
-TWL_NAME(__input_gamepads);
-TWL_NAME(__input_source_keyboard);
-TWL_NAME(__input_source_mouse);
-TWL_NAME(__input_source_gamepad);
-
-// The globals through which script files hand out their functions at start-up.
-TWL_NAME(__input_axis_is_directional);
-TWL_NAME(__input_trace);
-TWL_NAME(__input_trace_loud);
-TWL_NAME(__input_error);
-TWL_NAME(__input_ensure_unique_verb_name);
-TWL_NAME(__input_get_previous_time);
-TWL_NAME(__input_get_time);
-TWL_NAME(__input_exception_handler);
-TWL_NAME(__input_keyboard_key);
-TWL_NAME(__input_key_name_set);
-TWL_NAME(input_ignore_key_remove);
-TWL_NAME(input_keyboard_check);
-
-// The runner's built-in variables.
-TWL_NAME(os_type);
-TWL_NAME(mouse_button);
-TWL_NAME(keyboard_key);
-TWL_NAME(keyboard_lastchar);
-
-// A binding's data members, in the order its constructor makes them.
-TWL_NAME(type);
-TWL_NAME(value);
-TWL_NAME(axis_negative);
-TWL_NAME(__label);
-TWL_NAME(__gamepad_index);
-TWL_NAME(__gamepad_description);
-TWL_NAME(__android_lowercase);
-TWL_NAME(__threshold_min);
-TWL_NAME(__threshold_max);
-
-// The same members, as a binding's copy and its tests walk them.
-inline const twl::Name* const kBindingMembers[] = {&n_type,
-                                                   &n_value,
-                                                   &n_axis_negative,
-                                                   &n___label,
-                                                   &n___gamepad_index,
-                                                   &n___gamepad_description,
-                                                   &n___android_lowercase,
-                                                   &n___threshold_min,
-                                                   &n___threshold_max};
-
-// A binding's methods, in the order they are attached.
-TWL_NAME(__set_empty);
-TWL_NAME(toString);
-TWL_NAME(__source_type_get);
-TWL_NAME(__gamepad_set);
-TWL_NAME(__gamepad_get);
-TWL_NAME(__threshold_set);
-TWL_NAME(__threshold_get);
-TWL_NAME(__export);
-TWL_NAME(__import);
-TWL_NAME(__set_android_lowercase);
-TWL_NAME(__duplicate);
-TWL_NAME(__set_key);
-TWL_NAME(__set_gamepad_axis);
-TWL_NAME(__set_gamepad_button);
-TWL_NAME(__set_mouse_button);
-TWL_NAME(__set_mouse_wheel_down);
-TWL_NAME(__set_mouse_wheel_up);
-TWL_NAME(__set_label);
-TWL_NAME(__get_source_type);
-
-// Members of the records: a binding's export record, a threshold {mini, maxi}, a gamepad's
-// description, an exception's long message, a source's kind and slot.
-TWL_NAME(gamepad_description);
-TWL_NAME(threshold_min);
-TWL_NAME(threshold_max);
-TWL_NAME(mini);
-TWL_NAME(maxi);
-TWL_NAME(description);
-TWL_NAME(longMessage);
-TWL_NAME(__source);
-TWL_NAME(__gamepad);
-
-TWL_FUNCTION(show_error);
-TWL_FUNCTION(show_message);
-TWL_FUNCTION(show_question);
-TWL_FUNCTION(clipboard_set_text);
-TWL_FUNCTION(string);
-TWL_FUNCTION(string_upper);
-TWL_FUNCTION(string_lower);
-TWL_FUNCTION(real);
-TWL_FUNCTION(ord);
-TWL_FUNCTION(chr);
-TWL_FUNCTION(typeof);
-TWL_FUNCTION(is_string);
-TWL_FUNCTION(is_struct);
-TWL_FUNCTION(is_bool);
-TWL_FUNCTION(is_real);
-TWL_FUNCTION(is_int32);
-TWL_FUNCTION(is_int64);
-TWL_FUNCTION(is_nan);
-TWL_FUNCTION(is_infinity);
-TWL_FUNCTION(array_create);
-TWL_FUNCTION(array_length);
-TWL_FUNCTION(variable_global_exists);
-TWL_FUNCTION(variable_struct_remove);
-TWL_FUNCTION(variable_struct_names_count);
-TWL_FUNCTION(keyboard_check_pressed);
-TWL_FUNCTION(keyboard_check_released);
-TWL_FUNCTION(device_mouse_check_button);
-TWL_FUNCTION(gamepad_is_connected);
-TWL_FUNCTION(gamepad_get_description);
-
 // The runner's constants, as the library's source names them.
 constexpr double vk_anykey = 1;
 constexpr double mb_none = 0;
 constexpr double mb_left = 1;
+constexpr double gp_shoulderlb = 32775;
+constexpr double gp_shoulderrb = 32776;
 constexpr double gp_select = 32777;
 constexpr double gp_padu = 32781;
 constexpr double gp_padd = 32782;
@@ -159,6 +38,11 @@ constexpr double gp_axislv = 32786;
 constexpr double gp_axisrh = 32787;
 constexpr double gp_axisrv = 32788;
 constexpr double gp_touchpad = 32891;
+// all: every source, player or verb where a function takes it.
+constexpr double kAll = -3;
+// The raw axes of an XInput pad's two triggers, whatever axis count the device reports.
+constexpr double kRawXInputTriggerLeft = 4106;
+constexpr double kRawXInputTriggerRight = 4107;
 
 // The platforms the library tells apart by name; the others it tests by number only.
 constexpr double kOsWindows = 0;
@@ -167,7 +51,7 @@ constexpr double kOsAndroid = 4;
 constexpr double kOsLinux = 6;
 constexpr double kOsSwitch = 21;
 
-// Source kinds, as a binding's __get_source_type gives them.
+// Source kinds, as a source holds them and a binding's __get_source_type gives them.
 constexpr int64_t kSourceKeyboard = 0;
 constexpr int64_t kSourceMouse = 1;
 constexpr int64_t kSourceGamepad = 2;
@@ -227,6 +111,68 @@ inline const twl::Value& kRecordGamepadDescription = "gamepad_description"_s;
 inline const twl::Value& kRecordThresholdMin = "threshold_min"_s;
 inline const twl::Value& kRecordThresholdMax = "threshold_max"_s;
 
+// Sources and the player-index check.
+inline const twl::Value& kKeyboardAndMouse = "keyboard and mouse"_s;
+inline const twl::Value& kGamepadSpace = "gamepad "_s;
+inline const twl::Value& kSourceQuote = "Source \""_s;
+inline const twl::Value& kInvalidPlayerIndex = "Invalid player index provided ("_s;
+inline const twl::Value& kPlayerIndexTooLarge = "Player index too large ("_s;
+inline const twl::Value& kMustBeLessThan = " must be less than "_s;
+inline const twl::Value& kIncreaseMaxPlayers = ")\nIncrease INPUT_MAX_PLAYERS to support more players"_s;
+
+// Profiles.
+inline const twl::Value& kProfileQuote = "Profile \""_s;
+inline const twl::Value& kAlreadyExistsForPlayer = "\" already exists for player "_s;
+inline const twl::Value& kDoesntExistForPlayer = "\" doesn't exist for player "_s;
+inline const twl::Value& kDoesNotExistForPlayer = "\" does not exist for player "_s;
+inline const twl::Value& kDoesntExistAsDefault = "\" doesn't exist as a default profile"_s;
+inline const twl::Value& kCannotRemoveProfile = "Cannot remove profile \""_s;
+inline const twl::Value& kIsDefaultProfile = "\" as it is a default profile"_s;
+inline const twl::Value& kFailedToSetProfile = "Warning! Failed to set profile for player "_s;
+inline const twl::Value& kWas = " (was "_s;
+inline const twl::Value& kSettingPlayer = "Setting player "_s;
+inline const twl::Value& kProfileTo = " profile to \""_s;
+inline const twl::Value& kInvalidSource = "Invalid source ("_s;
+inline const twl::Value& kEmptyProfileName = "Profile name cannot be an empty string"_s;
+// The automatic choice of a profile the player lacks keeps the active profile.
+inline const twl::Value& kAutomaticProfileQuote = "Warning! Automatic profile \""_s;
+
+// Bindings in profiles.
+inline const twl::Value& kCannotSetBinding = "Warning! Cannot set binding, profile was <undefined>"_s;
+inline const twl::Value& kCannotRemoveBinding = "Warning! Cannot remove binding, profile was <undefined>"_s;
+inline const twl::Value& kCannotResetBinding = "Warning! Cannot reset binding, profile was <undefined>"_s;
+inline const twl::Value& kKeyboardBindingQuote = "Keyboard binding \""_s;
+inline const twl::Value& kMouseBindingQuote = "Mouse binding \""_s;
+inline const twl::Value& kGamepadBindingQuote = "Gamepad binding \""_s;
+inline const twl::Value& kWarningKeyboardBindingQuote = "Warning! Keyboard binding \""_s;
+inline const twl::Value& kWarningMouseBindingQuote = "Warning! Mouse binding \""_s;
+inline const twl::Value& kWarningGamepadBindingQuote = "Warning! Gamepad binding \""_s;
+inline const twl::Value& kNotSupportedForProfile = "\" not supported for profile \""_s;
+inline const twl::Value& kBindingForProfile = "Binding for profile \""_s;
+inline const twl::Value& kVerbPart = "\" verb \""_s;
+inline const twl::Value& kAlternatePart = "\" alternate "_s;
+inline const twl::Value& kSetTo = " set to \""_s;
+
+// Verbs, chords and combos.
+inline const twl::Value& kEmptyVerbName = "Verb name cannot be an empty string"_s;
+inline const twl::Value& kChordQuote = "Chord \""_s;
+inline const twl::Value& kChordAlreadyAdded = "\" has already been added to player "_s;
+inline const twl::Value& kComboQuote = "Combo \""_s;
+inline const twl::Value& kComboAlreadyAdded = "\" has already been added to this player"_s;
+
+// Vibration, trigger effects and the binding scan's ends.
+inline const twl::Value& kVibrationIgnored = "Warning! New vibration event ignored, player "_s;
+inline const twl::Value& kVibrationPaused = " vibration is paused"_s;
+// An event for a player without a gamepad would wait for one unbounded, then play all at once.
+inline const twl::Value& kHasNoGamepad = " has no gamepad"_s;
+inline const twl::Value& kTriggerEffectIgnored = "Warning! New trigger effect ignored, player "_s;
+inline const twl::Value& kTriggerEffectPaused = " trigger effect is paused"_s;
+inline const twl::Value& kValuePart = "Value "_s;
+inline const twl::Value& kNotAGamepadTrigger = " not a gamepad trigger"_s;
+inline const twl::Value& kScanSuccessIllegal = "Binding scan success callback set to an illegal value (typeof="_s;
+inline const twl::Value& kScanFailureIllegal = "Binding scan failure callback set to an illegal value (typeof="_s;
+inline const twl::Value& kOff = "off"_s;
+
 // Phases of the library's start-up.
 inline const twl::Value& kPhasePending = "Pending"_s;
 inline const twl::Value& kPhaseComplete = "Complete"_s;
@@ -251,8 +197,13 @@ inline void Initialize(PTObjectBase* self, PTObjectBase* other)
     twl::Call(twl_Script___input_initialize, self, other);
 }
 
-// Stand-in of the input sources' start-up: the three source globals (standins/InputSourceGlobals.cpp).
-void StandIn_MakeSources(PTObjectBase* self, PTObjectBase* other);
+// self.method(args...): a player's, verb state's or source's method, found through its member so
+// that a struct holding its own replaces the shared one.
+template <class... A>
+twl::Value CallOwn(PTObjectBase* self, const twl::Name& method, const A&... args)
+{
+    return twl::CallMember(twl::Object(self), method, self, args...);
+}
 
 // os_type, read through the one accessor a test may override.
 inline twl::Value OsType()

@@ -79,12 +79,19 @@ TEST_F(BindingsGame, TheKeysButtonsAndPadItSendsReachTheLibraryAsTheGoldenFileSa
 // object events) stands in the runner's manifest, with its kind and constructor mark.
 TEST(RunnerManifest, ListsEveryInputLibraryEntry)
 {
-    const auto isLibrary = [](const std::string& name) { return name.rfind("twl_Object_", 0) != 0; };
+    // The test program's own scripts (the logging gamepad methods) are no entries of the library.
+    const auto isLibrary = [](const std::string& name) {
+        return name.rfind("twl_Object_", 0) != 0 && name.rfind("twl_Script_inputlib_test_", 0) != 0;
+    };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 65u) << "56 scripts (the constructor and its 19 methods among them), 9 global scripts";
+    EXPECT_EQ(expected.size(), 140u) << "131 scripts (the constructors and their shared methods among them), 9 global "
+                                        "scripts";
     const std::set<std::string> runner = ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary);
     for (const std::string& entry : expected) EXPECT_EQ(runner.count(entry), 1u) << entry;
-    EXPECT_EQ(expected.count("twl_Script___input_class_binding 0 1"), 1u) << "the constructor is marked";
+    for (const char* constructor : {"binding", "source", "verb_state", "player", "cursor", "chord_state", "combo_state",
+                                    "trigger_effect_off"})
+        EXPECT_EQ(expected.count("twl_Script___input_class_" + std::string(constructor) + " 0 1"), 1u)
+            << constructor << ": the constructor is marked";
 }
 
 } // namespace

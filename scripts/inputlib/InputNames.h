@@ -1,0 +1,343 @@
+#pragma once
+// The member names and built-in links of the input library, once each: the library's globals,
+// the members and methods of its structs (binding, source, verb state, player and the stand-ins'
+// cursor, chord and combo states, gamepad, trigger effect and vibration event), and the runner's
+// built-ins it calls.
+
+#include "script/Kit.h"
+
+namespace inputlib {
+
+// Globals of the library.
+TWL_NAME(__input_initialization_phase);
+TWL_NAME(__input_frame);
+TWL_NAME(__input_cleared);
+TWL_NAME(__input_keyboard_allowed);
+TWL_NAME(__input_mouse_allowed_on_platform);
+TWL_NAME(__input_window_focus_block_mouse);
+TWL_NAME(__input_pointer_index);
+TWL_NAME(__input_tap_click);
+TWL_NAME(__input_basic_verb_dict);
+TWL_NAME(__input_chord_verb_dict);
+TWL_NAME(__input_combo_verb_dict);
+TWL_NAME(__input_key_name_dict);
+TWL_NAME(__input_ignore_key_dict);
+TWL_NAME(__input_gamepads);
+TWL_NAME(__input_source_keyboard);
+TWL_NAME(__input_source_mouse);
+TWL_NAME(__input_source_gamepad);
+TWL_NAME(__input_current_time);
+TWL_NAME(__input_source_mode);
+TWL_NAME(__input_previous_source_mode);
+TWL_NAME(__input_players);
+TWL_NAME(__input_default_player);
+TWL_NAME(__input_null_binding);
+TWL_NAME(__input_strict_binding_check);
+TWL_NAME(__input_profile_array);
+TWL_NAME(__input_default_profile_dict);
+TWL_NAME(__input_all_verb_dict);
+TWL_NAME(__input_all_verb_array);
+TWL_NAME(__input_basic_verb_array);
+TWL_NAME(__input_chord_verb_array);
+TWL_NAME(__input_combo_verb_array);
+TWL_NAME(__input_group_to_verbs_dict);
+TWL_NAME(__input_verb_group_array);
+TWL_NAME(__input_verb_to_group_dict);
+TWL_NAME(__input_toggle_momentary_dict);
+TWL_NAME(__input_toggle_momentary_state);
+TWL_NAME(__input_cooldown_dict);
+TWL_NAME(__input_cooldown_state);
+
+// The globals through which script files hand out their functions at start-up.
+TWL_NAME(__input_axis_is_directional);
+TWL_NAME(__input_trace);
+TWL_NAME(__input_trace_loud);
+TWL_NAME(__input_error);
+TWL_NAME(__input_ensure_unique_verb_name);
+TWL_NAME(__input_get_previous_time);
+TWL_NAME(__input_get_time);
+TWL_NAME(__input_exception_handler);
+TWL_NAME(__input_keyboard_key);
+TWL_NAME(__input_key_name_set);
+TWL_NAME(input_ignore_key_remove);
+TWL_NAME(input_keyboard_check);
+
+// The runner's built-in variables.
+TWL_NAME(os_type);
+TWL_NAME(mouse_button);
+TWL_NAME(keyboard_key);
+TWL_NAME(keyboard_lastchar);
+TWL_NAME(current_time);
+
+// A binding's data members, in the order its constructor makes them.
+TWL_NAME(type);
+TWL_NAME(value);
+TWL_NAME(axis_negative);
+TWL_NAME(__label);
+TWL_NAME(__gamepad_index);
+TWL_NAME(__gamepad_description);
+TWL_NAME(__android_lowercase);
+TWL_NAME(__threshold_min);
+TWL_NAME(__threshold_max);
+
+// The same members, as a binding's copy and its tests walk them.
+inline const twl::Name* const kBindingMembers[] = {&n_type,
+                                                   &n_value,
+                                                   &n_axis_negative,
+                                                   &n___label,
+                                                   &n___gamepad_index,
+                                                   &n___gamepad_description,
+                                                   &n___android_lowercase,
+                                                   &n___threshold_min,
+                                                   &n___threshold_max};
+
+// A binding's methods, in the order they are attached.
+TWL_NAME(__set_empty);
+TWL_NAME(toString);
+TWL_NAME(__source_type_get);
+TWL_NAME(__gamepad_set);
+TWL_NAME(__gamepad_get);
+TWL_NAME(__threshold_set);
+TWL_NAME(__threshold_get);
+TWL_NAME(__export);
+TWL_NAME(__import);
+TWL_NAME(__set_android_lowercase);
+TWL_NAME(__duplicate);
+TWL_NAME(__set_key);
+TWL_NAME(__set_gamepad_axis);
+TWL_NAME(__set_gamepad_button);
+TWL_NAME(__set_mouse_button);
+TWL_NAME(__set_mouse_wheel_down);
+TWL_NAME(__set_mouse_wheel_up);
+TWL_NAME(__set_label);
+TWL_NAME(__get_source_type);
+
+// Members of the records: a binding's export record, a threshold {mini, maxi}, a gamepad's
+// description, an exception's long message.
+TWL_NAME(gamepad_description);
+TWL_NAME(threshold_min);
+TWL_NAME(threshold_max);
+TWL_NAME(mini);
+TWL_NAME(maxi);
+TWL_NAME(description);
+TWL_NAME(longMessage);
+
+TWL_FUNCTION(show_error);
+TWL_FUNCTION(show_message);
+TWL_FUNCTION(show_question);
+TWL_FUNCTION(clipboard_set_text);
+TWL_FUNCTION(string);
+TWL_FUNCTION(string_upper);
+TWL_FUNCTION(string_lower);
+TWL_FUNCTION(real);
+TWL_FUNCTION(ord);
+TWL_FUNCTION(chr);
+TWL_FUNCTION(typeof);
+TWL_FUNCTION(is_string);
+TWL_FUNCTION(is_struct);
+TWL_FUNCTION(is_bool);
+TWL_FUNCTION(is_real);
+TWL_FUNCTION(is_int32);
+TWL_FUNCTION(is_int64);
+TWL_FUNCTION(is_nan);
+TWL_FUNCTION(is_infinity);
+TWL_FUNCTION(array_create);
+TWL_FUNCTION(array_length);
+TWL_FUNCTION(variable_global_exists);
+TWL_FUNCTION(variable_struct_remove);
+TWL_FUNCTION(variable_struct_names_count);
+TWL_FUNCTION(keyboard_check_pressed);
+TWL_FUNCTION(keyboard_check_released);
+TWL_FUNCTION(device_mouse_check_button);
+TWL_FUNCTION(gamepad_is_connected);
+TWL_FUNCTION(gamepad_get_description);
+TWL_FUNCTION(gamepad_button_count);
+TWL_FUNCTION(gamepad_axis_count);
+TWL_FUNCTION(game_get_speed);
+TWL_FUNCTION(display_get_width);
+TWL_FUNCTION(display_get_height);
+TWL_FUNCTION(array_push);
+TWL_FUNCTION(array_delete);
+TWL_FUNCTION(array_insert);
+TWL_FUNCTION(array_pop);
+TWL_FUNCTION(array_set);
+TWL_FUNCTION(array_resize);
+TWL_FUNCTION(variable_struct_get);
+TWL_FUNCTION(variable_struct_get_names);
+TWL_FUNCTION(instanceof);
+TWL_FUNCTION(is_array);
+TWL_FUNCTION(is_method);
+TWL_FUNCTION(is_numeric);
+TWL_FUNCTION(script_exists);
+TWL_FUNCTION(script_execute);
+
+// A source's members, in the order its constructor sets them, and its methods.
+TWL_NAME(__source);
+TWL_NAME(__gamepad);
+TWL_NAME(__name);
+TWL_NAME(__is_connected);
+TWL_NAME(__equal_to);
+TWL_NAME(__scan_for_binding);
+TWL_NAME(__validate_binding);
+
+// The gamepad's members and methods the sources and players read: its mapping (a struct from a
+// control's constant, as text, to the control's mapping), the XInput flag, the outputs.
+TWL_NAME(mapping_tw_to_raw);
+TWL_NAME(xinput);
+TWL_NAME(raw);
+TWL_NAME(raw_negative);
+TWL_NAME(hat_mask);
+TWL_NAME(hat_mask_negative);
+TWL_NAME(__vibration_left);
+TWL_NAME(__vibration_right);
+TWL_NAME(__vibration_received_this_frame);
+TWL_NAME(__vibration_set);
+TWL_NAME(__trigger_effect_apply);
+
+// A verb state's members, in the order its constructor sets them, and its methods.
+TWL_NAME(name);
+TWL_NAME(__player);
+TWL_NAME(__inactive);
+TWL_NAME(__group_inactive);
+TWL_NAME(__consumed);
+TWL_NAME(previous_value);
+TWL_NAME(previous_raw_analogue);
+TWL_NAME(analogue);
+TWL_NAME(raw_analogue);
+TWL_NAME(min_threshold);
+TWL_NAME(max_threshold);
+TWL_NAME(force_value);
+TWL_NAME(force_analogue);
+TWL_NAME(previous_held);
+TWL_NAME(press);
+TWL_NAME(held);
+TWL_NAME(release);
+TWL_NAME(press_time);
+TWL_NAME(held_time);
+TWL_NAME(release_time);
+TWL_NAME(double_press);
+TWL_NAME(double_held);
+TWL_NAME(double_release);
+TWL_NAME(double_press_time);
+TWL_NAME(double_held_time);
+TWL_NAME(double_release_time);
+TWL_NAME(long_press);
+TWL_NAME(long_held);
+TWL_NAME(long_release);
+TWL_NAME(long_press_time);
+TWL_NAME(long_held_time);
+TWL_NAME(long_release_time);
+TWL_NAME(__quick_press);
+TWL_NAME(__quick_press_time);
+TWL_NAME(__toggle_prev_value);
+TWL_NAME(__toggle_value);
+TWL_NAME(__toggle_state);
+TWL_NAME(__raw_history_array);
+TWL_NAME(__clear);
+TWL_NAME(tick);
+
+// A player's data members, in the order its constructor sets them.
+TWL_NAME(__index);
+TWL_NAME(__source_array);
+TWL_NAME(__verb_state_dict);
+TWL_NAME(__chord_state_dict);
+TWL_NAME(__combo_state_dict);
+TWL_NAME(__last_input_time);
+TWL_NAME(__verb_group_state_dict);
+TWL_NAME(__vibration_paused);
+TWL_NAME(__vibration_strength);
+TWL_NAME(__vibration_event_array);
+TWL_NAME(__trigger_effect_paused);
+TWL_NAME(__trigger_effect_strength);
+TWL_NAME(__trigger_intercepted_left);
+TWL_NAME(__trigger_intercepted_right);
+TWL_NAME(__trigger_effect_left);
+TWL_NAME(__trigger_effect_right);
+TWL_NAME(__color);
+TWL_NAME(__rebind_state);
+TWL_NAME(__rebind_start_time);
+TWL_NAME(__rebind_success_callback);
+TWL_NAME(__rebind_failure_callback);
+TWL_NAME(__rebind_source_filter);
+TWL_NAME(__rebind_ignore_struct);
+TWL_NAME(__rebind_allow_struct);
+TWL_NAME(__axis_thresholds_dict);
+TWL_NAME(__profiles_dict);
+TWL_NAME(__profile_name);
+TWL_NAME(__ghost);
+TWL_NAME(__connected);
+TWL_NAME(__post_disconnection_tick);
+TWL_NAME(__cursor);
+TWL_NAME(__gyro_gamepad);
+TWL_NAME(__gyro_axis_x);
+TWL_NAME(__gyro_axis_y);
+TWL_NAME(__gyro_sensitivity_x);
+TWL_NAME(__gyro_sensitivity_y);
+TWL_NAME(__gyro_screen_width);
+TWL_NAME(__gyro_screen_height);
+TWL_NAME(__gyro_enabled);
+
+// A player's methods, in the order its constructor attaches them (__export and __import are the
+// binding's names too).
+TWL_NAME(__profile_create);
+TWL_NAME(__profile_destroy);
+TWL_NAME(__profile_exists);
+TWL_NAME(__profile_get_array);
+TWL_NAME(__profile_set);
+TWL_NAME(__profile_get);
+TWL_NAME(__profile_get_auto);
+TWL_NAME(__profile_set_auto);
+TWL_NAME(__profile_ensure);
+TWL_NAME(__profile_reset_bindings);
+TWL_NAME(__profile_export);
+TWL_NAME(__profile_import);
+TWL_NAME(__sources_clear);
+TWL_NAME(__source_add);
+TWL_NAME(__source_remove);
+TWL_NAME(__source_contains);
+TWL_NAME(__source_get_gamepad);
+TWL_NAME(__sources_any_input);
+TWL_NAME(__sources_validate_binding);
+TWL_NAME(__binding_get);
+TWL_NAME(__binding_set);
+TWL_NAME(__binding_remove);
+TWL_NAME(__binding_reset);
+TWL_NAME(__verb_group_ensure);
+TWL_NAME(__verb_group_active);
+TWL_NAME(__verb_group_is_active);
+TWL_NAME(__verb_ensure);
+TWL_NAME(__add_chord);
+TWL_NAME(__add_combo);
+TWL_NAME(__axis_threshold_set);
+TWL_NAME(__axis_threshold_get);
+TWL_NAME(__verb_set);
+TWL_NAME(__get_invalid_gamepad_bindings);
+TWL_NAME(__reset);
+TWL_NAME(__vibration_add_event);
+TWL_NAME(__trigger_effect_set);
+TWL_NAME(__trigger_effect_pause);
+TWL_NAME(__motion_data_get);
+TWL_NAME(__gyro_enabled_set);
+TWL_NAME(tick_basic_verbs);
+TWL_NAME(tick_chord_verbs);
+TWL_NAME(tick_combo_verbs);
+TWL_NAME(__tick_vibration);
+TWL_NAME(__color_set);
+TWL_NAME(__tick_binding_scan);
+TWL_NAME(__binding_scan_success);
+TWL_NAME(__binding_scan_failure);
+
+// What the stand-ins of later parts hold: the cursor's player and tick, a chord or combo state's
+// name, definition and phase, a trigger effect's parameters and kind, a vibration event's force,
+// outputs and tick.
+TWL_NAME(__tick);
+TWL_NAME(__definition_struct);
+TWL_NAME(__phase);
+TWL_NAME(__params);
+TWL_NAME(__mode_name);
+TWL_NAME(__mode);
+TWL_NAME(__force);
+TWL_NAME(__output_left);
+TWL_NAME(__output_right);
+
+} // namespace inputlib

@@ -1,0 +1,432 @@
+// The verb state (__input_class_verb_state): what the library knows of one verb for one player.
+// Each library tick the player clears it (__clear), writes this tick's value into it and ticks it
+// (tick), which derives held, pressed and released with their times and their double, long,
+// quick and toggle variants; the checks only read what tick leaves. Both methods are shared
+// through the constructor's statics struct.
+//
+// Times are library frames; -1 means never. A press is a double press only after a real press,
+// and the cooldown runs only after a real release: -1 taken as a time made a first press while
+// the clock is below 11 a double press, and blocked a cooldown verb for the first half second.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+namespace {
+
+constexpr int32_t kMemberCount = 41;
+constexpr double kNever = -1;
+// The source value a momentary press must rise above to flip a toggled verb.
+constexpr double kToggleThreshold = 0.1;
+// game_get_speed's kind for frames per second.
+constexpr double kGameSpeedFps = 0;
+
+bool IsBasicVerb(const Value& type)
+{
+    return QuietEqual(type, Int64(0));
+}
+
+// Whether the accessibility option whose switch and dictionary these are covers this basic verb.
+bool OptionCovers(const Name& state, const Name& dict, PTObjectBase* self)
+{
+    return GetGlobal(state) && IsBasicVerb(Get(self, n_type)) && ExistsByName(GetGlobal(dict), Get(self, n_name));
+}
+
+} // namespace
+
+//  1 static __clear = function() {
+//  2     previous_value = value;
+//  3     previous_raw_analogue = raw_analogue;
+//  4     value = 0;
+//  5     raw = 0;
+//  6     press = false; held = false; release = false;
+//  7     double_press = false; double_release = false;
+//  8     long_press = false; long_release = false;
+//  9     __quick_press = false;
+// 10     __toggle_prev_value = __toggle_value;
+// 11     __toggle_value = 0;
+// 12 };
+TWL_SCRIPT(__input_class_verb_state___clear)
+{
+    frame.Line(2);
+    Set(self, n_previous_value, Get(self, n_value));
+    frame.Line(3);
+    Set(self, n_previous_raw_analogue, Get(self, n_raw_analogue));
+    frame.Line(4);
+    const Value zero = Real(0);
+    Set(self, n_value, zero);
+    frame.Line(5);
+    Set(self, n_raw, zero);
+    frame.Line(6);
+    const Value no = Bool(false);
+    Set(self, n_press, no);
+    Set(self, n_held, no);
+    Set(self, n_release, no);
+    frame.Line(7);
+    Set(self, n_double_press, no);
+    Set(self, n_double_release, no);
+    frame.Line(8);
+    Set(self, n_long_press, no);
+    Set(self, n_long_release, no);
+    frame.Line(9);
+    Set(self, n___quick_press, no);
+    frame.Line(10);
+    Set(self, n___toggle_prev_value, Get(self, n___toggle_value));
+    frame.Line(11);
+    Set(self, n___toggle_value, zero);
+    return Undefined();
+}
+
+//  1 static tick = function() {
+//  2     var _time = __input_get_time();
+//  3     var _clear_history = false;
+//  4     __toggle_value = value;
+//  5     if (global.__input_toggle_momentary_state && (type == 0) && variable_struct_exists(global.__input_toggle_momentary_dict, name)) {
+//  6         if ((__toggle_prev_value < 0.1) && (__toggle_value > 0.1)) __toggle_state = !__toggle_state;
+//  7         value = __toggle_state ? 1 : 0; raw = value;
+//  8     }
+//  9     if (global.__input_cooldown_state && (type == 0) && variable_struct_exists(global.__input_cooldown_dict, name)) {
+// 10         if ((release_time != -1) && (_time < release_time + 0.5*game_get_speed(gamespeed_fps))) { value = 0; raw = 0; }
+// 11     }
+// 12     if (value > 0) {
+// 13         __player.__last_input_time = global.__input_current_time;
+// 14         held = true;
+// 15         held_time = _time;
+// 16     }
+// 17     if (held != previous_held) {
+// 18         if (held) {
+// 19             __consumed = false;
+// 20             if ((press_time != -1) && (_time - press_time < INPUT_DOUBLE_DELAY)) {
+// 21                 double_press = true; double_press_time = _time; double_held = true; double_held_time = _time;
+// 22             }
+// 23             press = true;
+// 24             press_time = _time;
+// 25         } else {
+// 26             release = true;
+// 27             release_time = _time;
+// 28             if (double_held) { double_held = false; double_release = true; double_release_time = _time; }
+// 29         }
+// 30     }
+// 31     if (held) {
+// 32         if (_time - press_time > INPUT_LONG_DELAY) {
+// 33             if (!long_held) { long_press = true; long_press_time = _time; }
+// 34             long_held = true; long_held_time = _time;
+// 35         }
+// 36     } else {
+// 37         if (long_held) { long_release = true; long_release_time = _time; }
+// 38         long_held = false;
+// 39     }
+// 40     previous_held = held;
+// 41     if (double_held) double_held_time = _time;
+// 42     if (long_held) long_held_time = _time;
+// 43     var _inactive = (__group_inactive || __consumed);
+// 44     if (_inactive && !__inactive) {
+// 45         _clear_history = true;
+// 46     } else if (raw_analogue) {
+// 47         array_insert(__raw_history_array, 0, raw);
+// 48         array_pop(__raw_history_array);
+// 49         if ((previous_value < max_threshold) && (value >= max_threshold)) {
+// 50             var _i = 1;
+// 51             repeat(INPUT_QUICK_BUFFER) {
+// 52                 if (__raw_history_array[_i] <= min_threshold) { __quick_press = true; __quick_press_time = _time; break; }
+// 53                 ++_i;
+// 54             }
+// 55         }
+// 56     } else if (raw_analogue != previous_raw_analogue) {
+// 57         _clear_history = true;
+// 58     }
+// 59     __inactive = _inactive;
+// 60     if (_clear_history) __raw_history_array = array_create(INPUT_QUICK_BUFFER + 1, 0);
+// 61 };
+TWL_SCRIPT(__input_class_verb_state_tick)
+{
+    frame.Line(2);
+    const Value time = Call(twl_Script___input_get_time, self, other);
+    frame.Line(3);
+    bool clearHistory = false;
+    frame.Line(4);
+    Set(self, n___toggle_value, Get(self, n_value));
+    frame.Line(5);
+    if (OptionCovers(n___input_toggle_momentary_state, n___input_toggle_momentary_dict, self)) {
+        frame.Line(6);
+        const Value threshold = Real(kToggleThreshold);
+        if (Get(self, n___toggle_prev_value) < threshold && Get(self, n___toggle_value) > threshold)
+            Set(self, n___toggle_state, Bool(!Get(self, n___toggle_state)));
+        frame.Line(7);
+        const Value on = Real(Get(self, n___toggle_state) ? 1 : 0);
+        Set(self, n_value, on);
+        Set(self, n_raw, on);
+    }
+    frame.Line(9);
+    if (OptionCovers(n___input_cooldown_state, n___input_cooldown_dict, self)) {
+        frame.Line(10);
+        const Value releaseTime = Get(self, n_release_time);
+        if (releaseTime != Real(kNever) &&
+            time < releaseTime + Real(0.5) * Call(f_game_get_speed, self, other, Real(kGameSpeedFps))) {
+            Set(self, n_value, Real(0));
+            Set(self, n_raw, Real(0));
+        }
+    }
+    frame.Line(12);
+    if (Get(self, n_value) > Real(0)) {
+        frame.Line(13);
+        Set(Get(self, n___player), n___last_input_time, GetGlobal(n___input_current_time));
+        frame.Line(14);
+        Set(self, n_held, Bool(true));
+        frame.Line(15);
+        Set(self, n_held_time, time);
+    }
+    frame.Line(17);
+    const bool held = bool(Get(self, n_held));
+    if (held != bool(Get(self, n_previous_held))) {
+        frame.Line(18);
+        if (held) {
+            frame.Line(19);
+            Set(self, n___consumed, Bool(false));
+            frame.Line(20);
+            const Value pressTime = Get(self, n_press_time);
+            if (pressTime != Real(kNever) && time - pressTime < INPUT_DOUBLE_DELAY()) {
+                frame.Line(21);
+                Set(self, n_double_press, Bool(true));
+                Set(self, n_double_press_time, time);
+                Set(self, n_double_held, Bool(true));
+                Set(self, n_double_held_time, time);
+            }
+            frame.Line(23);
+            Set(self, n_press, Bool(true));
+            frame.Line(24);
+            Set(self, n_press_time, time);
+        } else {
+            frame.Line(26);
+            Set(self, n_release, Bool(true));
+            frame.Line(27);
+            Set(self, n_release_time, time);
+            frame.Line(28);
+            if (Get(self, n_double_held)) {
+                Set(self, n_double_held, Bool(false));
+                Set(self, n_double_release, Bool(true));
+                Set(self, n_double_release_time, time);
+            }
+        }
+    }
+    frame.Line(31);
+    const bool longHeld = bool(Get(self, n_long_held));
+    if (held) {
+        frame.Line(32);
+        if (time - Get(self, n_press_time) > INPUT_LONG_DELAY()) {
+            frame.Line(33);
+            if (!longHeld) {
+                Set(self, n_long_press, Bool(true));
+                Set(self, n_long_press_time, time);
+            }
+            frame.Line(34);
+            Set(self, n_long_held, Bool(true));
+            Set(self, n_long_held_time, time);
+        }
+    } else {
+        frame.Line(37);
+        if (longHeld) {
+            Set(self, n_long_release, Bool(true));
+            Set(self, n_long_release_time, time);
+        }
+        frame.Line(38);
+        Set(self, n_long_held, Bool(false));
+    }
+    frame.Line(40);
+    Set(self, n_previous_held, Bool(held));
+    frame.Line(41);
+    if (Get(self, n_double_held)) Set(self, n_double_held_time, time);
+    frame.Line(42);
+    if (Get(self, n_long_held)) Set(self, n_long_held_time, time);
+    frame.Line(43);
+    const bool inactive = bool(Get(self, n___group_inactive)) || bool(Get(self, n___consumed));
+    frame.Line(44);
+    const Value rawAnalogue = Get(self, n_raw_analogue);
+    if (inactive && !Get(self, n___inactive)) {
+        frame.Line(45);
+        clearHistory = true;
+    } else if (frame.Line(46), rawAnalogue) {
+        frame.Line(47);
+        Call(f_array_insert, self, other, Get(self, n___raw_history_array), Real(0), Get(self, n_raw));
+        frame.Line(48);
+        Call(f_array_pop, self, other, Get(self, n___raw_history_array));
+        frame.Line(49);
+        const Value upper = Get(self, n_max_threshold);
+        if (Get(self, n_previous_value) < upper && Get(self, n_value) >= upper) {
+            frame.Line(50);
+            const Value history = Get(self, n___raw_history_array);
+            const Value lower = Get(self, n_min_threshold);
+            frame.Line(51);
+            const int32_t entries = INPUT_QUICK_BUFFER().ToInt32();
+            for (int32_t i = 1; i <= entries; ++i) {
+                frame.Line(52);
+                if (history.At(i) <= lower) {
+                    Set(self, n___quick_press, Bool(true));
+                    Set(self, n___quick_press_time, time);
+                    break;
+                }
+            }
+        }
+    } else if (frame.Line(56), rawAnalogue != Get(self, n_previous_raw_analogue)) {
+        frame.Line(57);
+        clearHistory = true;
+    }
+    frame.Line(59);
+    Set(self, n___inactive, Bool(inactive));
+    frame.Line(60);
+    if (clearHistory)
+        Set(self, n___raw_history_array,
+            Call(f_array_create, self, other, INPUT_QUICK_BUFFER() + Real(1), Real(0)));
+    return Undefined();
+}
+
+namespace {
+
+// The two methods, in the order they are attached.
+const MethodMember kMethods[] = {
+    {n___clear, twl_Script___input_class_verb_state___clear},
+    {n_tick, twl_Script___input_class_verb_state_tick},
+};
+static_assert(std::size(kMethods) == 2);
+
+} // namespace
+
+//  1 function __input_class_verb_state() constructor {
+//  2     static __clear = function() { ... };   (and tick, lines 2 and 3)
+//  4     name = undefined;
+//  5     type = undefined;
+//  6     __player = undefined;
+//  7     __inactive = false;
+//  8     __group_inactive = false;
+//  9     __consumed = false;
+// 10     previous_value = 0;
+// 11     previous_raw_analogue = false;
+// 12     value = 0;
+// 13     raw = 0;
+// 14     analogue = false;
+// 15     raw_analogue = false;
+// 16     min_threshold = 0;
+// 17     max_threshold = 1;
+// 18     force_value = undefined;
+// 19     force_analogue = undefined;
+// 20     previous_held = false;
+// 21     press = false;
+// 22     held = false;
+// 23     release = false;
+// 24     press_time = -1;
+// 25     held_time = -1;
+// 26     release_time = -1;
+// 27     double_press = false;
+// 28     double_held = false;
+// 29     double_release = false;
+// 30     double_press_time = -1;
+// 31     double_held_time = -1;
+// 32     double_release_time = -1;
+// 33     long_press = false;
+// 34     long_held = false;
+// 35     long_release = false;
+// 36     long_press_time = -1;
+// 37     long_held_time = -1;
+// 38     long_release_time = -1;
+// 39     __quick_press = false;
+// 40     __quick_press_time = -1;
+// 41     __toggle_prev_value = 0;
+// 42     __toggle_value = 0;
+// 43     __toggle_state = false;
+// 44     __raw_history_array = array_create(INPUT_QUICK_BUFFER + 1, 0);
+// 45 }
+TWL_CONSTRUCTOR(__input_class_verb_state)
+{
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        SetSharedMethods(frame.Statics(), kMethods);
+    }
+    ReserveMembers(self, kMemberCount);
+    const Value no = Bool(false);
+    const Value zero = Real(0);
+    const Value never = Real(kNever);
+    frame.Line(4);
+    Set(self, n_name, Undefined());
+    frame.Line(5);
+    Set(self, n_type, Undefined());
+    frame.Line(6);
+    Set(self, n___player, Undefined());
+    frame.Line(7);
+    Set(self, n___inactive, no);
+    frame.Line(8);
+    Set(self, n___group_inactive, no);
+    frame.Line(9);
+    Set(self, n___consumed, no);
+    frame.Line(10);
+    Set(self, n_previous_value, zero);
+    frame.Line(11);
+    Set(self, n_previous_raw_analogue, no);
+    frame.Line(12);
+    Set(self, n_value, zero);
+    frame.Line(13);
+    Set(self, n_raw, zero);
+    frame.Line(14);
+    Set(self, n_analogue, no);
+    frame.Line(15);
+    Set(self, n_raw_analogue, no);
+    frame.Line(16);
+    Set(self, n_min_threshold, zero);
+    frame.Line(17);
+    Set(self, n_max_threshold, Real(1));
+    frame.Line(18);
+    Set(self, n_force_value, Undefined());
+    frame.Line(19);
+    Set(self, n_force_analogue, Undefined());
+    frame.Line(20);
+    Set(self, n_previous_held, no);
+    frame.Line(21);
+    Set(self, n_press, no);
+    frame.Line(22);
+    Set(self, n_held, no);
+    frame.Line(23);
+    Set(self, n_release, no);
+    frame.Line(24);
+    Set(self, n_press_time, never);
+    frame.Line(25);
+    Set(self, n_held_time, never);
+    frame.Line(26);
+    Set(self, n_release_time, never);
+    frame.Line(27);
+    Set(self, n_double_press, no);
+    frame.Line(28);
+    Set(self, n_double_held, no);
+    frame.Line(29);
+    Set(self, n_double_release, no);
+    frame.Line(30);
+    Set(self, n_double_press_time, never);
+    frame.Line(31);
+    Set(self, n_double_held_time, never);
+    frame.Line(32);
+    Set(self, n_double_release_time, never);
+    frame.Line(33);
+    Set(self, n_long_press, no);
+    frame.Line(34);
+    Set(self, n_long_held, no);
+    frame.Line(35);
+    Set(self, n_long_release, no);
+    frame.Line(36);
+    Set(self, n_long_press_time, never);
+    frame.Line(37);
+    Set(self, n_long_held_time, never);
+    frame.Line(38);
+    Set(self, n_long_release_time, never);
+    frame.Line(39);
+    Set(self, n___quick_press, no);
+    frame.Line(40);
+    Set(self, n___quick_press_time, never);
+    frame.Line(41);
+    Set(self, n___toggle_prev_value, zero);
+    frame.Line(42);
+    Set(self, n___toggle_value, zero);
+    frame.Line(43);
+    Set(self, n___toggle_state, no);
+    frame.Line(44);
+    Set(self, n___raw_history_array, Call(f_array_create, self, other, INPUT_QUICK_BUFFER() + Real(1), zero));
+    return Undefined();
+}
