@@ -9,16 +9,11 @@ namespace {
 
 TWL_NAME(inputlib_test_gamepad_log);
 TWL_NAME(index);
-TWL_NAME(apply_answer);
 
+// The log is a global the test's set-up makes.
 void Log(const std::string& line)
 {
-    Value log = GetGlobal(n_inputlib_test_gamepad_log);
-    if (!bool(Call(f_is_array, nullptr, nullptr, log))) {
-        SetGlobal(n_inputlib_test_gamepad_log, Array());
-        log = GetGlobal(n_inputlib_test_gamepad_log);
-    }
-    Call(f_array_push, nullptr, nullptr, log, String(line.c_str()));
+    Call(f_array_push, nullptr, nullptr, GetGlobal(n_inputlib_test_gamepad_log), String(line.c_str()));
 }
 
 std::string SlotOf(PTObjectBase* gamepad)
@@ -53,7 +48,7 @@ TWL_SCRIPT(inputlib_test_trigger_effect_apply)
     const Value answer =
         Call(twl_Script___input_class_gamepad___trigger_effect_apply, self, other, frame.Arg(0), frame.Arg(1),
              frame.Arg(2));
-    const Value override = Get(self, n_apply_answer);
+    const Value override = GetByName(self, "apply_answer"_s);
     return override.IsUndefined() ? answer : override;
 }
 
@@ -65,6 +60,7 @@ void PlayerTest::SetUp()
     Gamepad_Start(true);
     TakeGamepadEvents();
     Initialize();
+    SetGlobal(n_inputlib_test_gamepad_log, Array());
     NewLines();
 }
 
@@ -156,10 +152,8 @@ Lines PlayerTest::TakeGamepadLog()
 {
     Lines lines;
     const Value log = GetGlobal(n_inputlib_test_gamepad_log);
-    if (bool(Call(f_is_array, nullptr, nullptr, log))) {
-        const int32_t count = Call(f_array_length, nullptr, nullptr, log).ToInt32();
-        for (int32_t i = 0; i < count; ++i) lines.push_back(log.At(i).ToText());
-    }
+    const int32_t count = Call(f_array_length, nullptr, nullptr, log).ToInt32();
+    for (int32_t i = 0; i < count; ++i) lines.push_back(log.At(i).ToText());
     SetGlobal(n_inputlib_test_gamepad_log, Array());
     return lines;
 }
