@@ -1,9 +1,16 @@
 // The input library's hot paths: the directional test the player's threshold lookup makes for
 // every axis binding, a binding's label (computed by every setter and import), the makers, the
-// import of an export record with its checks, and the key held now and the keyboard check, which
-// the searches for fresh input and the game make several times a frame.
+// import of an export record with its checks, the key held now and the keyboard check, which the
+// searches for fresh input and the game make several times a frame; a verb state's clear and tick,
+// which every player runs for every verb every frame, and the binding the source step reads for
+// every verb and alternate. The last two each beside a plain C++ struct doing the same steps.
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "KitBenchSupport.h"
 #include "runner/builtins/Builtins.h"
@@ -22,6 +29,7 @@ constexpr int64_t kCollectEvery = 256;
 TWL_NAME(bench_caller);
 TWL_NAME(bench_record);
 TWL_NAME(bench_binding);
+TWL_NAME(bench_verb_state);
 
 // The runtime as the runner has it once a game is loaded, and the library set up.
 PTObjectBase* LibraryUp()
@@ -123,5 +131,211 @@ void BM_InputKeyboardCheck(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_keyboard_check, caller, nullptr, Real(65)));
 }
 BENCHMARK(BM_InputKeyboardCheck);
+
+// The library's player 0 with this game's verbs and its profile keyboard_and_mouse active, as the
+// default-profile set-up leaves a player once hot-swap has handed it the keyboard.
+Value GamePlayer(PTObjectBase* caller)
+{
+    static const bool ready = [caller] {
+        const Value verbs = Array("select"_s, "refund"_s, "cancel"_s);
+        SetGlobal(n___input_basic_verb_array, verbs);
+        SetGlobal(n___input_all_verb_array, verbs);
+        const Value player = GetGlobal(n___input_players).At(0);
+        CallMember(player, n___profile_ensure, caller, "keyboard_and_mouse"_s);
+        CallMember(player, n___profile_ensure, caller, "gamepad"_s);
+        CallMember(player, n___profile_set, caller, "keyboard_and_mouse"_s);
+        return true;
+    }();
+    static_cast<void>(ready);
+    return GetGlobal(n___input_players).At(0);
+}
+
+// A verb state's per-tick steps, as a player's tick runs them: __clear, this tick's reading (a key
+// going down and up, or a stick moving through its range with the raw history), tick.
+void BM_VerbStateClearTick(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const bool analogue = state.range(0) != 0;
+    SetGlobal(n_bench_verb_state, GetByName(Get(GamePlayer(caller), n___verb_state_dict), "select"_s));
+    const Value verb = GetGlobal(n_bench_verb_state);
+    Set(verb, n_min_threshold, Real(analogue ? 0.3 : 0));
+    Set(verb, n_max_threshold, Real(analogue ? 0.95 : 1));
+    Set(verb, n_analogue, Bool(analogue));
+    Set(verb, n_raw_analogue, Bool(analogue));
+    const Value readings[] = {Real(0), Real(0.5), Real(1), Real(0.4)};
+    double frame = 100;
+    int64_t i = 0;
+    Collector collector(state);
+    for (auto _ : state) {
+        SetGlobal(n___input_frame, Real(++frame));
+        CallMember(verb, n___clear, caller);
+        const Value& reading = readings[(i++ >> 2) & 3];
+        Set(verb, n_value, reading);
+        Set(verb, n_raw, reading);
+        CallMember(verb, n_tick, caller);
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_VerbStateClearTick)->Arg(0)->Arg(1);
+
+// The floor: the same steps on a plain struct of doubles and flags.
+struct VerbStateFloor {
+    double previousValue = 0, value = 0, raw = 0, minThreshold = 0, maxThreshold = 1;
+    bool analogue = false, rawAnalogue = false, previousRawAnalogue = false;
+    bool press = false, held = false, release = false, previousHeld = false;
+    bool doublePress = false, doubleHeld = false, doubleRelease = false;
+    bool longPress = false, longHeld = false, longRelease = false, quickPress = false;
+    bool inactive = false, groupInactive = false, consumed = false;
+    double pressTime = -1, heldTime = -1, releaseTime = -1, doublePressTime = -1, doubleHeldTime = -1,
+           doubleReleaseTime = -1, longPressTime = -1, longHeldTime = -1, longReleaseTime = -1, quickPressTime = -1;
+    double toggleValue = 0, togglePrevValue = 0;
+    std::array<double, 4> history{};
+    double* lastInputTime = nullptr;
+
+    void Clear()
+    {
+        previousValue = value;
+        previousRawAnalogue = rawAnalogue;
+        value = raw = 0;
+        press = held = release = doublePress = doubleRelease = longPress = longRelease = quickPress = false;
+        togglePrevValue = toggleValue;
+        toggleValue = 0;
+    }
+    void Tick(double t, double currentTime, bool toggleOn, bool cooldownOn)
+    {
+        bool clearHistory = false;
+        toggleValue = value;
+        if (toggleOn) value = raw = 0;
+        if (cooldownOn && releaseTime != -1 && t < releaseTime + 30) value = raw = 0;
+        if (value > 0) {
+            *lastInputTime = currentTime;
+            held = true;
+            heldTime = t;
+        }
+        if (held != previousHeld) {
+            if (held) {
+                consumed = false;
+                if (pressTime != -1 && t - pressTime < 12) {
+                    doublePress = doubleHeld = true;
+                    doublePressTime = doubleHeldTime = t;
+                }
+                press = true;
+                pressTime = t;
+            } else {
+                release = true;
+                releaseTime = t;
+                if (doubleHeld) {
+                    doubleHeld = false;
+                    doubleRelease = true;
+                    doubleReleaseTime = t;
+                }
+            }
+        }
+        if (held) {
+            if (t - pressTime > 10) {
+                if (!longHeld) {
+                    longPress = true;
+                    longPressTime = t;
+                }
+                longHeld = true;
+                longHeldTime = t;
+            }
+        } else {
+            if (longHeld) {
+                longRelease = true;
+                longReleaseTime = t;
+            }
+            longHeld = false;
+        }
+        previousHeld = held;
+        if (doubleHeld) doubleHeldTime = t;
+        if (longHeld) longHeldTime = t;
+        const bool nowInactive = groupInactive || consumed;
+        if (nowInactive && !inactive) {
+            clearHistory = true;
+        } else if (rawAnalogue) {
+            for (size_t k = history.size() - 1; k > 0; --k) history[k] = history[k - 1];
+            history[0] = raw;
+            if (previousValue < maxThreshold && value >= maxThreshold) {
+                for (size_t k = 1; k <= 3; ++k) {
+                    if (history[k] <= minThreshold) {
+                        quickPress = true;
+                        quickPressTime = t;
+                        break;
+                    }
+                }
+            }
+        } else if (rawAnalogue != previousRawAnalogue) {
+            clearHistory = true;
+        }
+        inactive = nowInactive;
+        if (clearHistory) history = {};
+    }
+};
+
+void BM_VerbStateClearTickFloor(benchmark::State& state)
+{
+    const bool analogue = state.range(0) != 0;
+    double lastInputTime = 0;
+    VerbStateFloor verb;
+    verb.lastInputTime = &lastInputTime;
+    verb.minThreshold = analogue ? 0.3 : 0;
+    verb.maxThreshold = analogue ? 0.95 : 1;
+    verb.analogue = verb.rawAnalogue = analogue;
+    const double readings[] = {0, 0.5, 1, 0.4};
+    double frame = 100;
+    int64_t i = 0;
+    for (auto _ : state) {
+        verb.Clear();
+        const double reading = readings[(i++ >> 2) & 3];
+        verb.value = verb.raw = reading;
+        // The two option switches are globals read each tick; the floor reads them from memory too.
+        benchmark::DoNotOptimize(frame);
+        verb.Tick(++frame, 5000, false, false);
+        benchmark::DoNotOptimize(verb);
+    }
+}
+BENCHMARK(BM_VerbStateClearTickFloor)->Arg(0)->Arg(1);
+
+// The binding of a verb and alternate in the active profile, as the source step reads it.
+void BM_BindingGet(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value player = GamePlayer(caller);
+    const Value verb = "refund"_s;
+    const Value alternate = Real(1);
+    const Value active = Undefined();
+    for (auto _ : state) benchmark::DoNotOptimize(CallMember(player, n___binding_get, caller, active, verb, alternate));
+}
+BENCHMARK(BM_BindingGet);
+
+// The floor: the same steps over maps of profiles and verbs: the active name, its check, the
+// profile, the verb's alternates, the element.
+void BM_BindingGetFloor(benchmark::State& state)
+{
+    struct Binding {
+        std::string label = "empty binding";
+    };
+    static Binding bindings[6];
+    std::map<std::string, std::map<std::string, std::array<Binding*, 2>>> profiles;
+    for (const char* profile : {"keyboard_and_mouse", "gamepad"})
+        for (int v = 0; v < 3; ++v)
+            profiles[profile][v == 0 ? "select" : v == 1 ? "refund" : "cancel"] = {&bindings[2 * v], &bindings[2 * v + 1]};
+    const std::optional<std::string> activeProfile = "keyboard_and_mouse";
+    const std::string verb = "refund";
+    const std::optional<std::string> asked;
+    for (auto _ : state) {
+        const std::optional<std::string>& name = asked ? asked : activeProfile;
+        if (asked && !profiles.count(*asked)) state.SkipWithError("no profile");
+        const Binding* binding = nullptr;
+        if (name) {
+            const auto& verbs = profiles.find(*name)->second;
+            const auto found = verbs.find(verb);
+            if (found != verbs.end()) binding = found->second[1];
+        }
+        benchmark::DoNotOptimize(binding);
+    }
+}
+BENCHMARK(BM_BindingGetFloor);
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// What the input library's files share: the member names and built-in links its scripts use, the
-// runner's constants as named numbers, the binding type strings, the message table (every fixed
-// text of the library once), the reporters and the platform accessor.
+// What the input library's files share besides the names (InputNames.h): the runner's constants
+// as named numbers, the binding type strings, the message table (every fixed text of the library
+// once), the reporters, the call of a struct's own method and the platform accessor.
 //
 // Invariants of the library's state (globals of the game, built by __input_initialize):
 // - Nothing but __input_initialize creates the library's globals: every public function calls it
@@ -9,8 +9,11 @@
 // - The key tables (__input_key_name_dict, __input_ignore_key_dict) are structs whose member
 //   names are key codes in text form ("65"); a key given as a string stands for the code of its
 //   upper-cased first character wherever a function converts it.
-// - A binding's members keep the order and the names of its constructor; its methods are shared
-//   through the constructor's statics struct, so every binding finds them by name.
+// - A struct's members keep the order and the names of its constructor; its methods are shared
+//   through the constructor's statics struct, so every binding, source, verb state and player
+//   finds them by name.
+// - The players (__input_default_player and the four of __input_players) and the sources live for
+//   the run; a player's arrays and dictionaries are its own and change in place.
 // - Messages are joined from pieces passed as values: a value between two pieces is data, never
 //   part of a format.
 

@@ -158,8 +158,6 @@ TWL_FUNCTION(display_get_width);
 TWL_FUNCTION(display_get_height);
 TWL_FUNCTION(array_push);
 TWL_FUNCTION(array_delete);
-TWL_FUNCTION(array_insert);
-TWL_FUNCTION(array_pop);
 TWL_FUNCTION(array_set);
 TWL_FUNCTION(array_resize);
 TWL_FUNCTION(variable_struct_get);

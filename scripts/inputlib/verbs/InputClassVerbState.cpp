@@ -124,8 +124,8 @@ TWL_SCRIPT(__input_class_verb_state___clear)
 // 44     if (_inactive && !__inactive) {
 // 45         _clear_history = true;
 // 46     } else if (raw_analogue) {
-// 47         array_insert(__raw_history_array, 0, raw);
-// 48         array_pop(__raw_history_array);
+// 47         var _h = INPUT_QUICK_BUFFER; repeat(INPUT_QUICK_BUFFER) { __raw_history_array[_h] = __raw_history_array[_h - 1]; --_h; }
+// 48         __raw_history_array[0] = raw;
 // 49         if ((previous_value < max_threshold) && (value >= max_threshold)) {
 // 50             var _i = 1;
 // 51             repeat(INPUT_QUICK_BUFFER) {
@@ -248,9 +248,13 @@ TWL_SCRIPT(__input_class_verb_state_tick)
         clearHistory = true;
     } else if (frame.Line(46), rawAnalogue) {
         frame.Line(47);
-        Call(f_array_insert, self, other, Get(self, n___raw_history_array), Real(0), Get(self, n_raw));
-        frame.Line(48);
-        Call(f_array_pop, self, other, Get(self, n___raw_history_array));
+        {
+            const Value history = Get(self, n___raw_history_array);
+            for (int32_t h = INPUT_QUICK_BUFFER().ToInt32(); h > 0; --h)
+                Call(f_array_set, self, other, history, Real(h), history.At(h - 1));
+            frame.Line(48);
+            Call(f_array_set, self, other, history, Real(0), Get(self, n_raw));
+        }
         frame.Line(49);
         const Value upper = Get(self, n_max_threshold);
         if (Get(self, n_previous_value) < upper && Get(self, n_value) >= upper) {
