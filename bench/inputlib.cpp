@@ -320,7 +320,9 @@ void BM_BindingGetFloor(benchmark::State& state)
     std::map<std::string, std::map<std::string, std::array<Binding*, 2>>> profiles;
     for (const char* profile : {"keyboard_and_mouse", "gamepad"})
         for (int v = 0; v < 3; ++v)
-            profiles[profile][v == 0 ? "select" : v == 1 ? "refund" : "cancel"] = {&bindings[2 * v], &bindings[2 * v + 1]};
+            profiles[profile][v == 0   ? "select"
+                              : v == 1 ? "refund"
+                                       : "cancel"] = {&bindings[2 * v], &bindings[2 * v + 1]};
     const std::optional<std::string> activeProfile = "keyboard_and_mouse";
     const std::string verb = "refund";
     const std::optional<std::string> asked;

@@ -24,16 +24,20 @@ TEST_F(AxisThreshold, AMissingPairIsStoredWithTheDefaultsOfItsAxis)
         const char* pair;
     };
     const Case cases[] = {
-        {"gp_axislh", Real(gp_axislh), "0.30 0.95"}, {"gp_padu", Real(gp_padu), "0.30 0.95"},
-        {"gp_axisrv", Real(gp_axisrv), "0.30 0.95"}, {"gp_shoulderlb", Real(gp_shoulderlb), "0.02 1"},
-        {"gp_shoulderrb", Real(gp_shoulderrb), "0.02 1"}, {"gp_face1", Real(32769), "0.02 1"},
+        {"gp_axislh", Real(gp_axislh), "0.30 0.95"},
+        {"gp_padu", Real(gp_padu), "0.30 0.95"},
+        {"gp_axisrv", Real(gp_axisrv), "0.30 0.95"},
+        {"gp_shoulderlb", Real(gp_shoulderlb), "0.02 1"},
+        {"gp_shoulderrb", Real(gp_shoulderrb), "0.02 1"},
+        {"gp_face1", Real(32769), "0.02 1"},
         {"32789", Real(32789), "0.02 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Value thresholds = Run(twl_Script_input_axis_threshold_get, c.axis);
         EXPECT_EQ(Pair(thresholds), c.pair);
-        const Value stored = GetByName(Get(Player(0), n___axis_thresholds_dict), Call(f_string, nullptr, nullptr, c.axis));
+        const Value stored = GetByName(Get(Player(0), n___axis_thresholds_dict),
+                                       Call(f_string, nullptr, nullptr, c.axis));
         EXPECT_TRUE(stored == thresholds) << "the player's table holds that entry, under the axis as text";
         EXPECT_TRUE(Run(twl_Script_input_axis_threshold_get, c.axis) == thresholds) << "read again, the same struct";
     }
@@ -69,8 +73,8 @@ TEST_F(AxisThreshold, TheMethodsThemselvesCheckNoIndexAndRaiseNothing)
 TEST_F(AxisThreshold, ThePublicPairChecksThePlayerIndex)
 {
     const std::string below = InputError("Invalid player index provided (-1)");
-    const std::string above =
-        InputError("Player index too large (4 must be less than 4)\nIncrease INPUT_MAX_PLAYERS to support more players");
+    const std::string above = InputError(
+        "Player index too large (4 must be less than 4)\nIncrease INPUT_MAX_PLAYERS to support more players");
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_axis_threshold_get, Real(gp_axislh), Real(-1)); }), below);
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_axis_threshold_set, Real(gp_axislh), Real(0), Real(1), Real(-1)); }),
               below);
@@ -78,8 +82,9 @@ TEST_F(AxisThreshold, ThePublicPairChecksThePlayerIndex)
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_axis_threshold_set, Real(gp_axislh), Real(0), Real(1), Real(4)); }),
               above);
     for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(Call(f_variable_struct_names_count, nullptr, nullptr, Get(Player(p), n___axis_thresholds_dict)).ToInt32(),
-                  0)
+        EXPECT_EQ(
+            Call(f_variable_struct_names_count, nullptr, nullptr, Get(Player(p), n___axis_thresholds_dict)).ToInt32(),
+            0)
             << "no player touched";
     Run(twl_Script_input_axis_threshold_set, Real(gp_axislh), Real(0.1), Real(0.2));
     EXPECT_EQ(Pair(Do(Player(0), n___axis_threshold_get, Real(gp_axislh))), "0.10 0.20") << "left out: player 0";

@@ -88,8 +88,8 @@ TEST(RunnerManifest, ListsEveryInputLibraryEntry)
                                         "scripts";
     const std::set<std::string> runner = ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary);
     for (const std::string& entry : expected) EXPECT_EQ(runner.count(entry), 1u) << entry;
-    for (const char* constructor : {"binding", "source", "verb_state", "player", "cursor", "chord_state", "combo_state",
-                                    "trigger_effect_off"})
+    for (const char* constructor :
+         {"binding", "source", "verb_state", "player", "cursor", "chord_state", "combo_state", "trigger_effect_off"})
         EXPECT_EQ(expected.count("twl_Script___input_class_" + std::string(constructor) + " 0 1"), 1u)
             << constructor << ": the constructor is marked";
 }

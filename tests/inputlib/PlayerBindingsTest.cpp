@@ -58,8 +58,9 @@ TEST_F(PlayerBindings, ASetTracesTheProfileVerbAlternateAndLabel)
 {
     const Value button = Run(twl_Script_input_binding_gamepad_button, Real(32769));
     Do(m_player, n___binding_set, "gamepad"_s, "select"_s, Real(1), button);
-    EXPECT_EQ(NewLines(), Lines{InputTrace(
-                              "Binding for profile \"gamepad\" verb \"select\" alternate 1 set to \"gamepad face south\"")});
+    EXPECT_EQ(
+        NewLines(),
+        Lines{InputTrace("Binding for profile \"gamepad\" verb \"select\" alternate 1 set to \"gamepad face south\"")});
     EXPECT_TRUE(Get3("gamepad"_s, "select", 1) == button);
 }
 
@@ -75,8 +76,8 @@ TEST_F(PlayerBindings, TheAutomaticProfilesTakeTheirOwnKindsOnly)
         {"key into gamepad", "gamepad", Run(twl_Script_input_binding_key, Real(65)), "Keyboard binding \""},
         {"mouse into gamepad", "gamepad", Run(twl_Script_input_binding_mouse_button, Real(1)), "Mouse binding \""},
         {"wheel into gamepad", "gamepad", Run(twl_Script_input_binding_mouse_wheel_up), "Mouse binding \""},
-        {"gamepad into keyboard_and_mouse", "keyboard_and_mouse", Run(twl_Script_input_binding_gamepad_button, Real(32769)),
-         "Gamepad binding \""},
+        {"gamepad into keyboard_and_mouse", "keyboard_and_mouse",
+         Run(twl_Script_input_binding_gamepad_button, Real(32769)), "Gamepad binding \""},
         {"axis into keyboard_and_mouse", "keyboard_and_mouse",
          Run(twl_Script_input_binding_gamepad_axis, Real(32785), Bool(true)), "Gamepad binding \""},
         {"mouse into keyboard_and_mouse", "keyboard_and_mouse", Run(twl_Script_input_binding_mouse_button, Real(2)),
@@ -92,8 +93,8 @@ TEST_F(PlayerBindings, TheAutomaticProfilesTakeTheirOwnKindsOnly)
         const std::string label = Get(c.binding, n___label).ToText();
         const std::string ending = label + "\" not supported for profile \"" + c.profile + "\"";
         SetGlobal(n___input_strict_binding_check, Bool(true));
-        const std::string error =
-            ErrorOf([&] { Do(m_player, n___binding_set, String(c.profile), "refund"_s, Real(0), c.binding); });
+        const std::string error = ErrorOf(
+            [&] { Do(m_player, n___binding_set, String(c.profile), "refund"_s, Real(0), c.binding); });
         SetGlobal(n___input_strict_binding_check, Bool(false));
         if (c.refusal) {
             EXPECT_EQ(error, InputError(c.refusal + ending)) << "while the default profiles are built";

@@ -99,7 +99,11 @@ TEST_F(PlayerProfiles, TheAutomaticProfileFollowsTheSources)
         {"mode 4, player 1 with the keyboard", 1, 4, false, {KeyboardSource()}, "keyboard_and_mouse"},
         {"no sources", 1, 2, false, {}, "undefined"},
         {"one keyboard", 1, 2, false, {KeyboardSource()}, "keyboard_and_mouse"},
-        {"one mouse (kind 1)", 1, 2, false, {New(twl_Script___input_class_source, Caller(), nullptr, Int64(1))},
+        {"one mouse (kind 1)",
+         1,
+         2,
+         false,
+         {New(twl_Script___input_class_source, Caller(), nullptr, Int64(1))},
          "keyboard_and_mouse"},
         {"one gamepad", 1, 2, false, {GamepadSource(0)}, "gamepad"},
         {"two sources", 1, 2, false, {KeyboardSource(), GamepadSource(0)}, "mixed"},
@@ -194,8 +198,9 @@ TEST_F(PlayerProfiles, CreatingGivesEveryVerbTwoEmptyBindingsAndRefusesAnExistin
 {
     const Value player = Player(0);
     Do(player, n___profile_create, "custom"_s);
-    EXPECT_EQ(Labels(player, "custom"), (Lines{"select: empty binding, empty binding", "refund: empty binding, empty binding",
-                                               "cancel: empty binding, empty binding"}));
+    EXPECT_EQ(Labels(player, "custom"),
+              (Lines{"select: empty binding, empty binding", "refund: empty binding, empty binding",
+                     "cancel: empty binding, empty binding"}));
     const Value select = GetByName(Profile(player, "custom"), "select"_s);
     EXPECT_FALSE(select.At(0) == select.At(1));
     Do(player, n___binding_set, "custom"_s, "select"_s, Real(0), Run(twl_Script_input_binding_key, Real(65)));

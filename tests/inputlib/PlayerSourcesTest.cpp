@@ -112,9 +112,9 @@ TEST_F(PlayerSources, ClearingReleasesEachGamepadInOrderAndKeepsTheArray)
     SetGlobal(n___input_current_time, Real(kNow + 9));
     StartScan();
     Do(m_player, n___sources_clear);
-    EXPECT_EQ(TakeGamepadLog(), (Lines{"color 0 undefined", "trigger 0 32775 off undefined", "trigger 0 32776 off undefined",
-                                       "color 1 undefined", "trigger 1 32775 off undefined",
-                                       "trigger 1 32776 off undefined"}));
+    EXPECT_EQ(TakeGamepadLog(),
+              (Lines{"color 0 undefined", "trigger 0 32775 off undefined", "trigger 0 32776 off undefined",
+                     "color 1 undefined", "trigger 1 32775 off undefined", "trigger 1 32776 off undefined"}));
     EXPECT_EQ(ScanLog(), "-11") << "a scan ends when sources were there";
     EXPECT_TRUE(Get(m_player, n___source_array) == array) << "emptied in place";
     EXPECT_EQ(Call(f_array_length, nullptr, nullptr, array).ToInt32(), 0);
@@ -141,13 +141,14 @@ TEST_F(PlayerSources, RemovingTakesThatStructOutAndKeepsTheOrder)
     Do(m_player, n___source_remove, New(twl_Script___input_class_source, Caller(), nullptr, Int64(2), Real(3)));
     EXPECT_EQ(SourceNames(), (Lines{"keyboard and mouse", "gamepad 3", "keyboard and mouse"}))
         << "an equal struct is not the one held";
-    EXPECT_TRUE(bool(Do(m_player, n___source_contains,
-                        New(twl_Script___input_class_source, Caller(), nullptr, Int64(2), Real(3)))))
+    EXPECT_TRUE(bool(
+        Do(m_player, n___source_contains, New(twl_Script___input_class_source, Caller(), nullptr, Int64(2), Real(3)))))
         << "though the player holds its like";
     Do(m_player, n___source_remove, GamepadSource(3));
     EXPECT_EQ(SourceNames(), (Lines{"keyboard and mouse", "keyboard and mouse"}));
     EXPECT_TRUE(Get(m_player, n___source_array).At(1) == mouse);
-    EXPECT_EQ(TakeGamepadLog(), (Lines{"color 3 undefined", "trigger 3 32775 off undefined", "trigger 3 32776 off undefined"}));
+    EXPECT_EQ(TakeGamepadLog(),
+              (Lines{"color 3 undefined", "trigger 3 32775 off undefined", "trigger 3 32776 off undefined"}));
     Do(m_player, n___source_remove, GamepadSource(5));
     EXPECT_EQ(SourceNames().size(), 2u) << "a source the player does not hold: nothing changes";
     EXPECT_EQ(ScanLog(), "") << "removing ends no scan";

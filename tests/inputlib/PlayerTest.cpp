@@ -15,16 +15,56 @@ using PlayerObject = PlayerTest;
 
 // The 50 methods, in the order the constructor attaches them.
 const char* const kMethodNames[] = {
-    "__profile_create", "__profile_destroy", "__profile_exists", "__profile_get_array", "__profile_set",
-    "__profile_get", "__profile_get_auto", "__profile_set_auto", "__profile_ensure", "__profile_reset_bindings",
-    "__profile_export", "__profile_import", "__sources_clear", "__source_add", "__source_remove",
-    "__source_contains", "__source_get_gamepad", "__sources_any_input", "__sources_validate_binding",
-    "__binding_get", "__binding_set", "__binding_remove", "__binding_reset", "__verb_group_ensure",
-    "__verb_group_active", "__verb_group_is_active", "__verb_ensure", "__add_chord", "__add_combo",
-    "__axis_threshold_set", "__axis_threshold_get", "__verb_set", "__get_invalid_gamepad_bindings", "__export",
-    "__import", "__reset", "__vibration_add_event", "__trigger_effect_set", "__trigger_effect_pause",
-    "__motion_data_get", "__gyro_enabled_set", "tick", "tick_basic_verbs", "tick_chord_verbs", "tick_combo_verbs",
-    "__tick_vibration", "__color_set", "__tick_binding_scan", "__binding_scan_success", "__binding_scan_failure",
+    "__profile_create",
+    "__profile_destroy",
+    "__profile_exists",
+    "__profile_get_array",
+    "__profile_set",
+    "__profile_get",
+    "__profile_get_auto",
+    "__profile_set_auto",
+    "__profile_ensure",
+    "__profile_reset_bindings",
+    "__profile_export",
+    "__profile_import",
+    "__sources_clear",
+    "__source_add",
+    "__source_remove",
+    "__source_contains",
+    "__source_get_gamepad",
+    "__sources_any_input",
+    "__sources_validate_binding",
+    "__binding_get",
+    "__binding_set",
+    "__binding_remove",
+    "__binding_reset",
+    "__verb_group_ensure",
+    "__verb_group_active",
+    "__verb_group_is_active",
+    "__verb_ensure",
+    "__add_chord",
+    "__add_combo",
+    "__axis_threshold_set",
+    "__axis_threshold_get",
+    "__verb_set",
+    "__get_invalid_gamepad_bindings",
+    "__export",
+    "__import",
+    "__reset",
+    "__vibration_add_event",
+    "__trigger_effect_set",
+    "__trigger_effect_pause",
+    "__motion_data_get",
+    "__gyro_enabled_set",
+    "tick",
+    "tick_basic_verbs",
+    "tick_chord_verbs",
+    "tick_combo_verbs",
+    "__tick_vibration",
+    "__color_set",
+    "__tick_binding_scan",
+    "__binding_scan_success",
+    "__binding_scan_failure",
 };
 static_assert(std::size(kMethodNames) == 50);
 
@@ -173,8 +213,8 @@ TEST_F(PlayerObject, ThePublicFunctionsCheckThePlayerIndex)
         std::string error;
         int player;
     };
-    const std::string tooLarge4 =
-        InputError("Player index too large (4 must be less than 4)\nIncrease INPUT_MAX_PLAYERS to support more players");
+    const std::string tooLarge4 = InputError(
+        "Player index too large (4 must be less than 4)\nIncrease INPUT_MAX_PLAYERS to support more players");
     const Case cases[] = {
         {"left out", Undefined(), "(no error)", 0},
         {"-1", Real(-1), InputError("Invalid player index provided (-1)"), -1},
@@ -182,8 +222,7 @@ TEST_F(PlayerObject, ThePublicFunctionsCheckThePlayerIndex)
         {"-0.000005, within the epsilon of 0", Real(-0.000005), "(no error)", 0},
         {"3.5", Real(3.5), "(no error)", 3},
         {"4", Real(4), tooLarge4, -1},
-        {"3.999995, within the epsilon of 4",
-         Real(3.999995),
+        {"3.999995, within the epsilon of 4", Real(3.999995),
          InputError("Player index too large (4.00 must be less than 4)\nIncrease INPUT_MAX_PLAYERS to support more "
                     "players"),
          -1},
@@ -196,8 +235,9 @@ TEST_F(PlayerObject, ThePublicFunctionsCheckThePlayerIndex)
                                            : Run(twl_Script_input_axis_threshold_get, Real(gp_axislh), c.index);
         });
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(ErrorOf([&] { Run(twl_Script___input_verify_player_index, c.index.IsUndefined() ? Real(0) : c.index); }),
-                  c.error);
+        EXPECT_EQ(
+            ErrorOf([&] { Run(twl_Script___input_verify_player_index, c.index.IsUndefined() ? Real(0) : c.index); }),
+            c.error);
         if (c.player >= 0) {
             EXPECT_TRUE(result == Do(Player(c.player), n___axis_threshold_get, Real(gp_axislh)));
         }

@@ -45,9 +45,8 @@ TWL_SCRIPT(inputlib_test_trigger_effect_apply)
 {
     Log("trigger " + SlotOf(self) + " " + frame.Arg(0).ToText() + " " + KindOf(frame.Arg(1)) + " " +
         frame.Arg(2).ToText());
-    const Value answer =
-        Call(twl_Script___input_class_gamepad___trigger_effect_apply, self, other, frame.Arg(0), frame.Arg(1),
-             frame.Arg(2));
+    const Value answer = Call(twl_Script___input_class_gamepad___trigger_effect_apply, self, other, frame.Arg(0),
+                              frame.Arg(1), frame.Arg(2));
     const Value override = GetByName(self, "apply_answer"_s);
     return override.IsUndefined() ? answer : override;
 }

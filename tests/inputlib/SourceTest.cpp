@@ -132,11 +132,14 @@ TEST_F(Source, AGamepadBindingValidatesByTheGamepadsMapping)
     ASSERT_LT(axes, 4106);
     // A mapping entry as the gamepad's mapping makes it: every member present, undefined where unused.
     const auto entry = [](const Value& raw, const Value& rawNegative, const Value& hat, const Value& hatNegative) {
-        return Struct({{n_raw, raw}, {n_raw_negative, rawNegative}, {n_hat_mask, hat}, {n_hat_mask_negative, hatNegative}});
+        return Struct(
+            {{n_raw, raw}, {n_raw_negative, rawNegative}, {n_hat_mask, hat}, {n_hat_mask_negative, hatNegative}});
     };
     const Value none = Undefined();
     const auto raw = [&](double r) { return entry(Real(r), none, none, none); };
-    const auto hat = [&](const Value& mask, const Value& negativeMask) { return entry(Real(0), none, mask, negativeMask); };
+    const auto hat = [&](const Value& mask, const Value& negativeMask) {
+        return entry(Real(0), none, mask, negativeMask);
+    };
     PutGamepad(0, true,
                Mapping({{"32769", hat(Real(3), none)},
                         {"32770", raw(0)},

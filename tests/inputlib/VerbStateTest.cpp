@@ -67,10 +67,9 @@ protected:
     }
     static std::string Flags(const Value& state)
     {
-        static const Name* const kFlags[] = {&n_press,       &n_held,          &n_release,
-                                             &n_double_press, &n_double_held,  &n_double_release,
-                                             &n_long_press,  &n_long_held,     &n_long_release,
-                                             &n___quick_press, &n___inactive};
+        static const Name* const kFlags[] = {&n_press,        &n_held,           &n_release,    &n_double_press,
+                                             &n_double_held,  &n_double_release, &n_long_press, &n_long_held,
+                                             &n_long_release, &n___quick_press,  &n___inactive};
         std::string flags;
         for (const Name* flag : kFlags) {
             if (!bool(Get(state, *flag))) continue;

@@ -176,7 +176,8 @@ TWL_SCRIPT(__input_class_player___verb_group_active)
             frame.Line(23);
             const Value otherGroup = all.At(i);
             frame.Line(24);
-            if (!QuietEqual(otherGroup, group)) CallOwn(self, n___verb_group_active, otherGroup, Bool(false), Bool(false));
+            if (!QuietEqual(otherGroup, group))
+                CallOwn(self, n___verb_group_active, otherGroup, Bool(false), Bool(false));
         }
     }
     return Undefined();

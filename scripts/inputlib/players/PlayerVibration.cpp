@@ -93,8 +93,8 @@ TWL_SCRIPT(__input_class_player___tick_vibration)
     frame.Line(7);
     Value right = Real(0);
     frame.Line(8);
-    const Value step =
-        Call(twl_Script___input_get_time, self, other) - Call(twl_Script___input_get_previous_time, self, other);
+    const Value step = Call(twl_Script___input_get_time, self, other) -
+                       Call(twl_Script___input_get_previous_time, self, other);
     frame.Line(10);
     const Value events = Get(self, n___vibration_event_array);
     const int32_t count = Call(f_array_length, self, other, events).ToInt32();

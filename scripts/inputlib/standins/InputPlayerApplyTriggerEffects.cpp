@@ -26,7 +26,8 @@ TWL_SCRIPT(__input_player_apply_trigger_effects)
     if (QuietEqual(index, Real(kAll))) {
         frame.Line(3);
         const int32_t players = INPUT_MAX_PLAYERS().ToInt32();
-        for (int32_t p = 0; p < players; ++p) Call(twl_Script___input_player_apply_trigger_effects, self, other, Real(p));
+        for (int32_t p = 0; p < players; ++p)
+            Call(twl_Script___input_player_apply_trigger_effects, self, other, Real(p));
         return Undefined();
     }
     frame.Line(6);

@@ -280,8 +280,7 @@ TWL_SCRIPT(__input_class_verb_state_tick)
     Set(self, n___inactive, Bool(inactive));
     frame.Line(60);
     if (clearHistory)
-        Set(self, n___raw_history_array,
-            Call(f_array_create, self, other, INPUT_QUICK_BUFFER() + Real(1), Real(0)));
+        Set(self, n___raw_history_array, Call(f_array_create, self, other, INPUT_QUICK_BUFFER() + Real(1), Real(0)));
     return Undefined();
 }
 
