@@ -43,6 +43,8 @@ constexpr double gp_axisrv = 32788;
 constexpr double gp_touchpad = 32891;
 // all: every source, player or verb where a function takes it.
 constexpr double kAll = -3;
+// infinity, the runtime's constant.
+constexpr double kInfinity = __builtin_huge_val();
 // The raw axes of an XInput pad's two triggers, whatever axis count the device reports.
 constexpr double kRawXInputTriggerLeft = 4106;
 constexpr double kRawXInputTriggerRight = 4107;

@@ -5,8 +5,6 @@
 // self. Their bodies live with their families (players/Player*.cpp), those of parts not built
 // yet in standins/.
 
-#include <limits>
-
 #include "inputlib/InputInternal.h"
 
 using namespace twl;
@@ -134,7 +132,7 @@ TWL_CONSTRUCTOR(__input_class_player)
     frame.Line(56);
     Set(self, n___combo_state_dict, Struct({}));
     frame.Line(57);
-    Set(self, n___last_input_time, Real(-std::numeric_limits<double>::infinity()));
+    Set(self, n___last_input_time, Real(-kInfinity));
     frame.Line(58);
     Set(self, n___verb_group_state_dict, Struct({}));
     frame.Line(59);
