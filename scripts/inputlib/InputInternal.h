@@ -202,6 +202,18 @@ inline void Initialize(PTObjectBase* self, PTObjectBase* other)
     twl::Call(twl_Script___input_initialize, self, other);
 }
 
+// Lines 2 and 3 of a public player function: a player index left out or undefined is 0, the
+// library is set up, the index checked (its report ends the caller); the player at the index.
+inline twl::Value CheckedPlayer(twl::Frame& frame, PTObjectBase* self, PTObjectBase* other, twl::Value playerIndex)
+{
+    if (playerIndex.IsUndefined()) playerIndex = twl::Real(0);
+    frame.Line(2);
+    Initialize(self, other);
+    frame.Line(3);
+    twl::Call(twl_Script___input_verify_player_index, self, other, playerIndex);
+    return twl::GetGlobal(n___input_players).At(playerIndex);
+}
+
 // self.method(args...): a player's, verb state's or source's method, found through its member so
 // that a struct holding its own replaces the shared one.
 template <class... A>

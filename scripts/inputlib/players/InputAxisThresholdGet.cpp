@@ -13,13 +13,7 @@ using namespace inputlib;
 //  5 }
 TWL_SCRIPT(input_axis_threshold_get)
 {
-    const Value axis = frame.Arg(0);
-    Value playerIndex = frame.Arg(1);
-    if (playerIndex.IsUndefined()) playerIndex = Real(0);
-    frame.Line(2);
-    Initialize(self, other);
-    frame.Line(3);
-    Call(twl_Script___input_verify_player_index, self, other, playerIndex);
+    const Value player = CheckedPlayer(frame, self, other, frame.Arg(1));
     frame.Line(4);
-    return CallMember(GetGlobal(n___input_players).At(playerIndex), n___axis_threshold_get, self, axis);
+    return CallMember(player, n___axis_threshold_get, self, frame.Arg(0));
 }

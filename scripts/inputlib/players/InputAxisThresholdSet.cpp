@@ -12,15 +12,7 @@ using namespace inputlib;
 //  5 }
 TWL_SCRIPT(input_axis_threshold_set)
 {
-    const Value axis = frame.Arg(0);
-    const Value min = frame.Arg(1);
-    const Value max = frame.Arg(2);
-    Value playerIndex = frame.Arg(3);
-    if (playerIndex.IsUndefined()) playerIndex = Real(0);
-    frame.Line(2);
-    Initialize(self, other);
-    frame.Line(3);
-    Call(twl_Script___input_verify_player_index, self, other, playerIndex);
+    const Value player = CheckedPlayer(frame, self, other, frame.Arg(3));
     frame.Line(4);
-    return CallMember(GetGlobal(n___input_players).At(playerIndex), n___axis_threshold_set, self, axis, min, max);
+    return CallMember(player, n___axis_threshold_set, self, frame.Arg(0), frame.Arg(1), frame.Arg(2));
 }

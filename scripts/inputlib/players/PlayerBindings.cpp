@@ -54,6 +54,17 @@ bool ProfileChecked(const Value& profileName)
            !QuietEqual(profileName, INPUT_AUTO_PROFILE_FOR_MULTIDEVICE());
 }
 
+// Lines 2 and 3 of set, remove and reset: the profile name resolved, or undefined after the
+// method's warning when no profile resolves.
+Value ResolvedProfile(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Value& unresolved)
+{
+    frame.Line(2);
+    const Value profileName = CallOwn(self, n___profile_get, frame.Arg(0));
+    frame.Line(3);
+    if (profileName.IsUndefined()) ReportTrace(self, other, unresolved);
+    return profileName;
+}
+
 } // namespace
 
 //  1 static __binding_get = function(_profile_name, _verb, _alternate) {
@@ -102,13 +113,8 @@ TWL_SCRIPT(__input_class_player___binding_set)
     const Value verb = frame.Arg(1);
     const Value alternate = frame.Arg(2);
     const Value binding = frame.Arg(3);
-    frame.Line(2);
-    const Value profileName = CallOwn(self, n___profile_get, frame.Arg(0));
-    frame.Line(3);
-    if (profileName.IsUndefined()) {
-        ReportTrace(self, other, kCannotSetBinding);
-        return Undefined();
-    }
+    const Value profileName = ResolvedProfile(frame, self, other, kCannotSetBinding);
+    if (profileName.IsUndefined()) return Undefined();
     frame.Line(4);
     if (ProfileChecked(profileName)) {
         frame.Line(6);
@@ -145,13 +151,8 @@ TWL_SCRIPT(__input_class_player___binding_remove)
 {
     const Value verb = frame.Arg(1);
     const Value alternate = frame.Arg(2);
-    frame.Line(2);
-    const Value profileName = CallOwn(self, n___profile_get, frame.Arg(0));
-    frame.Line(3);
-    if (profileName.IsUndefined()) {
-        ReportTrace(self, other, kCannotRemoveBinding);
-        return Undefined();
-    }
+    const Value profileName = ResolvedProfile(frame, self, other, kCannotRemoveBinding);
+    if (profileName.IsUndefined()) return Undefined();
     frame.Line(4);
     Store(self, profileName, verb, alternate, Call(twl_Script_input_binding_empty, self, other));
     return Undefined();
@@ -170,13 +171,8 @@ TWL_SCRIPT(__input_class_player___binding_reset)
 {
     const Value verb = frame.Arg(1);
     const Value alternate = frame.Arg(2);
-    frame.Line(2);
-    const Value profileName = CallOwn(self, n___profile_get, frame.Arg(0));
-    frame.Line(3);
-    if (profileName.IsUndefined()) {
-        ReportTrace(self, other, kCannotResetBinding);
-        return Undefined();
-    }
+    const Value profileName = ResolvedProfile(frame, self, other, kCannotResetBinding);
+    if (profileName.IsUndefined()) return Undefined();
     frame.Line(4);
     const Value defaultProfile = GetByName(Get(GetGlobal(n___input_default_player), n___profiles_dict), profileName);
     frame.Line(5);
