@@ -1,0 +1,62 @@
+#pragma once
+// The assets the game's scripts reach by fixed index, under one name each, and the stems and
+// endings from which they build the names of the others (looked up with asset_get_index).
+// game/game.json holds the assets at these indices; the game's tests check each index names the
+// asset meant here.
+
+#include "script/Kit.h"
+
+namespace game {
+
+using namespace twl::literals;
+
+// Objects.
+constexpr double kObjController = 0;
+constexpr double kObjUiController = 1;
+constexpr double kObjButton = 2;
+constexpr double kObjCamera = 3;
+constexpr double kObjEnemy = 4;
+constexpr double kObjProjectile = 5;
+constexpr double kObjTower = 6;
+
+// Rooms.
+constexpr double kRoomTitle = 0;
+constexpr double kRoomGame = 1;
+constexpr double kRoomLoss = 2;
+
+// Sprites: the tower kinds' attack sheets, whose widths give x_offset.
+constexpr double kSprScorpion = 0;
+constexpr double kSprBallista = 43;
+constexpr double kSprCatapault = 11;
+constexpr double kSprOnager = 9;
+// The health bar: its frame, its fill and the overlay drawn at alpha 0.
+constexpr double kSprBarFrame = 31;
+constexpr double kSprBarFill = 3;
+constexpr double kSprBar = 4;
+// The 64 x 64 black square that the loss fade stretches over the playfield.
+constexpr double kSprFade = 15;
+
+// Sounds.
+constexpr double kSndImpactA = 2;
+constexpr double kSndImpactB = 3;
+constexpr double kSndImpactC = 11;
+constexpr double kSndLoss = 5;
+constexpr double kSndMusic = 10;
+
+// Shaders.
+constexpr double kShdHitFlash = 0;
+
+// Animation curves: the enemies' wobble, in its channel "walk".
+constexpr double kCurveWalk = 0;
+inline const twl::Value& kWalkChannel = "walk"_s;
+
+// Built names: "spr_" + kind + "_idle", "spr_" + kind, "spr_" + kind + "_projectile",
+// "spr_" + enemy kind + "_" + 1..6, "sound_" + kind + "_fire".
+inline const twl::Value& kSpritePrefix = "spr_"_s;
+inline const twl::Value& kSoundPrefix = "sound_"_s;
+inline const twl::Value& kIdleEnding = "_idle"_s;
+inline const twl::Value& kProjectileEnding = "_projectile"_s;
+inline const twl::Value& kFireEnding = "_fire"_s;
+inline const twl::Value& kVariantSeparator = "_"_s;
+
+} // namespace game

@@ -1,0 +1,126 @@
+#pragma once
+// The names the game's scripts use: the members of its instances and records, the globals, the
+// state machine's methods they call, and the links of the built-ins they call.
+
+#include "script/Kit.h"
+
+namespace game {
+
+// Built-in instance variables.
+TWL_NAME(x);
+TWL_NAME(y);
+TWL_NAME(sprite_index);
+TWL_NAME(image_index);
+TWL_NAME(image_angle);
+TWL_NAME(sprite_width);
+TWL_NAME(sprite_height);
+
+// The globals of global_init; score is the runtime's own global, reached through its setter.
+TWL_NAME(tower_data);
+TWL_NAME(enemy_data);
+TWL_NAME(gold);
+TWL_NAME(score);
+TWL_NAME(loss);
+TWL_NAME(towers);
+
+// The kinds: members of tower_data and enemy_data.
+TWL_NAME(scorpion);
+TWL_NAME(ballista);
+TWL_NAME(catapault);
+TWL_NAME(onager);
+TWL_NAME(grunt);
+TWL_NAME(mule);
+TWL_NAME(brute);
+
+// Fields of TowerData and EnemyData records (gold above); also members of the units that copy them.
+TWL_NAME(name);
+TWL_NAME(hp);
+TWL_NAME(damage);
+TWL_NAME(sprite);
+TWL_NAME(attack_cooldown);
+TWL_NAME(attack_frame);
+TWL_NAME(projectile_speed);
+TWL_NAME(knockback);
+TWL_NAME(range);
+TWL_NAME(x_offset);
+TWL_NAME(cost);
+TWL_NAME(move_speed);
+TWL_NAME(attack_speed);
+TWL_NAME(score_value);
+
+// Members the units share: the methods their creators call, the machine, the hit and its flash.
+TWL_NAME(initialise);
+TWL_NAME(fsm);
+TWL_NAME(draw_scale);
+TWL_NAME(damage_timer);
+TWL_NAME(alpha);
+TWL_NAME(animation_end_trigger);
+TWL_NAME(maxhp);
+TWL_NAME(attack_damage);
+TWL_NAME(data);
+
+// Towers.
+TWL_NAME(attack_speed_addition);
+TWL_NAME(attack_speed_multiplier);
+TWL_NAME(attack_done_trigger);
+TWL_NAME(valid);
+TWL_NAME(colour);
+TWL_NAME(base_attack_cooldown);
+
+// Enemies.
+TWL_NAME(curveAsset);
+TWL_NAME(curvePosition);
+TWL_NAME(curveSpeed);
+TWL_NAME(curveValue);
+TWL_NAME(curveStruct);
+TWL_NAME(channel);
+
+// Projectiles.
+TWL_NAME(future_x);
+TWL_NAME(collision_list);
+
+// The game controller.
+TWL_NAME(fade_alpha);
+TWL_NAME(level);
+TWL_NAME(level_timer);
+TWL_NAME(timer);
+
+// Members of state structs, and the machine's methods the units call.
+TWL_NAME(enter);
+TWL_NAME(step);
+TWL_NAME(draw);
+TWL_NAME(leave);
+TWL_NAME(add);
+TWL_NAME(change);
+TWL_NAME(get_current_state);
+
+TWL_FUNCTION(animcurve_channel_evaluate);
+TWL_FUNCTION(animcurve_get);
+TWL_FUNCTION(animcurve_get_channel);
+TWL_FUNCTION(array_push);
+TWL_FUNCTION(array_sort);
+TWL_FUNCTION(asset_get_index);
+TWL_FUNCTION(audio_play_sound);
+TWL_FUNCTION(audio_stop_sound);
+TWL_FUNCTION(choose);
+TWL_FUNCTION(collision_line_list);
+TWL_FUNCTION(ds_list_clear);
+TWL_FUNCTION(ds_list_create);
+TWL_FUNCTION(ds_list_destroy);
+TWL_FUNCTION(ds_list_find_value);
+TWL_FUNCTION(ds_list_size);
+TWL_FUNCTION(floor);
+TWL_FUNCTION(instance_create_depth);
+TWL_FUNCTION(instance_destroy);
+TWL_FUNCTION(instance_exists);
+TWL_FUNCTION(irandom_range);
+TWL_FUNCTION(lerp);
+TWL_FUNCTION(max);
+TWL_FUNCTION(min);
+TWL_FUNCTION(random_range);
+TWL_FUNCTION(randomise);
+TWL_FUNCTION(room_goto);
+TWL_FUNCTION(sprite_get_width);
+TWL_FUNCTION(string);
+
+} // namespace game
