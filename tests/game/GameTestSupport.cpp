@@ -1,0 +1,227 @@
+#include "GameTestSupport.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+
+#include "Pack.h"
+#include "audio/AudioVoice.h"
+#include "core/Random.h"
+#include "runner/data/Session.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Startup.h"
+#include "runner/world/Event.h"
+#include "runner/world/EventDispatch.h"
+#include "runner/world/FrameClock.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "script/SpriteDirect.h"
+#include "script/VertexDirect.h"
+
+using namespace twl;
+using namespace game;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the draw recorder collects, and the shader it believes current.
+std::vector<DrawnSprite> s_draws;
+int32_t s_shader = -1;
+
+TWL_FUNCTION(random_set_seed);
+
+} // namespace
+
+bool GameTest_Describe(PackGame* game, std::string* error)
+{
+    std::vector<CodeManifestEntry> manifest;
+    if (!GameDescription_Load((fs::path(GAME_SOURCE_DIR) / "game.json").string(), game, error)) return false;
+    if (!Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, error)) return false;
+    if (!GameDescription_ResolveCode(game, manifest, error)) return false;
+    PackRoom room;
+    room.name = "rm_game_tests";
+    room.width = 640;
+    room.height = 360;
+    room.speed = 60;
+    game->rooms.push_back(room);
+    game->general.roomOrder.insert(game->general.roomOrder.begin(), uint32_t(game->rooms.size() - 1));
+    return true;
+}
+
+void GameTest::SetUp()
+{
+    LoaderTest::SetUp();
+    char pattern[] = "/tmp/game_tests_XXXXXX";
+    m_root = mkdtemp(pattern);
+    const char* data = std::getenv("XDG_DATA_HOME");
+    m_oldDataHome = data != nullptr ? data : "";
+    m_hadDataHome = data != nullptr;
+    setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    Session_ForgetSaveDirectory();
+
+    PackGame game;
+    std::string error;
+    ASSERT_TRUE(GameTest_Describe(&game, &error)) << error;
+    ASSERT_EQ(game.rooms.size() - 1, size_t(kTestRoom)) << "the game has rooms 0 to 2";
+    std::vector<CodeManifestEntry> manifest;
+    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error)) << error;
+    const std::vector<uint8_t> image = Pack_Build(game, manifest);
+    const fs::path dataFile = m_root / "game.dat";
+    std::ofstream(dataFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+
+    g_Switches.gamePath = dataFile.string();
+    g_Switches.headless = true;
+    ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
+    Run_Start();
+    g_FrameClock.pacingOn = false; // frames run back to back on the fake clock
+    Call(f_random_set_seed, nullptr, nullptr, Real(70));
+    TakeSounds();
+}
+
+void GameTest::TearDown()
+{
+    Runtime_Reset(); // before the clock goes: the collector's thread reads it
+    Session_ForgetSaveDirectory();
+    if (m_hadDataHome)
+        setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    fs::remove_all(m_root);
+    LoaderTest::TearDown();
+}
+
+Value GameTest::Create(double object, double x, double y)
+{
+    return Call(f_instance_create_depth, nullptr, nullptr, Real(x), Real(y), Real(0), Real(object));
+}
+
+Value GameTest::NewTower(const char* kind, double x, double y)
+{
+    const Value tower = Create(kObjTower, x, y);
+    CallMember(tower, n_initialise, nullptr, GetByName(GetGlobal(n_tower_data), String(kind)));
+    return tower;
+}
+
+Value GameTest::NewEnemy(const char* kind, double x, double y)
+{
+    const Value enemy = Create(kObjEnemy, x, y);
+    CallMember(enemy, n_initialise, nullptr, GetByName(GetGlobal(n_enemy_data), String(kind)));
+    return enemy;
+}
+
+Value GameTest::NewProjectile(const char* kind, double x, double y)
+{
+    const Value projectile = Create(kObjProjectile, x, y);
+    CallMember(projectile, n_initialise, nullptr, GetByName(GetGlobal(n_tower_data), String(kind)));
+    return projectile;
+}
+
+CInstance* GameTest::InstanceOf(const Value& unit)
+{
+    return FindInstanceById(unit.ToInt32());
+}
+
+bool GameTest::Exists(const Value& unit)
+{
+    return bool(Call(f_instance_exists, nullptr, nullptr, unit));
+}
+
+std::string GameTest::StateOf(const Value& unit)
+{
+    return CallMember(Get(unit, n_fsm), n_get_current_state, nullptr).ToText();
+}
+
+void GameTest::ChangeState(const Value& unit, const char* state)
+{
+    CallMember(Get(unit, n_fsm), n_change, InstanceOf(unit), String(state));
+}
+
+void GameTest::Step(const Value& unit)
+{
+    CInstance* instance = InstanceOf(unit);
+    ASSERT_NE(instance, nullptr);
+    Instance_PerformEvent(instance, instance, EVENT_STEP, 0);
+}
+
+void GameTest::Draw(const Value& unit)
+{
+    CInstance* instance = InstanceOf(unit);
+    ASSERT_NE(instance, nullptr);
+    Instance_PerformEvent(instance, instance, EVENT_DRAW, 0);
+}
+
+void GameTest::DrawEnd(const Value& unit)
+{
+    CInstance* instance = InstanceOf(unit);
+    ASSERT_NE(instance, nullptr);
+    Instance_PerformEvent(instance, instance, EVENT_DRAW, 73);
+}
+
+void GameTest::RunFrames(int count)
+{
+    for (int i = 0; i < count && g_RunState == 1; ++i) {
+        m_clock.Advance(16'667);
+        RunFrame();
+    }
+}
+
+void GameTest::RecordDraws()
+{
+    s_draws.clear();
+    s_shader = -1;
+    SpriteDirect_Hooks().drawSpriteExt = [](PTObjectBase*, int32_t sprite, float subimage, float x, float y,
+                                            float xscale, float yscale, float angle, int32_t colour, float alpha) {
+        s_draws.push_back({sprite, subimage, x, y, xscale, yscale, angle, colour, alpha, s_shader});
+    };
+    VertexDirect_Hooks().shaderSet = [](double shader) { s_shader = int32_t(shader); };
+    VertexDirect_Hooks().shaderReset = [] { s_shader = -1; };
+}
+
+std::vector<DrawnSprite> GameTest::TakeDraws()
+{
+    return std::exchange(s_draws, {});
+}
+
+std::vector<int32_t> GameTest::TakeSounds()
+{
+    std::vector<std::pair<int32_t, int32_t>> started;
+    const cOwningArrayDelete<CNoise>& voices = Audio_Voices();
+    for (uint64_t i = 0; i < voices.m_length; ++i) {
+        const CNoise* voice = voices.m_pArray[i];
+        if (voice != nullptr && voice->voiceId > m_lastVoiceId) started.push_back({voice->voiceId, voice->sound});
+    }
+    std::sort(started.begin(), started.end());
+    std::vector<int32_t> sounds;
+    for (const auto& [id, sound] : started) {
+        sounds.push_back(sound);
+        m_lastVoiceId = std::max(m_lastVoiceId, id);
+    }
+    return sounds;
+}
+
+bool GameTest::Playing(int32_t sound)
+{
+    const cOwningArrayDelete<CNoise>& voices = Audio_Voices();
+    for (uint64_t i = 0; i < voices.m_length; ++i) {
+        const CNoise* voice = voices.m_pArray[i];
+        if (voice != nullptr && voice->sound == sound && voice->active && !voice->SoftStopping() &&
+            !voice->stopRequested)
+            return true;
+    }
+    return false;
+}
+
+double GameTest::Number(const Value& target, const Name& name)
+{
+    return Get(target, name).ToReal();
+}
+
+double GameTest::GlobalNumber(const Name& name)
+{
+    return GetGlobal(name).ToReal();
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Game test support: the game's own folder packed against this program's code manifest (the
+// game library's entries and the state-machine library's), started by the runner's start-up in
+// an empty room of the tests' own, on a fake clock with a fixed random seed; units of the game
+// made as their creators make them, their events run one at a time or in whole frames, and a
+// record of what their draw events draw and which sounds start.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LoaderTestSupport.h"
+#include "game/GameInternal.h"
+#include "platform/FakeClock.h"
+
+class CInstance;
+
+// One draw_sprite_ext, as the direct entry received it, and the shader in force for it.
+struct DrawnSprite {
+    int32_t sprite;
+    float subimage, x, y, xscale, yscale, angle;
+    int32_t colour;
+    float alpha;
+    // The shader asset set when it was drawn; -1 for the runner's own.
+    int32_t shader;
+};
+
+class GameTest : public LoaderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The index of the empty room the tests start in.
+    static constexpr int32_t kTestRoom = 3;
+
+    // A new instance, made by instance_create_depth at depth 0 as the game makes its units.
+    twl::Value Create(double object, double x, double y);
+    // A unit made and initialised as its creator makes it: a tower with its tower_data record, an
+    // enemy with its enemy_data record, a projectile with the record of the tower kind that fires
+    // it.
+    twl::Value NewTower(const char* kind, double x, double y);
+    twl::Value NewEnemy(const char* kind, double x, double y);
+    twl::Value NewProjectile(const char* kind, double x, double y);
+
+public:
+    // The instance a value refers to; null when it is gone.
+    static CInstance* InstanceOf(const twl::Value& unit);
+    // Whether the unit is still in the world (not destroyed).
+    static bool Exists(const twl::Value& unit);
+    // The name of the unit's current state.
+    static std::string StateOf(const twl::Value& unit);
+    // unit.fsm.change(state), as the game's own changes are made.
+    static void ChangeState(const twl::Value& unit, const char* state);
+
+    // The unit's Step event (and the Draw event), run once by the runner's dispatch.
+    static void Step(const twl::Value& unit);
+    static void Draw(const twl::Value& unit);
+    static void DrawEnd(const twl::Value& unit);
+protected:
+    // count whole frames of the runner: step stages, animation, deletions (headless: no drawing).
+    void RunFrames(int count);
+
+    // The draws of the direct sprite entry and the shader in force, from the call on.
+    void RecordDraws();
+    std::vector<DrawnSprite> TakeDraws();
+    // The sound assets whose voices started since the last call (or since the game loaded).
+    std::vector<int32_t> TakeSounds();
+
+public:
+    // Whether a voice of the sound asset plays and is not being stopped.
+    static bool Playing(int32_t sound);
+    // A member of a unit or a global, as a number.
+    static double Number(const twl::Value& target, const twl::Name& name);
+    static double GlobalNumber(const twl::Name& name);
+
+protected:
+
+    FakeClock m_clock{1'000'000, 0};
+    ScopedClockSource m_clockSource{m_clock};
+
+private:
+    std::filesystem::path m_root;
+    std::string m_oldDataHome;
+    bool m_hadDataHome = false;
+    int32_t m_lastVoiceId = 0;
+};
+
+// The packed game's description: game/game.json with the tests' empty room added first in the
+// room order, its code resolved against this program's manifest; false and the error when the
+// folder does not pack.
+struct PackGame;
+bool GameTest_Describe(PackGame* game, std::string* error);
