@@ -202,6 +202,15 @@ Value detail::GetMember(Target target, const Name& name)
         Value result;
         if (ReadInstance(object, id, &result)) return result;
     }
+    // An instance named by reference, id or object index: the runtime's number path reads members
+    // only, so its built-in variables (other.x of a found enemy) take the checked path, which
+    // runs their getters.
+    if (!object && BuiltinVariable_IsInstance(id)) {
+        RValue scratch;
+        Value result;
+        Variable_GetValueTarget(target.AsValue(&scratch), id, ARRAY_INDEX_NONE, result.Raw());
+        return result;
+    }
     return Read(target, id, ARRAY_INDEX_NONE);
 }
 
@@ -210,6 +219,12 @@ void detail::SetMember(Target target, const Name& name, const Value& value)
     const int32_t id = name.Id();
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_INSTANCE && WriteInstance(object, id, value)) return;
+    // As in GetMember: an instance's built-in variables through their setters.
+    if (!object && BuiltinVariable_IsInstance(id)) {
+        RValue scratch;
+        Variable_SetValueTarget(target.AsValue(&scratch), id, ARRAY_INDEX_NONE, value.Raw());
+        return;
+    }
     if (object && object->m_kind == OBJECT_KIND_STRUCT && AddStructMember(object, id, value)) return;
     Write(target, id, ARRAY_INDEX_NONE, value);
 }

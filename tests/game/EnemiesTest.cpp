@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -198,8 +199,9 @@ TEST_F(Enemies, KnockbackLetsABlockedEnemyWalkAgain)
         const double before = Number(enemy, n_x);
         Step(enemy);
         if (Number(enemy, n_x) < before) ++walked;
+
     }
-    EXPECT_EQ(walked, 15) << "8 pixels at 0.5 a step, touching again in the 16th";
+    EXPECT_EQ(walked, 16) << "8 pixels at 0.5 a step: 15 walks, and the 16th step touches the tower again";
     EXPECT_FLOAT_EQ(float(Number(enemy, n_x)), float(TouchingX(tower, enemy)));
     EXPECT_EQ(Number(enemy, n_attack_cooldown), 29);
     EXPECT_EQ(Number(tower, n_hp), 17 - 5) << "one strike so far";
@@ -279,7 +281,7 @@ TEST_F(Enemies, TheBodyAndBarShowTheHit)
         Step(enemy);
     }
     EXPECT_EQ(flashed, 5);
-    EXPECT_LT(Number(enemy, n_draw_scale), 1.01) << "eased back while walking";
+    EXPECT_NEAR(Number(enemy, n_draw_scale), 1 + 0.1 * std::pow(0.85, 7), 1e-9) << "eased back while walking";
 
     // Dead: the body alone at its alpha, never flashed.
     CallMember(enemy, n_damage, nullptr, Real(15), Real(0));

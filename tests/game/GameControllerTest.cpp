@@ -15,6 +15,7 @@ using namespace game;
 
 namespace {
 
+TWL_NAME(room);
 TWL_FUNCTION(instance_number);
 TWL_FUNCTION(instance_find);
 TWL_FUNCTION(random_set_seed);
@@ -197,6 +198,7 @@ TEST_F(GameController, DelaysCoverTheirRange)
         double low = 1e9, high = -1e9;
         for (int i = 0; i < 400; ++i) {
             Set(controller, n_level, Real(level));
+            Set(controller, n_level_timer, Real(0));
             Set(controller, n_timer, Real(1));
             Step(controller);
             const double delay = Number(controller, n_timer);
@@ -210,7 +212,9 @@ TEST_F(GameController, DelaysCoverTheirRange)
 }
 
 // Once loss is set the overlay's alpha grows by 0.01 a step; the hundredth such step asks for
-// the loss room, and its Draw End covers the playfield at alpha 1.
+// the loss room, with the alpha at 1 (within the comparison's tolerance, after a hundred sums of
+// 0.01). The runner draws no frame whose step asked for another room, so the last one drawn shows
+// the overlay at 0.99; Draw End draws it at whatever fade_alpha holds.
 TEST_F(GameController, ALossFadesOutToTheLossRoom)
 {
     const Value controller = Create(kObjController, 0, 0);
@@ -226,21 +230,22 @@ TEST_F(GameController, ALossFadesOutToTheLossRoom)
     DrawEnd(controller);
     std::vector<DrawnSprite> draws = TakeDraws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_NEAR(draws[0].alpha, 0.99f, 1e-5);
-    Step(controller);
-    EXPECT_EQ(g_PendingRoomRequest, int32_t(kRoomLoss));
-    DrawEnd(controller);
-    draws = TakeDraws();
-    ASSERT_EQ(draws.size(), 1u);
     const DrawnSprite& fade = draws[0];
     EXPECT_EQ(fade.sprite, int32_t(kSprFade));
+    EXPECT_EQ(fade.subimage, 0);
     EXPECT_EQ(fade.x, 0);
     EXPECT_EQ(fade.y, 0);
     EXPECT_EQ(fade.xscale, 10);
     EXPECT_EQ(fade.yscale, 5.625f);
+    EXPECT_EQ(fade.angle, 0);
     EXPECT_EQ(fade.colour & 0xFFFFFF, 0xFFFFFF);
-    EXPECT_NEAR(fade.alpha, 1, 1e-5);
-    EXPECT_GE(Number(controller, n_fade_alpha), 1 - 1e-5);
+    EXPECT_NEAR(fade.alpha, 0.99f, 1e-5);
+    Step(controller);
+    EXPECT_EQ(g_PendingRoomRequest, int32_t(kRoomLoss));
+    EXPECT_NE(Number(controller, n_fade_alpha), 1) << "not exactly 1 in its last bits";
+    EXPECT_NEAR(Number(controller, n_fade_alpha), 1, 1e-9);
+    RunFrames(1);
+    EXPECT_EQ(GlobalNumber(n_room), kRoomLoss);
 }
 
 // Before a loss the overlay is drawn every frame at alpha 0.

@@ -17,6 +17,7 @@
 #include "runner/world/EventDispatch.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
+#include "runner/world/RoomChange.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "script/SpriteDirect.h"
 #include "script/VertexDirect.h"
@@ -85,6 +86,11 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
+    // Events run inside the runner's catch boundary: a script error is reported, not thrown.
+    EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
+    // As the runner's shutdown ends a game: the rooms end, and their instances' Clean Up events
+    // run while the services they use still stand.
+    if (g_RunState == 1) Game_End();
     Runtime_Reset(); // before the clock goes: the collector's thread reads it
     Session_ForgetSaveDirectory();
     if (m_hadDataHome)

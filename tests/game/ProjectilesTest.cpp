@@ -93,6 +93,7 @@ TEST_F(Projectiles, AKillIsSeenByTheNextProjectileAtOnce)
 // and frees its list. An animation end before the hit does not cut the impact short.
 TEST_F(Projectiles, TheImpactShowsUntilTheAnimationEnds)
 {
+    RecordDraws(); // the hit enemy flashes: a headless run has no device to compile the shader
     const Value enemy = NewEnemy("brute", 330, 240);
     const Value projectile = NewProjectile("ballista", 320, 240);
     Set(projectile, n_animation_end_trigger, Bool(true));

@@ -44,6 +44,10 @@ int g_cursorsShown = 0;
 const twl::Name n_shared("copy_shared");
 const twl::Name n_onlyKept("copy_only_kept");
 const twl::Name n_onlyCarried("copy_only_carried");
+const twl::Name n_x("x");
+const twl::Name n_y("y");
+const twl::Name n_repairTag("repair_tag");
+const twl::Function f_instanceFind("instance_find");
 bool g_relativeSeen = true;
 
 } // namespace
@@ -248,6 +252,31 @@ TEST_F(WorldRepairs, ObjectsThatAreNoInstancesHaveNoInstanceId)
     const twl::Value made = twl::Struct({});
     EXPECT_EQ(Instance_IdOf(made.Raw()->AsObject()), TARGET_NOONE);
     EXPECT_EQ(Instance_IdOf(Run_Room->m_activeFirst), 100001);
+}
+
+// An instance named by a reference, an id or its object index (a unit a collision query found, the
+// argument of a sort's comparator) reads and writes its built-in variables through the kit as
+// self does: the runtime's number path holds members only.
+TEST_F(WorldRepairs, TheKitReachesBuiltinVariablesThroughInstanceValues)
+{
+    using namespace twl;
+    ASSERT_TRUE(Start(Game()));
+    const Value reference = Call(f_instanceFind, nullptr, nullptr, Real(0), Real(0));
+    const struct {
+        const char* what;
+        Value target;
+    } cases[] = {{"a reference", reference}, {"an id", Real(100001)}, {"an object index", Real(0)}};
+    double next = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(c.target, n_x, Real(next));
+        EXPECT_TRUE(Get(c.target, n_x) == Real(next));
+        EXPECT_EQ(Run_Room->m_activeFirst->m_x, float(next));
+        EXPECT_TRUE(Get(c.target, n_y) == Real(20));
+        Set(c.target, n_repairTag, Real(next + 1));
+        EXPECT_TRUE(Get(c.target, n_repairTag) == Real(next + 1)) << "plain members as before";
+        next += 10;
+    }
 }
 
 // The collision pair set is kept when an object is managed, or when bit 57 of the general
