@@ -17,7 +17,8 @@
 // images within 2 per channel: the first frame, the first frame that shows a hit flash with
 // projectiles in flight, and the loss fade at half opacity.
 //
-// GAME_E2E_UPDATE=1 writes the golden log instead; GFX_UPDATE_REFERENCES=1 writes the images.
+// GAME_E2E_UPDATE=1 writes the golden log instead; GFX_UPDATE_REFERENCES=1 writes the images
+// (reference/*.png).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -43,6 +44,8 @@
 #include "core/MemoryManager.h"
 #include "gfx/Frame.h"
 #include "gfx/ReadBack.h"
+#include "sprite/ReadPNG.h"
+#include "sprite/WritePNG.h"
 #include "platform/Clock.h"
 #include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
@@ -348,6 +351,33 @@ void CompareWithGolden(const std::string& log)
                   << "\n  logged:   " << right;
 }
 
+// The picture against reference/<name>.png within 2 per channel; on failure the picture and a
+// map of the differing pixels are written under gfx-failures/. With GFX_UPDATE_REFERENCES set the
+// picture becomes the reference instead.
+::testing::AssertionResult CompareWithReference(const Picture& picture)
+{
+    const fs::path path = fs::path(GAME_E2E_DIR) / "reference" / (picture.name + ".png");
+    const auto* pixels = reinterpret_cast<const uint8_t*>(picture.pixels.data());
+    if (std::getenv("GFX_UPDATE_REFERENCES")) {
+        std::vector<uint8_t> png;
+        if (!WritePNG_ToMemory(pixels, kWidth, kHeight, &png, 9)) return ::testing::AssertionFailure() << "no PNG";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        return ::testing::AssertionFailure() << "wrote the reference " << path;
+    }
+    const std::string file = ReadFile(path);
+    int width = 0, height = 0;
+    const uint8_t* decoded =
+        ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), &width, &height, false);
+    if (decoded == nullptr || width != kWidth || height != kHeight)
+        return ::testing::AssertionFailure() << "no reference image of " << kWidth << " x " << kHeight << " at " << path;
+    std::vector<Rgba> reference(size_t(width) * height);
+    std::memcpy(reference.data(), decoded, reference.size() * 4);
+    ReadPNG_FreeContext();
+    return GfxTest_ComparePixels(
+        picture.name, picture.pixels, kWidth, kHeight,
+        [&](uint32_t x, uint32_t y) { return reference[size_t(y) * kWidth + x]; }, 2);
+}
+
 TEST(GameEndToEnd, TheRoundIsPlayedToTheLossTheSameWayEveryRun)
 {
     ASSERT_TRUE(fs::exists(GAME_DATA_FILE)) << "the build packs game.dat beside the runner: " << GAME_DATA_FILE;
@@ -360,7 +390,7 @@ TEST(GameEndToEnd, TheRoundIsPlayedToTheLossTheSameWayEveryRun)
     for (const Picture& picture : first.pictures) {
         SCOPED_TRACE(picture.name + " of frame " + std::to_string(picture.frame));
         ASSERT_EQ(picture.pixels.size(), size_t(kWidth) * kHeight);
-        EXPECT_TRUE(GfxTest_CompareReference(picture.name, picture.pixels, kWidth, kHeight, 2));
+        EXPECT_TRUE(CompareWithReference(picture));
     }
 
     const RunRecord second = PlayOnce();
