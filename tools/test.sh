@@ -2,7 +2,9 @@
 # Installs what is missing, builds the sanitizer test build and runs every test; then builds the
 # fuzz targets (clang), without running them, so that a target that no longer builds fails here;
 # then proves the first-run road: the README's first command (tools/run.sh) plays a packed game,
-# and docs/making-games.md's example is built, packed and played (tools/check-first-run.sh).
+# and docs/making-games.md's example is built, packed and played (tools/check-first-run.sh); and on
+# a real X server the game's window opens and closing it ends the run with 0
+# (tools/check-game-window.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -12,3 +14,4 @@ ctest --preset test -j "$(nproc)"
 cmake --preset fuzz
 cmake --build --preset fuzz
 tools/check-first-run.sh
+tools/check-game-window.sh
