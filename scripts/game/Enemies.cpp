@@ -34,8 +34,8 @@ TWL_SCRIPT(obj_enemy_Create_0_nothing)
 //  9     damage_timer = max(0, damage_timer - 1);
 // 10     var walk = true;
 // 11     with (obj_tower) {
-// 12         if (fsm.get_current_state() != "placing" && y == other.y && x < other.x
-//                && x + x_offset >= other.x - other.sprite_width / 2 - other.move_speed) {
+// 12         if (y == other.y && x < other.x && x + x_offset >= other.x - other.sprite_width / 2 - other.move_speed
+//                && fsm.get_current_state() != "placing") {
 // 13             walk = false;
 // 14             other.x = x + x_offset + other.sprite_width / 2;
 // 15             if (other.attack_cooldown == 0) {
@@ -55,7 +55,8 @@ TWL_SCRIPT(obj_enemy_Create_0_nothing)
 // 29 }
 //
 // Line 12 blocks only on a tower to the enemy's left (x < other.x): an enemy that has walked past
-// a column is not pulled back onto a tower placed there later, it walks on.
+// a column is not pulled back onto a tower placed there later, it walks on. The tests that read
+// numbers come before the one that asks the tower's machine, which is the dear one.
 TWL_SCRIPT(obj_enemy_Create_0_normal_step)
 {
     frame.Line(2);
@@ -81,9 +82,9 @@ TWL_SCRIPT(obj_enemy_Create_0_normal_step)
     frame.Line(11);
     With(Real(kObjTower), self, other, [&]() -> Step {
         frame.Line(12);
-        if (CallMember(Get(self, n_fsm), n_get_current_state, self) != kPlacing &&
-            Get(self, n_y) == Get(other, n_y) && Get(self, n_x) < Get(other, n_x) &&
-            Get(self, n_x) + Get(self, n_x_offset) >= Get(other, n_x) - HalfWidth(other) - Get(other, n_move_speed)) {
+        if (Get(self, n_y) == Get(other, n_y) && Get(self, n_x) < Get(other, n_x) &&
+            Get(self, n_x) + Get(self, n_x_offset) >= Get(other, n_x) - HalfWidth(other) - Get(other, n_move_speed) &&
+            CallMember(Get(self, n_fsm), n_get_current_state, self) != kPlacing) {
             frame.Line(13);
             walk = false;
             frame.Line(14);

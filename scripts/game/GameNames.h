@@ -78,6 +78,7 @@ TWL_NAME(channel);
 // Projectiles.
 TWL_NAME(future_x);
 TWL_NAME(collision_list);
+TWL_NAME(by_x); // the normal step's static comparator
 
 // The game controller.
 TWL_NAME(fade_alpha);

@@ -29,6 +29,7 @@ TWL_SCRIPT(obj_projectile_Create_0_by_x)
 }
 
 //  1 function() {
+//    static by_x = function(a, b) { return a.x - b.x; };
 //  2     if (x < -sprite_width || x > 640 + sprite_width || y < -sprite_height || y > 360 + sprite_height) {
 //  3         instance_destroy();
 //  4         return;
@@ -39,7 +40,7 @@ TWL_SCRIPT(obj_projectile_Create_0_by_x)
 //  9     var found = [];
 // 10     var count = ds_list_size(collision_list);
 // 11     for (var i = 0; i < count; i++) array_push(found, collision_list[| i]);
-// 12     array_sort(found, function(a, b) { return a.x - b.x; });
+// 12     array_sort(found, by_x);
 // 13     if (hits > 0) {
 // 14         for (var i = 0; i < hits; i++) {
 // 15             var enemy = found[i];
@@ -55,6 +56,12 @@ TWL_SCRIPT(obj_projectile_Create_0_by_x)
 // 25 }
 TWL_SCRIPT(obj_projectile_Create_0_normal_step)
 {
+    // The comparator is made once, not a new method value every step of every projectile.
+    const Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        frame.Line(1);
+        Set(statics, n_by_x, Method(twl_Script_obj_projectile_Create_0_by_x));
+    }
     frame.Line(2);
     const Value x = Get(self, n_x);
     const Value y = Get(self, n_y);
@@ -83,7 +90,7 @@ TWL_SCRIPT(obj_projectile_Create_0_normal_step)
     for (Value i = Real(0); i < count; i += Real(1))
         Call(f_array_push, self, other, found, Call(f_ds_list_find_value, self, other, list, i));
     frame.Line(12);
-    Call(f_array_sort, self, other, found, Method(twl_Script_obj_projectile_Create_0_by_x));
+    Call(f_array_sort, self, other, found, Get(statics, n_by_x));
     frame.Line(13);
     if (hits > Real(0)) {
         frame.Line(14);

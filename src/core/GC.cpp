@@ -95,6 +95,11 @@ constexpr int64_t kHeapGrowthFloor = 100'000;
 constexpr int64_t kBehindBudgetFactor = 4;
 // Entries passed over that let a step end at the deadline without its minimum of work.
 constexpr int64_t kStepMinimumPasses = 4096;
+// What a deferred release counts towards that minimum: it frees memory (a lock, the block
+// registry, the C heap), a microsecond or more where a passed entry costs nanoseconds. Counted
+// as one, 4,096 releases ran before the clock was read, and a step took 4 to 17 ms in a game
+// that makes and drops state machines every frame; now the clock is read after 128.
+constexpr int64_t kReleasePassUnits = 32;
 // Pages of the remembered sets' next tables faulted in a step (PrepareRememberedGrowth): a set
 // that grows by a hundred entries a frame from half its threshold has its table of twice the
 // capacity ready when it reaches it. Where a fault cost 90-200 us, eight pages a step took the
@@ -803,7 +808,7 @@ bool ReleaseDeferred(StepWork* work)
     // not take the collection's share of the step.
     auto over = [work](int64_t units) {
         if (!work) return false;
-        work->Pass(units);
+        work->Pass(units * kReleasePassUnits);
         return work->Over();
     };
     // A release changes the count of a string or array the collector thread found dead, all

@@ -111,9 +111,7 @@ TWL_BUILTIN(F_ShaderSet)
 
 TWL_BUILTIN(F_ShaderReset)
 {
-    GR_VB_Flush();
-    Shader_SetPending(nullptr);
-    Shader_ApplyIfDirty();
+    ShaderReset_Fast();
 }
 
 TWL_BUILTIN(F_ShaderCurrent)
@@ -272,6 +270,9 @@ void Shader_RegisterFunctions()
 
 void ShaderReset_Fast()
 {
+    // With no shader set or pending it changes nothing: a game that resets after every draw,
+    // flashed or not, keeps its draws in one batch.
+    if (!Shader_GetPending() && !Shader_GetCurrentAsset()) return;
     GR_VB_Flush();
     Shader_SetPending(nullptr);
     Shader_ApplyIfDirty();

@@ -466,6 +466,29 @@ TEST_F(GCTest, TheDeferralListsReportWhatTheyCannotRelease)
     EXPECT_TRUE(lists.members.releases.empty() && lists.arrays.empty());
 }
 
+// What the collector thread handed back is released a slice a step: on a clock already past the
+// step's deadline a step stops after its minimum of releases (128, then a stride of the clock's
+// reads), not after the 4,096 entries a step may pass over; the next steps go on with the rest.
+TEST_F(GCTest, DeferredReleasesStopAtTheDeadline)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    constexpr size_t kReleases = 5000;
+    std::vector<RValue> texts(kReleases);
+    GCDeferralLists& lists = GCThread_Deferral();
+    for (RValue& text : texts) {
+        RValue_MakeString(&text, "a string the collector thread found dead");
+        lists.members.releases.push_back({&text, 0});
+    }
+    GCCollectStep(-1);
+    const size_t released = kReleases - lists.members.releases.size();
+    EXPECT_GE(released, 128u);
+    EXPECT_LE(released, 128u + 16u) << "the clock read only after the minimum of passed entries";
+    for (int step = 0; step < 100 && !lists.members.releases.empty(); ++step) GCCollectStep(-1);
+    EXPECT_TRUE(lists.members.releases.empty());
+    for (const RValue& text : texts) EXPECT_EQ(text.Kind(), VALUE_UNSET);
+}
+
 TEST_F(GCTest, AnObjectFreedWhileQueuedLeavesTheTraversal)
 {
     FakeClock clock(1'000'000, kSlowestReadStep);

@@ -14,6 +14,7 @@
 #include "core/FunctionTable.h"
 #include "draw/LightTable.h"
 #include "gfx/Texture.h"
+#include "gfx/VertexBatch.h"
 #include "runner/data/Container.h"
 #include "runner/data/DataReader.h"
 #include "sprite/TexturePage.h"
@@ -169,6 +170,24 @@ TEST_F(ShaderAssetTest, SetTwiceAppliesOnceAndTheEngineUniformsArrive)
     Call("shader_set", {R::Real(-1)});
     EXPECT_EQ(Shader_ApplyCount(), before + 2);
     EXPECT_EQ(Raised("shader_set", {R::Real(7)}), "Illegal shader handle");
+}
+
+// shader_reset with no shader set or pending changes nothing: the open batch stays open (a game
+// that resets after each of its draws keeps them in one batch); with a shader set it draws the
+// batch and goes back to the built-in shaders.
+TEST_F(ShaderAssetTest, AResetWithNoShaderLeavesTheBatchOpen)
+{
+    const uint64_t applied = Shader_ApplyCount();
+    GR_VB_AllocVerts(4, nullptr, 1, 3);
+    Call("shader_reset");
+    EXPECT_NE(g_VertexBatch.count, 0u) << "the batch was drawn";
+    EXPECT_EQ(Shader_ApplyCount(), applied);
+    Call("shader_set", {R::Real(0)});
+    GR_VB_AllocVerts(4, nullptr, 1, 3);
+    Call("shader_reset");
+    EXPECT_EQ(g_VertexBatch.count, 0u) << "drawn under the shader it was queued with";
+    EXPECT_EQ(Shader_GetCurrentAsset(), nullptr);
+    EXPECT_EQ(Shader_ApplyCount(), applied + 2);
 }
 
 TEST_F(ShaderAssetTest, UniformSettersReadAtMostFourNumbers)
