@@ -160,6 +160,9 @@ public:
     ~GameScene()
     {
         if (g_RunState == 1) Game_End();
+        // As the runner shuts down: the run's state, the device, then what the collector holds.
+        Runtime_FreeRun();
+        GR_Shutdown();
         Runtime_Reset();
         // The code objects went with the game: the next scene binds its own.
         for (TimedEvent& event : s_events) event.original = nullptr;
