@@ -92,6 +92,21 @@ Percentiles PercentilesOf(std::vector<double> samples)
     return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
 }
 
+// count frames, each timed whole after the untimed top-up before it.
+template <class TopUp, class Frame>
+std::vector<double> TimedFrames(int count, TopUp&& topUp, Frame&& frame)
+{
+    std::vector<double> times;
+    times.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        topUp();
+        const Clock::time_point start = Clock::now();
+        frame();
+        times.push_back(Microseconds(Clock::now() - start));
+    }
+    return times;
+}
+
 // ---- The runner ---------------------------------------------------------------------------------
 
 // Each event of the game's units timed around its compiled function.
@@ -175,15 +190,7 @@ public:
     // The runner's frames, each timed whole.
     std::vector<double> Frames(int count)
     {
-        std::vector<double> times;
-        times.reserve(size_t(count));
-        for (int i = 0; i < count; ++i) {
-            TopUp();
-            const Clock::time_point start = Clock::now();
-            RunFrame();
-            times.push_back(Microseconds(Clock::now() - start));
-        }
-        return times;
+        return TimedFrames(count, [this] { TopUp(); }, [] { RunFrame(); });
     }
 
     // The frame body's stages timed between them, in FrameBody's order, and the events inside.
@@ -441,18 +448,13 @@ public:
 
     std::vector<double> Frames(int count)
     {
-        std::vector<double> times;
-        times.reserve(size_t(count));
-        for (int i = 0; i < count; ++i) {
-            TopUp();
-            const Clock::time_point start = Clock::now();
-            GR_BeginFrame();
-            Step();
-            Draw();
-            GR_EndFrame(true);
-            times.push_back(Microseconds(Clock::now() - start));
-        }
-        return times;
+        return TimedFrames(count, [this] { TopUp(); },
+                           [this] {
+                               GR_BeginFrame();
+                               Step();
+                               Draw();
+                               GR_EndFrame(true);
+                           });
     }
 
 private:

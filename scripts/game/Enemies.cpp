@@ -73,10 +73,7 @@ TWL_SCRIPT(obj_enemy_Create_0_normal_step)
     }
     frame.Line(7);
     Set(self, n_image_angle, Get(self, n_curveValue));
-    frame.Line(8);
-    Set(self, n_draw_scale, Call(f_lerp, self, other, Get(self, n_draw_scale), Real(1), Real(kScaleEasing)));
-    frame.Line(9);
-    Set(self, n_damage_timer, CountDown(Get(self, n_damage_timer), self, other));
+    RecoverFromHit(frame, 8, self, other);
     frame.Line(10);
     bool walk = true;
     frame.Line(11);

@@ -67,6 +67,18 @@ inline twl::Value CountDown(const twl::Value& value, PTObjectBase* self, PTObjec
     return twl::Call(f_max, self, other, twl::Real(0), value - twl::Real(1));
 }
 
+// A unit recovering from a hit, the two statements at lines line and line + 1 of its state's step:
+//   draw_scale = lerp(draw_scale, 1, 0.15);
+//   damage_timer = max(0, damage_timer - 1);
+inline void RecoverFromHit(twl::Frame& frame, int32_t line, PTObjectBase* self, PTObjectBase* other)
+{
+    frame.Line(line);
+    twl::Set(self, n_draw_scale,
+             twl::Call(f_lerp, self, other, twl::Get(self, n_draw_scale), twl::Real(1), twl::Real(kScaleEasing)));
+    frame.Line(line + 1);
+    twl::Set(self, n_damage_timer, CountDown(twl::Get(self, n_damage_timer), self, other));
+}
+
 // draw_sprite_ext(sprite, subimage, x, y, xscale, yscale, angle, 0xFFFFFFFF, alpha) through its
 // direct entry, every argument read as the built-in reads it.
 inline void DrawSpriteWhite(PTObjectBase* self, const twl::Value& sprite, const twl::Value& subimage,

@@ -84,10 +84,7 @@ TWL_SCRIPT(obj_tower_Create_0_idle_step)
 {
     frame.Line(2);
     Set(self, n_attack_cooldown, CountDown(Get(self, n_attack_cooldown), self, other));
-    frame.Line(3);
-    Set(self, n_draw_scale, Call(f_lerp, self, other, Get(self, n_draw_scale), Real(1), Real(kScaleEasing)));
-    frame.Line(4);
-    Set(self, n_damage_timer, CountDown(Get(self, n_damage_timer), self, other));
+    RecoverFromHit(frame, 3, self, other);
     frame.Line(5);
     if (Get(self, n_attack_cooldown) == Real(0)) {
         frame.Line(6);
@@ -145,10 +142,7 @@ TWL_SCRIPT(obj_tower_Create_0_attacking_enter)
 // 14 }
 TWL_SCRIPT(obj_tower_Create_0_attacking_step)
 {
-    frame.Line(2);
-    Set(self, n_draw_scale, Call(f_lerp, self, other, Get(self, n_draw_scale), Real(1), Real(kScaleEasing)));
-    frame.Line(3);
-    Set(self, n_damage_timer, CountDown(Get(self, n_damage_timer), self, other));
+    RecoverFromHit(frame, 2, self, other);
     frame.Line(4);
     if (Call(f_floor, self, other, Get(self, n_image_index)) == Get(self, n_attack_frame) &&
         !Get(self, n_attack_done_trigger)) {

@@ -1,7 +1,5 @@
 #include "GameTestSupport.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <utility>
@@ -9,7 +7,6 @@
 #include "Pack.h"
 #include "audio/AudioVoice.h"
 #include "core/Random.h"
-#include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
@@ -27,8 +24,6 @@ using namespace game;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // What the draw recorder collects, and the shader it believes current.
 std::vector<DrawnSprite> s_draws;
 int32_t s_shader = -1;
@@ -37,45 +32,21 @@ TWL_FUNCTION(random_set_seed);
 
 } // namespace
 
-bool GameTest_Describe(PackGame* game, std::string* error)
-{
-    std::vector<CodeManifestEntry> manifest;
-    if (!GameDescription_Load((fs::path(GAME_SOURCE_DIR) / "game.json").string(), game, error)) return false;
-    if (!Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, error)) return false;
-    if (!GameDescription_ResolveCode(game, manifest, error)) return false;
-    PackRoom room;
-    room.name = "rm_game_tests";
-    room.width = 640;
-    room.height = 360;
-    room.speed = 60;
-    game->rooms.push_back(room);
-    game->general.roomOrder.insert(game->general.roomOrder.begin(), uint32_t(game->rooms.size() - 1));
-    return true;
-}
-
 void GameTest::SetUp()
 {
     LoaderTest::SetUp();
-    char pattern[] = "/tmp/game_tests_XXXXXX";
-    m_root = mkdtemp(pattern);
-    const char* data = std::getenv("XDG_DATA_HOME");
-    m_oldDataHome = data != nullptr ? data : "";
-    m_hadDataHome = data != nullptr;
-    setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-    Session_ForgetSaveDirectory();
-
-    PackGame game;
-    std::string error;
-    ASSERT_TRUE(GameTest_Describe(&game, &error)) << error;
-    ASSERT_EQ(game.rooms.size() - 1, size_t(kTestRoom)) << "the game has rooms 0 to 2";
-    std::vector<CodeManifestEntry> manifest;
-    ASSERT_TRUE(Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error)) << error;
-    const std::vector<uint8_t> image = Pack_Build(game, manifest);
-    const fs::path dataFile = m_root / "game.dat";
-    std::ofstream(dataFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-
-    g_Switches.gamePath = dataFile.string();
+    // The game's own folder, with an empty room of the tests' own first in the room order.
+    const auto addTestRoom = [](PackGame& game) {
+        PackRoom room;
+        room.name = "rm_game_tests";
+        room.width = int32_t(kPlayfieldWidth);
+        room.height = int32_t(kPlayfieldHeight);
+        room.speed = 60;
+        game.rooms.push_back(room);
+        game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
+        ASSERT_EQ(game.rooms.size() - 1, size_t(kTestRoom)) << "the game has rooms 0 to 2";
+    };
+    g_Switches.gamePath = PackFixtureGame(GAME_SOURCE_DIR, TWL_CODE_MANIFEST_PATH, m_scratch.Root(), addTestRoom);
     g_Switches.headless = true;
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
@@ -92,12 +63,6 @@ void GameTest::TearDown()
     // run while the services they use still stand.
     if (g_RunState == 1) Game_End();
     Runtime_Reset(); // before the clock goes: the collector's thread reads it
-    Session_ForgetSaveDirectory();
-    if (m_hadDataHome)
-        setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
-    fs::remove_all(m_root);
     LoaderTest::TearDown();
 }
 

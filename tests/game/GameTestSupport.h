@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "LoaderTestSupport.h"
+#include "ScratchSaveArea.h"
 #include "game/GameInternal.h"
 #include "platform/FakeClock.h"
 
@@ -78,18 +78,10 @@ public:
 
 protected:
 
+    ScratchSaveArea m_scratch{"game_tests"};
     FakeClock m_clock{1'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};
 
 private:
-    std::filesystem::path m_root;
-    std::string m_oldDataHome;
-    bool m_hadDataHome = false;
     int32_t m_lastVoiceId = 0;
 };
-
-// The packed game's description: game/game.json with the tests' empty room added first in the
-// room order, its code resolved against this program's manifest; false and the error when the
-// folder does not pack.
-struct PackGame;
-bool GameTest_Describe(PackGame* game, std::string* error);

@@ -21,7 +21,6 @@
 // (reference/*.png).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -40,6 +39,7 @@
 
 #include "GfxTestSupport.h"
 #include "Pack.h"
+#include "ScratchSaveArea.h"
 #include "audio/AudioVoice.h"
 #include "core/MemoryManager.h"
 #include "gfx/Frame.h"
@@ -47,7 +47,6 @@
 #include "sprite/ReadPNG.h"
 #include "sprite/WritePNG.h"
 #include "platform/Clock.h"
-#include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
@@ -84,12 +83,6 @@ const Name n_damage_timer("damage_timer");
 const Name n_gold("gold");
 const Name n_score("score");
 const Name n_damage("damage");
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(missing " + path.string() + ")");
-}
 
 std::string Number(double value)
 {
@@ -303,10 +296,7 @@ private:
 RunRecord PlayOnce()
 {
     RunRecord record;
-    char pattern[] = "/tmp/game_e2e_XXXXXX";
-    const fs::path root = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    Session_ForgetSaveDirectory();
+    const ScratchSaveArea scratch("game_e2e");
     {
         WorldLog world(record);
         FrameStepClock clock([&] { world.BetweenFrames(); });
@@ -326,8 +316,6 @@ RunRecord PlayOnce()
         g_FramePacing.sleepTiming = false;
         g_FramePacing.swapInterval = 1;
     }
-    Session_ForgetSaveDirectory();
-    fs::remove_all(root);
     return record;
 }
 
@@ -340,7 +328,7 @@ void CompareWithGolden(const std::string& log)
         ADD_FAILURE() << "wrote the golden log " << golden;
         return;
     }
-    const std::string expected = ReadFile(golden);
+    const std::string expected = ReadWholeFile(golden, "(no golden log)");
     if (log == expected) return;
     // The first line that differs says where the course changed.
     std::istringstream a(expected), b(log);
@@ -364,7 +352,7 @@ void CompareWithGolden(const std::string& log)
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return ::testing::AssertionFailure() << "wrote the reference " << path;
     }
-    const std::string file = ReadFile(path);
+    const std::string file = ReadWholeFile(path);
     int width = 0, height = 0;
     const uint8_t* decoded =
         ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), &width, &height, false);
@@ -401,7 +389,7 @@ TEST(GameEndToEnd, TheRoundIsPlayedToTheLossTheSameWayEveryRun)
 // The built game.dat holds this program's code indices only if its manifest is the runner's.
 TEST(GameEndToEnd, ThisProgramsManifestIsTheRunners)
 {
-    EXPECT_EQ(ReadFile(TWL_CODE_MANIFEST_PATH), ReadFile(RUNNER_CODE_MANIFEST));
+    EXPECT_EQ(ReadWholeFile(TWL_CODE_MANIFEST_PATH), ReadWholeFile(RUNNER_CODE_MANIFEST, "(no runner manifest)"));
 }
 
 } // namespace
