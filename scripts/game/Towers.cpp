@@ -106,13 +106,13 @@ TWL_SCRIPT(obj_tower_Create_0_idle_step)
     return Undefined();
 }
 
+// The enter of "dead", and the start of "attacking"'s: the attack sheet, its triggers cleared.
 // 1 function() {
 // 2     animation_end_trigger = false;
 // 3     attack_done_trigger = false;
 // 4     sprite_index = asset_get_index("spr_" + name);
-// 5     if (name == "onager") audio_play_sound(asset_get_index("sound_" + name + "_fire"), 0, false);
-// 6 }
-TWL_SCRIPT(obj_tower_Create_0_attacking_enter)
+// 5 }
+TWL_SCRIPT(obj_tower_Create_0_sheet_enter)
 {
     frame.Line(2);
     Set(self, n_animation_end_trigger, Bool(false));
@@ -120,7 +120,18 @@ TWL_SCRIPT(obj_tower_Create_0_attacking_enter)
     Set(self, n_attack_done_trigger, Bool(false));
     frame.Line(4);
     Set(self, n_sprite_index, KindAsset(kSpritePrefix, kNoSprite, self, other));
-    frame.Line(5);
+    return Undefined();
+}
+
+// 1 function() {
+// 2     sheet_enter();
+// 3     if (name == "onager") audio_play_sound(asset_get_index("sound_" + name + "_fire"), 0, false);
+// 4 }
+TWL_SCRIPT(obj_tower_Create_0_attacking_enter)
+{
+    frame.Line(2);
+    Call(twl_Script_obj_tower_Create_0_sheet_enter, self, other);
+    frame.Line(3);
     if (Get(self, n_name) == kOnager) PlayFireSound(self, other);
     return Undefined();
 }
@@ -165,22 +176,6 @@ TWL_SCRIPT(obj_tower_Create_0_attacking_step)
         frame.Line(12);
         CallMember(Get(self, n_fsm), n_change, self, kIdle);
     }
-    return Undefined();
-}
-
-// 1 function() {
-// 2     animation_end_trigger = false;
-// 3     attack_done_trigger = false;
-// 4     sprite_index = asset_get_index("spr_" + name);
-// 5 }
-TWL_SCRIPT(obj_tower_Create_0_dead_enter)
-{
-    frame.Line(2);
-    Set(self, n_animation_end_trigger, Bool(false));
-    frame.Line(3);
-    Set(self, n_attack_done_trigger, Bool(false));
-    frame.Line(4);
-    Set(self, n_sprite_index, KindAsset(kSpritePrefix, kNoSprite, self, other));
     return Undefined();
 }
 
@@ -236,7 +231,7 @@ TWL_SCRIPT(obj_tower_Create_0_dead_step)
 // 15     fsm.add("idle", {enter: idle_enter, step: function() { ... }, draw: draw_tower, leave: function() {}});
 // 16     fsm.add("attacking", {enter: function() { ... }, step: function() { ... }, draw: draw_tower,
 //                             leave: function() {}});
-// 17     fsm.add("dead", {enter: function() { ... }, step: function() { ... }, draw: draw_tower, leave: function() {}});
+// 17     fsm.add("dead", {enter: sheet_enter, step: function() { ... }, draw: draw_tower, leave: function() {}});
 // 18     fsm.add("placing", {enter: idle_enter, step: function() {}, draw: draw_tower, leave: function() {}});
 // 19 }
 TWL_SCRIPT(obj_tower_Create_0_initialise)
@@ -286,7 +281,7 @@ TWL_SCRIPT(obj_tower_Create_0_initialise)
                        {n_leave, nothing}}));
     frame.Line(17);
     CallMember(machine, n_add, self, kDead,
-               Struct({{n_enter, Method(twl_Script_obj_tower_Create_0_dead_enter)},
+               Struct({{n_enter, Method(twl_Script_obj_tower_Create_0_sheet_enter)},
                        {n_step, Method(twl_Script_obj_tower_Create_0_dead_step)},
                        {n_draw, draw},
                        {n_leave, nothing}}));
