@@ -5,8 +5,6 @@
 
 #include "game/GameInternal.h"
 
-#include <algorithm>
-
 using namespace twl;
 using namespace game;
 
@@ -26,7 +24,8 @@ const WaveRow game::WaveTable[10] = {
 
 const WaveRow& game::WaveTable_Row(const Value& level)
 {
-    return WaveTable[std::clamp(level.ToInt32(), 1, 10) - 1];
+    const int32_t row = level.ToInt32();
+    return WaveTable[row < 1 ? 0 : row > 10 ? 9 : row - 1];
 }
 
 Value game::WaveTable_Pick(const WaveRow& row, PTObjectBase* self, PTObjectBase* other)
