@@ -190,7 +190,8 @@ public:
     // The runner's frames, each timed whole.
     std::vector<double> Frames(int count)
     {
-        return TimedFrames(count, [this] { TopUp(); }, [] { RunFrame(); });
+        return TimedFrames(
+            count, [this] { TopUp(); }, [] { RunFrame(); });
     }
 
     // The frame body's stages timed between them, in FrameBody's order, and the events inside.
@@ -251,7 +252,8 @@ private:
         game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
         const std::vector<uint8_t> image = Pack_Build(game, manifest);
         const fs::path file = m_root / "game.dat";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         g_Switches = RunnerSwitches{};
         g_Switches.gamePath = file.string();
         return true;
@@ -262,10 +264,7 @@ private:
         return Call(f_instance_create_depth, nullptr, nullptr, Real(x), Real(y), Real(0), Real(object));
     }
 
-    static Value Record(const Name& table, const char* kind)
-    {
-        return GetByName(GetGlobal(table), String(kind));
-    }
+    static Value Record(const Name& table, const char* kind) { return GetByName(GetGlobal(table), String(kind)); }
 
     double Lane() { return 80 + 80 * std::uniform_int_distribution<int>(0, 3)(m_random); }
 
@@ -448,20 +447,18 @@ public:
 
     std::vector<double> Frames(int count)
     {
-        return TimedFrames(count, [this] { TopUp(); },
-                           [this] {
-                               GR_BeginFrame();
-                               Step();
-                               Draw();
-                               GR_EndFrame(true);
-                           });
+        return TimedFrames(
+            count, [this] { TopUp(); },
+            [this] {
+                GR_BeginFrame();
+                Step();
+                Draw();
+                GR_EndFrame(true);
+            });
     }
 
 private:
-    static const CSprite* SpriteNamed(const std::string& name)
-    {
-        return Sprite_Get(Sprite_Find(name.c_str()));
-    }
+    static const CSprite* SpriteNamed(const std::string& name) { return Sprite_Get(Sprite_Find(name.c_str())); }
 
     float Lane() { return float(80 + 80 * std::uniform_int_distribution<int>(0, 3)(m_random)); }
 
@@ -500,7 +497,8 @@ private:
         // The animation stage, then the removal of what died.
         for (FloorTower& tower : m_towers)
             tower.animationEnd = Animate(tower.attacking ? m_kinds[tower.kind].attack : m_kinds[tower.kind].idle,
-                                         &tower.image) || tower.animationEnd;
+                                         &tower.image) ||
+                                 tower.animationEnd;
         for (FloorEnemy& enemy : m_enemies) Animate(enemy.sprite, &enemy.image);
         for (FloorProjectile& p : m_projectiles)
             p.animationEnd = Animate(m_kinds[p.kind].projectile, &p.image) || p.animationEnd;

@@ -112,8 +112,8 @@ TWL_OBJECT_EVENT(obj_controller, Step, 0)
         frame.Line(8);
         const Value lane = Call(f_choose, self, other, Real(80), Real(160), Real(240), Real(320));
         frame.Line(9);
-        const Value enemy =
-            Call(f_instance_create_depth, self, other, Real(kPlayfieldWidth), lane, Real(0), Real(kObjEnemy));
+        const Value enemy = Call(f_instance_create_depth, self, other, Real(kPlayfieldWidth), lane, Real(0),
+                                 Real(kObjEnemy));
         frame.Line(10);
         const WaveRow& row = WaveTable_Row(Get(self, n_level));
         frame.Line(11);

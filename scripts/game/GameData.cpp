@@ -9,9 +9,8 @@ using namespace game;
 namespace {
 
 // A TowerData record: its fields in the order the record sets them.
-Value TowerRecord(const Value& name, double hp, double damage, double sprite, double attackCooldown,
-                  double attackFrame, double projectileSpeed, double knockback, double range, const Value& xOffset,
-                  double cost)
+Value TowerRecord(const Value& name, double hp, double damage, double sprite, double attackCooldown, double attackFrame,
+                  double projectileSpeed, double knockback, double range, const Value& xOffset, double cost)
 {
     return Struct({{n_name, name},
                    {n_hp, Real(hp)},
@@ -83,12 +82,12 @@ TWL_GLOBAL_SCRIPT(global_init)
     const Value scorpionOffset = Call(f_sprite_get_width, self, other, Real(kSprScorpion)) / Real(2);
     const Value catapaultOffset = Call(f_sprite_get_width, self, other, Real(kSprCatapault)) / Real(2);
     const Value onagerOffset = Call(f_sprite_get_width, self, other, Real(kSprOnager)) / Real(2);
-    SetGlobal(n_tower_data,
-              Struct({{n_ballista, TowerRecord(kBallista, 25, 14, kSprBallista, 25, 15, 8, 4, 480, ballistaOffset, 100)},
-                      {n_scorpion, TowerRecord(kScorpion, 15, 5, kSprScorpion, 25, 17, 7, 0, 420, scorpionOffset, 50)},
-                      {n_catapault,
-                       TowerRecord(kCatapault, 17, 8, kSprCatapault, 60, 15, 5, 4, 480, catapaultOffset, 40)},
-                      {n_onager, TowerRecord(kOnager, 26, 16, kSprOnager, 45, 15, 6, 8, 540, onagerOffset, 80)}}));
+    SetGlobal(
+        n_tower_data,
+        Struct({{n_ballista, TowerRecord(kBallista, 25, 14, kSprBallista, 25, 15, 8, 4, 480, ballistaOffset, 100)},
+                {n_scorpion, TowerRecord(kScorpion, 15, 5, kSprScorpion, 25, 17, 7, 0, 420, scorpionOffset, 50)},
+                {n_catapault, TowerRecord(kCatapault, 17, 8, kSprCatapault, 60, 15, 5, 4, 480, catapaultOffset, 40)},
+                {n_onager, TowerRecord(kOnager, 26, 16, kSprOnager, 45, 15, 6, 8, 540, onagerOffset, 80)}}));
     frame.Line(7);
     SetGlobal(n_enemy_data, Struct({{n_grunt, EnemyRecord(kGrunt, 30, 0.5, 60, 5, 5, 1)},
                                     {n_mule, EnemyRecord(kMule, 40, 1, 45, 4, 7, 2)},

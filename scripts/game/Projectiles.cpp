@@ -105,8 +105,8 @@ TWL_SCRIPT(obj_projectile_Create_0_normal_step)
                 frame.Line(18);
                 CallMember(Get(self, n_fsm), n_change, self, kDead);
                 frame.Line(19);
-                const Value impact =
-                    Call(f_choose, self, other, Real(kSndImpactA), Real(kSndImpactC), Real(kSndImpactB));
+                const Value impact = Call(f_choose, self, other, Real(kSndImpactA), Real(kSndImpactC),
+                                          Real(kSndImpactB));
                 Call(f_audio_play_sound, self, other, impact, Real(0), Bool(false));
                 frame.Line(20);
                 break;

@@ -158,9 +158,9 @@ TWL_SCRIPT(obj_tower_Create_0_attacking_step)
     if (Call(f_floor, self, other, Get(self, n_image_index)) == Get(self, n_attack_frame) &&
         !Get(self, n_attack_done_trigger)) {
         frame.Line(5);
-        const Value projectile =
-            Call(f_instance_create_depth, self, other, Get(self, n_x) + Get(self, n_sprite_width) / Real(2),
-                 Get(self, n_y), Real(0), Real(kObjProjectile));
+        const Value projectile = Call(f_instance_create_depth, self, other,
+                                      Get(self, n_x) + Get(self, n_sprite_width) / Real(2), Get(self, n_y), Real(0),
+                                      Real(kObjProjectile));
         frame.Line(6);
         CallMember(projectile, n_initialise, self, Get(self, n_data));
         frame.Line(7);

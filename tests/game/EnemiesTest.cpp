@@ -91,8 +91,9 @@ TEST_F(Enemies, GruntsAndBrutesWobbleThroughTheCurve)
             Step(enemy);
             const double expected = std::min(step * speed, 1.0);
             ASSERT_NEAR(Number(enemy, n_curvePosition), expected, 1e-9) << "step " << step;
-            ASSERT_FLOAT_EQ(float(Number(enemy, n_image_angle)),
-                            float(Call(f_animcurve_channel_evaluate, nullptr, nullptr, channel, Real(expected)).ToReal()));
+            ASSERT_FLOAT_EQ(
+                float(Number(enemy, n_image_angle)),
+                float(Call(f_animcurve_channel_evaluate, nullptr, nullptr, channel, Real(expected)).ToReal()));
         }
         Step(enemy);
         EXPECT_EQ(Number(enemy, n_curvePosition), 0) << "the pass ends on step " << c.steps;
@@ -122,7 +123,7 @@ TEST_F(Enemies, TwoEnemiesOfAKindWobbleOutOfPhase)
 TEST_F(Enemies, ABlockedEnemyStrikesAtOnceThenAtItsPace)
 {
     const Value tower = NewTower("onager", 120, 240); // 26 hit points
-    const Value enemy = NewEnemy("grunt", 0, 240);     // 5 a strike, every 60 steps
+    const Value enemy = NewEnemy("grunt", 0, 240);    // 5 a strike, every 60 steps
     Set(enemy, n_x, Real(TouchingX(tower, enemy) + 0.75));
     std::vector<int> strikes;
     double hp = Number(tower, n_hp);
@@ -199,7 +200,6 @@ TEST_F(Enemies, KnockbackLetsABlockedEnemyWalkAgain)
         const double before = Number(enemy, n_x);
         Step(enemy);
         if (Number(enemy, n_x) < before) ++walked;
-
     }
     EXPECT_EQ(walked, 16) << "8 pixels at 0.5 a step: 15 walks, and the 16th step touches the tower again";
     EXPECT_FLOAT_EQ(float(Number(enemy, n_x)), float(TouchingX(tower, enemy)));

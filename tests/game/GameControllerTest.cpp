@@ -121,8 +121,8 @@ TEST_F(GameController, ASpawnDrawsLaneKindAndDelayInOrder)
         const double lane = Call(f_choose, nullptr, nullptr, Real(80), Real(160), Real(240), Real(320)).ToReal();
         std::string kind = c.kinds[0];
         if (c.count == 3)
-            kind = Call(f_choose, nullptr, nullptr, String(c.kinds[0]), String(c.kinds[1]), String(c.kinds[2]))
-                       .ToText();
+            kind =
+                Call(f_choose, nullptr, nullptr, String(c.kinds[0]), String(c.kinds[1]), String(c.kinds[2])).ToText();
         Call(f_irandom_range, nullptr, nullptr, Real(1), Real(6)); // the enemy's variant
         const double position = Call(f_random_range, nullptr, nullptr, Real(0), Real(1)).ToReal();
         const double delay = Call(f_irandom_range, nullptr, nullptr, Real(c.low), Real(c.high)).ToReal();

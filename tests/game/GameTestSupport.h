@@ -59,6 +59,7 @@ public:
     static void Step(const twl::Value& unit);
     static void Draw(const twl::Value& unit);
     static void DrawEnd(const twl::Value& unit);
+
 protected:
     // count whole frames of the runner: step stages, animation, deletions (headless: no drawing).
     void RunFrames(int count);
@@ -77,7 +78,6 @@ public:
     static double GlobalNumber(const twl::Name& name);
 
 protected:
-
     ScratchSaveArea m_scratch{"game_tests"};
     FakeClock m_clock{1'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};

@@ -127,12 +127,9 @@ TEST_F(Projectiles, ItLeavesThePlayfieldBeyondItsOwnSize)
         double x, y;
         bool stays;
     } cases[] = {
-        {"at the right limit", 640 + width, 160, true},
-        {"past the right limit", 640 + width + 1, 160, false},
-        {"at the left limit", -width, 160, true},
-        {"past the left limit", -width - 1, 160, false},
-        {"past the top", 100, -height - 1, false},
-        {"past the bottom", 100, 360 + height + 1, false},
+        {"at the right limit", 640 + width, 160, true},   {"past the right limit", 640 + width + 1, 160, false},
+        {"at the left limit", -width, 160, true},         {"past the left limit", -width - 1, 160, false},
+        {"past the top", 100, -height - 1, false},        {"past the bottom", 100, 360 + height + 1, false},
         {"at the bottom limit", 100, 360 + height, true},
     };
     for (const auto& c : cases) {

@@ -80,9 +80,9 @@ TEST_F(Towers, TheRangeIsAheadOfTheTowerInItsLane)
         double x, y;
         bool attacks;
     } cases[] = {
-        {"exactly range ahead", 620, 160, true},   {"one pixel further", 621, 160, false},
-        {"level with the tower", 200, 160, true},  {"just behind the tower", 199, 160, false},
-        {"far behind the tower", 40, 160, false},  {"ahead in another lane", 300, 240, false},
+        {"exactly range ahead", 620, 160, true},  {"one pixel further", 621, 160, false},
+        {"level with the tower", 200, 160, true}, {"just behind the tower", 199, 160, false},
+        {"far behind the tower", 40, 160, false}, {"ahead in another lane", 300, 240, false},
         {"in the lane above", 300, 80, false},
     };
     const Value tower = NewTower("scorpion", 200, 160); // range 420

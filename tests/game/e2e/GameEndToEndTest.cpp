@@ -349,15 +349,17 @@ void CompareWithGolden(const std::string& log)
     if (std::getenv("GFX_UPDATE_REFERENCES")) {
         std::vector<uint8_t> png;
         if (!WritePNG_ToMemory(pixels, kWidth, kHeight, &png, 9)) return ::testing::AssertionFailure() << "no PNG";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return ::testing::AssertionFailure() << "wrote the reference " << path;
     }
     const std::string file = ReadWholeFile(path);
     int width = 0, height = 0;
-    const uint8_t* decoded =
-        ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), &width, &height, false);
+    const uint8_t* decoded = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()),
+                                            &width, &height, false);
     if (decoded == nullptr || width != kWidth || height != kHeight)
-        return ::testing::AssertionFailure() << "no reference image of " << kWidth << " x " << kHeight << " at " << path;
+        return ::testing::AssertionFailure()
+               << "no reference image of " << kWidth << " x " << kHeight << " at " << path;
     std::vector<Rgba> reference(size_t(width) * height);
     std::memcpy(reference.data(), decoded, reference.size() * 4);
     ReadPNG_FreeContext();
