@@ -180,6 +180,9 @@ using WindowMessageHandler = void (*)(const WindowMessage& message, void* user);
 bool Window_PumpMessages(WindowMessageHandler handler, void* user);
 // Queues the quit message behind whatever is waiting; the next pump that reaches it stops.
 void Window_PostQuitMessage();
+// Drops the quit messages waiting in the queue: the one a run posts at its shutdown outlives it
+// in the process's queue, and would end the next run (a relaunch) at its first pump.
+void Window_DiscardQuitMessages();
 
 // The size of the first display's desktop; false when the windowing system cannot tell.
 bool Window_GetDesktopSize(int* width, int* height);

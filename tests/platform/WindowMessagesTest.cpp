@@ -88,6 +88,27 @@ std::string Describe(const std::vector<WindowMessage>& messages)
     return out;
 }
 
+// Discarded quit messages stop nothing, and the messages around them arrive; one left in the queue
+// stops the pump.
+TEST_F(WindowMessages, AQuitStopsThePumpUntilItIsDiscarded)
+{
+    SDL_Event down = Key(true, SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE);
+    SDL_Event up = Key(false, SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE);
+    SDL_PushEvent(&down);
+    Window_PostQuitMessage();
+    SDL_PushEvent(&up);
+    Window_PostQuitMessage();
+    Window_DiscardQuitMessages();
+    std::vector<WindowMessage> messages;
+    EXPECT_TRUE(
+        Window_PumpMessages([](const WindowMessage& message,
+                               void* user) { static_cast<std::vector<WindowMessage>*>(user)->push_back(message); },
+                            &messages));
+    EXPECT_EQ(Describe(messages), "down 115,up 115");
+    Window_PostQuitMessage();
+    EXPECT_FALSE(Window_PumpMessages([](const WindowMessage&, void*) {}, nullptr));
+}
+
 TEST_F(WindowMessages, AltF4ClosesAndAltEnterAsksForTheFullScreenToggle)
 {
     struct Case {

@@ -478,6 +478,12 @@ void Window_PostQuitMessage()
     SDL_PushEvent(&event);
 }
 
+void Window_DiscardQuitMessages()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_FlushEvent(SDL_QUIT);
+}
+
 bool Window_GetDesktopSize(int* width, int* height)
 {
     CSdlVideoRef video; // the window may not exist yet

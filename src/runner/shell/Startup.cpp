@@ -237,6 +237,8 @@ int Runner_Main(int argc, char** argv)
     RenameFlattenedFiles(".");
     do {
         s_relaunch = false;
+        // The quit the last run posted at its shutdown is not this run's.
+        Window_DiscardQuitMessages();
         g_Switches.gamePath = DefaultGamePath();
         if (!ParseCommandLine(commandLine.c_str())) return 1;
         if (g_Switches.minidump != 0)
