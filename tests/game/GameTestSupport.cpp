@@ -12,7 +12,6 @@
 #include "runner/shell/Startup.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
-#include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -50,7 +49,6 @@ void GameTest::SetUp()
     g_Switches.headless = true;
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
-    g_FrameClock.pacingOn = false; // frames run back to back on the fake clock
     Call(f_random_set_seed, nullptr, nullptr, Real(70));
     TakeSounds();
 }
@@ -135,10 +133,7 @@ void GameTest::DrawEnd(const Value& unit)
 
 void GameTest::RunFrames(int count)
 {
-    for (int i = 0; i < count && g_RunState == 1; ++i) {
-        m_clock.Advance(16'667);
-        RunFrame();
-    }
+    RunGameFrames(count, [this] { m_clock.Advance(16'667); });
 }
 
 void GameTest::RecordDraws()
