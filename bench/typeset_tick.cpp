@@ -27,9 +27,7 @@ using namespace typeset;
 namespace {
 
 TWL_NAME(bench_held);
-TWL_FUNCTION(array_push);
 TWL_FUNCTION(weak_ref_create);
-TWL_FUNCTION(ds_grid_create);
 TWL_FUNCTION(ds_grid_get);
 TWL_FUNCTION(ds_grid_set);
 

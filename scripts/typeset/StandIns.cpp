@@ -1,10 +1,10 @@
-// The least of the later text layers' functions that start-up and the macros call: each getter
-// makes its singleton (an empty struct or map) on its first call and returns it on every later
-// one; the table fillers make their singleton and fill nothing yet, except the typist events,
-// whose four built-in names the macros refuse. Each later layer replaces its functions here with
-// its own file (the generator state with the markup parser, the glyph tables and the Krutidev maps
-// with the complex scripts, the font registry and the project's fonts with the fonts, the typist
-// events with the typist).
+// The least of the later text layers' functions that start-up, the macros and the font sweep
+// call: each getter makes its singleton (an empty struct or map) on its first call and returns it
+// on every later one; the table fillers make their singleton and fill nothing yet, except the
+// typist events, whose four built-in names the macros refuse; the MSDF loader loads nothing. Each
+// later layer replaces its functions here with its own file (the generator state with the markup
+// parser, the Krutidev maps with the Devanagari stage, the MSDF loader with the MSDF fonts, the
+// typist events with the typist).
 
 #include "typeset/TypesetInternal.h"
 
@@ -21,40 +21,11 @@ TWL_SCRIPT(__typeset_get_generator_state)
     return StructSingleton(frame);
 }
 
-// The Unicode tables' struct; __typeset_glyph_data_initialize fills it.
-// 1 function __typeset_get_glyph_data() {
-// 2     static _struct = {};
-// 3     return _struct;
-// 4 }
-TWL_SCRIPT(__typeset_get_glyph_data)
-{
-    return StructSingleton(frame);
-}
-
-// 1 function __typeset_glyph_data_initialize() {
-// 2     var _glyph_data = __typeset_get_glyph_data();
-// 3 }
-TWL_SCRIPT(__typeset_glyph_data_initialize)
-{
-    frame.Line(2);
-    Call(twl_Script___typeset_get_glyph_data, self, other);
-    return Undefined();
-}
-
-// The registry of fonts by name; the font loaders add each font under its name.
-// 1 function __typeset_get_font_data_map() {
-// 2     static _map = ds_map_create();
-// 3     return _map;
-// 4 }
-TWL_SCRIPT(__typeset_get_font_data_map)
-{
-    return MapSingleton(frame, self, other);
-}
-
-// The registration of the project's fonts, which the fonts layer brings; nothing to register yet.
-// 1 function __typeset_font_add_all_from_project() {
+// The MSDF font loader, which the fonts' MSDF layer brings: the sweep hands it every sprite tagged
+// as an MSDF font; it loads nothing yet.
+// 1 function __typeset_font_add_msdf_from_project(_sprite) {
 // 2 }
-TWL_SCRIPT(__typeset_font_add_all_from_project)
+TWL_SCRIPT(__typeset_font_add_msdf_from_project)
 {
     return Undefined();
 }

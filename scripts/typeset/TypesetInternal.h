@@ -155,6 +155,89 @@ TWL_NAME(typeset_add_macro);
 // The built-in variable the font directory's warning names.
 TWL_NAME(game_save_id);
 
+// ---- Fonts: the font record, the registry, the project's fonts, glyph and kerning access ----
+
+// The font record's members, in the order its constructor sets them.
+TWL_NAME(__name);
+TWL_NAME(__glyph_data_grid);
+TWL_NAME(__glyphs_map);
+TWL_NAME(__kerning_map);
+TWL_NAME(__is_krutidev);
+TWL_NAME(__msdf);
+TWL_NAME(__msdf_pxrange);
+TWL_NAME(__superfont);
+TWL_NAME(__runtime);
+TWL_NAME(__source_sprite);
+TWL_NAME(__scale);
+TWL_NAME(__height);
+TWL_NAME(__style_regular);
+TWL_NAME(__style_bold);
+TWL_NAME(__style_italic);
+TWL_NAME(__style_bold_italic);
+// Its prototype's members: the holder counts every record shares, and the four methods.
+TWL_NAME(__kerning_map_holders);
+TWL_NAME(__source_sprite_holders);
+TWL_NAME(__copy_to);
+TWL_NAME(__calculate_font_height);
+TWL_NAME(__clear);
+TWL_NAME(__destroy);
+
+// TypesetGlyphTables' fields, in the order its struct literal sets them.
+TWL_NAME(__bidi_map);
+TWL_NAME(__mirror_map);
+TWL_NAME(__arabic_isolated_map);
+TWL_NAME(__arabic_initial_map);
+TWL_NAME(__arabic_medial_map);
+TWL_NAME(__arabic_final_map);
+TWL_NAME(__arabic_join_prev_map);
+TWL_NAME(__arabic_join_next_map);
+TWL_NAME(__thai_base_map);
+TWL_NAME(__thai_base_descender_map);
+TWL_NAME(__thai_base_ascender_map);
+TWL_NAME(__thai_top_map);
+TWL_NAME(__thai_lower_map);
+TWL_NAME(__thai_upper_map);
+
+// Members of the struct font_get_info gives, and of its glyphs.
+TWL_NAME(size);
+TWL_NAME(glyphs);
+TWL_NAME(char);
+TWL_NAME(w);
+TWL_NAME(h);
+TWL_NAME(shift);
+TWL_NAME(offset);
+
+// The fonts' globals, in the order their files bind them.
+TWL_NAME(__typeset_get_glyph_data);
+TWL_NAME(__typeset_glyph_data_initialize);
+TWL_NAME(__typeset_class_font);
+TWL_NAME(__typeset_get_font_data_map);
+TWL_NAME(typeset_font_exists);
+TWL_NAME(typeset_font_delete);
+TWL_NAME(typeset_font_rename);
+TWL_NAME(typeset_font_duplicate);
+TWL_NAME(typeset_font_scale);
+TWL_NAME(typeset_font_force_bilinear_filtering);
+TWL_NAME(typeset_font_set_default);
+TWL_NAME(typeset_font_get_default);
+TWL_NAME(typeset_font_set_style_family);
+TWL_NAME(typeset_font_combine);
+TWL_NAME(__typeset_font_add_from_project);
+TWL_NAME(__typeset_font_add_all_from_project);
+TWL_NAME(typeset_font_add_all);
+TWL_NAME(typeset_font_add);
+TWL_NAME(typeset_font_add_from_sprite);
+TWL_NAME(typeset_font_add_msdf);
+TWL_NAME(typeset_glyph_set);
+TWL_NAME(typeset_glyph_get);
+TWL_NAME(typeset_font_has_character);
+TWL_NAME(typeset_font_get_glyph_ranges);
+TWL_NAME(typeset_kerning_pair_get);
+TWL_NAME(typeset_kerning_pair_set);
+
+// The built-in variable a kerning lookup compares with.
+TWL_NAME(pointer_null);
+
 TWL_FUNCTION(array_create);
 TWL_FUNCTION(array_delete);
 TWL_FUNCTION(array_length);
@@ -195,11 +278,94 @@ TWL_FUNCTION(variable_struct_remove);
 TWL_FUNCTION(vertex_delete_buffer);
 TWL_FUNCTION(weak_ref_alive);
 
+// The fonts' links.
+TWL_FUNCTION(array_copy);
+TWL_FUNCTION(array_push);
+TWL_FUNCTION(array_sort);
+TWL_FUNCTION(asset_get_index);
+TWL_FUNCTION(asset_get_type);
+TWL_FUNCTION(chr);
+TWL_FUNCTION(ds_grid_copy);
+TWL_FUNCTION(ds_grid_create);
+TWL_FUNCTION(ds_grid_destroy);
+TWL_FUNCTION(ds_grid_width);
+TWL_FUNCTION(ds_grid_add_region);
+TWL_FUNCTION(ds_grid_multiply_region);
+TWL_FUNCTION(ds_grid_set_region);
+TWL_FUNCTION(ds_map_clear);
+TWL_FUNCTION(ds_map_copy);
+TWL_FUNCTION(ds_map_delete);
+TWL_FUNCTION(ds_map_destroy);
+TWL_FUNCTION(ds_map_keys_to_array);
+TWL_FUNCTION(ds_map_values_to_array);
+TWL_FUNCTION(font_exists);
+TWL_FUNCTION(font_get_info);
+TWL_FUNCTION(font_get_name);
+TWL_FUNCTION(font_get_texture);
+TWL_FUNCTION(is_array);
+TWL_FUNCTION(ord);
+TWL_FUNCTION(ptr);
+TWL_FUNCTION(sprite_delete);
+TWL_FUNCTION(string_copy);
+TWL_FUNCTION(string_lower);
+TWL_FUNCTION(tag_get_assets);
+TWL_FUNCTION(texture_get_texel_height);
+TWL_FUNCTION(texture_get_texel_width);
+
 // The runner's constants the scripts name.
 constexpr int32_t buffer_u8 = 1;
 constexpr double buffer_grow = 1;
 constexpr double time_source_global = 0; // the root time source of id 0
 constexpr double time_source_units_frames = 1;
+constexpr double all = -3;
+constexpr double asset_sprite = 1;
+constexpr double asset_font = 7;
+
+// TypesetGlyphColumn: the properties of a glyph, the y of its cells in a font's glyph grid.
+namespace TypesetGlyphColumn {
+constexpr int32_t CHARACTER = 0;
+constexpr int32_t UNICODE = 1;
+constexpr int32_t BIDI = 2;
+constexpr int32_t X_OFFSET = 3;
+constexpr int32_t Y_OFFSET = 4;
+constexpr int32_t WIDTH = 5;
+constexpr int32_t HEIGHT = 6;
+constexpr int32_t FONT_HEIGHT = 7;
+constexpr int32_t ADVANCE = 8;
+constexpr int32_t LEFT_OFFSET = 9;
+constexpr int32_t FONT_SCALE = 10;
+constexpr int32_t TEXTURE = 11;
+constexpr int32_t U0 = 12;
+constexpr int32_t U1 = 13;
+constexpr int32_t V0 = 14;
+constexpr int32_t V1 = 15;
+constexpr int32_t MSDF_PXRANGE = 16;
+constexpr int32_t MSDF_THICKNESS_OFFSET = 17;
+constexpr int32_t BILINEAR = 18;
+constexpr int32_t COUNT = 19;
+} // namespace TypesetGlyphColumn
+
+// The bidirectional classes (__TYPESET_BIDI), stored as int64 wherever they stand.
+namespace TypesetBidi {
+constexpr int64_t WHITESPACE = 0;
+constexpr int64_t SYMBOL = 1;
+constexpr int64_t NEWLINE = 2;
+constexpr int64_t CJK = 3;
+constexpr int64_t L2R = 4;
+constexpr int64_t DEVANAGARI = 5;
+constexpr int64_t R2L = 6;
+constexpr int64_t R2L_ARABIC = 7;
+} // namespace TypesetBidi
+
+// A Krutidev font's glyphs stand at their code point plus this (0xFFFF, not 0x10000).
+constexpr double KRUTIDEV_CODE_OFFSET = 65535;
+
+// The code point of the space, from which a font takes its height.
+constexpr double kSpaceCode = 32;
+
+// No data structure has this id: a destroyed font record holds it where its structures stood, so
+// its stale ids can never reach structures made after it.
+constexpr double kDestroyedId = -1;
 
 // The library's version and release date, as its banner and error log line give them.
 inline const twl::Value& TYPESET_VERSION = "8.2.0"_s;
@@ -247,6 +413,46 @@ inline const twl::Value& kOverwritingEvent = "Warning! Overwriting event ["_s;
 inline const twl::Value& kTiedToInvalidScript = "] tied to <invalid script>"_s;
 inline const twl::Value& kTiedTo = "] tied to \""_s;
 
+// The fonts' messages.
+inline const twl::Value& kCannotClearNonSuperfont = "Cannot clear non-superfont fonts"_s;
+inline const twl::Value& kAlreadyExists = "\" already exists"_s;
+inline const twl::Value& kDefaultFontNotAString =
+    "The default font should be defined using its name as a string.\n(Input was an invalid datatype)"_s;
+inline const twl::Value& kFontCombineRemoved =
+    "typeset_font_combine() has been removed. Please use the font collaging functions instead:\ntypeset_super_create()\ntypeset_super_copy_all()\netc."_s;
+inline const twl::Value& kFontForName = "Warning! A font for \""_s;
+inline const twl::Value& kAlreadyAdded = "\" has already been added. Destroying the old font and creating a new one"_s;
+inline const twl::Value& kWarningFont = "Warning! Font \""_s;
+inline const twl::Value& kMayHaveBeenScaled = "\" may have been scaled during compilation (font size = "_s;
+inline const twl::Value& kSpaceHeight = ", space height = "_s;
+inline const twl::Value& kScalingFactor = ", scaling factor = "_s;
+inline const twl::Value& kCheckRendering =
+    "). Check that the font is rendering correctly. If it is not, try setting TYPESET_ATTEMPT_FONT_SCALING_FIX to <false>"_s;
+inline const twl::Value& kErrorWhilstReading = "There was an error whilst reading \""_s;
+inline const twl::Value& kPleaseReimport =
+    "\"\nPlease reimport the font into Tarnwick and reset character ranges\nIf this issue persists, please report it"_s;
+inline const twl::Value& kMsdfTagOnlySprites = "\"typeset msdf\" tag should only be applied to sprite assets (\""_s;
+inline const twl::Value& kHadTheTag = "\" had the tag)"_s;
+inline const twl::Value& kFontAddAllRemoved =
+    "typeset_font_add_all() has been fully deprecated - all standard fonts are automatically loaded on boot\nAdditionally, you can delete all .pt files from Included Files"_s;
+inline const twl::Value& kFontAddRemoved =
+    "typeset_font_add() has been fully deprecated - all standard fonts are automatically loaded on boot\nAdditionally, you can delete all .pt files from Included Files"_s;
+inline const twl::Value& kFontAddFromSpriteRemoved =
+    "typeset_font_add_from_sprite() has been fully deprecated\nPlease use TW's native font_add_sprite_ext()\nSpace width can be customised with typeset_glyph_set() if required"_s;
+inline const twl::Value& kFontAddMsdfRemoved =
+    "typeset_font_add_msdf() has been fully deprecated\nPlease tag MSDF sprites with \"typeset msdf\" and rename your source JSON files to match the sprite's name"_s;
+inline const twl::Value& kSpaceNotFound = "Space character not found for font \""_s;
+inline const twl::Value& kCharacter = "Character \""_s;
+inline const twl::Value& kNotFoundForFont = "\" not found for font \""_s;
+
+// Texts the fonts compare with and read by name.
+inline const twl::Value& kAll = "all"_s;
+inline const twl::Value& kSkipTag = "typeset skip"_s;
+inline const twl::Value& kRuntimeFontPrefix = "__newfont"_s;
+inline const twl::Value& kKeyX = "x"_s;
+inline const twl::Value& kKeyY = "y"_s;
+inline const twl::Value& kKeyKerning = "kerning"_s;
+
 // The asset tags that mark a Krutidev font, in the order they are tested.
 inline const twl::Value& kKrutidevTag = "typeset krutidev"_s;
 inline const twl::Value& kKrutidevTagCapital = "Typeset krutidev"_s;
@@ -280,6 +486,33 @@ inline int64_t RepeatCount(const twl::Value& count)
     const double real = count.ToReal();
     if (!(real >= 1)) return 0;
     return real < 9223372036854775807.0 ? int64_t(real) : INT64_MAX;
+}
+
+// The bidirectional class every font loader gives a glyph: the CJK and full-width ranges first,
+// whatever the Unicode tables say of them, then the class the tables' __bidi_map holds, L2R where
+// it holds none.
+struct LoaderClassRange {
+    double first, last;
+    int64_t bidi;
+};
+inline constexpr LoaderClassRange kLoaderClassRanges[] = {
+    {0x3000, 0x303F, TypesetBidi::SYMBOL}, {0x3040, 0x30FF, TypesetBidi::CJK},    {0x4E00, 0x9FFF, TypesetBidi::CJK},
+    {0xFF00, 0xFF0F, TypesetBidi::SYMBOL}, {0xFF1A, 0xFF1F, TypesetBidi::SYMBOL}, {0xFF5B, 0xFF64, TypesetBidi::SYMBOL},
+};
+inline twl::Value LoaderBidiClass(const twl::Value& code, const twl::Value& bidiMap, PTObjectBase* self,
+                                  PTObjectBase* other)
+{
+    for (const LoaderClassRange& range : kLoaderClassRanges)
+        if (code >= twl::Real(range.first) && code <= twl::Real(range.last)) return twl::Int64(range.bidi);
+    twl::Value bidi = twl::Call(f_ds_map_find_value, self, other, bidiMap, code);
+    return bidi.IsUndefined() ? twl::Int64(TypesetBidi::L2R) : bidi;
+}
+
+// A character argument of the glyph and kerning functions as a code point: a real is the code
+// point itself; anything else goes through ord (its text's first character, 0 for "").
+inline twl::Value CharacterCodePoint(const twl::Value& character, PTObjectBase* self, PTObjectBase* other)
+{
+    return twl::Call(f_is_real, self, other, character) ? character : twl::Call(f_ord, self, other, character);
 }
 
 // The singletons of the getters whose one statement makes them: static _struct = {} (or

@@ -74,7 +74,9 @@ TEST_F(Startup, TimeSourcesThatRaiseEndStartUpWithTheLibrarysError)
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), kStartLines);
     std::string traced;
     for (size_t i = 2; i + 1 < lines.size(); ++i) traced += lines[i] + "\n";
-    EXPECT_EQ(traced.rfind("Typeset: { script : \"twl_Script___typeset_initialize\"", 0), 0u) << traced;
+    // The struct's members come in the order of its member table, which no one fixes.
+    EXPECT_EQ(traced.rfind("Typeset: { ", 0), 0u) << traced;
+    EXPECT_NE(traced.find("script : \"twl_Script___typeset_initialize\""), std::string::npos) << traced;
     EXPECT_NE(traced.find("message : \"time sources are not here\""), std::string::npos) << traced;
     EXPECT_EQ(Lines(lines.end() - 1, lines.end()), TypesetErrorLog(text));
     EXPECT_EQ(TimeSource_CountInUse(), 1) << "nothing more was made";

@@ -8,12 +8,13 @@ namespace typeset_tests {
 
 TWL_NAME(typeset_test_held); // global: what a test keeps alive (an array of structs)
 TWL_NAME(__buffers);         // a test page's vertex buffers, as a page keeps its records
-TWL_NAME(__name);            // what a test element or model stands for, in the recorded lines
 TWL_NAME(message);           // the message of a caught error
 
-TWL_FUNCTION(array_push);
-TWL_FUNCTION(ds_map_keys_to_array);
 TWL_FUNCTION(ds_map_size);
+TWL_FUNCTION(ds_exists);
+TWL_FUNCTION(ds_grid_height);
+TWL_FUNCTION(sprite_duplicate);
+TWL_FUNCTION(sprite_exists);
 TWL_FUNCTION(math_set_epsilon);
 TWL_FUNCTION(vertex_create_buffer);
 TWL_FUNCTION(weak_ref_create);

@@ -91,6 +91,7 @@ void TypesetTest::SetUp()
         sprite.playbackSpeedType = type;
         game.sprites.push_back(sprite);
     }
+    AddToGame(game);
     std::string error;
     ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
     Pack_PrepareSprites(&game.sprites, game.textures);
@@ -212,4 +213,122 @@ Lines TypesetErrorLog(const std::string& text)
             lines.back() += c;
     }
     return lines;
+}
+
+PackFont TypesetTest_Font(const std::string& name, std::vector<FontGlyph> glyphs, std::vector<KerningPair> pairs,
+                          float size, int32_t sheetWidth, int32_t sheetHeight)
+{
+    PackFont font;
+    font.name = name;
+    font.size = size;
+    font.baked.faceName = "Test Face";
+    font.baked.ascender = 7;
+    font.baked.sheetWidth = sheetWidth;
+    font.baked.sheetHeight = sheetHeight;
+    font.baked.rgba.assign(size_t(sheetWidth) * size_t(sheetHeight) * 4, 0xFF);
+    for (size_t p = 3; p < font.baked.rgba.size(); p += 4) font.baked.rgba[p] = 0;
+    for (const FontGlyph& g : glyphs)
+        for (int32_t y = g.y; y < g.y + g.height && y < sheetHeight; ++y)
+            for (int32_t x = g.x; x < g.x + g.width && x < sheetWidth; ++x)
+                font.baked.rgba[(size_t(y) * size_t(sheetWidth) + size_t(x)) * 4 + 3] = 0xFF;
+    font.baked.glyphs = std::move(glyphs);
+    font.baked.pairs = std::move(pairs);
+    return font;
+}
+
+void TypesetTest_AddFont(PackGame& game, PackFont font)
+{
+    font.sheet = Pack_AddImage(&game.textures, font.name + "_sheet", font.textureGroup, font.baked.sheetWidth,
+                               font.baked.sheetHeight, font.baked.rgba);
+    game.textures.images[font.sheet].whole = true;
+    game.fonts.push_back(std::move(font));
+}
+
+FontGlyph TypesetTest_Glyph(uint16_t character, int16_t x, int16_t y, int16_t width, int16_t height, int16_t shift,
+                            int16_t offset)
+{
+    FontGlyph glyph;
+    glyph.character = character;
+    glyph.x = x;
+    glyph.y = y;
+    glyph.width = width;
+    glyph.height = height;
+    glyph.shift = shift;
+    glyph.offset = offset;
+    return glyph;
+}
+
+Value TypesetFontTest::NewFont(const char* name, double glyphCount, const Value& msdf)
+{
+    return New(twl_Script___typeset_class_font, GlobalObject, GlobalObject, String(name), Real(glyphCount), msdf);
+}
+
+Value TypesetFontTest::MakeFont(const char* name, const std::vector<double>& codes)
+{
+    namespace Column = TypesetGlyphColumn;
+    const Value font = NewFont(name, double(codes.size()));
+    const Value map = Get(font, n___glyphs_map);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const double x = double(i);
+        const double code = codes[i];
+        const Value row[Column::COUNT] = {Run(f_chr, Real(code)),
+                                          Real(code),
+                                          Int64(TypesetBidi::L2R),
+                                          Real(1),
+                                          Real(0),
+                                          Real(10 + x),
+                                          Real(code == 32 ? 20 : 16),
+                                          Real(16),
+                                          Real(11 + x),
+                                          Real(-1),
+                                          Real(1),
+                                          Real(-1),
+                                          Real(0.1 * x),
+                                          Real(0.1 * x + 0.05),
+                                          Real(0.1 * x),
+                                          Real(0.1 * x + 0.05),
+                                          Undefined(),
+                                          Undefined(),
+                                          Undefined()};
+        for (int32_t column = 0; column < Column::COUNT; ++column) SetCell(font, x, column, row[column]);
+        Run(f_ds_map_set, map, Real(code), Real(x));
+    }
+    if (std::find(codes.begin(), codes.end(), 32.0) != codes.end()) CallMember(font, n___calculate_font_height, GlobalObject);
+    return font;
+}
+
+Value TypesetFontTest::Cell(const Value& font, double x, double y)
+{
+    return DsGridGet_Fast(Grid(font), Real(x), Real(y));
+}
+
+void TypesetFontTest::SetCell(const Value& font, double x, double y, const Value& value)
+{
+    DsGridSet_Fast(Grid(font), Real(x), Real(y), value);
+}
+
+int32_t TypesetFontTest::GridWidth(const Value& font)
+{
+    return Run(f_ds_grid_width, Grid(font)).ToInt32();
+}
+
+int32_t TypesetFontTest::SlotOf(const Value& font, double code)
+{
+    const Value slot = Run(f_ds_map_find_value, Get(font, n___glyphs_map), Real(code));
+    return slot.IsUndefined() ? -1 : slot.ToInt32();
+}
+
+bool TypesetFontTest::DsExists(const Value& id, int kind)
+{
+    return bool(Run(f_ds_exists, id, Real(kind)));
+}
+
+Lines TypesetFontTest::FontNames()
+{
+    Lines names;
+    const Value keys = Run(f_ds_map_keys_to_array, FontMap());
+    if (keys.IsUndefined()) return names;
+    names = Texts(keys);
+    std::sort(names.begin(), names.end());
+    return names;
 }

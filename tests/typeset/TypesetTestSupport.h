@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FontWriter.h"
 #include "ScriptLibraryTestSupport.h"
 #include "TypesetTestNames.h"
 #include "platform/FakeClock.h"
@@ -66,6 +67,9 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // What a test's game holds besides the common assets, added before the pages are laid out
+    // (fonts with their sheets, their tags).
+    virtual void AddToGame(PackGame& game) { static_cast<void>(game); }
 
     // The library's lines while the game loaded (the banner and the verbose line).
     Lines m_loadLines;
@@ -79,3 +83,36 @@ std::string TypesetTrace(const std::string& text);
 std::string TypesetError(const std::string& text);
 // The debug-log lines of an error: "Typeset 8.2.0: " and the text, continuation lines indented.
 Lines TypesetErrorLog(const std::string& text);
+
+// A font asset of the glyphs given (not baked), for a test's game: the sheet is white, opaque
+// inside every glyph's rectangle; size is the font's size in points.
+PackFont TypesetTest_Font(const std::string& name, std::vector<FontGlyph> glyphs, std::vector<KerningPair> pairs = {},
+                          float size = 12, int32_t sheetWidth = 64, int32_t sheetHeight = 32);
+// The font's sheet among the game's images and the font in its table.
+void TypesetTest_AddFont(PackGame& game, PackFont font);
+// A glyph of a test font: its character, place on the sheet, size, advance and offset.
+FontGlyph TypesetTest_Glyph(uint16_t character, int16_t x, int16_t y, int16_t width, int16_t height, int16_t shift,
+                            int16_t offset = 0);
+
+// Font records made and filled by hand, and their cells, for the tests of the font functions.
+class TypesetFontTest : public TypesetTest {
+public:
+    static twl::Value FontMap() { return Run(twl_Script___typeset_get_font_data_map); }
+    // A new record, as a loader makes it (it registers itself).
+    static twl::Value NewFont(const char* name, double glyphCount, const twl::Value& msdf = twl::Bool(false));
+    // A record whose slot i holds codes[i]: its character and code point, class L2R, x offset 1,
+    // y offset 0, width 10 + i, height 16 (the space 20), line height 16, advance 11 + i, left
+    // offset -1, scale 1, u/v 0.1 i to 0.1 i + 0.05, undefined MSDF and filtering; its height
+    // computed when it has a space.
+    static twl::Value MakeFont(const char* name, const std::vector<double>& codes);
+    static twl::Value Grid(const twl::Value& font) { return twl::Get(font, typeset::n___glyph_data_grid); }
+    static twl::Value Cell(const twl::Value& font, double x, double y);
+    static void SetCell(const twl::Value& font, double x, double y, const twl::Value& value);
+    static int32_t GridWidth(const twl::Value& font);
+    // The slot the glyphs map gives the code point, -1 for none.
+    static int32_t SlotOf(const twl::Value& font, double code);
+    // Whether a data structure of that kind (1 map, 5 grid) has the id.
+    static bool DsExists(const twl::Value& id, int kind);
+    // The registry's names, sorted.
+    static Lines FontNames();
+};
