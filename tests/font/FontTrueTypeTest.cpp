@@ -350,6 +350,29 @@ TEST_F(TrueTypeFonts, ABakedFontMeasuresAsTheFileAddedAtRunTime)
     EXPECT_EQ(baked->TextWidth(text, 0), added->TextWidth(text, 0));
 }
 
+// A baked pair is applied when its glyph follows the pair's character: o after T kerns by
+// FreeType's kerning of T followed by o, and T after o, which DejaVu does not kern, not at all.
+TEST_F(TrueTypeFonts, ABakedPairKernsItsGlyphAfterThePairsCharacter)
+{
+    PackFont packed;
+    packed.name = "fnt_baked";
+    std::string error;
+    const std::vector<uint8_t> bytes = Bytes(kFonts / "DejaVuSans.ttf");
+    ASSERT_TRUE(FontBaker_Bake(bytes, 12, {{32, 126}}, true, &packed.baked, &error)) << error;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(FontTest_Load({packed}, FONT_RECORD_ASCENDER_FORMAT, &image, &error)) << error;
+    TrueTypeFace face;
+    ASSERT_TRUE(face.Open(bytes.data(), bytes.size(), 12, &error)) << error;
+    int16_t to = 0, oT = 0;
+    ASSERT_TRUE(face.Kerning('T', 'o', &to));
+    EXPECT_FALSE(face.Kerning('o', 'T', &oT));
+    CFontTW* baked = Font_Get(0);
+    const KerningPair* pair = baked->FindKerning('T', baked->FindGlyph('o'));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->amount, to);
+    EXPECT_EQ(baked->FindKerning('o', baked->FindGlyph('T')), nullptr);
+}
+
 TEST_F(TrueTypeFonts, SmallCachesAndHugeSizesStayInsideTheirTextures)
 {
     // A page smaller than a cell: the cells shrink to the page, and glyphs are clipped to them.

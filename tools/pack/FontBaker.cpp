@@ -59,11 +59,13 @@ bool FontBaker_Bake(const std::vector<uint8_t>& file, float size,
         // descender) records the line's height, as the same face added at run time measures. Its
         // image stays whole on the sheet; the drawn box's lower border takes one more row.
         glyph.height = int16_t(std::min<int32_t>(glyph.height, out->lineHeight));
+        // A pair stored on a glyph is applied when the glyph follows the pair's character, so it
+        // holds FreeType's kerning of that character followed by this one.
         glyph.firstPair = uint32_t(out->pairs.size());
         if (face.HasKerning())
             for (uint32_t other : codes) {
                 int16_t amount = 0;
-                if (face.Kerning(code, other, &amount)) out->pairs.push_back({int16_t(other), amount});
+                if (face.Kerning(other, code, &amount)) out->pairs.push_back({int16_t(other), amount});
             }
         glyph.kerningCount = int16_t(out->pairs.size() - glyph.firstPair);
         out->glyphs.push_back(glyph);

@@ -1,8 +1,11 @@
 #pragma once
 // The font baker: a TrueType or OpenType face rendered at 96 dpi into a glyph sheet, sized and
 // laid out as the runner's glyph cache renders the same face (rows from the ascender line), so a
-// baked font and the same file added at run time measure alike. Every glyph keeps at least one
-// transparent pixel around it on the sheet, since glyph drawing samples that border.
+// baked font and the same file added at run time measure alike glyph by glyph. Every glyph keeps
+// at least one transparent pixel around it on the sheet, since glyph drawing samples that border.
+// Its kerning pairs are the data file's: a pair on a glyph is the face's kerning of the pair's
+// character followed by the glyph (a font added at run time stores the face's kerning of the glyph
+// followed by the character there).
 
 #include <cstdint>
 #include <string>
