@@ -15,6 +15,8 @@ TWL_FUNCTION(ds_exists);
 TWL_FUNCTION(ds_grid_height);
 TWL_FUNCTION(sprite_duplicate);
 TWL_FUNCTION(sprite_exists);
+TWL_FUNCTION(asset_add_tags);
+TWL_FUNCTION(asset_remove_tags);
 TWL_FUNCTION(math_set_epsilon);
 TWL_FUNCTION(vertex_create_buffer);
 TWL_FUNCTION(weak_ref_create);
