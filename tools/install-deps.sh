@@ -34,6 +34,8 @@ packages=(
   glslang-dev glslang-tools
   # a free TrueType font for building the game's fonts
   fonts-dejavu-core
+  # the oblique and condensed faces of the same family (the text library's tests bake the oblique one)
+  fonts-dejavu-extra
 )
 
 missing=()

@@ -32,6 +32,29 @@ std::string FindFile(const std::string& name)
     return found;
 }
 
+// Whether the face of the file is of that style as fontconfig lists the face itself: italic takes
+// an oblique face too, weights from semi-bold up are bold.
+bool FaceHasStyle(FcConfig* config, const FcChar8* file, int face, bool bold, bool italic)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, file);
+    FcPatternAddInteger(pattern, FC_INDEX, face);
+    FcObjectSet* objects = FcObjectSetBuild(FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
+    bool style = false;
+    if (fonts != nullptr && fonts->nfont > 0) {
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        style = FcPatternGetInteger(fonts->fonts[0], FC_WEIGHT, 0, &weight) == FcResultMatch &&
+                FcPatternGetInteger(fonts->fonts[0], FC_SLANT, 0, &slant) == FcResultMatch &&
+                (weight >= FC_WEIGHT_DEMIBOLD) == bold && (slant != FC_SLANT_ROMAN) == italic;
+    }
+    if (fonts != nullptr) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return style;
+}
+
 } // namespace
 
 std::string SystemFont_Find(const char* name)
@@ -73,11 +96,15 @@ std::string SystemFont_FindFamily(const char* family, bool bold, bool italic)
     std::string path;
     FcChar8* matchedFamily = nullptr;
     FcChar8* file = nullptr;
-    // fontconfig always answers with some font: only one of the family asked for counts.
+    // fontconfig always answers with some font: only one of the family and the style asked for
+    // counts, by the face's own style (the answer's style is the one asked for, to be synthesised).
     if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
         FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family)) == 0 &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        path = reinterpret_cast<const char*>(file);
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        int face = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &face);
+        if (FaceHasStyle(config, file, face, bold, italic)) path = reinterpret_cast<const char*>(file);
+    }
     if (match != nullptr) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);

@@ -17,6 +17,7 @@
 #include "font/FontTable.h"
 #include "font/GlyphCache.h"
 #include "font/GlyphMemo.h"
+#include "font/SystemFont.h"
 #include "font/TrueTypeFace.h"
 #include "gfx/VertexBatch.h"
 #include "lib/LoadSave.h"
@@ -106,6 +107,43 @@ TEST_F(TrueTypeFonts, FilesAreFoundInTheSaveAreaTheGameAndTheSystem)
     std::ofstream(m_root / "save" / "junk.ttf") << "not a font";
     EXPECT_EQ(Font_AddTrueType("junk.ttf", 12, false, false, 32, 127), -1);
     EXPECT_NE(capture.Text().find("Unable to open font file junk.ttf"), std::string::npos);
+}
+
+// A family's faces by style, as the packer asks for them: a style the family lacks finds nothing
+// (fontconfig would answer the regular face), and a family not installed finds nothing.
+TEST_F(TrueTypeFonts, AFamilysFaceIsFoundOnlyInTheStyleAskedFor)
+{
+    struct Row {
+        const char* family;
+        bool bold, italic;
+        const char* file; // empty: not found
+    };
+    const Row rows[] = {
+        {"DejaVu Sans", false, false, "DejaVuSans.ttf"},
+        {"DejaVu Sans", true, false, "DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans", false, true, "DejaVuSans-Oblique.ttf"},
+        {"DejaVu Sans", true, true, "DejaVuSans-BoldOblique.ttf"},
+        {"dejavu sans", false, false, "DejaVuSans.ttf"},
+        {"DejaVu Math TeX Gyre", false, false, "DejaVuMathTeXGyre.ttf"},
+        {"DejaVu Math TeX Gyre", false, true, ""},
+        {"DejaVu Math TeX Gyre", true, false, ""},
+        {"No Such Family", false, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.family) + (row.bold ? " bold" : "") + (row.italic ? " italic" : ""));
+        const std::string path = SystemFont_FindFamily(row.family, row.bold, row.italic);
+        EXPECT_EQ(path.empty() ? "" : fs::path(path).filename().string(), row.file);
+    }
+    // The packer refuses a font whose face is missing, naming the style.
+    std::vector<PackFont> fonts(1);
+    fonts[0].name = "fnt_math";
+    fonts[0].family = "DejaVu Math TeX Gyre";
+    fonts[0].italic = true;
+    PackTextures textures;
+    std::string error;
+    EXPECT_FALSE(Pack_ReadFonts(".", &fonts, &textures, &error));
+    EXPECT_EQ(error, "fonts[0] (fnt_math): no installed font of the family \"DejaVu Math TeX Gyre\" in italic");
+    EXPECT_TRUE(textures.images.empty());
 }
 
 TEST_F(TrueTypeFonts, RecordsCoverTheBasicPlaneAndKerningTheClampedRange)

@@ -72,8 +72,12 @@ bool Pack_ReadFonts(const std::string& folder, std::vector<PackFont>* fonts, Pac
                                              : folder + "/" + font.file;
         std::vector<uint8_t> bytes;
         if (path.empty() || !ReadFile(path, &bytes)) {
-            *error = where +
-                     (path.empty() ? "no installed font of the family \"" + font.family + "\"" : "cannot read " + path);
+            const std::string style = font.bold && font.italic ? " in bold italic"
+                                      : font.bold                ? " in bold"
+                                      : font.italic              ? " in italic"
+                                                                 : "";
+            *error = where + (path.empty() ? "no installed font of the family \"" + font.family + "\"" + style
+                                           : "cannot read " + path);
             return false;
         }
         // Whatever the baker or the face raises is reported here, with the file.
