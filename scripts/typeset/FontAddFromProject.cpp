@@ -97,6 +97,7 @@ void WriteRow(const Value& grid, const Value& index, const Value (&row)[TypesetG
 // 85     }
 // 86 }
 //
+// The struct reads by name (lines 18 and 36) are the kit's, with variable_struct_get's rules.
 // The texture is the font asset's own (line 19), not the asset a name lookup finds first, which
 // may be an earlier asset of another kind. A kerning partner is the low 16 bits of the number
 // the runner gives, which is signed: partners from U+8000 arrive negative. Line 31's class rule is
@@ -145,7 +146,7 @@ TWL_SCRIPT(__typeset_font_add_from_project)
             Value i = Real(0);
             for (int64_t count = RepeatCount(size); count > 0; --count) {
                 frame.Line(18);
-                glyphArray.SetAt(i, Call(f_variable_struct_get, self, other, infoGlyphs, glyphNames.At(i)));
+                glyphArray.SetAt(i, GetByName(infoGlyphs, glyphNames.At(i)));
                 i += Real(1);
             }
             frame.Line(19);
@@ -182,7 +183,7 @@ TWL_SCRIPT(__typeset_font_add_from_project)
                     unicode += Real(KRUTIDEV_CODE_OFFSET);
                 }
                 frame.Line(36);
-                const Value kerning = Call(f_variable_struct_get, self, other, glyph, kKeyKerning);
+                const Value kerning = GetByName(glyph, kKeyKerning);
                 frame.Line(37);
                 if (Call(f_is_array, self, other, kerning)) {
                     frame.Line(38);
@@ -201,9 +202,9 @@ TWL_SCRIPT(__typeset_font_add_from_project)
                     }
                 }
                 frame.Line(45);
-                const Value u0 = Call(f_variable_struct_get, self, other, glyph, kKeyX) * texelWidth;
+                const Value u0 = Get(glyph, n_x) * texelWidth;
                 frame.Line(46);
-                const Value v0 = Call(f_variable_struct_get, self, other, glyph, kKeyY) * texelHeight;
+                const Value v0 = Get(glyph, n_y) * texelHeight;
                 const Value offset = Get(glyph, n_offset);
                 const Value width = Get(glyph, n_w);
                 const Value height = Get(glyph, n_h);

@@ -206,6 +206,8 @@ TWL_NAME(w);
 TWL_NAME(h);
 TWL_NAME(shift);
 TWL_NAME(offset);
+TWL_NAME(x);
+TWL_NAME(y);
 
 // The fonts' globals, in the order their files bind them.
 TWL_NAME(__typeset_get_glyph_data);
@@ -512,7 +514,7 @@ inline twl::Value LoaderBidiClass(const twl::Value& code, const twl::Value& bidi
 // point itself; anything else goes through ord (its text's first character, 0 for "").
 inline twl::Value CharacterCodePoint(const twl::Value& character, PTObjectBase* self, PTObjectBase* other)
 {
-    return twl::Call(f_is_real, self, other, character) ? character : twl::Call(f_ord, self, other, character);
+    return character.IsReal() ? character : twl::Call(f_ord, self, other, character);
 }
 
 // The singletons of the getters whose one statement makes them: static _struct = {} (or

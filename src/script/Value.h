@@ -54,6 +54,8 @@ public:
     // The script's truth test (a real is true above 0.5); raises for arrays and unset values.
     explicit operator bool() const;
     bool IsUndefined() const { return m_value.Kind() == VALUE_UNDEFINED; }
+    // is_real's test: the value is of the real-number kind (no integer, bool or text).
+    bool IsReal() const { return m_value.Kind() == VALUE_REAL; }
     // The kind's name as scripts see it ("number", "string", "struct", ...).
     const char* KindName() const { return RValue_KindName(&m_value); }
     double ToReal() const;

@@ -24,6 +24,10 @@ TEST_F(KitValue, MakersGiveTheKindsScriptsSee)
     EXPECT_STREQ(String("lane").KindName(), "string");
     EXPECT_STREQ(Undefined().KindName(), "undefined");
     EXPECT_EQ(Value().Raw()->Kind(), VALUE_UNSET) << "locals start unset";
+    // is_real's test: only the real-number kind.
+    EXPECT_TRUE(Real(1.5).IsReal());
+    for (const Value& other : {Int64(7), Bool(true), String("1"), Undefined(), Value()})
+        EXPECT_FALSE(other.IsReal()) << other.KindName();
 }
 
 TEST_F(KitValue, TruthFollowsTheRuntime)
