@@ -109,7 +109,8 @@ void BM_TypesetFontSweepFloor(benchmark::State& state)
     const std::vector<Value> fonts = LoadedFonts();
     int sweeps = 0;
     for (auto _ : state) {
-        for (const Value& font : fonts) benchmark::DoNotOptimize(Call(f_font_get_info, GlobalObject, GlobalObject, font));
+        for (const Value& font : fonts)
+            benchmark::DoNotOptimize(Call(f_font_get_info, GlobalObject, GlobalObject, font));
         if (++sweeps % kSweepsPerCollection == 0) {
             state.PauseTiming();
             GCCollect();
@@ -128,7 +129,8 @@ void BM_TypesetGlyphGet(benchmark::State& state)
     const Value character = Real(65);
     const Value property = Real(TypesetGlyphColumn::ADVANCE);
     for (auto _ : state)
-        benchmark::DoNotOptimize(Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, font, character, property));
+        benchmark::DoNotOptimize(
+            Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, font, character, property));
 }
 BENCHMARK(BM_TypesetGlyphGet);
 

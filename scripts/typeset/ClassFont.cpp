@@ -15,8 +15,6 @@
 
 #include "typeset/TypesetInternal.h"
 
-#include <string>
-
 using namespace twl;
 using namespace typeset;
 
@@ -30,10 +28,14 @@ struct CopyRow {
     CopyRule rule;
 };
 const CopyRow kCopyRows[] = {
-    {&n___glyphs_map, CopyRule::GlyphsMap},       {&n___glyph_data_grid, CopyRule::GlyphGrid},
-    {&n___kerning_map, CopyRule::KerningMap},     {&n___source_sprite, CopyRule::SourceSprite},
-    {&n___name, CopyRule::Name},                  {&n___style_regular, CopyRule::Style},
-    {&n___style_bold, CopyRule::Style},           {&n___style_italic, CopyRule::Style},
+    {&n___glyphs_map, CopyRule::GlyphsMap},
+    {&n___glyph_data_grid, CopyRule::GlyphGrid},
+    {&n___kerning_map, CopyRule::KerningMap},
+    {&n___source_sprite, CopyRule::SourceSprite},
+    {&n___name, CopyRule::Name},
+    {&n___style_regular, CopyRule::Style},
+    {&n___style_bold, CopyRule::Style},
+    {&n___style_italic, CopyRule::Style},
     {&n___style_bold_italic, CopyRule::Style},
 };
 
@@ -188,8 +190,7 @@ TWL_SCRIPT(__typeset_class_font___calculate_font_height)
     frame.Line(2);
     const Value spaceIndex = Call(f_ds_map_find_value, self, other, Get(self, n___glyphs_map), Real(kSpaceCode));
     frame.Line(3);
-    Set(self, n___height,
-        DsGridGet_Fast(Get(self, n___glyph_data_grid), spaceIndex, Real(TypesetGlyphColumn::HEIGHT)));
+    Set(self, n___height, DsGridGet_Fast(Get(self, n___glyph_data_grid), spaceIndex, Real(TypesetGlyphColumn::HEIGHT)));
     frame.Line(4);
     return Get(self, n___height);
 }

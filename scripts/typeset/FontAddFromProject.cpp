@@ -129,7 +129,8 @@ TWL_SCRIPT(__typeset_font_add_from_project)
     Try(
         [&] {
             frame.Line(10);
-            const Value isKrutidev = Call(twl_Script___typeset_asset_is_krutidev, self, other, fontAsset, Real(asset_font));
+            const Value isKrutidev = Call(twl_Script___typeset_asset_is_krutidev, self, other, fontAsset,
+                                          Real(asset_font));
             frame.Line(11);
             const Value bidiMap = Get(Call(twl_Script___typeset_get_glyph_data, self, other), n___bidi_map);
             frame.Line(12);

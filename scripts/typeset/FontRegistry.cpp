@@ -115,9 +115,8 @@ TWL_SCRIPT(typeset_font_duplicate)
     frame.Line(4);
     if (Call(f_ds_map_exists, self, other, fonts, newName)) ReportError(self, other, kFont, newName, kAlreadyExists);
     frame.Line(5);
-    const Value copy =
-        New(twl_Script___typeset_class_font, self, other, newName,
-            Call(f_ds_grid_width, self, other, Get(source, n___glyph_data_grid)), Get(source, n___msdf));
+    const Value copy = New(twl_Script___typeset_class_font, self, other, newName,
+                           Call(f_ds_grid_width, self, other, Get(source, n___glyph_data_grid)), Get(source, n___msdf));
     frame.Line(6);
     Set(copy, n___runtime, Bool(true));
     frame.Line(7);

@@ -16,6 +16,9 @@
 // - __gc_vbuff_refs and __gc_vbuff_ids are parallel: entry i of one belongs to entry i of the other.
 // - Start-up runs once (__typeset_initialize's static _initialized); it starts one frame-unit time
 //   source of period 1 that never ends, whose callback runs __typeset_tick once per game step.
+// - Every font is one record (__typeset_class_font) in the one registry map by name. A kerning map
+//   or source sprite that records share is held by a count on the records' prototype; its last
+//   holder frees it. A destroyed record holds kDestroyedId where its structures stood.
 
 #include "script/Kit.h"
 #include "typeset/TypesetConfig.h"

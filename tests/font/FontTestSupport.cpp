@@ -7,26 +7,6 @@
 #include "runner/data/Container.h"
 #include "runner/data/format/ContainerFormat.h"
 
-PackFont FontTest_Font(const std::string& name, std::vector<FontGlyph> glyphs, std::vector<KerningPair> pairs,
-                       int32_t sheetWidth, int32_t sheetHeight)
-{
-    PackFont font;
-    font.name = name;
-    font.baked.faceName = "Test Face";
-    font.baked.ascender = 7;
-    font.baked.sheetWidth = sheetWidth;
-    font.baked.sheetHeight = sheetHeight;
-    font.baked.rgba.assign(size_t(sheetWidth) * size_t(sheetHeight) * 4, 0xFF);
-    for (size_t p = 3; p < font.baked.rgba.size(); p += 4) font.baked.rgba[p] = 0;
-    for (const FontGlyph& g : glyphs)
-        for (int32_t y = g.y; y < g.y + g.height && y < sheetHeight; ++y)
-            for (int32_t x = g.x; x < g.x + g.width && x < sheetWidth; ++x)
-                font.baked.rgba[(size_t(y) * size_t(sheetWidth) + size_t(x)) * 4 + 3] = 0xFF;
-    font.baked.glyphs = std::move(glyphs);
-    font.baked.pairs = std::move(pairs);
-    return font;
-}
-
 bool FontTest_Load(std::vector<PackFont> fonts, uint8_t formatVersion, std::vector<uint8_t>* bytes, std::string* error)
 {
     PackTextures textures;

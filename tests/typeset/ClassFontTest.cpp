@@ -62,10 +62,17 @@ TEST_F(ClassFont, TheConstructorRegistersTheRecordWithItsSixteenMembers)
         const char* value;
     };
     const Row rows[] = {
-        {n___name, "string Body"},          {n___is_krutidev, "bool 0"},     {n___msdf, "undefined undefined"},
-        {n___msdf_pxrange, "undefined undefined"}, {n___superfont, "bool 0"}, {n___runtime, "bool 0"},
-        {n___source_sprite, "undefined undefined"}, {n___scale, "number 1"},       {n___height, "number 0"},
-        {n___style_regular, "undefined undefined"}, {n___style_bold_italic, "undefined undefined"},
+        {n___name, "string Body"},
+        {n___is_krutidev, "bool 0"},
+        {n___msdf, "undefined undefined"},
+        {n___msdf_pxrange, "undefined undefined"},
+        {n___superfont, "bool 0"},
+        {n___runtime, "bool 0"},
+        {n___source_sprite, "undefined undefined"},
+        {n___scale, "number 1"},
+        {n___height, "number 0"},
+        {n___style_regular, "undefined undefined"},
+        {n___style_bold_italic, "undefined undefined"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.member.Text());
@@ -197,7 +204,8 @@ TEST_F(ClassFont, ASourceSpriteIsDeletedWithItsLastHolder)
         EXPECT_EQ(SpriteExists(sprite), row.spriteAfter);
     }
     EXPECT_TRUE(Get(baked, n___source_sprite).IsUndefined());
-    EXPECT_EQ(Run(f_ds_map_size, Get(Statics(twl_Script___typeset_class_font), n___source_sprite_holders)).ToInt32(), 0);
+    EXPECT_EQ(Run(f_ds_map_size, Get(Statics(twl_Script___typeset_class_font), n___source_sprite_holders)).ToInt32(),
+              0);
 }
 
 TEST_F(ClassFont, DestroyFreesTheRecordsStructuresAndItsEntry)
@@ -262,8 +270,7 @@ TEST_F(ClassFont, TheHeightIsTheSpacesHeightNotItsLineHeight)
     EXPECT_TRUE(Get(font, n___height) == Real(23));
     // Without a space the lookup's undefined is no glyph index, and the height stays.
     Run(f_ds_map_delete, Get(font, n___glyphs_map), Real(32));
-    EXPECT_EQ(ErrorOf([&] { CallMember(font, n___calculate_font_height, GlobalObject); }),
-              "I32 argument is undefined");
+    EXPECT_EQ(ErrorOf([&] { CallMember(font, n___calculate_font_height, GlobalObject); }), "I32 argument is undefined");
     EXPECT_TRUE(Get(font, n___height) == Real(23));
 }
 

@@ -91,11 +91,12 @@ protected:
             const char* name;
             float size;
             int16_t spaceHeight;
-        } scaled[] = {{"fnt_scale_two", 32, 16}, {"fnt_scale_third", 20, 15}, {"fnt_scale_one", 16, 16},
+        } scaled[] = {{"fnt_scale_two", 32, 16},
+                      {"fnt_scale_third", 20, 15},
+                      {"fnt_scale_one", 16, 16},
                       {"fnt_scale_below", 12, 16}};
         for (const auto& [name, size, spaceHeight] : scaled)
-            TypesetTest_AddFont(game,
-                                TypesetTest_Font(name, RowOfGlyphs({32, 65}, spaceHeight), {}, size, 16, 20));
+            TypesetTest_AddFont(game, TypesetTest_Font(name, RowOfGlyphs({32, 65}, spaceHeight), {}, size, 16, 20));
         TypesetTest_AddFont(game, TypesetTest_Font("fnt_spaceless", RowOfGlyphs({65, 66}), {}, 12, 16, 8));
         TypesetTest_AddFont(game, TypesetTest_Font("spr_per_frame", RowOfGlyphs({32, 66}), {}, 12, 16, 20));
         game.tags.push_back({"fnt_krutidev", {"typeset krutidev"}});
@@ -117,8 +118,7 @@ protected:
         for (int32_t i = 0; i < Length(keys); ++i) {
             const int64_t key = keys.At(i).ToInt64();
             entries.push_back(std::string(keys.At(i).KindName()) + " " + std::to_string(key >> 16) + ":" +
-                              std::to_string(key & 0xFFFF) + "=" +
-                              Run(f_ds_map_find_value, map, keys.At(i)).ToText());
+                              std::to_string(key & 0xFFFF) + "=" + Run(f_ds_map_find_value, map, keys.At(i)).ToText());
         }
         std::sort(entries.begin(), entries.end());
         return entries;
@@ -135,9 +135,9 @@ TEST_F(FontAddFromProject, TheSweepRegisteredEveryFontWithRowsAsTheRunnerDescrib
     const struct {
         const char* name;
         int font;
-    } unscaled[] = {{"fnt_classes", kClasses},         {"fnt_kerning", kKerning},
-                    {"fnt_krutidev", kKrutidev},       {"fnt_scale_one", kScaleOne},
-                    {"fnt_scale_below", kScaleBelow},  {"spr_per_frame", kNamedLikeASprite}};
+    } unscaled[] = {{"fnt_classes", kClasses},        {"fnt_kerning", kKerning},
+                    {"fnt_krutidev", kKrutidev},      {"fnt_scale_one", kScaleOne},
+                    {"fnt_scale_below", kScaleBelow}, {"spr_per_frame", kNamedLikeASprite}};
     for (const auto& [name, font] : unscaled) {
         SCOPED_TRACE(name);
         EXPECT_EQ(CellsDiffering(name, font), 0);

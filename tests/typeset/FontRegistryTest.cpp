@@ -155,8 +155,9 @@ TEST_F(FontRegistry, ForcedFilteringReachesExactlyTheMappedSlots)
         Value state;
         const char* stored;
     };
-    const Row rows[] = {
-        {"true", Bool(true), "bool 1"}, {"false", Bool(false), "bool 0"}, {"undefined", Undefined(), "undefined undefined"}};
+    const Row rows[] = {{"true", Bool(true), "bool 1"},
+                        {"false", Bool(false), "bool 0"},
+                        {"undefined", Undefined(), "undefined undefined"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // A superfont's slots: 0 and 2 mapped, 1 and 3 not, so a mapped slot lies past the map's size.
@@ -182,7 +183,8 @@ TEST_F(FontRegistry, TheDefaultFontIsAnyStringOnly)
 {
     Run(twl_Script_typeset_font_set_default, "Nowhere"_s);
     EXPECT_TRUE(Default() == "Nowhere"_s) << "a name with no font behind it is accepted";
-    const std::string text = "The default font should be defined using its name as a string.\n(Input was an invalid datatype)";
+    const std::string text =
+        "The default font should be defined using its name as a string.\n(Input was an invalid datatype)";
     for (const Value& value : {Real(3), Undefined(), Struct({})}) {
         SCOPED_TRACE(value.KindName());
         EXPECT_EQ(ErrorOf([&] { Run(twl_Script_typeset_font_set_default, value); }), TypesetError(text));

@@ -41,6 +41,19 @@ protected:
         for (int32_t x = 0; x < GridWidth(m_font); ++x) texts.push_back(Cell(m_font, x, y).ToText());
         return texts;
     }
+    // The linked columns of every slot and the font's height, as a case expects them.
+    struct Metrics {
+        Lines widths, advances, heights, lineHeights;
+        double height;
+    };
+    void ExpectMetrics(const Metrics& expected) const
+    {
+        EXPECT_EQ(Cells(Column::WIDTH), expected.widths);
+        EXPECT_EQ(Cells(Column::ADVANCE), expected.advances);
+        EXPECT_EQ(Cells(Column::HEIGHT), expected.heights);
+        EXPECT_EQ(Cells(Column::FONT_HEIGHT), expected.lineHeights);
+        EXPECT_TRUE(Get(m_font, n___height) == Real(expected.height));
+    }
 
     Value m_font;
 };
@@ -52,32 +65,45 @@ TEST_F(GlyphProperties, SettingAPropertyOfOneGlyphAndTheSpacesLinks)
         Value character;
         double property;
         double value;
-        Lines widths, advances, heights, lineHeights;
-        double height;
+        Metrics metrics;
     };
     const Row rows[] = {
-        {"A's advance", "A"_s, Column::ADVANCE, 12, {"10", "11", "12"}, {"11", "12", "13"}, {"20", "16", "16"},
-         {"16", "16", "16"}, 20},
-        {"the space's advance", " "_s, Column::ADVANCE, 12, {"12", "11", "12"}, {"12", "12", "13"},
-         {"20", "16", "16"}, {"16", "16", "16"}, 20},
-        {"the space's width", Real(32), Column::WIDTH, 9, {"9", "11", "12"}, {"9", "12", "13"}, {"20", "16", "16"},
-         {"16", "16", "16"}, 20},
-        {"the space's height", Real(32), Column::HEIGHT, 24, {"10", "11", "12"}, {"11", "12", "13"},
-         {"24", "16", "16"}, {"24", "24", "24"}, 24},
-        {"the space's line height", Real(32), Column::FONT_HEIGHT, 26, {"10", "11", "12"}, {"11", "12", "13"},
-         {"26", "16", "16"}, {"26", "26", "26"}, 26},
-        {"B's height", "B"_s, Column::HEIGHT, 30, {"10", "11", "12"}, {"11", "12", "13"}, {"20", "16", "30"},
-         {"16", "16", "16"}, 20},
+        {"A's advance",
+         "A"_s,
+         Column::ADVANCE,
+         12,
+         {{"10", "11", "12"}, {"11", "12", "13"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"the space's advance",
+         " "_s,
+         Column::ADVANCE,
+         12,
+         {{"12", "11", "12"}, {"12", "12", "13"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"the space's width",
+         Real(32),
+         Column::WIDTH,
+         9,
+         {{"9", "11", "12"}, {"9", "12", "13"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"the space's height",
+         Real(32),
+         Column::HEIGHT,
+         24,
+         {{"10", "11", "12"}, {"11", "12", "13"}, {"24", "16", "16"}, {"24", "24", "24"}, 24}},
+        {"the space's line height",
+         Real(32),
+         Column::FONT_HEIGHT,
+         26,
+         {{"10", "11", "12"}, {"11", "12", "13"}, {"26", "16", "16"}, {"26", "26", "26"}, 26}},
+        {"B's height",
+         "B"_s,
+         Column::HEIGHT,
+         30,
+         {{"10", "11", "12"}, {"11", "12", "13"}, {"20", "16", "30"}, {"16", "16", "16"}, 20}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_font = MakeFont("Body", kCodes);
         EXPECT_TRUE(SetGlyph(row.character, row.property, Real(row.value)) == Real(row.value));
-        EXPECT_EQ(Cells(Column::WIDTH), row.widths);
-        EXPECT_EQ(Cells(Column::ADVANCE), row.advances);
-        EXPECT_EQ(Cells(Column::HEIGHT), row.heights);
-        EXPECT_EQ(Cells(Column::FONT_HEIGHT), row.lineHeights);
-        EXPECT_TRUE(Get(m_font, n___height) == Real(row.height));
+        ExpectMetrics(row.metrics);
     }
 }
 
@@ -109,32 +135,51 @@ TEST_F(GlyphProperties, EveryGlyphAtOnce)
         double property;
         double value;
         bool relative;
-        Lines widths, advances, heights, lineHeights;
-        double height;
+        Metrics metrics;
     };
     const Row rows[] = {
-        {"widths widened", "all"_s, Column::WIDTH, 2, true, {"12", "13", "14"}, {"12", "12", "13"},
-         {"20", "16", "16"}, {"16", "16", "16"}, 20},
-        {"the constant", Real(all), Column::WIDTH, 2, true, {"12", "13", "14"}, {"12", "12", "13"},
-         {"20", "16", "16"}, {"16", "16", "16"}, 20},
-        {"\"-3\" reads as the constant", "-3"_s, Column::WIDTH, 2, true, {"12", "13", "14"}, {"12", "12", "13"},
-         {"20", "16", "16"}, {"16", "16", "16"}, 20},
-        {"advances set", "all"_s, Column::ADVANCE, 7, false, {"7", "11", "12"}, {"7", "7", "7"}, {"20", "16", "16"},
-         {"16", "16", "16"}, 20},
-        {"line heights set", "all"_s, Column::FONT_HEIGHT, 30, false, {"10", "11", "12"}, {"11", "12", "13"},
-         {"30", "16", "16"}, {"30", "30", "30"}, 30},
-        {"heights set", "all"_s, Column::HEIGHT, 18, false, {"10", "11", "12"}, {"11", "12", "13"},
-         {"18", "18", "18"}, {"18", "18", "18"}, 18},
+        {"widths widened",
+         "all"_s,
+         Column::WIDTH,
+         2,
+         true,
+         {{"12", "13", "14"}, {"12", "12", "13"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"the constant",
+         Real(all),
+         Column::WIDTH,
+         2,
+         true,
+         {{"12", "13", "14"}, {"12", "12", "13"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"\"-3\" reads as the constant",
+         "-3"_s,
+         Column::WIDTH,
+         2,
+         true,
+         {{"12", "13", "14"}, {"12", "12", "13"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"advances set",
+         "all"_s,
+         Column::ADVANCE,
+         7,
+         false,
+         {{"7", "11", "12"}, {"7", "7", "7"}, {"20", "16", "16"}, {"16", "16", "16"}, 20}},
+        {"line heights set",
+         "all"_s,
+         Column::FONT_HEIGHT,
+         30,
+         false,
+         {{"10", "11", "12"}, {"11", "12", "13"}, {"30", "16", "16"}, {"30", "30", "30"}, 30}},
+        {"heights set",
+         "all"_s,
+         Column::HEIGHT,
+         18,
+         false,
+         {{"10", "11", "12"}, {"11", "12", "13"}, {"18", "18", "18"}, {"18", "18", "18"}, 18}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_font = MakeFont("Body", kCodes);
         EXPECT_TRUE(SetGlyph(row.character, row.property, Real(row.value), Bool(row.relative)).IsUndefined());
-        EXPECT_EQ(Cells(Column::WIDTH), row.widths);
-        EXPECT_EQ(Cells(Column::ADVANCE), row.advances);
-        EXPECT_EQ(Cells(Column::HEIGHT), row.heights);
-        EXPECT_EQ(Cells(Column::FONT_HEIGHT), row.lineHeights);
-        EXPECT_TRUE(Get(m_font, n___height) == Real(row.height));
+        ExpectMetrics(row.metrics);
     }
     // A superfont's slot that no key points to is set too.
     m_font = MakeFont("Body", kCodes);
@@ -163,9 +208,11 @@ TEST_F(GlyphProperties, CharactersAreCodePointsOrTheirTextsFirstCharacter)
         const char* advance; // "error" when the character has no glyph
     };
     const Row rows[] = {
-        {"the real 65", Real(65), "41"},       {"the string A", "A"_s, "41"},
+        {"the real 65", Real(65), "41"},
+        {"the string A", "A"_s, "41"},
         {"a string beginning with A", "AB"_s, "41"},
-        {"the 64-bit 65 names \"6\"", Int64(65), "error"}, {"the empty string names 0", ""_s, "error"},
+        {"the 64-bit 65 names \"6\"", Int64(65), "error"},
+        {"the empty string names 0", ""_s, "error"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

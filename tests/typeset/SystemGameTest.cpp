@@ -3,56 +3,29 @@
 // microseconds a frame: its log equals the golden file (system_runner.sh plays the same game in
 // the runner program). And the runner program's code manifest lists every entry of the library.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "LoaderTestSupport.h"
-#include "ScratchSaveArea.h"
 #include "ScriptLibraryTestSupport.h"
-#include "platform/FakeClock.h"
+#include "TypesetGameTestSupport.h"
 #include "runner/shell/MainLoop.h"
-#include "runner/shell/RuntimeReset.h"
-#include "runner/shell/Startup.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kFrames = 30;
-constexpr int64_t kFrameMicroseconds = 16'667;
 
-class SystemGame : public LoaderTest {
+class SystemGame : public TypesetGameTest {
 protected:
-    void TearDown() override
-    {
-        Runtime_Reset(); // before the clock goes: the collector's thread reads it
-        LoaderTest::TearDown();
-    }
-
-    ScratchSaveArea m_scratch{"typeset_system"};
-    FakeClock m_clock{1'000'000, 0};
-    ScopedClockSource m_clockSource{m_clock};
+    SystemGame() : TypesetGameTest("typeset_system") {}
 };
 
 TEST_F(SystemGame, ThirtyFramesLogTheGoldenLines)
 {
-    const fs::path fixture = fs::path(TYPESET_FIXTURES) / "system";
-    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, m_scratch.Root() / "game").string();
-    g_Switches.headless = true;
-    ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
+    ASSERT_EQ(LoadFixture("system"), 0) << Errors();
     Run_Start();
-    EXPECT_EQ(RunGameFrames(kFrames, [&] { m_clock.Advance(kFrameMicroseconds); }), kFrames);
+    EXPECT_EQ(RunFrames(kFrames), kFrames);
     EXPECT_NE(g_RunState, 1) << "the fixture ends the game at its 30th step";
-
-    std::string log;
-    std::istringstream debug(Debug());
-    for (std::string line; std::getline(debug, line);)
-        if (line.rfind("system: ", 0) == 0 || line.rfind("Typeset", 0) == 0) log += line + "\n";
-    EXPECT_EQ(log, ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(LinesStartingWith({"system: ", "Typeset"}), ReadWholeFile(Fixture("system") / "expected.log"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "FontTestSupport.h"
 #include "Pack.h"
 #include "core/Error.h"
 #include "core/StructOps.h"
@@ -218,21 +219,8 @@ Lines TypesetErrorLog(const std::string& text)
 PackFont TypesetTest_Font(const std::string& name, std::vector<FontGlyph> glyphs, std::vector<KerningPair> pairs,
                           float size, int32_t sheetWidth, int32_t sheetHeight)
 {
-    PackFont font;
-    font.name = name;
+    PackFont font = FontTest_Font(name, std::move(glyphs), std::move(pairs), sheetWidth, sheetHeight);
     font.size = size;
-    font.baked.faceName = "Test Face";
-    font.baked.ascender = 7;
-    font.baked.sheetWidth = sheetWidth;
-    font.baked.sheetHeight = sheetHeight;
-    font.baked.rgba.assign(size_t(sheetWidth) * size_t(sheetHeight) * 4, 0xFF);
-    for (size_t p = 3; p < font.baked.rgba.size(); p += 4) font.baked.rgba[p] = 0;
-    for (const FontGlyph& g : glyphs)
-        for (int32_t y = g.y; y < g.y + g.height && y < sheetHeight; ++y)
-            for (int32_t x = g.x; x < g.x + g.width && x < sheetWidth; ++x)
-                font.baked.rgba[(size_t(y) * size_t(sheetWidth) + size_t(x)) * 4 + 3] = 0xFF;
-    font.baked.glyphs = std::move(glyphs);
-    font.baked.pairs = std::move(pairs);
     return font;
 }
 
@@ -293,7 +281,8 @@ Value TypesetFontTest::MakeFont(const char* name, const std::vector<double>& cod
         for (int32_t column = 0; column < Column::COUNT; ++column) SetCell(font, x, column, row[column]);
         Run(f_ds_map_set, map, Real(code), Real(x));
     }
-    if (std::find(codes.begin(), codes.end(), 32.0) != codes.end()) CallMember(font, n___calculate_font_height, GlobalObject);
+    if (std::find(codes.begin(), codes.end(), 32.0) != codes.end())
+        CallMember(font, n___calculate_font_height, GlobalObject);
     return font;
 }
 

@@ -73,9 +73,9 @@ bool Pack_ReadFonts(const std::string& folder, std::vector<PackFont>* fonts, Pac
         std::vector<uint8_t> bytes;
         if (path.empty() || !ReadFile(path, &bytes)) {
             const std::string style = font.bold && font.italic ? " in bold italic"
-                                      : font.bold                ? " in bold"
-                                      : font.italic              ? " in italic"
-                                                                 : "";
+                                      : font.bold              ? " in bold"
+                                      : font.italic            ? " in italic"
+                                                               : "";
             *error = where + (path.empty() ? "no installed font of the family \"" + font.family + "\"" + style
                                            : "cannot read " + path);
             return false;
