@@ -25,7 +25,7 @@ void InputConfig_Replace(const InputConfigTable* table)
     s_table = table ? table : &kInputConfig;
 }
 
-twl::Value InputConfig_Value(const InputConstant& constant)
+twl::Value InputConfig_Value(const InputConstant& constant, PTObjectBase* self, PTObjectBase* other)
 {
     switch (constant.kind) {
     case InputConstant::Kind::Boolean:
@@ -34,6 +34,8 @@ twl::Value InputConfig_Value(const InputConstant& constant)
         return twl::Real(constant.number);
     case InputConstant::Kind::Text:
         return twl::String(constant.text);
+    case InputConstant::Kind::Made:
+        return constant.make(self, other);
     case InputConstant::Kind::Undefined:
         break;
     }

@@ -16,6 +16,9 @@
 //   the run; a player's arrays and dictionaries are its own and change in place.
 // - Messages are joined from pieces passed as values: a value between two pieces is data, never
 //   part of a format.
+// - The start-up runs once per run of the game. One that an error left is "Failed" for the rest of
+//   the run (every later call raises its message), with no time source and the strict binding
+//   check off; the library's time source, while it has one, is started and ticks every frame.
 
 #include "script/Kit.h"
 #include "inputlib/InputConfig.h"
@@ -60,6 +63,13 @@ constexpr double kOsSwitch = 21;
 constexpr int64_t kSourceKeyboard = 0;
 constexpr int64_t kSourceMouse = 1;
 constexpr int64_t kSourceGamepad = 2;
+
+// The source modes (INPUT_SOURCE_MODE), as the library stores them.
+constexpr int64_t kSourceModeManual = 0;
+constexpr int64_t kSourceModeJoin = 1;
+constexpr int64_t kSourceModeHotswap = 2;
+constexpr int64_t kSourceModeMixed = 3;
+constexpr int64_t kSourceModeMultidevice = 4;
 
 // The six binding types.
 inline const twl::Value& kTypeKey = "key"_s;
@@ -178,10 +188,107 @@ inline const twl::Value& kScanSuccessIllegal = "Binding scan success callback se
 inline const twl::Value& kScanFailureIllegal = "Binding scan failure callback set to an illegal value (typeof="_s;
 inline const twl::Value& kOff = "off"_s;
 
-// Phases of the library's start-up.
+// Phases of the library's start-up; a start-up an error left is "Failed" for the rest of the run.
 inline const twl::Value& kPhasePending = "Pending"_s;
+inline const twl::Value& kPhaseFinalizeDefaultProfiles = "__input_finalize_default_profiles"_s;
+inline const twl::Value& kPhaseFinalizeVerbGroups = "__input_finalize_verb_groups"_s;
 inline const twl::Value& kPhaseComplete = "Complete"_s;
+inline const twl::Value& kPhaseFailed = "Failed"_s;
 inline const twl::Value& kPhaseName = "__input_initialization_phase"_s;
+
+// The library's version and date, the credit the loud start-up errors carry after the version,
+// and the address of the library's documentation the configuration errors give.
+inline const twl::Value& kVersion = "5.3.1"_s;
+inline const twl::Value& kVersionDate = "2022-12-26"_s;
+inline const twl::Value& kCredit = ", the runner's input library, "_s;
+inline const twl::Value& kDocumentationAddress = "docs/architecture.md#scriptsinputlib-the-input-library"_s;
+
+// The start-up: its banner, the time source, the included files and the environment's mappings.
+inline const twl::Value& kBanner = "Welcome to the input library, version "_s;
+inline const twl::Value& kComma = ", "_s;
+inline const twl::Value& kRuntimeTooOld = "Warning! Running on a TW runtime earlier than 2022.5"_s;
+inline const twl::Value& kWarningQuote = "Warning! \""_s;
+inline const twl::Value& kNotInIncludedFiles = "\" not found in Included Files"_s;
+inline const twl::Value& kExternalSdl2Found = "External SDL2 string found"_s;
+inline const twl::Value& kExternalSdl2Unparsed =
+    "Error!\n\n%SDL_GAMECONTROLLERCONFIG% could not be parsed.\nYou may see unexpected behaviour when using "
+    "gamepads.\n\nTo remove this error, clear %SDL_GAMECONTROLLERCONFIG%\n\nInput "_s;
+inline const twl::Value& kSkippingSdlDatabase = "Skipping loading SDL database"_s;
+inline const twl::Value& kSkippingTypeDatabase = "Skipping loading controller type database"_s;
+inline const twl::Value& kSkippingBlacklistDatabase = "Skipping loading controller blacklist database"_s;
+inline const twl::Value& kInitialisationFailed = "Input library initialisation failed:\n"_s;
+// The platform: Steam Input absent, the Steam test application, the configurator's Xbox identity.
+inline const twl::Value& kSteamworksUnavailable = "Steamworks extension unavailable"_s;
+inline const twl::Value& kSteamTestApplication =
+    "Error!\nSteamworks extension incorrectly configured (Application ID 480).\nYou may see unexpected behaviour "
+    "when using gamepads.\n\nTo remove this error, set Application ID.\n\nInput "_s;
+inline const twl::Value& kSteamXboxIdentity =
+    "Steam Input configuration indicates Xbox-like identity for virtual controllers"_s;
+// The manual tick taking over from the time source.
+inline const twl::Value& kManualTickNotNeeded =
+    "Warning! In TWS2022.5 and later you don't need to manually call input_tick() if you're not checking player "
+    "input in the Begin Step event"_s;
+// The stand-in loaders' traces and the stand-in mouse check's refusal.
+inline const twl::Value& kLoadingSdl2From = "Loading SDL2 database from \""_s;
+inline const twl::Value& kLoadingSdl2FromString = "Loading SDL2 database from string \""_s;
+inline const twl::Value& kLoadingTypeCsvFrom = "Loading controller type CSV from \""_s;
+inline const twl::Value& kLoadingBlacklistCsvFrom = "Loading controller blacklist CSV from \""_s;
+inline const twl::Value& kMouseButtonOutOfRange = "Mouse button out of range ("_s;
+
+// The constructors' names, as instanceof gives them.
+inline const twl::Value& kBindingConstructor = "__input_class_binding"_s;
+inline const twl::Value& kSourceConstructor = "__input_class_source"_s;
+
+// Sources claimed by players, and the source modes.
+inline const twl::Value& kInvalidSourceProvided = "Invalid source provided ("_s;
+inline const twl::Value& kCannotClaim = "Cannot claim "_s;
+inline const twl::Value& kNoKeyboardOrMouseBindings =
+    ", no keyboard or mouse bindings have been created in a default profile"_s;
+inline const twl::Value& kNoMouseBindings = ", no mouse bindings have been created in a default profile"_s;
+inline const twl::Value& kNoGamepadBindings = ", no gamepad bindings have been created in a default profile"_s;
+// A player list that is no array would leave the source taken from everybody and given to nobody.
+inline const twl::Value& kInvalidPlayerList = "Invalid player list provided (typeof="_s;
+inline const twl::Value& kStoringPreviousSourceMode = "Storing previous source mode ("_s;
+
+// Verb groups.
+inline const twl::Value& kVerbQuote = "Verb \""_s;
+inline const twl::Value& kVerbGroupsNotAStruct = "INPUT_VERB_GROUPS must contain a struct (was "_s;
+inline const twl::Value& kVerbGroupsDocumentation =
+    ")\nDocumentation on INPUT_VERB_GROUPS can be found offline in __input_config_verbs()\nOnline documentation can "
+    "be found at "_s;
+inline const twl::Value& kVerbNotInProfiles =
+    "\" doesn't exist\nPlease check INPUT_VERB_GROUPS matches INPUT_DEFAULT_PROFILES"_s;
+inline const twl::Value& kAlreadyHasAGroup = "\" already has a group ("_s;
+inline const twl::Value& kVerbGroupQuote = "Verb group \""_s;
+inline const twl::Value& kVerbGroupDoesntExist =
+    "\" doesn't exist\nPlease make sure it has been defined in __input_config_verbs()"_s;
+
+// The default profiles' finalisation: its errors, the A/B swap and its warnings.
+inline const twl::Value& kDefaultProfilesNotAStruct = "INPUT_DEFAULT_PROFILES must contain a struct (was "_s;
+inline const twl::Value& kDefaultProfilesDocumentation =
+    ")\nDocumentation on INPUT_DEFAULT_PROFILES can be found offline in "
+    "__input_config_profiles_and_default_bindings()\nOnline documentation can be found at "_s;
+inline const twl::Value& kNoDefaultProfile = "INPUT_DEFAULT_PROFILES must contain at least one profile"_s;
+inline const twl::Value& kDefinitionNotAStruct = "\" definition must be a struct (was "_s;
+inline const twl::Value& kForDefaultProfile = "\" for default profile \""_s;
+inline const twl::Value& kTooManyAlternates = "\" has too many alternate bindings ("_s;
+inline const twl::Value& kVersusMax = " versus max "_s;
+inline const twl::Value& kIncreaseMaxAlternates =
+    ")\nPlease increase INPUT_MAX_ALTERNATE_BINDINGS if you'd like to use more alternate bindings"_s;
+inline const twl::Value& kCommaVerbPart = "\", verb \""_s;
+inline const twl::Value& kCommaAlternatePart = "\", alternate "_s;
+inline const twl::Value& kNotABinding =
+    " is not a binding\nPlease use one of the input_binding_*() functions to create bindings"_s;
+inline const twl::Value& kSwappingAToB = "Swapping A/X -> B/O for profile \""_s;
+inline const twl::Value& kSwappingBToA = "Swapping B/O -> A/X for profile \""_s;
+inline const twl::Value& kDefaultProfileFor = "Warning! Default profile for "_s;
+inline const twl::Value& kSpaceQuote = " \""_s;
+inline const twl::Value& kNotDefinedInProfiles = "\" has not been defined in INPUT_DEFAULT_PROFILES"_s;
+inline const twl::Value& kDefaultCursor = "Warning! Default cursor "_s;
+inline const twl::Value& kVerbSpaceQuote = " verb \""_s;
+inline const twl::Value& kNotDefinedForAnyProfile = "\" has not been defined for any profile"_s;
+inline const twl::Value& kDefaultProfileQuote = "Warning! Default profile \""_s;
+inline const twl::Value& kLacksBasicVerb = "\" does not include a definition for basic verb \""_s;
 
 // The library's reports, as its scripts make them: __input_error(pieces...), which does not
 // return while errors are raised, and __input_trace(pieces...).
@@ -233,6 +340,13 @@ bool OsTypeIs(N... numbers)
 {
     const twl::Value os = OsType();
     return ((os == twl::Real(numbers)) || ...);
+}
+inline bool OsTypeIn(std::initializer_list<double> platforms)
+{
+    const twl::Value os = OsType();
+    for (double platform : platforms)
+        if (os == twl::Real(platform)) return true;
+    return false;
 }
 
 // The body of input_keyboard_check_pressed and _released, lines 2 to 4: the library set up, then

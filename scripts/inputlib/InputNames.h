@@ -48,6 +48,92 @@ TWL_NAME(__input_toggle_momentary_state);
 TWL_NAME(__input_cooldown_dict);
 TWL_NAME(__input_cooldown_state);
 
+// Globals the start-up makes besides those above, in the order it makes them: the debug log's
+// name, the clock and window, touch and pointer, mouse capture, the binding and platform flags,
+// the status records, the multiplayer parameters, the gamepad databases and types, Steam Input,
+// the keyboard, the profiles, the icons; and the message of a start-up that failed.
+TWL_NAME(__input_debug_log);
+TWL_NAME(__input_time_source);
+TWL_NAME(__input_previous_current_time);
+TWL_NAME(__input_window_focus);
+TWL_NAME(__input_tap_presses);
+TWL_NAME(__input_tap_releases);
+TWL_NAME(__input_pointer_pressed);
+TWL_NAME(__input_pointer_released);
+TWL_NAME(__input_pointer_pressed_index);
+TWL_NAME(__input_pointer_durations);
+TWL_NAME(__input_pointer_coord_space);
+TWL_NAME(__input_pointer_x);
+TWL_NAME(__input_pointer_y);
+TWL_NAME(__input_pointer_dx);
+TWL_NAME(__input_pointer_dy);
+TWL_NAME(__input_pointer_moved);
+TWL_NAME(__input_mouse_capture);
+TWL_NAME(__input_mouse_capture_sensitivity);
+TWL_NAME(__input_mouse_capture_frame);
+TWL_NAME(__input_any_keyboard_binding_defined);
+TWL_NAME(__input_any_mouse_binding_defined);
+TWL_NAME(__input_any_gamepad_binding_defined);
+TWL_NAME(__input_vibration_allowed_on_platform);
+TWL_NAME(__input_cursor_verbs_valid);
+TWL_NAME(__input_swap_ab);
+TWL_NAME(__input_ignore_gamepad_types);
+TWL_NAME(__input_players_status);
+TWL_NAME(__input_gamepads_status);
+TWL_NAME(__input_multiplayer_min);
+TWL_NAME(__input_multiplayer_max);
+TWL_NAME(__input_multiplayer_drop_down);
+TWL_NAME(__input_multiplayer_allow_abort);
+TWL_NAME(__input_sdl2_database);
+TWL_NAME(__input_sdl2_look_up_table);
+TWL_NAME(__input_simple_type_lookup);
+TWL_NAME(__input_raw_type_dictionary);
+TWL_NAME(__input_blacklist_dictionary);
+TWL_NAME(__input_steam_switch_labels);
+TWL_NAME(__input_using_steamworks);
+TWL_NAME(__input_on_steam_deck);
+TWL_NAME(__input_steam_handles);
+TWL_NAME(__input_steam_type_to_raw);
+TWL_NAME(__input_steam_type_to_name);
+TWL_NAME(__input_steam_trigger_mode);
+TWL_NAME(__input_keyboard_locale);
+TWL_NAME(__input_keyboard_type);
+TWL_NAME(__input_gamepad_motion_support);
+TWL_NAME(__input_profile_dict);
+TWL_NAME(__input_icons);
+TWL_NAME(__input_initialization_error);
+
+// The status records' members and the SDL2 database record's.
+TWL_NAME(any_changed);
+TWL_NAME(new_connections);
+TWL_NAME(new_disconnections);
+TWL_NAME(players);
+TWL_NAME(gamepads);
+TWL_NAME(by_guid);
+TWL_NAME(by_vendor_product);
+TWL_NAME(by_description);
+
+// The Steam platform's functions and constants, looked up by name on the caller's self: no
+// part of the program, so on this runner every lookup finds nothing.
+TWL_NAME(steam_input_init);
+TWL_NAME(steam_utils_is_steam_running_on_steam_deck);
+TWL_NAME(steam_get_app_id);
+TWL_NAME(steam_input_type_xbox_360_controller);
+TWL_NAME(steam_input_type_xbox_one_controller);
+TWL_NAME(steam_input_type_ps3_controller);
+TWL_NAME(steam_input_type_ps4_controller);
+TWL_NAME(steam_input_type_ps5_controller);
+TWL_NAME(steam_input_type_steam_controller);
+TWL_NAME(steam_input_type_steam_deck_controller);
+TWL_NAME(steam_input_type_mobile_touch);
+TWL_NAME(steam_input_type_switch_pro_controller);
+TWL_NAME(steam_input_type_switch_joycon_single);
+TWL_NAME(steam_input_type_switch_joycon_pair);
+TWL_NAME(steam_input_sce_pad_trigger_effect_mode_off);
+TWL_NAME(steam_input_sce_pad_trigger_effect_mode_feedback);
+TWL_NAME(steam_input_sce_pad_trigger_effect_mode_weapon);
+TWL_NAME(steam_input_sce_pad_trigger_effect_mode_vibration);
+
 // The globals through which script files hand out their functions at start-up.
 TWL_NAME(__input_axis_is_directional);
 TWL_NAME(__input_trace);
@@ -61,6 +147,8 @@ TWL_NAME(__input_keyboard_key);
 TWL_NAME(__input_key_name_set);
 TWL_NAME(input_ignore_key_remove);
 TWL_NAME(input_keyboard_check);
+TWL_NAME(__input_initialize);
+TWL_NAME(__input_finalize_default_profiles);
 
 // The runner's built-in variables.
 TWL_NAME(os_type);
@@ -113,13 +201,16 @@ TWL_NAME(__set_label);
 TWL_NAME(__get_source_type);
 
 // Members of the records: a binding's export record, a threshold {mini, maxi}, a gamepad's
-// description, an exception's long message.
+// description, an exception's message and long message.
 TWL_NAME(gamepad_description);
 TWL_NAME(threshold_min);
 TWL_NAME(threshold_max);
 TWL_NAME(mini);
 TWL_NAME(maxi);
 TWL_NAME(description);
+TWL_NAME(message);
+TWL_NAME(none);
+TWL_NAME(guid);
 TWL_NAME(longMessage);
 
 TWL_FUNCTION(show_error);
@@ -168,6 +259,29 @@ TWL_FUNCTION(is_method);
 TWL_FUNCTION(is_numeric);
 TWL_FUNCTION(script_exists);
 TWL_FUNCTION(script_execute);
+TWL_FUNCTION(floor);
+TWL_FUNCTION(is_undefined);
+TWL_FUNCTION(variable_struct_exists);
+TWL_FUNCTION(string_replace_all);
+TWL_FUNCTION(string_digits);
+TWL_FUNCTION(string_pos);
+TWL_FUNCTION(date_current_datetime);
+TWL_FUNCTION(date_datetime_string);
+TWL_FUNCTION(time_source_create);
+TWL_FUNCTION(time_source_start);
+TWL_FUNCTION(time_source_stop);
+TWL_FUNCTION(time_source_destroy);
+TWL_FUNCTION(file_exists);
+TWL_FUNCTION(environment_get_variable);
+TWL_FUNCTION(os_get_info);
+TWL_FUNCTION(os_get_language);
+TWL_FUNCTION(os_get_region);
+TWL_FUNCTION(ds_exists);
+TWL_FUNCTION(ds_map_find_value);
+TWL_FUNCTION(ds_map_destroy);
+TWL_FUNCTION(device_mouse_dbclick_enable);
+TWL_FUNCTION(mouse_wheel_up);
+TWL_FUNCTION(mouse_wheel_down);
 
 // A source's members, in the order its constructor sets them, and its methods.
 TWL_NAME(__source);

@@ -19,6 +19,7 @@ protected:
     {
         InputLibTest::SetUp();
         Initialize();
+        NewLines(); // the start-up's traces
     }
     Value NewBinding() { return New(twl_Script___input_class_binding, Caller(), nullptr); }
     // The binding's nine members, each as "name=text", in the constructor's order.

@@ -3,6 +3,7 @@
 
 #include "InputLibTestSupport.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "InputTestSupport.h"
@@ -29,7 +30,25 @@ protected:
         for (int key : keys) Send(KeyDown(key));
         IO_UpdateFrame();
     }
+    // The library started, the keys its start-up ignores noted, its traces read.
+    void Start()
+    {
+        Initialize();
+        m_startIgnored = AllIgnoredKeys();
+        NewLines();
+    }
+    // The ignored keys besides those the start-up ignores.
     Lines IgnoredKeys()
+    {
+        Lines keys;
+        for (const std::string& key : AllIgnoredKeys())
+            if (std::find(m_startIgnored.begin(), m_startIgnored.end(), key) == m_startIgnored.end())
+                keys.push_back(key);
+        return keys;
+    }
+
+private:
+    static Lines AllIgnoredKeys()
     {
         const Value names = Call(f_variable_struct_get_names, nullptr, nullptr, GetGlobal(n___input_ignore_key_dict));
         Lines keys;
@@ -37,10 +56,13 @@ protected:
             keys.push_back(names.At(i).ToText());
         return keys;
     }
+
+    Lines m_startIgnored;
 };
 
 TEST_F(Keys, AStringKeyIsIgnoredAsItsCodeWhichTheTestDoesNotConvert)
 {
+    Start();
     EXPECT_TRUE(Run(twl_Script_input_ignore_key_add, "a"_s).IsUndefined());
     EXPECT_TRUE(Run(twl_Script___input_key_is_ignored, Real(65)) == Bool(true));
     EXPECT_TRUE(Run(twl_Script___input_key_is_ignored, "a"_s) == Bool(false));
@@ -51,6 +73,7 @@ TEST_F(Keys, AStringKeyIsIgnoredAsItsCodeWhichTheTestDoesNotConvert)
 
 TEST_F(Keys, IgnoringAKeyTwiceKeepsItOnceAndTracesTheSecondTime)
 {
+    Start();
     Run(twl_Script_input_ignore_key_add, Real(65));
     Run(twl_Script_input_ignore_key_add, "A"_s);
     EXPECT_EQ(IgnoredKeys(), Lines{"65"});
@@ -59,6 +82,7 @@ TEST_F(Keys, IgnoringAKeyTwiceKeepsItOnceAndTracesTheSecondTime)
 
 TEST_F(Keys, AnyKeyCannotBeIgnored)
 {
+    Start();
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_ignore_key_add, Real(1)); }),
               InputError("Cannot ignore vk_anykey (=1)"));
     EXPECT_EQ(IgnoredKeys(), Lines{});
@@ -66,6 +90,7 @@ TEST_F(Keys, AnyKeyCannotBeIgnored)
 
 TEST_F(Keys, RemovingAKeyPermitsItAndRemovingAPermittedOneTraces)
 {
+    Start();
     Run(twl_Script_input_ignore_key_add, Real(81));
     struct Case {
         const char* name;

@@ -27,7 +27,7 @@ TEST_F(Makers, EachMakerSetsTheLibraryUpAndReturnsANewBindingOfItsType)
     const Case cases[] = {
         {"input_binding_key(27)",
          [](PTObjectBase* s) { return Call(twl_Script_input_binding_key, s, nullptr, Real(27)); },
-         "key 27 undefined \x1b"},
+         "key 27 undefined escape"},
         {"input_binding_key(\"a\")",
          [](PTObjectBase* s) { return Call(twl_Script_input_binding_key, s, nullptr, "a"_s); }, "key 65 undefined A"},
         {"input_binding_mouse_button(1)",

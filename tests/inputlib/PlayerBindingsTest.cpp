@@ -29,6 +29,7 @@ protected:
 TEST_F(PlayerBindings, WithNoActiveProfileTheNullBindingIsReadAndNothingWritten)
 {
     const Value null = GetGlobal(n___input_null_binding);
+    const Value stored = Get3("keyboard_and_mouse"_s, "select", 0);
     EXPECT_TRUE(Get3(Undefined(), "select", 0) == null);
     EXPECT_TRUE(Get3(Undefined(), "refund", 1) == null) << "the same struct on every call";
     const Value binding = Run(twl_Script_input_binding_key, Real(65));
@@ -38,7 +39,7 @@ TEST_F(PlayerBindings, WithNoActiveProfileTheNullBindingIsReadAndNothingWritten)
     EXPECT_EQ(NewLines(), (Lines{InputTrace("Warning! Cannot set binding, profile was <undefined>"),
                                  InputTrace("Warning! Cannot remove binding, profile was <undefined>"),
                                  InputTrace("Warning! Cannot reset binding, profile was <undefined>")}));
-    EXPECT_EQ(Get3("keyboard_and_mouse"_s, "select", 0).ToText(), "empty binding") << "nothing stored";
+    EXPECT_TRUE(Get3("keyboard_and_mouse"_s, "select", 0) == stored) << "nothing stored";
 }
 
 TEST_F(PlayerBindings, TheStoredStructIsTheOneGiven)

@@ -242,8 +242,8 @@ TEST_F(PlayerProfiles, ResettingPutsNewCopiesOfTheDefaultsBack)
     Do(player, n___profile_reset_bindings, Undefined());
     EXPECT_EQ(Labels(player, "keyboard_and_mouse"),
               (Lines{"select: mouse button left, empty binding", "refund: mouse button right, empty binding",
-                     "cancel: \x1b, empty binding"}))
-        << "key 27 labelled by its character while the key names are not set up";
+                     "cancel: escape, empty binding"}))
+        << "key 27 labelled by the name the start-up gives it";
     const Value reset = Do(player, n___binding_get, Undefined(), "select"_s, Real(0));
     EXPECT_FALSE(reset == taken) << "the struct taken before is no longer in it";
     EXPECT_FALSE(reset == Do(DefaultPlayer(), n___binding_get, "keyboard_and_mouse"_s, "select"_s, Real(0)))

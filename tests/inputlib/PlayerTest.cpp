@@ -5,6 +5,7 @@
 #include "PlayerTestSupport.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace twl;
 using namespace inputlib;
@@ -192,17 +193,25 @@ TEST_F(PlayerObject, TwoPlayersShareNoArrayOrDictionary)
         SCOPED_TRACE(member->Text());
         EXPECT_FALSE(Get(a, *member) == Get(b, *member));
     }
+    const Name* const changed[] = {&n___source_array, &n___verb_state_dict, &n___verb_group_state_dict,
+                                   &n___axis_thresholds_dict, &n___profiles_dict};
+    std::vector<int> before; // what the start-up gave the other player
+    for (const Name* member : changed) before.push_back(SizeOf(Get(b, *member)));
+    Lines verbs = NamesOf(Get(a, n___verb_state_dict));
     UseVerbs({"jump"});
     Do(a, n___profile_ensure, "custom"_s);
     Do(a, n___source_add, KeyboardSource());
     Do(a, n___verb_group_ensure, "menu"_s);
     Do(a, n___axis_threshold_get, Real(gp_axislh));
-    for (const Name* member : {&n___source_array, &n___verb_state_dict, &n___verb_group_state_dict,
-                               &n___axis_thresholds_dict, &n___profiles_dict}) {
-        SCOPED_TRACE(member->Text());
-        EXPECT_EQ(SizeOf(Get(b, *member)), 0) << "the other player is unchanged";
+    for (size_t i = 0; i < std::size(changed); ++i) {
+        SCOPED_TRACE(changed[i]->Text());
+        EXPECT_EQ(SizeOf(Get(b, *changed[i])), before[i]) << "the other player is unchanged";
     }
-    EXPECT_EQ(NamesOf(Get(a, n___verb_state_dict)), Lines{"jump"});
+    verbs.push_back("jump");
+    std::sort(verbs.begin(), verbs.end());
+    Lines after = NamesOf(Get(a, n___verb_state_dict));
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, verbs) << "one verb state more, for the new verb";
 }
 
 TEST_F(PlayerObject, ThePublicFunctionsCheckThePlayerIndex)

@@ -5,6 +5,8 @@
 
 #include "InputLibTestSupport.h"
 
+#include <algorithm>
+
 #include "InputTestSupport.h"
 #include "platform/Clipboard.h"
 
@@ -14,8 +16,6 @@ using namespace inputlib;
 namespace {
 
 using InputSystem = InputLibTest;
-
-TWL_NAME(message);
 
 DialogAnswer Answer(bool ok)
 {
@@ -188,17 +188,21 @@ TEST_F(InputSystem, TheExceptionHandlerShowsTheLongMessageAndCopiesTheWholeExcep
     }
 }
 
-// The load ran the global scripts: the system file's seven functions and the handler became
-// globals bound to the global object; the configuration files' scripts wrote nothing; nothing
-// set the library up.
-TEST_F(InputSystem, TheGlobalScriptsHandOutTheFunctionsAndSetNothingUp)
+// The load ran the global scripts, which started the library once (InitializeTest.cpp follows the
+// start-up); run again on the emptied global object, the system file's seven functions and the
+// handler became globals bound to the global object, and the constants' configuration files'
+// scripts wrote nothing and set nothing up.
+TEST_F(InputSystem, TheGlobalScriptsHandOutTheFunctionsAndTheConstantsFilesSetNothingUp)
 {
-    for (const std::string& line : m_loadLines) EXPECT_NE(line.rfind("Input", 0), 0u) << line;
+    EXPECT_EQ(std::count(m_loadLines.begin(), m_loadLines.end(),
+                         InputTrace("Welcome to the input library, version 5.3.1, 2022-12-26")),
+              1)
+        << "the load started the library once";
     EXPECT_FALSE(GlobalExists("__input_trace")) << "the test starts from an emptied global object";
     RunGlobalScript(twl_GlobalScript___input_system);
     RunGlobalScript(twl_GlobalScript___input_exception_handler);
     for (auto script : {twl_GlobalScript___input_config_general, twl_GlobalScript___input_config_external_data,
-                        twl_GlobalScript___input_multiline_macros})
+                        twl_GlobalScript___input_multiline_macros, twl_GlobalScript___input_config_source_modes})
         RunGlobalScript(script);
     EXPECT_EQ(NewLines(), Lines{});
     EXPECT_FALSE(GlobalExists("__input_initialization_phase"));

@@ -40,14 +40,6 @@ const MouseRow kMouseButtonPlatforms[] = {
 };
 const std::initializer_list<double> kWheelPlatforms = {15, 23, 14, 22, 21, 4, 3, 20};
 
-bool OnOneOf(std::initializer_list<double> platforms)
-{
-    const Value os = OsType();
-    for (double platform : platforms)
-        if (os == Real(platform)) return true;
-    return false;
-}
-
 // Whether a key code lies in the range a key binding can name.
 bool KeyInRange(const Value& key)
 {
@@ -282,7 +274,7 @@ TWL_SCRIPT(__input_class_source___validate_binding)
         for (const MouseRow& row : kMouseButtonPlatforms) {
             if (QuietEqual(value, Real(row.value))) {
                 frame.Line(int32_t(31 + (row.value < 4 ? row.value : 4)));
-                return Truth(!OnOneOf(row.platforms));
+                return Truth(!OsTypeIn(row.platforms));
             }
         }
         frame.Line(37);
@@ -292,7 +284,7 @@ TWL_SCRIPT(__input_class_source___validate_binding)
         frame.Line(39);
         if (!MouseSourceAllowed(kind)) return Bool(false);
         frame.Line(41);
-        return Truth(!OnOneOf(kWheelPlatforms));
+        return Truth(!OsTypeIn(kWheelPlatforms));
     }
     frame.Line(43);
     return Bool(false);

@@ -1,0 +1,18 @@
+// input_source_get_array: a player's own list of sources, not a copy.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+//  1 function input_source_get_array(_player_index = 0) {
+//  2     __input_initialize();
+//  3     __input_verify_player_index(_player_index);
+//  4     return global.__input_players[_player_index].__source_array;
+//  5 }
+TWL_SCRIPT(input_source_get_array)
+{
+    const Value player = CheckedPlayer(frame, self, other, frame.Arg(0));
+    frame.Line(4);
+    return Get(player, n___source_array);
+}
