@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScopedEnv.h"
 #include "WaveBuilder.h"
 #include "audio/ALCdevice.h"
 #include "audio/ALu.h"
@@ -101,33 +102,6 @@ inline ALint SourceInt(ALuint source, ALenum param)
     alGetSourcei(source, param, &value);
     return value;
 }
-
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_hadValue = true;
-            m_old = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_hadValue)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_hadValue = false;
-};
 
 // A clock that moves only when the test moves it. A timer wait blocks until the test has moved
 // time past its end, so a thread that paces itself on the clock runs in step with the test.

@@ -71,6 +71,12 @@ void InputLibTest::Initialize()
 
 void InputLibTest::EmptyGlobals()
 {
+    // The time source of the library's last start-up goes with it: a library not set up ticks
+    // nothing.
+    static const Function kIsNumeric("is_numeric");
+    static const Function kDestroy("time_source_destroy");
+    const Value source = GetGlobal(n___input_time_source);
+    if (Call(kIsNumeric, nullptr, nullptr, source)) Call(kDestroy, nullptr, nullptr, source);
     EmptyGlobalObject();
     m_caller = nullptr;
 }
@@ -84,6 +90,14 @@ void InputLibTest::UseConfig(const InputConfigTable& table)
 {
     m_config = table;
     InputConfig_Replace(&m_config);
+}
+
+std::string InputLibTest::ThrownMessage(const PTTWLException& error)
+{
+    const Value thrown = Value::CopyOf(&error.GetValue());
+    if (bool(Call(f_is_struct, nullptr, nullptr, thrown)) && ExistsByName(thrown, "message"_s))
+        return GetByName(thrown, "message"_s).ToText();
+    return MessageOf(error);
 }
 
 bool InputLibTest::GlobalExists(const char* name)
@@ -109,6 +123,14 @@ bool InputLibTest::BoundToTheGlobalObject(const Value& method, CompiledFunction 
 std::string InputError(const std::string& text)
 {
     return "Input 5.3.1:\n" + text + "\n ";
+}
+
+Lines InputLines(const Lines& lines)
+{
+    Lines traces;
+    for (const std::string& line : lines)
+        if (line.rfind("Input: ", 0) == 0) traces.push_back(line);
+    return traces;
 }
 
 std::string InputTrace(const std::string& text)

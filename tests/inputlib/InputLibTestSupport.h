@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "ScriptLibraryTestSupport.h"
 #include "inputlib/InputInternal.h"
 #include "platform/DialogScripted.h"
@@ -36,12 +37,27 @@ protected:
 
     // The library set up (its stand-in), on the platform chosen, with the configuration chosen.
     void Initialize();
-    // The global object emptied again: the library is not set up (and the caller is a new one).
+    // The global object emptied again, the library's time source destroyed: the library is not set
+    // up (and the caller is a new one).
     void EmptyGlobals();
     // os_type as the library reads it, from here on (the runner's again after the test).
     static void UsePlatform(double osType);
     // The configuration table the library reads, from here on (the game's again after the test).
     void UseConfig(const inputlib::InputConfigTable& table);
+
+    // The message of the error body raises, or "(no error)", where the error may be passed on as it
+    // was caught (a failed start-up's): a thrown exception struct gives its message.
+    template <class F>
+    static std::string ThrownMessageOf(F&& body)
+    {
+        try {
+            body();
+        } catch (const PTTWLException& error) {
+            return ThrownMessage(error);
+        }
+        return "(no error)";
+    }
+    static std::string ThrownMessage(const PTTWLException& error);
 
     // Whether the global of that name holds a value.
     static bool GlobalExists(const char* name);
@@ -60,6 +76,18 @@ private:
     inputlib::InputConfigTable m_config;
     PTObjectBase* m_caller = nullptr;
 };
+
+// The environment variables the library's start-up reads, unset for a scope.
+struct UnsetInputEnvironment {
+    ScopedEnv config{"SDL_GAMECONTROLLERCONFIG", nullptr};
+    ScopedEnv labels{"SDL_GAMECONTROLLER_USE_BUTTON_LABELS", nullptr};
+    ScopedEnv steam{"SteamEnv", nullptr};
+    ScopedEnv configurator{"EnableConfiguratorSupport", nullptr};
+    ScopedEnv ignore{"SDL_GAMECONTROLLER_IGNORE_DEVICES", nullptr};
+};
+
+// The lines of the library's traces among lines ("Input: ..."), in order.
+Lines InputLines(const Lines& lines);
 
 // An error report of the library, as the error's message: "Input 5.3.1:\n" + text + "\n ".
 std::string InputError(const std::string& text);

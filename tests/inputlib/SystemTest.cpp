@@ -17,6 +17,8 @@ namespace {
 
 using InputSystem = InputLibTest;
 
+TWL_NAME(message);
+
 DialogAnswer Answer(bool ok)
 {
     DialogAnswer answer;
