@@ -3,7 +3,8 @@
 // import of an export record with its checks, the key held now and the keyboard check, which the
 // searches for fresh input and the game make several times a frame; a verb state's clear and tick,
 // which every player runs for every verb every frame, and the binding the source step reads for
-// every verb and alternate. The last two each beside a plain C++ struct doing the same steps.
+// every verb and alternate. The last two each beside a plain C++ struct doing the same steps. And
+// the library's start-up, whole and phase by phase.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +13,14 @@
 #include <optional>
 #include <string>
 
+#include "../tests/support/EmptyGlobalObject.h"
 #include "KitBenchSupport.h"
+#include "core/Console.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/Wiring.h"
 #include "inputlib/InputInternal.h"
+#include "inputlib/system/InputInitialTables.h"
+#include "inputlib/system/InputPlatform.h"
 #include "script/Kit.h"
 
 using namespace twl;
@@ -31,6 +36,9 @@ TWL_NAME(bench_record);
 TWL_NAME(bench_binding);
 TWL_NAME(bench_verb_state);
 
+// The consoles quiet: the start-up's traces are written, to nowhere.
+DummyConsole s_quiet;
+
 // The runtime as the runner has it once a game is loaded, and the library set up.
 PTObjectBase* LibraryUp()
 {
@@ -40,6 +48,7 @@ PTObjectBase* LibraryUp()
         RegisterAllFunctions();
         SetGlobal(n_bench_caller, Struct({}));
         PTObjectBase* made = GetGlobal(n_bench_caller).Raw()->AsObject();
+        ConsoleRedirect debug(g_DebugConsole, &s_quiet);
         Call(twl_Script___input_initialize, made, nullptr);
         return made;
     }();
@@ -132,18 +141,13 @@ void BM_InputKeyboardCheck(benchmark::State& state)
 }
 BENCHMARK(BM_InputKeyboardCheck);
 
-// The library's player 0 with this game's verbs and its profile keyboard_and_mouse active, as the
-// default-profile set-up leaves a player once hot-swap has handed it the keyboard.
+// The library's player 0 with this game's verbs (the start-up made them from the default profiles)
+// and its profile keyboard_and_mouse active, as hot-swap leaves it once it has handed it the
+// keyboard.
 Value GamePlayer(PTObjectBase* caller)
 {
     static const bool ready = [caller] {
-        const Value verbs = Array("select"_s, "refund"_s, "cancel"_s);
-        SetGlobal(n___input_basic_verb_array, verbs);
-        SetGlobal(n___input_all_verb_array, verbs);
-        const Value player = GetGlobal(n___input_players).At(0);
-        CallMember(player, n___profile_ensure, caller, "keyboard_and_mouse"_s);
-        CallMember(player, n___profile_ensure, caller, "gamepad"_s);
-        CallMember(player, n___profile_set, caller, "keyboard_and_mouse"_s);
+        CallMember(GetGlobal(n___input_players).At(0), n___profile_set, caller, "keyboard_and_mouse"_s);
         return true;
     }();
     static_cast<void>(ready);
@@ -339,5 +343,89 @@ void BM_BindingGetFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BindingGetFloor);
+
+// The start-up as a game's first global script runs it, with this game's configuration: the
+// globals emptied and the last start-up's time source destroyed between runs, outside the timing;
+// the consoles quiet.
+void BM_Initialize(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    ConsoleRedirect errors(g_ErrorConsole, &s_quiet);
+    Collector collector(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Value source = GetGlobal(n___input_time_source);
+        if (Call(f_is_numeric, caller, nullptr, source)) Call(f_time_source_destroy, caller, nullptr, source);
+        EmptyGlobalObject();
+        SetGlobal(n_bench_caller, Object(caller)); // held where the collector sees it
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Call(twl_Script___input_initialize, caller, nullptr));
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_Initialize)->Unit(benchmark::kMicrosecond);
+
+// The start-up's phases alone, on a library set up, to give each one's share of the whole: the key
+// names and ignored keys (into new tables), the platform's rules, the five players and thirteen
+// sources, the default profiles' finalisation (on five new players, the verb lists emptied and the
+// game's table made, in its phase), the check of the constants.
+void BM_InitializePhase(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    const int64_t phase = state.range(0);
+    const auto prepare = [&] {
+        if (phase == 0) {
+            SetGlobal(n___input_key_name_dict, Struct({}));
+            SetGlobal(n___input_ignore_key_dict, Struct({}));
+        } else if (phase == 3) {
+            SetGlobal(n___input_default_player, New(twl_Script___input_class_player, caller, nullptr));
+            Value players = Array(Undefined(), Undefined(), Undefined(), Undefined());
+            for (int p = 0; p < 4; ++p) {
+                players.SetAt(p, New(twl_Script___input_class_player, caller, nullptr));
+                Set(players.At(p), n___index, Real(p));
+            }
+            SetGlobal(n___input_players, players);
+            for (const Name* dict : {&n___input_basic_verb_dict, &n___input_all_verb_dict})
+                SetGlobal(*dict, Struct({}));
+            for (const Name* array : {&n___input_basic_verb_array, &n___input_all_verb_array})
+                SetGlobal(*array, Array());
+            SetGlobal(n___input_default_profile_dict, INPUT_DEFAULT_PROFILES(caller, nullptr));
+            SetGlobal(n___input_initialization_phase, "__input_finalize_default_profiles"_s);
+        }
+    };
+    Collector collector(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        switch (phase) {
+        case 0:
+            InputSetKeyNames(caller, nullptr);
+            InputIgnoreKeys(caller, nullptr);
+            break;
+        case 1:
+            InputSetPlatformPermissions(caller, nullptr);
+            InputDetectPlatform(caller, nullptr);
+            break;
+        case 2:
+            for (int p = 0; p < 5; ++p) benchmark::DoNotOptimize(New(twl_Script___input_class_player, caller, nullptr));
+            for (int g = 0; g < 13; ++g)
+                benchmark::DoNotOptimize(
+                    New(twl_Script___input_class_source, caller, nullptr, Int64(g ? 2 : 0), Real(g)));
+            break;
+        case 3:
+            Call(twl_Script___input_finalize_default_profiles, caller, nullptr);
+            break;
+        case 4:
+            Call(twl_Script___input_validate_macros, caller, nullptr);
+            break;
+        }
+        collector.Tick();
+    }
+    SetGlobal(n___input_initialization_phase, kPhaseComplete);
+}
+BENCHMARK(BM_InitializePhase)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "InputLibTestSupport.h"
 
+#include "EmptyGlobalObject.h"
 #include "Pack.h"
-#include "core/VariableMap.h"
 #include "input/Dialogs.h"
 #include "runner/shell/RuntimeReset.h"
 
@@ -11,22 +11,6 @@ using namespace inputlib;
 namespace {
 
 TWL_NAME(inputlib_test_caller);
-
-// Every member of the global object unset, as if the game had never assigned one: the load's
-// global scripts ran, and nothing of the library's is left for the test.
-void EmptyGlobalObject()
-{
-    PTObjectBase* global = GlobalObject;
-    ASSERT_NE(global, nullptr);
-    for (int32_t i = 0; global->m_slots && i < global->m_slotCount; ++i) {
-        RValue_Free(&global->m_slots[i]);
-        RValue_MakeUnset(&global->m_slots[i]);
-    }
-    VariableMap_ForEach(global->m_variables, [](int32_t, RValue* node) {
-        RValue_Free(node);
-        RValue_MakeUnset(node);
-    });
-}
 
 } // namespace
 
