@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "InputLibGameTestSupport.h"
 #include "InputTestSupport.h"
 #include "LoaderTestSupport.h"
 #include "Pack.h"
@@ -29,20 +30,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMostFrames = 400;
-constexpr int64_t kFrameMicroseconds = 16'667;
 
-class BindingsGame : public LoaderTest {
+class BindingsGame : public InputLibGameTest {
 protected:
+    BindingsGame() : InputLibGameTest("inputlib_bindings") {}
     void TearDown() override
     {
         IO_End();
-        Runtime_Reset(); // before the clock goes: the collector's thread reads it
-        LoaderTest::TearDown();
+        InputLibGameTest::TearDown();
     }
-
-    ScratchSaveArea m_scratch{"inputlib_bindings"};
-    FakeClock m_clock{1'000'000, 0};
-    ScopedClockSource m_clockSource{m_clock};
 };
 
 TEST_F(BindingsGame, TheKeysButtonsAndPadItSendsReachTheLibraryAsTheGoldenFileSays)

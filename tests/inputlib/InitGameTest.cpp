@@ -10,12 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "InputLibGameTestSupport.h"
 #include "InputLibTestSupport.h"
-#include "LoaderTestSupport.h"
-#include "ScratchSaveArea.h"
-#include "platform/FakeClock.h"
 #include "runner/shell/MainLoop.h"
-#include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
 
 namespace {
@@ -23,20 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFrames = 3;
-constexpr int64_t kFrameMicroseconds = 16'667;
 
-class InitGame : public LoaderTest {
+class InitGame : public InputLibGameTest {
 protected:
-    void TearDown() override
-    {
-        Runtime_Reset(); // before the clock goes: the collector's thread reads it
-        LoaderTest::TearDown();
-    }
+    InitGame() : InputLibGameTest("inputlib_init") {}
 
     UnsetInputEnvironment m_environment;
-    ScratchSaveArea m_scratch{"inputlib_init"};
-    FakeClock m_clock{1'000'000, 0};
-    ScopedClockSource m_clockSource{m_clock};
 };
 
 // The lines of the debug console that begin with prefix.

@@ -15,17 +15,6 @@ namespace {
 
 using InitialTables = InputLibTest;
 
-TWL_FUNCTION(variable_struct_get_names);
-
-std::set<std::string> NamesOf(const Value& table)
-{
-    const Value names = Call(f_variable_struct_get_names, nullptr, nullptr, table);
-    std::set<std::string> set;
-    for (int32_t i = 0; i < Call(f_array_length, nullptr, nullptr, names).ToInt32(); ++i)
-        set.insert(names.At(i).ToText());
-    return set;
-}
-
 std::string KeyName(double code)
 {
     const Value name = GetByName(GetGlobal(n___input_key_name_dict), Call(f_string, nullptr, nullptr, Real(code)));
@@ -59,7 +48,7 @@ TEST_F(InitialTables, OnThisRunnerTheKeysHave92NamesWithF124ToF143)
 {
     Initialize();
     const Value names = GetGlobal(n___input_key_name_dict);
-    EXPECT_EQ(NamesOf(names).size(), 92u) << "71 fixed names, enter under 10, f124 to f143";
+    EXPECT_EQ(MemberNames(names).size(), 92u) << "71 fixed names, enter under 10, f124 to f143";
     struct Case {
         double code;
         const char* name;
@@ -81,7 +70,7 @@ TEST_F(InitialTables, OnThisRunnerTheKeysHave92NamesWithF124ToF143)
 TEST_F(InitialTables, OnThisRunner38KeysAreIgnored)
 {
     Initialize();
-    EXPECT_EQ(NamesOf(GetGlobal(n___input_ignore_key_dict)),
+    EXPECT_EQ(MemberNames(GetGlobal(n___input_ignore_key_dict)),
               Union({Codes({18, 165, 164, 91, 92, 255, 144, 145, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 229, 251}),
                      Range(166, 183)}));
     for (double code : {122.0, 124.0, 20.0}) {
@@ -136,7 +125,7 @@ TEST_F(InitialTables, OtherPlatformsMoveAndAddKeys)
             SCOPED_TRACE(code);
             EXPECT_EQ(KeyName(code), name);
         }
-        EXPECT_EQ(NamesOf(GetGlobal(n___input_ignore_key_dict)), c.ignored);
+        EXPECT_EQ(MemberNames(GetGlobal(n___input_ignore_key_dict)), c.ignored);
     }
 }
 
@@ -162,7 +151,7 @@ TEST_F(InitialTables, TheStatusRecordsHold4And12Int64Zeros)
             EXPECT_STREQ(codes.At(i).KindName(), "int64");
             EXPECT_TRUE(codes.At(i) == Int64(0));
         }
-        EXPECT_EQ(NamesOf(record),
+        EXPECT_EQ(MemberNames(record),
                   (std::set<std::string>{"any_changed", "new_connections", "new_disconnections", c.array->Text()}));
     }
 }
@@ -171,7 +160,7 @@ TEST_F(InitialTables, TheSdl2TablesWithTheExtendedControls)
 {
     Initialize();
     const Value database = GetGlobal(n___input_sdl2_database);
-    EXPECT_EQ(NamesOf(database), (std::set<std::string>{"by_guid", "by_vendor_product", "by_description"}));
+    EXPECT_EQ(MemberNames(database), (std::set<std::string>{"by_guid", "by_vendor_product", "by_description"}));
     const Value table = GetGlobal(n___input_sdl2_look_up_table);
     struct Case {
         const char* name;
@@ -206,7 +195,7 @@ TEST_F(InitialTables, TheSdl2TablesWithTheExtendedControls)
         {"paddle3", 32894},
         {"paddle4", 32895},
     };
-    EXPECT_EQ(NamesOf(table).size(), std::size(cases));
+    EXPECT_EQ(MemberNames(table).size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(GetByName(table, String(c.name)) == Real(c.value));
@@ -217,7 +206,7 @@ TEST_F(InitialTables, TheRawTypesAndTheirSimpleTypes)
 {
     Initialize();
     const Value table = GetGlobal(n___input_simple_type_lookup);
-    EXPECT_EQ(NamesOf(table).size(), 42u) << "CommunityLikeXBox and 41 raw types";
+    EXPECT_EQ(MemberNames(table).size(), 42u) << "CommunityLikeXBox and 41 raw types";
     struct Case {
         const char* raw;
         const char* simple;

@@ -109,6 +109,16 @@ std::string InputError(const std::string& text)
     return "Input 5.3.1:\n" + text + "\n ";
 }
 
+std::set<std::string> MemberNames(const Value& structure)
+{
+    static const Function kNames("variable_struct_get_names");
+    const Value names = Call(kNames, nullptr, nullptr, structure);
+    std::set<std::string> set;
+    for (int32_t i = 0; i < Call(f_array_length, nullptr, nullptr, names).ToInt32(); ++i)
+        set.insert(names.At(i).ToText());
+    return set;
+}
+
 Lines InputLines(const Lines& lines)
 {
     Lines traces;

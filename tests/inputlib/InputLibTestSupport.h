@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ struct UnsetInputEnvironment {
     ScopedEnv configurator{"EnableConfiguratorSupport", nullptr};
     ScopedEnv ignore{"SDL_GAMECONTROLLER_IGNORE_DEVICES", nullptr};
 };
+
+// The names of a struct's members.
+std::set<std::string> MemberNames(const twl::Value& structure);
 
 // The lines of the library's traces among lines ("Input: ..."), in order.
 Lines InputLines(const Lines& lines);

@@ -33,19 +33,8 @@ namespace {
 
 using Platform = InputLibTest;
 
-TWL_FUNCTION(variable_struct_get_names);
-
 constexpr const char* kLinuxGuid = "03000000de280000ff11000001000000";
 constexpr const char* kMacOsGuid = "030000005e0400008e02000001000000";
-
-std::set<std::string> NamesOf(const Value& table)
-{
-    const Value names = Call(f_variable_struct_get_names, nullptr, nullptr, table);
-    std::set<std::string> set;
-    for (int32_t i = 0; i < Call(f_array_length, nullptr, nullptr, names).ToInt32(); ++i)
-        set.insert(names.At(i).ToText());
-    return set;
-}
 
 TEST_F(Platform, EachPlatformsPermissionsKeyboardAndMotion)
 {
@@ -82,8 +71,8 @@ TEST_F(Platform, EachPlatformsPermissionsKeyboardAndMotion)
         EXPECT_TRUE(GetGlobal(n___input_vibration_allowed_on_platform) == Real(c.vibration));
         EXPECT_TRUE(GetGlobal(n___input_gamepad_motion_support) == Real(c.motion));
         EXPECT_EQ(GetGlobal(n___input_keyboard_type).ToText(), c.keyboardType);
-        EXPECT_EQ(NamesOf(GetGlobal(n___input_steam_type_to_raw)).size(), 0u) << "no Steam types";
-        EXPECT_EQ(NamesOf(GetGlobal(n___input_blacklist_dictionary)).size(), 0u) << "no blacklist amendment";
+        EXPECT_EQ(MemberNames(GetGlobal(n___input_steam_type_to_raw)).size(), 0u) << "no Steam types";
+        EXPECT_EQ(MemberNames(GetGlobal(n___input_blacklist_dictionary)).size(), 0u) << "no blacklist amendment";
     }
 }
 
@@ -195,7 +184,7 @@ TEST_F(Platform, WithSteamInputItsTypesAndTriggerModesAreTakenAndTheTestApplicat
         {"11", "XBox360Controller", "Joy-Con Pair"},
         {"unknown", "UnknownNonSteamController", "Controller"},
     };
-    EXPECT_EQ(NamesOf(raw).size(), 12u);
+    EXPECT_EQ(MemberNames(raw).size(), 12u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(GetByName(raw, String(c.type)).ToText(), c.raw) << "the labels are on";
@@ -256,7 +245,7 @@ TEST_F(SteamVirtualControllers, OnLinuxTheConfiguratorBitsHandFamiliesToSteam)
         ScopedEnv configurator("EnableConfiguratorSupport", c.configurator);
         ScopedEnv ignore("SDL_GAMECONTROLLER_IGNORE_DEVICES", c.ignoreDevices);
         InputDetectPlatform(Caller(), nullptr);
-        EXPECT_EQ(NamesOf(GetGlobal(n___input_ignore_gamepad_types)), c.ignored);
+        EXPECT_EQ(MemberNames(GetGlobal(n___input_ignore_gamepad_types)), c.ignored);
         EXPECT_EQ(bool(ExistsByName(GuidBlacklist("linux"), String(kLinuxGuid))), c.guidBlacklisted);
         EXPECT_EQ(GetByName(GetGlobal(n___input_simple_type_lookup), "CommunitySteam"_s).ToText(), c.communitySteam);
         const Lines lines = NewLines();
@@ -282,7 +271,7 @@ TEST_F(SteamVirtualControllers, TheVirtualControllerIsBlacklistedWhereThePlatfor
     }
     StartOn(kOsLinux, nullptr);
     InputDetectPlatform(Caller(), nullptr);
-    EXPECT_EQ(NamesOf(GetGlobal(n___input_blacklist_dictionary)).size(), 0u) << "no entry, nothing added";
+    EXPECT_EQ(MemberNames(GetGlobal(n___input_blacklist_dictionary)).size(), 0u) << "no entry, nothing added";
     StartOn(kOsWindows, "windows");
     InputDetectPlatform(Caller(), nullptr);
     EXPECT_TRUE(GuidBlacklist("windows").IsUndefined()) << "Windows has no virtual controller";
