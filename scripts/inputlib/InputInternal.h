@@ -329,6 +329,15 @@ twl::Value CallOwn(PTObjectBase* self, const twl::Name& method, const A&... args
     return twl::CallMember(twl::Object(self), method, self, args...);
 }
 
+// players[p].method(args...) for each player p from 0 to INPUT_MAX_PLAYERS - 1, in order.
+template <class... A>
+void CallEachPlayer(PTObjectBase* self, const twl::Name& method, const A&... args)
+{
+    const twl::Value players = twl::GetGlobal(n___input_players);
+    const int32_t count = INPUT_MAX_PLAYERS().ToInt32();
+    for (int32_t p = 0; p < count; ++p) twl::CallMember(players.At(p), method, self, args...);
+}
+
 // os_type, read through the one accessor a test may override.
 inline twl::Value OsType()
 {

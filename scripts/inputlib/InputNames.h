@@ -201,16 +201,14 @@ TWL_NAME(__set_label);
 TWL_NAME(__get_source_type);
 
 // Members of the records: a binding's export record, a threshold {mini, maxi}, a gamepad's
-// description, an exception's message and long message.
+// description, an exception's long message, the raw type dictionary's type of no device.
 TWL_NAME(gamepad_description);
 TWL_NAME(threshold_min);
 TWL_NAME(threshold_max);
 TWL_NAME(mini);
 TWL_NAME(maxi);
 TWL_NAME(description);
-TWL_NAME(message);
 TWL_NAME(none);
-TWL_NAME(guid);
 TWL_NAME(longMessage);
 
 TWL_FUNCTION(show_error);

@@ -249,8 +249,6 @@ TWL_SCRIPT(__input_finalize_default_profiles)
             ReportTrace(self, other, kDefaultCursor, cursor.device, kVerbSpaceQuote, verb, kNotDefinedForAnyProfile);
         SetGlobal(n___input_cursor_verbs_valid, Bool(false));
     }
-    const Value players = GetGlobal(n___input_players);
-    const int32_t playerCount = INPUT_MAX_PLAYERS().ToInt32();
     const Value basicVerbs = GetGlobal(n___input_basic_verb_array);
     for (int32_t p = 0; p < profileCount; ++p) {
         frame.Line(44);
@@ -258,7 +256,7 @@ TWL_SCRIPT(__input_finalize_default_profiles)
         frame.Line(45);
         const Value definition = GetByName(table, profile);
         frame.Line(46);
-        for (int32_t i = 0; i < playerCount; ++i) CallMember(players.At(i), n___profile_ensure, self, profile);
+        CallEachPlayer(self, n___profile_ensure, profile);
         frame.Line(48);
         const int32_t verbCount = Call(f_array_length, self, other, basicVerbs).ToInt32();
         for (int32_t v = 0; v < verbCount; ++v) {
@@ -272,7 +270,7 @@ TWL_SCRIPT(__input_finalize_default_profiles)
                 CallMember(defaultPlayer, n___verb_ensure, self, profile, verb);
             }
             frame.Line(54);
-            for (int32_t i = 0; i < playerCount; ++i) CallMember(players.At(i), n___verb_ensure, self, profile, verb);
+            CallEachPlayer(self, n___verb_ensure, profile, verb);
         }
     }
     frame.Line(59);

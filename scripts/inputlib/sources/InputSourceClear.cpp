@@ -20,17 +20,15 @@ TWL_SCRIPT(input_source_clear)
     frame.Line(2);
     Initialize(self, other);
     frame.Line(3);
-    const Value players = GetGlobal(n___input_players);
     if (QuietEqual(playerIndex, Real(kAll))) {
         frame.Line(4);
-        const int32_t count = INPUT_MAX_PLAYERS().ToInt32();
-        for (int32_t p = 0; p < count; ++p) CallMember(players.At(p), n___sources_clear, self);
+        CallEachPlayer(self, n___sources_clear);
         frame.Line(5);
         return Undefined();
     }
     frame.Line(7);
     Call(twl_Script___input_verify_player_index, self, other, playerIndex);
     frame.Line(8);
-    CallMember(players.At(playerIndex), n___sources_clear, self);
+    CallMember(GetGlobal(n___input_players).At(playerIndex), n___sources_clear, self);
     return Undefined();
 }

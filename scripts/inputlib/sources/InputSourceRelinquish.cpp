@@ -13,8 +13,6 @@ TWL_SCRIPT(__input_source_relinquish)
 {
     const Value source = frame.Arg(0);
     frame.Line(2);
-    const Value players = GetGlobal(n___input_players);
-    const int32_t count = INPUT_MAX_PLAYERS().ToInt32();
-    for (int32_t p = 0; p < count; ++p) CallMember(players.At(p), n___source_remove, self, source);
+    CallEachPlayer(self, n___source_remove, source);
     return Undefined();
 }

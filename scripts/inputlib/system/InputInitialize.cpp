@@ -77,7 +77,8 @@ Value Int64Zeros(PTObjectBase* self, PTObjectBase* other, const Value& count)
 // The text of what a caught error was: its message, or the thrown value as text.
 Value MessageOf(PTObjectBase* self, PTObjectBase* other, const Value& error)
 {
-    if (Call(f_is_struct, self, other, error)) return Call(f_string, self, other, Get(error, n_message));
+    if (Call(f_is_struct, self, other, error) && ExistsByName(error, "message"_s))
+        return Call(f_string, self, other, GetByName(error, "message"_s));
     return Call(f_string, self, other, error);
 }
 

@@ -74,6 +74,9 @@ const IgnoredTypes kConfiguratorTypes[] = {
     {8, {"switch", "switch joycon left", "switch joycon right"}},
 };
 
+// The member of a platform's blacklist that lists GUIDs.
+inline const Value& kGuid = "guid"_s;
+
 // The Steam virtual controller's GUID and the blacklist's key for the two platforms it is on.
 constexpr const char* kMacOsGuid = "030000005e0400008e02000001000000";
 constexpr const char* kLinuxGuid = "03000000de280000ff11000001000000";
@@ -189,10 +192,10 @@ void AdjustSteamVirtualControllers(PTObjectBase* self, PTObjectBase* other)
     const Value blacklist = GetGlobal(n___input_blacklist_dictionary);
     const Value osBlacklist = Call(f_is_struct, self, other, blacklist) ? GetByName(blacklist, osKey) : Undefined();
     const bool osListed = bool(Call(f_is_struct, self, other, osBlacklist));
-    Value guidBlacklist = osListed ? Get(osBlacklist, n_guid) : Undefined();
+    Value guidBlacklist = osListed ? GetByName(osBlacklist, kGuid) : Undefined();
     if (osListed && guidBlacklist.IsUndefined()) {
-        Set(osBlacklist, n_guid, Struct({}));
-        guidBlacklist = Get(osBlacklist, n_guid);
+        SetByName(osBlacklist, kGuid, Struct({}));
+        guidBlacklist = GetByName(osBlacklist, kGuid);
     }
     if (Call(f_is_struct, self, other, guidBlacklist)) SetByName(guidBlacklist, guid, Bool(true));
     const Value steamEnv = Env(self, other, "SteamEnv");

@@ -45,8 +45,6 @@ TWL_SCRIPT(__input_finalize_verb_groups)
     SetGlobal(n___input_verb_group_array, names);
     frame.Line(6);
     const int32_t count = Call(f_array_length, self, other, names).ToInt32();
-    const Value players = GetGlobal(n___input_players);
-    const int32_t playerCount = INPUT_MAX_PLAYERS().ToInt32();
     for (int32_t g = 0; g < count; ++g) {
         frame.Line(7);
         const Value group = names.At(g);
@@ -55,7 +53,7 @@ TWL_SCRIPT(__input_finalize_verb_groups)
         frame.Line(9);
         CallMember(GetGlobal(n___input_default_player), n___verb_group_ensure, self, group);
         frame.Line(10);
-        for (int32_t p = 0; p < playerCount; ++p) CallMember(players.At(p), n___verb_group_ensure, self, group);
+        CallEachPlayer(self, n___verb_group_ensure, group);
         frame.Line(12);
         const int32_t verbCount = Call(f_array_length, self, other, verbs).ToInt32();
         for (int32_t v = 0; v < verbCount; ++v) {
