@@ -18,6 +18,8 @@ packages=(
   # window, input, audio output; GL through libepoxy on Mesa
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  # the native cursor extension's X11 animated cursors, and the X server's cursor image its test reads
+  libxcursor-dev libxfixes-dev
   # images, archives, fonts, sound
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libbz2-dev libzip-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev

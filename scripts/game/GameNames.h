@@ -86,6 +86,30 @@ TWL_NAME(level);
 TWL_NAME(level_timer);
 TWL_NAME(timer);
 
+// The native cursor family: its globals, the handle's one member, and the built-in variables and
+// constant its set-up and handle check read.
+TWL_NAME(__native_cursor_buffer);
+TWL_NAME(g_native_cursor_buf);
+TWL_NAME(g_native_cursor_dir);
+TWL_NAME(g_native_cursor_dirs);
+TWL_NAME(g_native_cursor_dirn);
+TWL_NAME(__native_cursor_compat_current);
+TWL_NAME(__ptr__);
+TWL_NAME(working_directory);
+TWL_NAME(game_save_id);
+TWL_NAME(pointer_null);
+
+// The utility scripts: the globals their files declare, the camera members screenshake sets and
+// the member round_func leaves on its caller.
+TWL_NAME(screenshake);
+TWL_NAME(round_func);
+TWL_NAME(native_cursor);
+TWL_NAME(shake);
+TWL_NAME(shake_time);
+TWL_NAME(shake_magnitude);
+TWL_NAME(shake_fade);
+TWL_NAME(_output);
+
 // Members of state structs, and the machine's methods the units call.
 TWL_NAME(enter);
 TWL_NAME(step);
@@ -123,5 +147,67 @@ TWL_FUNCTION(randomise);
 TWL_FUNCTION(room_goto);
 TWL_FUNCTION(sprite_get_width);
 TWL_FUNCTION(string);
+
+// The native cursor family's built-ins.
+TWL_FUNCTION(array_create);
+TWL_FUNCTION(buffer_create);
+TWL_FUNCTION(buffer_exists);
+TWL_FUNCTION(buffer_get_address);
+TWL_FUNCTION(buffer_get_size);
+TWL_FUNCTION(buffer_get_surface);
+TWL_FUNCTION(buffer_read);
+TWL_FUNCTION(buffer_resize);
+TWL_FUNCTION(buffer_seek);
+TWL_FUNCTION(buffer_tell);
+TWL_FUNCTION(buffer_write);
+TWL_FUNCTION(ceil);
+TWL_FUNCTION(draw_clear_alpha);
+TWL_FUNCTION(ds_map_destroy);
+TWL_FUNCTION(ds_map_exists);
+TWL_FUNCTION(filename_dir);
+TWL_FUNCTION(game_get_speed);
+TWL_FUNCTION(gpu_set_blendmode);
+TWL_FUNCTION(gpu_set_blendmode_ext);
+TWL_FUNCTION(instanceof);
+TWL_FUNCTION(int64);
+TWL_FUNCTION(os_get_info);
+TWL_FUNCTION(parameter_string);
+TWL_FUNCTION(ptr);
+TWL_FUNCTION(show_error);
+TWL_FUNCTION(sprite_get_height);
+TWL_FUNCTION(sprite_get_number);
+TWL_FUNCTION(sprite_get_speed);
+TWL_FUNCTION(sprite_get_speed_type);
+TWL_FUNCTION(sprite_get_xoffset);
+TWL_FUNCTION(sprite_get_yoffset);
+TWL_FUNCTION(string_length);
+TWL_FUNCTION(string_ord_at);
+TWL_FUNCTION(surface_create);
+TWL_FUNCTION(surface_free);
+TWL_FUNCTION(surface_get_height);
+TWL_FUNCTION(surface_get_width);
+TWL_FUNCTION(surface_reset_target);
+TWL_FUNCTION(surface_set_target);
+TWL_FUNCTION(variable_global_exists);
+TWL_FUNCTION(window_handle);
+
+// The native cursor extension's functions (game.json's "native_cursor" package).
+TWL_FUNCTION(native_cursor_preinit_raw);
+TWL_FUNCTION(native_cursor_check_full_path);
+TWL_FUNCTION(native_cursor_create_empty_raw);
+TWL_FUNCTION(native_cursor_create_from_full_path_raw);
+TWL_FUNCTION(native_cursor_create_from_buffer_raw);
+TWL_FUNCTION(native_cursor_add_from_full_path_raw);
+TWL_FUNCTION(native_cursor_add_from_buffer_raw);
+TWL_FUNCTION(native_cursor_set_raw);
+TWL_FUNCTION(native_cursor_reset_raw);
+TWL_FUNCTION(native_cursor_get_frame_raw);
+TWL_FUNCTION(native_cursor_set_frame_raw);
+TWL_FUNCTION(native_cursor_get_framerate_raw);
+TWL_FUNCTION(native_cursor_set_framerate_raw);
+TWL_FUNCTION(native_cursor_destroy_raw);
+
+// The utility scripts' built-ins.
+TWL_FUNCTION(frac);
 
 } // namespace game

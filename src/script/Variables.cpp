@@ -275,6 +275,16 @@ void SetGlobal(const Name& name, const Value& value)
     Set(Target(GlobalObject), name, value);
 }
 
+Value GetGlobal(const Name& name, const Value& index)
+{
+    return Get(Target(GlobalObject), name, index);
+}
+
+void SetGlobal(const Name& name, const Value& index, const Value& value)
+{
+    Set(Target(GlobalObject), name, index, value);
+}
+
 Value GetByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();

@@ -47,6 +47,10 @@ void Set(Target target, const Name& name, const Value& index, const Value& value
 // global.<name>; a built-in global (room, score, ...) through its getter and setter.
 Value GetGlobal(const Name& name);
 void SetGlobal(const Name& name, const Value& value);
+// global.<name>[index]: an element of the array a global holds, written in place as the
+// runtime's element write does.
+Value GetGlobal(const Name& name, const Value& index);
+void SetGlobal(const Name& name, const Value& index, const Value& value);
 
 // The member whose name the value holds, with the rules of variable_instance_get and
 // variable_instance_set: a name nobody uses reads as undefined, a name starting with "@@"

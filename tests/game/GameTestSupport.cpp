@@ -7,6 +7,10 @@
 #include "Pack.h"
 #include "audio/AudioVoice.h"
 #include "core/Random.h"
+#include "gfx/GraphicsDevice.h"
+#include "runner/data/CommandLine.h"
+#include "sprite/Background.h"
+#include "sprite/SpriteTable.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
@@ -29,11 +33,59 @@ int32_t s_shader = -1;
 
 TWL_FUNCTION(random_set_seed);
 
+// Where the game's package names its library: beside the data file.
+constexpr const char* kCursorLibrary = "libnative_cursor.so";
+
+// The tests' sprites after the game's own: "spr_cursor_two" (two frames, origin (8, 4), half a
+// frame a step) and "spr_cursor_none" (no frames at all).
+void AddCursorSprites(PackGame& game)
+{
+    PackSprite two;
+    two.name = "spr_cursor_two";
+    two.width = GameTest::kCursorSpriteWidth;
+    two.height = GameTest::kCursorSpriteHeight;
+    two.originX = 8;
+    two.originY = 4;
+    two.playbackSpeed = 0.5f;
+    two.playbackSpeedType = 1;
+    for (int frame = 0; frame < 2; ++frame)
+        two.frames.push_back(Pack_AddImage(&game.textures, "spr_cursor_two_" + std::to_string(frame), "default",
+                                           two.width, two.height, GameTest::CursorSpriteFrame(frame)));
+    PackSprite none;
+    none.name = "spr_cursor_none";
+    none.width = GameTest::kCursorSpriteWidth;
+    none.height = GameTest::kCursorSpriteHeight;
+    game.sprites.push_back(two);
+    game.sprites.push_back(none);
+    std::string error;
+    ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
+    Pack_PrepareSprites(&game.sprites, game.textures);
+}
+
 } // namespace
+
+std::vector<uint8_t> GameTest::CursorSpriteFrame(int frame)
+{
+    // Opaque, half and clear pixels in a pattern that differs between the frames; a clear pixel is
+    // clear black, as a cropped page leaves it.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kCursorSpriteHeight; ++y)
+        for (int x = 0; x < kCursorSpriteWidth; ++x) {
+            const int kind = (x + 2 * y + frame) % 3;
+            const uint8_t alpha = kind == 0 ? 255 : kind == 1 ? 128 : 0;
+            const bool clear = alpha == 0;
+            rgba.push_back(clear ? 0 : uint8_t(20 * x + 40 * frame));
+            rgba.push_back(clear ? 0 : uint8_t(30 * y + 5));
+            rgba.push_back(clear ? 0 : uint8_t(250 - 15 * x));
+            rgba.push_back(alpha);
+        }
+    return rgba;
+}
 
 void GameTest::SetUp()
 {
     LoaderTest::SetUp();
+    std::filesystem::copy_file(FAKE_NATIVE_CURSOR_LIBRARY, m_scratch.Root() / kCursorLibrary);
     // The game's own folder, with an empty room of the tests' own first in the room order.
     const auto addTestRoom = [](PackGame& game) {
         PackRoom room;
@@ -44,9 +96,25 @@ void GameTest::SetUp()
         game.rooms.push_back(room);
         game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
         ASSERT_EQ(game.rooms.size() - 1, size_t(kTestRoom)) << "the game has rooms 0 to 2";
+        AddCursorSprites(game);
     };
     g_Switches.gamePath = PackFixtureGame(GAME_SOURCE_DIR, TWL_CODE_MANIFEST_PATH, m_scratch.Root(), addTestRoom);
-    g_Switches.headless = true;
+    switch (m_device) {
+    case GameDevice::none:
+        g_Switches.headless = true;
+        break;
+    case GameDevice::null:
+        g_GraphicsDevice.backEnd = "null";
+        ASSERT_TRUE(GR_D3D_Init(nullptr, int(kPlayfieldWidth), int(kPlayfieldHeight), 0));
+        break;
+    case GameDevice::own:
+        StartOwnDevice();
+        break;
+    }
+    if (m_device != GameDevice::none) {
+        Background_InitTextures();
+        Sprite_InitTextures();
+    }
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     Run_Start();
     Call(f_random_set_seed, nullptr, nullptr, Real(70));
@@ -60,8 +128,20 @@ void GameTest::TearDown()
     // As the runner's shutdown ends a game: the rooms end, and their instances' Clean Up events
     // run while the services they use still stand.
     if (g_RunState == 1) Game_End();
+    m_fakeCursor.reset();
+    if (m_device != GameDevice::none) {
+        // As the runner shuts down: the run's state, then the device, then what the collector holds.
+        Runtime_FreeRun();
+        GR_Shutdown();
+    }
     Runtime_Reset(); // before the clock goes: the collector's thread reads it
     LoaderTest::TearDown();
+}
+
+FakeCursorExtension& GameTest::FakeCursor()
+{
+    if (!m_fakeCursor) m_fakeCursor = std::make_unique<FakeCursorExtension>(m_scratch.Root() / kCursorLibrary);
+    return *m_fakeCursor;
 }
 
 Value GameTest::Create(double object, double x, double y)

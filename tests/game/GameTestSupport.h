@@ -4,13 +4,20 @@
 // an empty room of the tests' own, on a fake clock with a fixed random seed; units of the game
 // made as their creators make them, their events run one at a time or in whole frames, and a
 // record of what their draw events draw and which sounds start.
+//
+// The game's extension package finds the fake native cursor extension beside the game's data
+// file (FakeCursor()), and two sprites of the tests' own follow the game's: "spr_cursor_two" (two
+// frames of 12 x 7 pixels, origin (8, 4), 0.5 frames a step) and "spr_cursor_none" (no frames).
+// Headless by default; a fixture may ask for the null graphics device or start one of its own.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FakeCursorExtension.h"
 #include "LoaderTestSupport.h"
 #include "ScratchSaveArea.h"
 #include "game/GameInternal.h"
@@ -28,10 +35,32 @@ struct DrawnSprite {
     int32_t shader;
 };
 
+// What a game test draws with.
+enum class GameDevice {
+    none, // headless: no device, no surfaces
+    null, // the null back end: surfaces and draws without pixels
+    own,  // a device the fixture starts itself (StartOwnDevice), before the game loads
+};
+
 class GameTest : public LoaderTest {
 protected:
+    GameTest() = default;
+    explicit GameTest(GameDevice device) : m_device(device) {}
     void SetUp() override;
     void TearDown() override;
+    // A fixture of GameDevice::own starts its device here; the game loads its textures onto it.
+    virtual void StartOwnDevice() {}
+
+    // The fake native cursor extension that the game's package loaded.
+    FakeCursorExtension& FakeCursor();
+
+public:
+    // The frames of the tests' two-frame sprite as its images hold them: width x height RGBA each.
+    static constexpr int32_t kCursorSpriteWidth = 12;
+    static constexpr int32_t kCursorSpriteHeight = 7;
+    static std::vector<uint8_t> CursorSpriteFrame(int frame);
+
+protected:
 
     // The index of the empty room the tests start in.
     static constexpr int32_t kTestRoom = 3;
@@ -78,10 +107,12 @@ public:
     static double GlobalNumber(const twl::Name& name);
 
 protected:
+    const GameDevice m_device = GameDevice::none;
     ScratchSaveArea m_scratch{"game_tests"};
     FakeClock m_clock{1'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};
 
 private:
     int32_t m_lastVoiceId = 0;
+    std::unique_ptr<FakeCursorExtension> m_fakeCursor;
 };

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "GameDescription.h"
@@ -77,20 +78,29 @@ protected:
         fs::remove_all(m_root);
         fs::create_directories(m_root / "game" / "lib");
         fs::create_directories(m_root / "out");
+        fs::create_directories(m_root / "built" / "lib");
     }
     void TearDown() override { fs::remove_all(m_root); }
 
     void Write(const std::string& name) const { std::ofstream(m_root / "game" / name) << name; }
+    // A library the build made, in its output folder.
+    void WriteBuilt(const std::string& name) const { std::ofstream(m_root / "built" / name) << "built " << name; }
 
-    bool Copy(const std::string& library, std::string* error) const
+    bool Copy(const std::string& library, std::string* error, bool withLibraries = false) const
     {
         PackExtension extension;
         extension.name = "x";
         extension.files = {{library, "", "", 1, {}}, {"code.twl", "", "", 2, {}}};
-        return Pack_CopyExtensionLibraries((m_root / "game").string(), {extension}, (m_root / "out").string(), error);
+        return Pack_CopyExtensionLibraries((m_root / "game").string(), {extension}, (m_root / "out").string(), error,
+                                           withLibraries ? (m_root / "built").string() : std::string());
     }
 
     bool Copied(const std::string& name) const { return fs::is_regular_file(m_root / "out" / name); }
+    std::string CopiedText(const std::string& name) const
+    {
+        std::ifstream in(m_root / "out" / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     fs::path m_root;
 };
@@ -125,6 +135,34 @@ TEST_F(ExtensionLibraries, TheNameItselfOrElseEveryLinuxNameIsCopied)
     }
     fs::create_symlink(m_root / "game" / "lib" / "plain.so", m_root / "game" / "linked.so");
     EXPECT_FALSE(Copy("linked.so", &error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+}
+
+TEST_F(ExtensionLibraries, TheLibrariesFolderIsSearchedBeforeTheGameFolder)
+{
+    std::string error;
+    // In both: the build's wins.
+    Write("lib/plain.so");
+    WriteBuilt("lib/plain.so");
+    ASSERT_TRUE(Copy("lib/plain.so", &error, true)) << error;
+    EXPECT_EQ(CopiedText("lib/plain.so"), "built lib/plain.so");
+    // Only the build made it: copied from there, under the same name.
+    WriteBuilt("libnative_cursor.so");
+    ASSERT_TRUE(Copy("libnative_cursor.so", &error, true)) << error;
+    EXPECT_EQ(CopiedText("libnative_cursor.so"), "built libnative_cursor.so");
+    // Only in the game folder: taken from there still.
+    Write("lib/libgame.so");
+    ASSERT_TRUE(Copy("lib/game.dll", &error, true)) << error;
+    EXPECT_EQ(CopiedText("lib/libgame.so"), "lib/libgame.so");
+    // In neither: both folders are named.
+    EXPECT_FALSE(Copy("missing.so", &error, true));
+    EXPECT_NE(error.find((m_root / "built").string() + " or " + (m_root / "game").string()), std::string::npos)
+        << error;
+    // Without the folder a library only the build made is not found.
+    EXPECT_FALSE(Copy("libnative_cursor.so", &error));
+    // Links in the build's folder are refused as in the game's.
+    fs::create_symlink(m_root / "built" / "lib" / "plain.so", m_root / "built" / "linked.so");
+    EXPECT_FALSE(Copy("linked.so", &error, true));
     EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
 }
 

@@ -17,12 +17,6 @@ void ScriptLibraryTest::LoadLibraryGame(const PackGame& game)
     ASSERT_TRUE(Load(Pack_Build(game, m_manifest)) && PrepareGame()) << Errors();
 }
 
-std::string ScriptLibraryTest::MessageOf(const PTTWLException& error)
-{
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) return runtime->what();
-    return twl::Value::CopyOf(&error.GetValue()).ToText();
-}
-
 Lines ScriptLibraryTest::NewLines()
 {
     const std::string text = Debug();

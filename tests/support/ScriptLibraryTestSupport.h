@@ -8,10 +8,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LoaderTestSupport.h"
 #include "Pack.h"
+#include "ScriptError.h"
 #include "core/Error.h"
 #include "script/CodeManifest.h"
 
@@ -30,14 +32,9 @@ protected:
     template <class F>
     static std::string ErrorOf(F&& body)
     {
-        try {
-            body();
-        } catch (const PTTWLException& error) {
-            return MessageOf(error);
-        }
-        return "(no error)";
+        return ScriptErrorOf(std::forward<F>(body));
     }
-    static std::string MessageOf(const PTTWLException& error);
+    static std::string MessageOf(const PTTWLException& error) { return ScriptErrorMessage(error); }
 
     // The lines the debug console received since the last call.
     Lines NewLines();

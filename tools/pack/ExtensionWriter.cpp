@@ -98,27 +98,45 @@ bool CopyOne(const fs::path& from, const fs::path& to, std::string* error)
     return !failure || Fail(error, "cannot copy " + from.string() + " to " + to.string() + ": " + failure.message());
 }
 
-bool CopyLibrary(const std::string& folder, const std::string& library, const std::string& outputFolder,
-                 std::string* error)
+// Copies the name itself, or else every one of its Linux names, from one folder; false with no
+// error when the folder holds none of them.
+bool CopyFromFolder(const fs::path& folder, const std::vector<std::string>& names, const std::string& outputFolder,
+                    bool* copied, std::string* error)
+{
+    *copied = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const fs::path source = folder / names[i];
+        std::error_code failure;
+        const fs::file_status status = fs::symlink_status(source, failure);
+        if (fs::is_symlink(status)) return Fail(error, source.string() + " is a symbolic link; links are not packed");
+        if (!fs::is_regular_file(status)) continue;
+        if (!CopyOne(source, fs::path(outputFolder) / names[i], error)) return false;
+        *copied = true;
+        // The name itself found: its variants are not needed.
+        if (i == 0) break;
+    }
+    return true;
+}
+
+bool CopyLibrary(const std::string& folder, const std::string& librariesFolder, const std::string& library,
+                 const std::string& outputFolder, std::string* error)
 {
     const fs::path name = fs::path(library).lexically_normal();
     if (library.empty() || name.is_absolute() || *name.begin() == ".." || name.filename().empty())
         return Fail(error, "\"" + library + "\" must name a file inside the game folder");
     std::vector<std::string> names = {name.string()};
     for (const std::string& variant : Extension_LibraryNameVariants(name.string())) names.push_back(variant);
-    bool copied = false;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const fs::path source = fs::path(folder) / names[i];
-        std::error_code failure;
-        const fs::file_status status = fs::symlink_status(source, failure);
-        if (fs::is_symlink(status)) return Fail(error, source.string() + " is a symbolic link; links are not packed");
-        if (!fs::is_regular_file(status)) continue;
-        if (!CopyOne(source, fs::path(outputFolder) / names[i], error)) return false;
-        copied = true;
-        // The name itself found: its variants are not needed.
-        if (i == 0) break;
+    // The libraries folder first, where a build leaves the libraries it made; the game folder after.
+    std::vector<fs::path> folders;
+    if (!librariesFolder.empty()) folders.push_back(librariesFolder);
+    folders.push_back(folder);
+    for (const fs::path& from : folders) {
+        bool copied = false;
+        if (!CopyFromFolder(from, names, outputFolder, &copied, error)) return false;
+        if (copied) return true;
     }
-    return copied || Fail(error, "the library \"" + library + "\" is not in " + folder + " under any of its names");
+    std::string searched = librariesFolder.empty() ? folder : librariesFolder + " or " + folder;
+    return Fail(error, "the library \"" + library + "\" is not in " + searched + " under any of its names");
 }
 
 } // namespace
@@ -133,11 +151,13 @@ void Pack_WriteExtensions(DataFileWriter& file, const std::vector<PackExtension>
 }
 
 bool Pack_CopyExtensionLibraries(const std::string& folder, const std::vector<PackExtension>& extensions,
-                                 const std::string& outputFolder, std::string* error)
+                                 const std::string& outputFolder, std::string* error,
+                                 const std::string& librariesFolder)
 {
     for (const PackExtension& extension : extensions)
         for (const PackExtensionFile& file : extension.files)
-            if (!Extension_IsScriptFileName(file.name) && !CopyLibrary(folder, file.name, outputFolder, error))
+            if (!Extension_IsScriptFileName(file.name) &&
+                !CopyLibrary(folder, librariesFolder, file.name, outputFolder, error))
                 return false;
     return true;
 }

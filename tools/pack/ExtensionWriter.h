@@ -43,9 +43,12 @@ struct PackExtension {
 // EXTN with one package record per extension, each followed by its lists and records.
 void Pack_WriteExtensions(DataFileWriter& file, const std::vector<PackExtension>& extensions);
 
-// Copies every library file the extensions name from the game folder into the output folder,
-// under the same relative name. When the name itself is not there, every one of its Linux names
-// (Extension_LibraryNameVariants) that is there is copied. False, with the reason in error, for a
-// name leaving the game folder, a link, or a library found under none of its names.
+// Copies every library file the extensions name into the output folder, under the same relative
+// name: from the libraries folder when one is given and holds it (a build's output, where the
+// libraries it made lie), else from the game folder. When the name itself is not in a folder,
+// every one of its Linux names (Extension_LibraryNameVariants) that is there is copied. False,
+// with the reason in error, for a name leaving the game folder, a link, or a library found under
+// none of its names in either folder.
 bool Pack_CopyExtensionLibraries(const std::string& folder, const std::vector<PackExtension>& extensions,
-                                 const std::string& outputFolder, std::string* error);
+                                 const std::string& outputFolder, std::string* error,
+                                 const std::string& librariesFolder = {});

@@ -1,10 +1,12 @@
 // pack: builds a game's data file from its folder (game.json and the asset files) and the code
 // manifest of the program that runs it.
 //
-//   pack <game folder> --manifest <code.manifest> [-o <data file>]
+//   pack <game folder> --manifest <code.manifest> [--libraries <folder>] [-o <data file>]
 //
-// The data file goes to "game.dat" in the current directory unless -o names another. Nothing is
-// written when the description, the manifest or the output fails.
+// The data file goes to "game.dat" in the current directory unless -o names another, and the
+// extensions' libraries beside it: from the --libraries folder first (a build's output, where the
+// libraries it made lie), else from the game folder. Nothing is written when the description, the
+// manifest or the output fails.
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +23,7 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pack <game folder> --manifest <code.manifest> [-o <data file>]\n");
+    std::fprintf(stderr, "usage: pack <game folder> --manifest <code.manifest> [--libraries <folder>] [-o <data file>]\n");
     return 2;
 }
 
@@ -30,11 +32,12 @@ int Pack(int argc, char** argv)
 {
     std::string folder;
     std::string manifestPath;
+    std::string librariesFolder;
     std::string output = "game.dat";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if ((argument == "--manifest" || argument == "-o") && i + 1 < argc) {
-            (argument == "-o" ? output : manifestPath) = argv[++i];
+        if ((argument == "--manifest" || argument == "-o" || argument == "--libraries") && i + 1 < argc) {
+            (argument == "-o" ? output : argument == "--libraries" ? librariesFolder : manifestPath) = argv[++i];
         } else if (!argument.empty() && argument[0] != '-' && folder.empty()) {
             folder = argument;
         } else {
@@ -93,7 +96,7 @@ int Pack(int argc, char** argv)
     }
     // So are the extensions' libraries.
     if (!Pack_CopyExtensionLibraries(folder, input.extensions, outputFolder.empty() ? "." : outputFolder.string(),
-                                     &error)) {
+                                     &error, librariesFolder)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
