@@ -79,6 +79,16 @@ TEST_F(KitVariables, GetAndSetOnStructsGlobalsAndElements)
     SetGlobal(n_speed, Int64(9));
     EXPECT_TRUE(GetGlobal(n_speed) == Int64(9));
     EXPECT_EQ(Get(lane, n_speed).ToText(), "fast") << "the global is the global object's own member";
+
+    // An element of a global's array, written in place: a copy read before sees the write.
+    SetGlobal(n_gate, Array(Real(1), Real(2)));
+    const Value before = GetGlobal(n_gate);
+    SetGlobal(n_gate, Real(1), String("shut"));
+    EXPECT_EQ(GetGlobal(n_gate, Real(1)).ToText(), "shut");
+    EXPECT_EQ(before.At(1).ToText(), "shut");
+    EXPECT_TRUE(GetGlobal(n_gate, Real(0)) == Real(1));
+    SetGlobal(n_gate, Real(2), Real(3));
+    EXPECT_TRUE(GetGlobal(n_gate, Real(2)) == Real(3)) << "a write past the end grows the array";
 }
 
 // The kit's own paths give what the runtime's variable access gives, member by member.
