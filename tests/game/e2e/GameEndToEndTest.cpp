@@ -19,6 +19,12 @@
 //
 // GAME_E2E_UPDATE=1 writes the golden log instead; GFX_UPDATE_REFERENCES=1 writes the images
 // (reference/*.png).
+//
+// The game's extension: the build packs its library beside game.dat, and game start runs the
+// library's initialisation (native_cursor_preinit, which hands the extension the window) and the
+// script file's (native_cursor_compat_preinit), windowed and headless. On an X server of its own
+// (GAME_E2E_X11=1, SDL's X11 driver: game_cursor_xvfb) window_set_cursor_sprite puts a frame of
+// the game's sprite, with its hot spot, into the server's cursor.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +43,9 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+#include <dlfcn.h>
+
 #include "GfxTestSupport.h"
 #include "Pack.h"
 #include "ScratchSaveArea.h"
@@ -54,6 +63,14 @@
 #include "runner/world/Room.h"
 #include "runner/world/RoomList.h"
 #include "script/Kit.h"
+#include "NativeCursorTesting.h"
+
+// Last: Xlib's macros would take the names of what comes before.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#undef Status
+#undef None
+#undef Bool
 
 namespace {
 
@@ -83,6 +100,11 @@ const Name n_damage_timer("damage_timer");
 const Name n_gold("gold");
 const Name n_score("score");
 const Name n_damage("damage");
+const Name n_g_native_cursor_dirn("g_native_cursor_dirn");
+const Name n___native_cursor_compat_current("__native_cursor_compat_current");
+const Function f_window_handle("window_handle");
+const Function f_variable_global_exists("variable_global_exists");
+const Function f_asset_get_index("asset_get_index");
 
 std::string Number(double value)
 {
@@ -292,30 +314,37 @@ private:
     std::map<int32_t, UnitSeen> m_units;
 };
 
-// One run of the runner on the built game.dat, its save area in a folder of its own.
+// One run of the runner on the built game.dat with the arguments after the program's and the data
+// file's, its save area in a folder of its own, betweenFrames called in each pacing wait; its exit
+// code.
+int RunBuiltGame(const std::vector<std::string>& more, const std::function<void()>& betweenFrames)
+{
+    const ScratchSaveArea scratch("game_e2e");
+    FrameStepClock clock(betweenFrames);
+    ScopedClockSource installed(clock);
+    // At the offscreen display's 60 Hz the runner would pace by waiting for the refresh (a
+    // sleep, then a wait for the next refresh: two waits a frame); the timer's pacing, as
+    // display_set_timing_method(0) asks for it, with no refresh to wait for after a frame
+    // that presents nothing (one whose step changed the room), makes one wait a frame.
+    g_FramePacing.sleepTiming = true;
+    g_FramePacing.swapInterval = 0;
+    std::vector<std::string> arguments = {"runner", "-game", GAME_DATA_FILE, "-sleepmargin", "0"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int exitCode = Runner_Main(int(argv.size() - 1), argv.data());
+    g_FramePacing.sleepTiming = false;
+    g_FramePacing.swapInterval = 1;
+    return exitCode;
+}
+
+// One run to the loss room, the world logged between frames.
 RunRecord PlayOnce()
 {
     RunRecord record;
-    const ScratchSaveArea scratch("game_e2e");
-    {
-        WorldLog world(record);
-        FrameStepClock clock([&] { world.BetweenFrames(); });
-        ScopedClockSource installed(clock);
-        // At the offscreen display's 60 Hz the runner would pace by waiting for the refresh (a
-        // sleep, then a wait for the next refresh: two waits a frame); the timer's pacing, as
-        // display_set_timing_method(0) asks for it, with no refresh to wait for after a frame
-        // that presents nothing (one whose step changed the room), makes one wait a frame.
-        g_FramePacing.sleepTiming = true;
-        g_FramePacing.swapInterval = 0;
-        std::string game = GAME_DATA_FILE;
-        std::string arguments[] = {"runner", "-game", game, "-sleepmargin", "0"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        record.exitCode = Runner_Main(int(argv.size() - 1), argv.data());
-        g_FramePacing.sleepTiming = false;
-        g_FramePacing.swapInterval = 1;
-    }
+    WorldLog world(record);
+    record.exitCode = RunBuiltGame({}, [&] { world.BetweenFrames(); });
     return record;
 }
 
@@ -386,6 +415,190 @@ TEST(GameEndToEnd, TheRoundIsPlayedToTheLossTheSameWayEveryRun)
     const RunRecord second = PlayOnce();
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.log == first.log) << "the second run took another course";
+}
+
+// The extension's library beside the built game.dat, held open by the harness so that what it saw
+// outlives the runner's runs (the runner's load of the same file is this one).
+class BuiltExtension {
+public:
+    static fs::path Path() { return fs::path(GAME_DATA_FILE).parent_path() / "libnative_cursor.so"; }
+    BuiltExtension() : m_library(dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL))
+    {
+        if (m_library != nullptr)
+            m_status = reinterpret_cast<NativeCursorTestStatusFunction>(dlsym(m_library, kNativeCursorTestStatus));
+    }
+    ~BuiltExtension()
+    {
+        if (m_library != nullptr) dlclose(m_library);
+    }
+    BuiltExtension(const BuiltExtension&) = delete;
+    BuiltExtension& operator=(const BuiltExtension&) = delete;
+    bool Loaded() const { return m_status != nullptr; }
+    NativeCursorTestStatus Status() const
+    {
+        NativeCursorTestStatus status{};
+        if (m_status != nullptr) m_status(&status);
+        return status;
+    }
+
+private:
+    void* m_library;
+    NativeCursorTestStatusFunction m_status = nullptr;
+};
+
+// What a run's first frames left of the two initialisations.
+struct StartSeen {
+    bool seen = false;
+    NativeCursorTestStatus status{};
+    const void* window = nullptr;
+    bool compatDeclared = false;
+    bool compatUndefined = false;
+    double searchDirectories = 0;
+};
+
+TEST(GameEndToEnd, GameStartRunsTheExtensionsInitialisationsWindowedAndHeadless)
+{
+    ASSERT_TRUE(fs::is_regular_file(BuiltExtension::Path())) << "the build packs the library beside game.dat";
+    const BuiltExtension extension;
+    ASSERT_TRUE(extension.Loaded()) << dlerror();
+    const int32_t starts = extension.Status().starts;
+
+    StartSeen windowed;
+    const int exitCode = RunBuiltGame({}, [&] {
+        if (g_RunState != 1 || g_FrameClock.frameCount < 1) return;
+        windowed.seen = true;
+        windowed.status = extension.Status();
+        windowed.window = Call(f_window_handle, nullptr, nullptr).Raw()->AsPtr();
+        windowed.compatDeclared =
+            bool(Call(f_variable_global_exists, nullptr, nullptr, String("__native_cursor_compat_current")));
+        windowed.compatUndefined = GetGlobal(n___native_cursor_compat_current).IsUndefined();
+        windowed.searchDirectories = GetGlobal(n_g_native_cursor_dirn).ToReal();
+        g_RunState = 0;
+    });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(windowed.seen);
+    EXPECT_EQ(windowed.status.starts, starts + 1);
+    EXPECT_NE(windowed.window, nullptr);
+    EXPECT_EQ(windowed.status.window, windowed.window) << "native_cursor_preinit_raw got window_handle()";
+    EXPECT_EQ(windowed.status.flag, 1);
+    EXPECT_EQ(windowed.searchDirectories, 3);
+    EXPECT_TRUE(windowed.compatDeclared && windowed.compatUndefined);
+
+    // Headless: no window, a null pointer, which the extension takes.
+    EXPECT_EQ(RunBuiltGame({"-headless"}, [] {}), 0);
+    const NativeCursorTestStatus headless = extension.Status();
+    EXPECT_EQ(headless.starts, starts + 2);
+    EXPECT_EQ(headless.window, nullptr);
+    EXPECT_EQ(headless.flag, 1);
+    EXPECT_EQ(headless.onX11, 0);
+}
+
+// A frame of a strip PNG of the game's sprites, premultiplied as the X server keeps a cursor's
+// pixels: 0xAARRGGBB, rows from the top.
+std::vector<uint32_t> PremultipliedFrame(const fs::path& strip, int frames, int frame, int* width, int* height)
+{
+    const std::string file = ReadWholeFile(strip);
+    int w = 0, h = 0;
+    const uint8_t* rgba =
+        ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), &w, &h, false);
+    std::vector<uint32_t> pixels;
+    if (rgba == nullptr) return pixels;
+    *width = w / frames;
+    *height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < *width; ++x) {
+            const uint8_t* p = rgba + (size_t(y) * w + size_t(frame) * *width + x) * 4;
+            const auto scale = [&](uint8_t c) { return uint32_t((c * p[3] + 127) / 255); };
+            pixels.push_back(uint32_t(p[3]) << 24 | scale(p[0]) << 16 | scale(p[1]) << 8 | scale(p[2]));
+        }
+    ReadPNG_FreeContext();
+    return pixels;
+}
+
+struct ServerCursor {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<uint32_t> pixels;
+};
+
+ServerCursor ReadServerCursor(Display* display)
+{
+    ServerCursor cursor;
+    XSync(display, 0);
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+        cursor.width = image->width;
+        cursor.height = image->height;
+        cursor.xhot = image->xhot;
+        cursor.yhot = image->yhot;
+        for (int i = 0; i < image->width * image->height; ++i) cursor.pixels.push_back(uint32_t(image->pixels[i]));
+        XFree(image);
+    }
+    return cursor;
+}
+
+TEST(GameCursorOnX11, WindowSetCursorSpritePutsTheFramesPixelsAndHotSpotIntoTheServersCursor)
+{
+    if (std::getenv("GAME_E2E_X11") == nullptr) GTEST_SKIP() << "on an X server of its own only (game_cursor_xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X server";
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(display, &eventBase, &errorBase));
+    int width = 0, height = 0;
+    const std::vector<uint32_t> frame3 =
+        PremultipliedFrame(fs::path(GAME_SOURCE_DIR) / "sprites" / "spr_weapon.png", 9, 3, &width, &height);
+    ASSERT_EQ(frame3.size(), size_t(width) * height);
+
+    ServerCursor before, shown, reentered, normal;
+    NativeCursorTestStatus status{};
+    const BuiltExtension extension;
+    const int exitCode = RunBuiltGame({}, [&] {
+        if (g_RunState != 1) return;
+        auto* window = static_cast<SDL_Window*>(Call(f_window_handle, nullptr, nullptr).Raw()->AsPtr());
+        switch (g_FrameClock.frameCount) {
+        case 2: {
+            SDL_WarpMouseInWindow(window, 100, 100);
+            before = ReadServerCursor(display);
+            const Value sprite = Call(f_asset_get_index, nullptr, nullptr, String("spr_weapon"));
+            Call(twl_Script_window_set_cursor_sprite, nullptr, nullptr, sprite, Real(3));
+            status = extension.Status();
+            shown = ReadServerCursor(display);
+            break;
+        }
+        // The pointer leaves the window and comes back: SDL, seeing it enter, sets its own cursor on
+        // the window again, and the extension's must still be the one shown.
+        case 3:
+            SDL_WarpMouseGlobal(1200, 1000);
+            break;
+        case 5:
+            SDL_WarpMouseInWindow(window, 120, 80);
+            break;
+        case 7:
+            reentered = ReadServerCursor(display);
+            Call(twl_Script_window_set_cursor_normal, nullptr, nullptr);
+            normal = ReadServerCursor(display);
+            g_RunState = 0;
+            break;
+        default:
+            break;
+        }
+    });
+    XCloseDisplay(display);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(status.onX11, 1);
+    EXPECT_NE(status.shown, 0u);
+    EXPECT_EQ(shown.width, width);
+    EXPECT_EQ(shown.height, height);
+    EXPECT_EQ(shown.xhot, 8);
+    EXPECT_EQ(shown.yhot, 12);
+    ASSERT_EQ(shown.pixels.size(), frame3.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < frame3.size(); ++i) differing += shown.pixels[i] != frame3[i];
+    EXPECT_EQ(differing, 0u) << "of " << frame3.size() << " pixels";
+    EXPECT_FALSE(shown.pixels == before.pixels);
+    EXPECT_TRUE(reentered.pixels == shown.pixels && reentered.xhot == shown.xhot && reentered.yhot == shown.yhot);
+    // The default cursor again: the one SDL showed before.
+    EXPECT_EQ(normal.width, before.width);
+    EXPECT_EQ(normal.height, before.height);
+    EXPECT_TRUE(normal.pixels == before.pixels);
 }
 
 // The built game.dat holds this program's code indices only if its manifest is the runner's.
