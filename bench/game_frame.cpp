@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BenchDevice.h"
+#include "GameBenchSupport.h"
 #include "Pack.h"
 #include "core/GC.h"
 #include "core/TempValueArena.h"
@@ -160,11 +161,7 @@ public:
         if (!m_ready) return;
         Background_InitTextures();
         Sprite_InitTextures();
-        char pattern[] = "/tmp/bench_game_frame_XXXXXX";
-        m_root = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        Session_ForgetSaveDirectory();
-        m_ready = Pack() && Startup_LoadGame() == 0;
+        m_ready = m_folder.Pack("bench_game_frame") && Startup_LoadGame() == 0;
         if (!m_ready) return;
         Run_Start();
         g_FrameClock.pacingOn = false;
@@ -174,15 +171,9 @@ public:
 
     ~GameScene()
     {
-        if (g_RunState == 1) Game_End();
-        // As the runner shuts down: the run's state, the device, then what the collector holds.
-        Runtime_FreeRun();
-        GR_Shutdown();
-        Runtime_Reset();
+        BenchGame_End(true);
         // The code objects went with the game: the next scene binds its own.
         for (TimedEvent& event : s_events) event.original = nullptr;
-        Session_ForgetSaveDirectory();
-        if (!m_root.empty()) fs::remove_all(m_root);
     }
 
     bool Ready() const { return m_ready; }
@@ -232,33 +223,6 @@ public:
     }
 
 private:
-    bool Pack()
-    {
-        PackGame game;
-        std::vector<CodeManifestEntry> manifest;
-        std::string error;
-        if (!GameDescription_Load((fs::path(GAME_SOURCE_DIR) / "game.json").string(), &game, &error) ||
-            !Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error) ||
-            !GameDescription_ResolveCode(&game, manifest, &error)) {
-            std::fprintf(stderr, "bench_game_frame: %s\n", error.c_str());
-            return false;
-        }
-        PackRoom room;
-        room.name = "rm_bench";
-        room.width = int32_t(kPlayfieldWidth);
-        room.height = int32_t(kPlayfieldHeight);
-        room.speed = 60;
-        game.rooms.push_back(room);
-        game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
-        const std::vector<uint8_t> image = Pack_Build(game, manifest);
-        const fs::path file = m_root / "game.dat";
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        g_Switches = RunnerSwitches{};
-        g_Switches.gamePath = file.string();
-        return true;
-    }
-
     static Value Create(double object, double x, double y)
     {
         return Call(f_instance_create_depth, nullptr, nullptr, Real(x), Real(y), Real(0), Real(object));
@@ -331,7 +295,7 @@ private:
 
     int m_enemies, m_projectiles;
     bool m_ready = false;
-    fs::path m_root;
+    BenchGameFolder m_folder{"bench_game_frame"};
     std::mt19937 m_random{70};
     int m_made = 0;
 };

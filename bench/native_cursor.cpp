@@ -9,30 +9,23 @@
 // CSprite::Draw, Surface_PopTarget, Surface_GetPixels into a staging vector).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchDevice.h"
-#include "Pack.h"
+#include "GameBenchSupport.h"
 #include "core/MemoryManager.h"
 #include "draw/DrawShapes.h"
 #include "game/GameInternal.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/RenderState.h"
 #include "gfx/Surface.h"
-#include "runner/data/CommandLine.h"
-#include "runner/data/Session.h"
-#include "runner/shell/MainLoop.h"
-#include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
 #include "runner/shell/Wiring.h"
-#include "runner/world/RoomChange.h"
 #include "sprite/Background.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
@@ -74,51 +67,21 @@ public:
         if (!m_window) return;
         Background_InitTextures();
         Sprite_InitTextures();
-        char pattern[] = "/tmp/bench_native_cursor_XXXXXX";
-        m_root = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        Session_ForgetSaveDirectory();
         std::error_code failure;
-        fs::copy_file(NATIVE_CURSOR_LIBRARY, m_root / "libnative_cursor.so", failure);
-        m_ready = !failure && Pack() && Startup_LoadGame() == 0;
+        fs::copy_file(NATIVE_CURSOR_LIBRARY, m_folder.Root() / "libnative_cursor.so", failure);
+        m_ready = !failure && m_folder.Pack("bench_native_cursor", AddSprite) && Startup_LoadGame() == 0;
         if (!m_ready) return;
         Run_Start();
         m_sprite = Call(f_asset_get_index, nullptr, nullptr, String("spr_bench_cursor"));
         m_ready = m_sprite.ToInt32() >= 0;
     }
-    ~CursorScene()
-    {
-        if (g_RunState == 1) Game_End();
-        if (m_window) {
-            // As the runner shuts down: the run's state, the device, then what the collector holds.
-            Runtime_FreeRun();
-            GR_Shutdown();
-        }
-        Runtime_Reset();
-        Session_ForgetSaveDirectory();
-        if (!m_root.empty()) fs::remove_all(m_root);
-    }
+    ~CursorScene() { BenchGame_End(m_window != nullptr); }
     bool Ready() const { return m_ready; }
     const Value& SpriteIndex() const { return m_sprite; }
 
 private:
-    bool Pack()
+    static bool AddSprite(PackGame& game)
     {
-        PackGame game;
-        std::vector<CodeManifestEntry> manifest;
-        std::string error;
-        if (!GameDescription_Load((fs::path(GAME_SOURCE_DIR) / "game.json").string(), &game, &error) ||
-            !Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error) ||
-            !GameDescription_ResolveCode(&game, manifest, &error)) {
-            std::fprintf(stderr, "bench_native_cursor: %s\n", error.c_str());
-            return false;
-        }
-        PackRoom room;
-        room.name = "rm_bench";
-        room.width = int32_t(kPlayfieldWidth);
-        room.height = int32_t(kPlayfieldHeight);
-        game.rooms.push_back(room);
-        game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
         PackSprite sprite;
         sprite.name = "spr_bench_cursor";
         sprite.width = sprite.height = kSide;
@@ -130,22 +93,18 @@ private:
             sprite.frames.push_back(Pack_AddImage(&game.textures, "spr_bench_cursor_" + std::to_string(frame),
                                                   "default", kSide, kSide, BenchFrame(frame)));
         game.sprites.push_back(sprite);
+        std::string error;
         if (!Pack_LayOutTextures(&game.textures, &error)) {
             std::fprintf(stderr, "bench_native_cursor: %s\n", error.c_str());
             return false;
         }
         Pack_PrepareSprites(&game.sprites, game.textures);
-        const std::vector<uint8_t> image = Pack_Build(game, manifest);
-        const fs::path file = m_root / "game.dat";
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        g_Switches = RunnerSwitches{};
-        g_Switches.gamePath = file.string();
         return true;
     }
 
+    // Made first and gone last: the save area outlives the run.
+    BenchGameFolder m_folder{"bench_native_cursor"};
     std::unique_ptr<IWindow> m_window;
-    fs::path m_root;
     bool m_ready = false;
     Value m_sprite;
 };

@@ -57,8 +57,7 @@ struct ImagesDestroyer {
 bool DecodeXcursor(const std::vector<uint8_t>& bytes, int nominalSize, CursorFile* out)
 {
     // The library reads from a stream: the bytes already read, so the file is opened only once.
-    std::unique_ptr<std::FILE, FileCloser> stream(
-        fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> stream(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
     if (!stream) return false;
     std::unique_ptr<XcursorImages, ImagesDestroyer> images(XcursorFileLoadImages(stream.get(), nominalSize));
     if (!images || images->nimage < 1) return false;

@@ -72,11 +72,11 @@ private:
 };
 
 constexpr size_t kHandleBytes = 8;
-constexpr size_t kSetterBytes = 12;   // handle, signed 32-bit value
-constexpr size_t kSourceBytes = 32;   // address, size, position, width, height, hot x, hot y
-constexpr size_t kCreateBytes = 33;   // the source, the rate flag
+constexpr size_t kSetterBytes = 12;     // handle, signed 32-bit value
+constexpr size_t kSourceBytes = 32;     // address, size, position, width, height, hot x, hot y
+constexpr size_t kCreateBytes = 33;     // the source, the rate flag
 constexpr size_t kCreateRateBytes = 41; // and the rate
-constexpr size_t kAddBytes = 40;      // handle, the source
+constexpr size_t kAddBytes = 40;        // handle, the source
 
 // The pixels a record describes from offset at: a source buffer's address, its size and position
 // (the pixels start at the buffer's first byte; the position, which a surface's read leaves after
@@ -90,8 +90,8 @@ bool SourceFrame(const Record& record, size_t at, Frame* frame)
     const int32_t height = record.I32(at + 20);
     if (address == 0 || width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return false;
     if (int64_t(width) * int64_t(height) * 4 > size) return false;
-    *frame = FrameFromRgba(reinterpret_cast<const uint8_t*>(uintptr_t(address)), width, height,
-                           record.I32(at + 24), record.I32(at + 28));
+    *frame = FrameFromRgba(reinterpret_cast<const uint8_t*>(uintptr_t(address)), width, height, record.I32(at + 24),
+                           record.I32(at + 28));
     return true;
 }
 
@@ -149,8 +149,7 @@ NATIVE_CURSOR_EXPORT double native_cursor_create_empty_raw(const char* address, 
     return record.Valid() ? Created(record, Cursor{}) : 0;
 }
 
-NATIVE_CURSOR_EXPORT double native_cursor_create_from_full_path_raw(const char* address, double size,
-                                                                     const char* path)
+NATIVE_CURSOR_EXPORT double native_cursor_create_from_full_path_raw(const char* address, double size, const char* path)
 {
     const Record record(address, size, kHandleBytes);
     CursorFile file;

@@ -35,10 +35,7 @@ int TrapError(Display*, XErrorEvent*)
 
 class ErrorTrap {
 public:
-    explicit ErrorTrap(Display* display) : m_display(display), m_old(XSetErrorHandler(TrapError))
-    {
-        s_failed = false;
-    }
+    explicit ErrorTrap(Display* display) : m_display(display), m_old(XSetErrorHandler(TrapError)) { s_failed = false; }
     ~ErrorTrap() { XSetErrorHandler(m_old); }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
@@ -143,8 +140,8 @@ bool X11Cursors::EnsureChild()
     Display* display = DisplayOf(m_display);
     ErrorTrap trap(display);
     XSetWindowAttributes attributes{};
-    const Window child = XCreateWindow(display, m_window, 0, 0, kCoverSide, kCoverSide, 0, 0, InputOnly,
-                                       CopyFromParent, 0, &attributes);
+    const Window child = XCreateWindow(display, m_window, 0, 0, kCoverSide, kCoverSide, 0, 0, InputOnly, CopyFromParent,
+                                       0, &attributes);
     XMapRaised(display, child);
     if (!trap.Sync()) return false;
     m_child = child;

@@ -248,8 +248,8 @@ TWL_SCRIPT(native_cursor_add_from_surface)
     Value width, height;
     StageSurface(frame, 2, surface, &width, &height, self, other);
     frame.Line(7);
-    Call(twl_Script_native_cursor_add_from_buffer, self, other, cursor, GetGlobal(n_g_native_cursor_buf), width,
-         height, hotX, hotY);
+    Call(twl_Script_native_cursor_add_from_buffer, self, other, cursor, GetGlobal(n_g_native_cursor_buf), width, height,
+         hotX, hotY);
     return Undefined();
 }
 

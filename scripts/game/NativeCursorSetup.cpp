@@ -99,8 +99,7 @@ TWL_SCRIPT(native_cursor_preinit)
                   Call(f_buffer_create, self, other, Real(kStagingSize), Real(buffer_grow), Real(1)));
     }
     frame.Line(4);
-    SetGlobal(n_g_native_cursor_dir,
-              Call(f_filename_dir, self, other, Call(f_parameter_string, self, other, Real(0))));
+    SetGlobal(n_g_native_cursor_dir, Call(f_filename_dir, self, other, Call(f_parameter_string, self, other, Real(0))));
     frame.Line(5);
     SetGlobal(n_g_native_cursor_dirs, Call(f_array_create, self, other, Real(0)));
     frame.Line(6);

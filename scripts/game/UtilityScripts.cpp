@@ -8,6 +8,18 @@
 using namespace twl;
 using namespace game;
 
+namespace {
+
+// A script file's declaration of its function, line 1 of its global script.
+Value Declare(Frame& frame, const Name& global, CompiledFunction function)
+{
+    frame.Line(1);
+    SetGlobal(global, Method(function));
+    return Undefined();
+}
+
+} // namespace
+
 // 1 function screenshake(_time, _magnitude, _fade) {
 // 2     with (obj_camera) {
 // 3         shake = true;
@@ -38,9 +50,7 @@ TWL_SCRIPT(screenshake)
 // 1 screenshake = function screenshake(...)   (the file's declaration)
 TWL_GLOBAL_SCRIPT(screenshake)
 {
-    frame.Line(1);
-    SetGlobal(n_screenshake, Method(twl_Script_screenshake));
-    return Undefined();
+    return Declare(frame, n_screenshake, twl_Script_screenshake);
 }
 
 // 1 function round_func(_value) {
@@ -65,9 +75,7 @@ TWL_SCRIPT(round_func)
 // 1 round_func = function round_func(...)   (the file's declaration)
 TWL_GLOBAL_SCRIPT(round_func)
 {
-    frame.Line(1);
-    SetGlobal(n_round_func, Method(twl_Script_round_func));
-    return Undefined();
+    return Declare(frame, n_round_func, twl_Script_round_func);
 }
 
 // 1 function native_cursor(_ptr) constructor {
@@ -84,7 +92,5 @@ TWL_CONSTRUCTOR(native_cursor)
 // 1 native_cursor = function native_cursor(...) constructor   (the file's declaration)
 TWL_GLOBAL_SCRIPT(native_cursor_extras)
 {
-    frame.Line(1);
-    SetGlobal(n_native_cursor, Method(twl_Script_native_cursor));
-    return Undefined();
+    return Declare(frame, n_native_cursor, twl_Script_native_cursor);
 }

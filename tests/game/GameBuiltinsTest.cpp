@@ -100,10 +100,11 @@ const char* const kGameBuiltins[] = {
     "surface_get_width",
     "surface_reset_target",
     "surface_set_target",
+    "variable_global_exists",
     "variable_struct_get",
     "window_handle",
 };
-static_assert(std::size(kGameBuiltins) == 88);
+static_assert(std::size(kGameBuiltins) == 89);
 
 TEST_F(GameBuiltins, EveryBuiltInTheGameCallsIsRegistered)
 {

@@ -61,7 +61,6 @@ public:
     static std::vector<uint8_t> CursorSpriteFrame(int frame);
 
 protected:
-
     // The index of the empty room the tests start in.
     static constexpr int32_t kTestRoom = 3;
 

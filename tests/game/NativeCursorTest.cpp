@@ -53,7 +53,10 @@ protected:
     {
         return uint64_t(Builtin(f_int64, Get(cursor, n___ptr__)).ToInt64());
     }
-    static uint64_t AddressOf(const Value& buffer) { return uint64_t(Builtin(f_int64, ::game::AddressOf(buffer, nullptr, nullptr)).ToInt64()); }
+    static uint64_t AddressOf(const Value& buffer)
+    {
+        return uint64_t(Builtin(f_int64, ::game::AddressOf(buffer, nullptr, nullptr)).ToInt64());
+    }
     static double Number(const Value& value) { return value.ToReal(); }
     // The exchange buffer filled with 0xEE, so that bytes a record leaves unwritten show.
     static Value MarkedExchangeBuffer()
@@ -161,7 +164,8 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              FakeCursor().Answer("native_cursor_check_full_path", 1);
              const Value found = Script(twl_Script_native_cursor_resolve_full_path, String("arrow.cur"));
              std::vector<std::string> tried;
-             for (int i = 0; i < 3; ++i) tried.push_back(GetGlobal(n_g_native_cursor_dirs, Real(i)).ToText() + "arrow.cur");
+             for (int i = 0; i < 3; ++i)
+                 tried.push_back(GetGlobal(n_g_native_cursor_dirs, Real(i)).ToText() + "arrow.cur");
              EXPECT_EQ(found.ToText(), tried[2]);
              const std::vector<CursorCall> calls = Calls();
              ASSERT_EQ(calls.size(), 3u);
@@ -243,7 +247,8 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
          }},
         {"any 64-bit value passes the check and reaches the extension as it is",
          [&] {
-             const Value any = New(twl_Script_native_cursor, nullptr, nullptr, Builtin(f_ptr, Int64(int64_t(kWideHandle))));
+             const Value any = New(twl_Script_native_cursor, nullptr, nullptr,
+                                   Builtin(f_ptr, Int64(int64_t(kWideHandle))));
              Script(twl_Script_native_cursor_set, any);
              const std::vector<CursorCall> calls = Calls();
              ASSERT_EQ(calls.size(), 1u);
@@ -259,7 +264,8 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              Script(twl_Script_native_cursor_create_from_buffer, source, Real(4), Real(3), Real(2), Real(1));
              EXPECT_EQ(Number(Builtin(f_buffer_tell, exchange)), 33);
              MarkedExchangeBuffer();
-             Script(twl_Script_native_cursor_create_from_buffer, source, Real(4), Real(3), Real(2), Real(1), Real(12.5));
+             Script(twl_Script_native_cursor_create_from_buffer, source, Real(4), Real(3), Real(2), Real(1),
+                    Real(12.5));
              EXPECT_EQ(Number(Builtin(f_buffer_tell, exchange)), 41);
              const std::vector<CursorCall> calls = Calls();
              ASSERT_EQ(calls.size(), 2u);
@@ -372,10 +378,9 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              FakeCursor().Answer("native_cursor_create_empty_raw", 1, 42);
              const Value cursor = Script(twl_Script_native_cursor_create_from_sprite, spriteTwo);
              EXPECT_EQ(HandleOf(cursor), 42u);
-             EXPECT_EQ(Names(), (std::vector<std::string>{"native_cursor_create_empty_raw",
-                                                          "native_cursor_set_framerate_raw",
-                                                          "native_cursor_add_from_buffer_raw",
-                                                          "native_cursor_add_from_buffer_raw"}));
+             EXPECT_EQ(Names(), (std::vector<std::string>{
+                                    "native_cursor_create_empty_raw", "native_cursor_set_framerate_raw",
+                                    "native_cursor_add_from_buffer_raw", "native_cursor_add_from_buffer_raw"}));
              const std::vector<CursorCall> calls = Calls();
              ASSERT_EQ(calls.size(), 4u);
              EXPECT_EQ(calls[1].size, 12);
@@ -392,9 +397,9 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              FakeCursor().Reset();
              FakeCursor().Answer("native_cursor_create_empty_raw", 1, 43);
              Script(twl_Script_native_cursor_create_from_sprite, spriteTwo, Real(1), Real(12));
-             EXPECT_EQ(Names(), (std::vector<std::string>{"native_cursor_create_empty_raw",
-                                                          "native_cursor_set_framerate_raw",
-                                                          "native_cursor_add_from_buffer_raw"}));
+             EXPECT_EQ(Names(),
+                       (std::vector<std::string>{"native_cursor_create_empty_raw", "native_cursor_set_framerate_raw",
+                                                 "native_cursor_add_from_buffer_raw"}));
              EXPECT_EQ(Calls()[1].I32(8), 12);
          }},
         {"origin (8, 4) at scales 2 and 3: hot spot (16, 12) on a ceil(2w) x ceil(3h) surface",
@@ -426,8 +431,8 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              EXPECT_TRUE(Calls().empty());
              FakeCursor().Answer("native_cursor_create_empty_raw", 1, 44);
              Script(twl_Script_native_cursor_create_from_sprite, spriteNone);
-             EXPECT_EQ(Names(), (std::vector<std::string>{"native_cursor_create_empty_raw",
-                                                          "native_cursor_set_framerate_raw"}));
+             EXPECT_EQ(Names(),
+                       (std::vector<std::string>{"native_cursor_create_empty_raw", "native_cursor_set_framerate_raw"}));
              EXPECT_EQ(Calls()[1].I32(8), 30);
          }},
         {"a failed create_empty leaves the sprite route to stop at the rate's handle check",
@@ -508,10 +513,9 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              SetGlobal(n___native_cursor_compat_current, Undefined());
              FakeCursor().Answer("native_cursor_create_empty_raw", 1, 13);
              Script(twl_Script_window_set_cursor_sprite_ext, spriteTwo, Real(0), Real(2), Real(3), white, Real(0.5));
-             EXPECT_EQ(Names(), (std::vector<std::string>{"native_cursor_create_empty_raw",
-                                                          "native_cursor_set_framerate_raw",
-                                                          "native_cursor_add_from_buffer_raw",
-                                                          "native_cursor_set_raw"}));
+             EXPECT_EQ(Names(),
+                       (std::vector<std::string>{"native_cursor_create_empty_raw", "native_cursor_set_framerate_raw",
+                                                 "native_cursor_add_from_buffer_raw", "native_cursor_set_raw"}));
              const std::vector<CursorCall> calls = Calls();
              ASSERT_EQ(calls.size(), 4u);
              EXPECT_EQ(calls[1].I32(8), 30);
@@ -533,8 +537,9 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              FakeCursor().Answer("native_cursor_create_from_buffer_raw", 1, 14);
              Script(twl_Script_window_set_cursor_surface, surface, Real(1), Real(1));
              Script(twl_Script_window_set_cursor_normal);
-             EXPECT_EQ(Names(), (std::vector<std::string>{"native_cursor_create_from_buffer_raw", "native_cursor_set_raw",
-                                                          "native_cursor_reset_raw", "native_cursor_destroy_raw"}));
+             EXPECT_EQ(Names(),
+                       (std::vector<std::string>{"native_cursor_create_from_buffer_raw", "native_cursor_set_raw",
+                                                 "native_cursor_reset_raw", "native_cursor_destroy_raw"}));
              const std::vector<CursorCall> calls = Calls();
              ASSERT_EQ(calls.size(), 4u);
              EXPECT_EQ(calls[0].F64(33), 30);
@@ -564,8 +569,8 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              FakeCursor().Answer("native_cursor_create_from_buffer_raw", 1, 17);
              EXPECT_EQ(ScriptErrorOf([&] { Script(twl_Script_window_set_cursor_surface, surface, Real(0), Real(0)); }),
                        destroyed);
-             EXPECT_EQ(Names(), (std::vector<std::string>{"native_cursor_create_from_buffer_raw",
-                                                          "native_cursor_set_raw"}));
+             EXPECT_EQ(Names(),
+                       (std::vector<std::string>{"native_cursor_create_from_buffer_raw", "native_cursor_set_raw"}));
              EXPECT_EQ(HandleOf(GetGlobal(n___native_cursor_compat_current)), 17u);
              Builtin(f_surface_free, surface);
          }},

@@ -52,8 +52,7 @@ TEST_F(UtilityScripts, ScreenshakeSetsItsMembersOnEveryCameraAndNothingElse)
         std::function<void()> shake;
         Value time, magnitude, fade;
     } cases[] = {
-        {"no arguments", [] { Call(twl_Script_screenshake, nullptr, nullptr); }, Undefined(), Undefined(),
-         Undefined()},
+        {"no arguments", [] { Call(twl_Script_screenshake, nullptr, nullptr); }, Undefined(), Undefined(), Undefined()},
         {"three arguments", [] { Call(twl_Script_screenshake, nullptr, nullptr, Real(30), Real(4), Real(0.9)); },
          Real(30), Real(4), Real(0.9)},
         {"through the global",

@@ -23,7 +23,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pack <game folder> --manifest <code.manifest> [--libraries <folder>] [-o <data file>]\n");
+    std::fprintf(stderr,
+                 "usage: pack <game folder> --manifest <code.manifest> [--libraries <folder>] [-o <data file>]\n");
     return 2;
 }
 

@@ -469,8 +469,8 @@ TEST(GameEndToEnd, GameStartRunsTheExtensionsInitialisationsWindowedAndHeadless)
         windowed.seen = true;
         windowed.status = extension.Status();
         windowed.window = Call(f_window_handle, nullptr, nullptr).Raw()->AsPtr();
-        windowed.compatDeclared =
-            bool(Call(f_variable_global_exists, nullptr, nullptr, String("__native_cursor_compat_current")));
+        windowed.compatDeclared = bool(
+            Call(f_variable_global_exists, nullptr, nullptr, String("__native_cursor_compat_current")));
         windowed.compatUndefined = GetGlobal(n___native_cursor_compat_current).IsUndefined();
         windowed.searchDirectories = GetGlobal(n_g_native_cursor_dirn).ToReal();
         g_RunState = 0;
@@ -499,8 +499,8 @@ std::vector<uint32_t> PremultipliedFrame(const fs::path& strip, int frames, int 
 {
     const std::string file = ReadWholeFile(strip);
     int w = 0, h = 0;
-    const uint8_t* rgba =
-        ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), &w, &h, false);
+    const uint8_t* rgba = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), &w, &h,
+                                         false);
     std::vector<uint32_t> pixels;
     if (rgba == nullptr) return pixels;
     *width = w / frames;
@@ -543,8 +543,8 @@ TEST(GameCursorOnX11, WindowSetCursorSpritePutsTheFramesPixelsAndHotSpotIntoTheS
     int eventBase = 0, errorBase = 0;
     ASSERT_TRUE(XFixesQueryExtension(display, &eventBase, &errorBase));
     int width = 0, height = 0;
-    const std::vector<uint32_t> frame3 =
-        PremultipliedFrame(fs::path(GAME_SOURCE_DIR) / "sprites" / "spr_weapon.png", 9, 3, &width, &height);
+    const std::vector<uint32_t> frame3 = PremultipliedFrame(fs::path(GAME_SOURCE_DIR) / "sprites" / "spr_weapon.png", 9,
+                                                            3, &width, &height);
     ASSERT_EQ(frame3.size(), size_t(width) * height);
 
     ServerCursor before, shown, reentered, normal;

@@ -1,0 +1,90 @@
+#pragma once
+// The packed game of the benchmarks that run the game's compiled code: game/ packed against the
+// program's own code manifest, an empty room of the benchmark's first in the room order, in a
+// scratch folder that holds the run's save area too; and the run ended as the runner ends it.
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Pack.h"
+#include "game/GameInternal.h"
+#include "gfx/GraphicsDevice.h"
+#include "runner/data/CommandLine.h"
+#include "runner/data/Session.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/shell/RuntimeReset.h"
+#include "runner/world/RoomChange.h"
+
+class BenchGameFolder {
+public:
+    // /tmp/<prefix>_XXXXXX, the save area below it.
+    explicit BenchGameFolder(const char* prefix)
+    {
+        std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        m_root = pattern;
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        Session_ForgetSaveDirectory();
+    }
+    ~BenchGameFolder()
+    {
+        Session_ForgetSaveDirectory();
+        if (!m_root.empty()) std::filesystem::remove_all(m_root);
+    }
+    BenchGameFolder(const BenchGameFolder&) = delete;
+    BenchGameFolder& operator=(const BenchGameFolder&) = delete;
+
+    const std::filesystem::path& Root() const { return m_root; }
+
+    // game/ with the room "rm_bench" first and edit applied, packed into game.dat here, which the
+    // switches then name; false, with the reason on standard error.
+    bool Pack(const char* program, const std::function<bool(PackGame&)>& edit = {}) const
+    {
+        PackGame game;
+        std::vector<CodeManifestEntry> manifest;
+        std::string error;
+        if (m_root.empty() ||
+            !GameDescription_Load((std::filesystem::path(GAME_SOURCE_DIR) / "game.json").string(), &game, &error) ||
+            !Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error) ||
+            !GameDescription_ResolveCode(&game, manifest, &error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return false;
+        }
+        PackRoom room;
+        room.name = "rm_bench";
+        room.width = int32_t(game::kPlayfieldWidth);
+        room.height = int32_t(game::kPlayfieldHeight);
+        room.speed = 60;
+        game.rooms.push_back(room);
+        game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
+        if (edit && !edit(game)) return false;
+        const std::vector<uint8_t> image = Pack_Build(game, manifest);
+        const std::filesystem::path file = m_root / "game.dat";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        g_Switches = RunnerSwitches{};
+        g_Switches.gamePath = file.string();
+        return true;
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+
+// As the runner shuts down: the game ended, the run's state, the device (when one was started),
+// then what the collector holds.
+inline void BenchGame_End(bool device)
+{
+    if (g_RunState == 1) Game_End();
+    if (device) {
+        Runtime_FreeRun();
+        GR_Shutdown();
+    }
+    Runtime_Reset();
+}
