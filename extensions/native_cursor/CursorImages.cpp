@@ -54,8 +54,44 @@ struct ImagesDestroyer {
     void operator()(XcursorImages* images) const { XcursorImagesDestroy(images); }
 };
 
+uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// Whether every image an X11 cursor file lists lies whole inside it at no more than 256 pixels a
+// side. The library makes an image's pixels from its header's sides before it reads a pixel, so a
+// file of a few bytes that claims 32767 x 32767 would cost gigabytes; here the file is refused
+// first. Layout: "Xcur", header size, version, table count, then table entries of (type, nominal
+// size, position); an image chunk is 9 words (header size, type, nominal size, version, width,
+// height, hot x, hot y, delay) and then its pixels.
+bool XcursorImagesFit(const std::vector<uint8_t>& bytes)
+{
+    constexpr uint32_t kImageType = 0xFFFD0002u;
+    constexpr size_t kFileHeader = 16;
+    constexpr size_t kImageHeader = 36;
+    if (bytes.size() < kFileHeader) return false;
+    const uint64_t tableStart = ReadU32(bytes, 4);
+    const uint64_t entries = ReadU32(bytes, 12);
+    if (tableStart < kFileHeader || tableStart + entries * 12 > bytes.size()) return false;
+    for (uint64_t i = 0; i < entries; ++i) {
+        const size_t entry = size_t(tableStart + i * 12);
+        if (ReadU32(bytes, entry) != kImageType) continue;
+        const uint64_t position = ReadU32(bytes, entry + 8);
+        if (position + kImageHeader > bytes.size()) return false;
+        const uint64_t width = ReadU32(bytes, size_t(position) + 16);
+        const uint64_t height = ReadU32(bytes, size_t(position) + 20);
+        if (!SideFits(int64_t(width)) || !SideFits(int64_t(height))) return false;
+        if (position + kImageHeader + width * height * 4 > bytes.size()) return false;
+    }
+    return true;
+}
+
 bool DecodeXcursor(const std::vector<uint8_t>& bytes, int nominalSize, CursorFile* out)
 {
+    if (!XcursorImagesFit(bytes)) return false;
     // The library reads from a stream: the bytes already read, so the file is opened only once.
     std::unique_ptr<std::FILE, FileCloser> stream(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
     if (!stream) return false;

@@ -248,6 +248,18 @@ protected:
         return path;
     }
 
+    // An X11 cursor file of one image whose header gives the sides, followed by that many bytes.
+    fs::path WriteXcursorHeader(const char* name, uint32_t width, uint32_t height, size_t pixelBytes) const
+    {
+        const uint32_t words[] = {0x72756358u, 16, 0x10000, 1,     0xFFFD0002u, 24, 28, 36,
+                                  0xFFFD0002u, 24, 1,       width, height,      0,  0,  0};
+        std::vector<uint8_t> bytes(sizeof words + pixelBytes, 0xFF);
+        std::memcpy(bytes.data(), words, sizeof words);
+        const fs::path path = m_root / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        return path;
+    }
+
     static Extension s_extension;
     fs::path m_root;
 };
@@ -446,9 +458,15 @@ TEST_F(NativeCursorExtension, PngAndX11CursorFilesMakeCursors)
     EXPECT_EQ(X().addFromPath(add.Address(), 9, (m_root / "missing.png").c_str()), 0);
     EXPECT_EQ(FrameCount(fromXcursor), 7);
 
-    // Too large a side, bytes that are neither kind, no file.
+    // Too large a side, in a PNG and in an X11 cursor file, the latter also as a header alone that
+    // claims 32767 x 32767 (the library would make its 4 GB of pixels before it read one) and as
+    // an image cut short; bytes that are neither kind; no file.
+    WriteXcursorHeader("huge.cur", 32767, 32767, 0);
+    WriteXcursorHeader("wide.cur", 257, 1, 257 * 4);
+    WriteXcursorHeader("short.cur", 16, 16, 16 * 16 * 4 - 1);
     std::ofstream(m_root / "text.png") << "not a picture";
-    for (const fs::path& refused : {WritePng("wide.png", 257, 4), m_root / "text.png", m_root / "missing.png"}) {
+    for (const fs::path& refused : {WritePng("wide.png", 257, 4), m_root / "huge.cur", m_root / "wide.cur",
+                                    m_root / "short.cur", m_root / "text.png", m_root / "missing.png"}) {
         SCOPED_TRACE(refused);
         EXPECT_EQ(X().checkPath(refused.c_str()), 0);
         EXPECT_EQ(FromFile(refused), 0u);
