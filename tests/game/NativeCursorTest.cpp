@@ -192,7 +192,9 @@ TEST_F(NativeCursor, TheFamilysEdgeCases)
              const Value gone = NewCursor(77);
              Script(twl_Script_native_cursor_destroy, gone);
              FakeCursor().Reset();
-             const Value other = Struct({{n_x, Real(1)}});
+             // A struct of another constructor: the enemy's "dead" state.
+             const Value other = New(twl_Script_obj_enemy_Create_0_dead, nullptr, nullptr);
+             ASSERT_EQ(Builtin(f_instanceof, other).ToText(), "obj_enemy_Create_0_dead");
              const struct {
                  Value value;
                  std::string text;
