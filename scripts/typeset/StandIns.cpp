@@ -1,25 +1,15 @@
-// The least of the later text layers' functions that start-up, the macros and the font sweep
-// call: each getter makes its singleton (an empty struct or map) on its first call and returns it
-// on every later one; the table fillers make their singleton and fill nothing yet, except the
-// typist events, whose four built-in names the macros refuse; the MSDF loader loads nothing. Each
-// later layer replaces its functions here with its own file (the generator state with the markup
-// parser, the Krutidev maps with the Devanagari stage, the MSDF loader with the MSDF fonts, the
-// typist events with the typist).
+// The least of the later text layers' functions that start-up, the macros, the font sweep and the
+// markup parser call: each getter makes its singleton (an empty map) on its first call and returns
+// it on every later one; the table fillers make their singleton and fill nothing yet, except the
+// typist events, whose four built-in names the macros refuse; the MSDF loader loads nothing; the
+// typist event is the record its constructor makes. Each later layer replaces its functions here
+// with its own file (the Krutidev maps with the Devanagari stage, the MSDF loader with the MSDF
+// fonts, the typist events, the event record and the external sounds with the typist).
 
-#include "typeset/TypesetInternal.h"
+#include "typeset/ParserInternal.h"
 
 using namespace twl;
 using namespace typeset;
-
-// The generator's shared work area (the markup parser's __typeset_class_generator_state).
-// 1 function __typeset_get_generator_state() {
-// 2     static _struct = {};
-// 3     return _struct;
-// 4 }
-TWL_SCRIPT(__typeset_get_generator_state)
-{
-    return StructSingleton(frame);
-}
 
 // The MSDF font loader, which the fonts' MSDF layer brings: the sweep hands it every sprite tagged
 // as an MSDF font; it loads nothing yet.
@@ -59,6 +49,35 @@ TWL_SCRIPT(__typeset_typewrite_events_map_initialize)
     Call(f_ds_map_set, self, other, events, kEventSpeed, Undefined());
     frame.Line(6);
     Call(f_ds_map_set, self, other, events, kEventSpeedEnd, Undefined());
+    return Undefined();
+}
+
+// The sounds typeset_external_sound_add registers under their aliases.
+// 1 function __typeset_get_external_sound_map() {
+// 2     static _map = ds_map_create();
+// 3     return _map;
+// 4 }
+TWL_SCRIPT(__typeset_get_external_sound_map)
+{
+    return MapSingleton(frame, self, other);
+}
+
+// A typist event: the parser's EVENT rows carry one; the typist gives it its position.
+// 1 function __typeset_class_event(_name, _data) constructor {
+// 2     position = undefined;
+// 3     name = _name;
+// 4     data = _data;
+// 5 }
+TWL_CONSTRUCTOR(__typeset_class_event)
+{
+    const Value name = frame.Arg(0);
+    const Value data = frame.Arg(1);
+    frame.Line(2);
+    Set(self, n_position, Undefined());
+    frame.Line(3);
+    Set(self, n_name, name);
+    frame.Line(4);
+    Set(self, n_data, data);
     return Undefined();
 }
 

@@ -50,3 +50,36 @@ TWL_SCRIPT(typeset_test_macro)
 {
     return "macro"_s;
 }
+
+// The markup parser's macros. typeset_test_macro_join: its arguments between "<" and ">", joined
+// by "|".
+TWL_SCRIPT(typeset_test_macro_join)
+{
+    Value text = "<"_s;
+    for (int32_t i = 0; i < frame.ArgCount(); ++i) text += (i > 0 ? "|"_s : ""_s) + frame.Arg(i);
+    return text + ">"_s;
+}
+
+// Text that holds tags: red, then back to the starting colour.
+TWL_SCRIPT(typeset_test_macro_tags)
+{
+    return "[c_red]x[/c]"_s;
+}
+
+// Its own tag again, without end.
+TWL_SCRIPT(typeset_test_macro_self)
+{
+    return "a[self]"_s;
+}
+
+// 3,000 characters.
+TWL_SCRIPT(typeset_test_macro_long)
+{
+    return String(std::string(3000, 'a').c_str());
+}
+
+// No value.
+TWL_SCRIPT(typeset_test_macro_nothing)
+{
+    return Undefined();
+}
