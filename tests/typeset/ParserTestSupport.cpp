@@ -25,6 +25,24 @@ std::string CellText(const Value& value)
 
 } // namespace
 
+std::string Utf8(std::initializer_list<uint32_t> codes)
+{
+    std::string text;
+    for (uint32_t code : codes) {
+        if (code < 0x80) {
+            text += char(code);
+        } else if (code < 0x800) {
+            text += char(0xC0 | (code >> 6));
+            text += char(0x80 | (code & 0x3F));
+        } else {
+            text += char(0xE0 | (code >> 12));
+            text += char(0x80 | ((code >> 6) & 0x3F));
+            text += char(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
+
 PackFont ParserTest_DejaVu()
 {
     // Baked once: every test's game holds the same font.

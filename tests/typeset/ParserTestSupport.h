@@ -63,5 +63,8 @@ protected:
     void SetUp() override;
 };
 
+// The UTF-8 form of code points below 0x10000.
+std::string Utf8(std::initializer_list<uint32_t> codes);
+
 // The DejaVu font of the tests' game, baked by the packer.
 PackFont ParserTest_DejaVu();
