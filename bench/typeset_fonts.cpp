@@ -7,19 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "GameDescription.h"
-#include "Pack.h"
-#include "core/Console.h"
+#include "TypesetBenchSupport.h"
 #include "core/GC.h"
-#include "runner/data/CommandLine.h"
-#include "runner/shell/Startup.h"
-#include "runner/shell/Wiring.h"
 #include "script/Kit.h"
 #include "typeset/TypesetInternal.h"
 
@@ -31,45 +23,11 @@ namespace {
 // Sweeps between two collections of the records they leave behind.
 constexpr int kSweepsPerCollection = 32;
 
-// The fixture's fonts in a game of their own: no objects, one empty room.
-std::vector<uint8_t> FontsGame()
-{
-    PackGame game;
-    std::string error;
-    std::vector<CodeManifestEntry> manifest;
-    if (!GameDescription_Load(std::string(TYPESET_FONTS_FIXTURE) + "/game.json", &game, &error) ||
-        !Pack_LoadManifest(TWL_CODE_MANIFEST_PATH, &manifest, &error))
-        std::abort();
-    game.objects.clear();
-    game.codeNames.clear();
-    game.rooms.assign(1, PackRoom{});
-    game.rooms[0].name = "rm_fonts";
-    game.general.roomOrder = {0};
-    return Pack_Build(game, manifest);
-}
-
-// The game started by the runner's own start-up, headless, from a data file in the system's
-// temporary folder: the library started and its fonts swept in; the consoles quiet. False when it
-// did not load.
+// The fixture's game up, with the library's fonts swept in.
 bool GameUp()
 {
-    static DummyConsole quiet;
-    static const bool up = [] {
-        static ConsoleRedirect errors(g_ErrorConsole, &quiet);
-        static ConsoleRedirect debug(g_DebugConsole, &quiet);
-        const std::vector<uint8_t> image = FontsGame();
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_typeset_fonts.dat";
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        Wiring_Install();
-        g_Switches = RunnerSwitches{};
-        g_Switches.headless = true;
-        g_Switches.gamePath = file.string();
-        const bool loaded = Startup_LoadGame() == 0;
-        std::filesystem::remove(file);
-        return loaded;
-    }();
-    return up && bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, "fnt_many"_s));
+    return TypesetBench_GameUp(std::string(TYPESET_FONTS_FIXTURE) + "/game.json") &&
+           bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, "fnt_many"_s));
 }
 
 // The font assets the sweep loads, by index.

@@ -80,12 +80,6 @@ struct StyleTag {
     const Value* notSet;
     const Value* notFound;
 };
-const StyleTag kStyles[] = {
-    {&n___style_regular, &kRegularStyleNotSet, &kRegularStyleFor},
-    {&n___style_bold, &kBoldStyleNotSet, &kBoldStyleFor},
-    {&n___style_italic, &kItalicStyleNotSet, &kItalicStyleFor},
-    {&n___style_bold_italic, &kBoldItalicStyleNotSet, &kBoldItalicStyleFor},
-};
 
 inline const Value& kCycle = "cycle"_s;
 inline const Value& kSlashCycle = "/cycle"_s;
@@ -300,7 +294,16 @@ bool typeset::Parser_CommandTag(Parser& p, int32_t id)
     case 25:
     case 26:
     case 27:
-        return Style(p, kStyles[id - 24], id == 24);
+    {
+        // Made here, not at namespace scope: the texts are references bound during start-up.
+        const StyleTag styles[] = {
+            {&n___style_regular, &kRegularStyleNotSet, &kRegularStyleFor},
+            {&n___style_bold, &kBoldStyleNotSet, &kBoldStyleFor},
+            {&n___style_italic, &kItalicStyleNotSet, &kItalicStyleFor},
+            {&n___style_bold_italic, &kBoldItalicStyleNotSet, &kBoldItalicStyleFor},
+        };
+        return Style(p, styles[id - 24], id == 24);
+    }
     case 28:
         Surface(p);
         return true;

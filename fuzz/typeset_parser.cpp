@@ -1,0 +1,140 @@
+// Fuzz target: the text library's stages 1 and 2 on element text from outside (a player's name, a
+// translated line), on the fuzz game's world (FuzzRunner.cpp) with the text library linked. The
+// first byte picks the element's settings (tags ignored or not, the direction hint); the rest is
+// the element's text, any bytes, any tags. The library's fonts are a record made here with Latin,
+// Arabic and Thai glyphs, a bold style and a font without a space; two macros splice text in (one
+// its argument, one its own tag). The library's own fatal errors (a [region] without a name, a
+// second vertical alignment, a macro that never ends) are answers, not faults; anything else
+// that escapes, and every sanitizer report, is. After a parse that ran to its end every glyph row
+// is within the grid and the control counts never fall.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzRunner.h"
+#include "FuzzSupport.h"
+#include "core/Error.h"
+#include "lib/DsTable.h"
+#include "script/Kit.h"
+#include "typeset/ParserInternal.h"
+
+using namespace twl;
+using namespace typeset;
+
+namespace {
+
+const Name n_fuzz_model("fuzz_model");
+
+// A font record of the code points given, each glyph 10 wide on a line of 16.
+void MakeFont(const char* name, std::initializer_list<double> ranges)
+{
+    double count = 0;
+    const double* bounds = ranges.begin();
+    for (size_t i = 0; i + 1 < ranges.size(); i += 2) count += bounds[i + 1] - bounds[i] + 1;
+    const Value font = New(twl_Script___typeset_class_font, nullptr, nullptr, String(name), Real(count), Bool(false));
+    const Value grid = Get(font, n___glyph_data_grid);
+    const Value glyphs = Get(font, n___glyphs_map);
+    double slot = 0;
+    for (size_t i = 0; i + 1 < ranges.size(); i += 2)
+        for (double code = bounds[i]; code <= bounds[i + 1]; ++code, ++slot) {
+            const Value cells[TypesetGlyphColumn::COUNT] = {
+                Call(f_chr, nullptr, nullptr, Real(code)), Real(code), Int64(TypesetBidi::L2R), Real(0), Real(0),
+                Real(10), Real(16), Real(16), Real(11), Real(0), Real(1), Real(-1), Real(0), Real(1), Real(0), Real(1),
+                Undefined(), Undefined(), Undefined()};
+            for (int32_t column = 0; column < TypesetGlyphColumn::COUNT; ++column)
+                DsGridSet_Fast(grid, Real(slot), Real(column), cells[column]);
+            Call(f_ds_map_set, nullptr, nullptr, glyphs, Real(code), Real(slot));
+        }
+    Call(f_ds_map_set, nullptr, nullptr, Get(font, n___kerning_map), Real((86 << 16) | 65), Real(-1));
+}
+
+} // namespace
+
+// The macros: the first argument as markup, and the macro's own tag again.
+TWL_SCRIPT(fuzz_typeset_echo)
+{
+    return Call(f_string, self, other, frame.Arg(0));
+}
+TWL_SCRIPT(fuzz_typeset_again)
+{
+    return "x[again]"_s;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzRunner_Start();
+    Call(twl_Script___typeset_initialize, nullptr, nullptr);
+    MakeFont("fnt_fuzz", {32, 126, 0x0590, 0x06FF, 0x0E00, 0x0E7F, 0xF700, 0xF71A, 0xFE70, 0xFEFF});
+    MakeFont("fnt_fuzz_bold", {32, 126});
+    MakeFont("fnt_nospace", {33, 126});
+    Call(twl_Script_typeset_font_set_style_family, nullptr, nullptr, "fnt_fuzz"_s, "fnt_fuzz_bold"_s, "fnt_gone"_s,
+         Undefined());
+    Call(twl_Script_typeset_add_macro, nullptr, nullptr, "echo"_s, Method(twl_Script_fuzz_typeset_echo));
+    Call(twl_Script_typeset_add_macro, nullptr, nullptr, "again"_s, Method(twl_Script_fuzz_typeset_again));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
+{
+    if (size < 1 || size > (1 << 16)) return 0;
+    const uint8_t settings = input[0];
+    const std::string text(reinterpret_cast<const char*>(input + 1), size - 1);
+    const Value bidiHints[] = {Undefined(), Int64(TypesetBidi::L2R), Int64(TypesetBidi::R2L), Real(1)};
+    const Value element = Struct({{n___text, String(text.c_str())},
+                                  {n___starting_font, "fnt_fuzz"_s},
+                                  {n___starting_colour, Real(16777215)},
+                                  {n___starting_halign, Real(0)},
+                                  {n___starting_valign, Real(0)},
+                                  {n___ignore_command_tags, Bool(settings & 1)},
+                                  {n___padding_l, Real(0)},
+                                  {n___padding_t, Real(0)},
+                                  {n___padding_r, Real(0)},
+                                  {n___padding_b, Real(0)},
+                                  {n___wrap_max_width, Real(settings & 2 ? 200 : -1)},
+                                  {n___wrap_max_height, Real(-1)},
+                                  {n___line_height_min, Real(-1)},
+                                  {n___line_height_max, Real(-1)},
+                                  {n___line_spacing, "100%"_s},
+                                  {n___bezier_array, Call(f_array_create, nullptr, nullptr, Real(6), Real(0))},
+                                  {n___bidi_hint, bidiHints[(settings >> 2) & 3]}});
+    const Value model = Struct({{n___has_animation, Bool(false)},
+                                {n___has_arabic, Bool(false)},
+                                {n___has_thai, Bool(false)},
+                                {n___has_hebrew, Bool(false)},
+                                {n___has_devanagari, Bool(false)},
+                                {n___has_r2l, Bool(false)},
+                                {n___valign, Undefined()}});
+    SetGlobal(n_fuzz_model, model);
+    const Value state = Call(twl_Script___typeset_get_generator_state, nullptr, nullptr);
+    CallMember(state, n___Reset, nullptr);
+    Set(state, n___element, element);
+    Set(state, n___overall_bidi, Get(element, n___bidi_hint));
+    PTObjectBase* modelObject = model.Raw()->AsObject();
+    bool finished = true;
+    try {
+        Call(twl_Script___typeset_gen_1_model_limits_and_bezier_curves, modelObject, nullptr);
+        Call(twl_Script___typeset_gen_2_parser, modelObject, nullptr);
+    } catch (const PTTWLException& error) {
+        // Only the library's own errors may stop a parse.
+        const std::string message = Value::CopyOf(&error.GetValue()).ToText();
+        if (message.find("Typeset:\n") == std::string::npos) std::abort();
+        finished = false;
+    }
+    if (finished) {
+        const int32_t glyphs = Get(state, n___glyph_count).ToInt32();
+        const int32_t width = Call(f_ds_grid_width, nullptr, nullptr, Get(state, n___glyph_grid)).ToInt32();
+        if (glyphs < 1 || glyphs > width) std::abort();
+        const Value grid = Get(state, n___glyph_grid);
+        double last = 0;
+        for (int32_t row = 0; row < glyphs; ++row) {
+            const double count = DsGridGet_Fast(grid, Real(row), Real(TypesetGenGlyph::CONTROL_COUNT)).ToReal();
+            if (count < last || count > Get(state, n___control_count).ToReal()) std::abort();
+            last = count;
+        }
+    }
+    SetGlobal(n_fuzz_model, Undefined());
+    Fuzz_Collect();
+    return 0;
+}
