@@ -36,10 +36,9 @@ const char* const kWords =
     "last, with more gold for every enemy that falls and a score that grows with each level you survive. The "
     "shop has four buttons: archers, mages, cannons and walls. Walls hold a lane for a while, cannons hit "
     "hard but slowly, mages slow whole";
-const char* const kTags[] = {"[fnt_bold]", "[/f]",      "[c_red]",     "[/c]",      "[scale,2]",
-                             "[/s]",       "[wave]",    "[/wave]",     "[nbsp]",    "[#FFD700]",
-                             "[c_lime]",   "[/c]",      "[fnt_bold]",  "[/f]",      "[scale,1.5]",
-                             "[/scale]",   "[WAVE]",    "[/WAVE]",     "[nbsp,2]",  "[/]"};
+const char* const kTags[] = {"[fnt_bold]",  "[/f]",     "[c_red]",   "[/c]",     "[scale,2]", "[/s]",       "[wave]",
+                             "[/wave]",     "[nbsp]",   "[#FFD700]", "[c_lime]", "[/c]",      "[fnt_bold]", "[/f]",
+                             "[scale,1.5]", "[/scale]", "[WAVE]",    "[/WAVE]",  "[nbsp,2]",  "[/]"};
 
 // The paragraph with its tags before every 20th word or so, and the same text without them.
 void Paragraph(std::string* tagged, std::string* plain)

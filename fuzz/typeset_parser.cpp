@@ -16,7 +16,7 @@
 #include "FuzzRunner.h"
 #include "FuzzSupport.h"
 #include "core/Error.h"
-#include "lib/DsTable.h"
+#include "lib/BufferTable.h"
 #include "script/Kit.h"
 #include "typeset/ParserInternal.h"
 
@@ -39,10 +39,25 @@ void MakeFont(const char* name, std::initializer_list<double> ranges)
     double slot = 0;
     for (size_t i = 0; i + 1 < ranges.size(); i += 2)
         for (double code = bounds[i]; code <= bounds[i + 1]; ++code, ++slot) {
-            const Value cells[TypesetGlyphColumn::COUNT] = {
-                Call(f_chr, nullptr, nullptr, Real(code)), Real(code), Int64(TypesetBidi::L2R), Real(0), Real(0),
-                Real(10), Real(16), Real(16), Real(11), Real(0), Real(1), Real(-1), Real(0), Real(1), Real(0), Real(1),
-                Undefined(), Undefined(), Undefined()};
+            const Value cells[TypesetGlyphColumn::COUNT] = {Call(f_chr, nullptr, nullptr, Real(code)),
+                                                            Real(code),
+                                                            Int64(TypesetBidi::L2R),
+                                                            Real(0),
+                                                            Real(0),
+                                                            Real(10),
+                                                            Real(16),
+                                                            Real(16),
+                                                            Real(11),
+                                                            Real(0),
+                                                            Real(1),
+                                                            Real(-1),
+                                                            Real(0),
+                                                            Real(1),
+                                                            Real(0),
+                                                            Real(1),
+                                                            Undefined(),
+                                                            Undefined(),
+                                                            Undefined()};
             for (int32_t column = 0; column < TypesetGlyphColumn::COUNT; ++column)
                 DsGridSet_Fast(grid, Real(slot), Real(column), cells[column]);
             Call(f_ds_map_set, nullptr, nullptr, glyphs, Real(code), Real(slot));
@@ -66,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzRunner_Start();
     Call(twl_Script___typeset_initialize, nullptr, nullptr);
+    // The library's two scratch buffers live for the process, as in the runner, whose shutdown
+    // frees them; this process has none.
+    std::atexit(BufferTable_FreeAll);
     MakeFont("fnt_fuzz", {32, 126, 0x0590, 0x06FF, 0x0E00, 0x0E7F, 0xF700, 0xF71A, 0xFE70, 0xFEFF});
     MakeFont("fnt_fuzz_bold", {32, 126});
     MakeFont("fnt_nospace", {33, 126});
@@ -82,40 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     const uint8_t settings = input[0];
     const std::string text(reinterpret_cast<const char*>(input + 1), size - 1);
     const Value bidiHints[] = {Undefined(), Int64(TypesetBidi::L2R), Int64(TypesetBidi::R2L), Real(1)};
-    const Value element = Struct({{n___text, String(text.c_str())},
-                                  {n___starting_font, "fnt_fuzz"_s},
-                                  {n___starting_colour, Real(16777215)},
-                                  {n___starting_halign, Real(0)},
-                                  {n___starting_valign, Real(0)},
-                                  {n___ignore_command_tags, Bool(settings & 1)},
-                                  {n___padding_l, Real(0)},
-                                  {n___padding_t, Real(0)},
-                                  {n___padding_r, Real(0)},
-                                  {n___padding_b, Real(0)},
-                                  {n___wrap_max_width, Real(settings & 2 ? 200 : -1)},
-                                  {n___wrap_max_height, Real(-1)},
-                                  {n___line_height_min, Real(-1)},
-                                  {n___line_height_max, Real(-1)},
-                                  {n___line_spacing, "100%"_s},
-                                  {n___bezier_array, Call(f_array_create, nullptr, nullptr, Real(6), Real(0))},
-                                  {n___bidi_hint, bidiHints[(settings >> 2) & 3]}});
-    const Value model = Struct({{n___has_animation, Bool(false)},
-                                {n___has_arabic, Bool(false)},
-                                {n___has_thai, Bool(false)},
-                                {n___has_hebrew, Bool(false)},
-                                {n___has_devanagari, Bool(false)},
-                                {n___has_r2l, Bool(false)},
-                                {n___valign, Undefined()}});
+    // The parser fixture's element and stand-in model (tests/typeset/fixtures/parser), in this
+    // target's font.
+    const Value element = Call(twl_Script_parser_fixture_element, nullptr, nullptr, String(text.c_str()));
+    Set(element, n___starting_font, "fnt_fuzz"_s);
+    Set(element, n___ignore_command_tags, Bool(settings & 1));
+    Set(element, n___wrap_max_width, Real(settings & 2 ? 200 : -1));
+    Set(element, n___bidi_hint, bidiHints[(settings >> 2) & 3]);
+    const Value model = Call(twl_Script_parser_fixture_model, nullptr, nullptr);
     SetGlobal(n_fuzz_model, model);
     const Value state = Call(twl_Script___typeset_get_generator_state, nullptr, nullptr);
-    CallMember(state, n___Reset, nullptr);
-    Set(state, n___element, element);
-    Set(state, n___overall_bidi, Get(element, n___bidi_hint));
-    PTObjectBase* modelObject = model.Raw()->AsObject();
     bool finished = true;
     try {
-        Call(twl_Script___typeset_gen_1_model_limits_and_bezier_curves, modelObject, nullptr);
-        Call(twl_Script___typeset_gen_2_parser, modelObject, nullptr);
+        Call(twl_Script_parser_fixture_build, nullptr, nullptr, element, model);
     } catch (const PTTWLException& error) {
         // Only the library's own errors may stop a parse.
         const std::string message = Value::CopyOf(&error.GetValue()).ToText();

@@ -68,10 +68,14 @@ struct GridRow {
 };
 // The grids in the order they are made, with their columns.
 const GridRow kGrids[] = {
-    {&n___glyph_grid, TypesetGenGlyph::COUNT}, {&n___control_grid, TypesetGenControl::COUNT},
-    {&n___word_grid, 6},                       {&n___line_grid, 7},
-    {&n___stretch_grid, 3},                    {&n___temp_grid, 6},
-    {&n___temp2_grid, TypesetGenGlyph::COUNT}, {&n___vbuff_pos_grid, 4},
+    {&n___glyph_grid, TypesetGenGlyph::COUNT},
+    {&n___control_grid, TypesetGenControl::COUNT},
+    {&n___word_grid, 6},
+    {&n___line_grid, 7},
+    {&n___stretch_grid, 3},
+    {&n___temp_grid, 6},
+    {&n___temp2_grid, TypesetGenGlyph::COUNT},
+    {&n___vbuff_pos_grid, 4},
 };
 
 // The members a state holds: eight grids, seventeen scalars.
@@ -101,8 +105,7 @@ TWL_CONSTRUCTOR(__typeset_class_generator_state)
     int32_t line = 3;
     for (const GridRow& grid : kGrids) {
         frame.Line(line++);
-        Set(self, *grid.member,
-            Call(f_ds_grid_create, self, other, Real(kGeneratorGridRows), Real(grid.columns)));
+        Set(self, *grid.member, Call(f_ds_grid_create, self, other, Real(kGeneratorGridRows), Real(grid.columns)));
     }
     frame.Line(11);
     CallMember(Object(self), n___Reset, self);

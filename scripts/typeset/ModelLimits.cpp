@@ -94,8 +94,7 @@ TWL_SCRIPT(__typeset_gen_1_model_limits_and_bezier_curves)
     frame.Line(5);
     maxWidth = Limit(maxWidth);
     frame.Line(6);
-    Value maxHeight =
-        Get(element, n___wrap_max_height) - (Get(element, n___padding_t) + Get(element, n___padding_b));
+    Value maxHeight = Get(element, n___wrap_max_height) - (Get(element, n___padding_t) + Get(element, n___padding_b));
     frame.Line(7);
     maxHeight = Limit(maxHeight);
     frame.Line(8);
@@ -162,8 +161,8 @@ TWL_SCRIPT(__typeset_gen_1_model_limits_and_bezier_curves)
     if (!Call(f_is_string, self, other, spacing)) {
         frame.Line(38);
         spacingAdd = spacing;
-    } else if (frame.Line(39); Call(f_string_char_at, self, other, spacing,
-                                    Call(f_string_length, self, other, spacing)) == kPercent) {
+    } else if (frame.Line(39);
+               Call(f_string_char_at, self, other, spacing, Call(f_string_length, self, other, spacing)) == kPercent) {
         frame.Line(41);
         const Value number = Call(f_string_copy, self, other, spacing, Real(1),
                                   Call(f_string_length, self, other, spacing) - Real(1));

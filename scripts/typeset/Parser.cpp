@@ -47,9 +47,18 @@ const StaticRow kStatics[] = {
 // The glyph tables' fields the thirteen table statics take, in the order of kStatics from
 // _global_glyph_bidi_map on.
 const Name* const kTableFields[] = {
-    &n___bidi_map,          &n___arabic_join_next_map, &n___arabic_join_prev_map, &n___arabic_isolated_map,
-    &n___arabic_initial_map, &n___arabic_medial_map,   &n___arabic_final_map,     &n___thai_base_map,
-    &n___thai_base_descender_map, &n___thai_base_ascender_map, &n___thai_top_map, &n___thai_lower_map,
+    &n___bidi_map,
+    &n___arabic_join_next_map,
+    &n___arabic_join_prev_map,
+    &n___arabic_isolated_map,
+    &n___arabic_initial_map,
+    &n___arabic_medial_map,
+    &n___arabic_final_map,
+    &n___thai_base_map,
+    &n___thai_base_descender_map,
+    &n___thai_base_ascender_map,
+    &n___thai_top_map,
+    &n___thai_lower_map,
     &n___thai_upper_map,
 };
 constexpr size_t kFirstTableStatic = 11;
@@ -341,9 +350,8 @@ TWL_SCRIPT(__typeset_gen_2_parser)
             frame.Line(30);
             if (p.bracketEscape) {
                 p.bracketEscape = false;
-            } else if (frame.Line(31);
-                       Call(twl_Script___typeset_buffer_peek_unicode, self, other, p.stringBuffer,
-                            Call(f_buffer_tell, self, other, p.stringBuffer)) == Real(91)) {
+            } else if (frame.Line(31); Call(twl_Script___typeset_buffer_peek_unicode, self, other, p.stringBuffer,
+                                            Call(f_buffer_tell, self, other, p.stringBuffer)) == Real(91)) {
                 Parser_Character(p);
             } else {
                 frame.Line(32);

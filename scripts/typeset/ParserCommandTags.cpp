@@ -71,7 +71,7 @@ struct AlignmentTag {
     bool vertical;
     double value;
 };
-constexpr AlignmentTag kAlignments[] = {{false, 0}, {false, 1}, {false, 2}, {true, 0}, {true, 1},
+constexpr AlignmentTag kAlignments[] = {{false, 0}, {false, 1}, {false, 2}, {true, 0},  {true, 1},
                                         {true, 2},  {false, 3}, {false, 4}, {false, 5}, {false, 6}};
 
 // The style variants, ids 24 to 27.
@@ -206,8 +206,7 @@ void typeset::Parser_TraceMissingArgument(Parser& p)
 bool typeset::Parser_TagNumber(Parser& p, int32_t n, Value* number)
 {
     bool read = true;
-    Try([&] { *number = Call(f_real, p.self, p.other, p.tagParameters.At(n)); },
-        [&](const Value&) { read = false; });
+    Try([&] { *number = Call(f_real, p.self, p.other, p.tagParameters.At(n)); }, [&](const Value&) { read = false; });
     if (!read)
         Trace(p.self, p.other,
               kCouldNotReadArgument + Call(f_string, p.self, p.other, Real(n)) + kOfTag + p.tagCommandName +
@@ -293,8 +292,7 @@ bool typeset::Parser_CommandTag(Parser& p, int32_t id)
     case 24:
     case 25:
     case 26:
-    case 27:
-    {
+    case 27: {
         // Made here, not at namespace scope: the texts are references bound during start-up.
         const StyleTag styles[] = {
             {&n___style_regular, &kRegularStyleNotSet, &kRegularStyleFor},

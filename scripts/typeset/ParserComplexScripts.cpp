@@ -116,8 +116,7 @@ void Devanagari(Parser& p)
 // over no base stays as it is.
 void ThaiToneMark(Parser& p)
 {
-    const int64_t base =
-        Holds(p, p.thaiLowerMap, p.glyphPrev) && p.glyphCount >= 2 ? p.glyphPrevPrev : p.glyphPrev;
+    const int64_t base = Holds(p, p.thaiLowerMap, p.glyphPrev) && p.glyphCount >= 2 ? p.glyphPrevPrev : p.glyphPrev;
     if (!Holds(p, p.thaiBaseMap, base)) return;
     p.glyphNext = PeekAt(p, Tell(p));
     const bool saraAmFollows = p.glyphNext == kSaraAm || p.glyphNext == kNikhahit;

@@ -145,7 +145,7 @@ void typeset::Parser_Character(Parser& p)
 void typeset::Parser_ScaleFlush(Parser& p)
 {
     if (p.stateScale != Real(1))
-        Call(f_ds_grid_multiply_region, p.self, p.other, p.glyphGrid, p.stateScaleStart, Real(G::X),
-             Real(p.glyphCount), Real(G::SCALE), p.stateScale);
+        Call(f_ds_grid_multiply_region, p.self, p.other, p.glyphGrid, p.stateScaleStart, Real(G::X), Real(p.glyphCount),
+             Real(G::SCALE), p.stateScale);
     p.stateScaleStart = Real(p.glyphCount);
 }

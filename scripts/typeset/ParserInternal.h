@@ -13,7 +13,6 @@
 // - A step that returns false ended the run (a fatal library error that returned); the loop then
 //   stops at once and the run's result is false.
 
-#include <cstdint>
 
 #include "typeset/GeneratorInternal.h"
 
@@ -135,8 +134,7 @@ struct MadeRow {
 };
 
 struct Parser {
-    Parser(twl::Frame& frame_, PTObjectBase* self_, PTObjectBase* other_) : frame(frame_), self(self_), other(other_)
-    {}
+    Parser(twl::Frame& frame_, PTObjectBase* self_, PTObjectBase* other_) : frame(frame_), self(self_), other(other_) {}
 
     twl::Frame& frame;
     PTObjectBase* self;
@@ -147,8 +145,7 @@ struct Parser {
     twl::Value accelerator, effectsMap, effectsSlashMap, typewriterEventsMap, externalSoundMap, macrosMap;
     twl::Value coloursStruct, fontDataMap, generatorState;
     twl::Value bidiMap, arabicJoinNextMap, arabicJoinPrevMap, arabicIsolatedMap, arabicInitialMap, arabicMedialMap,
-        arabicFinalMap, thaiBaseMap, thaiBaseDescenderMap, thaiBaseAscenderMap, thaiTopMap, thaiLowerMap,
-        thaiUpperMap;
+        arabicFinalMap, thaiBaseMap, thaiBaseDescenderMap, thaiBaseAscenderMap, thaiTopMap, thaiLowerMap, thaiUpperMap;
     // The text buffer being read and the other one; a macro swaps them (and the statics).
     twl::Value stringBuffer, otherStringBuffer;
     int32_t buffer = 0;
@@ -160,8 +157,7 @@ struct Parser {
     bool ignoringTags = false;
 
     // Format state.
-    twl::Value fontName, fontData, fontGlyphDataGrid, fontGlyphsMap, fontKerningMap, fontSpaceWidth,
-        fontLineHeight;
+    twl::Value fontName, fontData, fontGlyphDataGrid, fontGlyphsMap, fontKerningMap, fontSpaceWidth, fontLineHeight;
     twl::Value stateColour, stateHalign, stateEffectFlags, stateScale, stateScaleStart;
 
     // Counters and trackers; the grids' widths, below which rows need no check.

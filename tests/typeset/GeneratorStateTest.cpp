@@ -20,14 +20,22 @@ TEST_F(GeneratorState, StartsAndResetsToItsTableOfValues)
         const Name* member;
         const char* value;
     } expected[] = {
-        {&n___element, "undefined undefined"},        {&n___glyph_count, "number 0"},
-        {&n___control_count, "number 0"},             {&n___word_count, "number 0"},
-        {&n___line_count, "number 0"},                {&n___line_height_min, "number 0"},
-        {&n___line_height_max, "number 0"},           {&n___line_spacing_add, "number 0"},
-        {&n___line_spacing_multiply, "number 0"},     {&n___model_max_width, "number 0"},
-        {&n___model_max_height, "number 0"},          {&n___overall_bidi, "int64 4"},
-        {&n___uses_halign_left, "bool 0"},        {&n___uses_halign_center, "bool 0"},
-        {&n___uses_halign_right, "bool 0"},       {&n___bezier_lengths_array, "undefined undefined"},
+        {&n___element, "undefined undefined"},
+        {&n___glyph_count, "number 0"},
+        {&n___control_count, "number 0"},
+        {&n___word_count, "number 0"},
+        {&n___line_count, "number 0"},
+        {&n___line_height_min, "number 0"},
+        {&n___line_height_max, "number 0"},
+        {&n___line_spacing_add, "number 0"},
+        {&n___line_spacing_multiply, "number 0"},
+        {&n___model_max_width, "number 0"},
+        {&n___model_max_height, "number 0"},
+        {&n___overall_bidi, "int64 4"},
+        {&n___uses_halign_left, "bool 0"},
+        {&n___uses_halign_center, "bool 0"},
+        {&n___uses_halign_right, "bool 0"},
+        {&n___bezier_lengths_array, "undefined undefined"},
     };
     const auto check = [&] {
         for (const auto& [member, value] : expected) {
@@ -46,8 +54,8 @@ TEST_F(GeneratorState, StartsAndResetsToItsTableOfValues)
     const struct {
         const Name* grid;
         int32_t columns;
-    } grids[] = {{&n___glyph_grid, 23}, {&n___control_grid, 2}, {&n___word_grid, 6},     {&n___line_grid, 7},
-                 {&n___stretch_grid, 3}, {&n___temp_grid, 6},   {&n___temp2_grid, 23},   {&n___vbuff_pos_grid, 4}};
+    } grids[] = {{&n___glyph_grid, 23},  {&n___control_grid, 2}, {&n___word_grid, 6},   {&n___line_grid, 7},
+                 {&n___stretch_grid, 3}, {&n___temp_grid, 6},    {&n___temp2_grid, 23}, {&n___vbuff_pos_grid, 4}};
     for (const auto& [member, columns] : grids) {
         SCOPED_TRACE(member->Text());
         EXPECT_EQ(GridWidth(*member), 1000);

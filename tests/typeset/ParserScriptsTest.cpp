@@ -31,18 +31,17 @@ void ExpectSequences(const char* font, std::initializer_list<Sequence> sequences
 
 TEST_F(ParserScripts, ArabicLettersTakeTheirFormsByTheirNeighbours)
 {
-    ExpectSequences(kParserFont,
-                    {
-                        {"beh beh", Utf8({0x0628, 0x0628}), {0xFE91, 0xFE90}},
-                        {"beh space beh", Utf8({0x0628, 0x20, 0x0628}), {0xFE8F, 32, 0xFE8F}},
-                        {"lam alef", Utf8({0x0644, 0x0627}), {0xFEFB}},
-                        {"beh lam alef", Utf8({0x0628, 0x0644, 0x0627}), {0xFE91, 0xFEFC}},
-                        {"lam hamza alef", Utf8({0x0644, 0x0623}), {0xFEF7}},
-                        {"beh fatha beh", Utf8({0x0628, 0x064E, 0x0628}), {0xFE91, 0x064E, 0xFE90}},
-                        {"lam fatha alef", Utf8({0x0644, 0x064E, 0x0627}), {0xFEDF, 0x064E, 0xFE8E}},
-                        {"beh, a tag, beh", Utf8({0x0628}) + "[/c]" + Utf8({0x0628}), {0xFE8F, 0xFE90}},
-                        {"beh at the end", "a" + Utf8({0x0628}), {'a', 0xFE8F}},
-                    });
+    ExpectSequences(kParserFont, {
+                                     {"beh beh", Utf8({0x0628, 0x0628}), {0xFE91, 0xFE90}},
+                                     {"beh space beh", Utf8({0x0628, 0x20, 0x0628}), {0xFE8F, 32, 0xFE8F}},
+                                     {"lam alef", Utf8({0x0644, 0x0627}), {0xFEFB}},
+                                     {"beh lam alef", Utf8({0x0628, 0x0644, 0x0627}), {0xFE91, 0xFEFC}},
+                                     {"lam hamza alef", Utf8({0x0644, 0x0623}), {0xFEF7}},
+                                     {"beh fatha beh", Utf8({0x0628, 0x064E, 0x0628}), {0xFE91, 0x064E, 0xFE90}},
+                                     {"lam fatha alef", Utf8({0x0644, 0x064E, 0x0627}), {0xFEDF, 0x064E, 0xFE8E}},
+                                     {"beh, a tag, beh", Utf8({0x0628}) + "[/c]" + Utf8({0x0628}), {0xFE8F, 0xFE90}},
+                                     {"beh at the end", "a" + Utf8({0x0628}), {'a', 0xFE8F}},
+                                 });
     const Value model = Build(Utf8({0x0628}));
     EXPECT_EQ(KindAndText(Get(model, n___has_arabic)), "bool 1");
     EXPECT_EQ(KindAndText(Get(model, n___has_r2l)), "bool 1");
@@ -51,24 +50,22 @@ TEST_F(ParserScripts, ArabicLettersTakeTheirFormsByTheirNeighbours)
 
 TEST_F(ParserScripts, ThaiMarksMoveToTheirPrivateUseForms)
 {
-    ExpectSequences("fnt_thai",
-                    {
-                        {"a tone mark first", Utf8({0x0E48}), {0x0E48}},
-                        {"a tone mark after an upper vowel", Utf8({0x0E1B, 0x0E34, 0x0E48}), {0x0E1B, 0xF701, 0x0E48}},
-                        {"a tone mark over an ascender", Utf8({0x0E1B, 0x0E48}), {0x0E1B, 0xF705}},
-                        {"a tone mark over a plain base", Utf8({0x0E01, 0x0E48}), {0x0E01, 0xF70A}},
-                        {"SARA AM after an ascender's tone mark", Utf8({0x0E1B, 0x0E48, 0x0E33}),
-                         {0x0E1B, 0xF713, 0xF711, 0x0E32}},
-                        {"NIKHAHIT after an ascender's tone mark", Utf8({0x0E1B, 0x0E48, 0x0E4D}),
-                         {0x0E1B, 0xF713, 0xF711}},
-                        {"SARA AM after a plain base's tone mark", Utf8({0x0E01, 0x0E48, 0x0E33}),
-                         {0x0E01, 0x0E48, 0x0E33}},
-                        {"the base two back", Utf8({0x0E01, 0x0E38, 0x0E48}), {0x0E01, 0x0E38, 0xF70A}},
-                        {"an upper vowel after an ascender", Utf8({0x0E1B, 0x0E34}), {0x0E1B, 0xF701}},
-                        {"a lower vowel after a descender", Utf8({0x0E0E, 0x0E38}), {0x0E0E, 0xF718}},
-                        {"YO YING before a lower vowel", Utf8({0x0E0D, 0x0E38}), {0xF70F, 0x0E38}},
-                        {"THO THAN before a lower vowel", Utf8({0x0E10, 0x0E38}), {0xF700, 0x0E38}},
-                    });
+    ExpectSequences(
+        "fnt_thai",
+        {
+            {"a tone mark first", Utf8({0x0E48}), {0x0E48}},
+            {"a tone mark after an upper vowel", Utf8({0x0E1B, 0x0E34, 0x0E48}), {0x0E1B, 0xF701, 0x0E48}},
+            {"a tone mark over an ascender", Utf8({0x0E1B, 0x0E48}), {0x0E1B, 0xF705}},
+            {"a tone mark over a plain base", Utf8({0x0E01, 0x0E48}), {0x0E01, 0xF70A}},
+            {"SARA AM after an ascender's tone mark", Utf8({0x0E1B, 0x0E48, 0x0E33}), {0x0E1B, 0xF713, 0xF711, 0x0E32}},
+            {"NIKHAHIT after an ascender's tone mark", Utf8({0x0E1B, 0x0E48, 0x0E4D}), {0x0E1B, 0xF713, 0xF711}},
+            {"SARA AM after a plain base's tone mark", Utf8({0x0E01, 0x0E48, 0x0E33}), {0x0E01, 0x0E48, 0x0E33}},
+            {"the base two back", Utf8({0x0E01, 0x0E38, 0x0E48}), {0x0E01, 0x0E38, 0xF70A}},
+            {"an upper vowel after an ascender", Utf8({0x0E1B, 0x0E34}), {0x0E1B, 0xF701}},
+            {"a lower vowel after a descender", Utf8({0x0E0E, 0x0E38}), {0x0E0E, 0xF718}},
+            {"YO YING before a lower vowel", Utf8({0x0E0D, 0x0E38}), {0xF70F, 0x0E38}},
+            {"THO THAN before a lower vowel", Utf8({0x0E10, 0x0E38}), {0xF700, 0x0E38}},
+        });
     // SARA AM's rows may outgrow the grid's first size: a text of them all grows it row by row.
     std::string text;
     for (int i = 0; i < 800; ++i) text += Utf8({0x0E1B, 0x0E48, 0x0E33});

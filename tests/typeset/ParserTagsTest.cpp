@@ -44,25 +44,25 @@ std::string Unrecognised(const std::string& tag)
 
 TEST_F(ParserTags, ResetsAndRestores)
 {
-    ExpectCases(*this, {
-                           {"[]", {"EFFECT number 0", kWhite}, {}},
-                           {"[/]", {"EFFECT number 0", kWhite}, {}},
-                           {"[B][Scale,2][NBSP]", {}, {Unrecognised("B"), Unrecognised("Scale,2"), Unrecognised("NBSP")}},
-                           {"[alpha,0.5]", {Colour(127, 0xFFFFFF)}, {}},
-                           {"[alpha,7]", {Colour(255, 0xFFFFFF)}, {}},
-                           {"[alpha,-1]", {Colour(0, 0xFFFFFF)}, {}},
-                           {"[alpha,0.5][c_red][/colour]", {Colour(127, 0xFFFFFF), Colour(127, 0xFF), Colour(127, 0xFFFFFF)}, {}},
-                           {"[alpha,0.5][/]", {Colour(127, 0xFFFFFF), "EFFECT number 0", kWhite}, {}},
-                           {"[alpha,0.5][/a]", {Colour(127, 0xFFFFFF), kWhite}, {}},
-                           {"[wave][/f]", {"EFFECT int64 2"}, {}},
-                       });
+    ExpectCases(
+        *this,
+        {
+            {"[]", {"EFFECT number 0", kWhite}, {}},
+            {"[/]", {"EFFECT number 0", kWhite}, {}},
+            {"[B][Scale,2][NBSP]", {}, {Unrecognised("B"), Unrecognised("Scale,2"), Unrecognised("NBSP")}},
+            {"[alpha,0.5]", {Colour(127, 0xFFFFFF)}, {}},
+            {"[alpha,7]", {Colour(255, 0xFFFFFF)}, {}},
+            {"[alpha,-1]", {Colour(0, 0xFFFFFF)}, {}},
+            {"[alpha,0.5][c_red][/colour]", {Colour(127, 0xFFFFFF), Colour(127, 0xFF), Colour(127, 0xFFFFFF)}, {}},
+            {"[alpha,0.5][/]", {Colour(127, 0xFFFFFF), "EFFECT number 0", kWhite}, {}},
+            {"[alpha,0.5][/a]", {Colour(127, 0xFFFFFF), kWhite}, {}},
+            {"[wave][/f]", {"EFFECT int64 2"}, {}},
+        });
 }
 
 TEST_F(ParserTags, ScaleRegionsMultiplyTheirRows)
 {
-    const auto width = [](char c) {
-        return std::stod(FontRow(kParserFont, c, 3)[G::WIDTH].substr(7));
-    };
+    const auto width = [](char c) { return std::stod(FontRow(kParserFont, c, 3)[G::WIDTH].substr(7)); };
     struct Scaled {
         const char* text;
         std::vector<double> scales;
@@ -120,7 +120,9 @@ TEST_F(ParserTags, TheColourCycle)
                            {"[cycle,300]", {"EFFECT int64 128", "CYCLE int64 300"}, {}},
                            {"[cycle,0,0]", {"EFFECT int64 128", "CYCLE int64 257"}, {}},
                            {"[cycle,1,2,3,4]", {"EFFECT int64 128", "CYCLE int64 67305985"}, {}},
-                           {"[cycle][/cycle]", {"EFFECT int64 128", "CYCLE int64 0", "EFFECT int64 0", "CYCLE undefined undefined"}, {}},
+                           {"[cycle][/cycle]",
+                            {"EFFECT int64 128", "CYCLE int64 0", "EFFECT int64 0", "CYCLE undefined undefined"},
+                            {}},
                            {"[CYCLE][/CYCLE]", {"EFFECT int64 128", "EFFECT int64 0"}, {}},
                        });
     EXPECT_EQ(KindAndText(Get(Build("[cycle]"), n___has_animation)), "bool 1");
@@ -143,12 +145,16 @@ TEST_F(ParserTags, StyleVariantsSwitchToTheFontTheFamilyNames)
 
 TEST_F(ParserTags, RegionsAndTypistSounds)
 {
-    ExpectCases(*this, {
-                           {"[region,a]x[/region]", {"REGION string a", "REGION undefined undefined"}, {}},
-                           {"[typistSound,s,1,1,1]", {"EVENT __typeset_typist_sound__: typistSound s 1 1 1"}, {}},
-                           {"[typistSoundPerChar,s,1,1]", {"EVENT __typeset_typist_sound_per_char__: typistSoundPerChar s 1 1"}, {}},
-                           {"[typistSoundPerChar,s,1,1,x]", {"EVENT __typeset_typist_sound_per_char__: typistSoundPerChar s 1 1 x"}, {}},
-                       });
+    ExpectCases(
+        *this,
+        {
+            {"[region,a]x[/region]", {"REGION string a", "REGION undefined undefined"}, {}},
+            {"[typistSound,s,1,1,1]", {"EVENT __typeset_typist_sound__: typistSound s 1 1 1"}, {}},
+            {"[typistSoundPerChar,s,1,1]", {"EVENT __typeset_typist_sound_per_char__: typistSoundPerChar s 1 1"}, {}},
+            {"[typistSoundPerChar,s,1,1,x]",
+             {"EVENT __typeset_typist_sound_per_char__: typistSoundPerChar s 1 1 x"},
+             {}},
+        });
     const struct {
         const char* text;
         const char* error;
@@ -171,8 +177,8 @@ TEST_F(ParserTags, ArgumentsThatReadAsNoNumberLeaveTheTagOut)
         const char* text;
         const char* tag;
         int argument;
-    } rows[] = {{"[scale,x]a", "scale", 1},    {"[scaleStack,x]a", "scaleStack", 1}, {"[alpha,x]a", "alpha", 1},
-                {"[nbsp,x]a", "nbsp", 1},      {"[cycle,1,x]a", "cycle", 2},         {"[surface,x]a", "surface", 1},
+    } rows[] = {{"[scale,x]a", "scale", 1},     {"[scaleStack,x]a", "scaleStack", 1}, {"[alpha,x]a", "alpha", 1},
+                {"[nbsp,x]a", "nbsp", 1},       {"[cycle,1,x]a", "cycle", 2},         {"[surface,x]a", "surface", 1},
                 {"[spr_two,x]a", "spr_two", 1}, {"[spr_two,1,x]a", "spr_two", 2}};
     for (const auto& [text, tag, argument] : rows) {
         SCOPED_TRACE(text);

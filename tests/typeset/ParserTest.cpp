@@ -107,8 +107,8 @@ TEST_F(Parser, MalformedBytesDecodeByTheirMasks)
                                              ") in font \"fnt_dejavu\"")});
     Build("a\xE2");
     EXPECT_EQ(Codes(), (CodeList{'a', 63}));
-    EXPECT_EQ(NewLines(), Lines{TypesetTrace("Couldn't find glyph data for character code 8192 (" +
-                                             Utf8({0x2000}) + ") in font \"fnt_dejavu\"")});
+    EXPECT_EQ(NewLines(), Lines{TypesetTrace("Couldn't find glyph data for character code 8192 (" + Utf8({0x2000}) +
+                                             ") in font \"fnt_dejavu\"")});
 }
 
 TEST_F(Parser, CharactersNoFontDrawsAreRowsOfTheSpaceMetrics)

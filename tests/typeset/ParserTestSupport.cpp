@@ -96,35 +96,14 @@ void ParserTest::SetUp()
 
 Value ParserTest::Element(const std::string& text)
 {
-    return Struct({{n___text, String(text.c_str())},
-                   {n___starting_font, String(kParserFont)},
-                   {n___starting_colour, Real(16777215)},
-                   {n___starting_halign, Real(0)},
-                   {n___starting_valign, Real(0)},
-                   {n___ignore_command_tags, Bool(false)},
-                   {n___padding_l, Real(0)},
-                   {n___padding_t, Real(0)},
-                   {n___padding_r, Real(0)},
-                   {n___padding_b, Real(0)},
-                   {n___wrap_max_width, Real(-1)},
-                   {n___wrap_max_height, Real(-1)},
-                   {n___line_height_min, Real(-1)},
-                   {n___line_height_max, Real(-1)},
-                   {n___line_spacing, "100%"_s},
-                   {n___bezier_array, Run(f_array_create, Real(6), Real(0))},
-                   {n___bidi_hint, Undefined()}});
+    const Value element = Run(twl_Script_parser_fixture_element, String(text.c_str()));
+    Set(element, n___starting_font, String(kParserFont));
+    return element;
 }
 
 Value ParserTest::Model()
 {
-    const Value no = Bool(false);
-    return Struct({{n___has_animation, no},
-                   {n___has_arabic, no},
-                   {n___has_thai, no},
-                   {n___has_hebrew, no},
-                   {n___has_devanagari, no},
-                   {n___has_r2l, no},
-                   {n___valign, Undefined()}});
+    return Run(twl_Script_parser_fixture_model);
 }
 
 void ParserTest::Prepare(const Value& element)
@@ -153,9 +132,7 @@ Value ParserTest::Build(const std::string& text)
 Value ParserTest::Build(const Value& element)
 {
     const Value model = Model();
-    Prepare(element);
-    Limits(model);
-    Parse(model);
+    Run(twl_Script_parser_fixture_build, element, model);
     return model;
 }
 
@@ -229,15 +206,33 @@ Lines ParserTest::FontRow(const char* font, double code, int32_t controlCount)
     return cells;
 }
 
-Lines ParserTest::MadeRowText(const std::string& unicode, int64_t bidi, double width, double height,
-                              double separation, int32_t controlCount)
+Lines ParserTest::MadeRowText(const std::string& unicode, int64_t bidi, double width, double height, double separation,
+                              int32_t controlCount)
 {
     const auto number = [](double value) { return CellText(Real(value)); };
-    return {unicode,           CellText(Int64(bidi)), "number 0",         "number 0",         number(width),
-            number(height),    number(height),        number(separation), "number 0",         "number 1",
-            "number 0",        "number 0",            "number 0",         "number 0",         "number 0",
-            "undefined undefined", "undefined undefined", "undefined undefined", number(controlCount), "number 0",
-            "number -1",       "number 0",            "number 0"};
+    return {unicode,
+            CellText(Int64(bidi)),
+            "number 0",
+            "number 0",
+            number(width),
+            number(height),
+            number(height),
+            number(separation),
+            "number 0",
+            "number 1",
+            "number 0",
+            "number 0",
+            "number 0",
+            "number 0",
+            "number 0",
+            "undefined undefined",
+            "undefined undefined",
+            "undefined undefined",
+            number(controlCount),
+            "number 0",
+            "number -1",
+            "number 0",
+            "number 0"};
 }
 
 double ParserTest::SpaceWidth()

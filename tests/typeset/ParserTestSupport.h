@@ -15,9 +15,10 @@ constexpr const char* kParserFont = "fnt_dejavu";
 
 class ParserTest : public TypesetFontTest {
 public:
-    // A text element of the element's initial settings with text, in the DejaVu font.
+    // A text element of the element's initial settings with text, in the DejaVu font (the parser
+    // fixture's element, its font changed).
     static twl::Value Element(const std::string& text);
-    // The stand-in model: the flags the generator sets, at their first values.
+    // The parser fixture's stand-in model: the flags the generator sets, at their first values.
     static twl::Value Model();
     static twl::Value State() { return Run(twl_Script___typeset_get_generator_state); }
     // The generator state reset for element, its direction from the element's hint, as the model
@@ -26,8 +27,8 @@ public:
     // Stage 1, or stage 2, with the model as self; the stage's result.
     static twl::Value Limits(const twl::Value& model);
     static twl::Value Parse(const twl::Value& model);
-    // Prepare, stage 1 and stage 2 of a text with the element's other settings as they are made;
-    // the model.
+    // Prepare, stage 1 and stage 2 of a text with the element's other settings as they are made
+    // (the parser fixture's build); the model.
     static twl::Value Build(const std::string& text);
     static twl::Value Build(const twl::Value& element);
 
@@ -48,8 +49,8 @@ public:
     static Lines FontRow(const char* font, double code, int32_t controlCount);
     // A whole-row expectation of a row the parser makes: its code point, class, width, height and
     // font height, separation, control count; no texture, scale 1, no sprite.
-    static Lines MadeRowText(const std::string& unicode, int64_t bidi, double width, double height,
-                             double separation, int32_t controlCount);
+    static Lines MadeRowText(const std::string& unicode, int64_t bidi, double width, double height, double separation,
+                             int32_t controlCount);
 
     // The debug console's lines since the last call.
     Lines TakeLines() { return NewLines(); }
