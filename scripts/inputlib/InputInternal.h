@@ -290,6 +290,29 @@ inline const twl::Value& kNotDefinedForAnyProfile = "\" has not been defined for
 inline const twl::Value& kDefaultProfileQuote = "Warning! Default profile \""_s;
 inline const twl::Value& kLacksBasicVerb = "\" does not include a definition for basic verb \""_s;
 
+// The system tick's gamepad slots and players, polling, hot-swap and the verb checks.
+inline const twl::Value& kGamepadCapital = "Gamepad "_s;
+inline const twl::Value& kDisconnected = " disconnected"_s;
+inline const twl::Value& kConnected = " connected"_s;
+inline const twl::Value& kPlayerCapital = "Player "_s;
+inline const twl::Value& kGamepadDisconnected = " gamepad disconnected"_s;
+inline const twl::Value& kNewGamepad = "New gamepad = \""_s;
+inline const twl::Value& kGuidPart = "\", GUID=\""_s;
+inline const twl::Value& kButtonsPart = "\", buttons = "_s;
+inline const twl::Value& kAxesPart = ", axes = "_s;
+inline const twl::Value& kHatsPart = ", hats = "_s;
+inline const twl::Value& kBindingUnsupportedFor = "Binding unsupported for "_s;
+inline const twl::Value& kNewline = "\n"_s;
+inline const twl::Value& kVerbNotRecognised = "Verb not recognised ("_s;
+inline const twl::Value& kCannotHotswapGhost = "Warning! Cannot hotswap because player 0 is a ghost"_s;
+inline const twl::Value& kHotswapCallbackIllegal = "INPUT_HOTSWAP_CALLBACK set to an illegal value (typeof="_s;
+inline const twl::Value& kHotswapTickRemoved =
+    "input_source_hotswap_tick() has been removed\nPlease use input_source_mode_set(INPUT_SOURCE_MODE.HOTSWAP) instead"_s;
+inline const twl::Value& kPlayersConnectedDeprecated =
+    "This function has been deprecated\nPlease use input_player_connected_count() instead\n(Set "
+    "INPUT_WARNING_DEPRECATED to <false> to ignore this warning)"_s;
+inline const twl::Value& kWindowOutsidePrimary = "Window outside primary monitor, releasing mouse capture"_s;
+
 // The library's reports, as its scripts make them: __input_error(pieces...), which does not
 // return while errors are raised, and __input_trace(pieces...).
 template <class... A>
@@ -336,6 +359,17 @@ void CallEachPlayer(PTObjectBase* self, const twl::Name& method, const A&... arg
     const twl::Value players = twl::GetGlobal(n___input_players);
     const int32_t count = INPUT_MAX_PLAYERS().ToInt32();
     for (int32_t p = 0; p < count; ++p) twl::CallMember(players.At(p), method, self, args...);
+}
+
+// The gamepad struct in a slot of the library's gamepad array; undefined for an undefined,
+// negative or too large slot and for a slot that holds none.
+inline twl::Value GamepadInSlot(PTObjectBase* self, PTObjectBase* other, const twl::Value& slot)
+{
+    const twl::Value gamepads = twl::GetGlobal(n___input_gamepads);
+    if (slot.IsUndefined() || slot < twl::Real(0) || slot >= twl::Call(f_array_length, self, other, gamepads))
+        return twl::Undefined();
+    const twl::Value gamepad = gamepads.At(slot);
+    return twl::Call(f_is_struct, self, other, gamepad) ? gamepad : twl::Undefined();
 }
 
 // os_type, read through the one accessor a test may override.

@@ -281,6 +281,56 @@ TWL_FUNCTION(device_mouse_dbclick_enable);
 TWL_FUNCTION(mouse_wheel_up);
 TWL_FUNCTION(mouse_wheel_down);
 
+// What the system tick, the hot-swap, the polling and the checks call besides: focus and pause,
+// the pointer in its three spaces and the window, views and cameras, the keys released by hand,
+// the gamepad slots and their controls.
+TWL_FUNCTION(os_is_paused);
+TWL_FUNCTION(io_clear);
+TWL_FUNCTION(window_has_focus);
+TWL_FUNCTION(window_mouse_set);
+TWL_FUNCTION(window_get_x);
+TWL_FUNCTION(window_get_y);
+TWL_FUNCTION(window_get_width);
+TWL_FUNCTION(window_get_height);
+TWL_FUNCTION(display_mouse_get_x);
+TWL_FUNCTION(display_mouse_get_y);
+TWL_FUNCTION(display_get_gui_width);
+TWL_FUNCTION(display_get_gui_height);
+TWL_FUNCTION(device_mouse_x);
+TWL_FUNCTION(device_mouse_y);
+TWL_FUNCTION(device_mouse_x_to_gui);
+TWL_FUNCTION(device_mouse_y_to_gui);
+TWL_FUNCTION(device_mouse_raw_x);
+TWL_FUNCTION(device_mouse_raw_y);
+TWL_FUNCTION(device_mouse_check_button_pressed);
+TWL_FUNCTION(device_mouse_check_button_released);
+TWL_FUNCTION(point_distance);
+TWL_FUNCTION(camera_get_view_x);
+TWL_FUNCTION(camera_get_view_y);
+TWL_FUNCTION(camera_get_view_width);
+TWL_FUNCTION(camera_get_view_height);
+TWL_FUNCTION(keyboard_check);
+TWL_FUNCTION(keyboard_key_release);
+TWL_FUNCTION(gamepad_get_device_count);
+TWL_FUNCTION(gamepad_get_guid);
+TWL_FUNCTION(gamepad_hat_count);
+TWL_FUNCTION(gamepad_set_vibration);
+TWL_FUNCTION(gamepad_button_check);
+TWL_FUNCTION(gamepad_button_check_pressed);
+TWL_FUNCTION(gamepad_button_value);
+TWL_FUNCTION(gamepad_axis_value);
+TWL_FUNCTION(clamp);
+TWL_FUNCTION(abs);
+TWL_FUNCTION(math_get_epsilon);
+
+// The room's built-in variables the captured pointer's centre reads (view 0's, as a read without
+// an index addresses the first view).
+TWL_NAME(view_enabled);
+TWL_NAME(view_visible);
+TWL_NAME(view_camera);
+TWL_NAME(room_width);
+TWL_NAME(room_height);
+
 // A source's members, in the order its constructor sets them, and its methods.
 TWL_NAME(__source);
 TWL_NAME(__gamepad);
@@ -303,6 +353,20 @@ TWL_NAME(__vibration_right);
 TWL_NAME(__vibration_received_this_frame);
 TWL_NAME(__vibration_set);
 TWL_NAME(__trigger_effect_apply);
+TWL_NAME(index);
+TWL_NAME(guid);
+TWL_NAME(button_count);
+TWL_NAME(axis_count);
+TWL_NAME(hat_count);
+TWL_NAME(__connection_time);
+TWL_NAME(__value_now);
+TWL_NAME(__value_before);
+TWL_NAME(discover);
+TWL_NAME(get_held);
+TWL_NAME(get_pressed);
+TWL_NAME(get_value);
+TWL_NAME(get_delta);
+TWL_NAME(is_axis);
 
 // A verb state's members, in the order its constructor sets them, and its methods.
 TWL_NAME(name);
@@ -441,6 +505,7 @@ TWL_NAME(__binding_scan_failure);
 // name, definition and phase, a trigger effect's parameters and kind, a vibration event's force,
 // outputs and tick.
 TWL_NAME(__tick);
+TWL_NAME(__evaluate);
 TWL_NAME(__definition_struct);
 TWL_NAME(__phase);
 TWL_NAME(__params);

@@ -8,7 +8,6 @@ using namespace inputlib;
 namespace {
 
 TWL_NAME(inputlib_test_gamepad_log);
-TWL_NAME(index);
 
 // The log is a global the test's set-up makes.
 void Log(const std::string& line)
@@ -130,6 +129,13 @@ void PlayerTest::UseGameProfiles()
 void PlayerTest::ConnectPads(int count)
 {
     for (int i = 0; i < count; ++i) m_pads.AttachController();
+    Gamepad_ScanXInput();
+    TakeGamepadEvents();
+}
+
+void PlayerTest::DisconnectPads()
+{
+    m_pads.devices.clear();
     Gamepad_ScanXInput();
     TakeGamepadEvents();
 }

@@ -25,8 +25,10 @@ protected:
     // Escape. The traces on the way are read.
     void UseGameProfiles();
 
-    // A standard pad attached to the runner in each of the next count slots.
+    // A standard pad attached to the runner in each of the next count slots; every pad attached
+    // taken away again.
     void ConnectPads(int count);
+    void DisconnectPads();
     // A gamepad struct in the library's slot: its description, XInput flag and mapping (a struct
     // from a control's constant, as text, to its mapping), and the three output methods, which
     // log and then run the library's own. __trigger_effect_apply answers the struct's

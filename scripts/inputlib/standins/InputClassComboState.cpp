@@ -1,23 +1,43 @@
 // Stand-in of a player's combo state (__input_class_combo_state): the combo's name and its shared
-// definition, at its first phase, held until combos are evaluated.
+// definition, at its first phase, held until combos are evaluated; its tick never completes one.
 
 #include "inputlib/InputInternal.h"
 
 using namespace twl;
 using namespace inputlib;
 
+//  1 static __tick = function(_verb_state_dict) { return false; };
+TWL_SCRIPT(__input_class_combo_state___tick)
+{
+    frame.Line(1);
+    return Bool(false);
+}
+
+namespace {
+
+const MethodMember kMethods[] = {
+    {n___tick, twl_Script___input_class_combo_state___tick},
+};
+
+} // namespace
+
 //  1 function __input_class_combo_state(_name, _definition_struct) constructor {
-//  2     __name = _name;
-//  3     __definition_struct = _definition_struct;
-//  4     __phase = 0;
-//  5 }
+//  2     static __tick = function(_verb_state_dict) { return false; };
+//  3     __name = _name;
+//  4     __definition_struct = _definition_struct;
+//  5     __phase = 0;
+//  6 }
 TWL_CONSTRUCTOR(__input_class_combo_state)
 {
-    frame.Line(2);
-    Set(self, n___name, frame.Arg(0));
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        SetSharedMethods(frame.Statics(), kMethods);
+    }
     frame.Line(3);
-    Set(self, n___definition_struct, frame.Arg(1));
+    Set(self, n___name, frame.Arg(0));
     frame.Line(4);
+    Set(self, n___definition_struct, frame.Arg(1));
+    frame.Line(5);
     Set(self, n___phase, Real(0));
     return Undefined();
 }

@@ -15,11 +15,7 @@ TWL_SCRIPT(input_gamepad_is_connected)
 {
     const Value index = frame.Arg(0);
     frame.Line(2);
-    const Value gamepads = GetGlobal(n___input_gamepads);
-    if (index.IsUndefined() || index < Real(0) || index >= Call(f_array_length, self, other, gamepads))
-        return Bool(false);
-    frame.Line(3);
-    if (!Call(f_is_struct, self, other, gamepads.At(index))) return Bool(false);
+    if (GamepadInSlot(self, other, index).IsUndefined()) return Bool(false);
     frame.Line(4);
     return Call(f_gamepad_is_connected, self, other, index);
 }

@@ -86,13 +86,6 @@ Value Env(PTObjectBase* self, PTObjectBase* other, const char* name)
     return Call(f_environment_get_variable, self, other, String(name));
 }
 
-// A Steam function, looked up on self and called: raises when the game has none of that name.
-template <class... A>
-Value CallSteam(PTObjectBase* self, PTObjectBase* other, const Name& function, const A&... args)
-{
-    return CallMethod(Get(self, function), self, other, args...);
-}
-
 // The map os_get_info makes, handed to use when it is one, destroyed after.
 template <class Use>
 void WithOsInfo(PTObjectBase* self, PTObjectBase* other, Use&& use)

@@ -15,4 +15,11 @@ void InputSetPlatformPermissions(PTObjectBase* self, PTObjectBase* other);
 // motion support, in that order.
 void InputDetectPlatform(PTObjectBase* self, PTObjectBase* other);
 
+// A Steam function, looked up on self and called: raises when the game has none of that name.
+template <class... A>
+twl::Value CallSteam(PTObjectBase* self, PTObjectBase* other, const twl::Name& function, const A&... args)
+{
+    return twl::CallMethod(twl::Get(self, function), self, other, args...);
+}
+
 } // namespace inputlib

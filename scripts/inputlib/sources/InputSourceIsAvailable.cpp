@@ -1,4 +1,5 @@
-// Stand-in of the hot-swap's availability test: a source no player holds is available.
+// input_source_is_available: a source no player holds (the gamepad sources' array: no player holds
+// any gamepad).
 
 #include "inputlib/InputInternal.h"
 

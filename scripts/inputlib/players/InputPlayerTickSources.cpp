@@ -1,0 +1,229 @@
+// __input_player_tick_sources: the player's sources read through its active profile into this
+// frame's values of its basic verbs. Each verb keeps the strongest raw reading and, apart, the
+// strongest normalised value over every source and alternate; a digital input counts 1 for both,
+// an axis its reading and that reading mapped between its thresholds. Only a strictly greater
+// input replaces what an earlier one gave. A forced value (the player's __verb_set) is the start
+// of one tick's polling.
+//
+// Thresholds that are equal map a reading at or beyond them to 1 and one below to 0, where the
+// mapping would divide by zero.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+namespace {
+
+// What one verb's polling has found so far.
+struct Working {
+    Value raw = Real(0);
+    Value value = Real(0);
+    bool analogue = false;
+    bool rawAnalogue = false;
+    Value minThreshold = Real(0);
+    Value maxThreshold = Real(1);
+
+    void Digital()
+    {
+        raw = Real(1);
+        value = Real(1);
+        analogue = false;
+        rawAnalogue = false;
+    }
+};
+
+bool Is(const Value& type, const Value& kind)
+{
+    return QuietEqual(type, kind);
+}
+
+// The mouse's three types, on either source that reads the mouse; false for another type.
+bool PollMouse(PTObjectBase* self, PTObjectBase* other, const Value& type, const Value& binding, Working& working)
+{
+    if (Is(type, kTypeMouseButton)) {
+        if (Call(twl_Script_input_mouse_check, self, other, Get(binding, n_value))) working.Digital();
+    } else if (Is(type, kTypeMouseWheelUp)) {
+        if (Call(f_mouse_wheel_up, self, other)) working.Digital();
+    } else if (Is(type, kTypeMouseWheelDown)) {
+        if (Call(f_mouse_wheel_down, self, other)) working.Digital();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The binding's reading mapped into [0, 1] between the thresholds.
+Value Normalised(PTObjectBase* self, PTObjectBase* other, const Value& reading, const Value& minimum,
+                 const Value& maximum)
+{
+    if (maximum == minimum) return Real(reading >= minimum ? 1 : 0);
+    return Call(f_clamp, self, other, (reading - minimum) / (maximum - minimum), Real(0), Real(1));
+}
+
+// The axis rule for an axis binding on a connected gamepad.
+void PollAxis(PTObjectBase* self, PTObjectBase* other, const Value& gamepad, const Value& binding, Working& working)
+{
+    const Value axis = Get(binding, n_value);
+    Value reading = Call(twl_Script_input_gamepad_value, self, other, gamepad, axis);
+    Value minimum = Get(binding, n___threshold_min);
+    Value maximum = Get(binding, n___threshold_max);
+    if (minimum.IsUndefined() || maximum.IsUndefined()) {
+        const Value thresholds = CallOwn(self, n___axis_threshold_get, axis);
+        minimum = Get(thresholds, n_mini);
+        maximum = Get(thresholds, n_maxi);
+    }
+    if (Get(binding, n_axis_negative)) reading = Real(0) - reading;
+    const Value normalised = Normalised(self, other, reading, minimum, maximum);
+    if (reading > working.raw) {
+        working.raw = reading;
+        working.rawAnalogue = true;
+        working.minThreshold = minimum;
+        working.maxThreshold = maximum;
+    }
+    if (normalised > working.value) {
+        working.value = normalised;
+        working.analogue = true;
+    }
+}
+
+} // namespace
+
+//  1 function __input_player_tick_sources() {
+//  2     if (__profile_name == undefined) return;
+//  3     var _profile = __profiles_dict[$ __profile_name];
+//  4     var _gamepad_index_rule = ((global.__input_source_mode == INPUT_SOURCE_MODE.MULTIDEVICE) && (__index == 0));
+//  5     var _v = 0;
+//  6     repeat(array_length(global.__input_basic_verb_array)) {
+//  7         var _verb_name = global.__input_basic_verb_array[_v];
+//  8         var _verb_state = __verb_state_dict[$ _verb_name];
+//  9         var _raw = 0; var _value = 0; var _analogue = false; var _raw_analogue = false; var _min_threshold = 0; var _max_threshold = 1;
+// 10         if ((_verb_state.force_value != undefined) && (_verb_state.force_analogue != undefined)) {
+// 11             _raw = _verb_state.force_value; _value = _raw; _analogue = _verb_state.force_analogue; _raw_analogue = _analogue;
+// 12             _verb_state.force_value = undefined; _verb_state.force_analogue = undefined;
+// 13         }
+// 14         var _s = 0;
+// 15         repeat(array_length(__source_array)) {
+// 16             var _source = __source_array[_s];
+// 17             var _alternate_array = _profile[$ _verb_name];
+// 18             switch (_source.__source) {
+// 19                 case INPUT_SOURCE.KEYBOARD: <for each alternate: "key" when keyboard_check(floor(value)), and on Android when keyboard_check(__android_lowercase); "mouse button" when input_mouse_check(value); "mouse wheel up", "mouse wheel down" when mouse_wheel_up(), mouse_wheel_down(); each a digital hit; undefined nothing; another type unsupported> break;
+// 20                 case INPUT_SOURCE.MOUSE: <for each alternate: the three mouse types as above; undefined nothing; another type ("key" too) unsupported> break;
+// 21                 case INPUT_SOURCE.GAMEPAD: if (input_gamepad_is_connected(_source.__gamepad)) <for each alternate, skipped under the rule when tied to another gamepad: "gamepad button" a digital hit when input_gamepad_check(_source.__gamepad, value); "gamepad axis" the axis rule; undefined nothing; another type unsupported> break;
+// 22             }
+// 23             ++_s;
+// 24         }
+// 25         _verb_state.value = _value; _verb_state.raw = _raw; _verb_state.raw_analogue = _raw_analogue; _verb_state.analogue = _analogue; _verb_state.min_threshold = _min_threshold; _verb_state.max_threshold = _max_threshold;
+// 26         ++_v;
+// 27     }
+// 28 }
+// 29 <unsupported: if ((global.__input_source_mode != INPUT_SOURCE_MODE.MIXED) && (global.__input_source_mode != INPUT_SOURCE_MODE.MULTIDEVICE)) __input_error("Binding unsupported for ", _source, "\n", _binding);>
+// 30 <the axis rule: _reading = input_gamepad_value(_source.__gamepad, value), negated for axis_negative; the binding's thresholds, or __axis_threshold_get(value)'s mini and maxi when either is undefined; _normalised = clamp((_reading - _min)/(_max - _min), 0, 1), 1 or 0 as _reading reaches equal thresholds or not; a greater _reading takes _raw, _raw_analogue and the thresholds, a greater _normalised _value and _analogue>
+TWL_SCRIPT(__input_player_tick_sources)
+{
+    frame.Line(2);
+    const Value profileName = Get(self, n___profile_name);
+    if (profileName.IsUndefined()) return Undefined();
+    frame.Line(3);
+    const Value profile = GetByName(Get(self, n___profiles_dict), profileName);
+    frame.Line(4);
+    const Value mode = GetGlobal(n___input_source_mode);
+    const bool gamepadIndexRule = QuietEqual(mode, Int64(kSourceModeMultidevice)) &&
+                                  QuietEqual(Get(self, n___index), Real(0));
+    const bool reportUnsupported = !QuietEqual(mode, Int64(kSourceModeMixed)) &&
+                                   !QuietEqual(mode, Int64(kSourceModeMultidevice));
+    const bool android = OsTypeIs(kOsAndroid);
+    const int32_t alternates = INPUT_MAX_ALTERNATE_BINDINGS().ToInt32();
+    const Value verbNames = GetGlobal(n___input_basic_verb_array);
+    const Value verbStates = Get(self, n___verb_state_dict);
+    const Value sources = Get(self, n___source_array);
+    const int32_t sourceCount = Call(f_array_length, self, other, sources).ToInt32();
+
+    frame.Line(6);
+    const int32_t verbCount = Call(f_array_length, self, other, verbNames).ToInt32();
+    for (int32_t v = 0; v < verbCount; ++v) {
+        frame.Line(7);
+        const Value verbName = verbNames.At(v);
+        frame.Line(8);
+        const Value state = GetByName(verbStates, verbName);
+        frame.Line(9);
+        Working working;
+        frame.Line(10);
+        const Value forceValue = Get(state, n_force_value);
+        const Value forceAnalogue = Get(state, n_force_analogue);
+        if (!forceValue.IsUndefined() && !forceAnalogue.IsUndefined()) {
+            frame.Line(11);
+            working.raw = forceValue;
+            working.value = forceValue;
+            working.analogue = bool(forceAnalogue);
+            working.rawAnalogue = working.analogue;
+            frame.Line(12);
+            Set(state, n_force_value, Undefined());
+            Set(state, n_force_analogue, Undefined());
+        }
+        for (int32_t s = 0; s < sourceCount; ++s) {
+            frame.Line(16);
+            const Value source = sources.At(s);
+            frame.Line(17);
+            const Value alternateArray = GetByName(profile, verbName);
+            frame.Line(18);
+            const Value kind = Get(source, n___source);
+            const auto unsupported = [&](const Value& binding) {
+                frame.Line(29);
+                if (reportUnsupported) ReportError(self, other, kBindingUnsupportedFor, source, kNewline, binding);
+            };
+            if (QuietEqual(kind, Int64(kSourceKeyboard))) {
+                frame.Line(19);
+                for (int32_t a = 0; a < alternates; ++a) {
+                    const Value binding = alternateArray.At(a);
+                    const Value type = Get(binding, n_type);
+                    if (Is(type, kTypeKey)) {
+                        if (KeyboardCheck_Fast(Get(binding, n_value).ToInt32()) != 0) working.Digital();
+                        const Value lowercase = Get(binding, n___android_lowercase);
+                        if (android && !lowercase.IsUndefined() && KeyboardCheck_Fast(lowercase.ToInt32()) != 0)
+                            working.Digital();
+                    } else if (!PollMouse(self, other, type, binding, working) && !type.IsUndefined()) {
+                        unsupported(binding);
+                    }
+                }
+            } else if (QuietEqual(kind, Int64(kSourceMouse))) {
+                frame.Line(20);
+                for (int32_t a = 0; a < alternates; ++a) {
+                    const Value binding = alternateArray.At(a);
+                    const Value type = Get(binding, n_type);
+                    if (!PollMouse(self, other, type, binding, working) && !type.IsUndefined()) unsupported(binding);
+                }
+            } else if (QuietEqual(kind, Int64(kSourceGamepad))) {
+                frame.Line(21);
+                const Value gamepad = Get(source, n___gamepad);
+                if (!Call(twl_Script_input_gamepad_is_connected, self, other, gamepad)) continue;
+                for (int32_t a = 0; a < alternates; ++a) {
+                    frame.Line(21);
+                    const Value binding = alternateArray.At(a);
+                    if (gamepadIndexRule) {
+                        const Value tied = Get(binding, n___gamepad_index);
+                        if (!tied.IsUndefined() && !QuietEqual(tied, gamepad)) continue;
+                    }
+                    const Value type = Get(binding, n_type);
+                    if (Is(type, kTypeGamepadButton)) {
+                        if (Call(twl_Script_input_gamepad_check, self, other, gamepad, Get(binding, n_value)))
+                            working.Digital();
+                    } else if (Is(type, kTypeGamepadAxis)) {
+                        frame.Line(30);
+                        PollAxis(self, other, gamepad, binding, working);
+                    } else if (!type.IsUndefined()) {
+                        unsupported(binding);
+                    }
+                }
+            }
+        }
+        frame.Line(25);
+        Set(state, n_value, working.value);
+        Set(state, n_raw, working.raw);
+        Set(state, n_raw_analogue, Bool(working.rawAnalogue));
+        Set(state, n_analogue, Bool(working.analogue));
+        Set(state, n_min_threshold, working.minThreshold);
+        Set(state, n_max_threshold, working.maxThreshold);
+    }
+    return Undefined();
+}

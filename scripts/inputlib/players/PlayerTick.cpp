@@ -1,0 +1,164 @@
+// The player's per-frame update (tick) and its three verb steps. The connection comes first: a
+// ghost is always connected; otherwise the first connected source decides, the later ones are not
+// asked. A player that has lost its last source still runs one full tick (the post-disconnection
+// tick); from the next on it stops after the connection until a source is connected again, and
+// its verb states keep what that tick left. Basic verbs tick before chords, chords before combos,
+// so each sees the verbs it is made of as they are this frame.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+namespace {
+
+// names[i] of a global name list, each verb's state in the dictionary, handed to step.
+template <class Step>
+void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, const Value& dict, Step&& step)
+{
+    const Value names = GetGlobal(list);
+    const int32_t count = Call(f_array_length, self, other, names).ToInt32();
+    for (int32_t i = 0; i < count; ++i) {
+        const Value name = names.At(i);
+        step(name, GetByName(dict, name));
+    }
+}
+
+// value = 1 and raw = 1 on the verb's state, as a complete chord or combo gives it.
+void SetComplete(const Value& state)
+{
+    Set(state, n_value, Real(1));
+    Set(state, n_raw, Real(1));
+}
+
+} // namespace
+
+//  1 static tick = function() {
+//  2     if (__ghost) {
+//  3         __connected = true;
+//  4         __post_disconnection_tick = false;
+//  5     } else {
+//  6         __connected = false;
+//  7         var _i = 0;
+//  8         repeat(array_length(__source_array)) {
+//  9             if (__source_array[_i].__is_connected()) { __connected = true; __post_disconnection_tick = false; break; }
+// 10             ++_i;
+// 11         }
+// 12     }
+// 13     if (__post_disconnection_tick) return;
+// 14     if (__rebind_state > 0) __tick_binding_scan();
+// 15     var _v = 0; repeat(array_length(global.__input_all_verb_array)) { __verb_state_dict[$ global.__input_all_verb_array[_v]].__clear(); ++_v; }
+// 16     __input_player_tick_sources();
+// 17     tick_basic_verbs();
+// 18     tick_chord_verbs();
+// 19     tick_combo_verbs();
+// 20     __cursor.__tick();
+// 21     __tick_vibration();
+// 22     if (!__connected) __post_disconnection_tick = true;
+// 23 };
+TWL_SCRIPT(__input_class_player_tick)
+{
+    frame.Line(2);
+    if (Get(self, n___ghost)) {
+        frame.Line(3);
+        Set(self, n___connected, Bool(true));
+        frame.Line(4);
+        Set(self, n___post_disconnection_tick, Bool(false));
+    } else {
+        frame.Line(6);
+        Set(self, n___connected, Bool(false));
+        frame.Line(8);
+        const Value sources = Get(self, n___source_array);
+        const int32_t count = Call(f_array_length, self, other, sources).ToInt32();
+        for (int32_t i = 0; i < count; ++i) {
+            frame.Line(9);
+            if (CallMember(sources.At(i), n___is_connected, self)) {
+                Set(self, n___connected, Bool(true));
+                Set(self, n___post_disconnection_tick, Bool(false));
+                break;
+            }
+        }
+    }
+    frame.Line(13);
+    if (Get(self, n___post_disconnection_tick)) return Undefined();
+    frame.Line(14);
+    if (Get(self, n___rebind_state) > Real(0)) CallOwn(self, n___tick_binding_scan);
+    frame.Line(15);
+    ForEachVerb(self, other, n___input_all_verb_array, Get(self, n___verb_state_dict),
+                [&](const Value&, const Value& state) { CallMember(state, n___clear, self); });
+    frame.Line(16);
+    Call(twl_Script___input_player_tick_sources, self, other);
+    frame.Line(17);
+    CallOwn(self, n_tick_basic_verbs);
+    frame.Line(18);
+    CallOwn(self, n_tick_chord_verbs);
+    frame.Line(19);
+    CallOwn(self, n_tick_combo_verbs);
+    frame.Line(20);
+    CallMember(Get(self, n___cursor), n___tick, self);
+    frame.Line(21);
+    CallOwn(self, n___tick_vibration);
+    frame.Line(22);
+    if (!Get(self, n___connected)) Set(self, n___post_disconnection_tick, Bool(true));
+    return Undefined();
+}
+
+//  1 static tick_basic_verbs = function() {
+//  2     var _v = 0; repeat(array_length(global.__input_basic_verb_array)) { __verb_state_dict[$ global.__input_basic_verb_array[_v]].tick(__verb_group_state_dict); ++_v; }
+//  3 };
+TWL_SCRIPT(__input_class_player_tick_basic_verbs)
+{
+    frame.Line(2);
+    const Value groups = Get(self, n___verb_group_state_dict);
+    ForEachVerb(self, other, n___input_basic_verb_array, Get(self, n___verb_state_dict),
+                [&](const Value&, const Value& state) { CallMember(state, n_tick, self, groups); });
+    return Undefined();
+}
+
+//  1 static tick_chord_verbs = function() {
+//  2     var _v = 0;
+//  3     repeat(array_length(global.__input_chord_verb_array)) {
+//  4         var _name = global.__input_chord_verb_array[_v];
+//  5         var _verb_state = __verb_state_dict[$ _name];
+//  6         if (__chord_state_dict[$ _name].__evaluate(__verb_state_dict)) { _verb_state.value = 1; _verb_state.raw = 1; }
+//  7         _verb_state.tick();
+//  8         ++_v;
+//  9     }
+// 10 };
+TWL_SCRIPT(__input_class_player_tick_chord_verbs)
+{
+    frame.Line(3);
+    const Value verbs = Get(self, n___verb_state_dict);
+    const Value chords = Get(self, n___chord_state_dict);
+    ForEachVerb(self, other, n___input_chord_verb_array, verbs, [&](const Value& name, const Value& state) {
+        frame.Line(6);
+        if (CallMember(GetByName(chords, name), n___evaluate, self, verbs)) SetComplete(state);
+        frame.Line(7);
+        CallMember(state, n_tick, self);
+    });
+    return Undefined();
+}
+
+//  1 static tick_combo_verbs = function() {
+//  2     var _v = 0;
+//  3     repeat(array_length(global.__input_combo_verb_array)) {
+//  4         var _name = global.__input_combo_verb_array[_v];
+//  5         var _verb_state = __verb_state_dict[$ _name];
+//  6         if (__combo_state_dict[$ _name].__tick(__verb_state_dict) == 1) { _verb_state.value = 1; _verb_state.raw = 1; }
+//  7         _verb_state.tick();
+//  8         ++_v;
+//  9     }
+// 10 };
+TWL_SCRIPT(__input_class_player_tick_combo_verbs)
+{
+    frame.Line(3);
+    const Value verbs = Get(self, n___verb_state_dict);
+    const Value combos = Get(self, n___combo_state_dict);
+    ForEachVerb(self, other, n___input_combo_verb_array, verbs, [&](const Value& name, const Value& state) {
+        frame.Line(6);
+        if (QuietEqual(CallMember(GetByName(combos, name), n___tick, self, verbs), Real(1))) SetComplete(state);
+        frame.Line(7);
+        CallMember(state, n_tick, self);
+    });
+    return Undefined();
+}
