@@ -1,0 +1,122 @@
+// The tick fixture (fixtures/tick) packed against this program's code manifest and run by the
+// runner's own start-up and frame functions for 120 frames on the fake clock (16,667 us a frame),
+// headless, with the input tests' window of SDL's offscreen driver: after each frame the test sends
+// that frame's input (TickSchedule.h) as window messages, and SDL's pointer warped within the
+// window; what the game and the library log from the first frame on equals expected.log
+// (tick_game_offscreen.sh plays the same game in the runner program, the game sending its input
+// itself).
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "InputLibGameTestSupport.h"
+#include "InputLibTestSupport.h"
+#include "InputTestSupport.h"
+#include "SdlWindowEvents.h"
+#include "fixtures/tick/TickSchedule.h"
+#include "input/InputUpdate.h"
+#include "runner/shell/GameWindow.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/shell/Startup.h"
+#include "runner/world/FrameClock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace inputlib_tick;
+
+class TickGame : public InputLibGameTest {
+protected:
+    TickGame() : InputLibGameTest("inputlib_tick") {}
+    void TearDown() override
+    {
+        IO_End();
+        InputLibGameTest::TearDown();
+    }
+
+    UnsetInputEnvironment m_environment;
+};
+
+WindowMessage FocusMessage(WindowMessageKind kind)
+{
+    WindowMessage message;
+    message.kind = kind;
+    return message;
+}
+
+void SendRow(const TickInputRow& row)
+{
+    switch (row.kind) {
+    case TickInput::KeyDown:
+        Send(KeyDown(row.a));
+        break;
+    case TickInput::KeyUp:
+        Send(KeyUp(row.a));
+        break;
+    case TickInput::ButtonDown:
+        Send(ButtonDown(row.a));
+        break;
+    case TickInput::ButtonUp:
+        Send(ButtonUp(row.a));
+        break;
+    case TickInput::Warp: {
+        Uint32 id = 0;
+        SDL_WarpMouseInWindow(SdlWindowEvents_FirstWindow(&id), row.a, row.b);
+        break;
+    }
+    case TickInput::FocusLost:
+        Send(FocusMessage(WindowMessageKind::FocusLost));
+        break;
+    case TickInput::FocusGained:
+        Send(FocusMessage(WindowMessageKind::FocusGained));
+        break;
+    }
+}
+
+// The game's lines and the library's from the game's first line on.
+std::string GameLines(const std::string& text)
+{
+    std::string lines;
+    bool started = false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        started = started || line.rfind("tick: ", 0) == 0;
+        if (started && (line.rfind("tick: ", 0) == 0 || line.rfind("Input: ", 0) == 0)) lines += line + "\n";
+    }
+    return lines;
+}
+
+TEST_F(TickGame, AHundredAndTwentyFramesLogTheGoldenLines)
+{
+    const fs::path fixture = fs::path(INPUTLIB_FIXTURES) / "tick";
+    const fs::path folder = m_scratch.Root() / "game";
+    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, folder).string();
+    // The extension's library lies beside the data file, as the packer copies it; the game calls
+    // it only when it sends its input itself.
+    fs::copy_file(INPUTLIB_TICK_LIBRARY, folder / "libtwltickinput.so");
+    UseOffscreenWindow(); // the pointer SDL reports, which the test warps
+    g_Switches.headless = true;
+    ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
+    IO_Init();
+    Run_Start();
+    g_FrameClock.pacingOn = false;
+    int frames = 0;
+    for (; frames < kTickFrames && g_RunState == 1; ++frames) {
+        m_clock.Advance(kFrameMicroseconds);
+        RunFrame();
+        for (const TickInputRow& row : kTickInput)
+            if (row.afterStep == frames + 1) SendRow(row);
+        ProcessMessages();
+    }
+    EXPECT_EQ(frames, kTickFrames);
+    EXPECT_NE(g_RunState, 1) << "the game ends itself at its last step";
+    EXPECT_EQ(GameLines(Debug()), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
+}
+
+} // namespace
