@@ -4,19 +4,27 @@
 // searches for fresh input and the game make several times a frame; a verb state's clear and tick,
 // which every player runs for every verb every frame, and the binding the source step reads for
 // every verb and alternate. The last two each beside a plain C++ struct doing the same steps. And
-// the library's start-up, whole and phase by phase.
+// the library's start-up, whole and phase by phase. And the library's frame: the system tick with
+// this game's shape (player 0 with the keyboard-and-mouse source and three verbs) and with four
+// players sharing the source, 40 basic verbs of two key bindings each and 10 keys held; and the
+// check the game's Step events make, input_check_pressed("select"). Each beside a plain C++ loop
+// making the same decisions over plain structs.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <map>
+#include <unordered_map>
+#include <vector>
 #include <optional>
 #include <string>
 
 #include "../tests/support/EmptyGlobalObject.h"
 #include "KitBenchSupport.h"
 #include "core/Console.h"
+#include "input/InputUpdate.h"
 #include "runner/builtins/Builtins.h"
+#include "runner/shell/GameWindow.h"
 #include "runner/shell/Wiring.h"
 #include "inputlib/InputInternal.h"
 #include "inputlib/system/InputInitialTables.h"
@@ -343,6 +351,183 @@ void BM_BindingGetFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BindingGetFloor);
+
+// The library's frame with this game's shape: player 0 holds the keyboard-and-mouse source in
+// its profile, nothing is pressed, hot-swap finds player 0 holding the source.
+void BM_SystemTickGameShape(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value player = GamePlayer(caller);
+    Call(twl_Script_input_source_set, caller, nullptr, GetGlobal(n___input_source_keyboard), Real(0));
+    Collector collector(state);
+    for (auto _ : state) {
+        Call(twl_Script___input_system_tick, caller, nullptr);
+        collector.Tick();
+    }
+    static_cast<void>(player);
+    state.counters["ns/verb-player"] = benchmark::Counter(
+        3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_SystemTickGameShape)->Unit(benchmark::kMicrosecond);
+
+// The check the game's Step events make.
+void BM_CheckPressed(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    GamePlayer(caller);
+    const Value verb = "select"_s;
+    for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_check_pressed, caller, nullptr, verb));
+}
+BENCHMARK(BM_CheckPressed);
+
+// The floor of the check: the index tested, the verb found by name, inactive, cleared, the flag.
+void BM_CheckPressedFloor(benchmark::State& state)
+{
+    struct Verb {
+        bool inactive = false;
+        bool press = false;
+    };
+    std::unordered_map<std::string, Verb> verbs[4];
+    for (auto& player : verbs)
+        for (const char* name : {"select", "refund", "cancel"}) player[name] = Verb{};
+    const std::string verb = "select";
+    const double playerIndex = 0;
+    bool cleared = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cleared);
+        bool answer = false;
+        if (playerIndex >= 0 && playerIndex < 4) {
+            const auto found = verbs[int(playerIndex)].find(verb);
+            if (found == verbs[int(playerIndex)].end()) state.SkipWithError("no verb");
+            answer = !found->second.inactive && !cleared && found->second.press;
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_CheckPressedFloor);
+
+constexpr int kBenchPlayers = 4;
+constexpr int kBenchVerbs = 40;
+constexpr int kBenchKeysHeld = 10;
+
+// The verb of index v is bound to the keys 65 + v and 65 + v + 1 (some of them held).
+int BenchKey(int v, int alternate)
+{
+    return 65 + (v + alternate) % 26;
+}
+
+// Four players sharing the keyboard-and-mouse source in a profile of 40 basic verbs of two key
+// bindings each, 10 keys held (as the window's messages leave them): the source mode manual, so
+// the tick's work is the players'. The game's own verbs and players come back after.
+void BM_SystemTickFourPlayers(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value savedBasic = GetGlobal(n___input_basic_verb_array);
+    const Value savedAll = GetGlobal(n___input_all_verb_array);
+    const Value savedMode = GetGlobal(n___input_source_mode);
+    const Value names = Array();
+    for (int v = 0; v < kBenchVerbs; ++v)
+        Call(f_array_push, caller, nullptr, names, String(("verb" + std::to_string(v)).c_str()));
+    SetGlobal(n___input_basic_verb_array, names);
+    SetGlobal(n___input_all_verb_array, names);
+    SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
+    const Value profile = "bench"_s;
+    const Value keyboard = GetGlobal(n___input_source_keyboard);
+    for (int p = 0; p < kBenchPlayers; ++p) {
+        const Value player = GetGlobal(n___input_players).At(p);
+        if (!CallMember(player, n___profile_exists, caller, profile))
+            CallMember(player, n___profile_create, caller, profile);
+        for (int v = 0; v < kBenchVerbs; ++v) {
+            CallMember(player, n___verb_ensure, caller, profile, names.At(v));
+            for (int a = 0; a < 2; ++a)
+                CallMember(player, n___binding_set, caller, profile, names.At(v), Real(a),
+                           Call(twl_Script_input_binding_key, caller, nullptr, Real(BenchKey(v, a))));
+        }
+        Set(player, n___profile_name, profile);
+        Set(player, n___source_array, Array(keyboard));
+    }
+    for (int k = 0; k < kBenchKeysHeld; ++k) {
+        WindowMessage message;
+        message.kind = WindowMessageKind::KeyDown;
+        message.virtualKey = BenchKey(2 * k, 0);
+        WndProc(message);
+    }
+    IO_UpdateFrame();
+    Collector collector(state);
+    for (auto _ : state) {
+        Call(twl_Script___input_system_tick, caller, nullptr);
+        collector.Tick();
+    }
+    state.counters["ns/verb-player"] = benchmark::Counter(
+        kBenchPlayers * kBenchVerbs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
+    for (int p = 0; p < kBenchPlayers; ++p) {
+        const Value player = GetGlobal(n___input_players).At(p);
+        Set(player, n___profile_name, p == 0 ? "keyboard_and_mouse"_s : Undefined());
+        Set(player, n___source_array, Array());
+    }
+    SetGlobal(n___input_basic_verb_array, savedBasic);
+    SetGlobal(n___input_all_verb_array, savedAll);
+    SetGlobal(n___input_source_mode, savedMode);
+    for (int k = 0; k < kBenchKeysHeld; ++k) {
+        WindowMessage message;
+        message.kind = WindowMessageKind::KeyUp;
+        message.virtualKey = BenchKey(2 * k, 0);
+        WndProc(message);
+    }
+    IO_UpdateFrame();
+}
+BENCHMARK(BM_SystemTickFourPlayers)->Unit(benchmark::kMicrosecond);
+
+// The floor of the players' part of a tick: for each player and verb, clear, the two keys looked
+// up in a key table, tick; the same verb-state steps as the floor above.
+void BenchTickFloor(benchmark::State& state, int players, int verbsPerPlayer)
+{
+    std::array<bool, 256> held{};
+    for (int k = 0; k < kBenchKeysHeld; ++k) held[size_t(BenchKey(2 * k, 0))] = true;
+    struct Bound {
+        int keys[2];
+    };
+    std::vector<Bound> bindings;
+    for (int v = 0; v < verbsPerPlayer; ++v) bindings.push_back({{BenchKey(v, 0), BenchKey(v, 1)}});
+    std::vector<double> lastInput(size_t(players), 0);
+    std::vector<VerbStateFloor> verbs(size_t(players * verbsPerPlayer));
+    for (int p = 0; p < players; ++p)
+        for (int v = 0; v < verbsPerPlayer; ++v)
+            verbs[size_t(p * verbsPerPlayer + v)].lastInputTime = &lastInput[size_t(p)];
+    double frame = 100;
+    for (auto _ : state) {
+        ++frame;
+        benchmark::DoNotOptimize(held);
+        for (int p = 0; p < players; ++p) {
+            for (int v = 0; v < verbsPerPlayer; ++v) {
+                VerbStateFloor& verb = verbs[size_t(p * verbsPerPlayer + v)];
+                verb.Clear();
+                double value = 0;
+                for (int key : bindings[size_t(v)].keys)
+                    if (held[size_t(key)]) value = 1;
+                verb.value = verb.raw = value;
+                verb.Tick(frame, 5000, false, false);
+            }
+        }
+        benchmark::DoNotOptimize(verbs.data());
+    }
+    state.counters["ns/verb-player"] = benchmark::Counter(
+        players * verbsPerPlayer, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
+}
+
+void BM_SystemTickGameShapeFloor(benchmark::State& state)
+{
+    BenchTickFloor(state, 1, 3);
+}
+BENCHMARK(BM_SystemTickGameShapeFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_SystemTickFourPlayersFloor(benchmark::State& state)
+{
+    BenchTickFloor(state, kBenchPlayers, kBenchVerbs);
+}
+BENCHMARK(BM_SystemTickFourPlayersFloor)->Unit(benchmark::kMicrosecond);
 
 // The start-up as a game's first global script runs it, with this game's configuration: the
 // globals emptied and the last start-up's time source destroyed between runs, outside the timing;
