@@ -23,6 +23,7 @@
 #include "KitBenchSupport.h"
 #include "core/Console.h"
 #include "input/InputUpdate.h"
+#include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/GameWindow.h"
 #include "runner/shell/Wiring.h"
