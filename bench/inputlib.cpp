@@ -417,6 +417,18 @@ int BenchKey(int v, int alternate)
     return 65 + (v + alternate) % 26;
 }
 
+// The window's messages of the held keys, down or up, and the frame's input update.
+void SendHeldKeys(bool down)
+{
+    for (int k = 0; k < kBenchKeysHeld; ++k) {
+        WindowMessage message;
+        message.kind = down ? WindowMessageKind::KeyDown : WindowMessageKind::KeyUp;
+        message.virtualKey = BenchKey(2 * k, 0);
+        WndProc(message);
+    }
+    IO_UpdateFrame();
+}
+
 // Four players sharing the keyboard-and-mouse source in a profile of 40 basic verbs of two key
 // bindings each, 10 keys held (as the window's messages leave them): the source mode manual, so
 // the tick's work is the players'. The game's own verbs and players come back after.
@@ -447,13 +459,7 @@ void BM_SystemTickFourPlayers(benchmark::State& state)
         Set(player, n___profile_name, profile);
         Set(player, n___source_array, Array(keyboard));
     }
-    for (int k = 0; k < kBenchKeysHeld; ++k) {
-        WindowMessage message;
-        message.kind = WindowMessageKind::KeyDown;
-        message.virtualKey = BenchKey(2 * k, 0);
-        WndProc(message);
-    }
-    IO_UpdateFrame();
+    SendHeldKeys(true);
     Collector collector(state);
     for (auto _ : state) {
         Call(twl_Script___input_system_tick, caller, nullptr);
@@ -470,13 +476,7 @@ void BM_SystemTickFourPlayers(benchmark::State& state)
     SetGlobal(n___input_basic_verb_array, savedBasic);
     SetGlobal(n___input_all_verb_array, savedAll);
     SetGlobal(n___input_source_mode, savedMode);
-    for (int k = 0; k < kBenchKeysHeld; ++k) {
-        WindowMessage message;
-        message.kind = WindowMessageKind::KeyUp;
-        message.virtualKey = BenchKey(2 * k, 0);
-        WndProc(message);
-    }
-    IO_UpdateFrame();
+    SendHeldKeys(false);
 }
 BENCHMARK(BM_SystemTickFourPlayers)->Unit(benchmark::kMicrosecond);
 

@@ -372,6 +372,16 @@ inline twl::Value GamepadInSlot(PTObjectBase* self, PTObjectBase* other, const t
     return twl::Call(f_is_struct, self, other, gamepad) ? gamepad : twl::Undefined();
 }
 
+// gamepad.method(control) of the slot's gamepad, what the input_gamepad_* reads answer; false for
+// a slot without one.
+inline twl::Value GamepadAnswer(PTObjectBase* self, PTObjectBase* other, const twl::Value& slot,
+                                const twl::Name& method, const twl::Value& control)
+{
+    const twl::Value gamepad = GamepadInSlot(self, other, slot);
+    if (gamepad.IsUndefined()) return twl::Bool(false);
+    return twl::CallMember(gamepad, method, self, control);
+}
+
 // os_type, read through the one accessor a test may override.
 inline twl::Value OsType()
 {

@@ -24,11 +24,24 @@ void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, cons
     }
 }
 
-// value = 1 and raw = 1 on the verb's state, as a complete chord or combo gives it.
-void SetComplete(const Value& state)
+// The chord or combo verbs of a list: each one's state (of the dictionary) asked through the
+// method, given the verb states; when complete says so of its answer, its verb state gets value 1
+// and raw 1; then the verb state ticks (lines 6 and 7 of both sources).
+template <class Complete>
+void TickCompositeVerbs(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Name& list, const Name& dict,
+                        const Name& method, Complete&& complete)
 {
-    Set(state, n_value, Real(1));
-    Set(state, n_raw, Real(1));
+    const Value verbs = Get(self, n___verb_state_dict);
+    const Value composites = Get(self, dict);
+    ForEachVerb(self, other, list, verbs, [&](const Value& name, const Value& state) {
+        frame.Line(6);
+        if (complete(CallMember(GetByName(composites, name), method, self, verbs))) {
+            Set(state, n_value, Real(1));
+            Set(state, n_raw, Real(1));
+        }
+        frame.Line(7);
+        CallMember(state, n_tick, self);
+    });
 }
 
 } // namespace
@@ -128,14 +141,8 @@ TWL_SCRIPT(__input_class_player_tick_basic_verbs)
 TWL_SCRIPT(__input_class_player_tick_chord_verbs)
 {
     frame.Line(3);
-    const Value verbs = Get(self, n___verb_state_dict);
-    const Value chords = Get(self, n___chord_state_dict);
-    ForEachVerb(self, other, n___input_chord_verb_array, verbs, [&](const Value& name, const Value& state) {
-        frame.Line(6);
-        if (CallMember(GetByName(chords, name), n___evaluate, self, verbs)) SetComplete(state);
-        frame.Line(7);
-        CallMember(state, n_tick, self);
-    });
+    TickCompositeVerbs(frame, self, other, n___input_chord_verb_array, n___chord_state_dict, n___evaluate,
+                       [](const Value& answer) { return bool(answer); });
     return Undefined();
 }
 
@@ -152,13 +159,7 @@ TWL_SCRIPT(__input_class_player_tick_chord_verbs)
 TWL_SCRIPT(__input_class_player_tick_combo_verbs)
 {
     frame.Line(3);
-    const Value verbs = Get(self, n___verb_state_dict);
-    const Value combos = Get(self, n___combo_state_dict);
-    ForEachVerb(self, other, n___input_combo_verb_array, verbs, [&](const Value& name, const Value& state) {
-        frame.Line(6);
-        if (QuietEqual(CallMember(GetByName(combos, name), n___tick, self, verbs), Real(1))) SetComplete(state);
-        frame.Line(7);
-        CallMember(state, n_tick, self);
-    });
+    TickCompositeVerbs(frame, self, other, n___input_combo_verb_array, n___combo_state_dict, n___tick,
+                       [](const Value& answer) { return QuietEqual(answer, Real(1)); });
     return Undefined();
 }

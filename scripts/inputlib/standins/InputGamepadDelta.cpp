@@ -16,9 +16,5 @@ TWL_SCRIPT(input_gamepad_delta)
     frame.Line(2);
     if (GetGlobal(n___input_cleared)) return Bool(false);
     frame.Line(3);
-    const Value gamepad = GamepadInSlot(self, other, frame.Arg(0));
-    frame.Line(4);
-    if (gamepad.IsUndefined()) return Bool(false);
-    frame.Line(5);
-    return CallMember(gamepad, n_get_delta, self, frame.Arg(1));
+    return GamepadAnswer(self, other, frame.Arg(0), n_get_delta, frame.Arg(1));
 }

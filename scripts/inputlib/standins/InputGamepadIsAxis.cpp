@@ -13,9 +13,5 @@ using namespace inputlib;
 TWL_SCRIPT(input_gamepad_is_axis)
 {
     frame.Line(2);
-    const Value gamepad = GamepadInSlot(self, other, frame.Arg(0));
-    frame.Line(3);
-    if (gamepad.IsUndefined()) return Bool(false);
-    frame.Line(4);
-    return CallMember(gamepad, n_is_axis, self, frame.Arg(1));
+    return GamepadAnswer(self, other, frame.Arg(0), n_is_axis, frame.Arg(1));
 }
