@@ -16,14 +16,6 @@ namespace {
 using BuildLines = LayoutTest;
 namespace B = TypesetBidi;
 
-HandGlyph Newline()
-{
-    return {10, B::NEWLINE, 0};
-}
-HandGlyph PageBreak()
-{
-    return {0, B::NEWLINE, 0};
-}
 // A word of count letters of the advance.
 std::vector<HandGlyph> Letters(int32_t count, double advance)
 {
@@ -167,8 +159,8 @@ TEST_F(BuildLines, LineHeightsStayWithinTheLimitsKeepingTheirParity)
     const struct {
         double min, max, raw, height;
     } cases[] = {
-        {10, 15, 7, 11}, {10, 15, 8, 10}, {10, 15, 12, 12}, {10, 15, 20, 14},
-        {10, 15, 21, 15}, {10, 15, 7.5, 11}, {10, 10, 7, 10}, {10, 10, 13, 10},
+        {10, 15, 7, 11},  {10, 15, 8, 10},   {10, 15, 12, 12}, {10, 15, 20, 14},
+        {10, 15, 21, 15}, {10, 15, 7.5, 11}, {10, 10, 7, 10},  {10, 10, 13, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "min " << c.min << ", max " << c.max << ", raw " << c.raw);
@@ -310,8 +302,8 @@ TEST_F(BuildLines, TheFitSearchSettlesOnTheLastScaleThatFits)
 // settles on equals one pass at its scale.
 TEST_F(BuildLines, TheFitSearchAppliesEachLineStartOffsetOnce)
 {
-    const std::vector<HandGlyph> glyphs = {
-        {97, B::L2R, 50, 10, 2}, Space(10), {97, B::L2R, 50, 10, 2}, Space(10), {97, B::L2R, 50, 10, 2}, End()};
+    const std::vector<HandGlyph> glyphs = {{97, B::L2R, 50, 10, 2}, Space(10), {97, B::L2R, 50, 10, 2}, Space(10),
+                                           {97, B::L2R, 50, 10, 2}, End()};
     const Value fitted = Lay(glyphs, 100, 15, true);
     const double scale = Number(fitted, n___fit_scale);
     ASSERT_LT(scale, 1);

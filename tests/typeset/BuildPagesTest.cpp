@@ -15,14 +15,6 @@ namespace {
 using BuildPages = LayoutTest;
 namespace B = TypesetBidi;
 
-HandGlyph Newline(double height = 10)
-{
-    return {10, B::NEWLINE, 0, height};
-}
-HandGlyph PageBreak()
-{
-    return {0, B::NEWLINE, 0};
-}
 HandGlyph Tall(double height)
 {
     return {97, B::L2R, 10, height};
@@ -49,7 +41,8 @@ std::string PageText(const Value& page)
 Lines PageTexts(const Value& model)
 {
     Lines pages;
-    for (int32_t p = 0; p < LayoutTest::Number(model, n___pages); ++p) pages.push_back(PageText(LayoutTest::Page(model, p)));
+    for (int32_t p = 0; p < LayoutTest::Number(model, n___pages); ++p)
+        pages.push_back(PageText(LayoutTest::Page(model, p)));
     return pages;
 }
 
@@ -75,39 +68,45 @@ TEST_F(BuildPages, LinesGoOnPagesByBreaksAndTheHeightLimit)
          {Letter(), Newline(), Letter(), PageBreak(), Letter(), End()},
          -1,
          false,
-         {"lines 0-1, glyphs 0-3, characters 4, size 10 x 20, y 0..20", "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
+         {"lines 0-1, glyphs 0-3, characters 4, size 10 x 20, y 0..20",
+          "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
          {0, 10, 0}},
         {"fit-to-box: one page but for page breaks",
          {Letter(), Newline(), Letter(), PageBreak(), Letter(), End()},
          1000,
          true,
-         {"lines 0-1, glyphs 0-3, characters 4, size 10 x 20, y 0..20", "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
+         {"lines 0-1, glyphs 0-3, characters 4, size 10 x 20, y 0..20",
+          "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
          {0, 10, 0}},
         {"a bottom exactly at the limit starts a page",
          three,
          20,
          false,
-         {"lines 0-0, glyphs 0-1, characters 2, size 10 x 10, y 0..10", "lines 1-1, glyphs 2-3, characters 2, size 10 x 10, y 0..10",
+         {"lines 0-0, glyphs 0-1, characters 2, size 10 x 10, y 0..10",
+          "lines 1-1, glyphs 2-3, characters 2, size 10 x 10, y 0..10",
           "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
          {0, 0, 0}},
         {"so does one within 1e-5 of it",
          three,
          20.000005,
          false,
-         {"lines 0-0, glyphs 0-1, characters 2, size 10 x 10, y 0..10", "lines 1-1, glyphs 2-3, characters 2, size 10 x 10, y 0..10",
+         {"lines 0-0, glyphs 0-1, characters 2, size 10 x 10, y 0..10",
+          "lines 1-1, glyphs 2-3, characters 2, size 10 x 10, y 0..10",
           "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
          {0, 0, 0}},
         {"one 0.001 below it stays",
          three,
          20.001,
          false,
-         {"lines 0-1, glyphs 0-3, characters 4, size 10 x 20, y 0..20", "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
+         {"lines 0-1, glyphs 0-3, characters 4, size 10 x 20, y 0..20",
+          "lines 2-2, glyphs 4-5, characters 2, size 10 x 10, y 0..10"},
          {0, 10, 0}},
         {"a first line taller than the limit keeps its page",
          {Tall(20), Newline(20), Letter(), End()},
          15,
          false,
-         {"lines 0-0, glyphs 0-1, characters 2, size 10 x 20, y 0..20", "lines 1-1, glyphs 2-3, characters 2, size 10 x 10, y 0..10"},
+         {"lines 0-0, glyphs 0-1, characters 2, size 10 x 20, y 0..20",
+          "lines 1-1, glyphs 2-3, characters 2, size 10 x 10, y 0..10"},
          {0, 0}},
     };
     for (const PageCase& c : cases) {
@@ -134,8 +133,13 @@ TEST_F(BuildPages, SpacingAndVerticalAlignmentShapeThePage)
          "lines 0-1, glyphs 0-3, characters 4, size 10 x 34, y 0..34", 17},
         {"bottom", 2, 2, 1.5, two, "lines 0-1, glyphs 0-3, characters 4, size 10 x 34, y -34..0", 17},
         {"middle", 1, 2, 1.5, two, "lines 0-1, glyphs 0-3, characters 4, size 10 x 34, y -17..17", 17},
-        {"middle of 35.5", 1, 0, 1, {Tall(20), Newline(20), Tall(15.5), End()},
-         "lines 0-1, glyphs 0-3, characters 4, size 10 x 35.50, y -17..17", 20},
+        {"middle of 35.5",
+         1,
+         0,
+         1,
+         {Tall(20), Newline(20), Tall(15.5), End()},
+         "lines 0-1, glyphs 0-3, characters 4, size 10 x 35.50, y -17..17",
+         20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

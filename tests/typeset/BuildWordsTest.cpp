@@ -18,10 +18,6 @@ HandGlyph Symbol(double advance = 10)
 {
     return {40, B::SYMBOL, advance};
 }
-HandGlyph Newline()
-{
-    return {10, B::NEWLINE, 0};
-}
 HandGlyph Of(int64_t bidi, double advance)
 {
     return {1000, bidi, advance};
@@ -160,8 +156,8 @@ TEST_F(BuildWords, ParsedTextKeepsTheFontsOffsetsUnderThePen)
     Stage(twl_Script___typeset_gen_4_build_words, model);
     EXPECT_EQ(GlyphReal(1, G::X), offsetB + advanceA);
     EXPECT_EQ(Words(2), (Lines{"4 4 0-2 " + Real(advanceA + GlyphReal(1, G::SEPARATION)).ToText() + " " +
-                                    Word(0, TypesetGenWord::HEIGHT).ToText(),
-                                "1 1 3-3 0 0"}));
+                                   Word(0, TypesetGenWord::HEIGHT).ToText(),
+                               "1 1 3-3 0 0"}));
 }
 
 } // namespace

@@ -76,8 +76,7 @@ TEST_F(LayoutGrids, TheVertexPositionRowIsTheGlyphsQuad)
     Run(f_ds_grid_set_grid_region, vbuff, glyphs, zero, Real(G::X), last, Real(G::Y), zero, Real(2));
     Run(f_ds_grid_add_grid_region, vbuff, glyphs, zero, Real(G::WIDTH), last, Real(G::HEIGHT), zero, Real(2));
     std::vector<double> quad;
-    for (int32_t column = 0; column < 4; ++column)
-        quad.push_back(DsGridGet_Fast(vbuff, zero, Real(column)).ToReal());
+    for (int32_t column = 0; column < 4; ++column) quad.push_back(DsGridGet_Fast(vbuff, zero, Real(column)).ToReal());
     EXPECT_EQ(quad, (std::vector<double>{10, 4, 18, 16}));
 }
 

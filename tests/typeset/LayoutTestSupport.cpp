@@ -28,8 +28,8 @@ Value LayoutTest::NewModel()
 
 Value LayoutTest::LayoutElement(const std::string& text, double maxWidth, double maxHeight, bool fit, bool perChar)
 {
-    const Value element = Run(twl_Script_layout_fixture_element, String(text.c_str()), Real(maxWidth),
-                              Real(maxHeight), Bool(fit), Bool(perChar));
+    const Value element = Run(twl_Script_layout_fixture_element, String(text.c_str()), Real(maxWidth), Real(maxHeight),
+                              Bool(fit), Bool(perChar));
     Set(element, n___starting_font, String(kParserFont));
     return element;
 }
@@ -67,10 +67,17 @@ void LayoutTest::SetGlyphs(const std::vector<HandGlyph>& glyphs)
     for (int32_t row = 0; row < int32_t(glyphs.size()); ++row) {
         const HandGlyph& g = glyphs[size_t(row)];
         const std::pair<int32_t, Value> cells[] = {
-            {G::UNICODE, Real(g.code)},          {G::BIDI, Int64(g.bidi)},         {G::X, Real(0)},
-            {G::Y, Real(0)},                     {G::WIDTH, Real(g.advance)},      {G::HEIGHT, Real(g.height)},
-            {G::FONT_HEIGHT, Real(g.height)},    {G::SEPARATION, Real(g.advance)}, {G::LEFT_OFFSET, Real(g.overhang)},
-            {G::CONTROL_COUNT, Real(g.controls)}, {G::CHARACTER_INDEX, Real(0)},
+            {G::UNICODE, Real(g.code)},
+            {G::BIDI, Int64(g.bidi)},
+            {G::X, Real(0)},
+            {G::Y, Real(0)},
+            {G::WIDTH, Real(g.advance)},
+            {G::HEIGHT, Real(g.height)},
+            {G::FONT_HEIGHT, Real(g.height)},
+            {G::SEPARATION, Real(g.advance)},
+            {G::LEFT_OFFSET, Real(g.overhang)},
+            {G::CONTROL_COUNT, Real(g.controls)},
+            {G::CHARACTER_INDEX, Real(0)},
         };
         for (const auto& [column, value] : cells) DsGridSet_Fast(id, row, column, value);
     }

@@ -47,6 +47,9 @@ public:
     static HandGlyph Letter(double advance = 10) { return {97, typeset::TypesetBidi::L2R, advance}; }
     static HandGlyph Space(double advance = 10) { return {32, typeset::TypesetBidi::WHITESPACE, advance}; }
     static HandGlyph Hebrew(double advance = 10) { return {1488, typeset::TypesetBidi::R2L, advance}; }
+    // A newline row of the height, a page-break row.
+    static HandGlyph Newline(double height = 10) { return {10, typeset::TypesetBidi::NEWLINE, 0, height}; }
+    static HandGlyph PageBreak() { return {0, typeset::TypesetBidi::NEWLINE, 0}; }
     // The terminating row of a paragraph of the direction.
     static HandGlyph End(int64_t bidi = typeset::TypesetBidi::L2R) { return {0, bidi, 0, 0}; }
     // Sets a generator state member.
@@ -65,5 +68,8 @@ public:
     // Glyph column column of rows 0 .. count - 1.
     static std::vector<double> GlyphColumn(int32_t column, int32_t count);
     static twl::Value Page(const twl::Value& model, int32_t index);
-    static double Number(const twl::Value& target, const twl::Name& member) { return twl::Get(target, member).ToReal(); }
+    static double Number(const twl::Value& target, const twl::Name& member)
+    {
+        return twl::Get(target, member).ToReal();
+    }
 };

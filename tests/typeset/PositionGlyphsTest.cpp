@@ -16,15 +16,6 @@ namespace {
 using PositionGlyphs = LayoutTest;
 namespace B = TypesetBidi;
 
-HandGlyph Newline(double height = 10)
-{
-    return {10, B::NEWLINE, 0, height};
-}
-HandGlyph PageBreak()
-{
-    return {0, B::NEWLINE, 0};
-}
-
 struct Laid {
     Value model;
     // Each word's placed x: its first glyph's x after the stage less the x word building gave it.
@@ -63,10 +54,14 @@ TEST_F(PositionGlyphs, LinesStartWhereTheirAlignmentPutsThem)
         int64_t halign, paragraph;
         double start;
     } cases[] = {
-        {"centre, 101 wide", 101, -1, 1, B::L2R, -50},      {"right, 80 wide", 80, -1, 2, B::L2R, -80},
-        {"pin centre in 300", 101, 300, 4, B::L2R, 99},     {"pin right in 300", 101, 300, 5, B::L2R, 199},
-        {"left", 80, 300, 0, B::L2R, 0},                    {"left, right to left", 80, 300, 0, B::R2L, 220},
-        {"pin left, right to left", 80, 300, 3, B::R2L, 220}, {"outside the seven: as left", 80, 300, 9, B::L2R, 0},
+        {"centre, 101 wide", 101, -1, 1, B::L2R, -50},
+        {"right, 80 wide", 80, -1, 2, B::L2R, -80},
+        {"pin centre in 300", 101, 300, 4, B::L2R, 99},
+        {"pin right in 300", 101, 300, 5, B::L2R, 199},
+        {"left", 80, 300, 0, B::L2R, 0},
+        {"left, right to left", 80, 300, 0, B::R2L, 220},
+        {"pin left, right to left", 80, 300, 3, B::R2L, 220},
+        {"outside the seven: as left", 80, 300, 9, B::L2R, 0},
         {"outside the seven, right to left", 80, 300, -1, B::R2L, 220},
     };
     for (const auto& c : cases) {
@@ -127,8 +122,8 @@ TEST_F(PositionGlyphs, RunsAreLaidInDisplayOrder)
 {
     const auto word = [](HandGlyph glyph) { return std::vector<HandGlyph>(3, glyph); };
     std::vector<HandGlyph> glyphs;
-    for (const auto& part : {word(Letter()), {Space()}, word(Hebrew()), {Space()}, word(Hebrew()), {Space()},
-                             word(Letter())})
+    for (const auto& part :
+         {word(Letter()), {Space()}, word(Hebrew()), {Space()}, word(Hebrew()), {Space()}, word(Letter())})
         glyphs.insert(glyphs.end(), part.begin(), part.end());
     // abc(4) space(4) DEF(6) space(6) GHI(6) space(4) jkl(4): abc, space, GHI, space, DEF, space, jkl.
     std::vector<HandGlyph> ltr = glyphs;
