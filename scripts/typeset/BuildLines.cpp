@@ -6,10 +6,6 @@
 
 #include "typeset/LayoutInternal.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 using namespace twl;
 using namespace typeset;
 
@@ -282,7 +278,7 @@ void LinePass::Run()
 // The fit-to-box search's state: how many passes may still run, the last scale that fitted and
 // the last that did not.
 struct FitSearch {
-    int32_t budget = std::max(1, TYPESET_FIT_TO_BOX_ITERATIONS);
+    int32_t budget = TYPESET_FIT_TO_BOX_ITERATIONS > 1 ? TYPESET_FIT_TO_BOX_ITERATIONS : 1;
     int32_t attempts = 0;
     Value lower = Undefined();
     Value upper = Undefined();
