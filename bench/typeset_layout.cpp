@@ -66,20 +66,13 @@ std::string Markup()
     return text;
 }
 
-// The fixture's game up on the null device, its space as wide as its advance as the fixture makes
-// it.
+// The fixture's game up on the null device.
 bool GameUp()
 {
     static const bool device = Bench_StartNullDevice(64, 64);
     static const bool up = device && TypesetBench_GameUp(std::string(TYPESET_LAYOUT_FIXTURE) + "/game.json") &&
                            bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, "fnt_regular"_s));
-    static const bool spaced = up && [] {
-        const Value font = "fnt_regular"_s, space = " "_s, advance = Real(TypesetGlyphColumn::ADVANCE);
-        Call(twl_Script_typeset_glyph_set, GlobalObject, GlobalObject, font, space, advance,
-             Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, font, space, advance));
-        return true;
-    }();
-    return spaced;
+    return up;
 }
 
 // A new stand-in model of the paragraph with stages 1 and 2 run: what stages 4 to 8 start from.

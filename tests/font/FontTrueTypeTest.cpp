@@ -383,6 +383,11 @@ TEST_F(TrueTypeFonts, ABakedFontMeasuresAsTheFileAddedAtRunTime)
             EXPECT_EQ(b->height, std::min(a->height, int16_t(added->LineHeight()))) << char(c);
         }
     }
+    // The space has no ink, but its box is as wide as it advances: layout that reads glyph boxes
+    // would otherwise run words together.
+    const FontGlyph* space = baked->FindGlyph(32);
+    EXPECT_GT(space->shift, 0);
+    EXPECT_EQ(space->width, space->shift);
     EXPECT_EQ(baked->LineHeight(), added->LineHeight());
     const uint32_t text[] = {'W', 'a', 'v', 'e', 0};
     EXPECT_EQ(baked->TextWidth(text, 0), added->TextWidth(text, 0));

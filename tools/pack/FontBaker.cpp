@@ -49,10 +49,14 @@ bool FontBaker_Bake(const std::vector<uint8_t>& file, float size,
         TrueTypeFace::Image image;
         if (!face.Render(code, antialias, &glyph, &image)) image = TrueTypeFace::Image{};
         // The space stands as tall as the line, so the font's line height is the face's as it is
-        // for the same face added at run time.
+        // for the same face added at run time, and as wide as it advances: text laid out from the
+        // glyph boxes (a script library's) takes a space's box as its width, and an empty box ran
+        // words together.
         if (code == 32) {
+            image.width = std::max(image.width, int32_t(glyph.shift));
             image.height = std::max(image.height, out->lineHeight);
             image.coverage.assign(size_t(image.width) * size_t(image.height), 0);
+            glyph.width = int16_t(image.width);
             glyph.height = int16_t(image.height);
         }
         // A font's line height is its tallest glyph's: a glyph reaching below the line (a deep
