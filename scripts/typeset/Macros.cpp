@@ -2,7 +2,7 @@
 // its function; typeset_add_macro registers one after checking that the name is a string, that the
 // function can be called, and that the name means no colour, effect or typist event already.
 
-#include "typeset/TypesetInternal.h"
+#include "typeset/ModelInternal.h"
 
 using namespace twl;
 using namespace typeset;
@@ -60,14 +60,7 @@ TWL_SCRIPT(typeset_add_macro)
     frame.Line(4);
     if (!Call(f_is_string, self, other, name)) ReportError(self, other, kMacroNameNotAString, name, kQuoteClose);
     frame.Line(5);
-    if (!Call(f_is_method, self, other, function)) {
-        frame.Line(6);
-        if (!Call(f_is_real, self, other, function)) {
-            ReportError(self, other, kInvalidFunction, Call(f_typeof, self, other, function), kQuoteClose);
-        } else if (frame.Line(7); !Call(f_script_exists, self, other, function)) {
-            ReportError(self, other, kScriptWithIndex, function, kDoesNotExist, Bool(false));
-        }
-    }
+    Callback_Check(self, other, function);
     frame.Line(9);
     if (Call(f_variable_struct_exists, self, other, Call(twl_Script___typeset_config_colours, self, other), name)) {
         frame.Line(10);
@@ -92,15 +85,7 @@ TWL_SCRIPT(typeset_add_macro)
     frame.Line(22);
     if (oldFunction != Undefined()) {
         frame.Line(23);
-        if (Call(f_is_method, self, other, oldFunction)) {
-            Trace(self, other, kOverwritingEvent, name, kTiedTo, Call(f_string, self, other, oldFunction), kQuote);
-        } else if (frame.Line(24); oldFunction < Real(0)) {
-            Trace(self, other, kOverwritingEvent, name, kTiedToInvalidScript);
-        } else {
-            frame.Line(25);
-            Trace(self, other, kOverwritingEvent, name, kTiedTo, Call(f_script_get_name, self, other, oldFunction),
-                  kQuote);
-        }
+        Callback_TraceOverwrite(self, other, name, oldFunction);
     }
     frame.Line(27);
     Call(f_ds_map_set, self, other, macros, name, function);

@@ -1,12 +1,11 @@
-// The least of the later text layers' functions that start-up, the macros, the font sweep and the
-// markup parser call: each getter makes its singleton (an empty map) on its first call and returns
-// it on every later one; the table fillers make their singleton and fill nothing yet, except the
-// typist events, whose four built-in names the macros refuse; the MSDF loader loads nothing; the
-// typist event is the record its constructor makes. Each later layer replaces its functions here
-// with its own file (the Krutidev maps with the Devanagari stage, the MSDF loader with the MSDF
-// fonts, the typist events, the event record and the external sounds with the typist).
+// The least of the later text layers' functions that start-up, the font sweep and the model call:
+// each getter makes its singleton (an empty map) on its first call and returns it on every later
+// one; the table fillers make their singleton and fill nothing yet; the MSDF loader loads nothing;
+// the Devanagari stage rewrites nothing. Each later layer replaces its functions here with its own
+// file (the Krutidev maps and the Devanagari stage with the complex scripts, the MSDF loader with
+// the MSDF fonts).
 
-#include "typeset/ParserInternal.h"
+#include "typeset/ModelInternal.h"
 
 using namespace twl;
 using namespace typeset;
@@ -17,67 +16,6 @@ using namespace typeset;
 // 2 }
 TWL_SCRIPT(__typeset_font_add_msdf_from_project)
 {
-    return Undefined();
-}
-
-// The typist events by name: the built-in ones and those typeset_typists_add_event adds.
-// 1 function __typeset_get_typewriter_events_map() {
-// 2     static _map = ds_map_create();
-// 3     return _map;
-// 4 }
-TWL_SCRIPT(__typeset_get_typewriter_events_map)
-{
-    return MapSingleton(frame, self, other);
-}
-
-// 1 function __typeset_typewrite_events_map_initialize() {
-// 2     var _typewriter_events_map = __typeset_get_typewriter_events_map();
-// 3     _typewriter_events_map[? "pause" ] = undefined;
-// 4     _typewriter_events_map[? "delay" ] = undefined;
-// 5     _typewriter_events_map[? "speed" ] = undefined;
-// 6     _typewriter_events_map[? "/speed"] = undefined;
-// 7 }
-TWL_SCRIPT(__typeset_typewrite_events_map_initialize)
-{
-    frame.Line(2);
-    const Value events = Call(twl_Script___typeset_get_typewriter_events_map, self, other);
-    frame.Line(3);
-    Call(f_ds_map_set, self, other, events, kEventPause, Undefined());
-    frame.Line(4);
-    Call(f_ds_map_set, self, other, events, kEventDelay, Undefined());
-    frame.Line(5);
-    Call(f_ds_map_set, self, other, events, kEventSpeed, Undefined());
-    frame.Line(6);
-    Call(f_ds_map_set, self, other, events, kEventSpeedEnd, Undefined());
-    return Undefined();
-}
-
-// The sounds typeset_external_sound_add registers under their aliases.
-// 1 function __typeset_get_external_sound_map() {
-// 2     static _map = ds_map_create();
-// 3     return _map;
-// 4 }
-TWL_SCRIPT(__typeset_get_external_sound_map)
-{
-    return MapSingleton(frame, self, other);
-}
-
-// A typist event: the parser's EVENT rows carry one; the typist gives it its position.
-// 1 function __typeset_class_event(_name, _data) constructor {
-// 2     position = undefined;
-// 3     name = _name;
-// 4     data = _data;
-// 5 }
-TWL_CONSTRUCTOR(__typeset_class_event)
-{
-    const Value name = frame.Arg(0);
-    const Value data = frame.Arg(1);
-    frame.Line(2);
-    Set(self, n_position, Undefined());
-    frame.Line(3);
-    Set(self, n_name, name);
-    frame.Line(4);
-    Set(self, n_data, data);
     return Undefined();
 }
 
@@ -117,5 +55,22 @@ TWL_SCRIPT(__typeset_krutidev_matra_lookup_map_initialize)
 {
     frame.Line(2);
     Call(twl_Script___typeset_get_krutidev_matra_lookup_map, self, other);
+    return Undefined();
+}
+
+// Generator stage 3, which rewrites Devanagari for Krutidev fonts; with the Krutidev maps still
+// empty there is nothing to rewrite.
+// 1 function __typeset_gen_3_devanagari() {
+// 2 }
+TWL_SCRIPT(__typeset_gen_3_devanagari)
+{
+    return Undefined();
+}
+
+// 1 __typeset_gen_3_devanagari (the function above, as a global method value)
+TWL_GLOBAL_SCRIPT(__typeset_gen_3_devanagari)
+{
+    frame.Line(1);
+    BindGlobals(self, {{n___typeset_gen_3_devanagari, twl_Script___typeset_gen_3_devanagari}});
     return Undefined();
 }
