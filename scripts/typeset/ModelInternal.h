@@ -13,6 +13,7 @@
 //   it out and deletes its buffers before the error passes on.
 
 #include "typeset/LayoutInternal.h"
+#include "typeset/ParserInternal.h"
 
 namespace typeset {
 
@@ -78,13 +79,10 @@ TWL_NAME(__typeset_class_page);
 TWL_NAME(__typeset_gen_3_devanagari);
 TWL_NAME(__typeset_gen_9_write_vbuffs);
 TWL_NAME(__typeset_gen_10_set_padding_flags);
-TWL_NAME(__typeset_class_event);
-TWL_NAME(__typeset_get_typewriter_events_map);
 TWL_NAME(__typeset_typewrite_events_map_initialize);
 TWL_NAME(typeset_typists_add_event);
 TWL_NAME(typeset_typewriter_add_character_delay);
 TWL_NAME(typeset_typewriter_add_event);
-TWL_NAME(__typeset_get_external_sound_map);
 TWL_NAME(typeset_external_sound_add);
 TWL_NAME(typeset_external_sound_remove);
 TWL_NAME(typeset_external_sound_exists);
@@ -94,7 +92,6 @@ TWL_NAME(os_type);
 
 TWL_FUNCTION(audio_exists);
 TWL_FUNCTION(ds_grid_get_min);
-TWL_FUNCTION(floor);
 TWL_FUNCTION(gpu_get_tex_filter);
 TWL_FUNCTION(gpu_set_tex_filter);
 TWL_FUNCTION(is_numeric);
@@ -102,12 +99,9 @@ TWL_FUNCTION(shader_get_uniform);
 TWL_FUNCTION(shader_reset);
 TWL_FUNCTION(shader_set);
 TWL_FUNCTION(shader_set_uniform_f);
-TWL_FUNCTION(sprite_get_height);
 TWL_FUNCTION(sprite_get_name);
-TWL_FUNCTION(sprite_get_number);
 TWL_FUNCTION(sprite_get_texture);
 TWL_FUNCTION(sprite_get_uvs);
-TWL_FUNCTION(sprite_get_width);
 TWL_FUNCTION(variable_struct_set);
 TWL_FUNCTION(vertex_begin);
 TWL_FUNCTION(vertex_create_buffer);

@@ -262,7 +262,7 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
                     w.override = value;
                     w.writeColour = w.PlatformColour(value.IsUndefined() ? w.colour : value);
                 } else if (type == Int64(T::EVENT)) {
-                    regions.FileEvent(value, Div(Int64(z.ToInt64()), 1000), page);
+                    regions.FileEvent(value, Int64(z.ToInt64() / 1000), page);
                 } else if (type == Int64(T::REGION)) {
                     regions.Control(value, i, page);
                 }

@@ -83,3 +83,11 @@ TWL_SCRIPT(typeset_test_macro_nothing)
 {
     return Undefined();
 }
+
+// A page's __get_vertex_buffer that counts its calls in global.typeset_test_count first.
+TWL_SCRIPT(typeset_test_counting_get_vertex_buffer)
+{
+    SetGlobal(n_typeset_test_count, GetGlobal(n_typeset_test_count) + Real(1));
+    return Call(twl_Script___typeset_class_page___get_vertex_buffer, self, other, frame.Arg(0), frame.Arg(1),
+                frame.Arg(2), frame.Arg(3), frame.Arg(4));
+}
