@@ -50,6 +50,13 @@ TWL_SCRIPT(__typeset_class_page___submit)
 {
     const Value featherThickness = frame.Arg(0);
     const Value doubleDraw = frame.Arg(1);
+    const Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        // Line 11's statics, looked up once the first MSDF record is met.
+        for (const Name* handle :
+             {&n__msdf_u_vTexel, &n__msdf_u_fMSDFRange, &n__msdf_u_fMSDFThicknessOffset, &n__msdf_u_fSecondDraw})
+            Set(statics, *handle, Undefined());
+    }
     frame.Line(2);
     if (!Get(self, n___frozen) && Get(self, n___created_frame) < Get(Get(self, n___typeset_state), n___frames))
         CallMember(Object(self), n___freeze, self);
@@ -77,7 +84,6 @@ TWL_SCRIPT(__typeset_class_page___submit)
         if (shader != Real(kMsdfTextShader)) {
             Call(f_vertex_submit, self, other, buffer, list, texture);
         } else {
-            const Value statics = frame.Statics();
             if (Get(statics, n__msdf_u_vTexel).IsUndefined()) {
                 frame.Line(11);
                 const Value msdf = Real(kMsdfTextShader);
