@@ -40,7 +40,7 @@ TEST(RunnerManifest, ListsEveryTypesetEntry)
                 name.rfind("twl_GlobalScript___typeset", 0) == 0 || name.rfind("twl_GlobalScript_typeset", 0) == 0);
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 118u) << "89 scripts, 29 global scripts";
+    EXPECT_EQ(expected.size(), 160u) << "124 scripts, 36 global scripts";
     EXPECT_EQ(ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary), expected);
 }
 
