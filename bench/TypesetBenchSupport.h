@@ -2,7 +2,8 @@
 // The text library's benchmarks on the runner with a game loaded headless: a fixture's game.json
 // (its fonts baked by the packer) in a game of its own, no objects and one empty room, started by
 // the runner's own start-up from a data file in the system's temporary folder, so the library has
-// started and swept the fonts in; the consoles quiet.
+// started and swept the fonts in; the consoles quiet. And the paragraph the layout's and the
+// model's benchmarks lay out, with its markup.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "runner/data/CommandLine.h"
 #include "runner/shell/Startup.h"
 #include "runner/shell/Wiring.h"
+#include "script/Kit.h"
+#include "typeset/TypesetInternal.h"
 
 // The fixture's game up, once per process; false when it did not load.
 inline bool TypesetBench_GameUp(const std::string& gameJson)
@@ -48,4 +51,51 @@ inline bool TypesetBench_GameUp(const std::string& gameJson)
         return loaded;
     }();
     return up;
+}
+
+// The paragraph's characters: sentences under left, centre and right alignment, one of them
+// holding a Hebrew run; 500 characters without the tags.
+inline std::string TypesetBench_Characters()
+{
+    const std::string sentence = "The quick brown fox jumps over the lazy dog while the band plays on. ";
+    const std::string hebrew = "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ";
+    std::string text;
+    int32_t count = 0;
+    while (count < 500) {
+        const std::string piece = (count / 70) % 3 == 1 ? hebrew + sentence : sentence;
+        for (size_t i = 0; i < piece.size() && count < 500;) {
+            const size_t length = (uint8_t(piece[i]) & 0x80) ? 2 : 1;
+            text += piece.substr(i, length);
+            i += length;
+            ++count;
+        }
+    }
+    return text;
+}
+
+// The characters with an alignment tag before every 170 of them.
+inline std::string TypesetBench_Markup()
+{
+    const std::string characters = TypesetBench_Characters();
+    const char* const tags[] = {"[fa_left]", "[fa_center]", "[fa_right]"};
+    std::string text;
+    int32_t count = 0;
+    for (size_t i = 0; i < characters.size();) {
+        if (count % 170 == 0) text += tags[(count / 170) % 3];
+        const size_t length = (uint8_t(characters[i]) & 0x80) ? 2 : 1;
+        text += characters.substr(i, length);
+        i += length;
+        ++count;
+    }
+    return text;
+}
+
+// The font's space as wide as its advance, as the fixtures make it (the packer bakes the space as
+// an empty image).
+inline void TypesetBench_SpaceAsAdvance(const char* font)
+{
+    using namespace twl;
+    const Value name = String(font), space = String(" "), advance = Real(typeset::TypesetGlyphColumn::ADVANCE);
+    Call(twl_Script_typeset_glyph_set, GlobalObject, GlobalObject, name, space, advance,
+         Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, name, space, advance));
 }

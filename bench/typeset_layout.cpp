@@ -28,44 +28,6 @@ const Function f_draw_text_ext("draw_text_ext");
 constexpr int kBuildsPerCollection = 64;
 constexpr double kWrapWidth = 300;
 
-// The paragraph's characters: sentences under left, centre and right alignment, one of them
-// holding a Hebrew run; 500 characters without the tags.
-const char* const kSentence = "The quick brown fox jumps over the lazy dog while the band plays on. ";
-const char* const kHebrew = "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ";
-
-std::string Characters()
-{
-    std::string text;
-    int32_t count = 0;
-    while (count < 500) {
-        const std::string piece = (count / 70) % 3 == 1 ? std::string(kHebrew) + kSentence : kSentence;
-        for (size_t i = 0; i < piece.size() && count < 500;) {
-            const size_t length = (uint8_t(piece[i]) & 0x80) ? 2 : 1;
-            text += piece.substr(i, length);
-            i += length;
-            ++count;
-        }
-    }
-    return text;
-}
-
-// The characters with an alignment tag before every 170 of them.
-std::string Markup()
-{
-    const std::string characters = Characters();
-    const char* const tags[] = {"[fa_left]", "[fa_center]", "[fa_right]"};
-    std::string text;
-    int32_t count = 0;
-    for (size_t i = 0; i < characters.size();) {
-        if (count % 170 == 0) text += tags[(count / 170) % 3];
-        const size_t length = (uint8_t(characters[i]) & 0x80) ? 2 : 1;
-        text += characters.substr(i, length);
-        i += length;
-        ++count;
-    }
-    return text;
-}
-
 // The fixture's game up on the null device.
 bool GameUp()
 {
@@ -90,7 +52,7 @@ const CompiledFunction kStages[] = {twl_Script___typeset_gen_4_build_words, twl_
 void BM_TypesetLayoutStages(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject, String(Markup().c_str()),
+    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject, String(TypesetBench_Markup().c_str()),
                                Real(kWrapWidth));
     int builds = 0;
     for (auto _ : state) {
@@ -111,7 +73,7 @@ void BM_TypesetLayoutFloor(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
     Call(f_draw_set_font, GlobalObject, GlobalObject, Real(0));
-    const Value text = String(Characters().c_str());
+    const Value text = String(TypesetBench_Characters().c_str());
     const Value zero = Real(0), separation = Real(-1), width = Real(kWrapWidth);
     for (auto _ : state) {
         Call(f_draw_text_ext, GlobalObject, GlobalObject, zero, zero, text, separation, width);
@@ -124,7 +86,7 @@ BENCHMARK(BM_TypesetLayoutFloor)->Unit(benchmark::kMicrosecond);
 void BM_TypesetLayoutGreedyWrap(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject, String(Markup().c_str()),
+    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject, String(TypesetBench_Markup().c_str()),
                                Real(kWrapWidth));
     Parsed(element);
     const Value generator = Call(twl_Script___typeset_get_generator_state, GlobalObject, GlobalObject);

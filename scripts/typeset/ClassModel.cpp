@@ -48,7 +48,9 @@ TWL_SCRIPT(__typeset_class_model___submit)
     const int32_t index = page.ToInt32();
     if (index < 0 || index >= Call(f_array_length, self, other, pages).ToInt32()) return Undefined();
     const bool secondPass = (Get(self, n___has_arabic) || Get(self, n___has_thai)) && doubleDraw;
-    CallMember(pages.At(index), n___submit, self, featherThickness, Real(secondPass ? 1 : 0));
+    const Value target = pages.At(index);
+    Call(twl_Script___typeset_class_page___submit, Target(target).Object(), self, featherThickness,
+         Real(secondPass ? 1 : 0));
     return Undefined();
 }
 

@@ -71,7 +71,7 @@ TWL_SCRIPT(__typeset_class_page___submit)
         frame.Line(7);
         if (data.At(R::SHADER) != shader) {
             shader = data.At(R::SHADER);
-            Call(f_shader_set, self, other, shader);
+            ShaderSet_Fast(shader.ToReal());
         }
         frame.Line(8);
         Value oldFilter;
@@ -116,7 +116,7 @@ TWL_SCRIPT(__typeset_class_page___submit)
         if (bilinear != Undefined()) Call(f_gpu_set_tex_filter, self, other, oldFilter);
     }
     frame.Line(21);
-    Call(f_shader_reset, self, other);
+    ShaderReset_Fast();
     return Undefined();
 }
 

@@ -240,8 +240,6 @@ void TexelResult(RValue* result)
 {
     RValue_MakeReal(result, 0.25);
 }
-TYPESET_SPY(shader_set, NoResult)
-TYPESET_SPY(shader_reset, NoResult)
 TYPESET_SPY(shader_get_uniform, UniformResult)
 TYPESET_SPY(shader_set_uniform_f, NoResult)
 TYPESET_SPY(gpu_get_tex_filter, FilterResult)
@@ -269,16 +267,21 @@ protected:
     void Spy()
     {
         for (const auto& [name, spy] : kSpies) Function_Replace(name, spy);
+        // The page sets and resets its shader through the kit's direct entries.
+        if (!m_spying) m_direct = VertexDirect_Hooks();
+        m_spying = true;
+        VertexDirect_Hooks().shaderSet = [](double shader) { g_spied.push_back("shader_set " + Real(shader).ToText()); };
+        VertexDirect_Hooks().shaderReset = [] { g_spied.push_back("shader_reset"); };
         g_spied.clear();
     }
     void Unspy()
     {
         for (const auto& [name, original] : m_originals) Function_Replace(name, original);
+        if (m_spying) VertexDirect_Hooks() = m_direct;
+        m_spying = false;
     }
 
     static inline const std::pair<const char*, BuiltinFunction> kSpies[] = {
-        {"shader_set", Spy_shader_set},
-        {"shader_reset", Spy_shader_reset},
         {"shader_get_uniform", Spy_shader_get_uniform},
         {"shader_set_uniform_f", Spy_shader_set_uniform_f},
         {"gpu_get_tex_filter", Spy_gpu_get_tex_filter},
@@ -288,6 +291,8 @@ protected:
         {"texture_get_texel_height", Spy_texture_get_texel_height},
     };
     std::vector<std::pair<const char*, BuiltinFunction>> m_originals;
+    VertexDirectHooks m_direct;
+    bool m_spying = false;
 };
 
 Value FlagsModel()

@@ -1,0 +1,139 @@
+// The text model on the runner with a game loaded headless (the pages fixture's DejaVu Sans 12,
+// baked by the packer, and its text shaders' places) and the null device: the model of a
+// 500-character paragraph with markup wrapped at 300, built by its constructor (stages 1 to 10,
+// its page's buffer written and ended), beside the floor, draw_text_ext of the same characters at
+// the same width in the same baked font, which the build should stay within 20 times of; and a
+// frozen page's submit beside vertex_submit of the same frozen buffer called directly, which it
+// should stay within 1.5 times of (and beside that call with the shader set and reset around it,
+// as the page does).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "BenchDevice.h"
+#include "TypesetBenchSupport.h"
+#include "core/GC.h"
+#include "gfx/VertexBatch.h"
+#include "script/Kit.h"
+#include "typeset/ModelInternal.h"
+
+using namespace twl;
+using namespace typeset;
+
+namespace {
+
+const Function f_draw_set_font("draw_set_font");
+const Function f_draw_text_ext("draw_text_ext");
+
+constexpr int kBuildsPerCollection = 64;
+constexpr double kWrapWidth = 300;
+
+bool GameUp()
+{
+    static const bool device = Bench_StartNullDevice(64, 64);
+    static const bool up = device && TypesetBench_GameUp(std::string(TYPESET_PAGES_FIXTURE) + "/game.json") &&
+                           bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, "fnt_regular"_s));
+    static const bool spaced = up && (TypesetBench_SpaceAsAdvance("fnt_regular"), true);
+    return spaced;
+}
+
+// The paragraph's element (the layout fixture's, wrapped at 300), frozen or not.
+Value Element(bool freeze)
+{
+    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject,
+                               String(TypesetBench_Markup().c_str()), Real(kWrapWidth));
+    Set(element, n___freeze, Bool(freeze));
+    return element;
+}
+
+Value Build(const Value& element)
+{
+    return New(twl_Script___typeset_class_model, GlobalObject, GlobalObject, element, "bench"_s);
+}
+
+void BM_TypesetBuildModel(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    const Value element = Element(false);
+    const Value names = Get(Call(twl_Script___typeset_get_cache_state, GlobalObject, GlobalObject), n___mcache_name_array);
+    int builds = 0;
+    for (auto _ : state) {
+        const Value model = Build(element);
+        state.PauseTiming();
+        // The next build is no rebuild of a live model: this one leaves the cache with its buffers.
+        CallMember(model, n___flush, GlobalObject);
+        Call(f_array_resize, GlobalObject, GlobalObject, names, Real(0));
+        if (++builds % kBuildsPerCollection == 0) GCCollect();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] =
+        Get(Call(twl_Script___typeset_get_generator_state, GlobalObject, GlobalObject), n___line_count).ToReal();
+}
+BENCHMARK(BM_TypesetBuildModel)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same characters drawn by draw_text_ext at the same width in the baked font.
+void BM_TypesetBuildFloor(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    Call(f_draw_set_font, GlobalObject, GlobalObject, Real(0));
+    const Value text = String(TypesetBench_Characters().c_str());
+    const Value zero = Real(0), separation = Real(-1), width = Real(kWrapWidth);
+    for (auto _ : state) {
+        Call(f_draw_text_ext, GlobalObject, GlobalObject, zero, zero, text, separation, width);
+        GR_VB_Flush();
+    }
+}
+BENCHMARK(BM_TypesetBuildFloor)->Unit(benchmark::kMicrosecond);
+
+// One frozen model, held for the process; its page's record.
+const Value& FrozenModel()
+{
+    static const Value model = Build(Element(true));
+    return model;
+}
+Value FrozenRecord()
+{
+    return Get(Get(FrozenModel(), n___pages_array).At(0), n___vertex_buffer_array).At(0);
+}
+
+void BM_TypesetFrozenPageSubmit(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    const Value& model = FrozenModel();
+    const Value page = Real(0), feather = Real(1), once = Bool(false);
+    for (auto _ : state) CallMember(model, n___submit, GlobalObject, page, feather, once);
+}
+BENCHMARK(BM_TypesetFrozenPageSubmit);
+
+// The floor: vertex_submit of the same frozen buffer, with the standard text shader set.
+void BM_TypesetFrozenVertexSubmit(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    const Value record = FrozenRecord();
+    const Value buffer = record.At(TypesetVertexBufferRecord::BUFFER);
+    const Value texture = record.At(TypesetVertexBufferRecord::TEXTURE);
+    const Value list = Real(pr_trianglelist);
+    Call(f_shader_set, GlobalObject, GlobalObject, Real(kStandardTextShader));
+    for (auto _ : state) Call(f_vertex_submit, GlobalObject, GlobalObject, buffer, list, texture);
+    Call(f_shader_reset, GlobalObject, GlobalObject);
+}
+BENCHMARK(BM_TypesetFrozenVertexSubmit);
+
+// Beside it: the call with the shader set before and reset after it, as the page submits.
+void BM_TypesetFrozenVertexSubmitWithShader(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    const Value record = FrozenRecord();
+    const Value buffer = record.At(TypesetVertexBufferRecord::BUFFER);
+    const Value texture = record.At(TypesetVertexBufferRecord::TEXTURE);
+    const Value list = Real(pr_trianglelist), shader = Real(kStandardTextShader);
+    for (auto _ : state) {
+        Call(f_shader_set, GlobalObject, GlobalObject, shader);
+        Call(f_vertex_submit, GlobalObject, GlobalObject, buffer, list, texture);
+        Call(f_shader_reset, GlobalObject, GlobalObject);
+    }
+}
+BENCHMARK(BM_TypesetFrozenVertexSubmitWithShader);
+
+} // namespace
