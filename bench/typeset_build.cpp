@@ -56,7 +56,8 @@ void BM_TypesetBuildModel(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
     const Value element = Element(false);
-    const Value names = Get(Call(twl_Script___typeset_get_cache_state, GlobalObject, GlobalObject), n___mcache_name_array);
+    const Value names = Get(Call(twl_Script___typeset_get_cache_state, GlobalObject, GlobalObject),
+                            n___mcache_name_array);
     int builds = 0;
     for (auto _ : state) {
         const Value model = Build(element);

@@ -52,8 +52,8 @@ const CompiledFunction kStages[] = {twl_Script___typeset_gen_4_build_words, twl_
 void BM_TypesetLayoutStages(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject, String(TypesetBench_Markup().c_str()),
-                               Real(kWrapWidth));
+    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject,
+                               String(TypesetBench_Markup().c_str()), Real(kWrapWidth));
     int builds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,8 +86,8 @@ BENCHMARK(BM_TypesetLayoutFloor)->Unit(benchmark::kMicrosecond);
 void BM_TypesetLayoutGreedyWrap(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject, String(TypesetBench_Markup().c_str()),
-                               Real(kWrapWidth));
+    const Value element = Call(twl_Script_layout_fixture_element, GlobalObject, GlobalObject,
+                               String(TypesetBench_Markup().c_str()), Real(kWrapWidth));
     Parsed(element);
     const Value generator = Call(twl_Script___typeset_get_generator_state, GlobalObject, GlobalObject);
     const Value grid = Get(generator, n___glyph_grid);

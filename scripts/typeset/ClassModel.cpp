@@ -132,17 +132,25 @@ TWL_SCRIPT(__typeset_class_model___get_bbox)
     Value left = Get(source, n___min_x), top = Get(source, n___min_y);
     Value right = Get(source, n___max_x), bottom = Get(source, n___max_y);
     frame.Line(5);
-    if (Get(self, n___pad_bbox_l)) left -= padL;
-    else right += padL;
+    if (Get(self, n___pad_bbox_l))
+        left -= padL;
+    else
+        right += padL;
     frame.Line(6);
-    if (Get(self, n___pad_bbox_t)) top -= padT;
-    else bottom += padT;
+    if (Get(self, n___pad_bbox_t))
+        top -= padT;
+    else
+        bottom += padT;
     frame.Line(7);
-    if (Get(self, n___pad_bbox_r)) right += padR;
-    else left -= padR;
+    if (Get(self, n___pad_bbox_r))
+        right += padR;
+    else
+        left -= padR;
     frame.Line(8);
-    if (Get(self, n___pad_bbox_b)) bottom += padB;
-    else top -= padB;
+    if (Get(self, n___pad_bbox_b))
+        bottom += padB;
+    else
+        top -= padB;
     frame.Line(9);
     return Struct({{n_left, left}, {n_top, top}, {n_right, right}, {n_bottom, bottom}});
 }

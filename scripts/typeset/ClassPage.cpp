@@ -318,7 +318,8 @@ TWL_CONSTRUCTOR(__typeset_class_page)
         frame.Line(2);
         Set(statics, n___typeset_state, Call(twl_Script___typeset_get_state, self, other));
         frame.Line(3);
-        Set(statics, n___gc_vbuff_refs, Get(Call(twl_Script___typeset_get_cache_state, self, other), n___gc_vbuff_refs));
+        Set(statics, n___gc_vbuff_refs,
+            Get(Call(twl_Script___typeset_get_cache_state, self, other), n___gc_vbuff_refs));
         frame.Line(4);
         Set(statics, n___gc_vbuff_ids, Get(Call(twl_Script___typeset_get_cache_state, self, other), n___gc_vbuff_ids));
         frame.Line(5);

@@ -206,8 +206,7 @@ class RegionTracker {
 public:
     RegionTracker(PTObjectBase* self, PTObjectBase* other, const twl::Value& vbuffPosGrid)
         : m_self(self), m_other(other), m_grid(vbuffPosGrid)
-    {
-    }
+    {}
     void Control(const twl::Value& value, int32_t row, const twl::Value& page);
     void LineBreak(int32_t row, int32_t end);
     void PageEnd(int32_t row, const twl::Value& page);

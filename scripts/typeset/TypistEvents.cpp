@@ -159,11 +159,12 @@ TWL_SCRIPT(typeset_typewriter_add_event)
 TWL_GLOBAL_SCRIPT(__typeset_typist_events)
 {
     frame.Line(1);
-    BindGlobals(self, {{n___typeset_class_event, twl_Script___typeset_class_event},
-                       {n___typeset_get_typewriter_events_map, twl_Script___typeset_get_typewriter_events_map},
-                       {n___typeset_typewrite_events_map_initialize, twl_Script___typeset_typewrite_events_map_initialize},
-                       {n_typeset_typists_add_event, twl_Script_typeset_typists_add_event},
-                       {n_typeset_typewriter_add_character_delay, twl_Script_typeset_typewriter_add_character_delay},
-                       {n_typeset_typewriter_add_event, twl_Script_typeset_typewriter_add_event}});
+    BindGlobals(self,
+                {{n___typeset_class_event, twl_Script___typeset_class_event},
+                 {n___typeset_get_typewriter_events_map, twl_Script___typeset_get_typewriter_events_map},
+                 {n___typeset_typewrite_events_map_initialize, twl_Script___typeset_typewrite_events_map_initialize},
+                 {n_typeset_typists_add_event, twl_Script_typeset_typists_add_event},
+                 {n_typeset_typewriter_add_character_delay, twl_Script_typeset_typewriter_add_character_delay},
+                 {n_typeset_typewriter_add_event, twl_Script_typeset_typewriter_add_event}});
     return Undefined();
 }

@@ -248,7 +248,8 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
             const Value z = DsGridGet_Fast(glyphGrid, i, G::CHARACTER_INDEX);
             w.z = z.ToReal();
             frame.Line(17);
-            const int64_t controls = RepeatCount(DsGridGet_Fast(glyphGrid, i, G::CONTROL_COUNT) - Real(double(controlIndex)));
+            const int64_t controls = RepeatCount(DsGridGet_Fast(glyphGrid, i, G::CONTROL_COUNT) -
+                                                 Real(double(controlIndex)));
             for (int64_t k = 0; k < controls; ++k, ++controlIndex) {
                 const int32_t c = int32_t(controlIndex);
                 const Value type = DsGridGet_Fast(controlGrid, c, C::TYPE);

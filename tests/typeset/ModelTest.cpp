@@ -116,10 +116,9 @@ TEST_F(Models, BoundsArePaddedAwayFromTheAnchoredSidesAndSizesScaled)
              {&n___min_x, 1}, {&n___min_y, 2}, {&n___max_x, 50}, {&n___max_y, 20}})
         Set(model, *member, Real(value));
     const auto box = [&](const Value& page, double l, double t, double r, double b) {
-        const Value bbox =
-            CallMember(model, n___get_bbox, GlobalObject, page, Real(l), Real(t), Real(r), Real(b));
-        return Get(bbox, n_left).ToText() + " " + Get(bbox, n_top).ToText() + " " + Get(bbox, n_right).ToText() +
-               " " + Get(bbox, n_bottom).ToText();
+        const Value bbox = CallMember(model, n___get_bbox, GlobalObject, page, Real(l), Real(t), Real(r), Real(b));
+        return Get(bbox, n_left).ToText() + " " + Get(bbox, n_top).ToText() + " " + Get(bbox, n_right).ToText() + " " +
+               Get(bbox, n_bottom).ToText();
     };
     EXPECT_EQ(box(Undefined(), 0, 0, 0, 0), "1 2 50 20");
     // Top- and left-aligned: l false, t false, r true, b true.
@@ -129,7 +128,7 @@ TEST_F(Models, BoundsArePaddedAwayFromTheAnchoredSidesAndSizesScaled)
     // A page's bounds are its own.
     const Value page = Page(model, 0);
     EXPECT_EQ(box(Real(0), 0, 0, 0, 0), Get(page, n___min_x).ToText() + " " + Get(page, n___min_y).ToText() + " " +
-                                           Get(page, n___max_x).ToText() + " " + Get(page, n___max_y).ToText());
+                                            Get(page, n___max_x).ToText() + " " + Get(page, n___max_y).ToText());
     Set(model, n___fit_scale, Real(0.5));
     Set(model, n___width, Real(100));
     Set(model, n___height, Real(30));
@@ -227,7 +226,8 @@ std::string ArgumentsText(int argc, RValue* args)
         g_spied.push_back(#name + ArgumentsText(argc, args));                                                          \
         resultMaker(result);                                                                                           \
     }
-void NoResult(RValue*) {}
+void NoResult(RValue*)
+{}
 void FilterResult(RValue* result)
 {
     RValue_MakeBool(result, false);
@@ -270,7 +270,9 @@ protected:
         // The page sets and resets its shader through the kit's direct entries.
         if (!m_spying) m_direct = VertexDirect_Hooks();
         m_spying = true;
-        VertexDirect_Hooks().shaderSet = [](double shader) { g_spied.push_back("shader_set " + Real(shader).ToText()); };
+        VertexDirect_Hooks().shaderSet = [](double shader) {
+            g_spied.push_back("shader_set " + Real(shader).ToText());
+        };
         VertexDirect_Hooks().shaderReset = [] { g_spied.push_back("shader_reset"); };
         g_spied.clear();
     }
@@ -319,20 +321,20 @@ TEST_F(Pages, OneBufferATextureMadeOnItsFirstRequest)
     const Value model = FlagsModel();
     const int32_t registered = Length(CacheMember(n___gc_vbuff_ids));
     Spy();
-    const Value first =
-        CallMember(page, n___get_vertex_buffer, GlobalObject, Real(11), Undefined(), Undefined(), Undefined(), model);
-    const Value again = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(11), Real(4), Real(0.05),
-                                   Bool(true), FlagsModel());
+    const Value first = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(11), Undefined(), Undefined(),
+                                   Undefined(), model);
+    const Value again = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(11), Real(4), Real(0.05), Bool(true),
+                                   FlagsModel());
     EXPECT_TRUE(first == again);
     EXPECT_EQ(Length(Records(page)), 1);
     EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), registered + 1);
     EXPECT_TRUE(bool(Get(model, n___uses_standard_font)));
     EXPECT_FALSE(bool(Get(model, n___uses_msdf_font)));
     const Value record = Records(page).At(0);
-    EXPECT_EQ(Texts(record), (Lines{first.ToText(), "11", "undefined", "undefined", "0.25", "0.25", "1", "0",
-                                    "undefined"}));
-    const Value msdf =
-        CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true), model);
+    EXPECT_EQ(Texts(record),
+              (Lines{first.ToText(), "11", "undefined", "undefined", "0.25", "0.25", "1", "0", "undefined"}));
+    const Value msdf = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true),
+                                  model);
     EXPECT_FALSE(msdf == first);
     EXPECT_TRUE(bool(Get(model, n___uses_msdf_font)));
     EXPECT_EQ(Records(page).At(1).At(R::SHADER).ToReal(), 6);
@@ -354,12 +356,12 @@ TEST_F(Pages, SubmitSetsEachShaderOnceTheMsdfUniformsAndPutsTheFilterBack)
     const Value page = New(twl_Script___typeset_class_page, GlobalObject, GlobalObject);
     const Value model = FlagsModel();
     Spy();
-    const Value standard =
-        CallMember(page, n___get_vertex_buffer, GlobalObject, Real(11), Undefined(), Undefined(), Undefined(), model);
-    const Value msdfA =
-        CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true), model);
-    const Value msdfB =
-        CallMember(page, n___get_vertex_buffer, GlobalObject, Real(13), Real(4), Real(0.05), Undefined(), model);
+    const Value standard = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(11), Undefined(), Undefined(),
+                                      Undefined(), model);
+    const Value msdfA = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true),
+                                   model);
+    const Value msdfB = CallMember(page, n___get_vertex_buffer, GlobalObject, Real(13), Real(4), Real(0.05),
+                                   Undefined(), model);
     Unspy();
     CallMember(page, n___finalize_vertex_buffers, GlobalObject, Bool(false));
     Spy();

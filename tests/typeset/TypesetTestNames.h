@@ -6,9 +6,9 @@
 
 namespace typeset_tests {
 
-TWL_NAME(typeset_test_held); // global: what a test keeps alive (an array of structs)
-TWL_NAME(__buffers);         // a test page's vertex buffers, as a page keeps its records
-TWL_NAME(message);           // the message of a caught error
+TWL_NAME(typeset_test_held);  // global: what a test keeps alive (an array of structs)
+TWL_NAME(__buffers);          // a test page's vertex buffers, as a page keeps its records
+TWL_NAME(message);            // the message of a caught error
 TWL_NAME(typeset_test_count); // global: the calls a counting test script saw
 
 TWL_FUNCTION(ds_map_size);

@@ -77,10 +77,9 @@ TEST_F(TypistEvents, ACallbackIsRegisteredAndReplacedWithAWarning)
     EXPECT_TRUE(Find(Events(), "ping") == second);
     Run(twl_Script_typeset_typists_add_event, "ping"_s, Script());
     Run(twl_Script_typeset_typists_add_event, "ping"_s, second);
-    EXPECT_EQ(NewLines(),
-              (Lines{TypesetTrace("Warning! Overwriting event [ping] tied to \"" + second.ToText() + "\""),
-                     TypesetTrace("Warning! Overwriting event [ping] tied to \"" +
-                                  Run(f_script_get_name, Script()).ToText() + "\"")}));
+    EXPECT_EQ(NewLines(), (Lines{TypesetTrace("Warning! Overwriting event [ping] tied to \"" + second.ToText() + "\""),
+                                 TypesetTrace("Warning! Overwriting event [ping] tied to \"" +
+                                              Run(f_script_get_name, Script()).ToText() + "\"")}));
     Run(f_ds_map_set, Events(), "broken"_s, Real(-1));
     Run(twl_Script_typeset_typists_add_event, "broken"_s, first);
     EXPECT_EQ(NewLines(), Lines{TypesetTrace("Warning! Overwriting event [broken] tied to <invalid script>")});

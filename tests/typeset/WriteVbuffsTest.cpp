@@ -131,8 +131,11 @@ TEST_F(WriteVbuffs, InlineSpritesWriteAQuadAFrameWithTheirAnimationData)
     const Case cases[] = {
         {"[spr_three,0,0.5]a", {speedHalf + 192, speedHalf + 193, speedHalf + 194, 0}, {0, 1, 2}, 1, {}},
         {"[spr_three,0,0]a", {192, 0}, {0}, 0, {}},
-        {"[spr_four,2,1]a", {4096 * 1024 + 258, 4096 * 1024 + 259, 4096 * 1024 + 260, 4096 * 1024 + 261, 0},
-         {2, 3, 0, 1}, 1, {}},
+        {"[spr_four,2,1]a",
+         {4096 * 1024 + 258, 4096 * 1024 + 259, 4096 * 1024 + 260, 4096 * 1024 + 261, 0},
+         {2, 3, 0, 1},
+         1,
+         {}},
         {"[spr_three,0,5]a",
          {4096.0f * 4096 + 192, 4096.0f * 4096 + 193, 4096.0f * 4096 + 194, 0},
          {0, 1, 2},
@@ -154,7 +157,8 @@ TEST_F(WriteVbuffs, InlineSpritesWriteAQuadAFrameWithTheirAnimationData)
             EXPECT_EQ(quads[q].nz, q < c.frames.size() ? c.nz : 0.0f);
         }
         // Each frame quad takes its own frame's texture coordinates.
-        const Value sprite = Run(f_asset_get_index, String(std::string(c.text).substr(1, c.text[5] == 't' ? 9 : 8).c_str()));
+        const Value sprite = Run(f_asset_get_index,
+                                 String(std::string(c.text).substr(1, c.text[5] == 't' ? 9 : 8).c_str()));
         for (size_t q = 0; q < c.frames.size(); ++q) {
             const Value uvs = Run(f_sprite_get_uvs, sprite, Real(c.frames[q]));
             EXPECT_EQ(quads[q].u, float(uvs.At(0).ToReal())) << "frame " << c.frames[q];
@@ -270,8 +274,7 @@ TEST_F(WriteVbuffs, RegionsRecordTheirGlyphsAndABoxALine)
         // The page break (row 2) ends page 0's segment before it; the page's end closes the record
         // with a box over the break's row.
         EXPECT_EQ(RegionTexts(Page(model, 0)), Lines{"r 0-2:" + BoxText(0, 1) + BoxText(2, 2)});
-        EXPECT_EQ(RegionTexts(Page(model, 1)),
-                  Lines{"r 0-1:" + BoxText(secondStart, secondStart + 1)});
+        EXPECT_EQ(RegionTexts(Page(model, 1)), Lines{"r 0-1:" + BoxText(secondStart, secondStart + 1)});
     }
     // Two region controls before one glyph: the first has no glyph and leaves no record.
     {

@@ -100,8 +100,8 @@ TEST_F(PagesGame, TheFirstFrameBatchesThePageTheNextDrawItFrozenAndTheCollectorD
     const std::string png = ReadWholeFile(m_scratch.SaveArea("typeset_pages") / "frame.png", "");
     ASSERT_FALSE(png.empty()) << "the game saved no screen";
     int width = 0, height = 0;
-    const uint8_t* pixels =
-        ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width, &height, false);
+    const uint8_t* pixels = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width,
+                                           &height, false);
     ASSERT_NE(pixels, nullptr);
     std::vector<Rgba> picture(size_t(width) * height);
     std::memcpy(picture.data(), pixels, picture.size() * sizeof(Rgba));
