@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDevice.h"
 #include "GameDescription.h"
 #include "Pack.h"
 #include "core/Console.h"
@@ -90,12 +91,21 @@ inline std::string TypesetBench_Markup()
     return text;
 }
 
-// The font's space as wide as its advance, as the fixtures make it (the packer bakes the space as
-// an empty image).
-inline void TypesetBench_SpaceAsAdvance(const char* font)
+// A fixture's game up on the null device, its fnt_regular's space as wide as its advance, as the
+// fixtures make it (the packer bakes the space as an empty image); false when it did not load.
+inline bool TypesetBench_RegularFontUp(const std::string& gameJson)
 {
     using namespace twl;
-    const Value name = String(font), space = String(" "), advance = Real(typeset::TypesetGlyphColumn::ADVANCE);
-    Call(twl_Script_typeset_glyph_set, GlobalObject, GlobalObject, name, space, advance,
-         Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, name, space, advance));
+    static const bool device = Bench_StartNullDevice(64, 64);
+    static const bool up = device && TypesetBench_GameUp(gameJson) &&
+                           bool(
+                               Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, String("fnt_regular")));
+    static const bool spaced = up && [] {
+        const Value name = String("fnt_regular"), space = String(" ");
+        const Value advance = Real(typeset::TypesetGlyphColumn::ADVANCE);
+        Call(twl_Script_typeset_glyph_set, GlobalObject, GlobalObject, name, space, advance,
+             Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, name, space, advance));
+        return true;
+    }();
+    return spaced;
 }

@@ -31,11 +31,7 @@ constexpr double kWrapWidth = 300;
 
 bool GameUp()
 {
-    static const bool device = Bench_StartNullDevice(64, 64);
-    static const bool up = device && TypesetBench_GameUp(std::string(TYPESET_PAGES_FIXTURE) + "/game.json") &&
-                           bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, "fnt_regular"_s));
-    static const bool spaced = up && (TypesetBench_SpaceAsAdvance("fnt_regular"), true);
-    return spaced;
+    return TypesetBench_RegularFontUp(std::string(TYPESET_PAGES_FIXTURE) + "/game.json");
 }
 
 // The paragraph's element (the layout fixture's, wrapped at 300), frozen or not.

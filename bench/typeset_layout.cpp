@@ -31,10 +31,7 @@ constexpr double kWrapWidth = 300;
 // The fixture's game up on the null device.
 bool GameUp()
 {
-    static const bool device = Bench_StartNullDevice(64, 64);
-    static const bool up = device && TypesetBench_GameUp(std::string(TYPESET_LAYOUT_FIXTURE) + "/game.json") &&
-                           bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, "fnt_regular"_s));
-    return up;
+    return TypesetBench_RegularFontUp(std::string(TYPESET_LAYOUT_FIXTURE) + "/game.json");
 }
 
 // A new stand-in model of the paragraph with stages 1 and 2 run: what stages 4 to 8 start from.
