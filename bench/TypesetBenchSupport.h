@@ -5,6 +5,8 @@
 // started and swept the fonts in; the consoles quiet. And the paragraph the layout's and the
 // model's benchmarks lay out, with its markup.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "GameDescription.h"
 #include "Pack.h"
 #include "core/Console.h"
+#include "gfx/VertexBatch.h"
 #include "runner/data/CommandLine.h"
 #include "runner/shell/Startup.h"
 #include "runner/shell/Wiring.h"
@@ -108,4 +111,20 @@ inline bool TypesetBench_RegularFontUp(const std::string& gameJson)
         return true;
     }();
     return spaced;
+}
+
+// The floor of the layout's benchmarks: the paragraph's characters drawn by draw_text_ext at the
+// width in the game's first font (the baked fnt_regular), the batch flushed each time.
+inline void TypesetBench_DrawTextFloor(benchmark::State& state, double wrapWidth)
+{
+    using namespace twl;
+    static const Function drawSetFont("draw_set_font");
+    static const Function drawTextExt("draw_text_ext");
+    Call(drawSetFont, GlobalObject, GlobalObject, Real(0));
+    const Value text = String(TypesetBench_Characters().c_str());
+    const Value zero = Real(0), separation = Real(-1), width = Real(wrapWidth);
+    for (auto _ : state) {
+        Call(drawTextExt, GlobalObject, GlobalObject, zero, zero, text, separation, width);
+        GR_VB_Flush();
+    }
 }

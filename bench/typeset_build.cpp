@@ -23,9 +23,6 @@ using namespace typeset;
 
 namespace {
 
-const Function f_draw_set_font("draw_set_font");
-const Function f_draw_text_ext("draw_text_ext");
-
 constexpr int kBuildsPerCollection = 64;
 constexpr double kWrapWidth = 300;
 
@@ -73,13 +70,7 @@ BENCHMARK(BM_TypesetBuildModel)->Unit(benchmark::kMicrosecond);
 void BM_TypesetBuildFloor(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    Call(f_draw_set_font, GlobalObject, GlobalObject, Real(0));
-    const Value text = String(TypesetBench_Characters().c_str());
-    const Value zero = Real(0), separation = Real(-1), width = Real(kWrapWidth);
-    for (auto _ : state) {
-        Call(f_draw_text_ext, GlobalObject, GlobalObject, zero, zero, text, separation, width);
-        GR_VB_Flush();
-    }
+    TypesetBench_DrawTextFloor(state, kWrapWidth);
 }
 BENCHMARK(BM_TypesetBuildFloor)->Unit(benchmark::kMicrosecond);
 
