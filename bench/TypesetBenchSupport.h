@@ -22,7 +22,6 @@
 #include "runner/shell/Startup.h"
 #include "runner/shell/Wiring.h"
 #include "script/Kit.h"
-#include "typeset/TypesetInternal.h"
 
 // The fixture's game up, once per process; false when it did not load.
 inline bool TypesetBench_GameUp(const std::string& gameJson)
@@ -94,8 +93,7 @@ inline std::string TypesetBench_Markup()
     return text;
 }
 
-// A fixture's game up on the null device, its fnt_regular's space as wide as its advance, as the
-// fixtures make it (the packer bakes the space as an empty image); false when it did not load.
+// A fixture's game up on the null device with its fnt_regular; false when it did not load.
 inline bool TypesetBench_RegularFontUp(const std::string& gameJson)
 {
     using namespace twl;
@@ -103,14 +101,7 @@ inline bool TypesetBench_RegularFontUp(const std::string& gameJson)
     static const bool up = device && TypesetBench_GameUp(gameJson) &&
                            bool(
                                Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, String("fnt_regular")));
-    static const bool spaced = up && [] {
-        const Value name = String("fnt_regular"), space = String(" ");
-        const Value advance = Real(typeset::TypesetGlyphColumn::ADVANCE);
-        Call(twl_Script_typeset_glyph_set, GlobalObject, GlobalObject, name, space, advance,
-             Call(twl_Script_typeset_glyph_get, GlobalObject, GlobalObject, name, space, advance));
-        return true;
-    }();
-    return spaced;
+    return up;
 }
 
 // The floor of the layout's benchmarks: the paragraph's characters drawn by draw_text_ext at the
