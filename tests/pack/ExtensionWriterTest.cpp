@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "GameDescription.h"
 
 namespace {
@@ -74,7 +76,9 @@ class ExtensionLibraries : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::path(testing::TempDir()) / "pack_extension_libraries";
+        // Each test runs in a process of its own, side by side with the others: a folder each.
+        m_root = fs::path(testing::TempDir()) / ("pack_extension_libraries_" + std::to_string(getpid()) + "_" +
+                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "game" / "lib");
         fs::create_directories(m_root / "out");
