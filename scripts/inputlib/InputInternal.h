@@ -228,12 +228,17 @@ inline const twl::Value& kSteamXboxIdentity =
 inline const twl::Value& kManualTickNotNeeded =
     "Warning! In TWS2022.5 and later you don't need to manually call input_tick() if you're not checking player "
     "input in the Begin Step event"_s;
-// The stand-in loaders' traces and the stand-in mouse check's refusal.
+// The stand-in loaders' traces.
 inline const twl::Value& kLoadingSdl2From = "Loading SDL2 database from \""_s;
 inline const twl::Value& kLoadingSdl2FromString = "Loading SDL2 database from string \""_s;
 inline const twl::Value& kLoadingTypeCsvFrom = "Loading controller type CSV from \""_s;
 inline const twl::Value& kLoadingBlacklistCsvFrom = "Loading controller blacklist CSV from \""_s;
-inline const twl::Value& kMouseButtonOutOfRange = "Mouse button out of range ("_s;
+
+// The cursor and the mouse. A coordinate space indexes the three-entry pointer arrays, so only
+// the spaces themselves are stored ("... (was ", the value, ")").
+inline const twl::Value& kCoordSpaceMustBe = "Coordinate space must be INPUT_COORD_SPACE.ROOM, .GUI or .DEVICE"_s;
+inline const twl::Value& kReleasingCapture = "Window outside primary monitor, releasing mouse capture"_s;
+inline const twl::Value& kCaptureUnsupported = "Mouse capture unsupported for this platform"_s;
 
 // The constructors' names, as instanceof gives them.
 inline const twl::Value& kBindingConstructor = "__input_class_binding"_s;

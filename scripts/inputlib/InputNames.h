@@ -515,4 +515,57 @@ TWL_NAME(__force);
 TWL_NAME(__output_left);
 TWL_NAME(__output_right);
 
+// The cursor's members, in the order its constructor sets them (__player is the verb state's
+// name too), and its methods (__tick is the stand-ins' name too).
+TWL_NAME(__prev_x);
+TWL_NAME(__prev_y);
+TWL_NAME(__x);
+TWL_NAME(__y);
+TWL_NAME(__limit_l);
+TWL_NAME(__limit_t);
+TWL_NAME(__limit_r);
+TWL_NAME(__limit_b);
+TWL_NAME(__limit_x);
+TWL_NAME(__limit_y);
+TWL_NAME(__limit_radius);
+TWL_NAME(__elastic_x);
+TWL_NAME(__elastic_y);
+TWL_NAME(__elastic_strength);
+TWL_NAME(__translation_active);
+TWL_NAME(__translation_start_x);
+TWL_NAME(__translation_start_y);
+TWL_NAME(__translation_start_time);
+TWL_NAME(__translation_end_x);
+TWL_NAME(__translation_end_y);
+TWL_NAME(__translation_end_time);
+TWL_NAME(__using_mouse);
+TWL_NAME(__speed);
+TWL_NAME(__coord_space);
+TWL_NAME(__set);
+TWL_NAME(__translate);
+TWL_NAME(__limit);
+
+// The records the cursor and mouse functions hand out (input_xy's, the limit's, the elastic's and
+// the capture's), the motion data the gyro reads, and what the cursor and mouse call besides.
+TWL_NAME(x);
+TWL_NAME(y);
+TWL_NAME(left);
+TWL_NAME(top);
+TWL_NAME(right);
+TWL_NAME(bottom);
+TWL_NAME(circle_x);
+TWL_NAME(circle_y);
+TWL_NAME(circle_radius);
+TWL_NAME(strength);
+TWL_NAME(capture);
+TWL_NAME(sensitivity);
+TWL_NAME(angular_velocity_x);
+TWL_NAME(angular_velocity_y);
+TWL_NAME(angular_velocity_z);
+TWL_NAME(delta_time);
+TWL_FUNCTION(lerp);
+TWL_FUNCTION(round);
+TWL_FUNCTION(sqrt);
+TWL_FUNCTION(window_get_visible_rects);
+
 } // namespace inputlib

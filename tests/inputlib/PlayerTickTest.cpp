@@ -64,7 +64,10 @@ protected:
                        {n___gamepad, Real(9)},
                        {n___name, String(name)},
                        {n_up, Bool(true)},
-                       {n___is_connected, Method(twl_Script_inputlib_test_source_connected)}});
+                       {n___is_connected, Method(twl_Script_inputlib_test_source_connected)},
+                       // no source it is asked about (the cursor asks for the mouse)
+                       {n_answer, Bool(false)},
+                       {n___equal_to, Method(twl_Script_inputlib_test_answer)}});
     }
     static Value Select(int player) { return GetByName(Get(Player(player), n___verb_state_dict), "select"_s); }
     static Lines TakeLog()
