@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Array.h"
+#include "core/Assert.h"
 #include "core/BuiltinVariables.h"
 #include "core/Error.h"
 #include "core/GC.h"
@@ -258,6 +259,15 @@ Value GetGlobal(const Name& name)
         if (GetBuiltinVariable(GlobalObject, id, ARRAY_INDEX_NONE, result.Raw())) return result;
     }
     return Get(Target(GlobalObject), name);
+}
+
+Value GetInstanceFreeBuiltin(const Name& name)
+{
+    const int32_t id = name.Id();
+    TWL_ASSERT(IsBuiltinId(id) && BuiltinVariable_IsInstance(id), "not a built-in variable of the instance table");
+    Value result;
+    GetBuiltinVariable(GlobalObject, id, ARRAY_INDEX_NONE, result.Raw());
+    return result;
 }
 
 void SetGlobal(const Name& name, const Value& value)

@@ -51,6 +51,10 @@ void SetGlobal(const Name& name, const Value& value);
 // runtime's element write does.
 Value GetGlobal(const Name& name, const Value& index);
 void SetGlobal(const Name& name, const Value& index, const Value& value);
+// A built-in variable of the instance table whose value belongs to no instance (delta_time,
+// display_aa, webgl_enabled), read wherever the code runs: in a struct's method or a time source's
+// callback a read through self would find no instance.
+Value GetInstanceFreeBuiltin(const Name& name);
 
 // The member whose name the value holds, with the rules of variable_instance_get and
 // variable_instance_set: a name nobody uses reads as undefined, a name starting with "@@"

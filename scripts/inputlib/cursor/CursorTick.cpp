@@ -125,7 +125,7 @@ TWL_SCRIPT(__input_class_cursor___tick)
                 frame.Line(20);
                 const Value gy = AngularVelocity(motion, Get(player, n___gyro_axis_y));
                 frame.Line(21);
-                const Value dt = GetGlobal(n_delta_time) / Real(1000000);
+                const Value dt = GetInstanceFreeBuiltin(n_delta_time) / Real(1000000);
                 frame.Line(22);
                 if (!gx.IsUndefined())
                     Set(self, n___x,
