@@ -98,8 +98,7 @@ TEST_F(CursorApi, PlacementSpeedAndTranslation)
              EXPECT_EQ(At(1), "11,-4");
              EXPECT_EQ(Previous(1), "10,-5");
          }},
-        {"(0, 0) for all players",
-         [&] { Run(twl_Script_input_cursor_set, Real(0), Real(0), Real(kAll)); },
+        {"(0, 0) for all players", [&] { Run(twl_Script_input_cursor_set, Real(0), Real(0), Real(kAll)); },
          [&] {
              for (int p = 0; p < 4; ++p) EXPECT_EQ(At(p), "0,0") << p;
          }},
@@ -113,8 +112,7 @@ TEST_F(CursorApi, PlacementSpeedAndTranslation)
              Run(twl_Script_input_cursor_speed_set, Real(0));
              EXPECT_EQ(Run(twl_Script_input_cursor_speed_get).ToReal(), 0);
          }},
-        {"index 3.7 addresses player 3",
-         [&] { Run(twl_Script_input_cursor_set, Real(7), Real(7), Real(3.7)); },
+        {"index 3.7 addresses player 3", [&] { Run(twl_Script_input_cursor_set, Real(7), Real(7), Real(3.7)); },
          [&] { EXPECT_EQ(At(3), "7,7"); }},
         {"translate x to 200 over 30 ticks, y undefined: y left alone",
          [&] {
@@ -158,8 +156,7 @@ TEST_F(CursorApi, CoordinateSpaces)
 {
     const std::string refusal = "Coordinate space must be INPUT_COORD_SPACE.ROOM, .GUI or .DEVICE (was ";
     RunCases({
-        {"a new cursor is in room space, the integer 0",
-         [&] {},
+        {"a new cursor is in room space, the integer 0", [&] {},
          [&] {
              const Value space = Run(twl_Script_input_cursor_coord_space_get);
              EXPECT_TRUE(bool(Call(f_is_int64, nullptr, nullptr, space)));
@@ -194,8 +191,11 @@ TEST_F(CursorApi, CoordinateSpaces)
         const char* name;
         Value space;
         const char* shown;
-    } refused[] = {{"3", Real(3), "3"}, {"-1", Real(-1), "-1"}, {"1.5", Real(1.5), "1.50"},
-                   {"undefined", Undefined(), "undefined"}, {"text", "1"_s, "1"}};
+    } refused[] = {{"3", Real(3), "3"},
+                   {"-1", Real(-1), "-1"},
+                   {"1.5", Real(1.5), "1.50"},
+                   {"undefined", Undefined(), "undefined"},
+                   {"text", "1"_s, "1"}};
     for (const auto& bad : refused) {
         SCOPED_TRACE(bad.name);
         EXPECT_EQ(ThrownMessageOf([&] { Run(twl_Script_input_cursor_coord_space_set, bad.space); }),
@@ -220,8 +220,7 @@ TEST_F(CursorApi, Limits)
                              "circle_y=undefined circle_radius=undefined";
     const Value unset = Undefined();
     RunCases({
-        {"a new cursor has no limit: seven undefined keys",
-         [&] {},
+        {"a new cursor has no limit: seven undefined keys", [&] {},
          [&] { EXPECT_EQ(Record(Run(twl_Script_input_cursor_limit_get)), none); }},
         {"a box (0, 0, 100, 50) clamps (150, 80) before any tick",
          [&] {
@@ -299,8 +298,7 @@ TEST_F(CursorApi, Limits)
 TEST_F(CursorApi, Elastic)
 {
     RunCases({
-        {"a new cursor: x and y undefined, strength 0",
-         [&] {},
+        {"a new cursor: x and y undefined, strength 0", [&] {},
          [&] { EXPECT_EQ(Record(Run(twl_Script_input_cursor_elastic_get)), "x=undefined y=undefined strength=0"); }},
         {"the first anchor moves nothing",
          [&] {
@@ -345,8 +343,7 @@ TEST_F(CursorApi, Elastic)
              for (int p = 0; p < 4; ++p)
                  EXPECT_EQ(Record(Run(twl_Script_input_cursor_elastic_get, Real(p))), "x=10 y=10 strength=0.50");
          }},
-        {"the record is a copy",
-         [&] { Set(Run(twl_Script_input_cursor_elastic_get), n_strength, Real(3)); },
+        {"the record is a copy", [&] { Set(Run(twl_Script_input_cursor_elastic_get), n_strength, Real(3)); },
          [&] { EXPECT_EQ(TextOf(Get(Run(twl_Script_input_cursor_elastic_get), n_strength)), "0.50"); }},
     });
     ExpectIndexRefused(twl_Script_input_cursor_elastic_set, true, Real(1), Real(1), Real(1));
