@@ -18,8 +18,8 @@ void CursorTest::SetUp()
     ASSERT_TRUE(CreateGameWindow(160, 120, false));
     GameWindow_SetMainThread();
     GameWindow_Get()->SetPosition(0, 0);
-    ProcessMessages(); // what making the window queued
-    IO_UpdateFrame();  // the first update drops what came before it, as the runner's first frame does
+    PointAt(0, 0);    // where the library's start-up took the pointer to be
+    IO_UpdateFrame();   // the first update drops what came before it, as the runner's first frame does
     UseGameProfiles();
     SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
     Do(Player(0), n___source_add, GetGlobal(n___input_source_mouse));
@@ -28,6 +28,7 @@ void CursorTest::SetUp()
 
 void CursorTest::TearDown()
 {
+    PointAt(0, 0); // SDL keeps the pointer for the tests that follow
     GameWindow_Destroy();
     PlayerTest::TearDown();
 }
