@@ -7,12 +7,15 @@
 // the library's start-up, whole and phase by phase. And the library's frame: the system tick with
 // this game's shape (player 0 with the keyboard-and-mouse source and three verbs) and with four
 // players sharing the source, 40 basic verbs of two key bindings each and 10 keys held; and the
-// check the game's Step events make, input_check_pressed("select"). Each beside a plain C++ loop
-// making the same decisions over plain structs.
+// check the game's Step events make, input_check_pressed("select"). And the cursor ticks of four
+// players (mouse, elastic, translation, circle limit) and input_cursor_x. Each beside a plain C++
+// loop making the same decisions over plain structs.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -613,5 +616,110 @@ void BM_InitializePhase(benchmark::State& state)
     SetGlobal(n___input_initialization_phase, kPhaseComplete);
 }
 BENCHMARK(BM_InitializePhase)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The cursor ticks of four players that follow the mouse (the pointer moved this tick), each with
+// an elastic, a translation that never ends and a circle limit, and input_cursor_x; each beside a
+// plain C++ version of the same steps.
+void BM_CursorTicksFourPlayers(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value players = GetGlobal(n___input_players);
+    std::vector<Value> cursors;
+    for (int32_t p = 0; p < kBenchPlayers; ++p) {
+        const Value player = players.At(p);
+        Set(player, n___ghost, Bool(true));
+        CallMember(player, n___source_add, caller, GetGlobal(n___input_source_mouse));
+        const Value cursor = Get(player, n___cursor);
+        Set(cursor, n___elastic_x, Real(10));
+        Set(cursor, n___elastic_y, Real(10));
+        Set(cursor, n___elastic_strength, Real(0.5));
+        CallMember(cursor, n___translate, caller, Real(100), Real(50), Real(1e9));
+        Set(cursor, n___limit_x, Real(0));
+        Set(cursor, n___limit_y, Real(0));
+        Set(cursor, n___limit_radius, Real(80));
+        cursors.push_back(cursor);
+    }
+    SetGlobal(n___input_pointer_moved, Bool(true));
+    Collector collector(state);
+    for (auto _ : state) {
+        for (const Value& cursor : cursors) CallMember(cursor, n___tick, caller);
+        collector.Tick();
+    }
+    SetGlobal(n___input_pointer_moved, Bool(false));
+}
+BENCHMARK(BM_CursorTicksFourPlayers)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same steps over a plain struct per player.
+void BM_CursorTicksFourPlayersFloor(benchmark::State& state)
+{
+    struct Cursor {
+        double x = 0, y = 0, prevX = 0, prevY = 0, elasticX = 10, elasticY = 10, strength = 0.5;
+        double startX = 0, startY = 0, endX = 100, endY = 50, startTime = 0, endTime = 1e9;
+        double centreX = 0, centreY = 0, radius = 80;
+        bool usingMouse = false, translating = true;
+        int space = 0;
+    };
+    std::array<Cursor, kBenchPlayers> cursors{};
+    std::array<double, 3> pointerX{40, 20, 40}, pointerY{30, 15, 30};
+    double now = 1;
+    bool moved = true, hasMouse = true, allowed = true, capture = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(moved);
+        for (Cursor& c : cursors) {
+            c.prevX = c.x;
+            c.prevY = c.y;
+            if ((moved || c.usingMouse) && hasMouse && allowed) {
+                c.usingMouse = true;
+                c.x = capture ? c.x : pointerX[c.space];
+                c.y = capture ? c.y : pointerY[c.space];
+            }
+            if (c.strength > 0 && !c.usingMouse) {
+                c.x += (c.x - c.prevX) / c.strength;
+                c.y += (c.y - c.prevY) / c.strength;
+                c.x += (c.elasticX - c.x) * c.strength;
+                c.y += (c.elasticY - c.y) * c.strength;
+            }
+            if (c.translating) {
+                const double t = std::min(std::max((now - c.startTime) / (c.endTime - c.startTime), 0.0), 1.0);
+                c.x = c.startX + (c.endX - c.startX) * t;
+                c.y = c.startY + (c.endY - c.startY) * t;
+                if (t >= 1) c.translating = false;
+            }
+            const double dx = c.x - c.centreX, dy = c.y - c.centreY, d = std::sqrt(dx * dx + dy * dy);
+            if (d > 0 && d > c.radius) {
+                c.x = c.centreX + dx * c.radius / d;
+                c.y = c.centreY + dy * c.radius / d;
+            }
+        }
+        benchmark::DoNotOptimize(cursors);
+    }
+}
+BENCHMARK(BM_CursorTicksFourPlayersFloor)->Unit(benchmark::kMicrosecond);
+
+// The read the game makes for every tower placement and its weapon.
+void BM_CursorX(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_cursor_x, caller, nullptr));
+}
+BENCHMARK(BM_CursorX);
+
+// Its floor: the index checked, the player's cursor, its x.
+void BM_CursorXFloor(benchmark::State& state)
+{
+    struct Cursor {
+        double x = 12;
+    };
+    std::array<Cursor, kBenchPlayers> cursors{};
+    double playerIndex = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(playerIndex);
+        double x = 0;
+        if (playerIndex == playerIndex && playerIndex >= 0 && playerIndex < kBenchPlayers)
+            x = cursors[int(playerIndex)].x;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_CursorXFloor);
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The member names and built-in links of the input library, once each: the library's globals,
-// the members and methods of its structs (binding, source, verb state, player and the stand-ins'
-// cursor, chord and combo states, gamepad, trigger effect and vibration event), and the runner's
-// built-ins it calls.
+// the members and methods of its structs (binding, source, verb state, player, cursor and the
+// stand-ins' chord and combo states, gamepad, trigger effect and vibration event), and the
+// runner's built-ins it calls.
 
 #include "script/Kit.h"
 
