@@ -1,0 +1,82 @@
+// The text element's draw: the model for the current settings (built on a miss), the element's
+// animation clock advanced once a library frame, the blink state, the text shaders' uniforms for
+// the font kinds the model uses, then the current page submitted through the element matrix, the
+// world matrix put back, and the null element returned.
+
+#include "typeset/ElementInternal.h"
+
+using namespace twl;
+using namespace typeset;
+
+//  1 static draw = function(_x, _y, _typist = undefined) {
+//  2     static _typeset_state = __typeset_get_state();
+//  3     static _null = new __typeset_class_null_element();
+//  4     var _scope = other;
+//  5     var _model = __get_model(true);
+//  6     if (!is_struct(_model)) return undefined;
+//  7     if (__last_drawn < _typeset_state.__frames) __animation_time = (__animation_time + __animation_speed*delta_time/16666) mod 16383;
+//  8     __last_drawn = _typeset_state.__frames;
+//  9     var _on = _typeset_state.__blink_on_duration, _off = _typeset_state.__blink_off_duration;
+// 10     __animation_blink_state = ((_on + _off) > 0)? ((((__animation_time + _typeset_state.__blink_time_offset) mod (_on + _off)) < _on)? 1 : 0) : true;
+// 11     if (_model.__uses_standard_font) __set_standard_uniforms(_typist, _scope);
+// 12     if (_model.__uses_msdf_font) __set_msdf_uniforms(_typist, _scope);
+// 13     var _old_matrix = matrix_get(matrix_world);
+// 14     matrix_set(matrix_world, matrix_multiply(__update_matrix(_model, _x, _y), _old_matrix));
+// 15     _model.__submit(__page, __msdf_feather_thickness, (__msdf_border_thickness > 0) || (__msdf_shadow_alpha > 0));
+// 16     matrix_set(matrix_world, _old_matrix);
+// 17     return _null;
+// 18 };
+TWL_SCRIPT(__typeset_class_element_draw)
+{
+    const Value x = frame.Arg(0), y = frame.Arg(1), typist = frame.Arg(2);
+    const Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        Set(statics, n__typeset_state, Call(twl_Script___typeset_get_state, self, other));
+        frame.Line(3);
+        Set(statics, n__null, New(twl_Script___typeset_class_null_element, self, other));
+    }
+    frame.Line(4);
+    const Value scope = Object(other);
+    frame.Line(5);
+    const Value me = Object(self);
+    const Value model = CallMember(me, n___get_model, self, Bool(true));
+    frame.Line(6);
+    if (!Call(f_is_struct, self, other, model)) return Undefined();
+    frame.Line(7);
+    const Value state = Get(statics, n__typeset_state);
+    const Value frames = Get(state, n___frames);
+    if (Get(self, n___last_drawn) < frames) {
+        const Value step = Get(self, n___animation_speed) * GetInstanceFreeBuiltin(n_delta_time) /
+                           Real(kAnimationTimeUnit);
+        Set(self, n___animation_time, (Get(self, n___animation_time) + step) % Real(kAnimationTimeWrap));
+    }
+    frame.Line(8);
+    Set(self, n___last_drawn, frames);
+    frame.Line(9);
+    const Value on = Get(state, n___blink_on_duration), off = Get(state, n___blink_off_duration);
+    frame.Line(10);
+    const Value period = on + off;
+    Value blink = Bool(true);
+    if (period > Real(0))
+        blink = Real((Get(self, n___animation_time) + Get(state, n___blink_time_offset)) % period < on ? 1 : 0);
+    Set(self, n___animation_blink_state, blink);
+    frame.Line(11);
+    if (Get(model, n___uses_standard_font)) CallMember(me, n___set_standard_uniforms, self, typist, scope);
+    frame.Line(12);
+    if (Get(model, n___uses_msdf_font)) CallMember(me, n___set_msdf_uniforms, self, typist, scope);
+    frame.Line(13);
+    const Value world = Real(matrix_world);
+    const Value oldMatrix = Call(f_matrix_get, self, other, world);
+    frame.Line(14);
+    const Value matrix = CallMember(me, n___update_matrix, self, model, x, y);
+    Call(f_matrix_set, self, other, world, Call(f_matrix_multiply, self, other, matrix, oldMatrix));
+    frame.Line(15);
+    const bool doubleDraw =
+        Get(self, n___msdf_border_thickness) > Real(0) || Get(self, n___msdf_shadow_alpha) > Real(0);
+    CallMember(model, n___submit, self, Get(self, n___page), Get(self, n___msdf_feather_thickness), Bool(doubleDraw));
+    frame.Line(16);
+    Call(f_matrix_set, self, other, world, oldMatrix);
+    frame.Line(17);
+    return Get(statics, n__null);
+}

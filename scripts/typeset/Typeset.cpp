@@ -1,0 +1,113 @@
+// typeset, the text library's entry point: the text element for a text and an optional unique id,
+// from the element cache while the element there lives and is not flushed, else a new one (which
+// registers itself); and the cache names the element and its model are kept under.
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "typeset/ElementInternal.h"
+
+using namespace twl;
+using namespace typeset;
+
+namespace {
+
+void AppendEscaped(std::string& name, const std::string& text)
+{
+    for (const char c : text) {
+        if (c == ':' || c == ',' || c == '\\') name += '\\';
+        name += c;
+    }
+}
+
+// A number in the fewest digits that read back as the same number; -0 as 0, so the two zeros the
+// runtime takes as equal share a name.
+void AppendNumber(std::string& name, double number)
+{
+    if (number == 0) number = 0;
+    char digits[32];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+    name.append(digits, written.ptr);
+}
+
+void AppendPart(std::string& name, const Value& value)
+{
+    const char* kind = value.KindName();
+    if (std::strcmp(kind, "string") == 0) AppendEscaped(name, value.ToText());
+    else if (std::strcmp(kind, "bool") == 0) name += value ? '1' : '0';
+    else if (std::strcmp(kind, "number") == 0) AppendNumber(name, value.ToReal());
+    else if (std::strcmp(kind, "int32") == 0 || std::strcmp(kind, "int64") == 0) name += std::to_string(value.ToInt64());
+    else AppendEscaped(name, value.ToText());
+}
+
+} // namespace
+
+Value typeset::CacheNamePart(PTObjectBase*, PTObjectBase*, const Value& value)
+{
+    std::string name;
+    AppendPart(name, value);
+    return String(name.c_str());
+}
+
+Value typeset::ElementCacheName(PTObjectBase*, PTObjectBase*, const Value& text, const Value& uniqueId)
+{
+    std::string name;
+    AppendPart(name, text);
+    name += ':';
+    if (uniqueId == Undefined()) name += "default";
+    else AppendPart(name, uniqueId);
+    return String(name.c_str());
+}
+
+bool typeset::ElementEntryLive(PTObjectBase* self, PTObjectBase* other, const Value& entry)
+{
+    return entry != Undefined() && Call(f_weak_ref_alive, self, other, entry) && !Get(Get(entry, n_ref), n___flushed);
+}
+
+//  1 function typeset(_string, _unique_id = undefined) {
+//  2     static _ecache_dict = __typeset_get_cache_state().__ecache_dict;
+//  3     if (is_struct(_string) && (instanceof(_string) == "__typeset_class_element")) {
+//  4         __typeset_error("typeset() should not be used to access/draw text elements\nPlease instead call the .draw() method on a text element e.g. typeset(\"text\").draw(x, y);");
+//  5     }
+//  6     var _cache_name = string(_string) + ((_unique_id == undefined)? ":default" : (":" + string(_unique_id)));
+//  7     var _weak = _ecache_dict[$ _cache_name];
+//  8     if ((_weak != undefined) && weak_ref_alive(_weak) && !_weak.ref.__flushed) return _weak.ref;
+//  9     return new __typeset_class_element(string(_string), _unique_id);
+// 10 }
+//
+// Line 6 builds the name from escaped parts (ElementCacheName): joined as they stand, the text
+// "a:b" and the text "a" with the id "b:default" would share one element.
+TWL_SCRIPT(typeset)
+{
+    const Value text = frame.Arg(0);
+    const Value uniqueId = frame.Arg(1);
+    const Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        Set(statics, n__ecache_dict, Get(Call(twl_Script___typeset_get_cache_state, self, other), n___ecache_dict));
+    }
+    frame.Line(3);
+    if (Call(f_is_struct, self, other, text) && Call(f_instanceof, self, other, text) == kElementClassName) {
+        frame.Line(4);
+        ReportError(self, other, kTypesetOfElement);
+        return Undefined();
+    }
+    frame.Line(6);
+    const Value string = Call(f_string, self, other, text);
+    const Value cacheName = ElementCacheName(self, other, string, uniqueId);
+    frame.Line(7);
+    const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__ecache_dict), cacheName);
+    frame.Line(8);
+    if (ElementEntryLive(self, other, weak)) return Get(weak, n_ref);
+    frame.Line(9);
+    return New(twl_Script___typeset_class_element, self, other, string, uniqueId);
+}
+
+// 1 typeset (the function above, as a global method value)
+TWL_GLOBAL_SCRIPT(typeset)
+{
+    frame.Line(1);
+    BindGlobals(self, {{n_typeset, twl_Script_typeset}});
+    return Undefined();
+}
