@@ -3,6 +3,7 @@
 // of the vertex-buffer lists by the buffer's index), and a macro function.
 
 #include "TypesetTestNames.h"
+#include "typeset/ElementInternal.h"
 
 using namespace twl;
 using namespace typeset;
@@ -90,4 +91,16 @@ TWL_SCRIPT(typeset_test_counting_get_vertex_buffer)
     SetGlobal(n_typeset_test_count, GetGlobal(n_typeset_test_count) + Real(1));
     return Call(twl_Script___typeset_class_page___get_vertex_buffer, self, other, frame.Arg(0), frame.Arg(1),
                 frame.Arg(2), frame.Arg(3), frame.Arg(4));
+}
+
+// A template of the text element: counts its runs in global.typeset_test_count and sets the
+// element's blend alpha (self is the element) to the count.
+// 1 function typeset_test_template() { global.typeset_test_count += 1; blend(undefined, global.typeset_test_count); }
+TWL_SCRIPT(typeset_test_template)
+{
+    frame.Line(1);
+    const Value count = GetGlobal(n_typeset_test_count) + Real(1);
+    SetGlobal(n_typeset_test_count, count);
+    CallMember(Object(self), n_blend, self, Undefined(), count);
+    return Undefined();
 }
