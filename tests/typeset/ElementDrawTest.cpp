@@ -82,11 +82,12 @@ TEST_F(ElementDraw, ADrawSubmitsThePageThroughTheElementMatrixAndPutsTheWorldMat
     TakeCalls();
     Draw(element, 10, 20);
     const std::vector<std::string> calls = TakeCalls();
-    ASSERT_GE(calls.size(), 4u);
+    // The uniforms between the standard shader's set and reset, then the page's buffer (the page
+    // sets its shader through the kit's direct entry).
+    ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front(), "shader_set 1");
-    EXPECT_EQ(calls[calls.size() - 3], "shader_set 1");
-    EXPECT_EQ(calls[calls.size() - 2].rfind("vertex_submit", 0), 0u);
-    EXPECT_EQ(calls.back(), "shader_reset");
+    EXPECT_EQ(calls[calls.size() - 2], "shader_reset");
+    EXPECT_EQ(calls.back().rfind("vertex_submit", 0), 0u);
     EXPECT_EQ(Texts(Run(f_matrix_get, Real(matrix_world))), Texts(world));
     EXPECT_EQ(Get(element, n___matrix).At(12).ToReal(), 10);
     EXPECT_EQ(Get(element, n___matrix).At(13).ToReal(), 20);
