@@ -1,7 +1,7 @@
 #version 330 core
-// A pass-through pair for the text library's shader places (the standard text shader at 1, the
-// MSDF text shader at 6, and a game's unused places before them) until the text element brings
-// the library's own: the text format's quads as their corners stand, textured and coloured. The text format: the corner and the reveal
+// A pass-through pair for the text library's shader places that a game or a test leaves to no
+// effect (the MSDF text shader at 6, the unused places before it, the standard text shader where
+// only the quads matter): the text format's quads as their corners stand, textured and coloured. The text format: the corner and the reveal
 // index in in_Position, the half width, sprite data and effect bits in in_Normal, the colour, the
 // texture coordinates, and the scale and half height in in_Colour1. A vertex's corner in its
 // quad is gl_VertexID mod 6, in the quad writer's order (top-left, bottom-right, bottom-left,

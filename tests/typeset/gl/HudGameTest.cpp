@@ -1,0 +1,99 @@
+// The HUD fixture (fixtures/hud) packed against this program's code manifest and run by the
+// runner's own start-up and frame functions on a fake clock, the window under SDL's offscreen
+// driver and GL on llvmpipe: the game's HUD and shop texts and then a paragraph of markup drawn
+// with draw_text_typeset and the standard text shader. The fixture's lines (a new element or model
+// only where the golden file says: one model per text, the score's element dropped after 11
+// undrawn frames and made again on the same model) and the clock's readings equal the golden
+// file; the screens of frames 1, 30 and 60 match their references (hud_runner.sh plays the first
+// room in the runner program).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "GfxTestSupport.h"
+#include "LoaderTestSupport.h"
+#include "ScratchSaveArea.h"
+#include "platform/FakeClock.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/shell/Startup.h"
+#include "runner/world/FrameClock.h"
+#include "sprite/ReadPNG.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kStart = 1'000'000;
+constexpr int64_t kFrameMicroseconds = 16'667;
+constexpr int kFrames = 60;
+
+class HudGame : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        GfxTest_Window();
+    }
+    void TearDown() override
+    {
+        if (m_started) Runner_Shutdown();
+        LoaderTest::TearDown();
+    }
+
+    // The debug lines of the fixture ("hud: ", "clock: ").
+    std::string FixtureLines() const
+    {
+        std::string lines;
+        std::istringstream debug(Debug());
+        for (std::string line; std::getline(debug, line);)
+            if (line.rfind("hud: ", 0) == 0 || line.rfind("clock: ", 0) == 0) lines += line + "\n";
+        return lines;
+    }
+
+    ::testing::AssertionResult Screen(int frame)
+    {
+        const std::string name = "frame_" + std::to_string(frame);
+        const std::string png = ReadWholeFile(m_scratch.SaveArea("typeset_hud") / (name + ".png"), "");
+        if (png.empty()) return ::testing::AssertionFailure() << "the game saved no screen in frame " << frame;
+        int width = 0, height = 0;
+        const uint8_t* pixels =
+            ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width, &height, false);
+        if (!pixels) return ::testing::AssertionFailure() << name << " is no PNG";
+        std::vector<Rgba> picture(size_t(width) * height);
+        std::memcpy(picture.data(), pixels, picture.size() * sizeof(Rgba));
+        ReadPNG_FreeContext();
+        // The references stand beside the fixture, one folder over from the program's.
+        return GfxTest_CompareReference("../hud/" + name, picture, uint32_t(width), uint32_t(height));
+    }
+
+    ScratchSaveArea m_scratch{"typeset_hud"};
+    // Reads move it a microsecond, so the present's precise wait for the next frame ends.
+    FakeClock m_clock{kStart, 1};
+    ScopedClockSource m_clockSource{m_clock};
+    bool m_started = false;
+};
+
+TEST_F(HudGame, TextsKeepTheirElementsAndModelsAndDrawAsTheReferencesShow)
+{
+    const fs::path fixture = fs::path(TYPESET_FIXTURES) / "hud";
+    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, m_scratch.Root() / "game").string();
+    ASSERT_TRUE(Runner_EarlyInit());
+    m_started = true;
+    Runner_Init();
+    ASSERT_EQ(g_ExitCode, 0) << Errors();
+    g_FrameClock.pacingOn = false;
+    for (int frame = 1; frame <= kFrames && g_RunState == 1; ++frame) {
+        // Each frame starts a whole frame after the last, whatever its reads took, so the game
+        // reads delta_time as the frame's length.
+        m_clock.Set(kStart + frame * kFrameMicroseconds);
+        RunFrame();
+    }
+    EXPECT_EQ(FixtureLines(), ReadWholeFile(fixture / "expected.log"));
+    for (int frame : {1, 30, 60}) EXPECT_TRUE(Screen(frame));
+    EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
+}
+
+} // namespace
