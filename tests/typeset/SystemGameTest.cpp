@@ -35,12 +35,18 @@ TEST_F(SystemGame, ThirtyFramesLogTheGoldenLines)
 TEST(RunnerManifest, ListsEveryTypesetEntry)
 {
     const auto isLibrary = [](const std::string& name) {
+        const auto convenience = [&](const char* kind) {
+            for (const char* function : {"draw_text_typeset", "string_width_typeset", "string_height_typeset"})
+                if (name == std::string(kind) + function) return true;
+            return false;
+        };
         return name.find("typeset_test") == std::string::npos &&
                (name.rfind("twl_Script___typeset", 0) == 0 || name.rfind("twl_Script_typeset", 0) == 0 ||
-                name.rfind("twl_GlobalScript___typeset", 0) == 0 || name.rfind("twl_GlobalScript_typeset", 0) == 0);
+                name.rfind("twl_GlobalScript___typeset", 0) == 0 || name.rfind("twl_GlobalScript_typeset", 0) == 0 ||
+                convenience("twl_Script_") || convenience("twl_GlobalScript_"));
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 160u) << "124 scripts, 36 global scripts";
+    EXPECT_EQ(expected.size(), 230u) << "188 scripts, 42 global scripts";
     EXPECT_EQ(ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary), expected);
 }
 
