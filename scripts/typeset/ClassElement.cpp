@@ -13,7 +13,10 @@ using namespace typeset;
 
 namespace {
 
-#define TYPESET_ELEMENT_METHOD(member) {n_##member, twl_Script___typeset_class_element_##member}
+#define TYPESET_ELEMENT_METHOD(member)                                                                                 \
+    {                                                                                                                  \
+        n_##member, twl_Script___typeset_class_element_##member                                                        \
+    }
 
 const MethodMember kMethods[] = {
     TYPESET_ELEMENT_METHOD(draw),
@@ -190,9 +193,9 @@ TWL_CONSTRUCTOR(__typeset_class_element)
     Set(self, n___animation_speed, one);
     Set(self, n___animation_blink_state, yes);
     for (const Name* pad : {&n___padding_l, &n___padding_t, &n___padding_r, &n___padding_b}) Set(self, *pad, zero);
-    for (const Name* msdf : {&n___msdf_shadow_colour, &n___msdf_shadow_alpha, &n___msdf_shadow_xoffset,
-                             &n___msdf_shadow_yoffset, &n___msdf_shadow_softness, &n___msdf_border_colour,
-                             &n___msdf_border_thickness})
+    for (const Name* msdf :
+         {&n___msdf_shadow_colour, &n___msdf_shadow_alpha, &n___msdf_shadow_xoffset, &n___msdf_shadow_yoffset,
+          &n___msdf_shadow_softness, &n___msdf_border_colour, &n___msdf_border_thickness})
         Set(self, *msdf, zero);
     Set(self, n___msdf_feather_thickness, one);
     Set(self, n___bidi_hint, Undefined());

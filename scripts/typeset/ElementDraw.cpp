@@ -72,8 +72,8 @@ TWL_SCRIPT(__typeset_class_element_draw)
     const Value matrix = CallMember(me, n___update_matrix, self, model, x, y);
     Call(f_matrix_set, self, other, world, Call(f_matrix_multiply, self, other, matrix, oldMatrix));
     frame.Line(15);
-    const bool doubleDraw =
-        Get(self, n___msdf_border_thickness) > Real(0) || Get(self, n___msdf_shadow_alpha) > Real(0);
+    const bool doubleDraw = Get(self, n___msdf_border_thickness) > Real(0) ||
+                            Get(self, n___msdf_shadow_alpha) > Real(0);
     CallMember(model, n___submit, self, Get(self, n___page), Get(self, n___msdf_feather_thickness), Bool(doubleDraw));
     frame.Line(16);
     Call(f_matrix_set, self, other, world, oldMatrix);

@@ -10,8 +10,8 @@ using namespace typeset;
 
 namespace {
 
-Value Build(PTObjectBase* self, PTObjectBase* other, const Value& x, const Value& y, const Value& z,
-            const Value& angle, const Value& xscale, const Value& yscale)
+Value Build(PTObjectBase* self, PTObjectBase* other, const Value& x, const Value& y, const Value& z, const Value& angle,
+            const Value& xscale, const Value& yscale)
 {
     const Value zero = Real(0);
     return Call(f_matrix_build, self, other, x, y, z, zero, zero, angle, xscale, yscale, Real(1));
@@ -87,13 +87,13 @@ TWL_SCRIPT(__typeset_class_element___update_scale_to_box_scale)
     frame.Line(6);
     const Value maxWidth = Get(self, n___scale_to_box_max_width);
     if (hasModel && maxWidth > Real(0))
-        xscale = maxWidth / (CallMember(model, n___get_width, self) + Get(self, n___padding_l) +
-                             Get(self, n___padding_r));
+        xscale = maxWidth /
+                 (CallMember(model, n___get_width, self) + Get(self, n___padding_l) + Get(self, n___padding_r));
     frame.Line(7);
     const Value maxHeight = Get(self, n___scale_to_box_max_height);
     if (hasModel && maxHeight > Real(0))
-        yscale = maxHeight / (CallMember(model, n___get_height, self) + Get(self, n___padding_t) +
-                              Get(self, n___padding_b));
+        yscale = maxHeight /
+                 (CallMember(model, n___get_height, self) + Get(self, n___padding_t) + Get(self, n___padding_b));
     frame.Line(8);
     const Value old = Get(self, n___scale_to_box_scale);
     frame.Line(9);
@@ -162,8 +162,7 @@ TWL_SCRIPT(__typeset_class_element___update_matrix)
             const Value b = Build(self, other, zero, zero, zero, zero, xscale, yscale);
             const Value c = Build(self, other, zero, zero, zero, angle, one, one);
             const Value d = Build(self, other, x, y, z, zero, one, one);
-            Set(self, n___matrix,
-                Multiply(self, other, a, Multiply(self, other, b, Multiply(self, other, c, d))));
+            Set(self, n___matrix, Multiply(self, other, a, Multiply(self, other, b, Multiply(self, other, c, d))));
         }
     }
     frame.Line(12);
@@ -348,8 +347,7 @@ TWL_SCRIPT(__typeset_class_element_get_bbox_revealed)
     const Value x = frame.Arg(0), y = frame.Arg(1), typist = frame.Arg(2);
     const Value me = Object(self);
     frame.Line(2);
-    if (typist == Undefined() && Get(self, n___tw_reveal) == Undefined())
-        return CallMember(me, n_get_bbox, self, x, y);
+    if (typist == Undefined() && Get(self, n___tw_reveal) == Undefined()) return CallMember(me, n_get_bbox, self, x, y);
     frame.Line(3);
     const Value model = CallMember(me, n___get_model, self, Bool(true));
     Value xs[4], ys[4], l, t, r, b;
@@ -366,9 +364,9 @@ TWL_SCRIPT(__typeset_class_element_get_bbox_revealed)
         const Value end = typist != Undefined() ? Get(typist, n___window_array).At(Get(typist, n___window_index))
                                                 : Get(self, n___tw_reveal);
         frame.Line(6);
-        const Value box =
-            CallMember(model, n___get_bbox_revealed, self, Get(self, n___page), Real(0), end, Get(self, n___padding_l),
-                       Get(self, n___padding_t), Get(self, n___padding_r), Get(self, n___padding_b));
+        const Value box = CallMember(model, n___get_bbox_revealed, self, Get(self, n___page), Real(0), end,
+                                     Get(self, n___padding_l), Get(self, n___padding_t), Get(self, n___padding_r),
+                                     Get(self, n___padding_b));
         const Value left = Get(box, n_left), top = Get(box, n_top), right = Get(box, n_right),
                     bottom = Get(box, n_bottom);
         frame.Line(7);
@@ -404,12 +402,8 @@ TWL_SCRIPT(__typeset_class_element_get_bbox_revealed)
     }
     frame.Line(11);
     const Value one = Real(1);
-    const Value box = Struct({{n_left, l},
-                              {n_top, t},
-                              {n_right, r},
-                              {n_bottom, b},
-                              {n_width, one + r - l},
-                              {n_height, one + b - t}});
+    const Value box = Struct(
+        {{n_left, l}, {n_top, t}, {n_right, r}, {n_bottom, b}, {n_width, one + r - l}, {n_height, one + b - t}});
     for (int i = 0; i < 4; ++i) {
         Set(box, *kBoxX[i], xs[i]);
         Set(box, *kBoxY[i], ys[i]);
@@ -436,12 +430,16 @@ TWL_SCRIPT(__typeset_class_element_debug_draw_bbox)
     const Value two = Real(2), one = Real(1), yes = Bool(true);
     frame.Line(3);
     const Value halign = Get(self, n___starting_halign);
-    if (QuietEqual(halign, one)) x -= w / two;
-    else if (QuietEqual(halign, two)) x -= w;
+    if (QuietEqual(halign, one))
+        x -= w / two;
+    else if (QuietEqual(halign, two))
+        x -= w;
     frame.Line(4);
     const Value valign = Get(self, n___starting_valign);
-    if (QuietEqual(valign, one)) y -= h / two;
-    else if (QuietEqual(valign, two)) y -= h;
+    if (QuietEqual(valign, one))
+        y -= h / two;
+    else if (QuietEqual(valign, two))
+        y -= h;
     frame.Line(5);
     Call(f_draw_rectangle, self, other, x, y, x + w, y + h, yes);
     frame.Line(6);

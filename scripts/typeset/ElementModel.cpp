@@ -160,8 +160,10 @@ TWL_SCRIPT(__typeset_class_element_flush)
     const int32_t n = Call(f_array_length, self, other, array).ToInt32();
     int32_t i = 0;
     for (int32_t visit = 0; visit < n; ++visit) {
-        if (array.At(i) == me) Call(f_array_delete, self, other, array, Real(i), Real(1));
-        else ++i;
+        if (array.At(i) == me)
+            Call(f_array_delete, self, other, array, Real(i), Real(1));
+        else
+            ++i;
     }
     frame.Line(5);
     Set(self, n___flushed, Bool(true));
@@ -236,8 +238,7 @@ TWL_SCRIPT(__typeset_class_element_template)
     if (Call(f_is_array, self, other, templ)) {
         frame.Line(3);
         const Value stored = Get(self, n___template);
-        if (onlyOnChange && Call(f_is_array, self, other, stored) &&
-            Call(f_array_equals, self, other, stored, templ))
+        if (onlyOnChange && Call(f_is_array, self, other, stored) && Call(f_array_equals, self, other, stored, templ))
             return me;
         frame.Line(4);
         const Value length = Call(f_array_length, self, other, templ);

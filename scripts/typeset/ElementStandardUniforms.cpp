@@ -141,7 +141,8 @@ TWL_SCRIPT(__typeset_class_element___set_standard_uniforms)
         Set(state, n___standard_anim_desync, Bool(false));
         Set(state, n___standard_anim_default, Get(state, n___standard_anim_desync_to_default));
         frame.Line(18);
-        Call(f_shader_set_uniform_f_array, self, other, handle(n__u_aDataFields), Get(statics, n__anim_properties_array));
+        Call(f_shader_set_uniform_f_array, self, other, handle(n__u_aDataFields),
+             Get(statics, n__anim_properties_array));
     }
     frame.Line(20);
     if (Get(self, n___bezier_using)) {

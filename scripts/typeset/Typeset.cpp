@@ -34,11 +34,16 @@ void AppendNumber(std::string& name, double number)
 void AppendPart(std::string& name, const Value& value)
 {
     const char* kind = value.KindName();
-    if (std::strcmp(kind, "string") == 0) AppendEscaped(name, value.ToText());
-    else if (std::strcmp(kind, "bool") == 0) name += value ? '1' : '0';
-    else if (std::strcmp(kind, "number") == 0) AppendNumber(name, value.ToReal());
-    else if (std::strcmp(kind, "int32") == 0 || std::strcmp(kind, "int64") == 0) name += std::to_string(value.ToInt64());
-    else AppendEscaped(name, value.ToText());
+    if (std::strcmp(kind, "string") == 0)
+        AppendEscaped(name, value.ToText());
+    else if (std::strcmp(kind, "bool") == 0)
+        name += value ? '1' : '0';
+    else if (std::strcmp(kind, "number") == 0)
+        AppendNumber(name, value.ToReal());
+    else if (std::strcmp(kind, "int32") == 0 || std::strcmp(kind, "int64") == 0)
+        name += std::to_string(value.ToInt64());
+    else
+        AppendEscaped(name, value.ToText());
 }
 
 } // namespace
@@ -55,8 +60,10 @@ Value typeset::ElementCacheName(PTObjectBase*, PTObjectBase*, const Value& text,
     std::string name;
     AppendPart(name, text);
     name += ':';
-    if (uniqueId == Undefined()) name += "default";
-    else AppendPart(name, uniqueId);
+    if (uniqueId == Undefined())
+        name += "default";
+    else
+        AppendPart(name, uniqueId);
     return String(name.c_str());
 }
 

@@ -22,12 +22,9 @@ TEST_F(ElementCache, TheSameTextAndIdGiveTheSameElementAndOtherIdsOthers)
         const char* name;
     };
     const Case cases[] = {
-        {"Hello"_s, Real(0), "Hello:0"},
-        {"Hello"_s, Real(1), "Hello:1"},
-        {"Hello"_s, Real(2.5), "Hello:2.5"},
-        {Real(42), Undefined(), "42:default"},
-        {"a:b"_s, Undefined(), "a\\:b:default"},
-        {"a"_s, "b:default"_s, "a:b\\:default"},
+        {"Hello"_s, Real(0), "Hello:0"},         {"Hello"_s, Real(1), "Hello:1"},
+        {"Hello"_s, Real(2.5), "Hello:2.5"},     {Real(42), Undefined(), "42:default"},
+        {"a:b"_s, Undefined(), "a\\:b:default"}, {"a"_s, "b:default"_s, "a:b\\:default"},
         {"x,y\\"_s, Real(0.1), "x\\,y\\\\:0.1"},
     };
     std::vector<Value> seen{hello};
@@ -100,7 +97,8 @@ TEST_F(ElementCache, ConstructingOverALiveElementWarnsAndFlushesItOnlyWhileItLiv
     const Value first = Typeset("Hello");
     TakeLines();
     const Value second = New(twl_Script___typeset_class_element, GlobalObject, GlobalObject, "Hello"_s, Undefined());
-    EXPECT_EQ(TakeLines(), Lines{TypesetTrace("Warning! Flushing element \"Hello:default\" due to cache name collision")});
+    EXPECT_EQ(TakeLines(),
+              Lines{TypesetTrace("Warning! Flushing element \"Hello:default\" due to cache name collision")});
     EXPECT_TRUE(bool(Get(first, n___flushed)));
     EXPECT_TRUE(Typeset("Hello") == second);
     Method(second, n_flush);

@@ -46,7 +46,7 @@ TEST_F(ElementDraw, TheClockAdvancesOnceAFrameAndTheBlinkFollowsIt)
         bool blink;
     };
     const Case cases[] = {
-        {10, 1, 11, true},    {10, 0, 10, true},     {0.5, -1, -0.5, true},
+        {10, 1, 11, true},       {10, 0, 10, true},     {0.5, -1, -0.5, true},
         {16382.5, 1, 0.5, true}, {48.9, 1, 49.9, true}, {49, 1, 50, false},
     };
     for (const Case& c : cases) {
@@ -134,10 +134,10 @@ TEST_F(ElementDraw, UniformWritesFollowTheEffectsInUseAndClearThemOnce)
     const Value revealed = Typeset("revealed");
     Method(revealed, n_reveal, Real(5));
     Draw(revealed);
-    EXPECT_EQ(EffectWrites(), (Writes{"u_iTypewriterMethod 1", "u_iTypewriterCharMax 0", "u_fTypewriterSmoothness 0",
-                                      "u_vTypewriterStartPos 0 0", "u_vTypewriterStartScale 1 1",
-                                      "u_fTypewriterStartRotation 0", "u_fTypewriterAlphaDuration 1",
-                                      "u_fTypewriterWindowArray 5 0 0 0 0 0"}));
+    EXPECT_EQ(EffectWrites(),
+              (Writes{"u_iTypewriterMethod 1", "u_iTypewriterCharMax 0", "u_fTypewriterSmoothness 0",
+                      "u_vTypewriterStartPos 0 0", "u_vTypewriterStartScale 1 1", "u_fTypewriterStartRotation 0",
+                      "u_fTypewriterAlphaDuration 1", "u_fTypewriterWindowArray 5 0 0 0 0 0"}));
 }
 
 TEST_F(ElementDraw, TheAnimationParametersGoUpOnceAfterTheyChange)
@@ -195,7 +195,8 @@ TEST_F(ElementDraw, BoxesComeFromTheModelAndAnElementWithoutOneFitsAtScaleOne)
     EXPECT_EQ(Get(box, n_x).ToReal(), 0);
     EXPECT_EQ(Get(box, n_y).ToReal(), 0);
     const Value model = Get(element, n___model);
-    EXPECT_EQ(Method(element, n_get_width).ToReal(), 1 + Get(model, n___max_x).ToReal() - Get(model, n___min_x).ToReal());
+    EXPECT_EQ(Method(element, n_get_width).ToReal(),
+              1 + Get(model, n___max_x).ToReal() - Get(model, n___min_x).ToReal());
     EXPECT_EQ(Method(element, n_get_left).ToReal(), Get(model, n___min_x).ToReal());
     EXPECT_TRUE(Method(element, n_get_bbox_revealed, Real(3), Real(4)) != Undefined());
     EXPECT_EQ(Get(Method(element, n_get_bbox_revealed, Real(3), Real(4)), n_left).ToReal(),

@@ -108,8 +108,8 @@ TEST_F(ElementModels, FlushRemovesEveryOccurrenceAndKeepsTheModel)
     for (int32_t i = 0; i < Length(CacheMember(n___ecache_array)); ++i)
         EXPECT_FALSE(CacheMember(n___ecache_array).At(i) == element);
     EXPECT_EQ(MemberNames(CacheMember(n___ecache_dict)), Lines{});
-    EXPECT_TRUE(Run(f_weak_ref_alive, Run(f_variable_struct_get, CacheMember(n___mcache_dict),
-                                           Get(element, n___model_cache_name))));
+    EXPECT_TRUE(Run(f_weak_ref_alive,
+                    Run(f_variable_struct_get, CacheMember(n___mcache_dict), Get(element, n___model_cache_name))));
     EXPECT_EQ(ErrorOf([&] { Method(element, n_flush); }), "(no error)");
     static_cast<void>(model);
 }

@@ -25,7 +25,9 @@ TEST_F(ElementPages, APageOutsideTheModelsPagesIsClampedAndLogged)
     const Case cases[] = {
         {1, 1, {}},
         // The trace writes reals with four decimals.
-        {5, 2, {TypesetTrace("Warning! Page 5.0000 is too big. Valid pages are from 0 to 2.0000 (pages are 0-indexed)")}},
+        {5,
+         2,
+         {TypesetTrace("Warning! Page 5.0000 is too big. Valid pages are from 0 to 2.0000 (pages are 0-indexed)")}},
         {-1, 0, {TypesetTrace("Warning! Cannot set a text element's page to less than 0")}},
     };
     TakeLines();
@@ -70,8 +72,8 @@ TEST_F(ElementPages, QueriesWithoutAModelGiveTheirEmptyAnswers)
         const char* text;
     };
     const Case cases[] = {
-        {n_get_page_count, "0"}, {n_get_text, "0"},          {n_get_glyph_data, "0"}, {n_get_glyph_count, "0"},
-        {n_get_line_count, "0"}, {n_get_wrapped, "0"},       {n_is_animated, "0"},    {n_on_last_page, "1"},
+        {n_get_page_count, "0"}, {n_get_text, "0"},    {n_get_glyph_data, "0"}, {n_get_glyph_count, "0"},
+        {n_get_line_count, "0"}, {n_get_wrapped, "0"}, {n_is_animated, "0"},    {n_on_last_page, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

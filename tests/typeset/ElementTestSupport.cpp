@@ -41,7 +41,8 @@ std::string ValuesText(int argc, RValue* args, int first)
 std::string UniformName(RValue* handle)
 {
     const int32_t index = RValue_ToInt32(handle) - 1000;
-    return index >= 0 && index < int32_t(g_uniformNames.size()) ? g_uniformNames[size_t(index)] : "handle " + Number(RValue_ToReal(handle));
+    return index >= 0 && index < int32_t(g_uniformNames.size()) ? g_uniformNames[size_t(index)]
+                                                                : "handle " + Number(RValue_ToReal(handle));
 }
 
 TWL_BUILTIN(Spy_shader_set)

@@ -59,8 +59,8 @@ protected:
         const std::string png = ReadWholeFile(m_scratch.SaveArea("typeset_hud") / (name + ".png"), "");
         if (png.empty()) return ::testing::AssertionFailure() << "the game saved no screen in frame " << frame;
         int width = 0, height = 0;
-        const uint8_t* pixels =
-            ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width, &height, false);
+        const uint8_t* pixels = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()),
+                                               &width, &height, false);
         if (!pixels) return ::testing::AssertionFailure() << name << " is no PNG";
         std::vector<Rgba> picture(size_t(width) * height);
         std::memcpy(picture.data(), pixels, picture.size() * sizeof(Rgba));
