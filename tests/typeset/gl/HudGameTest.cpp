@@ -13,14 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "GfxTestSupport.h"
-#include "LoaderTestSupport.h"
+#include "TypesetGlGame.h"
 #include "ScratchSaveArea.h"
 #include "platform/FakeClock.h"
 #include "runner/shell/MainLoop.h"
-#include "runner/shell/Startup.h"
-#include "runner/world/FrameClock.h"
-#include "sprite/ReadPNG.h"
 
 namespace {
 
@@ -56,17 +52,8 @@ protected:
     ::testing::AssertionResult Screen(int frame)
     {
         const std::string name = "frame_" + std::to_string(frame);
-        const std::string png = ReadWholeFile(m_scratch.SaveArea("typeset_hud") / (name + ".png"), "");
-        if (png.empty()) return ::testing::AssertionFailure() << "the game saved no screen in frame " << frame;
-        int width = 0, height = 0;
-        const uint8_t* pixels = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()),
-                                               &width, &height, false);
-        if (!pixels) return ::testing::AssertionFailure() << name << " is no PNG";
-        std::vector<Rgba> picture(size_t(width) * height);
-        std::memcpy(picture.data(), pixels, picture.size() * sizeof(Rgba));
-        ReadPNG_FreeContext();
         // The references stand beside the fixture, one folder over from the program's.
-        return GfxTest_CompareReference("../hud/" + name, picture, uint32_t(width), uint32_t(height));
+        return TypesetGl_CompareSavedScreen(m_scratch.SaveArea("typeset_hud") / (name + ".png"), "../hud/" + name);
     }
 
     ScratchSaveArea m_scratch{"typeset_hud"};
@@ -79,12 +66,7 @@ protected:
 TEST_F(HudGame, TextsKeepTheirElementsAndModelsAndDrawAsTheReferencesShow)
 {
     const fs::path fixture = fs::path(TYPESET_FIXTURES) / "hud";
-    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, m_scratch.Root() / "game").string();
-    ASSERT_TRUE(Runner_EarlyInit());
-    m_started = true;
-    Runner_Init();
-    ASSERT_EQ(g_ExitCode, 0) << Errors();
-    g_FrameClock.pacingOn = false;
+    ASSERT_NO_FATAL_FAILURE(TypesetGl_StartFixture(fixture, m_scratch.Root() / "game", &m_started)) << Errors();
     for (int frame = 1; frame <= kFrames && g_RunState == 1; ++frame) {
         // Each frame starts a whole frame after the last, whatever its reads took, so the game
         // reads delta_time as the frame's length.

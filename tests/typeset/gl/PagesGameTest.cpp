@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "TypesetGlGame.h"
 #include "GfxTestSupport.h"
 #include "LoaderTestSupport.h"
 #include "ScratchSaveArea.h"
@@ -67,12 +68,7 @@ protected:
 TEST_F(PagesGame, TheFirstFrameBatchesThePageTheNextDrawItFrozenAndTheCollectorDeletesIt)
 {
     const fs::path fixture = fs::path(TYPESET_FIXTURES) / "pages";
-    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, m_scratch.Root() / "game").string();
-    ASSERT_TRUE(Runner_EarlyInit());
-    m_started = true;
-    Runner_Init();
-    ASSERT_EQ(g_ExitCode, 0) << Errors();
-    g_FrameClock.pacingOn = false;
+    ASSERT_NO_FATAL_FAILURE(TypesetGl_StartFixture(fixture, m_scratch.Root() / "game", &m_started)) << Errors();
 
     std::string log;
     for (int frame = 1; frame <= kFrames && g_RunState == 1; ++frame) {
@@ -97,16 +93,7 @@ TEST_F(PagesGame, TheFirstFrameBatchesThePageTheNextDrawItFrozenAndTheCollectorD
     }
     EXPECT_EQ(log, ReadWholeFile(fixture / "expected.log"));
 
-    const std::string png = ReadWholeFile(m_scratch.SaveArea("typeset_pages") / "frame.png", "");
-    ASSERT_FALSE(png.empty()) << "the game saved no screen";
-    int width = 0, height = 0;
-    const uint8_t* pixels = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width,
-                                           &height, false);
-    ASSERT_NE(pixels, nullptr);
-    std::vector<Rgba> picture(size_t(width) * height);
-    std::memcpy(picture.data(), pixels, picture.size() * sizeof(Rgba));
-    ReadPNG_FreeContext();
-    EXPECT_TRUE(GfxTest_CompareReference("reference", picture, uint32_t(width), uint32_t(height)));
+    EXPECT_TRUE(TypesetGl_CompareSavedScreen(m_scratch.SaveArea("typeset_pages") / "frame.png", "reference"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// What the text library's GL game tests share: a fixture packed against the program's code
+// manifest and started by the runner's own start-up, pacing off; and a screen the game saved
+// compared with a reference beside the fixtures.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "LoaderTestSupport.h"
+#include "runner/shell/Startup.h"
+#include "runner/world/FrameClock.h"
+#include "sprite/ReadPNG.h"
+
+// Packs the fixture into folder and starts it; started tells the caller to shut the runner down.
+inline void TypesetGl_StartFixture(const std::filesystem::path& fixture, const std::filesystem::path& folder,
+                                   bool* started)
+{
+    g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, folder).string();
+    ASSERT_TRUE(Runner_EarlyInit());
+    *started = true;
+    Runner_Init();
+    ASSERT_EQ(g_ExitCode, 0);
+    g_FrameClock.pacingOn = false;
+}
+
+// The PNG the game saved against the reference of that name (under GFX_REFERENCE_DIR).
+inline ::testing::AssertionResult TypesetGl_CompareSavedScreen(const std::filesystem::path& png,
+                                                               const std::string& reference)
+{
+    const std::string bytes = ReadWholeFile(png, "");
+    if (bytes.empty()) return ::testing::AssertionFailure() << "the game saved no screen " << png;
+    int width = 0, height = 0;
+    const uint8_t* pixels = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()),
+                                           &width, &height, false);
+    if (!pixels) return ::testing::AssertionFailure() << png << " is no PNG";
+    std::vector<Rgba> picture(size_t(width) * height);
+    std::memcpy(picture.data(), pixels, picture.size() * sizeof(Rgba));
+    ReadPNG_FreeContext();
+    return GfxTest_CompareReference(reference, picture, uint32_t(width), uint32_t(height));
+}
