@@ -12,6 +12,8 @@
 
 #include "GfxTestSupport.h"
 #include "LoaderTestSupport.h"
+#include "ScratchSaveArea.h"
+#include "runner/data/Session.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
 #include "sprite/ReadPNG.h"
