@@ -2,8 +2,6 @@
 // composed after a layout setting changed, and the lookup or the build of the model under it),
 // build, flush, overwrite, and the smaller template, ignore_command_tags, z and get_z.
 
-#include <string>
-
 #include "typeset/ElementInternal.h"
 
 using namespace twl;

@@ -2,10 +2,6 @@
 // from the element cache while the element there lives and is not flushed, else a new one (which
 // registers itself); and the cache names the element and its model are kept under.
 
-#include <charconv>
-#include <cstring>
-#include <string>
-
 #include "typeset/ElementInternal.h"
 
 using namespace twl;
@@ -21,14 +17,18 @@ void AppendEscaped(std::string& name, const std::string& text)
     }
 }
 
-// A number in the fewest digits that read back as the same number; -0 as 0, so the two zeros the
-// runtime takes as equal share a name.
+// A number in the fewest significant digits that read back as the same number (NaN and the
+// infinities as the C library writes them); -0 as 0, so the two zeros the runtime takes as equal
+// share a name.
 void AppendNumber(std::string& name, double number)
 {
     if (number == 0) number = 0;
-    char digits[32];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-    name.append(digits, written.ptr);
+    char digits[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(digits, sizeof digits, "%.*g", precision, number);
+        if (std::strtod(digits, nullptr) == number) break;
+    }
+    name += digits;
 }
 
 void AppendPart(std::string& name, const Value& value)
