@@ -33,6 +33,10 @@ constexpr double kSprOnager = 9;
 constexpr double kSprBarFrame = 31;
 constexpr double kSprBarFill = 3;
 constexpr double kSprBar = 4;
+// The counters: the gold icon, their panel and the score icon.
+constexpr double kSprGoldIcon = 10;
+constexpr double kSprPanel = 22;
+constexpr double kSprScoreIcon = 37;
 // The 64 x 64 black square that the loss fade stretches over the playfield.
 constexpr double kSprFade = 15;
 
@@ -45,18 +49,20 @@ constexpr double kSndMusic = 10;
 
 // Shaders.
 constexpr double kShdHitFlash = 0;
+constexpr double kShdHighlight = 5;
 
 // Animation curves: the enemies' wobble, in its channel "walk".
 constexpr double kCurveWalk = 0;
 inline const twl::Value& kWalkChannel = "walk"_s;
 
 // Built names: "spr_" + kind + "_idle", "spr_" + kind, "spr_" + kind + "_projectile",
-// "spr_" + enemy kind + "_" + 1..6, "sound_" + kind + "_fire".
+// "spr_" + enemy kind + "_" + 1..6, "sound_" + kind + "_fire", "spr_" + kind + "_shop".
 inline const twl::Value& kSpritePrefix = "spr_"_s;
 inline const twl::Value& kSoundPrefix = "sound_"_s;
 inline const twl::Value& kIdleEnding = "_idle"_s;
 inline const twl::Value& kProjectileEnding = "_projectile"_s;
 inline const twl::Value& kFireEnding = "_fire"_s;
+inline const twl::Value& kShopEnding = "_shop"_s;
 inline const twl::Value& kVariantSeparator = "_"_s;
 
 } // namespace game

@@ -36,6 +36,11 @@ inline const twl::Value& kDead = "dead"_s;
 inline const twl::Value& kPlacing = "placing"_s;
 inline const twl::Value& kNormal = "normal"_s;
 
+// The input library's verbs the game asks for, always of player 0.
+inline const twl::Value& kSelect = "select"_s;
+inline const twl::Value& kRefund = "refund"_s;
+inline const twl::Value& kCancel = "cancel"_s;
+
 // The playfield: 640 x 360; enemies enter at x 640 and the round is lost at x 16 or less.
 constexpr double kPlayfieldWidth = 640;
 constexpr double kPlayfieldHeight = 360;
@@ -49,6 +54,11 @@ constexpr double kGridTop = 40;
 
 // White as the game passes it: 0xFFFFFFFF, whose low 24 bits the drawing uses.
 constexpr int32_t kWhite = int32_t(0xFFFFFFFFu);
+// Overlays and tints: a free cell's lime, the red of a taken cell or a price above the gold, the
+// white of a highlighted shop button (16777215, compared as the game stores it).
+constexpr double kLime = 65280;
+constexpr double kRed = 255;
+constexpr double kHighlight = 16777215;
 // A hit: the scale it draws at and the steps of its flash.
 constexpr double kHitScale = 1.1;
 constexpr double kHitFlashSteps = 5;
@@ -79,16 +89,29 @@ inline void RecoverFromHit(twl::Frame& frame, int32_t line, PTObjectBase* self, 
     twl::Set(self, n_damage_timer, CountDown(twl::Get(self, n_damage_timer), self, other));
 }
 
-// draw_sprite_ext(sprite, subimage, x, y, xscale, yscale, angle, 0xFFFFFFFF, alpha) through its
-// direct entry, every argument read as the built-in reads it.
+// draw_sprite_ext(sprite, subimage, x, y, xscale, yscale, angle, colour, alpha) through its direct
+// entry, every argument read as the built-in reads it.
+inline void DrawSpriteBlended(PTObjectBase* self, const twl::Value& sprite, const twl::Value& subimage,
+                              const twl::Value& x, const twl::Value& y, const twl::Value& xscale,
+                              const twl::Value& yscale, const twl::Value& angle, int32_t colour,
+                              const twl::Value& alpha)
+{
+    twl::DrawSpriteExt_Fast(self, sprite.ToInt32(), float(subimage.ToReal()), float(x.ToReal()), float(y.ToReal()),
+                            float(xscale.ToReal()), float(yscale.ToReal()), float(angle.ToReal()), colour,
+                            float(alpha.ToReal()));
+}
+
+// The same with 0xFFFFFFFF: no tint.
 inline void DrawSpriteWhite(PTObjectBase* self, const twl::Value& sprite, const twl::Value& subimage,
                             const twl::Value& x, const twl::Value& y, const twl::Value& xscale,
                             const twl::Value& yscale, const twl::Value& angle, const twl::Value& alpha)
 {
-    twl::DrawSpriteExt_Fast(self, sprite.ToInt32(), float(subimage.ToReal()), float(x.ToReal()), float(y.ToReal()),
-                            float(xscale.ToReal()), float(yscale.ToReal()), float(angle.ToReal()), kWhite,
-                            float(alpha.ToReal()));
+    DrawSpriteBlended(self, sprite, subimage, x, y, xscale, yscale, angle, kWhite, alpha);
 }
+
+// The body of a tower as every state draws it, blended with colour: the hit-flash shader while
+// damage_timer is above 0, the sprite at the tower's scale and alpha, then the runner's shader.
+void DrawTowerBody(twl::Frame& frame, PTObjectBase* self, int32_t colour);
 
 // The controller's wave table: for a level of 1 to 10, the enemy_data record a spawn of that
 // level initialises its enemy with (a choose over the row's kinds, or the one kind of level 1

@@ -80,6 +80,13 @@ TWL_NAME(future_x);
 TWL_NAME(collision_list);
 TWL_NAME(by_x); // the normal step's static comparator
 
+// Shop buttons.
+TWL_NAME(hover);
+TWL_NAME(available);
+TWL_NAME(type);
+TWL_NAME(scale);
+TWL_NAME(on_click);
+
 // The game controller.
 TWL_NAME(fade_alpha);
 TWL_NAME(level);
@@ -128,6 +135,7 @@ TWL_FUNCTION(asset_get_index);
 TWL_FUNCTION(audio_play_sound);
 TWL_FUNCTION(audio_stop_sound);
 TWL_FUNCTION(choose);
+TWL_FUNCTION(clamp);
 TWL_FUNCTION(collision_line_list);
 TWL_FUNCTION(ds_list_clear);
 TWL_FUNCTION(ds_list_create);
@@ -135,6 +143,7 @@ TWL_FUNCTION(ds_list_destroy);
 TWL_FUNCTION(ds_list_find_value);
 TWL_FUNCTION(ds_list_size);
 TWL_FUNCTION(floor);
+TWL_FUNCTION(game_end);
 TWL_FUNCTION(instance_create_depth);
 TWL_FUNCTION(instance_destroy);
 TWL_FUNCTION(instance_exists);
@@ -142,11 +151,13 @@ TWL_FUNCTION(irandom_range);
 TWL_FUNCTION(lerp);
 TWL_FUNCTION(max);
 TWL_FUNCTION(min);
+TWL_FUNCTION(point_in_rectangle);
 TWL_FUNCTION(random_range);
 TWL_FUNCTION(randomise);
 TWL_FUNCTION(room_goto);
 TWL_FUNCTION(sprite_get_width);
 TWL_FUNCTION(string);
+TWL_FUNCTION(variable_struct_get);
 
 // The native cursor family's built-ins.
 TWL_FUNCTION(array_create);

@@ -1,7 +1,7 @@
 // The tower (obj_tower): its Create event, the methods initialise and damage, and its four
 // states: "idle" (cooling down, then looking for an enemy in its lane and range), "attacking"
 // (the attack animation, releasing one projectile at attack_frame), "dead" (fading out) and
-// "placing" (carried by the player; its step belongs to tower placement and does nothing yet).
+// "placing" (carried by the player; its step and draw are in TowerPlacement.cpp).
 // The tower's other events are in TowerEvents.cpp.
 
 #include "game/GameInternal.h"
@@ -38,15 +38,21 @@ TWL_SCRIPT(obj_tower_Create_0_nothing)
 // 5 }
 TWL_SCRIPT(obj_tower_Create_0_draw)
 {
+    DrawTowerBody(frame, self, kWhite);
+    return Undefined();
+}
+
+// Lines 2 to 4 of the draws of every state, the blend colour (line 3) the caller's.
+void game::DrawTowerBody(Frame& frame, PTObjectBase* self, int32_t colour)
+{
     frame.Line(2);
     if (Get(self, n_damage_timer) > Real(0)) ShaderSet_Fast(kShdHitFlash);
     frame.Line(3);
     const Value scale = Get(self, n_draw_scale);
-    DrawSpriteWhite(self, Get(self, n_sprite_index), Get(self, n_image_index), Get(self, n_x), Get(self, n_y), scale,
-                    scale, Real(0), Get(self, n_alpha));
+    DrawSpriteBlended(self, Get(self, n_sprite_index), Get(self, n_image_index), Get(self, n_x), Get(self, n_y), scale,
+                      scale, Real(0), colour, Get(self, n_alpha));
     frame.Line(4);
     ShaderReset_Fast();
-    return Undefined();
 }
 
 // The enter of "idle" and of "placing".
@@ -232,7 +238,8 @@ TWL_SCRIPT(obj_tower_Create_0_dead_step)
 // 16     fsm.add("attacking", {enter: function() { ... }, step: function() { ... }, draw: draw_tower,
 //                             leave: function() {}});
 // 17     fsm.add("dead", {enter: sheet_enter, step: function() { ... }, draw: draw_tower, leave: function() {}});
-// 18     fsm.add("placing", {enter: idle_enter, step: function() {}, draw: draw_tower, leave: function() {}});
+// 18     fsm.add("placing", {enter: idle_enter, step: function() { ... }, draw: function() { ... },
+//                           leave: function() {}});
 // 19 }
 TWL_SCRIPT(obj_tower_Create_0_initialise)
 {

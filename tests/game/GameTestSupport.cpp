@@ -11,6 +11,9 @@
 #include "runner/data/CommandLine.h"
 #include "sprite/Background.h"
 #include "sprite/SpriteTable.h"
+#include "input/InputUpdate.h"
+#include "platform/Window.h"
+#include "runner/shell/GameWindow.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
@@ -211,9 +214,58 @@ void GameTest::DrawEnd(const Value& unit)
     Instance_PerformEvent(instance, instance, EVENT_DRAW, 73);
 }
 
-void GameTest::RunFrames(int count)
+namespace {
+
+// The input library's keyboard and mouse sources.
+TWL_NAME(__input_source_keyboard);
+TWL_NAME(__input_source_mouse);
+
+void SendInput(WindowMessageKind kind, int key, int button)
 {
-    RunGameFrames(count, [this] { m_clock.Advance(16'667); });
+    WindowMessage message;
+    message.kind = kind;
+    message.virtualKey = key;
+    message.button = button;
+    WndProc(message);
+}
+
+} // namespace
+
+void GameTest::KeyDown(int key)
+{
+    SendInput(WindowMessageKind::KeyDown, key, 0);
+}
+
+void GameTest::KeyUp(int key)
+{
+    SendInput(WindowMessageKind::KeyUp, key, 0);
+}
+
+void GameTest::ButtonDown(int button)
+{
+    SendInput(WindowMessageKind::ButtonDown, 0, button);
+}
+
+void GameTest::ButtonUp(int button)
+{
+    SendInput(WindowMessageKind::ButtonUp, 0, button);
+}
+
+void GameTest::InputFrame()
+{
+    IO_UpdateFrame();
+    Call(twl_Script___input_system_tick, nullptr, nullptr);
+}
+
+void GameTest::UseKeyboardAndMouse()
+{
+    Call(twl_Script_input_source_set, nullptr, nullptr, GetGlobal(n___input_source_keyboard), Real(0));
+    Call(twl_Script_input_source_add, nullptr, nullptr, GetGlobal(n___input_source_mouse), Real(0));
+}
+
+int GameTest::RunFrames(int count)
+{
+    return RunGameFrames(count, [this] { m_clock.Advance(16'667); });
 }
 
 void GameTest::RecordDraws()

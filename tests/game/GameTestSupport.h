@@ -1,6 +1,6 @@
 #pragma once
 // Game test support: the game's own folder packed against this program's code manifest (the
-// game library's entries and the state-machine library's), started by the runner's start-up in
+// game library's entries and those of the libraries it calls), started by the runner's start-up in
 // an empty room of the tests' own, on a fake clock with a fixed random seed; units of the game
 // made as their creators make them, their events run one at a time or in whole frames, and a
 // record of what their draw events draw and which sounds start.
@@ -89,8 +89,23 @@ public:
     static void DrawEnd(const twl::Value& unit);
 
 protected:
-    // count whole frames of the runner: step stages, animation, deletions (headless: no drawing).
-    void RunFrames(int count);
+    // The player's input as the window sends it: a key or mouse button (1 left, 2 right) going down
+    // or up, through the game window's procedure; it reaches the game with the next frame's input
+    // update.
+    static void KeyDown(int key);
+    static void KeyUp(int key);
+    static void ButtonDown(int button);
+    static void ButtonUp(int button);
+    // The frame's input update and the input library's tick, as a frame runs them before its Step
+    // events: what was sent since the last one becomes this frame's presses. Step and Draw of single
+    // instances follow it.
+    static void InputFrame();
+    // Player 0 given the keyboard and mouse, as the hot-swap gives them at the first click.
+    static void UseKeyboardAndMouse();
+
+    // count whole frames of the runner: step stages, animation, deletions (headless: no drawing);
+    // fewer when the game ends. The frames run.
+    int RunFrames(int count);
 
     // The draws of the direct sprite entry and the shader in force, from the call on.
     void RecordDraws();
