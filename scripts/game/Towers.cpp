@@ -294,7 +294,10 @@ TWL_SCRIPT(obj_tower_Create_0_initialise)
                        {n_leave, nothing}}));
     frame.Line(18);
     CallMember(machine, n_add, self, kPlacing,
-               Struct({{n_enter, idleEnter}, {n_step, nothing}, {n_draw, draw}, {n_leave, nothing}}));
+               Struct({{n_enter, idleEnter},
+                       {n_step, Method(twl_Script_obj_tower_Create_0_placing_step)},
+                       {n_draw, Method(twl_Script_obj_tower_Create_0_placing_draw)},
+                       {n_leave, nothing}}));
     return Undefined();
 }
 

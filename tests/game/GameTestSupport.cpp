@@ -7,6 +7,7 @@
 #include "Pack.h"
 #include "audio/AudioVoice.h"
 #include "core/Random.h"
+#include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
 #include "runner/data/CommandLine.h"
 #include "sprite/Background.h"
@@ -35,6 +36,7 @@ std::vector<DrawnSprite> s_draws;
 int32_t s_shader = -1;
 
 TWL_FUNCTION(random_set_seed);
+TWL_FUNCTION(array_length);
 
 // Where the game's package names its library: beside the data file.
 constexpr const char* kCursorLibrary = "libnative_cursor.so";
@@ -115,6 +117,8 @@ void GameTest::SetUp()
         break;
     }
     if (m_device != GameDevice::none) {
+        // No wait for the display in a frame's end: the fake clock stands still while it sleeps.
+        g_FramePacing.swapInterval = 0;
         Background_InitTextures();
         Sprite_InitTextures();
     }
@@ -257,6 +261,40 @@ void GameTest::InputFrame()
     Call(twl_Script___input_system_tick, nullptr, nullptr);
 }
 
+void GameTest::PointAt(double x, double y)
+{
+    Call(twl_Script_input_cursor_set, nullptr, nullptr, Real(x), Real(y));
+}
+
+namespace {
+
+TWL_NAME(__ecache_array);
+TWL_NAME(__text);
+TWL_NAME(__last_drawn);
+TWL_NAME(__frames);
+
+} // namespace
+
+std::vector<double> GameTest::TextDraws(const std::string& text)
+{
+    std::vector<double> draws;
+    const Value elements = Get(Call(twl_Script___typeset_get_cache_state, nullptr, nullptr), n___ecache_array);
+    const int32_t count = Call(f_array_length, nullptr, nullptr, elements).ToInt32();
+    for (int32_t i = 0; i < count; ++i) {
+        const Value element = elements.At(Real(i));
+        if (Get(element, n___text).ToText() == text) draws.push_back(Get(element, n___last_drawn).ToReal());
+    }
+    return draws;
+}
+
+bool GameTest::TextDrawnNow(const std::string& text)
+{
+    const double now = Get(Call(twl_Script___typeset_get_state, nullptr, nullptr), n___frames).ToReal();
+    for (const double drawn : TextDraws(text))
+        if (drawn == now) return true;
+    return false;
+}
+
 void GameTest::UseKeyboardAndMouse()
 {
     Call(twl_Script_input_source_set, nullptr, nullptr, GetGlobal(n___input_source_keyboard), Real(0));
@@ -272,6 +310,10 @@ void GameTest::RecordDraws()
 {
     s_draws.clear();
     s_shader = -1;
+    // draw_sprite as the unscaled, untinted draw it is.
+    SpriteDirect_Hooks().drawSprite = [](PTObjectBase*, int32_t sprite, float subimage, float x, float y) {
+        s_draws.push_back({sprite, subimage, x, y, 1, 1, 0, kWhite, 1, s_shader});
+    };
     SpriteDirect_Hooks().drawSpriteExt = [](PTObjectBase*, int32_t sprite, float subimage, float x, float y,
                                             float xscale, float yscale, float angle, int32_t colour, float alpha) {
         s_draws.push_back({sprite, subimage, x, y, xscale, yscale, angle, colour, alpha, s_shader});

@@ -25,7 +25,8 @@
 
 class CInstance;
 
-// One draw_sprite_ext, as the direct entry received it, and the shader in force for it.
+// One draw_sprite_ext (or draw_sprite: scale 1, angle 0, white, alpha 1), as the direct entry
+// received it, and the shader in force for it.
 struct DrawnSprite {
     int32_t sprite;
     float subimage, x, y, xscale, yscale, angle;
@@ -100,6 +101,9 @@ protected:
     // events: what was sent since the last one becomes this frame's presses. Step and Draw of single
     // instances follow it.
     static void InputFrame();
+    // Player 0's cursor placed at (x, y) through the input library, until the pointer moves or the
+    // next InputFrame.
+    static void PointAt(double x, double y);
     // Player 0 given the keyboard and mouse, as the hot-swap gives them at the first click.
     static void UseKeyboardAndMouse();
 
@@ -107,9 +111,15 @@ protected:
     // fewer when the game ends. The frames run.
     int RunFrames(int count);
 
-    // The draws of the direct sprite entry and the shader in force, from the call on.
+    // The draws of the direct sprite entries and the shader in force, from the call on.
     void RecordDraws();
     std::vector<DrawnSprite> TakeDraws();
+    // The text elements the text library holds whose text is the one given: their draw counts
+    // (their last library frame drawn, 0 for one never drawn); empty when none was made.
+    static std::vector<double> TextDraws(const std::string& text);
+    // Whether an element of the text was drawn in the text library's current frame (or made in it:
+    // the game makes them only by drawing).
+    static bool TextDrawnNow(const std::string& text);
     // The sound assets whose voices started since the last call (or since the game loaded).
     std::vector<int32_t> TakeSounds();
 

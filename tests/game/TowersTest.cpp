@@ -268,7 +268,8 @@ TEST_F(Towers, AHitsScaleEasesBackInIdleAndAttacking)
     }
 }
 
-// placing takes idle's enter (idle sprite, full cooldown) and does nothing in its step.
+// placing takes idle's enter (idle sprite, full cooldown); its step neither searches for targets nor
+// counts the hit flash down.
 TEST_F(Towers, PlacingEntersAsIdleAndStepsNothing)
 {
     const Value tower = NewTower("onager", 120, 160);
