@@ -41,6 +41,16 @@ inline const twl::Value& kSelect = "select"_s;
 inline const twl::Value& kRefund = "refund"_s;
 inline const twl::Value& kCancel = "cancel"_s;
 
+// Player 0's cursor in room coordinates, as the input library's last tick left it.
+inline twl::Value CursorX(PTObjectBase* self, PTObjectBase* other)
+{
+    return twl::Call(twl_Script_input_cursor_x, self, other);
+}
+inline twl::Value CursorY(PTObjectBase* self, PTObjectBase* other)
+{
+    return twl::Call(twl_Script_input_cursor_y, self, other);
+}
+
 // The playfield: 640 x 360; enemies enter at x 640 and the round is lost at x 16 or less.
 constexpr double kPlayfieldWidth = 640;
 constexpr double kPlayfieldHeight = 360;

@@ -11,16 +11,6 @@ using namespace game;
 
 namespace {
 
-Value CursorX(PTObjectBase* self, PTObjectBase* other)
-{
-    return Call(twl_Script_input_cursor_x, self, other);
-}
-
-Value CursorY(PTObjectBase* self, PTObjectBase* other)
-{
-    return Call(twl_Script_input_cursor_y, self, other);
-}
-
 // clamp(trunc(coordinate) div 80, 0, last): the cell a coordinate of the block lies in.
 Value Cell(const Value& coordinate, int32_t last, PTObjectBase* self, PTObjectBase* other)
 {

@@ -259,8 +259,11 @@ TEST_F(GameController, TheOverlayIsDrawnClearBeforeALoss)
     EXPECT_EQ(draws[0].alpha, 0);
 }
 
-// The game room places the controller: a game starts with the room.
-TEST_F(GameController, TheGameRoomStartsAGame)
+// The game room places the controller: a game starts with the room. On the null device, as the
+// room's HUD draws its counters' text through the text library's vertex buffers and shader.
+using GameControllerInItsRoom = NullDeviceGameTest;
+
+TEST_F(GameControllerInItsRoom, TheGameRoomStartsAGame)
 {
     Call(f_room_goto, nullptr, nullptr, Real(kRoomGame));
     RunFrames(2);

@@ -140,3 +140,10 @@ private:
     int32_t m_lastVoiceId = 0;
     std::unique_ptr<FakeCursorExtension> m_fakeCursor;
 };
+
+// A game test on the null device, for what draws text: the text library draws through vertex
+// buffers and its shader, which need a device.
+class NullDeviceGameTest : public GameTest {
+protected:
+    NullDeviceGameTest() : GameTest(GameDevice::null) {}
+};
