@@ -1,0 +1,453 @@
+// The clock is installed before Runner_Main: reads do not move it, and the frame's pacing wait
+// (one a frame; -sleepmargin 0 leaves the whole wait to the timer, so nothing spins on the clock)
+// moves it to the next frame's start, 16,667 microseconds on. So every frame is 16,667
+// microseconds long and the start-up reads the same time every run, whatever else ran on the
+// machine: randomise draws the same seed and the game takes the same course.
+
+#include "GameEndToEndSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ScratchSaveArea.h"
+#include "audio/AudioVoice.h"
+#include "core/MemoryManager.h"
+#include "gfx/Frame.h"
+#include "gfx/ReadBack.h"
+#include "platform/Clock.h"
+#include "runner/shell/MainLoop.h"
+#include "runner/shell/Startup.h"
+#include "runner/world/FrameClock.h"
+#include "runner/world/Instance.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomList.h"
+#include "script/Kit.h"
+#include "sprite/ReadPNG.h"
+#include "sprite/WritePNG.h"
+
+namespace game_e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace twl;
+using namespace twl::literals;
+
+constexpr int32_t kObjController = 0;
+constexpr int32_t kObjButton = 2;
+constexpr int32_t kObjEnemy = 4;
+constexpr int32_t kObjProjectile = 5;
+constexpr int32_t kObjTower = 6;
+
+// The shop's colours: the placing tower over a free cell and elsewhere, a button's highlight.
+constexpr double kLime = 65280;
+constexpr double kRed = 255;
+constexpr double kHighlight = 16777215;
+// The placement grid: x 0 to 240, y 40 to 360.
+constexpr double kGridRight = 240;
+constexpr double kGridTop = 40;
+// A hovered button grows from 1 towards 1.05; past this it has grown most of the way.
+constexpr double kGrownScale = 1.03;
+
+const Name n_name("name");
+const Name n_hp("hp");
+const Name n_fsm("fsm");
+const Name n_get_current_state("get_current_state");
+const Name n_level("level");
+const Name n_fade_alpha("fade_alpha");
+const Name n_damage_timer("damage_timer");
+const Name n_gold("gold");
+const Name n_score("score");
+const Name n_damage("damage");
+const Name n_cost("cost");
+const Name n_colour("colour");
+const Name n_type("type");
+const Name n_available("available");
+const Name n_hover("hover");
+const Name n_scale("scale");
+const Function f_room_goto("room_goto");
+const Function f_window_get_x("window_get_x");
+const Function f_window_get_y("window_get_y");
+
+std::string Number(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+bool Present(const CInstance* instance)
+{
+    return (instance->m_instanceFlags & INSTANCE_GONE) == 0;
+}
+
+// A button has no colour before its first step.
+Value ColourOf(CInstance* instance)
+{
+    return ExistsByName(instance, "colour"_s) ? Get(instance, n_colour) : Undefined();
+}
+
+std::string StateOf(CInstance* instance)
+{
+    return CallMember(Get(instance, n_fsm), n_get_current_state, nullptr).ToText();
+}
+
+// Reads do not move it; the owner's wait moves it to the first frame start at or after the end of
+// the wait, then lets the harness read the world. Other threads (the collector, audio, the job
+// workers) read it as it stands and wait a little real time.
+class FrameStepClock final : public IClockSource {
+public:
+    explicit FrameStepClock(std::function<void()> betweenFrames)
+        : m_owner(std::this_thread::get_id()), m_betweenFrames(std::move(betweenFrames))
+    {}
+
+    int64_t NowMicroseconds() override { return m_now.load(); }
+    void WaitMicroseconds(int64_t microseconds) override
+    {
+        if (std::this_thread::get_id() != m_owner) {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(microseconds, 1000)));
+            return;
+        }
+        const int64_t end = m_now.load() + microseconds - kOrigin;
+        m_now = kOrigin + (end + kFrameMicroseconds - 1) / kFrameMicroseconds * kFrameMicroseconds;
+        m_betweenFrames();
+    }
+
+private:
+    static constexpr int64_t kOrigin = 1'000'000;
+    std::atomic<int64_t> m_now{kOrigin};
+    const std::thread::id m_owner;
+    std::function<void()> m_betweenFrames;
+};
+
+} // namespace
+
+bool GameRoomStart::Reached()
+{
+    if (m_reached) return true;
+    if (g_RunState != 1 || Run_Room == nullptr) return false;
+    if (Run_RoomIndex == kRoomGame) {
+        m_reached = true;
+        m_base = g_FrameClock.frameCount;
+        return true;
+    }
+    if (!m_asked) Call(f_room_goto, nullptr, nullptr, Real(kRoomGame));
+    m_asked = true;
+    return false;
+}
+
+uint64_t GameRoomStart::Frame() const
+{
+    return g_FrameClock.frameCount - m_base;
+}
+
+void WorldLog::BetweenFrames()
+{
+    if (!m_start.Reached() || g_RunState != 1 || Run_Room == nullptr) return;
+    const bool first = m_room == -1;
+    m_frame = m_start.Frame();
+    m_record.lastFrame = m_frame;
+    if (first) {
+        m_record.windowX = Call(f_window_get_x, nullptr, nullptr).ToInt32();
+        m_record.windowY = Call(f_window_get_y, nullptr, nullptr).ToInt32();
+    }
+    if (m_frame > 0 && g_FrameClock.deltaTime != kFrameMicroseconds) m_record.steadyFrames = false;
+    ReadRoom();
+    ReadGlobals();
+    ReadUnits();
+    ReadSounds();
+    if (m_kind == LogKind::Round)
+        ReadRoundPictures();
+    else
+        ReadShopPictures();
+    if (Run_RoomIndex == kRoomLoss || m_frame >= kFrameLimit) {
+        m_record.reachedLoss = Run_RoomIndex == kRoomLoss;
+        m_record.stoppedByHarness = true;
+        g_RunState = 0; // the main loop ends after this wait, and the runner shuts down
+    }
+}
+
+void WorldLog::Line(const std::string& text)
+{
+    m_record.log += std::to_string(m_frame) + " " + text + "\n";
+}
+
+void WorldLog::ReadRoom()
+{
+    if (Run_RoomIndex == m_room) return;
+    m_room = Run_RoomIndex;
+    Line("room " + std::to_string(m_room));
+    m_units.clear();
+    m_buttons.clear();
+}
+
+void WorldLog::ReadGlobals()
+{
+    const double gold = GetGlobal(n_gold).ToReal();
+    const double score = GetGlobal(n_score).ToReal();
+    if (gold != m_gold) Line("gold " + Number(gold));
+    if (score != m_score) Line("score " + Number(score));
+    m_gold = gold;
+    m_score = score;
+}
+
+void WorldLog::ReadUnits()
+{
+    std::map<int32_t, UnitSeen> now;
+    for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext) {
+        if (!Present(instance)) continue;
+        const int32_t object = instance->m_objectIndex;
+        if (object == kObjController) ReadController(instance);
+        if (object == kObjButton && m_kind == LogKind::Shop) ReadButton(instance);
+        if (object != kObjEnemy && object != kObjProjectile && object != kObjTower) continue;
+        const std::string state = StateOf(instance);
+        const double hp = object == kObjProjectile ? 0 : Get(instance, n_hp).ToReal();
+        const std::string name = object == kObjProjectile ? "" : Get(instance, n_name).ToText();
+        const int32_t id = instance->m_id;
+        now[id] = {state, hp, name};
+        const std::string who = std::to_string(id);
+        const auto seen = m_units.find(id);
+        const UnitSeen* before = seen == m_units.end() ? nullptr : &seen->second;
+        if (before == nullptr) {
+            const std::string at = Number(instance->m_x) + "," + Number(instance->m_y);
+            if (object == kObjEnemy)
+                Line("spawn " + who + " " + name + " lane " + Number(instance->m_y));
+            else if (object == kObjTower)
+                Line("tower " + who + " " + name + " at " + at);
+            else
+                Line("shot " + who + " damage " + Number(Get(instance, n_damage).ToReal()) + " at " + at);
+            if (state != "idle" && state != "normal") Line("state " + who + " " + state);
+        } else {
+            const std::string where = " at " + Number(instance->m_x);
+            if (object == kObjTower && hp < before->hp) Line("strike " + who + " hp " + Number(hp));
+            if (object == kObjEnemy && hp < before->hp) Line("hit " + who + " hp " + Number(hp) + where);
+            if (state != before->state) {
+                const bool killed = object == kObjEnemy && state == "dead" && hp == 0;
+                Line((killed ? "kill " : "state ") + who + " " + before->state + " -> " + state + where);
+            }
+        }
+        if (object == kObjTower && m_kind == LogKind::Shop) ReadTower(instance, state, before);
+    }
+    for (const auto& [id, unit] : m_units) {
+        if (now.find(id) != now.end()) continue;
+        // A tower that goes while it is being placed was refunded.
+        if (m_kind == LogKind::Shop && unit.state == "placing") Line("refund " + std::to_string(id) + " " + unit.name);
+        Line("gone " + std::to_string(id));
+    }
+    m_units = std::move(now);
+}
+
+// A tower that appears being placed was bought; one that leaves placing for idle was placed.
+void WorldLog::ReadTower(CInstance* instance, const std::string& state, const UnitSeen* seen)
+{
+    const std::string who = std::to_string(instance->m_id) + " " + Get(instance, n_name).ToText();
+    if (seen == nullptr && state == "placing") Line("buy " + who + " cost " + Number(Get(instance, n_cost).ToReal()));
+    if (seen != nullptr && seen->state == "placing" && state == "idle")
+        Line("place " + who + " at " + Number(instance->m_x) + "," + Number(instance->m_y));
+}
+
+// Each button's state as its draw shows it: open (it sells) or closed, red (its price is above the
+// gold) or not; a line when either changes, and the first time it is seen.
+void WorldLog::ReadButton(CInstance* button)
+{
+    const ButtonSeen now{bool(Get(button, n_available)), ColourOf(button) == Real(kRed)};
+    const auto seen = m_buttons.find(button->m_id);
+    if (seen != m_buttons.end() && seen->second.open == now.open && seen->second.red == now.red) return;
+    Line("button " + Get(button, n_type).ToText() + (now.open ? " open" : " closed") + (now.red ? " red" : ""));
+    m_buttons[button->m_id] = now;
+}
+
+void WorldLog::ReadController(CInstance* controller)
+{
+    const double level = Get(controller, n_level).ToReal();
+    if (level != m_level) Line("level " + Number(level));
+    m_level = level;
+    m_fade = Get(controller, n_fade_alpha).ToReal();
+}
+
+void WorldLog::ReadSounds()
+{
+    std::map<int32_t, int32_t> started;
+    const cOwningArrayDelete<CNoise>& voices = Audio_Voices();
+    for (uint64_t i = 0; i < voices.m_length; ++i) {
+        const CNoise* voice = voices.m_pArray[i];
+        if (voice != nullptr && voice->voiceId > m_lastVoice) started[voice->voiceId] = voice->sound;
+    }
+    for (const auto& [id, sound] : started) {
+        Line("sound " + std::to_string(sound));
+        m_lastVoice = std::max(m_lastVoice, id);
+    }
+}
+
+// The frame just drawn, once each: the first; the first with an enemy drawn in its hit flash
+// and a projectile in flight; the fade at half opacity.
+void WorldLog::ReadRoundPictures()
+{
+    if (m_frame == 1) Take("first_frame");
+    if (!Taken("hit_flash") && Run_RoomIndex != kRoomLoss) {
+        bool flash = false, flying = false;
+        for (CInstance* instance = Run_Room->m_activeFirst; instance; instance = instance->m_roomNext) {
+            if (!Present(instance)) continue;
+            if (instance->m_objectIndex == kObjEnemy && Get(instance, n_damage_timer).ToReal() > 0) flash = true;
+            if (instance->m_objectIndex == kObjProjectile && StateOf(instance) == "normal") flying = true;
+        }
+        if (flash && flying) Take("hit_flash");
+    }
+    if (std::fabs(m_fade - 0.5) < 1e-9 && !Taken("fade_half")) Take("fade_half");
+}
+
+// The frame just drawn, once each: a hovered button lit through the highlight shader once it has
+// grown; a hovered open button red over its red price; the tower being placed lime over a free
+// cell, and red over a taken one (inside the grid, where it stays on the last free cell); the
+// counters after the first kill.
+void WorldLog::ReadShopPictures()
+{
+    if (Run_RoomIndex != kRoomGame) return;
+    std::vector<std::string> wanted;
+    for (CInstance* instance = Run_Room->m_activeFirst; instance; instance = instance->m_roomNext) {
+        if (!Present(instance)) continue;
+        if (instance->m_objectIndex == kObjButton && bool(Get(instance, n_hover))) {
+            const Value colour = ColourOf(instance);
+            if (colour == Real(kHighlight) && Get(instance, n_scale).ToReal() > kGrownScale)
+                wanted.push_back("shop_highlight");
+            if (colour == Real(kRed) && bool(Get(instance, n_available))) wanted.push_back("shop_red_button");
+        }
+        if (instance->m_objectIndex == kObjTower && StateOf(instance) == "placing") {
+            const Value colour = ColourOf(instance);
+            if (colour == Real(kLime)) wanted.push_back("shop_placing_lime");
+            if (colour == Real(kRed) && instance->m_x <= kGridRight && instance->m_y >= kGridTop)
+                wanted.push_back("shop_placing_red");
+        }
+    }
+    if (m_score > 0) wanted.push_back("shop_counters");
+    for (const std::string& name : wanted)
+        if (!Taken(name)) Take(name);
+}
+
+bool WorldLog::Taken(const std::string& name) const
+{
+    for (const Picture& picture : m_record.pictures)
+        if (picture.name == name) return true;
+    return false;
+}
+
+void WorldLog::Take(const std::string& name)
+{
+    uint32_t width = kWidth, height = kHeight;
+    uint8_t* pixels = GR_D3D_GrabScreen(0, 0, 0, 0, &width, &height);
+    Picture picture{name, {}, m_frame};
+    if (pixels != nullptr) {
+        picture.pixels.resize(size_t(width) * height);
+        std::memcpy(picture.pixels.data(), pixels, picture.pixels.size() * 4);
+        MemoryManager::Free(pixels);
+    }
+    Line("picture " + name);
+    m_record.pictures.push_back(std::move(picture));
+}
+
+int RunBuiltGame(const std::vector<std::string>& more, const std::function<void()>& betweenFrames,
+                 const std::vector<uint8_t>* records)
+{
+    const ScratchSaveArea scratch("game_e2e");
+    FrameStepClock clock(betweenFrames);
+    ScopedClockSource installed(clock);
+    // At the offscreen display's 60 Hz the runner would pace by waiting for the refresh (a
+    // sleep, then a wait for the next refresh: two waits a frame); the timer's pacing, as
+    // display_set_timing_method(0) asks for it, with no refresh to wait for after a frame
+    // that presents nothing (one whose step changed the room), makes one wait a frame.
+    g_FramePacing.sleepTiming = true;
+    g_FramePacing.swapInterval = 0;
+    std::vector<std::string> arguments = {"runner", "-game", GAME_DATA_FILE, "-sleepmargin", "0"};
+    if (records != nullptr) {
+        const fs::path file = scratch.Root() / "input.rec";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(records->data()), std::streamsize(records->size()));
+        arguments.insert(arguments.end(), {"-playback", file.string()});
+    }
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int exitCode = Runner_Main(int(argv.size() - 1), argv.data());
+    g_FramePacing.sleepTiming = false;
+    g_FramePacing.swapInterval = 1;
+    return exitCode;
+}
+
+uint64_t FramesBeforeTheGameRoom()
+{
+    GameRoomStart start;
+    uint64_t frames = 0;
+    RunBuiltGame({"-headless"}, [&] {
+        if (!start.Reached()) return;
+        frames = g_FrameClock.frameCount;
+        g_RunState = 0;
+    });
+    return frames;
+}
+
+void CompareWithGolden(const std::string& log, const std::string& name)
+{
+    const fs::path golden = fs::path(GAME_E2E_DIR) / name;
+    if (std::getenv("GAME_E2E_UPDATE")) {
+        std::ofstream(golden, std::ios::binary) << log;
+        ADD_FAILURE() << "wrote the golden log " << golden;
+        return;
+    }
+    const std::string expected = ReadWholeFile(golden, "(no golden log)");
+    if (log == expected) return;
+    // The first line that differs says where the course changed.
+    std::istringstream a(expected), b(log);
+    std::string left, right;
+    int line = 1;
+    while (std::getline(a, left) && std::getline(b, right) && left == right) ++line;
+    ADD_FAILURE() << "the log differs from " << golden << " at line " << line << ":\n  expected: " << left
+                  << "\n  logged:   " << right;
+}
+
+::testing::AssertionResult CompareWithReference(const Picture& picture)
+{
+    const fs::path path = fs::path(GAME_E2E_DIR) / "reference" / (picture.name + ".png");
+    const auto* pixels = reinterpret_cast<const uint8_t*>(picture.pixels.data());
+    if (std::getenv("GFX_UPDATE_REFERENCES")) {
+        std::vector<uint8_t> png;
+        if (!WritePNG_ToMemory(pixels, kWidth, kHeight, &png, 9)) return ::testing::AssertionFailure() << "no PNG";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        return ::testing::AssertionFailure() << "wrote the reference " << path;
+    }
+    const std::string file = ReadWholeFile(path);
+    int width = 0, height = 0;
+    const uint8_t* decoded = ReadPNG_Decode(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()),
+                                            &width, &height, false);
+    if (decoded == nullptr || width != kWidth || height != kHeight)
+        return ::testing::AssertionFailure()
+               << "no reference image of " << kWidth << " x " << kHeight << " at " << path;
+    std::vector<Rgba> reference(size_t(width) * height);
+    std::memcpy(reference.data(), decoded, reference.size() * 4);
+    ReadPNG_FreeContext();
+    return GfxTest_ComparePixels(
+        picture.name, picture.pixels, kWidth, kHeight,
+        [&](uint32_t x, uint32_t y) { return reference[size_t(y) * kWidth + x]; }, 2);
+}
+
+void ComparePictures(const RunRecord& record, const std::vector<std::string>& names)
+{
+    std::vector<std::string> taken;
+    for (const Picture& picture : record.pictures) taken.push_back(picture.name);
+    EXPECT_EQ(taken, names) << record.log;
+    for (const Picture& picture : record.pictures) {
+        SCOPED_TRACE(picture.name + " of frame " + std::to_string(picture.frame));
+        ASSERT_EQ(picture.pixels.size(), size_t(kWidth) * kHeight);
+        EXPECT_TRUE(CompareWithReference(picture));
+    }
+}
+
+} // namespace game_e2e

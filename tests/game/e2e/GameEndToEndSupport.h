@@ -1,0 +1,147 @@
+#pragma once
+// The end-to-end harness's pieces: the runner run in-process on the built game.dat under a
+// stepping clock (every frame 16,667 microseconds long), the start in the game room whatever room
+// the game begins in, the log of the world read between frames, and the comparisons with the
+// golden log and the reference images.
+//
+// GAME_E2E_UPDATE=1 writes the golden logs instead; GFX_UPDATE_REFERENCES=1 writes the images
+// (reference/*.png).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GfxTestSupport.h"
+
+class CInstance;
+
+namespace game_e2e {
+
+constexpr int64_t kFrameMicroseconds = 16'667;
+// The round ends long before this: the first enemy in an open lane walks 624 pixels at 0.5 a step.
+constexpr uint64_t kFrameLimit = 6'000;
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+constexpr int32_t kRoomGame = 1;
+constexpr int32_t kRoomLoss = 2;
+
+struct Picture {
+    std::string name;
+    std::vector<Rgba> pixels;
+    uint64_t frame = 0;
+};
+
+// What one run logged and read back.
+struct RunRecord {
+    std::string log;
+    std::vector<Picture> pictures;
+    int exitCode = -1;
+    bool reachedLoss = false;
+    // The harness ended the run (the loss room or the frame limit), not the game itself.
+    bool stoppedByHarness = false;
+    bool steadyFrames = true;
+    // The last frame read, counted from the game room's first.
+    uint64_t lastFrame = 0;
+    // The window's desktop origin, window_get_x and window_get_y in the game room's first frame.
+    int32_t windowX = 0;
+    int32_t windowY = 0;
+};
+
+// Begins the run in the game room whatever room the game starts in: between frames, a run that is
+// not there yet goes there once with the runner's room_goto. Frames count from the one whose end
+// first finds the game room playing.
+class GameRoomStart {
+public:
+    // Between frames: true once the game room has been reached.
+    bool Reached();
+    // The frame just ended, counted from the game room's first.
+    uint64_t Frame() const;
+
+private:
+    bool m_asked = false;
+    bool m_reached = false;
+    uint64_t m_base = 0;
+};
+
+// What a log follows besides the round itself, and which frames it reads back.
+enum class LogKind {
+    // The round: the first frame, a hit flash with projectiles in flight, the loss fade at half.
+    Round,
+    // The round and the shop: purchases, placements, refunds, the buttons' open and red states;
+    // the highlight, a red button over its red price, the placing tower lime and red, the counters
+    // after the first kill.
+    Shop,
+};
+
+struct UnitSeen {
+    std::string state;
+    double hp;
+    std::string name;
+};
+
+struct ButtonSeen {
+    bool open;
+    bool red;
+};
+
+// Reads the world between frames and writes the log lines of what changed: spawns with their kind
+// and lane, state changes, strikes on towers, shots, hits and kills, gold, score, the level, the
+// sounds that started and the room. Ends the run at the loss room or the frame limit.
+class WorldLog {
+public:
+    explicit WorldLog(RunRecord& record, LogKind kind = LogKind::Round) : m_record(record), m_kind(kind) {}
+
+    void BetweenFrames();
+
+private:
+    void Line(const std::string& text);
+    void ReadRoom();
+    void ReadGlobals();
+    void ReadUnits();
+    void ReadTower(CInstance* instance, const std::string& state, const UnitSeen* seen);
+    void ReadButton(CInstance* button);
+    void ReadController(CInstance* controller);
+    void ReadSounds();
+    void ReadRoundPictures();
+    void ReadShopPictures();
+    bool Taken(const std::string& name) const;
+    void Take(const std::string& name);
+
+    RunRecord& m_record;
+    const LogKind m_kind;
+    GameRoomStart m_start;
+    uint64_t m_frame = 0;
+    int32_t m_room = -1;
+    double m_gold = -1, m_score = -1, m_level = -1, m_fade = 0;
+    int32_t m_lastVoice = 0;
+    std::map<int32_t, UnitSeen> m_units;
+    std::map<int32_t, ButtonSeen> m_buttons;
+};
+
+// One run of the runner on the built game.dat with the arguments after the program's and the data
+// file's, its save area in a folder of its own, betweenFrames called in each pacing wait; its exit
+// code. With records, the run plays them back (-playback of a file in that folder).
+int RunBuiltGame(const std::vector<std::string>& more, const std::function<void()>& betweenFrames,
+                 const std::vector<uint8_t>* records = nullptr);
+
+// The frames a run spends before the game room's first (none when the game starts there), read
+// from a short headless run.
+uint64_t FramesBeforeTheGameRoom();
+
+// The log against the golden file of that name beside the test, or written there when asked.
+void CompareWithGolden(const std::string& log, const std::string& golden);
+
+// The picture against reference/<name>.png within 2 per channel; on failure the picture and a
+// map of the differing pixels are written under gfx-failures/. With GFX_UPDATE_REFERENCES set the
+// picture becomes the reference instead.
+::testing::AssertionResult CompareWithReference(const Picture& picture);
+
+// Each picture of the record against its reference, and the names in the order taken.
+void ComparePictures(const RunRecord& record, const std::vector<std::string>& names);
+
+} // namespace game_e2e
