@@ -385,7 +385,7 @@ uint64_t FramesBeforeTheGameRoom()
 {
     GameRoomStart start;
     uint64_t frames = 0;
-    RunBuiltGame({"-headless"}, [&] {
+    RunBuiltGame({}, [&] {
         if (!start.Reached()) return;
         frames = g_FrameClock.frameCount;
         g_RunState = 0;

@@ -130,7 +130,7 @@ int RunBuiltGame(const std::vector<std::string>& more, const std::function<void(
                  const std::vector<uint8_t>* records = nullptr);
 
 // The frames a run spends before the game room's first (none when the game starts there), read
-// from a short headless run.
+// from a short run that stops there.
 uint64_t FramesBeforeTheGameRoom();
 
 // The log against the golden file of that name beside the test, or written there when asked.
