@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "ScratchSaveArea.h"
+#include "game/GameInternal.h"
 #include "audio/AudioVoice.h"
 #include "core/MemoryManager.h"
 #include "gfx/Frame.h"
@@ -40,19 +41,13 @@ namespace fs = std::filesystem;
 using namespace twl;
 using namespace twl::literals;
 
-constexpr int32_t kObjController = 0;
-constexpr int32_t kObjButton = 2;
-constexpr int32_t kObjEnemy = 4;
-constexpr int32_t kObjProjectile = 5;
-constexpr int32_t kObjTower = 6;
-
-// The shop's colours: the placing tower over a free cell and elsewhere, a button's highlight.
-constexpr double kLime = 65280;
-constexpr double kRed = 255;
-constexpr double kHighlight = 16777215;
-// The placement grid: x 0 to 240, y 40 to 360.
-constexpr double kGridRight = 240;
-constexpr double kGridTop = 40;
+constexpr int32_t kObjController = int32_t(game::kObjController);
+constexpr int32_t kObjButton = int32_t(game::kObjButton);
+constexpr int32_t kObjEnemy = int32_t(game::kObjEnemy);
+constexpr int32_t kObjProjectile = int32_t(game::kObjProjectile);
+constexpr int32_t kObjTower = int32_t(game::kObjTower);
+// The placement grid's right edge.
+constexpr double kGridRight = game::kCellSize * game::kGridColumns;
 // A hovered button grows from 1 towards 1.05; past this it has grown most of the way.
 constexpr double kGrownScale = 1.03;
 
@@ -257,7 +252,7 @@ void WorldLog::ReadTower(CInstance* instance, const std::string& state, const Un
 // gold) or not; a line when either changes, and the first time it is seen.
 void WorldLog::ReadButton(CInstance* button)
 {
-    const ButtonSeen now{bool(Get(button, n_available)), ColourOf(button) == Real(kRed)};
+    const ButtonSeen now{bool(Get(button, n_available)), ColourOf(button) == Real(game::kRed)};
     const auto seen = m_buttons.find(button->m_id);
     if (seen != m_buttons.end() && seen->second.open == now.open && seen->second.red == now.red) return;
     Line("button " + Get(button, n_type).ToText() + (now.open ? " open" : " closed") + (now.red ? " red" : ""));
@@ -315,14 +310,14 @@ void WorldLog::ReadShopPictures()
         if (!Present(instance)) continue;
         if (instance->m_objectIndex == kObjButton && bool(Get(instance, n_hover))) {
             const Value colour = ColourOf(instance);
-            if (colour == Real(kHighlight) && Get(instance, n_scale).ToReal() > kGrownScale)
+            if (colour == Real(game::kHighlight) && Get(instance, n_scale).ToReal() > kGrownScale)
                 wanted.push_back("shop_highlight");
-            if (colour == Real(kRed) && bool(Get(instance, n_available))) wanted.push_back("shop_red_button");
+            if (colour == Real(game::kRed) && bool(Get(instance, n_available))) wanted.push_back("shop_red_button");
         }
         if (instance->m_objectIndex == kObjTower && StateOf(instance) == "placing") {
             const Value colour = ColourOf(instance);
-            if (colour == Real(kLime)) wanted.push_back("shop_placing_lime");
-            if (colour == Real(kRed) && instance->m_x <= kGridRight && instance->m_y >= kGridTop)
+            if (colour == Real(game::kLime)) wanted.push_back("shop_placing_lime");
+            if (colour == Real(game::kRed) && instance->m_x <= kGridRight && instance->m_y >= game::kGridTop)
                 wanted.push_back("shop_placing_red");
         }
     }

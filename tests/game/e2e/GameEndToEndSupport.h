@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "game/GameAssets.h"
 
 class CInstance;
 
@@ -27,8 +28,8 @@ constexpr uint64_t kFrameLimit = 6'000;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-constexpr int32_t kRoomGame = 1;
-constexpr int32_t kRoomLoss = 2;
+constexpr int32_t kRoomGame = int32_t(game::kRoomGame);
+constexpr int32_t kRoomLoss = int32_t(game::kRoomLoss);
 
 struct Picture {
     std::string name;
