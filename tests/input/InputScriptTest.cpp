@@ -101,6 +101,7 @@ TEST_F(InputScriptTest, AScriptsFramesEqualTheLiveUpdatesOfTheSameMessages)
 {
     const InputScript script = Converted(R"(window -20 7
 0 mouse 5 5
+0 press key b     # dropped by the first update, as live
 1 press right
 1 press key a
 2 press key f12   # a second key: the current one until it goes up
@@ -113,10 +114,8 @@ TEST_F(InputScriptTest, AScriptsFramesEqualTheLiveUpdatesOfTheSameMessages)
 )");
     // The converter leaves the input state as a new run has it; the live frames start there.
     const std::vector<std::vector<WindowMessage>> messages = {
-        {MouseMove(5, 5)},
-        {ButtonDown(2, 5, 5), KeyDown('A')},
-        {KeyDown(123), ButtonUp(2, 5, 5)},
-        {KeyUp(123), ButtonDown(3, 5, 5), ButtonUp(3, 5, 5)},
+        {MouseMove(5, 5), KeyDown('B')},   {ButtonDown(2, 5, 5), KeyDown('A')},
+        {KeyDown(123), ButtonUp(2, 5, 5)}, {KeyUp(123), ButtonDown(3, 5, 5), ButtonUp(3, 5, 5)},
         {KeyUp('A'), MouseMove(300, -4)},
     };
     ASSERT_EQ(script.frames, messages.size());
@@ -131,6 +130,8 @@ TEST_F(InputScriptTest, AScriptsFramesEqualTheLiveUpdatesOfTheSameMessages)
         EXPECT_EQ(std::memcmp(want, &script.records[frame * kInputFrameRecordSize], sizeof want), 0)
             << "frame " << frame;
     }
+    EXPECT_EQ(FrameOf(script, 0).keyHeld['B'], 0);
+    EXPECT_EQ(FrameOf(script, 0).mouseX, 5);
 }
 
 TEST_F(InputScriptTest, KeyNames)

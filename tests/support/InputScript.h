@@ -3,7 +3,8 @@
 // -playback file, so a test can play a game with input written by hand.
 //
 // One instruction a line; '#' starts a comment; blank lines are skipped. Frames count from 0, the
-// runner's first frame, and the lines name them in order (never backwards):
+// runner's first frame (or the first after the lead frames asked for), and the lines name them in
+// order (never backwards):
 //
 //   window <x> <y>                  the window's desktop origin (once, before any frame line): the
 //                                   desktop cursor of a frame is this plus the mouse position
@@ -17,8 +18,10 @@
 // The file holds the frames 0 to the last one named. Each frame is what the runner's live update
 // makes of the same messages arriving before it: the script drives the input layer's own window
 // handlers and merge, so held, pressed and released flags, the last and current key and button
-// follow the live rules exactly. That uses the process's input state: convert before a run, not
-// during one (the state is reset before and after).
+// follow the live rules exactly; as live, the presses and releases that reach the first frame's
+// update are dropped (it starts from the state scripts left), the mouse position is not. That uses
+// the process's input state: convert before a run, not during one (the state is reset before and
+// after).
 
 #include <cstdint>
 #include <string>
