@@ -33,9 +33,13 @@ struct FontState {
     int glyphCount = 0;
 };
 
+FontState s_font;
+
+// The font is asked for by the first text drawn or measured, not before: most runs never show the
+// overlay.
 FontState& Font()
 {
-    static FontState font;
+    FontState& font = s_font;
     if (!font.asked && DebugOverlay_Services().font) {
         font.asked = true;
         if (!DebugOverlay_Services().font(&font.texture, &font.glyphs, &font.glyphCount) || font.glyphs == nullptr)
@@ -238,7 +242,7 @@ int DebugFont_LineHeight()
 
 void DebugFont_Free()
 {
-    FontState& font = Font();
-    if (font.texture != nullptr) GR_Texture_Free(font.texture);
-    font = FontState{};
+    // Never through Font(): forgetting a font that was never made must not make it.
+    if (s_font.texture != nullptr) GR_Texture_Free(s_font.texture);
+    s_font = FontState{};
 }

@@ -203,7 +203,6 @@ void DebugOverlay_Init()
     s_profiler.depth = 0;
     s_profiler.droppedOpen = 0;
     s_profiler.frameStarted = false;
-    DebugFont_LineHeight();
 }
 
 void DebugOverlay_Free()

@@ -1,5 +1,5 @@
 #pragma once
-// The runner's own 18 built-in images, drawn by code into a table of the form that
+// The runner's own 18 built-in images, drawn by code at build time into a table of the form that
 // EmbeddedResource_Init takes.
 //
 //   0        "RAW " 64 x 64, a white square (no user)
@@ -17,10 +17,12 @@ struct Texture;
 constexpr int kBuiltinImageCount = 18;
 constexpr int kBuiltinDebugFont = 15;
 constexpr int kBuiltinStartupImage = 17;
+// The debug font's cell: codes 0-127 in 16 columns of cells this many texels square.
+constexpr int kDebugFontCell = 16;
 // Glyphs of codes from here on are not drawn.
 constexpr int kDebugFontGlyphCount = 137;
 
-// The table, built on first use and kept for the run (thread-safe).
+// The table, held in the program for the whole run.
 const uint8_t* BuiltinImages_Table();
 
 // The debug font's glyph table: u8 x, y, width, height in texels per character code, for codes

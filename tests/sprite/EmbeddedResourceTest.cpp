@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "BuiltinImageMaker.h"
 #include "ImageTestSupport.h"
 #include "sprite/BuiltinImages.h"
 #include "sprite/ReadPNG.h"
@@ -95,6 +97,48 @@ TEST(BuiltinImages, TableHoldsEighteenPagesInTheirFormats)
             EXPECT_EQ(Word(page + 12), 0u); // 32-bit RGBA
             EXPECT_EQ(size, 16 + expected.width * expected.height * 4);
         }
+    }
+}
+
+// The pixels of a PNG page, copied out of the decoder's shared context.
+std::vector<uint8_t> DecodedPixels(const uint8_t* page, uint32_t size, int* width, int* height)
+{
+    const uint8_t* pixels = ReadPNG_Decode(page, size, width, height, false);
+    std::vector<uint8_t> copy;
+    if (pixels != nullptr) copy.assign(pixels, pixels + size_t(*width) * size_t(*height) * 4);
+    ReadPNG_FreeContext();
+    return copy;
+}
+
+TEST(BuiltinImages, TableHoldsTheMakersPixels)
+{
+    // The runner carries the table drawn at build time; a fresh run of the maker must give the same
+    // layout and pixels (PNG bytes may differ with the encoder, their pixels may not).
+    const std::vector<uint8_t> made = BuiltinImageMaker_Table();
+    const uint8_t* table = BuiltinImages_Table();
+    ASSERT_EQ(Word(table), Word(made.data()));
+    for (uint32_t i = 0; i < Word(made.data()); ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t size = Word(table + 4 + 8 * i);
+        const uint32_t offset = Word(table + 8 + 8 * i);
+        const uint32_t madeSize = Word(made.data() + 4 + 8 * i);
+        const uint32_t madeOffset = Word(made.data() + 8 + 8 * i);
+        ASSERT_LE(uint64_t(madeOffset) + madeSize, made.size());
+        const uint8_t* page = table + offset;
+        const uint8_t* madePage = made.data() + madeOffset;
+        if (std::memcmp(madePage, "RAW ", 4) == 0) {
+            ASSERT_EQ(size, madeSize);
+            EXPECT_EQ(offset, madeOffset);
+            EXPECT_EQ(std::memcmp(page, madePage, size), 0);
+            continue;
+        }
+        int width = 0, height = 0, madeWidth = 0, madeHeight = 0;
+        const std::vector<uint8_t> pixels = DecodedPixels(page, size, &width, &height);
+        const std::vector<uint8_t> madePixels = DecodedPixels(madePage, madeSize, &madeWidth, &madeHeight);
+        ASSERT_FALSE(madePixels.empty());
+        EXPECT_EQ(width, madeWidth);
+        EXPECT_EQ(height, madeHeight);
+        EXPECT_TRUE(pixels == madePixels);
     }
 }
 
