@@ -2,20 +2,18 @@
 // Owners of FFmpeg's codec contexts, packets and frames, shared by the video decoder and the code
 // that writes clips.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 #include <memory>
 
+#include "asset/VideoLibraries.h"
+
 struct AvCodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { Av().avcodec_free_context(&codec); }
 };
 struct AvPacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Av().av_packet_free(&packet); }
 };
 struct AvFrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Av().av_frame_free(&frame); }
 };
 
 using AvCodecOwner = std::unique_ptr<AVCodecContext, AvCodecFree>;

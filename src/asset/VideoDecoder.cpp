@@ -1,12 +1,8 @@
 #include "asset/VideoDecoder.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -17,20 +13,20 @@ extern "C" {
 namespace {
 
 struct FormatFree {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    void operator()(AVFormatContext* format) const { Av().avformat_close_input(&format); }
 };
 struct ScaleFree {
-    void operator()(SwsContext* scale) const { sws_freeContext(scale); }
+    void operator()(SwsContext* scale) const { Av().sws_freeContext(scale); }
 };
 struct ResampleFree {
-    void operator()(SwrContext* resample) const { swr_free(&resample); }
+    void operator()(SwrContext* resample) const { Av().swr_free(&resample); }
 };
 // The I/O context of a memory open: its buffer belongs to FFmpeg once handed over.
 struct IoFree {
     void operator()(AVIOContext* io) const
     {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        Av().av_freep(&io->buffer);
+        Av().avio_context_free(&io);
     }
 };
 
@@ -80,7 +76,7 @@ int64_t MemorySeek(void* opaque, int64_t offset, int whence)
 std::string ErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    Av().av_strerror(code, text, sizeof(text));
     return text;
 }
 
@@ -88,7 +84,7 @@ std::string ErrorText(int code)
 int64_t ToMicroseconds(int64_t time, AVRational base)
 {
     if (time == AV_NOPTS_VALUE) return 0;
-    return av_rescale_q(time, base, AVRational{1, 1000000});
+    return Av().av_rescale_q(time, base, AVRational{1, 1000000});
 }
 
 constexpr int kMemoryIoBlock = 32768;
@@ -108,8 +104,8 @@ struct VideoDecoder::Context {
     AvCodecOwner audio;
     int videoStream = -1;
     int audioStream = -1;
-    AvPacketOwner packet{av_packet_alloc()};
-    AvFrameOwner frame{av_frame_alloc()};
+    AvPacketOwner packet;
+    AvFrameOwner frame;
     std::unique_ptr<SwsContext, ScaleFree> scale;
     std::unique_ptr<SwrContext, ResampleFree> resample;
     bool demuxerDone = false;
@@ -122,19 +118,32 @@ VideoDecoder::VideoDecoder() : m_context(std::make_unique<Context>())
 
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::OpenFile(const std::string& path, std::string* error)
+bool VideoDecoder::Prepare(std::string* error)
 {
+    std::string missing;
+    if (!VideoLibraries_Open(&missing)) {
+        *error = "video decoding is not available: " + missing;
+        return false;
+    }
+    if (!m_context->packet) m_context->packet.reset(Av().av_packet_alloc());
+    if (!m_context->frame) m_context->frame.reset(Av().av_frame_alloc());
     if (!m_context->packet || !m_context->frame) {
         *error = "out of memory";
         return false;
     }
+    return true;
+}
+
+bool VideoDecoder::OpenFile(const std::string& path, std::string* error)
+{
+    if (!Prepare(error)) return false;
     // Only the file protocol: a script's text must never name a network or device source.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* format = nullptr;
     const std::string url = "file:" + path;
-    const int status = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int status = Av().avformat_open_input(&format, url.c_str(), nullptr, &options);
+    Av().av_dict_free(&options);
     if (status < 0) {
         *error = ErrorText(status);
         return false;
@@ -145,25 +154,22 @@ bool VideoDecoder::OpenFile(const std::string& path, std::string* error)
 
 bool VideoDecoder::OpenMemory(const uint8_t* data, size_t size, std::string* error)
 {
-    if (!m_context->packet || !m_context->frame) {
-        *error = "out of memory";
-        return false;
-    }
+    if (!Prepare(error)) return false;
     m_context->memory = MemoryFile{data, int64_t(size), 0};
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kMemoryIoBlock));
+    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kMemoryIoBlock));
     if (buffer == nullptr) {
         *error = "out of memory";
         return false;
     }
-    AVIOContext* io = avio_alloc_context(buffer, kMemoryIoBlock, 0, &m_context->memory, MemoryRead, nullptr,
+    AVIOContext* io = Av().avio_alloc_context(buffer, kMemoryIoBlock, 0, &m_context->memory, MemoryRead, nullptr,
                                          MemorySeek);
     if (io == nullptr) {
-        av_free(buffer);
+        Av().av_free(buffer);
         *error = "out of memory";
         return false;
     }
     m_context->io.reset(io);
-    AVFormatContext* format = avformat_alloc_context();
+    AVFormatContext* format = Av().avformat_alloc_context();
     if (format == nullptr) {
         *error = "out of memory";
         return false;
@@ -171,9 +177,9 @@ bool VideoDecoder::OpenMemory(const uint8_t* data, size_t size, std::string* err
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "", 0);
-    const int status = avformat_open_input(&format, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "protocol_whitelist", "", 0);
+    const int status = Av().avformat_open_input(&format, nullptr, nullptr, &options);
+    Av().av_dict_free(&options);
     if (status < 0) {
         *error = ErrorText(status);
         return false;
@@ -185,13 +191,13 @@ bool VideoDecoder::OpenMemory(const uint8_t* data, size_t size, std::string* err
 bool VideoDecoder::OpenStreams(std::string* error)
 {
     AVFormatContext* format = m_context->format.get();
-    int status = avformat_find_stream_info(format, nullptr);
+    int status = Av().avformat_find_stream_info(format, nullptr);
     if (status < 0) {
         *error = ErrorText(status);
         return false;
     }
     const AVCodec* videoCodec = nullptr;
-    status = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+    status = Av().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
     if (status < 0 || videoCodec == nullptr) {
         *error = "no video stream";
         return false;
@@ -203,9 +209,9 @@ bool VideoDecoder::OpenStreams(std::string* error)
                  " refused";
         return false;
     }
-    m_context->video.reset(avcodec_alloc_context3(videoCodec));
-    if (!m_context->video || avcodec_parameters_to_context(m_context->video.get(), parameters) < 0 ||
-        (status = avcodec_open2(m_context->video.get(), videoCodec, nullptr)) < 0) {
+    m_context->video.reset(Av().avcodec_alloc_context3(videoCodec));
+    if (!m_context->video || Av().avcodec_parameters_to_context(m_context->video.get(), parameters) < 0 ||
+        (status = Av().avcodec_open2(m_context->video.get(), videoCodec, nullptr)) < 0) {
         *error = "video decoder: " + ErrorText(status);
         return false;
     }
@@ -215,29 +221,29 @@ bool VideoDecoder::OpenStreams(std::string* error)
 
     // Sound is optional: a stream that will not open leaves the video silent.
     const AVCodec* audioCodec = nullptr;
-    const int audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &audioCodec, 0);
+    const int audioStream = Av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &audioCodec, 0);
     if (audioStream >= 0 && audioCodec != nullptr) {
-        AvCodecOwner audio(avcodec_alloc_context3(audioCodec));
-        if (audio && avcodec_parameters_to_context(audio.get(), format->streams[audioStream]->codecpar) >= 0 &&
-            avcodec_open2(audio.get(), audioCodec, nullptr) >= 0 && audio->sample_rate > 0 &&
+        AvCodecOwner audio(Av().avcodec_alloc_context3(audioCodec));
+        if (audio && Av().avcodec_parameters_to_context(audio.get(), format->streams[audioStream]->codecpar) >= 0 &&
+            Av().avcodec_open2(audio.get(), audioCodec, nullptr) >= 0 && audio->sample_rate > 0 &&
             audio->sample_rate <= 384000 && audio->ch_layout.nb_channels > 0) {
             m_soundChannels = audio->ch_layout.nb_channels >= 2 ? 2 : 1;
             m_soundRate = audio->sample_rate;
             AVChannelLayout outLayout;
-            av_channel_layout_default(&outLayout, m_soundChannels);
+            Av().av_channel_layout_default(&outLayout, m_soundChannels);
             SwrContext* resample = nullptr;
-            if (swr_alloc_set_opts2(&resample, &outLayout, AV_SAMPLE_FMT_S16, m_soundRate, &audio->ch_layout,
+            if (Av().swr_alloc_set_opts2(&resample, &outLayout, AV_SAMPLE_FMT_S16, m_soundRate, &audio->ch_layout,
                                     audio->sample_fmt, audio->sample_rate, 0, nullptr) >= 0 &&
-                swr_init(resample) >= 0) {
+                Av().swr_init(resample) >= 0) {
                 m_context->resample.reset(resample);
                 m_context->audio = std::move(audio);
                 m_context->audioStream = audioStream;
                 m_context->audioDrained = false;
                 m_audioCodec = m_context->audio.get();
             } else {
-                swr_free(&resample);
+                Av().swr_free(&resample);
             }
-            av_channel_layout_uninit(&outLayout);
+            Av().av_channel_layout_uninit(&outLayout);
         }
     }
     // Streams we do not read are not demuxed into packets at all.
@@ -268,24 +274,24 @@ bool VideoDecoder::ConvertPicture(VideoPicture* picture)
                         size_t(width) * 2);
         return true;
     }
-    SwsContext* scale = sws_getCachedContext(m_context->scale.release(), width, height, AVPixelFormat(frame->format),
+    SwsContext* scale = Av().sws_getCachedContext(m_context->scale.release(), width, height, AVPixelFormat(frame->format),
                                              width, height, AV_PIX_FMT_YUYV422, SWS_POINT, nullptr, nullptr, nullptr);
     m_context->scale.reset(scale);
     if (scale == nullptr) return false;
     uint8_t* planes[4] = {picture->bytes.data(), nullptr, nullptr, nullptr};
     const int lines[4] = {int(stride), 0, 0, 0};
-    return sws_scale(scale, frame->data, frame->linesize, 0, height, planes, lines) == height;
+    return Av().sws_scale(scale, frame->data, frame->linesize, 0, height, planes, lines) == height;
 }
 
 bool VideoDecoder::ConvertSound(VideoSound* sound)
 {
     AVFrame* frame = m_context->frame.get();
     if (frame->nb_samples <= 0) return false;
-    const int capacity = swr_get_out_samples(m_context->resample.get(), frame->nb_samples);
+    const int capacity = Av().swr_get_out_samples(m_context->resample.get(), frame->nb_samples);
     if (capacity <= 0) return false;
     sound->samples.resize(size_t(capacity) * size_t(m_soundChannels));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound->samples.data())};
-    const int count = swr_convert(m_context->resample.get(), out, capacity,
+    const int count = Av().swr_convert(m_context->resample.get(), out, capacity,
                                   const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (count <= 0) return false;
     sound->samples.resize(size_t(count) * size_t(m_soundChannels));
@@ -299,10 +305,10 @@ VideoDecoder::Result VideoDecoder::Receive(VideoPicture* picture, VideoSound* so
     *got = false;
     AVFrame* frame = m_context->frame.get();
     if (!m_context->videoDrained) {
-        const int status = avcodec_receive_frame(m_context->video.get(), frame);
+        const int status = Av().avcodec_receive_frame(m_context->video.get(), frame);
         if (status == 0) {
             const bool converted = ConvertPicture(picture);
-            av_frame_unref(frame);
+            Av().av_frame_unref(frame);
             if (!converted) return Result::kError;
             *got = true;
             return Result::kPicture;
@@ -313,10 +319,10 @@ VideoDecoder::Result VideoDecoder::Receive(VideoPicture* picture, VideoSound* so
             return Result::kError;
     }
     if (m_context->audio && !m_context->audioDrained) {
-        const int status = avcodec_receive_frame(m_context->audio.get(), frame);
+        const int status = Av().avcodec_receive_frame(m_context->audio.get(), frame);
         if (status == 0) {
             const bool converted = ConvertSound(sound);
-            av_frame_unref(frame);
+            Av().av_frame_unref(frame);
             // A sound block that will not convert is passed over; the picture goes on.
             if (converted) {
                 *got = true;
@@ -346,12 +352,12 @@ VideoDecoder::Result VideoDecoder::Next(VideoPicture* picture, VideoSound* sound
             return Result::kEnd;
         }
         AVPacket* packet = m_context->packet.get();
-        const int status = av_read_frame(m_context->format.get(), packet);
+        const int status = Av().av_read_frame(m_context->format.get(), packet);
         if (status < 0) {
             // The end of the file, or a read error: either way the decoders give what they hold.
             m_context->demuxerDone = true;
-            avcodec_send_packet(m_context->video.get(), nullptr);
-            if (m_context->audio) avcodec_send_packet(m_context->audio.get(), nullptr);
+            Av().avcodec_send_packet(m_context->video.get(), nullptr);
+            if (m_context->audio) Av().avcodec_send_packet(m_context->audio.get(), nullptr);
             continue;
         }
         AVCodecContext* codec = nullptr;
@@ -360,8 +366,8 @@ VideoDecoder::Result VideoDecoder::Next(VideoPicture* picture, VideoSound* sound
         else if (packet->stream_index == m_context->audioStream && !m_context->audioDrained)
             codec = m_context->audio.get();
         // A packet the decoder refuses (damaged data) is dropped; decoding goes on.
-        if (codec != nullptr) avcodec_send_packet(codec, packet);
-        av_packet_unref(packet);
+        if (codec != nullptr) Av().avcodec_send_packet(codec, packet);
+        Av().av_packet_unref(packet);
     }
 }
 
@@ -369,15 +375,15 @@ bool VideoDecoder::Seek(int64_t microseconds)
 {
     if (!m_context->format) return false;
     const AVStream* stream = m_context->format->streams[m_context->videoStream];
-    const int64_t target = av_rescale_q(std::max<int64_t>(microseconds, 0), AVRational{1, 1000000}, stream->time_base);
-    if (av_seek_frame(m_context->format.get(), m_context->videoStream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(m_context->format.get(), -1, std::max<int64_t>(microseconds, 0), AVSEEK_FLAG_BACKWARD) < 0)
+    const int64_t target = Av().av_rescale_q(std::max<int64_t>(microseconds, 0), AVRational{1, 1000000}, stream->time_base);
+    if (Av().av_seek_frame(m_context->format.get(), m_context->videoStream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        Av().av_seek_frame(m_context->format.get(), -1, std::max<int64_t>(microseconds, 0), AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(m_context->video.get());
+    Av().avcodec_flush_buffers(m_context->video.get());
     m_context->demuxerDone = false;
     m_context->videoDrained = false;
     if (m_context->audio) {
-        avcodec_flush_buffers(m_context->audio.get());
+        Av().avcodec_flush_buffers(m_context->audio.get());
         m_context->audioDrained = false;
     }
     return true;

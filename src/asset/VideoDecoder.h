@@ -62,6 +62,8 @@ public:
 
 private:
     struct Context;
+    // The libraries opened and the packet and frame made; false with the reason otherwise.
+    bool Prepare(std::string* error);
     bool OpenStreams(std::string* error);
     Result Receive(VideoPicture* picture, VideoSound* sound, bool* got);
     bool ConvertPicture(VideoPicture* picture);

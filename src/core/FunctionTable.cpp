@@ -204,7 +204,13 @@ bool Code_Function_Find(const char* name, int32_t* id)
 {
     *id = -1;
     if (name == nullptr || *name == '\0') return false;
-    if (s_scriptHooks.count && s_scriptHooks.name) {
+    if (s_scriptHooks.indexOfName) {
+        const int32_t index = s_scriptHooks.indexOfName(name);
+        if (index >= 0 && Script_Exists(index)) {
+            *id = FUNCTION_ID_FIRST_SCRIPT + index;
+            return true;
+        }
+    } else if (s_scriptHooks.count && s_scriptHooks.name) {
         const int32_t count = s_scriptHooks.count();
         for (int32_t i = 0; i < count; ++i) {
             const char* scriptName = Script_Exists(i) ? s_scriptHooks.name(i) : nullptr;

@@ -151,8 +151,11 @@ struct ScriptTableHooks {
     // The first script whose compiled entry is function, or -1, from an index the table's owner
     // builds with the table (a method value of any script costs the same); null: a scan.
     Optional<int32_t(CompiledFunction function)> indexOf;
+    // The first script of that name, or -1, from an index built with the table: binding the
+    // compiled code looks up every function it calls by name. Null: a scan.
+    Optional<int32_t(const char* name)> indexOfName;
 
-    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder, indexOf)
+    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder, indexOf, indexOfName)
 };
 ScriptTableHooks& Function_ScriptHooks();
 bool Script_Exists(int32_t index);

@@ -1,7 +1,5 @@
 #include "net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <atomic>
@@ -16,6 +14,7 @@
 
 #include "core/Console.h"
 #include "lib/DsMap.h"
+#include "net/CurlLibrary.h"
 #include "net/HttpHeaders.h"
 #include "platform/Mutex.h"
 
@@ -68,18 +67,18 @@ struct CookieShare {
 
     CookieShare()
     {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        share = curl_share_init();
+        Curl().global_init(CURL_GLOBAL_DEFAULT);
+        share = Curl().share_init();
         if (share == nullptr) return;
-        curl_share_setopt(
+        Curl().share_setopt(
             share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
                 static_cast<CookieShare*>(user)->locks[data].lock();
             });
-        curl_share_setopt(
+        Curl().share_setopt(
             share, CURLSHOPT_UNLOCKFUNC,
             +[](CURL*, curl_lock_data data, void* user) { static_cast<CookieShare*>(user)->locks[data].unlock(); });
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        Curl().share_setopt(share, CURLSHOPT_USERDATA, this);
+        Curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
 };
 
@@ -113,7 +112,7 @@ void SizeFromHeaders(HttpRecord* record)
     if (record->sized) return;
     record->sized = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(record->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+    if (Curl().easy_getinfo(record->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
     if (length >= 0 && length + 1 > record->bufferSize)
         record->bufferSize = std::min<int64_t>(length + 1, kMaxPreallocation);
     MutexGuard lock(HttpMutex_Get());
@@ -163,78 +162,80 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
 
 void Transfer(HttpRecord* record)
 {
-    CURL* easy = curl_easy_init();
+    std::string missing;
+    if (!CurlLibrary_Open(&missing)) return Fail(record, "HTTP is not available: " + missing);
+    CURL* easy = Curl().easy_init();
     if (easy == nullptr) return Fail(record, "curl_easy_init failed");
     record->easy = easy;
     char errors[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    curl_easy_setopt(easy, CURLOPT_URL, record->m_url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, record);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, record);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(easy, CURLOPT_URL, record->m_url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, record);
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, record);
+    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
     if (!record->noCookies && Cookies().share != nullptr) {
-        curl_easy_setopt(easy, CURLOPT_SHARE, Cookies().share);
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+        Curl().easy_setopt(easy, CURLOPT_SHARE, Cookies().share);
+        Curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
     // A request that waits for "100 Continue" before its body would stall on simple servers.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = Curl().slist_append(headers, "Expect:");
     int32_t open = HTTP_STATUS_OPEN_GET;
     switch (record->kind) {
     case Kind::Get:
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        headers = curl_slist_append(headers, "Accept:");
+        Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        headers = Curl().slist_append(headers, "Accept:");
         break;
     case Kind::Post:
         open = HTTP_STATUS_OPEN_POST;
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        headers = Curl().slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         break;
     case Kind::Request:
         open = record->method == "POST"  ? HTTP_STATUS_OPEN_POST
                : record->method == "GET" ? HTTP_STATUS_OPEN_GET
                                          : HTTP_STATUS_STARTED;
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, record->method.c_str());
-        if (open == HTTP_STATUS_OPEN_GET) headers = curl_slist_append(headers, "Accept:");
-        for (const std::string& line : record->headerLines) headers = curl_slist_append(headers, line.c_str());
+        Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, record->method.c_str());
+        if (open == HTTP_STATUS_OPEN_GET) headers = Curl().slist_append(headers, "Accept:");
+        for (const std::string& line : record->headerLines) headers = Curl().slist_append(headers, line.c_str());
         break;
     }
     if (record->kind != Kind::Get && (record->hasBody || record->kind == Kind::Post)) {
         // The announced length is always the body's own (curl writes it from this size).
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(record->requestBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(record->requestBody.size()));
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDS,
                          record->requestBody.empty() ? "" : (const char*)record->requestBody.data());
         if (record->kind == Kind::Request) {
             bool typed = false;
             for (const std::string& line : record->headerLines)
                 typed = typed || strncasecmp(line.c_str(), "Content-Type:", 13) == 0;
-            if (!typed) headers = curl_slist_append(headers, "Content-Type:");
+            if (!typed) headers = Curl().slist_append(headers, "Content-Type:");
         }
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     SetStatus(record, open);
     record->bufferSize = kInitialBuffer;
 
-    const CURLcode result = curl_easy_perform(easy);
+    const CURLcode result = Curl().easy_perform(easy);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     record->m_httpStatus = int32_t(status);
     if (result != CURLE_OK)
-        Fail(record, std::string(curl_easy_strerror(result)) + (errors[0] ? std::string(": ") + errors : ""));
+        Fail(record, std::string(Curl().easy_strerror(result)) + (errors[0] ? std::string(": ") + errors : ""));
     if (record->m_httpStatus != 0) SizeFromHeaders(record);
     HttpHeaders_Store(record->responseHeaders, record->m_headerMap);
     record->m_body.resize(size_t(record->received));
-    curl_slist_free_all(headers);
+    Curl().slist_free_all(headers);
     record->easy = nullptr;
-    curl_easy_cleanup(easy);
+    Curl().easy_cleanup(easy);
 }
 
 void RunWorker(HttpRecord* record, std::shared_ptr<std::atomic<bool>> done) noexcept

@@ -210,6 +210,16 @@ bool StartDisplay()
     return true;
 }
 
+void StartJobs()
+{
+    s_jobs = std::make_unique<JobManager>();
+    s_jobs->Init();
+    s_jobs->StartThreads();
+    ImageDecodeJob_SetPool(s_jobs.get());
+    LoadSave_SetJobPool(s_jobs.get());
+    if (s_services.textureLoadManagerInit) s_services.textureLoadManagerInit();
+}
+
 void RunMainLoop()
 {
     if (g_Switches.headless) return;
@@ -290,12 +300,6 @@ void Runner_Init()
     if (s_threadSlot == kTlsInvalidSlot) s_threadSlot = Tls_Alloc();
     Tls_SetValue(s_threadSlot, reinterpret_cast<void*>(uintptr_t(1)));
     g_RunnerLogConsole->Output("Create Error Form\n");
-    s_jobs = std::make_unique<JobManager>();
-    s_jobs->Init();
-    s_jobs->StartThreads();
-    ImageDecodeJob_SetPool(s_jobs.get());
-    LoadSave_SetJobPool(s_jobs.get());
-    if (s_services.textureLoadManagerInit) s_services.textureLoadManagerInit();
     g_RunnerLogConsole->Output(
         "\n***************************************\n*     Pelto Games Runner v%d.%d(%d)[r%d]    *\n"
         "***************************************\t \n",
@@ -311,6 +315,9 @@ void Runner_Init()
         g_ExitCode = 1;
         return;
     }
+    // The workers start once there is a game for them: a run without one ends here, and starting
+    // and ending them cost more than the rest of its work.
+    StartJobs();
     // Crash files go to the save directory once the game's name is known.
     if (g_Switches.minidump != 0 && g_Switches.minidumpDir.empty() && !GetSaveDirectory().empty())
         CrashHandler_SetDirectory(GetSaveDirectory().c_str());

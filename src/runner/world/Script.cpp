@@ -1,6 +1,7 @@
 #include "runner/world/Script.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct ScriptTable {
     // The first script of each compiled entry, made when the scripts are bound: a method value
     // of a compiled script finds its script without a scan.
     std::unordered_map<CompiledFunction, int32_t> byFunction;
+    // The first script of each name, made with the table.
+    std::unordered_map<std::string, int32_t> byName;
 };
 
 ScriptTable s_table;
@@ -88,6 +91,7 @@ void Script_Init()
     s_table.scripts.clear();
     s_table.names.clear();
     s_table.byFunction.clear();
+    s_table.byName.clear();
 }
 
 bool SCPT_Load(DataReader& chunk)
@@ -109,6 +113,10 @@ bool SCPT_Load(DataReader& chunk)
     s_table.scripts = std::move(scripts);
     s_table.names = std::move(names);
     s_table.byFunction.clear();
+    s_table.byName.clear();
+    for (size_t i = 0; i < s_table.scripts.size(); ++i)
+        if (s_table.scripts[i] && s_table.scripts[i]->m_name != nullptr)
+            s_table.byName.emplace(s_table.scripts[i]->m_name, int32_t(i));
     return true;
 }
 
@@ -258,5 +266,9 @@ void Script_InstallTableHooks()
     hooks.indexOf = [](CompiledFunction function) -> int32_t {
         auto found = s_table.byFunction.find(function);
         return found == s_table.byFunction.end() ? -1 : found->second;
+    };
+    hooks.indexOfName = [](const char* name) -> int32_t {
+        auto found = s_table.byName.find(name);
+        return found == s_table.byName.end() ? -1 : found->second;
     };
 }
