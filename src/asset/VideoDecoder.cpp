@@ -162,7 +162,7 @@ bool VideoDecoder::OpenMemory(const uint8_t* data, size_t size, std::string* err
         return false;
     }
     AVIOContext* io = Av().avio_alloc_context(buffer, kMemoryIoBlock, 0, &m_context->memory, MemoryRead, nullptr,
-                                         MemorySeek);
+                                              MemorySeek);
     if (io == nullptr) {
         Av().av_free(buffer);
         *error = "out of memory";
@@ -233,7 +233,7 @@ bool VideoDecoder::OpenStreams(std::string* error)
             Av().av_channel_layout_default(&outLayout, m_soundChannels);
             SwrContext* resample = nullptr;
             if (Av().swr_alloc_set_opts2(&resample, &outLayout, AV_SAMPLE_FMT_S16, m_soundRate, &audio->ch_layout,
-                                    audio->sample_fmt, audio->sample_rate, 0, nullptr) >= 0 &&
+                                         audio->sample_fmt, audio->sample_rate, 0, nullptr) >= 0 &&
                 Av().swr_init(resample) >= 0) {
                 m_context->resample.reset(resample);
                 m_context->audio = std::move(audio);
@@ -274,8 +274,9 @@ bool VideoDecoder::ConvertPicture(VideoPicture* picture)
                         size_t(width) * 2);
         return true;
     }
-    SwsContext* scale = Av().sws_getCachedContext(m_context->scale.release(), width, height, AVPixelFormat(frame->format),
-                                             width, height, AV_PIX_FMT_YUYV422, SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* scale = Av().sws_getCachedContext(m_context->scale.release(), width, height,
+                                                  AVPixelFormat(frame->format), width, height, AV_PIX_FMT_YUYV422,
+                                                  SWS_POINT, nullptr, nullptr, nullptr);
     m_context->scale.reset(scale);
     if (scale == nullptr) return false;
     uint8_t* planes[4] = {picture->bytes.data(), nullptr, nullptr, nullptr};
@@ -292,7 +293,7 @@ bool VideoDecoder::ConvertSound(VideoSound* sound)
     sound->samples.resize(size_t(capacity) * size_t(m_soundChannels));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound->samples.data())};
     const int count = Av().swr_convert(m_context->resample.get(), out, capacity,
-                                  const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+                                       const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (count <= 0) return false;
     sound->samples.resize(size_t(count) * size_t(m_soundChannels));
     sound->pts = ToMicroseconds(frame->best_effort_timestamp,
@@ -375,7 +376,8 @@ bool VideoDecoder::Seek(int64_t microseconds)
 {
     if (!m_context->format) return false;
     const AVStream* stream = m_context->format->streams[m_context->videoStream];
-    const int64_t target = Av().av_rescale_q(std::max<int64_t>(microseconds, 0), AVRational{1, 1000000}, stream->time_base);
+    const int64_t target = Av().av_rescale_q(std::max<int64_t>(microseconds, 0), AVRational{1, 1000000},
+                                             stream->time_base);
     if (Av().av_seek_frame(m_context->format.get(), m_context->videoStream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
         Av().av_seek_frame(m_context->format.get(), -1, std::max<int64_t>(microseconds, 0), AVSEEK_FLAG_BACKWARD) < 0)
         return false;

@@ -10,44 +10,28 @@ namespace {
 // The names of the versions the runner was built against.
 #define TWL_SONAME(library, major) "lib" library ".so." AV_STRINGIFY(major)
 
-struct Loaded {
-    VideoLibraries table;
-    bool opened = false;
-    std::string error;
-};
-
-Loaded Load()
+const SharedLibraryTable<VideoLibraries>& Library()
 {
-    Loaded loaded;
-    SharedLibraries libraries;
-    if (!libraries.Open({TWL_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR), TWL_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-                         TWL_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), TWL_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
-                         TWL_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR)})) {
-        loaded.error = libraries.Error();
-        return loaded;
-    }
-#define TWL_VIDEO_FIND(name) &&TWL_FIND_FUNCTION(loaded.table, libraries, name, #name)
-    loaded.opened = true TWL_VIDEO_FUNCTIONS(TWL_VIDEO_FIND);
-#undef TWL_VIDEO_FIND
-    if (!loaded.opened) loaded.error = libraries.Error();
-    return loaded;
-}
-
-const Loaded& Library()
-{
-    static const Loaded loaded = Load();
-    return loaded;
+    static const SharedLibraryTable<VideoLibraries> library(
+        {TWL_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR), TWL_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+         TWL_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), TWL_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+         TWL_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR)},
+        [](SharedLibraries& libraries, VideoLibraries& table) {
+#define TWL_FIND(name) &&TWL_FIND_FUNCTION(table, libraries, name, #name)
+            return true TWL_VIDEO_FUNCTIONS(TWL_FIND);
+#undef TWL_FIND
+        });
+    return library;
 }
 
 } // namespace
 
 bool VideoLibraries_Open(std::string* error)
 {
-    if (!Library().opened && error != nullptr) *error = Library().error;
-    return Library().opened;
+    return Library().Opened(error);
 }
 
 const VideoLibraries& Av()
 {
-    return Library().table;
+    return Library().Functions();
 }

@@ -1,7 +1,5 @@
 #include "lib/ZipUnzip.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,17 +10,18 @@
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "lib/LoadSave.h"
+#include "lib/ZipLibrary.h"
 
 namespace {
 
 struct ArchiveClose {
-    void operator()(zip_t* archive) const { zip_close(archive); }
+    void operator()(zip_t* archive) const { Zip().zip_close(archive); }
 };
 struct BlockFree {
     void operator()(uint8_t* block) const { MemoryManager::Free(block); }
 };
 struct EntryClose {
-    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+    void operator()(zip_file_t* entry) const { Zip().zip_fclose(entry); }
 };
 
 // An archive names its own paths: one that is absolute or climbs out with ".." would write
@@ -45,6 +44,15 @@ using Archive = std::unique_ptr<zip_t, ArchiveClose>;
 void ReportUnopened(const char* archivePath)
 {
     g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath);
+}
+
+// The library, opened by the first archive; false, with the reason reported, without it.
+bool LibraryOpened(const char* archivePath)
+{
+    std::string missing;
+    if (ZipLibrary_Open(&missing)) return true;
+    g_DebugConsole->Output("Unable to open %s for decompression: %s\n", archivePath, missing.c_str());
+    return false;
 }
 
 struct FileClose {
@@ -83,7 +91,7 @@ bool WriteEntry(zip_file_t* entry, const char* name, const char* path, uint64_t 
     std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(claimed, kChunkBytes)));
     uint64_t have = 0;
     while (have < claimed) {
-        const zip_int64_t read = zip_fread(entry, chunk.data(), std::min<uint64_t>(chunk.size(), claimed - have));
+        const zip_int64_t read = Zip().zip_fread(entry, chunk.data(), std::min<uint64_t>(chunk.size(), claimed - have));
         if (read <= 0) break;
         if (std::fwrite(chunk.data(), 1, size_t(read), file.get()) != size_t(read)) {
             file.reset();
@@ -100,22 +108,22 @@ bool WriteEntry(zip_file_t* entry, const char* name, const char* path, uint64_t 
 
 int32_t Extract(const Archive& archive, const char* destination, int32_t capacity, int32_t stride, char* names)
 {
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(archive.get(), 0);
     uint64_t written = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        const char* name = Zip().zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (name == nullptr) continue;
         const std::string path = std::string(destination) + "/" + name;
         if (i < capacity && names != nullptr && stride > 0)
             std::snprintf(names + i * stride, size_t(stride), "%s", path.c_str());
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat(archive.get(), name, ZIP_FL_NOCASE, &stat) != 0 || stat.size == 0) continue;
+        Zip().zip_stat_init(&stat);
+        if (Zip().zip_stat(archive.get(), name, ZIP_FL_NOCASE, &stat) != 0 || stat.size == 0) continue;
         if (!SafeEntryName(name)) {
             g_DebugConsole->Output("UNZIP: entry %s would be written outside the destination\n", name);
             continue;
         }
-        std::unique_ptr<zip_file_t, EntryClose> entry(zip_fopen(archive.get(), name, ZIP_FL_NOCASE));
+        std::unique_ptr<zip_file_t, EntryClose> entry(Zip().zip_fopen(archive.get(), name, ZIP_FL_NOCASE));
         if (!entry) continue;
         WriteEntry(entry.get(), name, path.c_str(), stat.size, &written);
     }
@@ -127,8 +135,9 @@ int32_t Extract(const Archive& archive, const char* destination, int32_t capacit
 int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32_t capacity, int32_t stride,
                          char* names)
 {
+    if (!LibraryOpened(archivePath)) return 0;
     int error = 0;
-    Archive archive(zip_open(archivePath, 0, &error));
+    Archive archive(Zip().zip_open(archivePath, 0, &error));
     if (!archive) {
         ReportUnopened(archivePath);
         return 0;
@@ -138,15 +147,16 @@ int32_t Command_ZipUnzip(const char* archivePath, const char* destination, int32
 
 int32_t ZipUnzip_InSaveArea(const char* archivePath, const char* destination)
 {
+    if (!LibraryOpened(archivePath)) return 0;
     int64_t size = 0;
     const std::unique_ptr<uint8_t, BlockFree> bytes(LoadSave_ReadSaveOrBundleFile(archivePath, &size));
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = bytes ? zip_source_buffer_create(bytes.get(), zip_uint64_t(size), 0, &error) : nullptr;
-    Archive archive(source ? zip_open_from_source(source, 0, &error) : nullptr);
-    zip_error_fini(&error);
+    Zip().zip_error_init(&error);
+    zip_source_t* source = bytes ? Zip().zip_source_buffer_create(bytes.get(), zip_uint64_t(size), 0, &error) : nullptr;
+    Archive archive(source ? Zip().zip_open_from_source(source, 0, &error) : nullptr);
+    Zip().zip_error_fini(&error);
     if (!archive) {
-        if (source) zip_source_free(source);
+        if (source) Zip().zip_source_free(source);
         ReportUnopened(archivePath);
         return 0;
     }

@@ -4,42 +4,26 @@
 
 namespace {
 
-struct Loaded {
-    CurlLibrary table;
-    bool opened = false;
-    std::string error;
-};
-
-Loaded Load()
+const SharedLibraryTable<CurlLibrary>& Library()
 {
-    Loaded loaded;
-    SharedLibraries libraries;
-    if (!libraries.Open({"libcurl.so.4"})) {
-        loaded.error = libraries.Error();
-        return loaded;
-    }
-#define TWL_CURL_FIND(name) &&TWL_FIND_FUNCTION(loaded.table, libraries, name, "curl_" #name)
-    loaded.opened = true TWL_CURL_FUNCTIONS(TWL_CURL_FIND);
-#undef TWL_CURL_FIND
-    if (!loaded.opened) loaded.error = libraries.Error();
-    return loaded;
-}
-
-const Loaded& Library()
-{
-    static const Loaded loaded = Load();
-    return loaded;
+    // CURL_SONAME: the name of the library built against, read from it by the build.
+    static const SharedLibraryTable<CurlLibrary> library({CURL_SONAME},
+                                                         [](SharedLibraries& libraries, CurlLibrary& table) {
+#define TWL_FIND(name) &&TWL_FIND_FUNCTION(table, libraries, name, "curl_" #name)
+                                                             return true TWL_CURL_FUNCTIONS(TWL_FIND);
+#undef TWL_FIND
+                                                         });
+    return library;
 }
 
 } // namespace
 
 bool CurlLibrary_Open(std::string* error)
 {
-    if (!Library().opened && error != nullptr) *error = Library().error;
-    return Library().opened;
+    return Library().Opened(error);
 }
 
 const CurlLibrary& Curl()
 {
-    return Library().table;
+    return Library().Functions();
 }

@@ -7,17 +7,17 @@
 #include <string>
 
 // The functions used, named without their "curl_" prefix (some of the full names are macros).
-#define TWL_CURL_FUNCTIONS(X)                                                                            \
-    X(global_init)                                                                                       \
-    X(share_init)                                                                                        \
-    X(share_setopt)                                                                                      \
-    X(easy_init)                                                                                         \
-    X(easy_setopt)                                                                                       \
-    X(easy_getinfo)                                                                                      \
-    X(easy_perform)                                                                                      \
-    X(easy_strerror)                                                                                     \
-    X(easy_cleanup)                                                                                      \
-    X(slist_append)                                                                                      \
+#define TWL_CURL_FUNCTIONS(X)                                                                                          \
+    X(global_init)                                                                                                     \
+    X(share_init)                                                                                                      \
+    X(share_setopt)                                                                                                    \
+    X(easy_init)                                                                                                       \
+    X(easy_setopt)                                                                                                     \
+    X(easy_getinfo)                                                                                                    \
+    X(easy_perform)                                                                                                    \
+    X(easy_strerror)                                                                                                   \
+    X(easy_cleanup)                                                                                                    \
+    X(slist_append)                                                                                                    \
     X(slist_free_all)
 
 struct CurlLibrary {

@@ -212,7 +212,7 @@ void Transfer(HttpRecord* record)
         // The announced length is always the body's own (curl writes it from this size).
         Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(record->requestBody.size()));
         Curl().easy_setopt(easy, CURLOPT_POSTFIELDS,
-                         record->requestBody.empty() ? "" : (const char*)record->requestBody.data());
+                           record->requestBody.empty() ? "" : (const char*)record->requestBody.data());
         if (record->kind == Kind::Request) {
             bool typed = false;
             for (const std::string& line : record->headerLines)

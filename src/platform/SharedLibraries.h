@@ -25,5 +25,32 @@ private:
 // Fills a table of function pointers named in a list macro: TWL_FIND_FUNCTION(table, libraries,
 // field, symbol) sets table.field to the symbol's address, typed as the field is, and yields false
 // when it is missing.
-#define TWL_FIND_FUNCTION(table, libraries, field, symbol)                                               \
+#define TWL_FIND_FUNCTION(table, libraries, field, symbol)                                                             \
     ((table).field = reinterpret_cast<decltype((table).field)>((libraries).Find(symbol))) != nullptr
+
+// A table of functions (Table, a struct of function pointers) from libraries opened when it is
+// made; fill looks each function up and gives false when one is missing. Made once, on first need,
+// as a function's static.
+template <class Table>
+class SharedLibraryTable {
+public:
+    using Fill = bool (*)(SharedLibraries& libraries, Table& table);
+    SharedLibraryTable(std::initializer_list<const char*> names, Fill fill)
+    {
+        SharedLibraries libraries;
+        m_opened = libraries.Open(names) && fill(libraries, m_table);
+        if (!m_opened) m_error = libraries.Error();
+    }
+    // False, with the reason in *error, when a library could not be opened or lacked a function.
+    bool Opened(std::string* error) const
+    {
+        if (!m_opened && error != nullptr) *error = m_error;
+        return m_opened;
+    }
+    const Table& Functions() const { return m_table; }
+
+private:
+    Table m_table{};
+    bool m_opened = false;
+    std::string m_error;
+};

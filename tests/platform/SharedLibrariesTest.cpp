@@ -38,4 +38,34 @@ TEST(SharedLibraries, MissingLibrariesAndSymbolsAreReported)
     EXPECT_NE(libraries.Error().find("twl_missing"), std::string::npos);
 }
 
+struct LengthTable {
+    size_t (*strlen)(const char*) = nullptr;
+};
+
+bool FillLength(SharedLibraries& libraries, LengthTable& table)
+{
+    return TWL_FIND_FUNCTION(table, libraries, strlen, "strlen");
+}
+
+TEST(SharedLibraryTable, GivesTheFunctionsOrWhyNot)
+{
+    const SharedLibraryTable<LengthTable> found({"libc.so.6"}, FillLength);
+    std::string error = "untouched";
+    ASSERT_TRUE(found.Opened(&error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(found.Functions().strlen("abc"), 3u);
+
+    const SharedLibraryTable<LengthTable> missing({"libtwl-no-such-library.so.1"}, FillLength);
+    EXPECT_FALSE(missing.Opened(&error));
+    EXPECT_NE(error.find("libtwl-no-such-library.so.1"), std::string::npos) << error;
+    EXPECT_EQ(missing.Functions().strlen, nullptr);
+    EXPECT_FALSE(missing.Opened(nullptr));
+
+    const SharedLibraryTable<LengthTable> lacking({"libc.so.6"}, [](SharedLibraries& libraries, LengthTable& table) {
+        return TWL_FIND_FUNCTION(table, libraries, strlen, "twl_no_such_function");
+    });
+    EXPECT_FALSE(lacking.Opened(&error));
+    EXPECT_NE(error.find("twl_no_such_function"), std::string::npos) << error;
+}
+
 } // namespace

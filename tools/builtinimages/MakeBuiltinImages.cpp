@@ -17,11 +17,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_builtin_images: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Drawn by make_builtin_images; not edited by hand.\n"
-                      "#include \"sprite/BuiltinImageData.h\"\n\n"
-                      "// Octal escapes of three digits each, so no escape runs into the next byte; a string\n"
-                      "// compiles far faster than a list of numbers. The literal's closing NUL is not counted.\n"
-                      "alignas(128) const unsigned char kBuiltinImageTable[%zu + 1] =",
+    std::fprintf(out,
+                 "// Drawn by make_builtin_images; not edited by hand.\n"
+                 "#include \"sprite/BuiltinImageData.h\"\n\n"
+                 "// Octal escapes of three digits each, so no escape runs into the next byte; a string\n"
+                 "// compiles far faster than a list of numbers. The literal's closing NUL is not counted.\n"
+                 "alignas(128) const unsigned char kBuiltinImageTable[%zu + 1] =",
                  table.size());
     constexpr size_t kBytesPerLine = 32;
     for (size_t i = 0; i < table.size(); ++i) {
