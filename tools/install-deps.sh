@@ -38,6 +38,8 @@ packages=(
   fonts-dejavu-core
   # the oblique and condensed faces of the same family (the text library's tests bake the oblique one)
   fonts-dejavu-extra
+  # the peer runtime the sprite benchmark's bunnymark is compared with (bench/drawsprites.cpp)
+  love
 )
 
 missing=()

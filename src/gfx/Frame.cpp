@@ -58,9 +58,10 @@ void CentreWindow(int width, int height)
 }
 
 // The drawn copy changes no pixel when the screen target is the back buffer's size, one sample,
-// and drawn by the built-in shader without fog, lighting or wireframe; then the back end may copy
-// it without drawing, which saves the driver a whole pass per frame. What the drawn copy leaves
-// behind is kept: blending on again and the viewport over the back buffer.
+// and drawn by the built-in shader without fog, lighting or wireframe; then the back end may show
+// it in place of the back buffer, or else copy it without drawing, which saves the driver a whole
+// pass per frame. What the drawn copy leaves behind is kept: blending on again and the viewport
+// over the back buffer.
 bool CopyScreenTexelForTexel(Texture* screen)
 {
     const GraphicsDeviceState& g = g_GraphicsDevice;
@@ -71,7 +72,8 @@ bool CopyScreenTexelForTexel(Texture* screen)
     GR_Texture_EnsureGPU(screen, true, -1);
     const D3DTextureRecord* record = screen->record.get();
     if (!record || (record->flags & kTextureRecordMultisampled) || int(record->desc.width) != g.backBufferWidth ||
-        int(record->desc.height) != g.backBufferHeight || !g_SwapChain->CopyIntoBackBuffer(record->texture))
+        int(record->desc.height) != g.backBufferHeight ||
+        !(g_SwapChain->ShowAtNextPresent(record->texture) || g_SwapChain->CopyIntoBackBuffer(record->texture)))
         return false;
     g_StateBlock.blendEnable = 1;
     g_DeviceDirty |= kDirtyBlend;

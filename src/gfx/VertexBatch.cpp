@@ -116,6 +116,11 @@ uint32_t FanTriangles(uint32_t start, uint32_t end)
 const uint8_t* DrawnVertices(uint32_t* count)
 {
     const uint32_t stride = g_VertexBatch.stride;
+    if (g_VertexBatch.primitive == ePrimQuadList) {
+        // A quad left short by a rewind is not drawn.
+        *count = g_VertexBatch.count - g_VertexBatch.count % 4;
+        return s_array.data();
+    }
     if (g_VertexBatch.primitive != ePrimTriangleFan) {
         *count = g_VertexBatch.count;
         return s_array.data();
@@ -136,6 +141,23 @@ const uint8_t* DrawnVertices(uint32_t* count)
     *count = triangles * 3;
     return s_fan.data();
 }
+
+#ifdef RUNNER_TEST_BUILD
+// The triangles' vertices one after another: a quad's corners 0, 1, 2, 2, 3, 0.
+std::vector<uint8_t> RecordedVertices(const uint8_t* vertices, uint32_t count)
+{
+    const uint32_t stride = g_VertexBatch.stride;
+    if (g_VertexBatch.primitive != ePrimQuadList) return {vertices, vertices + size_t(count) * stride};
+    std::vector<uint8_t> out;
+    out.reserve(size_t(count) / 4 * 6 * stride);
+    for (uint32_t quad = 0; quad < count / 4; ++quad)
+        for (uint32_t corner : {0u, 1u, 2u, 2u, 3u, 0u}) {
+            const uint8_t* from = vertices + (size_t(quad) * 4 + corner) * stride;
+            out.insert(out.end(), from, from + stride);
+        }
+    return out;
+}
+#endif
 
 void FlushOpenBatch()
 {
@@ -163,13 +185,17 @@ void FlushOpenBatch()
     GR_D3D_Context->Unmap(buffer->buffer);
 
     GR_D3D_SetTexture(s_baseStage, g_VertexBatch.texture);
-    int drawn = g_VertexBatch.primitive == ePrimTriangleFan ? ePrimTriangleList : g_VertexBatch.primitive;
-    SubmitBatch(drawn, count, offset, g_VertexBatch.format, buffer->buffer);
+    const int primitive = g_VertexBatch.primitive;
+    SubmitBatch(primitive == ePrimTriangleFan ? ePrimTriangleList : primitive, count, offset, g_VertexBatch.format,
+                buffer->buffer);
 #ifdef RUNNER_TEST_BUILD
-    if (s_recorder)
-        s_recorder->push_back(VertexBatchFlushRecord{g_VertexBatch.primitive, drawn, g_VertexBatch.texture,
-                                                     g_VertexBatch.format, g_VertexBatch.stride, offset,
-                                                     std::vector<uint8_t>(vertices, vertices + bytes), g_StateBlock});
+    if (s_recorder) {
+        const bool lists = primitive == ePrimTriangleFan || primitive == ePrimQuadList;
+        s_recorder->push_back(VertexBatchFlushRecord{primitive, lists ? int(ePrimTriangleList) : primitive,
+                                                     g_VertexBatch.texture, g_VertexBatch.format,
+                                                     g_VertexBatch.stride, offset, RecordedVertices(vertices, count),
+                                                     g_StateBlock});
+    }
 #endif
     buffer->used = offset + bytes;
     s_stats.vertices += count;
@@ -181,7 +207,7 @@ void FlushOpenBatch()
 
 void* GR_VB_AllocVertsNewBatch(int primitive, Texture* texture, uint32_t format, int count)
 {
-    if (count <= 0 || primitive < ePrimPointList || primitive > ePrimTriangleFan) return nullptr;
+    if (count <= 0 || primitive < ePrimPointList || primitive > ePrimQuadList) return nullptr;
     VertexBatchState& b = g_VertexBatch;
     ++b.requests;
     uint64_t n = uint64_t(count);
@@ -277,6 +303,7 @@ void GR_VB_ReleaseAll()
     s_current = 0;
     s_stats.buffers = 0;
     s_stats.longestSearch = 0;
+    VertexSubmit_ReleaseQuadIndices();
     GR_VB_ReleaseBuiltinShaders();
 }
 

@@ -24,6 +24,10 @@ enum PrimitiveKind : int {
     ePrimTriangleList = 4,
     ePrimTriangleStrip = 5,
     ePrimTriangleFan = 6,
+    // The batch's own: four vertices a quad (corners 0, 1, 2, 3 in order round it), drawn as the
+    // triangles 0-1-2 and 2-3-0 through one shared index buffer, so each corner is written,
+    // copied and shaded once. Only GR_VB_AllocQuads asks for it.
+    ePrimQuadList = 7,
 };
 
 constexpr int kMaxBatchVertices = 16384;
@@ -51,7 +55,7 @@ void* GR_VB_AllocVertsNewBatch(int primitive, Texture* texture, uint32_t format,
 
 // Room for count vertices of the format's stride, valid until the next request; the caller
 // writes exactly count vertices or gives the rest back with GR_VB_Rewind. Null for a count below
-// 1, a primitive outside 1..6, or a format of stride 0 (reported as an invalid format).
+// 1, a primitive outside 1..7, or a format of stride 0 (reported as an invalid format).
 inline void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, int count)
 {
     VertexBatchState& b = g_VertexBatch;
@@ -63,6 +67,11 @@ inline void* GR_VB_AllocVerts(int primitive, Texture* texture, uint32_t format, 
         return out;
     }
     return GR_VB_AllocVertsNewBatch(primitive, texture, format, count);
+}
+// Room for the four corners of each of quads quads (ePrimQuadList), as GR_VB_AllocVerts gives it.
+inline void* GR_VB_AllocQuads(Texture* texture, uint32_t format, int quads)
+{
+    return GR_VB_AllocVerts(ePrimQuadList, texture, format, quads * 4);
 }
 // Draws the open batch, then lets the render-state manager send its pending states.
 void GR_VB_Flush();
@@ -99,11 +108,12 @@ void GR_VB_CountDraw(uint32_t vertices);
 uint64_t GR_VB_GetDrawCount();
 
 #ifdef RUNNER_TEST_BUILD
-// What one flush drew: its key, the vertices sent (a fan already turned into a list) and the
+// What one flush drew: its key, the triangles' vertices one after another (a fan turned into a
+// list, quads into their two triangles each, as a list without indices would send them) and the
 // state block as committed for the draw.
 struct VertexBatchFlushRecord {
     int primitive;      // as requested
-    int drawnPrimitive; // as drawn (a fan goes as a triangle list)
+    int drawnPrimitive; // as drawn (fans and quads go as triangle lists)
     Texture* texture;
     uint32_t format;
     uint32_t stride;

@@ -12,6 +12,7 @@
 #include "gfx/VertexFormat.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,40 @@ GpuTopology TopologyFor(int primitive)
     return GpuTopology::PointList;
 }
 
+// Quads one draw of the shared index buffer covers: their corners stay within 16-bit indices.
+constexpr uint32_t kQuadsPerDraw = 16384;
+GpuBufferHandle s_quadIndices;
+
+// The indices 0-1-2, 2-3-0 of every quad, made once for the device's life; none when it could not
+// be made (reported).
+GpuBufferHandle QuadIndices()
+{
+    if (s_quadIndices || !GR_D3D_Device) return s_quadIndices;
+    std::vector<uint16_t> indices(size_t(kQuadsPerDraw) * 6);
+    for (uint32_t quad = 0; quad < kQuadsPerDraw; ++quad) {
+        const auto first = uint16_t(quad * 4);
+        const uint16_t pattern[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
+                                     uint16_t(first + 2), uint16_t(first + 3), first};
+        std::copy(pattern, pattern + 6, indices.begin() + ptrdiff_t(quad) * 6);
+    }
+    GpuBufferDesc desc;
+    desc.byteWidth = uint32_t(indices.size() * sizeof(uint16_t));
+    desc.usage = GpuUsage::Immutable;
+    desc.bindFlags = kGpuBindIndexBuffer;
+    GpuSubresourceData initial{indices.data(), 0};
+    if (!GR_D3D_CheckHR(GR_D3D_Device->CreateBuffer(desc, &initial, &s_quadIndices), "GR_D3D_Device->CreateBuffer",
+                        kSourceFile, __LINE__))
+        s_quadIndices = {};
+    return s_quadIndices;
+}
+
 } // namespace
+
+void VertexSubmit_ReleaseQuadIndices()
+{
+    if (GR_D3D_Device) GR_D3D_Device->Release(s_quadIndices);
+    s_quadIndices = {};
+}
 
 bool SubmitBatch(int primitive, uint32_t count, uint32_t offset, uint32_t format, GpuBufferHandle buffer)
 {
@@ -70,13 +104,24 @@ bool SubmitBatch(int primitive, uint32_t count, uint32_t offset, uint32_t format
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");
         return false;
     }
+    const bool quads = primitive == ePrimQuadList;
+    const GpuBufferHandle indices = quads ? QuadIndices() : GpuBufferHandle{};
+    if (quads && !indices) return false;
     GR_D3D_Context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-    GR_D3D_Context->IASetPrimitiveTopology(TopologyFor(primitive));
+    GR_D3D_Context->IASetPrimitiveTopology(quads ? GpuTopology::TriangleList : TopologyFor(primitive));
     GR_D3D_Context->IASetInputLayout(layout);
     GR_D3D_Context->VSSetShader(vertexShader);
     GR_D3D_Context->PSSetShader(pixelShader);
     GR_D3D_CommitState(builtin);
-    GR_D3D_Context->Draw(count, 0);
+    if (!quads) {
+        GR_D3D_Context->Draw(count, 0);
+        return true;
+    }
+    GR_D3D_Context->IASetIndexBuffer(indices, GpuFormat::R16Uint, 0);
+    for (uint32_t first = 0; first < count / 4; first += kQuadsPerDraw) {
+        const uint32_t n = std::min(kQuadsPerDraw, count / 4 - first);
+        GR_D3D_Context->DrawIndexed(n * 6, 0, int32_t(first * 4));
+    }
     return true;
 }
 

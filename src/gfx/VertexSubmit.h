@@ -25,8 +25,12 @@ struct GPUVertexBuffer {
     uint64_t lastFrame = 0;
 };
 
-// Draws count vertices from offset of the buffer; false when nothing was drawn (no layout).
+// Draws count vertices from offset of the buffer; false when nothing was drawn (no layout, or for
+// a quad list no index buffer). A quad list (count a multiple of 4) is drawn as triangles through
+// the shared quad index buffer, made on first use.
 bool SubmitBatch(int primitive, uint32_t count, uint32_t offset, uint32_t format, GpuBufferHandle buffer);
+// The shared quad index buffer goes (device reset, shutdown).
+void VertexSubmit_ReleaseQuadIndices();
 
 // Makes the record's buffer for count vertices of the format; false (reported) when it could
 // not be made, and then the record has no buffer.

@@ -64,6 +64,15 @@ public:
         (void)texture;
         return false;
     }
+    // The next Present shows texture (fitting as for CopyIntoBackBuffer) in place of the back
+    // buffer, which keeps what it holds: what the copy and the present would show, without the
+    // copy, which makes a software driver finish drawing the texture and wait for it before the
+    // present draws it again. False, with nothing changed, where the back end cannot.
+    virtual bool ShowAtNextPresent(GpuTextureHandle texture)
+    {
+        (void)texture;
+        return false;
+    }
     virtual GpuResult GetContainingOutput(std::unique_ptr<IGpuOutput>* output) = 0;
 };
 
@@ -89,6 +98,9 @@ public:
     virtual void IASetInputLayout(GpuInputLayoutHandle layout) = 0;
     virtual void IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers,
                                     const uint32_t* strides, const uint32_t* offsets) = 0;
+    // The indices DrawIndexed reads: R16Uint or R32Uint, from offset bytes into the buffer (a
+    // multiple of the index's size; another offset or format unbinds them).
+    virtual void IASetIndexBuffer(GpuBufferHandle buffer, GpuFormat format, uint32_t offset) = 0;
     virtual void IASetPrimitiveTopology(GpuTopology topology) = 0;
     virtual void VSSetShader(GpuVertexShaderHandle shader) = 0;
     virtual void PSSetShader(GpuPixelShaderHandle shader) = 0;
@@ -109,6 +121,10 @@ public:
     virtual void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
                                        uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t startVertex) = 0;
+    // Draws indexCount indices from startIndex of the bound index buffer, each naming vertex
+    // baseVertex + index of the bound vertex buffers. A draw whose indices lie past the index
+    // buffer, or name a vertex past the vertex buffers or below 0, is refused.
+    virtual void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) = 0;
     virtual void Flush() = 0;
 };
 

@@ -45,6 +45,20 @@ uint32_t GpuKit_FormatBytes(GpuFormat format)
     return 0;
 }
 
+uint32_t GpuKit_IndexBytes(GpuFormat format)
+{
+    if (format == GpuFormat::R16Uint) return 2;
+    if (format == GpuFormat::R32Uint) return 4;
+    return 0;
+}
+
+bool GpuKit_BufferDescAllowed(const GpuBufferDesc& desc)
+{
+    if (desc.byteWidth == 0) return false;
+    if ((desc.bindFlags & kGpuBindConstantBuffer) && (desc.byteWidth % 16) != 0) return false;
+    return !(desc.bindFlags & kGpuBindIndexBuffer) || desc.cpuAccessFlags == 0;
+}
+
 uint32_t GpuKit_BlockBytes(GpuFormat format)
 {
     switch (format) {

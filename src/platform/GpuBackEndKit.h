@@ -14,6 +14,11 @@ uint32_t GpuKit_NewDeviceSerial();
 
 // Bytes per texel of an uncompressed format the layer knows, else 0.
 uint32_t GpuKit_FormatBytes(GpuFormat format);
+// Bytes of one index of an index format (R16Uint, R32Uint), else 0.
+uint32_t GpuKit_IndexBytes(GpuFormat format);
+// Whether a buffer may be made so: an index buffer takes no CPU access, since it is filled at
+// creation or by UpdateSubresource, where the back ends see every index they will draw.
+bool GpuKit_BufferDescAllowed(const GpuBufferDesc& desc);
 // Whether the layer knows the format at all, compressed ones included.
 bool GpuKit_FormatKnown(GpuFormat format);
 // Bytes of one 4 x 4 block of a block-compressed format, else 0.

@@ -1,8 +1,9 @@
 #pragma once
 // TexturedQuad: the primitives every textured rectangle goes through (sprites, backgrounds,
 // surfaces, glyphs). Each draws either a whole texture page (by page id) or a page entry (the
-// image's rectangle on its page, with its cropped borders), as six vertices of the default
-// 24-byte vertex at the current drawing depth, straight into the vertex batch.
+// image's rectangle on its page, with its cropped borders), as a quad of the default 24-byte
+// vertex (four corners, drawn as two triangles) at the current drawing depth, straight into the
+// vertex batch.
 //
 // The page forms draw nothing for a page that is not resident (no fallback); the entry forms
 // go through TexturePage_Get and so draw the fallback while their page loads. All return false
@@ -27,9 +28,9 @@ struct TexturedQuadServices {
 };
 TexturedQuadServices& TexturedQuad_Services();
 
-// Six vertices on the texture: P1 (uL, vT, c1), P2 (uR, vT, c2), P3 (uR, vB, c3), P3,
-// P4 (uL, vB, c4), P1, the corners given as top-left, top-right, bottom-right, bottom-left.
-// False when the batch gave no room.
+// A quad on the texture: P1 (uL, vT, c1), P2 (uR, vT, c2), P3 (uR, vB, c3), P4 (uL, vB, c4),
+// the corners given as top-left, top-right, bottom-right, bottom-left, drawn as the triangles
+// P1 P2 P3 and P3 P4 P1. False when the batch gave no room.
 bool Texture_EmitQuad(Texture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                       float uL, float vT, float uR, float vB, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
 

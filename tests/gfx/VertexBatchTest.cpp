@@ -82,6 +82,38 @@ TEST_F(VertexBatchTest, ConsecutiveFansJoinAndEachTurnsAroundItsOwnFirstVertex)
     EXPECT_EQ(Log().Find("Draw").size(), 1u);
 }
 
+TEST_F(VertexBatchTest, QuadsJoinAndAreDrawnAsTheirTrianglesThroughTheSharedIndices)
+{
+    Request(ePrimQuadList, 0, 4);
+    Request(ePrimQuadList, 4, 4);
+    Request(ePrimQuadList, 8, 4);
+    GR_VB_Rewind(1);
+    std::vector<VertexBatchFlushRecord> records;
+    GR_VB_SetFlushRecorder(&records);
+    GR_VB_Flush();
+    GR_VB_SetFlushRecorder(nullptr);
+    // The third quad lost a corner to the rewind and is not drawn.
+    const std::vector<uint8_t> triangles = Vertices({0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4});
+    EXPECT_EQ(Log().Texts({"IASetPrimitiveTopology", "IASetIndexBuffer", "Draw", "DrawIndexed"}),
+              (std::vector<std::string>{"IASetPrimitiveTopology(4)", "IASetIndexBuffer(buffer#2, 57, 0)",
+                                        "DrawIndexed(12, 0, 0)"}));
+    ASSERT_EQ(Log().Find("DrawIndexed").size(), 1u);
+    EXPECT_EQ(Log().Find("DrawIndexed")[0]->data, triangles);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].primitive, ePrimQuadList);
+    EXPECT_EQ(records[0].drawnPrimitive, ePrimTriangleList);
+    EXPECT_EQ(records[0].vertices, triangles) << "the record holds the triangles, as a list would send them";
+    EXPECT_EQ(GR_VB_GetStats().vertices, 8u);
+
+    Log().Clear();
+    Request(ePrimQuadList, 0, 4);
+    Request(ePrimTriangleList, 4, 3);
+    GR_VB_Flush();
+    EXPECT_EQ(Log().Texts({"Draw", "DrawIndexed"}), (std::vector<std::string>{"DrawIndexed(6, 0, 0)", "Draw(3, 0)"}))
+        << "a triangle list does not join the quads";
+    EXPECT_EQ(Log().Find("CreateBuffer").size(), 0u) << "the index buffer is made once";
+}
+
 TEST_F(VertexBatchTest, RequestsJoinUntilSomethingTheDrawUsesChanges)
 {
     struct Case {

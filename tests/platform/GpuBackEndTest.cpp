@@ -219,3 +219,38 @@ TEST_F(GpuBackEndTest, RecordingKeepsEveryCallWithItsArgumentsAndTheVerticesADra
     // Vertices 1 and 2 past the 4-byte offset: bytes 8 to 15, the patched third and the fourth.
     EXPECT_EQ(calls[5].data, (std::vector<uint8_t>{9, 9, 9, 9, 4, 4, 4, 4}));
 }
+
+TEST_F(GpuBackEndTest, RecordingCarriesTheVerticesAnIndexedDrawNamesInIndexOrder)
+{
+    std::unique_ptr<IGpuDevice> device = Make("record");
+    IGpuContext& context = device->GetImmediateContext();
+    const uint8_t vertices[4][4] = {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 4, 4}};
+    GpuBufferDesc desc;
+    desc.byteWidth = sizeof vertices;
+    desc.bindFlags = kGpuBindVertexBuffer;
+    GpuSubresourceData initial{vertices, 0};
+    GpuBufferHandle buffer;
+    ASSERT_EQ(device->CreateBuffer(desc, &initial, &buffer), kGpuOk);
+    const uint16_t indices[4] = {7, 0, 2, 1};
+    GpuBufferDesc indexDesc;
+    indexDesc.byteWidth = sizeof indices;
+    indexDesc.bindFlags = kGpuBindIndexBuffer;
+    GpuSubresourceData indexData{indices, 0};
+    GpuBufferHandle indexBuffer;
+    ASSERT_EQ(device->CreateBuffer(indexDesc, &indexData, &indexBuffer), kGpuOk);
+    uint32_t stride = 4, offset = 0;
+    context.IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    context.IASetIndexBuffer(indexBuffer, GpuFormat::R16Uint, 2);
+    context.DrawIndexed(3, 0, 1);
+
+    const std::vector<std::string> texts = Gpu_Recording().Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "IASetIndexBuffer(buffer#2, 57, 2)");
+    EXPECT_EQ(texts.back(), "DrawIndexed(3, 0, 1)");
+    // Indices 0, 2 and 1 (past the 2-byte offset) from vertex 1: the second, fourth and third.
+    EXPECT_EQ(Gpu_Recording().Calls().back().data, (std::vector<uint8_t>{2, 2, 2, 2, 4, 4, 4, 4, 3, 3, 3, 3}));
+    indexDesc.cpuAccessFlags = kGpuCpuAccessWrite;
+    indexDesc.usage = GpuUsage::Dynamic;
+    EXPECT_EQ(device->CreateBuffer(indexDesc, &indexData, &indexBuffer), kGpuErrorInvalidArg)
+        << "an index buffer takes no CPU access";
+}

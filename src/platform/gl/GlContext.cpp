@@ -7,6 +7,7 @@
 #include "platform/gl/GlInternal.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -242,6 +243,10 @@ void CGlImmediateContext::UpdateSubresource(GpuBufferHandle buffer, const GpuBox
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, record->name));
     GL_CHECK(glBufferSubData(GL_COPY_WRITE_BUFFER, left, right - left, data));
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
+    if (!record->indices.empty()) {
+        std::memcpy(record->indices.data() + left, data, right - left);
+        record->reach.clear();
+    }
 }
 
 void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box,
@@ -368,6 +373,15 @@ void CGlImmediateContext::IASetVertexBuffers(uint32_t startSlot, uint32_t count,
         m_offsets[startSlot + i] = offsets ? offsets[i] : 0;
     }
     m_attributesDirty = true;
+}
+
+void CGlImmediateContext::IASetIndexBuffer(GpuBufferHandle buffer, GpuFormat format, uint32_t offset)
+{
+    const uint32_t size = GpuKit_IndexBytes(format);
+    const bool usable = size != 0 && offset % size == 0;
+    m_indexBuffer = usable ? buffer : GpuBufferHandle{};
+    m_indexFormat = usable ? format : GpuFormat::Unknown;
+    m_indexOffset = usable ? offset : 0;
 }
 
 void CGlImmediateContext::IASetPrimitiveTopology(GpuTopology topology)
@@ -519,6 +533,15 @@ void CGlImmediateContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, 
 {
     GlView* record = m_device.m_targetViews.Get(view.id);
     if (!record || !colour) return;
+    // A bound target is cleared where it is bound: binding another framebuffer would make a
+    // software driver run a whole pass of its own for the clear.
+    for (uint32_t i = 0; m_hasTarget && i < kGpuRenderTargetSlots; ++i) {
+        if (!(m_targets[i] == view)) continue;
+        ApplyMasksForClear();
+        GL_CHECK(glClearBufferfv(GL_COLOR, GLint(i), colour));
+        RestoreMasks();
+        return;
+    }
     BindAttachment(m_scratchFramebuffers[0], GL_COLOR_ATTACHMENT0, record->texture);
     GL_CHECK(glDrawBuffer(GL_COLOR_ATTACHMENT0));
     ApplyMasksForClear();
@@ -532,8 +555,11 @@ void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, 
 {
     GlView* record = m_device.m_depthViews.Get(view.id);
     if (!record || (clearFlags & (kGpuClearDepth | kGpuClearStencil)) == 0) return;
-    BindAttachment(m_scratchFramebuffers[0], GL_DEPTH_STENCIL_ATTACHMENT, record->texture);
-    GL_CHECK(glDrawBuffer(GL_NONE));
+    const bool bound = m_hasTarget && m_depthTarget == view;
+    if (!bound) {
+        BindAttachment(m_scratchFramebuffers[0], GL_DEPTH_STENCIL_ATTACHMENT, record->texture);
+        GL_CHECK(glDrawBuffer(GL_NONE));
+    }
     ApplyMasksForClear();
     GLint stencilValue = stencil;
     if ((clearFlags & kGpuClearDepth) && (clearFlags & kGpuClearStencil)) {
@@ -543,7 +569,7 @@ void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, 
     } else {
         GL_CHECK(glClearBufferiv(GL_STENCIL, 0, &stencilValue));
     }
-    BindAttachment(m_scratchFramebuffers[0], GL_DEPTH_STENCIL_ATTACHMENT, 0);
+    if (!bound) BindAttachment(m_scratchFramebuffers[0], GL_DEPTH_STENCIL_ATTACHMENT, 0);
     RestoreMasks();
 }
 
@@ -650,6 +676,62 @@ void CGlImmediateContext::Draw(uint32_t vertexCount, uint32_t startVertex)
         return;
     }
     GL_CHECK(glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount)));
+}
+
+void CGlImmediateContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+{
+    GLenum mode = GL_POINTS;
+    if (indexCount == 0 || !DrawMode(m_topology, &mode)) return;
+    GlBuffer* indices = m_device.m_buffers.Get(m_indexBuffer.id);
+    const uint32_t size = GpuKit_IndexBytes(m_indexFormat);
+    if (!indices || indices->indices.empty() || size == 0) {
+        Gpu_Log("Indexed draw refused: no index buffer is bound\n");
+        return;
+    }
+    const uint64_t first = m_indexOffset / size + uint64_t(startIndex);
+    const uint64_t held = indices->indices.size() / size;
+    if (first + indexCount > held || baseVertex < 0) {
+        Gpu_Log("Indexed draw of indices %llu..%llu from vertex %d refused: the index buffer holds %llu\n",
+                static_cast<unsigned long long>(first), static_cast<unsigned long long>(first + indexCount - 1),
+                baseVertex, static_cast<unsigned long long>(held));
+        return;
+    }
+    if (!PrepareDraw()) return;
+    // The running maximum up to the last index bounds the drawn ones from above; only a draw it
+    // cannot clear looks at its own indices.
+    if (indices->reachFormat != m_indexFormat || indices->reach.empty()) {
+        indices->reach.resize(held);
+        uint32_t highest = 0;
+        for (uint64_t i = 0; i < held; ++i) {
+            uint32_t index = 0;
+            std::memcpy(&index, indices->indices.data() + i * size, size);
+            highest = std::max(highest, index);
+            indices->reach[i] = highest;
+        }
+        indices->reachFormat = m_indexFormat;
+    }
+    uint64_t highest = indices->reach[first + indexCount - 1];
+    if (uint64_t(baseVertex) + highest >= m_vertexLimit) {
+        highest = 0;
+        for (uint64_t i = first; i < first + indexCount; ++i) {
+            uint32_t index = 0;
+            std::memcpy(&index, indices->indices.data() + i * size, size);
+            highest = std::max<uint64_t>(highest, index);
+        }
+    }
+    if (uint64_t(baseVertex) + highest >= m_vertexLimit) {
+        Gpu_Log("Indexed draw reaching vertex %llu refused: the vertex buffers hold %llu\n",
+                static_cast<unsigned long long>(uint64_t(baseVertex) + highest),
+                static_cast<unsigned long long>(m_vertexLimit));
+        return;
+    }
+    if (indices->name != m_boundIndexName) {
+        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name));
+        m_boundIndexName = indices->name;
+    }
+    GL_CHECK(glDrawElementsBaseVertex(mode, GLsizei(indexCount),
+                                      m_indexFormat == GpuFormat::R16Uint ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                      reinterpret_cast<const void*>(uintptr_t(first * size)), GLint(baseVertex)));
 }
 
 void CGlImmediateContext::Flush()

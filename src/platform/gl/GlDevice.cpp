@@ -328,22 +328,25 @@ GpuResult CGlDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourc
 {
     if (!buffer) return kGpuErrorInvalidArg;
     *buffer = {};
-    if (desc.byteWidth == 0) return kGpuErrorInvalidArg;
-    if ((desc.bindFlags & kGpuBindConstantBuffer) && (desc.byteWidth % 16) != 0) return kGpuErrorInvalidArg;
+    if (!GpuKit_BufferDescAllowed(desc)) return kGpuErrorInvalidArg;
     if (desc.usage == GpuUsage::Immutable && (!initial || !initial->data)) return kGpuErrorInvalidArg;
     if (GpuResult fault = GpuKit_TakeBufferFault(); Gpu_Failed(fault)) return fault;
     GlBuffer record;
     record.desc = desc;
     GL_CHECK(glGenBuffers(1, &record.name));
+    const GLuint name = record.name;
     GLenum target = BufferTarget(desc);
     // Bound through the copy target so the context's vertex and uniform bindings stay as set.
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, record.name));
     GL_CHECK(glBufferData(GL_COPY_WRITE_BUFFER, desc.byteWidth, initial ? initial->data : nullptr, BufferUsage(desc)));
     GL_CHECK(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
-    (void)target;
-    buffer->id = m_buffers.Add(record);
+    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        record.indices.assign(desc.byteWidth, 0);
+        if (initial && initial->data) std::memcpy(record.indices.data(), initial->data, desc.byteWidth);
+    }
+    buffer->id = m_buffers.Add(std::move(record));
     if (!buffer->id) {
-        GL_CHECK(glDeleteBuffers(1, &record.name));
+        GL_CHECK(glDeleteBuffers(1, &name));
         return kGpuErrorOutOfMemory;
     }
     return kGpuOk;

@@ -30,6 +30,12 @@ struct GlBuffer {
     GLuint name = 0;
     GpuBufferDesc desc;
     bool mapped = false;
+    // An index buffer's contents, so that a draw naming vertices past the vertex buffers is
+    // refused before GL reads them; and the running maximum of its indices as the format last
+    // drawn with (empty until a draw needs it, cleared whenever the contents change).
+    std::vector<uint8_t> indices;
+    GpuFormat reachFormat = GpuFormat::Unknown;
+    std::vector<uint32_t> reach;
 };
 
 struct GlTexture {
@@ -94,6 +100,7 @@ public:
     void IASetInputLayout(GpuInputLayoutHandle layout) override;
     void IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers, const uint32_t* strides,
                             const uint32_t* offsets) override;
+    void IASetIndexBuffer(GpuBufferHandle buffer, GpuFormat format, uint32_t offset) override;
     void IASetPrimitiveTopology(GpuTopology topology) override;
     void VSSetShader(GpuVertexShaderHandle shader) override;
     void PSSetShader(GpuPixelShaderHandle shader) override;
@@ -112,6 +119,7 @@ public:
     void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
                                uint8_t stencil) override;
     void Draw(uint32_t vertexCount, uint32_t startVertex) override;
+    void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) override;
     void Flush() override;
 
     // Copies the texture's top level to the window's framebuffer, turned the right way up for
@@ -119,8 +127,13 @@ public:
     void BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight);
     // Forget bindings of a program the device is deleting.
     void ForgetProgram(GLuint program);
-    // A vertex buffer went away: its attributes are set up again before the next draw.
-    void ForgetVertexBuffers() { m_attributesDirty = true; }
+    // A buffer went away: the attributes are set up again before the next draw, and the index
+    // buffer bound again (GL unbinds a deleted one, and may give its name to a new one).
+    void ForgetVertexBuffers()
+    {
+        m_attributesDirty = true;
+        m_boundIndexName = 0;
+    }
 
     // The linked program of a pair (0 when it failed, remembered so it is reported once); the
     // link log of a failure goes to log when given.
@@ -146,6 +159,11 @@ private:
     uint32_t m_enabledAttributes = 0;
     // How many vertices the bound buffers hold for every attribute of the layout.
     uint64_t m_vertexLimit = 0;
+    GpuBufferHandle m_indexBuffer;
+    GpuFormat m_indexFormat = GpuFormat::Unknown;
+    uint32_t m_indexOffset = 0;
+    // The buffer bound to the vertex array's element binding.
+    GLuint m_boundIndexName = 0;
     GpuTopology m_topology = GpuTopology::Undefined;
     GpuVertexShaderHandle m_vertexShader;
     GpuPixelShaderHandle m_pixelShader;

@@ -51,6 +51,7 @@ public:
     GpuResult ResizeBuffers(uint32_t, uint32_t width, uint32_t height, GpuFormat format, uint32_t) override
     {
         GlTexture* record = m_gl.m_textures.Get(m_backBuffer.id);
+        m_shown = {};
         return RemakeBackBuffer(record && record->views > 0, width, height, format);
     }
 
@@ -76,24 +77,28 @@ public:
         }
         int w = 0, h = 0;
         m_gl.GLContext().GetDrawableSize(&w, &h);
-        m_gl.Context().BlitToWindow(m_backBuffer, w, h);
+        // A shown texture released since is not shown.
+        const GpuTextureHandle shown = m_gl.m_textures.Get(m_shown.id) ? m_shown : m_backBuffer;
+        m_shown = {};
+        m_gl.Context().BlitToWindow(shown, w, h);
         m_gl.GLContext().SwapBuffers();
         return kGpuOk;
     }
 
     bool CopyIntoBackBuffer(GpuTextureHandle texture) override
     {
+        if (!m_gl.HasCopyImage() || !Fits(texture)) return false;
         const GlTexture* source = m_gl.m_textures.Get(texture.id);
         const GlTexture* back = m_gl.m_textures.Get(m_backBuffer.id);
-        if (!m_gl.HasCopyImage() || !source || !back || source == back || source->target != GL_TEXTURE_2D ||
-            source->desc.width != back->desc.width || source->desc.height != back->desc.height)
-            return false;
-        // The same GL format holds the same texels, whichever order the pixels are given in.
-        const GlFormatInfo* from = Gl_FormatInfo(source->desc.format);
-        const GlFormatInfo* to = Gl_FormatInfo(back->desc.format);
-        if (!from || !to || from->internalFormat != to->internalFormat) return false;
         GL_CHECK(glCopyImageSubData(source->name, GL_TEXTURE_2D, 0, 0, 0, 0, back->name, GL_TEXTURE_2D, 0, 0, 0, 0,
                                     GLsizei(back->desc.width), GLsizei(back->desc.height), 1));
+        return true;
+    }
+
+    bool ShowAtNextPresent(GpuTextureHandle texture) override
+    {
+        if (!Fits(texture)) return false;
+        m_shown = texture;
         return true;
     }
 
@@ -108,8 +113,23 @@ public:
     }
 
 private:
+    // A single-sample 2D texture of the back buffer's size and GL format, and not the back buffer.
+    bool Fits(GpuTextureHandle texture)
+    {
+        const GlTexture* source = m_gl.m_textures.Get(texture.id);
+        const GlTexture* back = m_gl.m_textures.Get(m_backBuffer.id);
+        if (!source || !back || source == back || source->target != GL_TEXTURE_2D ||
+            source->desc.width != back->desc.width || source->desc.height != back->desc.height)
+            return false;
+        // The same GL format holds the same texels, whichever order the pixels are given in.
+        const GlFormatInfo* from = Gl_FormatInfo(source->desc.format);
+        const GlFormatInfo* to = Gl_FormatInfo(back->desc.format);
+        return from && to && from->internalFormat == to->internalFormat;
+    }
+
     CGlDevice& m_gl;
     int m_interval = -1;
+    GpuTextureHandle m_shown;
 };
 
 } // namespace

@@ -104,8 +104,7 @@ GpuResult CNullDevice::CreateBuffer(const GpuBufferDesc& desc, const GpuSubresou
 {
     if (!buffer) return kGpuErrorInvalidArg;
     *buffer = {};
-    if (desc.byteWidth == 0) return kGpuErrorInvalidArg;
-    if ((desc.bindFlags & kGpuBindConstantBuffer) && (desc.byteWidth % 16) != 0) return kGpuErrorInvalidArg;
+    if (!GpuKit_BufferDescAllowed(desc)) return kGpuErrorInvalidArg;
     if (desc.usage == GpuUsage::Immutable && (!initial || !initial->data)) return kGpuErrorInvalidArg;
     if (GpuResult fault = GpuKit_TakeBufferFault(); Gpu_Failed(fault)) return fault;
     NullBuffer record;

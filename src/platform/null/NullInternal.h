@@ -52,6 +52,7 @@ public:
     void ResolveSubresource(GpuTextureHandle, uint32_t, GpuTextureHandle, uint32_t, GpuFormat) override {}
     void IASetInputLayout(GpuInputLayoutHandle) override {}
     void IASetVertexBuffers(uint32_t, uint32_t, const GpuBufferHandle*, const uint32_t*, const uint32_t*) override {}
+    void IASetIndexBuffer(GpuBufferHandle, GpuFormat, uint32_t) override {}
     void IASetPrimitiveTopology(GpuTopology) override {}
     void VSSetShader(GpuVertexShaderHandle) override {}
     void PSSetShader(GpuPixelShaderHandle) override {}
@@ -68,6 +69,7 @@ public:
     void ClearRenderTargetView(GpuRenderTargetViewHandle, const float[4]) override {}
     void ClearDepthStencilView(GpuDepthStencilViewHandle, uint32_t, float, uint8_t) override {}
     void Draw(uint32_t, uint32_t) override {}
+    void DrawIndexed(uint32_t, uint32_t, int32_t) override {}
     void Flush() override {}
 
 private:

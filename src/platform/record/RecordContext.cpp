@@ -250,19 +250,55 @@ void CRecordContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, uint3
     m_inner.ClearDepthStencilView(view, clearFlags, depth, stencil);
 }
 
-void CRecordContext::Draw(uint32_t vertexCount, uint32_t startVertex)
+void CRecordContext::AppendVertices(uint64_t first, uint64_t count, std::vector<uint8_t>* out) const
 {
-    std::vector<uint8_t> vertices;
     for (const Stream& stream : m_streams) {
         auto contents = m_device.m_bufferContents.find(stream.buffer);
         if (!stream.buffer || contents == m_device.m_bufferContents.end()) continue;
         const std::vector<uint8_t>& bytes = contents->second;
-        size_t begin = std::min(bytes.size(), size_t(stream.offset) + size_t(startVertex) * stream.stride);
-        size_t end = std::min(bytes.size(), begin + size_t(vertexCount) * stream.stride);
-        vertices.insert(vertices.end(), bytes.begin() + ptrdiff_t(begin), bytes.begin() + ptrdiff_t(end));
+        size_t begin = size_t(std::min<uint64_t>(bytes.size(), stream.offset + first * stream.stride));
+        size_t end = size_t(std::min<uint64_t>(bytes.size(), begin + count * stream.stride));
+        out->insert(out->end(), bytes.begin() + ptrdiff_t(begin), bytes.begin() + ptrdiff_t(end));
     }
+}
+
+void CRecordContext::Draw(uint32_t vertexCount, uint32_t startVertex)
+{
+    std::vector<uint8_t> vertices;
+    AppendVertices(startVertex, vertexCount, &vertices);
     Log(Record_Format("Draw(%u, %u)", vertexCount, startVertex), std::move(vertices));
     m_inner.Draw(vertexCount, startVertex);
+}
+
+void CRecordContext::IASetIndexBuffer(GpuBufferHandle buffer, GpuFormat format, uint32_t offset)
+{
+    Log(Record_Format("IASetIndexBuffer(%s, %u, %u)", Record_Name(buffer).c_str(), unsigned(format), offset));
+    m_indexBuffer = buffer.id;
+    m_indexFormat = format;
+    m_indexOffset = offset;
+    m_inner.IASetIndexBuffer(buffer, format, offset);
+}
+
+// The vertices the indices name, one after another (each vertex's streams in stream order), so
+// an indexed draw carries what a draw of the same triangles without indices would.
+void CRecordContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+{
+    std::vector<uint8_t> vertices;
+    const uint32_t size = GpuKit_IndexBytes(m_indexFormat);
+    auto contents = m_device.m_bufferContents.find(m_indexBuffer);
+    if (size != 0 && contents != m_device.m_bufferContents.end()) {
+        const std::vector<uint8_t>& bytes = contents->second;
+        for (uint64_t i = 0; i < indexCount; ++i) {
+            const uint64_t at = m_indexOffset + (uint64_t(startIndex) + i) * size;
+            if (at + size > bytes.size()) break;
+            uint32_t index = 0;
+            std::memcpy(&index, bytes.data() + at, size);
+            const int64_t vertex = int64_t(index) + baseVertex;
+            if (vertex >= 0) AppendVertices(uint64_t(vertex), 1, &vertices);
+        }
+    }
+    Log(Record_Format("DrawIndexed(%u, %u, %d)", indexCount, startIndex, baseVertex), std::move(vertices));
+    m_inner.DrawIndexed(indexCount, startIndex, baseVertex);
 }
 
 void CRecordContext::Flush()

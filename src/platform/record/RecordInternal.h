@@ -60,6 +60,7 @@ public:
     void IASetInputLayout(GpuInputLayoutHandle layout) override;
     void IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers, const uint32_t* strides,
                             const uint32_t* offsets) override;
+    void IASetIndexBuffer(GpuBufferHandle buffer, GpuFormat format, uint32_t offset) override;
     void IASetPrimitiveTopology(GpuTopology topology) override;
     void VSSetShader(GpuVertexShaderHandle shader) override;
     void PSSetShader(GpuPixelShaderHandle shader) override;
@@ -78,6 +79,7 @@ public:
     void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
                                uint8_t stencil) override;
     void Draw(uint32_t vertexCount, uint32_t startVertex) override;
+    void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) override;
     void Flush() override;
 
 private:
@@ -90,6 +92,11 @@ private:
     CRecordDevice& m_device;
     IGpuContext& m_inner;
     Stream m_streams[8];
+    uint32_t m_indexBuffer = 0;
+    GpuFormat m_indexFormat = GpuFormat::Unknown;
+    uint32_t m_indexOffset = 0;
+    // The bytes of vertex first + i of every bound stream, in stream order, appended to out.
+    void AppendVertices(uint64_t first, uint64_t count, std::vector<uint8_t>* out) const;
     // Where each buffer mapped for writing was mapped, until its Unmap.
     std::map<uint32_t, void*> m_mappedForWrite;
 };

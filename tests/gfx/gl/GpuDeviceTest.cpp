@@ -586,3 +586,113 @@ TEST_F(GpuDeviceFixture, DrawPastTheEndOfTheVertexBufferIsRefused)
     Gpu_SetLogHandler(nullptr);
     EXPECT_TRUE(GfxTest_Near(ReadTarget()[0], kBlack));
 }
+
+TEST_F(GpuDeviceFixture, IndexedDrawsReadTheirVerticesThroughTheIndices)
+{
+    MakeTarget(8, 8);
+    UseColourShader();
+    const float black[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(m_targetView, black);
+    // Four corners of the left half, then of the right half; a quad's triangles 0-1-2 and 2-3-0
+    // run clockwise from its top-left corner.
+    GpuMappedSubresource mapped;
+    ASSERT_EQ(m_context->Map(m_vertices, GpuMap::WriteDiscard, &mapped), kGpuOk);
+    const float corners[8][2] = {{-1, 1}, {0, 1}, {0, -1}, {-1, -1}, {0, 1}, {1, 1}, {1, -1}, {0, -1}};
+    for (int i = 0; i < 8; ++i)
+        GfxTest_Vertex16(static_cast<uint8_t*>(mapped.data) + i * 16, corners[i][0], corners[i][1], 0.5f,
+                         i < 4 ? kRed : kGreen);
+    m_context->Unmap(m_vertices);
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    GpuBufferDesc desc;
+    desc.byteWidth = sizeof quad;
+    desc.usage = GpuUsage::Immutable;
+    desc.bindFlags = kGpuBindIndexBuffer;
+    GpuSubresourceData initial{quad, 0};
+    GpuBufferHandle indices;
+    ASSERT_EQ(m_device->CreateBuffer(desc, &initial, &indices), kGpuOk);
+    m_context->IASetIndexBuffer(indices, GpuFormat::R16Uint, 0);
+    m_context->IASetPrimitiveTopology(GpuTopology::TriangleList);
+    m_context->DrawIndexed(6, 0, 4);
+    std::vector<Rgba> pixels = ReadTarget();
+    EXPECT_TRUE(GfxTest_Near(pixels[0], kBlack)) << "the base vertex skips the left quad";
+    EXPECT_TRUE(GfxTest_Near(pixels[7], FromColour(kGreen)));
+    EXPECT_TRUE(GfxTest_Near(pixels[7 * 8 + 4], FromColour(kGreen)));
+    m_context->DrawIndexed(6, 0, 0);
+    pixels = ReadTarget();
+    EXPECT_TRUE(GfxTest_Near(pixels[0], FromColour(kRed)));
+    EXPECT_TRUE(GfxTest_Near(pixels[7 * 8 + 3], FromColour(kRed)));
+
+    // Each refused draw leaves the target as it was.
+    s_layerLog.clear();
+    Gpu_SetLogHandler(CaptureLayerLog);
+    m_context->ClearRenderTargetView(m_targetView, black);
+    struct Refused {
+        const char* name;
+        GpuFormat format;
+        uint32_t offset, count, start;
+        int32_t base;
+    };
+    // The 4096-byte vertex buffer holds 256 vertices of 16 bytes.
+    const Refused refused[] = {
+        {"indices past the index buffer", GpuFormat::R16Uint, 0, 6, 1, 0},
+        {"an offset past the index buffer", GpuFormat::R16Uint, 4, 6, 0, 0},
+        {"a vertex past the vertex buffer", GpuFormat::R16Uint, 0, 6, 0, 253},
+        {"a base vertex below 0", GpuFormat::R16Uint, 0, 6, 0, -1},
+        {"an index format that is not one", GpuFormat::R8Unorm, 0, 6, 0, 0},
+        {"an offset between two indices", GpuFormat::R16Uint, 1, 3, 0, 0},
+        {"indices read as 32 bits past the buffer", GpuFormat::R32Uint, 0, 6, 0, 0},
+    };
+    for (const Refused& entry : refused) {
+        SCOPED_TRACE(entry.name);
+        s_layerLog.clear();
+        m_context->IASetIndexBuffer(indices, entry.format, entry.offset);
+        m_context->DrawIndexed(entry.count, entry.start, entry.base);
+        EXPECT_NE(s_layerLog.find("refused"), std::string::npos) << s_layerLog;
+        EXPECT_TRUE(GfxTest_Near(ReadTarget()[0], kBlack));
+        EXPECT_TRUE(GfxTest_Near(ReadTarget()[7], kBlack));
+    }
+    m_device->Release(indices);
+    s_layerLog.clear();
+    m_context->IASetIndexBuffer(indices, GpuFormat::R16Uint, 0);
+    m_context->DrawIndexed(6, 0, 0);
+    EXPECT_NE(s_layerLog.find("refused"), std::string::npos) << "a released index buffer is not read";
+    Gpu_SetLogHandler(nullptr);
+    EXPECT_TRUE(GfxTest_Near(ReadTarget()[0], kBlack));
+
+    desc.usage = GpuUsage::Dynamic;
+    desc.cpuAccessFlags = kGpuCpuAccessWrite;
+    EXPECT_EQ(m_device->CreateBuffer(desc, &initial, &indices), kGpuErrorInvalidArg)
+        << "an index buffer is filled at creation or by updates, where the device sees its indices";
+}
+
+TEST_F(GpuDeviceFixture, SwapChainShowsOnlyAFittingTextureAndKeepsItsBackBuffer)
+{
+    GpuTextureHandle back;
+    std::unique_ptr<IGpuSwapChain> chain = MakeSwapChain(*m_device, 8, 4, &back);
+    ASSERT_NE(chain, nullptr);
+    const std::vector<Rgba> before = GfxTest_ReadTexture(*m_device, back);
+    auto make = [&](uint32_t width, uint32_t height, GpuFormat format) {
+        GpuTexture2DDesc desc;
+        desc.width = width;
+        desc.height = height;
+        desc.format = format;
+        desc.bindFlags = kGpuBindShaderResource | kGpuBindRenderTarget;
+        GpuTextureHandle texture;
+        EXPECT_EQ(m_device->CreateTexture2D(desc, nullptr, &texture), kGpuOk);
+        return texture;
+    };
+    const GpuTextureHandle refused[] = {make(4, 4, GpuFormat::R8G8B8A8Unorm), make(8, 4, GpuFormat::R32Float), back,
+                                        GpuTextureHandle{}};
+    for (const GpuTextureHandle& texture : refused) EXPECT_FALSE(chain->ShowAtNextPresent(texture));
+    const GpuTextureHandle fitting = make(8, 4, GpuFormat::R8G8B8A8Unorm);
+    EXPECT_TRUE(chain->ShowAtNextPresent(fitting));
+    EXPECT_EQ(chain->Present(0, 0), kGpuOk);
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "kept", GfxTest_ReadTexture(*m_device, back), 8, 4, [&](uint32_t x, uint32_t y) { return before[y * 8 + x]; },
+        0));
+    // A shown texture released before the present leaves the present to the back buffer.
+    const GpuTextureHandle released = make(8, 4, GpuFormat::R8G8B8A8Unorm);
+    EXPECT_TRUE(chain->ShowAtNextPresent(released));
+    m_device->Release(released);
+    EXPECT_EQ(chain->Present(0, 0), kGpuOk);
+}
