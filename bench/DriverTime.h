@@ -48,6 +48,14 @@ private:
     int64_t m_start;
 };
 
+// Runs the call with its thread CPU time counted as the driver's.
+template <class Call>
+auto Timed(Call&& call)
+{
+    DriverScope scope;
+    return call();
+}
+
 class TimedContext final : public IGpuContext {
 public:
     explicit TimedContext(IGpuContext& inner) : m_inner(inner) {}
@@ -55,154 +63,127 @@ public:
 
     GpuResult Map(GpuBufferHandle buffer, GpuMap type, GpuMappedSubresource* mapped) override
     {
-        DriverScope s;
-        return m_inner.Map(buffer, type, mapped);
+        return Timed([&] { return m_inner.Map(buffer, type, mapped); });
     }
     void Unmap(GpuBufferHandle buffer) override
     {
-        DriverScope s;
-        m_inner.Unmap(buffer);
+        Timed([&] { m_inner.Unmap(buffer); });
     }
     GpuResult Map(GpuTextureHandle texture, uint32_t subresource, GpuMap type, GpuMappedSubresource* mapped) override
     {
-        DriverScope s;
-        return m_inner.Map(texture, subresource, type, mapped);
+        return Timed([&] { return m_inner.Map(texture, subresource, type, mapped); });
     }
     void Unmap(GpuTextureHandle texture, uint32_t subresource) override
     {
-        DriverScope s;
-        m_inner.Unmap(texture, subresource);
+        Timed([&] { m_inner.Unmap(texture, subresource); });
     }
     void UpdateSubresource(GpuBufferHandle buffer, const GpuBox* box, const void* data) override
     {
-        DriverScope s;
-        m_inner.UpdateSubresource(buffer, box, data);
+        Timed([&] { m_inner.UpdateSubresource(buffer, box, data); });
     }
     void UpdateSubresource(GpuTextureHandle texture, uint32_t subresource, const GpuBox* box, const void* data,
                            uint32_t rowPitch) override
     {
-        DriverScope s;
-        m_inner.UpdateSubresource(texture, subresource, box, data, rowPitch);
+        Timed([&] { m_inner.UpdateSubresource(texture, subresource, box, data, rowPitch); });
     }
     void CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX, uint32_t destY,
                                GpuTextureHandle source, uint32_t sourceSubresource, const GpuBox* sourceBox) override
     {
-        DriverScope s;
-        m_inner.CopySubresourceRegion(dest, destSubresource, destX, destY, source, sourceSubresource, sourceBox);
+        Timed([&] {
+            m_inner.CopySubresourceRegion(dest, destSubresource, destX, destY, source, sourceSubresource, sourceBox);
+        });
     }
     void ResolveSubresource(GpuTextureHandle dest, uint32_t destSubresource, GpuTextureHandle source,
                             uint32_t sourceSubresource, GpuFormat format) override
     {
-        DriverScope s;
-        m_inner.ResolveSubresource(dest, destSubresource, source, sourceSubresource, format);
+        Timed([&] { m_inner.ResolveSubresource(dest, destSubresource, source, sourceSubresource, format); });
     }
     void IASetInputLayout(GpuInputLayoutHandle layout) override
     {
-        DriverScope s;
-        m_inner.IASetInputLayout(layout);
+        Timed([&] { m_inner.IASetInputLayout(layout); });
     }
     void IASetVertexBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers, const uint32_t* strides,
                             const uint32_t* offsets) override
     {
-        DriverScope s;
-        m_inner.IASetVertexBuffers(startSlot, count, buffers, strides, offsets);
+        Timed([&] { m_inner.IASetVertexBuffers(startSlot, count, buffers, strides, offsets); });
     }
     void IASetIndexBuffer(GpuBufferHandle buffer, GpuFormat format, uint32_t offset) override
     {
-        DriverScope s;
-        m_inner.IASetIndexBuffer(buffer, format, offset);
+        Timed([&] { m_inner.IASetIndexBuffer(buffer, format, offset); });
     }
     void IASetPrimitiveTopology(GpuTopology topology) override
     {
-        DriverScope s;
-        m_inner.IASetPrimitiveTopology(topology);
+        Timed([&] { m_inner.IASetPrimitiveTopology(topology); });
     }
     void VSSetShader(GpuVertexShaderHandle shader) override
     {
-        DriverScope s;
-        m_inner.VSSetShader(shader);
+        Timed([&] { m_inner.VSSetShader(shader); });
     }
     void PSSetShader(GpuPixelShaderHandle shader) override
     {
-        DriverScope s;
-        m_inner.PSSetShader(shader);
+        Timed([&] { m_inner.PSSetShader(shader); });
     }
     void VSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers) override
     {
-        DriverScope s;
-        m_inner.VSSetConstantBuffers(startSlot, count, buffers);
+        Timed([&] { m_inner.VSSetConstantBuffers(startSlot, count, buffers); });
     }
     void PSSetConstantBuffers(uint32_t startSlot, uint32_t count, const GpuBufferHandle* buffers) override
     {
-        DriverScope s;
-        m_inner.PSSetConstantBuffers(startSlot, count, buffers);
+        Timed([&] { m_inner.PSSetConstantBuffers(startSlot, count, buffers); });
     }
     void PSSetShaderResources(uint32_t startSlot, uint32_t count, const GpuShaderResourceViewHandle* views) override
     {
-        DriverScope s;
-        m_inner.PSSetShaderResources(startSlot, count, views);
+        Timed([&] { m_inner.PSSetShaderResources(startSlot, count, views); });
     }
     void PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers) override
     {
-        DriverScope s;
-        m_inner.PSSetSamplers(startSlot, count, samplers);
+        Timed([&] { m_inner.PSSetSamplers(startSlot, count, samplers); });
     }
     void OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views,
                             GpuDepthStencilViewHandle depth) override
     {
-        DriverScope s;
-        m_inner.OMSetRenderTargets(count, views, depth);
+        Timed([&] { m_inner.OMSetRenderTargets(count, views, depth); });
     }
     void OMSetBlendState(GpuBlendStateHandle state, const float blendFactor[4], uint32_t sampleMask) override
     {
-        DriverScope s;
-        m_inner.OMSetBlendState(state, blendFactor, sampleMask);
+        Timed([&] { m_inner.OMSetBlendState(state, blendFactor, sampleMask); });
     }
     void OMSetDepthStencilState(GpuDepthStencilStateHandle state, uint32_t stencilRef) override
     {
-        DriverScope s;
-        m_inner.OMSetDepthStencilState(state, stencilRef);
+        Timed([&] { m_inner.OMSetDepthStencilState(state, stencilRef); });
     }
     void RSSetState(GpuRasterizerStateHandle state) override
     {
-        DriverScope s;
-        m_inner.RSSetState(state);
+        Timed([&] { m_inner.RSSetState(state); });
     }
     void RSSetViewports(uint32_t count, const GpuViewport* viewports) override
     {
-        DriverScope s;
-        m_inner.RSSetViewports(count, viewports);
+        Timed([&] { m_inner.RSSetViewports(count, viewports); });
     }
     void RSSetScissorRects(uint32_t count, const GpuRect* rects) override
     {
-        DriverScope s;
-        m_inner.RSSetScissorRects(count, rects);
+        Timed([&] { m_inner.RSSetScissorRects(count, rects); });
     }
     void ClearRenderTargetView(GpuRenderTargetViewHandle view, const float colour[4]) override
     {
-        DriverScope s;
-        m_inner.ClearRenderTargetView(view, colour);
+        Timed([&] { m_inner.ClearRenderTargetView(view, colour); });
     }
     void ClearDepthStencilView(GpuDepthStencilViewHandle view, uint32_t clearFlags, float depth,
                                uint8_t stencil) override
     {
-        DriverScope s;
-        m_inner.ClearDepthStencilView(view, clearFlags, depth, stencil);
+        Timed([&] { m_inner.ClearDepthStencilView(view, clearFlags, depth, stencil); });
     }
     void Draw(uint32_t vertexCount, uint32_t startVertex) override
     {
-        DriverScope s;
-        m_inner.Draw(vertexCount, startVertex);
+        Timed([&] { m_inner.Draw(vertexCount, startVertex); });
     }
     void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) override
     {
-        DriverScope s;
-        m_inner.DrawIndexed(indexCount, startIndex, baseVertex);
+        Timed([&] { m_inner.DrawIndexed(indexCount, startIndex, baseVertex); });
     }
     void Flush() override
     {
-        DriverScope s;
-        m_inner.Flush();
+        Timed([&] { m_inner.Flush(); });
     }
 
 private:
@@ -214,7 +195,10 @@ public:
     explicit TimedSwapChain(IGpuSwapChain& inner) : m_inner(inner) {}
     IGpuSwapChain& Inner() { return m_inner; }
 
-    GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) override { return m_inner.GetBuffer(index, texture); }
+    GpuResult GetBuffer(uint32_t index, GpuTextureHandle* texture) override
+    {
+        return m_inner.GetBuffer(index, texture);
+    }
     GpuResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, GpuFormat format, uint32_t flags) override
     {
         return m_inner.ResizeBuffers(count, width, height, format, flags);
@@ -223,13 +207,11 @@ public:
     GpuResult GetFullscreenState(bool* fullscreen) override { return m_inner.GetFullscreenState(fullscreen); }
     GpuResult Present(uint32_t syncInterval, uint32_t flags) override
     {
-        DriverScope s;
-        return m_inner.Present(syncInterval, flags);
+        return Timed([&] { return m_inner.Present(syncInterval, flags); });
     }
     bool CopyIntoBackBuffer(GpuTextureHandle texture) override
     {
-        DriverScope s;
-        return m_inner.CopyIntoBackBuffer(texture);
+        return Timed([&] { return m_inner.CopyIntoBackBuffer(texture); });
     }
     bool ShowAtNextPresent(GpuTextureHandle texture) override { return m_inner.ShowAtNextPresent(texture); }
     GpuResult GetContainingOutput(std::unique_ptr<IGpuOutput>* output) override

@@ -117,8 +117,8 @@ Setup& Device()
         sprite->m_height = kBunnyHeight;
         sprite->m_frameCount = 1;
         TexturePageEntry* entry = TexturePageEntry_Create();
-        *entry = TexturePageEntry{0,           0, kBunnyWidth, kBunnyHeight, 0, 0, kBunnyWidth, kBunnyHeight,
-                                  kBunnyWidth, kBunnyHeight, int16_t(page)};
+        *entry = TexturePageEntry{
+            0, 0, kBunnyWidth, kBunnyHeight, 0, 0, kBunnyWidth, kBunnyHeight, kBunnyWidth, kBunnyHeight, int16_t(page)};
         sprite->m_entries.push_back(entry);
         sprite->m_ownsEntries = true;
         sprite->ComputeBoundingRadius();

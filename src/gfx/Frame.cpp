@@ -59,9 +59,9 @@ void CentreWindow(int width, int height)
 
 // The drawn copy changes no pixel when the screen target is the back buffer's size, one sample,
 // and drawn by the built-in shader without fog, lighting or wireframe; then the back end may show
-// it in place of the back buffer, or else copy it without drawing, which saves the driver a whole
-// pass per frame. What the drawn copy leaves behind is kept: blending on again and the viewport
-// over the back buffer.
+// it at the present and copy it into the back buffer afterwards, or else copy it without drawing,
+// which saves the driver a whole pass per frame. What the drawn copy leaves behind is kept:
+// blending on again and the viewport over the back buffer.
 bool CopyScreenTexelForTexel(Texture* screen)
 {
     const GraphicsDeviceState& g = g_GraphicsDevice;

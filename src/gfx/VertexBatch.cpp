@@ -192,9 +192,8 @@ void FlushOpenBatch()
     if (s_recorder) {
         const bool lists = primitive == ePrimTriangleFan || primitive == ePrimQuadList;
         s_recorder->push_back(VertexBatchFlushRecord{primitive, lists ? int(ePrimTriangleList) : primitive,
-                                                     g_VertexBatch.texture, g_VertexBatch.format,
-                                                     g_VertexBatch.stride, offset, RecordedVertices(vertices, count),
-                                                     g_StateBlock});
+                                                     g_VertexBatch.texture, g_VertexBatch.format, g_VertexBatch.stride,
+                                                     offset, RecordedVertices(vertices, count), g_StateBlock});
     }
 #endif
     buffer->used = offset + bytes;

@@ -49,8 +49,8 @@ GpuBufferHandle QuadIndices()
     std::vector<uint16_t> indices(size_t(kQuadsPerDraw) * 6);
     for (uint32_t quad = 0; quad < kQuadsPerDraw; ++quad) {
         const auto first = uint16_t(quad * 4);
-        const uint16_t pattern[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
-                                     uint16_t(first + 2), uint16_t(first + 3), first};
+        const uint16_t pattern[6] = {
+            first, uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 2), uint16_t(first + 3), first};
         std::copy(pattern, pattern + 6, indices.begin() + ptrdiff_t(quad) * 6);
     }
     GpuBufferDesc desc;
@@ -68,7 +68,7 @@ GpuBufferHandle QuadIndices()
 
 void VertexSubmit_ReleaseQuadIndices()
 {
-    if (GR_D3D_Device) GR_D3D_Device->Release(s_quadIndices);
+    if (GR_D3D_Device && s_quadIndices) GR_D3D_Device->Release(s_quadIndices);
     s_quadIndices = {};
 }
 

@@ -64,10 +64,10 @@ public:
         (void)texture;
         return false;
     }
-    // The next Present shows texture (fitting as for CopyIntoBackBuffer) in place of the back
-    // buffer, which keeps what it holds: what the copy and the present would show, without the
-    // copy, which makes a software driver finish drawing the texture and wait for it before the
-    // present draws it again. False, with nothing changed, where the back end cannot.
+    // The next Present shows texture (fitting as for CopyIntoBackBuffer) and leaves it in the
+    // back buffer, as the copy and the present would, but copies it only once the present has
+    // drawn the window: a copy before it makes a software driver finish drawing the texture and
+    // wait for it first. False, with nothing changed, where the back end cannot.
     virtual bool ShowAtNextPresent(GpuTextureHandle texture)
     {
         (void)texture;

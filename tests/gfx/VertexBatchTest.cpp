@@ -84,6 +84,7 @@ TEST_F(VertexBatchTest, ConsecutiveFansJoinAndEachTurnsAroundItsOwnFirstVertex)
 
 TEST_F(VertexBatchTest, QuadsJoinAndAreDrawnAsTheirTrianglesThroughTheSharedIndices)
 {
+    const uint64_t sent = GR_VB_GetStats().vertices;
     Request(ePrimQuadList, 0, 4);
     Request(ePrimQuadList, 4, 4);
     Request(ePrimQuadList, 8, 4);
@@ -103,7 +104,7 @@ TEST_F(VertexBatchTest, QuadsJoinAndAreDrawnAsTheirTrianglesThroughTheSharedIndi
     EXPECT_EQ(records[0].primitive, ePrimQuadList);
     EXPECT_EQ(records[0].drawnPrimitive, ePrimTriangleList);
     EXPECT_EQ(records[0].vertices, triangles) << "the record holds the triangles, as a list would send them";
-    EXPECT_EQ(GR_VB_GetStats().vertices, 8u);
+    EXPECT_EQ(GR_VB_GetStats().vertices - sent, 8u) << "four corners a quad are sent";
 
     Log().Clear();
     Request(ePrimQuadList, 0, 4);

@@ -40,6 +40,18 @@ protected:
     }
 };
 
+// A buffer of default usage holding bytes from its creation.
+GpuBufferHandle MakeBuffer(IGpuDevice& device, const void* bytes, uint32_t size, uint32_t bindFlags)
+{
+    GpuBufferDesc desc;
+    desc.byteWidth = size;
+    desc.bindFlags = bindFlags;
+    GpuSubresourceData initial{bytes, 0};
+    GpuBufferHandle buffer;
+    EXPECT_EQ(device.CreateBuffer(desc, &initial, &buffer), kGpuOk);
+    return buffer;
+}
+
 } // namespace
 
 TEST_F(GpuBackEndTest, PickedByNameWithTheNullDeviceBehindAnUnknownOne)
@@ -225,19 +237,9 @@ TEST_F(GpuBackEndTest, RecordingCarriesTheVerticesAnIndexedDrawNamesInIndexOrder
     std::unique_ptr<IGpuDevice> device = Make("record");
     IGpuContext& context = device->GetImmediateContext();
     const uint8_t vertices[4][4] = {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 4, 4}};
-    GpuBufferDesc desc;
-    desc.byteWidth = sizeof vertices;
-    desc.bindFlags = kGpuBindVertexBuffer;
-    GpuSubresourceData initial{vertices, 0};
-    GpuBufferHandle buffer;
-    ASSERT_EQ(device->CreateBuffer(desc, &initial, &buffer), kGpuOk);
+    const GpuBufferHandle buffer = MakeBuffer(*device, vertices, sizeof vertices, kGpuBindVertexBuffer);
     const uint16_t indices[4] = {7, 0, 2, 1};
-    GpuBufferDesc indexDesc;
-    indexDesc.byteWidth = sizeof indices;
-    indexDesc.bindFlags = kGpuBindIndexBuffer;
-    GpuSubresourceData indexData{indices, 0};
-    GpuBufferHandle indexBuffer;
-    ASSERT_EQ(device->CreateBuffer(indexDesc, &indexData, &indexBuffer), kGpuOk);
+    const GpuBufferHandle indexBuffer = MakeBuffer(*device, indices, sizeof indices, kGpuBindIndexBuffer);
     uint32_t stride = 4, offset = 0;
     context.IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
     context.IASetIndexBuffer(indexBuffer, GpuFormat::R16Uint, 2);
@@ -249,8 +251,12 @@ TEST_F(GpuBackEndTest, RecordingCarriesTheVerticesAnIndexedDrawNamesInIndexOrder
     EXPECT_EQ(texts.back(), "DrawIndexed(3, 0, 1)");
     // Indices 0, 2 and 1 (past the 2-byte offset) from vertex 1: the second, fourth and third.
     EXPECT_EQ(Gpu_Recording().Calls().back().data, (std::vector<uint8_t>{2, 2, 2, 2, 4, 4, 4, 4, 3, 3, 3, 3}));
-    indexDesc.cpuAccessFlags = kGpuCpuAccessWrite;
-    indexDesc.usage = GpuUsage::Dynamic;
-    EXPECT_EQ(device->CreateBuffer(indexDesc, &indexData, &indexBuffer), kGpuErrorInvalidArg)
+    GpuBufferDesc mappable;
+    mappable.byteWidth = sizeof indices;
+    mappable.usage = GpuUsage::Dynamic;
+    mappable.bindFlags = kGpuBindIndexBuffer;
+    mappable.cpuAccessFlags = kGpuCpuAccessWrite;
+    GpuBufferHandle refused;
+    EXPECT_EQ(device->CreateBuffer(mappable, nullptr, &refused), kGpuErrorInvalidArg)
         << "an index buffer takes no CPU access";
 }

@@ -77,11 +77,13 @@ public:
         }
         int w = 0, h = 0;
         m_gl.GLContext().GetDrawableSize(&w, &h);
-        // A shown texture released since is not shown.
-        const GpuTextureHandle shown = m_gl.m_textures.Get(m_shown.id) ? m_shown : m_backBuffer;
+        // A shown texture released since is not shown; one that is shown reaches the back buffer
+        // once the swap has waited for the window, when nothing is left to finish before the copy.
+        const GpuTextureHandle shown = Fits(m_shown) ? m_shown : m_backBuffer;
         m_shown = {};
         m_gl.Context().BlitToWindow(shown, w, h);
         m_gl.GLContext().SwapBuffers();
+        if (!(shown == m_backBuffer)) CopyIntoBackBuffer(shown);
         return kGpuOk;
     }
 
@@ -97,7 +99,7 @@ public:
 
     bool ShowAtNextPresent(GpuTextureHandle texture) override
     {
-        if (!Fits(texture)) return false;
+        if (!m_gl.HasCopyImage() || !Fits(texture)) return false;
         m_shown = texture;
         return true;
     }

@@ -665,34 +665,46 @@ TEST_F(GpuDeviceFixture, IndexedDrawsReadTheirVerticesThroughTheIndices)
         << "an index buffer is filled at creation or by updates, where the device sees its indices";
 }
 
-TEST_F(GpuDeviceFixture, SwapChainShowsOnlyAFittingTextureAndKeepsItsBackBuffer)
+TEST_F(GpuDeviceFixture, SwapChainShowsOnlyAFittingTextureAndLeavesItInTheBackBuffer)
 {
     GpuTextureHandle back;
     std::unique_ptr<IGpuSwapChain> chain = MakeSwapChain(*m_device, 8, 4, &back);
     ASSERT_NE(chain, nullptr);
-    const std::vector<Rgba> before = GfxTest_ReadTexture(*m_device, back);
-    auto make = [&](uint32_t width, uint32_t height, GpuFormat format) {
+    // A texture of the given shape whose texels all differ, seeded so no two textures match.
+    auto make = [&](uint32_t width, uint32_t height, GpuFormat format, uint8_t seed) {
         GpuTexture2DDesc desc;
         desc.width = width;
         desc.height = height;
         desc.format = format;
         desc.bindFlags = kGpuBindShaderResource | kGpuBindRenderTarget;
+        std::vector<uint8_t> texels(size_t(width) * height * 4);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(seed + i * 7);
+        GpuSubresourceData initial{texels.data(), width * 4};
         GpuTextureHandle texture;
-        EXPECT_EQ(m_device->CreateTexture2D(desc, nullptr, &texture), kGpuOk);
+        EXPECT_EQ(m_device->CreateTexture2D(desc, &initial, &texture), kGpuOk);
         return texture;
     };
-    const GpuTextureHandle refused[] = {make(4, 4, GpuFormat::R8G8B8A8Unorm), make(8, 4, GpuFormat::R32Float), back,
-                                        GpuTextureHandle{}};
+    const std::vector<Rgba> before = GfxTest_ReadTexture(*m_device, back);
+    const GpuTextureHandle refused[] = {make(4, 4, GpuFormat::R8G8B8A8Unorm, 1), make(8, 4, GpuFormat::R32Float, 3),
+                                        back, GpuTextureHandle{}};
     for (const GpuTextureHandle& texture : refused) EXPECT_FALSE(chain->ShowAtNextPresent(texture));
-    const GpuTextureHandle fitting = make(8, 4, GpuFormat::R8G8B8A8Unorm);
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "untouched", GfxTest_ReadTexture(*m_device, back), 8, 4,
+        [&](uint32_t x, uint32_t y) { return before[y * 8 + x]; }, 0));
+
+    const GpuTextureHandle fitting = make(8, 4, GpuFormat::R8G8B8A8Unorm, 5);
     EXPECT_TRUE(chain->ShowAtNextPresent(fitting));
     EXPECT_EQ(chain->Present(0, 0), kGpuOk);
+    const std::vector<Rgba> source = GfxTest_ReadTexture(*m_device, fitting);
     EXPECT_TRUE(GfxTest_ComparePixels(
-        "kept", GfxTest_ReadTexture(*m_device, back), 8, 4, [&](uint32_t x, uint32_t y) { return before[y * 8 + x]; },
+        "shown", GfxTest_ReadTexture(*m_device, back), 8, 4, [&](uint32_t x, uint32_t y) { return source[y * 8 + x]; },
         0));
-    // A shown texture released before the present leaves the present to the back buffer.
-    const GpuTextureHandle released = make(8, 4, GpuFormat::R8G8B8A8Unorm);
+    // A shown texture released before the present leaves the present to the back buffer as it is.
+    const GpuTextureHandle released = make(8, 4, GpuFormat::R8G8B8A8Unorm, 9);
     EXPECT_TRUE(chain->ShowAtNextPresent(released));
     m_device->Release(released);
     EXPECT_EQ(chain->Present(0, 0), kGpuOk);
+    EXPECT_TRUE(GfxTest_ComparePixels(
+        "kept", GfxTest_ReadTexture(*m_device, back), 8, 4, [&](uint32_t x, uint32_t y) { return source[y * 8 + x]; },
+        0));
 }
