@@ -1,7 +1,8 @@
 #pragma once
 // The packed game of the benchmarks that run the game's compiled code: game/ packed against the
-// program's own code manifest, an empty room of the benchmark's first in the room order, in a
-// scratch folder that holds the run's save area too; and the run ended as the runner ends it.
+// program's own code manifest, an empty room of the benchmark's first in the room order (or one of
+// the game's own moved before it), in a scratch folder that holds the run's save area too; and the
+// run ended as the runner ends it.
 
 #include <stdlib.h>
 
@@ -76,6 +77,21 @@ public:
 private:
     std::filesystem::path m_root;
 };
+
+// The room named moved to the front of the room order, so that the run starts in it; false, with the
+// reason on standard error, when the game has no such room.
+inline bool BenchGame_StartIn(PackGame& game, const char* room)
+{
+    for (size_t i = 0; i < game.rooms.size(); ++i) {
+        if (game.rooms[i].name != room) continue;
+        std::vector<uint32_t>& order = game.general.roomOrder;
+        std::erase(order, uint32_t(i));
+        order.insert(order.begin(), uint32_t(i));
+        return true;
+    }
+    std::fprintf(stderr, "the game has no room %s\n", room);
+    return false;
+}
 
 // As the runner shuts down: the game ended, the run's state, the device (when one was started),
 // then what the collector holds.

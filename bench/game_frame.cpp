@@ -1,15 +1,23 @@
-// One frame of the game on the null GPU back end: the packed game (game/) started in an empty room
-// with 12 towers on every cell of the grid, 100 enemies walking the four lanes and 50 projectiles
-// in flight, both counts topped up between frames (new enemies at the right edge, new projectiles
-// at a tower's muzzle); the towers hold more hit points than the enemies can take, so the round
-// never ends. Each frame is the runner's own (RunFrame without its pacing wait: the input update,
-// the step, the draw pass through the null device, the collector's step), timed on the clock over
-// 3,600 frames after a warm-up; median and 99th percentile.
+// One frame of the game on the null GPU back end: the packed game (game/) started in its game room
+// (the controller with its two start towers and its waves, the heads-up display with its four shop
+// buttons and its gold and score counters drawn by the text library, the camera), towers on the
+// grid's other cells, so 12 in all, 100 enemies walking the four lanes and 50 projectiles in
+// flight, both counts topped up between frames (new enemies at the right edge, new projectiles at
+// a tower's muzzle); the towers hold more hit points than the enemies can take, so the round never
+// ends. Player 0 holds the keyboard and mouse and its cursor rests on the scorpion's button, so
+// its highlight is drawn through the highlight shader every frame. Each frame is the runner's own
+// (RunFrame without its pacing wait: the input update, the step, the draw pass through the null
+// device, the collector's step), timed on the clock over 3,600 frames after a warm-up that leaves
+// the text caches holding the texts drawn; median and 99th percentile. The counters change as
+// kills pay gold and score; a third row also changes the gold every frame, so each frame builds at
+// least one new text model.
 //
 // Beside it the floor: the same work in plain C++ (units as structs in vectors, the game's rules,
 // the enemies' walk curve through its channel, the projectiles' hits through the sprites' precise
-// line test, the same sprites, frames and bars through CSprite::Draw and the batch), topped up
-// alike. Both at 1x and at 4 times the enemies and projectiles.
+// line test, the same sprites, frames and bars through CSprite::Draw and the batch; the panels,
+// icons and buttons alike, the highlight through the same shader, and the counters' and prices'
+// texts, the same glyphs, through the runner's font drawing), topped up alike. Both at 1x and at 4
+// times the enemies and projectiles.
 //
 // A second pass of the runner's frames gives the breakdown: the frame body's stages in their order
 // (input, step, draw, collector) timed between them, and each event of the game's objects timed
@@ -26,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +44,9 @@
 #include "Pack.h"
 #include "core/GC.h"
 #include "core/TempValueArena.h"
+#include "draw/ShaderAsset.h"
+#include "font/FontTable.h"
+#include "font/Text.h"
 #include "game/GameInternal.h"
 #include "gfx/Frame.h"
 #include "gfx/VertexBatch.h"
@@ -67,6 +79,9 @@ using namespace game;
 using Clock = std::chrono::steady_clock;
 
 TWL_FUNCTION(random_set_seed);
+TWL_FUNCTION(instance_number);
+TWL_FUNCTION(instance_find);
+TWL_FUNCTION(array_length);
 
 constexpr int kFrames = 3600;
 constexpr int kWarmUp = 120;
@@ -76,6 +91,42 @@ constexpr int kProjectiles = 50;
 constexpr double kTowerHp = 1e9;
 const char* const kTowerKinds[] = {"scorpion", "ballista", "catapault", "onager"};
 const char* const kEnemyKinds[] = {"grunt", "mule", "brute"};
+
+// The grid's cells, row by row from the top lane: cell i at x 40 + 80 (i % 3), y 80 + 80 (i / 3).
+double CellX(int cell)
+{
+    return 40 + 80 * (cell % 3);
+}
+double CellY(int cell)
+{
+    return 80 + 80 * (cell / 3);
+}
+// The game controller's two start towers, scorpions, stand on these cells; the others take the
+// kinds in turn.
+constexpr int kStartCells[] = {5, 8};
+bool StartCell(int cell)
+{
+    return std::find(std::begin(kStartCells), std::end(kStartCells), cell) != std::end(kStartCells);
+}
+int TowerKindAt(int cell)
+{
+    return StartCell(cell) ? 0 : cell % 4;
+}
+
+// The shop as the heads-up display makes it: the buttons' x, kinds and prices, on y 20; the
+// cursor rests on the first.
+constexpr double kButtonX[] = {160, 224, 288, 352};
+constexpr double kPrices[] = {50, 100, 40, 80};
+constexpr double kButtonY = 20;
+constexpr int kHoveredButton = 0;
+// The counters: gold's panel at x 52, score's at 588; the numbers at panel x - 16.
+constexpr double kGoldPanelX = 52;
+constexpr double kScorePanelX = 588;
+// What gold the third row sets before each frame: a number never drawn before, above every price.
+double GoldOfFrame(int frame)
+{
+    return 1000 + 10 * double(frame);
+}
 
 double Microseconds(Clock::duration d)
 {
@@ -110,7 +161,8 @@ std::vector<double> TimedFrames(int count, TopUp&& topUp, Frame&& frame)
 
 // ---- The runner ---------------------------------------------------------------------------------
 
-// Each event of the game's units timed around its compiled function.
+// Each event of the game's units, the controller, the heads-up display, its buttons and the camera,
+// timed around its compiled function.
 struct TimedEvent {
     const char* what;
     int32_t object, type, subtype;
@@ -118,7 +170,8 @@ struct TimedEvent {
     CompiledCodeEntry entry{};
     double microseconds = 0;
 };
-std::array<TimedEvent, 10> s_events = {{
+constexpr size_t kTimedEvents = 16;
+std::array<TimedEvent, kTimedEvents> s_events = {{
     {"tower Step", int32_t(kObjTower), EVENT_STEP, 0},
     {"tower animation end", int32_t(kObjTower), EVENT_OTHER, 7},
     {"tower Draw", int32_t(kObjTower), EVENT_DRAW, 0},
@@ -129,6 +182,12 @@ std::array<TimedEvent, 10> s_events = {{
     {"projectile animation end", int32_t(kObjProjectile), EVENT_OTHER, 7},
     {"projectile Draw", int32_t(kObjProjectile), EVENT_DRAW, 0},
     {"projectile Clean Up", int32_t(kObjProjectile), EVENT_CLEANUP, 0},
+    {"controller Step", int32_t(kObjController), EVENT_STEP, 0},
+    {"controller Draw End", int32_t(kObjController), EVENT_DRAW, 73},
+    {"hud Draw", int32_t(kObjUiController), EVENT_DRAW, 0},
+    {"button Step", int32_t(kObjButton), EVENT_STEP, 0},
+    {"button Draw", int32_t(kObjButton), EVENT_DRAW, 0},
+    {"camera Step", int32_t(kObjCamera), EVENT_STEP, 0},
 }};
 
 template <size_t N>
@@ -144,7 +203,7 @@ constexpr std::array<EventFunction, sizeof...(N)> Trampolines(std::index_sequenc
 {
     return {&TimedTrampoline<N>...};
 }
-constexpr auto kTrampolines = Trampolines(std::make_index_sequence<10>());
+constexpr auto kTrampolines = Trampolines(std::make_index_sequence<kTimedEvents>());
 
 struct Breakdown {
     double input = 0, step = 0, draw = 0, collector = 0, frames = 0;
@@ -152,21 +211,48 @@ struct Breakdown {
     std::vector<double> steps, draws, collections, wholes;
 };
 
+TWL_NAME(__ecache_array);
+TWL_NAME(__text);
+TWL_NAME(__last_drawn);
+TWL_NAME(__frames);
+TWL_NAME(get_glyph_count);
+TWL_NAME(__input_source_keyboard);
+TWL_NAME(__input_source_mouse);
+
+// The counters' and prices' markup, as the heads-up display and the buttons write it.
+const char* const kCounterMarkup = "[fnt_regular][fa_left][fa_middle]";
+const char* const kPriceMarkup = "[fnt_regular_small][fa_right][fa_middle][c_white]";
+const char* const kRedPriceMarkup = "[fnt_regular_small][fa_right][fa_middle][c_red]";
+
+// The runner's string() of a whole number.
+std::string Whole(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", number);
+    return text;
+}
+
 class GameScene {
 public:
-    GameScene(int enemies, int projectiles) : m_enemies(enemies), m_projectiles(projectiles)
+    GameScene(int enemies, int projectiles, bool goldEachFrame)
+        : m_enemies(enemies), m_projectiles(projectiles), m_goldEachFrame(goldEachFrame)
     {
         Wiring_Install();
         m_ready = Bench_StartNullDevice(int(kPlayfieldWidth), int(kPlayfieldHeight));
         if (!m_ready) return;
         Background_InitTextures();
         Sprite_InitTextures();
-        m_ready = m_folder.Pack("bench_game_frame") && Startup_LoadGame() == 0;
+        m_ready = m_folder.Pack("bench_game_frame", [](PackGame& game) {
+            return BenchGame_StartIn(game, "rm_game");
+        }) && Startup_LoadGame() == 0;
         if (!m_ready) return;
         Run_Start();
         g_FrameClock.pacingOn = false;
         Call(f_random_set_seed, nullptr, nullptr, Real(70));
+        HoverTheFirstButton();
         Populate();
+        RunFrame();
+        m_ready = CheckRoom();
     }
 
     ~GameScene()
@@ -178,11 +264,49 @@ public:
 
     bool Ready() const { return m_ready; }
 
+    const std::string& Failure() const { return m_failure; }
+
     // The runner's frames, each timed whole.
     std::vector<double> Frames(int count)
     {
         return TimedFrames(
             count, [this] { TopUp(); }, [] { RunFrame(); });
+    }
+
+    // The glyphs of the counters and prices the text library drew in its last frame, and the texts.
+    std::pair<int, int> GlyphsDrawn() const
+    {
+        const Value elements = Get(Call(twl_Script___typeset_get_cache_state, nullptr, nullptr), n___ecache_array);
+        const Value now = Get(Call(twl_Script___typeset_get_state, nullptr, nullptr), n___frames);
+        const int32_t count = Call(f_array_length, nullptr, nullptr, elements).ToInt32();
+        int glyphs = 0, texts = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const Value element = elements.At(Real(i));
+            if (Get(element, n___last_drawn) != now) continue;
+            const std::string text = Get(element, n___text).ToText();
+            if (!text.starts_with(kCounterMarkup) && !text.starts_with(kPriceMarkup) &&
+                !text.starts_with(kRedPriceMarkup))
+                continue;
+            glyphs += CallMember(element, n_get_glyph_count, nullptr).ToInt32();
+            ++texts;
+        }
+        return {glyphs, texts};
+    }
+
+    // Whether the first button is still the one hovered and lit.
+    static bool StillHovered()
+    {
+        const Value first = Call(f_instance_find, nullptr, nullptr, Real(kObjButton), Real(kHoveredButton));
+        return Get(first, n_hover) && Get(first, n_colour) == Real(kHighlight);
+    }
+
+    // Of the frames run since the last call (but the last), the share whose gold was one not drawn
+    // before.
+    double NewGoldShare()
+    {
+        const double share = m_goldFrames ? double(m_newGold) / m_goldFrames : 0;
+        m_goldFrames = m_newGold = 0;
+        return share;
     }
 
     // The frame body's stages timed between them, in FrameBody's order, and the events inside.
@@ -247,11 +371,55 @@ private:
         CallMember(projectile, n_initialise, nullptr, Record(n_tower_data, kTowerKinds[tower % 4]));
     }
 
+    // Player 0 given the keyboard and mouse, as the hot-swap gives them at the first click, and its
+    // cursor placed on the first shop button through the input library; headless, the mouse has no
+    // room position to move it, so it stays there.
+    static void HoverTheFirstButton()
+    {
+        Call(twl_Script_input_source_set, nullptr, nullptr, GetGlobal(n___input_source_keyboard), Real(0));
+        Call(twl_Script_input_source_add, nullptr, nullptr, GetGlobal(n___input_source_mouse), Real(0));
+        Call(twl_Script_input_cursor_set, nullptr, nullptr, Real(kButtonX[kHoveredButton]), Real(kButtonY));
+    }
+
+    // The game room's controller, heads-up display and camera, the four buttons, the first
+    // hovered and lit, and the six texts drawn with glyphs in the frame just run.
+    bool CheckRoom()
+    {
+        for (const double object : {kObjController, kObjUiController, kObjCamera})
+            if (Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal() != 1)
+                return Fail("the room lacks object " + Whole(object));
+        if (Call(f_instance_number, nullptr, nullptr, Real(kObjButton)).ToReal() != 4)
+            return Fail("the heads-up display did not make four buttons");
+        if (!StillHovered()) return Fail("the mouse does not light the first button");
+        const auto [glyphs, texts] = GlyphsDrawn();
+        if (texts != 6 || glyphs < 6) return Fail("the text library drew " + std::to_string(texts) + " texts");
+        return true;
+    }
+
+    bool Fail(const std::string& why)
+    {
+        m_failure = why;
+        return false;
+    }
+
+    void CountGold()
+    {
+        ++m_goldFrames;
+        if (m_goldDrawn.insert(GetGlobal(n_gold).ToReal()).second) ++m_newGold;
+    }
+
     void Populate()
     {
+        // The controller's start towers are the game's; the other cells get the bench's.
+        for (CInstance* instance = Run_Room->m_activeFirst; instance; instance = instance->m_roomNext) {
+            if (instance->m_objectIndex != kObjTower) continue;
+            Set(instance, n_hp, Real(kTowerHp));
+            Set(instance, n_maxhp, Real(kTowerHp));
+        }
         for (int i = 0; i < kTowers; ++i) {
-            const Value tower = Create(kObjTower, 40 + 80 * (i % 3), 80 + 80 * (i / 3));
-            CallMember(tower, n_initialise, nullptr, Record(n_tower_data, kTowerKinds[i % 4]));
+            if (StartCell(i)) continue;
+            const Value tower = Create(kObjTower, CellX(i), CellY(i));
+            CallMember(tower, n_initialise, nullptr, Record(n_tower_data, kTowerKinds[TowerKindAt(i)]));
             Set(tower, n_hp, Real(kTowerHp));
             Set(tower, n_maxhp, Real(kTowerHp));
         }
@@ -264,6 +432,7 @@ private:
     // Living enemies and flying projectiles back to their counts.
     void TopUp()
     {
+        if (m_frame > 0) CountGold();
         int enemies = 0, projectiles = 0;
         for (CInstance* instance = Run_Room->m_activeFirst; instance; instance = instance->m_roomNext) {
             if ((instance->m_instanceFlags & INSTANCE_GONE) != 0) continue;
@@ -274,6 +443,8 @@ private:
         }
         for (; enemies < m_enemies; ++enemies) NewEnemy(kPlayfieldWidth);
         for (; projectiles < m_projectiles; ++projectiles) NewProjectile(-1);
+        if (m_goldEachFrame) SetGlobal(n_gold, Real(GoldOfFrame(m_frame)));
+        ++m_frame;
     }
 
     static void TimeEvents()
@@ -294,10 +465,15 @@ private:
     }
 
     int m_enemies, m_projectiles;
+    bool m_goldEachFrame;
     bool m_ready = false;
+    std::string m_failure = "the game did not start on the null device";
     BenchGameFolder m_folder{"bench_game_frame"};
     std::mt19937 m_random{70};
     int m_made = 0;
+    int m_frame = 0;
+    std::set<double> m_goldDrawn;
+    int m_goldFrames = 0, m_newGold = 0;
 };
 
 // ---- The floor: the same rules in plain C++ -------------------------------------------------
@@ -311,8 +487,15 @@ struct FloorKind {
 
 struct FloorEnemyKind {
     const CSprite* variants[6];
-    float hp, moveSpeed, attackSpeed, damage;
+    float hp, moveSpeed, attackSpeed, damage, gold, score;
     bool wobbles;
+};
+
+struct FloorButton {
+    double x, price;
+    const CSprite* shop;
+    double scale = 1;
+    bool hover = false;
 };
 
 struct FloorTower {
@@ -360,7 +543,8 @@ float Near(float value, float target)
 
 class FloorScene {
 public:
-    FloorScene(int enemies, int projectiles) : m_enemyCount(enemies), m_projectileCount(projectiles)
+    FloorScene(int enemies, int projectiles, bool goldEachFrame)
+        : m_enemyCount(enemies), m_projectileCount(projectiles), m_goldEachFrame(goldEachFrame)
     {
         for (int k = 0; k < 4; ++k) {
             const std::string kind = kTowerKinds[k];
@@ -385,14 +569,26 @@ public:
             e.moveSpeed = float(Get(record, n_move_speed).ToReal());
             e.attackSpeed = float(Get(record, n_attack_speed).ToReal());
             e.damage = float(Get(record, n_damage).ToReal());
+            e.gold = float(Get(record, n_gold).ToReal());
+            e.score = float(Get(record, n_score_value).ToReal());
             e.wobbles = kind != "mule";
         }
         m_channel = AnimCurve_Get(int32_t(kCurveWalk))->Channels()[0];
         m_barFrame = Sprite_Get(int32_t(kSprBarFrame));
         m_barFill = Sprite_Get(int32_t(kSprBarFill));
         m_bar = Sprite_Get(int32_t(kSprBar));
+        m_panel = Sprite_Get(int32_t(kSprPanel));
+        m_goldIcon = Sprite_Get(int32_t(kSprGoldIcon));
+        m_scoreIcon = Sprite_Get(int32_t(kSprScoreIcon));
+        m_fade = Sprite_Get(int32_t(kSprFade));
+        m_button = SpriteNamed("spr_button");
+        m_regular = Font_Find("fnt_regular");
+        m_small = Font_Find("fnt_regular_small");
+        for (int k = 0; k < 4; ++k)
+            m_buttons.push_back({kButtonX[k], kPrices[k], SpriteNamed(std::string("spr_") + kTowerKinds[k] + "_shop")});
+        m_buttons[kHoveredButton].hover = true;
         for (int i = 0; i < kTowers; ++i) {
-            FloorTower tower{float(40 + 80 * (i % 3)), float(80 + 80 * (i / 3)), i % 4};
+            FloorTower tower{float(CellX(i)), float(CellY(i)), TowerKindAt(i)};
             tower.cooldown = m_kinds[tower.kind].cooldown;
             m_towers.push_back(tower);
         }
@@ -406,8 +602,14 @@ public:
     {
         for (const FloorKind& k : m_kinds)
             if (!k.idle || !k.attack || !k.projectile) return false;
-        return m_channel && m_barFrame && m_barFill && m_bar;
+        for (const FloorButton& b : m_buttons)
+            if (!b.shop) return false;
+        return m_channel && m_barFrame && m_barFill && m_bar && m_panel && m_goldIcon && m_scoreIcon && m_fade &&
+               m_button && m_regular >= 0 && m_small >= 0;
     }
+
+    // The glyphs of the counters and prices the last frame drew.
+    int GlyphsDrawn() const { return m_glyphs; }
 
     std::vector<double> Frames(int count)
     {
@@ -451,6 +653,8 @@ private:
         for (const FloorProjectile& p : m_projectiles) projectiles += p.dead ? 0 : 1;
         for (; enemies < m_enemyCount; ++enemies) NewEnemy(float(kPlayfieldWidth));
         for (; projectiles < m_projectileCount; ++projectiles) NewProjectile(-1);
+        if (m_goldEachFrame) m_gold = GoldOfFrame(m_frame);
+        ++m_frame;
     }
 
     void Step()
@@ -458,6 +662,7 @@ private:
         for (FloorTower& tower : m_towers) StepTower(tower);
         for (FloorEnemy& enemy : m_enemies) StepEnemy(enemy);
         for (size_t i = 0; i < m_projectiles.size(); ++i) StepProjectile(m_projectiles[i]);
+        for (FloorButton& button : m_buttons) button.scale += ((button.hover ? 1.05 : 1) - button.scale) * 0.15;
         // The animation stage, then the removal of what died.
         for (FloorTower& tower : m_towers)
             tower.animationEnd = Animate(tower.attacking ? m_kinds[tower.kind].attack : m_kinds[tower.kind].idle,
@@ -569,7 +774,11 @@ private:
         if (hit) {
             hit->x += kind.knockback;
             hit->hp = std::max(0.0f, hit->hp - kind.damage);
-            if (hit->hp == 0) hit->dead = true;
+            if (hit->hp == 0) {
+                hit->dead = true;
+                m_gold += m_enemyKinds[hit->kind].gold;
+                m_score += m_enemyKinds[hit->kind].score;
+            }
             hit->drawScale = 1.1f;
             hit->damageTimer = 5;
             p.dead = true;
@@ -585,8 +794,46 @@ private:
         if (overlay) m_bar->Draw(0, x - 15, y, 32, 1, 0, 0xFFFFFF, 0);
     }
 
+    // A number at (x, y) in the font, aligned, in the colour (0xBBGGRR); its glyphs counted.
+    void Number(double x, double y, int32_t font, int32_t halign, double number, uint32_t colour)
+    {
+        const std::string text = Whole(number);
+        Text_SetFont(font);
+        Text_SetHAlign(halign);
+        Text_SetVAlign(1);
+        Text_DrawColour(float(x), float(y), text.c_str(), -1, -1, colour, colour, colour, colour, 1);
+        m_glyphs += int(text.size());
+    }
+
+    void DrawCounter(double panelX, const CSprite* icon, double number)
+    {
+        m_panel->Draw(0, float(panelX), float(kButtonY), 2, 2.0f / 3, 0, 0xFFFFFF, 1);
+        icon->Draw(0, float(panelX - 32), float(kButtonY), 1, 1, 0, 0xFFFFFF, 1);
+        Number(panelX - 16, kButtonY, m_regular, 0, number, 0xFFFFFF);
+    }
+
+    void DrawButton(const FloorButton& button)
+    {
+        const float x = float(button.x), y = float(kButtonY), drawn = float(button.scale * 2 / 3);
+        const bool red = button.price > m_gold;
+        m_button->Draw(0, x, y, drawn, drawn, 0, 0xFFFFFF, 1);
+        if (red) {
+            m_button->Draw(0, x, y, drawn, drawn, 0, 255, 0.25f);
+        } else if (button.hover) {
+            ::ShaderSet_Fast(kShdHighlight);
+            m_button->Draw(0, x, y, drawn, drawn, 0, 0xFFFFFF, 0.5f);
+            ::ShaderReset_Fast();
+        }
+        button.shop->Draw(0, x, y, 1, 1, 0, 0xFFFFFF, 1);
+        Number(button.x - float(m_button->m_width) / 2 + 4, kButtonY, m_small, 2, button.price, red ? 255 : 0xFFFFFF);
+    }
+
     void Draw()
     {
+        m_glyphs = 0;
+        DrawCounter(kGoldPanelX, m_goldIcon, m_gold);
+        DrawCounter(kScorePanelX, m_scoreIcon, m_score);
+        for (const FloorButton& button : m_buttons) DrawButton(button);
         for (const FloorTower& tower : m_towers) {
             const FloorKind& kind = m_kinds[tower.kind];
             (tower.attacking ? kind.attack : kind.idle)
@@ -604,16 +851,29 @@ private:
             const CSprite* sprite = tower.attacking ? m_kinds[tower.kind].attack : m_kinds[tower.kind].idle;
             Bar(tower.x, tower.y - float(sprite->m_height) / 2 - 4, tower.hp / tower.maxhp, true);
         }
+        m_fade->Draw(0, 0, 0, 10, 5.625f, 0, 0xFFFFFF, 0);
         GR_VB_Flush();
     }
 
     int m_enemyCount, m_projectileCount;
+    bool m_goldEachFrame;
+    int m_frame = 0;
     FloorKind m_kinds[4];
     FloorEnemyKind m_enemyKinds[3];
     CAnimCurveChannel* m_channel = nullptr;
     const CSprite* m_barFrame = nullptr;
     const CSprite* m_barFill = nullptr;
     const CSprite* m_bar = nullptr;
+    const CSprite* m_panel = nullptr;
+    const CSprite* m_goldIcon = nullptr;
+    const CSprite* m_scoreIcon = nullptr;
+    const CSprite* m_fade = nullptr;
+    const CSprite* m_button = nullptr;
+    int32_t m_regular = -1, m_small = -1;
+    std::vector<FloorButton> m_buttons;
+    // The game's start: 200 gold, no score.
+    double m_gold = 200, m_score = 0;
+    int m_glyphs = 0;
     std::vector<FloorTower> m_towers;
     std::vector<FloorEnemy> m_enemies;
     std::vector<FloorProjectile> m_projectiles;
@@ -623,28 +883,43 @@ private:
 
 // ---- The benchmark --------------------------------------------------------------------------
 
+// Arguments: the scale of the enemies and projectiles; 1 when the gold changes every frame.
 void BM_GameFrame(benchmark::State& state)
 {
     const int scale = int(state.range(0));
-    GameScene scene(kEnemies * scale, kProjectiles * scale);
+    const bool goldEachFrame = state.range(1) != 0;
+    GameScene scene(kEnemies * scale, kProjectiles * scale, goldEachFrame);
     if (!scene.Ready()) {
-        state.SkipWithError("the game did not start on the null device");
+        state.SkipWithError(scene.Failure().c_str());
         return;
     }
-    FloorScene floor(kEnemies * scale, kProjectiles * scale);
+    FloorScene floor(kEnemies * scale, kProjectiles * scale, goldEachFrame);
     if (!floor.Ready()) {
-        state.SkipWithError("the floor misses a sprite or the walk curve");
+        state.SkipWithError("the floor misses a sprite, a font or the walk curve");
         return;
     }
     Percentiles runner, plain;
     Breakdown stages;
+    double newGold = 0;
+    int runnerGlyphs = 0, floorGlyphs = 0;
     for (auto _ : state) {
         scene.Frames(kWarmUp);
+        scene.NewGoldShare();
         runner = PercentilesOf(scene.Frames(kFrames));
+        newGold = scene.NewGoldShare();
+        if (!scene.StillHovered()) {
+            state.SkipWithError("the mouse left the first button");
+            return;
+        }
+        runnerGlyphs = scene.GlyphsDrawn().first;
         floor.Frames(kWarmUp);
         plain = PercentilesOf(floor.Frames(kFrames));
+        floorGlyphs = floor.GlyphsDrawn();
         stages = scene.FramesInStages(kFrames);
     }
+    state.counters["new_gold_text_pct"] = 100 * newGold;
+    state.counters["runner_glyphs"] = runnerGlyphs;
+    state.counters["floor_glyphs"] = floorGlyphs;
     state.counters["runner_median_us"] = runner.median;
     state.counters["runner_p99_us"] = runner.p99;
     state.counters["floor_median_us"] = plain.median;
@@ -668,6 +943,12 @@ void BM_GameFrame(benchmark::State& state)
         state.counters[name + "_us"] = event.microseconds / frames;
     }
 }
-BENCHMARK(BM_GameFrame)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)
+    ->ArgNames({"scale", "gold_each_frame"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({4, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

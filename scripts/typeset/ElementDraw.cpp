@@ -1,7 +1,8 @@
 // The text element's draw: the model for the current settings (built on a miss), the element's
 // animation clock advanced once a library frame, the blink state, the text shaders' uniforms for
 // the font kinds the model uses, then the current page submitted through the element matrix, the
-// world matrix put back, and the null element returned.
+// world matrix put back, and the null element returned. The world matrix is read, multiplied and
+// put back through the kit's direct matrix entries: the built-ins would make three arrays a draw.
 
 #include "typeset/ElementInternal.h"
 
@@ -66,17 +67,20 @@ TWL_SCRIPT(__typeset_class_element_draw)
     frame.Line(12);
     if (Get(model, n___uses_msdf_font)) CallMember(me, n___set_msdf_uniforms, self, typist, scope);
     frame.Line(13);
-    const Value world = Real(matrix_world);
-    const Value oldMatrix = Call(f_matrix_get, self, other, world);
+    double oldMatrix[16] = {};
+    MatrixGet_Fast(int32_t(matrix_world), oldMatrix);
     frame.Line(14);
     const Value matrix = CallMember(me, n___update_matrix, self, model, x, y);
-    Call(f_matrix_set, self, other, world, Call(f_matrix_multiply, self, other, matrix, oldMatrix));
+    double elementMatrix[16], product[16];
+    for (int32_t i = 0; i < 16; ++i) elementMatrix[i] = matrix.At(Real(i)).ToReal();
+    MatrixMultiply_Fast(elementMatrix, oldMatrix, product);
+    MatrixSet_Fast(int32_t(matrix_world), product);
     frame.Line(15);
     const bool doubleDraw = Get(self, n___msdf_border_thickness) > Real(0) ||
                             Get(self, n___msdf_shadow_alpha) > Real(0);
     CallMember(model, n___submit, self, Get(self, n___page), Get(self, n___msdf_feather_thickness), Bool(doubleDraw));
     frame.Line(16);
-    Call(f_matrix_set, self, other, world, oldMatrix);
+    MatrixSet_Fast(int32_t(matrix_world), oldMatrix);
     frame.Line(17);
     return Get(statics, n__null);
 }

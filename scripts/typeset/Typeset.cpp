@@ -84,7 +84,8 @@ bool typeset::ElementEntryLive(PTObjectBase* self, PTObjectBase* other, const Va
 // 10 }
 //
 // Line 6 builds the name from escaped parts (ElementCacheName): joined as they stand, the text
-// "a:b" and the text "a" with the id "b:default" would share one element.
+// "a:b" and the text "a" with the id "b:default" would share one element. A text that already is a
+// string is its own string(): the copy string() makes would cost every cached draw an allocation.
 TWL_SCRIPT(typeset)
 {
     const Value text = frame.Arg(0);
@@ -101,7 +102,7 @@ TWL_SCRIPT(typeset)
         return Undefined();
     }
     frame.Line(6);
-    const Value string = Call(f_string, self, other, text);
+    const Value string = Call(f_is_string, self, other, text) ? text : Call(f_string, self, other, text);
     const Value cacheName = ElementCacheName(self, other, string, uniqueId);
     frame.Line(7);
     const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__ecache_dict), cacheName);

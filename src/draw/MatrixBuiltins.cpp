@@ -48,13 +48,39 @@ Matrix ToMatrix(const RefDynamicArrayOfRValue* array)
     return m;
 }
 
+// Whether the slot is one matrix_get and matrix_set take; raises their error when not.
+bool CheckSlot(int32_t type)
+{
+    if (type >= eMatrixView && type <= eMatrixWorld) return true;
+    Error_RaiseMessage("Illegal matrix type");
+    return false;
+}
+
+void SetSlot(int32_t type, const Matrix& m)
+{
+    if (type == eMatrixWorld) {
+        GR_SetMatrixAndInvalidate(type, &m);
+    } else {
+        GR_SetMatrix(type, &m);
+    }
+}
+
+Matrix FromNumbers(const double* values)
+{
+    Matrix m;
+    for (int i = 0; i < 16; ++i) m.m[i] = float(values[i]);
+    return m;
+}
+
+void ToNumbers(const Matrix& m, double* out)
+{
+    for (int i = 0; i < 16; ++i) out[i] = double(m.m[i]);
+}
+
 TWL_BUILTIN(F_MatrixGet)
 {
     const int32_t type = argc >= 1 ? PTGetInt32(args, 0) : -1;
-    if (type < eMatrixView || type > eMatrixWorld) {
-        Error_RaiseMessage("Illegal matrix type");
-        return;
-    }
+    if (!CheckSlot(type)) return;
     Matrix m;
     GR_GetMatrix(type, &m);
     MatrixResult(result, m);
@@ -63,10 +89,7 @@ TWL_BUILTIN(F_MatrixGet)
 TWL_BUILTIN(F_MatrixSet)
 {
     const int32_t type = argc >= 1 ? PTGetInt32(args, 0) : -1;
-    if (type < eMatrixView || type > eMatrixWorld) {
-        Error_RaiseMessage("Illegal matrix type");
-        return;
-    }
+    if (!CheckSlot(type)) return;
     const RefDynamicArrayOfRValue* array = argc >= 2 ? ArrayOf(args[1]) : nullptr;
     if (!array) {
         Error_RaiseMessage("Illegal argument type, expecting matrix");
@@ -76,12 +99,7 @@ TWL_BUILTIN(F_MatrixSet)
         Error_RaiseMessage("Illegal matrix");
         return;
     }
-    const Matrix m = ToMatrix(array);
-    if (type == eMatrixWorld) {
-        GR_SetMatrixAndInvalidate(type, &m);
-    } else {
-        GR_SetMatrix(type, &m);
-    }
+    SetSlot(type, ToMatrix(array));
 }
 
 TWL_BUILTIN(F_MatrixBuildIdentity)
@@ -303,4 +321,25 @@ void Graphics3D_ResetMatrixStack()
 int Graphics3D_MatrixStackDepth()
 {
     return s_depth;
+}
+
+void MatrixGet_Fast(int32_t slot, double* out)
+{
+    if (!CheckSlot(slot)) return;
+    Matrix m;
+    GR_GetMatrix(slot, &m);
+    ToNumbers(m, out);
+}
+
+void MatrixSet_Fast(int32_t slot, const double* values)
+{
+    if (CheckSlot(slot)) SetSlot(slot, FromNumbers(values));
+}
+
+void MatrixMultiply_Fast(const double* a, const double* b, double* out)
+{
+    const Matrix ma = FromNumbers(a), mb = FromNumbers(b);
+    Matrix m;
+    Matrix_Multiply(&m, &ma, &mb);
+    ToNumbers(m, out);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The direct entries of the vertex writers and the shader selection, which compiled scripts
-// call with plain numbers: no values made, no built-in table searched. The element writers store
-// inline into the buffer being built, whose write state the drawing layer's vertex buffers share
-// with this kit; begin, end, the buffer lookup, growth and the shader selection are answered by
-// the drawing layer through the hooks the shell's wiring fills. The writers behave as the plain
+// The direct entries of the vertex writers, the shader selection and the matrix store, which
+// compiled scripts call with plain numbers: no values made, no built-in table searched. The
+// element writers store inline into the buffer being built, whose write state the drawing layer's
+// vertex buffers share with this kit; begin, end, the buffer lookup, growth, the shader selection
+// and the matrices are answered by the drawing layer through the hooks the shell's wiring fills. The writers behave as the plain
 // (release mode) built-ins, begin and end as vertex_begin and vertex_end.
 //
 // Invariant: the write target names a buffer that is live, not frozen and being built, or none
@@ -70,8 +70,14 @@ struct VertexDirectHooks {
     // values[0] is the uniform's handle, then up to four numbers; count includes the handle.
     Required<void(int count, const double* values)> shaderSetUniformF;
     Required<void(int count, const double* values)> shaderSetUniformI;
+    // matrix_get, matrix_set and matrix_multiply on 16 numbers, with the built-ins' results (the
+    // store keeps single precision); a slot outside the store's raises the built-ins' error.
+    Required<void(int32_t slot, double* out)> matrixGet;
+    Required<void(int32_t slot, const double* values)> matrixSet;
+    Required<void(const double* a, const double* b, double* out)> matrixMultiply;
 
-    TWL_HOOK_FIELDS(begin, end, findTarget, grow, shaderReset, shaderSet, shaderSetUniformF, shaderSetUniformI)
+    TWL_HOOK_FIELDS(begin, end, findTarget, grow, shaderReset, shaderSet, shaderSetUniformF, shaderSetUniformI,
+                    matrixGet, matrixSet, matrixMultiply)
 };
 VertexDirectHooks& VertexDirect_Hooks();
 
@@ -199,6 +205,18 @@ inline void ShaderSetUniformF_Fast(int count, const double* values)
 inline void ShaderSetUniformI_Fast(int count, const double* values)
 {
     VertexDirect_Hooks().shaderSetUniformI(count, values);
+}
+inline void MatrixGet_Fast(int32_t slot, double* out)
+{
+    VertexDirect_Hooks().matrixGet(slot, out);
+}
+inline void MatrixSet_Fast(int32_t slot, const double* values)
+{
+    VertexDirect_Hooks().matrixSet(slot, values);
+}
+inline void MatrixMultiply_Fast(const double* a, const double* b, double* out)
+{
+    VertexDirect_Hooks().matrixMultiply(a, b, out);
 }
 
 } // namespace twl

@@ -1,6 +1,7 @@
 // The 3D built-ins on the recording back end: matrices (the build against an independent Y.X.Z
-// product, the stack's depth, short and missing arguments), GPU state (setters, getters and
-// their messages, the state map's round trip), and the lights in both tables.
+// product, the stack's depth, short and missing arguments, the direct entries beside the
+// built-ins), GPU state (setters, getters and their messages, the state map's round trip), and the
+// lights in both tables.
 #include "draw/Graphics3D.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,38 @@ TEST_F(Graphics3DTest, MatrixArgumentsAreCheckedBeforeTheyAreRead)
     const TestValue identity = Call("matrix_build_identity");
     Call("matrix_set", {R::Real(2), Array(Reals(identity))});
     EXPECT_EQ(Reals(Call("matrix_get", Args({2}))), Reals(identity));
+}
+
+TEST_F(Graphics3DTest, TheDirectMatrixEntriesAnswerAsTheBuiltIns)
+{
+    // Values that single precision rounds, so both paths must keep the store's floats alike.
+    const std::vector<double> a = Reals(Call("matrix_build", Args({1.1, -2.3, 0.7, 10, 20, 30, 1.5, 0.3, 2})));
+    const std::vector<double> b = Reals(Call("matrix_build", Args({36.125, 20, 0, 0, 0, 15, 1, 1, 1})));
+    double product[16];
+    MatrixMultiply_Fast(a.data(), b.data(), product);
+    EXPECT_EQ(std::vector<double>(product, product + 16), Reals(Call("matrix_multiply", {Array(a), Array(b)})));
+    for (int32_t slot = 0; slot <= 2; ++slot) {
+        SCOPED_TRACE(slot);
+        MatrixSet_Fast(slot, product);
+        double got[16] = {};
+        MatrixGet_Fast(slot, got);
+        EXPECT_EQ(std::vector<double>(got, got + 16), Reals(Call("matrix_get", Args({double(slot)}))));
+        Call("matrix_set", {R::Real(slot), Array(a)});
+        MatrixGet_Fast(slot, got);
+        EXPECT_EQ(std::vector<double>(got, got + 16), Reals(Call("matrix_get", Args({double(slot)}))));
+    }
+    const auto raised = [](auto entry) -> std::string {
+        try {
+            entry();
+        } catch (const RuntimeError& error) {
+            return error.what();
+        }
+        return "";
+    };
+    double untouched[16] = {7};
+    EXPECT_EQ(raised([&] { MatrixGet_Fast(3, untouched); }), "Illegal matrix type");
+    EXPECT_EQ(untouched[0], 7);
+    EXPECT_EQ(raised([&] { MatrixSet_Fast(-1, product); }), "Illegal matrix type");
 }
 
 TEST_F(Graphics3DTest, FiftyPushesSucceedAndTheFiftyFirstFails)

@@ -22,6 +22,7 @@
 #include "draw/DrawShapes.h"
 #include "draw/EffectsManager.h"
 #include "draw/GraphicBuiltins.h"
+#include "draw/Graphics3D.h"
 #include "draw/ShaderAsset.h"
 #include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
@@ -309,6 +310,9 @@ void WireGraphics()
     vertices.shaderSet = ShaderSet_Fast;
     vertices.shaderSetUniformF = ShaderSetUniformF_Fast;
     vertices.shaderSetUniformI = ShaderSetUniformI_Fast;
+    vertices.matrixGet = MatrixGet_Fast;
+    vertices.matrixSet = MatrixSet_Fast;
+    vertices.matrixMultiply = MatrixMultiply_Fast;
 
     TextureServices& textures = GR_TextureServices();
     textures.pageDataSize = TexturePage_DataSize;
