@@ -7,10 +7,10 @@
 // ends. Player 0 holds the keyboard and mouse and its cursor rests on the scorpion's button, so
 // its highlight is drawn through the highlight shader every frame. Each frame is the runner's own
 // (RunFrame without its pacing wait: the input update, the step, the draw pass through the null
-// device, the collector's step), timed on the clock over 3,600 frames after a warm-up that leaves
-// the text caches holding the texts drawn; median and 99th percentile. The counters change as
-// kills pay gold and score; a third row also changes the gold every frame, so each frame builds at
-// least one new text model.
+// device, the collector's step), timed in the main thread's CPU time over 3,600 frames after a
+// warm-up that leaves the text caches holding the texts drawn; median and 99th percentile. The
+// counters change as kills pay gold and score; a third row also changes the gold every frame, so
+// each frame builds at least one new text model.
 //
 // Beside it the floor: the same work in plain C++ (units as structs in vectors, the game's rules,
 // the enemies' walk curve through its channel, the projectiles' hits through the sprites' precise
@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -76,7 +77,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace twl;
 using namespace game;
-using Clock = std::chrono::steady_clock;
+// The main thread's CPU time: a frame's cost without the time other programs on the machine take
+// from it.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec));
+    }
+};
 
 TWL_FUNCTION(random_set_seed);
 TWL_FUNCTION(instance_number);
