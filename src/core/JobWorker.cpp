@@ -11,14 +11,15 @@
 #include <thread>
 #include <utility>
 
-// Each worker polls its own ring every 250 microseconds when idle instead of waiting on an
-// event: submission stays a lock on one worker plus an atomic increment, and the latency of a
-// job (texture reads at load time) matters more than the idle wake-ups.
+// An idle worker sleeps on a futex (the wake counter) rather than polling its ring: a pool of
+// one worker a processor polling every 250 microseconds kept more than a core busy while the
+// game had nothing for it. Submission stays a lock on one worker, an atomic increment and a
+// wake, which costs a system call only when the worker sleeps; a sleeping worker is woken as
+// soon as a job comes, sooner than a poll would have found it.
 
 namespace {
 
 constexpr int kMaxSampledWorkers = 8;
-constexpr int64_t kIdleSleepMicroseconds = 250;
 
 // Ids are process-wide; the id of a job is the value before the increment.
 std::atomic<int64_t> s_nextJobId{0};
@@ -88,7 +89,21 @@ int64_t JobWorker::Enqueue(JobFunction function, void* first, void* second)
     m_writeIndex = (m_writeIndex + 1) % int(m_ring.size());
     int queued = m_queued.fetch_add(1) + 1;
     m_highestQueued = std::max(m_highestQueued, queued);
+    Wake();
     return record.id;
+}
+
+void JobWorker::Wake()
+{
+    m_wakes.fetch_add(1);
+    m_wakes.notify_one();
+}
+
+void JobWorker::WaitForWork(uint32_t seenWakes)
+{
+    // A job or a stop request that came after seenWakes was read has moved the counter, so the
+    // wait returns at once instead of missing it.
+    if (m_queued.load() == 0) m_wakes.wait(seenWakes);
 }
 
 bool JobWorker::RunNext()
@@ -121,14 +136,15 @@ bool JobWorker::RunNext()
 int JobWorker::ThreadMain(Thread* thread)
 {
     auto* worker = reinterpret_cast<JobWorker*>(uintptr_t(thread->m_argument));
-    if (StopRequested(*thread)) return 0;
-    do {
+    for (;;) {
+        // Read before the checks below, so that whatever wakes the worker after them is seen.
+        const uint32_t wakes = worker->m_wakes.load();
+        if (StopRequested(*thread)) return 0;
         if (!worker->RunNext()) {
             worker->m_state = kJobWorkerIdle;
-            Clock_SleepMicroseconds(kIdleSleepMicroseconds, false);
+            worker->WaitForWork(wakes);
         }
-    } while (!StopRequested(*thread));
-    return 0;
+    }
 }
 
 int JobManager_WorkerCount(unsigned processors)
@@ -198,8 +214,11 @@ void JobManager::Shutdown()
     // Every flag first, so the workers wind down together rather than one join at a time.
     for (auto& worker : m_workers) {
         Thread& thread = worker->GetThread();
-        MutexGuard guard(thread.m_termMutex);
-        thread.m_stopRequested = true;
+        {
+            MutexGuard guard(thread.m_termMutex);
+            thread.m_stopRequested = true;
+        }
+        worker->Wake();
     }
     for (auto& worker : m_workers) worker->GetThread().Join();
     m_workers.clear();

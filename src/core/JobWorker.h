@@ -42,6 +42,8 @@ public:
 
     // The worker loop, started with the worker as the thread record's argument.
     static int ThreadMain(Thread* thread);
+    // Wakes the worker's thread if it waits for work, so that it looks at its stop request.
+    void Wake();
 
     Thread& GetThread() { return *m_thread; }
     int Index() const { return m_index; }
@@ -55,12 +57,17 @@ public:
 
 private:
     void GrowRing();
+    // Blocks until a job is queued or Wake is called; returns at once when either happened since
+    // the caller last looked.
+    void WaitForWork(uint32_t seenWakes);
 
     std::unique_ptr<Thread> m_thread;
     std::vector<JobRecord> m_ring;
     int m_readIndex = 0;
     int m_writeIndex = 0;
     std::atomic<int> m_queued{0};
+    // Counts enqueues and wakes; an idle worker sleeps in the kernel until it changes.
+    std::atomic<uint32_t> m_wakes{0};
     int m_highestQueued = 0;
     int m_index;
     std::atomic<int> m_state{kJobWorkerBusy};

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int64_t kMaxSleepMicroseconds = 3'000'000;
 constexpr int kDefaultSleepMarginMs = 10;
+// How long a precise sleep's margin waits between two pumps of the window messages.
+constexpr int64_t kPumpIntervalMicroseconds = 1000;
 
 // Atomics because worker threads sleep while the main thread may swap sources in tests.
 std::atomic<IClockSource*> s_source{nullptr};
@@ -126,12 +128,16 @@ void Clock_SleepMicroseconds(int64_t microseconds, bool precise)
     int64_t timerMs = (microseconds - int64_t(s_sleepMarginMs.load()) * 1000) / 1000;
     if (timerMs > 0) SourceWait(timerMs * 1000);
 
-    // A reading before the start means the clock went backwards: stop rather than spin on.
-    int64_t now;
-    do {
+    // The margin keeps messages answered close to the deadline, but a spin over it kept the
+    // main thread busy for a millisecond or more of every frame; the monotonic clock's timer is
+    // accurate to tens of microseconds, so the thread waits on it between pumps instead. A
+    // reading before the start means the clock went backwards: stop rather than wait on.
+    for (;;) {
         if (ClockMessagePump pump = s_pump.load()) pump();
-        now = Clock_Microseconds();
-    } while (now >= start && now < start + microseconds);
+        const int64_t now = Clock_Microseconds();
+        if (now < start || now >= start + microseconds) return;
+        SourceWait(std::min(start + microseconds - now, kPumpIntervalMicroseconds));
+    }
 }
 
 void Clock_Sleep(int64_t microseconds, bool precise)

@@ -39,16 +39,18 @@ int64_t Clock_Microseconds();
 int64_t Clock_GetStartCopy();
 
 // Nothing for zero or less; capped at 3 seconds. A coarse sleep waits on a timer for all of it.
-// A precise sleep hands all but the sleep margin to the timer and spins for the rest, pumping
-// window messages, so it belongs to the main thread.
+// A precise sleep hands all but the sleep margin to the timer in whole milliseconds, and waits
+// out the rest in short timer waits between which it pumps window messages, so it belongs to
+// the main thread.
 void Clock_SleepMicroseconds(int64_t microseconds, bool precise);
 void Clock_Sleep(int64_t microseconds, bool precise);
 
-// Milliseconds of a precise sleep that are spun instead of left to the timer (10 by default).
+// Milliseconds of a precise sleep during which window messages are pumped (10 by default).
 void Clock_SetSleepMargin(int milliseconds);
 int Clock_GetSleepMargin();
 
-// Called on every turn of a precise sleep's spin; none until the window layer installs one.
+// Called between the short waits of a precise sleep's margin; none until the window layer
+// installs one.
 using ClockMessagePump = void (*)();
 void Clock_SetMessagePump(ClockMessagePump pump);
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,37 +84,72 @@ TEST_F(ClockTest, CoarseSleepWaitsOnTheTimerCappedAtThreeSeconds)
     }
 }
 
-TEST_F(ClockTest, PreciseSleepLeavesTheMarginToTheSpin)
+namespace {
+
+// Time moves one microsecond a read and by the whole of each timer wait, and every wait is kept.
+class WaitLogClock final : public IClockSource {
+public:
+    int64_t NowMicroseconds() override { return m_now++; }
+    void WaitMicroseconds(int64_t microseconds) override
+    {
+        waits.push_back(microseconds);
+        m_now += microseconds;
+    }
+    int64_t Peek() const { return m_now; }
+
+    std::vector<int64_t> waits;
+
+private:
+    int64_t m_now = 1'000'000;
+};
+
+} // namespace
+
+// The margin is waited out on the timer a millisecond at a time, the messages pumped between
+// the waits, rather than spun over: a spin kept the main thread busy for all of it.
+TEST_F(ClockTest, PreciseSleepWaitsOutTheMarginBetweenPumps)
 {
     struct Case {
         const char* name;
         int marginMs;
         int64_t request;
-        int expectedWaits;
-        int64_t expectedWaited;
+        int64_t timerPart; // the first wait, whole milliseconds before the margin; 0 for none
     } cases[] = {
-        {"8 ms within a 10 ms margin spins it all", 10, 8'000, 0, 0},
-        {"25 ms hands 15 to the timer", 10, 25'000, 1, 15'000},
-        {"partial milliseconds stay with the spin", 10, 12'999, 1, 2'000},
-        {"no margin hands whole milliseconds over", 0, 7'500, 1, 7'000},
-        {"capped at three seconds", 10, 9'000'000, 1, 2'990'000},
+        {"8 ms within a 10 ms margin is all margin", 10, 8'000, 0},
+        {"25 ms hands 15 to the timer at once", 10, 25'000, 15'000},
+        {"partial milliseconds stay with the margin", 10, 12'999, 2'000},
+        {"no margin hands whole milliseconds over", 0, 7'500, 7'000},
+        {"capped at three seconds", 10, 9'000'000, 2'990'000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeClock fake;
-        ScopedClockSource scope(fake);
+        WaitLogClock clock;
+        ScopedClockSource scope(clock);
         Clock_SetSleepMargin(c.marginMs);
         Clock_SetMessagePump(CountingPump);
         s_pumpCalls = 0;
-        int64_t capped = std::min<int64_t>(c.request, 3'000'000);
-        int64_t before = fake.Peek();
+        const int64_t capped = std::min<int64_t>(c.request, 3'000'000);
+        const int64_t before = clock.Peek();
         Clock_SleepMicroseconds(c.request, true);
-        EXPECT_EQ(fake.TimerWaits(), c.expectedWaits);
-        EXPECT_EQ(fake.TimeWaited(), c.expectedWaited);
-        EXPECT_GE(fake.Peek() - before, capped);
-        // Reads advance the fake by one microsecond, so every microsecond the timer left over
-        // is one turn of the spin, pumping messages each time.
-        EXPECT_GE(s_pumpCalls, capped - c.expectedWaited - 2);
+        const int64_t slept = clock.Peek() - before;
+        EXPECT_GE(slept, capped);
+        EXPECT_LT(slept, capped + 10); // a few reads past the deadline at most
+        ASSERT_FALSE(clock.waits.empty());
+        size_t first = 0;
+        if (c.timerPart > 0) {
+            EXPECT_EQ(clock.waits[0], c.timerPart);
+            first = 1;
+        }
+        const int64_t margin = capped - c.timerPart;
+        const size_t marginWaits = clock.waits.size() - first;
+        // One wait a millisecond of the margin, and no longer than one; a pump before each and
+        // one after the last.
+        EXPECT_EQ(marginWaits, size_t((margin + 999) / 1000));
+        for (size_t i = first; i < clock.waits.size(); ++i) {
+            EXPECT_GT(clock.waits[i], 0);
+            EXPECT_LE(clock.waits[i], 1000);
+        }
+        EXPECT_EQ(s_pumpCalls, int(marginWaits) + 1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "audio/null/ALCdevice_null.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "audio/ALu.h"
@@ -9,8 +10,8 @@
 namespace {
 
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
-// How long the thread sleeps when no block is due yet.
-constexpr int64_t kIdleSleepMicroseconds = 1000;
+// The longest the thread sleeps at once, so that a stop request is seen soon.
+constexpr int64_t kLongestSleepMicroseconds = 10'000;
 
 } // namespace
 
@@ -66,14 +67,16 @@ void ALCdevice_null::Run()
     int64_t start = Clock_Microseconds();
     while (!QuitRequested()) {
         int64_t due = (Clock_Microseconds() - start) * m_frequency / kMicrosecondsPerSecond;
-        bool mixed = false;
         while (due >= int64_t(m_updateSize)) {
             aluMixData(this, m_mixBuffer.data(), m_updateSize);
             aluPostMix(this, m_updateSize);
             due -= m_updateSize;
             start += blockMicroseconds;
-            mixed = true;
         }
-        if (!mixed) Clock_SleepMicroseconds(kIdleSleepMicroseconds, false);
+        // Until the next block is due rather than a millisecond at a time: a block is tens of
+        // milliseconds of sound, and waking a thousand times a second to find none due was all
+        // the device did between them.
+        const int64_t untilDue = start + blockMicroseconds - Clock_Microseconds();
+        Clock_SleepMicroseconds(std::min(untilDue, kLongestSleepMicroseconds), false);
     }
 }
