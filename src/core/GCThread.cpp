@@ -163,18 +163,23 @@ bool PollUnlessWoken(const ThreadState& state, Thread* thread, int64_t poll)
 }
 
 // Sleeps for the pacing's microseconds, or until there is a batch to free or the thread is to
-// stop; the first poll microseconds of it awake.
-void SleepUnlessWoken(ThreadState& state, Thread* thread, int64_t microseconds, int64_t poll)
+// stop; the first poll microseconds of it awake. Without a batch just freed there is nothing to
+// pace: the thread then sleeps until a hand-over or the stop wakes it, however long that takes,
+// so an idle collector costs no wake-ups.
+void SleepUnlessWoken(ThreadState& state, Thread* thread, int64_t microseconds, int64_t poll, bool untilWoken)
 {
 #ifdef RUNNER_TEST_BUILD
     if (const int64_t forced = state.sleepForTests.load(); forced >= 0) microseconds = forced;
 #endif
-    if (microseconds <= 0) return;
-    poll = std::min(poll, microseconds);
+    if (microseconds <= 0 && !untilWoken) return;
+    if (!untilWoken) poll = std::min(poll, microseconds);
     if (PollUnlessWoken(state, thread, poll)) return;
     std::unique_lock<std::mutex> guard(state.wakeLock);
-    state.wake.wait_for(guard, std::chrono::microseconds(microseconds - poll),
-                        [&] { return ShouldWake(state, thread); });
+    const auto woken = [&] { return ShouldWake(state, thread); };
+    if (untilWoken)
+        state.wake.wait(guard, woken);
+    else
+        state.wake.wait_for(guard, std::chrono::microseconds(microseconds - poll), woken);
 }
 
 int GCThreadMain(Thread* thread)
@@ -211,7 +216,7 @@ int GCThreadMain(Thread* thread)
             slept = true;
             // Once batches stop coming, the time since the last one says so.
             const int64_t apart = std::max(batchInterval, after - lastBatch);
-            SleepUnlessWoken(state, thread, sleep, GCThread_PollTime(apart, processors));
+            SleepUnlessWoken(state, thread, sleep, GCThread_PollTime(apart, processors), !hasWork);
         }
     }
     return 0;
