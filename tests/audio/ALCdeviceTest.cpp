@@ -83,6 +83,38 @@ TEST(ALCdevice, WithoutAnOutputTheNullDeviceFinishesASoundOnItsOwnClock)
     }
 }
 
+// Between blocks the null device sleeps until the next one is due (at most 10 ms at a time, so
+// that a stop is seen soon), not a millisecond at a time.
+TEST(ALCdevice, TheNullDeviceSleepsUntilItsNextBlockIsDue)
+{
+    SteppedClock clock;
+    ScopedClockSource clockScope(clock);
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    TErrStreamConsole log;
+    ConsoleRedirect logRedirect(g_RunnerLogConsole, &log);
+    RunningDevice running(alcOpenDevice());
+    struct ReleaseClock {
+        SteppedClock& clock;
+        ~ReleaseClock() { clock.Release(); }
+    } releaseClock{clock};
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(running.device), nullptr);
+
+    struct Case {
+        const char* name;
+        int64_t advance;
+        int64_t wait;
+    } cases[] = {
+        {"the first block is 33,333 us away: the longest sleep", 0, 10'000},
+        {"3,333 us before it falls due", 30'000, 3'333},
+        {"just past it, the block is mixed and the next is far", 3'400, 10'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.AdvanceAndSettle(c.advance);
+        EXPECT_EQ(clock.PendingWait(), c.wait);
+    }
+}
+
 TEST(ALCdevice, SdlDeviceOpensAndPlaysOnTheDummyDriver)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");

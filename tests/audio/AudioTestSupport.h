@@ -133,6 +133,13 @@ public:
         m_changed.wait(lock, [&] { return m_waiting && m_waitUntil > m_now; });
     }
 
+    // How far past the current time the waiting thread's wait ends.
+    int64_t PendingWait()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waitUntil - m_now;
+    }
+
     // Lets every wait return at once, so a thread can be stopped and joined.
     void Release()
     {

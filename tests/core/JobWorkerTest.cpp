@@ -269,6 +269,44 @@ TEST(JobManager, IdleWorkersReportIdle)
         [&] { return manager.Worker(0).State() == kJobWorkerIdle && manager.Worker(1).State() == kJobWorkerIdle; }));
 }
 
+namespace {
+
+// The system clock, counting the timer waits made through it from any thread.
+class WaitCountingClock final : public IClockSource {
+public:
+    int64_t NowMicroseconds() override { return Clock_SystemNowMicroseconds(); }
+    void WaitMicroseconds(int64_t microseconds) override
+    {
+        waits.fetch_add(1);
+        Clock_GetSystemSource().WaitMicroseconds(microseconds);
+    }
+
+    std::atomic<int> waits{0};
+};
+
+} // namespace
+
+// An idle worker sleeps until a job comes rather than waking on a timer to look for one, and
+// still runs the job once it is submitted; the stop wakes a sleeping worker too.
+TEST(JobManager, AnIdleWorkerWaitsForAJobWithoutATimer)
+{
+    WaitCountingClock clock;
+    ScopedClockSource scope(clock);
+    JobManager manager;
+    manager.Init(2);
+    manager.StartThreads();
+    ASSERT_TRUE(WaitFor(
+        [&] { return manager.Worker(0).State() == kJobWorkerIdle && manager.Worker(1).State() == kJobWorkerIdle; }));
+    std::atomic<int> done{0};
+    for (int i = 0; i < 4; ++i) ASSERT_GE(manager.Submit(CountUp, nullptr, &done), 0);
+    EXPECT_TRUE(WaitFor([&] { return done.load() == 4; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return manager.Worker(0).State() == kJobWorkerIdle && manager.Worker(1).State() == kJobWorkerIdle; }));
+    manager.Shutdown();
+    EXPECT_EQ(manager.WorkerCount(), 0);
+    EXPECT_EQ(clock.waits.load(), 0);
+}
+
 TEST(JobManager, AFailingJobIsReportedAndItsWorkerGoesOn)
 {
     TErrStreamConsole errors;
