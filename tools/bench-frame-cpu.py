@@ -14,8 +14,12 @@ the run, divided by the frames in that window (its length over the mean frame in
 the same number of frames). Prints min / median / max of each and of the per-round ratio, the
 machine's load, and with --threads the runner's CPU by thread name in the last round.
 
+With --before, another bench_frame_game program (a build from before a change, with the same
+game code) runs in the same rounds, after the runner and before the floor.
+
 usage: tools/bench-frame-cpu.py --floor FRAMEFLOOR.cpp [--build build/release] [--rounds 5]
                                 [--seconds 5] [--warmup 2] [--instances 0,1000] [--threads]
+                                [--before PROGRAM]
 """
 import argparse
 import collections
@@ -139,6 +143,7 @@ def main():
     parser.add_argument('--warmup', type=float, default=2.0)
     parser.add_argument('--instances', default='0,1000')
     parser.add_argument('--threads', action='store_true')
+    parser.add_argument('--before', default=None, help='another bench_frame_game to run beside')
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -165,22 +170,26 @@ def main():
 
         print(f'load at start: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f} '
               f'({os.cpu_count()} processors); {args.rounds} rounds of {args.seconds:g} s after {args.warmup:g} s')
-        runs = {n: {'runner': [], 'floor': []} for n in counts}
+        sides = ['runner'] + (['before'] if args.before else []) + ['floor']
+        runs = {n: {side: [] for side in sides} for n in counts}
         for _ in range(args.rounds):
             for n in counts:
                 runs[n]['runner'].append(run_runner(program, data[n], work, args.warmup, args.seconds))
+                if args.before:
+                    runs[n]['before'].append(run_runner(args.before, data[n], work, args.warmup, args.seconds))
                 runs[n]['floor'].append(run_floor(floor, n, args.warmup, args.seconds))
         print(f'load at end:   {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}')
 
         print(f'\n{"ms per frame (min median max)":38s} {"process CPU":>26s}  {"main thread CPU":>26s}  {"fps":>17s}')
         for n in counts:
-            for side in ('runner', 'floor'):
+            for side in sides:
                 rows = runs[n][side]
                 print(f'{n:6d} instances  {side:18s}  {spread([r["cpu"] for r in rows])}  '
                       f'{spread([r["main"] for r in rows])}  {min(r["fps"] for r in rows):7.1f} '
                       f'{max(r["fps"] for r in rows):7.1f}')
-            ratios = [a['cpu'] / b['cpu'] for a, b in zip(runs[n]['runner'], runs[n]['floor'])]
-            print(f'{n:6d} instances  {"runner / floor":18s}  {spread(ratios)}')
+            for side in sides[:-1]:
+                ratios = [a['cpu'] / b['cpu'] for a, b in zip(runs[n][side], runs[n]['floor'])]
+                print(f'{n:6d} instances  {side + " / floor":18s}  {spread(ratios)}')
         if args.threads:
             for n in counts:
                 print(f'\nrunner CPU by thread, {n} instances, last round (ms per frame):')
