@@ -44,60 +44,58 @@ public:
     ALCcontext* context;
 };
 
-TEST(ALCdevice, WithoutAnOutputTheNullDeviceFinishesASoundOnItsOwnClock)
-{
+// The null device, opened because SDL has no such driver, on a clock the test steps; the clock
+// lets the device thread out of its waits before the device is closed, however the test ends.
+class SteppedNullDevice {
+public:
+    SteppedNullDevice()
+        : clockScope(clock), driver("SDL_AUDIODRIVER", "no-such-driver"), logRedirect(g_RunnerLogConsole, &log),
+          debugRedirect(g_DebugConsole, &debug), running(alcOpenDevice())
+    {}
+    ~SteppedNullDevice() { clock.Release(); }
+    SteppedNullDevice(const SteppedNullDevice&) = delete;
+    SteppedNullDevice& operator=(const SteppedNullDevice&) = delete;
+
     SteppedClock clock;
-    ScopedClockSource clockScope(clock);
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    ScopedClockSource clockScope;
+    ScopedEnv driver;
     TErrStreamConsole log;
     TErrStreamConsole debug;
-    ConsoleRedirect logRedirect(g_RunnerLogConsole, &log);
-    ConsoleRedirect debugRedirect(g_DebugConsole, &debug);
+    ConsoleRedirect logRedirect;
+    ConsoleRedirect debugRedirect;
+    RunningDevice running;
+};
 
+TEST(ALCdevice, WithoutAnOutputTheNullDeviceFinishesASoundOnItsOwnClock)
+{
     SampleBlock<int16_t> sound = OneSecond();
-    {
-        RunningDevice running(alcOpenDevice());
-        // Lets the device thread out of its waits before it is joined, however the test ends.
-        struct ReleaseClock {
-            SteppedClock& clock;
-            ~ReleaseClock() { clock.Release(); }
-        } releaseClock{clock};
-        ASSERT_NE(dynamic_cast<ALCdevice_null*>(running.device), nullptr);
-        EXPECT_EQ(log.GetText(), "Could not initialize audio output device.  Falling back to use dummy output.\n");
-        EXPECT_EQ(running.device->m_format, uint32_t(AL_FORMAT_STEREO16));
-        EXPECT_EQ(running.device->m_speakerCount, 2);
+    SteppedNullDevice null;
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(null.running.device), nullptr);
+    EXPECT_EQ(null.log.GetText(), "Could not initialize audio output device.  Falling back to use dummy output.\n");
+    EXPECT_EQ(null.running.device->m_format, uint32_t(AL_FORMAT_STEREO16));
+    EXPECT_EQ(null.running.device->m_speakerCount, 2);
 
-        clock.AdvanceAndSettle(0);
-        ALuint source = MakeSource();
-        alSourcei(source, AL_BUFFER, ALint(sound.MakeBuffer(AL_FORMAT_MONO16, 48000)));
-        alSourcePlay(source);
+    null.clock.AdvanceAndSettle(0);
+    ALuint source = MakeSource();
+    alSourcei(source, AL_BUFFER, ALint(sound.MakeBuffer(AL_FORMAT_MONO16, 48000)));
+    alSourcePlay(source);
 
-        // Blocks of 1600 frames fall due every 33,333 us; the 30th ends the 48,000 frames.
-        int64_t stoppedAt = -1;
-        for (int64_t now = 0; now <= 1'200'000 && stoppedAt < 0;) {
-            clock.AdvanceAndSettle(10'000);
-            now += 10'000;
-            if (SourceInt(source, AL_SOURCE_STATE) == AL_STOPPED) stoppedAt = now;
-        }
-        EXPECT_EQ(stoppedAt, 1'000'000);
+    // Blocks of 1600 frames fall due every 33,333 us; the 30th ends the 48,000 frames.
+    int64_t stoppedAt = -1;
+    for (int64_t now = 0; now <= 1'200'000 && stoppedAt < 0;) {
+        null.clock.AdvanceAndSettle(10'000);
+        now += 10'000;
+        if (SourceInt(source, AL_SOURCE_STATE) == AL_STOPPED) stoppedAt = now;
     }
+    EXPECT_EQ(stoppedAt, 1'000'000);
 }
 
 // Between blocks the null device sleeps until the next one is due (at most 10 ms at a time, so
 // that a stop is seen soon), not a millisecond at a time.
 TEST(ALCdevice, TheNullDeviceSleepsUntilItsNextBlockIsDue)
 {
-    SteppedClock clock;
-    ScopedClockSource clockScope(clock);
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    TErrStreamConsole log;
-    ConsoleRedirect logRedirect(g_RunnerLogConsole, &log);
-    RunningDevice running(alcOpenDevice());
-    struct ReleaseClock {
-        SteppedClock& clock;
-        ~ReleaseClock() { clock.Release(); }
-    } releaseClock{clock};
-    ASSERT_NE(dynamic_cast<ALCdevice_null*>(running.device), nullptr);
+    SteppedNullDevice null;
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(null.running.device), nullptr);
 
     struct Case {
         const char* name;
@@ -110,8 +108,8 @@ TEST(ALCdevice, TheNullDeviceSleepsUntilItsNextBlockIsDue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clock.AdvanceAndSettle(c.advance);
-        EXPECT_EQ(clock.PendingWait(), c.wait);
+        null.clock.AdvanceAndSettle(c.advance);
+        EXPECT_EQ(null.clock.PendingWait(), c.wait);
     }
 }
 
