@@ -189,27 +189,12 @@ bool UpdateChannels(OggWorker* worker)
     return false;
 }
 
-// Whether no channel plays or has a command waiting, so the worker has nothing to feed.
-bool AllIdle(OggWorker* worker)
-{
-    MutexGuard guard(worker->mutex);
-    for (const auto& channel : worker->channels)
-        if (channel->state != OGG_IDLE || channel->commands != 0) return false;
-    return true;
-}
-
 int WorkerThreadMain(Thread* thread)
 {
     auto* worker = reinterpret_cast<OggWorker*>(thread->m_argument);
     for (;;) {
-        // Read before the update, so that a command posted after it has moved the count.
-        const uint32_t wakes = worker->wakes.load();
         const int64_t start = Clock_Microseconds();
         if (UpdateChannels(worker)) break;
-        if (AllIdle(worker)) {
-            worker->wakes.wait(wakes);
-            continue;
-        }
         const int wait = 16 - int((Clock_Microseconds() - start) / 1000);
         if (wait >= 1) Thread_Sleep(wait);
     }
@@ -290,7 +275,6 @@ void COggAudio::StopWorker(OggWorker* worker)
         MutexGuard guard(worker->mutex);
         worker->quit = true;
     }
-    worker->Wake();
     if (worker->threadStarted)
         worker->thread.Join();
     else
@@ -356,7 +340,6 @@ int32_t COggAudio::PlaySound(cAudio_Sound* sound, CNoise* voice, int32_t group)
         channel->active = true;
         channel->buffersPlayed = 0;
     }
-    worker->Wake();
     const char* name = NameOf(voice, sound);
     alBufferName(channel->buffers[0], name);
     alBufferName(channel->buffers[1], name);
@@ -368,11 +351,8 @@ void COggAudio::StopStream(int32_t poolIndex)
     OggWorker* worker = nullptr;
     SOggChannel* channel = ChannelOf(poolIndex, &worker);
     if (channel == nullptr) return;
-    {
-        MutexGuard guard(worker->mutex);
-        channel->commands = OGG_COMMAND_STOP;
-    }
-    worker->Wake();
+    MutexGuard guard(worker->mutex);
+    channel->commands = OGG_COMMAND_STOP;
 }
 
 void COggAudio::SetStreamPosition(int32_t poolIndex, float seconds)
@@ -380,12 +360,9 @@ void COggAudio::SetStreamPosition(int32_t poolIndex, float seconds)
     OggWorker* worker = nullptr;
     SOggChannel* channel = ChannelOf(poolIndex, &worker);
     if (channel == nullptr) return;
-    {
-        MutexGuard guard(worker->mutex);
-        channel->commands |= OGG_COMMAND_SEEK;
-        channel->requestedPosition = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
-    }
-    worker->Wake();
+    MutexGuard guard(worker->mutex);
+    channel->commands |= OGG_COMMAND_SEEK;
+    channel->requestedPosition = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }
 
 void COggAudio::PauseStream(int32_t poolIndex)

@@ -35,15 +35,6 @@ struct OggWorker {
     Mutex mutex{"OggMutex"};
     Thread thread;
     bool threadStarted = false;
-    // Counts the commands and the quit posted to the worker; with every channel idle its thread
-    // sleeps until this changes instead of looking again every 16 ms.
-    std::atomic<uint32_t> wakes{0};
-
-    void Wake()
-    {
-        wakes.fetch_add(1);
-        wakes.notify_one();
-    }
 };
 
 class COggAudio {
