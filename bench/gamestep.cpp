@@ -1,9 +1,16 @@
 // The game step: every stage of one step over 5,000 instances of one object that has Begin
 // Step, Step and End Step events, each a compiled event that moves its instance, as a frame runs
 // it; the instances also take part in the animation and motion stages.
+//
+// Then the step over 1,000 and 10,000 instances whose one event is a compiled Step that counts
+// and walks (hits += 1; x += 1; wrapped at 640), beside its floor: as many heap objects with a
+// virtual Step doing the same, in plain C++. Run them interleaved and repeated
+// (--benchmark_repetitions=N --benchmark_enable_random_interleaving=true); ns_per_instance is the
+// row's figure, min and max come with the repetitions' aggregates.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,6 +24,20 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "script/CodeTable.h"
+#include "script/Kit.h"
+#include "RunnerBenchSupport.h"
+
+TWL_NAME(hits);
+TWL_NAME(x);
+
+// The walker's Step: hits += 1; x += 1; if (x >= 640) x -= 640;
+TWL_OBJECT_EVENT(bench_walker, Step, 0)
+{
+    using namespace twl;
+    Set(self, n_hits, Get(self, n_hits) + Real(1));
+    Set(self, n_x, Get(self, n_x) + Real(1));
+    if (Get(self, n_x) >= Real(640)) Set(self, n_x, Get(self, n_x) - Real(640));
+}
 
 namespace {
 
@@ -75,5 +96,87 @@ void BM_GameStepFiveThousandInstances(benchmark::State& state)
     Runtime_Reset();
 }
 BENCHMARK(BM_GameStepFiveThousandInstances)->Unit(benchmark::kMicrosecond);
+
+double MinOf(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+double MaxOf(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+void PerInstance(benchmark::State& state, int64_t count)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    state.counters["ns_per_instance"] = benchmark::Counter(double(state.iterations()) * double(count) * 1e-9,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_GameStepWalkers(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    RunnerBench_RuntimeUp();
+    Object_Add(); // the slot that the object below takes
+    auto object = std::make_unique<CObject>(0);
+    auto code = std::make_unique<CCode>(-1, 0);
+    code->Bind(&CompiledCode_Table().entries[CompiledCode_Find("twl_Object_bench_walker_Step_0")]);
+    object->AddOwnEvent(EVENT_STEP, 0, std::make_unique<CEvent>(std::move(code), 0));
+    Object_Insert(std::move(object));
+    BuildObjectEventLists();
+    CRoom room;
+    Run_Room = &room;
+    std::vector<CInstance*> instances;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* instance = new CInstance(float(i % 640), 0.0f, 100000 + i, 0, true);
+        twl::Set(instance, n_hits, twl::Real(0));
+        room.AddInstance(instance);
+        instances.push_back(instance);
+    }
+    for (auto _ : state) DoStep();
+    PerInstance(state, count);
+    // Checks that every instance ran its Step each step.
+    state.counters["hits_per_step"] = twl::Get(instances.front(), n_hits).ToReal() / double(state.iterations());
+    // Not the whole reset, which would take the built-in variables with it: the next row wants them.
+    for (CInstance* instance : instances) room.DeleteInstance(instance, true);
+    Run_Room = nullptr;
+    Object_FreeAll();
+    GCCollect();
+}
+
+// The floor's objects: a counter and a position, stepped through a virtual call.
+struct Thing {
+    virtual ~Thing() = default;
+    virtual void Step() = 0;
+};
+
+struct Walker final : Thing {
+    double hits = 0;
+    double x = 0, y = 0;
+    bool moved = false;
+    void Step() override
+    {
+        hits += 1;
+        x += 1;
+        if (x >= 640) x -= 640;
+        moved = true;
+    }
+};
+
+void BM_GameStepFloor(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    std::vector<std::unique_ptr<Thing>> things;
+    for (int64_t i = 0; i < count; ++i) things.push_back(std::make_unique<Walker>());
+    for (auto _ : state) {
+        for (auto& thing : things) thing->Step();
+        benchmark::ClobberMemory();
+    }
+    PerInstance(state, count);
+}
+
+BENCHMARK(BM_GameStepWalkers)->Arg(1000)->Arg(10000)->ComputeStatistics("min", MinOf)->ComputeStatistics("max", MaxOf);
+BENCHMARK(BM_GameStepFloor)->Arg(1000)->Arg(10000)->ComputeStatistics("min", MinOf)->ComputeStatistics("max", MaxOf);
 
 } // namespace

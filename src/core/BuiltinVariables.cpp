@@ -32,6 +32,7 @@ void AddBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinV
         return;
     }
     BuiltinVariableEntry& entry = s_variables.entries[s_variables.count];
+    g_BuiltinVariableFloatFields[s_variables.count] = 0;
     MemoryManager::Free(entry.name);
     entry.name = PTStrDup(name ? name : "");
     entry.getter = getter;
@@ -43,7 +44,11 @@ void AddBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinV
 
 void BuiltinVariable_AddTable(const BuiltinVariableRow* rows, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) AddBuiltinVariable(rows[i].name, rows[i].getter, rows[i].setter, rows[i].flag);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t id = s_variables.count;
+        AddBuiltinVariable(rows[i].name, rows[i].getter, rows[i].setter, rows[i].flag);
+        if (s_variables.count > id) g_BuiltinVariableFloatFields[id] = rows[i].floatField;
+    }
 }
 
 void BuiltinVariable_EndInstanceGroup()
@@ -104,6 +109,7 @@ void BuiltinVariables_Free()
         MemoryManager::Free(entry.name);
         entry = BuiltinVariableEntry{};
     }
+    for (uint16_t& field : g_BuiltinVariableFloatFields) field = 0;
     s_variables.count = 0;
     s_variables.instanceCount = -1;
     NameHash_Free(&s_variables.map);

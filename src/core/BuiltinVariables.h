@@ -36,6 +36,10 @@ struct BuiltinVariableRow {
     BuiltinVariableGetter getter;
     BuiltinVariableSetter setter; // null: read-only
     int32_t flag;
+    // An instance variable whose getter only reads one float field of the instance as a real:
+    // the field's byte offset in the instance, through which compiled code reads it without the
+    // getter; 0 for every other variable.
+    uint16_t floatField = 0;
 };
 
 // The flag is not used. The 501st registration shows "INTERNAL ERROR: Adding too many
@@ -59,6 +63,14 @@ int32_t BuiltinVariable_InstanceCount();
 const BuiltinVariableEntry* BuiltinVariable_Entry(int32_t index);
 // True for a registered id below the instance count.
 bool BuiltinVariable_IsInstance(int32_t id);
+
+// The float field offset of the variable's row (see BuiltinVariableRow), 0 when none or outside
+// the table; read inline by compiled code's member reads of instances.
+inline uint16_t g_BuiltinVariableFloatFields[BUILTIN_VARIABLE_CAPACITY] = {};
+inline uint16_t BuiltinVariable_FloatField(int32_t id)
+{
+    return uint32_t(id) < uint32_t(BUILTIN_VARIABLE_CAPACITY) ? g_BuiltinVariableFloatFields[id] : 0;
+}
 
 // result becomes unset, then the getter's value; false for an id above 9999 or outside the table.
 bool GetBuiltinVariable(PTObjectBase* self, int32_t index, int32_t arrayIndex, RValue* result);

@@ -7,15 +7,18 @@
 // A read or write of a whole member of a struct goes straight to the member's slot: the kind
 // test, the map probe and the copy are inline, a read pushes nothing on the collector's parent
 // stack, and a write puts the write barrier (from the struct) on what it stores. An instance's
-// built-in variables (x, speed, alarm, ...) go to their getter or setter in the built-in
-// variable table, its other members to their slot. Everything else (number targets, elements,
+// built-in variables that are one float field (x, speed, image_index, ...) are read inline from
+// the field, its named members inline from their slot; its other built-in variables (alarm,
+// bbox_left, ...) go to their getter, and writes of built-in variables to their setter. Everything else (number targets, elements,
 // accessors, absent members, the rollback layer's managed instances) takes the runtime's
 // variable access, which raises in the runtime's words when a read fails.
 
 #include <cstdint>
 
+#include "core/BuiltinVariables.h"
 #include "core/ObjectBase.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 #include "script/Links.h"
 #include "script/Value.h"
 
@@ -122,6 +125,15 @@ inline Value Get(Target target, const Name& name)
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
         if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
+    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE) {
+        const int32_t id = name.Id();
+        // A built-in variable that is one float field of the instance (x, speed, image_index,
+        // ...) is read where it lies, as its getter would read it.
+        if (const uint16_t field = BuiltinVariable_FloatField(id))
+            return Real(double(*reinterpret_cast<const float*>(reinterpret_cast<const char*>(object) + field)));
+        if (id >= VARIABLE_ID_FIRST_NAMED) {
+            if (const RValue* member = detail::StructMember(object, id)) return Value::CopyOf(member);
+        }
     }
     return detail::GetMember(target, name);
 }

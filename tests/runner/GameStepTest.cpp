@@ -18,6 +18,7 @@
 #include "runner/world/GameStep.h"
 #include "runner/shell/GameWindow.h"
 #include "runner/world/InstanceListChanges.h"
+#include "runner/world/PathQuery.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomList.h"
@@ -279,6 +280,105 @@ TEST_F(GameStep, MotionAndPreviousPositionsOfOneStep)
     // Waiting for the removal pass: neither moved nor animated.
     EXPECT_FLOAT_EQ(gone->m_x, 5.0f);
     EXPECT_FLOAT_EQ(gone->m_imageIndex, 0.0f);
+}
+
+// Path 0 for the motion stage's walkers: (0, 0) to (100, 0) at full speed.
+PathQueries StraightPath()
+{
+    PathQueries queries;
+    queries.exists = [](int32_t path) { return path == 0; };
+    queries.length = [](int32_t) { return 100.0f; };
+    queries.speedAt = [](int32_t, float) { return 100.0f; };
+    queries.pointAt = [](int32_t, float f, float* x, float* y) {
+        *x = 100.0f * f;
+        *y = 0.0f;
+    };
+    return queries;
+}
+
+// The motion stage passes over instances that stand still and finds every one that moves,
+// whatever made it move (its own speed, friction, gravity, a path) and through every change of
+// its place in the world: entering between steps, leaving, changing object in its Step event,
+// deactivation and activation, a path started in an event and a path's end; the events come in
+// the order of the lists.
+TEST_F(GameStep, TheMotionStageFindsEveryInstanceThatMovesThroughItsChanges)
+{
+    PathQuery_Set(StraightPath());
+    CObject& walker = AddObject(0);
+    AddObject(1);
+    std::vector<std::string> log;
+    CInstance* starter = nullptr;
+    CInstance* changer = nullptr;
+    bool started = false;
+    AddEvent(walker, EVENT_STEP, 0, [&](PTObjectBase* self, PTObjectBase*) {
+        auto* instance = static_cast<CInstance*>(self);
+        log.push_back("step " + std::to_string(instance->m_id));
+        // In the Step event of the first step: a path starts, an instance changes object.
+        if (instance == starter && !started) {
+            instance->StartPath(0, 50.0f, 1.0f, 0.0f, false, 0);
+            started = true;
+        }
+        if (instance == changer) instance->ChangeObject(1);
+    });
+    AddEvent(walker, EVENT_OTHER, 8, [&](PTObjectBase* self, PTObjectBase*) {
+        log.push_back("path end " + std::to_string(static_cast<CInstance*>(self)->m_id));
+    });
+    BuildObjectEventLists();
+
+    CInstance* standing = MakeInstance(0, 1, 5.0f, 5.0f);
+    CInstance* sliding = MakeInstance(0, 2, 0.0f, 0.0f);
+    sliding->SetHspeed(2.0f);
+    sliding->m_friction = 1.0f; // 2, then 1, then stands
+    CInstance* falling = MakeInstance(0, 3, 0.0f, 0.0f);
+    falling->m_gravity = 1.0f;
+    starter = MakeInstance(0, 4, 0.0f, 0.0f);
+    changer = MakeInstance(0, 5, 0.0f, 0.0f);
+    changer->SetVspeed(3.0f);
+    CInstance* sleeper = MakeInstance(0, 6, 0.0f, 0.0f);
+    sleeper->SetHspeed(1.0f);
+    CInstance* follower = MakeInstance(0, 7, 0.0f, 0.0f);
+    follower->StartPath(0, 50.0f, 1.0f, 0.0f, false, 0);
+
+    DoStep();
+    EXPECT_EQ(log, (std::vector<std::string>{"step 1", "step 2", "step 3", "step 4", "step 5", "step 6", "step 7"}));
+    EXPECT_FLOAT_EQ(standing->m_x, 5.0f);
+    EXPECT_FLOAT_EQ(standing->m_y, 5.0f);
+    EXPECT_FLOAT_EQ(sliding->m_x, 1.0f) << "friction first, then the speed left";
+    EXPECT_FLOAT_EQ(falling->m_y, 1.0f);
+    EXPECT_FLOAT_EQ(starter->m_x, 50.0f) << "a path started in the Step event is followed in the same step";
+    EXPECT_FLOAT_EQ(changer->m_y, 3.0f) << "a change of object keeps the motion";
+    EXPECT_EQ(changer->m_objectIndex, 1);
+    EXPECT_FLOAT_EQ(follower->m_x, 50.0f);
+
+    sleeper->Deactivate();
+    CInstance* newcomer = MakeInstance(0, 8, 0.0f, 0.0f);
+    newcomer->SetHspeed(4.0f);
+    ProcessInstanceListChanges();
+    log.clear();
+    DoStep();
+    // The changed instance runs its new object's (no) Step event; both paths end this step, in
+    // the order of the list.
+    EXPECT_EQ(log, (std::vector<std::string>{"step 1", "step 2", "step 3", "step 4", "step 7", "step 8", "path end 4",
+                                             "path end 7"}));
+    EXPECT_FLOAT_EQ(sliding->m_x, 1.0f) << "stood once friction took the last of its speed";
+    EXPECT_FLOAT_EQ(falling->m_y, 3.0f);
+    EXPECT_FLOAT_EQ(changer->m_y, 6.0f);
+    EXPECT_FLOAT_EQ(sleeper->m_x, 1.0f) << "deactivated: stands";
+    EXPECT_FLOAT_EQ(newcomer->m_x, 4.0f);
+    EXPECT_FLOAT_EQ(follower->m_x, 100.0f);
+    EXPECT_EQ(follower->PathRecordIfAny()->pathIndex, -1) << "the end action stops the path";
+
+    sleeper->Activate();
+    ProcessInstanceListChanges();
+    log.clear();
+    DoStep();
+    // Activated, an instance joins its object's list again, at the end.
+    EXPECT_EQ(log, (std::vector<std::string>{"step 1", "step 2", "step 3", "step 4", "step 7", "step 8", "step 6"}));
+    EXPECT_FLOAT_EQ(sleeper->m_x, 2.0f) << "active again: moves again";
+    EXPECT_FLOAT_EQ(follower->m_x, 100.0f) << "no path left: stands where it ended";
+    EXPECT_FLOAT_EQ(starter->m_x, 100.0f);
+    EXPECT_FLOAT_EQ(newcomer->m_x, 8.0f);
+    PathQuery_Set(PathQueries{});
 }
 
 TEST_F(GameStep, AResizeRaisesTheDrawResizeEventOnceAndTidiesTheRoom)

@@ -16,6 +16,7 @@
 #include "runner/data/SaveValues.h"
 #include "runner/world/InstanceIterator.h"
 #include "runner/builtins/InstanceVariables.h"
+#include "script/Kit.h"
 #include "sprite/SpriteQuery.h"
 
 namespace {
@@ -577,6 +578,66 @@ TEST_F(InstanceVariables, ReadsWithoutRecordsAndOfIdsAndPhysics)
     EXPECT_TRUE(Instance_DepthChanges().empty());
     EXPECT_TRUE(Set("depth", 3));
     EXPECT_EQ(Instance_DepthChanges().size(), 1u);
+}
+
+// Names of compiled code, read through the kit's member reads.
+const twl::Name kReadX("x");
+const twl::Name kReadYStart("ystart");
+const twl::Name kReadSpeed("speed");
+const twl::Name kReadImageIndex("image_index");
+const twl::Name kReadDepth("depth");
+const twl::Name kReadBboxRight("bbox_right");
+const twl::Name kReadAlarm("alarm");
+const twl::Name kReadImageNumber("image_number");
+const twl::Name kReadHits("instance_test_hits");
+
+// Compiled code reads the variables that are one float field straight from the field, and
+// finds there what the getter finds, after every kind of write; the rest still go through
+// their getters, and a named member of the instance comes from its slot.
+TEST_F(InstanceVariables, CompiledReadsOfFieldVariablesMatchTheirGetters)
+{
+    for (const char* field : {"x", "ystart", "speed", "image_index", "depth", "image_speed", "gravity_direction"})
+        EXPECT_NE(BuiltinVariable_FloatField(FindBuiltinVariable(field)), 0) << field;
+    for (const char* other : {"bbox_right", "alarm", "image_number", "id", "object_index", "path_position", "layer"})
+        EXPECT_EQ(BuiltinVariable_FloatField(FindBuiltinVariable(other)), 0) << other;
+    EXPECT_EQ(BuiltinVariable_FloatField(FindBuiltinVariable("room")), 0) << "a global";
+    EXPECT_EQ(BuiltinVariable_FloatField(-1), 0);
+    EXPECT_EQ(BuiltinVariable_FloatField(BUILTIN_VARIABLE_CAPACITY), 0);
+
+    const twl::Name* const names[] = {&kReadX,     &kReadYStart,    &kReadSpeed, &kReadImageIndex,
+                                      &kReadDepth, &kReadBboxRight, &kReadAlarm, &kReadImageNumber};
+    const auto readsAgree = [&] {
+        for (const twl::Name* name : names) {
+            SCOPED_TRACE(name->Text());
+            RValue byGetter;
+            ASSERT_TRUE(GetBuiltinVariable(m_instance, name->Id(), ARRAY_INDEX_NONE, &byGetter));
+            const twl::Value byKit = twl::Get(m_instance, *name);
+            ASSERT_EQ(byKit.Raw()->Kind(), VALUE_REAL);
+            EXPECT_EQ(byKit.ToReal(), byGetter.val);
+        }
+    };
+    readsAgree();
+    m_instance->SetPosition(12.5f, -3.0f);
+    m_instance->SetSpeed(4.0f);
+    m_instance->m_imageIndex = 2.75f;
+    EXPECT_TRUE(Set("depth", -7.0));
+    EXPECT_TRUE(Set("ystart", 1e30));
+    EXPECT_TRUE(Set("alarm", 9.0, 0));
+    EXPECT_TRUE(Set("sprite_index", 4.0));
+    readsAgree();
+    EXPECT_EQ(twl::Get(m_instance, kReadX).ToReal(), 12.5);
+    EXPECT_EQ(twl::Get(m_instance, kReadYStart).ToReal(), double(1e30f)) << "single precision, as stored";
+
+    twl::Set(m_instance, kReadHits, twl::Real(3));
+    EXPECT_EQ(twl::Get(m_instance, kReadHits).ToReal(), 3.0);
+    twl::Set(m_instance, kReadHits, twl::Get(m_instance, kReadHits) + twl::Real(1));
+    EXPECT_EQ(twl::Get(m_instance, kReadHits).ToReal(), 4.0);
+
+    // A struct's member of a built-in variable's name is the struct's own.
+    PTObjectBase* record = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    twl::Set(record, kReadX, twl::Real(99));
+    EXPECT_EQ(twl::Get(record, kReadX).ToReal(), 99.0);
+    FreeObject(record, false);
 }
 
 TEST_F(InstanceVariables, PhysicsWritesRaiseTheirMessages)

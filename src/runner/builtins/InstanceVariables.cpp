@@ -55,6 +55,24 @@ bool GetField(PTObjectBase* self, int32_t, RValue* result)
     return instance != nullptr && Real(result, double(instance->*F));
 }
 
+// Where a field lies in an instance, found in storage of an instance's size: only addresses
+// are formed in it, no instance is made and nothing is read.
+alignas(CInstance) unsigned char s_fieldProbe[sizeof(CInstance)];
+
+template <Field F>
+uint16_t FieldOffset()
+{
+    const auto* instance = reinterpret_cast<const CInstance*>(s_fieldProbe);
+    return uint16_t(reinterpret_cast<const unsigned char*>(&(instance->*F)) - s_fieldProbe);
+}
+
+// The row of a variable that reads field F as it is: compiled code reads it through the offset.
+template <Field F>
+BuiltinVariableRow FieldRow(const char* name, BuiltinVariableSetter setter)
+{
+    return BuiltinVariableRow{name, GetField<F>, setter, 0, FieldOffset<F>()};
+}
+
 template <Field F>
 bool SetField(PTObjectBase* self, int32_t, RValue* value)
 {
@@ -193,12 +211,6 @@ bool SetSpriteIndex(PTObjectBase* self, int32_t, RValue* value)
     if (instance == nullptr) return false;
     instance->SetSpriteIndex(Convert_TruncToInt32(RValue_ToReal(value)));
     return true;
-}
-
-bool GetImageIndex(PTObjectBase* self, int32_t, RValue* result)
-{
-    CInstance* instance = Instance_Of(self);
-    return instance != nullptr && Real(result, instance->GetImageIndex());
 }
 
 bool GetImageSingle(PTObjectBase* self, int32_t, RValue* result)
@@ -430,19 +442,19 @@ using I = CInstance;
 using P = PathAndTimeline;
 
 const BuiltinVariableRow kInstanceVariables[] = {
-    {"x", GetField<&I::m_x>, SetX, 0},
-    {"y", GetField<&I::m_y>, SetY, 0},
-    {"xprevious", GetField<&I::m_xprevious>, SetField<&I::m_xprevious>, 0},
-    {"yprevious", GetField<&I::m_yprevious>, SetField<&I::m_yprevious>, 0},
-    {"xstart", GetField<&I::m_xstart>, SetField<&I::m_xstart>, 0},
-    {"ystart", GetField<&I::m_ystart>, SetField<&I::m_ystart>, 0},
-    {"hspeed", GetField<&I::m_hspeed>, SetThrough<&I::SetHspeed>, 0},
-    {"vspeed", GetField<&I::m_vspeed>, SetThrough<&I::SetVspeed>, 0},
-    {"direction", GetField<&I::m_direction>, SetThrough<&I::SetDirection>, 0},
-    {"speed", GetField<&I::m_speed>, SetThrough<&I::SetSpeed>, 0},
-    {"friction", GetField<&I::m_friction>, SetField<&I::m_friction>, 0},
-    {"gravity", GetField<&I::m_gravity>, SetField<&I::m_gravity>, 0},
-    {"gravity_direction", GetField<&I::m_gravityDirection>, SetField<&I::m_gravityDirection>, 0},
+    FieldRow<&I::m_x>("x", SetX),
+    FieldRow<&I::m_y>("y", SetY),
+    FieldRow<&I::m_xprevious>("xprevious", SetField<&I::m_xprevious>),
+    FieldRow<&I::m_yprevious>("yprevious", SetField<&I::m_yprevious>),
+    FieldRow<&I::m_xstart>("xstart", SetField<&I::m_xstart>),
+    FieldRow<&I::m_ystart>("ystart", SetField<&I::m_ystart>),
+    FieldRow<&I::m_hspeed>("hspeed", SetThrough<&I::SetHspeed>),
+    FieldRow<&I::m_vspeed>("vspeed", SetThrough<&I::SetVspeed>),
+    FieldRow<&I::m_direction>("direction", SetThrough<&I::SetDirection>),
+    FieldRow<&I::m_speed>("speed", SetThrough<&I::SetSpeed>),
+    FieldRow<&I::m_friction>("friction", SetField<&I::m_friction>),
+    FieldRow<&I::m_gravity>("gravity", SetField<&I::m_gravity>),
+    FieldRow<&I::m_gravityDirection>("gravity_direction", SetField<&I::m_gravityDirection>),
     {"in_collision_tree", GetFlag<INSTANCE_IN_SPATIAL_INDEX>, nullptr, 0},
     {"object_index", GetObjectIndex, nullptr, 0},
     {"id", GetId, nullptr, 0},
@@ -451,25 +463,25 @@ const BuiltinVariableRow kInstanceVariables[] = {
     {"visible", GetFlag<INSTANCE_VISIBLE>, SetFlagNonzero<INSTANCE_VISIBLE>, 0},
     {"managed", GetFlag<INSTANCE_MANAGED>, nullptr, 0},
     {"persistent", GetFlag<INSTANCE_PERSISTENT>, SetFlagNonzero<INSTANCE_PERSISTENT>, 0},
-    {"depth", GetField<&I::m_depth>, SetDepth, 0},
+    FieldRow<&I::m_depth>("depth", SetDepth),
     {"bbox_left", GetBox<0>, nullptr, 0},
     {"bbox_right", GetBox<2>, nullptr, 0},
     {"bbox_top", GetBox<1>, nullptr, 0},
     {"bbox_bottom", GetBox<3>, nullptr, 0},
     {"sprite_index", GetSpriteIndex, SetSpriteIndex, 0},
-    {"image_index", GetImageIndex, SetField<&I::m_imageIndex>, 0},
+    FieldRow<&I::m_imageIndex>("image_index", SetField<&I::m_imageIndex>),
     {"image_single", GetImageSingle, SetImageSingle, 0},
     {"image_number", GetImageNumber, nullptr, 0},
     {"sprite_width", GetSpriteMeasure<&SpriteFacts::width, &I::m_imageXScale>, nullptr, 0},
     {"sprite_height", GetSpriteMeasure<&SpriteFacts::height, &I::m_imageYScale>, nullptr, 0},
     {"sprite_xoffset", GetSpriteMeasure<&SpriteFacts::xorigin, &I::m_imageXScale>, nullptr, 0},
     {"sprite_yoffset", GetSpriteMeasure<&SpriteFacts::yorigin, &I::m_imageYScale>, nullptr, 0},
-    {"image_xscale", GetField<&I::m_imageXScale>, SetThrough<&I::SetImageXScale>, 0},
-    {"image_yscale", GetField<&I::m_imageYScale>, SetThrough<&I::SetImageYScale>, 0},
-    {"image_angle", GetField<&I::m_imageAngle>, SetThrough<&I::SetImageAngle>, 0},
-    {"image_alpha", GetField<&I::m_imageAlpha>, SetImageAlpha, 0},
+    FieldRow<&I::m_imageXScale>("image_xscale", SetThrough<&I::SetImageXScale>),
+    FieldRow<&I::m_imageYScale>("image_yscale", SetThrough<&I::SetImageYScale>),
+    FieldRow<&I::m_imageAngle>("image_angle", SetThrough<&I::SetImageAngle>),
+    FieldRow<&I::m_imageAlpha>("image_alpha", SetImageAlpha),
     {"image_blend", GetImageBlend, SetImageBlend, 0},
-    {"image_speed", GetField<&I::m_imageSpeed>, SetField<&I::m_imageSpeed>, 0},
+    FieldRow<&I::m_imageSpeed>("image_speed", SetField<&I::m_imageSpeed>),
     {"mask_index", GetMaskIndex, SetMaskIndex, 0},
     {"path_index", GetRecord<int32_t, &P::pathIndex, -1>, nullptr, 0},
     {"path_position", GetRecord<float, &P::pathPosition, 0>, SetRecordClamped<&P::pathPosition>, 0},

@@ -79,7 +79,13 @@ ActiveFacts BeginInstances()
         }
         facts.anyTimeline = facts.anyTimeline || (instance->m_instanceFlags & INSTANCE_TIMELINE_RUNNING) != 0;
         // A destroyed instance waiting for the removal pass has no animation left to end.
-        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) instance->UpdateAnimation();
+        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) {
+            // Without a sprite there are no images to wrap and nothing to ask of the sprites.
+            if (instance->m_spriteIndex < 0)
+                instance->m_imageIndex += instance->m_imageSpeed;
+            else
+                instance->UpdateAnimation();
+        }
         instance = next;
     }
     return facts;
@@ -98,7 +104,10 @@ void MoveInstances(bool anyPath)
     const int64_t stamp = EventPass_Begin();
     for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
         CInstance* next = instance->m_roomNext;
-        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) {
+        // Standing instances (no speed, friction or gravity, no path) have nothing to do here,
+        // which the test finds from the fields the stage would read anyway.
+        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0 &&
+            (instance->MovesByItself() || instance->FollowsPath())) {
             instance->ApplyFrictionGravity();
             // An instance made during this stage still moves, but its path end waits for a
             // stage that began after it existed.

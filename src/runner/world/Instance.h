@@ -111,6 +111,13 @@ public:
     // A negative path only clears the path index; a missing or empty path, or a negative
     // scale, ends with the path index -1.
     void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
+    // What the motion stage has to do for the instance: its own speed, friction or gravity, and
+    // a path it follows (the path index set, whether or not the path is usable).
+    bool MovesByItself() const
+    {
+        return m_hspeed != 0.0f || m_vspeed != 0.0f || m_friction != 0.0f || m_gravity != 0.0f;
+    }
+    bool FollowsPath() const { return m_path != nullptr && m_path->pathIndex >= 0; }
 
     void SetPosition(float x, float y);
     void SetImageAngle(float value);
@@ -153,36 +160,45 @@ public:
     const PathAndTimeline* PathRecordIfAny() const { return m_path.get(); }
 
     int64_t m_creationStamp;
-    CObject* m_object = nullptr;
-    PTObjectBase* m_sequenceInstance = nullptr;
+    // What every stage of the step reads, together in the lines after the collected object's
+    // own: the walk of the room's list, the pass's tests, animation, the start of the step's
+    // position and motion.
+    CInstance* m_roomNext = nullptr;
     uint32_t m_instanceFlags = INSTANCE_DRAWN_BY_SEQUENCE;
-    int32_t m_id = 0;
     int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
+    float m_imageIndex = 0.0f;
+    float m_imageSpeed = 1.0f;
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    float m_xprevious = 0.0f;
+    float m_yprevious = 0.0f;
+    float m_hspeed = 0.0f;
+    float m_vspeed = 0.0f;
+    float m_friction = 0.0f;
+    float m_gravity = 0.0f;
+    CObject* m_object = nullptr;
+
+private:
+    std::unique_ptr<PathAndTimeline> m_path;
+
+public:
+    PTObjectBase* m_sequenceInstance = nullptr;
+    int32_t m_id = 0;
     std::unique_ptr<CSkeletonInstance> m_skeleton;
     float m_sequenceHead = 0.0f;
     float m_sequenceHeadPrevious = 0.0f;
     float m_sequenceSpeed = 1.0f;
-    float m_imageIndex = 0.0f;
-    float m_imageSpeed = 1.0f;
     float m_imageXScale = 1.0f;
     float m_imageYScale = 1.0f;
     float m_imageAngle = 0.0f;
     float m_imageAlpha = 1.0f;
     uint32_t m_imageBlend = 0xFFFFFF;
-    float m_x = 0.0f;
-    float m_y = 0.0f;
     float m_xstart = 0.0f;
     float m_ystart = 0.0f;
-    float m_xprevious = 0.0f;
-    float m_yprevious = 0.0f;
     float m_direction = 0.0f;
     float m_speed = 0.0f;
-    float m_friction = 0.0f;
     float m_gravityDirection = 270.0f;
-    float m_gravity = 0.0f;
-    float m_hspeed = 0.0f;
-    float m_vspeed = 0.0f;
     float m_bbox[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t m_alarm[INSTANCE_ALARM_COUNT];
     CCode* m_creationCode = nullptr;
@@ -190,7 +206,6 @@ public:
     CObject* m_previousObject = nullptr;
     int32_t m_layer = -1;
     int32_t m_maskIndex = -1;
-    CInstance* m_roomNext = nullptr;
     CInstance* m_roomPrevious = nullptr;
     float m_depth = 0.0f;
     float m_sortDepth = 0.0f;
@@ -205,8 +220,6 @@ public:
 private:
     void LeaveObjectLists();
     void TakeObjectFlags(const CObject& object);
-
-    std::unique_ptr<PathAndTimeline> m_path;
 };
 
 // The instance-id counter: ids made at run time take its value after it is incremented.
