@@ -4,9 +4,11 @@
 //
 // Then the step over 1,000 and 10,000 instances whose one event is a compiled Step that counts
 // and walks (hits += 1; x += 1; wrapped at 640), beside its floor: as many heap objects with a
-// virtual Step doing the same, in plain C++. Run them interleaved and repeated
-// (--benchmark_repetitions=N --benchmark_enable_random_interleaving=true); ns_per_instance is the
-// row's figure, min and max come with the repetitions' aggregates.
+// virtual Step doing the same, in plain C++. Run those rows on their own, interleaved and
+// repeated (--benchmark_filter='Walkers|Floor' --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true): the five-thousand row's reset takes the built-in
+// variables with it. ns_per_instance is the rows' figure; min and max come with the repetitions'
+// aggregates.
 
 #include <benchmark/benchmark.h>
 

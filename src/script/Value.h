@@ -246,20 +246,43 @@ inline Value& Value::operator*=(const Value& b)
     return *this;
 }
 
+namespace detail {
+
+// The real result of an operator on two reals, with the left operand's flags as the compound
+// operators keep them, made in the result itself: built in the left operand and then moved,
+// its payload would be read back whole right after its store, and wait for it.
+inline Value RealLike(const Value& left, double d)
+{
+    Value result;
+    RValue_MakeReal(result.Raw(), d);
+    result.Raw()->flags = left.Raw()->flags;
+    return result;
+}
+
+inline bool BothReal(const Value& a, const Value& b)
+{
+    return a.Raw()->Kind() == VALUE_REAL && b.Raw()->Kind() == VALUE_REAL;
+}
+
+} // namespace detail
+
 inline Value operator+(Value a, const Value& b)
 {
+    if (detail::BothReal(a, b)) return detail::RealLike(a, a.Raw()->AsReal() + b.Raw()->AsReal());
     a += b;
     return a;
 }
 
 inline Value operator-(Value a, const Value& b)
 {
+    if (detail::BothReal(a, b)) return detail::RealLike(a, a.Raw()->AsReal() - b.Raw()->AsReal());
     a -= b;
     return a;
 }
 
 inline Value operator*(Value a, const Value& b)
 {
+    if (detail::BothReal(a, b)) return detail::RealLike(a, a.Raw()->AsReal() * b.Raw()->AsReal());
     a *= b;
     return a;
 }

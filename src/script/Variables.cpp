@@ -66,7 +66,8 @@ bool WriteInstance(PTObjectBase* instance, int32_t id, const Value& value)
     if (BuiltinVariable_IsInstance(id)) {
         if (!BuiltinVariable_Entry(id)->canSet || ManagedRuleApplies()) return false;
         // Setters take their value by pointer but only read it.
-        RValue copy = *value.Raw();
+        RValue copy;
+        detail::CopyFields(&copy, *value.Raw());
         SetBuiltinVariable(instance, id, ARRAY_INDEX_NONE, &copy);
         return true;
     }

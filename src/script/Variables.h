@@ -98,6 +98,11 @@ inline const RValue* StructMember(PTObjectBase* object, int32_t id)
     return member && !IsAccessorMember(member) ? member : nullptr;
 }
 
+// A plain copy of a value field by field. Values are mostly made just before they are stored,
+// by makers that write the payload, the flags and the kind apart; one wide load of the three
+// would wait for those stores to leave the store buffer instead of taking them from it.
+void CopyFields(RValue* to, const RValue& from);
+
 // Stores value into the member of object, as the runtime's whole-member store does (flags
 // included), with the write barrier from object; what the member held is released.
 void StoreMember(PTObjectBase* object, RValue* member, const RValue& value);
@@ -148,11 +153,21 @@ inline void Set(Target target, const Name& name, const Value& value)
     detail::SetMember(target, name, value);
 }
 
+inline void detail::CopyFields(RValue* to, const RValue& from)
+{
+    to->v64 = from.v64;
+    uint32_t flags = from.flags;
+    // Kept a load of its own: merged with the kind's, it would span two stores.
+    asm("" : "+r"(flags));
+    to->flags = flags;
+    to->kind = from.kind;
+}
+
 inline void detail::StoreMember(PTObjectBase* object, RValue* member, const RValue& value)
 {
     // Neither side holds a reference or a pointee: the store is the copy.
     if (!value.Owns() && !member->Owns() && member->Kind() != VALUE_PTR) {
-        *member = value;
+        CopyFields(member, value);
         return;
     }
     StoreMemberSlow(object, member, value);

@@ -162,6 +162,26 @@ TEST_F(VariableTableTest, BuiltinsAreFoundByNameReadThroughGettersAndWrittenOnly
     EXPECT_STREQ(BuiltinVariable_GetName(-1), "<unknown built-in variable>");
 }
 
+// A row's float field is kept by the entry's id for compiled code's reads, and goes with the
+// table; a variable added without a row has none, whatever the id held before.
+TEST_F(VariableTableTest, FloatFieldsFollowTheirRowsAndGoWithTheTable)
+{
+    BuiltinVariableRow rows[] = {
+        {"vt_field", GetStored, SetStored, 0, 24},
+        {"vt_getter", GetStored, nullptr, 0},
+    };
+    BuiltinVariable_AddTable(rows);
+    EXPECT_EQ(BuiltinVariable_FloatField(0), 24);
+    EXPECT_EQ(BuiltinVariable_FloatField(1), 0);
+    EXPECT_EQ(BuiltinVariable_FloatField(2), 0) << "past the table";
+    EXPECT_EQ(BuiltinVariable_FloatField(-5), 0);
+    EXPECT_EQ(BuiltinVariable_FloatField(BUILTIN_VARIABLE_CAPACITY + 3), 0);
+    BuiltinVariables_Free();
+    EXPECT_EQ(BuiltinVariable_FloatField(0), 0);
+    AddBuiltinVariable("vt_plain", GetStored, nullptr, 0);
+    EXPECT_EQ(BuiltinVariable_FloatField(0), 0);
+}
+
 TEST_F(VariableTableTest, TheFiveHundredAndFirstBuiltinIsRefusedWithAMessage)
 {
     static std::string s_shown;
