@@ -122,9 +122,7 @@ void BM_GameStepWalkers(benchmark::State& state)
     RunnerBench_RuntimeUp();
     Object_Add(); // the slot that the object below takes
     auto object = std::make_unique<CObject>(0);
-    auto code = std::make_unique<CCode>(-1, 0);
-    code->Bind(&CompiledCode_Table().entries[CompiledCode_Find("twl_Object_bench_walker_Step_0")]);
-    object->AddOwnEvent(EVENT_STEP, 0, std::make_unique<CEvent>(std::move(code), 0));
+    AddStepEvent(*object, 0, CompiledCode_Table().entries[CompiledCode_Find("twl_Object_bench_walker_Step_0")]);
     Object_Insert(std::move(object));
     BuildObjectEventLists();
     CRoom room;
