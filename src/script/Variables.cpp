@@ -63,7 +63,8 @@ bool ManagedRuleApplies()
 // needs the general path.
 bool WriteInstance(PTObjectBase* instance, int32_t id, const Value& value)
 {
-    if (BuiltinVariable_IsInstance(id)) {
+    // A named member's id is never a built-in's: the table need not be asked.
+    if (id < VARIABLE_ID_FIRST_NAMED && BuiltinVariable_IsInstance(id)) {
         if (!BuiltinVariable_Entry(id)->canSet || ManagedRuleApplies()) return false;
         // Setters take their value by pointer but only read it.
         RValue copy;

@@ -32,14 +32,20 @@ constexpr const char* kNoPhysicsWorld = "Can not set any physics properties as p
 constexpr const char* kNoPhysicsObject =
     "Can not set the physics property for object \"%s\", as physics have not been enabled for this object.";
 
+// The value as a real; a real, the usual case of a write, without a call.
+double RealOf(const RValue* value)
+{
+    return value->Kind() == VALUE_REAL ? value->AsReal() : RValue_ToReal(value);
+}
+
 double NearestF32(const RValue* value)
 {
-    return std::nearbyint(double(float(RValue_ToReal(value))));
+    return std::nearbyint(double(float(RealOf(value))));
 }
 
 bool HalfKind(const RValue* value)
 {
-    return std::nearbyint(RValue_ToReal(value)) > 0.5;
+    return std::nearbyint(RealOf(value)) > 0.5;
 }
 
 bool Real(RValue* result, double value)
@@ -78,7 +84,7 @@ bool SetField(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->*F = float(RValue_ToReal(value));
+    instance->*F = float(RealOf(value));
     return true;
 }
 
@@ -87,7 +93,7 @@ bool SetThrough(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    (instance->*Setter)(float(RValue_ToReal(value)));
+    (instance->*Setter)(float(RealOf(value)));
     return true;
 }
 
@@ -120,7 +126,7 @@ bool SetX(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetPosition(float(RValue_ToReal(value)), instance->m_y);
+    instance->SetPosition(float(RealOf(value)), instance->m_y);
     return true;
 }
 
@@ -128,7 +134,7 @@ bool SetY(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetPosition(instance->m_x, float(RValue_ToReal(value)));
+    instance->SetPosition(instance->m_x, float(RealOf(value)));
     return true;
 }
 
@@ -166,7 +172,7 @@ bool SetAlarm(PTObjectBase* self, int32_t arrayIndex, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetAlarm(AlarmIndex(arrayIndex), Convert_TruncToInt32(RValue_ToReal(value)));
+    instance->SetAlarm(AlarmIndex(arrayIndex), Convert_TruncToInt32(RealOf(value)));
     return true;
 }
 
@@ -182,7 +188,7 @@ bool SetDepth(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    const float depth = float(RValue_ToReal(value));
+    const float depth = float(RealOf(value));
     if (depth == instance->m_depth) return true;
     instance->m_depth = depth;
     Instance_QueueDepthChange(instance);
@@ -209,7 +215,7 @@ bool SetSpriteIndex(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetSpriteIndex(Convert_TruncToInt32(RValue_ToReal(value)));
+    instance->SetSpriteIndex(Convert_TruncToInt32(RealOf(value)));
     return true;
 }
 
@@ -223,7 +229,7 @@ bool SetImageSingle(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    const double frame = RValue_ToReal(value);
+    const double frame = RealOf(value);
     if (frame < 0.0) {
         instance->m_imageSpeed = 1.0f;
     } else {
@@ -254,7 +260,7 @@ bool SetImageAlpha(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->m_imageAlpha = float(RValue_ToReal(value));
+    instance->m_imageAlpha = float(RealOf(value));
     instance->UpdateUntransformedFlag();
     return true;
 }
@@ -304,7 +310,7 @@ bool SetRecordClamped(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    const float position = float(RValue_ToReal(value));
+    const float position = float(RealOf(value));
     instance->PathRecord().*Member = position < 0.0f ? 0.0f : (position > 1.0f ? 1.0f : position);
     return true;
 }
@@ -314,7 +320,7 @@ bool SetRecordReal(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->PathRecord().*Member = float(RValue_ToReal(value));
+    instance->PathRecord().*Member = float(RealOf(value));
     return true;
 }
 
@@ -339,7 +345,7 @@ bool SetLayer(PTObjectBase* self, int32_t, RValue* value)
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
     instance->SetFlag(INSTANCE_ON_LAYER, false);
-    instance->m_layer = Convert_TruncToInt32(RValue_ToReal(value));
+    instance->m_layer = Convert_TruncToInt32(RealOf(value));
     return true;
 }
 
