@@ -18,6 +18,12 @@ constexpr double kObjCamera = 3;
 constexpr double kObjEnemy = 4;
 constexpr double kObjProjectile = 5;
 constexpr double kObjTower = 6;
+constexpr double kObjPlayer = 7;
+constexpr double kObjTitleController = 8;
+constexpr double kObjLossController = 9;
+constexpr double kObjBackground = 10;
+// The weapon's shot: an object with no behaviour of its own.
+constexpr double kObjArrow = 11;
 
 // Rooms.
 constexpr double kRoomTitle = 0;
@@ -37,8 +43,14 @@ constexpr double kSprBar = 4;
 constexpr double kSprGoldIcon = 10;
 constexpr double kSprPanel = 22;
 constexpr double kSprScoreIcon = 37;
-// The 64 x 64 black square that the loss fade stretches over the playfield.
+// The 64 x 64 black square that the loss fade and the screens' overlay stretch over the view.
 constexpr double kSprFade = 15;
+// The playfield's backdrop (640 x 321, its origin top left).
+constexpr double kSprBackground = 35;
+// The screens' pictures (origin at their centres) and the title's credit icon.
+constexpr double kSprTitle = 38;
+constexpr double kSprLoss = 30;
+constexpr double kSprCredit = 24;
 
 // Sounds.
 constexpr double kSndImpactA = 2;
@@ -46,6 +58,9 @@ constexpr double kSndImpactB = 3;
 constexpr double kSndImpactC = 11;
 constexpr double kSndLoss = 5;
 constexpr double kSndMusic = 10;
+// The screens' sounds: the title's and the loss screen's.
+constexpr double kSndTitle = 1;
+constexpr double kSndLossScreen = 12;
 
 // Shaders.
 constexpr double kShdHitFlash = 0;

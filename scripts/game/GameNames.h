@@ -12,6 +12,8 @@ TWL_NAME(y);
 TWL_NAME(sprite_index);
 TWL_NAME(image_index);
 TWL_NAME(image_angle);
+TWL_NAME(image_number);
+TWL_NAME(depth);
 TWL_NAME(sprite_width);
 TWL_NAME(sprite_height);
 
@@ -93,6 +95,16 @@ TWL_NAME(level);
 TWL_NAME(level_timer);
 TWL_NAME(timer);
 
+// The player's weapon.
+TWL_NAME(retracting_time);
+TWL_NAME(retracting_speed);
+TWL_NAME(retraction);
+TWL_NAME(frame);
+TWL_NAME(state);
+
+// The title and loss screens.
+TWL_NAME(fadeout);
+
 // The native cursor family: its globals, the handle's one member, and the built-in variables and
 // constant its set-up and handle check read.
 TWL_NAME(__native_cursor_buffer);
@@ -158,6 +170,19 @@ TWL_FUNCTION(room_goto);
 TWL_FUNCTION(sprite_get_width);
 TWL_FUNCTION(string);
 TWL_FUNCTION(variable_struct_get);
+
+// The weapon's and the screens' built-ins.
+TWL_FUNCTION(angle_difference);
+TWL_FUNCTION(audio_get_master_gain);
+TWL_FUNCTION(audio_set_master_gain);
+TWL_FUNCTION(audio_stop_all);
+TWL_FUNCTION(is_numeric);
+TWL_FUNCTION(keyboard_check_pressed);
+TWL_FUNCTION(lengthdir_x);
+TWL_FUNCTION(lengthdir_y);
+TWL_FUNCTION(mouse_check_button_pressed);
+TWL_FUNCTION(point_direction);
+TWL_FUNCTION(round);
 
 // The native cursor family's built-ins.
 TWL_FUNCTION(array_create);

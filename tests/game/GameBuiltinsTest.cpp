@@ -1,6 +1,5 @@
-// The built-ins that the game's scripts call, those of the objects built here and those of the
-// objects still to come (the shop, the screens, the weapon, the native cursor), are registered by
-// the runner's start-up, each under its own name.
+// The built-ins that the game's scripts call (those of its objects, the screens, the weapon and
+// the native cursor family) are registered by the runner's start-up, each under its own name.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +64,7 @@ const char* const kGameBuiltins[] = {
     "instanceof",
     "int64",
     "irandom_range",
+    "is_numeric",
     "keyboard_check_pressed",
     "lengthdir_x",
     "lengthdir_y",
@@ -104,7 +104,7 @@ const char* const kGameBuiltins[] = {
     "variable_struct_get",
     "window_handle",
 };
-static_assert(std::size(kGameBuiltins) == 89);
+static_assert(std::size(kGameBuiltins) == 90);
 
 TEST_F(GameBuiltins, EveryBuiltInTheGameCallsIsRegistered)
 {

@@ -42,8 +42,9 @@ TWL_FUNCTION(array_length);
 constexpr const char* kCursorLibrary = "libnative_cursor.so";
 
 // The tests' sprites after the game's own: "spr_cursor_two" (two frames, origin (8, 4), half a
-// frame a step) and "spr_cursor_none" (no frames at all).
-void AddCursorSprites(PackGame& game)
+// frame a step), "spr_cursor_none" (no frames at all) and "spr_ten_frames" (ten frames of the
+// first one's size).
+void AddTestSprites(PackGame& game)
 {
     PackSprite two;
     two.name = "spr_cursor_two";
@@ -60,8 +61,16 @@ void AddCursorSprites(PackGame& game)
     none.name = "spr_cursor_none";
     none.width = GameTest::kCursorSpriteWidth;
     none.height = GameTest::kCursorSpriteHeight;
+    PackSprite ten;
+    ten.name = "spr_ten_frames";
+    ten.width = GameTest::kCursorSpriteWidth;
+    ten.height = GameTest::kCursorSpriteHeight;
+    for (int frame = 0; frame < 10; ++frame)
+        ten.frames.push_back(Pack_AddImage(&game.textures, "spr_ten_frames_" + std::to_string(frame), "default",
+                                           ten.width, ten.height, GameTest::CursorSpriteFrame(frame % 2)));
     game.sprites.push_back(two);
     game.sprites.push_back(none);
+    game.sprites.push_back(ten);
     std::string error;
     ASSERT_TRUE(Pack_LayOutTextures(&game.textures, &error)) << error;
     Pack_PrepareSprites(&game.sprites, game.textures);
@@ -101,7 +110,7 @@ void GameTest::SetUp()
         game.rooms.push_back(room);
         game.general.roomOrder.insert(game.general.roomOrder.begin(), uint32_t(game.rooms.size() - 1));
         ASSERT_EQ(game.rooms.size() - 1, size_t(kTestRoom)) << "the game has rooms 0 to 2";
-        AddCursorSprites(game);
+        AddTestSprites(game);
     };
     g_Switches.gamePath = PackFixtureGame(GAME_SOURCE_DIR, TWL_CODE_MANIFEST_PATH, m_scratch.Root(), addTestRoom);
     switch (m_device) {
@@ -306,10 +315,27 @@ int GameTest::RunFrames(int count)
     return RunGameFrames(count, [this] { m_clock.Advance(16'667); });
 }
 
+namespace {
+
+// What draw_self reads of the instance.
+TWL_NAME(image_xscale);
+TWL_NAME(image_yscale);
+TWL_NAME(image_blend);
+TWL_NAME(image_alpha);
+
+} // namespace
+
 void GameTest::RecordDraws()
 {
     s_draws.clear();
     s_shader = -1;
+    // draw_self as the draw of the instance's own sprite, frame, place, scale, angle and blend.
+    SpriteDirect_Hooks().drawSelf = [](PTObjectBase* self) {
+        const auto number = [self](const Name& name) { return float(Get(self, name).ToReal()); };
+        s_draws.push_back({Get(self, n_sprite_index).ToInt32(), number(n_image_index), number(n_x), number(n_y),
+                           number(n_image_xscale), number(n_image_yscale), number(n_image_angle),
+                           Get(self, n_image_blend).ToInt32(), number(n_image_alpha), s_shader});
+    };
     // draw_sprite as the unscaled, untinted draw it is.
     SpriteDirect_Hooks().drawSprite = [](PTObjectBase*, int32_t sprite, float subimage, float x, float y) {
         s_draws.push_back({sprite, subimage, x, y, 1, 1, 0, kWhite, 1, s_shader});

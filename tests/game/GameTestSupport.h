@@ -6,8 +6,9 @@
 // record of what their draw events draw and which sounds start.
 //
 // The game's extension package finds the fake native cursor extension beside the game's data
-// file (FakeCursor()), and two sprites of the tests' own follow the game's: "spr_cursor_two" (two
-// frames of 12 x 7 pixels, origin (8, 4), 0.5 frames a step) and "spr_cursor_none" (no frames).
+// file (FakeCursor()), and three sprites of the tests' own follow the game's: "spr_cursor_two" (two
+// frames of 12 x 7 pixels, origin (8, 4), 0.5 frames a step), "spr_cursor_none" (no frames) and
+// "spr_ten_frames" (ten frames of 12 x 7 pixels).
 // Headless by default; a fixture may ask for the null graphics device or start one of its own.
 
 #include <gtest/gtest.h>
@@ -25,8 +26,9 @@
 
 class CInstance;
 
-// One draw_sprite_ext (or draw_sprite: scale 1, angle 0, white, alpha 1), as the direct entry
-// received it, and the shader in force for it.
+// One draw_sprite_ext (or draw_sprite: scale 1, angle 0, white, alpha 1; or draw_self: the
+// instance's sprite, frame, place, scales, angle, blend and alpha), as the direct entry received
+// it, and the shader in force for it.
 struct DrawnSprite {
     int32_t sprite;
     float subimage, x, y, xscale, yscale, angle;

@@ -31,7 +31,7 @@ TEST_F(FixedIndices, SpritesWithFixedIndicesHaveTheirSizeFramesAndOrigin)
         {10, "spr_gold", 24, 24, 1, 12, 12},       {22, "spr_panel", 32, 48, 1, 16, 24},
         {37, "spr_score", 24, 24, 1, 12, 12},      {24, "spr_credit", 24, 24, 1, 12, 12},
         {30, "spr_loss", 640, 360, 1, 320, 180},   {35, "spr_background", 640, 321, 1, 0, 0},
-        {38, "spr_title", 640, 360, 1, 320, 180},
+        {38, "spr_title", 640, 360, 1, 320, 180},  {46, "spr_weapon", 48, 24, 9, 8, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,21 +161,35 @@ TEST_F(FixedIndices, ObjectsAndRooms)
     // The shop button draws the sprite its object gives it.
     EXPECT_EQ(Real(Call("object_get_sprite", R(2))), Real(Call("asset_get_index", S("spr_button"))));
 
-    // The title room is not in the game yet: the game room starts first.
-    EXPECT_FALSE(Real(Call("room_exists", R(0))));
+    // The weapon draws the sprite its object gives it, in front of the towers.
+    EXPECT_EQ(Real(Call("object_get_sprite", R(7))), Real(Call("asset_get_index", S("spr_weapon"))));
+
+    // The title starts the game; the game room and the loss room follow it.
+    EXPECT_EQ(Text(Call("room_get_name", R(0))), "rm_title");
     EXPECT_EQ(Text(Call("room_get_name", R(1))), "rm_game");
     EXPECT_EQ(Text(Call("room_get_name", R(2))), "rm_loss");
     const PackGame& game = GameAssets_Description();
-    EXPECT_EQ(game.general.roomOrder, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(game.general.roomOrder, (std::vector<uint32_t>{0, 1, 2}));
     ASSERT_EQ(game.rooms.size(), 3u);
     for (size_t i = 0; i < game.rooms.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(game.rooms[i].width, 640);
         EXPECT_EQ(game.rooms[i].height, 360);
     }
-    const auto& placed = game.rooms[1].instances;
-    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& i) { return i.objectIndex == 0; }))
-        << "the game room places the controller";
+    const auto places = [&](size_t room, int32_t object) {
+        const auto& placed = game.rooms[room].instances;
+        return std::any_of(placed.begin(), placed.end(), [&](const auto& i) { return i.objectIndex == object; });
+    };
+    const struct {
+        size_t room;
+        int32_t object;
+        const char* what;
+    } placements[] = {{0, 8, "the title room places the title controller"},
+                      {1, 0, "the game room places the controller"},
+                      {1, 7, "the game room places the weapon"},
+                      {1, 10, "the game room places the backdrop"},
+                      {2, 9, "the loss room places the loss controller"}};
+    for (const auto& placement : placements) EXPECT_TRUE(places(placement.room, placement.object)) << placement.what;
     for (const auto& room : game.rooms)
         for (const auto& instance : room.instances) EXPECT_LE(uint32_t(instance.id), game.general.lastInstanceId);
 }
