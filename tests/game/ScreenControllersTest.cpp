@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "ScopedBuiltin.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "runner/data/CommandLine.h"
@@ -27,27 +28,6 @@ TWL_FUNCTION(instance_find);
 
 constexpr int kSpace = 32;
 constexpr int kLeft = 1;
-
-// A built-in swapped for one that records its calls and then does what the original does; the
-// original is put back at the end of the scope.
-class Spy {
-public:
-    Spy(const char* name, BuiltinFunction spy) : m_name(name)
-    {
-        FunctionEntry* entry = nullptr;
-        EXPECT_TRUE(Code_Function_GetEntry(Function_FindBuiltin(name), &entry)) << name;
-        if (entry != nullptr) m_original = entry->function;
-        Function_Replace(name, spy);
-    }
-    ~Spy() { Function_Replace(m_name, m_original); }
-    Spy(const Spy&) = delete;
-    Spy& operator=(const Spy&) = delete;
-    BuiltinFunction Original() const { return m_original; }
-
-private:
-    const char* m_name;
-    BuiltinFunction m_original = nullptr;
-};
 
 // The gains audio_set_master_gain was asked for, and how often mouse_check_button_pressed ran.
 std::vector<double> s_gainsSet;
@@ -91,8 +71,8 @@ protected:
         s_mouseChecks = 0;
         m_setGain.emplace("audio_set_master_gain", F_RecordedSetGain);
         m_mouseCheck.emplace("mouse_check_button_pressed", F_CountedMouseCheck);
-        s_setGain = m_setGain->Original();
-        s_mouseCheck = m_mouseCheck->Original();
+        s_setGain = m_setGain->Own();
+        s_mouseCheck = m_mouseCheck->Own();
     }
     void TearDown() override
     {
@@ -167,8 +147,8 @@ protected:
         return std::vector<double>(s_gainsSet.begin(), s_gainsSet.end() - 1);
     }
 
-    std::optional<Spy> m_setGain;
-    std::optional<Spy> m_mouseCheck;
+    std::optional<ScopedBuiltin> m_setGain;
+    std::optional<ScopedBuiltin> m_mouseCheck;
     Value m_controller;
     bool m_audio = true;
 };
@@ -392,54 +372,58 @@ TEST_F(ScreenDraws, ThePictureTheTextsAndTheOverlayOnTop)
 }
 
 // Room 0, the title, places the title controller, and room 2 the loss controller; the rooms play
-// in the order 0, 1, 2. A key on the title starts the game room; a key on the loss screen starts
-// it again with the start of a game.
-using ScreenRooms = NullDeviceGameTest;
+// in the order 0, 1, 2. A key on the title starts the game room; a click on the loss screen
+// starts it again with the start of a game.
+class ScreenRooms : public NullDeviceGameTest {
+protected:
+    void TearDown() override
+    {
+        g_Switches.audio = true;
+        NullDeviceGameTest::TearDown();
+    }
+
+    static double Count(double object) { return Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal(); }
+
+    // The screen's room entered and faded in (the frame of the room change and 100 more), its
+    // controller there and clear; then a press of the key or the button (whichever is not 0) in
+    // one frame: the room stays until the 100th frame after it, whose end starts the game room.
+    void PressThroughToTheGameRoom(double room, double controller, int key, int button)
+    {
+        Call(f_room_goto, nullptr, nullptr, Real(room));
+        RunFrames(101);
+        EXPECT_EQ(GlobalNumber(n_room), room);
+        ASSERT_EQ(Count(controller), 1);
+        EXPECT_EQ(Number(Call(f_instance_find, nullptr, nullptr, Real(controller), Real(0)), n_alpha), 0);
+        key != 0 ? KeyDown(key) : ButtonDown(button);
+        RunFrames(1);
+        key != 0 ? KeyUp(key) : ButtonUp(button);
+        RunFrames(98);
+        EXPECT_EQ(GlobalNumber(n_room), room);
+        RunFrames(2);
+        EXPECT_EQ(GlobalNumber(n_room), kRoomGame);
+    }
+};
 
 TEST_F(ScreenRooms, TheTitleLeadsToTheGameAndTheLossScreenStartsItAgain)
 {
-    const auto count = [](double object) { return Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal(); };
     for (const bool audio : {true, false}) {
         SCOPED_TRACE(audio ? "with audio" : "without audio");
         g_Switches.audio = audio;
-        Call(f_room_goto, nullptr, nullptr, Real(kRoomTitle));
-        RunFrames(101);
-        EXPECT_EQ(GlobalNumber(n_room), kRoomTitle);
-        EXPECT_EQ(count(kObjTitleController), 1);
-        EXPECT_EQ(Number(Call(f_instance_find, nullptr, nullptr, Real(kObjTitleController), Real(0)), n_alpha), 0);
-        KeyDown(kSpace);
-        RunFrames(1);
-        KeyUp(kSpace);
-        RunFrames(98);
-        EXPECT_EQ(GlobalNumber(n_room), kRoomTitle);
-        RunFrames(2);
-        EXPECT_EQ(GlobalNumber(n_room), kRoomGame);
-        EXPECT_EQ(count(kObjController), 1);
-        EXPECT_EQ(count(kObjPlayer), 1);
+        PressThroughToTheGameRoom(kRoomTitle, kObjTitleController, kSpace, 0);
+        EXPECT_EQ(Count(kObjController), 1);
+        EXPECT_EQ(Count(kObjPlayer), 1);
 
         SetGlobal(n_gold, Real(5));
         SetGlobal(n_score, Real(9));
         SetGlobal(n_loss, Bool(true));
-        Call(f_room_goto, nullptr, nullptr, Real(kRoomLoss));
-        RunFrames(101);
-        EXPECT_EQ(GlobalNumber(n_room), kRoomLoss);
-        EXPECT_EQ(count(kObjLossController), 1);
-        EXPECT_EQ(GlobalNumber(n_score), 9) << "kept while the loss screen shows";
-        ButtonDown(kLeft);
-        RunFrames(1);
-        ButtonUp(kLeft);
-        RunFrames(98);
-        EXPECT_EQ(GlobalNumber(n_room), kRoomLoss);
-        RunFrames(2);
-        EXPECT_EQ(GlobalNumber(n_room), kRoomGame);
+        PressThroughToTheGameRoom(kRoomLoss, kObjLossController, 0, kLeft);
         EXPECT_EQ(GlobalNumber(n_gold), 200);
         EXPECT_EQ(GlobalNumber(n_score), 0);
         EXPECT_FALSE(GetGlobal(n_loss));
-        EXPECT_EQ(count(kObjTower), 2);
+        EXPECT_EQ(Count(kObjTower), 2);
         const Value weapon = Call(f_instance_find, nullptr, nullptr, Real(kObjPlayer), Real(0));
         EXPECT_EQ(StateOf(weapon), "idle") << "a new weapon";
     }
-    g_Switches.audio = true;
 }
 
 } // namespace

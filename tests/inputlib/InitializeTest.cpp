@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ScopedBuiltin.h"
 #include "core/FunctionTable.h"
 #include "runner/world/TimeSource.h"
 
@@ -27,24 +28,6 @@ TWL_FUNCTION(time_source_get_parent);
 // The runner's time-source states.
 constexpr double kStateActive = 1;
 constexpr double kStateStopped = 3;
-
-// A built-in replaced for a scope, the runner's own put back after.
-class ScopedBuiltin {
-public:
-    ScopedBuiltin(const char* name, BuiltinFunction fake) : m_name(name)
-    {
-        FunctionEntry* entry = nullptr;
-        EXPECT_TRUE(Code_Function_GetEntry(Function_FindBuiltin(name), &entry)) << name;
-        m_own = entry ? entry->function : nullptr;
-        Function_Replace(name, fake);
-    }
-    ~ScopedBuiltin() { Function_Replace(m_name, m_own); }
-    BuiltinFunction Own() const { return m_own; }
-
-private:
-    const char* m_name;
-    BuiltinFunction m_own;
-};
 
 // The runner's time_source_create, and the source it made last.
 BuiltinFunction s_create = nullptr;

@@ -96,11 +96,13 @@ std::string StateOf(CInstance* instance)
 
 // Reads do not move it; the owner's wait moves it to the first frame start at or after the end of
 // the wait, then lets the harness read the world. Other threads (the collector, audio, the job
-// workers) read it as it stands and wait a little real time.
+// workers) read it as it stands and wait a little real time. It begins framesEarly frames before
+// its origin.
 class FrameStepClock final : public IClockSource {
 public:
-    explicit FrameStepClock(std::function<void()> betweenFrames)
-        : m_owner(std::this_thread::get_id()), m_betweenFrames(std::move(betweenFrames))
+    FrameStepClock(std::function<void()> betweenFrames, uint64_t framesEarly)
+        : m_now(kOrigin - int64_t(framesEarly) * kFrameMicroseconds), m_owner(std::this_thread::get_id()),
+          m_betweenFrames(std::move(betweenFrames))
     {}
 
     int64_t NowMicroseconds() override { return m_now.load(); }
@@ -117,7 +119,7 @@ public:
 
 private:
     static constexpr int64_t kOrigin = 1'000'000;
-    std::atomic<int64_t> m_now{kOrigin};
+    std::atomic<int64_t> m_now;
     const std::thread::id m_owner;
     std::function<void()> m_betweenFrames;
 };
@@ -145,7 +147,13 @@ uint64_t GameRoomStart::Frame() const
 
 void WorldLog::BetweenFrames()
 {
-    if (!m_start.Reached() || g_RunState != 1 || Run_Room == nullptr) return;
+    if (g_RunState != 1 || Run_Room == nullptr) return;
+    if (m_record.firstRoom == -1) m_record.firstRoom = Run_RoomIndex;
+    if (!m_start.Reached()) {
+        // The sounds the rooms before started are not the round's.
+        m_lastVoice = LastVoice();
+        return;
+    }
     const bool first = m_room == -1;
     m_frame = m_start.Frame();
     m_record.lastFrame = m_frame;
@@ -267,6 +275,15 @@ void WorldLog::ReadController(CInstance* controller)
     m_fade = Get(controller, n_fade_alpha).ToReal();
 }
 
+int32_t WorldLog::LastVoice()
+{
+    int32_t last = 0;
+    const cOwningArrayDelete<CNoise>& voices = Audio_Voices();
+    for (uint64_t i = 0; i < voices.m_length; ++i)
+        if (const CNoise* voice = voices.m_pArray[i]) last = std::max(last, voice->voiceId);
+    return last;
+}
+
 void WorldLog::ReadSounds()
 {
     std::map<int32_t, int32_t> started;
@@ -348,10 +365,10 @@ void WorldLog::Take(const std::string& name)
 }
 
 int RunBuiltGame(const std::vector<std::string>& more, const std::function<void()>& betweenFrames,
-                 const std::vector<uint8_t>* records)
+                 const std::vector<uint8_t>* records, uint64_t leadFrames)
 {
     const ScratchSaveArea scratch("game_e2e");
-    FrameStepClock clock(betweenFrames);
+    FrameStepClock clock(betweenFrames, leadFrames);
     ScopedClockSource installed(clock);
     // At the offscreen display's 60 Hz the runner would pace by waiting for the refresh (a
     // sleep, then a wait for the next refresh: two waits a frame); the timer's pacing, as

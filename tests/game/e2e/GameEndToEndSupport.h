@@ -42,6 +42,8 @@ struct RunRecord {
     std::string log;
     std::vector<Picture> pictures;
     int exitCode = -1;
+    // The room the run began in.
+    int32_t firstRoom = -1;
     bool reachedLoss = false;
     // The harness ended the run (the loss room or the frame limit), not the game itself.
     bool stoppedByHarness = false;
@@ -55,7 +57,9 @@ struct RunRecord {
 
 // Begins the run in the game room whatever room the game starts in: between frames, a run that is
 // not there yet goes there once with the runner's room_goto. Frames count from the one whose end
-// first finds the game room playing.
+// first finds the game room playing. A run that is to take the course of one begun in the game room
+// starts its clock as many frames early as the game spends before it (FramesBeforeTheGameRoom), so
+// the game room starts at the same time and randomise draws the same seed.
 class GameRoomStart {
 public:
     // Between frames: true once the game room has been reached.
@@ -101,6 +105,7 @@ public:
 
 private:
     void Line(const std::string& text);
+    static int32_t LastVoice();
     void ReadRoom();
     void ReadGlobals();
     void ReadUnits();
@@ -125,10 +130,11 @@ private:
 };
 
 // One run of the runner on the built game.dat with the arguments after the program's and the data
-// file's, its save area in a folder of its own, betweenFrames called in each pacing wait; its exit
-// code. With records, the run plays them back (-playback of a file in that folder).
+// file's, its save area in a folder of its own, betweenFrames called in each pacing wait, its clock
+// begun leadFrames frames before the time a game room begun at once starts at; its exit code. With
+// records, the run plays them back (-playback of a file in that folder).
 int RunBuiltGame(const std::vector<std::string>& more, const std::function<void()>& betweenFrames,
-                 const std::vector<uint8_t>* records = nullptr);
+                 const std::vector<uint8_t>* records = nullptr, uint64_t leadFrames = 0);
 
 // The frames a run spends before the game room's first (none when the game starts there), read
 // from a short run that stops there.

@@ -6,6 +6,9 @@
 //
 // The harness (GameEndToEndSupport.h) starts the runner under a stepping clock, so every frame is
 // 16,667 microseconds long and every run takes the same course, and begins it in the game room.
+// The game begins on its title, which waits for a key: the harness leaves it at once, its clock
+// begun the title's frames early so that the game room starts at the time a game begun there
+// would, and randomise draws the same seed.
 //
 // In each pacing wait, between two frames, the harness reads the world the last frame left:
 // spawns with their kind and lane, state changes, strikes on towers, shots, hits and kills, gold,
@@ -60,25 +63,28 @@ const Function f_variable_global_exists("variable_global_exists");
 const Function f_asset_get_index("asset_get_index");
 
 // One run to the loss room, the world logged between frames.
-RunRecord PlayOnce()
+RunRecord PlayOnce(uint64_t lead)
 {
     RunRecord record;
     WorldLog world(record);
-    record.exitCode = RunBuiltGame({}, [&] { world.BetweenFrames(); });
+    record.exitCode = RunBuiltGame(
+        {}, [&] { world.BetweenFrames(); }, nullptr, lead);
     return record;
 }
 
 TEST(GameEndToEnd, TheRoundIsPlayedToTheLossTheSameWayEveryRun)
 {
     ASSERT_TRUE(fs::exists(GAME_DATA_FILE)) << "the build packs game.dat beside the runner: " << GAME_DATA_FILE;
-    const RunRecord first = PlayOnce();
+    const uint64_t lead = FramesBeforeTheGameRoom();
+    const RunRecord first = PlayOnce(lead);
     EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.firstRoom, int32_t(game::kRoomTitle)) << "the game begins on its title";
     EXPECT_TRUE(first.reachedLoss) << "no loss room within " << kFrameLimit << " frames";
     EXPECT_TRUE(first.steadyFrames) << "a frame was not 16,667 microseconds long";
     CompareWithGolden(first.log, "expected.log");
     ComparePictures(first, {"first_frame", "hit_flash", "fade_half"});
 
-    const RunRecord second = PlayOnce();
+    const RunRecord second = PlayOnce(lead);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.log == first.log) << "the second run took another course";
 }

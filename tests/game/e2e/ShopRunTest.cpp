@@ -23,12 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game_e2e;
 
-RunRecord PlayTheShopRun(const InputScript& script)
+RunRecord PlayTheShopRun(const InputScript& script, uint64_t lead)
 {
     RunRecord record;
     WorldLog world(record, LogKind::Shop);
     record.exitCode = RunBuiltGame(
-        {}, [&] { world.BetweenFrames(); }, &script.records);
+        {}, [&] { world.BetweenFrames(); }, &script.records, lead);
     return record;
 }
 
@@ -42,7 +42,7 @@ TEST(GameEndToEnd, AScriptedRunThroughTheShopIsPlayedBackTheSameWayEveryRun)
     ASSERT_TRUE(InputScript_ConvertFile((fs::path(GAME_E2E_DIR) / "shop_run.input").string(), lead, &script, &error))
         << error;
 
-    const RunRecord first = PlayTheShopRun(script);
+    const RunRecord first = PlayTheShopRun(script, lead);
     EXPECT_EQ(first.windowX, script.windowX) << "the window's desktop origin moved: mend the script's window line";
     EXPECT_EQ(first.windowY, script.windowY) << "the window's desktop origin moved: mend the script's window line";
     EXPECT_EQ(first.exitCode, 0);
@@ -55,7 +55,7 @@ TEST(GameEndToEnd, AScriptedRunThroughTheShopIsPlayedBackTheSameWayEveryRun)
     ComparePictures(first,
                     {"shop_highlight", "shop_placing_lime", "shop_placing_red", "shop_red_button", "shop_counters"});
 
-    const RunRecord second = PlayTheShopRun(script);
+    const RunRecord second = PlayTheShopRun(script, lead);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.log == first.log) << "the second run took another course";
 }
