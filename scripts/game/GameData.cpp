@@ -41,6 +41,18 @@ Value EnemyRecord(const Value& name, double hp, double moveSpeed, double attackS
 
 } // namespace
 
+void game::SetStartOfGame(Frame& frame, int32_t line)
+{
+    frame.Line(line);
+    SetGlobal(n_gold, Real(200));
+    frame.Line(line + 1);
+    SetGlobal(n_score, Real(0));
+    frame.Line(line + 2);
+    SetGlobal(n_loss, Bool(false));
+    frame.Line(line + 3);
+    SetGlobal(n_towers, NewStartGrid());
+}
+
 Value game::NewStartGrid()
 {
     const Value free = Undefined();
@@ -92,13 +104,6 @@ TWL_GLOBAL_SCRIPT(global_init)
     SetGlobal(n_enemy_data, Struct({{n_grunt, EnemyRecord(kGrunt, 30, 0.5, 60, 5, 5, 1)},
                                     {n_mule, EnemyRecord(kMule, 40, 1, 45, 4, 7, 2)},
                                     {n_brute, EnemyRecord(kBrute, 60, 0.33, 90, 11, 10, 3)}}));
-    frame.Line(12);
-    SetGlobal(n_gold, Real(200));
-    frame.Line(13);
-    SetGlobal(n_score, Real(0));
-    frame.Line(14);
-    SetGlobal(n_loss, Bool(false));
-    frame.Line(15);
-    SetGlobal(n_towers, NewStartGrid());
+    SetStartOfGame(frame, 12);
     return Undefined();
 }

@@ -80,6 +80,9 @@ constexpr double kFadeStep = 0.05;
 // The start grid of towers: every cell undefined but rows 1 and 2 of column 2, which hold
 // "scorpion" (the controller's two start towers). Four new rows, then the outer array.
 twl::Value NewStartGrid();
+// The player's state at the start of a game, at lines line to line + 3 of the caller's source:
+//   global.gold = 200; global.score = 0; global.loss = false; global.towers = (the start grid);
+void SetStartOfGame(twl::Frame& frame, int32_t line);
 
 // max(0, value - 1): the countdowns of cooldowns and flashes.
 inline twl::Value CountDown(const twl::Value& value, PTObjectBase* self, PTObjectBase* other)

@@ -170,16 +170,7 @@ TWL_OBJECT_EVENT(obj_loss_controller, Create, 0)
 // 17 if (keyboard_check_pressed(vk_anykey) || mouse_check_button_pressed(mb_any)) fadeout = true;
 TWL_OBJECT_EVENT(obj_loss_controller, Step, 0)
 {
-    StepScreen(frame, self, other, 17, [&] {
-        frame.Line(9);
-        SetGlobal(n_gold, Real(200));
-        frame.Line(10);
-        SetGlobal(n_score, Real(0));
-        frame.Line(11);
-        SetGlobal(n_loss, Bool(false));
-        frame.Line(12);
-        SetGlobal(n_towers, NewStartGrid());
-    });
+    StepScreen(frame, self, other, 17, [&] { SetStartOfGame(frame, 9); });
 }
 
 // 1 draw_sprite(30, 0, 320, 180);
