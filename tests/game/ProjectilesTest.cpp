@@ -148,8 +148,11 @@ TEST_F(Projectiles, ItLeavesThePlayfieldBeyondItsOwnSize)
     }
 }
 
-// The room's end cleans projectiles up too.
-TEST_F(Projectiles, LeavingTheRoomFreesTheirLists)
+// The room's end cleans projectiles up too. On the null device: the loss room it goes to draws its
+// screen's texts through the text library's vertex buffers.
+using ProjectilesLeavingTheRoom = NullDeviceGameTest;
+
+TEST_F(ProjectilesLeavingTheRoom, LeavingTheRoomFreesTheirLists)
 {
     const Value projectile = NewProjectile("onager", 200, 80);
     const Value list = Get(projectile, n_collision_list);
