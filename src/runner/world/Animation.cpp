@@ -58,6 +58,11 @@ float Animation_HeadForImageIndex(float x, int32_t imageCount, const SequenceFra
 
 void CInstance::UpdateAnimation()
 {
+    // Without a sprite there are no images to wrap and nothing to ask of the sprites.
+    if (m_spriteIndex < 0) {
+        m_imageIndex += m_imageSpeed;
+        return;
+    }
     SpriteFacts sprite;
     const bool exists = SpriteQuery_Get(m_spriteIndex, &sprite);
     if (g_GeneralInfo.CurrentRuntime() && exists) {

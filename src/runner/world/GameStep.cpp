@@ -79,13 +79,7 @@ ActiveFacts BeginInstances()
         }
         facts.anyTimeline = facts.anyTimeline || (instance->m_instanceFlags & INSTANCE_TIMELINE_RUNNING) != 0;
         // A destroyed instance waiting for the removal pass has no animation left to end.
-        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) {
-            // Without a sprite there are no images to wrap and nothing to ask of the sprites.
-            if (instance->m_spriteIndex < 0)
-                instance->m_imageIndex += instance->m_imageSpeed;
-            else
-                instance->UpdateAnimation();
-        }
+        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) instance->UpdateAnimation();
         instance = next;
     }
     return facts;
