@@ -433,8 +433,17 @@ void CGlImmediateContext::PSSetSamplers(uint32_t startSlot, uint32_t count, cons
 {
     for (uint32_t i = 0; i < count && startSlot + i < kGpuTextureSlots; ++i) {
         GlSampler* sampler = samplers ? m_device.m_samplers.Get(samplers[i].id) : nullptr;
-        GL_CHECK(glBindSampler(startSlot + i, sampler ? sampler->name : 0));
+        const GLuint name = sampler ? sampler->name : 0;
+        if (m_boundSamplers[startSlot + i] == name) continue;
+        GL_CHECK(glBindSampler(startSlot + i, name));
+        m_boundSamplers[startSlot + i] = name;
     }
+}
+
+void CGlImmediateContext::ForgetSampler(GLuint sampler)
+{
+    for (GLuint& bound : m_boundSamplers)
+        if (bound == sampler) bound = 0;
 }
 
 void CGlImmediateContext::OMSetRenderTargets(uint32_t count, const GpuRenderTargetViewHandle* views,

@@ -1,7 +1,8 @@
 // The device half of the GL back end: creation of the context and of every object.
 //
 // Direct3D state objects are immutable descriptions, so blend, depth-stencil and rasterizer
-// states are kept as descriptors and applied when bound; samplers map to GL sampler objects.
+// states are kept as descriptors and applied when bound; samplers map to GL sampler objects,
+// one per set of parameters, shared by every handle made with them.
 // Shaders are compiled on creation and linked into programs per (vertex, pixel) pair on first
 // draw, since Direct3D binds the two stages separately.
 #include "platform/gl/GlDevice.h"
@@ -11,6 +12,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -290,6 +292,7 @@ CGlDevice::CGlDevice(IWindow* window, std::unique_ptr<IGLContext> context, GpuFe
     m_context.InitState();
     m_hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     m_hasCopyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    m_hasAnisotropy = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
 }
 
 CGlDevice::~CGlDevice()
@@ -300,7 +303,7 @@ CGlDevice::~CGlDevice()
     m_textures.ForEach([](GlTexture& t) { GL_CHECK(glDeleteTextures(1, &t.name)); });
     m_vertexShaders.ForEach([](GlShader& s) { GL_CHECK(glDeleteShader(s.name)); });
     m_pixelShaders.ForEach([](GlShader& s) { GL_CHECK(glDeleteShader(s.name)); });
-    m_samplers.ForEach([](GlSampler& s) { GL_CHECK(glDeleteSamplers(1, &s.name)); });
+    for (auto& entry : m_samplerObjects) GL_CHECK(glDeleteSamplers(1, &entry.second.name));
     // The context's own names go with the GL context itself.
 }
 
@@ -563,32 +566,66 @@ GpuResult CGlDevice::CreateSamplerState(const GpuSamplerDesc& desc, GpuSamplerSt
 {
     if (!state) return kGpuErrorInvalidArg;
     *state = {};
-    GLuint sampler = 0;
-    GL_CHECK(glGenSamplers(1, &sampler));
     GLenum magFilter = (desc.filter & kGpuFilterMagLinear) ? GL_LINEAR : GL_NEAREST;
     bool minLinear = (desc.filter & kGpuFilterMinLinear) != 0;
     bool mipLinear = (desc.filter & kGpuFilterMipLinear) != 0;
     GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-    GL_CHECK(glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(magFilter)));
-    GL_CHECK(glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter)));
-    GL_CHECK(glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(Gl_Address(desc.addressU))));
-    GL_CHECK(glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(Gl_Address(desc.addressV))));
-    GL_CHECK(glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(Gl_Address(desc.addressW))));
-    GL_CHECK(glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, desc.mipLodBias));
-    GL_CHECK(glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, desc.minLod));
-    GL_CHECK(glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.maxLod));
-    GL_CHECK(glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, desc.borderColor));
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
-        float anisotropy = desc.filter == kGpuFilterAnisotropic ? float(std::clamp(desc.maxAnisotropy, 1u, 16u)) : 1.0f;
-        GL_CHECK(glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy));
+    // 0 where the driver has no anisotropic filtering, so the parameter is never set.
+    const float anisotropy = !m_hasAnisotropy                        ? 0.0f
+                             : desc.filter == kGpuFilterAnisotropic ? float(std::clamp(desc.maxAnisotropy, 1u, 16u))
+                                                                     : 1.0f;
+    const GlSamplerKey key = {magFilter,
+                              minFilter,
+                              Gl_Address(desc.addressU),
+                              Gl_Address(desc.addressV),
+                              Gl_Address(desc.addressW),
+                              std::bit_cast<uint32_t>(desc.mipLodBias),
+                              std::bit_cast<uint32_t>(desc.minLod),
+                              std::bit_cast<uint32_t>(desc.maxLod),
+                              std::bit_cast<uint32_t>(desc.borderColor[0]),
+                              std::bit_cast<uint32_t>(desc.borderColor[1]),
+                              std::bit_cast<uint32_t>(desc.borderColor[2]),
+                              std::bit_cast<uint32_t>(desc.borderColor[3]),
+                              std::bit_cast<uint32_t>(anisotropy)};
+    auto [entry, made] = m_samplerObjects.try_emplace(key);
+    GlSharedSampler& shared = entry->second;
+    if (made) {
+        GL_CHECK(glGenSamplers(1, &shared.name));
+        GL_CHECK(glSamplerParameteri(shared.name, GL_TEXTURE_MAG_FILTER, GLint(magFilter)));
+        GL_CHECK(glSamplerParameteri(shared.name, GL_TEXTURE_MIN_FILTER, GLint(minFilter)));
+        GL_CHECK(glSamplerParameteri(shared.name, GL_TEXTURE_WRAP_S, GLint(key[2])));
+        GL_CHECK(glSamplerParameteri(shared.name, GL_TEXTURE_WRAP_T, GLint(key[3])));
+        GL_CHECK(glSamplerParameteri(shared.name, GL_TEXTURE_WRAP_R, GLint(key[4])));
+        GL_CHECK(glSamplerParameterf(shared.name, GL_TEXTURE_LOD_BIAS, desc.mipLodBias));
+        GL_CHECK(glSamplerParameterf(shared.name, GL_TEXTURE_MIN_LOD, desc.minLod));
+        GL_CHECK(glSamplerParameterf(shared.name, GL_TEXTURE_MAX_LOD, desc.maxLod));
+        GL_CHECK(glSamplerParameterfv(shared.name, GL_TEXTURE_BORDER_COLOR, desc.borderColor));
+        if (m_hasAnisotropy) GL_CHECK(glSamplerParameterf(shared.name, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy));
     }
-    state->id = m_samplers.Add(GlSampler{sampler});
+    state->id = m_samplers.Add(GlSampler{shared.name, key});
     if (!state->id) {
-        GL_CHECK(glDeleteSamplers(1, &sampler));
+        if (made) ++m_unheldSamplers;
+        TrimSamplerObjects();
         return kGpuErrorOutOfMemory;
     }
+    if (!made && shared.handles == 0) --m_unheldSamplers;
+    ++shared.handles;
     return kGpuOk;
+}
+
+void CGlDevice::TrimSamplerObjects()
+{
+    for (auto it = m_samplerObjects.begin(); it != m_samplerObjects.end() && m_unheldSamplers > kKeptUnheldSamplers;) {
+        if (it->second.handles > 0) {
+            ++it;
+            continue;
+        }
+        m_context.ForgetSampler(it->second.name);
+        GL_CHECK(glDeleteSamplers(1, &it->second.name));
+        it = m_samplerObjects.erase(it);
+        --m_unheldSamplers;
+    }
 }
 
 void CGlDevice::Release(GpuBufferHandle handle)
@@ -677,5 +714,11 @@ void CGlDevice::Release(GpuRasterizerStateHandle handle)
 void CGlDevice::Release(GpuSamplerStateHandle handle)
 {
     GlSampler record;
-    if (m_samplers.Remove(handle.id, &record)) GL_CHECK(glDeleteSamplers(1, &record.name));
+    if (!m_samplers.Remove(handle.id, &record)) return;
+    auto shared = m_samplerObjects.find(record.key);
+    if (shared == m_samplerObjects.end() || shared->second.handles == 0) return;
+    if (--shared->second.handles == 0) {
+        ++m_unheldSamplers;
+        TrimSamplerObjects();
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/GpuBackEndKit.h"
 #include "platform/gl/GlCheck.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -71,8 +72,20 @@ struct GlInputLayout {
     std::vector<GlAttribute> attributes;
 };
 
+// The GL parameters a sampler is made with, as bits: samplers of equal parameters share one GL
+// object, since Direct3D's state objects are immutable and a commit makes them again and again.
+using GlSamplerKey = std::array<uint32_t, 13>;
+
 struct GlSampler {
     GLuint name = 0;
+    GlSamplerKey key{};
+};
+
+// A GL sampler object and the handles that hold it. One no handle holds is kept for the next
+// handle of its parameters, up to a bound on the unheld ones.
+struct GlSharedSampler {
+    GLuint name = 0;
+    uint32_t handles = 0;
 };
 
 class CGlDevice;
@@ -127,6 +140,8 @@ public:
     void BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight);
     // Forget bindings of a program the device is deleting.
     void ForgetProgram(GLuint program);
+    // GL unbinds a sampler object it deletes from every unit.
+    void ForgetSampler(GLuint sampler);
     // A buffer went away: the attributes are set up again before the next draw, and the index
     // buffer bound again (GL unbinds a deleted one, and may give its name to a new one).
     void ForgetVertexBuffers()
@@ -172,6 +187,9 @@ private:
     GpuRenderTargetViewHandle m_targets[kGpuRenderTargetSlots];
     GpuDepthStencilViewHandle m_depthTarget;
     bool m_hasTarget = false;
+
+    // The sampler object bound to each texture unit, so that binding it again costs no call.
+    GLuint m_boundSamplers[kGpuTextureSlots] = {};
 
     GpuBlendDesc m_blend;
     GpuDepthStencilDesc m_depthStencil;
@@ -253,6 +271,10 @@ public:
     CGpuSlotTable<GpuDepthStencilDesc> m_depthStates;
     CGpuSlotTable<GpuRasterizerDesc> m_rasterStates;
     CGpuSlotTable<GlSampler> m_samplers;
+    std::map<GlSamplerKey, GlSharedSampler> m_samplerObjects;
+    // Sampler objects no handle holds, and how many of them are kept.
+    size_t m_unheldSamplers = 0;
+    static constexpr size_t kKeptUnheldSamplers = 32;
     // Linked programs by (vertex shader id, pixel shader id).
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_programs;
 
@@ -260,12 +282,16 @@ private:
     GpuResult CreateShader(GLenum stage, const void* code, size_t size, CGpuSlotTable<GlShader>& table, uint32_t* id);
     void ReleaseShader(CGpuSlotTable<GlShader>& table, uint32_t id, bool vertex);
     void ReleaseView(CGpuSlotTable<GlView>& table, uint32_t id);
+    // Deletes the GL samplers no handle holds once more than a few are kept.
+    void TrimSamplerObjects();
 
     IWindow* m_window;
     std::unique_ptr<IGLContext> m_glContext;
     GpuFeatureLevel m_level;
     bool m_hasS3tc = false;
     bool m_hasCopyImage = false;
+    // Asked once: the driver's extension list is walked string by string on every question.
+    bool m_hasAnisotropy = false;
     GpuResult m_removedReason = kGpuOk;
     CGlAdapter m_adapter;
     CGlImmediateContext m_context;

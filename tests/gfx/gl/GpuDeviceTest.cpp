@@ -428,6 +428,42 @@ TEST_F(GpuDeviceFixture, SamplerFilterAndAddressModes)
         for (int x = 0; x < 8; ++x) EXPECT_NEAR(pixels[x].r, c.expected[x], 2) << "x " << x;
         m_device->Release(sampler);
     }
+
+    // Handles of one description share their sampler: releasing one leaves the others sampling
+    // as they were made, however many other descriptions come and go meanwhile.
+    auto drawsLike = [&](GpuSamplerStateHandle sampler, const Case& c) {
+        SCOPED_TRACE(c.name);
+        m_context->PSSetSamplers(0, 1, &sampler);
+        m_context->Draw(4, 0);
+        std::vector<Rgba> pixels = ReadTarget();
+        for (int x = 0; x < 8; ++x) EXPECT_NEAR(pixels[x].r, c.expected[x], 2) << "x " << x;
+    };
+    auto make = [&](const Case& c, float bias = 0.0f) {
+        GpuSamplerDesc desc;
+        desc.filter = c.filter;
+        desc.addressU = desc.addressV = c.address;
+        desc.mipLodBias = bias;
+        GpuSamplerStateHandle sampler;
+        EXPECT_EQ(m_device->CreateSamplerState(desc, &sampler), kGpuOk);
+        return sampler;
+    };
+    const Case& wrap = cases[0];
+    const Case& linear = cases[2];
+    GpuSamplerStateHandle first = make(wrap), second = make(wrap);
+    drawsLike(first, wrap);
+    m_device->Release(first);
+    drawsLike(second, wrap);
+    GpuSamplerStateHandle other = make(linear);
+    drawsLike(other, linear);
+    drawsLike(second, wrap);
+    // The one still bound goes too, then enough others that unused samplers are deleted.
+    m_device->Release(second);
+    for (int i = 1; i <= 40; ++i) m_device->Release(make(linear, float(i) / 64.0f));
+    GpuSamplerStateHandle again = make(wrap);
+    drawsLike(again, wrap);
+    drawsLike(other, linear);
+    m_device->Release(again);
+    m_device->Release(other);
 }
 
 TEST_F(GpuDeviceFixture, StaleHandlesAndBadInputAreRefused)
