@@ -3,7 +3,8 @@
 // fixed-function constant buffers of the built-in shaders.
 //
 // A group is rebuilt exactly when its bit of the device dirty word is set, and the old object
-// is released first; nothing else caches them.
+// is released first; nothing here caches them (a back end may share the driver objects of equal
+// descriptions behind the handles).
 
 #include "platform/GpuTypes.h"
 
