@@ -189,12 +189,27 @@ bool UpdateChannels(OggWorker* worker)
     return false;
 }
 
+// No channel plays or has a command waiting: the worker has nothing to feed until a request.
+bool AllIdle(OggWorker* worker)
+{
+    MutexGuard guard(worker->mutex);
+    for (const auto& channel : worker->channels)
+        if (channel->state != OGG_IDLE || channel->commands != 0) return false;
+    return !worker->quit;
+}
+
 int WorkerThreadMain(Thread* thread)
 {
     auto* worker = reinterpret_cast<OggWorker*>(thread->m_argument);
     for (;;) {
+        // Read before the update takes the requests: one posted after that has rung past it.
+        const uint32_t rings = worker->Rings();
         const int64_t start = Clock_Microseconds();
         if (UpdateChannels(worker)) break;
+        if (AllIdle(worker)) {
+            worker->WaitForRingAfter(rings);
+            continue;
+        }
         const int wait = 16 - int((Clock_Microseconds() - start) / 1000);
         if (wait >= 1) Thread_Sleep(wait);
     }
@@ -275,6 +290,7 @@ void COggAudio::StopWorker(OggWorker* worker)
         MutexGuard guard(worker->mutex);
         worker->quit = true;
     }
+    worker->Ring();
     if (worker->threadStarted)
         worker->thread.Join();
     else
@@ -340,6 +356,7 @@ int32_t COggAudio::PlaySound(cAudio_Sound* sound, CNoise* voice, int32_t group)
         channel->active = true;
         channel->buffersPlayed = 0;
     }
+    worker->Ring();
     const char* name = NameOf(voice, sound);
     alBufferName(channel->buffers[0], name);
     alBufferName(channel->buffers[1], name);
@@ -351,8 +368,11 @@ void COggAudio::StopStream(int32_t poolIndex)
     OggWorker* worker = nullptr;
     SOggChannel* channel = ChannelOf(poolIndex, &worker);
     if (channel == nullptr) return;
-    MutexGuard guard(worker->mutex);
-    channel->commands = OGG_COMMAND_STOP;
+    {
+        MutexGuard guard(worker->mutex);
+        channel->commands = OGG_COMMAND_STOP;
+    }
+    worker->Ring();
 }
 
 void COggAudio::SetStreamPosition(int32_t poolIndex, float seconds)
@@ -360,9 +380,12 @@ void COggAudio::SetStreamPosition(int32_t poolIndex, float seconds)
     OggWorker* worker = nullptr;
     SOggChannel* channel = ChannelOf(poolIndex, &worker);
     if (channel == nullptr) return;
-    MutexGuard guard(worker->mutex);
-    channel->commands |= OGG_COMMAND_SEEK;
-    channel->requestedPosition = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    {
+        MutexGuard guard(worker->mutex);
+        channel->commands |= OGG_COMMAND_SEEK;
+        channel->requestedPosition = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    }
+    worker->Ring();
 }
 
 void COggAudio::PauseStream(int32_t poolIndex)
@@ -370,12 +393,15 @@ void COggAudio::PauseStream(int32_t poolIndex)
     OggWorker* worker = nullptr;
     SOggChannel* channel = ChannelOf(poolIndex, &worker);
     if (channel == nullptr) return;
-    MutexGuard guard(worker->mutex);
-    const ALint state = SourceState(channel->source);
-    if (state == AL_PLAYING)
-        alSourcePause(channel->source);
-    else if (state != AL_PAUSED && (channel->commands & OGG_COMMAND_PLAY))
-        channel->commands |= OGG_COMMAND_START_PAUSED;
+    {
+        MutexGuard guard(worker->mutex);
+        const ALint state = SourceState(channel->source);
+        if (state == AL_PLAYING)
+            alSourcePause(channel->source);
+        else if (state != AL_PAUSED && (channel->commands & OGG_COMMAND_PLAY))
+            channel->commands |= OGG_COMMAND_START_PAUSED;
+    }
+    worker->Ring();
 }
 
 void COggAudio::ResumeStream(int32_t poolIndex, const CNoise* voice)

@@ -3,15 +3,19 @@
 // and compressed sounds played through channels of four Ogg workers, each worker owning the
 // channels of every fourth source of the pool and keeping their two device buffers decoded and
 // queued on a thread of its own ("OggThread"), or from the game thread every 16 ms when no
-// thread can be made; and sync groups (OggSyncGroup.h).
+// thread can be made; and sync groups (OggSyncGroup.h). A worker's thread feeds its channels
+// every 16 ms while one plays or has a request waiting, and sleeps until the next request when
+// every channel is idle.
 //
 // Game thread: every public operation. A worker's thread takes the requests under the worker's
 // mutex once per update; lock order is a worker's (or group's) mutex before the device layer's
 // context lock, never the reverse.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "audio/OggChannel.h"
@@ -35,6 +39,33 @@ struct OggWorker {
     Mutex mutex{"OggMutex"};
     Thread thread;
     bool threadStarted = false;
+
+    // Rung after every request the thread must act on (a command, the quit), once the request
+    // stands under the worker's mutex. A thread whose channels are all idle sleeps until a ring
+    // after the count it read before its last update, so a request it did not see wakes it.
+    void Ring()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_doorbellMutex);
+            ++m_rings;
+        }
+        m_doorbell.notify_one();
+    }
+    uint32_t Rings()
+    {
+        std::lock_guard<std::mutex> lock(m_doorbellMutex);
+        return m_rings;
+    }
+    void WaitForRingAfter(uint32_t seen)
+    {
+        std::unique_lock<std::mutex> lock(m_doorbellMutex);
+        m_doorbell.wait(lock, [&] { return m_rings != seen; });
+    }
+
+private:
+    std::mutex m_doorbellMutex;
+    std::condition_variable m_doorbell;
+    uint32_t m_rings = 0;
 };
 
 class COggAudio {

@@ -279,4 +279,36 @@ TEST_F(OggPlayer, WorkerThreadsGiveTheSameSamples)
     EXPECT_EQ(queued[1], Piece(decode, 1, false));
 }
 
+// A worker thread whose channels have all ended sleeps until a request instead of looking every
+// 16 ms, so each request must wake it: a play after the last one ended (three times over), and
+// the quit at shutdown (the fixture's tear-down joins the thread).
+TEST_F(OggPlayer, AnIdleWorkerThreadWakesForEachNewPlay)
+{
+    Audio_OggPlayer().SetThreadCreation(true);
+    LoadSounds({OggAsset("snd_blip", SineOgg(1, 44100, 0.05))});
+    // However long the machine takes, within ten seconds.
+    auto eventually = [](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    SOggChannel* first = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int32_t id = Play(0);
+        SOggChannel* channel = ChannelOfVoice(id);
+        ASSERT_NE(channel, nullptr);
+        if (round == 0) first = channel;
+        EXPECT_EQ(channel, first) << "each play goes to the same, idle, worker";
+        EXPECT_TRUE(eventually([&] { return SourceInt(channel->source, AL_BUFFERS_QUEUED) > 0; }));
+        EXPECT_TRUE(eventually([&] {
+            al.device.PumpFloat(4800);
+            return !channel->active;
+        })) << "the worker ends the drained stream";
+        Tick();
+        EXPECT_FALSE(Audio_IsPlaying(0));
+        // Long enough for a polling worker to have looked again several times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+}
+
 } // namespace
