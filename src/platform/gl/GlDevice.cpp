@@ -572,9 +572,9 @@ GpuResult CGlDevice::CreateSamplerState(const GpuSamplerDesc& desc, GpuSamplerSt
     GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     // 0 where the driver has no anisotropic filtering, so the parameter is never set.
-    const float anisotropy = !m_hasAnisotropy                        ? 0.0f
+    const float anisotropy = !m_hasAnisotropy                       ? 0.0f
                              : desc.filter == kGpuFilterAnisotropic ? float(std::clamp(desc.maxAnisotropy, 1u, 16u))
-                                                                     : 1.0f;
+                                                                    : 1.0f;
     const GlSamplerKey key = {magFilter,
                               minFilter,
                               Gl_Address(desc.addressU),
