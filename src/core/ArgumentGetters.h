@@ -29,15 +29,18 @@ inline float PTGetFloat(const RValue* args, int index)
     return value.Kind() == VALUE_REAL ? float(value.AsReal()) : ArgumentGetters_OtherFloat(args, index);
 }
 
+// Whether a real truncates toward zero into the int32 range (false for NaN).
+inline bool RealTruncatesToInt32(double real)
+{
+    return real > -2147483649.0 && real < 2147483648.0;
+}
+
 // A real inside the int32 range truncates toward zero; anything else (NaN, larger reals) takes
 // the general path, which keeps the low 32 bits of its 64-bit truncation.
 inline int32_t PTGetInt32(const RValue* args, int index)
 {
     const RValue& value = args[index];
-    if (value.Kind() == VALUE_REAL) {
-        const double real = value.AsReal();
-        if (real > -2147483649.0 && real < 2147483648.0) return int32_t(real);
-    }
+    if (value.Kind() == VALUE_REAL && RealTruncatesToInt32(value.AsReal())) return int32_t(value.AsReal());
     return ArgumentGetters_OtherInt32(args, index);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Array.h"
+#include "core/CRC32.h"
 #include "core/Error.h"
 #include "core/IBuffer.h"
 #include "core/MemoryManager.h"
@@ -64,6 +65,7 @@ RefString* NewHolderWithText(size_t length)
     holder->m_text = InlineText(holder);
     holder->m_refCount = 1;
     holder->m_size = int32_t(length);
+    holder->m_textHash = 0;
     return holder;
 }
 
@@ -261,7 +263,15 @@ RefString* RefString::Init(const char* text)
     if (m_text) std::memcpy(m_text, text, length + 1);
     m_size = m_text ? int32_t(length) : 0;
     m_refCount = 1;
+    m_textHash = 0;
     return this;
+}
+
+uint32_t RefString_TextHashSlow(const RefString* holder)
+{
+    const uint32_t hash = CRC32_String(holder->m_text);
+    std::atomic_ref<uint64_t>(holder->m_textHash).store(uint64_t(1) << 32 | hash, std::memory_order_relaxed);
+    return hash;
 }
 
 void RefString_Destroy(RefString* holder)
@@ -279,6 +289,7 @@ void RValue_MakeStringRef(RValue* v, const char* text)
         holder->m_text = const_cast<char*>(text);
         holder->m_refCount = 1;
         holder->m_size = (text ? int32_t(std::strlen(text)) : 0) | RefString::BORROWED;
+        holder->m_textHash = 0;
     }
     SetHolder(v, holder);
 }

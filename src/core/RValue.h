@@ -24,6 +24,7 @@
 // treats the payload as bits (copying a kind it does not look at, hashing, the raw form) says
 // so with RawPayload().
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -62,10 +63,17 @@ constexpr uint32_t MEMBER_ATTRIBUTES_DEFAULT = 7;
 // String and array reference counts are plain integers that only the main thread changes: the
 // collector thread hands every string and array it would release back to the main thread
 // (core/GCThread.h), so the inline copy and release paths need no atomic operation.
+//
+// A holder's text never changes once the holder is made: an owned text is written while the
+// holder is built and never after, and a borrowed text stays as it is while it is lent. So the
+// text's hash is worked out once, at its first use as a map key, and kept in the holder behind
+// the three fields that every reader of a holder knows (text, count, size, in that order).
 struct RefString {
     char* m_text;
     int32_t m_refCount;
     int32_t m_size;
+    // CRC32_String of the text with bit 32 set once worked out; 0 until then (RefString_TextHash).
+    mutable uint64_t m_textHash = 0;
 
     static constexpr int32_t BORROWED = int32_t(0x80000000u);
 
@@ -73,7 +81,9 @@ struct RefString {
     int32_t Length() const { return m_size & 0x7FFFFFFF; }
     bool IsBorrowed() const { return (m_size & BORROWED) != 0; }
 };
-static_assert(sizeof(RefString) == 16);
+static_assert(sizeof(RefString) == 24);
+static_assert(offsetof(RefString, m_text) == 0 && offsetof(RefString, m_refCount) == 8 &&
+              offsetof(RefString, m_size) == 12);
 
 class RefDynamicArrayOfRValue;
 
@@ -511,6 +521,17 @@ void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length);
 // v (released after; it may be a or b) becomes the text of string a followed by that of string
 // b; a holder without text reads as empty, and two of them give a holder without text.
 void RValue_SetStringConcat(RValue* v, const RValue* a, const RValue* b);
+
+// CRC32_String of the holder's text (0xFFFFFFFF for a null holder or text), worked out at the
+// first call and kept in the holder. Holders of other threads are theirs alone, as their counts
+// are; the kept word is still read and written whole, so two readers never see half of it.
+uint32_t RefString_TextHashSlow(const RefString* holder);
+inline uint32_t RefString_TextHash(const RefString* holder)
+{
+    if (!holder) return 0xFFFFFFFFu;
+    const uint64_t kept = std::atomic_ref<uint64_t>(holder->m_textHash).load(std::memory_order_relaxed);
+    return kept != 0 ? uint32_t(kept) : RefString_TextHashSlow(holder);
+}
 
 // The bytes of a holder's text before its terminator: the recorded size for text the holder
 // owns (measured when it was made, and never written since), strlen for borrowed text.

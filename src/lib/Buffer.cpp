@@ -462,7 +462,7 @@ int64_t Buffer_Standard::BytesLeft() const
 
 // ---- element operations ----
 
-int Buffer_Standard::Write(int dataType, const RValue* value)
+int Buffer_Standard::WriteElement(int dataType, const RValue* value)
 {
     AlignCursor();
     if (m_cursor >= m_size) {

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/ArgumentGetters.h"
 #include "core/Assert.h"
 #include "core/IBuffer.h"
 
@@ -53,6 +54,7 @@ public:
     Buffer_Standard(const Buffer_Standard&) = delete;
     Buffer_Standard& operator=(const Buffer_Standard&) = delete;
 
+    // Inline below for its common case, one byte into a block that holds it.
     int Write(int dataType, const RValue* value) override;
     int WriteArray(int dataType, const uint8_t* bytes, int32_t count) override;
     int Read(int dataType, RValue* value) override;
@@ -127,6 +129,9 @@ protected:
     void StoreWrapping(const uint8_t* bytes, int64_t n);
     // Grows a grow buffer for an element write that must end at need; false when it cannot.
     bool GrowForWrite(int64_t need);
+    // Write's every case: alignment, wrapping, growth and the element encoding. Kept out of
+    // Write, whose one-byte case then needs no stack frame.
+    [[gnu::noinline]] int WriteElement(int dataType, const RValue* value);
 
 private:
     void ReleaseStorage();
@@ -147,6 +152,22 @@ public:
 // to even), then to half with ties away from zero; reading gives the exact binary16 value.
 uint16_t Buffer_DoubleToHalf(double value);
 float Buffer_HalfToFloat(uint16_t half);
+
+inline int Buffer_Standard::Write(int dataType, const RValue* value)
+{
+    // A real as one byte inside a block that holds it, where no alignment or wrapping can apply:
+    // byte-by-byte writing, without the element encoding and without a call. (Other kinds may
+    // run a conversion that changes the buffer, so they take the checks of WriteElement.)
+    if (dataType == BUFFER_U8 && value->Kind() == VALUE_REAL && RealTruncatesToInt32(value->AsReal()) &&
+        m_alignment == 1 && !IsWrap() && m_cursor < m_size) {
+        const int32_t at = m_cursor;
+        m_data[at] = uint8_t(int32_t(value->AsReal()));
+        m_cursor = at + 1;
+        if (at >= m_usedSize) m_usedSize = at + 1;
+        return 0;
+    }
+    return WriteElement(dataType, value);
+}
 
 inline void Buffer_Standard::AssertInvariants() const
 {

@@ -389,7 +389,8 @@ uint32_t CDS_Map::KeyHash(const RValue* key)
 {
     switch (key->Kind()) {
     case VALUE_STRING:
-        return CRC32_String(Convert_StringText(key));
+        // The holder keeps its text's hash, so a key is hashed once however often it is used.
+        return RefString_TextHash(key->AsRefString());
     case VALUE_UNDEFINED:
     case VALUE_UNSET:
         return 0;
@@ -432,16 +433,17 @@ DsMapNode* CDS_Map::FindNodeHashed(const RValue* key, uint32_t hash) const
 {
     if (!m_buckets) return nullptr;
     if (!m_index) return FindInBucket(key, hash);
-    // Every node of that hash lies on the probe run; one equal node is the answer, two or more
-    // (a map read from old text may hold a key twice) leave it to the bucket's order.
+    // The first equal node of the probe run is the bucket's first equal node: nodes of one hash
+    // share their bucket and their home slot, and the run holds them in the bucket's order (an
+    // insert goes to the end of the run as the node goes to the tail of its bucket, a rebuild
+    // inserts bucket by bucket, head to tail, and the backward shift of a removal moves a node
+    // of that hash only into a gap before the others). So even a key held twice (the character
+    // form of ds_map_read appends without looking) finds the entry the bucket walk finds.
     const double precision = Ds_Precision();
-    DsMapNode* found = nullptr;
     for (uint32_t at = IndexSlot(hash, m_indexMask);; at = (at + 1) & m_indexMask) {
         const DsMapIndexEntry& entry = m_index[at];
-        if (!entry.node) return found;
-        if (entry.hash != hash || !KeysEqual(&entry.node->key, key, precision)) continue;
-        if (found) return FindInBucket(key, hash);
-        found = entry.node;
+        if (!entry.node) return nullptr;
+        if (entry.hash == hash && KeysEqual(&entry.node->key, key, precision)) return entry.node;
     }
 }
 

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint8_t kContinuationMask = 0xC0;
@@ -40,22 +44,38 @@ uint64_t LoadWord(const char* p)
     return word;
 }
 
+// Bytes a block test covers, and whether the block at p is all ASCII without a zero byte: with
+// SSE2, four 16-byte compares and one mask; otherwise eight words and one branch.
+constexpr int64_t kAsciiBlock = 64;
+bool PlainAsciiBlock(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i any = zero;
+    for (int64_t at = 0; at < kAsciiBlock; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        // A zero byte compares to all ones, so its high bit shows beside those already set.
+        any = _mm_or_si128(any, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)));
+    }
+    return _mm_movemask_epi8(any) == 0;
+#else
+    uint64_t words[kAsciiBlock / 8];
+    std::memcpy(words, p, sizeof words);
+    uint64_t any = 0;
+    for (uint64_t word : words) any |= word | (word - kLowBits);
+    return (any & kHighBits) == 0;
+#endif
+}
+
 // Whole words of ASCII without a zero byte from p, while count allows and the end is not reached.
-// Once a first word is plain, four at a time with one branch while the text is long enough; mixed
+// Once a first word is plain, whole blocks with one branch while the text is long enough; mixed
 // text, which fails at once, pays for one word only.
 const char* SkipAsciiWords(const char* p, const char* end, int64_t* count)
 {
     if (*count < 8 || end - p < 8 || NotPlainAscii(LoadWord(p))) return p;
-    constexpr int kWords = 4;
-    constexpr int64_t kBlock = 8 * kWords;
-    while (*count >= kBlock && end - p >= kBlock) {
-        uint64_t words[kWords];
-        std::memcpy(words, p, sizeof words);
-        uint64_t any = 0;
-        for (uint64_t word : words) any |= word | (word - kLowBits);
-        if ((any & kHighBits) != 0) break;
-        p += kBlock;
-        *count -= kBlock;
+    while (*count >= kAsciiBlock && end - p >= kAsciiBlock && PlainAsciiBlock(p)) {
+        p += kAsciiBlock;
+        *count -= kAsciiBlock;
     }
     while (*count >= 8 && end - p >= 8) {
         if (NotPlainAscii(LoadWord(p))) break;
@@ -83,16 +103,16 @@ const char* WalkKnown(const char* p, const char* end, int64_t count, bool stopAt
         if (lead == 0) break;
         if (lead < 0x80) {
             ++p;
-        } else if (!stopAtZero) {
-            // Skipping needs the sequence's bytes, not its value: the same steps as the decoder.
-            const int width = Utf8_Width(lead);
-            int taken = 1;
-            while (taken < width && p + taken < end && p[taken] != 0) ++taken;
-            p += taken;
         } else {
-            const char* next = p;
-            if (utf8_extract_char(&next) == 0) break;
-            p = next;
+            // The decoder's steps: the lead's width, cut short at the terminator. Its value is
+            // 0 only when every bit it takes (the lead's low bits, six of each following byte)
+            // is, so a run can tell a sequence of 0 without putting the value together.
+            const int width = Utf8_Width(lead);
+            uint32_t bits = lead & (0x7Fu >> width);
+            int taken = 1;
+            for (; taken < width && p + taken < end && p[taken] != 0; ++taken) bits |= uint8_t(p[taken]) & 0x3Fu;
+            if (stopAtZero && bits == 0) break;
+            p += taken;
         }
         --count;
     }

@@ -10,6 +10,7 @@
 #include "ArrayTestSupport.h"
 #include "ValueTestSupport.h"
 #include "core/Array.h"
+#include "core/CRC32.h"
 #include "core/IBuffer.h"
 #include "core/MemoryManager.h"
 
@@ -384,6 +385,50 @@ TEST(RValue, StringFromBytesEndsAtAZeroByte)
     EXPECT_STREQ(bytes.pRefString->m_text, "");
     EXPECT_EQ(bytes.pRefString->Length(), 0);
     for (RValue* v : {&bytes, &tail, &joined}) RValue_Free(v);
+}
+
+// The hash a holder keeps is its text's CRC-32 however the holder was made, the same at every
+// later call, and a holder made again from other text (Init) hashes that text.
+TEST(RValue, AHolderKeepsItsTextsHash)
+{
+    char borrowed[] = "lent text";
+    RValue ref = Fresh();
+    RValue_MakeStringRef(&ref, borrowed);
+    RValue owned = StringOf("owned text");
+    RValue empty = StringOf("");
+    RValue none = StringOf(nullptr);
+    RValue joined = StringOf("");
+    RValue_SetStringConcat(&joined, &owned, &ref);
+    RValue bytes = StringOf("");
+    RValue_SetStringBytes(&bytes, "cut\0off", 7);
+    const struct {
+        const char* name;
+        const RValue* value;
+        const char* text;
+    } cases[] = {
+        {"borrowed", &ref, "lent text"},  {"owned", &owned, "owned text"},   {"empty", &empty, ""},
+        {"no text", &none, nullptr},      {"joined", &joined, "owned textlent text"}, {"bytes", &bytes, "cut"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value->pRefString->m_textHash, 0u);
+        const uint32_t first = RefString_TextHash(c.value->pRefString);
+        EXPECT_EQ(first, CRC32_String(c.text));
+        EXPECT_EQ(RefString_TextHash(c.value->pRefString), first);
+        EXPECT_NE(c.value->pRefString->m_textHash, 0u);
+    }
+    EXPECT_EQ(RefString_TextHash(nullptr), CRC32_String(nullptr));
+
+    // Init makes the holder over: the kept hash goes with the old text.
+    RefString other = {nullptr, 1, 0};
+    other.Init("first");
+    EXPECT_EQ(RefString_TextHash(&other), CRC32_String("first"));
+    char* firstText = other.m_text;
+    other.Init("second");
+    MemoryManager::Free(firstText);
+    EXPECT_EQ(RefString_TextHash(&other), CRC32_String("second"));
+    MemoryManager::Free(other.m_text);
+    for (RValue* v : {&ref, &owned, &empty, &none, &joined, &bytes}) RValue_Free(v);
 }
 
 TEST(RValue, SetStringHolderCopyBorrowsTheStaticText)

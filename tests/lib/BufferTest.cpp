@@ -128,6 +128,53 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
          {0, 0, 0, 0, 5, 0, 0, 0},
          5,
          5},
+        // One byte from a real goes straight into the block; the cases at its edges.
+        {"fixed 4: u8 of reals out of a byte's range, fractions, NaN and a huge real keep the low byte",
+         6,
+         BUFFER_FIXED,
+         1,
+         [](Buffer_Standard& b) {
+             for (double d : {300.0, -1.0, 7.9, -7.9, std::nan(""), 4294967298.0})
+                 EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(d).get()), 0);
+         },
+         {44, 255, 7, 249, 0, 2},
+         6,
+         6},
+        {"fixed 2: u8 past the end writes nothing; a write before the used size keeps it",
+         2,
+         BUFFER_FIXED,
+         1,
+         [](Buffer_Standard& b) {
+             EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(1).get()), 0);
+             EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(2).get()), 0);
+             EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(3).get()), -2);
+             b.Seek(0, 0);
+             EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(9).get()), 0);
+         },
+         {9, 2},
+         1,
+         2},
+        {"u8 of an int64 and a bool take the general path",
+         2,
+         BUFFER_FIXED,
+         1,
+         [](Buffer_Standard& b) {
+             EXPECT_EQ(b.Write(BUFFER_U8, Value::Int64(258).get()), 0);
+             EXPECT_EQ(b.Write(BUFFER_U8, Value::Bool(1).get()), 0);
+         },
+         {2, 1},
+         2,
+         2},
+        {"wrap 2: u8 runs round to the start",
+         2,
+         BUFFER_WRAP,
+         1,
+         [](Buffer_Standard& b) {
+             for (int i = 1; i <= 3; ++i) EXPECT_EQ(b.Write(BUFFER_U8, Value::Real(i).get()), 0);
+         },
+         {3, 2},
+         1,
+         1},
         {"an unknown data type writes nothing",
          4,
          BUFFER_FIXED,

@@ -9,6 +9,7 @@
 
 #include "DsTestSupport.h"
 #include "core/Compare.h"
+#include "core/Convert.h"
 #include "lib/DsTableInternal.h"
 
 namespace {
@@ -255,6 +256,46 @@ TEST_F(DsMap, ALargeMapsIndexLeavesItsOrderAndFindsEveryKey)
         }
         check(present);
     }
+}
+
+// The character form appends a key it already holds as a second entry. With the index on, a
+// lookup still finds the entry a walk of the bucket finds first, through deletions that shift
+// the index's runs, until the last entry of the key goes.
+TEST_F(DsMap, AKeyHeldTwiceIsFoundInBucketOrderThroughTheIndex)
+{
+    constexpr int kKeys = 1500;
+    auto hex = [](const std::string& text) {
+        std::string out;
+        for (unsigned char c : text) {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
+        return out;
+    };
+    std::string text;
+    for (const char* value : {"first", "second"})
+        for (int i = 0; i < kKeys; ++i) text += "3:" + hex("key" + std::to_string(i)) + "," + hex(value) + ",";
+    text.pop_back();
+    CDS_Map map;
+    ASSERT_TRUE(map.ReadFromString(text.c_str()));
+    ASSERT_EQ(map.Size(), 2 * kKeys);
+    ASSERT_TRUE(map.HasIndex());
+    auto found = [&](int i) {
+        const TV key = S(("key" + std::to_string(i)).c_str());
+        const RValue* value = map.Find(key.get());
+        return value ? std::string(Convert_StringText(value)) : std::string("(none)");
+    };
+    auto remove = [&](int i) {
+        const TV key = S(("key" + std::to_string(i)).c_str());
+        map.Delete(key.get());
+    };
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(found(i), "first") << "key " << i;
+    for (int i = 0; i < kKeys; i += 3) remove(i);
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(found(i), i % 3 == 0 ? "second" : "first") << "key " << i;
+    for (int i = 0; i < kKeys; i += 3) remove(i);
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(found(i), i % 3 == 0 ? "(none)" : "first") << "key " << i;
+    EXPECT_EQ(map.Size(), 2 * kKeys - 2 * ((kKeys + 2) / 3));
 }
 
 TEST_F(DsMap, ReplacingWithAMarkLeavesOnlyThatMark)
