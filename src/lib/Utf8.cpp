@@ -7,6 +7,7 @@
 // end of a text never pulls in the bytes that lie beyond it.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -85,17 +86,54 @@ const char* SkipAsciiWords(const char* p, const char* end, int64_t* count)
     return p;
 }
 
+// A byte equal to zero in the word, exactly (no false report for a word without one).
+inline bool HasZeroByte(uint64_t word)
+{
+    return ((word - kLowBits) & ~word & kHighBits) != 0;
+}
+
+// Words of one- and two-byte characters from p (accented Latin text), while count allows and
+// the end is not reached. A word is taken when every byte is ASCII, a two-byte lead followed by
+// a continuation byte, or that continuation, with no zero byte; the characters are its leads. A
+// lead in the word's last byte is left for the next word. The decoder counts such text the same
+// way; anything else (wider sequences, stray continuations, and for a run the lead 0xC0, whose
+// sequence may decode to 0) is left to the walk by character.
+const char* SkipTwoByteWords(const char* p, const char* end, int64_t* count, bool stopAtZero)
+{
+    constexpr uint64_t kLead0xC0 = 0xC0C0C0C0C0C0C0C0ull;
+    constexpr uint64_t kLastByte = 0xFFull << 56;
+    while (end - p >= 8) {
+        const uint64_t word = LoadWord(p);
+        const uint64_t bit7 = word & kHighBits;
+        const uint64_t bit6 = (word << 1) & kHighBits;
+        const uint64_t bit5 = (word << 2) & kHighBits;
+        const uint64_t continuation = bit7 & ~bit6;
+        const uint64_t lead2 = bit7 & bit6 & ~bit5;
+        const uint64_t wider = bit7 & bit6 & bit5;
+        if (wider != 0 || continuation != (lead2 << 8) || HasZeroByte(word)) break;
+        if (stopAtZero && HasZeroByte(word ^ kLead0xC0)) break;
+        const bool cut = (lead2 & kLastByte) != 0;
+        const uint64_t leads = ((bit7 ^ kHighBits) | lead2) & (cut ? ~kLastByte : ~uint64_t(0));
+        const int chars = std::popcount(leads);
+        if (chars > *count) break;
+        *count -= chars;
+        p += cut ? 7 : 8;
+    }
+    return p;
+}
+
 // Up to count characters from p, stopping at a zero byte or at end, as Utf8_Skip and
 // utf8_extract_char step (a string's length may take in zero bytes that its text ends at);
 // stopAtZero also ends the run at a sequence that decodes to 0.
 const char* WalkKnown(const char* p, const char* end, int64_t count, bool stopAtZero)
 {
-    // After a word that is not all ASCII the next try waits eight bytes, so mixed text pays one
+    // After a word of neither shape the next try waits eight bytes, so other text pays one
     // failed try a word rather than one a character.
     const char* nextWordTry = p;
     while (count > 0 && p < end) {
         if (p >= nextWordTry) {
             p = SkipAsciiWords(p, end, &count);
+            p = SkipTwoByteWords(p, end, &count, stopAtZero);
             nextWordTry = p + 8;
             if (count == 0 || p >= end) break;
         }

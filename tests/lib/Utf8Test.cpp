@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,44 @@ TEST(Utf8, SkippingAndRunningMatchAWalkByCharacterAroundTheWordBlocks)
                         << "length " << length << ", odd byte at " << special << ", count " << count;
                 }
             }
+        }
+    }
+}
+
+// Text of one- and two-byte characters is passed a word at a time. Texts pieced together from
+// characters of every width and from malformed pieces (stray continuation bytes, a lead cut
+// short, a two-byte sequence of 0, bytes that are no lead, a zero byte) must stop skipping and
+// running where a walk by character does, for every count.
+TEST(Utf8, SkippingAndRunningMatchAWalkByCharacterOnMixedAndMalformedText)
+{
+    auto walk = [](const char* p, const char* end, int64_t count, bool stopAtZero) {
+        while (count > 0 && p < end && *p != 0) {
+            const char* next = p;
+            if (utf8_extract_char(&next) == 0 && stopAtZero) break;
+            p = next;
+            --count;
+        }
+        return p;
+    };
+    const std::string pieces[] = {"a",        "a",        "Z",    "\xC3\xA9", "\xC3\xA9", "\xC3\xA9", "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80", "\x80", "\xC3",     "\xC0\x80", "\xFF",   std::string(1, '\0')};
+    std::mt19937 random(86);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const size_t length = random() % 90;
+        // Mostly the two shapes the words pass, so that words of them occur; now and then another piece.
+        const size_t oddOneIn = 1 + random() % 40;
+        while (text.size() < length) {
+            const size_t piece = random() % oddOneIn == 0 ? random() % std::size(pieces) : random() % 6;
+            text += pieces[piece];
+        }
+        const char* begin = text.c_str();
+        const char* end = begin + text.size();
+        for (int64_t count : {0, 1, 3, 7, 8, 9, 15, 16, 31, 40, 64, 100}) {
+            ASSERT_EQ(Utf8_SkipKnown(begin, end, count), walk(begin, end, count, false))
+                << "round " << round << ", count " << count;
+            ASSERT_EQ(Utf8_RunKnown(begin, end, count), walk(begin, end, count, true))
+                << "round " << round << ", count " << count;
         }
     }
 }
