@@ -51,14 +51,14 @@ constexpr int64_t kAsciiBlock = 64;
 bool PlainAsciiBlock(const char* p)
 {
 #if defined(__SSE2__)
+    // As signed bytes, plain ASCII without a zero is exactly the bytes above 0.
     const __m128i zero = _mm_setzero_si128();
-    __m128i any = zero;
+    __m128i plain = _mm_cmpeq_epi8(zero, zero);
     for (int64_t at = 0; at < kAsciiBlock; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        // A zero byte compares to all ones, so its high bit shows beside those already set.
-        any = _mm_or_si128(any, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)));
+        plain = _mm_and_si128(plain, _mm_cmpgt_epi8(bytes, zero));
     }
-    return _mm_movemask_epi8(any) == 0;
+    return _mm_movemask_epi8(plain) == 0xFFFF;
 #else
     uint64_t words[kAsciiBlock / 8];
     std::memcpy(words, p, sizeof words);
