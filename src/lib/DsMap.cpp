@@ -42,6 +42,34 @@ uint32_t HashOfReal(double d)
 // Nodes a bucket holds on average before the map keeps its index, and the index's first size.
 constexpr int32_t kIndexedChain = 4;
 constexpr int64_t kFirstIndexCapacity = 64;
+// The index grows (to twice the nodes' count) once it would be more than 4/5 full: a probe run
+// is a few entries of one cache line, and the table stays small enough to stay cached.
+constexpr int64_t kIndexFillNumerator = 4;
+constexpr int64_t kIndexFillDenominator = 5;
+
+// An index entry's parts (DsMapIndexEntry).
+constexpr int kEntryAddressBits = 48;
+constexpr uint64_t kEntryAddressMask = (uint64_t(1) << kEntryAddressBits) - 1;
+
+bool FitsEntry(const DsMapNode* node)
+{
+    return (reinterpret_cast<uintptr_t>(node) & ~kEntryAddressMask) == 0;
+}
+
+uint64_t EntryOf(const DsMapNode* node)
+{
+    return uint64_t(node->hash >> 16) << kEntryAddressBits | reinterpret_cast<uintptr_t>(node);
+}
+
+DsMapNode* EntryNode(uint64_t word)
+{
+    return reinterpret_cast<DsMapNode*>(uintptr_t(word & kEntryAddressMask));
+}
+
+bool EntryMayHold(uint64_t word, uint32_t hash)
+{
+    return (word >> kEntryAddressBits) == (hash >> 16);
+}
 
 // The index entry where a hash's probe run starts (the CRC's high bits spread over the table).
 uint32_t IndexSlot(uint32_t hash, uint32_t mask)
@@ -441,9 +469,11 @@ DsMapNode* CDS_Map::FindNodeHashed(const RValue* key, uint32_t hash) const
     // form of ds_map_read appends without looking) finds the entry the bucket walk finds.
     const double precision = Ds_Precision();
     for (uint32_t at = IndexSlot(hash, m_indexMask);; at = (at + 1) & m_indexMask) {
-        const DsMapIndexEntry& entry = m_index[at];
-        if (!entry.node) return nullptr;
-        if (entry.hash == hash && KeysEqual(&entry.node->key, key, precision)) return entry.node;
+        const uint64_t word = m_index[at].word;
+        if (word == 0) return nullptr;
+        if (!EntryMayHold(word, hash)) continue;
+        DsMapNode* node = EntryNode(word);
+        if (node->hash == hash && KeysEqual(&node->key, key, precision)) return node;
     }
 }
 
@@ -454,8 +484,8 @@ bool CDS_Map::IndexGrow(uint32_t capacity)
     IndexFree();
     m_index = index;
     m_indexMask = capacity - 1;
-    for (int32_t b = 0; b <= m_mask; ++b)
-        for (DsMapNode* node = m_buckets[b].head; node; node = node->next) IndexInsert(node);
+    for (int32_t b = 0; b <= m_mask && m_index; ++b)
+        for (DsMapNode* node = m_buckets[b].head; node && m_index; node = node->next) IndexInsert(node);
     return true;
 }
 
@@ -468,25 +498,31 @@ void CDS_Map::IndexFree()
 
 void CDS_Map::IndexInsert(DsMapNode* node)
 {
+    if (!FitsEntry(node)) {
+        IndexFree();
+        m_indexRefused = true;
+        return;
+    }
     uint32_t at = IndexSlot(node->hash, m_indexMask);
-    while (m_index[at].node) at = (at + 1) & m_indexMask;
-    m_index[at] = DsMapIndexEntry{node->hash, node};
+    while (m_index[at].word != 0) at = (at + 1) & m_indexMask;
+    m_index[at].word = EntryOf(node);
 }
 
 void CDS_Map::IndexRemove(const DsMapNode* node)
 {
+    const uint64_t word = EntryOf(node);
     uint32_t at = IndexSlot(node->hash, m_indexMask);
-    while (m_index[at].node != node) at = (at + 1) & m_indexMask;
+    while (m_index[at].word != word) at = (at + 1) & m_indexMask;
     // Backward shift: every later entry of the run that may move into the gap does.
-    for (uint32_t next = (at + 1) & m_indexMask; m_index[next].node; next = (next + 1) & m_indexMask) {
-        const uint32_t home = IndexSlot(m_index[next].hash, m_indexMask);
+    for (uint32_t next = (at + 1) & m_indexMask; m_index[next].word != 0; next = (next + 1) & m_indexMask) {
+        const uint32_t home = IndexSlot(EntryNode(m_index[next].word)->hash, m_indexMask);
         // The entry may fill the gap unless its home lies cyclically in (at, next].
         const bool stays = at <= next ? (home > at && home <= next) : (home > at || home <= next);
         if (stays) continue;
         m_index[at] = m_index[next];
         at = next;
     }
-    m_index[at] = DsMapIndexEntry{0, nullptr};
+    m_index[at].word = 0;
 }
 
 RValue* CDS_Map::Find(const RValue* key) const
@@ -505,12 +541,13 @@ bool CDS_Map::EnsureBuckets()
 DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash)
 {
     if (!EnsureBuckets()) return nullptr;
-    // The index holds at most half as many nodes as entries, and comes once the chains average
-    // more than four nodes. Only the buckets the mask can reach count: a count that is not a
-    // power of two reaches 2^(bits of the mask) of them.
+    // The index comes once the chains average more than four nodes. Only the buckets the mask
+    // can reach count: a count that is not a power of two reaches 2^(bits of the mask) of them.
     const int64_t wanted = int64_t(m_count) + 1;
     const int64_t reachable = int64_t(1) << std::popcount(uint32_t(m_mask));
-    if (m_index ? wanted * 2 > int64_t(m_indexMask) + 1 : wanted > int64_t(kIndexedChain) * reachable) {
+    const bool grow = m_index ? wanted * kIndexFillDenominator > (int64_t(m_indexMask) + 1) * kIndexFillNumerator
+                              : !m_indexRefused && wanted > int64_t(kIndexedChain) * reachable;
+    if (grow) {
         const uint32_t capacity = std::bit_ceil(uint32_t(std::max<int64_t>(wanted * 2, kFirstIndexCapacity)));
         if (!IndexGrow(capacity)) return nullptr;
     }

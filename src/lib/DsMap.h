@@ -12,7 +12,8 @@
 //   so a large map has long chains. Once a map holds more than four nodes a bucket it keeps an
 //   index beside them: an open-addressing table of every node by its hash, which finds a key in
 //   constant time whatever the chains' length. The index holds exactly the map's nodes; the
-//   buckets alone say the order.
+//   buckets alone say the order. (On a machine whose addresses do not fit in 48 bits the map
+//   keeps no index and walks its chains.)
 // - Keys never carry marks; values may (lib/DsTable.h).
 // - CDS_Map takes no lock of its own except in Clear: every caller outside the built-ins holds
 //   "DsMutex".
@@ -43,10 +44,12 @@ struct DsMapBucket {
     DsMapNode* tail;
 };
 
-// A node of a map found by its key's hash, beside the buckets (see CDS_Map).
+// A node of a map found by its key's hash, beside the buckets (see CDS_Map): the node's address
+// in the low 48 bits and the top 16 bits of its hash above them, so that most probes of other
+// keys need not read the node; 0 for an empty entry. Eight bytes, so that the index of a large
+// map takes about the room of the buckets of a standard library map.
 struct DsMapIndexEntry {
-    uint32_t hash;
-    DsMapNode* node; // null for an empty entry
+    uint64_t word;
 };
 
 class CDS_Map {
@@ -114,7 +117,7 @@ private:
     // Appends without looking for an equal key.
     DsMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
     // The index: built once the chains grow long, kept up to date after that, dropped with the
-    // nodes.
+    // nodes. A node whose address does not fit an entry drops it for good (m_indexRefused).
     void IndexInsert(DsMapNode* node);
     void IndexRemove(const DsMapNode* node);
     bool IndexGrow(uint32_t capacity);
@@ -130,6 +133,7 @@ private:
     int32_t m_mask;
     int32_t m_count = 0;
     bool m_clearing = false;
+    bool m_indexRefused = false;
     CDsProxyHold m_proxy{DS_KIND_MAP, this};
 };
 
