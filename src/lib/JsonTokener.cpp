@@ -13,6 +13,7 @@
 #include "lib/JsonTokener.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/MemoryManager.h"
 #include "lib/JsonObject.h"
 
@@ -104,12 +106,12 @@ uint32_t DecodeAt(const char* text, size_t pos, size_t length, size_t* step)
     return v;
 }
 
-bool IsWhitespace(uint32_t c)
+constexpr bool IsWhitespace(uint32_t c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool IsNumberChar(uint32_t c)
+constexpr bool IsNumberChar(uint32_t c)
 {
     return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
 }
@@ -189,12 +191,54 @@ double OutOfRangeValue(const char* begin, const char* end)
     return negative ? -value : value;
 }
 
+// Decimal numbers in the form data files mostly hold (an optional minus, at most 15 digits, at
+// most one point with digits after it, no exponent) read without a library call: the digits
+// make an integer below 2^53 and the point a division by an exact power of ten of at most
+// 10^15, and one division of exact doubles is rounded as correctly as from_chars rounds the
+// whole text, so both give the same double. False, and nothing read, for any other run.
+bool ReadShortDecimal(const char* text, size_t length, bool isDouble, double* value)
+{
+    constexpr size_t kMostDigits = 15;
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text;
+    const char* end = text + length;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    uint64_t digits = 0;
+    const char* whole = p;
+    for (; p < end && isDigit(*p); ++p) digits = digits * 10 + uint64_t(*p - '0');
+    size_t count = size_t(p - whole);
+    size_t fraction = 0;
+    if (p < end && *p == '.' && count > 0) {
+        const char* first = ++p;
+        for (; p < end && isDigit(*p); ++p) digits = digits * 10 + uint64_t(*p - '0');
+        fraction = size_t(p - first);
+        if (fraction == 0) return false;
+        count += fraction;
+    }
+    if (p != end || count == 0 || count > kMostDigits || (fraction > 0) != isDouble) return false;
+    if (fraction == 0) {
+        // As the integer reading gives it: a minus zero is the integer 0.
+        *value = double(negative ? -int64_t(digits) : int64_t(digits));
+        return true;
+    }
+    const double magnitude = double(digits) / kPowersOfTen[fraction];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 bool Json_ReadNumber(const char* text, size_t length, bool isDouble, double* value, bool* isInt32)
 {
     const char* end = text + length;
     *isInt32 = false;
+    if (ReadShortDecimal(text, length, isDouble, value)) {
+        *isInt32 = !isDouble && *value >= INT32_MIN && *value <= INT32_MAX;
+        return true;
+    }
     if (!isDouble) {
         int64_t integer;
         auto r = std::from_chars(text, end, integer);
@@ -775,10 +819,30 @@ const char* json_tokener_error_desc(json_tokener_error error)
 
 namespace {
 
+// What the plain reading asks of a byte, each question one lookup: white space, a character of
+// a number run (and one that makes it a double), a byte a string's text passes over unread
+// (ASCII other than the quote, the backslash and the terminator).
+enum ByteClass : uint8_t { kSpace = 1, kNumberChar = 2, kDoubleMark = 4, kPlainTextByte = 8 };
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (uint32_t c = 0; c < 256; ++c) {
+        uint8_t bits = 0;
+        if (IsWhitespace(c)) bits |= kSpace;
+        if (IsNumberChar(c)) bits |= kNumberChar;
+        if (c == '.' || c == 'e' || c == 'E') bits |= kDoubleMark;
+        if (c != 0 && c < 0x80 && c != '"' && c != '\\') bits |= kPlainTextByte;
+        classes[c] = bits;
+    }
+    return classes;
+}();
+
 // The plain-JSON reading: recursive descent over the same characters, making the same builder
 // calls in the same order as the state machine does for such text, and refusing (false) the
 // moment the text leaves that ground. Every step below is the state machine's for the same
 // character; where the machine would accept something more (or fail), this reader refuses.
+// The text ends in its terminator, which no scan below passes, so scans need no bound of their
+// own; the position never goes past the terminator before a refusal.
 class PlainReader {
 public:
     PlainReader(const char* text, size_t length, JsonBuilder* builder)
@@ -793,7 +857,7 @@ public:
         SkipSpace();
         // A comment after the value, or a failure in it, is the state machine's to judge.
         if (m_pos < m_length && m_text[m_pos] == '/') return false;
-        *result = m_builder->Close(value);
+        *result = value;
         return true;
     }
     // Where the state machine would have stopped: past the white space after the value.
@@ -803,9 +867,11 @@ private:
     static constexpr int32_t kDeepest = 64;
 
     int Peek() const { return m_pos < m_length ? static_cast<unsigned char>(m_text[m_pos]) : 0; }
+    uint8_t ClassAt(size_t pos) const { return kByteClasses[static_cast<unsigned char>(m_text[pos])]; }
     void SkipSpace()
     {
-        while (m_pos < m_length && IsWhitespace(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+        TWL_ASSERT(m_pos <= m_length, "the reading stays inside the text");
+        while (ClassAt(m_pos) & kSpace) ++m_pos;
     }
     bool Word(const char* word, size_t n)
     {
@@ -817,11 +883,16 @@ private:
     bool Value(int32_t depth, JsonBuilder::Value* out)
     {
         const int c = Peek();
+        // A container is closed once its last member is in; a scalar is finished as it is made.
         switch (c) {
         case '{':
-            return depth < kDeepest && Object(depth, out);
+            if (depth >= kDeepest || !Object(depth, out)) return false;
+            *out = m_builder->Close(*out);
+            return true;
         case '[':
-            return depth < kDeepest && Array(depth, out);
+            if (depth >= kDeepest || !Array(depth, out)) return false;
+            *out = m_builder->Close(*out);
+            return true;
         case '"': {
             ++m_pos;
             std::string_view text;
@@ -850,12 +921,9 @@ private:
     bool Number(JsonBuilder::Value* out)
     {
         const size_t start = m_pos;
-        bool isDouble = false;
-        while (m_pos < m_length && IsNumberChar(static_cast<unsigned char>(m_text[m_pos]))) {
-            const char ch = m_text[m_pos];
-            if (ch == '.' || ch == 'e' || ch == 'E') isDouble = true;
-            ++m_pos;
-        }
+        uint8_t seen = 0;
+        for (uint8_t bits; (bits = ClassAt(m_pos)) & kNumberChar; ++m_pos) seen |= bits;
+        const bool isDouble = (seen & kDoubleMark) != 0;
         bool ok;
         *out = m_builder->Number(m_text + start, m_pos - start, isDouble, &ok);
         return ok;
@@ -890,7 +958,7 @@ private:
             if (!Value(depth + 1, &value)) return false;
             // Deeper values may have grown the names, so the name is looked up again.
             if (escaped) name = m_names[size_t(depth)];
-            m_builder->AddMember(*out, name.data(), name.size(), m_builder->Close(value));
+            m_builder->AddMember(*out, name.data(), name.size(), value);
             SkipSpace();
             const int c = Peek();
             ++m_pos;
@@ -912,7 +980,7 @@ private:
         for (;;) {
             JsonBuilder::Value value;
             if (!Value(depth + 1, &value)) return false;
-            m_builder->AddElement(*out, m_builder->Close(value));
+            m_builder->AddElement(*out, value);
             SkipSpace();
             const int c = Peek();
             ++m_pos;
@@ -965,7 +1033,9 @@ private:
             const size_t start = m_pos;
             uint32_t stop = 0;
             while (m_pos < m_length) {
+                while (ClassAt(m_pos) & kPlainTextByte) ++m_pos;
                 const auto b = static_cast<unsigned char>(m_text[m_pos]);
+                if (b == 0) break; // the terminator
                 size_t step = 1;
                 uint32_t c = b;
                 if (b >= 0x80) c = DecodeAt(m_text, m_pos, m_length, &step);

@@ -1,5 +1,6 @@
 #include "lib/JsonValues.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -48,7 +49,11 @@
 // to a builder of runner values (ValueBuilder), and the writer (TextWriter) prints with the
 // serialiser's own number and escape routines. Both keep what the tree gave: a key met twice
 // keeps its last value and moves to the end of the order, a struct's members are added in that
-// order, and an array takes its elements from the last one down.
+// order, and an array takes its elements from the last one down. A member's name takes its
+// variable id as soon as its value is complete, which numbers new names as converting the tree
+// member by member did (a nested struct's names after the members before it, before its own
+// member's name); each value moves into its container without a copy, and short texts that
+// recur in a document share one string holder.
 
 namespace {
 
@@ -294,7 +299,7 @@ void LastOfEachKey(size_t count, KeyAt keyAt, std::vector<size_t>* kept)
         }
         return;
     }
-    std::unordered_map<std::string_view, size_t> last;
+    std::unordered_map<decltype(keyAt(0)), size_t> last;
     last.reserve(count);
     for (size_t i = 0; i < count; ++i) last[keyAt(i)] = i;
     for (size_t i = 0; i < count; ++i)
@@ -307,7 +312,11 @@ void LastOfEachKey(size_t count, KeyAt keyAt, std::vector<size_t>* kept)
 class ValueBuilder final : public JsonBuilder {
 public:
     ValueBuilder() = default;
-    ~ValueBuilder() override { Reset(); }
+    ~ValueBuilder() override
+    {
+        Reset();
+        ForgetSharedTexts();
+    }
     ValueBuilder(const ValueBuilder&) = delete;
     ValueBuilder& operator=(const ValueBuilder&) = delete;
 
@@ -340,10 +349,24 @@ public:
         int64_t number;
         if (Json_ReadInt64Text(text, length, &number)) {
             RValue_MakeInt64(&value, number);
-        } else {
+            return Push(value);
+        }
+        if (length > kSharedLength) {
             RValue_MakeUndefined(&value);
             RValue_SetStringBytes(&value, text, length);
+            return Push(value);
         }
+        // Short texts recur (a document's words, flags, names): a text met lately shares the
+        // holder made for it, one reference more, rather than a new copy.
+        if (m_sharedTexts.empty()) m_sharedTexts.resize(kSharedSlots);
+        SharedText& shared = m_sharedTexts[SharedSlot(text, length)];
+        if (shared.length != length || std::memcmp(shared.value.AsString(), text, length) != 0) {
+            RValue_Free(&shared.value);
+            RValue_MakeUndefined(&shared.value);
+            RValue_SetStringBytes(&shared.value, text, length);
+            shared.length = length;
+        }
+        RValue_CopyWithRef(&value, &shared.value);
         return Push(value);
     }
     Value Object() override { return Open(true); }
@@ -351,14 +374,15 @@ public:
     void AddMember(Value object, const char* name, size_t length, Value value) override
     {
         TWL_ASSERT(IsOpen(object) && FrameOf(object) + 1 == m_frames.size(), "members go to the open container");
-        const size_t at = m_keys.size();
-        m_keys.append(name, length);
-        m_items.push_back({at, length, Pop(value)});
+        // The name takes its variable id now, once its value is complete, as a conversion that
+        // adds each member after converting its value numbers new names.
+        const int32_t id = KeyId(m_items.size() - m_frames.back().firstItem, std::string_view(name, length));
+        m_items.push_back({id, Pop(value)});
     }
     void AddElement(Value array, Value value) override
     {
         TWL_ASSERT(IsOpen(array) && FrameOf(array) + 1 == m_frames.size(), "elements go to the open container");
-        m_items.push_back({0, 0, Pop(value)});
+        m_items.push_back({-1, Pop(value)});
     }
     Value Close(Value value) override
     {
@@ -372,13 +396,9 @@ public:
             MakeStruct(frame, &made);
         else
             MakeArray(frame, &made);
-        // The container took its own references; what was dropped as a repeated key goes too.
-        for (size_t i = frame.firstItem; i < m_items.size(); ++i) {
-            RValue_Free(&m_items[i].value);
-            RValue_MakeUndefined(&m_items[i].value);
-        }
+        // The container took what it kept; what was dropped as a repeated key goes now.
+        for (size_t i = frame.firstItem; i < m_items.size(); ++i) RValue_Free(&m_items[i].value);
         m_items.resize(frame.firstItem);
-        m_keys.resize(frame.firstKey);
         return Push(made);
     }
     // Everything left is released when the builder goes, or is reset.
@@ -390,7 +410,6 @@ public:
         m_values.clear();
         m_frames.clear();
         m_items.clear();
-        m_keys.clear();
         return true;
     }
 
@@ -398,14 +417,12 @@ private:
     static constexpr Value kOpen = Value(1) << 62;
 
     struct Item {
-        size_t key; // offset in m_keys (members)
-        size_t keyLength;
+        int32_t id; // a member's variable id (negative: none, or an element)
         RValue value;
     };
     struct Frame {
         bool object;
         size_t firstItem;
-        size_t firstKey;
     };
 
     static bool IsOpen(Value value) { return (value & kOpen) != 0; }
@@ -431,13 +448,32 @@ private:
     }
     Value Open(bool object)
     {
-        m_frames.push_back({object, m_items.size(), m_keys.size()});
+        m_frames.push_back({object, m_items.size()});
         return kOpen | Value(m_frames.size() - 1);
     }
 
-    std::string_view KeyOf(size_t item) const
+    // An item's value moved into a fresh slot of the container being made (the parent scope's
+    // top): the references it held become the slot's, with what a copy into the slot and the
+    // release of the item would do for the collector and for an array's owner. The item is left
+    // holding nothing.
+    static void MoveInto(RValue* slot, Item* item)
     {
-        return std::string_view(m_keys.data() + m_items[item].key, m_items[item].keyLength);
+        RValue& value = item->value;
+        switch (value.Kind()) {
+        case VALUE_ARRAY:
+            if (RefDynamicArrayOfRValue* array = value.AsArray()) {
+                Array_StampOwner(array);
+                GCWriteBarrier(TopGCParent(), array);
+            }
+            break;
+        case VALUE_OBJECT:
+            if (PTObjectBase* object = value.AsObject()) GCWriteBarrier(TopGCParent(), object);
+            break;
+        default:
+            break;
+        }
+        *slot = value;
+        RValue_MakeUndefined(&value);
     }
 
     void MakeStruct(const Frame& frame, RValue* made)
@@ -447,16 +483,15 @@ private:
         Struct_SetClassName(object, kStructClassName);
         RValue_MakeObject(made, object);
         const size_t count = m_items.size() - frame.firstItem;
-        LastOfEachKey(count, [&](size_t i) { return KeyOf(frame.firstItem + i); }, &m_kept);
+        LastOfEachKey(count, [&](size_t i) { return m_items[frame.firstItem + i].id; }, &m_kept);
         // The struct is new and the kept keys all differ: each member is a new slot, which the
         // value goes straight into, all under the one parent.
         GCParentScope parent(object);
-        for (size_t i = 0; i < m_kept.size(); ++i) {
-            const size_t at = frame.firstItem + m_kept[i];
-            const int32_t id = KeyId(i, KeyOf(at));
-            if (id < 0) continue;
-            RValue* member = object->GetOrCreateSlot(id);
-            RValue_CopyWithRef(member, &m_items[at].value);
+        for (size_t i : m_kept) {
+            Item& item = m_items[frame.firstItem + i];
+            if (item.id < 0) continue;
+            RValue* member = object->GetOrCreateSlot(item.id);
+            MoveInto(member, &item);
             member->flags = MEMBER_ATTRIBUTES_DEFAULT;
         }
     }
@@ -485,7 +520,7 @@ private:
         const size_t count = m_items.size() - frame.firstItem;
         if (count == 0 || !Array_Grow(array, int64_t(count))) return;
         GCParentScope parent(array);
-        for (size_t i = 0; i < count; ++i) RValue_CopyWithRef(&array->m_items[i], &m_items[frame.firstItem + i].value);
+        for (size_t i = 0; i < count; ++i) MoveInto(&array->m_items[i], &m_items[frame.firstItem + i]);
     }
 
     static constexpr size_t kKnownKeys = 16;
@@ -494,12 +529,34 @@ private:
         int32_t id = -1;
     };
 
+    // Texts of up to 16 bytes, shared within one parse; a slot is found from the text's bytes.
+    static constexpr size_t kSharedLength = 16;
+    static constexpr size_t kSharedSlots = 128;
+    struct SharedText {
+        RValue value = {{0}, 0, VALUE_UNDEFINED};
+        size_t length = SIZE_MAX; // none yet
+    };
+    static size_t SharedSlot(const char* text, size_t length)
+    {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        std::memcpy(&head, text, std::min<size_t>(length, 8));
+        if (length > 8) std::memcpy(&tail, text + 8, length - 8);
+        const uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ length;
+        return size_t(mixed >> 57);
+    }
+    void ForgetSharedTexts()
+    {
+        for (SharedText& shared : m_sharedTexts) RValue_Free(&shared.value);
+        m_sharedTexts.clear();
+    }
+
     std::vector<RValue> m_values;
     std::vector<Frame> m_frames;
     std::vector<Item> m_items;
-    std::string m_keys;
     std::vector<size_t> m_kept; // the members a closing struct keeps
     KnownKey m_knownKeys[kKnownKeys];
+    std::vector<SharedText> m_sharedTexts; // made at the first short text
 };
 
 // ---- json_stringify: text as the values are read ----

@@ -135,6 +135,7 @@ TEST_F(JsonDirect, ParseMakesWhatTheTreeMade)
         "{\"a\":1,\"b\":2,\"a\":3}",                          // a repeated key moves to the end
         "{\"k\":{\"x\":1},\"j\":[1,2],\"k\":[3],\"z\":null}", // a repeated container
         "[1, 2.5, -0, 1e400, -1e400, 1e-400, 12-3, 1.2.3, 9223372036854775808, -2147483649, 2147483647]",
+        "[0.1, -0.0, 123.450000, 999999999999999, 0.000000000000001, 1.0000000000000002, 00.5, 1., -1.5e1, 7.5+1]",
         "['single', \"dou\\\"ble\", \"\\u00e9\\ud83d\\ude00\\ud800x\\u0041\", \"a\\u0000b\"]",
         "/* lead */ {\"a\" : tRuE, 'b': FALSE, \"c\": NULL} // trail",
         "{\"t\":[1,2,],\"u\":{\"v\":1,},}",
@@ -271,4 +272,38 @@ TEST_F(JsonDirect, StringifyWritesWhatTheTreeWrote)
         EXPECT_EQ(Text(Call("json_stringify", {value})), expected);
     }
     RValue_MakeUndefined(object->FindValueByName("self"));
+}
+
+TEST_F(JsonDirect, NewNamesAreNumberedMemberByMember)
+{
+    // A conversion that adds each member once its value is converted numbers a nested struct's
+    // names after the members before it and before its own member's name.
+    const char* names[] = {"direct_order_a", "direct_order_c", "direct_order_b", "direct_order_d"};
+    for (const char* name : names) ASSERT_LT(Code_Variable_FindInstance(name), 0) << name;
+    Parsed parsed =
+        Direct("{\"direct_order_a\":1,\"direct_order_b\":{\"direct_order_c\":2},\"direct_order_d\":3}");
+    ASSERT_TRUE(parsed.ok);
+    for (size_t i = 1; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_LT(Code_Variable_FindInstance(names[i - 1]), Code_Variable_FindInstance(names[i]));
+    }
+}
+
+TEST_F(JsonDirect, ShortTextsOutliveTheParse)
+{
+    // Short texts met again share one holder; each value keeps its own reference to it.
+    std::string text = "[";
+    for (int i = 0; i < 300; ++i) text += (i ? ",\"" : "\"") + std::string(1, char('a' + i % 3)) + "\"";
+    text += ", \"a text longer than sixteen bytes\", \"\"]";
+    Parsed parsed = Direct(text);
+    ASSERT_TRUE(parsed.ok);
+    RefDynamicArrayOfRValue* array = parsed.value.get()->AsArray();
+    ASSERT_EQ(array->m_length, 302);
+    EXPECT_EQ(array->m_items[0].AsRefString(), array->m_items[3].AsRefString());
+    EXPECT_STREQ(array->m_items[300].AsString(), "a text longer than sixteen bytes");
+    EXPECT_STREQ(array->m_items[301].AsString(), "");
+    TV kept = TV::Undefined();
+    RValue_CopyWithRef(kept.get(), &array->m_items[3]);
+    parsed.value = TV::Undefined();
+    EXPECT_STREQ(kept.get()->AsString(), "a");
 }

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "lib/JsonObject.h"
 #include "lib/JsonTokener.h"
@@ -128,6 +133,54 @@ TEST(JsonParse, Numbers)
         {"a point", "-.", json_tokener_error_parse_number, ""},
     };
     CheckCases(failures, std::size(failures));
+}
+
+// Short decimals are read without the library's conversion: every run must still give the
+// double (and the int-or-double choice) that from_chars gives the longest prefix it reads.
+TEST(JsonParse, NumbersReadAsTheirLongestPrefixReads)
+{
+    auto reference = [](const std::string& run, bool isDouble, double* value, bool* isInt32) {
+        const char* end = run.data() + run.size();
+        *isInt32 = false;
+        if (!isDouble) {
+            int64_t integer;
+            if (std::from_chars(run.data(), end, integer).ec == std::errc()) {
+                *isInt32 = integer >= INT32_MIN && integer <= INT32_MAX;
+                *value = double(integer);
+                return true;
+            }
+        }
+        return std::from_chars(run.data(), end, *value).ec == std::errc();
+    };
+    std::vector<std::string> runs = {"0",         "-0",       "7",          "-7",         "0.0",      "-0.0",
+                                     "0.1",       "-0.1",     "123.450000", "2147483647", "2147483648",
+                                     "-2147483648", "-2147483649", "999999999999999", "9999999999999999",
+                                     "0.000000000000001", "0.0000000000000001", "1.0000000000000002",
+                                     "00.5",      "1.",       "1.5.2",      "1-2",        "12e3",     "4.35"};
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        std::string digits = std::to_string(next() % 1000000000) + std::to_string(next() % 1000000);
+        digits.resize(1 + next() % std::min<size_t>(digits.size(), 16));
+        const size_t point = next() % (digits.size() + 1);
+        if (point > 0 && point < digits.size()) digits.insert(point, ".");
+        runs.push_back((next() % 2 ? "-" : "") + digits);
+    }
+    for (const std::string& run : runs) {
+        SCOPED_TRACE(run);
+        const bool isDouble = run.find_first_of(".eE") != std::string::npos;
+        double expected = 0;
+        bool expectedInt32 = false;
+        double value = 0;
+        bool isInt32 = false;
+        ASSERT_EQ(Json_ReadNumber(run.data(), run.size(), isDouble, &value, &isInt32),
+                  reference(run, isDouble, &expected, &expectedInt32));
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " vs " << expected;
+        EXPECT_EQ(isInt32, expectedInt32);
+    }
 }
 
 TEST(JsonParse, Escapes)
