@@ -25,7 +25,9 @@
 
 #include "core/Assert.h"
 #include "core/MemoryManager.h"
+#include "lib/JsonChars.h"
 #include "lib/JsonObject.h"
+#include "lib/JsonPlainReader.h"
 
 namespace {
 
@@ -80,73 +82,6 @@ struct Level {
     JsonBuilder::Value current;
     char* name;
 };
-
-size_t ShortestLength(uint32_t v)
-{
-    return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
-}
-
-// The code point at text[pos] (pos < length) and how far the read moves past it.
-uint32_t DecodeAt(const char* text, size_t pos, size_t length, size_t* step)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text + pos);
-    const uint32_t b0 = p[0];
-    *step = 1;
-    if (b0 < 0x80) return b0;
-    const size_t need = !(b0 & 0x20) ? 2 : !(b0 & 0x10) ? 3 : 4;
-    if (pos + need > length) return b0;
-    uint32_t v;
-    if (need == 2)
-        v = (b0 & 0x1F) << 6 | (p[1] & 0x3F);
-    else if (need == 3)
-        v = (b0 & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-    else
-        v = (b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-    *step = ShortestLength(v);
-    return v;
-}
-
-constexpr bool IsWhitespace(uint32_t c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-constexpr bool IsNumberChar(uint32_t c)
-{
-    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
-}
-
-int HexValue(uint32_t c)
-{
-    if (c >= '0' && c <= '9') return int(c - '0');
-    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
-    return -1;
-}
-
-// The byte a one-letter escape stands for ('n' gives a line feed), or 0 for any other letter;
-// 'u', which four hex digits follow, is left to the caller.
-char EscapedByte(int c)
-{
-    switch (c) {
-    case '"':
-    case '\\':
-    case '/':
-        return char(c);
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    default:
-        return 0;
-    }
-}
 
 // The first n characters of the scratch text equal the word, ignoring ASCII letter case.
 bool MatchesWord(const char* scratch, const char* word, size_t n)
@@ -406,7 +341,7 @@ size_t Tokener::ScanQuoted(const char* text, size_t pos, size_t length, uint32_t
         const auto b = static_cast<unsigned char>(text[pos]);
         uint32_t c = b;
         size_t step = 1;
-        if (b >= 0x80) c = DecodeAt(text, pos, length, &step);
+        if (b >= 0x80) c = JsonChar_DecodeAt(text, pos, length, &step);
         if (c == m_quote || c == '\\') {
             *stop = c;
             *stopStep = step;
@@ -435,16 +370,16 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
         const bool atEnd = pos == length;
         size_t step = 1;
         const auto byte = atEnd ? 0u : uint32_t(static_cast<unsigned char>(text[pos]));
-        const uint32_t c = byte < 0x80 ? byte : DecodeAt(text, pos, length, &step);
+        const uint32_t c = byte < 0x80 ? byte : JsonChar_DecodeAt(text, pos, length, &step);
         Level& level = m_levels[m_depth];
         bool consume = true;
 
         switch (level.state) {
         case State::EatWhitespace:
-            if (IsWhitespace(c)) {
+            if (JsonChar_IsWhitespace(c)) {
                 // The rest of the run at once: white space is one byte a character.
                 size_t p = pos + 1;
-                while (p < length && IsWhitespace(static_cast<unsigned char>(text[p]))) ++p;
+                while (p < length && JsonChar_IsWhitespace(static_cast<unsigned char>(text[p]))) ++p;
                 pos = p;
                 consume = false;
                 break;
@@ -588,7 +523,7 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
             size_t chStep = step;
             while (p < length && ch != closing) {
                 p += chStep;
-                if (p < length) ch = DecodeAt(text, p, length, &chStep);
+                if (p < length) ch = JsonChar_DecodeAt(text, p, length, &chStep);
             }
             if (p >= length) {
                 Append(text + pos, length - pos);
@@ -646,7 +581,7 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
                 level.state = State::UnicodeEscape;
                 break;
             }
-            const char plain = EscapedByte(c);
+            const char plain = JsonChar_EscapedByte(c);
             if (plain == 0) {
                 fail(json_tokener_error_parse_string, atEnd);
                 break;
@@ -658,7 +593,7 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
         }
 
         case State::UnicodeEscape: {
-            const int digit = HexValue(c);
+            const int digit = JsonChar_HexValue(c);
             if (digit < 0) {
                 fail(json_tokener_error_parse_string, atEnd);
                 break;
@@ -675,10 +610,10 @@ bool Tokener::Parse(const char* text, JsonBuilder::Value* result, json_tokener_e
             size_t p = pos;
             uint32_t ch = c;
             size_t chStep = step;
-            while (p < length && IsNumberChar(ch)) {
+            while (p < length && JsonChar_IsNumberChar(ch)) {
                 if (ch == '.' || ch == 'e' || ch == 'E') m_isDouble = true;
                 p += chStep;
-                if (p < length) ch = DecodeAt(text, p, length, &chStep);
+                if (p < length) ch = JsonChar_DecodeAt(text, p, length, &chStep);
             }
             Append(text + pos, p - pos);
             bool ok;
@@ -817,296 +752,6 @@ const char* json_tokener_error_desc(json_tokener_error error)
     return kErrorTexts[error];
 }
 
-namespace {
-
-// What the plain reading asks of a byte, each question one lookup: white space, a character of
-// a number run (and one that makes it a double), a byte a string's text passes over unread
-// (ASCII other than the quote, the backslash and the terminator).
-enum ByteClass : uint8_t { kSpace = 1, kNumberChar = 2, kDoubleMark = 4, kPlainTextByte = 8 };
-
-constexpr std::array<uint8_t, 256> kByteClasses = [] {
-    std::array<uint8_t, 256> classes{};
-    for (uint32_t c = 0; c < 256; ++c) {
-        uint8_t bits = 0;
-        if (IsWhitespace(c)) bits |= kSpace;
-        if (IsNumberChar(c)) bits |= kNumberChar;
-        if (c == '.' || c == 'e' || c == 'E') bits |= kDoubleMark;
-        if (c != 0 && c < 0x80 && c != '"' && c != '\\') bits |= kPlainTextByte;
-        classes[c] = bits;
-    }
-    return classes;
-}();
-
-// The plain-JSON reading: recursive descent over the same characters, making the same builder
-// calls in the same order as the state machine does for such text, and refusing (false) the
-// moment the text leaves that ground. Every step below is the state machine's for the same
-// character; where the machine would accept something more (or fail), this reader refuses.
-// The text ends in its terminator, which no scan below passes, so scans need no bound of their
-// own; the position never goes past the terminator before a refusal.
-class PlainReader {
-public:
-    PlainReader(const char* text, size_t length, JsonBuilder* builder)
-        : m_text(text), m_length(length), m_builder(builder)
-    {}
-
-    bool Read(JsonBuilder::Value* result)
-    {
-        SkipSpace();
-        JsonBuilder::Value value;
-        if (!Value(0, &value)) return false;
-        SkipSpace();
-        // A comment after the value, or a failure in it, is the state machine's to judge.
-        if (m_pos < m_length && m_text[m_pos] == '/') return false;
-        *result = value;
-        return true;
-    }
-    // Where the state machine would have stopped: past the white space after the value.
-    size_t Position() const { return m_pos; }
-
-private:
-    static constexpr int32_t kDeepest = 64;
-
-    int Peek() const { return m_pos < m_length ? static_cast<unsigned char>(m_text[m_pos]) : 0; }
-    uint8_t ClassAt(size_t pos) const { return kByteClasses[static_cast<unsigned char>(m_text[pos])]; }
-    void SkipSpace()
-    {
-        TWL_ASSERT(m_pos <= m_length, "the reading stays inside the text");
-        while (ClassAt(m_pos) & kSpace) ++m_pos;
-    }
-    bool Word(const char* word, size_t n)
-    {
-        if (m_length - m_pos < n || std::memcmp(m_text + m_pos, word, n) != 0) return false;
-        m_pos += n;
-        return true;
-    }
-
-    bool Value(int32_t depth, JsonBuilder::Value* out)
-    {
-        const int c = Peek();
-        // A container is closed once its last member is in; a scalar is finished as it is made.
-        switch (c) {
-        case '{':
-            if (depth >= kDeepest || !Object(depth, out)) return false;
-            *out = m_builder->Close(*out);
-            return true;
-        case '[':
-            if (depth >= kDeepest || !Array(depth, out)) return false;
-            *out = m_builder->Close(*out);
-            return true;
-        case '"': {
-            ++m_pos;
-            std::string_view text;
-            if (!Text(&text)) return false;
-            *out = m_builder->String(text.data(), text.size());
-            return true;
-        }
-        case 'n':
-            if (!Word("null", 4)) return false;
-            *out = m_builder->Null();
-            return true;
-        case 't':
-            if (!Word("true", 4)) return false;
-            *out = m_builder->Boolean(true);
-            return true;
-        case 'f':
-            if (!Word("false", 5)) return false;
-            *out = m_builder->Boolean(false);
-            return true;
-        default:
-            if (c != '-' && !(c >= '0' && c <= '9')) return false;
-            return Number(out);
-        }
-    }
-
-    bool Number(JsonBuilder::Value* out)
-    {
-        const size_t start = m_pos;
-        uint8_t seen = 0;
-        for (uint8_t bits; (bits = ClassAt(m_pos)) & kNumberChar; ++m_pos) seen |= bits;
-        const bool isDouble = (seen & kDoubleMark) != 0;
-        bool ok;
-        *out = m_builder->Number(m_text + start, m_pos - start, isDouble, &ok);
-        return ok;
-    }
-
-    bool Object(int32_t depth, JsonBuilder::Value* out)
-    {
-        ++m_pos;
-        *out = m_builder->Object();
-        SkipSpace();
-        if (Peek() == '}') {
-            ++m_pos;
-            return true;
-        }
-        for (;;) {
-            if (Peek() != '"') return false;
-            ++m_pos;
-            std::string_view name;
-            if (!Text(&name)) return false;
-            // The value read next reuses the scratch text, so a name with escapes moves to a
-            // buffer of its depth's own, kept from one member to the next.
-            const bool escaped = name.data() == m_scratch.data();
-            if (escaped) {
-                if (m_names.size() <= size_t(depth)) m_names.resize(size_t(depth) + 1);
-                m_names[size_t(depth)].assign(name);
-            }
-            SkipSpace();
-            if (Peek() != ':') return false;
-            ++m_pos;
-            SkipSpace();
-            JsonBuilder::Value value;
-            if (!Value(depth + 1, &value)) return false;
-            // Deeper values may have grown the names, so the name is looked up again.
-            if (escaped) name = m_names[size_t(depth)];
-            m_builder->AddMember(*out, name.data(), name.size(), value);
-            SkipSpace();
-            const int c = Peek();
-            ++m_pos;
-            if (c == '}') return true;
-            if (c != ',') return false;
-            SkipSpace();
-        }
-    }
-
-    bool Array(int32_t depth, JsonBuilder::Value* out)
-    {
-        ++m_pos;
-        *out = m_builder->Array();
-        SkipSpace();
-        if (Peek() == ']') {
-            ++m_pos;
-            return true;
-        }
-        for (;;) {
-            JsonBuilder::Value value;
-            if (!Value(depth + 1, &value)) return false;
-            m_builder->AddElement(*out, value);
-            SkipSpace();
-            const int c = Peek();
-            ++m_pos;
-            if (c == ']') return true;
-            if (c != ',') return false;
-            SkipSpace();
-            if (Peek() == ']') return false; // a trailing comma
-        }
-    }
-
-    void FlushPendingSurrogate()
-    {
-        if (m_pendingHigh == 0) return;
-        AppendCodePoint(m_pendingHigh);
-        m_pendingHigh = 0;
-    }
-    void AppendCodePoint(uint32_t v)
-    {
-        if (v == 0 && m_firstZero == std::string::npos) m_firstZero = m_scratch.size();
-        char bytes[4];
-        char* end = bytes;
-        if (v < 0x80) {
-            *end++ = char(v);
-        } else if (v < 0x800) {
-            *end++ = char(0xC0 | v >> 6);
-            *end++ = char(0x80 | (v & 0x3F));
-        } else if (v < 0x10000) {
-            *end++ = char(0xE0 | v >> 12);
-            *end++ = char(0x80 | (v >> 6 & 0x3F));
-            *end++ = char(0x80 | (v & 0x3F));
-        } else {
-            *end++ = char(0xF0 | v >> 18);
-            *end++ = char(0x80 | (v >> 12 & 0x3F));
-            *end++ = char(0x80 | (v >> 6 & 0x3F));
-            *end++ = char(0x80 | (v & 0x3F));
-        }
-        m_scratch.append(bytes, size_t(end - bytes));
-    }
-
-    // The text of a double-quoted string (the opening quote read), with the machine's escapes,
-    // up to its first zero byte as the machine's copy of it ends there. Text without escapes is
-    // seen where it lies in the source; other text is built in the scratch buffer.
-    bool Text(std::string_view* text)
-    {
-        m_scratch.clear();
-        m_firstZero = std::string::npos;
-        m_pendingHigh = 0;
-        const size_t first = m_pos;
-        for (;;) {
-            const size_t start = m_pos;
-            uint32_t stop = 0;
-            while (m_pos < m_length) {
-                while (ClassAt(m_pos) & kPlainTextByte) ++m_pos;
-                const auto b = static_cast<unsigned char>(m_text[m_pos]);
-                if (b == 0) break; // the terminator
-                size_t step = 1;
-                uint32_t c = b;
-                if (b >= 0x80) c = DecodeAt(m_text, m_pos, m_length, &step);
-                if (c == '"' || c == '\\') {
-                    stop = c;
-                    break;
-                }
-                m_pos += step;
-            }
-            if (m_pos >= m_length) return false; // unterminated: the machine reports it
-            if (stop == '"' && start == first) {
-                // The source has no zero byte before its end.
-                *text = std::string_view(m_text + start, m_pos - start);
-                ++m_pos;
-                return true;
-            }
-            if (m_pos > start || stop != '\\') FlushPendingSurrogate();
-            m_scratch.append(m_text + start, m_pos - start);
-            ++m_pos;
-            if (stop == '"') {
-                *text = std::string_view(m_scratch.data(), std::min(m_firstZero, m_scratch.size()));
-                return true;
-            }
-            if (!Escape()) return false;
-        }
-    }
-
-    bool Escape()
-    {
-        const int c = Peek();
-        ++m_pos;
-        if (c != 'u') {
-            const char plain = EscapedByte(c);
-            if (plain == 0) return false;
-            FlushPendingSurrogate();
-            m_scratch.push_back(plain);
-            return true;
-        }
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = HexValue(uint32_t(Peek()));
-            if (digit < 0) return false;
-            v |= uint32_t(digit) << ((3 - i) * 4);
-            ++m_pos;
-        }
-        if (m_pendingHigh != 0 && v >= 0xDC00 && v <= 0xDFFF) {
-            AppendCodePoint(0x10000 + ((m_pendingHigh - 0xD800) << 10) + (v - 0xDC00));
-            m_pendingHigh = 0;
-            return true;
-        }
-        FlushPendingSurrogate();
-        if (v >= 0xD800 && v <= 0xDBFF)
-            m_pendingHigh = v;
-        else
-            AppendCodePoint(v);
-        return true;
-    }
-
-    const char* m_text;
-    size_t m_length;
-    size_t m_pos = 0;
-    JsonBuilder* m_builder;
-    std::string m_scratch;
-    // The scratch text's first zero byte: the source has none before its end, so only an
-    // escaped one (\u0000) puts one there.
-    size_t m_firstZero = std::string::npos;
-    std::vector<std::string> m_names; // the member name being read, by depth
-    uint32_t m_pendingHigh = 0;
-};
-
-} // namespace
 
 bool Json_Parse(const char* text, JsonBuilder* builder, JsonBuilder::Value* result, json_tokener_error* error,
                 int32_t* offset)
@@ -1114,7 +759,7 @@ bool Json_Parse(const char* text, JsonBuilder* builder, JsonBuilder::Value* resu
     if (!text) text = "";
     if (builder->Reset()) {
         const size_t length = std::strlen(text);
-        PlainReader reader(text, length, builder);
+        JsonPlainReader<JsonBuilder> reader(text, length, builder);
         if (reader.Read(result)) {
             if (error) *error = json_tokener_success;
             if (offset) *offset = int32_t(std::min<size_t>(reader.Position(), INT32_MAX));
@@ -1122,8 +767,14 @@ bool Json_Parse(const char* text, JsonBuilder* builder, JsonBuilder::Value* resu
         }
         builder->Reset();
     }
+    return Json_ParseLenient(text, builder, result, error, offset);
+}
+
+bool Json_ParseLenient(const char* text, JsonBuilder* builder, JsonBuilder::Value* result, json_tokener_error* error,
+                       int32_t* offset)
+{
     Tokener tokener(builder);
-    return tokener.Parse(text, result, error, offset);
+    return tokener.Parse(text ? text : "", result, error, offset);
 }
 
 json_object* json_tokener_parse(const char* text, json_tokener_error* error, int32_t* offset)

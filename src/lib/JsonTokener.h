@@ -74,6 +74,11 @@ public:
 bool Json_Parse(const char* text, JsonBuilder* builder, JsonBuilder::Value* result, json_tokener_error* error,
                 int32_t* offset);
 
+// The state machine's reading alone, for a builder that has tried the plain reading itself
+// (JsonPlainReader.h) and been refused: the same results and messages as Json_Parse.
+bool Json_ParseLenient(const char* text, JsonBuilder* builder, JsonBuilder::Value* result, json_tokener_error* error,
+                       int32_t* offset);
+
 // The number a run of number characters stands for: the longest prefix that reads as a signed
 // 64-bit integer (unless isDouble, or it is out of range), else as a double; *isInt says which
 // (an integer that fits 32 bits). False when no prefix reads.

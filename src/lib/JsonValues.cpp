@@ -29,6 +29,7 @@
 #include "lib/DsMap.h"
 #include "lib/DsTable.h"
 #include "lib/JsonObject.h"
+#include "lib/JsonPlainReader.h"
 #include "lib/JsonTokener.h"
 #include "platform/Mutex.h"
 
@@ -800,8 +801,15 @@ bool JsonValues_Parse(const char* text, RValue* result)
 {
     ValueBuilder builder;
     JsonBuilder::Value value = 0;
-    json_tokener_error error;
-    if (!Json_Parse(text, &builder, &value, &error, nullptr)) return false;
+    // The plain reading first, with the builder's calls made directly; anything it refuses is
+    // read again from the start by the state machine.
+    if (!text) text = "";
+    JsonPlainReader<ValueBuilder> reader(text, std::strlen(text), &builder);
+    if (!reader.Read(&value)) {
+        builder.Reset();
+        json_tokener_error error;
+        if (!Json_ParseLenient(text, &builder, &value, &error, nullptr)) return false;
+    }
     RValue made = builder.Take(value);
     if (made.Kind() == VALUE_PTR && !made.AsPtr()) return false; // the text null: no value
     RValue_Free(result);
