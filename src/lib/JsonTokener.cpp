@@ -752,7 +752,6 @@ const char* json_tokener_error_desc(json_tokener_error error)
     return kErrorTexts[error];
 }
 
-
 bool Json_Parse(const char* text, JsonBuilder* builder, JsonBuilder::Value* result, json_tokener_error* error,
                 int32_t* offset)
 {

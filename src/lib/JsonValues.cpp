@@ -484,7 +484,8 @@ private:
         Struct_SetClassName(object, kStructClassName);
         RValue_MakeObject(made, object);
         const size_t count = m_items.size() - frame.firstItem;
-        LastOfEachKey(count, [&](size_t i) { return m_items[frame.firstItem + i].id; }, &m_kept);
+        LastOfEachKey(
+            count, [&](size_t i) { return m_items[frame.firstItem + i].id; }, &m_kept);
         // The struct is new and the kept keys all differ: each member is a new slot, which the
         // value goes straight into, all under the one parent.
         GCParentScope parent(object);

@@ -280,8 +280,7 @@ TEST_F(JsonDirect, NewNamesAreNumberedMemberByMember)
     // names after the members before it and before its own member's name.
     const char* names[] = {"direct_order_a", "direct_order_c", "direct_order_b", "direct_order_d"};
     for (const char* name : names) ASSERT_LT(Code_Variable_FindInstance(name), 0) << name;
-    Parsed parsed =
-        Direct("{\"direct_order_a\":1,\"direct_order_b\":{\"direct_order_c\":2},\"direct_order_d\":3}");
+    Parsed parsed = Direct("{\"direct_order_a\":1,\"direct_order_b\":{\"direct_order_c\":2},\"direct_order_d\":3}");
     ASSERT_TRUE(parsed.ok);
     for (size_t i = 1; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
