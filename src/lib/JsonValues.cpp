@@ -324,9 +324,9 @@ public:
     // The finished top-level value, handed over to the caller.
     RValue Take(Value value)
     {
-        TWL_ASSERT(!IsOpen(value) && value + 1 == m_values.size(), "the result is the last value made");
-        RValue taken = m_values.back();
-        m_values.pop_back();
+        TWL_ASSERT(!IsOpen(value) && value + 1 == m_items.size(), "the result is the last value made");
+        RValue taken = m_items.back().value;
+        m_items.pop_back();
         return taken;
     }
 
@@ -375,15 +375,18 @@ public:
     void AddMember(Value object, const char* name, size_t length, Value value) override
     {
         TWL_ASSERT(IsOpen(object) && FrameOf(object) + 1 == m_frames.size(), "members go to the open container");
-        // The name takes its variable id now, once its value is complete, as a conversion that
-        // adds each member after converting its value numbers new names.
-        const int32_t id = KeyId(m_items.size() - m_frames.back().firstItem, std::string_view(name, length));
-        m_items.push_back({id, Pop(value)});
+        TWL_ASSERT(!IsOpen(value) && value + 1 == m_items.size(), "the value added is the last one made");
+        // The value is already the container's last item. The name takes its variable id now,
+        // once its value is complete, as a conversion that adds each member after converting
+        // its value numbers new names.
+        m_items.back().id = KeyId(value - m_frames.back().firstItem, std::string_view(name, length));
     }
     void AddElement(Value array, Value value) override
     {
         TWL_ASSERT(IsOpen(array) && FrameOf(array) + 1 == m_frames.size(), "elements go to the open container");
-        m_items.push_back({-1, Pop(value)});
+        TWL_ASSERT(!IsOpen(value) && value + 1 == m_items.size(), "the value added is the last one made");
+        (void)array;
+        (void)value; // already the container's last item
     }
     Value Close(Value value) override
     {
@@ -406,9 +409,7 @@ public:
     void Drop(Value) override {}
     bool Reset() override
     {
-        for (RValue& value : m_values) RValue_Free(&value);
         for (Item& item : m_items) RValue_Free(&item.value);
-        m_values.clear();
         m_frames.clear();
         m_items.clear();
         return true;
@@ -429,23 +430,17 @@ private:
     static bool IsOpen(Value value) { return (value & kOpen) != 0; }
     static size_t FrameOf(Value value) { return size_t(value & ~kOpen); }
 
+    // Every value made waits as an item: the last item of the open container it will join.
     Value Push(const RValue& value)
     {
-        m_values.push_back(value);
-        return Value(m_values.size() - 1);
+        m_items.push_back({-1, value});
+        return Value(m_items.size() - 1);
     }
     Value PushReal(double number)
     {
         RValue value;
         RValue_MakeReal(&value, number);
         return Push(value);
-    }
-    RValue Pop(Value value)
-    {
-        TWL_ASSERT(!IsOpen(value) && value + 1 == m_values.size(), "the value added is the last one made");
-        RValue taken = m_values.back();
-        m_values.pop_back();
-        return taken;
     }
     Value Open(bool object)
     {
@@ -553,7 +548,6 @@ private:
         m_sharedTexts.clear();
     }
 
-    std::vector<RValue> m_values;
     std::vector<Frame> m_frames;
     std::vector<Item> m_items;
     std::vector<size_t> m_kept; // the members a closing struct keeps
