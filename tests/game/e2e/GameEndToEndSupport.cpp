@@ -46,6 +46,10 @@ constexpr int32_t kObjButton = int32_t(game::kObjButton);
 constexpr int32_t kObjEnemy = int32_t(game::kObjEnemy);
 constexpr int32_t kObjProjectile = int32_t(game::kObjProjectile);
 constexpr int32_t kObjTower = int32_t(game::kObjTower);
+constexpr int32_t kObjPlayer = int32_t(game::kObjPlayer);
+constexpr int32_t kObjTitleController = int32_t(game::kObjTitleController);
+constexpr int32_t kObjLossController = int32_t(game::kObjLossController);
+constexpr int32_t kObjArrow = int32_t(game::kObjArrow);
 // The placement grid's right edge.
 constexpr double kGridRight = game::kCellSize * game::kGridColumns;
 // A hovered button grows from 1 towards 1.05; past this it has grown most of the way.
@@ -67,6 +71,12 @@ const Name n_type("type");
 const Name n_available("available");
 const Name n_hover("hover");
 const Name n_scale("scale");
+const Name n_alpha("alpha");
+const Name n_fadeout("fadeout");
+const Name n_loss("loss");
+const Name n_towers("towers");
+const Function f_audio_get_master_gain("audio_get_master_gain");
+const Function f_is_numeric("is_numeric");
 const Function f_room_goto("room_goto");
 const Function f_window_get_x("window_get_x");
 const Function f_window_get_y("window_get_y");
@@ -149,13 +159,13 @@ void WorldLog::BetweenFrames()
 {
     if (g_RunState != 1 || Run_Room == nullptr) return;
     if (m_record.firstRoom == -1) m_record.firstRoom = Run_RoomIndex;
-    if (!m_start.Reached()) {
+    if (m_kind != LogKind::Whole && !m_start.Reached()) {
         // The sounds the rooms before started are not the round's.
         m_lastVoice = LastVoice();
         return;
     }
     const bool first = m_room == -1;
-    m_frame = m_start.Frame();
+    m_frame = m_kind == LogKind::Whole ? g_FrameClock.frameCount : m_start.Frame();
     m_record.lastFrame = m_frame;
     if (first) {
         m_record.windowX = Call(f_window_get_x, nullptr, nullptr).ToInt32();
@@ -166,12 +176,15 @@ void WorldLog::BetweenFrames()
     ReadGlobals();
     ReadUnits();
     ReadSounds();
+    if (m_kind == LogKind::Whole) ReadGain();
     if (m_kind == LogKind::Round)
         ReadRoundPictures();
-    else
+    else if (m_kind == LogKind::Shop)
         ReadShopPictures();
-    if (Run_RoomIndex == kRoomLoss || m_frame >= kFrameLimit) {
-        m_record.reachedLoss = Run_RoomIndex == kRoomLoss;
+    ++m_roomFrames;
+    if (Run_RoomIndex == kRoomLoss) m_record.reachedLoss = true;
+    const uint64_t limit = m_kind == LogKind::Whole ? kWholeFrameLimit : kFrameLimit;
+    if ((m_kind != LogKind::Whole && Run_RoomIndex == kRoomLoss) || m_frame >= limit) {
         m_record.stoppedByHarness = true;
         g_RunState = 0; // the main loop ends after this wait, and the runner shuts down
     }
@@ -185,10 +198,17 @@ void WorldLog::Line(const std::string& text)
 void WorldLog::ReadRoom()
 {
     if (Run_RoomIndex == m_room) return;
+    // The loss screen's way out puts the game back to its start.
+    if (m_kind == LogKind::Whole && m_room == kRoomLoss)
+        Line("reset gold " + Number(GetGlobal(n_gold).ToReal()) + " score " + Number(GetGlobal(n_score).ToReal()) +
+             " loss " + (bool(GetGlobal(n_loss)) ? "true" : "false") + " towers " + GetGlobal(n_towers).ToText());
     m_room = Run_RoomIndex;
     Line("room " + std::to_string(m_room));
     m_units.clear();
     m_buttons.clear();
+    m_screens.clear();
+    m_roomFrames = 0;
+    if (m_room == kRoomGame) ++m_gameVisits;
 }
 
 void WorldLog::ReadGlobals()
@@ -199,22 +219,33 @@ void WorldLog::ReadGlobals()
     if (score != m_score) Line("score " + Number(score));
     m_gold = gold;
     m_score = score;
+    if (m_kind != LogKind::Whole) return;
+    const bool loss = bool(GetGlobal(n_loss));
+    if (loss != m_loss) Line(loss ? "loss" : "loss over");
+    m_loss = loss;
 }
 
 void WorldLog::ReadUnits()
 {
     std::map<int32_t, UnitSeen> now;
+    CInstance* weapon = nullptr;
     for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext) {
         if (!Present(instance)) continue;
         const int32_t object = instance->m_objectIndex;
         if (object == kObjController) ReadController(instance);
-        if (object == kObjButton && m_kind == LogKind::Shop) ReadButton(instance);
-        if (object != kObjEnemy && object != kObjProjectile && object != kObjTower) continue;
-        const std::string state = StateOf(instance);
-        const double hp = object == kObjProjectile ? 0 : Get(instance, n_hp).ToReal();
-        const std::string name = object == kObjProjectile ? "" : Get(instance, n_name).ToText();
+        if (object == kObjButton && ShopLines()) ReadButton(instance);
+        const bool whole = m_kind == LogKind::Whole;
+        if (whole && (object == kObjTitleController || object == kObjLossController)) ReadScreen(instance);
+        if (whole && object == kObjPlayer) weapon = instance;
+        const bool arrow = whole && object == kObjArrow;
+        if (object != kObjEnemy && object != kObjProjectile && object != kObjTower && instance != weapon && !arrow)
+            continue;
+        const bool fighter = object == kObjEnemy || object == kObjTower;
+        const std::string state = arrow ? "" : StateOf(instance);
+        const double hp = fighter ? Get(instance, n_hp).ToReal() : 0;
+        const std::string name = fighter ? Get(instance, n_name).ToText() : "";
         const int32_t id = instance->m_id;
-        now[id] = {state, hp, name};
+        now[id] = {state, hp, name, object};
         const std::string who = std::to_string(id);
         const auto seen = m_units.find(id);
         const UnitSeen* before = seen == m_units.end() ? nullptr : &seen->second;
@@ -224,27 +255,37 @@ void WorldLog::ReadUnits()
                 Line("spawn " + who + " " + name + " lane " + Number(instance->m_y));
             else if (object == kObjTower)
                 Line("tower " + who + " " + name + " at " + at);
+            else if (instance == weapon)
+                Line("weapon " + who + " at " + at);
+            else if (arrow)
+                Line("arrow " + who + " at " + at);
             else
                 Line("shot " + who + " damage " + Number(Get(instance, n_damage).ToReal()) + " at " + at);
-            if (state != "idle" && state != "normal") Line("state " + who + " " + state);
+            if (!arrow && state != "idle" && state != "normal") Line("state " + who + " " + state);
         } else {
             const std::string where = " at " + Number(instance->m_x);
             if (object == kObjTower && hp < before->hp) Line("strike " + who + " hp " + Number(hp));
             if (object == kObjEnemy && hp < before->hp) Line("hit " + who + " hp " + Number(hp) + where);
             if (state != before->state) {
                 const bool killed = object == kObjEnemy && state == "dead" && hp == 0;
-                Line((killed ? "kill " : "state ") + who + " " + before->state + " -> " + state + where);
+                // The weapon's aim as it leaves a state.
+                const std::string angle = instance == weapon ? " angle " + Number(instance->m_imageAngle) : "";
+                Line((killed ? "kill " : "state ") + who + " " + before->state + " -> " + state + where + angle);
             }
         }
-        if (object == kObjTower && m_kind == LogKind::Shop) ReadTower(instance, state, before);
+        if (object == kObjTower && ShopLines()) ReadTower(instance, state, before);
     }
     for (const auto& [id, unit] : m_units) {
         if (now.find(id) != now.end()) continue;
-        // A tower that goes while it is being placed was refunded.
-        if (m_kind == LogKind::Shop && unit.state == "placing") Line("refund " + std::to_string(id) + " " + unit.name);
+        // A tower that goes while it is being placed was refunded; any other fell.
+        const bool tower = unit.object == kObjTower;
+        if (ShopLines() && tower && unit.state == "placing") Line("refund " + std::to_string(id) + " " + unit.name);
+        if (m_kind == LogKind::Whole && tower && unit.state != "placing")
+            Line("fall " + std::to_string(id) + " " + unit.name);
         Line("gone " + std::to_string(id));
     }
     m_units = std::move(now);
+    if (m_kind == LogKind::Whole) ReadWholePictures(weapon);
 }
 
 // A tower that appears being placed was bought; one that leaves placing for idle was placed.
@@ -273,6 +314,44 @@ void WorldLog::ReadController(CInstance* controller)
     if (level != m_level) Line("level " + Number(level));
     m_level = level;
     m_fade = Get(controller, n_fade_alpha).ToReal();
+}
+
+// A screen's fade: in from 1 to 0, out once a key or button was pressed.
+void WorldLog::ReadScreen(CInstance* screen)
+{
+    const ScreenSeen now{Get(screen, n_alpha).ToReal(), bool(Get(screen, n_fadeout))};
+    const auto seen = m_screens.find(screen->m_id);
+    const std::string which = screen->m_objectIndex == kObjTitleController ? "title" : "loss";
+    if (seen == m_screens.end()) {
+        Line("screen " + which + " alpha " + Number(now.alpha));
+    } else {
+        if (now.alpha == 0 && seen->second.alpha != 0) {
+            Line("screen " + which + " faded in");
+            Take(which == "title" ? "whole_title" : "whole_loss_screen");
+        }
+        if (now.fadeout && !seen->second.fadeout) Line("screen " + which + " fading out at alpha " + Number(now.alpha));
+    }
+    m_screens[screen->m_id] = now;
+}
+
+// The master gain when the audio system has one.
+void WorldLog::ReadGain()
+{
+    const Value gain = Call(f_audio_get_master_gain, nullptr, nullptr, Real(0));
+    if (!bool(Call(f_is_numeric, nullptr, nullptr, gain))) return;
+    if (gain.ToReal() != m_gain) Line("gain " + Number(gain.ToReal()));
+    m_gain = gain.ToReal();
+}
+
+// The frame just drawn, once each: the game room's first (and on the next visit, the restarted
+// room's), the weapon fully drawn back, the game room's fade at half opacity. The screens take
+// theirs as their fade-in ends.
+void WorldLog::ReadWholePictures(CInstance* weapon)
+{
+    if (Run_RoomIndex != kRoomGame) return;
+    if (m_roomFrames == 1) Take(m_gameVisits == 1 ? "whole_first_frame" : "whole_restarted");
+    if (weapon != nullptr && StateOf(weapon) == "armed" && !Taken("whole_weapon_drawn")) Take("whole_weapon_drawn");
+    if (std::fabs(m_fade - 0.5) < 1e-9 && !Taken("whole_fade_half")) Take("whole_fade_half");
 }
 
 int32_t WorldLog::LastVoice()

@@ -25,6 +25,8 @@ namespace game_e2e {
 constexpr int64_t kFrameMicroseconds = 16'667;
 // The round ends long before this: the first enemy in an open lane walks 624 pixels at 0.5 a step.
 constexpr uint64_t kFrameLimit = 6'000;
+// The whole game's run, title and loss screen included, plays its waves past level 4.
+constexpr uint64_t kWholeFrameLimit = 12'000;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
@@ -81,12 +83,24 @@ enum class LogKind {
     // the highlight, a red button over its red price, the placing tower lime and red, the counters
     // after the first kill.
     Shop,
+    // The whole game from its first frame, the rooms as the game itself changes them, on to the
+    // frame limit or the game's end: the round and the shop, with the screens' fades, the master
+    // gain's steps, the weapon's states and its shots, falling towers, the loss and the reset; the
+    // title after its fade-in, the first game-room frame, the weapon fully drawn, the loss fade at
+    // half, the loss screen after its fade-in with the score, the restarted room.
+    Whole,
 };
 
 struct UnitSeen {
     std::string state;
     double hp;
     std::string name;
+    int32_t object;
+};
+
+struct ScreenSeen {
+    double alpha;
+    bool fadeout;
 };
 
 struct ButtonSeen {
@@ -96,7 +110,8 @@ struct ButtonSeen {
 
 // Reads the world between frames and writes the log lines of what changed: spawns with their kind
 // and lane, state changes, strikes on towers, shots, hits and kills, gold, score, the level, the
-// sounds that started and the room. Ends the run at the loss room or the frame limit.
+// sounds that started and the room. Ends the run at the loss room or the frame limit (the whole
+// game's at its own limit only).
 class WorldLog {
 public:
     explicit WorldLog(RunRecord& record, LogKind kind = LogKind::Round) : m_record(record), m_kind(kind) {}
@@ -112,17 +127,28 @@ private:
     void ReadTower(CInstance* instance, const std::string& state, const UnitSeen* seen);
     void ReadButton(CInstance* button);
     void ReadController(CInstance* controller);
+    void ReadScreen(CInstance* screen);
+    void ReadGain();
+    void ReadWholePictures(CInstance* weapon);
     void ReadSounds();
     void ReadRoundPictures();
     void ReadShopPictures();
     bool Taken(const std::string& name) const;
     void Take(const std::string& name);
 
+    bool ShopLines() const { return m_kind != LogKind::Round; }
+
     RunRecord& m_record;
     const LogKind m_kind;
     GameRoomStart m_start;
     uint64_t m_frame = 0;
     int32_t m_room = -1;
+    // Frames since the room began, and the game room's visits.
+    uint64_t m_roomFrames = 0;
+    int m_gameVisits = 0;
+    bool m_loss = false;
+    double m_gain = -1;
+    std::map<int32_t, ScreenSeen> m_screens;
     double m_gold = -1, m_score = -1, m_level = -1, m_fade = 0;
     int32_t m_lastVoice = 0;
     std::map<int32_t, UnitSeen> m_units;

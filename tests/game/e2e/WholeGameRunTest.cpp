@@ -1,0 +1,101 @@
+// The whole game from recorded input: the input script beside this test (whole_run.input), turned
+// into record frames by the test tree's converter and played by the runner with -playback from its
+// first frame, the rooms changed by the game alone. The title fades in and a key starts the game;
+// a click on empty ground hands player 0 the mouse and draws the weapon back until it is armed,
+// and letting go fires it; towers are bought and placed and one is refunded; the waves run past
+// level 3 until a tower falls and an enemy gets through; the loss screen shows the score, a key
+// puts the game back to its start and the game room begins again with a new weapon, which fires
+// again; Escape ends the game.
+//
+// The log (rooms, the screens' fades, the master gain's steps, the weapon's states and shots,
+// spawns, kills, purchases, gold, score, levels, sounds, the reset, the exit) equals the golden file
+// (whole_expected.log) and a second run's; the same run without audio logs the same but its
+// sound and gain lines. Six frames match their reference images within 2: the title after its
+// fade-in, the first game-room frame, the weapon drawn back, the loss fade at half, the loss
+// screen with the score, the restarted room.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameEndToEndSupport.h"
+#include "InputScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace game_e2e;
+
+RunRecord PlayTheWholeGame(const InputScript& script, const std::vector<std::string>& more)
+{
+    RunRecord record;
+    WorldLog world(record, LogKind::Whole);
+    record.exitCode = RunBuiltGame(
+        more, [&] { world.BetweenFrames(); }, &script.records);
+    record.log += std::to_string(record.lastFrame) + " exit " + std::to_string(record.exitCode) + "\n";
+    return record;
+}
+
+// The log's lines that hold a word (" sound ", say), and the log without them.
+int CountLines(const std::string& log, const std::string& word)
+{
+    std::istringstream lines(log);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line.find(word) != std::string::npos;
+    return count;
+}
+
+std::string WithoutLines(const std::string& log, const std::vector<std::string>& words)
+{
+    std::istringstream lines(log);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        bool drop = false;
+        for (const std::string& word : words) drop = drop || line.find(word) != std::string::npos;
+        if (!drop) kept += line + "\n";
+    }
+    return kept;
+}
+
+TEST(GameEndToEnd, TheWholeGameIsPlayedFromRecordedInputTheSameWayEveryRun)
+{
+    ASSERT_TRUE(fs::exists(GAME_DATA_FILE)) << "the build packs game.dat beside the runner: " << GAME_DATA_FILE;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript_ConvertFile((fs::path(GAME_E2E_DIR) / "whole_run.input").string(), 0, &script, &error))
+        << error;
+
+    const RunRecord first = PlayTheWholeGame(script, {});
+    EXPECT_EQ(first.firstRoom, int32_t(game::kRoomTitle)) << "the game begins on its title";
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_FALSE(first.stoppedByHarness) << "the game did not end with Escape: " << first.log;
+    EXPECT_TRUE(first.reachedLoss);
+    // Escape, on the script's last frame, ends the game at the end of that frame.
+    EXPECT_EQ(first.lastFrame + 1, script.frames) << "the run did not last to the script's Escape";
+    EXPECT_TRUE(first.steadyFrames) << "a frame was not 16,667 microseconds long";
+    CompareWithGolden(first.log, "whole_expected.log");
+    // What the run is to show, whatever the golden file holds.
+    EXPECT_EQ(CountLines(first.log, " arrow "), 2) << "each visit's weapon fires once";
+    EXPECT_EQ(CountLines(first.log, " level 3"), 1);
+    EXPECT_GE(CountLines(first.log, " fall "), 1) << "no tower fell";
+    EXPECT_EQ(CountLines(first.log, " refund "), 1);
+    EXPECT_EQ(CountLines(first.log, " reset gold 200 score 0 loss false "), 1);
+    EXPECT_EQ(CountLines(first.log, " room 1"), 2);
+    ComparePictures(first, {"whole_title", "whole_first_frame", "whole_weapon_drawn", "whole_fade_half",
+                            "whole_loss_screen", "whole_restarted"});
+
+    const RunRecord second = PlayTheWholeGame(script, {});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.log == first.log) << "the second run took another course";
+
+    // Without audio the gain has no value: the screens change rooms all the same.
+    const RunRecord silent = PlayTheWholeGame(script, {"-noaudio"});
+    EXPECT_EQ(silent.exitCode, 0);
+    EXPECT_EQ(CountLines(silent.log, " gain "), 0);
+    EXPECT_EQ(silent.log, WithoutLines(first.log, {" sound ", " gain "}));
+}
+
+} // namespace
