@@ -22,6 +22,14 @@
 // A second pass of the runner's frames gives the breakdown: the frame body's stages in their order
 // (input, step, draw, collector) timed between them, and each event of the game's objects timed
 // around its compiled function.
+//
+// A last row replays the end-to-end test's whole recorded game (tests/game/e2e/whole_run.input)
+// on the null device from the runner's first frame: the title, the game room's waves, the loss
+// screen, the restarted game room, to the Escape that ends the game. Its clock steps 16,667
+// microseconds a frame as the test's does, so the run takes the recorded course (its rooms change
+// on the frames the golden log names, or the row fails). Every frame is timed, room changes and
+// collector steps included; it reports whether each is within 50% of a 16,667-microsecond frame
+// and the 99th percentile within 25%.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -29,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,12 +45,15 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "BenchDevice.h"
 #include "GameBenchSupport.h"
+#include "InputScript.h"
 #include "Pack.h"
 #include "core/GC.h"
 #include "core/TempValueArena.h"
@@ -51,13 +63,16 @@
 #include "game/GameInternal.h"
 #include "gfx/Frame.h"
 #include "gfx/VertexBatch.h"
+#include "input/InputUpdate.h"
 #include "lib/AnimCurve.h"
+#include "platform/Clock.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
+#include "runner/shell/WindowServices.h"
 #include "runner/shell/Wiring.h"
 #include "runner/world/Event.h"
 #include "runner/world/FrameClock.h"
@@ -67,6 +82,7 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
+#include "runner/world/RoomList.h"
 #include "script/CodeTable.h"
 #include "sprite/Background.h"
 #include "sprite/Sprite.h"
@@ -962,5 +978,161 @@ BENCHMARK(BM_GameFrame)
     ->Args({4, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// ---- The whole recorded run ----------------------------------------------------------------
+
+constexpr int64_t kFrameMicroseconds = 16'667;
+// The end-to-end test's stepping clock begins here; the game's randomise reads it, so the seed, and
+// with it the course, are the test's.
+constexpr int64_t kRunClockOrigin = 1'000'000;
+// Far past the recorded run's Escape: a replay that takes another course ends here.
+constexpr uint64_t kWholeRunFrameLimit = 6'000;
+
+// Reads do not move it: the bench sets each frame's start before the frame. Other threads (the
+// collector, audio, the job workers) that wait on it wait a little real time.
+class SteppedClock final : public IClockSource {
+public:
+    int64_t NowMicroseconds() override { return m_now.load(); }
+    void WaitMicroseconds(int64_t microseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(microseconds, 1000)));
+    }
+    void Set(int64_t now) { m_now = now; }
+
+private:
+    std::atomic<int64_t> m_now{kRunClockOrigin};
+};
+
+// The frames on which the golden log of the recorded run names a room change, and the rooms.
+std::vector<std::pair<uint64_t, int32_t>> GoldenRoomChanges()
+{
+    std::ifstream golden(fs::path(GAME_E2E_DIR) / "whole_expected.log");
+    std::vector<std::pair<uint64_t, int32_t>> changes;
+    for (std::string line; std::getline(golden, line);) {
+        std::istringstream words(line);
+        uint64_t frame = 0;
+        std::string what;
+        int32_t room = -1;
+        if (words >> frame >> what >> room && what == "room") changes.emplace_back(frame, room);
+    }
+    return changes;
+}
+
+struct WholeRun {
+    std::vector<double> times;
+    // Each room change: the frames run before the frame that found it, and the room.
+    std::vector<std::pair<uint64_t, int32_t>> rooms;
+    // The frames that began a room (their step changed it), timed among the others.
+    std::vector<double> roomChangeTimes;
+    bool endedByGame = false;
+    std::string failure;
+};
+
+// The game packed as the runner packs it (the title first), the recorded input played back from
+// the first frame through the runner's own -playback, each RunFrame timed whole.
+WholeRun ReplayTheWholeRun()
+{
+    WholeRun run;
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SteppedClock clock;
+    ScopedClockSource installed(clock);
+    BenchGameFolder folder("bench_whole_run");
+    Wiring_Install();
+    if (!Bench_StartNullDevice(int(kPlayfieldWidth), int(kPlayfieldHeight))) {
+        run.failure = "the null device did not start";
+        return run;
+    }
+    Background_InitTextures();
+    Sprite_InitTextures();
+    // Converted before the run: the converter drives the input layer's own state.
+    InputScript script;
+    std::string error;
+    const fs::path records = folder.Root() / "whole_run.rec";
+    if (!InputScript_ConvertFile((fs::path(GAME_E2E_DIR) / "whole_run.input").string(), 0, &script, &error)) {
+        run.failure = error;
+    } else if (!folder.Pack("bench_game_frame", [](PackGame& game) { return BenchGame_StartIn(game, "rm_title"); })) {
+        run.failure = "the game did not pack";
+    } else {
+        std::ofstream(records, std::ios::binary)
+            .write(reinterpret_cast<const char*>(script.records.data()), std::streamsize(script.records.size()));
+        g_Switches.playbackInput = true;
+        g_Switches.inputFile = records.string();
+        if (Startup_LoadGame() != 0) run.failure = "the game did not load";
+    }
+    if (!run.failure.empty()) {
+        BenchGame_End(true);
+        return run;
+    }
+    IO_Init();
+    Run_Start();
+    // The recording's mouse is in the pixels of the test's 640 x 360 window; without a window the
+    // conversions to the room would read a zero size, so the null device's stands in for it.
+    g_WindowDisplay.windowWidth = g_WindowDisplay.backBufferWidth = int(kPlayfieldWidth);
+    g_WindowDisplay.windowHeight = g_WindowDisplay.backBufferHeight = int(kPlayfieldHeight);
+    // Unpaced, and no wait for a refresh in the present: the frame's own work alone is timed, and
+    // the stepped clock would never reach a refresh.
+    g_FrameClock.pacingOn = false;
+    const FramePacingState pacing = g_FramePacing;
+    g_FramePacing.sleepTiming = true;
+    g_FramePacing.swapInterval = 0;
+    int32_t room = Run_RoomIndex;
+    run.rooms.emplace_back(0, room);
+    run.times.reserve(script.frames);
+    while (g_RunState == 1 && g_FrameClock.frameCount < kWholeRunFrameLimit) {
+        // As the test's clock stands after the pacing wait that begins the frame.
+        clock.Set(kRunClockOrigin + int64_t(g_FrameClock.frameCount + 1) * kFrameMicroseconds);
+        const Clock::time_point start = Clock::now();
+        RunFrame();
+        const double time = Microseconds(Clock::now() - start);
+        run.times.push_back(time);
+        if (Run_RoomIndex != room) {
+            room = Run_RoomIndex;
+            run.rooms.emplace_back(g_FrameClock.frameCount, room);
+            run.roomChangeTimes.push_back(time);
+        }
+    }
+    run.endedByGame = g_RunState != 1;
+    g_FramePacing.sleepTiming = pacing.sleepTiming;
+    g_FramePacing.swapInterval = pacing.swapInterval;
+    IO_End();
+    BenchGame_End(true);
+    if (run.rooms != GoldenRoomChanges()) {
+        // Room@frame of each change, to set beside the golden log's.
+        run.failure = "the replay's rooms changed on other frames than the recording's:";
+        for (const auto& [frame, room] : run.rooms)
+            run.failure += " " + std::to_string(room) + "@" + std::to_string(frame);
+    } else if (!run.endedByGame)
+        run.failure = "the replay did not end with the recording's Escape";
+    return run;
+}
+
+void BM_WholeRecordedRun(benchmark::State& state)
+{
+    WholeRun run;
+    for (auto _ : state) run = ReplayTheWholeRun();
+    if (!run.failure.empty()) {
+        state.SkipWithError(run.failure.c_str());
+        return;
+    }
+    const Percentiles frames = PercentilesOf(run.times);
+    const double slowest = *std::max_element(run.times.begin(), run.times.end());
+    const double slowestRoomChange = run.roomChangeTimes.empty()
+                                         ? 0
+                                         : *std::max_element(run.roomChangeTimes.begin(), run.roomChangeTimes.end());
+    const auto over = std::count_if(run.times.begin(), run.times.end(),
+                                    [](double time) { return time > 0.5 * double(kFrameMicroseconds); });
+    state.counters["frames"] = double(run.times.size());
+    state.counters["room_changes"] = double(run.roomChangeTimes.size());
+    state.counters["median_us"] = frames.median;
+    state.counters["p99_us"] = frames.p99;
+    state.counters["max_us"] = slowest;
+    state.counters["room_change_max_us"] = slowestRoomChange;
+    state.counters["p99_of_frame_pct"] = 100 * frames.p99 / double(kFrameMicroseconds);
+    state.counters["max_of_frame_pct"] = 100 * slowest / double(kFrameMicroseconds);
+    state.counters["frames_over_half"] = double(over);
+    state.counters["every_frame_within_half"] = over == 0 ? 1 : 0;
+    state.counters["p99_within_quarter"] = frames.p99 <= 0.25 * double(kFrameMicroseconds) ? 1 : 0;
+}
+BENCHMARK(BM_WholeRecordedRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

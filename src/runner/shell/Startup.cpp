@@ -163,8 +163,9 @@ void WriteScriptFrames(int fd)
     }
 }
 
-// The process-wide services that live for every pass of the relaunch loop.
-void PrepareProcess()
+} // namespace
+
+void Runner_PrepareProcess()
 {
     if (s_processPrepared) return;
     s_processPrepared = true;
@@ -175,6 +176,8 @@ void PrepareProcess()
     Wiring_ReportMissing();
 #endif
 }
+
+namespace {
 
 // The main pass, the preparation and the start; false when the game must not start.
 bool LoadAndStart()
@@ -278,7 +281,7 @@ int Runner_Main(int argc, char** argv)
 
 bool Runner_EarlyInit()
 {
-    PrepareProcess();
+    Runner_PrepareProcess();
     CRC32_InitTable();
     // Until the data file's variable tables exist, a runtime error is reported at once.
     ErrorReport_SetVariableTablesExist(false);

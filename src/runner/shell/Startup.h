@@ -30,6 +30,11 @@ StartupServices& Startup_Services();
 // The program: argv as the command line, the exit code it ends with.
 int Runner_Main(int argc, char** argv);
 
+// The process-wide services every pass of the relaunch loop shares (the clock, the memory manager,
+// the wiring of the hooks), made once; Runner_EarlyInit comes through here first. A harness that
+// wraps a hook for the runs to come calls it beforehand, so that the first run's wiring does not
+// undo the wrapper.
+void Runner_PrepareProcess();
 // Process-wide preparation before any window; false stops the program with exit code 0.
 bool Runner_EarlyInit();
 // The logged start-up; returns when the game runs or when a step failed.

@@ -15,10 +15,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "ScratchSaveArea.h"
 #include "game/GameInternal.h"
-#include "audio/AudioVoice.h"
+#include "core/ArgumentGetters.h"
 #include "core/MemoryManager.h"
 #include "gfx/Frame.h"
 #include "gfx/ReadBack.h"
@@ -136,6 +137,48 @@ private:
 
 } // namespace
 
+namespace {
+PlayedSounds* s_watching = nullptr;
+} // namespace
+
+PlayedSounds::PlayedSounds()
+{
+    // The process's wiring is in place before it is wrapped, or the first run's would undo it.
+    Runner_PrepareProcess();
+    EXPECT_EQ(s_watching, nullptr) << "one run at a time";
+    s_watching = this;
+    m_gameStart = Startup_Services().gameStart.get();
+    Startup_Services().gameStart = &PlayedSounds::StartWatched;
+}
+
+PlayedSounds::~PlayedSounds()
+{
+    Startup_Services().gameStart = m_gameStart;
+    m_spy.reset();
+    s_watching = nullptr;
+}
+
+std::vector<int32_t> PlayedSounds::Take()
+{
+    return std::exchange(m_started, {});
+}
+
+void PlayedSounds::StartWatched()
+{
+    PlayedSounds& watching = *s_watching;
+    watching.m_spy.emplace("audio_play_sound", &PlayedSounds::WatchedPlay);
+    watching.m_gameStart();
+}
+
+void PlayedSounds::WatchedPlay(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args)
+{
+    PlayedSounds& watching = *s_watching;
+    watching.m_spy->Own()(result, self, other, argc, args);
+    // -1 (or nothing, for a call the built-in refused) is no voice: no sound started.
+    if (result->Kind() == VALUE_REAL && result->AsReal() >= 0 && argc > 0)
+        watching.m_started.push_back(PTGetInt32(args, 0));
+}
+
 bool GameRoomStart::Reached()
 {
     if (m_reached) return true;
@@ -161,7 +204,7 @@ void WorldLog::BetweenFrames()
     if (m_record.firstRoom == -1) m_record.firstRoom = Run_RoomIndex;
     if (m_kind != LogKind::Whole && !m_start.Reached()) {
         // The sounds the rooms before started are not the round's.
-        m_lastVoice = LastVoice();
+        m_sounds.Take();
         return;
     }
     const bool first = m_room == -1;
@@ -354,27 +397,9 @@ void WorldLog::ReadWholePictures(CInstance* weapon)
     if (std::fabs(m_fade - 0.5) < 1e-9 && !Taken("whole_fade_half")) Take("whole_fade_half");
 }
 
-int32_t WorldLog::LastVoice()
-{
-    int32_t last = 0;
-    const cOwningArrayDelete<CNoise>& voices = Audio_Voices();
-    for (uint64_t i = 0; i < voices.m_length; ++i)
-        if (const CNoise* voice = voices.m_pArray[i]) last = std::max(last, voice->voiceId);
-    return last;
-}
-
 void WorldLog::ReadSounds()
 {
-    std::map<int32_t, int32_t> started;
-    const cOwningArrayDelete<CNoise>& voices = Audio_Voices();
-    for (uint64_t i = 0; i < voices.m_length; ++i) {
-        const CNoise* voice = voices.m_pArray[i];
-        if (voice != nullptr && voice->voiceId > m_lastVoice) started[voice->voiceId] = voice->sound;
-    }
-    for (const auto& [id, sound] : started) {
-        Line("sound " + std::to_string(sound));
-        m_lastVoice = std::max(m_lastVoice, id);
-    }
+    for (const int32_t sound : m_sounds.Take()) Line("sound " + std::to_string(sound));
 }
 
 // The frame just drawn, once each: the first; the first with an enemy drawn in its hit flash

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "ScopedBuiltin.h"
 #include "game/GameAssets.h"
 
 class CInstance;
@@ -25,8 +27,9 @@ namespace game_e2e {
 constexpr int64_t kFrameMicroseconds = 16'667;
 // The round ends long before this: the first enemy in an open lane walks 624 pixels at 0.5 a step.
 constexpr uint64_t kFrameLimit = 6'000;
-// The whole game's run, title and loss screen included, plays its waves past level 4.
-constexpr uint64_t kWholeFrameLimit = 12'000;
+// The whole game's run, title, loss screen and restart included, ends with its Escape on frame
+// 3,270; one that took another course stops here.
+constexpr uint64_t kWholeFrameLimit = 6'000;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
@@ -108,6 +111,29 @@ struct ButtonSeen {
     bool red;
 };
 
+// The sounds the game starts, read from its audio_play_sound calls themselves (each that gives a
+// voice), not from the voices alive between frames, which a short sound can have left by the read
+// when the machine is busy. Made before a run: from the game's start (its built-ins registered, its
+// first room not yet begun) to the run's end the runner's own built-in is called through a spy.
+class PlayedSounds {
+public:
+    PlayedSounds();
+    ~PlayedSounds();
+    PlayedSounds(const PlayedSounds&) = delete;
+    PlayedSounds& operator=(const PlayedSounds&) = delete;
+
+    // The sounds started since the last call, in the order they were played.
+    std::vector<int32_t> Take();
+
+private:
+    static void StartWatched();
+    static void WatchedPlay(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
+
+    std::vector<int32_t> m_started;
+    std::optional<ScopedBuiltin> m_spy;
+    void (*m_gameStart)() = nullptr;
+};
+
 // Reads the world between frames and writes the log lines of what changed: spawns with their kind
 // and lane, state changes, strikes on towers, shots, hits and kills, gold, score, the level, the
 // sounds that started and the room. Ends the run at the loss room or the frame limit (the whole
@@ -120,7 +146,6 @@ public:
 
 private:
     void Line(const std::string& text);
-    static int32_t LastVoice();
     void ReadRoom();
     void ReadGlobals();
     void ReadUnits();
@@ -150,7 +175,7 @@ private:
     double m_gain = -1;
     std::map<int32_t, ScreenSeen> m_screens;
     double m_gold = -1, m_score = -1, m_level = -1, m_fade = 0;
-    int32_t m_lastVoice = 0;
+    PlayedSounds m_sounds;
     std::map<int32_t, UnitSeen> m_units;
     std::map<int32_t, ButtonSeen> m_buttons;
 };
