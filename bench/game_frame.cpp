@@ -1115,7 +1115,7 @@ void BM_WholeRecordedRun(benchmark::State& state)
         return;
     }
     const Percentiles frames = PercentilesOf(run.times);
-    const double slowest = *std::max_element(run.times.begin(), run.times.end());
+    const auto slowest = std::max_element(run.times.begin(), run.times.end());
     const double slowestRoomChange = run.roomChangeTimes.empty()
                                          ? 0
                                          : *std::max_element(run.roomChangeTimes.begin(), run.roomChangeTimes.end());
@@ -1125,10 +1125,11 @@ void BM_WholeRecordedRun(benchmark::State& state)
     state.counters["room_changes"] = double(run.roomChangeTimes.size());
     state.counters["median_us"] = frames.median;
     state.counters["p99_us"] = frames.p99;
-    state.counters["max_us"] = slowest;
+    state.counters["max_us"] = *slowest;
+    state.counters["slowest_frame"] = double(slowest - run.times.begin());
     state.counters["room_change_max_us"] = slowestRoomChange;
     state.counters["p99_of_frame_pct"] = 100 * frames.p99 / double(kFrameMicroseconds);
-    state.counters["max_of_frame_pct"] = 100 * slowest / double(kFrameMicroseconds);
+    state.counters["max_of_frame_pct"] = 100 * *slowest / double(kFrameMicroseconds);
     state.counters["frames_over_half"] = double(over);
     state.counters["every_frame_within_half"] = over == 0 ? 1 : 0;
     state.counters["p99_within_quarter"] = frames.p99 <= 0.25 * double(kFrameMicroseconds) ? 1 : 0;
