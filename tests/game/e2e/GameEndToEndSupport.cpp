@@ -135,10 +135,9 @@ private:
     std::function<void()> m_betweenFrames;
 };
 
-} // namespace
-
-namespace {
+// The one whose run is under way: the spy and the wrapped hook are plain functions.
 PlayedSounds* s_watching = nullptr;
+
 } // namespace
 
 PlayedSounds::PlayedSounds()
