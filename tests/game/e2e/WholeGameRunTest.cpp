@@ -2,10 +2,10 @@
 // into record frames by the test tree's converter and played by the runner with -playback from its
 // first frame, the rooms changed by the game alone. The title fades in and a key starts the game;
 // a click on empty ground hands player 0 the mouse and draws the weapon back until it is armed,
-// and letting go fires it; towers are bought and placed and one is refunded; the waves run past
-// level 3 until a tower falls and an enemy gets through; the loss screen shows the score, a key
-// puts the game back to its start and the game room begins again with a new weapon, which fires
-// again; Escape ends the game.
+// and letting go fires it; towers are bought and placed and one is refunded; the bottom lane is
+// left open, and the catapault put in the way of its first enemy holds it into level 3, falls, and
+// the enemy gets through; the loss screen shows the score, a key puts the game back to its start
+// and the game room begins again with a new weapon, which fires again; Escape ends the game.
 //
 // The log (rooms, the screens' fades, the master gain's steps, the weapon's states and shots,
 // spawns, kills, purchases, gold, score, levels, sounds, the reset, the exit) equals the golden file
@@ -48,6 +48,15 @@ int CountLines(const std::string& log, const std::string& word)
     return count;
 }
 
+// The frame of the log's first line that holds a word, or -1.
+long FirstFrameOf(const std::string& log, const std::string& word)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(word) != std::string::npos) return std::stol(line);
+    return -1;
+}
+
 std::string WithoutLines(const std::string& log, const std::vector<std::string>& words)
 {
     std::istringstream lines(log);
@@ -81,6 +90,7 @@ TEST(GameEndToEnd, TheWholeGameIsPlayedFromRecordedInputTheSameWayEveryRun)
     EXPECT_EQ(CountLines(first.log, " arrow "), 2) << "each visit's weapon fires once";
     EXPECT_EQ(CountLines(first.log, " level 3"), 1);
     EXPECT_GE(CountLines(first.log, " fall "), 1) << "no tower fell";
+    EXPECT_LT(FirstFrameOf(first.log, " level 3"), FirstFrameOf(first.log, " loss")) << "lost before level 3";
     EXPECT_EQ(CountLines(first.log, " refund "), 1);
     EXPECT_EQ(CountLines(first.log, " reset gold 200 score 0 loss false "), 1);
     EXPECT_EQ(CountLines(first.log, " room 1"), 2);
