@@ -1127,6 +1127,11 @@ void BM_WholeRecordedRun(benchmark::State& state)
     state.counters["p99_us"] = frames.p99;
     state.counters["max_us"] = *slowest;
     state.counters["slowest_frame"] = double(slowest - run.times.begin());
+    // The slowest of the others: whether the slowest stands alone.
+    double next = 0;
+    for (auto time = run.times.begin(); time != run.times.end(); ++time)
+        if (time != slowest) next = std::max(next, *time);
+    state.counters["next_slowest_us"] = next;
     state.counters["room_change_max_us"] = slowestRoomChange;
     state.counters["p99_of_frame_pct"] = 100 * frames.p99 / double(kFrameMicroseconds);
     state.counters["max_of_frame_pct"] = 100 * *slowest / double(kFrameMicroseconds);
