@@ -9,8 +9,8 @@
 //
 // The log (rooms, the screens' fades, the master gain's steps, the weapon's states and shots,
 // spawns, kills, purchases, gold, score, levels, sounds, the reset, the exit) equals the golden file
-// (whole_expected.log) and a second run's; the same run without audio logs the same but its
-// sound and gain lines. Six frames match their reference images within 2: the title after its
+// (whole_expected.log) and a second run's; the same run without audio logs the golden file's lines
+// but its sound and gain lines. Six frames match their reference images within 2: the title after its
 // fade-in, the first game-room frame, the weapon drawn back, the loss fade at half, the loss
 // screen with the score, the restarted room.
 
@@ -23,6 +23,7 @@
 
 #include "GameEndToEndSupport.h"
 #include "InputScript.h"
+#include "ScratchSaveArea.h"
 
 namespace {
 
@@ -69,13 +70,20 @@ std::string WithoutLines(const std::string& log, const std::vector<std::string>&
     return kept;
 }
 
+::testing::AssertionResult ReadTheWholeRun(InputScript* script)
+{
+    if (!fs::exists(GAME_DATA_FILE))
+        return ::testing::AssertionFailure() << "the build packs game.dat beside the runner: " << GAME_DATA_FILE;
+    std::string error;
+    if (!InputScript_ConvertFile((fs::path(GAME_E2E_DIR) / "whole_run.input").string(), 0, script, &error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(GameEndToEnd, TheWholeGameIsPlayedFromRecordedInputTheSameWayEveryRun)
 {
-    ASSERT_TRUE(fs::exists(GAME_DATA_FILE)) << "the build packs game.dat beside the runner: " << GAME_DATA_FILE;
     InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript_ConvertFile((fs::path(GAME_E2E_DIR) / "whole_run.input").string(), 0, &script, &error))
-        << error;
+    ASSERT_TRUE(ReadTheWholeRun(&script));
 
     const RunRecord first = PlayTheWholeGame(script, {});
     EXPECT_EQ(first.firstRoom, int32_t(game::kRoomTitle)) << "the game begins on its title";
@@ -100,12 +108,19 @@ TEST(GameEndToEnd, TheWholeGameIsPlayedFromRecordedInputTheSameWayEveryRun)
     const RunRecord second = PlayTheWholeGame(script, {});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.log == first.log) << "the second run took another course";
+}
 
+// A test of its own so that it plays beside the runs with audio: the whole game is long.
+TEST(GameEndToEnd, TheWholeGameWithoutAudioLogsTheSameButItsSoundsAndGains)
+{
+    InputScript script;
+    ASSERT_TRUE(ReadTheWholeRun(&script));
     // Without audio the gain has no value: the screens change rooms all the same.
     const RunRecord silent = PlayTheWholeGame(script, {"-noaudio"});
     EXPECT_EQ(silent.exitCode, 0);
     EXPECT_EQ(CountLines(silent.log, " gain "), 0);
-    EXPECT_EQ(silent.log, WithoutLines(first.log, {" sound ", " gain "}));
+    const std::string golden = ReadWholeFile(fs::path(GAME_E2E_DIR) / "whole_expected.log", "(no golden log)");
+    EXPECT_EQ(silent.log, WithoutLines(golden, {" sound ", " gain "}));
 }
 
 } // namespace
