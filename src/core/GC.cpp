@@ -838,6 +838,17 @@ bool ReleaseDeferred(StepWork* work)
         if (release.flags & 1) lists.members.nodes.push_back(value);
         if (over(1)) return false;
     }
+    // Values of map slots, moved out when their object was freed: released as the nodes' are.
+    std::vector<RValue>& moved = lists.members.values;
+    while (!moved.empty()) {
+        RValue value = moved.back();
+        moved.pop_back();
+        if (value.Kind() == VALUE_ARRAY)
+            --value.AsArray()->m_refCount;
+        else
+            RValue_Free(&value);
+        if (over(1)) return false;
+    }
     while (!lists.blocks.empty()) {
         const GCValueBlock block = lists.blocks.back();
         lists.blocks.pop_back();
@@ -879,7 +890,7 @@ bool HasDeferred()
 {
     const GCDeferralLists& lists = GCThread_Deferral();
     return !lists.members.releases.empty() || !lists.blocks.empty() || !lists.arrays.empty() ||
-           !lists.members.nodes.empty();
+           !lists.members.nodes.empty() || !lists.members.values.empty();
 }
 
 int32_t NextTarget(Collector& c, int32_t target)

@@ -18,9 +18,10 @@
 #include "core/VariableNames.h"
 #include "core/WeakRef.h"
 
-// Members are separate pooled nodes rather than values stored in the map's entries: a member
+// Members are values that never move rather than values stored in the map's entries: a member
 // pointer handed to compiled code or to a caller stays valid while the map grows under a later
-// insertion, which entry storage could not promise.
+// insertion, which entry storage could not promise. The first members of a map live in its own
+// block (core/VariableMap.h), the rest in pooled 16-byte nodes.
 
 PTObjectBase* GlobalObject = nullptr;
 
@@ -28,9 +29,11 @@ namespace {
 
 ObjectModelHooks s_hooks;
 
-RValue* NewNode(uint32_t kind)
+// The value of a new member of id in the map: a slot of the map's block, else a pooled node.
+RValue* NewNode(VariableMap* map, int32_t id, uint32_t kind)
 {
-    RValue* node = ValueNodePool_Alloc();
+    RValue* node = VariableMap_TakeSlot(map, id);
+    if (!node) node = ValueNodePool_Alloc();
     node->SetRawPayload(0);
     node->flags = MEMBER_ATTRIBUTES_DEFAULT;
     node->kind = kind;
@@ -85,6 +88,12 @@ void ReleaseNodeValue(RValue* node)
     RValue_MakeUndefined(node);
 }
 
+// A released member's node goes back to the pool unless the map's block holds it.
+void RecycleNode(const VariableMap* map, RValue* node)
+{
+    if (!VariableMap_OwnsNode(map, node)) ValueNodePool_Recycle(node);
+}
+
 void MarkMembersOneLevel(PTObjectBase* object, uint32_t* bitmap, int32_t capacity)
 {
     auto markValue = [&](const RValue* value) {
@@ -118,9 +127,10 @@ PTObjectBase::~PTObjectBase()
     if (!GCThread_IsCurrent()) GC_ForgetObject(this);
     if (m_objectSlot >= 0) ReleaseObjectSlot(this);
     if (m_variables) {
-        VariableMap_ForEach(m_variables, [](int32_t, RValue* node) {
+        const VariableMap* map = m_variables;
+        VariableMap_ForEach(map, [map](int32_t, RValue* node) {
             ReleaseNodeValue(node);
-            ValueNodePool_Recycle(node);
+            RecycleNode(map, node);
         });
         VariableMap_Destroy(m_variables);
         m_variables = nullptr;
@@ -152,7 +162,7 @@ RValue* PTObjectBase::GetVariable(int32_t id)
     RValue* value = FindInMap(map, id);
     if (!value && m_prototype) value = FindInMap(m_prototype->m_variables, id);
     if (!value) {
-        value = NewNode(m_defaultKind);
+        value = NewNode(map, id, m_defaultKind);
         VariableMap_Insert(map, id, value);
     }
     if (RValue_IsAccessor(value)) {
@@ -168,7 +178,7 @@ RValue* PTObjectBase::GetOrCreateVariable(int32_t id)
 {
     VariableMap* map = EnsureMap(this);
     if (RValue* own = FindInMap(map, id)) return own;
-    RValue* node = NewNode(m_defaultKind);
+    RValue* node = NewNode(map, id, m_defaultKind);
     if (m_prototype)
         if (const RValue* inherited = FindInMap(m_prototype->m_variables, id)) RValue_CopyWithBarrier(node, inherited);
     VariableMap_Insert(map, id, node);
@@ -251,7 +261,7 @@ RValue* PTObjectBase::FindOrCreateVariable(int32_t id)
 {
     VariableMap* map = EnsureMap(this);
     if (RValue* value = FindInMap(map, id)) return value;
-    RValue* node = NewNode(m_defaultKind);
+    RValue* node = NewNode(map, id, m_defaultKind);
     VariableMap_Insert(map, id, node);
     return node;
 }
@@ -378,17 +388,27 @@ void PTObjectBase::FreeVariableStorage(bool keepSmallMap, DeferredFreeLists* def
             RValue* node = entry.node;
             entry = VariableMapEntry{};
             const RValueKind kind = node->Kind();
+            const bool inBlock = VariableMap_OwnsNode(map, node);
             if (deferLists && (kind == VALUE_STRING || kind == VALUE_ARRAY)) {
-                deferLists->releases.push_back({node, 1});
+                // A slot of the block is handed out again as soon as the object is: the main
+                // thread releases a copy of its value instead.
+                if (inBlock) {
+                    deferLists->values.push_back(*node);
+                    RValue_MakeUndefined(node);
+                } else {
+                    deferLists->releases.push_back({node, 1});
+                }
                 continue;
             }
             ReleaseNodeValue(node);
+            if (inBlock) continue;
             if (deferLists)
                 deferLists->nodes.push_back(node);
             else
                 ValueNodePool_Recycle(node);
         }
         map->count = 0;
+        VariableMap_ResetSlots(map);
         if (!keepSmallMap || map->capacity > VARIABLE_MAP_INITIAL_CAPACITY) {
             VariableMap_Destroy(map);
             m_variables = nullptr;

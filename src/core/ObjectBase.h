@@ -3,8 +3,9 @@
 //
 // Invariants:
 // - Members live either in the flat slot array (indexed by variable id or global slot, m_slotCount
-//   entries in use) or in the variable map, one pooled 16-byte node per member. A node never moves
-//   while the object lives, so a member pointer stays valid across map growth.
+//   entries in use) or in the variable map: the first few in slots of the map's own block, the
+//   rest one pooled 16-byte node each. A member's value never moves while the object lives, so a
+//   member pointer stays valid across map growth.
 // - Prototype lookup goes one level only: a member found neither in the object nor in its
 //   prototype's own map is absent, whatever the prototype's prototype holds.
 // - m_objectSlot is the object's index in the object table, or -1 while it is not registered;

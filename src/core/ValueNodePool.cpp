@@ -112,4 +112,6 @@ void DeferredFreeLists_Process(DeferredFreeLists* lists)
     lists->releases.clear();
     for (RValue* node : lists->nodes) ValueNodePool_Recycle(node);
     lists->nodes.clear();
+    for (RValue& value : lists->values) RValue_Free(&value);
+    lists->values.clear();
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-struct RValue;
+#include "core/RValue.h"
 
 // Sets up the pool; the first object construction calls it, later calls do nothing.
 void ValueNodePool_Init();
@@ -28,6 +28,7 @@ struct DeferredRelease {
 struct DeferredFreeLists {
     std::vector<DeferredRelease> releases; // strings and arrays: released on the main thread only
     std::vector<RValue*> nodes;            // already released, awaiting recycling
+    std::vector<RValue> values;            // strings and arrays moved out of map slots: released only
 };
 
 // Main thread: releases the deferred values and recycles every node; the lists end empty.

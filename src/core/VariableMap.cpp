@@ -1,5 +1,6 @@
 #include "core/VariableMap.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -44,11 +45,12 @@ bool Place(VariableMap* map, VariableMapEntry carried)
     }
 }
 
-void Grow(VariableMap* map)
+// Moves the entries into a new array of the capacity, in table order as growth always has.
+void Regrow(VariableMap* map, uint32_t capacity)
 {
     VariableMapEntry* old = map->entries;
     const uint32_t oldCapacity = map->capacity;
-    map->capacity = oldCapacity * 2;
+    map->capacity = capacity;
     map->mask = map->capacity - 1;
     map->entries = AllocEntries(map->capacity);
     for (uint32_t i = 0; i < oldCapacity; ++i)
@@ -65,22 +67,31 @@ uint32_t VariableMap_Threshold(uint32_t capacity)
     return uint32_t(float(capacity) * 0.6f);
 }
 
-VariableMap* VariableMap_Create()
-{
-    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap)));
-    VariableMap_Init(map, VARIABLE_MAP_INITIAL_CAPACITY);
-    return map;
-}
-
-void VariableMap_Init(VariableMap* map, uint32_t capacity)
+VariableMap* VariableMap_Create(uint32_t capacity, uint32_t slotRoom)
 {
     TWL_ASSERT(std::has_single_bit(capacity), "a map's capacity is a power of two");
+    slotRoom = std::max(slotRoom, VARIABLE_MAP_DEFAULT_SLOTS);
+    auto* map = static_cast<VariableMap*>(
+        MemoryManager_Alloc(sizeof(VariableMap) + size_t(slotRoom) * sizeof(VariableMapSlot)));
     map->capacity = capacity;
     map->count = 0;
     map->mask = capacity - 1;
     map->growThreshold = VariableMap_Threshold(capacity);
     map->entries = AllocEntries(capacity);
     map->deleteHook = nullptr;
+    map->slotRoom = slotRoom;
+    map->slotUsed = 0;
+    for (uint32_t k = 0; k < slotRoom; ++k) map->Slots()[k].id = VARIABLE_MAP_DEAD_SLOT;
+    return map;
+}
+
+void VariableMap_Reserve(VariableMap* map, uint32_t capacity)
+{
+    TWL_ASSERT(std::has_single_bit(capacity), "a map's capacity is a power of two");
+    if (map->capacity >= capacity) return;
+    // Its entries move: a map being marked a stretch at a time is finished first.
+    GCMark_NoteMapChange(map);
+    Regrow(map, capacity);
 }
 
 void VariableMap_Destroy(VariableMap* map)
@@ -94,7 +105,7 @@ void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)
 {
     TWL_ASSERT(node != nullptr, "every entry points at its member's node");
     GCMark_NoteMapChange(map);
-    if (map->count > map->growThreshold) Grow(map);
+    if (map->count > map->growThreshold) Regrow(map, map->capacity * 2);
     ++map->count;
     if (!Place(map, VariableMapEntry{node, uint32_t(id), VariableMap_Hash(id)})) --map->count;
 }

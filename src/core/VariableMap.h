@@ -9,12 +9,21 @@
 // stop as soon as it has probed further than the entry it looks at. The map grows only when
 // count already exceeds the threshold (capacity x 0.6 in single precision, truncated) at an
 // insertion; nodes never move, only the entries that point at them.
+//
+// A map carries room for a few members' values in its own block, right after its header: the
+// first members made in it live there, the rest in pooled nodes. A member read then costs the
+// object's line and the map block's, instead of the map, its entry array and a node far apart.
+// Every map has at least VARIABLE_MAP_DEFAULT_SLOTS slots. A slot whose id is not
+// VARIABLE_MAP_DEAD_SLOT holds a live member, and the map's entry of that id points at the slot's
+// value; slots not handed out yet are dead, so a slot below the minimum can be tried without
+// reading the header. Slots are handed out once per life of the map (a member removed leaves
+// its slot dead) and all come back when the owner releases every member.
 
+#include <climits>
 #include <cstdint>
 
 #include "core/ObjectBase.h"
-
-struct RValue;
+#include "core/RValue.h"
 
 struct VariableMapEntry {
     RValue* node;
@@ -25,6 +34,13 @@ struct VariableMapEntry {
 // Called with (the entry's node field, the entry) when an entry is overwritten.
 using VariableMapDeleteHook = void (*)(RValue** valueField, VariableMapEntry* entry);
 
+// A member's value in the map's own block, with the id it belongs to.
+struct VariableMapSlot {
+    RValue value;
+    int32_t id;
+    uint32_t spare;
+};
+
 struct VariableMap {
     uint32_t capacity;
     uint32_t count;
@@ -32,19 +48,49 @@ struct VariableMap {
     uint32_t growThreshold;
     VariableMapEntry* entries;
     VariableMapDeleteHook deleteHook;
+    uint32_t slotRoom; // slots in the block
+    uint32_t slotUsed; // slots handed out since the map was made or last emptied
+
+    // The slots follow the header in the same block.
+    VariableMapSlot* Slots() { return reinterpret_cast<VariableMapSlot*>(this + 1); }
+    const VariableMapSlot* Slots() const { return reinterpret_cast<const VariableMapSlot*>(this + 1); }
 };
 
 constexpr uint32_t VARIABLE_MAP_INITIAL_CAPACITY = 8;
+// The slots of a map made by a first member (the members a capacity-8 map holds before it grows),
+// and the fewest any map has.
+constexpr uint32_t VARIABLE_MAP_DEFAULT_SLOTS = 6;
+// The id of a dead slot: no member's (variable ids are never this low).
+constexpr int32_t VARIABLE_MAP_DEAD_SLOT = INT32_MIN;
 
 // The stored hash of a variable id: Hash_Int with the top bit cleared.
 constexpr uint32_t VariableMap_Hash(int32_t id);
 uint32_t VariableMap_Threshold(uint32_t capacity);
 
-// A new empty map of capacity 8; VariableMap_Destroy frees the map and its entry array (not the
-// nodes: the owner releases them first).
-VariableMap* VariableMap_Create();
-void VariableMap_Init(VariableMap* map, uint32_t capacity);
+// A new empty map of the capacity (a power of two) with room for slotRoom values in its block
+// (at least VARIABLE_MAP_DEFAULT_SLOTS);
+// VariableMap_Destroy frees the map, its slots and its entry array (not the pooled nodes: the
+// owner releases every member and recycles the pooled nodes first).
+VariableMap* VariableMap_Create(uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY,
+                                uint32_t slotRoom = VARIABLE_MAP_DEFAULT_SLOTS);
 void VariableMap_Destroy(VariableMap* map);
+// Grows the entry array to at least capacity (a power of two) in place: the entries keep their
+// order as a growth by insertion would leave it, and every node stays where it is.
+void VariableMap_Reserve(VariableMap* map, uint32_t capacity);
+
+// The value of a new member of id: a slot of the map's block while one is free, else null (the
+// caller takes a pooled node). The content is not set.
+inline RValue* VariableMap_TakeSlot(VariableMap* map, int32_t id);
+// Whether the node is a slot of the map's block (not a pooled node).
+inline bool VariableMap_OwnsNode(const VariableMap* map, const RValue* node);
+// The slot index of a node of the block, or -1 for a pooled node.
+inline int32_t VariableMap_SlotOf(const VariableMap* map, const RValue* node);
+// The member of id when it lies in slot hint, else null (then the map must be asked).
+inline RValue* VariableMap_FindInSlot(VariableMap* map, int32_t id, uint32_t hint);
+// A member leaves the map: its slot (if it had one) is not handed out again in this life.
+inline void VariableMap_ForgetNode(VariableMap* map, RValue* node);
+// Every member was released: all slots are free again.
+inline void VariableMap_ResetSlots(VariableMap* map);
 
 // The entry's node field for id, or null. Inline: compiled code's member reads probe here.
 inline RValue** VariableMap_Find(const VariableMap* map, int32_t id);
@@ -75,6 +121,43 @@ constexpr uint32_t VariableMap_Hash(int32_t id)
 inline uint32_t VariableMap_Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
 {
     return (map->capacity - (hash & map->mask) + index) & map->mask;
+}
+
+inline RValue* VariableMap_TakeSlot(VariableMap* map, int32_t id)
+{
+    if (map->slotUsed >= map->slotRoom) return nullptr;
+    VariableMapSlot& slot = map->Slots()[map->slotUsed++];
+    slot.id = id;
+    return &slot.value;
+}
+
+inline bool VariableMap_OwnsNode(const VariableMap* map, const RValue* node)
+{
+    const auto* slot = reinterpret_cast<const VariableMapSlot*>(node);
+    return slot >= map->Slots() && slot < map->Slots() + map->slotRoom;
+}
+
+inline int32_t VariableMap_SlotOf(const VariableMap* map, const RValue* node)
+{
+    return VariableMap_OwnsNode(map, node) ? int32_t(reinterpret_cast<const VariableMapSlot*>(node) - map->Slots()) : -1;
+}
+
+inline RValue* VariableMap_FindInSlot(VariableMap* map, int32_t id, uint32_t hint)
+{
+    if (hint >= VARIABLE_MAP_DEFAULT_SLOTS && hint >= map->slotRoom) return nullptr;
+    VariableMapSlot& slot = map->Slots()[hint];
+    return slot.id == id ? &slot.value : nullptr;
+}
+
+inline void VariableMap_ForgetNode(VariableMap* map, RValue* node)
+{
+    if (VariableMap_OwnsNode(map, node)) reinterpret_cast<VariableMapSlot*>(node)->id = VARIABLE_MAP_DEAD_SLOT;
+}
+
+inline void VariableMap_ResetSlots(VariableMap* map)
+{
+    for (uint32_t k = 0; k < map->slotUsed; ++k) map->Slots()[k].id = VARIABLE_MAP_DEAD_SLOT;
+    map->slotUsed = 0;
 }
 
 inline RValue** VariableMap_Find(const VariableMap* map, int32_t id)

@@ -196,8 +196,13 @@ void RemoveMapEntry(VariableMap* map, uint32_t index)
     }
     entries[index] = VariableMapEntry{nullptr, 0, 0};
     --map->count;
-    // A map with a removal callback hands the node to it; otherwise the map owned it.
-    if (!map->deleteHook) ValueNodePool_Recycle(node);
+    // A map with a removal callback hands the node to it; otherwise the map owned it (a slot of
+    // its block stays there, dead for the rest of the map's life).
+    if (map->deleteHook) return;
+    if (VariableMap_OwnsNode(map, node))
+        VariableMap_ForgetNode(map, node);
+    else
+        ValueNodePool_Recycle(node);
 }
 
 void RemoveMember(PTObjectBase* object, const char* name)

@@ -114,7 +114,7 @@ Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, in
     // A struct's own or inherited member that holds a compiled method is called where it lies:
     // the method object is read before the call and lives while script code runs.
     if (receiver && receiver->m_kind == OBJECT_KIND_STRUCT) {
-        if (const RValue* member = detail::StructMember(receiver, name.Id()))
+        if (const RValue* member = detail::StructMember(receiver, name))
             if (const CScriptRef* method = CompiledMethod(member))
                 return CallCompiledMethod(method, receiver, self, argc, args);
     }

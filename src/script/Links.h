@@ -43,12 +43,16 @@ public:
     LinkEntry* Link() const { return &m_link; }
     const Name* Next() const { return m_next; }
     void Forget() const { m_link.value = -1; }
+    // The map slot where a member of this name was last found (script/Variables.h): a guess that
+    // is checked before it is used, shared by every access of the name.
+    uint32_t& SlotHint() const { return m_slotHint; }
 
 private:
     int32_t Resolve() const;
 
     mutable LinkEntry m_link;
     const Name* m_next;
+    mutable uint32_t m_slotHint = 0;
 };
 
 // A function by name: a built-in ("draw_sprite", "@@NewTWLArray@@"), a script

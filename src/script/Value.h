@@ -28,6 +28,23 @@
 
 namespace twl {
 
+namespace detail {
+
+// A plain copy of a value field by field. Values are mostly made just before they are stored,
+// by makers that write the payload, the flags and the kind apart; one wide load of the three
+// would wait for those stores to leave the store buffer instead of taking them from it.
+inline void CopyFields(RValue* to, const RValue& from)
+{
+    to->v64 = from.v64;
+    uint32_t flags = from.flags;
+    // Kept a load of its own: merged with the kind's, it would span two stores.
+    asm("" : "+r"(flags));
+    to->flags = flags;
+    to->kind = from.kind;
+}
+
+} // namespace detail
+
 union ImmortalValue;
 
 class Value {
@@ -215,7 +232,8 @@ inline Value Value::Adopt(RValue* value)
 inline void Value::MoveTo(RValue* out)
 {
     RValue_Free(out);
-    *out = m_value;
+    // A result is mostly made just before it is handed on.
+    detail::CopyFields(out, m_value);
     RValue_MakeUnset(&m_value);
 }
 

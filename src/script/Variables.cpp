@@ -43,10 +43,11 @@ bool IsBuiltinId(int32_t id)
 
 // An instance's built-in variable, or the member in its own storage or its prototype's; false
 // when the read needs the general path (which then raises in the runtime's words).
-bool ReadInstance(PTObjectBase* instance, int32_t id, Value* result)
+bool ReadInstance(PTObjectBase* instance, const Name& name, Value* result)
 {
+    const int32_t id = name.Id();
     if (BuiltinVariable_IsInstance(id)) return GetBuiltinVariable(instance, id, ARRAY_INDEX_NONE, result->Raw());
-    const RValue* member = detail::StructMember(instance, id);
+    const RValue* member = detail::StructMember(instance, name);
     if (!member) return false;
     *result = Value::CopyOf(member);
     return true;
@@ -61,8 +62,9 @@ bool ManagedRuleApplies()
 
 // An instance's built-in variable through its setter, or its own member; false when the write
 // needs the general path.
-bool WriteInstance(PTObjectBase* instance, int32_t id, const Value& value)
+bool WriteInstance(PTObjectBase* instance, const Name& name, const Value& value)
 {
+    const int32_t id = name.Id();
     // A named member's id is never a built-in's: the table need not be asked.
     if (id < VARIABLE_ID_FIRST_NAMED && BuiltinVariable_IsInstance(id)) {
         if (!BuiltinVariable_Entry(id)->canSet || ManagedRuleApplies()) return false;
@@ -73,7 +75,7 @@ bool WriteInstance(PTObjectBase* instance, int32_t id, const Value& value)
         return true;
     }
     if (ManagedRuleApplies()) return false;
-    RValue* member = detail::OwnMember(instance, id);
+    RValue* member = detail::OwnMember(instance, name);
     if (!member || detail::IsAccessorMember(member)) return false;
     detail::StoreMember(instance, member, *value.Raw());
     return true;
@@ -107,6 +109,7 @@ Value ObjectOrNumber(Target target)
 struct MemberIdEntry {
     int32_t id;
     int32_t length;
+    uint32_t slotHint; // as a Name's (script/Links.h)
     char text[40];
 };
 constexpr size_t kMemberIdEntries = 128;
@@ -115,16 +118,23 @@ MemberIdEntry s_memberIds[kMemberIdEntries];
 // What NamedMemberId answers for a name no variable has (no struct can hold such a member).
 constexpr int32_t kNameNobodyUses = -2;
 
+// Where a name without a cache entry keeps its slot hint.
+uint32_t s_uncachedHint = 0;
+
 // The named id of the member a string names, kNameNobodyUses, or -1 when the general path must
-// decide (a built-in variable's name, a text too long to keep).
-int32_t NamedMemberId(const RValue* name)
+// decide (a built-in variable's name, a text too long to keep); hint becomes the name's slot hint.
+int32_t NamedMemberId(const RValue* name, uint32_t** hint)
 {
+    *hint = &s_uncachedHint;
     const RefString* holder = name->AsRefString();
     if (!holder || !holder->m_text) return -1;
     const int32_t length = holder->Length();
     if (length <= 0 || size_t(length) > sizeof(MemberIdEntry::text)) return -1;
     MemberIdEntry& entry = s_memberIds[ShortTextHash(holder->m_text, length) % kMemberIdEntries];
-    if (entry.length == length && std::memcmp(entry.text, holder->m_text, size_t(length)) == 0) return entry.id;
+    if (entry.length == length && std::memcmp(entry.text, holder->m_text, size_t(length)) == 0) {
+        *hint = &entry.slotHint;
+        return entry.id;
+    }
     // The lookups of the by-name built-ins, in their order.
     if (FindBuiltinVariable(holder->m_text) >= 0) return -1;
     const int32_t id = Code_Variable_Find(nullptr, holder->m_text);
@@ -133,23 +143,27 @@ int32_t NamedMemberId(const RValue* name)
     if (id < VARIABLE_ID_FIRST_NAMED) return -1;
     entry.id = id;
     entry.length = length;
+    entry.slotHint = 0;
     std::memcpy(entry.text, holder->m_text, size_t(length));
+    *hint = &entry.slotHint;
     return id;
 }
 
 // A plain struct (not the global object) and a string name: the cases the by-name fast paths
 // take; the member's id, kNameNobodyUses, or -1.
-int32_t StructMemberIdByName(PTObjectBase* object, const Value& name)
+int32_t StructMemberIdByName(PTObjectBase* object, const Value& name, uint32_t** hint)
 {
+    *hint = &s_uncachedHint;
     if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return -1;
     if (name.Raw()->Kind() != VALUE_STRING) return -1;
-    return NamedMemberId(name.Raw());
+    return NamedMemberId(name.Raw(), hint);
 }
 
 // Whether the struct or its prototype holds the member of id (an accessor or not).
-bool StructHolds(PTObjectBase* object, int32_t id)
+bool StructHolds(PTObjectBase* object, int32_t id, uint32_t& hint)
 {
-    return detail::OwnMember(object, id) || (object->m_prototype && detail::OwnMember(object->m_prototype, id));
+    return detail::OwnMember(object, id, hint) ||
+           (object->m_prototype && detail::OwnMember(object->m_prototype, id));
 }
 
 // A name the setters refuse ("@@..."), which the general path raises for.
@@ -203,7 +217,7 @@ Value detail::GetMember(Target target, const Name& name)
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_INSTANCE) {
         Value result;
-        if (ReadInstance(object, id, &result)) return result;
+        if (ReadInstance(object, name, &result)) return result;
     }
     // An instance named by reference, id or object index: the runtime's number path reads members
     // only, so its built-in variables (other.x of a found enemy) take the checked path, which
@@ -221,7 +235,7 @@ void detail::SetMember(Target target, const Name& name, const Value& value)
 {
     const int32_t id = name.Id();
     PTObjectBase* object = target.Object();
-    if (object && object->m_kind == OBJECT_KIND_INSTANCE && WriteInstance(object, id, value)) return;
+    if (object && object->m_kind == OBJECT_KIND_INSTANCE && WriteInstance(object, name, value)) return;
     // As in GetMember: an instance's built-in variables through their setters.
     if (!object && BuiltinVariable_IsInstance(id)) {
         RValue scratch;
@@ -238,7 +252,7 @@ Value Get(Target target, const Name& name, const Value& index)
     // general path decides everything else and raises its own errors.
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        const RValue* member = detail::StructMember(object, name.Id());
+        const RValue* member = detail::StructMember(object, name);
         if (member && member->Kind() == VALUE_ARRAY && member->AsArray()) {
             const RefDynamicArrayOfRValue* array = member->AsArray();
             const int32_t at = index.ToInt32();
@@ -300,12 +314,13 @@ void SetGlobal(const Name& name, const Value& index, const Value& value)
 Value GetByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();
-    const int32_t id = StructMemberIdByName(object, name);
+    uint32_t* hint = nullptr;
+    const int32_t id = StructMemberIdByName(object, name, &hint);
     if (id == kNameNobodyUses) return Undefined();
     if (id >= 0) {
-        if (const RValue* member = detail::StructMember(object, id))
+        if (const RValue* member = detail::StructMember(object, id, *hint))
             return member->Kind() == VALUE_UNSET ? Undefined() : Value::CopyOf(member);
-        if (!StructHolds(object, id)) return Undefined();
+        if (!StructHolds(object, id, *hint)) return Undefined();
     }
     return Call(kInstanceGet, CurrentSelf, nullptr, ObjectOrNumber(target), name);
 }
@@ -315,8 +330,9 @@ void SetByName(Target target, const Value& name, const Value& value)
     // A plain struct's member under a name that may be written is stored as Set stores it;
     // accessors and everything else take the general path.
     PTObjectBase* object = target.Object();
-    if (const int32_t id = StructMemberIdByName(object, name); id >= 0 && !IsInternalName(name)) {
-        RValue* member = detail::OwnMember(object, id);
+    uint32_t* hint = nullptr;
+    if (const int32_t id = StructMemberIdByName(object, name, &hint); id >= 0 && !IsInternalName(name)) {
+        RValue* member = detail::OwnMember(object, id, *hint);
         if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
         if (AddStructMember(object, id, value)) return;
     }
@@ -326,9 +342,10 @@ void SetByName(Target target, const Value& name, const Value& value)
 bool ExistsByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();
-    const int32_t id = StructMemberIdByName(object, name);
+    uint32_t* hint = nullptr;
+    const int32_t id = StructMemberIdByName(object, name, &hint);
     if (id == kNameNobodyUses) return false;
-    if (id >= 0) return StructHolds(object, id);
+    if (id >= 0) return StructHolds(object, id, *hint);
     return bool(Call(kInstanceExists, CurrentSelf, nullptr, ObjectOrNumber(target), name));
 }
 
@@ -345,13 +362,14 @@ void ReserveMembers(Target target, int32_t count)
     uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY;
     while (VariableMap_Threshold(capacity) + 1 < uint32_t(count)) capacity *= 2;
     VariableMap* old = object->m_variables;
-    if (old && old->capacity >= capacity) return;
-    auto* map = static_cast<VariableMap*>(MemoryManager_Alloc(sizeof(VariableMap)));
-    VariableMap_Init(map, capacity);
+    // The members there stay where they are (members read before keep pointing at their values):
+    // only the entries grow.
+    if (old && old->count > 0) return VariableMap_Reserve(old, capacity);
+    if (old && old->capacity >= capacity && old->slotRoom >= uint32_t(count)) return;
+    // An empty map is made anew with a slot of its block for every member to come.
+    VariableMap* map = VariableMap_Create(capacity, uint32_t(count));
     if (old) {
         map->deleteHook = old->deleteHook;
-        // The nodes stay where they are: members read before keep pointing at their values.
-        VariableMap_ForEach(old, [map](int32_t id, RValue* node) { VariableMap_Insert(map, id, node); });
         VariableMap_Destroy(old);
     }
     object->m_variables = map;

@@ -5,7 +5,9 @@
 // holds.
 //
 // A read or write of a whole member of a struct goes straight to the member's slot: the kind
-// test, the map probe and the copy are inline, a read pushes nothing on the collector's parent
+// test, the map probe and the copy are inline; the probe is skipped when the member lies in the
+// map slot where a member of that name was last found (structs made by one constructor hold
+// their members in the same slots), a read pushes nothing on the collector's parent
 // stack, and a write puts the write barrier (from the struct) on what it stores. An instance's
 // built-in variables that are one float field (x, speed, image_index, ...) are read inline from
 // the field, its named members inline from their slot; its other built-in variables (alarm,
@@ -83,6 +85,25 @@ inline RValue* OwnMember(PTObjectBase* object, int32_t id)
     return node ? *node : nullptr;
 }
 
+// The same through a slot hint: the map slot where the member was last found is looked at
+// first, and the hint follows the member when it lies in another slot.
+inline RValue* OwnMember(PTObjectBase* object, int32_t id, uint32_t& hint)
+{
+    if (object->m_slots && id >= 0 && id < object->m_slotCount) return &object->m_slots[id];
+    VariableMap* map = object->m_variables;
+    if (!map) return nullptr;
+    if (RValue* member = VariableMap_FindInSlot(map, id, hint)) return member;
+    RValue** node = VariableMap_Find(map, id);
+    if (!node) return nullptr;
+    if (const int32_t slot = VariableMap_SlotOf(map, *node); slot >= 0) hint = uint32_t(slot);
+    return *node;
+}
+
+inline RValue* OwnMember(PTObjectBase* object, const Name& name)
+{
+    return OwnMember(object, name.Id(), name.SlotHint());
+}
+
 // A member holding an accessor object ("Property"): reads and writes of it run the accessor.
 inline bool IsAccessorMember(const RValue* member)
 {
@@ -91,17 +112,23 @@ inline bool IsAccessorMember(const RValue* member)
 
 // The member a read of a struct finds without the general path: its own, else its
 // prototype's; null when the read needs the general path.
-inline const RValue* StructMember(PTObjectBase* object, int32_t id)
+inline const RValue* StructMember(PTObjectBase* object, int32_t id, uint32_t& hint)
 {
-    const RValue* member = OwnMember(object, id);
+    const RValue* member = OwnMember(object, id, hint);
     if (!member && object->m_prototype) member = OwnMember(object->m_prototype, id);
     return member && !IsAccessorMember(member) ? member : nullptr;
 }
 
-// A plain copy of a value field by field. Values are mostly made just before they are stored,
-// by makers that write the payload, the flags and the kind apart; one wide load of the three
-// would wait for those stores to leave the store buffer instead of taking them from it.
-void CopyFields(RValue* to, const RValue& from);
+inline const RValue* StructMember(PTObjectBase* object, const Name& name)
+{
+    return StructMember(object, name.Id(), name.SlotHint());
+}
+
+inline const RValue* StructMember(PTObjectBase* object, int32_t id)
+{
+    uint32_t hint = 0;
+    return StructMember(object, id, hint);
+}
 
 // Stores value into the member of object, as the runtime's whole-member store does (flags
 // included), with the write barrier from object; what the member held is released.
@@ -129,7 +156,7 @@ inline Value Get(Target target, const Name& name)
 {
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        if (const RValue* member = detail::StructMember(object, name.Id())) return Value::CopyOf(member);
+        if (const RValue* member = detail::StructMember(object, name)) return Value::CopyOf(member);
     } else if (object && object->m_kind == OBJECT_KIND_INSTANCE) {
         const int32_t id = name.Id();
         // A built-in variable that is one float field of the instance (x, speed, image_index,
@@ -137,7 +164,7 @@ inline Value Get(Target target, const Name& name)
         if (const uint16_t field = BuiltinVariable_FloatField(id))
             return Real(double(*reinterpret_cast<const float*>(reinterpret_cast<const char*>(object) + field)));
         if (id >= VARIABLE_ID_FIRST_NAMED) {
-            if (const RValue* member = detail::StructMember(object, id)) return Value::CopyOf(member);
+            if (const RValue* member = detail::StructMember(object, id, name.SlotHint())) return Value::CopyOf(member);
         }
     }
     return detail::GetMember(target, name);
@@ -147,20 +174,10 @@ inline void Set(Target target, const Name& name, const Value& value)
 {
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        RValue* member = detail::OwnMember(object, name.Id());
+        RValue* member = detail::OwnMember(object, name);
         if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
     }
     detail::SetMember(target, name, value);
-}
-
-inline void detail::CopyFields(RValue* to, const RValue& from)
-{
-    to->v64 = from.v64;
-    uint32_t flags = from.flags;
-    // Kept a load of its own: merged with the kind's, it would span two stores.
-    asm("" : "+r"(flags));
-    to->flags = flags;
-    to->kind = from.kind;
 }
 
 inline void detail::StoreMember(PTObjectBase* object, RValue* member, const RValue& value)
