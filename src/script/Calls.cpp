@@ -31,12 +31,21 @@ CompiledFunction ScriptFunction(int32_t id)
     return Script_Exists(script) && hooks.function ? hooks.function(script) : nullptr;
 }
 
+// The start of the line of a method's compiled entry (the third field after the collected
+// object's own), which its bound self follows.
+constexpr size_t kMethodCallFieldsOffset = (sizeof(PTObjectBase) + 2 * sizeof(void*)) & ~size_t(63);
+
 // The method a value holds when calling it means calling a compiled function, or null.
 const CScriptRef* CompiledMethod(const RValue* callee)
 {
     if (callee->Kind() != VALUE_OBJECT) return nullptr;
     const PTObjectBase* object = callee->AsObject();
-    if (!object || object->m_kind != OBJECT_KIND_SCRIPTREF) return nullptr;
+    if (!object) return nullptr;
+    // A method's entry and bound self lie lines after its kind: both are asked for at once, so
+    // that a method not in the cache costs one wait, not two (a prefetch never faults, whatever
+    // the object turns out to be).
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + kMethodCallFieldsOffset);
+    if (object->m_kind != OBJECT_KIND_SCRIPTREF) return nullptr;
     const auto* method = static_cast<const CScriptRef*>(object);
     return method->m_callCompiled ? method : nullptr;
 }

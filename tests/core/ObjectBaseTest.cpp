@@ -270,7 +270,9 @@ TEST_F(ObjectBaseTest, FreeingMembersRecyclesNodesAndKeepsOnlySmallMaps)
         for (int i = 0; i < c.members; ++i) object->AddString(("free" + std::to_string(i)).c_str(), "text", 7);
         const uint32_t recycledBefore = ValueNodePool_RecycleCount();
         object->FreeVariableStorage(c.keepSmallMap, nullptr);
-        EXPECT_EQ(ValueNodePool_RecycleCount(), recycledBefore + uint32_t(c.members));
+        // The first members live in the map's own slots, which go with the map, not to the pool.
+        const int pooled = std::max(0, c.members - int(VARIABLE_MAP_DEFAULT_SLOTS));
+        EXPECT_EQ(ValueNodePool_RecycleCount(), recycledBefore + uint32_t(pooled));
         EXPECT_EQ(object->m_slots, nullptr);
         EXPECT_EQ(object->m_slotCount, 0);
         EXPECT_EQ(object->m_slotCapacity, 0u);
@@ -287,6 +289,8 @@ TEST_F(ObjectBaseTest, TheCollectorThreadDefersStringsAndArrays)
     PTObjectBase object;
     TestArrays arrays;
     TestValue array = arrays.Make({});
+    // The map's own slots are taken first, so the members below get pooled nodes.
+    for (uint32_t i = 0; i < VARIABLE_MAP_DEFAULT_SLOTS; ++i) object.AddReal(("inSlot" + std::to_string(i)).c_str(), 1, 7);
     object.AddString("deferredText", "t", 7);
     object.AddValue("deferredArray", array.get(), 7);
     object.AddReal("releasedAtOnce", 1, 7);
@@ -300,6 +304,55 @@ TEST_F(ObjectBaseTest, TheCollectorThreadDefersStringsAndArrays)
     EXPECT_EQ(array.get()->pArray->m_refCount, 1);
     EXPECT_EQ(ValueNodePool_RecycleCount(), recycledBefore + 3);
     EXPECT_TRUE(lists.releases.empty() && lists.nodes.empty());
+}
+
+TEST_F(ObjectBaseTest, TheCollectorThreadMovesStringsAndArraysOutOfMapSlots)
+{
+    // A slot is handed out again as soon as its object is, so what the main thread releases later
+    // is a copy of the value, never the slot.
+    PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    TestArrays arrays;
+    TestValue array = arrays.Make({});
+    RValue text;
+    RValue_MakeString(&text, "a text long enough to live in a block of its own");
+    object->AddValue("slotText", &text, 7);
+    object->AddValue("slotArray", array.get(), 7);
+    object->AddReal("slotReal", 1, 7);
+    RValue* slot = object->FindValueByName("slotText");
+    ASSERT_TRUE(VariableMap_OwnsNode(object->m_variables, slot));
+    const RefString* holder = text.AsRefString();
+    EXPECT_EQ(holder->m_refCount, 2);
+    DeferredFreeLists lists;
+    object->FreeVariableStorage(true, &lists);
+    EXPECT_TRUE(lists.releases.empty() && lists.nodes.empty());
+    ASSERT_EQ(lists.values.size(), 2u);
+    EXPECT_EQ(holder->m_refCount, 2);
+    EXPECT_EQ(array.get()->pArray->m_refCount, 2) << "released on the main thread, not yet";
+    ASSERT_NE(object->m_variables, nullptr);
+    object->AddReal("nextLife", 5, 7);
+    EXPECT_EQ(object->FindValueByName("nextLife"), slot) << "the slot serves the object's next life at once";
+    DeferredFreeLists_Process(&lists);
+    EXPECT_EQ(holder->m_refCount, 1);
+    EXPECT_EQ(array.get()->pArray->m_refCount, 1);
+    EXPECT_EQ(object->FindValueByName("nextLife")->val, 5);
+    EXPECT_TRUE(lists.values.empty());
+    RValue_Free(&text);
+}
+
+TEST_F(ObjectBaseTest, MembersFillTheMapSlotsFirstThenPooledNodes)
+{
+    PTObjectBase object;
+    std::vector<RValue*> members;
+    for (int i = 0; i < 12; ++i) members.push_back(object.FindOrCreateVariable(Id(("slotted" + std::to_string(i)).c_str())));
+    const VariableMap* map = object.m_variables;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(VariableMap_SlotOf(map, members[size_t(i)]), i < int(VARIABLE_MAP_DEFAULT_SLOTS) ? i : -1);
+        EXPECT_EQ(object.FindVariable(Id(("slotted" + std::to_string(i)).c_str())), members[size_t(i)]);
+    }
+    EXPECT_EQ(VariableMap_FindInSlot(object.m_variables, Id("slotted2"), 2), members[2]);
+    EXPECT_EQ(VariableMap_FindInSlot(object.m_variables, Id("slotted2"), 3), nullptr) << "a wrong hint finds nothing";
+    EXPECT_EQ(VariableMap_FindInSlot(object.m_variables, Id("slotted2"), 4000), nullptr) << "past the block";
 }
 
 TEST_F(ObjectBaseTest, ClassNameIsSetOnce)

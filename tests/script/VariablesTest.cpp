@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "KitTestSupport.h"
 #include "core/Array.h"
 #include "core/GC.h"
 #include "core/VariableAccess.h"
+#include "core/VariableMap.h"
 
 using namespace twl;
 using namespace kit_tests;
@@ -258,4 +261,71 @@ TEST_F(KitVariables, MethodOfAFunctionLinkCallsTheBuiltin)
     const Value width = Method(f_test_lane_width);
     EXPECT_STREQ(width.KindName(), "method");
     EXPECT_TRUE(CallMethod(width, nullptr, nullptr, Real(4)) == Real(8));
+}
+
+namespace {
+
+TWL_FUNCTION(variable_struct_remove);
+
+} // namespace
+
+TEST_F(KitVariables, AMemberIsFoundWhereverItsStructKeepsIt)
+{
+    // One name, shared by every access, meets structs that keep it in different slots.
+    PTObjectBase* first = NewStruct();
+    Set(first, n_speed, Real(1));
+    Set(first, n_spare, Real(2));
+    PTObjectBase* second = NewStruct();
+    Set(second, n_spare, Real(3));
+    Set(second, n_lanes, Real(4));
+    Set(second, n_speed, Real(5));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(Get(first, n_speed) == Real(1 + 10 * round));
+        EXPECT_TRUE(Get(second, n_speed) == Real(5 + 10 * round));
+        EXPECT_TRUE(GetByName(first, "speed"_s) == Get(first, n_speed));
+        EXPECT_TRUE(GetByName(second, "speed"_s) == Get(second, n_speed));
+        Set(first, n_speed, Get(first, n_speed) + Real(10));
+        SetByName(second, "speed"_s, Get(second, n_speed) + Real(10));
+    }
+    EXPECT_TRUE(Get(first, n_spare) == Real(2));
+    EXPECT_TRUE(Get(second, n_spare) == Real(3));
+}
+
+TEST_F(KitVariables, ARemovedMemberIsGoneAndComesBackAsANewOne)
+{
+    PTObjectBase* lane = NewStruct();
+    Set(lane, n_speed, Real(1));
+    Set(lane, n_spare, Real(2));
+    EXPECT_TRUE(Get(lane, n_spare) == Real(2));
+    EXPECT_TRUE(GetByName(lane, "spare"_s) == Real(2));
+    twl::Call(f_variable_struct_remove, nullptr, nullptr, Object(lane), "spare"_s);
+    EXPECT_FALSE(ExistsByName(lane, "spare"_s));
+    EXPECT_TRUE(GetByName(lane, "spare"_s).IsUndefined());
+    EXPECT_EQ(RaisedText([&] { (void)Get(lane, n_spare); }).empty(), false) << "a read of the removed member raises";
+    Set(lane, n_spare, Real(7));
+    EXPECT_TRUE(Get(lane, n_spare) == Real(7));
+    EXPECT_TRUE(GetByName(lane, "spare"_s) == Real(7));
+    EXPECT_TRUE(Get(lane, n_speed) == Real(1));
+}
+
+TEST_F(KitVariables, ReservingRoomKeepsMembersWhereTheyAreAndSlotsTheMembersToCome)
+{
+    PTObjectBase* held = NewStruct();
+    Set(held, n_speed, Real(1));
+    Set(held, n_spare, Real(2));
+    const RValue* speed = held->FindVariable(n_speed.Id());
+    ReserveMembers(held, 40);
+    EXPECT_GE(held->m_variables->capacity, 64u);
+    EXPECT_EQ(held->FindVariable(n_speed.Id()), speed) << "members read before keep pointing at their values";
+    EXPECT_TRUE(Get(held, n_spare) == Real(2));
+
+    PTObjectBase* fresh = NewStruct();
+    ReserveMembers(fresh, 40);
+    for (int i = 0; i < 40; ++i) SetByName(fresh, String(("reserved" + std::to_string(i)).c_str()), Real(i));
+    int slotted = 0;
+    VariableMap_ForEach(fresh->m_variables,
+                        [&](int32_t, RValue* node) { slotted += VariableMap_SlotOf(fresh->m_variables, node) >= 0; });
+    EXPECT_EQ(slotted, 40) << "every member the room was made for lives in the map's block";
+    EXPECT_TRUE(GetByName(fresh, "reserved39"_s) == Real(39));
 }
