@@ -69,10 +69,16 @@ uint32_t VariableMap_Threshold(uint32_t capacity)
 
 VariableMap* VariableMap_Create(uint32_t capacity, uint32_t slotRoom)
 {
-    TWL_ASSERT(std::has_single_bit(capacity), "a map's capacity is a power of two");
     slotRoom = std::max(slotRoom, VARIABLE_MAP_DEFAULT_SLOTS);
     auto* map = static_cast<VariableMap*>(
         MemoryManager_Alloc(sizeof(VariableMap) + size_t(slotRoom) * sizeof(VariableMapSlot)));
+    VariableMap_Init(map, capacity, slotRoom);
+    return map;
+}
+
+void VariableMap_Init(VariableMap* map, uint32_t capacity, uint32_t slotRoom)
+{
+    TWL_ASSERT(std::has_single_bit(capacity), "a map's capacity is a power of two");
     map->capacity = capacity;
     map->count = 0;
     map->mask = capacity - 1;
@@ -82,7 +88,6 @@ VariableMap* VariableMap_Create(uint32_t capacity, uint32_t slotRoom)
     map->slotRoom = slotRoom;
     map->slotUsed = 0;
     for (uint32_t k = 0; k < slotRoom; ++k) map->Slots()[k].id = VARIABLE_MAP_DEAD_SLOT;
-    return map;
 }
 
 void VariableMap_Reserve(VariableMap* map, uint32_t capacity)

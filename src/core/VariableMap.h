@@ -73,6 +73,8 @@ uint32_t VariableMap_Threshold(uint32_t capacity);
 // owner releases every member and recycles the pooled nodes first).
 VariableMap* VariableMap_Create(uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY,
                                 uint32_t slotRoom = VARIABLE_MAP_DEFAULT_SLOTS);
+// Sets up a map header whose block has room for slotRoom slots after it.
+void VariableMap_Init(VariableMap* map, uint32_t capacity, uint32_t slotRoom);
 void VariableMap_Destroy(VariableMap* map);
 // Grows the entry array to at least capacity (a power of two) in place: the entries keep their
 // order as a growth by insertion would leave it, and every node stays where it is.
@@ -139,7 +141,8 @@ inline bool VariableMap_OwnsNode(const VariableMap* map, const RValue* node)
 
 inline int32_t VariableMap_SlotOf(const VariableMap* map, const RValue* node)
 {
-    return VariableMap_OwnsNode(map, node) ? int32_t(reinterpret_cast<const VariableMapSlot*>(node) - map->Slots()) : -1;
+    return VariableMap_OwnsNode(map, node) ? int32_t(reinterpret_cast<const VariableMapSlot*>(node) - map->Slots())
+                                           : -1;
 }
 
 inline RValue* VariableMap_FindInSlot(VariableMap* map, int32_t id, uint32_t hint)

@@ -7,7 +7,8 @@
 //
 // variable_struct_remove takes the entry out of the member map with backward-shift deletion
 // (the map probes Robin Hood style, so every later entry of the run moves back one slot) and
-// gives the member's node back to the node pool once its value is released.
+// gives the member's node back to the node pool once its value is released (a slot of the map's own
+// block stays with the map).
 
 
 #include "core/Array.h"

@@ -162,8 +162,7 @@ int32_t StructMemberIdByName(PTObjectBase* object, const Value& name, uint32_t**
 // Whether the struct or its prototype holds the member of id (an accessor or not).
 bool StructHolds(PTObjectBase* object, int32_t id, uint32_t& hint)
 {
-    return detail::OwnMember(object, id, hint) ||
-           (object->m_prototype && detail::OwnMember(object->m_prototype, id));
+    return detail::OwnMember(object, id, hint) || (object->m_prototype && detail::OwnMember(object->m_prototype, id));
 }
 
 // A name the setters refuse ("@@..."), which the general path raises for.

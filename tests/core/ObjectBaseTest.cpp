@@ -290,7 +290,8 @@ TEST_F(ObjectBaseTest, TheCollectorThreadDefersStringsAndArrays)
     TestArrays arrays;
     TestValue array = arrays.Make({});
     // The map's own slots are taken first, so the members below get pooled nodes.
-    for (uint32_t i = 0; i < VARIABLE_MAP_DEFAULT_SLOTS; ++i) object.AddReal(("inSlot" + std::to_string(i)).c_str(), 1, 7);
+    for (uint32_t i = 0; i < VARIABLE_MAP_DEFAULT_SLOTS; ++i)
+        object.AddReal(("inSlot" + std::to_string(i)).c_str(), 1, 7);
     object.AddString("deferredText", "t", 7);
     object.AddValue("deferredArray", array.get(), 7);
     object.AddReal("releasedAtOnce", 1, 7);
@@ -343,7 +344,8 @@ TEST_F(ObjectBaseTest, MembersFillTheMapSlotsFirstThenPooledNodes)
 {
     PTObjectBase object;
     std::vector<RValue*> members;
-    for (int i = 0; i < 12; ++i) members.push_back(object.FindOrCreateVariable(Id(("slotted" + std::to_string(i)).c_str())));
+    for (int i = 0; i < 12; ++i)
+        members.push_back(object.FindOrCreateVariable(Id(("slotted" + std::to_string(i)).c_str())));
     const VariableMap* map = object.m_variables;
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);

@@ -172,3 +172,50 @@ TEST_F(MapFixture, InsertingAPresentIdReplacesItsNodeAndTellsTheHook)
     EXPECT_EQ(*VariableMap_Find(m_map, 100000), second);
     EXPECT_EQ(g_hookSaw, std::vector<RValue*>{first});
 }
+
+TEST_F(MapFixture, ReservingRoomRegrowsInPlaceAsAMapMadeLargerWouldHoldTheEntries)
+{
+    // Ids whose homes collide in a table of 8 and spread out in one of 32.
+    const std::vector<int32_t> ids = {100000, 100008, 100001, 100016, 100002};
+    for (int32_t id : ids) VariableMap_Insert(m_map, id, Node(id));
+    const std::vector<int32_t> before = TableOrder();
+    std::vector<RValue*> nodes;
+    for (int32_t id : ids) nodes.push_back(*VariableMap_Find(m_map, id));
+    VariableMap* header = m_map;
+    VariableMap_Reserve(m_map, 32);
+    EXPECT_EQ(m_map, header) << "the header and its slots stay where they are";
+    EXPECT_EQ(m_map->capacity, 32u);
+    EXPECT_EQ(m_map->count, uint32_t(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(*VariableMap_Find(m_map, ids[i]), nodes[i]) << ids[i];
+
+    // What a new map of that size gets from the old entries in their table order.
+    VariableMap* made = VariableMap_Create(32);
+    for (int32_t id : before) VariableMap_Insert(made, id, *VariableMap_Find(m_map, id));
+    std::vector<int32_t> expected;
+    VariableMap_ForEach(made, [&](int32_t id, RValue*) { expected.push_back(id); });
+    EXPECT_EQ(TableOrder(), expected);
+    VariableMap_Reserve(m_map, 16);
+    EXPECT_EQ(m_map->capacity, 32u) << "a map never shrinks";
+    VariableMap_Destroy(made);
+}
+
+TEST_F(MapFixture, SlotsAreDeadUntilHandedOutAndAfterTheirMemberLeaves)
+{
+    EXPECT_GE(m_map->slotRoom, VARIABLE_MAP_DEFAULT_SLOTS);
+    for (uint32_t k = 0; k < m_map->slotRoom; ++k) EXPECT_EQ(m_map->Slots()[k].id, VARIABLE_MAP_DEAD_SLOT) << k;
+    RValue* taken = VariableMap_TakeSlot(m_map, 100005);
+    ASSERT_NE(taken, nullptr);
+    RValue_MakeReal(taken, 5);
+    VariableMap_Insert(m_map, 100005, taken);
+    EXPECT_EQ(VariableMap_FindInSlot(m_map, 100005, 0), taken);
+    EXPECT_EQ(VariableMap_FindInSlot(m_map, 100005, 1), nullptr);
+    VariableMap_ForgetNode(m_map, taken);
+    EXPECT_EQ(VariableMap_FindInSlot(m_map, 100005, 0), nullptr);
+    EXPECT_TRUE(VariableMap_OwnsNode(m_map, taken));
+    VariableMap_ForgetNode(m_map, Node(1)); // a node of its own is not the map's: nothing happens
+    while (VariableMap_TakeSlot(m_map, 100006)) {}
+    EXPECT_EQ(m_map->slotUsed, m_map->slotRoom) << "no slot past the block";
+    VariableMap_ResetSlots(m_map);
+    EXPECT_EQ(VariableMap_FindInSlot(m_map, 100006, 1), nullptr) << "emptied slots find nothing";
+    EXPECT_EQ(VariableMap_TakeSlot(m_map, 100007), taken) << "the first slot is handed out again";
+}
