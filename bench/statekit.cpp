@@ -172,7 +172,10 @@ void BM_StateKitStep(benchmark::State& state)
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["steps_of_one"] = walkers.FirstSteps();
 }
-BENCHMARK(BM_StateKitStep)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Every machine changes state at least twice in a run: at 10,000 machines the time alone would
+// end it after a handful of frames, before any machine left its first state.
+BENCHMARK(BM_StateKitStep)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateKitStep)->Arg(10000)->Iterations(3 * kChangeEvery)->Unit(benchmark::kMicrosecond);
 
 void BM_NewStateKitAndThreeStates(benchmark::State& state)
 {
