@@ -199,11 +199,8 @@ void RemoveMapEntry(VariableMap* map, uint32_t index)
     --map->count;
     // A map with a removal callback hands the node to it; otherwise the map owned it (a slot of
     // its block stays there, dead for the rest of the map's life).
-    if (map->deleteHook) return;
-    if (VariableMap_OwnsNode(map, node))
-        VariableMap_ForgetNode(map, node);
-    else
-        ValueNodePool_Recycle(node);
+    VariableMap_ForgetNode(map, node);
+    if (!map->deleteHook && !VariableMap_OwnsNode(map, node)) ValueNodePool_Recycle(node);
 }
 
 void RemoveMember(PTObjectBase* object, const char* name)
