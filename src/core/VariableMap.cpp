@@ -70,8 +70,10 @@ uint32_t VariableMap_Threshold(uint32_t capacity)
 VariableMap* VariableMap_Create(uint32_t capacity, uint32_t slotRoom)
 {
     slotRoom = std::max(slotRoom, VARIABLE_MAP_DEFAULT_SLOTS);
+    // Not cleared: Init sets every header field and slot id, and a slot's value is set when it is
+    // handed out.
     auto* map = static_cast<VariableMap*>(
-        MemoryManager_Alloc(sizeof(VariableMap) + size_t(slotRoom) * sizeof(VariableMapSlot)));
+        MemoryManager_AllocNoClear(sizeof(VariableMap) + size_t(slotRoom) * sizeof(VariableMapSlot)));
     VariableMap_Init(map, capacity, slotRoom);
     return map;
 }
