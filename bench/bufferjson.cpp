@@ -1,5 +1,8 @@
 // Throughput of buffer element writes and reads (u8 on the fixed and fast kinds, f32), and of
 // the JSON parser and serialiser on a 1 MB document, beside nlohmann-json parsing the same text.
+// The u8 writes run beside their floor, a plain loop storing one converted real a byte, and
+// beside the call a compiled script makes (the buffer's index, the type and the value as script
+// values, through the direct entry).
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +13,15 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "lib/Buffer.h"
+#include "lib/BufferTable.h"
 #include "lib/JsonObject.h"
 #include "lib/JsonTokener.h"
+#include "script/BufferDirect.h"
 
 namespace {
 
@@ -32,9 +39,12 @@ std::unique_ptr<Buffer_Standard> MakeBuffer(int32_t kind)
     return std::make_unique<Buffer_Standard>(kBufferBytes, kind, 1);
 }
 
-void BM_BufferWriteU8(benchmark::State& state)
+// The buffer made where the loop is, as the file layer and saved games make theirs, so the
+// compiler sees its class.
+template <class BufferClass>
+void WriteU8Loop(benchmark::State& state, int32_t kind)
 {
-    auto buffer = MakeBuffer(int32_t(state.range(0)));
+    auto buffer = std::make_unique<BufferClass>(kBufferBytes, kind, 1);
     RValue value;
     RValue_MakeReal(&value, 7);
     for (auto _ : state) {
@@ -44,7 +54,48 @@ void BM_BufferWriteU8(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kBufferBytes);
 }
+
+void BM_BufferWriteU8(benchmark::State& state)
+{
+    if (state.range(0) == BUFFER_FAST)
+        WriteU8Loop<Buffer_Fast>(state, BUFFER_FAST);
+    else
+        WriteU8Loop<Buffer_Standard>(state, int32_t(state.range(0)));
+}
 BENCHMARK(BM_BufferWriteU8)->Arg(BUFFER_FIXED)->Arg(BUFFER_FAST);
+
+// The floor of the row above: the converted real stored a byte at a time (read through volatile
+// so the loop is neither hoisted nor vectorised away).
+void BM_StoreU8(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(kBufferBytes);
+    volatile double seven = 7;
+    for (auto _ : state) {
+        uint8_t* p = bytes.data();
+        for (int32_t i = 0; i < kBufferBytes; ++i) p[i] = uint8_t(seven);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kBufferBytes);
+}
+BENCHMARK(BM_StoreU8);
+
+// buffer_write(buffer, buffer_u8, value) as a compiled script calls it, the value a real (arg 0)
+// or an integer (arg 1, what integer arithmetic in a script gives).
+void BM_BufferWriteU8Script(benchmark::State& state)
+{
+    BufferDirect_Hooks().write = BufferWrite_Fast;
+    const twl::Value buffer = twl::Real(CreateBuffer(kBufferBytes, BUFFER_FIXED, 1));
+    const twl::Value type = twl::Real(BUFFER_U8);
+    const twl::Value value = state.range(0) == 0 ? twl::Real(7) : twl::Int64(7);
+    for (auto _ : state) {
+        GetIBuffer(buffer.ToInt32())->Seek(0, 0);
+        for (int32_t i = 0; i < kBufferBytes; ++i) twl::BufferWrite_Fast(buffer, type, value);
+        benchmark::DoNotOptimize(GetIBuffer(buffer.ToInt32())->m_data);
+    }
+    BufferTable_Free(buffer.ToInt32());
+    state.SetBytesProcessed(state.iterations() * kBufferBytes);
+}
+BENCHMARK(BM_BufferWriteU8Script)->Arg(0)->Arg(1);
 
 void BM_BufferReadU8(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/Convert.h"
 #include "core/RValue.h"
 
 // Every kind but a real, and every error, for the getters whose real case is inline below (most
@@ -29,18 +30,12 @@ inline float PTGetFloat(const RValue* args, int index)
     return value.Kind() == VALUE_REAL ? float(value.AsReal()) : ArgumentGetters_OtherFloat(args, index);
 }
 
-// Whether a real truncates toward zero into the int32 range (false for NaN).
-inline bool RealTruncatesToInt32(double real)
-{
-    return real > -2147483649.0 && real < 2147483648.0;
-}
-
-// A real inside the int32 range truncates toward zero; anything else (NaN, larger reals) takes
-// the general path, which keeps the low 32 bits of its 64-bit truncation.
+// The low 32 bits of a real's 64-bit truncation (NaN and reals past the int64 range give 0), as
+// the general path gives for every kind.
 inline int32_t PTGetInt32(const RValue* args, int index)
 {
     const RValue& value = args[index];
-    if (value.Kind() == VALUE_REAL && RealTruncatesToInt32(value.AsReal())) return int32_t(value.AsReal());
+    if (value.Kind() == VALUE_REAL) return int32_t(uint32_t(uint64_t(Convert_TruncToInt64(value.AsReal()))));
     return ArgumentGetters_OtherInt32(args, index);
 }
 

@@ -351,7 +351,8 @@ BufferRange Buffer_CyclicRange(int32_t offset, int32_t size, int32_t length)
 // ---- construction ----
 
 Buffer_Standard::Buffer_Standard(int32_t size, int32_t kind, int32_t requestedAlignment)
-    : m_alignment(Buffer_AlignmentFor(requestedAlignment)), m_kind(uint32_t(kind))
+    : m_alignment(Buffer_AlignmentFor(requestedAlignment)), m_kind(uint32_t(kind)),
+      m_bytesInPlace(m_alignment == 1 && kind != BUFFER_WRAP)
 {
     size = ClampSize(size);
     m_block = static_cast<uint8_t*>(MemoryManager::Alloc(size_t(size) + size_t(m_alignment), __FILE__, __LINE__, true));
@@ -363,7 +364,7 @@ Buffer_Standard::Buffer_Standard(int32_t size, int32_t kind, int32_t requestedAl
 
 Buffer_Standard::Buffer_Standard(uint8_t* data, int32_t size, int32_t kind, int32_t requestedAlignment, bool owns)
     : m_block(data), m_data(data), m_alignment(Buffer_AlignmentFor(requestedAlignment)), m_kind(uint32_t(kind)),
-      m_ownsData(owns)
+      m_ownsData(owns), m_bytesInPlace(m_alignment == 1 && kind != BUFFER_WRAP)
 {
     m_size = data ? ClampSize(size) : 0;
     m_allocatedSize = m_size + m_alignment;
@@ -751,11 +752,20 @@ int32_t Buffer_Standard::CopyMemoryToMemory(uint8_t* dest, int32_t destLength, c
 
 // ---- the fast kind ----
 
-int Buffer_Fast::Write(int dataType, const RValue* value)
+Buffer_Fast::Buffer_Fast(int32_t size, int32_t kind, int32_t requestedAlignment)
+    : Buffer_Standard(size, kind, requestedAlignment)
+{
+    m_bytesInPlace = true;
+}
+
+// The type is checked first, then the room; only then is the value converted.
+int Buffer_Fast::WriteElement(int dataType, const RValue* value)
 {
     if (dataType != BUFFER_U8) return -4;
     if (m_cursor >= m_size) return -2;
-    m_data[m_cursor] = uint8_t(PTGetInt32(value, 0));
+    const uint8_t byte = uint8_t(PTGetInt32(value, 0));
+    if (m_cursor >= m_size) return -2; // the conversion ran script code that shrank the buffer
+    m_data[m_cursor] = byte;
     if (m_cursor >= m_usedSize) m_usedSize = m_cursor + 1;
     ++m_cursor;
     return 0;

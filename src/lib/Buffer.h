@@ -23,6 +23,7 @@
 
 #include "core/ArgumentGetters.h"
 #include "core/Assert.h"
+#include "core/Convert.h"
 #include "core/IBuffer.h"
 
 // The largest buffer: its size plus the alignment still fits the signed 32-bit allocated size.
@@ -54,8 +55,10 @@ public:
     Buffer_Standard(const Buffer_Standard&) = delete;
     Buffer_Standard& operator=(const Buffer_Standard&) = delete;
 
-    // Inline below for its common case, one byte into a block that holds it.
-    int Write(int dataType, const RValue* value) override;
+    // Inline below for its common case, one number as one byte into a block that holds it (the
+    // same for both classes, so calls through this class need no dispatch); every other case is
+    // WriteElement's, which each class gives its own rules.
+    int Write(int dataType, const RValue* value) final;
     int WriteArray(int dataType, const uint8_t* bytes, int32_t count) override;
     int Read(int dataType, RValue* value) override;
     int32_t Seek(int base, int32_t offset) override;
@@ -131,7 +134,10 @@ protected:
     bool GrowForWrite(int64_t need);
     // Write's every case: alignment, wrapping, growth and the element encoding. Kept out of
     // Write, whose one-byte case then needs no stack frame.
-    [[gnu::noinline]] int WriteElement(int dataType, const RValue* value);
+    virtual int WriteElement(int dataType, const RValue* value);
+    // Alignment 1 and no wrapping (or the fast kind, which has neither): a number written as one
+    // byte goes at the cursor as it stands.
+    bool m_bytesInPlace = true;
 
 private:
     void ReleaseStorage();
@@ -140,12 +146,16 @@ private:
 // Kind 3: unsigned 8-bit elements only, no alignment, no conversion table.
 class Buffer_Fast final : public Buffer_Standard {
 public:
-    using Buffer_Standard::Buffer_Standard;
+    Buffer_Fast(int32_t size, int32_t kind, int32_t requestedAlignment);
 
-    int Write(int dataType, const RValue* value) override;
     int Read(int dataType, RValue* value) override;
     void Peek(int32_t offset, int dataType, RValue* value) override;
     void Poke(int32_t offset, int dataType, const RValue* value) override;
+
+protected:
+    // Another type than u8 gives -4, a full buffer -2; a value of another kind than a number is
+    // converted as an int32 argument.
+    int WriteElement(int dataType, const RValue* value) override;
 };
 
 // Half precision (data type 7). Writing rounds the double to single precision (nearest, ties
@@ -153,17 +163,37 @@ public:
 uint16_t Buffer_DoubleToHalf(double value);
 float Buffer_HalfToFloat(uint16_t half);
 
+// The byte that a u8 element of the value is, for a real or an integer: the low 8 bits of its
+// int32 conversion (a real's 64-bit truncation, INT64_MIN for NaN and reals past the int64 range,
+// as the argument getters give). False for other kinds, whose conversion may raise or call out.
+inline bool Buffer_NumberByte(const RValue* value, uint8_t* byte)
+{
+    const RValueKind kind = value->Kind();
+    if (kind == VALUE_REAL) {
+        *byte = uint8_t(Convert_TruncToInt64(value->AsReal()));
+        return true;
+    }
+    // Both integer kinds keep their low bits in the low payload bytes.
+    if (kind == VALUE_INT32 || kind == VALUE_INT64) {
+        *byte = uint8_t(value->RawPayload());
+        return true;
+    }
+    return false;
+}
+
 inline int Buffer_Standard::Write(int dataType, const RValue* value)
 {
-    // A real as one byte inside a block that holds it, where no alignment or wrapping can apply:
-    // byte-by-byte writing, without the element encoding and without a call. (Other kinds may
-    // run a conversion that changes the buffer, so they take the checks of WriteElement.)
-    if (dataType == BUFFER_U8 && value->Kind() == VALUE_REAL && RealTruncatesToInt32(value->AsReal()) &&
-        m_alignment == 1 && !IsWrap() && m_cursor < m_size) {
-        const int32_t at = m_cursor;
-        m_data[at] = uint8_t(int32_t(value->AsReal()));
+    // A number as one byte inside a block that holds it, where no alignment or wrapping can
+    // apply: byte-by-byte writing, without the element encoding and without a call. (Other kinds
+    // may run a conversion that changes the buffer, so they take the checks of WriteElement.)
+    uint8_t byte;
+    const int32_t at = m_cursor;
+    if (dataType == BUFFER_U8 && m_bytesInPlace && at < m_size && Buffer_NumberByte(value, &byte)) {
+        // The counters first: the byte's store may alias anything, and would make them be read
+        // again.
         m_cursor = at + 1;
         if (at >= m_usedSize) m_usedSize = at + 1;
+        m_data[at] = byte;
         return 0;
     }
     return WriteElement(dataType, value);

@@ -16,10 +16,13 @@ namespace {
 constexpr size_t kFirstSlotCount = 32;
 
 // The table's slots. A reserved slot holds the placeholder, which is never dereferenced.
+// Initialised as a constant, so the lookups of every buffer call test no first-use guard; made
+// before any other object of the program, it is the last to go at exit.
+constinit std::vector<Buffer_Standard*> s_slots;
+
 std::vector<Buffer_Standard*>& Slots()
 {
-    static std::vector<Buffer_Standard*> slots;
-    return slots;
+    return s_slots;
 }
 
 Buffer_Standard* Placeholder()
