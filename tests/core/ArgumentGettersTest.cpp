@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iomanip>
 #include <map>
@@ -93,6 +94,11 @@ TEST_F(ArgumentGettersTest, EachGetterTakesItsKindsAndConvertsAsItsRulesSay)
         {"int32", TV::Real(3.9), "3"},
         {"int32", TV::Real(-3.9), "-3"},
         {"int32", TV::Real(4294967297.0), "1"},
+        {"int32", TV::Real(2147483648.0), "-2147483648"},
+        {"int32", TV::Real(-4294967297.0), "-1"},
+        {"int32", TV::Real(std::nan("")), "0"},
+        {"int32", TV::Real(-HUGE_VAL), "0"},
+        {"int32", TV::Real(1e19), "0"},
         {"int32", TV::Int64(0x100000005LL), "5"},
         {"int32", TV::String("42"), "42"},
         {"uint32", TV::Real(-1.0), "4294967295"},

@@ -107,6 +107,36 @@ TEST(Convert, ToInt64)
     RunConvertCases(cases, std::size(cases), RValue_ToInt64);
 }
 
+// The plain truncations at the edges of their ranges: inside, truncation toward zero; NaN, the
+// infinities and anything past either end the most negative integer.
+TEST(Convert, TruncationsAtTheEdgesOfTheirRanges)
+{
+    struct Case {
+        double real;
+        int32_t to32;
+        int64_t to64;
+    };
+    const double two63 = 9223372036854775808.0;
+    const Case cases[] = {
+        {2147483647.9, INT32_MAX, 2147483647},
+        {-2147483648.9, INT32_MIN, -2147483648LL},
+        {2147483648.0, INT32_MIN, 2147483648LL},
+        {-2147483649.0, INT32_MIN, -2147483649LL},
+        {-0.9, 0, 0},
+        {-two63, INT32_MIN, INT64_MIN},
+        {two63, INT32_MIN, INT64_MIN},
+        {9223372036854774784.0, INT32_MIN, 9223372036854774784LL},
+        {std::nan(""), INT32_MIN, INT64_MIN},
+        {HUGE_VAL, INT32_MIN, INT64_MIN},
+        {-HUGE_VAL, INT32_MIN, INT64_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.real));
+        EXPECT_EQ(Convert_TruncToInt32(c.real), c.to32);
+        EXPECT_EQ(Convert_TruncToInt64(c.real), c.to64);
+    }
+}
+
 TEST(Convert, ToBool)
 {
     PTObjectBase object;

@@ -262,6 +262,50 @@ TEST_F(BufferBuiltins, MissingArgumentsReadAsUndefined)
               "buffer_create argument 1 incorrect type (undefined) expecting a Number (PTGI32)");
 }
 
+// What compiled scripts call for buffer_write answers as the built-in does, on every kind, for
+// the types and values a script passes, up to and past the end.
+TEST_F(BufferBuiltins, DirectWriteAnswersAsTheBuiltin)
+{
+    struct Row {
+        const char* name;
+        int32_t kind;
+        int32_t alignment;
+    };
+    const Row rows[] = {{"fixed", BUFFER_FIXED, 1}, {"grow", BUFFER_GROW, 1}, {"wrap", BUFFER_WRAP, 1},
+                        {"fast", BUFFER_FAST, 2}, {"fixed aligned", BUFFER_FIXED, 4}};
+    struct Write {
+        int32_t type;
+        V value;
+    };
+    const Write writes[] = {{BUFFER_U8, V::Real(65.7)}, {BUFFER_U8, V::Int64(0x1FF)}, {BUFFER_U8, V::String("7")},
+                            {BUFFER_U8, V::String("x")}, {BUFFER_U16, V::Real(0x102)}, {99, V::Real(1)},
+                            {BUFFER_U8, V::Int32(-3)}, {BUFFER_U8, V::Bool(true)}, {BUFFER_U8, V::Real(-1)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t builtin = Create(5, row.kind, row.alignment);
+        const int32_t direct = Create(5, row.kind, row.alignment);
+        for (size_t i = 0; i < std::size(writes); ++i) {
+            SCOPED_TRACE(i);
+            V expected;
+            const std::string raised = RaisedText([&] {
+                expected = m_table.Call("buffer_write", {V::Real(builtin), V::Real(writes[i].type), writes[i].value});
+            });
+            // Outside a built-in call the message names no built-in; the rest of it is the same.
+            int answer = 0;
+            std::string raisedDirect =
+                RaisedText([&] { answer = BufferWrite_Fast(direct, writes[i].type, writes[i].value.get()); });
+            if (raisedDirect.rfind("<unknown>", 0) == 0) raisedDirect.replace(0, 9, "buffer_write");
+            EXPECT_EQ(raisedDirect, raised);
+            if (raised == "(no error)") {
+                EXPECT_EQ(answer, expected.Real());
+            }
+            EXPECT_EQ(BytesOf(*GetIBuffer(direct)), BytesOf(*GetIBuffer(builtin)));
+            EXPECT_EQ(GetIBuffer(direct)->m_cursor, GetIBuffer(builtin)->m_cursor);
+            EXPECT_EQ(GetIBuffer(direct)->m_usedSize, GetIBuffer(builtin)->m_usedSize);
+        }
+    }
+}
+
 TEST_F(BufferBuiltins, DigestsEncodingsAndFill)
 {
     int32_t index = Create(3, BUFFER_FIXED);
@@ -478,6 +522,11 @@ TEST_F(BufferBuiltins, TheByteEntriesOfCompiledScriptsAnswerAsTheBuiltins)
     }
     V byte;
     EXPECT_EQ(RaisedText([&] { BufferReadByte_Fast(byte.get(), 9); }), "Illegal Buffer Index 9");
+    EXPECT_EQ(RaisedText([&] { BufferWrite_Fast(9, BUFFER_U8, V::Real(1).get()); }), "Illegal Buffer Index 9");
+    {
+        ErrorSuppressionScope quiet;
+        EXPECT_EQ(BufferWrite_Fast(9, BUFFER_U8, V::Real(1).get()), -1);
+    }
     EXPECT_EQ(RaisedText([&] { BufferPeekByte_Fast(byte.get(), 9, 0); }), "Illegal Buffer Index 9");
     EXPECT_EQ(RaisedText([&] { BufferPokeByte_Fast(9, 0, byte.get()); }), "Illegal Buffer Index 9");
 }

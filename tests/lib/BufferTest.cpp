@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "BufferTestSupport.h"
 #include "lib/Buffer.h"
@@ -154,7 +155,7 @@ TEST(BufferWrite, AlignmentGrowthAndWrapCases)
          {9, 2},
          1,
          2},
-        {"u8 of an int64 and a bool take the general path",
+        {"u8 of an int64 and of a bool keep their low byte",
          2,
          BUFFER_FIXED,
          1,
@@ -539,6 +540,73 @@ TEST(BufferHalf, ConversionVectors)
         float f = Buffer_HalfToFloat(uint16_t(h));
         if (!std::isnan(f)) {
             ASSERT_EQ(Buffer_DoubleToHalf(f), h) << h;
+        }
+    }
+}
+
+// One byte of every kind of number, on every kind of buffer: the in-place write and the general
+// one give the same byte, and a full buffer takes nothing.
+TEST(BufferWrite, OneByteOfEachNumberOnEveryKind)
+{
+    struct Number {
+        Value value;
+        uint8_t byte;
+    };
+    const Number numbers[] = {
+        {Value::Real(7), 7},
+        {Value::Real(300), 44},
+        {Value::Real(-1), 255},
+        {Value::Real(-7.9), 249},
+        {Value::Real(std::nan("")), 0},
+        {Value::Real(HUGE_VAL), 0},
+        {Value::Real(-HUGE_VAL), 0},
+        {Value::Real(4294967298.0), 2},
+        {Value::Real(1e19), 0},
+        {Value::Real(4503599627370751.0), 255},
+        {Value::Int32(-2), 254},
+        {Value::Int64(0x1234), 0x34},
+        {Value::Int64(-1), 255},
+        {Value::Int64(std::numeric_limits<int64_t>::min()), 0},
+        {Value::Bool(true), 1},
+        {Value::String("65"), 65},
+    };
+    const int32_t n = int32_t(std::size(numbers));
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<Buffer_Standard>()> make;
+        std::function<int32_t(int32_t)> position; // of the i-th byte written
+        int endResult;                            // of one more write once every number is in
+    };
+    const Row rows[] = {
+        {"fixed", [&] { return std::make_unique<Buffer_Standard>(n, BUFFER_FIXED, 1); },
+         [](int32_t i) { return i; }, -2},
+        {"grow from 1", [] { return std::make_unique<Buffer_Standard>(1, BUFFER_GROW, 1); },
+         [](int32_t i) { return i; }, 0},
+        {"wrap 3", [] { return std::make_unique<Buffer_Standard>(3, BUFFER_WRAP, 1); },
+         [](int32_t i) { return i % 3; }, 0},
+        {"fixed, alignment 2", [&] { return std::make_unique<Buffer_Standard>(2 * n, BUFFER_FIXED, 2); },
+         [](int32_t i) { return 2 * i; }, -2},
+        {"fast, alignment 4 (not applied)", [&] { return std::make_unique<Buffer_Fast>(n, BUFFER_FAST, 4); },
+         [](int32_t i) { return i; }, -2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<Buffer_Standard> buffer = row.make();
+        for (int32_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(buffer->Write(BUFFER_U8, numbers[i].value.get()), 0);
+            EXPECT_EQ(buffer->m_data[row.position(i)], numbers[i].byte);
+            // (A wrap buffer's used size follows where its cursor ends, which the table does not.)
+            if (!buffer->IsWrap()) {
+                EXPECT_EQ(buffer->m_usedSize, row.position(i) + 1);
+            }
+        }
+        const int32_t used = buffer->m_usedSize;
+        const Bytes before = BytesOf(*buffer);
+        EXPECT_EQ(buffer->Write(BUFFER_U8, Value::Int64(9).get()), row.endResult);
+        if (row.endResult != 0) {
+            EXPECT_EQ(BytesOf(*buffer), before);
+            EXPECT_EQ(buffer->m_usedSize, used);
         }
     }
 }
