@@ -271,15 +271,18 @@ TEST_F(BufferBuiltins, DirectWriteAnswersAsTheBuiltin)
         int32_t kind;
         int32_t alignment;
     };
-    const Row rows[] = {{"fixed", BUFFER_FIXED, 1}, {"grow", BUFFER_GROW, 1}, {"wrap", BUFFER_WRAP, 1},
-                        {"fast", BUFFER_FAST, 2}, {"fixed aligned", BUFFER_FIXED, 4}};
+    const Row rows[] = {{"fixed", BUFFER_FIXED, 1},
+                        {"grow", BUFFER_GROW, 1},
+                        {"wrap", BUFFER_WRAP, 1},
+                        {"fast", BUFFER_FAST, 2},
+                        {"fixed aligned", BUFFER_FIXED, 4}};
     struct Write {
         int32_t type;
         V value;
     };
-    const Write writes[] = {{BUFFER_U8, V::Real(65.7)}, {BUFFER_U8, V::Int64(0x1FF)}, {BUFFER_U8, V::String("7")},
+    const Write writes[] = {{BUFFER_U8, V::Real(65.7)},  {BUFFER_U8, V::Int64(0x1FF)}, {BUFFER_U8, V::String("7")},
                             {BUFFER_U8, V::String("x")}, {BUFFER_U16, V::Real(0x102)}, {99, V::Real(1)},
-                            {BUFFER_U8, V::Int32(-3)}, {BUFFER_U8, V::Bool(true)}, {BUFFER_U8, V::Real(-1)}};
+                            {BUFFER_U8, V::Int32(-3)},   {BUFFER_U8, V::Bool(true)},   {BUFFER_U8, V::Real(-1)}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const int32_t builtin = Create(5, row.kind, row.alignment);
@@ -292,8 +295,8 @@ TEST_F(BufferBuiltins, DirectWriteAnswersAsTheBuiltin)
             });
             // Outside a built-in call the message names no built-in; the rest of it is the same.
             int answer = 0;
-            std::string raisedDirect =
-                RaisedText([&] { answer = BufferWrite_Fast(direct, writes[i].type, writes[i].value.get()); });
+            std::string raisedDirect = RaisedText(
+                [&] { answer = BufferWrite_Fast(direct, writes[i].type, writes[i].value.get()); });
             if (raisedDirect.rfind("<unknown>", 0) == 0) raisedDirect.replace(0, 9, "buffer_write");
             EXPECT_EQ(raisedDirect, raised);
             if (raised == "(no error)") {

@@ -578,12 +578,12 @@ TEST(BufferWrite, OneByteOfEachNumberOnEveryKind)
         int endResult;                            // of one more write once every number is in
     };
     const Row rows[] = {
-        {"fixed", [&] { return std::make_unique<Buffer_Standard>(n, BUFFER_FIXED, 1); },
-         [](int32_t i) { return i; }, -2},
+        {"fixed", [&] { return std::make_unique<Buffer_Standard>(n, BUFFER_FIXED, 1); }, [](int32_t i) { return i; },
+         -2},
         {"grow from 1", [] { return std::make_unique<Buffer_Standard>(1, BUFFER_GROW, 1); },
          [](int32_t i) { return i; }, 0},
-        {"wrap 3", [] { return std::make_unique<Buffer_Standard>(3, BUFFER_WRAP, 1); },
-         [](int32_t i) { return i % 3; }, 0},
+        {"wrap 3", [] { return std::make_unique<Buffer_Standard>(3, BUFFER_WRAP, 1); }, [](int32_t i) { return i % 3; },
+         0},
         {"fixed, alignment 2", [&] { return std::make_unique<Buffer_Standard>(2 * n, BUFFER_FIXED, 2); },
          [](int32_t i) { return 2 * i; }, -2},
         {"fast, alignment 4 (not applied)", [&] { return std::make_unique<Buffer_Fast>(n, BUFFER_FAST, 4); },
@@ -647,7 +647,7 @@ TEST(BufferTakeBytes, OnlyWholeRunsOfAPlainBuffer)
         int32_t count;
         bool given;
     } cases[] = {
-        {BUFFER_FIXED, 1, 0, 4, true}, {BUFFER_GROW, 1, 4, 4, true},  {BUFFER_FIXED, 1, 5, 4, false},
+        {BUFFER_FIXED, 1, 0, 4, true},  {BUFFER_GROW, 1, 4, 4, true},   {BUFFER_FIXED, 1, 5, 4, false},
         {BUFFER_FIXED, 1, 8, 1, false}, {BUFFER_FIXED, 1, 0, 0, false}, {BUFFER_FIXED, 1, 0, -1, false},
         {BUFFER_FIXED, 4, 0, 4, false}, {BUFFER_WRAP, 1, 0, 4, false},
     };
