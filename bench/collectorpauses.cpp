@@ -5,9 +5,10 @@
 //
 // CreateAndCollect: structs of one member made and dropped, 1,000 a frame with the frame's step,
 // then the complete collection that takes the rest; the time per struct.
-// FrameStep/<live>: the frame's step alone at 100,000 and 1,000,000 live objects, as counters
-// (step_p50_us, step_p99_us, step_max_us); the mean is the benchmark's time. frame_max_us adds the
-// frame's allocations, and table_capacity is the object table's size at the end.
+// FrameStep/<live>: the frame's step alone at 10,000, 100,000 and 1,000,000 live objects, as
+// counters (step_p50_us, step_p99_us, step_max_us); the mean is the benchmark's time. frame_max_us
+// adds the frame's allocations, table_capacity is the object table's size at the end, and
+// table_per_live what the table holds at the end (live and not yet collected) per live object.
 // FullCollection: one complete collection of the 1,000,000-object heap, the longest pause.
 // StepFloor/<paced>: what this machine adds to a step that keeps its budget exactly: reads all over
 // 64 MB until 100 us have passed, measured as FrameStep measures the step, back to back or paced
@@ -153,9 +154,17 @@ void FrameStep(benchmark::State& state)
     state.counters["step_p99_us"] = Quantile(steps, 0.99);
     state.counters["step_max_us"] = Quantile(steps, 1.0);
     state.counters["live_end"] = double(ObjectTable_LiveCount());
+    state.counters["table_per_live"] = double(ObjectTable_LiveCount()) / double(state.range(0));
 }
-BENCHMARK(FrameStep)->ArgName("live")->Arg(100'000)->Arg(1'000'000)->Iterations(kFrames)->UseManualTime()->Unit(
-    benchmark::kMicrosecond);
+// Ascending: the heap of one size grows into the next.
+BENCHMARK(FrameStep)
+    ->ArgName("live")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void FullCollection(benchmark::State& state)
 {

@@ -77,6 +77,10 @@
 namespace {
 
 constexpr uint32_t kRememberedCapacity = 16;
+// How many entries ahead a merge of two remembered sets asks for where the next ones go.
+constexpr uint32_t kMergeAhead = 8;
+// The largest remembered-set table a step that is not forced rebuilds smaller.
+constexpr uint32_t kShrinkInStepCapacity = 4096;
 constexpr int32_t kNoSlot = 0x7FFFFFFF;
 // A non-forced step does at least this much work before it looks at the clock, then looks every
 // kClockStride units. A mark entry and an object the sweep passes count two units, an object a
@@ -88,11 +92,16 @@ constexpr int64_t kStepMinimumWork = 128;
 constexpr int64_t kMarkEntryWork = 2;
 constexpr int64_t kSweepObjectWork = 2;
 constexpr int64_t kClockStride = 16;
-// A heap that has grown past this many times what the last deep collection left (and past the
-// floor) gets steps of this many times the target until a deep collection completes.
-constexpr int64_t kHeapGrowthLimit = 4;
-constexpr int64_t kHeapGrowthFloor = 100'000;
-constexpr int64_t kBehindBudgetFactor = 4;
+// Pacing: a collection is to be over before the program has made this share of the live set
+// (what the last deep collection marked) in new objects, and not before this many, so each birth
+// owes the collection its work estimate divided by that allowance (see StartTraversal). A step
+// does what is owed, past the target, up to this many times the target; what it cannot do is
+// carried to the next step.
+constexpr double kPaceShare = 1.0;
+constexpr int64_t kPaceFloorBirths = 8192;
+constexpr int64_t kPacedStepFactor = 4;
+// The slice of mark entries a step that owes work drains between two looks at its limit.
+constexpr int64_t kPacedMarkChunk = 64;
 // Entries passed over that let a step end at the deadline without its minimum of work.
 constexpr int64_t kStepMinimumPasses = 4096;
 // What a deferred release counts towards that minimum: it frees memory (a lock, the block
@@ -173,7 +182,13 @@ struct Collector {
     int32_t lastCollected = 0;
     int32_t lastDeepCollection = -1;
     int64_t targetFrameTime = kDefaultTargetFrameTime;
-    int32_t liveAfterDeep = 0; // objects in the table after the last collection of depth 3 or more
+    int32_t liveAtDeep = 0; // what the last collection of depth 3 or more marked
+    // The pacing (see StartTraversal): the table's birth count at the last step, the units each
+    // birth owes the running collection, and the units owed and not yet done.
+    int64_t birthsSeen = 0;
+    double paceWork = 0; // the running collection's estimate, in units
+    double workPerBirth = 0;
+    double owed = 0;
     // G's remembered set is queued as the traversal's roots from its table, a batch at a time:
     // while feedingRoots, the entries before rootCursor have been queued.
     bool feedingRoots = false;
@@ -352,15 +367,40 @@ void PrepareRememberedGrowth(Collector& c)
 }
 
 // Remembered sets of the generations below the target that grew large and emptied out again.
-void ShrinkRememberedSets(Collector& c, int32_t target)
+// Outside a forced step only small tables are rebuilt: a rebuild reads the whole old table and
+// gives its block back, and one of 32,768 entries took 0.3 to 1 ms of a step. A larger table
+// waits for the next complete collection (it is mostly refilled long before: the young sets
+// swing between a few hundred and tens of thousands of entries as collections come and go).
+void ShrinkRememberedSets(Collector& c, int32_t target, bool forced)
 {
     for (int32_t g = 0; g < target && g < GC_GENERATIONS; ++g) {
         PointerSet& set = c.generations[g].m_remembered;
         if (set.capacity <= kRememberedCapacity || set.capacity <= kRememberedCapacity * set.count) continue;
+        if (!forced && set.capacity > kShrinkInStepCapacity) continue;
         const uint32_t wanted = std::max(kRememberedCapacity, uint32_t(double(set.count) * 1.6666666));
         const uint32_t capacity = std::bit_ceil(wanted);
         if (capacity <= set.capacity) PointerSet_Rebuild(&set, capacity);
     }
+}
+
+// What each birth from now on owes the collection that begins: its work (what this depth marked
+// last time, or everything in the table, and the objects its sweep passes) spread over the births
+// it may take. The steps' target alone let reclamation fall behind allocation: a collection took
+// as many frames as its marking needed at 100 us a step, the table grew by a frame's births for
+// each, and the next collection had that much more to sweep, until the table held 14 to 45 times
+// the live set. Paced so, the table stays within about twice what the collections leave alive,
+// and a program that makes few objects still has steps of the target's length.
+void PaceTraversal(Collector& c)
+{
+    const GCGeneration& record = c.generations[c.collected];
+    const int64_t live = ObjectTable_LiveCount();
+    const int64_t marked = record.m_lastCollection >= 0 ? std::min<int64_t>(record.m_marked, live) : live;
+    const int64_t swept = c.collected >= 2 ? live : std::min<int64_t>(live, c.hi - c.lo);
+    const int64_t reference = c.liveAtDeep > 0 ? c.liveAtDeep : live;
+    const double allowance = std::max(double(kPaceFloorBirths), kPaceShare * double(reference));
+    c.paceWork = double(kMarkEntryWork * marked + kSweepObjectWork * swept);
+    c.workPerBirth = c.paceWork / allowance;
+    c.owed = 0;
 }
 
 void StartTraversal(Collector& c, int32_t generation)
@@ -397,6 +437,7 @@ void StartTraversal(Collector& c, int32_t generation)
     // ForgetRoot keep the cursor right through.
     c.rootCursor = 0;
     c.feedingRoots = c.generations[generation].m_remembered.count > 0;
+    PaceTraversal(c);
 }
 
 PointerSet& FedSet(Collector& c)
@@ -447,23 +488,20 @@ void QueueExtraRoots(Collector& c)
         GC_MarkObject(static_cast<PTObjectBase*>(record.m_extraRoots.items[i]), true, nullptr);
 }
 
-// The time a step may take: the target, or several times it while the table holds far more
-// objects than the last deep collection left (the program allocates faster than steps of the
-// target's length can free, and would otherwise grow its heap without bound).
-int64_t StepBudget(const Collector& c)
-{
-    const int64_t live = ObjectTable_LiveCount();
-    const int64_t allowed = std::max<int64_t>(kHeapGrowthFloor, int64_t(c.liveAfterDeep) * kHeapGrowthLimit);
-    return live > allowed ? c.targetFrameTime * kBehindBudgetFactor : c.targetFrameTime;
-}
-
-// The work of one step: at least kStepMinimumWork units unless the collection ends first, then up
-// to the deadline, read every kClockStride units. A forced step runs to the end.
+// The work of one step: at least kStepMinimumWork units unless the collection ends first, then
+// what the pacing says is owed as long as the limit allows, then up to the deadline; the clock is
+// read every kClockStride units. A forced step runs to the end.
 struct StepWork {
     bool forced = true;
     int64_t deadline = 0;
+    int64_t owed = 0;       // units the pacing asks of this step
+    int64_t limit = 0;      // the latest a step that owes work may end
     int64_t done = 0;       // units that count towards the minimum
     int64_t sinceClock = 0; // units of any kind since the clock was last read
+
+    bool Owes() const { return done < owed; }
+    // The end this step aims at now.
+    int64_t End() const { return Owes() ? std::max(limit, deadline) : deadline; }
 
     void Count(int64_t units)
     {
@@ -489,7 +527,7 @@ struct StepWork {
         const int64_t now = Clock_Microseconds();
         const int64_t stride = now - clock;
         clock = now;
-        return now + 2 * stride > deadline;
+        return now + 2 * stride > End();
     }
     int64_t clock = 0; // the last clock reading
 };
@@ -523,14 +561,20 @@ bool DrainSlice(Collector& c, StepWork& work)
 {
     for (;;) {
         if (GCMark_Empty() && !FeedRoots(c, work)) return true;
-        const int64_t minimum = (std::max<int64_t>(0, kStepMinimumWork - work.done) + kMarkEntryWork - 1) /
-                                kMarkEntryWork;
-        const GCMarkBudget budget{work.forced, minimum, work.deadline, work.clock};
+        // Work that is owed goes a slice at a time, each followed by a look at the step's limit
+        // (a drain stops at its minimum once the deadline it is given has passed); then the
+        // drain runs to the deadline on its own.
+        const bool paced = !work.forced && work.Owes() && work.done >= kStepMinimumWork;
+        const int64_t wanted = paced ? std::min(work.owed - work.done, kPacedMarkChunk * kMarkEntryWork)
+                                     : std::max<int64_t>(0, kStepMinimumWork - work.done);
+        const int64_t minimum = (wanted + kMarkEntryWork - 1) / kMarkEntryWork;
+        const GCMarkBudget budget{work.forced, minimum, paced ? 0 : work.deadline, work.clock};
         const GCMarkProgress progress = GCMark_Drain(c.bitmap.data(), int32_t(c.bitmap.size() * 32), budget);
         work.clock = progress.clock;
         c.markedCount += progress.marked;
         work.Count(progress.processed * kMarkEntryWork);
-        if (!progress.finished || work.Over()) return false;
+        // A drain that stopped at the deadline ends the step unless work is still owed.
+        if ((!progress.finished && !work.Owes()) || work.Over()) return false;
     }
 }
 
@@ -645,8 +689,22 @@ void ShiftRememberedSets(Collector& c)
     PointerSet* into = &c.generations[top].m_remembered;
     PointerSet* from = &c.generations[top - 1].m_remembered;
     if (from->count > into->count) std::swap(*from, *into);
-    PointerSet_ForEach(from, [into](void* object) { PointerSet_InsertNonNull(into, object); });
+    // Each insertion misses on its entry of the larger table, the entries asked for a few
+    // insertions ahead (a merge of 5,000 entries into a set of 30,000 took up to 0.8 ms of the
+    // step that begins the sweep without).
+    const PointerSetEntry* entries = from->entries;
     const uint32_t capacity = from->capacity;
+    uint32_t ahead = 0;
+    const auto fetchNext = [&] {
+        while (ahead < capacity && entries[ahead].hash == 0) ++ahead;
+        if (ahead < capacity) PointerSet_Prefetch(into, entries[ahead++].key);
+    };
+    for (uint32_t i = 0; i < kMergeAhead; ++i) fetchNext();
+    for (uint32_t i = 0; i < capacity; ++i) {
+        if (entries[i].hash == 0) continue;
+        fetchNext();
+        PointerSet_InsertNonNull(into, entries[i].key);
+    }
     PointerSet_Destroy(from);
     PointerSet_Init(from, capacity);
     // The emptied set sinks to generation 0 as the others rise.
@@ -784,13 +842,22 @@ void RecordStatistics(Collector& c, int32_t counter, int64_t spent)
 
 bool ReleaseDeferred(StepWork* work);
 
+// Past the first half of what the step may take, after work of other kinds: a sweep is begun in
+// the next step instead (which begins it first, whatever the clock says, so that it is begun).
+bool LateInStep(const Collector& c, const StepWork& work)
+{
+    return !work.forced && work.done + work.passed > 0 &&
+           Clock_Microseconds() > c.stepStart + (work.End() - c.stepStart) / 2;
+}
+
 void FinishCollection(Collector& c, int32_t counter, bool forced)
 {
     ObjectTable_PassEnd();
     c.compacting = false;
     if (c.threadMode) GCThread_HandOver();
     RecordStatistics(c, counter, Clock_Microseconds() - c.stepStart);
-    if (c.collected >= kDeepestAutomaticTarget) c.liveAfterDeep = ObjectTable_LiveCount();
+    if (c.collected >= kDeepestAutomaticTarget) c.liveAtDeep = c.markedCount;
+    c.owed = 0;
     EndTraversal(c);
     // Thread mode off, the dead arrays wait on the lists; a forced step deletes them now, other
     // steps a slice at a time.
@@ -858,10 +925,12 @@ bool ReleaseDeferred(StepWork* work)
         if (left >= 2) __builtin_prefetch(lists.blocks[left - 2].values);
         if (left >= 1) {
             const GCValueBlock& next = lists.blocks[left - 1];
-            for (int32_t v = 0; v < std::min(next.count, int32_t(kReleaseAhead)); ++v) MemberFetch_Target<1>(next.values[v]);
+            for (int32_t v = 0; v < std::min(next.count, int32_t(kReleaseAhead)); ++v)
+                MemberFetch_Target<1>(next.values[v]);
         }
         for (int32_t v = 0; v < block.count; ++v) {
-            if (v + int32_t(kReleaseAhead) < block.count) MemberFetch_Target<1>(block.values[v + int32_t(kReleaseAhead)]);
+            if (v + int32_t(kReleaseAhead) < block.count)
+                MemberFetch_Target<1>(block.values[v + int32_t(kReleaseAhead)]);
             RValue_Free(&block.values[v]);
         }
         MemoryManager::Free(block.values);
@@ -876,10 +945,12 @@ bool ReleaseDeferred(StepWork* work)
             g_DebugConsole->Output("NULL array found in free list\n");
         if (over(1)) return false;
     }
+    // A node's recycling is a store: it counts as an entry passed over, not as a release (at 32
+    // units each the clock was read for every node, and the nodes of a batch took a step).
     while (!lists.members.nodes.empty()) {
         ValueNodePool_Recycle(lists.members.nodes.back());
         lists.members.nodes.pop_back();
-        if (over(1)) return false;
+        if (work && (work->Pass(1), work->Over())) return false;
     }
     GCThread_ClearBatch();
     return true;
@@ -1093,7 +1164,7 @@ void GCCollectStep(int32_t generation)
     c.collectRequested = false;
     if (!c.traversalRunning) {
         if (generation >= 0) c.target = ClampGeneration(generation);
-        ShrinkRememberedSets(c, c.target);
+        ShrinkRememberedSets(c, c.target, forced);
     }
     const int32_t target = c.target;
     GCCollectGenerations(target, c.counter, forced);
@@ -1110,7 +1181,7 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
     }
     ResizeBitmap(c);
     c.stepStart = Clock_Microseconds();
-    const int64_t budget = StepBudget(c);
+    const int64_t budget = c.targetFrameTime;
     // Aimed a little short: the call around the timed part and the clock's microsecond grain
     // come on top of it.
     c.deadline = c.stepStart + budget - std::min(budget / 8, kDeadlineMargin);
@@ -1118,6 +1189,8 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
     work.forced = forced;
     work.deadline = c.deadline;
     work.clock = c.stepStart;
+    const int64_t limit = budget * kPacedStepFactor;
+    work.limit = c.stepStart + limit - std::min(limit / 8, kDeadlineMargin);
     if (!forced) PrepareRememberedGrowth(c);
     // What the collector thread left, a slice a step, while no sweep is filling the lists.
     if ((!c.traversalRunning || c.phase == Phase::Mark) && GCThread_Idle() && HasDeferred()) ReleaseDeferred(&work);
@@ -1125,9 +1198,20 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
         if (generation < 0 || generation > kOldestGeneration) return;
         StartTraversal(c, generation);
     }
+    // The births since the last step, this collection's or made between it and the last one, add
+    // to what is owed; what the step does is taken off when it yields.
+    const int64_t births = ObjectTable_Births();
+    // (Never more than the collection's whole estimate: the births before the first step, or
+    // while collection was off, are not all this one's.)
+    c.owed = std::min(c.paceWork, c.owed + c.workPerBirth * double(births - c.birthsSeen));
+    c.birthsSeen = births;
+    work.owed = int64_t(c.owed);
     if (c.phase == Phase::Mark || c.phase == Phase::FinalMark) QueueExtraRoots(c);
     GCGeneration& record = c.generations[c.collected];
-    auto yield = [&] { record.m_traversalTime += Clock_Microseconds() - c.stepStart; };
+    auto yield = [&] {
+        record.m_traversalTime += Clock_Microseconds() - c.stepStart;
+        c.owed = std::max(0.0, c.owed - double(work.done));
+    };
     for (;;) {
         switch (c.phase) {
         case Phase::Mark: {
@@ -1140,7 +1224,7 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
                 // until allocation outran collection.
                 if (forced)
                     GCThread_WaitIdle();
-                else if (!GCThread_WaitIdleUntil(c.deadline))
+                else if (!GCThread_WaitIdleUntil(work.End()))
                     return yield();
             }
             // The lists the thread filled are emptied, and its last batch cleared, before the
@@ -1164,6 +1248,10 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
                 c.phase = Phase::StructDispose;
                 c.scan = StructDisposesPossible() ? c.lo : c.hi;
             } else {
+                // The sweep's start moves the remembered sets up and makes room for the dead
+                // (a fifth of a millisecond at a hundred thousand objects): begun late in a step
+                // that had used its time on marking, it took the step past its limit.
+                if (LateInStep(c, work)) return yield();
                 BeginSweep(c);
             }
             break;
@@ -1174,7 +1262,7 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
             c.phase = Phase::FinalMark;
             break;
         case Phase::FinalMark:
-            if (!DrainSlice(c, work)) return yield();
+            if (!DrainSlice(c, work) || LateInStep(c, work)) return yield();
             BeginSweep(c);
             break;
         case Phase::Sweep:
@@ -1261,7 +1349,8 @@ void GC_Reset()
     c.target = 0;
     c.counter = 0;
     c.lastDeepCollection = -1;
-    c.liveAfterDeep = 0;
+    c.liveAtDeep = 0;
+    c.owed = 0;
     for (GCGeneration& record : c.generations) record.Clear();
     // Objects that outlive the reset (the roots, in tests the shared prototypes) stay inside
     // their generation's range, so that a later collection still sees them.

@@ -57,6 +57,7 @@ struct Table {
     std::vector<int32_t> freeStack; // top at the back
     int32_t fresh = 0;              // entries from here to the capacity have not been handed out
     int32_t live = 0;
+    int64_t births = 0;
     int32_t cursor = 0;
     PTObjectBase* freeLists[OBJECT_KIND_LIST_COUNT] = {};
     PTObjectBase* pendingLists[OBJECT_KIND_LIST_COUNT] = {};
@@ -228,6 +229,7 @@ int32_t RegisterObjectSlot(PTObjectBase* object)
     TWL_ASSERT(object->m_objectSlot < 0, "an object enters the table once");
     table.entries[size_t(index)] = object;
     ++table.live;
+    ++table.births;
     table.cursor = index;
     object->m_objectSlot = index;
     return index;
@@ -363,6 +365,11 @@ int32_t ObjectTable_Capacity()
 int32_t ObjectTable_LiveCount()
 {
     return GetTable().live;
+}
+
+int64_t ObjectTable_Births()
+{
+    return GetTable().births;
 }
 
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind)

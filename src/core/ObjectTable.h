@@ -60,6 +60,8 @@ int32_t ProcessDeferredDeletes(bool (*keepGoing)(void* context), void* context);
 // Read access for the collector.
 int32_t ObjectTable_Capacity();
 int32_t ObjectTable_LiveCount();
+// Objects entered into the table since the process began: the collector paces itself by it.
+int64_t ObjectTable_Births();
 // The table's entries for the inline reader below; the table republishes them whenever its block
 // changes (it grows only when an object registers).
 struct ObjectTableView {

@@ -1,0 +1,115 @@
+// The collector's pacing: a program that makes objects faster than steps of the target's length
+// can free them still has a table within a small multiple of what it keeps alive, and every step
+// stays inside the limit the pacing may stretch it to.
+#include "core/GC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "GCTestSupport.h"
+#include "core/ObjectTable.h"
+#include "platform/FakeClock.h"
+
+namespace {
+
+// A microsecond a clock read: a step's fake time counts its clock reads, one every few units of
+// work, so the target of 100 us is a fixed amount of work.
+constexpr int64_t kReadStep = 1;
+constexpr int64_t kTarget = 100;
+// The most a step may take when it owes work, with the two strides a step may overrun its aim by.
+constexpr int64_t kPacedLimit = 4 * kTarget + 8;
+
+void HangChain(const char* name, int length)
+{
+    PTObjectBase* last = NewCollectedStruct();
+    GlobalObject->AddObject(name, last, MEMBER_ATTRIBUTES_DEFAULT);
+    for (int i = 1; i < length; ++i) {
+        PTObjectBase* next = NewCollectedStruct();
+        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+        last = next;
+    }
+}
+
+struct Churn {
+    int32_t mostInTable = 0;
+    int64_t longestStep = 0;
+    int32_t collections = 0;
+};
+
+// frames frames of perFrame garbage structs each, with the frame's step; what the table and the
+// steps came to.
+Churn RunChurn(FakeClock& clock, int frames, int perFrame)
+{
+    Churn churn;
+    const int32_t before = GC_CollectionCount();
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int i = 0; i < perFrame; ++i) NewCollectedStruct();
+        churn.mostInTable = std::max(churn.mostInTable, ObjectTable_LiveCount());
+        const int64_t start = clock.Peek();
+        GCCollectStep(-1);
+        churn.longestStep = std::max(churn.longestStep, clock.Peek() - start);
+    }
+    churn.collections = GC_CollectionCount() - before;
+    return churn;
+}
+
+TEST(GCPacingTest, ReclamationKeepsUpWithAllocationThatOutrunsTheTarget)
+{
+    // 2,000 births a frame need some 6,000 units of work a frame (each is swept once, and the
+    // deep collections mark the chain as well); a step of the target does about 1,600.
+    for (const CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+        SCOPED_TRACE(ThreadingName(threading));
+        CollectorTestScope scope(threading);
+        FakeClock clock(1'000'000, kReadStep);
+        ScopedClockSource source(clock);
+        GC_SetTargetFrameTime(kTarget);
+        constexpr int kLive = 2000;
+        HangChain("chain", kLive);
+        const Churn churn = RunChurn(clock, 1500, 2000);
+        EXPECT_GT(churn.collections, 20);
+        // The live chain, what the collection under way may not free (born during it, up to
+        // about the pacing's floor of 8,192 births), and the last collection's leftovers.
+        EXPECT_LE(churn.mostInTable, scope.World().Earlier() + kLive + 3 * 8192) << "3,000,000 structs made";
+        EXPECT_LE(churn.longestStep, kPacedLimit);
+        EXPECT_EQ(HeapFault(), "");
+    }
+}
+
+TEST(GCPacingTest, StepsOfAProgramThatMakesFewObjectsKeepToTheTarget)
+{
+    CollectorTestScope scope;
+    FakeClock clock(1'000'000, kReadStep);
+    ScopedClockSource source(clock);
+    GC_SetTargetFrameTime(kTarget);
+    HangChain("chain", 20'000);
+    // Making the chain was allocation faster than the target can follow: the first collections
+    // are paced to it.
+    const Churn start = RunChurn(clock, 100, 20);
+    EXPECT_LE(start.longestStep, kPacedLimit);
+    const Churn churn = RunChurn(clock, 400, 20);
+    EXPECT_GT(churn.collections, 0);
+    // The target and the strides a step may overrun its aim by.
+    EXPECT_LE(churn.longestStep, kTarget + 8);
+    EXPECT_EQ(HeapFault(), "");
+}
+
+TEST(GCPacingTest, ABacklogOfBirthsIsCollectedWithoutAStepPastTheLimit)
+{
+    CollectorTestScope scope;
+    FakeClock clock(1'000'000, kReadStep);
+    ScopedClockSource source(clock);
+    GC_SetTargetFrameTime(kTarget);
+    HangChain("chain", 2000);
+    GC_SetEnabled(false);
+    for (int i = 0; i < 30'000; ++i) NewCollectedStruct();
+    GC_SetEnabled(true);
+    // The births are owed, but no step takes more than the limit for them.
+    const Churn churn = RunChurn(clock, 300, 0);
+    EXPECT_LE(churn.longestStep, kPacedLimit);
+    EXPECT_LE(ObjectTable_LiveCount(), scope.World().Earlier() + 2000 + 8192) << "the backlog was collected";
+    EXPECT_EQ(HeapFault(), "");
+}
+
+} // namespace
