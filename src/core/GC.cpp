@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -151,6 +152,7 @@ enum class Phase {
     Dispose,       // running "@@Dispose@@" of unmarked objects; any that ran sends it back to Mark
     StructDispose, // thread mode off: the plain structs' "dispose" members, while the dead are whole
     FinalMark,     // marking what those stored into live objects
+    Merge,         // depth 2 or more: entering the remembered set below G - 1 into G - 1's
     Sweep,         // freeing the dead; in collections of depth 2 or more promoting and compacting
 };
 
@@ -200,6 +202,10 @@ struct Collector {
     int32_t scan = 0;         // the dispose scans' and the sweep's next index
     bool disposedAny = false; // a dispose method ran during this scan
     bool compacting = false;  // the sweep promotes and compacts
+    // While merging, the entries of the set of collected - 2 before mergeCursor are in the set of
+    // collected - 1 too, and the two together hold what either should (see MergeSlice).
+    bool merging = false;
+    uint32_t mergeCursor = 0;
     // The sweep's range: the traversal's, widened when compacting to every object of 0..G (those
     // born during the traversal are promoted with the survivors, as the sets are).
     int32_t sweepLo = 0;
@@ -292,11 +298,21 @@ int32_t EffectiveGeneration(const Collector& c, const PTObjectBase* object)
 
 void RememberRoot(Collector& c, PTObjectBase* object);
 void ForgetRoot(Collector& c, PTObjectBase* object);
+void RememberMerging(Collector& c, PTObjectBase* object);
+void ForgetMerging(Collector& c, PTObjectBase* object);
+
+// The set a merge reads from (generation collected - 2) and the one it enters into.
+bool MergesFrom(const Collector& c, int32_t generation)
+{
+    return c.merging && generation == c.collected - 2;
+}
 
 void Remember(Collector& c, int32_t generation, PTObjectBase* object)
 {
     if (c.feedingRoots && generation == c.collected)
         RememberRoot(c, object);
+    else if (MergesFrom(c, generation))
+        RememberMerging(c, object);
     else
         PointerSet_InsertNonNull(&c.generations[generation].m_remembered, object);
     object->m_flags |= OBJECT_FLAG_REMEMBERED;
@@ -328,17 +344,25 @@ void EndTraversal(Collector& c)
 {
     c.traversalRunning = false;
     c.feedingRoots = false;
+    c.merging = false;
     c.phase = Phase::Mark;
     c.compacting = false;
     c.lo = c.hi = 0;
     GCMark_SetLimit(GC_NO_MARK_LIMIT);
 }
 
-// Only while nothing has been swept: a traversal in its sweep is finished instead (see
+// A collection that merges remembered sets or sweeps is finished, not abandoned: the merge leaves
+// objects of the younger set in the older one, where only the sweep's shift makes them belong.
+bool Finishing(const Collector& c)
+{
+    return c.phase == Phase::Merge || c.phase == Phase::Sweep;
+}
+
+// Only while nothing has been swept or merged: such a traversal is finished instead (see
 // CompleteCollection).
 void AbandonTraversal(Collector& c)
 {
-    TWL_ASSERT(!c.traversalRunning || c.phase != Phase::Sweep, "a sweep under way is finished, not abandoned");
+    TWL_ASSERT(!c.traversalRunning || !Finishing(c), "a sweep under way is finished, not abandoned");
     c.feedingRoots = false;
     c.rootCursor = 0;
     GCMark_Reset();
@@ -448,32 +472,43 @@ PointerSet& FedSet(Collector& c)
 // Enters an object into the set being fed. An entry the insertion carries past the table's end
 // lands at index 0, behind the cursor: it is queued at once. A table that grows is read again
 // from the start.
-void RememberRoot(Collector& c, PTObjectBase* object)
+// Enters an object into a set that is being read from a cursor (the entries before it have been
+// read). An entry the insertion carries past the table's end lands at index 0, behind the
+// cursor: it goes to behind(). A table that grows is read again from the start.
+template <class Behind>
+void InsertAheadOfCursor(PointerSet& set, uint32_t& cursor, PTObjectBase* object, Behind&& behind)
 {
-    PointerSet& set = FedSet(c);
     const uint32_t capacity = set.capacity;
     const void* first = set.entries[0].hash != 0 ? set.entries[0].key : nullptr;
     PointerSet_InsertNonNull(&set, object);
     if (set.capacity != capacity) {
-        c.rootCursor = 0;
+        cursor = 0;
         return;
     }
     void* landed = set.entries[0].hash != 0 ? set.entries[0].key : nullptr;
-    if (c.rootCursor > 0 && landed != first && landed != object)
-        GC_MarkObject(static_cast<PTObjectBase*>(landed), true, nullptr);
+    if (cursor > 0 && landed != first && landed != object) behind(static_cast<PTObjectBase*>(landed));
 }
 
-// Takes an object out of the set being fed. A removal moves the rest of its probe run back one
-// entry, which can carry the entry at the cursor behind it: the cursor follows.
+// Takes an object out of a set that is being read from a cursor. A removal moves the rest of its
+// probe run back one entry, which can carry the entry at the cursor behind it: the cursor follows.
+void RemoveAheadOfCursor(PointerSet& set, uint32_t& cursor, PTObjectBase* object)
+{
+    const uint32_t at = cursor;
+    const void* atCursor = at > 0 && at < set.capacity && set.entries[at].hash != 0 ? set.entries[at].key : nullptr;
+    if (!PointerSet_Remove(&set, object) || !atCursor) return;
+    if (set.entries[at - 1].hash != 0 && set.entries[at - 1].key == atCursor) cursor = at - 1;
+}
+
+// Enters an object into the set being fed; one carried behind the cursor is queued at once.
+void RememberRoot(Collector& c, PTObjectBase* object)
+{
+    InsertAheadOfCursor(FedSet(c), c.rootCursor, object,
+                        [](PTObjectBase* landed) { GC_MarkObject(landed, true, nullptr); });
+}
+
 void ForgetRoot(Collector& c, PTObjectBase* object)
 {
-    PointerSet& set = FedSet(c);
-    const uint32_t cursor = c.rootCursor;
-    const void* atCursor = cursor > 0 && cursor < set.capacity && set.entries[cursor].hash != 0
-                               ? set.entries[cursor].key
-                               : nullptr;
-    if (!PointerSet_Remove(&set, object) || !atCursor) return;
-    if (set.entries[cursor - 1].hash != 0 && set.entries[cursor - 1].key == atCursor) c.rootCursor = cursor - 1;
+    RemoveAheadOfCursor(FedSet(c), c.rootCursor, object);
 }
 
 void QueueExtraRoots(Collector& c)
@@ -653,6 +688,8 @@ void ForgetUpTo(Collector& c, PTObjectBase* object, int32_t generation)
     for (int32_t g = 0; g <= generation; ++g) {
         if (c.feedingRoots && g == c.collected)
             ForgetRoot(c, object);
+        else if (MergesFrom(c, g))
+            ForgetMerging(c, object);
         else
             c.generations[g].Forget(object);
     }
@@ -680,35 +717,94 @@ void SweepOne(Collector& c, PTObjectBase* object, int32_t index)
 }
 
 // Every set below collected - 1 moves up one generation, and the one that lands on collected - 1
-// merges with what that set holds. Moving a set is a swap of its record; only the merge touches
-// entries, and it enters the smaller set into the larger one.
+// merges with what that set holds. The merge runs first, a slice a step (MergeSlice), as the
+// entries of the set below are entered into the set of collected - 1; here the set below is
+// emptied, and moving the sets is a swap of their records.
+//
+// Entered in one go at the sweep's start, the merge took 6 ms of one step at a million objects:
+// the young set had gathered a hundred thousand entries while the deep collection before marked.
+// While it runs the set below is read from a cursor, as the fed roots are: what the barrier enters
+// into it goes into both sets, and what is forgotten (only ever an object being freed) leaves both.
+// The larger of the two is the one entered into (their records are swapped if need be), so until
+// the merge is complete each may hold entries of the other's generation.
 void ShiftRememberedSets(Collector& c)
 {
     const int32_t top = c.collected - 1;
     if (top < 1) return;
-    PointerSet* into = &c.generations[top].m_remembered;
+    c.merging = false;
     PointerSet* from = &c.generations[top - 1].m_remembered;
-    if (from->count > into->count) std::swap(*from, *into);
-    // Each insertion misses on its entry of the larger table, the entries asked for a few
-    // insertions ahead (a merge of 5,000 entries into a set of 30,000 took up to 0.8 ms of the
-    // step that begins the sweep without).
-    const PointerSetEntry* entries = from->entries;
-    const uint32_t capacity = from->capacity;
-    uint32_t ahead = 0;
-    const auto fetchNext = [&] {
-        while (ahead < capacity && entries[ahead].hash == 0) ++ahead;
-        if (ahead < capacity) PointerSet_Prefetch(into, entries[ahead++].key);
-    };
-    for (uint32_t i = 0; i < kMergeAhead; ++i) fetchNext();
-    for (uint32_t i = 0; i < capacity; ++i) {
-        if (entries[i].hash == 0) continue;
-        fetchNext();
-        PointerSet_InsertNonNull(into, entries[i].key);
-    }
-    PointerSet_Destroy(from);
-    PointerSet_Init(from, capacity);
+    // Emptied in place, at its capacity: giving the table back and making a fresh one took 2 to
+    // 5 ms of the step for tables of a few megabytes (the old pages unmapped, the new ones
+    // faulted in as they were cleared), where clearing pages already in takes a tenth of that.
+    std::memset(static_cast<void*>(from->entries), 0, size_t(from->capacity) * sizeof(PointerSetEntry));
+    from->count = 0;
     // The emptied set sinks to generation 0 as the others rise.
     for (int32_t g = top - 1; g >= 1; --g) std::swap(c.generations[g].m_remembered, c.generations[g - 1].m_remembered);
+}
+
+PointerSet& MergeInto(Collector& c)
+{
+    return c.generations[c.collected - 1].m_remembered;
+}
+
+PointerSet& MergeFrom(Collector& c)
+{
+    return c.generations[c.collected - 2].m_remembered;
+}
+
+void RememberMerging(Collector& c, PTObjectBase* object)
+{
+    PointerSet& into = MergeInto(c);
+    InsertAheadOfCursor(MergeFrom(c), c.mergeCursor, object,
+                        [&](PTObjectBase* landed) { PointerSet_InsertNonNull(&into, landed); });
+    PointerSet_InsertNonNull(&into, object);
+}
+
+void ForgetMerging(Collector& c, PTObjectBase* object)
+{
+    RemoveAheadOfCursor(MergeFrom(c), c.mergeCursor, object);
+    PointerSet_Remove(&MergeInto(c), object);
+}
+
+// Collections of depth 2 or more, before the sweep: the next slice of the merge of the set of
+// collected - 2 into that of collected - 1 (see ShiftRememberedSets); true when it is complete.
+bool MergeSlice(Collector& c, StepWork& work)
+{
+    if (c.collected < 2) return true;
+    if (!c.merging) {
+        // The smaller set is entered into the larger, which then needs no growth (the young set
+        // had gathered 140,000 entries at a million objects, and growing the other set to take
+        // them re-placed its entries three times, up to 10 ms a step; clearing its new table and
+        // giving back the old one cost as much again).
+        if (MergeFrom(c).count > MergeInto(c).count) std::swap(MergeFrom(c), MergeInto(c));
+        c.merging = true;
+        c.mergeCursor = 0;
+    }
+    const PointerSet& from = MergeFrom(c);
+    PointerSet& into = MergeInto(c);
+    while (c.mergeCursor < from.capacity) {
+        // Each entry's object is read, and each insertion misses on its entry of the other set:
+        // both are asked for a few entries ahead.
+        if (c.mergeCursor + 2 * kMergeAhead < from.capacity) {
+            const PointerSetEntry& ahead = from.entries[c.mergeCursor + 2 * kMergeAhead];
+            if (ahead.hash != 0) __builtin_prefetch(ahead.key);
+        }
+        if (c.mergeCursor + kMergeAhead < from.capacity) {
+            const PointerSetEntry& ahead = from.entries[c.mergeCursor + kMergeAhead];
+            if (ahead.hash != 0) PointerSet_Prefetch(&into, ahead.key);
+        }
+        const PointerSetEntry& entry = from.entries[c.mergeCursor++];
+        // What the sweep will free need not be entered: it leaves every set as it goes. The young
+        // set is mostly such objects, stored into old ones and replaced since.
+        if (entry.hash != 0 && !GC_IsCondemned(static_cast<const PTObjectBase*>(entry.key))) {
+            PointerSet_InsertNonNull(&into, entry.key);
+            work.Count(1);
+        } else {
+            work.Pass(1);
+        }
+        if (work.Over()) return c.mergeCursor >= from.capacity;
+    }
+    return true;
 }
 
 // The sweep starts: in collections of depth 2 or more the remembered sets move up a generation
@@ -1136,10 +1232,10 @@ void AfterStep(Collector& c, int32_t target)
     ++c.counter;
 }
 
-// Runs a collection that is sweeping to its end at once, and counts it.
+// Runs a collection that is merging or sweeping to its end at once, and counts it.
 void CompleteCollection(Collector& c)
 {
-    if (!c.traversalRunning || c.phase != Phase::Sweep) return;
+    if (!c.traversalRunning || !Finishing(c)) return;
     const int32_t target = c.target;
     GCCollectGenerations(target, c.counter, true);
     AfterStep(c, target);
@@ -1156,7 +1252,7 @@ void GCCollectStep(int32_t generation)
     if (forced && c.traversalRunning) {
         // What the sweep has begun to free it finishes; a traversal that has freed nothing yet is
         // dropped.
-        if (c.phase == Phase::Sweep)
+        if (Finishing(c))
             CompleteCollection(c);
         else
             AbandonTraversal(c);
@@ -1248,11 +1344,7 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
                 c.phase = Phase::StructDispose;
                 c.scan = StructDisposesPossible() ? c.lo : c.hi;
             } else {
-                // The sweep's start moves the remembered sets up and makes room for the dead
-                // (a fifth of a millisecond at a hundred thousand objects): begun late in a step
-                // that had used its time on marking, it took the step past its limit.
-                if (LateInStep(c, work)) return yield();
-                BeginSweep(c);
+                c.phase = Phase::Merge;
             }
             break;
         case Phase::StructDispose:
@@ -1262,7 +1354,15 @@ void GCCollectGenerations(int32_t generation, int32_t counter, bool forced)
             c.phase = Phase::FinalMark;
             break;
         case Phase::FinalMark:
-            if (!DrainSlice(c, work) || LateInStep(c, work)) return yield();
+            if (!DrainSlice(c, work)) return yield();
+            c.phase = Phase::Merge;
+            break;
+        case Phase::Merge:
+            if (!MergeSlice(c, work)) return yield();
+            // The sweep's start empties the merged set and makes room for the dead (a tenth of
+            // a millisecond at a hundred thousand objects): begun late in a step that had used
+            // its time on other work, it took the step past its limit.
+            if (LateInStep(c, work)) return yield();
             BeginSweep(c);
             break;
         case Phase::Sweep:
@@ -1451,7 +1551,11 @@ int32_t GC_CollectionCount()
 bool GC_IsRemembered(int32_t generation, const PTObjectBase* object)
 {
     if (generation < 0 || generation >= GC_GENERATIONS) return false;
-    return PointerSet_Contains(&C().generations[generation].m_remembered, object);
+    Collector& c = C();
+    // While two sets merge, either may hold what the merged one will (see MergeSlice).
+    if (c.merging && (MergesFrom(c, generation) || generation == c.collected - 1))
+        return PointerSet_Contains(&MergeFrom(c), object) || PointerSet_Contains(&MergeInto(c), object);
+    return PointerSet_Contains(&c.generations[generation].m_remembered, object);
 }
 
 #ifdef RUNNER_TEST_BUILD
@@ -1506,6 +1610,11 @@ std::string Fault(const char* what, int32_t index, const PTObjectBase* other = n
 uint32_t GC_RootFeedCursor()
 {
     return C().feedingRoots ? C().rootCursor : 0;
+}
+
+bool GC_MergingRememberedSets()
+{
+    return C().merging;
 }
 
 std::string GC_CheckHeap()

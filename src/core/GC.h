@@ -97,7 +97,7 @@ void GC_Init();
 // The per-frame driver: -1 continues or starts the collection the collector chose, within the
 // step's budget (gc_target_frame_time), marking, disposing and sweeping a slice at a time; a
 // generation (0..4; larger counts as 4) starts a forced, complete collection of 0..that
-// generation (a collection already sweeping is finished first).
+// generation (a collection already merging remembered sets or sweeping is finished first).
 void GCCollectStep(int32_t generation);
 // A complete collection of every generation, the thread's work included; nothing when the
 // generational switch is off or the run is headless. Run end and shutdown.
@@ -180,4 +180,6 @@ std::string GC_CheckHeap();
 // The first entry of the collected generation's remembered-set table not yet queued as a root
 // (0 while none is being fed).
 uint32_t GC_RootFeedCursor();
+// Whether a collection is entering one remembered set into another, a slice a step.
+bool GC_MergingRememberedSets();
 #endif

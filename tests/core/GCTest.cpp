@@ -842,3 +842,77 @@ TEST_F(GCTest, ARaiseInACompleteCollectionsMarkingLosesNoQueuedObject)
     StepUntilCollected();
     for (const Probe& probe : probes) EXPECT_TRUE(probe.Alive());
 }
+
+// A collection of depth 2 or more enters the young remembered set into the next one a slice a
+// step before it sweeps. Young objects stored into an old one meanwhile must end in the merged
+// set (and in the promoted generation's set afterwards), and objects freed directly must leave
+// both sets, or the merged one would keep pointers to freed memory.
+TEST_F(GCTest, RememberedSetsStaySoundWhileAMergeSpansSteps)
+{
+    FakeClock clock(1'000'000, kSlowestReadStep);
+    ScopedClockSource source(clock);
+    const auto linkNew = [](const std::string& name) {
+        PTObjectBase* object = NewCollectedStruct();
+        Link(GlobalObject, name.c_str(), object);
+        return object;
+    };
+    // 600 promoted to generation 2, 500 to generation 1, then 450 young: whether the next deep
+    // collection is of depth 2 or 3, the smaller of the two sets it merges has hundreds of
+    // entries, entered into the other a slice a step (and takes the new ones below without
+    // growing, which would start the merge again from the beginning).
+    for (int i = 0; i < 600; ++i) linkNew("oldest" + std::to_string(i));
+    CheckedStep(3);
+    CheckedStep(3);
+    // Each older one holds another of its generation, which no set holds yet.
+    std::vector<PTObjectBase*> held;
+    for (int i = 0; i < 500; ++i) {
+        held.push_back(NewCollectedStruct());
+        Link(linkNew("older" + std::to_string(i)), "next", held.back());
+    }
+    CheckedStep(3);
+    std::vector<PTObjectBase*> young;
+    for (int i = 0; i < 450; ++i) young.push_back(linkNew("young" + std::to_string(i)));
+    while (GC_TraversalRunning() || GC_TargetGeneration() < 2) CheckedStep();
+    int steps = 0;
+    while (!GC_MergingRememberedSets() && steps++ < 1000) CheckedStep();
+    // Well into the merge, so that new entries land on both sides of its cursor.
+    for (int i = 0; i < 2; ++i) CheckedStep();
+    ASSERT_TRUE(GC_MergingRememberedSets()) << "the merge spans steps";
+    ASSERT_FALSE(ObjectTable_PassRunning()) << "the sweep has not begun";
+
+    // New entries for the set being entered, whichever it is: young objects (depth 2) and
+    // objects of generation 1 (depth 3) stored into the global object.
+    std::vector<PTObjectBase*> stored;
+    std::vector<Probe> storedProbes;
+    for (int i = 0; i < 50; ++i) {
+        stored.push_back(linkNew("stored" + std::to_string(i)));
+        storedProbes.emplace_back(stored.back());
+    }
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(held[size_t(i)]->m_generation, 1);
+        Link(GlobalObject, ("held" + std::to_string(i)).c_str(), held[size_t(i)]);
+    }
+    for (int i = 0; i < 450; i += 15) {
+        Unlink(GlobalObject, ("young" + std::to_string(i)).c_str());
+        FreeObject(young[size_t(i)], false);
+        for (int32_t g = 0; g < GC_GENERATIONS; ++g)
+            EXPECT_FALSE(GC_IsRemembered(g, young[size_t(i)])) << "generation " << g;
+    }
+
+    const int32_t collections = GC_CollectionCount();
+    while (GC_CollectionCount() == collections) CheckedStep();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_TRUE(storedProbes[i].Alive());
+        EXPECT_EQ(stored[i]->m_generation, 1) << "promoted with the survivors";
+        EXPECT_TRUE(GC_IsRemembered(1, stored[i])) << "stored " << i;
+    }
+    for (int i = 0; i < 50; ++i) {
+        PTObjectBase* object = held[size_t(i)];
+        EXPECT_TRUE(GC_IsRemembered(object->m_generation, object)) << "held " << i;
+    }
+    for (int i = 0; i < 450; i += 15)
+        for (int32_t g = 0; g < GC_GENERATIONS; ++g) EXPECT_FALSE(GC_IsRemembered(g, young[size_t(i)]));
+    StepUntilCollected();
+    for (const Probe& probe : storedProbes) EXPECT_TRUE(probe.Alive());
+    EXPECT_EQ(HeapFault(), "");
+}
