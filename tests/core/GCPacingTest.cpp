@@ -21,16 +21,21 @@ constexpr int64_t kTarget = 100;
 // The most a step may take when it owes work, with the two strides a step may overrun its aim by.
 constexpr int64_t kPacedLimit = 4 * kTarget + 8;
 
-void HangChain(const char* name, int length)
-{
-    PTObjectBase* last = NewCollectedStruct();
-    GlobalObject->AddObject(name, last, MEMBER_ATTRIBUTES_DEFAULT);
-    for (int i = 1; i < length; ++i) {
-        PTObjectBase* next = NewCollectedStruct();
-        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
-        last = next;
+// A collector world on a clock that moves a microsecond a read, the target set, and a live chain
+// of the given length under the global object.
+struct PacedWorld {
+    PacedWorld(int live, CollectorThreading threading = CollectorThreading::Off) : scope(threading)
+    {
+        GC_SetTargetFrameTime(kTarget);
+        HangChain(GlobalObject, "chain", live);
     }
-}
+    // What the table may hold besides the world's own objects.
+    int32_t Earlier() const { return scope.World().Earlier(); }
+
+    CollectorTestScope scope;
+    FakeClock clock{1'000'000, kReadStep};
+    ScopedClockSource source{clock};
+};
 
 struct Churn {
     int32_t mostInTable = 0;
@@ -61,17 +66,13 @@ TEST(GCPacingTest, ReclamationKeepsUpWithAllocationThatOutrunsTheTarget)
     // deep collections mark the chain as well); a step of the target does about 1,600.
     for (const CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
         SCOPED_TRACE(ThreadingName(threading));
-        CollectorTestScope scope(threading);
-        FakeClock clock(1'000'000, kReadStep);
-        ScopedClockSource source(clock);
-        GC_SetTargetFrameTime(kTarget);
         constexpr int kLive = 2000;
-        HangChain("chain", kLive);
-        const Churn churn = RunChurn(clock, 1500, 2000);
+        PacedWorld world(kLive, threading);
+        const Churn churn = RunChurn(world.clock, 1500, 2000);
         EXPECT_GT(churn.collections, 20);
         // The live chain, what the collection under way may not free (born during it, up to
         // about the pacing's floor of 8,192 births), and the last collection's leftovers.
-        EXPECT_LE(churn.mostInTable, scope.World().Earlier() + kLive + 3 * 8192) << "3,000,000 structs made";
+        EXPECT_LE(churn.mostInTable, world.Earlier() + kLive + 3 * 8192) << "3,000,000 structs made";
         EXPECT_LE(churn.longestStep, kPacedLimit);
         EXPECT_EQ(HeapFault(), "");
     }
@@ -79,16 +80,12 @@ TEST(GCPacingTest, ReclamationKeepsUpWithAllocationThatOutrunsTheTarget)
 
 TEST(GCPacingTest, StepsOfAProgramThatMakesFewObjectsKeepToTheTarget)
 {
-    CollectorTestScope scope;
-    FakeClock clock(1'000'000, kReadStep);
-    ScopedClockSource source(clock);
-    GC_SetTargetFrameTime(kTarget);
-    HangChain("chain", 20'000);
+    PacedWorld world(20'000);
     // Making the chain was allocation faster than the target can follow: the first collections
     // are paced to it.
-    const Churn start = RunChurn(clock, 100, 20);
+    const Churn start = RunChurn(world.clock, 100, 20);
     EXPECT_LE(start.longestStep, kPacedLimit);
-    const Churn churn = RunChurn(clock, 400, 20);
+    const Churn churn = RunChurn(world.clock, 400, 20);
     EXPECT_GT(churn.collections, 0);
     // The target and the strides a step may overrun its aim by.
     EXPECT_LE(churn.longestStep, kTarget + 8);
@@ -97,18 +94,14 @@ TEST(GCPacingTest, StepsOfAProgramThatMakesFewObjectsKeepToTheTarget)
 
 TEST(GCPacingTest, ABacklogOfBirthsIsCollectedWithoutAStepPastTheLimit)
 {
-    CollectorTestScope scope;
-    FakeClock clock(1'000'000, kReadStep);
-    ScopedClockSource source(clock);
-    GC_SetTargetFrameTime(kTarget);
-    HangChain("chain", 2000);
+    PacedWorld world(2000);
     GC_SetEnabled(false);
     for (int i = 0; i < 30'000; ++i) NewCollectedStruct();
     GC_SetEnabled(true);
     // The births are owed, but no step takes more than the limit for them.
-    const Churn churn = RunChurn(clock, 300, 0);
+    const Churn churn = RunChurn(world.clock, 300, 0);
     EXPECT_LE(churn.longestStep, kPacedLimit);
-    EXPECT_LE(ObjectTable_LiveCount(), scope.World().Earlier() + 2000 + 8192) << "the backlog was collected";
+    EXPECT_LE(ObjectTable_LiveCount(), world.Earlier() + 2000 + 8192) << "the backlog was collected";
     EXPECT_EQ(HeapFault(), "");
 }
 

@@ -27,20 +27,6 @@ struct Span {
     }
 };
 
-// A chain of length young structs hung from holder under name, each the next one's "next";
-// answers the last.
-PTObjectBase* HangChain(PTObjectBase* holder, const char* name, int length)
-{
-    PTObjectBase* last = NewCollectedStruct();
-    holder->AddObject(name, last, MEMBER_ATTRIBUTES_DEFAULT);
-    for (int i = 1; i < length; ++i) {
-        PTObjectBase* next = NewCollectedStruct();
-        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
-        last = next;
-    }
-    return last;
-}
-
 // A holder hung from the global object with a chain of 300 young structs under it.
 PTObjectBase* HangHolderWithChain()
 {

@@ -136,6 +136,20 @@ inline PTObjectBase* NewCollectedStruct()
     return AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
 }
 
+// A chain of length young structs hung from holder under name, each the next one's "next";
+// answers the last.
+inline PTObjectBase* HangChain(PTObjectBase* holder, const char* name, int length)
+{
+    PTObjectBase* last = NewCollectedStruct();
+    holder->AddObject(name, last, MEMBER_ATTRIBUTES_DEFAULT);
+    for (int i = 1; i < length; ++i) {
+        PTObjectBase* next = NewCollectedStruct();
+        last->AddObject("next", next, MEMBER_ATTRIBUTES_DEFAULT);
+        last = next;
+    }
+    return last;
+}
+
 // A struct at a higher table index than slot (indices come from a free stack, not in order);
 // the structs skipped on the way are garbage.
 inline PTObjectBase* NewCollectedStructAbove(int32_t slot)
