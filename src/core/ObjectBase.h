@@ -118,6 +118,9 @@ public:
     RValue* FindVariable(int32_t id);
     // The member for id, made with the default member kind when absent.
     RValue* FindOrCreateVariable(int32_t id);
+    // A new member for an id the caller knows is not a member yet (no lookup first), made with
+    // the default member kind.
+    RValue* AddNewVariable(int32_t id);
     RValue* FindValueByName(const char* name);
     RValue* FindOrCreateValueByName(const char* name);
     bool HasMember(const char* name);
@@ -187,6 +190,9 @@ void Struct_SetClassName(PTObjectBase* object, const char* name);
 // A new object becomes a plain script struct: extensible, class "Object", the standard member
 // hooks and the shared plain-object prototype.
 void PTObjectBase_MakePlainObject(PTObjectBase* object);
+// Room for count members in all, made once: members already there stay where they are; an
+// object with none gets a map sized for count, with a slot of its block for each.
+void PTObjectBase_ReserveMembers(PTObjectBase* object, int32_t count);
 // The prototype that plain objects share ("[[Object]]"), made on first use.
 PTObjectBase* PTObjectBase_PlainPrototype();
 class RootHeldObject;

@@ -481,13 +481,17 @@ private:
         const size_t count = m_items.size() - frame.firstItem;
         LastOfEachKey(
             count, [&](size_t i) { return m_items[frame.firstItem + i].id; }, &m_kept);
-        // The struct is new and the kept keys all differ: each member is a new slot, which the
-        // value goes straight into, all under the one parent.
+        // The struct is new and the kept keys all differ: its map is made once at their number,
+        // each member is a new slot (no lookup), which the value goes straight into, all under
+        // the one parent.
+        int32_t members = 0;
+        for (size_t i : m_kept) members += m_items[frame.firstItem + i].id >= 0 ? 1 : 0;
+        PTObjectBase_ReserveMembers(object, members);
         GCParentScope parent(object);
         for (size_t i : m_kept) {
             Item& item = m_items[frame.firstItem + i];
             if (item.id < 0) continue;
-            RValue* member = object->GetOrCreateSlot(item.id);
+            RValue* member = object->AddNewVariable(item.id);
             MoveInto(member, &item);
             member->flags = MEMBER_ATTRIBUTES_DEFAULT;
         }

@@ -355,23 +355,7 @@ void detail::ForgetMemberIds()
 
 void ReserveMembers(Target target, int32_t count)
 {
-    PTObjectBase* object = target.Object();
-    if (!object || count <= 0) return;
-    // An insertion grows the map once count has passed the threshold: threshold + 1 members fit.
-    uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY;
-    while (VariableMap_Threshold(capacity) + 1 < uint32_t(count)) capacity *= 2;
-    VariableMap* old = object->m_variables;
-    // The members there stay where they are (members read before keep pointing at their values):
-    // only the entries grow.
-    if (old && old->count > 0) return VariableMap_Reserve(old, capacity);
-    if (old && old->capacity >= capacity && old->slotRoom >= uint32_t(count)) return;
-    // An empty map is made anew with a slot of its block for every member to come.
-    VariableMap* map = VariableMap_Create(capacity, uint32_t(count));
-    if (old) {
-        map->deleteHook = old->deleteHook;
-        VariableMap_Destroy(old);
-    }
-    object->m_variables = map;
+    PTObjectBase_ReserveMembers(target.Object(), count);
 }
 
 } // namespace twl
