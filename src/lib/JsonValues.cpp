@@ -481,12 +481,10 @@ private:
         const size_t count = m_items.size() - frame.firstItem;
         LastOfEachKey(
             count, [&](size_t i) { return m_items[frame.firstItem + i].id; }, &m_kept);
-        // The struct is new and the kept keys all differ: its map is made once at their number,
-        // each member is a new slot (no lookup), which the value goes straight into, all under
-        // the one parent.
-        int32_t members = 0;
-        for (size_t i : m_kept) members += m_items[frame.firstItem + i].id >= 0 ? 1 : 0;
-        PTObjectBase_ReserveMembers(object, members);
+        // The struct is new and the kept keys all differ: its map is made once at their number
+        // (a key without an id leaves its slot unused), each member is a new slot taken without a
+        // lookup, and the value goes straight into it, all under the one parent.
+        PTObjectBase_ReserveMembers(object, int32_t(m_kept.size()));
         GCParentScope parent(object);
         for (size_t i : m_kept) {
             Item& item = m_items[frame.firstItem + i];
