@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target runner pack_command game_data)
 program=$root/build/release/src/runner/shell/runner
 if [[ ! -x "$program" ]]; then
-    echo "tools/run.sh: the build made no program at $program" >&2
+    echo "tools/run.sh: the build made no program at $program (see the build's output above)" >&2
     exit 1
 fi
 exec "$program" "$@"
