@@ -47,6 +47,8 @@ TWL_NAME(bench_caller);
 TWL_NAME(bench_record);
 TWL_NAME(bench_binding);
 TWL_NAME(bench_verb_state);
+TWL_NAME(bench_saved_basic_verbs);
+TWL_NAME(bench_saved_all_verbs);
 
 // The consoles quiet: the start-up's traces are written, to nowhere.
 DummyConsole s_quiet;
@@ -438,8 +440,10 @@ void SendHeldKeys(bool down)
 void BM_SystemTickFourPlayers(benchmark::State& state)
 {
     PTObjectBase* caller = LibraryUp();
-    const Value savedBasic = GetGlobal(n___input_basic_verb_array);
-    const Value savedAll = GetGlobal(n___input_all_verb_array);
+    // The game's verb arrays are held where the collector sees them while the bench's replace them:
+    // held only here, a collection freed them and the globals were given them back dangling.
+    SetGlobal(n_bench_saved_basic_verbs, GetGlobal(n___input_basic_verb_array));
+    SetGlobal(n_bench_saved_all_verbs, GetGlobal(n___input_all_verb_array));
     const Value savedMode = GetGlobal(n___input_source_mode);
     const Value names = Array();
     for (int v = 0; v < kBenchVerbs; ++v)
@@ -476,8 +480,10 @@ void BM_SystemTickFourPlayers(benchmark::State& state)
         Set(player, n___profile_name, p == 0 ? "keyboard_and_mouse"_s : Undefined());
         Set(player, n___source_array, Array());
     }
-    SetGlobal(n___input_basic_verb_array, savedBasic);
-    SetGlobal(n___input_all_verb_array, savedAll);
+    SetGlobal(n___input_basic_verb_array, GetGlobal(n_bench_saved_basic_verbs));
+    SetGlobal(n___input_all_verb_array, GetGlobal(n_bench_saved_all_verbs));
+    SetGlobal(n_bench_saved_basic_verbs, Undefined());
+    SetGlobal(n_bench_saved_all_verbs, Undefined());
     SetGlobal(n___input_source_mode, savedMode);
     SendHeldKeys(false);
 }
@@ -617,19 +623,38 @@ void BM_InitializePhase(benchmark::State& state)
 }
 BENCHMARK(BM_InitializePhase)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
+// The cursor members the cursor ticks' bench sets, put back after it.
+const Name* const kBenchCursorMembers[] = {&n___elastic_x,          &n___elastic_y, &n___elastic_strength,
+                                           &n___translation_active, &n___limit_x,   &n___limit_y,
+                                           &n___limit_radius};
+
 // The cursor ticks of four players that follow the mouse (the pointer moved this tick), each with
 // an elastic, a translation that never ends and a circle limit, and input_cursor_x; each beside a
-// plain C++ version of the same steps.
+// plain C++ version of the same steps. The players, their cursors and the pointer flag are put
+// back after, so that the benchmarks run after it (in any order) see the game's players: left as
+// ghosts, the system tick's hot-swap refused player 0.
 void BM_CursorTicksFourPlayers(benchmark::State& state)
 {
     PTObjectBase* caller = LibraryUp();
     const Value players = GetGlobal(n___input_players);
+    const Value mouse = GetGlobal(n___input_source_mouse);
+    const Value savedMoved = GetGlobal(n___input_pointer_moved);
     std::vector<Value> cursors;
+    struct Saved {
+        Value ghost;
+        bool hadMouse = false;
+        std::vector<Value> cursor;
+    };
+    std::vector<Saved> saved;
     for (int32_t p = 0; p < kBenchPlayers; ++p) {
         const Value player = players.At(p);
-        Set(player, n___ghost, Bool(true));
-        CallMember(player, n___source_add, caller, GetGlobal(n___input_source_mouse));
         const Value cursor = Get(player, n___cursor);
+        Saved& was = saved.emplace_back();
+        was.ghost = Get(player, n___ghost);
+        was.hadMouse = bool(CallMember(player, n___source_contains, caller, mouse));
+        for (const Name* member : kBenchCursorMembers) was.cursor.push_back(Get(cursor, *member));
+        Set(player, n___ghost, Bool(true));
+        CallMember(player, n___source_add, caller, mouse);
         Set(cursor, n___elastic_x, Real(10));
         Set(cursor, n___elastic_y, Real(10));
         Set(cursor, n___elastic_strength, Real(0.5));
@@ -645,7 +670,15 @@ void BM_CursorTicksFourPlayers(benchmark::State& state)
         for (const Value& cursor : cursors) CallMember(cursor, n___tick, caller);
         collector.Tick();
     }
-    SetGlobal(n___input_pointer_moved, Bool(false));
+    for (int32_t p = 0; p < kBenchPlayers; ++p) {
+        const Value player = players.At(p);
+        const Saved& was = saved[size_t(p)];
+        Set(player, n___ghost, was.ghost);
+        if (!was.hadMouse) CallMember(player, n___source_remove, caller, mouse);
+        for (size_t m = 0; m < std::size(kBenchCursorMembers); ++m)
+            Set(cursors[size_t(p)], *kBenchCursorMembers[m], was.cursor[m]);
+    }
+    SetGlobal(n___input_pointer_moved, savedMoved);
 }
 BENCHMARK(BM_CursorTicksFourPlayers)->Unit(benchmark::kMicrosecond);
 
