@@ -17,8 +17,6 @@ using namespace game;
 
 namespace {
 
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
 
 using Backdrop = NullDeviceGameTest;
 
@@ -26,8 +24,8 @@ TEST_F(Backdrop, TheGameRoomDrawsItBeforeEveryOtherInstance)
 {
     Call(f_room_goto, nullptr, nullptr, Real(kRoomGame));
     RunFrames(2);
-    ASSERT_EQ(Call(f_instance_number, nullptr, nullptr, Real(kObjBackground)).ToReal(), 1);
-    const Value backdrop = Call(f_instance_find, nullptr, nullptr, Real(kObjBackground), Real(0));
+    ASSERT_EQ(InstanceCount(kObjBackground), 1);
+    const Value backdrop = NthInstance(kObjBackground, 0);
     EXPECT_EQ(InstanceOf(backdrop)->GetDepthInt(), 1000);
     RecordDraws();
     RunFrames(1);

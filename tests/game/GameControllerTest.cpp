@@ -16,21 +16,9 @@ using namespace game;
 namespace {
 
 TWL_NAME(room);
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
 TWL_FUNCTION(random_set_seed);
 
 using GameController = GameTest;
-
-double Count(double object)
-{
-    return Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal();
-}
-
-Value Find(double object, int n)
-{
-    return Call(f_instance_find, nullptr, nullptr, Real(object), Real(n));
-}
 
 // The wave table as the game's design gives it: each level's odds and the range of its delays.
 struct Odds {
@@ -58,11 +46,11 @@ TEST_F(GameController, CreateStartsAGame)
     EXPECT_EQ(Number(controller, n_level_timer), 0);
     EXPECT_EQ(Number(controller, n_timer), 30);
     EXPECT_EQ(Number(controller, n_fade_alpha), 0);
-    ASSERT_EQ(Count(kObjTower), 2);
+    ASSERT_EQ(InstanceCount(kObjTower), 2);
     const double ys[] = {240, 160};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const Value tower = Find(kObjTower, i);
+        const Value tower = NthInstance(kObjTower, i);
         EXPECT_EQ(Number(tower, n_x), 200);
         EXPECT_EQ(Get(tower, n_name).ToText(), "scorpion");
         EXPECT_EQ(StateOf(tower), "idle");
@@ -70,7 +58,7 @@ TEST_F(GameController, CreateStartsAGame)
         for (double y : ys) atOne = atOne || Number(tower, n_y) == y;
         EXPECT_TRUE(atOne) << Number(tower, n_y);
     }
-    EXPECT_NE(Number(Find(kObjTower, 0), n_y), Number(Find(kObjTower, 1), n_y));
+    EXPECT_NE(Number(NthInstance(kObjTower, 0), n_y), Number(NthInstance(kObjTower, 1), n_y));
     EXPECT_EQ(TakeSounds(), std::vector<int32_t>{int32_t(kSndMusic)});
     EXPECT_TRUE(Playing(int32_t(kSndMusic)));
 }
@@ -80,10 +68,10 @@ TEST_F(GameController, TheFirstEnemyComesOnTheThirtiethStep)
 {
     const Value controller = Create(kObjController, 0, 0);
     for (int step = 1; step < 30; ++step) Step(controller);
-    EXPECT_EQ(Count(kObjEnemy), 0);
+    EXPECT_EQ(InstanceCount(kObjEnemy), 0);
     Step(controller);
-    ASSERT_EQ(Count(kObjEnemy), 1);
-    const Value enemy = Find(kObjEnemy, 0);
+    ASSERT_EQ(InstanceCount(kObjEnemy), 1);
+    const Value enemy = NthInstance(kObjEnemy, 0);
     EXPECT_EQ(Number(enemy, n_x), 640);
     const double y = Number(enemy, n_y);
     EXPECT_TRUE(y == 80 || y == 160 || y == 240 || y == 320) << y;
@@ -115,7 +103,7 @@ TEST_F(GameController, ASpawnDrawsLaneKindAndDelayInOrder)
         Set(controller, n_timer, Real(1));
         Call(f_random_set_seed, nullptr, nullptr, Real(1234));
         Step(controller);
-        const Value enemy = Find(kObjEnemy, int(Count(kObjEnemy)) - 1);
+        const Value enemy = NthInstance(kObjEnemy, int(InstanceCount(kObjEnemy)) - 1);
 
         Call(f_random_set_seed, nullptr, nullptr, Real(1234));
         const double lane = Call(f_choose, nullptr, nullptr, Real(80), Real(160), Real(240), Real(320)).ToReal();
@@ -141,17 +129,17 @@ TEST_F(GameController, TheLevelRisesEvery1200StepsUpToTen)
     Set(controller, n_timer, Real(1200)); // the first spawn falls on step 1,200
     for (int step = 1; step < 1200; ++step) Step(controller);
     EXPECT_EQ(Number(controller, n_level), 1);
-    EXPECT_EQ(Count(kObjEnemy), 0);
+    EXPECT_EQ(InstanceCount(kObjEnemy), 0);
     Call(f_random_set_seed, nullptr, nullptr, Real(5));
     Step(controller);
     EXPECT_EQ(Number(controller, n_level), 2);
     EXPECT_EQ(Number(controller, n_level_timer), 0);
-    ASSERT_EQ(Count(kObjEnemy), 1);
+    ASSERT_EQ(InstanceCount(kObjEnemy), 1);
     // The level-2 row: a pick among grunt, mule, grunt and a delay of 175 to 235.
     Call(f_random_set_seed, nullptr, nullptr, Real(5));
     Call(f_choose, nullptr, nullptr, Real(80), Real(160), Real(240), Real(320));
     const std::string kind = Call(f_choose, nullptr, nullptr, "grunt"_s, "mule"_s, "grunt"_s).ToText();
-    EXPECT_EQ(Get(Find(kObjEnemy, 0), n_name).ToText(), kind);
+    EXPECT_EQ(Get(NthInstance(kObjEnemy, 0), n_name).ToText(), kind);
     EXPECT_GE(Number(controller, n_timer), 175);
     EXPECT_LE(Number(controller, n_timer), 235);
 
@@ -204,7 +192,7 @@ TEST_F(GameController, DelaysCoverTheirRange)
             const double delay = Number(controller, n_timer);
             low = std::min(low, delay);
             high = std::max(high, delay);
-            Call(f_instance_destroy, nullptr, nullptr, Find(kObjEnemy, 0));
+            Call(f_instance_destroy, nullptr, nullptr, NthInstance(kObjEnemy, 0));
         }
         EXPECT_EQ(low, kOdds[level - 1].low);
         EXPECT_EQ(high, kOdds[level - 1].high);
@@ -267,8 +255,8 @@ TEST_F(GameControllerInItsRoom, TheGameRoomStartsAGame)
 {
     Call(f_room_goto, nullptr, nullptr, Real(kRoomGame));
     RunFrames(2);
-    EXPECT_EQ(Count(kObjController), 1);
-    EXPECT_EQ(Count(kObjTower), 2);
+    EXPECT_EQ(InstanceCount(kObjController), 1);
+    EXPECT_EQ(InstanceCount(kObjTower), 2);
 }
 
 } // namespace

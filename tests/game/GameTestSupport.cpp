@@ -36,6 +36,8 @@ std::vector<DrawnSprite> s_draws;
 int32_t s_shader = -1;
 
 TWL_FUNCTION(random_set_seed);
+TWL_FUNCTION(instance_number);
+TWL_FUNCTION(instance_find);
 TWL_FUNCTION(array_length);
 
 // Where the game's package names its library: beside the data file.
@@ -184,6 +186,16 @@ Value GameTest::NewProjectile(const char* kind, double x, double y)
     const Value projectile = Create(kObjProjectile, x, y);
     CallMember(projectile, n_initialise, nullptr, GetByName(GetGlobal(n_tower_data), String(kind)));
     return projectile;
+}
+
+double GameTest::InstanceCount(double object)
+{
+    return Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal();
+}
+
+Value GameTest::NthInstance(double object, int n)
+{
+    return Call(f_instance_find, nullptr, nullptr, Real(object), Real(n));
 }
 
 CInstance* GameTest::InstanceOf(const Value& unit)

@@ -77,6 +77,10 @@ protected:
     twl::Value NewProjectile(const char* kind, double x, double y);
 
 public:
+    // How many instances of the object there are, and the nth of them, as instance_number and
+    // instance_find answer (noone past the last).
+    static double InstanceCount(double object);
+    static twl::Value NthInstance(double object, int n);
     // The instance a value refers to; null when it is gone.
     static CInstance* InstanceOf(const twl::Value& unit);
     // Whether the unit is still in the world (not destroyed).

@@ -15,15 +15,13 @@ using namespace game;
 
 namespace {
 
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
 
 using Hud = NullDeviceGameTest;
 
 TEST_F(Hud, CreateMakesTheFourShopButtons)
 {
     Create(kObjUiController, 0, 0);
-    ASSERT_EQ(Call(f_instance_number, nullptr, nullptr, Real(kObjButton)).ToReal(), 4);
+    ASSERT_EQ(InstanceCount(kObjButton), 4);
     const struct {
         double x;
         const char* kind;
@@ -31,7 +29,7 @@ TEST_F(Hud, CreateMakesTheFourShopButtons)
     } row[] = {{160, "scorpion", 50}, {224, "ballista", 100}, {288, "catapault", 40}, {352, "onager", 80}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(row[i].kind);
-        const Value button = Call(f_instance_find, nullptr, nullptr, Real(kObjButton), Real(i));
+        const Value button = NthInstance(kObjButton, i);
         EXPECT_EQ(Number(button, n_x), row[i].x);
         EXPECT_EQ(Number(button, n_y), 20);
         EXPECT_EQ(InstanceOf(button)->GetDepthInt(), 0);
@@ -103,7 +101,7 @@ TEST_F(GameRoom, PlacesTheHudAndTheCamera)
     for (const auto& [object, count] : std::vector<std::pair<double, double>>{
              {kObjController, 1}, {kObjUiController, 1}, {kObjCamera, 1}, {kObjButton, 4}}) {
         SCOPED_TRACE(object);
-        EXPECT_EQ(Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal(), count);
+        EXPECT_EQ(InstanceCount(object), count);
     }
 }
 

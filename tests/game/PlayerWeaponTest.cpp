@@ -18,8 +18,6 @@ using namespace game;
 
 namespace {
 
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
 
 constexpr int kLeft = 1;
 // Where the game room places the weapon.
@@ -64,8 +62,8 @@ protected:
         ASSERT_EQ(StateOf(m_weapon), "retracting");
     }
 
-    static double Shots() { return Call(f_instance_number, nullptr, nullptr, Real(kObjArrow)).ToReal(); }
-    static Value Shot() { return Call(f_instance_find, nullptr, nullptr, Real(kObjArrow), Real(0)); }
+    static double Shots() { return InstanceCount(kObjArrow); }
+    static Value Shot() { return NthInstance(kObjArrow, 0); }
 
     double Frame() const { return Number(m_weapon, n_frame); }
 
@@ -276,8 +274,8 @@ TEST_F(WeaponInTheGameRoom, StandsAt24200AtDepthMinus10)
 {
     Call(f_room_goto, nullptr, nullptr, Real(kRoomGame));
     RunFrames(2);
-    ASSERT_EQ(Call(f_instance_number, nullptr, nullptr, Real(kObjPlayer)).ToReal(), 1);
-    const Value weapon = Call(f_instance_find, nullptr, nullptr, Real(kObjPlayer), Real(0));
+    ASSERT_EQ(InstanceCount(kObjPlayer), 1);
+    const Value weapon = NthInstance(kObjPlayer, 0);
     EXPECT_EQ(Number(weapon, n_x), kWeaponX);
     EXPECT_EQ(Number(weapon, n_y), kWeaponY);
     EXPECT_EQ(InstanceOf(weapon)->GetDepthInt(), -10);

@@ -23,8 +23,6 @@ using namespace game;
 namespace {
 
 TWL_NAME(room);
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
 
 constexpr int kSpace = 32;
 constexpr int kLeft = 1;
@@ -382,8 +380,6 @@ protected:
         NullDeviceGameTest::TearDown();
     }
 
-    static double Count(double object) { return Call(f_instance_number, nullptr, nullptr, Real(object)).ToReal(); }
-
     // The screen's room entered and faded in (the frame of the room change and 100 more), its
     // controller there and clear; then a press of the key or the button (whichever is not 0) in
     // one frame: the room stays until the 100th frame after it, whose end starts the game room.
@@ -392,8 +388,8 @@ protected:
         Call(f_room_goto, nullptr, nullptr, Real(room));
         RunFrames(101);
         EXPECT_EQ(GlobalNumber(n_room), room);
-        ASSERT_EQ(Count(controller), 1);
-        EXPECT_EQ(Number(Call(f_instance_find, nullptr, nullptr, Real(controller), Real(0)), n_alpha), 0);
+        ASSERT_EQ(InstanceCount(controller), 1);
+        EXPECT_EQ(Number(NthInstance(controller, 0), n_alpha), 0);
         key != 0 ? KeyDown(key) : ButtonDown(button);
         RunFrames(1);
         key != 0 ? KeyUp(key) : ButtonUp(button);
@@ -410,8 +406,8 @@ TEST_F(ScreenRooms, TheTitleLeadsToTheGameAndTheLossScreenStartsItAgain)
         SCOPED_TRACE(audio ? "with audio" : "without audio");
         g_Switches.audio = audio;
         PressThroughToTheGameRoom(kRoomTitle, kObjTitleController, kSpace, 0);
-        EXPECT_EQ(Count(kObjController), 1);
-        EXPECT_EQ(Count(kObjPlayer), 1);
+        EXPECT_EQ(InstanceCount(kObjController), 1);
+        EXPECT_EQ(InstanceCount(kObjPlayer), 1);
 
         SetGlobal(n_gold, Real(5));
         SetGlobal(n_score, Real(9));
@@ -420,8 +416,8 @@ TEST_F(ScreenRooms, TheTitleLeadsToTheGameAndTheLossScreenStartsItAgain)
         EXPECT_EQ(GlobalNumber(n_gold), 200);
         EXPECT_EQ(GlobalNumber(n_score), 0);
         EXPECT_FALSE(GetGlobal(n_loss));
-        EXPECT_EQ(Count(kObjTower), 2);
-        const Value weapon = Call(f_instance_find, nullptr, nullptr, Real(kObjPlayer), Real(0));
+        EXPECT_EQ(InstanceCount(kObjTower), 2);
+        const Value weapon = NthInstance(kObjPlayer, 0);
         EXPECT_EQ(StateOf(weapon), "idle") << "a new weapon";
     }
 }

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kLeft = 1;
 
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
 
 class Shop : public NullDeviceGameTest {
 protected:
@@ -49,7 +47,7 @@ protected:
         InputFrame();
     }
 
-    static double Towers() { return Call(f_instance_number, nullptr, nullptr, Real(kObjTower)).ToReal(); }
+    static double Towers() { return InstanceCount(kObjTower); }
 
     static std::string Colour(const Value& button)
     {
@@ -81,7 +79,7 @@ TEST_F(Shop, AGoldEqualToTheCostBuysAndThePriceIsWhite)
 
     StepAt({button}, 160, 20, {kLeft});
     ASSERT_EQ(Towers(), 1);
-    const Value tower = Call(f_instance_find, nullptr, nullptr, Real(kObjTower), Real(0));
+    const Value tower = NthInstance(kObjTower, 0);
     EXPECT_EQ(StateOf(tower), "placing");
     EXPECT_EQ(Get(tower, n_name).ToText(), "scorpion");
     EXPECT_EQ(Number(tower, n_x), 160) << "made at the cursor";
@@ -208,7 +206,7 @@ TEST_F(Shop, TheClickThatBuysNeverPlaces)
     PointAt(176, 36); // the box's bottom right corner, the nearest to the grid
     Step(button);
     ASSERT_EQ(Towers(), 1);
-    const Value tower = Call(f_instance_find, nullptr, nullptr, Real(kObjTower), Real(0));
+    const Value tower = NthInstance(kObjTower, 0);
     Step(tower);
     EXPECT_EQ(StateOf(tower), "placing");
     EXPECT_FALSE(Get(tower, n_valid));

@@ -15,19 +15,16 @@ using namespace game;
 
 namespace {
 
-TWL_FUNCTION(instance_number);
-TWL_FUNCTION(instance_find);
-
 using Towers = GameTest;
 
 double Projectiles()
 {
-    return Call(f_instance_number, nullptr, nullptr, Real(kObjProjectile)).ToReal();
+    return GameTest::InstanceCount(kObjProjectile);
 }
 
 Value FirstProjectile()
 {
-    return Call(f_instance_find, nullptr, nullptr, Real(kObjProjectile), Real(0));
+    return GameTest::NthInstance(kObjProjectile, 0);
 }
 
 double AssetIndex(const std::string& name)
