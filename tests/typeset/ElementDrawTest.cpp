@@ -237,6 +237,8 @@ TEST_F(ElementDraw, FormatSettersChangeOnlyWhatDiffers)
          "255", true},
         {"a real colour", [](const Value& e) { Method(e, n_starting_format, Undefined(), Real(255.9)); },
          n___starting_colour, "255", true},
+        {"bits above 24 dropped", [](const Value& e) { Method(e, n_starting_format, Undefined(), Real(0x7F123456)); },
+         n___starting_colour, "1193046", true},
         {"pin_center", [](const Value& e) { Method(e, n_align, "pin_center"_s, Real(0)); }, n___starting_halign, "4",
          true},
         {"fa_justify", [](const Value& e) { Method(e, n_align, "fa_justify"_s, Real(0)); }, n___starting_halign, "6",
@@ -252,6 +254,12 @@ TEST_F(ElementDraw, FormatSettersChangeOnlyWhatDiffers)
          n___gradient_alpha, "undefined", false},
         {"gradient colour at alpha 0", [](const Value& e) { Method(e, n_gradient, Real(255), Real(0)); },
          n___gradient_colour, "255", false},
+        {"blend above 24 bits", [](const Value& e) { Method(e, n_blend, Real(0x7F123456), Undefined()); },
+         n___blend_colour, "1193046", false},
+        {"gradient above 24 bits", [](const Value& e) { Method(e, n_gradient, Real(0x7F123456), Real(1)); },
+         n___gradient_colour, "1193046", false},
+        {"flash above 24 bits", [](const Value& e) { Method(e, n_flash, Real(0x7F123456), Real(1)); }, n___flash_colour,
+         "1193046", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
