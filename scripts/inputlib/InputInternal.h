@@ -44,6 +44,9 @@ constexpr double gp_axislv = 32786;
 constexpr double gp_axisrh = 32787;
 constexpr double gp_axisrv = 32788;
 constexpr double gp_touchpad = 32891;
+// The last key code of the keyboard's 256 and the last gamepad control code (codes are 16 bits).
+constexpr double kLastKeyCode = 255;
+constexpr double kLastGamepadControl = 65535;
 // all: every source, player or verb where a function takes it.
 constexpr double kAll = -3;
 // infinity, the runtime's constant.
@@ -239,6 +242,20 @@ inline const twl::Value& kLoadingBlacklistCsvFrom = "Loading controller blacklis
 inline const twl::Value& kCoordSpaceMustBe = "Coordinate space must be INPUT_COORD_SPACE.ROOM, .GUI or .DEVICE"_s;
 inline const twl::Value& kReleasingCapture = "Window outside primary monitor, releasing mouse capture"_s;
 inline const twl::Value& kCaptureUnsupported = "Mouse capture unsupported for this platform"_s;
+// A NaN or an infinity in a position, limit or speed would come back through the tick's arithmetic
+// every frame, away from the call that stored it; a negative radius would throw the cursor across
+// the centre at every tick.
+inline const twl::Value& kCursorPositionMustBe = "Cursor position must be finite numbers (was "_s;
+inline const twl::Value& kCursorSpeedMustBe = "Cursor speed must be a finite number (was "_s;
+inline const twl::Value& kCursorLimitMustBe = "Cursor limit values must be finite numbers or undefined (was "_s;
+inline const twl::Value& kCursorRadiusMustBe =
+    "Cursor limit radius must be a finite number of at least 0, or undefined (was "_s;
+
+// Bindings and thresholds whose numbers no device reports: a key code outside the keyboard's 256,
+// a gamepad control code outside 16 bits, a threshold the polling cannot map a reading between.
+inline const twl::Value& kKeyCodeMustBe = "Key code must be a whole number from 0 to 255 (was "_s;
+inline const twl::Value& kGamepadControlMustBe = "Gamepad control must be a whole number from 0 to 65535 (was "_s;
+inline const twl::Value& kAxisThresholdsMustBe = "Axis thresholds must not be NaN or infinite (was "_s;
 
 // The constructors' names, as instanceof gives them.
 inline const twl::Value& kBindingConstructor = "__input_class_binding"_s;
@@ -254,6 +271,10 @@ inline const twl::Value& kNoGamepadBindings = ", no gamepad bindings have been c
 // A player list that is no array would leave the source taken from everybody and given to nobody.
 inline const twl::Value& kInvalidPlayerList = "Invalid player list provided (typeof="_s;
 inline const twl::Value& kStoringPreviousSourceMode = "Storing previous source mode ("_s;
+// A mode that is none of the five would leave the tick with neither assignment nor hot-swap, and
+// a later return to the previous mode would bring it back.
+inline const twl::Value& kSourceModeMustBe =
+    "Source mode must be INPUT_SOURCE_MODE.MANUAL, .JOIN, .HOTSWAP, .MIXED or .MULTIDEVICE (was "_s;
 
 // Verb groups.
 inline const twl::Value& kVerbQuote = "Verb \""_s;
@@ -329,6 +350,21 @@ template <class... A>
 void ReportTrace(PTObjectBase* self, PTObjectBase* other, const A&... pieces)
 {
     twl::Call(twl_Script___input_trace, self, other, pieces...);
+}
+
+// Whether the value is a number that is neither NaN nor infinite.
+inline bool IsFiniteNumber(PTObjectBase* self, PTObjectBase* other, const twl::Value& value)
+{
+    return bool(twl::Call(f_is_numeric, self, other, value)) && !bool(twl::Call(f_is_nan, self, other, value)) &&
+           !bool(twl::Call(f_is_infinity, self, other, value));
+}
+
+// Whether the value is a finite number that is whole and from 0 to the last, inclusive.
+inline bool IsWholeNumberUpTo(PTObjectBase* self, PTObjectBase* other, const twl::Value& value, double last)
+{
+    if (!IsFiniteNumber(self, other, value)) return false;
+    const double number = value.ToReal();
+    return number >= 0 && number <= last && number == double(int64_t(number));
 }
 
 // The library's one-time set-up, which every public function calls first.

@@ -95,16 +95,16 @@ TEST_F(SourceModes, MixedAndMultideviceGiveEverySourceToPlayerZeroWithoutAProfil
     }
 }
 
-TEST_F(SourceModes, AnyOtherValueIsStoredAndMovesNothing)
+TEST_F(SourceModes, AnyOtherValueIsRefusedAndMovesNothing)
 {
     ShareTheKeyboard();
-    Run(twl_Script_input_source_mode_set, Real(7));
-    EXPECT_TRUE(Run(twl_Script_input_source_mode_get) == Real(7));
-    EXPECT_TRUE(GetGlobal(n___input_previous_source_mode) == Int64(2));
+    const std::string refusal =
+        "Source mode must be INPUT_SOURCE_MODE.MANUAL, .JOIN, .HOTSWAP, .MIXED or .MULTIDEVICE (was ";
+    EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_source_mode_set, Real(7)); }), InputError(refusal + "7)"));
+    EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_source_mode_set); }), InputError(refusal + "undefined)"));
+    EXPECT_TRUE(Run(twl_Script_input_source_mode_get) == Int64(2));
+    EXPECT_TRUE(GetGlobal(n___input_previous_source_mode).IsUndefined());
     for (int p = 0; p < 4; ++p) EXPECT_EQ(SourceCount(p), 1) << p;
-    Run(twl_Script_input_source_mode_set);
-    EXPECT_TRUE(Run(twl_Script_input_source_mode_get).IsUndefined()) << "no argument stores undefined";
-    EXPECT_TRUE(GetGlobal(n___input_previous_source_mode) == Real(7));
 }
 
 TEST_F(SourceModes, TheKeyboardSourceShowsAKeyPressedThisFrameAndTheMouse)

@@ -1,7 +1,8 @@
 // input_cursor_limit_aabb, input_cursor_limit_circle, input_cursor_limit_remove and
 // input_cursor_limit_get: a player's cursor kept inside a box or a circle (setting one kind
-// clears the other), the limit lifted, and read back as a new record. The values are stored
-// unchecked; a change is applied at once through the cursor's __limit.
+// clears the other), the limit lifted, and read back as a new record. A value is stored when it is
+// undefined or a finite number (a radius not below 0): anything else would come back through the
+// tick's arithmetic every frame. A change is applied at once through the cursor's __limit.
 
 #include "inputlib/cursor/InputCursor.h"
 
@@ -9,6 +10,21 @@ using namespace twl;
 using namespace inputlib;
 
 namespace {
+
+// Whether a limit value may be stored; the one refused is reported.
+bool LimitValueAccepted(PTObjectBase* self, PTObjectBase* other, const Value& value)
+{
+    if (value.IsUndefined() || IsFiniteNumber(self, other, value)) return true;
+    ReportError(self, other, kCursorLimitMustBe, value, kCloseBracket);
+    return false;
+}
+
+bool RadiusAccepted(PTObjectBase* self, PTObjectBase* other, const Value& radius)
+{
+    if (radius.IsUndefined() || (IsFiniteNumber(self, other, radius) && radius.ToReal() >= 0)) return true;
+    ReportError(self, other, kCursorRadiusMustBe, radius, kCloseBracket);
+    return false;
+}
 
 // The box's four members and the circle's three, in that order, then __limit run.
 void StoreLimit(PTObjectBase* self, const Value& cursor, const Value& left, const Value& top, const Value& right,
@@ -29,12 +45,13 @@ void StoreLimit(PTObjectBase* self, const Value& cursor, const Value& left, cons
 //  1 function input_cursor_limit_aabb(_left, _top, _right, _bottom, _player_index = 0) {
 //  2     if (_player_index == all) { var _p = 0; repeat(INPUT_MAX_PLAYERS) { input_cursor_limit_aabb(_left, _top, _right, _bottom, _p); ++_p; } return; }
 //  3     __input_verify_player_index(_player_index);
-//  4     with (global.__input_players[_player_index].__cursor) {
-//  5         __limit_l = _left; __limit_t = _top; __limit_r = _right; __limit_b = _bottom;
-//  6         __limit_x = undefined; __limit_y = undefined; __limit_radius = undefined;
-//  7         __limit();
-//  8     }
-//  9 }
+//  4     if (!<_left, _top, _right and _bottom each undefined or a finite number>) { __input_error("Cursor limit values must be finite numbers or undefined (was ", <the first refused>, ")"); return; }
+//  5     with (global.__input_players[_player_index].__cursor) {
+//  6         __limit_l = _left; __limit_t = _top; __limit_r = _right; __limit_b = _bottom;
+//  7         __limit_x = undefined; __limit_y = undefined; __limit_radius = undefined;
+//  8         __limit();
+//  9     }
+// 10 }
 TWL_SCRIPT(input_cursor_limit_aabb)
 {
     const Value left = frame.Arg(0);
@@ -49,7 +66,10 @@ TWL_SCRIPT(input_cursor_limit_aabb)
         return Undefined();
     frame.Line(3);
     const Value cursor = CheckedCursor(self, other, playerIndex);
-    frame.Line(5);
+    frame.Line(4);
+    for (const Value* value : {&left, &top, &right, &bottom})
+        if (!LimitValueAccepted(self, other, *value)) return Undefined();
+    frame.Line(6);
     const Value none = Undefined();
     StoreLimit(self, cursor, left, top, right, bottom, none, none, none);
     return Undefined();
@@ -58,12 +78,14 @@ TWL_SCRIPT(input_cursor_limit_aabb)
 //  1 function input_cursor_limit_circle(_x, _y, _radius, _player_index = 0) {
 //  2     if (_player_index == all) { var _p = 0; repeat(INPUT_MAX_PLAYERS) { input_cursor_limit_circle(_x, _y, _radius, _p); ++_p; } return; }
 //  3     __input_verify_player_index(_player_index);
-//  4     with (global.__input_players[_player_index].__cursor) {
-//  5         __limit_l = undefined; __limit_t = undefined; __limit_r = undefined; __limit_b = undefined;
-//  6         __limit_x = _x; __limit_y = _y; __limit_radius = _radius;
-//  7         __limit();
-//  8     }
-//  9 }
+//  4     if (!<_x and _y each undefined or a finite number>) { __input_error("Cursor limit values must be finite numbers or undefined (was ", <the first refused>, ")"); return; }
+//  5     if (!<_radius undefined or a finite number of at least 0>) { __input_error("Cursor limit radius must be a finite number of at least 0, or undefined (was ", _radius, ")"); return; }
+//  6     with (global.__input_players[_player_index].__cursor) {
+//  7         __limit_l = undefined; __limit_t = undefined; __limit_r = undefined; __limit_b = undefined;
+//  8         __limit_x = _x; __limit_y = _y; __limit_radius = _radius;
+//  9         __limit();
+// 10     }
+// 11 }
 TWL_SCRIPT(input_cursor_limit_circle)
 {
     const Value x = frame.Arg(0);
@@ -77,7 +99,11 @@ TWL_SCRIPT(input_cursor_limit_circle)
         return Undefined();
     frame.Line(3);
     const Value cursor = CheckedCursor(self, other, playerIndex);
+    frame.Line(4);
+    if (!LimitValueAccepted(self, other, x) || !LimitValueAccepted(self, other, y)) return Undefined();
     frame.Line(5);
+    if (!RadiusAccepted(self, other, radius)) return Undefined();
+    frame.Line(7);
     const Value none = Undefined();
     StoreLimit(self, cursor, none, none, none, none, x, y, radius);
     return Undefined();

@@ -1,6 +1,7 @@
 // input_cursor_set, input_cursor_speed_get, input_cursor_speed_set and input_cursor_translate: a
 // player's cursor placed at once, its verb speed read and written, and a timed glide started. The
-// setters also take all players (-3); the values pass unchecked to the cursor's methods.
+// setters also take all players (-3). A position or speed that is no finite number is refused,
+// since the tick would carry it into every later frame; translate's values pass unchecked.
 
 #include "inputlib/cursor/InputCursor.h"
 
@@ -10,8 +11,9 @@ using namespace inputlib;
 //  1 function input_cursor_set(_x, _y, _player_index = 0, _relative = false) {
 //  2     if (_player_index == all) { var _p = 0; repeat(INPUT_MAX_PLAYERS) { input_cursor_set(_x, _y, _p, _relative); ++_p; } return; }
 //  3     __input_verify_player_index(_player_index);
-//  4     return global.__input_players[_player_index].__cursor.__set(_x, _y, _relative);
-//  5 }
+//  4     if (!<_x and _y finite numbers>) { __input_error("Cursor position must be finite numbers (was ", _x, ", ", _y, ")"); return; }
+//  5     return global.__input_players[_player_index].__cursor.__set(_x, _y, _relative);
+//  6 }
 TWL_SCRIPT(input_cursor_set)
 {
     const Value x = frame.Arg(0);
@@ -25,6 +27,11 @@ TWL_SCRIPT(input_cursor_set)
     frame.Line(3);
     const Value cursor = CheckedCursor(self, other, playerIndex);
     frame.Line(4);
+    if (!IsFiniteNumber(self, other, x) || !IsFiniteNumber(self, other, y)) {
+        ReportError(self, other, kCursorPositionMustBe, x, kComma, y, kCloseBracket);
+        return Undefined();
+    }
+    frame.Line(5);
     return CallMember(cursor, n___set, self, x, y, relative);
 }
 
@@ -43,8 +50,9 @@ TWL_SCRIPT(input_cursor_speed_get)
 //  1 function input_cursor_speed_set(_speed, _player_index = 0) {
 //  2     if (_player_index == all) { var _p = 0; repeat(INPUT_MAX_PLAYERS) { input_cursor_speed_set(_speed, _p); ++_p; } return; }
 //  3     __input_verify_player_index(_player_index);
-//  4     global.__input_players[_player_index].__cursor.__speed = _speed;
-//  5 }
+//  4     if (!<_speed a finite number>) { __input_error("Cursor speed must be a finite number (was ", _speed, ")"); return; }
+//  5     global.__input_players[_player_index].__cursor.__speed = _speed;
+//  6 }
 TWL_SCRIPT(input_cursor_speed_set)
 {
     const Value speed = frame.Arg(0);
@@ -56,6 +64,11 @@ TWL_SCRIPT(input_cursor_speed_set)
     frame.Line(3);
     const Value cursor = CheckedCursor(self, other, playerIndex);
     frame.Line(4);
+    if (!IsFiniteNumber(self, other, speed)) {
+        ReportError(self, other, kCursorSpeedMustBe, speed, kCloseBracket);
+        return Undefined();
+    }
+    frame.Line(5);
     Set(cursor, n___speed, speed);
     return Undefined();
 }
