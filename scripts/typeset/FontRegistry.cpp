@@ -124,13 +124,16 @@ TWL_SCRIPT(typeset_font_duplicate)
     return Undefined();
 }
 
-// 1 function typeset_font_scale(_font_name, _scale) {
-// 2     var _font_data = __typeset_get_font_data(_font_name);
-// 3     var _grid = _font_data.__glyph_data_grid;
-// 4     ds_grid_multiply_region(_grid, 0, TypesetGlyphColumn.X_OFFSET, ds_grid_width(_grid) - 1, TypesetGlyphColumn.FONT_SCALE, _scale);
-// 5     _font_data.__scale *= _scale;
-// 6     _font_data.__calculate_font_height();
-// 7 }
+//  1 function typeset_font_scale(_font_name, _scale) {
+//  2     var _font_data = __typeset_get_font_data(_font_name);
+//  3     if (!is_numeric(_scale) || is_nan(_scale) || is_infinity(_scale) || (_scale <= 0)) __typeset_error("Font scale must be a finite number greater than 0 (was ", _scale, ")");   (an exact <= 0)
+//  4     var _new_scale = _font_data.__scale * _scale;
+//  5     if ((_new_scale > 1000000) || (_new_scale < 0.000001)) __typeset_error("Font scale would take font \"", _font_name, "\" outside a millionth to a million times its loaded size (was ", _scale, ")");   (exact comparisons)
+//  6     var _grid = _font_data.__glyph_data_grid;
+//  7     ds_grid_multiply_region(_grid, 0, TypesetGlyphColumn.X_OFFSET, ds_grid_width(_grid) - 1, TypesetGlyphColumn.FONT_SCALE, _scale);
+//  8     _font_data.__scale = _new_scale;
+//  9     _font_data.__calculate_font_height();
+// 10 }
 TWL_SCRIPT(typeset_font_scale)
 {
     const Value fontName = frame.Arg(0);
@@ -138,13 +141,25 @@ TWL_SCRIPT(typeset_font_scale)
     frame.Line(2);
     const Value fontData = Call(twl_Script___typeset_get_font_data, self, other, fontName);
     frame.Line(3);
-    const Value grid = Get(fontData, n___glyph_data_grid);
+    if (!IsFiniteNumber(scale) || !(scale.ToReal() > 0)) {
+        ReportError(self, other, kFontScaleMustBe, scale, kParenthesisClose);
+        return Undefined();
+    }
     frame.Line(4);
+    const Value newScale = Get(fontData, n___scale) * scale;
+    frame.Line(5);
+    if (!(newScale.ToReal() <= kScaleLimit && newScale.ToReal() >= kSmallestFontScale)) {
+        ReportError(self, other, kFontScaleWouldTake, fontName, kOutsideScaleRange, scale, kParenthesisClose);
+        return Undefined();
+    }
+    frame.Line(6);
+    const Value grid = Get(fontData, n___glyph_data_grid);
+    frame.Line(7);
     Call(f_ds_grid_multiply_region, self, other, grid, Real(0), Real(TypesetGlyphColumn::X_OFFSET),
          Call(f_ds_grid_width, self, other, grid) - Real(1), Real(TypesetGlyphColumn::FONT_SCALE), scale);
-    frame.Line(5);
-    Set(fontData, n___scale, Get(fontData, n___scale) * scale);
-    frame.Line(6);
+    frame.Line(8);
+    Set(fontData, n___scale, newScale);
+    frame.Line(9);
     CallMember(fontData, n___calculate_font_height, self);
     return Undefined();
 }
@@ -190,16 +205,28 @@ TWL_SCRIPT(typeset_font_force_bilinear_filtering)
 // 1 function typeset_font_set_default(_font_name) {
 // 2     __typeset_initialize();
 // 3     if (!is_string(_font_name)) __typeset_error("The default font should be defined using its name as a string.\n(Input was an invalid datatype)");
-// 4     __typeset_get_state().__default_font = _font_name;
-// 5 }
+// 4     if (!ds_map_exists(__typeset_get_font_data_map(), _font_name)) __typeset_error("Font \"", _font_name, "\" not recognised");
+// 5     __typeset_get_state().__default_font = _font_name;
+// 6 }
+//
+// A name no font is registered under is refused here, where it is given: kept, it would fail
+// every later text element made in the default font, each at its own draw.
 TWL_SCRIPT(typeset_font_set_default)
 {
     const Value fontName = frame.Arg(0);
     frame.Line(2);
     Call(twl_Script___typeset_initialize, self, other);
     frame.Line(3);
-    if (!Call(f_is_string, self, other, fontName)) ReportError(self, other, kDefaultFontNotAString);
+    if (!Call(f_is_string, self, other, fontName)) {
+        ReportError(self, other, kDefaultFontNotAString);
+        return Undefined();
+    }
     frame.Line(4);
+    if (!Call(f_ds_map_exists, self, other, Call(twl_Script___typeset_get_font_data_map, self, other), fontName)) {
+        ReportError(self, other, kFont, fontName, kNotRecognised);
+        return Undefined();
+    }
+    frame.Line(5);
     Set(Call(twl_Script___typeset_get_state, self, other), n___default_font, fontName);
     return Undefined();
 }

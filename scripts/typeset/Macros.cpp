@@ -22,7 +22,7 @@ TWL_SCRIPT(__typeset_get_macros_map)
 //  4     if (!is_string(_name)) __typeset_error("Macro names should be strings.\n(Input to script was \"", _name, "\")");
 //  5     if (!is_method(_function)) {
 //  6         if (!is_real(_function)) __typeset_error("Invalid function provided\n(Input datatype was \"", typeof(_function), "\")");
-//  7         else if (!script_exists(_function)) __typeset_error("Script with asset index ", _function, " doesn't exist\n ", false);
+//  7         else if (!<_function a script's id> || !script_exists(_function)) __typeset_error("Script with asset index ", _function, " doesn't exist\n ", false);
 //  8     }
 //  9     if (variable_struct_exists(__typeset_config_colours(), _name)) {
 // 10         __typeset_trace("Warning! Macro name \"", _name, "\" has already been defined as a colour");

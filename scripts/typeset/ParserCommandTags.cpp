@@ -108,6 +108,28 @@ Value EffectBit(Parser& p, const Value& map, const Value& name)
     return Int64(1) << Call(f_ds_map_find_value, p.self, p.other, map, name);
 }
 
+// 7 and 8: [scale,factor] and [scaleStack,factor]. A factor that is NaN or infinite is left out with
+// the warning of an unreadable one: it would scale every later glyph to nothing or to infinity. A
+// scale beyond a million either way is clamped there, as [nbsp] clamps its count: the glyphs'
+// metrics multiplied by it, and the positions summed from them, stay finite.
+void Scale(Parser& p, bool stack)
+{
+    if (p.tagParameterCount <= 1) return Parser_TraceMissingArgument(p);
+    Value number;
+    if (!Parser_TagNumber(p, 1, &number)) return;
+    if (!IsFinite(number.ToReal())) return Parser_TraceUnreadableArgument(p, 1);
+    Value scale = stack ? p.stateScale * number : number;
+    if (!(scale.ToReal() >= -kScaleLimit && scale.ToReal() <= kScaleLimit)) {
+        const Value limit = Real(scale.ToReal() > 0 ? kScaleLimit : -kScaleLimit);
+        Trace(p.self, p.other,
+              kScaleClamped + p.tagCommandName + kScaleBeyondLimit + Call(f_string, p.self, p.other, scale) +
+                  kIsBeyondAMillion + Call(f_string, p.self, p.other, limit) + kUsed);
+        scale = limit;
+    }
+    Parser_ScaleFlush(p);
+    p.stateScale = scale;
+}
+
 // 21: [nbsp] and [nbsp,n]: n rows of the no-break space, at most 1,000.
 void NonBreakingSpaces(Parser& p)
 {
@@ -203,14 +225,17 @@ void typeset::Parser_TraceMissingArgument(Parser& p)
     Trace(p.self, p.other, kNotEnoughParameters + p.tagCommandName + kTagBang);
 }
 
+void typeset::Parser_TraceUnreadableArgument(Parser& p, int32_t n)
+{
+    Trace(p.self, p.other,
+          kCouldNotReadArgument + Call(f_string, p.self, p.other, Real(n)) + kOfTag + p.tagCommandName + kAsANumber);
+}
+
 bool typeset::Parser_TagNumber(Parser& p, int32_t n, Value* number)
 {
     bool read = true;
     Try([&] { *number = Call(f_real, p.self, p.other, p.tagParameters.At(n)); }, [&](const Value&) { read = false; });
-    if (!read)
-        Trace(p.self, p.other,
-              kCouldNotReadArgument + Call(f_string, p.self, p.other, Real(n)) + kOfTag + p.tagCommandName +
-                  kAsANumber);
+    if (!read) Parser_TraceUnreadableArgument(p, n);
     return read;
 }
 
@@ -246,13 +271,7 @@ bool typeset::Parser_CommandTag(Parser& p, int32_t id)
         return true;
     case 7: // [scale,factor]
     case 8: // [scaleStack,factor]
-        if (p.tagParameterCount <= 1) {
-            Parser_TraceMissingArgument(p);
-            return true;
-        }
-        if (!Parser_TagNumber(p, 1, &number)) return true;
-        Parser_ScaleFlush(p);
-        p.stateScale = id == 7 ? number : p.stateScale * number;
+        Scale(p, id == 8);
         return true;
     case 10: // [alpha,a], a from 0 to 1
         if (p.tagParameterCount <= 1) {

@@ -90,6 +90,10 @@ inline const twl::Value& kTagBang = "] tag!"_s;
 inline const twl::Value& kCouldNotReadArgument = "Warning! Could not read argument "_s;
 inline const twl::Value& kOfTag = " of ["_s;
 inline const twl::Value& kAsANumber = "] as a number"_s;
+inline const twl::Value& kScaleClamped = "Warning! ["_s;
+inline const twl::Value& kScaleBeyondLimit = "] scale "_s;
+inline const twl::Value& kIsBeyondAMillion = " is beyond a million; "_s;
+inline const twl::Value& kUsed = " used"_s;
 inline const twl::Value& kNbspClamped = "Warning! [nbsp] count "_s;
 inline const twl::Value& kClampedTo1000 = " is more than 1000; 1000 written"_s;
 inline const twl::Value& kSurfaceMissing = "Warning! Surface "_s;
@@ -212,6 +216,8 @@ void Parser_TagEpilogue(Parser& p);
 
 // Argument n of the tag read as a number; false, with the warning traced, when it reads as none.
 bool Parser_TagNumber(Parser& p, int32_t n, twl::Value* number);
+// That warning: "Warning! Could not read argument n of [name] as a number".
+void Parser_TraceUnreadableArgument(Parser& p, int32_t n);
 // The trace of a tag without the argument it needs: "Not enough parameters for [name] tag!".
 void Parser_TraceMissingArgument(Parser& p);
 

@@ -421,6 +421,13 @@ inline const twl::Value& kTiedTo = "] tied to \""_s;
 // The fonts' messages.
 inline const twl::Value& kCannotClearNonSuperfont = "Cannot clear non-superfont fonts"_s;
 inline const twl::Value& kAlreadyExists = "\" already exists"_s;
+// A font scale that is NaN, infinite, 0 or negative lays every later text in the font out as
+// nothing, or as pages of empty lines; one that takes the font's own scale past a million (or
+// below a millionth) overflows the glyph metrics, or the positions summed from them, to infinity.
+inline const twl::Value& kFontScaleMustBe = "Font scale must be a finite number greater than 0 (was "_s;
+inline const twl::Value& kFontScaleWouldTake = "Font scale would take font \""_s;
+inline const twl::Value& kOutsideScaleRange = "\" outside a millionth to a million times its loaded size (was "_s;
+inline const twl::Value& kParenthesisClose = ")"_s;
 inline const twl::Value& kDefaultFontNotAString =
     "The default font should be defined using its name as a string.\n(Input was an invalid datatype)"_s;
 inline const twl::Value& kFontCombineRemoved =
@@ -462,6 +469,25 @@ inline const twl::Value& kKeyKerning = "kerning"_s;
 inline const twl::Value& kKrutidevTag = "typeset krutidev"_s;
 inline const twl::Value& kKrutidevTagCapital = "Typeset krutidev"_s;
 inline const twl::Value& kKrutidevTagCapitals = "Typeset Krutidev"_s;
+
+// The largest factor a font or a text may be scaled to, and the smallest a font may: a million
+// times a glyph is already far past any page, and beyond it the metrics, and the positions layout
+// sums from them, run on toward infinity (or, shrunk, toward 0).
+constexpr double kScaleLimit = 1000000;
+constexpr double kSmallestFontScale = 1.0 / kScaleLimit;
+
+// Whether a number is neither NaN nor infinite.
+inline bool IsFinite(double number)
+{
+    return __builtin_isfinite(number);
+}
+// Whether the value is a number of a kind is_numeric takes (real, int32, int64, bool) and finite.
+inline bool IsFiniteNumber(const twl::Value& value)
+{
+    const std::string_view kind = value.KindName();
+    if (kind != "number" && kind != "int32" && kind != "int64" && kind != "bool") return false;
+    return IsFinite(value.ToReal());
+}
 
 // The default font's name before any font is set.
 inline const twl::Value& kFallbackFont = "typeset_fallback_font"_s;

@@ -9,14 +9,20 @@
 using namespace twl;
 using namespace typeset;
 
+// script_exists also answers true for a script's asset index (5) and for whatever a number
+// truncates to (NaN, 5.5), but a call of such a number reaches the built-in of that id, or none:
+// only a script's own id, whole and from the first script id on, is called as that script.
 void typeset::Callback_Check(PTObjectBase* self, PTObjectBase* other, const Value& function)
 {
     if (Call(f_is_method, self, other, function)) return;
     if (!Call(f_is_real, self, other, function)) {
         ReportError(self, other, kInvalidFunction, Call(f_typeof, self, other, function), kQuoteClose);
-    } else if (!Call(f_script_exists, self, other, function)) {
-        ReportError(self, other, kScriptWithIndex, function, kDoesNotExist, Bool(false));
+        return;
     }
+    const double id = function.ToReal();
+    const bool scriptId = id >= FUNCTION_ID_FIRST_SCRIPT && id < 2147483648.0 && id == double(int64_t(id));
+    if (!scriptId || !Call(f_script_exists, self, other, function))
+        ReportError(self, other, kScriptWithIndex, function, kDoesNotExist, Bool(false));
 }
 
 // A method is named by its text, a script by its name, and a number below 0 as no script.
@@ -82,7 +88,7 @@ TWL_SCRIPT(__typeset_typewrite_events_map_initialize)
 //  2     __typeset_initialize();
 //  3     if (!is_string(_name)) __typeset_error("Event names should be strings.\n(Input to script was \"", _name, "\")");
 //  4     if (!is_method(_function)) {
-//  5         if (is_real(_function)) { if (!script_exists(_function)) __typeset_error("Script with asset index ", _function, " doesn't exist\n ", false); }
+//  5         if (is_real(_function)) { if (!<_function a script's id> || !script_exists(_function)) __typeset_error("Script with asset index ", _function, " doesn't exist\n ", false); }
 //  6         else __typeset_error("Invalid function provided\n(Input datatype was \"", typeof(_function), "\")");
 //  7     }
 //  8     if (variable_struct_exists(__typeset_config_colours(), _name)) { __typeset_trace("Warning! Event name \"" + _name + "\" has already been defined as a colour"); return; }

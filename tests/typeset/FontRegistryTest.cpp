@@ -179,18 +179,23 @@ TEST_F(FontRegistry, ForcedFilteringReachesExactlyTheMappedSlots)
     EXPECT_EQ(KindAndText(Cell(empty, 0, Column::BILINEAR)), "string unset");
 }
 
-TEST_F(FontRegistry, TheDefaultFontIsAnyStringOnly)
+TEST_F(FontRegistry, TheDefaultFontIsTheNameOfARegisteredFontOnly)
 {
-    Run(twl_Script_typeset_font_set_default, "Nowhere"_s);
-    EXPECT_TRUE(Default() == "Nowhere"_s) << "a name with no font behind it is accepted";
+    MakeFont("Body", {32});
+    Run(twl_Script_typeset_font_set_default, "Body"_s);
+    EXPECT_TRUE(Default() == "Body"_s);
     const std::string text =
         "The default font should be defined using its name as a string.\n(Input was an invalid datatype)";
     for (const Value& value : {Real(3), Undefined(), Struct({})}) {
         SCOPED_TRACE(value.KindName());
         EXPECT_EQ(ErrorOf([&] { Run(twl_Script_typeset_font_set_default, value); }), TypesetError(text));
         EXPECT_EQ(NewLines(), TypesetErrorLog(text));
-        EXPECT_TRUE(Default() == "Nowhere"_s);
+        EXPECT_TRUE(Default() == "Body"_s);
     }
+    // A name with no font behind it would fail every later element made in the default font.
+    EXPECT_EQ(ErrorOf([] { Run(twl_Script_typeset_font_set_default, "Nowhere"_s); }),
+              TypesetError("Font \"Nowhere\" not recognised"));
+    EXPECT_TRUE(Default() == "Body"_s);
 }
 
 TEST_F(FontRegistry, EveryMemberOfAStyleFamilyLearnsTheWholeFamily)
