@@ -17,11 +17,17 @@ namespace {
 
 // The running state of one layout pass, and what stays across passes (the word count, the grids'
 // widths and the line-start offsets the last pass applied).
+//
+// From a pass's first split on, the words not yet placed stay in the temp grid, where the split
+// copied them, rather than being copied back after every split: word row r at or past `placed`
+// is temp row r - tailShift, and each further piece only raises the shift. The pass ends by
+// putting the rest back under its final rows. Copying them back at every split made a text of
+// many over-long words (any text at width 0) cost the square of its words.
 struct LinePass {
     PTObjectBase* self;
     PTObjectBase* other;
     Value model;
-    int32_t glyphGrid, wordGrid, lineGrid, controlGrid;
+    int32_t glyphGrid, wordGrid, lineGrid, controlGrid, tempGrid;
     Value wordGridValue, lineGridValue, tempGridValue;
     int32_t wordRows, lineRows, tempRows;
     Value lineHeightMin, lineHeightMax, spacingAdd, spacingMultiply;
@@ -45,10 +51,42 @@ struct LinePass {
     int32_t cursor = 0;
     // Line-start offsets applied by this pass: (word, offset).
     std::vector<std::pair<int32_t, Value>> offsets{};
+    // The unplaced words in the temp grid (see above).
+    bool detached = false;
+    int32_t placed = 0;
+    int32_t tailShift = 0;
 
     Value Glyph(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
-    Value Word(int32_t row, int32_t column) const { return DsGridGet_Fast(wordGrid, row, column); }
-    void SetWord(int32_t row, int32_t column, const Value& value) { DsGridSet_Fast(wordGrid, row, column, value); }
+    Value Word(int32_t row, int32_t column) const
+    {
+        return detached && row >= placed ? DsGridGet_Fast(tempGrid, row - tailShift, column)
+                                         : DsGridGet_Fast(wordGrid, row, column);
+    }
+    void SetWord(int32_t row, int32_t column, const Value& value)
+    {
+        if (detached && row >= placed)
+            DsGridSet_Fast(tempGrid, row - tailShift, column, value);
+        else
+            DsGridSet_Fast(wordGrid, row, column, value);
+    }
+    // Word row `row`, the next to place, back in the word grid from the temp grid.
+    void Attach(int32_t row)
+    {
+        if (!detached || row < placed) return;
+        wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, row, wordRows);
+        Call(f_ds_grid_set_grid_region, self, other, wordGridValue, tempGridValue, Real(row - tailShift), Real(0),
+             Real(row - tailShift), Real(W::COUNT - 1), Real(row), Real(0));
+        placed = row + 1;
+    }
+    // The pass's unplaced words and the terminal row back under the placed ones.
+    void AttachRest()
+    {
+        if (!detached) return;
+        wordRows = GeneratorGrid_Reserve(self, other, wordGridValue, wordCount + 1);
+        Call(f_ds_grid_set_grid_region, self, other, wordGridValue, tempGridValue, Real(placed - tailShift), Real(0),
+             Real(wordCount - tailShift), Real(W::COUNT - 1), Real(placed), Real(0));
+        detached = false;
+    }
     void SetLine(int32_t column, const Value& value) { DsGridSet_Fast(lineGrid, lineCount, column, value); }
     void AddToGlyphX(int32_t from, int32_t to, const Value& amount)
     {
@@ -137,12 +175,19 @@ struct LinePass {
 
 // Splits word i, wider than a line, between glyphs: the first piece fills the current line, every
 // further piece begins a line, and the words after it move down to make room.
+//
+// The glyphs of each piece move left by the widths of the pieces before it, added once a piece.
 void LinePass::Split()
 {
-    const int32_t rest = wordCount - (i + 1);
-    tempRows = GeneratorGrid_Reserve(self, other, tempGridValue, rest + 1);
-    Call(f_ds_grid_set_grid_region, self, other, tempGridValue, wordGridValue, Real(i + 1), Real(0), Real(wordCount),
-         Real(W::COUNT - 1), Real(0), Real(0));
+    if (!detached) {
+        const int32_t rest = wordCount - (i + 1);
+        tempRows = GeneratorGrid_Reserve(self, other, tempGridValue, rest + 1);
+        Call(f_ds_grid_set_grid_region, self, other, tempGridValue, wordGridValue, Real(i + 1), Real(0),
+             Real(wordCount), Real(W::COUNT - 1), Real(0), Real(0));
+        detached = true;
+        placed = i + 1;
+        tailShift = i + 1;
+    }
     const Value keptBidiRaw = Word(i, W::BIDI_RAW);
     const Value keptBidi = Word(i, W::BIDI);
     const int32_t glyphStart = Word(i, W::GLYPH_START).ToInt32();
@@ -152,6 +197,7 @@ void LinePass::Split()
     int32_t pieceStart = glyphStart;
     int32_t g = glyphStart;
     Value advance = Glyph(g, G::SEPARATION);
+    Value moved = Real(0);
     if (lineWidth + advance >= maxWidth && i > lineStart) {
         lineEnd = i - 1;
         LineEnd();
@@ -173,7 +219,8 @@ void LinePass::Split()
         advance = Glyph(g, G::SEPARATION);
         if (lineWidth + advance >= maxWidth) {
             writePiece(g - 1);
-            AddToGlyphX(g, glyphEnd, Real(0) - (lineWidth - before));
+            if (pieceStart > glyphStart) AddToGlyphX(pieceStart, g - 1, Real(0) - moved);
+            moved += lineWidth - before;
             lineEnd = i;
             LineEnd();
             lineStart = i + 1;
@@ -182,14 +229,14 @@ void LinePass::Split()
             pieceStart = g;
             ++i;
             ++wordCount;
-            wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, wordCount, wordRows);
+            ++tailShift;
+            wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, i, wordRows);
+            placed = i + 1;
         }
         lineWidth += advance;
     }
     writePiece(g - 1);
-    wordRows = GeneratorGrid_Reserve(self, other, wordGridValue, i + rest + 2);
-    Call(f_ds_grid_set_grid_region, self, other, wordGridValue, tempGridValue, Real(0), Real(0), Real(rest),
-         Real(W::COUNT - 1), Real(i + 1), Real(0));
+    if (pieceStart > glyphStart) AddToGlyphX(pieceStart, glyphEnd, Real(0) - moved);
     wordWidth = Real(0);
 }
 
@@ -259,6 +306,7 @@ void LinePass::Run()
     Controls(0);
     LineStart(0);
     for (int32_t n = wordCount; n > 0; --n) {
+        Attach(i);
         wordWidth = Word(i, W::WIDTH);
         Controls(Word(i, W::GLYPH_START).ToInt32());
         if (halign == Real(TypesetHalign::LEFT))
@@ -273,6 +321,7 @@ void LinePass::Run()
     }
     lineEnd = i - 1;
     if (lineEnd >= lineStart) LineEnd();
+    AttachRest();
 }
 
 // The fit-to-box search's state: how many passes may still run, the last scale that fitted and
@@ -325,6 +374,7 @@ TWL_SCRIPT(__typeset_gen_6_build_lines)
                LayoutGridId(state, n___word_grid),
                LayoutGridId(state, n___line_grid),
                LayoutGridId(state, n___control_grid),
+               LayoutGridId(state, n___temp_grid),
                Get(state, n___word_grid),
                Get(state, n___line_grid),
                Get(state, n___temp_grid),

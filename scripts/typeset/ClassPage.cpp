@@ -146,7 +146,7 @@ TWL_SCRIPT(__typeset_class_page___get_glyph_data)
     return Undefined();
 }
 
-//  1 static __get_vertex_buffer = function(_texture, _msdf_range, _msdf_thickness_offset, _bilinear, _model) {
+//  1 static __get_vertex_buffer = function(_texture, _msdf_range, _msdf_thickness_offset, _bilinear, _model, _capacity) {
 //  2     var _pointer_string = string(_texture);
 //  3     var _data = __texture_to_vertex_buffer_dict[$ _pointer_string];
 //  4     if (_data != undefined) return _data[0];
@@ -157,7 +157,7 @@ TWL_SCRIPT(__typeset_class_page___get_glyph_data)
 //  9     if (_vertex_format == undefined) { vertex_format_begin(); vertex_format_add_position_3d(); vertex_format_add_normal();
 //           vertex_format_add_colour(); vertex_format_add_texcoord(); vertex_format_add_custom(vertex_type_float2, vertex_usage_colour);
 //           _vertex_format = vertex_format_end(); }
-// 10     var _vbuff = vertex_create_buffer();
+// 10     var _vbuff = (_capacity == undefined) ? vertex_create_buffer() : vertex_create_buffer_ext(_capacity);
 // 11     vertex_begin(_vbuff, _vertex_format);
 // 12     array_push(__gc_vbuff_refs, weak_ref_create(self));
 // 13     array_push(__gc_vbuff_ids, _vbuff);
@@ -167,6 +167,10 @@ TWL_SCRIPT(__typeset_class_page___get_glyph_data)
 // 16     __texture_to_vertex_buffer_dict[$ _pointer_string] = _data;
 // 17     return _vbuff;
 // 18 };
+//
+// _capacity, the bytes stage 9 will write into the texture's buffer, makes the buffer at exactly
+// that size: a buffer grown as it is written keeps up to half its size again unused, and an
+// unsized one starts at 32 KB, which made every page of a text of many short pages cost that much.
 TWL_SCRIPT(__typeset_class_page___get_vertex_buffer)
 {
     const Value texture = frame.Arg(0);
@@ -174,6 +178,7 @@ TWL_SCRIPT(__typeset_class_page___get_vertex_buffer)
     const Value msdfThickness = frame.Arg(2);
     const Value bilinear = frame.Arg(3);
     const Value model = frame.Arg(4);
+    const Value capacity = frame.Arg(5);
     frame.Line(2);
     const Value key = Call(f_string, self, other, texture);
     frame.Line(3);
@@ -207,7 +212,8 @@ TWL_SCRIPT(__typeset_class_page___get_vertex_buffer)
         Set(statics, n__vertex_format, Call(f_vertex_format_end, self, other));
     }
     frame.Line(10);
-    const Value buffer = Call(f_vertex_create_buffer, self, other);
+    const Value buffer = capacity == Undefined() ? Call(f_vertex_create_buffer, self, other)
+                                                 : Call(f_vertex_create_buffer_ext, self, other, capacity);
     frame.Line(11);
     Call(f_vertex_begin, self, other, buffer, Get(statics, n__vertex_format));
     frame.Line(12);

@@ -105,6 +105,7 @@ TWL_FUNCTION(sprite_get_uvs);
 TWL_FUNCTION(variable_struct_set);
 TWL_FUNCTION(vertex_begin);
 TWL_FUNCTION(vertex_create_buffer);
+TWL_FUNCTION(vertex_create_buffer_ext);
 TWL_FUNCTION(vertex_end);
 TWL_FUNCTION(vertex_format_add_colour);
 TWL_FUNCTION(vertex_format_add_custom);

@@ -7,6 +7,9 @@
 
 #include "typeset/ModelInternal.h"
 
+#include <utility>
+#include <vector>
+
 using namespace twl;
 using namespace typeset;
 
@@ -20,6 +23,62 @@ namespace {
 // The platforms whose colour words the runner takes as they are; every other one swaps the red
 // and blue bytes.
 constexpr double kNativeColourPlatforms[] = {0, 15, 23, 18, 9, 7, 24};
+
+// A text vertex's bytes (position, normal, colour, texture coordinate, custom pair) and a quad's
+// vertices.
+constexpr double kTextVertexBytes = 44;
+constexpr double kQuadVertices = 6;
+
+// The glyph rows that draw a quad of their own texture: font glyphs past the blank ones, and
+// surfaces. In-line sprites draw a quad a frame.
+bool DrawsGlyphQuad(const Value& code)
+{
+    return code == Real(-2) || (code > Real(32) && code != Real(160) && code != Real(8203));
+}
+
+// The quads an in-line sprite draws: a frame each, at most 64, when it animates; one when not.
+int64_t SpriteQuadCount(PTObjectBase* self, PTObjectBase* other, const Value& sprite, const Value& speed)
+{
+    if (!(speed > Real(0))) return 1;
+    const Value frames = Call(f_sprite_get_number, self, other, sprite);
+    return RepeatCount(frames > Real(64) ? Real(64) : frames);
+}
+
+// The quads one page draws into each texture's buffer, counted before any is written, so that
+// each buffer is made at the size it will hold. Textures are told apart as the writer does (by
+// value, on a change of texture), so the count and the writes always agree.
+class PageQuads {
+public:
+    void Count(const Value& texture, int64_t quads)
+    {
+        if (!(texture == m_last)) {
+            m_last = texture;
+            m_slot = m_counts.size();
+            for (size_t k = 0; k < m_counts.size(); ++k)
+                if (m_counts[k].first == texture) m_slot = k;
+            if (m_slot == m_counts.size()) m_counts.emplace_back(texture, 0);
+        }
+        m_counts[m_slot].second += quads;
+    }
+    // The bytes the texture's buffer is made with: its quads, and one vertex more, since the
+    // runtime's writers want room for a whole vertex past every element they write.
+    Value Bytes(const Value& texture) const
+    {
+        for (const auto& [counted, quads] : m_counts)
+            if (counted == texture) return Real((double(quads) * kQuadVertices + 1) * kTextVertexBytes);
+        return Undefined();
+    }
+    void Clear()
+    {
+        m_counts.clear();
+        m_last = Undefined();
+    }
+
+private:
+    std::vector<std::pair<Value, int64_t>> m_counts;
+    Value m_last = Undefined();
+    size_t m_slot = 0;
+};
 
 // One quad's corners, texture coordinates and half size.
 struct Quad {
@@ -35,6 +94,7 @@ struct VertexWriter {
     Value page;
     bool swapColours;
     BezierPlacement curve;
+    PageQuads quads{};
 
     Value colour = Int64(0xFFFFFFFF);
     double writeColour = double(0xFFFFFFFFu);
@@ -61,7 +121,8 @@ struct VertexWriter {
         if (!(texture == lastTexture)) {
             lastTexture = texture;
             buffer = CallMember(page, n___get_vertex_buffer, self, texture, Glyph(row, G::MSDF_PXRANGE),
-                                Glyph(row, G::MSDF_THICKNESS_OFFSET), Glyph(row, G::BILINEAR), Object(self));
+                                Glyph(row, G::MSDF_THICKNESS_OFFSET), Glyph(row, G::BILINEAR), Object(self),
+                                quads.Bytes(texture));
             bufferIndex = buffer.ToReal();
         }
         if (curve.On()) {
@@ -84,6 +145,25 @@ struct VertexWriter {
         vertex(q.right, q.bottom, q.u1, q.v1);
         vertex(q.left, q.top, q.u0, q.v0);
         vertex(q.right, q.top, q.u1, q.v0);
+    }
+
+    // The quads of the page's glyph rows first .. first + rows - 1, by texture.
+    void CountPage(int32_t first, int64_t rows)
+    {
+        quads.Clear();
+        for (int64_t r = 0; r < rows; ++r) {
+            const int32_t row = first + int32_t(r);
+            const Value code = Glyph(row, G::UNICODE);
+            if (code == Real(-1)) {
+                const Value sprite = Glyph(row, G::SPRITE_INDEX), image = Glyph(row, G::IMAGE_INDEX);
+                const int64_t count = SpriteQuadCount(self, other, sprite, Glyph(row, G::IMAGE_SPEED));
+                Value f = image;
+                for (int64_t k = 0; k < count; ++k, f += Real(1))
+                    quads.Count(Call(f_sprite_get_texture, self, other, sprite, f), 1);
+            } else if (DrawsGlyphQuad(code)) {
+                quads.Count(Glyph(row, G::TEXTURE), 1);
+            }
+        }
     }
 
     // A glyph's or a surface's quad: its corners from the vertex-position grid.
@@ -131,7 +211,7 @@ struct VertexWriter {
         }
         spriteData = (Real(4096) * Call(f_floor, self, other, Real(1024) * speed) + Real(64) * frames + image).ToReal();
         Value f = image;
-        const int64_t count = speed > Real(0) ? RepeatCount(frames) : 1;
+        const int64_t count = SpriteQuadCount(self, other, sprite, speed);
         for (int64_t k = 0; k < count; ++k) {
             const Value texture = Call(f_sprite_get_texture, self, other, sprite, f);
             const Value uvs = Call(f_sprite_get_uvs, self, other, sprite, f);
@@ -243,6 +323,7 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
         frame.Line(14);
         int32_t i = Get(page, n___glyph_start).ToInt32();
         const int64_t rows = RepeatCount(Get(page, n___glyph_count));
+        w.CountPage(i, rows);
         for (int64_t r = 0; r < rows; ++r, ++i) {
             frame.Line(16);
             const Value z = DsGridGet_Fast(glyphGrid, i, G::CHARACTER_INDEX);

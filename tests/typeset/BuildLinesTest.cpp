@@ -3,6 +3,8 @@
 // trailing whitespace; over-long words split between glyphs; and the fit-to-box scale search.
 
 #include "LayoutTestSupport.h"
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
 
 using namespace twl;
 using namespace typeset;
@@ -268,6 +270,82 @@ TEST_F(BuildLines, ASplitKeepsMoreThanAThousandWordsAfterIt)
     }
     EXPECT_EQ(misplaced, 0);
     EXPECT_EQ(Words(WordCount() + 1).back(), "1 1 2411-2411 0 0");
+}
+
+// The cells the region operations of a build touch (each rectangle's rows times columns), counted
+// on the way to the runtime's own built-ins.
+int64_t g_regionCells = 0;
+BuiltinFunction g_setGridRegion = nullptr;
+BuiltinFunction g_addRegion = nullptr;
+
+int64_t RectangleCells(RValue* args, int first)
+{
+    const auto side = [&](int a, int b) {
+        return std::abs(RValue_ToInt32(&args[first + b]) - RValue_ToInt32(&args[first + a])) + 1;
+    };
+    return int64_t(side(0, 2)) * side(1, 3);
+}
+TWL_BUILTIN(Count_ds_grid_set_grid_region)
+{
+    g_regionCells += RectangleCells(args, 2);
+    g_setGridRegion(result, self, other, argc, args);
+}
+TWL_BUILTIN(Count_ds_grid_add_region)
+{
+    g_regionCells += RectangleCells(args, 1);
+    g_addRegion(result, self, other, argc, args);
+}
+
+// The counting built-ins in place for a scope.
+struct RegionCounting {
+    RegionCounting()
+    {
+        g_setGridRegion = Builtin("ds_grid_set_grid_region");
+        g_addRegion = Builtin("ds_grid_add_region");
+        Function_Replace("ds_grid_set_grid_region", Count_ds_grid_set_grid_region);
+        Function_Replace("ds_grid_add_region", Count_ds_grid_add_region);
+    }
+    ~RegionCounting()
+    {
+        Function_Replace("ds_grid_set_grid_region", g_setGridRegion);
+        Function_Replace("ds_grid_add_region", g_addRegion);
+    }
+    static BuiltinFunction Builtin(const char* name)
+    {
+        FunctionEntry* entry = nullptr;
+        return Code_Function_GetEntry(Function_FindBuiltin(name), &entry) ? entry->function : nullptr;
+    }
+};
+
+// At width 0 every word is split to a glyph a line. The words after a split stay in the temp grid
+// until they are placed, and each piece's glyphs move once, so the cells moved grow with the
+// glyphs; copying every following word back after each split and moving every later glyph of a
+// word at each cut grew with their square.
+TEST_F(BuildLines, SplittingAtWidthZeroMovesCellsInProportionToTheGlyphs)
+{
+    std::vector<HandGlyph> manyWords, oneWord = Letters(2000, 7);
+    for (int32_t i = 0; i < 1000; ++i) {
+        manyWords.push_back(Letter(7));
+        manyWords.push_back(Space(3));
+    }
+    manyWords.push_back(End());
+    oneWord.push_back(End());
+    const struct {
+        const char* name;
+        const std::vector<HandGlyph>& glyphs;
+        int32_t lines; // a glyph a line, and the line the terminal row begins
+    } cases[] = {
+        {"a thousand words", manyWords, 2001},
+        {"one word of 2,000 letters", oneWord, 2001},
+    };
+    const RegionCounting counting;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_regionCells = 0;
+        Lay(c.glyphs, 0);
+        EXPECT_EQ(LineCount(), c.lines);
+        EXPECT_LT(g_regionCells, 20 * int64_t(c.glyphs.size()));
+    }
 }
 
 // The search halves the scale until the text fits, doubles it while it keeps fitting, bisects

@@ -90,7 +90,7 @@ TWL_SCRIPT(typeset_test_counting_get_vertex_buffer)
 {
     SetGlobal(n_typeset_test_count, GetGlobal(n_typeset_test_count) + Real(1));
     return Call(twl_Script___typeset_class_page___get_vertex_buffer, self, other, frame.Arg(0), frame.Arg(1),
-                frame.Arg(2), frame.Arg(3), frame.Arg(4));
+                frame.Arg(2), frame.Arg(3), frame.Arg(4), frame.Arg(5));
 }
 
 // A template of the text element: counts its runs in global.typeset_test_count and sets the

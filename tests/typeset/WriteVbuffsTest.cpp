@@ -22,6 +22,9 @@ namespace {
 
 using WriteVbuffs = ModelTest;
 
+const Function vertexGetNumber("vertex_get_number");
+const Function vertexGetBufferSize("vertex_get_buffer_size");
+
 Value GlyphGrid()
 {
     return Get(ParserTest::State(), n___glyph_grid);
@@ -78,6 +81,43 @@ TEST_F(WriteVbuffs, ATwoLetterWordIsTwelveVerticesInOneBufferFetchedOnce)
     EXPECT_EQ(PageVertices(model).size(), 12u);
     EXPECT_TRUE(bool(Get(model, n___uses_standard_font)));
     EXPECT_FALSE(bool(Get(model, n___uses_msdf_font)));
+}
+
+// Each buffer is made at the size of the quads it takes (and the one vertex of room the writers
+// keep), not at the runtime's 32 KB start, which a text of many short pages paid on every page,
+// nor grown as it is written, which left up to half of a long text's buffer unused.
+TEST_F(WriteVbuffs, EachBufferIsMadeAtTheSizeOfItsQuads)
+{
+    std::string pages, letters;
+    for (int32_t i = 0; i < 200; ++i) pages += "a[/page]";
+    for (int32_t i = 0; i < 5000; ++i) letters += char('a' + i % 26);
+    const struct {
+        const char* name;
+        std::string text;
+        int32_t pages;
+    } cases[] = {
+        {"one letter", "a", 1},
+        {"200 pages of a letter", pages, 200},
+        {"5,000 letters", letters, 1},
+        {"animated sprite frames beside letters", "ab[spr_four,0,1]c[spr_three,0,0]d", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value model = NewModel(c.text);
+        const int32_t count = Get(model, n___pages).ToInt32();
+        ASSERT_GE(count, c.pages);
+        int64_t vertices = 0, bytes = 0, buffers = 0;
+        for (int32_t p = 0; p < count; ++p) {
+            const Value records = Records(Page(model, p));
+            for (int32_t r = 0; r < Length(records); ++r, ++buffers) {
+                const Value buffer = records.At(r).At(TypesetVertexBufferRecord::BUFFER);
+                vertices += Run(vertexGetNumber, buffer).ToInt64();
+                bytes += Run(vertexGetBufferSize, buffer).ToInt64();
+            }
+        }
+        EXPECT_GT(vertices, 0);
+        EXPECT_EQ(bytes, (vertices + buffers) * 44);
+    }
 }
 
 TEST_F(WriteVbuffs, EveryVertexOfAGlyphCarriesItsCornerIndexHalfSizeColourAndScale)
