@@ -17,6 +17,7 @@
 #include "core/Console.h"
 #include "runner/data/DataReader.h"
 #include "runner/data/LayoutReader.h"
+#include "runner/data/RecordName.h"
 
 namespace {
 
@@ -201,11 +202,12 @@ void Audio_PrepareAll()
 
 namespace {
 
-// A sound's name for a report: its asset name, or its file name when it is no asset.
+// A sound's name for a report: its asset name (its index when it has none), or its file name
+// when it is no asset.
 std::string ReportName(const cAudio_Sound* sound)
 {
     for (uint64_t i = 0; i < s_assets.m_length; ++i)
-        if (s_assets.m_pArray[i] == sound) return Audio_GetSoundName(int32_t(i));
+        if (s_assets.m_pArray[i] == sound) return Record_ReportName(Audio_GetSoundName(int32_t(i)), int64_t(i));
     return sound->fileName;
 }
 

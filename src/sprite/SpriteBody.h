@@ -39,6 +39,7 @@ public:
 struct SpriteBodyHooks {
     // The body of a type 2 (skeleton) record at the reader's position, given to the sprite;
     // false, with the reader failed and the reason, for a block that does not fit its record.
+    // name: the sprite as reports name it (its index when it has no name).
     Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readSkeleton;
     // The body of a type 1 (vector) record likewise; false for data that does not read.
     Optional<bool(DataReader& record, CSprite* sprite, const char* name)> readVector;

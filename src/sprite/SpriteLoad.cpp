@@ -1,9 +1,12 @@
 // The sprites chunk's reader (SPRT_Load, declared with the table it fills).
 #include "sprite/SpriteTable.h"
 
+#include <string>
+
 #include "core/Console.h"
 #include "runner/data/DataReader.h"
 #include "runner/data/LayoutReader.h"
+#include "runner/data/RecordName.h"
 #include "runner/data/format/SpriteFormat.h"
 #include "sprite/Image.h"
 #include "sprite/Sprite.h"
@@ -90,11 +93,13 @@ bool ReadNineSlice(DataReader& chunk, DataReader& record, uint32_t offset, CSpri
     return true;
 }
 
-bool ReadSprite(DataReader& chunk, DataReader& record, int32_t majorVersion, CSprite* sprite, const char** name)
+bool ReadSprite(DataReader& chunk, DataReader& record, int32_t majorVersion, int32_t index, CSprite* sprite,
+                const char** name)
 {
     SpriteRecord head;
     if (!Layout_Read(record, head)) return false;
     *name = head.name;
+    const std::string reportName = Record_ReportName(head.name, index);
     sprite->m_width = head.width;
     sprite->m_height = head.height;
     sprite->m_bbox = {float(head.bboxLeft), float(head.bboxTop), float(head.bboxRight), float(head.bboxBottom)};
@@ -128,13 +133,13 @@ bool ReadSprite(DataReader& chunk, DataReader& record, int32_t majorVersion, CSp
         if (!ReadFrames(record, majorVersion, sprite)) return false;
         sprite->ComputeBoundingRadius();
     } else if (sprite->m_type == SPRITE_TYPE_SKELETON && SpriteBody_Hooks().readSkeleton) {
-        if (!SpriteBody_Hooks().readSkeleton(record, sprite, head.name)) return false;
+        if (!SpriteBody_Hooks().readSkeleton(record, sprite, reportName.c_str())) return false;
     } else if (sprite->m_type == SPRITE_TYPE_VECTOR && SpriteBody_Hooks().readVector) {
-        if (!SpriteBody_Hooks().readVector(record, sprite, head.name)) return false;
+        if (!SpriteBody_Hooks().readVector(record, sprite, reportName.c_str())) return false;
     } else {
         // Without the body readers (the loader's own tests) the sprite has no frames.
-        g_DebugConsole->Output("Sprite %s: type %u is not supported yet; it has no frames\n",
-                               head.name ? head.name : "", sprite->m_type);
+        g_DebugConsole->Output("Sprite %s: type %u is not supported yet; it has no frames\n", reportName.c_str(),
+                               sprite->m_type);
         sprite->m_type = SPRITE_TYPE_BITMAP;
     }
     if (majorVersion >= SPRITE_PLAYBACK_MAJOR) {
@@ -169,7 +174,7 @@ bool SPRT_Load(DataReader& chunk, int32_t majorVersion)
         DataReader record(chunk.Image(), offset, chunk.End());
         auto sprite = std::make_unique<CSprite>();
         const char* name = nullptr;
-        if (!ReadSprite(chunk, record, majorVersion, sprite.get(), &name)) {
+        if (!ReadSprite(chunk, record, majorVersion, i, sprite.get(), &name)) {
             chunk.Fail("sprite %d: %s", i, record.Error().c_str());
             return false;
         }

@@ -325,4 +325,33 @@ TEST_F(SoundRefusal, GarbageWaveAndOggDataAreReportedOnceAtLoadAndPlayNothing)
     EXPECT_EQ(later.GetText(), "");
 }
 
+// A sound whose name offset is 0 has no name: its refusal names it by its index.
+TEST_F(SoundRefusal, ASoundWithoutANameIsReportedByItsIndex)
+{
+    PackSound decodedJunk = OggSound("snd_voice");
+    decodedJunk.decompressOnLoad = true;
+    struct Case {
+        const char* what;
+        PackSound sound;
+    } cases[] = {{"compressed", OggSound("snd_theme")}, {"decoded on load", decodedJunk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> image = PackSounds({WaveSound("snd_click", {1, 2, 3}), c.sound});
+        PutWord(image, SoundWordAt(image, 1, 0), 0);
+        TErrStreamConsole errors;
+        {
+            ConsoleRedirect redirect(g_ErrorConsole, &errors);
+            ASSERT_TRUE(LoadSoundImage(image));
+            Audio_PrepareAll();
+        }
+        EXPECT_EQ(Audio_GetSoundName(1), nullptr);
+        EXPECT_EQ(errors.GetText().rfind("sound #1: its Ogg Vorbis data cannot be read (error ", 0), 0u)
+            << errors.GetText();
+        EXPECT_TRUE(Audio_GetSound(1)->refused);
+        Play(1);
+        EXPECT_FALSE(Audio_IsPlaying(1));
+        Audio_FreeSounds();
+    }
+}
+
 } // namespace
