@@ -45,7 +45,8 @@ bool ReadBackground(DataReader& record, int32_t majorVersion, CBackground* backg
     if (majorVersion < BACKGROUND_TILES_MAJOR || head.version < 2) return true;
     BackgroundTilesRecord tiles;
     if (!Layout_Read(record, tiles)) return false;
-    if (tiles.tileCount < 0 || tiles.framesPerTile < 0) {
+    // Tiles of no frames need no tile-id bytes, so the byte count below cannot bound their number.
+    if (tiles.tileCount < 0 || tiles.framesPerTile < 0 || (tiles.tileCount > 0 && tiles.framesPerTile == 0)) {
         record.Fail("%d tiles of %d frames", tiles.tileCount, tiles.framesPerTile);
         return false;
     }

@@ -91,17 +91,23 @@ TEST_F(Backgrounds, VersionsRoundTrip)
 
 TEST_F(Backgrounds, DamagedRecordsFailTheLoad)
 {
-    // Words from the record's start: +16 the image, +48 the tile count.
-    struct Case {
-        const char* what;
-        int32_t word; // -1: the table's offset of the record
+    // Words from the record's start: +16 the image, +44 the frames per tile, +48 the tile count.
+    struct Word {
+        int32_t at; // -1: the table's offset of the record
         uint32_t value;
     };
+    struct Case {
+        const char* what;
+        std::vector<Word> words;
+        const char* error; // null: any reason
+    };
     const Case cases[] = {
-        {"record outside the chunk", -1, 0xFFFFFF00u},
-        {"unknown image", 16, 4321u},
-        {"tile ids past the chunk", 48, 0x10000000u},
-        {"negative tile count", 48, 0xFFFFFFFFu},
+        {"record outside the chunk", {{-1, 0xFFFFFF00u}}, nullptr},
+        {"unknown image", {{16, 4321u}}, nullptr},
+        {"tile ids past the chunk", {{48, 0x10000000u}}, nullptr},
+        {"negative tile count", {{48, 0xFFFFFFFFu}}, nullptr},
+        // No tile-id bytes are needed for tiles of no frames, so no byte count catches it.
+        {"tiles of no frames", {{44, 0u}, {48, 1560346368u}}, "background 0: 1560346368 tiles of 0 frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,11 +116,16 @@ TEST_F(Backgrounds, DamagedRecordsFailTheLoad)
         const size_t data = SpriteTest_ChunkData(image, CHUNK_BGND);
         uint32_t record;
         std::memcpy(&record, &image[data + 4], 4);
-        const size_t at = c.word < 0 ? data + 4 : record + size_t(c.word);
-        std::memcpy(&image[at], &c.value, 4);
+        for (const Word& word : c.words) {
+            const size_t at = word.at < 0 ? data + 4 : record + size_t(word.at);
+            std::memcpy(&image[at], &word.value, 4);
+        }
         std::string error;
         EXPECT_FALSE(SpriteTest_Load(&image, CHUNK_BGND, BGND_Load, 2, &error));
-        EXPECT_FALSE(error.empty());
+        if (c.error != nullptr)
+            EXPECT_EQ(error, c.error);
+        else
+            EXPECT_FALSE(error.empty());
         EXPECT_EQ(Background_Count(), 0);
     }
 }
