@@ -168,38 +168,42 @@ TEST_F(GameData, OlderGeneralTagsAreUnknownToTheMainPass)
     EXPECT_STREQ(g_GeneralInfo.gameName, "lanes"); // the header pass understood it
 }
 
+// Every container fault is a load failure that says what is wrong with the file; none is raised
+// as an error of the game's code, which has not started.
 TEST_F(GameData, AContainerThatIsNotSoundFailsTheLoad)
 {
     const std::vector<uint8_t> good = ImageWithGeneral();
     struct Case {
         const char* name;
         void (*spoil)(std::vector<uint8_t>& image);
-        bool raises;
+        const char* error;
     };
     const Case cases[] = {
-        {"size word too small", [](std::vector<uint8_t>& i) { PutU32(i, 4, uint32_t(i.size() - 9)); }, true},
-        {"size word too large", [](std::vector<uint8_t>& i) { PutU32(i, 4, uint32_t(i.size())); }, true},
-        {"too short for a header", [](std::vector<uint8_t>& i) { i.resize(6); }, true},
-        {"chunk length passes the end", [](std::vector<uint8_t>& i) { PutU32(i, 12, uint32_t(i.size())); }, false},
-        {"chunk length wraps", [](std::vector<uint8_t>& i) { PutU32(i, 12, 0xFFFFFFF8u); }, false},
+        {"size word too small", [](std::vector<uint8_t>& i) { PutU32(i, 4, uint32_t(i.size() - 9)); },
+         "unexpected size"},
+        {"size word too large", [](std::vector<uint8_t>& i) { PutU32(i, 4, uint32_t(i.size())); }, "unexpected size"},
+        {"too short for a header", [](std::vector<uint8_t>& i) { i.resize(6); }, "unexpected size"},
+        {"chunk length passes the end", [](std::vector<uint8_t>& i) { PutU32(i, 12, uint32_t(i.size())); },
+         "passes the end of the file"},
+        {"chunk length wraps", [](std::vector<uint8_t>& i) { PutU32(i, 12, 0xFFFFFFF8u); },
+         "passes the end of the file"},
         {"half a chunk header at the end",
          [](std::vector<uint8_t>& i) {
              i.insert(i.end(), {'A', 'B', 'C', 'D'});
              PutU32(i, 4, uint32_t(i.size() - 8));
          },
-         false},
-        {"not a data file", [](std::vector<uint8_t>& i) { std::memcpy(&i[0], "JUNK", 4); }, false},
+         "passes the end of the file"},
+        {"not a data file", [](std::vector<uint8_t>& i) { std::memcpy(&i[0], "JUNK", 4); }, "not a data file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> image = good;
         c.spoil(image);
-        if (c.raises) {
-            EXPECT_THROW(Load(image), RuntimeError);
-        } else {
-            EXPECT_FALSE(Load(image));
-            EXPECT_NE(Errors().find("Data file error"), std::string::npos) << Errors();
-        }
+        const size_t before = Errors().size();
+        EXPECT_FALSE(Load(image));
+        const std::string said = Errors().substr(before);
+        EXPECT_EQ(said.rfind("Data file error: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.error), std::string::npos) << said;
         // The main pass never reports success for it, even when called on its own.
         EXPECT_FALSE(LoadGameData());
         FreeGameData();

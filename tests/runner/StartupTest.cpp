@@ -160,6 +160,37 @@ TEST_F(Startup, ADataFileThatCannotBeReadIsReportedWithTheReason)
     rmdir(folder.c_str());
 }
 
+// A file that is no data file, or a data file whose size word is wrong, fails the load as such:
+// said on the error console, never raised as an error of the game's code.
+TEST_F(Startup, AFileThatIsNoDataFileIsSaidToBeNone)
+{
+    std::vector<uint8_t> shortForm = ImageWithGeneral();
+    shortForm.resize(shortForm.size() - 4);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"junk",
+         {'j', 'u', 'n', 'k', 1, 2, 3, 4},
+         "Data file error: not a data file: it does not start with \"FORM\"\n"},
+        {"cut short", shortForm,
+         "Data file error: unexpected size " + std::to_string(shortForm.size()) + ", the file says " +
+             std::to_string(shortForm.size() + 4) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        g_Switches.gamePath = folder.Write("game.dat", c.bytes);
+        const size_t before = Errors().size();
+        EXPECT_EQ(Startup_LoadGame(), 1);
+        EXPECT_EQ(Errors().substr(before), c.message);
+        EXPECT_NE(Debug().find("Failed to load the game\n"), std::string::npos) << Debug();
+        FreeGameData();
+    }
+}
+
 // Without a data file the user is asked for one; the answer is loaded, a cancel ends the run.
 TEST_F(Startup, WithoutADataFileTheOpenFileDialogIsAsked)
 {

@@ -5,6 +5,7 @@
 # - a relaunch (-exit) in one process: each run has its own global object, binds its global
 #   variables again and runs the collector thread;
 # - a FIFO and an unreadable file as the data file: refused with the reason, never waited on;
+# - a file that is no data file: the load fails saying so, without a script error's report;
 # - a splash.png whose header claims a million pixels a side, and one that is not an image: the
 #   splash is skipped with a message and the game runs;
 # - a misspelt built-in in the program's compiled code: named at every start;
@@ -67,6 +68,14 @@ mkfifo "$work/fifo.dat"
 run 20 -headless -game "$work/fifo.dat"
 if [ "$status" -ne 1 ] || ! grep -q "Unable to read the game file: $work/fifo.dat is not a regular file" "$work/out.log"; then
     fail "a FIFO as the data file ended with $status"
+fi
+
+# Eight bytes that are no data file: a load failure that says so, not the report of a script error.
+printf 'junk1234' >"$work/junk.dat"
+run 20 -headless -game "$work/junk.dat"
+if [ "$status" -ne 1 ] || ! grep -q 'Data file error: not a data file: it does not start with "FORM"' "$work/out.log" ||
+   grep -q "ERROR in action" "$work/out.log"; then
+    fail "a file that is no data file ended with $status"
 fi
 
 cp "$work/ender/game.dat" "$work/locked.dat"

@@ -8,7 +8,6 @@
 #include "audio/AudioMain.h"
 #include "audio/AudioSound.h"
 #include "core/Console.h"
-#include "core/Error.h"
 #include "core/ErrorReport.h"
 #include "core/GC.h"
 #include "core/ObjectBase.h"
@@ -91,13 +90,10 @@ bool ReadChunkHeaders(uint8_t* image, size_t size)
 {
     s_headerPassSound = false;
     const DataImage data{image, size};
-    if (!Container_SizeIsValid(data)) {
-        PTError("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
-                int(Container_SizeWord(data)));
-        return false;
-    }
     std::vector<ChunkHeader> chunks;
     std::string error;
+    // A file that is no data file, or whose size word is wrong, is a load failure: reported as
+    // such, not raised as a script error (no script is running yet).
     if (!Container_List(data, &chunks, &error)) {
         g_ErrorConsole->Output("Data file error: %s\n", error.c_str());
         return false;
