@@ -52,6 +52,7 @@ void CSprite::Free()
     m_frameCount = 0;
     m_name = nullptr;
     m_index = 0;
+    m_drawFailureReported = false;
     m_type = 0;
     m_playbackSpeed = 30.0f;
     m_playbackSpeedType = 0;

@@ -162,6 +162,8 @@ public:
     bool m_preload = true;
     bool m_perFrameMasks = true;
     bool m_ownsEntries = false;
+    // A failed draw is reported once for the sprite, not once a frame.
+    mutable bool m_drawFailureReported = false;
 
 private:
     void FreeOwnedEntries();
@@ -172,6 +174,9 @@ private:
     void DrawFrame(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha, const char* const which[2]) const;
     void DrawFrameSimple(int32_t frame, float x, float y, const char* const which[2]) const;
+    // A textured quad of the frame's page (the entry's, or the texture id) drew nothing: reported
+    // with the message's number unless the page is still loading.
+    void ReportDrawFailure(const char* which, const TexturePageEntry* entry, int32_t texture) const;
     // The frame's part of its page as the nine-slice geometry samples it; false without a page.
     bool NineSliceFrameOf(int32_t frame, NineSliceFrame* out, TexturePage** page) const;
     bool NineSliceEnabled() const { return m_nineSlice != nullptr && m_nineSlice->enabled; }

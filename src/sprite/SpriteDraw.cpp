@@ -8,8 +8,10 @@
 #include "core/Error.h"
 #include "gfx/DrawState.h"
 #include "gfx/MatrixStore.h"
-#include "sprite/TexturedQuad.h"
+#include "runner/data/RecordName.h"
+#include "sprite/TexturePage.h"
 #include "sprite/TexturePageEntry.h"
+#include "sprite/TexturedQuad.h"
 
 namespace {
 
@@ -32,16 +34,19 @@ bool Outside(float x, float y, float radius)
     return radius < cull.top - y || radius < y - cull.bottom || radius < cull.left - x || radius < x - cull.right;
 }
 
-void Report(const char* which, const char* name)
-{
-    g_ErrorConsole->Output("Error attempting to draw sprite%s %s\n", which, name != nullptr ? name : "");
-}
-
 constexpr char kNineSliceRefusal[] = "This function can't be used to draw sprites that have nine-slice drawing enabled";
 
 } // namespace
 
 CInstance* Draw_CurrentInstance = nullptr;
+
+void CSprite::ReportDrawFailure(const char* which, const TexturePageEntry* entry, int32_t texture) const
+{
+    // A page on its way draws nothing until it is there; that is no failure to report.
+    if (m_drawFailureReported || TexturePage_IsLoading(entry != nullptr ? entry->page : texture)) return;
+    m_drawFailureReported = true;
+    g_ErrorConsole->Output("Error attempting to draw sprite%s %s\n", which, Record_ReportName(m_name, m_index).c_str());
+}
 
 void Sprite_SetCullingDisabled(bool disabled)
 {
@@ -80,10 +85,10 @@ void CSprite::DrawFrame(int32_t frame, float x, float y, float xscale, float ysc
     const float radians = angle * kPi / 180.0f;
     if (!m_entries.empty()) {
         if (!TPE_Draw(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, radians, colour, alpha))
-            Report(which[0], m_name);
+            ReportDrawFailure(which[0], entry, -1);
     } else if (!TexturePage_Draw(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, radians, colour,
                                  alpha)) {
-        Report(which[1], m_name);
+        ReportDrawFailure(which[1], nullptr, texture);
     }
 }
 
@@ -94,9 +99,9 @@ void CSprite::DrawFrameSimple(int32_t frame, float x, float y, const char* const
     int32_t texture;
     if (!FrameImage(frame, &entry, &texture)) return;
     if (!m_entries.empty()) {
-        if (!TPE_DrawSimple(entry, x - float(m_originX), y - float(m_originY))) Report(which[0], m_name);
+        if (!TPE_DrawSimple(entry, x - float(m_originX), y - float(m_originY))) ReportDrawFailure(which[0], entry, -1);
     } else if (!TexturePage_DrawSimple(texture, x - float(m_originX), y - float(m_originY))) {
-        Report(which[1], m_name);
+        ReportDrawFailure(which[1], nullptr, texture);
     }
 }
 
@@ -160,9 +165,9 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
     }
     const float xscale = width / float(m_width), yscale = height / float(m_height);
     if (!m_entries.empty()) {
-        if (!TPE_Draw(entry, 0, 0, x, y, xscale, yscale, 0, colour, alpha)) Report(" (10)", m_name);
+        if (!TPE_Draw(entry, 0, 0, x, y, xscale, yscale, 0, colour, alpha)) ReportDrawFailure(" (10)", entry, -1);
     } else if (!TexturePage_Draw(texture, 0, 0, x, y, xscale, yscale, 0, colour, alpha)) {
-        Report(" (11)", m_name);
+        ReportDrawFailure(" (11)", nullptr, texture);
     }
 }
 
@@ -180,10 +185,10 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
     if (!m_entries.empty()) {
         if (!TPE_DrawTiled(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled, vtiled, viewX,
                            viewY, viewWidth, viewHeight, colour, alpha))
-            Report(" (16)", m_name);
+            ReportDrawFailure(" (16)", entry, -1);
     } else if (!TexturePage_DrawTiled(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, htiled, vtiled,
                                       viewX, viewY, viewWidth, viewHeight, colour, alpha)) {
-        Report(" (17)", m_name);
+        ReportDrawFailure(" (17)", nullptr, texture);
     }
 }
 
@@ -200,9 +205,9 @@ void CSprite::DrawPart(int32_t frame, float left, float top, float width, float 
     if (!FrameImage(frame, &entry, &texture)) return;
     if (!m_entries.empty()) {
         if (!TPE_DrawPart(entry, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha))
-            Report(" (12)", m_name);
+            ReportDrawFailure(" (12)", entry, -1);
     } else if (!TexturePage_DrawPart(texture, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha)) {
-        Report(" (13)", m_name);
+        ReportDrawFailure(" (13)", nullptr, texture);
     }
 }
 
@@ -217,7 +222,7 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
     TexturePageEntry* entry;
     int32_t texture;
     if (!FrameImage(frame, &entry, &texture) || m_entries.empty()) return;
-    if (!TPE_DrawPos(entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Report(" (5)", m_name);
+    if (!TPE_DrawPos(entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) ReportDrawFailure(" (5)", entry, -1);
 }
 
 void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y,
@@ -243,9 +248,9 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
     if (!FrameImage(frame, &entry, &texture)) return;
     if (!m_entries.empty()) {
         if (!TPE_DrawGeneral(entry, left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3, c4, alpha))
-            Report(" (14)", m_name);
+            ReportDrawFailure(" (14)", entry, -1);
     } else if (!TexturePage_DrawGeneral(texture, left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3, c4,
                                         alpha)) {
-        Report(" (15)", m_name);
+        ReportDrawFailure(" (15)", nullptr, texture);
     }
 }

@@ -7,6 +7,7 @@
 #include "lib/LoadSave.h"
 #include "runner/data/format/TextureFormat.h"
 #include "sprite/EmbeddedImage.h"
+#include "sprite/Image.h"
 #include "sprite/ImageDecodeJob.h"
 #include "sprite/Qoi.h"
 #include "sprite/TextureGroup.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -41,9 +43,20 @@ void DropBuffers(PageLoadRecord* record)
     if (uint8_t* pixels = record->pixels.exchange(nullptr)) ImageData_Free(pixels);
 }
 
-void Fail(PageLoadRecord* record, TexturePage* page)
+// A page file that cannot become the page's texture is said once for the page, with the file
+// and the reason; asked for again, it fails again without a word.
+void ReportRefusal(const PageLoadRecord& record, TexturePage* page, const char* why)
+{
+    if (page == nullptr || page->refusalReported) return;
+    page->refusalReported = 1;
+    g_ErrorConsole->Output("texture page %d: the page file %s is refused: %s; the page is not drawn\n", page->txtrIndex,
+                           record.fileName.c_str(), why);
+}
+
+void Fail(PageLoadRecord* record, TexturePage* page, const char* why)
 {
     DropBuffers(record);
+    ReportRefusal(*record, page, why);
     if (page != nullptr) page->loadError = -1;
     record->state.store(ePageReadFailed);
 }
@@ -60,6 +73,24 @@ std::string PageFileName(const TexturePage& page)
 bool HasMagic(const uint8_t* data, uint32_t size, const void* magic)
 {
     return size >= 4 && std::memcmp(data, magic, 4) == 0;
+}
+
+constexpr char kCannotBeRead[] = "it cannot be read";
+constexpr char kNotAnImage[] = "it holds no image a page can be made of";
+
+// A page file whose header claims more than the size rule allows is refused before anything is
+// sized from it.
+bool SizeAllowed(PageLoadRecord* record, TexturePage* page)
+{
+    int width = 0, height = 0;
+    if (!TexturePage_DataSize(record->fileData.load(), record->fileSize.load(), &width, &height) ||
+        Image_OutsideSizeAllowed(width, height))
+        return true;
+    char why[128];
+    std::snprintf(why, sizeof why, "its image claims %d x %d pixels, more than the %d a side allowed", width, height,
+                  Image_MaxSide());
+    Fail(record, page, why);
+    return false;
 }
 
 } // namespace
@@ -213,6 +244,17 @@ bool TextureLoadManager::HasPageRecord(int32_t page)
     return false;
 }
 
+bool TextureLoadManager::IsLoading(int32_t page, int32_t group)
+{
+    {
+        Init();
+        MutexGuard guard(m_lock);
+        for (PageLoadRecord* record = m_recordHead; record; record = record->next)
+            if (record->page == page && !record->cancelled && record->state.load() < ePageLoaded) return true;
+    }
+    return group >= 0 && FindGroupRequest(group, false) != -1;
+}
+
 void TextureLoadManager::RequestGroup(int32_t group, bool sync)
 {
     auto* request = new GroupLoadRequest;
@@ -348,14 +390,14 @@ void TextureLoadManager::LocatePage(PageLoadRecord* record, bool async)
         ++m_outstanding;
         if (LoadSave_ReadBundleFileAsync(name, OnFileRead, reinterpret_cast<void*>(intptr_t(record->id)))) return;
         --m_outstanding;
-        Fail(record, page);
+        Fail(record, page, kCannotBeRead);
         return;
     } else {
         data = LoadSave_ReadBundleFile(name, &size);
     }
     if (data == nullptr || size <= 0 || size > int64_t(UINT32_MAX)) {
         if (data != nullptr) MemoryManager::Free(data);
-        Fail(record, page);
+        Fail(record, page, kCannotBeRead);
         return;
     }
     record->fileData.store(data);
@@ -394,7 +436,7 @@ void TextureLoadManager::MakeTexture(PageLoadRecord* record)
     Texture* texture = GR_Texture_CreateFromData(data, size, nullptr, 6, false);
     if (texture == nullptr) {
         // Data of no page form make no texture: the page failed to load.
-        Fail(record, page);
+        Fail(record, page, kNotAnImage);
         return;
     }
     // The texture keeps the file's bytes and decodes them again whenever its device side is remade.
@@ -437,7 +479,9 @@ void TextureLoadManager::StepPage(PageLoadRecord* record, bool async)
         }
         if (page == nullptr) return record->state.store(ePageInvalid);
         if (HasOwnTexture(page)) return ownTexture(state == ePageDecoded ? ePageLoaded : ePageFetch);
-        if (record->fileData.load() == nullptr || record->fileSize.load() == 0) return Fail(record, page);
+        if (record->fileData.load() == nullptr || record->fileSize.load() == 0)
+            return Fail(record, page, kCannotBeRead);
+        if (state != ePageDecoded && !SizeAllowed(record, page)) return;
         if (state == ePageDecode) return StartDecode(record);
         MakeTexture(record);
         if (record->state.load() == ePageReadFailed) return;
@@ -450,6 +494,8 @@ void TextureLoadManager::StepPage(PageLoadRecord* record, bool async)
     case ePageReadFailed:
     case ePageDecodeFailed:
         // A failure a worker reported marks the page here, so its group's request fails.
+        if (page != nullptr && page->loadError == 0)
+            ReportRefusal(*record, page, state == ePageReadFailed ? kCannotBeRead : kNotAnImage);
         if (page != nullptr) page->loadError = -1;
         [[fallthrough]];
     case ePageLoaded:

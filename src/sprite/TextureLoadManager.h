@@ -94,6 +94,8 @@ public:
     PageLoadRecord* FindPageRecord(int32_t id);
     // Whether a record of the page with the fetch flag is pending.
     bool HasPageRecord(int32_t page);
+    // Whether a record of the page, or a request of its group, is still on its way.
+    bool IsLoading(int32_t page, int32_t group);
 
     // On-demand loading from TexturePage_EnsureLoaded: a fetching request for the group, or a
     // fetching record for the page; asynchronous ones join the lists, synchronous ones run to

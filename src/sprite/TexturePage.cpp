@@ -243,6 +243,13 @@ bool TexturePage_EnsureLoaded(int32_t id, bool answerTrue, bool force, bool sync
     return answerTrue || ready();
 }
 
+bool TexturePage_IsLoading(int32_t id)
+{
+    const TexturePage* page = TexturePage_GetIfUsed(id);
+    if (page == nullptr || HasOwnTexture(*page) || page->loadError != 0) return false;
+    return TextureLoadManager_Get().IsLoading(id, page->group);
+}
+
 TexturePage* TexturePage_Get(int32_t id, bool answerTrue, bool force, bool sync, bool viaGroup)
 {
     TexturePage* page = TexturePage_GetIfUsed(id);

@@ -30,6 +30,7 @@ struct TexturePage {
     uint32_t fileIndex = 0;
     int32_t group = -1;
     int32_t loadError = 0;
+    uint8_t refusalReported = 0; // a page file refused is said once, however often it is asked for
     uint8_t inUse = 0;
     uint8_t substituted = 0;
     uint8_t internal = 0;
@@ -57,6 +58,9 @@ int TexturePage_AddTexture(Texture* texture, uint32_t width, uint32_t height);
 
 // Starts loading when needed; whether the page can be drawn now (answerTrue: say yes anyway).
 bool TexturePage_EnsureLoaded(int32_t id, bool answerTrue, bool force, bool sync, bool viaGroup);
+// Whether the page is on its way: it has no texture of its own yet, no load of it has failed
+// since the last began, and a record of it or a request of its group is pending.
+bool TexturePage_IsLoading(int32_t id);
 // The entry for drawing, with the fallback lent while it loads; null when nothing can be drawn.
 // Drawers pass (false, false, false, true).
 TexturePage* TexturePage_Get(int32_t id, bool answerTrue, bool force, bool sync, bool viaGroup);

@@ -6,6 +6,7 @@
 
 #include "RecordTestSupport.h"
 #include "TextureTestSupport.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "sprite/Bitmap.h"
 #include "sprite/CBitmap32.h"
@@ -269,6 +270,38 @@ TEST_F(NineSliceDrawing, TiledGeometryIsCachedForItsSizeFrameAndSprite)
     slice.stale = true;
     m_sprite.DrawStretched(0, 0, 0, 24, 4, 0xFFFFFF, 1);
     EXPECT_EQ(Flushed().vertices, 24u);
+}
+
+// A frame that cannot be drawn (its entry names no page) is reported once for the sprite, by its
+// name, or by its index when it has none; a sprite that draws says nothing.
+TEST_F(SpriteDrawing, AFailedDrawIsReportedOnceForTheSprite)
+{
+    struct Case {
+        const char* name;
+        const char* reported;
+    } cases[] = {{"spr_lost", "spr_lost"}, {nullptr, "#3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        TexturePageEntry entry = *m_sprite.m_entries[0];
+        entry.page = -1;
+        CSprite lost;
+        lost.m_name = c.name;
+        lost.m_index = 3;
+        lost.m_frameCount = 1;
+        lost.m_entries = {&entry};
+        TErrStreamConsole errors;
+        {
+            ConsoleRedirect redirect(g_ErrorConsole, &errors);
+            for (int frame = 0; frame < 3; ++frame) {
+                lost.DrawSimple(0, 10, 10);
+                lost.Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+                m_sprite.DrawSimple(0, 10, 10);
+            }
+        }
+        EXPECT_EQ(errors.GetText(), std::string("Error attempting to draw sprite (7) ") + c.reported + "\n");
+        EXPECT_EQ(QuadLefts().size(), 3u);
+        lost.m_entries.clear();
+    }
 }
 
 TEST_F(SpriteDrawing, NineSliceSpritesRefuseThePartEntries)

@@ -11,6 +11,7 @@
 #include "gfx/Texture.h"
 #include "lib/LoadSave.h"
 #include "sprite/ImageDecodeJob.h"
+#include "sprite/Sprite.h"
 #include "sprite/TextureGroup.h"
 #include "sprite/TextureGroupPanel.h"
 #include "sprite/TexturePage.h"
@@ -18,12 +19,16 @@
 #include "sprite/TexturedQuad.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -253,6 +258,78 @@ TEST_F(TextureLoading, AMissingOrBrokenPageFileFailsTheGroup)
     // Synchronously the request ends at once, as failed.
     EXPECT_FALSE(Manager().LoadGroup(0, false, false));
     EXPECT_EQ(Manager().GroupRequestCount(), 0);
+}
+
+// The PNG file with its header claiming that size (its CRC made good).
+std::string WithClaimedSize(const fs::path& png, uint32_t width, uint32_t height)
+{
+    std::ifstream in(png, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const auto put = [&bytes](size_t at, uint32_t word) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((word >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, width); // IHDR's data follows the signature, its length and its tag
+    put(20, height);
+    put(29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+    return bytes;
+}
+
+// A page file that cannot become a texture is said once, with the file and the reason, however
+// many frames draw its sprite; the sprite's draw failure once too; a page still loading, nothing.
+TEST_F(TextureLoading, ARefusedPageFileIsSaidOnceAndItsSpriteOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage; // of the packed page file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& file) { fs::remove(file); }, "it cannot be read"},
+        {"broken",
+         [](const fs::path& file) {
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n broken";
+         },
+         "it holds no image a page can be made of"},
+        {"huge",
+         [](const fs::path& file) {
+             const std::string huge = WithClaimedSize(file, 100000, 100000);
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << huge;
+         },
+         "its image claims 100000 x 100000 pixels, more than the 16384 a side allowed"},
+    };
+    Sprite_SetCullingDisabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        m_textures = {};
+        Pack({TextureTest_Group("good", "png", true), TextureTest_Group("bad", "png", true)},
+             {{"good", 1}, {"bad", 1}});
+        c.damage(m_root / "game" / "bad_0.png");
+        CSprite good, bad;
+        for (auto [sprite, image, name] : {std::tuple{&good, 0, "spr_good"}, std::tuple{&bad, 1, "spr_bad"}}) {
+            sprite->m_name = name;
+            sprite->m_width = sprite->m_height = 12;
+            sprite->m_frameCount = 1;
+            sprite->m_entries = {TPAG_Get(image)};
+        }
+        TErrStreamConsole errors;
+        {
+            ConsoleRedirect redirect(g_ErrorConsole, &errors);
+            for (int frame = 0; frame < 5; ++frame) {
+                good.DrawSimple(0, 0, 0);
+                bad.DrawSimple(0, 0, 0);
+                PumpUntilIdle();
+            }
+        }
+        EXPECT_EQ(errors.GetText(), "texture page " + std::to_string(Page(PageOfImage(1)).txtrIndex) +
+                                        ": the page file bad_0.png is refused: " + c.reason +
+                                        "; the page is not drawn\n"
+                                        "Error attempting to draw sprite (7) spr_bad\n");
+        EXPECT_TRUE(Own(Page(PageOfImage(0))));
+        EXPECT_FALSE(Own(Page(PageOfImage(1))));
+    }
+    Sprite_SetCullingDisabled(false);
 }
 
 class TextureLoadingHeldWorkers : public TextureLoading {
