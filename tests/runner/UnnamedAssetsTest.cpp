@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "AnimCurveWriter.h"
 #include "LoaderTestSupport.h"
 #include "ObjectWriter.h"
 #include "PathWriter.h"
@@ -15,16 +16,19 @@
 #include "asset/AssetKind.h"
 #include "asset/AssetLookup.h"
 #include "audio/AudioSound.h"
+#include "lib/AnimCurve.h"
 #include "runner/world/Object.h"
 #include "runner/world/PathTable.h"
 #include "runner/world/RoomList.h"
 #include "runner/world/Timeline.h"
 #include "sprite/Background.h"
+#include "sprite/TextureGroup.h"
 
 namespace {
 
-// Every record of the chunk (a count, then record offsets) loses its name: word 0 becomes 0.
-void DropNames(std::vector<uint8_t>& image, const char* tag)
+// Every record of the chunk (header words, a count, then record offsets) loses its name: word 0
+// becomes 0.
+void DropNames(std::vector<uint8_t>& image, const char* tag, size_t headerWords)
 {
     const auto word = [&image](size_t at) {
         uint32_t value = 0;
@@ -33,9 +37,10 @@ void DropNames(std::vector<uint8_t>& image, const char* tag)
     };
     for (size_t at = 8; at + 8 <= image.size(); at += 8 + word(at + 4)) {
         if (std::memcmp(&image[at], tag, 4) != 0) continue;
-        const uint32_t count = word(at + 8);
+        const size_t list = at + 8 + 4 * headerWords;
+        const uint32_t count = word(list);
         for (uint32_t i = 0; i < count; ++i)
-            if (const uint32_t record = word(at + 12 + 4 * i); record != 0) std::memset(&image[record], 0, 4);
+            if (const uint32_t record = word(list + 4 + 4 * i); record != 0) std::memset(&image[record], 0, 4);
         return;
     }
     ADD_FAILURE() << "no chunk " << tag;
@@ -59,8 +64,10 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
     sound.name = "snd_a";
     sound.file = "a.ogg";
     sound.bytes = {'O', 'g', 'g', 'S', 2};
-    Pack_WriteSounds(file, {sound});
+    Pack_WriteSounds(file, {sound}, {"audiogroup_default"});
     PackTextures textures;
+    textures.groups.resize(1);
+    textures.groups[0].name = "tg_a";
     PackTileset tileset;
     tileset.name = "ts_a";
     Pack_WriteTextures(file, textures);
@@ -72,8 +79,12 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
     PackTimeline timeline;
     timeline.name = "tl_a";
     Pack_WriteTimelines(file, {timeline});
+    PackAnimCurve curve;
+    curve.name = "ac_a";
+    Pack_WriteAnimCurves(file, {curve});
     std::vector<uint8_t> image = file.Finish();
-    for (const char* tag : {"OBJT", "ROOM", "SOND", "BGND", "PATH", "TMLN"}) DropNames(image, tag);
+    for (const char* tag : {"OBJT", "ROOM", "SOND", "AGRP", "BGND", "PATH", "TMLN"}) DropNames(image, tag, 0);
+    for (const char* tag : {"TGIN", "ACRV"}) DropNames(image, tag, 1); // a version word first
 
     ASSERT_TRUE(Load(image)) << Errors();
     struct Case {
@@ -89,6 +100,7 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
         {"tile set", ASSET_BACKGROUND, Background_GetName, ""},
         {"path", ASSET_PATH, Path_GetName, ""},
         {"timeline", ASSET_TIMELINE, TimeLine_GetName, ""},
+        {"animation curve", ASSET_ANIMCURVE, AnimCurve_GetName, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +108,8 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
         const char* byKind = Asset_GetNameByTypeIndex(0, c.kind);
         EXPECT_TRUE(byKind == nullptr || *byKind == '\0') << byKind;
     }
+    ASSERT_NE(TextureGroup_Get(0), nullptr);
+    EXPECT_STREQ(TextureGroup_Get(0)->name, "");
     // A search that no earlier one answers indexes every name of every table.
     int32_t kind = -1;
     EXPECT_EQ(Asset_ResolveTypeAndIndex("ts_a", &kind), -1);
