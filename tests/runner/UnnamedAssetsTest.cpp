@@ -1,4 +1,5 @@
-// Assets whose records name nothing (name offset 0): a data file of every kind of asset so made,
+// Assets whose records name nothing (name offset 0): a data file whose objects, rooms, sounds,
+// audio groups, texture groups, sprites, tile sets, paths, timelines and curves are so made,
 // loaded through both passes, gives each table an asset without a name, and nothing on the way
 // (the name getters, the search across every table) turns the missing name into a text.
 
@@ -10,6 +11,7 @@
 #include "PathWriter.h"
 #include "RoomWriter.h"
 #include "SoundWriter.h"
+#include "SpriteWriter.h"
 #include "TextureWriter.h"
 #include "TilesetWriter.h"
 #include "TimelineWriter.h"
@@ -22,6 +24,7 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/Timeline.h"
 #include "sprite/Background.h"
+#include "sprite/SpriteTable.h"
 #include "sprite/TextureGroup.h"
 
 namespace {
@@ -71,6 +74,9 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
     PackTileset tileset;
     tileset.name = "ts_a";
     Pack_WriteTextures(file, textures);
+    PackSprite sprite;
+    sprite.name = "spr_a";
+    Pack_WriteSprites(file, {sprite}, textures, general.majorVersion);
     Pack_WriteTilesets(file, {tileset}, textures, general.majorVersion);
     PackPath path;
     path.name = "pth_a";
@@ -83,7 +89,7 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
     curve.name = "ac_a";
     Pack_WriteAnimCurves(file, {curve});
     std::vector<uint8_t> image = file.Finish();
-    for (const char* tag : {"OBJT", "ROOM", "SOND", "AGRP", "BGND", "PATH", "TMLN"}) DropNames(image, tag, 0);
+    for (const char* tag : {"OBJT", "ROOM", "SOND", "AGRP", "SPRT", "BGND", "PATH", "TMLN"}) DropNames(image, tag, 0);
     for (const char* tag : {"TGIN", "ACRV"}) DropNames(image, tag, 1); // a version word first
 
     ASSERT_TRUE(Load(image)) << Errors();
@@ -97,6 +103,7 @@ TEST_F(UnnamedAssets, EveryTableHoldsItsAssetWithoutAName)
         {"object", ASSET_OBJECT, Object_GetName, ""},
         {"room", ASSET_ROOM, Room_GetName, ""},
         {"sound", ASSET_SOUND, Audio_GetSoundName, nullptr},
+        {"sprite", ASSET_SPRITE, Sprite_GetName, ""},
         {"tile set", ASSET_BACKGROUND, Background_GetName, ""},
         {"path", ASSET_PATH, Path_GetName, ""},
         {"timeline", ASSET_TIMELINE, TimeLine_GetName, ""},
