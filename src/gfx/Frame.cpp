@@ -342,6 +342,15 @@ void GR_D3D_ApplyWindowSize()
         staysFullscreen = false;
     } else {
         staysFullscreen = g.fullscreenWanted && g.swapChainFullscreen;
+        // Leaving a fullscreen entered while running: the back buffer and the window size (which
+        // the mouse is mapped through) go back to the windowed size kept on the way in, as the
+        // window itself does; kept at the monitor's, a click landed at half its place.
+        if (!g.fullscreenWanted && g.windowFullscreen && !pending && g.savedWindowedWidth > 0 &&
+            g.savedWindowedHeight > 0) {
+            g.pendingWidth = g.savedWindowedWidth;
+            g.pendingHeight = g.savedWindowedHeight;
+            pending = true;
+        }
     }
 
     int targetWidth = (pending && !staysFullscreen) ? g.pendingWidth : g.backBufferWidth;

@@ -2,6 +2,7 @@
 #include "RecordTestSupport.h"
 
 #include "gfx/Frame.h"
+#include "gfx/GraphicsDevice.h"
 
 TEST_F(RecordedDeviceFixture, CopyToTheBackBufferDrawsTheScreenTargetOverIt)
 {
@@ -39,4 +40,37 @@ TEST_F(RecordedDeviceFixture, CopyToTheBackBufferDrawsTheScreenTargetOverIt)
     EXPECT_EQ(Log().Find("Draw")[0]->data, expected);
     g_FramePacing.swapInterval = 0;
     GR_EndFrame(false);
+}
+
+// Into fullscreen and out again, as Alt+Enter twice asks: the window size (which the mouse is
+// mapped through) and the back buffer go to the monitor's and then back to the windowed size.
+TEST_F(RecordedDeviceFixture, LeavingFullscreenGoesBackToTheWindowedSize)
+{
+    GraphicsDeviceState& g = g_GraphicsDevice;
+    g.displayWidth = 1280;
+    g.displayHeight = 1024;
+    struct Step {
+        const char* name;
+        bool fullscreen;
+        int width, height;
+    } steps[] = {
+        {"into fullscreen", true, 1280, 1024},
+        {"back to the window", false, kWidth, kHeight},
+        {"into fullscreen again", true, 1280, 1024},
+        {"back again", false, kWidth, kHeight},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.fullscreen) {
+            g.savedWindowedWidth = g.backBufferWidth;
+            g.savedWindowedHeight = g.backBufferHeight;
+        }
+        g.fullscreenWanted = s.fullscreen;
+        ASSERT_TRUE(GR_HandleResize());
+        EXPECT_EQ(g.windowFullscreen, s.fullscreen);
+        EXPECT_EQ(g.windowWidth, s.width);
+        EXPECT_EQ(g.windowHeight, s.height);
+        EXPECT_EQ(g.backBufferWidth, s.width);
+        EXPECT_EQ(g.backBufferHeight, s.height);
+    }
 }

@@ -9,6 +9,8 @@
 #include "runner/data/Options.h"
 #include "runner/world/Room.h"
 
+#include "../support/FakeWindow.h"
+
 namespace {
 
 // The window reads the current room's size and views through the wiring: a room of 1280 x 720
@@ -270,6 +272,42 @@ TEST_F(WindowServicesTest, CursorValuesSelectTheirSystemCursors)
     g_Options.showCursor = true;
     GameWindow_SetCursor(kGameCursorArrow);
     Window_SetCursor(0);
+}
+
+// The frame's input update records the window's client size for the mouse's mapping, whatever
+// size the graphics device last applied: after fullscreen and back, a drag or any other change a
+// click lands where it was made (a click at (320, 40) of a 640 x 360 window is (640, 80) of the
+// 1280 x 720 room, not the half of it that a kept fullscreen size gave).
+TEST_F(WindowServicesTest, TheMouseIsMappedThroughTheWindowsSizeAfterEveryChange)
+{
+    CFakeWindow window;
+    GraphicsDeviceState& g = g_GraphicsDevice;
+    const GraphicsDeviceState kept = g;
+    g.window = &window;
+    // The device's own record stays at a fullscreen monitor's size throughout.
+    g.windowWidth = g.backBufferWidth = 1280;
+    g.windowHeight = g.backBufferHeight = 1024;
+    struct Case {
+        const char* name;
+        int width, height;
+        int roomX, roomY;
+    } cases[] = {
+        {"back from fullscreen", 640, 360, 640, 80},
+        {"dragged wider", 1280, 360, 320, 80},
+        {"fullscreen", 1280, 1024, 320, 28},
+        {"no size reported: the device's", 0, 0, 320, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.width = c.width;
+        window.height = c.height;
+        MainLoop_Services().inputUpdate();
+        int roomX = 0, roomY = 0;
+        ConvertWindowToRoomPosition(320, 40, &roomX, &roomY);
+        EXPECT_EQ(roomX, c.roomX);
+        EXPECT_EQ(roomY, c.roomY);
+    }
+    g = kept;
 }
 
 } // namespace

@@ -334,15 +334,21 @@ void WireGraphics()
 }
 
 // The window conversions of the mouse's position take the window's and the back buffer's sizes
-// from the display record. With a window, the graphics device's sizes are recorded there before
-// each input update, so the frame converts with the sizes the window has then (a zero window
-// width made every room position the largest integer).
+// from the display record. With a window, they are recorded there before each input update, so
+// the frame converts with the sizes the window has then (a zero window width made every room
+// position the largest integer). The window size is the client area's as the window reports it,
+// since that is what mouse positions are measured in: a size the display layer has not applied
+// (yet), such as the frames before a resize settles or a frame dragged by the user, still maps
+// the whole picture.
 void RecordDisplaySizes()
 {
     const GraphicsDeviceState& g = g_GraphicsDevice;
     if (g.window == nullptr) return;
-    g_WindowDisplay.windowWidth = g.windowWidth;
-    g_WindowDisplay.windowHeight = g.windowHeight;
+    int width = 0, height = 0;
+    g.window->GetSize(&width, &height);
+    const bool known = width > 0 && height > 0;
+    g_WindowDisplay.windowWidth = known ? width : g.windowWidth;
+    g_WindowDisplay.windowHeight = known ? height : g.windowHeight;
     g_WindowDisplay.backBufferWidth = g.backBufferWidth;
     g_WindowDisplay.backBufferHeight = g.backBufferHeight;
 }
