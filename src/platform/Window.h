@@ -120,8 +120,12 @@ public:
     virtual std::unique_ptr<IGLContext> CreateGLContext(int major, int minor, std::string* error) = 0;
 };
 
-// Null with the windowing system's message when no window can be made.
+// Null with the windowing system's message when no window can be made, and when the video
+// driver it fell back to shows none (VideoDriver_Accept).
 std::unique_ptr<IWindow> Window_Create(const WindowDesc& desc, std::string* error);
+// The video driver the windowing system runs on ("x11", "wayland", "offscreen"...); null while no
+// window or display query has started it.
+const char* Window_VideoDriverName();
 
 // Delivers pending window events to the callbacks of their windows. Other events are left for
 // the runner's message pump.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Keys.h"
+#include "platform/VideoDriver.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ public:
     bool Init(const WindowDesc& desc, std::string* error)
     {
         if (!m_video.Acquire(error)) return false;
+        // The hint reads SDL_VIDEODRIVER unless the program set it first.
+        if (!VideoDriver_Accept(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER), error)) return false;
         Uint32 flags = SDL_WINDOW_OPENGL;
         flags |= desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
         if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -515,6 +518,11 @@ bool Window_GetDisplayRects(std::vector<WindowRect>* rects)
         if (SDL_GetDisplayBounds(i, &rect) == 0) rects->push_back(WindowRect{rect.x, rect.y, rect.w, rect.h});
     }
     return true;
+}
+
+const char* Window_VideoDriverName()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
 }
 
 void Window_GetGlobalMouse(int* x, int* y)

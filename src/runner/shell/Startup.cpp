@@ -324,7 +324,11 @@ void Runner_Init()
     // Crash files go to the save directory once the game's name is known.
     if (g_Switches.minidump != 0 && g_Switches.minidumpDir.empty() && !GetSaveDirectory().empty())
         CrashHandler_SetDirectory(GetSaveDirectory().c_str());
-    if (!StartDisplay()) return;
+    // No window, or no device for it: the run ends as a failed one, not as a game that ended.
+    if (!StartDisplay()) {
+        g_ExitCode = 1;
+        return;
+    }
     g_RunnerLogConsole->Output("IO Init\n");
     PointerEvents_ClearFrame();
     if (s_services.inputInit) s_services.inputInit();
