@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev xvfb xauth python3
   # the pointer test's window lookup (xwininfo) and the X test extension it sends input through
   x11-utils libxtst6
+  # the window manager the game's input check plays under (tools/check-game-input.sh)
+  openbox
   # the house format (.clang-format)
   clang-format
   # window, input, audio output; GL through libepoxy on Mesa

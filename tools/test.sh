@@ -15,3 +15,4 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 tools/check-first-run.sh
 tools/check-game-window.sh
+tools/check-game-input.sh

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Plays the optimised runner's game as a player at a desktop would (run by tools/test.sh, and so by
+# CI), in two runs:
+# - without a display (DISPLAY unset, and no SDL_VIDEODRIVER naming a driver) the runner ends at
+#   once with exit code 1 and says that no display could be opened, instead of running unseen on
+#   a driver that shows nothing;
+# - on a real X server with a window manager (Xvfb, tests/support/own_xvfb.sh, and openbox), through
+#   the X server's test extension (x11-play-game.py): the crossbow follows the mouse before any
+#   mouse press, and after Alt+Enter to fullscreen and Alt+Enter back a click on the scorpion shop
+#   button buys one; closing the window then ends the run with exit code 0.
+# The sound goes to SDL's dummy driver.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+caption="Lane Defence"
+reference=tests/game/e2e/reference
+pictures="$reference/whole_title.png $reference/whole_first_frame.png $reference/whole_loss_screen.png"
+program=build/release/src/runner/shell/runner
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target runner pack_command game_data >/dev/null
+
+# Without a display. Should the runner go on unseen, the timeout ends it (exit code 124).
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+    timeout 60 "$program" >"$work/no-display.log" 2>&1 || status=$?
+if [ "$status" -ne 1 ] || ! grep -q "No display could be opened" "$work/no-display.log"; then
+    echo "check-game-input: without a display the runner ended with $status; its output:" >&2
+    cat "$work/no-display.log" >&2
+    exit 1
+fi
+echo "check-game-input: without a display the runner ended with 1: $(grep "No display could be opened" "$work/no-display.log")"
+
+cat >"$work/play.sh" <<SCRIPT
+set -u
+openbox >"$work/openbox.log" 2>&1 &
+wm=\$!
+trap 'kill \$wm 2>/dev/null || true' EXIT
+# The window manager is up once it has named its check window on the root window.
+for _ in \$(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break
+    sleep 0.1
+done
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$program" >"$work/run.log" 2>&1 &
+pid=\$!
+id=
+for _ in \$(seq 1 600); do
+    id=\$(xwininfo -root -tree | awk '/"$caption"/ {print \$1; exit}')
+    # Listed is not yet shown: input before the window is mapped goes to the root window.
+    [ -n "\$id" ] && xwininfo -id "\$id" | grep -q IsViewable && break
+    id=
+    kill -0 "\$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "\$id" ]; then
+    kill "\$pid" 2>/dev/null || true
+    echo "check-game-input: no window captioned \"$caption\" appeared"
+    exit 1
+fi
+played=0
+python3 tools/x11-play-game.py "\$id" $pictures >"$work/play.log" 2>&1 || played=\$?
+python3 tools/x11-close-window.py "\$id"
+status=0
+wait "\$pid" || status=\$?
+[ "\$played" -eq 0 ] || exit 99
+exit "\$status"
+SCRIPT
+status=0
+timeout 300 tests/support/own_xvfb.sh bash "$work/play.sh" || status=$?
+if [ "$status" -eq 99 ]; then
+    echo "check-game-input: the game did not answer the player:" >&2
+    cat "$work/play.log" >&2
+    exit 1
+fi
+if [ "$status" -ne 0 ]; then
+    echo "check-game-input: the run ended with $status; its output:" >&2
+    cat "$work/run.log" >&2 || true
+    exit 1
+fi
+if ! grep -q "Video driver: x11" "$work/run.log"; then
+    echo "check-game-input: the run did not log its video driver; its output:" >&2
+    cat "$work/run.log" >&2
+    exit 1
+fi
+cat "$work/play.log"
