@@ -1,5 +1,6 @@
 #include "core/Array.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <optional>
@@ -212,7 +213,14 @@ bool Array_Grow(RefDynamicArrayOfRValue* array, int64_t length)
     }
     size_t oldBytes = size_t(array->m_length) * sizeof(RValue);
     size_t newBytes = size_t(length) * sizeof(RValue);
-    void* items = MemoryManager::ReAlloc(array->m_items, newBytes, __FILE__, __LINE__, false);
+    void* items = array->m_items;
+    // The block grows by half again at least, and a later growth within it moves nothing: grown
+    // to the exact length, n pushes one at a time copied the square of n items (a text model of
+    // 100,000 pages spent most of its build moving its page list).
+    if (newBytes > MemoryManager::BlockBytes(items)) {
+        const size_t room = std::min(std::max(newBytes, oldBytes + oldBytes / 2), size_t(INT32_MAX) * sizeof(RValue));
+        items = MemoryManager::ReAlloc(array->m_items, room, __FILE__, __LINE__, false);
+    }
     if (!items) {
         PTError("Unable to grow array to %lld elements", static_cast<long long>(length));
         return false;

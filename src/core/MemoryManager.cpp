@@ -771,6 +771,15 @@ bool IsAllocated(void* pointer)
     return s.blocks.contains(pointer);
 }
 
+size_t BlockBytes(void* pointer)
+{
+    if (!pointer) return 0;
+    State& s = GetState();
+    MutexGuard guard(s.lock);
+    size_t size = 0;
+    return BlockSizeLocked(s, pointer, &size) ? size : 0;
+}
+
 bool AddChunkRange(void* chunk, void* end)
 {
     TWL_ASSERT(reinterpret_cast<uintptr_t>(end) >= reinterpret_cast<uintptr_t>(chunk), "a chunk ends after it starts");

@@ -38,6 +38,9 @@ void ResizeBlock(void** address, size_t size, const char* file, int line);
 void Free(void* pointer);
 // True for live heap and aligned blocks; false for pool elements and foreign memory.
 bool IsAllocated(void* pointer);
+// The bytes a block of the manager holds: a heap or aligned block's size, a pool element's class
+// size (which may pass what was asked for); 0 for null and for memory it does not know.
+size_t BlockBytes(void* pointer);
 
 // The chunk table: the address ranges [chunk, end] of the pools' chunks, kept sorted.
 bool AddChunkRange(void* chunk, void* end);

@@ -10,6 +10,7 @@
 #include "ValueTestSupport.h"
 #include "core/Error.h"
 #include "core/GC.h"
+#include "core/MemoryManager.h"
 
 namespace {
 
@@ -184,6 +185,26 @@ TEST_F(ArrayTest, WritingPastTheEndGrowsZeroFilled)
             ReleaseAll({&v});
         }
     }
+}
+
+// Growing one element at a time moves the items a few dozen times, not once a growth: the block
+// grows by half again and later growths fill it in place.
+TEST_F(ArrayTest, GrowingOneAtATimeMovesTheItemsLogarithmicallyOften)
+{
+    RValue v = Reals({});
+    RefDynamicArrayOfRValue* array = v.pArray;
+    int32_t moves = 0;
+    for (int32_t n = 1; n <= 20000; ++n) {
+        const size_t held = MemoryManager::BlockBytes(array->m_items);
+        ASSERT_TRUE(Array_Grow(array, n));
+        if (MemoryManager::BlockBytes(array->m_items) != held) ++moves;
+        RValue_MakeReal(&array->m_items[n - 1], double(n));
+    }
+    EXPECT_LT(moves, 60);
+    EXPECT_EQ(array->m_length, 20000);
+    EXPECT_EQ(array->m_items[19999].AsReal(), 20000.0);
+    EXPECT_EQ(array->m_items[0].AsReal(), 1.0);
+    ReleaseAll({&v});
 }
 
 TEST_F(ArrayTest, CopyOnWrite)
