@@ -10,16 +10,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "DataFileWriter.h"
-#include "FontWriter.h"
 #include "FuzzDataImage.h"
+#include "FuzzFontImages.h"
 #include "FuzzSupport.h"
-#include "TextureWriter.h"
 #include "font/Font.h"
 #include "font/FontTable.h"
 #include "font/GlyphCache.h"
@@ -33,33 +29,18 @@ namespace {
 
 volatile uint32_t g_sink = 0;
 
-const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
 void WriteSeeds(const std::string& folder)
 {
-    std::ifstream file(kFontFile, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::vector<uint8_t> trueType{0, 12};
+    const std::vector<uint8_t> bytes = FuzzFont_FileBytes();
     trueType.insert(trueType.end(), bytes.begin(), bytes.end());
     Fuzz_WriteFile(folder + "/truetype.bin", trueType);
-    PackFont font;
-    font.name = "fnt";
-    std::string error;
-    if (!FontBaker_Bake(bytes, 9, {{32, 90}}, false, &font.baked, &error)) return;
-    PackTextures textures;
-    font.sheet = Pack_AddImage(&textures, "sheet", "default", font.baked.sheetWidth, font.baked.sheetHeight,
-                               font.baked.rgba);
-    textures.images[font.sheet].whole = true;
-    if (!Pack_LayOutTextures(&textures, &error)) return;
-    for (uint8_t version : {uint8_t(15), FONT_RECORD_ASCENDER_FORMAT}) {
-        DataFileWriter writer;
-        Pack_WriteTextures(writer, textures);
-        Pack_WriteFonts(writer, {font}, textures, version);
-        writer.StringTableHere();
+    const std::vector<std::vector<uint8_t>> images = FuzzFont_BakedImages();
+    const char* const names[] = {"/font_15.bin", "/font_17.bin"};
+    for (size_t i = 0; i < images.size(); ++i) {
         std::vector<uint8_t> image{1};
-        const std::vector<uint8_t> data = writer.Finish();
-        image.insert(image.end(), data.begin(), data.end());
-        Fuzz_WriteFile(folder + "/font_" + std::to_string(version) + ".bin", image);
+        image.insert(image.end(), images[i].begin(), images[i].end());
+        Fuzz_WriteFile(folder + names[i], image);
     }
 }
 

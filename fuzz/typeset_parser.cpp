@@ -1,12 +1,12 @@
 // Fuzz target: the text library's stages 1 and 2 on element text from outside (a player's name, a
 // translated line), on the fuzz game's world (FuzzRunner.cpp) with the text library linked. The
 // first byte picks the element's settings (tags ignored or not, the direction hint); the rest is
-// the element's text, any bytes, any tags. The library's fonts are a record made here with Latin,
-// Arabic and Thai glyphs, a bold style and a font without a space; two macros splice text in (one
-// its argument, one its own tag). The library's own fatal errors (a [region] without a name, a
-// second vertical alignment, a macro that never ends) are answers, not faults; anything else
-// that escapes, and every sanitizer report, is. After a parse that ran to its end every glyph row
-// is within the grid and the control counts never fall.
+// the element's text, any bytes (zero bytes as code point 0, FuzzTypeset.h), any tags. The
+// library's fonts are records made by hand with Latin, Arabic and Thai glyphs, a bold style and a
+// font without a space; two macros splice text in (one its argument, one its own tag). The
+// library's own fatal errors are answers, not faults; anything else that escapes, and every
+// sanitizer report, is. After a parse that ran to its end every glyph row is within the grid and
+// the control counts never fall.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 #include "FuzzRunner.h"
 #include "FuzzSupport.h"
-#include "core/Error.h"
+#include "FuzzTypeset.h"
 #include "lib/BufferTable.h"
 #include "script/Kit.h"
 #include "typeset/ParserInternal.h"
@@ -26,44 +26,6 @@ using namespace typeset;
 namespace {
 
 const Name n_fuzz_model("fuzz_model");
-
-// A font record of the code points given, each glyph 10 wide on a line of 16.
-void MakeFont(const char* name, std::initializer_list<double> ranges)
-{
-    double count = 0;
-    const double* bounds = ranges.begin();
-    for (size_t i = 0; i + 1 < ranges.size(); i += 2) count += bounds[i + 1] - bounds[i] + 1;
-    const Value font = New(twl_Script___typeset_class_font, nullptr, nullptr, String(name), Real(count), Bool(false));
-    const Value grid = Get(font, n___glyph_data_grid);
-    const Value glyphs = Get(font, n___glyphs_map);
-    double slot = 0;
-    for (size_t i = 0; i + 1 < ranges.size(); i += 2)
-        for (double code = bounds[i]; code <= bounds[i + 1]; ++code, ++slot) {
-            const Value cells[TypesetGlyphColumn::COUNT] = {Call(f_chr, nullptr, nullptr, Real(code)),
-                                                            Real(code),
-                                                            Int64(TypesetBidi::L2R),
-                                                            Real(0),
-                                                            Real(0),
-                                                            Real(10),
-                                                            Real(16),
-                                                            Real(16),
-                                                            Real(11),
-                                                            Real(0),
-                                                            Real(1),
-                                                            Real(-1),
-                                                            Real(0),
-                                                            Real(1),
-                                                            Real(0),
-                                                            Real(1),
-                                                            Undefined(),
-                                                            Undefined(),
-                                                            Undefined()};
-            for (int32_t column = 0; column < TypesetGlyphColumn::COUNT; ++column)
-                DsGridSet_Fast(grid, Real(slot), Real(column), cells[column]);
-            Call(f_ds_map_set, nullptr, nullptr, glyphs, Real(code), Real(slot));
-        }
-    Call(f_ds_map_set, nullptr, nullptr, Get(font, n___kerning_map), Real((86 << 16) | 65), Real(-1));
-}
 
 } // namespace
 
@@ -84,9 +46,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The library's two scratch buffers live for the process, as in the runner, whose shutdown
     // frees them; this process has none.
     std::atexit(BufferTable_FreeAll);
-    MakeFont("fnt_fuzz", {32, 126, 0x0590, 0x06FF, 0x0E00, 0x0E7F, 0xF700, 0xF71A, 0xFE70, 0xFEFF});
-    MakeFont("fnt_fuzz_bold", {32, 126});
-    MakeFont("fnt_nospace", {33, 126});
+    const Value noTexture = Real(-1);
+    FuzzTypeset_MakeFont("fnt_fuzz", {32, 126, 0x0590, 0x06FF, 0x0E00, 0x0E7F, 0xF700, 0xF71A, 0xFE70, 0xFEFF},
+                         noTexture);
+    FuzzTypeset_MakeFont("fnt_fuzz_bold", {32, 126}, noTexture);
+    FuzzTypeset_MakeFont("fnt_nospace", {33, 126}, noTexture);
     Call(twl_Script_typeset_font_set_style_family, nullptr, nullptr, "fnt_fuzz"_s, "fnt_fuzz_bold"_s, "fnt_gone"_s,
          Undefined());
     Call(twl_Script_typeset_add_macro, nullptr, nullptr, "echo"_s, Method(twl_Script_fuzz_typeset_echo));
@@ -98,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
     if (size < 1 || size > (1 << 16)) return 0;
     const uint8_t settings = input[0];
-    const std::string text(reinterpret_cast<const char*>(input + 1), size - 1);
     const Value bidiHints[] = {Undefined(), Int64(TypesetBidi::L2R), Int64(TypesetBidi::R2L), Real(1)};
     // The parser fixture's element and stand-in model (tests/typeset/fixtures/parser), in this
     // target's font.
-    const Value element = Call(twl_Script_parser_fixture_element, nullptr, nullptr, String(text.c_str()));
+    const Value element = Call(twl_Script_parser_fixture_element, nullptr, nullptr,
+                               FuzzTypeset_Text(input + 1, size - 1));
     Set(element, n___starting_font, "fnt_fuzz"_s);
     Set(element, n___ignore_command_tags, Bool(settings & 1));
     Set(element, n___wrap_max_width, Real(settings & 2 ? 200 : -1));
@@ -110,15 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     const Value model = Call(twl_Script_parser_fixture_model, nullptr, nullptr);
     SetGlobal(n_fuzz_model, model);
     const Value state = Call(twl_Script___typeset_get_generator_state, nullptr, nullptr);
-    bool finished = true;
-    try {
-        Call(twl_Script_parser_fixture_build, nullptr, nullptr, element, model);
-    } catch (const PTTWLException& error) {
-        // Only the library's own errors may stop a parse.
-        const std::string message = Value::CopyOf(&error.GetValue()).ToText();
-        if (message.find("Typeset:\n") == std::string::npos) std::abort();
-        finished = false;
-    }
+    const bool finished = FuzzTypeset_Run(
+        [&] { Call(twl_Script_parser_fixture_build, nullptr, nullptr, element, model); });
     if (finished) {
         const int32_t glyphs = Get(state, n___glyph_count).ToInt32();
         const int32_t width = Call(f_ds_grid_width, nullptr, nullptr, Get(state, n___glyph_grid)).ToInt32();
