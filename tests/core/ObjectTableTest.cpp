@@ -81,6 +81,8 @@ TEST_F(ObjectTableTest, NextOccupiedFindsTheFirstEntryHeldAcrossRunsOfHoles)
     // and long empty stretches, with searches from every index and to limits inside a run.
     std::vector<PTObjectBase*> made;
     for (int i = 0; i < 300; ++i) made.push_back(NewStruct());
+    std::vector<int32_t> slots;
+    for (const PTObjectBase* object : made) slots.push_back(object->m_objectSlot);
     std::vector<PTObjectBase*> kept;
     for (size_t i = 0; i < made.size(); ++i) {
         const bool keep = i % 37 == 0 || i % 53 == 1 || (i >= 120 && i < 123) || i == 299;
@@ -89,13 +91,26 @@ TEST_F(ObjectTableTest, NextOccupiedFindsTheFirstEntryHeldAcrossRunsOfHoles)
         else
             ReleaseObjectSlot(made[i]);
     }
-    auto naive = [](int32_t from, int32_t limit) {
-        for (int32_t i = std::max(from, 0); i < std::min(limit, ObjectTable_Capacity()); ++i)
-            if (ObjectTable_At(i)) return i;
-        return std::max(from, limit);
-    };
+    // The answer for every index, from one walk down the table: searched from each index, the
+    // reference cost a walk of its own, and earlier tests in the process may have grown the table
+    // to millions of entries.
     const int32_t capacity = ObjectTable_Capacity();
-    for (int32_t from = -3; from <= capacity + 2; ++from)
+    std::vector<int32_t> firstFrom(size_t(capacity) + 1, capacity);
+    for (int32_t i = capacity - 1; i >= 0; --i) firstFrom[size_t(i)] = ObjectTable_At(i) ? i : firstFrom[size_t(i) + 1];
+    auto naive = [&](int32_t from, int32_t limit) {
+        const int32_t first = firstFrom[size_t(std::clamp(from, 0, capacity))];
+        return first < std::min(limit, capacity) ? first : std::max(from, limit);
+    };
+    // Searches from every index around the objects made (wherever the table put them), and from
+    // both ends of the table.
+    std::vector<int32_t> froms;
+    for (int32_t from = -3; from <= 3; ++from) froms.push_back(from);
+    for (int32_t from = capacity - 3; from <= capacity + 2; ++from) froms.push_back(from);
+    for (const int32_t slot : slots)
+        for (int32_t from = slot - 3; from <= slot + 3; ++from) froms.push_back(from);
+    std::sort(froms.begin(), froms.end());
+    froms.erase(std::unique(froms.begin(), froms.end()), froms.end());
+    for (const int32_t from : froms)
         for (int32_t limit : {from, from + 1, from + 7, from + 9, from + 64, capacity, capacity + 5}) {
             ASSERT_EQ(ObjectTable_NextOccupied(from, limit), naive(from, limit)) << "from " << from << " to " << limit;
         }

@@ -2,6 +2,7 @@
 // Test support for collected objects: frees what a test registered through the deletion path
 // the collector's sweep uses, so that the leak checker sees nothing left behind.
 
+#include <algorithm>
 #include <vector>
 
 #include "core/GC.h"
@@ -26,6 +27,9 @@ public:
     {
         for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
             if (ObjectTable_At(i)) m_before.push_back(ObjectTable_At(i));
+        // Searched for every entry of the table at the end: a table that earlier tests grew to
+        // millions of entries, searched linearly, took minutes.
+        std::sort(m_before.begin(), m_before.end());
     }
     ~ObjectSweepScope()
     {
@@ -59,9 +63,7 @@ public:
 private:
     bool Existed(PTObjectBase* object) const
     {
-        for (PTObjectBase* old : m_before)
-            if (old == object) return true;
-        return false;
+        return std::binary_search(m_before.begin(), m_before.end(), object);
     }
     SweptArrays m_arrays;
     std::vector<PTObjectBase*> m_before;
