@@ -510,10 +510,25 @@ GenerationSlotRange& ObjectTable_GenerationRange(int32_t generation)
     return GetTable().ranges[generation];
 }
 
-bool ObjectTable_ResetForTests()
+void ObjectTable_PackForTests()
 {
     Table& table = GetTable();
-    if (table.live != 0) return false;
-    table.Reset();
-    return true;
+    TWL_ASSERT(!table.pass.running, "the table is packed between collections");
+    int32_t packed = 0;
+    for (int32_t index = 0; index < table.capacity; ++index) {
+        PTObjectBase* object = table.entries[size_t(index)];
+        if (!object) continue;
+        table.entries[size_t(index)] = nullptr;
+        table.entries[size_t(packed)] = object;
+        object->m_objectSlot = packed++;
+    }
+    // Every entry from packed up is null, as entries past the capacity must be.
+    int32_t capacity = kInitialCapacity;
+    while (capacity < packed) capacity = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2, INT32_MAX));
+    table.capacity = capacity;
+    table.Publish();
+    table.freeStack.clear();
+    table.fresh = packed;
+    table.cursor = packed < capacity ? packed : 0;
+    ObjectTable_RebuildGenerationRanges();
 }

@@ -148,6 +148,8 @@ void ObjectTable_RebuildGenerationRanges();
 // class's constructor does after its own set-up.
 void ObjectTable_Enter(PTObjectBase* object);
 
-// Tests only: puts the table back to its start state (capacity 128, 0 on top of the free stack)
-// when no object is registered; false, changing nothing, when some still are.
-bool ObjectTable_ResetForTests();
+// Tests only: gives the table the layout of a process that has made only the objects registered
+// now: they move down to the lowest indices in their order, the free stack empties, new objects
+// take the entries after them in order, the capacity is the first step of the table's growth that
+// holds them, and the generations' ranges are rebuilt. Not while a collection's pass runs.
+void ObjectTable_PackForTests();

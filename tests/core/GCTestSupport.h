@@ -50,7 +50,12 @@ public:
             if (PTObjectBase* object = ObjectTable_At(i)) earlier.push_back(object);
         for (PTObjectBase* object : earlier) object->m_generation = GC_GENERATIONS - 1;
         m_earlier = int32_t(earlier.size());
-        GC_Reset(); // rebuilds the generations' ranges from the objects' generations
+        GC_Reset();
+        // And they sit at the bottom of a table of the size a fresh process would have: the holes
+        // earlier tests left (a table grown to a million entries and emptied, a free stack in any
+        // order) spread the world's young objects across it, so that how far a sweep got in a
+        // step, or how much work a young collection owed, depended on what ran before.
+        ObjectTable_PackForTests(); // rebuilds the generations' ranges from the objects' generations
         GC_SetGenerational(true);
         GC_SetHeadless(false);
         GC_SetEnabled(true);
