@@ -534,7 +534,11 @@ struct StepWork {
     int64_t done = 0;       // units that count towards the minimum
     int64_t sinceClock = 0; // units of any kind since the clock was last read
 
-    bool Owes() const { return done < owed; }
+    // Entries passed over take the step's time as work does (both count towards the clock's
+    // stride), so they pay what is owed too: counted as nothing, a step that owed a few units and
+    // met only a sparse stretch (a remembered set's empty entries, words of marked objects) ran to
+    // four times the target looking for them.
+    bool Owes() const { return done + passed < owed; }
     // The end this step aims at now.
     int64_t End() const { return Owes() ? std::max(limit, deadline) : deadline; }
 

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GCTestSupport.h"
 #include "core/ObjectTable.h"
+#include "core/VariableNames.h"
 #include "platform/FakeClock.h"
 
 namespace {
@@ -63,16 +65,26 @@ Churn RunChurn(FakeClock& clock, int frames, int perFrame)
 TEST(GCPacingTest, ReclamationKeepsUpWithAllocationThatOutrunsTheTarget)
 {
     // 2,000 births a frame need some 6,000 units of work a frame (each is swept once, and the
-    // deep collections mark the chain as well); a step of the target does about 1,600.
-    for (const CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+    // deep collections mark the chain as well); a step of the target does about 1,600, and one
+    // that owes work at most four times that. With thread mode off, once a member named "dispose"
+    // exists (anywhere, ever: names stay for the process, and earlier tests make that one), each
+    // collection also scans its dead for that member, a unit each: at 2,000 births a frame that is
+    // more than steps may do, so that case makes 1,000 a frame, still past what the target does.
+    struct Case {
+        CollectorThreading threading;
+        int perFrame;
+    };
+    const Case cases[] = {{CollectorThreading::Off, 1000}, {CollectorThreading::Inline, 2000}};
+    Code_Variable_FindOrAdd("dispose");
+    for (const auto& [threading, perFrame] : cases) {
         SCOPED_TRACE(ThreadingName(threading));
         constexpr int kLive = 2000;
         PacedWorld world(kLive, threading);
-        const Churn churn = RunChurn(world.clock, 1500, 2000);
+        const Churn churn = RunChurn(world.clock, 1500, perFrame);
         EXPECT_GT(churn.collections, 20);
         // The live chain, what the collection under way may not free (born during it, up to
         // about the pacing's floor of 8,192 births), and the last collection's leftovers.
-        EXPECT_LE(churn.mostInTable, world.Earlier() + kLive + 3 * 8192) << "3,000,000 structs made";
+        EXPECT_LE(churn.mostInTable, world.Earlier() + kLive + 3 * 8192) << 1500 * perFrame << " structs made";
         EXPECT_LE(churn.longestStep, kPacedLimit);
         EXPECT_EQ(HeapFault(), "");
     }
@@ -88,6 +100,27 @@ TEST(GCPacingTest, StepsOfAProgramThatMakesFewObjectsKeepToTheTarget)
     const Churn churn = RunChurn(world.clock, 400, 20);
     EXPECT_GT(churn.collections, 0);
     // The target and the strides a step may overrun its aim by.
+    EXPECT_LE(churn.longestStep, kTarget + 8);
+    EXPECT_EQ(HeapFault(), "");
+}
+
+// A remembered set that grew and emptied keeps its table, which a merge reads whole: a step that
+// owed a few units of work, meeting only its empty entries, ran on to the paced limit.
+TEST(GCPacingTest, StepsThatOweLittleKeepToTheTargetAcrossAnEmptiedRememberedSet)
+{
+    PacedWorld world(2000);
+    // Young structs held by old ones fill the young generation's remembered set; dropped, they
+    // leave it large and empty.
+    std::vector<PTObjectBase*> holders;
+    GC_SetAllocGeneration(3);
+    for (int i = 0; i < 20'000; ++i) holders.push_back(NewCollectedStruct());
+    GC_SetAllocGeneration(0);
+    for (PTObjectBase* holder : holders) holder->AddObject("young", NewCollectedStruct(), MEMBER_ATTRIBUTES_DEFAULT);
+    GCCollectStep(0);
+    for (PTObjectBase* holder : holders) holder->AddReal("young", 0, MEMBER_ATTRIBUTES_DEFAULT);
+    RunChurn(world.clock, 100, 20);
+    const Churn churn = RunChurn(world.clock, 400, 20);
+    EXPECT_GT(churn.collections, 0);
     EXPECT_LE(churn.longestStep, kTarget + 8);
     EXPECT_EQ(HeapFault(), "");
 }
