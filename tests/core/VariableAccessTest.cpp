@@ -413,9 +413,15 @@ TEST_F(VariableAccessTest, GlobalsLiveInTheGlobalObjectUnderTheirNamedIds)
     EXPECT_EQ(result.get()->Kind(), VALUE_UNSET);
 }
 
+// Named as the process starts: ids are handed out in order, and only the first 10,000 globals have
+// a set flag. Named in the test, after the tests run before it in the same process had made
+// thousands of names, the global had none.
+const int32_t s_savedGlobalId = Code_Variable_FindOrAddGlobal("va_saved_name");
+
 TEST_F(VariableAccessTest, SavedGlobalsComeBackAndAChangedLayoutIsRefused)
 {
     const int32_t id = Code_Variable_FindOrAddGlobal("va_saved_name");
+    ASSERT_EQ(id, s_savedGlobalId);
     Code_Variable_AddGlobalName("va_saved_name", id);
     const int32_t slot = id - VARIABLE_ID_FIRST_NAMED;
     Variable_SetGlobal(slot, ARRAY_INDEX_NONE, TV::String("saved").get());
