@@ -325,6 +325,9 @@ void GR_Shutdown()
     GR_VB_FreeFormats();
     if (s_services.vertexBufferReleaseAllGPU) s_services.vertexBufferReleaseAllGPU();
     GR_D3D_Shutdown();
+    // The window is the shell's, destroyed right after: kept, the pointer dangled, and the next
+    // run's frames read the freed window's size through it before a window of their own existed.
+    g.window = nullptr;
 }
 
 void GR_D3D_Shutdown()

@@ -77,7 +77,11 @@ TEST_F(DeviceObjectsTest, ShutdownReleasesWhileTheDeviceLivesThenDropsIt)
 {
     DrawOnce();
     Log().Clear();
+    // Stands for the shell's window, which is destroyed after the device; never called here.
+    int window = 0;
+    g_GraphicsDevice.window = reinterpret_cast<IWindow*>(&window);
     GR_Shutdown();
+    EXPECT_EQ(g_GraphicsDevice.window, nullptr) << "no pointer to the window outlives the device";
     EXPECT_TRUE(GfxTest_CallsMatch(
         Log().Texts(),
         {
