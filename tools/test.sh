@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer test build and runs every test; then builds the
-# fuzz targets (clang), without running them, so that a target that no longer builds fails here;
-# then proves the first-run road: the README's first command (tools/run.sh) plays a packed game,
+# Installs what is missing, builds the sanitizer test build and runs every test, one per process
+# under ctest and then every test binary once more as a whole process with its tests shuffled
+# (tools/run-test-binaries-whole.py, which prints the seed); then builds the fuzz targets (clang),
+# without running them, so that a target that no longer builds fails here; then proves the
+# first-run road: the README's first command (tools/run.sh) plays a packed game,
 # and docs/making-games.md's example is built, packed and played (tools/check-first-run.sh); and on
 # a real X server the game's window opens and closing it ends the run with 0
 # (tools/check-game-window.sh).
@@ -11,6 +13,7 @@ tools/install-deps.sh
 cmake --preset test
 cmake --build --preset test
 ctest --preset test -j "$(nproc)"
+tools/run-test-binaries-whole.py --build build/test --jobs "$(nproc)"
 cmake --preset fuzz
 cmake --build --preset fuzz
 tools/check-first-run.sh
