@@ -6,8 +6,10 @@
 #   a driver that shows nothing;
 # - on a real X server with a window manager (Xvfb, tests/support/own_xvfb.sh, and openbox), through
 #   the X server's test extension (x11-play-game.py): the crossbow follows the mouse before any
-#   mouse press, and after Alt+Enter to fullscreen and Alt+Enter back a click on the scorpion shop
-#   button buys one; closing the window then ends the run with exit code 0.
+#   mouse press, and again after the focus went to another window and came back (the run's log must
+#   show that the game saw the focus go: its pause event); after Alt+Enter to fullscreen and
+#   Alt+Enter back a click on the scorpion shop button buys one; closing the window then ends the
+#   run with exit code 0, and the log names the video driver.
 # The sound goes to SDL's dummy driver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +22,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target runner pack_command game_data >/dev/null
+if ! cmake --build --preset release --target runner pack_command game_data >"$work/build.log" 2>&1; then
+    echo "check-game-input: the release build failed:" >&2
+    tail -n 30 "$work/build.log" >&2
+    exit 1
+fi
 
 # Without a display. Should the runner go on unseen, the timeout ends it (exit code 124).
 status=0
@@ -79,8 +85,9 @@ if [ "$status" -ne 0 ]; then
     cat "$work/run.log" >&2 || true
     exit 1
 fi
-if ! grep -q "Video driver: x11" "$work/run.log"; then
-    echo "check-game-input: the run did not log its video driver; its output:" >&2
+if ! grep -q "Video driver: x11" "$work/run.log" ||
+    ! grep -q "Pause event has been registered for this frame" "$work/run.log"; then
+    echo "check-game-input: the run's log names no video driver or no pause event; its output:" >&2
     cat "$work/run.log" >&2
     exit 1
 fi

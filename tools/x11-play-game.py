@@ -9,8 +9,11 @@ usage: x11-play-game.py <window id> <title.png> <game-room.png> <loss.png>
 2. Before any mouse press: moves the pointer level with the crossbow, then below it, then level
    again. The crossbow aims at the cursor, so the picture around it must change with the first move
    and come back with the second.
-3. Alt+Enter to fullscreen and Alt+Enter back, each waited for in the window's size.
-4. Clicks the scorpion shop button (room (160, 20), which the window shows 1:1) and moves the
+3. The focus goes to another window and comes back, with no key or button pressed: the game's
+   input library, which stops following the mouse in the frame after the window lost the focus,
+   must follow it again from the window's focus alone.
+4. Alt+Enter to fullscreen and Alt+Enter back, each waited for in the window's size.
+5. Clicks the scorpion shop button (room (160, 20), which the window shows 1:1) and moves the
    pointer over a free cell of the placement grid: the bought tower, following the cursor, must be
    drawn there.
 
@@ -70,6 +73,12 @@ class Player:
         x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                               ctypes.c_ulong]
@@ -117,6 +126,24 @@ class Player:
         self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
         self.x11.XSync(self.display, 0)
 
+    def focus(self, window):
+        revert_to_parent, current_time = 2, 0
+        self.x11.XSetInputFocus(self.display, window, revert_to_parent, current_time)
+        self.x11.XSync(self.display, 0)
+
+    def away_and_back(self):
+        # Another program's window takes the focus for a while, as a click on it or Alt+Tab would.
+        other = self.x11.XCreateSimpleWindow(self.display, self.root, 0, 0, 200, 100, 0, 0, 0xFFFFFF)
+        self.x11.XMapWindow(self.display, other)
+        self.x11.XSync(self.display, 0)
+        time.sleep(SETTLE_SECONDS)
+        self.focus(other)
+        time.sleep(SETTLE_SECONDS)
+        self.focus(self.window)
+        time.sleep(SETTLE_SECONDS)
+        self.x11.XDestroyWindow(self.display, other)
+        self.x11.XSync(self.display, 0)
+
     def read_box(self, box):
         shown = shows.read_window(self.x11, self.display, self.window)
         if shown is None:
@@ -145,17 +172,7 @@ def wait_for_picture(window, expected, others):
         fail(f"the window never showed {expected}")
 
 
-def main():
-    if len(sys.argv) != 5:
-        sys.exit(__doc__)
-    window, title, room, loss = int(sys.argv[1], 0), sys.argv[2], sys.argv[3], sys.argv[4]
-    player = Player(window)
-
-    wait_for_picture(window, title, [room, loss])
-    player.tap("space")
-    wait_for_picture(window, room, [title, loss])
-
-    # Before any mouse press, the crossbow follows the cursor.
+def check_crossbow(player, when):
     player.move(LEVEL)
     time.sleep(SETTLE_SECONDS)
     level = player.read_box(CROSSBOW_BOX)
@@ -167,9 +184,26 @@ def main():
     level_again = player.read_box(CROSSBOW_BOX)
     turned = shows.mean_difference(level, below)
     back = shows.mean_difference(level, level_again)
-    print(f"crossbow: level to below {turned:.1f}, level to level again {back:.1f}")
+    print(f"crossbow {when}: level to below {turned:.1f}, level to level again {back:.1f}")
     if turned < CHANGED or back > SAME:
-        fail("the crossbow did not follow the cursor before the first mouse press")
+        fail(f"the crossbow did not follow the cursor {when}")
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    window, title, room, loss = int(sys.argv[1], 0), sys.argv[2], sys.argv[3], sys.argv[4]
+    player = Player(window)
+
+    wait_for_picture(window, title, [room, loss])
+    player.tap("space")
+    wait_for_picture(window, room, [title, loss])
+
+    # Before any mouse press, the crossbow follows the cursor; and again once the window has its
+    # focus back.
+    check_crossbow(player, "before the first mouse press")
+    player.away_and_back()
+    check_crossbow(player, "after the focus went away and came back")
 
     # Fullscreen and back.
     player.alt_enter()
