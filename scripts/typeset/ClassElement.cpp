@@ -79,8 +79,9 @@ const MethodMember kMethods[] = {
 
 #undef TYPESET_ELEMENT_METHOD
 
-// The members the constructor sets, the matrix's two records of what it was built with included.
-constexpr int32_t kMemberCount = 89;
+// The members the constructor sets, the matrix's two records of what it was built with and the
+// model's emptying count included.
+constexpr int32_t kMemberCount = 90;
 
 } // namespace
 
@@ -216,6 +217,7 @@ TWL_CONSTRUCTOR(__typeset_class_element)
         Set(self, *corner, zero);
     Set(self, n___matrix_model, Undefined());
     Set(self, n___matrix_fit_scale, Undefined());
+    Set(self, n___model_emptied, Undefined());
     return Undefined();
 }
 

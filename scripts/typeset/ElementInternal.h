@@ -92,6 +92,9 @@ TWL_NAME(__bbox_obb_y3);
 // scale (a new model, or one fitted at another scale, needs another matrix).
 TWL_NAME(__matrix_model);
 TWL_NAME(__matrix_fit_scale);
+// The model cache's emptying count (__mcache_emptied) when __model was found: while it is current
+// and the model is not flushed, the model cache still holds that model under the element's name.
+TWL_NAME(__model_emptied);
 
 // The element's methods, in the order its constructor binds them; the null element mirrors them.
 TWL_NAME(draw);
@@ -328,6 +331,29 @@ twl::Value ElementCacheName(PTObjectBase* self, PTObjectBase* other, const twl::
 // The element cache's reuse test of an entry of __ecache_dict: a live weak reference to an
 // element that is not flushed.
 bool ElementEntryLive(PTObjectBase* self, PTObjectBase* other, const twl::Value& entry);
+// shader_set_uniform_f and shader_set_uniform_i of a handle and its numbers: when every one is a
+// real, straight to the shader's setter (what the built-ins make of reals), else through the
+// built-in, which converts the others or raises as it does.
+template <typename... Values>
+void SetUniformF(PTObjectBase* self, PTObjectBase* other, const twl::Value& handle, const Values&... values)
+{
+    if (handle.IsReal() && (values.IsReal() && ...)) {
+        const double numbers[] = {handle.ToReal(), values.ToReal()...};
+        twl::ShaderSetUniformF_Fast(int(std::size(numbers)), numbers);
+    } else {
+        twl::Call(f_shader_set_uniform_f, self, other, handle, values...);
+    }
+}
+template <typename... Values>
+void SetUniformI(PTObjectBase* self, PTObjectBase* other, const twl::Value& handle, const Values&... values)
+{
+    if (handle.IsReal() && (values.IsReal() && ...)) {
+        const double numbers[] = {handle.ToReal(), values.ToReal()...};
+        twl::ShaderSetUniformI_Fast(int(std::size(numbers)), numbers);
+    } else {
+        twl::Call(f_shader_set_uniform_i, self, other, handle, values...);
+    }
+}
 // A colour's red, green and blue over 255, then the fourth value, for a four-float uniform.
 void SetColourUniform(PTObjectBase* self, PTObjectBase* other, const twl::Value& handle, const twl::Value& colour,
                       const twl::Value& fourth);

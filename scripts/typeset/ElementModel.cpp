@@ -74,7 +74,11 @@ void KeepPageInRange(PTObjectBase* self, const Value& model)
 // 13 };
 //
 // Line 6 composes the name in one string, not in scratch buffer A. A model other than the one the
-// element had brings the element's page within its pages.
+// element had brings the element's page within its pages. Lines 8 and 9 are skipped while the
+// element holds a model that is not flushed and the model cache has not been emptied since it was
+// found: only a newer model under the same name (which flushes the older) or an emptying of the
+// cache can take the name from a model that lives, and the element's reference keeps it alive, so
+// the lookup would find that model again (an unchanged element draws with no lookup by its name).
 TWL_SCRIPT(__typeset_class_element___get_model)
 {
     const bool allowCreate = frame.ArgCount() > 0 && !frame.Arg(0).IsUndefined() && bool(frame.Arg(0));
@@ -89,7 +93,8 @@ TWL_SCRIPT(__typeset_class_element___get_model)
         return Undefined();
     }
     frame.Line(4);
-    if (Get(self, n___model_cache_name_dirty)) {
+    const bool renamed = bool(Get(self, n___model_cache_name_dirty));
+    if (renamed) {
         frame.Line(5);
         Set(self, n___model_cache_name_dirty, Bool(false));
         Set(self, n___bbox_dirty, Bool(true));
@@ -98,6 +103,10 @@ TWL_SCRIPT(__typeset_class_element___get_model)
         Set(self, n___model_cache_name, ModelCacheName(self, other));
     }
     frame.Line(8);
+    const Value emptied = Real(double(ModelCacheEmptyings()));
+    if (const Value held = Get(self, n___model);
+        !renamed && !held.IsUndefined() && !Get(held, n___flushed) && Get(self, n___model_emptied) == emptied)
+        return held;
     const Value cacheName = Get(self, n___model_cache_name);
     const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__mcache_dict), cacheName);
     const Value previous = Get(self, n___model);
@@ -113,6 +122,7 @@ TWL_SCRIPT(__typeset_class_element___get_model)
         model = Undefined();
     }
     Set(self, n___model, model);
+    Set(self, n___model_emptied, emptied);
     if (model != Undefined() && !(model == previous)) KeepPageInRange(self, model);
     frame.Line(12);
     return model;

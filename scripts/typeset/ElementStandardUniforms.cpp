@@ -3,7 +3,8 @@
 // after; the animation parameters after the library changed them; the curve while one is in use
 // and zeros once after; then the reveal, by a typist, the legacy reveal or none. Handles are looked
 // up once for the run; what needs clearing is tracked for the shader, not for the element, since
-// every element draws with the same uniforms.
+// every element draws with the same uniforms. Uniforms of numbers are written through the kit's
+// direct entries: the built-ins' calls were a fifth of a cached draw.
 
 #include "typeset/ElementInternal.h"
 
@@ -15,8 +16,9 @@ void typeset::SetColourUniform(PTObjectBase* self, PTObjectBase* other, const Va
 {
     const Value c = Real(colour.ToInt64());
     const Value scale = Real(255);
-    Call(f_shader_set_uniform_f, self, other, handle, Call(f_colour_get_red, self, other, c) / scale,
-         Call(f_colour_get_green, self, other, c) / scale, Call(f_colour_get_blue, self, other, c) / scale, fourth);
+    SetUniformF(self, other, handle, Call(f_colour_get_red, self, other, c) / scale,
+                Call(f_colour_get_green, self, other, c) / scale, Call(f_colour_get_blue, self, other, c) / scale,
+                fourth);
 }
 
 namespace {
@@ -100,7 +102,7 @@ TWL_SCRIPT(__typeset_class_element___set_standard_uniforms)
     }
     const auto handle = [&](const Name& name) { return Get(statics, name); };
     const auto uniformF = [&](const Name& name, const auto&... values) {
-        Call(f_shader_set_uniform_f, self, other, handle(name), values...);
+        SetUniformF(self, other, handle(name), values...);
     };
     const Value zero = Real(0);
     frame.Line(5);
@@ -174,7 +176,7 @@ TWL_SCRIPT(__typeset_class_element___set_standard_uniforms)
              Get(self, n___tw_reveal_window_array));
     } else {
         frame.Line(28);
-        Call(f_shader_set_uniform_i, self, other, handle(n__u_iTypewriterMethod), zero);
+        SetUniformI(self, other, handle(n__u_iTypewriterMethod), zero);
     }
     frame.Line(29);
     Call(f_shader_reset, self, other);

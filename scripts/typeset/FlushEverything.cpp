@@ -22,6 +22,12 @@ void EmptyDictionary(PTObjectBase* self, PTObjectBase* other, const Value& dict)
 
 } // namespace
 
+int64_t& typeset::ModelCacheEmptyings()
+{
+    static int64_t emptyings = 0;
+    return emptyings;
+}
+
 //  1 function typeset_flush_everything() {
 //  2     var _cache_state = __typeset_get_cache_state();
 //  3     var _ecache_array = _cache_state.__ecache_array;
@@ -98,6 +104,7 @@ TWL_SCRIPT(typeset_flush_everything)
     Call(f_array_resize, self, other, elements, Real(0));
     frame.Line(22);
     EmptyDictionary(self, other, Get(cacheState, n___mcache_dict));
+    ++ModelCacheEmptyings();
     frame.Line(24);
     Call(f_array_resize, self, other, Get(cacheState, n___mcache_name_array), Real(0));
     frame.Line(25);

@@ -489,6 +489,11 @@ inline bool IsFiniteNumber(const twl::Value& value)
     return IsFinite(value.ToReal());
 }
 
+// How often typeset_flush_everything has emptied the model cache in this process: an element that
+// found its model at the current count may keep it without looking its cache name up again (see
+// __get_model). A plain count that no script sees, so it holds nothing for the collector.
+int64_t& ModelCacheEmptyings();
+
 // The default font's name before any font is set.
 inline const twl::Value& kFallbackFont = "typeset_fallback_font"_s;
 

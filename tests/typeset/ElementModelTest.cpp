@@ -87,6 +87,28 @@ TEST_F(ElementModels, AFlushedDeadOrEmptiedEntryIsBuiltAgain)
     EXPECT_TRUE(Run(f_is_struct, ModelOf(Typeset("ab"))));
 }
 
+// An element keeps the model it holds without a lookup only while that lookup would find it: a
+// held element dropped from the keep-alive list outlives an emptying of the model cache, and then
+// builds anew (the old model, never flushed, stays as it was); a newer model under its name, which
+// flushes the older, is found.
+TEST_F(ElementModels, AHeldModelServesOnlyWhileTheCacheStillHoldsItUnderItsName)
+{
+    const Value element = Typeset("held");
+    const Value first = ModelOf(element);
+    EXPECT_TRUE(ModelOf(element) == first);
+    Run(f_array_resize, CacheMember(n___ecache_array), Real(0));
+    Run(twl_Script_typeset_flush_everything);
+    ASSERT_FALSE(bool(Get(element, n___flushed)));
+    EXPECT_TRUE(ModelOf(element, false).IsUndefined()) << "the emptied cache has no model under the name";
+    const Value second = ModelOf(element);
+    EXPECT_FALSE(second == first);
+    EXPECT_FALSE(bool(Get(first, n___flushed)));
+    const Value newer = New(twl_Script___typeset_class_model, GlobalObject, GlobalObject, Typeset("held"_s, "twin"_s),
+                            Get(element, n___model_cache_name));
+    EXPECT_TRUE(bool(Get(second, n___flushed)));
+    EXPECT_TRUE(ModelOf(element) == newer);
+}
+
 TEST_F(ElementModels, BuildFreezesANewModelAndReturnsTheNullElement)
 {
     const Value element = Typeset("ab");

@@ -67,6 +67,16 @@ TWL_BUILTIN(Spy_vertex_submit)
     g_calls.push_back("vertex_submit" + ValuesText(1, args, 0));
 }
 
+// The library writes uniforms of numbers through the kit's direct entries (values[0] the handle).
+void SpyDirectUniform(int count, const double* values)
+{
+    RValue handle;
+    RValue_MakeReal(&handle, values[0]);
+    std::string text = UniformName(&handle);
+    for (int i = 1; i < count; ++i) text += " " + Number(values[i]);
+    g_calls.push_back(text);
+}
+
 const std::pair<const char*, BuiltinFunction> kSpies[] = {
     {"shader_set", Spy_shader_set},
     {"shader_reset", Spy_shader_reset},
@@ -123,6 +133,10 @@ void ElementTest::SetUp()
         m_originals.emplace_back(name, entry->function);
         Function_Replace(name, spy);
     }
+    VertexDirectHooks& direct = VertexDirect_Hooks();
+    m_directUniforms = {direct.shaderSetUniformF, direct.shaderSetUniformI};
+    direct.shaderSetUniformF = SpyDirectUniform;
+    direct.shaderSetUniformI = SpyDirectUniform;
     g_calls.clear();
     g_uniformNames.clear();
     Set(TypesetTest::State(), n___default_font, String(kParserFont));
@@ -131,5 +145,7 @@ void ElementTest::SetUp()
 void ElementTest::TearDown()
 {
     for (const auto& [name, original] : m_originals) Function_Replace(name, original);
+    VertexDirect_Hooks().shaderSetUniformF = m_directUniforms.first;
+    VertexDirect_Hooks().shaderSetUniformI = m_directUniforms.second;
     ModelTest::TearDown();
 }

@@ -10,6 +10,7 @@
 
 #include "ModelTestSupport.h"
 #include "core/FunctionTable.h"
+#include "script/VertexDirect.h"
 #include "typeset/ElementInternal.h"
 
 class ElementTest : public ModelTest {
@@ -42,4 +43,5 @@ protected:
 
 private:
     std::vector<std::pair<const char*, BuiltinFunction>> m_originals;
+    std::pair<Required<void(int, const double*)>, Required<void(int, const double*)>> m_directUniforms;
 };
