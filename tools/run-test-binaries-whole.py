@@ -62,8 +62,8 @@ def main():
     args = parser.parse_args()
 
     build = Path(args.build).resolve()
-    logs = build / "whole-runs"
-    logs.mkdir(exist_ok=True)
+    logs = build / "whole-runs" / f"seed-{args.seed}"
+    logs.mkdir(parents=True, exist_ok=True)
     base = dict(os.environ)
     base.update(preset_environment("test"))
     binaries = test_binaries(build)
