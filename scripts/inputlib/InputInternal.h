@@ -257,6 +257,19 @@ inline const twl::Value& kKeyCodeMustBe = "Key code must be a whole number from 
 inline const twl::Value& kGamepadControlMustBe = "Gamepad control must be a whole number from 0 to 65535 (was "_s;
 inline const twl::Value& kAxisThresholdsMustBe = "Axis thresholds must not be NaN or infinite (was "_s;
 
+// Writing a binding into a profile, and questions about a binding.
+inline const twl::Value& kDefaultPlayerName = "default"_s;
+inline const twl::Value& kInvalidAlternate = "Invalid \"alternate\" argument ("_s;
+inline const twl::Value& kAlternateTooLarge = "\"alternate\" argument too large ("_s;
+inline const twl::Value& kIncreaseMaxAlternateSlots =
+    ")\nIncrease INPUT_MAX_ALTERNATE_BINDINGS for more alternate binding slots"_s;
+inline const twl::Value& kIsAChordVerb = "\" is a chord verb. Verbs passed to this function must be basic verb"_s;
+inline const twl::Value& kIsAComboVerb = "\" is a combo verb. Verbs passed to this function must be basic verb"_s;
+inline const twl::Value& kProfileNameQuote = "Profile name \""_s;
+inline const twl::Value& kDoesntExist = "\" doesn't exist"_s;
+inline const twl::Value& kValueNotABinding = "Value provided is not a binding"_s;
+inline const twl::Value& kParameterNotABinding = "Parameter is not a binding (typeof="_s;
+
 // The constructors' names, as instanceof gives them.
 inline const twl::Value& kBindingConstructor = "__input_class_binding"_s;
 inline const twl::Value& kSourceConstructor = "__input_class_source"_s;
