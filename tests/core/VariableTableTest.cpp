@@ -275,6 +275,10 @@ TEST_F(VariableTableTest, AStringKeepsTheIdItsNameWasFoundUnderForOneGeneration)
     ASSERT_GT(second, named);
     EXPECT_EQ(Code_Variable_FindHeld(named1.get()), second);
     EXPECT_EQ(Code_Variable_FindHeld(late.get()), first);
+
+    // A built-in variable of the name comes first, as the by-name built-ins look built-ins up first.
+    AddBuiltinVariable("vt_held_named", GetStored, nullptr, 0);
+    EXPECT_EQ(Code_Variable_FindHeld(named1.get()), -1);
 }
 
 TEST_F(VariableTableTest, AGlobalIsAlwaysKnownByItsNamedIdNeverByABareSlot)
