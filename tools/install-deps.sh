@@ -42,6 +42,9 @@ packages=(
   fonts-dejavu-extra
   # the peer runtime the sprite benchmark's bunnymark is compared with (bench/drawsprites.cpp)
   love
+  # the plain-Lua anchors the state-machine and game-step benchmarks are compared with
+  # (bench/statekit.cpp, bench/gamestep.cpp)
+  lua5.4 luajit
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "core/NameHash.h"
 #include "core/RValue.h"
 #include "core/VariableAccess.h"
+#include "core/VariableNames.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -40,6 +41,8 @@ void AddBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinV
     entry.canSet = setter != nullptr;
     BuiltinVariableHash_Insert(&s_variables.map, entry.name, uint32_t(s_variables.count));
     ++s_variables.count;
+    // A string may hold the name as a named variable's: built-in names come first.
+    Code_Variable_NewGeneration();
 }
 
 void BuiltinVariable_AddTable(const BuiltinVariableRow* rows, size_t count)
@@ -114,4 +117,5 @@ void BuiltinVariables_Free()
     s_variables.instanceCount = -1;
     NameHash_Free(&s_variables.map);
     Global_FreeSetFlags();
+    Code_Variable_NewGeneration();
 }

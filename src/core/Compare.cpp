@@ -112,6 +112,8 @@ int StringString(const RValue* a, const RValue* b, double, bool)
         const char* present = ta ? ta : tb;
         return present == nullptr || *present == '\0' ? 0 : 1;
     }
+    // One text (a constant compared with itself where a value was set from it) is equal unread.
+    if (ta == tb) return 0;
     // strcmp orders by unsigned bytes, as the comparison must.
     return Sign(std::strcmp(ta, tb));
 }

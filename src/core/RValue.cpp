@@ -66,6 +66,7 @@ RefString* NewHolderWithText(size_t length)
     holder->m_refCount = 1;
     holder->m_size = int32_t(length);
     holder->m_textHash = 0;
+    holder->m_memberLink = 0;
     return holder;
 }
 
@@ -264,6 +265,7 @@ RefString* RefString::Init(const char* text)
     m_size = m_text ? int32_t(length) : 0;
     m_refCount = 1;
     m_textHash = 0;
+    m_memberLink = 0;
     return this;
 }
 
@@ -290,6 +292,7 @@ void RValue_MakeStringRef(RValue* v, const char* text)
         holder->m_refCount = 1;
         holder->m_size = (text ? int32_t(std::strlen(text)) : 0) | RefString::BORROWED;
         holder->m_textHash = 0;
+        holder->m_memberLink = 0;
     }
     SetHolder(v, holder);
 }

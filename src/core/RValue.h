@@ -67,13 +67,18 @@ constexpr uint32_t MEMBER_ATTRIBUTES_DEFAULT = 7;
 // A holder's text never changes once the holder is made: an owned text is written while the
 // holder is built and never after, and a borrowed text stays as it is while it is lent. So the
 // text's hash is worked out once, at its first use as a map key, and kept in the holder behind
-// the three fields that every reader of a holder knows (text, count, size, in that order).
+// the three fields that every reader of a holder knows (text, count, size, in that order); so
+// too the member id the text names, once a by-name member access has looked it up.
 struct RefString {
     char* m_text;
     int32_t m_refCount;
     int32_t m_size;
     // CRC32_String of the text with bit 32 set once worked out; 0 until then (RefString_TextHash).
     mutable uint64_t m_textHash = 0;
+    // The variable id the text names, in the low 32 bits, and the generation of the variable
+    // registry it was found in, in the high 32; 0 until asked. Main thread only: the authoring
+    // kit's by-name member access (script/Variables.cpp) writes and reads it.
+    mutable uint64_t m_memberLink = 0;
 
     static constexpr int32_t BORROWED = int32_t(0x80000000u);
 
@@ -81,7 +86,7 @@ struct RefString {
     int32_t Length() const { return m_size & 0x7FFFFFFF; }
     bool IsBorrowed() const { return (m_size & BORROWED) != 0; }
 };
-static_assert(sizeof(RefString) == 24);
+static_assert(sizeof(RefString) == 32);
 static_assert(offsetof(RefString, m_text) == 0 && offsetof(RefString, m_refCount) == 8 &&
               offsetof(RefString, m_size) == 12);
 

@@ -161,6 +161,7 @@ void Code_Variable_Init(int32_t globalCount, int32_t instanceCount)
     NameHash_Init(&registry.map);
     // The fixed names were keys of the old map only.
     registry.fixedNames.Clear();
+    Code_Variable_NewGeneration();
 }
 
 int32_t Code_Variable_Find(PTObjectBase* /*object*/, const char* name)
@@ -273,6 +274,24 @@ void Code_Variable_Reset()
     registry.fixedNames.Clear();
     registry.locals.Clear();
     registry.oldLayout = false;
+    Code_Variable_NewGeneration();
+}
+
+void Code_Variable_NewGeneration()
+{
+    if (++g_VariableGeneration == 0) g_VariableGeneration = 1;
+}
+
+int32_t Code_Variable_FindHeldSlow(const RefString* holder)
+{
+    // The order of the by-name built-ins' own lookups.
+    if (FindBuiltinVariable(holder->m_text) >= 0) return -1;
+    const int32_t id = Code_Variable_Find(nullptr, holder->m_text);
+    if (id == -1) return VARIABLE_HELD_NOBODY;
+    if (id < VARIABLE_ID_FIRST_NAMED) return -1;
+    std::atomic_ref<uint64_t>(holder->m_memberLink)
+        .store(uint64_t(g_VariableGeneration) << 32 | uint32_t(id), std::memory_order_relaxed);
+    return id;
 }
 
 bool Code_Variable_ReadLocalsTable(const uint8_t* image, size_t imageSize, size_t offset, size_t length)

@@ -11,8 +11,11 @@
 //   back as a bare slot number, which would read as a built-in id.
 // - Names are never removed before shutdown; every list owns its texts.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "core/RValue.h"
 
 constexpr int32_t VARIABLE_ID_FIRST_NAMED = 100000;
 
@@ -38,6 +41,19 @@ int32_t Code_Variable_GlobalCount();
 const char* Code_Variable_GlobalName(int32_t slot);
 // Enters a name with a fixed id into the name map.
 void Code_Variable_AddFixed(const char* name, int32_t id);
+// What Code_Variable_FindHeld answers for a name no variable has: kept nowhere, since the name
+// may be given to a variable later.
+constexpr int32_t VARIABLE_HELD_NOBODY = -2;
+// The named id (100000 and up) of the variable whose name a string value holds, as
+// FindBuiltinVariable and then Code_Variable_Find would answer; -1 for a built-in variable's name
+// or a value holding no text, VARIABLE_HELD_NOBODY for a name nobody uses. A named id is kept in
+// the string's holder (RefString::m_memberLink) under the registry's generation, so by-name
+// access on a hot path hashes no text after the first time. Main thread only.
+inline int32_t Code_Variable_FindHeld(const RValue* name);
+// Ids kept in holders before this are not trusted after it: for a registry or a built-in
+// variable table made anew. Code_Variable_Init and Code_Variable_Reset begin a generation too.
+void Code_Variable_NewGeneration();
+
 // A built-in position, else the id of the name in the link-name list (appended when absent).
 int32_t Code_Variable_FindBuiltIn(const char* name);
 // A name for messages: built-in names, list names, map names, else "<unknown variable>" (the
@@ -71,3 +87,19 @@ struct CodeLocals {
 bool Code_Variable_ReadLocalsTable(const uint8_t* image, size_t imageSize, size_t offset, size_t length);
 int32_t Code_Variable_LocalsCount();
 const CodeLocals* Code_Variable_Locals(int32_t index);
+
+// ---- inline bodies ----
+
+// The registry's generation; 0 is never current, so a holder whose link is 0 was never asked.
+inline uint32_t g_VariableGeneration = 1;
+int32_t Code_Variable_FindHeldSlow(const RefString* holder);
+
+inline int32_t Code_Variable_FindHeld(const RValue* name)
+{
+    if (name->Kind() != VALUE_STRING) return -1;
+    const RefString* holder = name->AsRefString();
+    if (!holder || !holder->m_text || holder->Length() <= 0) return -1;
+    const uint64_t link = std::atomic_ref<uint64_t>(holder->m_memberLink).load(std::memory_order_relaxed);
+    if (uint32_t(link >> 32) == g_VariableGeneration) return int32_t(uint32_t(link));
+    return Code_Variable_FindHeldSlow(holder);
+}

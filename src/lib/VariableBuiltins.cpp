@@ -65,6 +65,16 @@ int32_t VariableId(const char* name, bool add)
     return add ? Code_Variable_FindOrAdd(name) : Code_Variable_Find(nullptr, name);
 }
 
+// VariableId of the name argument at index: a string's holder keeps a named id once found
+// (Code_Variable_FindHeld), so a by-name read on a hot path hashes no text.
+int32_t VariableIdOfArgument(const RValue* args, int index, bool add)
+{
+    const int32_t held = Code_Variable_FindHeld(&args[index]);
+    if (held >= 0) return held;
+    if (held == VARIABLE_HELD_NOBODY && !add) return -1;
+    return VariableId(PTGetString(args, index), add);
+}
+
 bool IsUserMember(const PTObjectBase* object, int32_t id)
 {
     return id >= BuiltinVariable_Count() && object != GlobalObject;
@@ -136,9 +146,8 @@ bool PrepareStore(const PTObjectBase* object, const char* name, int32_t* id)
     return true;
 }
 
-bool ExistsInObject(PTObjectBase* object, const char* name)
+bool ExistsInObjectById(PTObjectBase* object, int32_t id)
 {
-    const int32_t id = VariableId(name, false);
     if (id < 0) return false;
     if (object->m_kind == OBJECT_KIND_INSTANCE) {
         OwnedValue value;
@@ -146,6 +155,11 @@ bool ExistsInObject(PTObjectBase* object, const char* name)
         return value.get()->Kind() != VALUE_UNSET;
     }
     return OwnMember(object, id) || (object->m_prototype && OwnMember(object->m_prototype, id));
+}
+
+bool ExistsInObject(PTObjectBase* object, const char* name)
+{
+    return ExistsInObjectById(object, VariableId(name, false));
 }
 
 // Any live object of a target number that holds the variable; the global object stands for
@@ -285,8 +299,8 @@ TWL_BUILTIN(F_VariableInstanceExists)
 {
     if (args[0].Kind() == VALUE_OBJECT) {
         PTObjectBase* object = args[0].AsObject();
-        const char* name = PTGetString(args, 1);
-        return Math_SetBool(result, object && ExistsInObject(object, name));
+        const int32_t id = VariableIdOfArgument(args, 1, false);
+        return Math_SetBool(result, object && ExistsInObjectById(object, id));
     }
     const int32_t target = PTGetInt32(args, 0);
     Math_SetBool(result, ExistsInTarget(self, other, target, PTGetString(args, 1)));
@@ -296,7 +310,7 @@ TWL_BUILTIN(F_VariableInstanceGet)
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
     if (!object) return;
-    const int32_t id = VariableId(PTGetString(args, 1), false);
+    const int32_t id = VariableIdOfArgument(args, 1, false);
     if (id >= 0) ReadVariable(object, id, result);
 }
 

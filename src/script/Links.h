@@ -44,8 +44,13 @@ public:
     const Name* Next() const { return m_next; }
     void Forget() const { m_link.value = -1; }
     // The map slot where a member of this name was last found (script/Variables.h): a guess that
-    // is checked before it is used, shared by every access of the name.
+    // is checked before it is used, shared by every access of the name. The slot found before
+    // it is a second guess, so that a name met on structs of two shapes (a verb state's value
+    // and a binding's) finds both without a probe; a prototype's member (a shared method) has a
+    // guess of its own.
     uint32_t& SlotHint() const { return m_slotHint; }
+    uint32_t& OlderSlotHint() const { return m_olderSlotHint; }
+    uint32_t& InheritedSlotHint() const { return m_inheritedSlotHint; }
 
 private:
     int32_t Resolve() const;
@@ -53,6 +58,8 @@ private:
     mutable LinkEntry m_link;
     const Name* m_next;
     mutable uint32_t m_slotHint = 0;
+    mutable uint32_t m_olderSlotHint = 0;
+    mutable uint32_t m_inheritedSlotHint = 0;
 };
 
 // A function by name: a built-in ("draw_sprite", "@@NewTWLArray@@"), a script

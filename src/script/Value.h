@@ -239,7 +239,9 @@ inline void Value::MoveTo(RValue* out)
 
 inline Value::operator bool() const
 {
-    return m_value.Kind() == VALUE_REAL ? m_value.AsReal() > 0.5 : TruthSlow();
+    // Bools are the doubles 0 and 1.
+    const RValueKind kind = m_value.Kind();
+    return kind == VALUE_REAL || kind == VALUE_BOOL ? m_value.AsReal() > 0.5 : TruthSlow();
 }
 
 // A real result keeps the left operand's flags, as the compound operators keep them.

@@ -1,6 +1,7 @@
 #include "script/Variables.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/Array.h"
 #include "core/Assert.h"
@@ -11,7 +12,6 @@
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
 #include "script/Calls.h"
-#include "script/ShortTextHash.h"
 
 namespace twl {
 
@@ -101,51 +101,30 @@ Value ObjectOrNumber(Target target)
     return Value::CopyOf(target.AsValue(&scratch));
 }
 
-// The ids of member names that string values hold, so that a by-name access of a struct member
-// on a hot path (a state machine looks its states and events up by name every step) asks no
-// registry. Keyed by the text itself, since every machine holds its own strings of the same
-// names. Only named ids are kept: names are never removed while the registry lives, and
-// Links_Forget and a load's link filling (which may make the registry anew) empty the cache.
-struct MemberIdEntry {
-    int32_t id;
-    int32_t length;
-    uint32_t slotHint; // as a Name's (script/Links.h)
-    char text[40];
-};
-constexpr size_t kMemberIdEntries = 128;
-MemberIdEntry s_memberIds[kMemberIdEntries];
+// By-name access of a struct member on a hot path (a state machine looks its states and events
+// up by name every step, the input library its verbs) finds the id in the string's holder
+// (Code_Variable_FindHeld), and a slot hint per id, as a Name's (script/Links.h) is per name.
+std::vector<uint32_t> s_slotHintsById;
 
 // What NamedMemberId answers for a name no variable has (no struct can hold such a member).
-constexpr int32_t kNameNobodyUses = -2;
+constexpr int32_t kNameNobodyUses = VARIABLE_HELD_NOBODY;
 
-// Where a name without a cache entry keeps its slot hint.
+// Where a name without a named id keeps its slot hint.
 uint32_t s_uncachedHint = 0;
 
+uint32_t* SlotHintOfId(int32_t id)
+{
+    const size_t at = size_t(id - VARIABLE_ID_FIRST_NAMED);
+    if (at >= s_slotHintsById.size()) s_slotHintsById.resize(at + 1 + at / 2, 0);
+    return &s_slotHintsById[at];
+}
+
 // The named id of the member a string names, kNameNobodyUses, or -1 when the general path must
-// decide (a built-in variable's name, a text too long to keep); hint becomes the name's slot hint.
+// decide (a built-in variable's name); hint becomes the id's slot hint.
 int32_t NamedMemberId(const RValue* name, uint32_t** hint)
 {
-    *hint = &s_uncachedHint;
-    const RefString* holder = name->AsRefString();
-    if (!holder || !holder->m_text) return -1;
-    const int32_t length = holder->Length();
-    if (length <= 0 || size_t(length) > sizeof(MemberIdEntry::text)) return -1;
-    MemberIdEntry& entry = s_memberIds[ShortTextHash(holder->m_text, length) % kMemberIdEntries];
-    if (entry.length == length && std::memcmp(entry.text, holder->m_text, size_t(length)) == 0) {
-        *hint = &entry.slotHint;
-        return entry.id;
-    }
-    // The lookups of the by-name built-ins, in their order.
-    if (FindBuiltinVariable(holder->m_text) >= 0) return -1;
-    const int32_t id = Code_Variable_Find(nullptr, holder->m_text);
-    // Not kept: the name may be given to a variable later.
-    if (id == -1) return kNameNobodyUses;
-    if (id < VARIABLE_ID_FIRST_NAMED) return -1;
-    entry.id = id;
-    entry.length = length;
-    entry.slotHint = 0;
-    std::memcpy(entry.text, holder->m_text, size_t(length));
-    *hint = &entry.slotHint;
+    const int32_t id = Code_Variable_FindHeld(name);
+    *hint = id >= 0 ? SlotHintOfId(id) : &s_uncachedHint;
     return id;
 }
 
@@ -350,7 +329,8 @@ bool ExistsByName(Target target, const Value& name)
 
 void detail::ForgetMemberIds()
 {
-    for (MemberIdEntry& entry : s_memberIds) entry = MemberIdEntry{};
+    Code_Variable_NewGeneration();
+    s_slotHintsById.clear();
 }
 
 void ReserveMembers(Target target, int32_t count)

@@ -99,9 +99,23 @@ inline RValue* OwnMember(PTObjectBase* object, int32_t id, uint32_t& hint)
     return *node;
 }
 
+// The same through a name's two guesses: a probe that finds the member in a slot makes that
+// slot the newer guess and the newer the older.
 inline RValue* OwnMember(PTObjectBase* object, const Name& name)
 {
-    return OwnMember(object, name.Id(), name.SlotHint());
+    const int32_t id = name.Id();
+    if (object->m_slots && id >= 0 && id < object->m_slotCount) return &object->m_slots[id];
+    VariableMap* map = object->m_variables;
+    if (!map) return nullptr;
+    if (RValue* member = VariableMap_FindInSlot(map, id, name.SlotHint())) return member;
+    if (RValue* member = VariableMap_FindInSlot(map, id, name.OlderSlotHint())) return member;
+    RValue** node = VariableMap_Find(map, id);
+    if (!node) return nullptr;
+    if (const int32_t slot = VariableMap_SlotOf(map, *node); slot >= 0) {
+        name.OlderSlotHint() = name.SlotHint();
+        name.SlotHint() = uint32_t(slot);
+    }
+    return *node;
 }
 
 // A member holding an accessor object ("Property"): reads and writes of it run the accessor.
@@ -121,7 +135,9 @@ inline const RValue* StructMember(PTObjectBase* object, int32_t id, uint32_t& hi
 
 inline const RValue* StructMember(PTObjectBase* object, const Name& name)
 {
-    return StructMember(object, name.Id(), name.SlotHint());
+    const RValue* member = OwnMember(object, name);
+    if (!member && object->m_prototype) member = OwnMember(object->m_prototype, name.Id(), name.InheritedSlotHint());
+    return member && !IsAccessorMember(member) ? member : nullptr;
 }
 
 inline const RValue* StructMember(PTObjectBase* object, int32_t id)
@@ -164,7 +180,7 @@ inline Value Get(Target target, const Name& name)
         if (const uint16_t field = BuiltinVariable_FloatField(id))
             return Real(double(*reinterpret_cast<const float*>(reinterpret_cast<const char*>(object) + field)));
         if (id >= VARIABLE_ID_FIRST_NAMED) {
-            if (const RValue* member = detail::StructMember(object, id, name.SlotHint())) return Value::CopyOf(member);
+            if (const RValue* member = detail::StructMember(object, name)) return Value::CopyOf(member);
         }
     }
     return detail::GetMember(target, name);

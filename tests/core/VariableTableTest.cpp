@@ -233,6 +233,54 @@ TEST_F(VariableTableTest, NamedIdsStartAtOneHundredThousandAndBuiltinNamesKeepTh
         EXPECT_EQ(Code_Variable_FindForDebugger(c.name, c.kind), c.id) << c.name << " kind " << c.kind;
 }
 
+TEST_F(VariableTableTest, AStringKeepsTheIdItsNameWasFoundUnderForOneGeneration)
+{
+    AddBuiltinVariable("vt_held_builtin", GetStored, nullptr, 0);
+    const int32_t named = Code_Variable_FindOrAdd("vt_held_named");
+    const TV named1 = TV::String("vt_held_named");
+    const TV named2 = TV::String("vt_held_named");
+    const TV builtin = TV::String("vt_held_builtin");
+    const TV late = TV::String("vt_held_late");
+    struct Case {
+        const char* what;
+        const TV* name;
+        int32_t id;
+    };
+    const TV empty = TV::String("");
+    const TV none = TV::NullString();
+    const TV number = TV::Real(100000);
+    const Case cases[] = {
+        {"a named variable", &named1, named},
+        {"asked again, from the holder", &named1, named},
+        {"another holder of the text", &named2, named},
+        {"a built-in's name is the caller's to find", &builtin, -1},
+        {"a name nobody uses", &late, VARIABLE_HELD_NOBODY},
+        {"the empty text", &empty, -1},
+        {"a holder without text", &none, -1},
+        {"a number", &number, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Code_Variable_FindHeld(c.name->get()), c.id);
+    }
+    const int32_t lateId = Code_Variable_FindOrAdd("vt_held_late");
+    EXPECT_EQ(Code_Variable_FindHeld(late.get()), lateId) << "a name given a variable after it was asked";
+
+    // The registry made anew numbers the names again: what the holders kept is not trusted.
+    Code_Variable_Init(0, 0);
+    for (int32_t id = VARIABLE_ID_FIRST_NAMED; id <= named; ++id)
+        Code_Variable_FindOrAdd(("vt_held_filler_" + std::to_string(id)).c_str());
+    const int32_t first = Code_Variable_FindOrAdd("vt_held_late");
+    const int32_t second = Code_Variable_FindOrAdd("vt_held_named");
+    ASSERT_GT(second, named);
+    EXPECT_EQ(Code_Variable_FindHeld(named1.get()), second);
+    EXPECT_EQ(Code_Variable_FindHeld(late.get()), first);
+
+    // A built-in variable of the name comes first, as the by-name built-ins look built-ins up first.
+    AddBuiltinVariable("vt_held_named", GetStored, nullptr, 0);
+    EXPECT_EQ(Code_Variable_FindHeld(named1.get()), -1);
+}
+
 TEST_F(VariableTableTest, AGlobalIsAlwaysKnownByItsNamedIdNeverByABareSlot)
 {
     AddBuiltinVariable("vt_lives", GetStored, SetStored, 0);

@@ -12,6 +12,7 @@
 #include "core/GC.h"
 #include "core/VariableAccess.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 
 using namespace twl;
 using namespace kit_tests;
@@ -279,10 +280,19 @@ TEST_F(KitVariables, AMemberIsFoundWhereverItsStructKeepsIt)
     Set(second, n_spare, Real(3));
     Set(second, n_lanes, Real(4));
     Set(second, n_speed, Real(5));
+    // Two more shapes, whose prototypes keep the name in different slots.
+    PTObjectBase* inheritingFirst = NewStruct();
+    inheritingFirst->m_prototype = first;
+    PTObjectBase* inheritingSecond = NewStruct();
+    inheritingSecond->m_prototype = second;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         EXPECT_TRUE(Get(first, n_speed) == Real(1 + 10 * round));
         EXPECT_TRUE(Get(second, n_speed) == Real(5 + 10 * round));
+        EXPECT_TRUE(Get(inheritingFirst, n_speed) == Get(first, n_speed));
+        EXPECT_TRUE(Get(inheritingSecond, n_speed) == Get(second, n_speed));
+        EXPECT_TRUE(Get(first, n_spare) == Real(2));
+        EXPECT_TRUE(Get(second, n_spare) == Real(3));
         EXPECT_TRUE(GetByName(first, "speed"_s) == Get(first, n_speed));
         EXPECT_TRUE(GetByName(second, "speed"_s) == Get(second, n_speed));
         Set(first, n_speed, Get(first, n_speed) + Real(10));
@@ -290,6 +300,43 @@ TEST_F(KitVariables, AMemberIsFoundWhereverItsStructKeepsIt)
     }
     EXPECT_TRUE(Get(first, n_spare) == Real(2));
     EXPECT_TRUE(Get(second, n_spare) == Real(3));
+}
+
+TEST_F(KitVariables, ANameHeldInAValueFollowsTheRegistry)
+{
+    // Each case reads its member through a holder asked once already, after the registry changed
+    // under it: the text's id, not the one the holder was first given, finds the member.
+    struct Case {
+        const char* what;
+        bool rebuild; // the registry made anew, the name numbered after another
+    };
+    const Case kCases[] = {
+        {"a name nobody used, then given to a variable", false},
+        {"a name whose registry was made anew", true},
+    };
+    int round = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "kit_held_name_" + std::to_string(round++);
+        const Value held = String(text.c_str());
+        PTObjectBase* before = NewStruct();
+        if (c.rebuild) {
+            SetByName(before, held, Real(1));
+            EXPECT_TRUE(GetByName(before, held) == Real(1));
+            Code_Variable_Init(0, 0);
+            Links_Forget();
+            Code_Variable_FindOrAdd("kit_numbered_first");
+        } else {
+            EXPECT_TRUE(GetByName(before, held).IsUndefined());
+            EXPECT_FALSE(ExistsByName(before, held));
+        }
+        PTObjectBase* after = NewStruct();
+        RValue_MakeReal(after->FindOrCreateVariable(Code_Variable_FindOrAdd(text.c_str())), 2);
+        EXPECT_TRUE(GetByName(after, held) == Real(2));
+        EXPECT_TRUE(ExistsByName(after, held));
+        SetByName(after, held, Real(3));
+        EXPECT_TRUE(Value::CopyOf(after->FindVariable(Code_Variable_Find(nullptr, text.c_str()))) == Real(3));
+    }
 }
 
 TEST_F(KitVariables, ARemovedMemberIsGoneAndComesBackAsANewOne)
