@@ -111,6 +111,39 @@ void BM_TypesetModelCharacters(benchmark::State& state)
 }
 BENCHMARK(BM_TypesetModelCharacters)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// count bytes of invalid UTF-8: lone continuation bytes and lead bytes cut short, each read as a
+// code point the font mostly lacks.
+std::string InvalidUtf8(int64_t count)
+{
+    std::string text;
+    for (int64_t i = 0; i < count; ++i) text += char(i % 3 == 2 ? 0xE2 : 0x80 + i % 64);
+    return text;
+}
+
+void BM_TypesetModelInvalidUtf8(benchmark::State& state)
+{
+    HeldBy(state, InvalidUtf8(state.range(0)), double(state.range(0)));
+}
+BENCHMARK(BM_TypesetModelInvalidUtf8)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The flush of a model of count page breaks: every page's buffer deleted and taken out of the
+// collector's lists.
+void BM_TypesetFlushPageBreaks(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    const std::string text = PageBreaks(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Value model = Build(text, -1);
+        state.ResumeTiming();
+        Drop(model);
+        state.PauseTiming();
+        GCCollect();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TypesetFlushPageBreaks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The floor: draw_text_ext of the characters in the baked font, unwrapped; the bytes are the
 // vertices it writes (4 a visible glyph at the batch's stride).
 void BM_TypesetDrawTextExtCharacters(benchmark::State& state)

@@ -17,6 +17,54 @@ void typeset::Model_CheckPage(PTObjectBase* self, PTObjectBase* other, const Val
 
 namespace {
 
+namespace R = TypesetVertexBufferRecord;
+
+// Line 2 for all the pages at once: every page's buffers deleted and their pairs taken out of the
+// collector's lists in one pass over the lists (the first pair of each buffer, as a page's own
+// flush takes it), then each page's records emptied as that flush empties them. A page's flush
+// searches the lists from their start and shifts them down for each of its buffers, so flushing
+// a model of many pages page by page cost the square of their buffers.
+void FlushPages(PTObjectBase* self, PTObjectBase* other, const Value& pages, int64_t count)
+{
+    // Buffer ids are slots of the runtime's buffer table: a mark each.
+    std::vector<char> deleted;
+    for (int64_t i = 0; i < count; ++i) {
+        const Value page = pages.At(int32_t(i));
+        const Value records = Get(page, n___vertex_buffer_array);
+        const int32_t n = Call(f_array_length, self, other, records).ToInt32();
+        for (int32_t r = 0; r < n; ++r) {
+            const Value buffer = records.At(r).At(R::BUFFER);
+            Call(f_vertex_delete_buffer, self, other, buffer);
+            const int32_t slot = buffer.ToInt32();
+            if (slot < 0) continue;
+            if (size_t(slot) >= deleted.size()) deleted.resize(size_t(slot) + 1, 0);
+            deleted[size_t(slot)] = 1;
+        }
+        Set(page, n___texture_to_vertex_buffer_dict, Struct({}));
+        Call(f_array_resize, self, other, records, Real(0));
+    }
+    if (deleted.empty()) return;
+    const Value cache = Call(twl_Script___typeset_get_cache_state, self, other);
+    Value refs = Get(cache, n___gc_vbuff_refs), ids = Get(cache, n___gc_vbuff_ids);
+    const int32_t length = Call(f_array_length, self, other, ids).ToInt32();
+    int32_t kept = 0;
+    for (int32_t r = 0; r < length; ++r) {
+        const Value id = ids.At(r);
+        const int32_t slot = id.ToInt32();
+        if (id == Real(slot) && slot >= 0 && size_t(slot) < deleted.size() && deleted[size_t(slot)]) {
+            deleted[size_t(slot)] = 0;
+            continue;
+        }
+        if (kept != r) {
+            ids.SetAt(kept, id);
+            refs.SetAt(kept, refs.At(r));
+        }
+        ++kept;
+    }
+    Call(f_array_resize, self, other, ids, Real(kept));
+    Call(f_array_resize, self, other, refs, Real(kept));
+}
+
 // The page of the model's pages array a getter names, after the page index check.
 Value CheckedPage(PTObjectBase* self, PTObjectBase* other, const Value& page)
 {
@@ -99,9 +147,7 @@ TWL_SCRIPT(__typeset_class_model___flush)
 TWL_SCRIPT(__typeset_class_model___reset)
 {
     frame.Line(2);
-    const Value pages = Get(self, n___pages_array);
-    const int64_t n = RepeatCount(Get(self, n___pages));
-    for (int64_t i = 0; i < n; ++i) CallMember(pages.At(int32_t(i)), n___flush, self);
+    FlushPages(self, other, Get(self, n___pages_array), RepeatCount(Get(self, n___pages)));
     frame.Line(3);
     for (const Name* size : {&n___pages, &n___width, &n___height, &n___min_x, &n___min_y, &n___max_x, &n___max_y})
         Set(self, *size, Real(0));

@@ -7,9 +7,6 @@
 
 #include "typeset/ModelInternal.h"
 
-#include <utility>
-#include <vector>
-
 using namespace twl;
 using namespace typeset;
 

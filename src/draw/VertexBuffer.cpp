@@ -42,6 +42,9 @@ void Queue(int kind, Texture* texture, uint32_t format, const uint8_t* bytes, ui
 }
 
 std::vector<std::unique_ptr<VertexBuffer>> g_VertexBufferTable;
+// Every slot below it is taken: a new buffer takes the lowest free slot, found from here, so that
+// making n buffers looks at n slots and not n squared (a text of 100,000 pages makes a buffer a page).
+size_t g_FirstFreeSlot = 0;
 
 } // namespace
 
@@ -81,13 +84,16 @@ int32_t VertexBuffer_Create(uint32_t capacity)
     auto buffer = std::make_unique<VertexBuffer>();
     buffer->data.assign(capacity, 0);
     buffer->capacity = capacity;
-    auto empty = std::find(g_VertexBufferTable.begin(), g_VertexBufferTable.end(), nullptr);
+    auto empty = std::find(g_VertexBufferTable.begin() +
+                               ptrdiff_t(std::min(g_FirstFreeSlot, g_VertexBufferTable.size())),
+                           g_VertexBufferTable.end(), nullptr);
     if (empty == g_VertexBufferTable.end()) {
         const size_t old = g_VertexBufferTable.size();
         g_VertexBufferTable.resize(old == 0 ? 32 : old * 2);
         empty = g_VertexBufferTable.begin() + ptrdiff_t(old);
     }
     *empty = std::move(buffer);
+    g_FirstFreeSlot = size_t(empty - g_VertexBufferTable.begin()) + 1;
     return int32_t(empty - g_VertexBufferTable.begin());
 }
 
@@ -107,6 +113,7 @@ bool VertexBuffer_Delete(int32_t index)
     if (!VertexBuffer_Get(index)) return false;
     VertexDirect_ForgetTarget(g_VertexBufferTable[size_t(index)].get());
     g_VertexBufferTable[size_t(index)].reset();
+    g_FirstFreeSlot = std::min(g_FirstFreeSlot, size_t(index));
     return true;
 }
 
@@ -143,6 +150,7 @@ void VertexBuffer_FreeAll()
     VertexDirect_ForgetTarget(nullptr);
     g_VertexBufferTable.clear();
     g_VertexBufferTable.shrink_to_fit();
+    g_FirstFreeSlot = 0;
 }
 
 bool VertexBuffer_Describe(int32_t index, BufferVertexBufferInfo* out)

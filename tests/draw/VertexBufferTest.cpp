@@ -144,6 +144,24 @@ TEST_P(VertexBufferTest, GrowsByHalfPlusOneStridePastItsCapacity)
     EXPECT_EQ(Real("vertex_get_number", {R::Real(vb)}), 22);
 }
 
+// A new buffer takes the lowest free slot, whatever the order buffers were deleted in (the slot
+// search starts past the slots known to be taken).
+TEST_P(VertexBufferTest, ANewBufferTakesTheLowestFreeSlot)
+{
+    std::vector<double> made;
+    for (int i = 0; i < 40; ++i) made.push_back(Real("vertex_create_buffer"));
+    const auto remake = [&](std::initializer_list<int> deleted) {
+        for (int k : deleted) Call("vertex_delete_buffer", {R::Real(made[size_t(k)])});
+        std::vector<double> again;
+        for (size_t n = 0; n < deleted.size(); ++n) again.push_back(Real("vertex_create_buffer"));
+        return again;
+    };
+    EXPECT_EQ(remake({30, 3, 17}), (std::vector<double>{made[3], made[17], made[30]}));
+    EXPECT_EQ(remake({0}), (std::vector<double>{made[0]}));
+    EXPECT_EQ(remake({39, 38, 5}), (std::vector<double>{made[5], made[38], made[39]}));
+    for (double buffer : made) Call("vertex_delete_buffer", {R::Real(buffer)});
+}
+
 TEST_P(VertexBufferTest, BytesReadBackThroughAByteBufferAsWritten)
 {
     const double format = Format2D();

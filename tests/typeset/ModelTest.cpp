@@ -208,6 +208,48 @@ TEST_F(Models, FreezingHappensOnceAndFlushingOnce)
     EXPECT_TRUE(bool(Get(model, n___frozen)));
 }
 
+// array_delete's calls, counted on the way to the runtime's own.
+int32_t g_arrayDeletes = 0;
+BuiltinFunction g_arrayDelete = nullptr;
+TWL_BUILTIN(Count_array_delete)
+{
+    ++g_arrayDeletes;
+    g_arrayDelete(result, self, other, argc, args);
+}
+
+// A model's flush deletes its buffers and takes their pairs out of the collector's lists in one
+// pass, keeping every other model's pairs in their order: each page taking its own pairs out with
+// array_delete shifted the lists once a buffer, the square of a model's pages in all.
+TEST_F(Models, AFlushTakesAllItsBuffersOutOfTheCollectorsListsInOnePass)
+{
+    std::string pages;
+    for (int32_t i = 0; i < 300; ++i) pages += "a[/page]";
+    const Value before = NewModel(std::string("before"), "before");
+    const Value many = NewModel(pages, "many");
+    const Value after = NewModel(std::string("after"), "after");
+    const Value cache = Run(twl_Script___typeset_get_cache_state);
+    const Value ids = Get(cache, n___gc_vbuff_ids), refs = Get(cache, n___gc_vbuff_refs);
+    std::vector<double> others;
+    for (const Value& model : {before, after}) others.push_back(Records(Page(model, 0)).At(0).At(R::BUFFER).ToReal());
+    const int32_t live = LiveBuffers();
+    const Value firstPage = Page(many, 0);
+    FunctionEntry* entry = nullptr;
+    ASSERT_TRUE(Code_Function_GetEntry(Function_FindBuiltin("array_delete"), &entry));
+    g_arrayDelete = entry->function;
+    g_arrayDeletes = 0;
+    Function_Replace("array_delete", Count_array_delete);
+    CallMember(many, n___flush, GlobalObject);
+    Function_Replace("array_delete", g_arrayDelete);
+    EXPECT_EQ(g_arrayDeletes, 0);
+    EXPECT_EQ(LiveBuffers(), live - 300);
+    std::vector<double> kept;
+    for (int32_t i = 0; i < Length(ids); ++i) kept.push_back(ids.At(i).ToReal());
+    EXPECT_EQ(kept, others);
+    ASSERT_EQ(Length(refs), 2);
+    EXPECT_TRUE(Get(refs.At(1), n_ref) == Page(after, 0));
+    EXPECT_EQ(Length(Records(firstPage)), 0);
+}
+
 // ---- pages ----
 
 // The drawing built-ins the page's submit calls, recorded instead of drawn.
