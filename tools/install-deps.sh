@@ -40,6 +40,8 @@ packages=(
   fonts-dejavu-extra
   # the peer runtime the sprite benchmark's bunnymark is compared with (bench/drawsprites.cpp)
   love
+  # the Lua interpreters the game-step benchmark's anchor runs under (bench/gamestep.cpp)
+  luajit lua5.4
 )
 
 missing=()

@@ -117,6 +117,9 @@ public:
     // Links into the active list after the last instance whose sort depth is at most the
     // instance's depth; the sort depth becomes the depth.
     void InsertInstanceByDepth(CInstance* instance);
+    // The active list as an array in its order, made again when any room list changed since it
+    // was made (Room_ForEachActive walks it).
+    const std::vector<CInstance*>& ActiveOrder();
     // Puts an existing instance into the room: root container, active list by depth, id
     // index, collision target and spatial index; on the given layer, else on the one its layer
     // id or depth picks.
@@ -187,6 +190,9 @@ public:
     CInstance* m_deactivatedFirst = nullptr;
     CInstance* m_deactivatedLast = nullptr;
     int32_t m_deactivatedCount = 0;
+    std::vector<CInstance*> m_activeOrder;
+    uint32_t m_activeOrderGeneration = 0;
+    bool m_activeOrderMade = false;
 
     // Ids of the instances the last instantiation made from records, in record order.
     std::vector<int32_t> m_createdIds;
@@ -203,6 +209,9 @@ public:
 
 // Moves instances between the two lists after their deactivated flag changed.
 void Run_ProcessActivations(CRoom* room);
+
+// Moves on whenever an instance is linked into or out of any room list.
+extern uint32_t g_RoomListsGeneration;
 
 // The current room; null before the first room starts and after the game ends.
 extern CRoom* Run_Room;
