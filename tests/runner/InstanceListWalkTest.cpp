@@ -132,8 +132,9 @@ TEST_F(InstanceListWalks, RemovalsOutsideAWalkAndListsThatGoWithHoles)
     EXPECT_EQ(list.SlotCount(), 1u);
 }
 
-// The room walk follows the active list's array and, from the first visit that changes a room
-// list, the links from the successor read before that visit: what the plain linked walk visits.
+// The room walk follows the links (recording the array) or the array recorded by the walk before
+// and, from the first visit that changes a room list, the links from the successor read before
+// that visit: either way what the plain linked walk visits.
 TEST_F(InstanceListWalks, TheRoomWalkVisitsWhatTheLinkedWalkVisits)
 {
     struct Case {
@@ -162,21 +163,37 @@ TEST_F(InstanceListWalks, TheRoomWalkVisitsWhatTheLinkedWalkVisits)
          },
          "ABCDE"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<CInstance*> instances = MakeLetters(4);
-        m_base = instances[0]->m_id;
-        std::string visited;
-        int visit = 0;
-        Room_ForEachActive(m_room, [&](CInstance* instance) {
-            visited += Letter(instance);
-            if (visit++ == c.at && c.act) c.act(*this, instances);
-        });
-        EXPECT_EQ(visited, c.visited);
-        // The room empties for the next case (the fixture frees the instances).
-        for (CInstance* instance : instances) instance->m_object->RemoveInstance(instance);
-        while (m_room.m_activeFirst != nullptr) m_room.RemoveInstance(m_room.m_activeFirst);
-    }
+    for (const bool recorded : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recorded ? ", through the array" : ", through the links"));
+            std::vector<CInstance*> instances = MakeLetters(4);
+            m_base = instances[0]->m_id;
+            if (recorded) {
+                Room_ForEachActive(m_room, [](CInstance*) {});
+                ASSERT_NE(m_room.ActiveOrder(), nullptr);
+                EXPECT_EQ(m_room.ActiveOrder()->size(), 4u);
+            } else {
+                ASSERT_EQ(m_room.ActiveOrder(), nullptr) << "the instances just made changed the list";
+            }
+            std::string visited;
+            int visit = 0;
+            Room_ForEachActive(m_room, [&](CInstance* instance) {
+                visited += Letter(instance);
+                if (visit++ == c.at && c.act) c.act(*this, instances);
+            });
+            EXPECT_EQ(visited, c.visited);
+            if (c.act == nullptr) {
+                EXPECT_NE(m_room.ActiveOrder(), nullptr) << "a record survives a walk without changes";
+            }
+            if (const std::vector<CInstance*>* order = m_room.ActiveOrder()) {
+                std::vector<CInstance*> linked;
+                for (CInstance* at = m_room.m_activeFirst; at != nullptr; at = at->m_roomNext) linked.push_back(at);
+                EXPECT_EQ(*order, linked) << "a record kept is the list";
+            }
+            // The room empties for the next case (the fixture frees the instances).
+            for (CInstance* instance : instances) instance->m_object->RemoveInstance(instance);
+            while (m_room.m_activeFirst != nullptr) m_room.RemoveInstance(m_room.m_activeFirst);
+        }
 }
 
 } // namespace

@@ -404,15 +404,20 @@ int32_t CRoom::AddInstanceRecord(float x, float y, int32_t objectIndex)
     return entry.id;
 }
 
-const std::vector<CInstance*>& CRoom::ActiveOrder()
+bool CRoom::BeginActiveOrder()
 {
-    if (m_activeOrderMade && m_activeOrderGeneration == g_RoomListsGeneration) return m_activeOrder;
+    if (m_activeOrderRecording) return false;
+    m_activeOrderRecording = true;
+    m_activeOrderMade = false;
     m_activeOrder.clear();
-    for (CInstance* instance = m_activeFirst; instance != nullptr; instance = instance->m_roomNext)
-        m_activeOrder.push_back(instance);
-    m_activeOrderGeneration = g_RoomListsGeneration;
-    m_activeOrderMade = true;
-    return m_activeOrder;
+    return true;
+}
+
+void CRoom::EndActiveOrder(uint32_t generation)
+{
+    m_activeOrderRecording = false;
+    m_activeOrderMade = generation == g_RoomListsGeneration;
+    m_activeOrderGeneration = generation;
 }
 
 void CRoom::InsertInstanceByDepth(CInstance* instance)
