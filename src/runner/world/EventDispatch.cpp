@@ -30,8 +30,6 @@ constexpr int32_t kAsyncNeverDispatched = 65;
 constexpr uint32_t kTypesDuringRoomRequest = 0x4087;
 
 int32_t s_depth = 0;
-// How many instances ahead a run of direct calls asks for the lines the calls will read.
-constexpr size_t kPrefetchDistance = 8;
 
 // One nesting level with the event globals of the event it runs; everything is put back
 // however the event is left.
@@ -138,8 +136,6 @@ size_t RunDirect(const CInstanceList& list, size_t at, int32_t objectIndex, cons
     const uint32_t generation = g_ObjectEventsGeneration;
     DirectRun run(type, subtype, int32_t(event.m_owner));
     for (; at < list.SlotCount(); ++at) {
-        if (at + kPrefetchDistance < list.SlotCount())
-            if (const CInstance* ahead = list.Slot(at + kPrefetchDistance)) ahead->PrefetchStepFields();
         CInstance* instance = list.Slot(at);
         if (instance == nullptr || !EventPass_Eligible(instance, stamp)) continue;
         if (!DirectCallHolds(generation)) break;

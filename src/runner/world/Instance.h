@@ -159,16 +159,6 @@ public:
     PathAndTimeline& PathRecord();
     const PathAndTimeline* PathRecordIfAny() const { return m_path.get(); }
 
-    // Asks for the lines the step's stages and an event's member access read (the collected
-    // object's header, the fields below) ahead of their use, for walks that know the instances
-    // they come to next.
-    void PrefetchStepFields() const
-    {
-        __builtin_prefetch(this);
-        __builtin_prefetch(&m_roomNext);
-        __builtin_prefetch(&m_object);
-    }
-
     int64_t m_creationStamp;
     // What every stage of the step reads, together in the lines after the collected object's
     // own: the walk of the room's list, the pass's tests, animation, the start of the step's

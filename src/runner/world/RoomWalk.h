@@ -4,7 +4,7 @@
 //
 // While no room list changed since a walk of the links recorded the list's order
 // (CRoom::ActiveOrder), the walk follows that array, whose loads do not wait on each other as
-// the links' do, asking for the lines of the instances ahead; the first visit that changes a
+// the links' do; the first visit that changes a
 // list hands the rest of the walk to the links, from the successor read before that visit.
 // Otherwise the walk follows the links and records the order for the next one; a record made
 // by a walk during which a list changed is not kept.
@@ -15,9 +15,6 @@
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
 
-// How many instances ahead a walk of the array asks for the lines it will read.
-constexpr size_t ROOM_WALK_PREFETCH_DISTANCE = 8;
-
 template <class Visit>
 void Room_ForEachActive(CRoom& room, Visit&& visit)
 {
@@ -26,8 +23,6 @@ void Room_ForEachActive(CRoom& room, Visit&& visit)
     if (const std::vector<CInstance*>* order = room.ActiveOrder()) {
         for (size_t at = 0; at < order->size(); ++at) {
             CInstance* instance = (*order)[at];
-            if (at + ROOM_WALK_PREFETCH_DISTANCE < order->size())
-                (*order)[at + ROOM_WALK_PREFETCH_DISTANCE]->PrefetchStepFields();
             next = at + 1 < order->size() ? (*order)[at + 1] : nullptr;
             visit(instance);
             // A walk inside the visit may have recorded the array again: not read past here.
