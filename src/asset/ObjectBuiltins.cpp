@@ -138,8 +138,7 @@ const BuiltinFunctionRow kObjectFunctions[] = {
 // In a parent cycle the object is its own ancestor, so the family is copied before any list changes.
 void Relink(CObject& object, CObject* parent)
 {
-    const std::list<CInstance*>& nodes = object.m_familyInstances.Nodes();
-    const std::vector<CInstance*> family(nodes.begin(), nodes.end());
+    const std::vector<CInstance*> family(object.m_familyInstances.begin(), object.m_familyInstances.end());
     for (CInstance* instance : family)
         for (CObject* above : Object_FamilyListsAbove(instance, object)) above->m_familyInstances.Remove(instance);
     if (object.m_parent != nullptr) object.m_parent->m_children.Remove(uint64_t(uint32_t(object.m_index)));

@@ -34,6 +34,7 @@ void AddBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinV
     }
     BuiltinVariableEntry& entry = s_variables.entries[s_variables.count];
     g_BuiltinVariableFloatFields[s_variables.count] = 0;
+    g_BuiltinVariableRealSetters[s_variables.count] = nullptr;
     MemoryManager::Free(entry.name);
     entry.name = PTStrDup(name ? name : "");
     entry.getter = getter;
@@ -50,7 +51,9 @@ void BuiltinVariable_AddTable(const BuiltinVariableRow* rows, size_t count)
     for (size_t i = 0; i < count; ++i) {
         const int32_t id = s_variables.count;
         AddBuiltinVariable(rows[i].name, rows[i].getter, rows[i].setter, rows[i].flag);
-        if (s_variables.count > id) g_BuiltinVariableFloatFields[id] = rows[i].floatField;
+        if (s_variables.count <= id) continue;
+        g_BuiltinVariableFloatFields[id] = rows[i].floatField;
+        g_BuiltinVariableRealSetters[id] = rows[i].realSetter;
     }
 }
 
@@ -113,6 +116,7 @@ void BuiltinVariables_Free()
         entry = BuiltinVariableEntry{};
     }
     for (uint16_t& field : g_BuiltinVariableFloatFields) field = 0;
+    for (BuiltinVariableRealSetter& setter : g_BuiltinVariableRealSetters) setter = nullptr;
     s_variables.count = 0;
     s_variables.instanceCount = -1;
     NameHash_Free(&s_variables.map);

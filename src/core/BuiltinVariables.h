@@ -23,6 +23,10 @@ using BuiltinVariableGetter = bool (*)(PTObjectBase* self, int32_t arrayIndex, R
 // (self instance, array index, value) -> whether the write succeeded.
 using BuiltinVariableSetter = bool (*)(PTObjectBase* self, int32_t arrayIndex, RValue* value);
 
+// (self instance, real) for an instance variable whose setter, given a real, does exactly this:
+// compiled code's writes of a real call it without the value's conversion or the table's tests.
+using BuiltinVariableRealSetter = void (*)(PTObjectBase* self, double value);
+
 struct BuiltinVariableEntry {
     char* name;
     BuiltinVariableGetter getter;
@@ -40,6 +44,9 @@ struct BuiltinVariableRow {
     // the field's byte offset in the instance, through which compiled code reads it without the
     // getter; 0 for every other variable.
     uint16_t floatField = 0;
+    // An instance variable's setter for a real, as its setter does it (see
+    // BuiltinVariableRealSetter); null for every other variable.
+    BuiltinVariableRealSetter realSetter = nullptr;
 };
 
 // The flag is not used. The 501st registration shows "INTERNAL ERROR: Adding too many
@@ -70,6 +77,13 @@ inline uint16_t g_BuiltinVariableFloatFields[BUILTIN_VARIABLE_CAPACITY] = {};
 inline uint16_t BuiltinVariable_FloatField(int32_t id)
 {
     return uint32_t(id) < uint32_t(BUILTIN_VARIABLE_CAPACITY) ? g_BuiltinVariableFloatFields[id] : 0;
+}
+
+// The real setter of the variable's row, null when none or outside the table.
+inline BuiltinVariableRealSetter g_BuiltinVariableRealSetters[BUILTIN_VARIABLE_CAPACITY] = {};
+inline BuiltinVariableRealSetter BuiltinVariable_RealSetter(int32_t id)
+{
+    return uint32_t(id) < uint32_t(BUILTIN_VARIABLE_CAPACITY) ? g_BuiltinVariableRealSetters[id] : nullptr;
 }
 
 // result becomes unset, then the getter's value; false for an id above 9999 or outside the table.

@@ -34,7 +34,7 @@ constexpr uint32_t kGlobalFlagCount = 10000;
 constexpr size_t kScriptPrefixLength = 11; // "twl_Script_"
 constexpr const char* kAnonymousStructPrefix = "___struct___";
 
-VariableAccessHooks s_hooks;
+VariableAccessHooks& s_hooks = g_VariableAccessHooks;
 std::vector<uint8_t> s_globalSetFlags;
 
 RValue* OwnMember(PTObjectBase* object, int32_t id)
@@ -280,10 +280,7 @@ PTObjectBase* ScopeChainHolder(int32_t id, RValue** member)
 
 } // namespace
 
-VariableAccessHooks& VariableAccess_Hooks()
-{
-    return s_hooks;
-}
+VariableAccessHooks g_VariableAccessHooks;
 
 bool Variable_GetValueObject(PTObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result, bool forWrite,
                              bool grow)

@@ -32,7 +32,12 @@ struct VariableAccessHooks {
 
     TWL_HOOK_FIELDS(managedRuleOn, managedReadOnlyCount, managedReason, runningStatics, scopeChainHead)
 };
-VariableAccessHooks& VariableAccess_Hooks();
+// Inline, so that compiled code's member writes test the rollback layer's hook without a call.
+extern VariableAccessHooks g_VariableAccessHooks;
+inline VariableAccessHooks& VariableAccess_Hooks()
+{
+    return g_VariableAccessHooks;
+}
 
 // Compiled code. result is owned by the caller (released before it is written).
 bool Variable_GetValue(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool forWrite = false,

@@ -5,12 +5,16 @@
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
+#include "gfx/NativeShader.h"
+#include "gfx/RenderState.h"
 #include "gfx/RenderTarget.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
+#include "gfx/ViewState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -37,6 +41,31 @@ Clip ClipTo(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tw, int32_t th)
 bool SideInRange(int32_t side)
 {
     return side >= 1 && side <= kSurfaceMaxReadSide;
+}
+
+// The corners of (x, y, w, h) at the draw depth land on the clip rectangle's corners, inside the
+// depth range, through the world, view and projection matrices: the drawn quad covers the
+// viewport exactly and samples every texel at its centre.
+bool QuadCoversViewport(float x, float y, float w, float h)
+{
+    Matrix world, view, projection, worldView, all;
+    GR_GetMatrix(eMatrixWorld, &world);
+    GR_GetMatrix(eMatrixView, &view);
+    GR_GetMatrix(eMatrixProjection, &projection);
+    Matrix_Multiply(&worldView, &world, &view);
+    Matrix_Multiply(&all, &worldView, &projection);
+    const float z = GR_GetDrawDepth();
+    const float corners[4][4] = {{x, y, -1, 1}, {x + w, y, 1, 1}, {x, y + h, -1, -1}, {x + w, y + h, 1, -1}};
+    constexpr float kNear = 1e-6f;
+    for (const auto& corner : corners) {
+        float clip[4];
+        for (int c = 0; c < 4; ++c)
+            clip[c] = corner[0] * all.m[c] + corner[1] * all.m[4 + c] + z * all.m[8 + c] + all.m[12 + c];
+        if (!(std::fabs(clip[3] - 1.0f) <= kNear) || !(std::fabs(clip[0] - corner[2]) <= kNear) ||
+            !(std::fabs(clip[1] - corner[3]) <= kNear) || !(clip[2] >= 0.0f && clip[2] <= 1.0f))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -142,6 +171,35 @@ uint32_t GR_GetPixel(int32_t x, int32_t y)
     std::memcpy(&value, pixel, 4);
     MemoryManager::Free(pixel);
     return value;
+}
+
+bool GR_D3D_CopyOverBoundTarget(Texture* source, float x, float y, float width, float height)
+{
+    if (!source || !GR_D3D_Device || !GR_D3D_Context ||
+        !GR_D3D_Device->HasCapability(GpuCapability::WholeCopiesShareTexels))
+        return false;
+    GR_VB_Flush();
+    Texture* target = GR_D3D_GetRenderTarget(0);
+    if (!target || target == source || target->width != source->width || target->height != source->height) return false;
+    for (int slot = 1; slot < kRenderTargetSlots; ++slot)
+        if (GR_D3D_GetRenderTarget(slot)) return false;
+    if (x != 0.0f || y != 0.0f || width != float(target->width) || height != float(target->height)) return false;
+    const int* port = g_FramePacing.deviceViewport;
+    if (port[0] != 0 || port[1] != 0 || port[2] != target->width || port[3] != target->height) return false;
+    const GR_D3D_StateBlock& b = g_StateBlock;
+    if (g_RenderStateManager.AnyDirty() || Shader_GetCurrent() || b.blendEnable || b.alphaTestEnable || b.fogEnable ||
+        b.lighting || b.fillMode == 1 || b.fillMode == 2 || b.colorWriteMask != 15 || b.depthEnable ||
+        b.stencilEnable || !QuadCoversViewport(x, y, width, height))
+        return false;
+    GR_Texture_EnsureGPU(source, true, -1);
+    GR_Texture_EnsureGPU(target, false, -1);
+    const D3DTextureRecord* from = source->record.get();
+    const D3DTextureRecord* to = target->record.get();
+    if (!from || !to || !from->texture || !to->texture || ((from->flags | to->flags) & kTextureRecordMultisampled) ||
+        from->desc.format != to->desc.format)
+        return false;
+    GR_D3D_Context->CopySubresourceRegion(to->texture, 0, 0, 0, from->texture, 0, nullptr);
+    return true;
 }
 
 void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* source, int32_t sx, int32_t sy,

@@ -21,6 +21,14 @@ void GR_Texture_WritePixels(const uint8_t* pixels, Texture* texture, int32_t x, 
 uint8_t* GR_D3D_GrabScreen(int, int, int32_t x, int32_t y, uint32_t* width, uint32_t* height);
 // The screen target's pixel at (x, y) as 0xAABBGGRR; 0 when nothing could be read.
 uint32_t GR_GetPixel(int32_t x, int32_t y);
+// Gives the bound target (slot 0 alone) the source's texels where drawing the whole source at
+// (x, y, width, height) with the current state would give exactly those: the target the source's
+// size, the quad over the whole viewport and the viewport over the whole target, no shader, no
+// blending, alpha test, fog, lighting, depth or stencil test, every channel written. Only where the
+// device copies whole textures without handing texels to the driver: a software driver would
+// otherwise draw the copy in a pass of its own, and every frame's application surface is one.
+// False, with nothing done, otherwise; the caller then draws.
+bool GR_D3D_CopyOverBoundTarget(Texture* source, float x, float y, float width, float height);
 // Draws (sx, sy, w, h) of the source into the bound target at (x, y) with the current render
 // state (blending included); the caller has bound the destination.
 void GR_D3D_CopySurface(Texture* destination, int32_t x, int32_t y, Texture* source, int32_t sx, int32_t sy,

@@ -63,7 +63,7 @@ CInstance* FindTarget(int32_t target)
     if (target >= kFirstInstanceId) return LiveTarget(FindInstanceById(target));
     CObject* object = Object_Find(target);
     if (object == nullptr) return nullptr;
-    for (CInstance* instance : object->m_ownInstances.Nodes())
+    for (CInstance* instance : object->m_ownInstances)
         if (LiveTarget(instance) != nullptr) return instance;
     return nullptr;
 }

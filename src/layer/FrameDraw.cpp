@@ -13,8 +13,10 @@
 #include "gfx/Frame.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
+#include "gfx/ReadBack.h"
 #include "gfx/RenderState.h"
 #include "gfx/Surface.h"
+#include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
 #include "layer/Camera.h"
@@ -594,7 +596,11 @@ void DrawApplicationSurface(int32_t surface, float x, float y, float w, float h,
             left = x + (w - width) / 2.0f;
         }
     }
-    Surface_DrawStretched(surface, left, top, width, height, 0xFFFFFF, 1.0f);
+    // Where the surface covers the target texel for texel with blending off, the device is handed
+    // a whole copy: one that can share the surface's texels draws nothing until something does.
+    Texture* texture = resetState ? GR_TextureServices().texturePageGetTexture(Surface_GetTexture(surface)) : nullptr;
+    if (!GR_D3D_CopyOverBoundTarget(texture, left, top, width, height))
+        Surface_DrawStretched(surface, left, top, width, height, 0xFFFFFF, 1.0f);
     GR_VB_Flush();
     if (resetState) {
         GR_D3D_RestoreStateBlock();

@@ -22,6 +22,7 @@ constexpr GpuBackEnd kBackEnds[] = {
 constexpr const GpuBackEnd& kNullBackEnd = kBackEnds[2];
 
 GpuTestHooks s_hooks;
+GpuDriverWork s_driverWork;
 std::atomic<GpuLogHandler> s_logHandler{nullptr};
 
 } // namespace
@@ -54,6 +55,11 @@ GpuResult Gpu_CreateDevice(const char* backEnd, IWindow* window, GpuDriverType d
 GpuTestHooks& Gpu_TestHooks()
 {
     return s_hooks;
+}
+
+GpuDriverWork& Gpu_DriverWork()
+{
+    return s_driverWork;
 }
 
 namespace {

@@ -228,6 +228,15 @@ struct GpuTestHooks {
 };
 GpuTestHooks& Gpu_TestHooks();
 
+// Work the GL back end has handed the driver since start: clears, texel copies (blits and image
+// copies) and draws. Tests read it to check what a frame leaves out; it is never reset.
+struct GpuDriverWork {
+    uint64_t clears = 0;
+    uint64_t texelCopies = 0;
+    uint64_t draws = 0;
+};
+GpuDriverWork& Gpu_DriverWork();
+
 // Where the layer's own diagnostics go (shader logs, missing features, GL errors); standard
 // error until the graphics code routes them to its consoles.
 using GpuLogHandler = void (*)(const char* text);

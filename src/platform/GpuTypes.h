@@ -81,6 +81,9 @@ enum class GpuFormat : uint32_t {
 enum class GpuCapability : uint32_t {
     // Block-compressed textures (BC1 to BC3, S3TC's DXT1, DXT3 and DXT5).
     TextureCompressionS3TC = 1,
+    // A copy of a whole texture into another of its size and colour layout hands the driver no
+    // texels: the two hold one picture until either is drawn into or written.
+    WholeCopiesShareTexels = 2,
 };
 
 enum class GpuUsage : uint32_t { Default = 0, Immutable = 1, Dynamic = 2, Staging = 3 };

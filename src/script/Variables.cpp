@@ -53,12 +53,7 @@ bool ReadInstance(PTObjectBase* instance, const Name& name, Value* result)
     return true;
 }
 
-// The rollback layer's rule on managed instances is the general path's business.
-bool ManagedRuleApplies()
-{
-    const VariableAccessHooks& hooks = VariableAccess_Hooks();
-    return hooks.managedRuleOn && hooks.managedRuleOn();
-}
+using detail::ManagedRuleApplies;
 
 // An instance's built-in variable through its setter, or its own member; false when the write
 // needs the general path.

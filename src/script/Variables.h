@@ -19,6 +19,7 @@
 
 #include "core/BuiltinVariables.h"
 #include "core/ObjectBase.h"
+#include "core/VariableAccess.h"
 #include "core/VariableMap.h"
 #include "core/VariableNames.h"
 #include "script/Links.h"
@@ -146,6 +147,13 @@ inline const RValue* StructMember(PTObjectBase* object, int32_t id)
     return StructMember(object, id, hint);
 }
 
+// The rollback layer's rule on managed instances is the general path's business.
+inline bool ManagedRuleApplies()
+{
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    return hooks.managedRuleOn && hooks.managedRuleOn();
+}
+
 // Stores value into the member of object, as the runtime's whole-member store does (flags
 // included), with the write barrier from object; what the member held is released.
 void StoreMember(PTObjectBase* object, RValue* member, const RValue& value);
@@ -192,6 +200,18 @@ inline void Set(Target target, const Name& name, const Value& value)
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
         RValue* member = detail::OwnMember(object, name);
         if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
+    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && !detail::ManagedRuleApplies()) {
+        // A real written to a built-in variable that is one field (x, speed, image_index, ...)
+        // goes straight to its real setter; an instance's own member to its slot.
+        const int32_t id = name.Id();
+        if (value.Raw()->Kind() == VALUE_REAL) {
+            if (const BuiltinVariableRealSetter setter = BuiltinVariable_RealSetter(id))
+                return setter(object, value.Raw()->AsReal());
+        }
+        if (id >= VARIABLE_ID_FIRST_NAMED) {
+            RValue* member = detail::OwnMember(object, id, name.SlotHint());
+            if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
+        }
     }
     detail::SetMember(target, name, value);
 }

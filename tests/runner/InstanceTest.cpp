@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include "WorldTestSupport.h"
 #include "core/Convert.h"
@@ -590,6 +591,14 @@ const twl::Name kReadBboxRight("bbox_right");
 const twl::Name kReadAlarm("alarm");
 const twl::Name kReadImageNumber("image_number");
 const twl::Name kReadHits("instance_test_hits");
+const twl::Name kWriteY("y");
+const twl::Name kWriteHspeed("hspeed");
+const twl::Name kWriteVspeed("vspeed");
+const twl::Name kWriteDirection("direction");
+const twl::Name kWriteFriction("friction");
+const twl::Name kWriteImageXScale("image_xscale");
+const twl::Name kWriteImageAngle("image_angle");
+const twl::Name& kWriteX = kReadX;
 
 // Compiled code reads the variables that are one float field straight from the field, and
 // finds there what the getter finds, after every kind of write; the rest still go through
@@ -638,6 +647,71 @@ TEST_F(InstanceVariables, CompiledReadsOfFieldVariablesMatchTheirGetters)
     twl::Set(record, kReadX, twl::Real(99));
     EXPECT_EQ(twl::Get(record, kReadX).ToReal(), 99.0);
     FreeObject(record, false);
+}
+
+// What a write of one variable leaves in an instance: every field a setter of the field
+// variables touches.
+struct WrittenState {
+    float x, y, xprevious, xstart, hspeed, vspeed, speed, direction, friction, imageIndex, imageSpeed, imageXScale,
+        imageAngle;
+    uint32_t flags;
+    bool operator==(const WrittenState&) const = default;
+};
+
+WrittenState StateOf(const CInstance& i)
+{
+    return {i.m_x,          i.m_y,           i.m_xprevious,  i.m_xstart,       i.m_hspeed,
+            i.m_vspeed,     i.m_speed,       i.m_direction,  i.m_friction,     i.m_imageIndex,
+            i.m_imageSpeed, i.m_imageXScale, i.m_imageAngle, i.m_instanceFlags};
+}
+
+void PrintTo(const WrittenState& s, std::ostream* out)
+{
+    *out << "{x " << s.x << ", y " << s.y << ", hspeed " << s.hspeed << ", vspeed " << s.vspeed << ", speed " << s.speed
+         << ", direction " << s.direction << ", flags " << s.flags << "}";
+}
+
+// Compiled code writes a real to a field variable through the variable's real setter and leaves
+// the instance as the setter leaves it (the motion pair recomputed, the box marked, an unchanged
+// value marking nothing); other values, and variables without a real setter, take the setter.
+TEST_F(InstanceVariables, CompiledWritesOfFieldVariablesMatchTheirSetters)
+{
+    for (const char* plain : {"x", "y", "xprevious", "xstart", "hspeed", "vspeed", "speed", "direction", "friction",
+                              "image_index", "image_speed", "image_xscale", "image_angle"})
+        EXPECT_NE(BuiltinVariable_RealSetter(FindBuiltinVariable(plain)), nullptr) << plain;
+    for (const char* other : {"depth", "image_alpha", "alarm", "sprite_index", "bbox_left", "solid"})
+        EXPECT_EQ(BuiltinVariable_RealSetter(FindBuiltinVariable(other)), nullptr) << other;
+    EXPECT_EQ(BuiltinVariable_RealSetter(-1), nullptr);
+    EXPECT_EQ(BuiltinVariable_RealSetter(BUILTIN_VARIABLE_CAPACITY), nullptr);
+
+    struct Case {
+        const twl::Name& variable;
+        twl::Value value;
+    };
+    const Case cases[] = {
+        {kWriteX, twl::Real(12.25)},        {kWriteX, twl::Real(0)}, // unchanged: no box mark
+        {kWriteY, twl::Real(-3.5)},         {kWriteHspeed, twl::Real(3)},
+        {kWriteVspeed, twl::Real(-4)},      {kReadSpeed, twl::Real(5)},
+        {kWriteDirection, twl::Real(90)},   {kWriteFriction, twl::Real(0.5)},
+        {kReadImageIndex, twl::Real(2.75)}, {kWriteImageXScale, twl::Real(-1)},
+        {kWriteImageAngle, twl::Real(45)},  {kReadYStart, twl::Real(1e30)},
+        {kWriteX, twl::Int64(7)},           {kWriteY, twl::String("8")},
+        {kReadDepth, twl::Real(-2)},
+    };
+    CInstance* twin = MakeInstance(0, 100002);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable.Text());
+        for (CInstance* each : {m_instance, twin}) {
+            each->SetPosition(0.0f, 0.0f);
+            each->SetHspeed(1.0f);
+            each->SetFlag(INSTANCE_BBOX_DIRTY, false);
+        }
+        RValue copy = *c.value.Raw();
+        ASSERT_TRUE(SetBuiltinVariable(m_instance, c.variable.Id(), ARRAY_INDEX_NONE, &copy));
+        twl::Set(twin, c.variable, c.value);
+        EXPECT_EQ(StateOf(*twin), StateOf(*m_instance));
+        EXPECT_EQ(twin->m_depth, m_instance->m_depth);
+    }
 }
 
 TEST_F(InstanceVariables, PhysicsWritesRaiseTheirMessages)

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -144,7 +143,7 @@ bool OnChain(int32_t first, int32_t object)
 void ExpectFamilyLists(const std::vector<CInstance*>& instances, int32_t objects)
 {
     for (int32_t o = 0; o < objects; ++o) {
-        std::list<CInstance*>& family = Object_Find(o)->m_familyInstances.Nodes();
+        const CInstanceList& family = Object_Find(o)->m_familyInstances;
         for (CInstance* instance : instances)
             EXPECT_EQ(std::count(family.begin(), family.end(), instance), OnChain(instance->m_objectIndex, o) ? 1 : 0)
                 << "instance of object " << instance->m_objectIndex << " on the list of object " << o;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr GLenum kScratchUnit = GL_TEXTURE0 + kGpuTextureSlots;
-
 void ApplyBlend(const GpuBlendDesc& desc)
 {
     const GpuRenderTargetBlendDesc& first = desc.renderTarget[0];
@@ -138,7 +136,7 @@ GLbitfield BlitMask(const GlTexture& texture)
 
 GLenum AttachmentFor(const GlTexture& texture)
 {
-    return texture.desc.format == GpuFormat::D24UnormS8Uint ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+    return Gl_IsDepthFormat(texture.desc.format) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
 }
 
 } // namespace
@@ -151,7 +149,7 @@ void CGlImmediateContext::InitState()
     GL_CHECK(glGenFramebuffers(1, &m_drawFramebuffer));
     GL_CHECK(glGenFramebuffers(2, m_scratchFramebuffers));
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer));
-    GL_CHECK(glActiveTexture(kScratchUnit));
+    GL_CHECK(glActiveTexture(kGlScratchUnit));
     GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
     GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     ApplyBlend(m_blend);
@@ -197,6 +195,7 @@ GpuResult CGlImmediateContext::Map(GpuTextureHandle texture, uint32_t subresourc
         !GpuKit_MapAllowed(type, record->desc.cpuAccessFlags) || GpuKit_FormatBytes(record->desc.format) == 0)
         return kGpuErrorInvalidArg;
     if (GpuResult fault = GpuKit_TakeMapFault(); Gpu_Failed(fault)) return fault;
+    ReadyToRead(*record);
     const GlFormatInfo* info = Gl_FormatInfo(record->desc.format);
     uint32_t width = std::max(1u, record->desc.width >> subresource);
     uint32_t height = std::max(1u, record->desc.height >> subresource);
@@ -262,6 +261,9 @@ void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t s
     whole.bottom = height;
     const GpuBox& b = box ? *box : whole;
     if (b.left >= b.right || b.top >= b.bottom || b.right > width || b.bottom > height) return;
+    const bool everyTexel = record->mipLevels == 1 && b.left == 0 && b.top == 0 && b.right == width &&
+                            b.bottom == height;
+    ReadyToWrite(*record, !everyTexel);
     if (GpuKit_BlockBytes(record->desc.format) != 0) {
         // Whole blocks only, packed rows of blocks (a partial block only at the level's edge).
         bool aligned = b.left % 4 == 0 && b.top % 4 == 0 && (b.right % 4 == 0 || b.right == width) &&
@@ -286,12 +288,13 @@ void CGlImmediateContext::UpdateSubresource(GpuTextureHandle texture, uint32_t s
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
 }
 
-void CGlImmediateContext::BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId)
+GLuint CGlImmediateContext::BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId)
 {
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, fbo));
     GlTexture* texture = m_device.m_textures.Get(textureId);
-    GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, texture ? texture->target : GL_TEXTURE_2D,
-                                    texture ? texture->name : 0, 0));
+    const GLuint name = texture ? texture->name : 0;
+    GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, texture ? texture->target : GL_TEXTURE_2D, name, 0));
+    return name;
 }
 
 void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t destSubresource, uint32_t destX,
@@ -315,6 +318,12 @@ void CGlImmediateContext::CopySubresourceRegion(GpuTextureHandle dest, uint32_t 
     uint32_t toWidth = std::max(1u, to->desc.width >> destSubresource);
     uint32_t toHeight = std::max(1u, to->desc.height >> destSubresource);
     if (destX + w > toWidth || destY + h > toHeight) return;
+    const bool whole = destX == 0 && destY == 0 && box.left == 0 && box.top == 0 && w == toWidth && h == toHeight &&
+                       w == fromWidth && h == fromHeight;
+    if (whole && destSubresource == 0 && sourceSubresource == 0 && ShareWhole(*to, *from)) return;
+    ReadyToRead(*from);
+    ReadyToWrite(*to, true);
+    ++Gpu_DriverWork().texelCopies;
 
     GLenum attachment = AttachmentFor(*from);
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFramebuffers[0]));
@@ -343,6 +352,9 @@ void CGlImmediateContext::ResolveSubresource(GpuTextureHandle dest, uint32_t des
     if (from->desc.width != std::max(1u, to->desc.width >> destSubresource) ||
         from->desc.height != std::max(1u, to->desc.height >> destSubresource))
         return;
+    ReadyToRead(*from);
+    ReadyToWrite(*to, true);
+    ++Gpu_DriverWork().texelCopies;
     GLenum attachment = AttachmentFor(*from);
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFramebuffers[0]));
     GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, from->target, from->name, 0));
@@ -421,12 +433,15 @@ void CGlImmediateContext::PSSetShaderResources(uint32_t startSlot, uint32_t coun
     for (uint32_t i = 0; i < count && startSlot + i < kGpuTextureSlots; ++i) {
         GlView* view = views ? m_device.m_shaderViews.Get(views[i].id) : nullptr;
         GlTexture* texture = view ? m_device.m_textures.Get(view->texture) : nullptr;
+        m_unitTextures[startSlot + i] = texture ? view->texture : 0;
+        m_unitNames[startSlot + i] = texture ? texture->name : 0;
+        m_texturesChecked = false;
         GL_CHECK(glActiveTexture(GL_TEXTURE0 + startSlot + i));
         GL_CHECK(glBindTexture(GL_TEXTURE_2D, texture && texture->target == GL_TEXTURE_2D ? texture->name : 0));
         GL_CHECK(glBindTexture(GL_TEXTURE_2D_MULTISAMPLE,
                                texture && texture->target == GL_TEXTURE_2D_MULTISAMPLE ? texture->name : 0));
     }
-    GL_CHECK(glActiveTexture(kScratchUnit));
+    GL_CHECK(glActiveTexture(kGlScratchUnit));
 }
 
 void CGlImmediateContext::PSSetSamplers(uint32_t startSlot, uint32_t count, const GpuSamplerStateHandle* samplers)
@@ -461,13 +476,16 @@ void CGlImmediateContext::ApplyTargets()
     bool any = false;
     for (uint32_t i = 0; i < kGpuRenderTargetSlots; ++i) {
         GlView* view = m_device.m_targetViews.Get(m_targets[i].id);
-        BindAttachment(m_drawFramebuffer, GL_COLOR_ATTACHMENT0 + i, view ? view->texture : 0);
+        m_attached[i] = BindAttachment(m_drawFramebuffer, GL_COLOR_ATTACHMENT0 + i, view ? view->texture : 0);
         drawBuffers[i] = view ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
         any = any || view;
     }
     GlView* depthView = m_device.m_depthViews.Get(m_depthTarget.id);
-    BindAttachment(m_drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, depthView ? depthView->texture : 0);
+    m_attached[kGpuRenderTargetSlots] = BindAttachment(m_drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT,
+                                                       depthView ? depthView->texture : 0);
     any = any || depthView;
+    m_targetsStale = false;
+    m_texturesChecked = false;
     GL_CHECK(glDrawBuffers(kGpuRenderTargetSlots, drawBuffers));
     m_hasTarget = any;
     if (any) {
@@ -542,6 +560,14 @@ void CGlImmediateContext::ClearRenderTargetView(GpuRenderTargetViewHandle view, 
 {
     GlView* record = m_device.m_targetViews.Get(view.id);
     if (!record || !colour) return;
+    if (GlTexture* texture = m_device.m_textures.Get(record->texture); texture && Gl_SingleLevel2D(*texture)) {
+        ReadyToWrite(*texture, false);
+        texture->colourClearWaits = true;
+        std::copy(colour, colour + 4, texture->clearColour);
+        ++m_device.m_textureEpoch;
+        return;
+    }
+    ++Gpu_DriverWork().clears;
     // A bound target is cleared where it is bound: binding another framebuffer would make a
     // software driver run a whole pass of its own for the clear.
     for (uint32_t i = 0; m_hasTarget && i < kGpuRenderTargetSlots; ++i) {
@@ -564,6 +590,14 @@ void CGlImmediateContext::ClearDepthStencilView(GpuDepthStencilViewHandle view, 
 {
     GlView* record = m_device.m_depthViews.Get(view.id);
     if (!record || (clearFlags & (kGpuClearDepth | kGpuClearStencil)) == 0) return;
+    if (GlTexture* texture = m_device.m_textures.Get(record->texture); texture && Gl_SingleLevel2D(*texture)) {
+        texture->depthStencilClearWaits |= clearFlags & (kGpuClearDepth | kGpuClearStencil);
+        if (clearFlags & kGpuClearDepth) texture->clearDepth = depth;
+        if (clearFlags & kGpuClearStencil) texture->clearStencil = stencil;
+        ++m_device.m_textureEpoch;
+        return;
+    }
+    ++Gpu_DriverWork().clears;
     const bool bound = m_hasTarget && m_depthTarget == view;
     if (!bound) {
         BindAttachment(m_scratchFramebuffers[0], GL_DEPTH_STENCIL_ATTACHMENT, record->texture);
@@ -623,6 +657,7 @@ void CGlImmediateContext::ForgetProgram(GLuint program)
 
 bool CGlImmediateContext::PrepareDraw()
 {
+    if (!m_texturesChecked || m_checkedEpoch != m_device.m_textureEpoch) CheckBoundTextures();
     if (!m_hasTarget) return false;
     GLuint program = ProgramFor(m_vertexShader.id, m_pixelShader.id);
     if (!program) return false;
@@ -685,6 +720,7 @@ void CGlImmediateContext::Draw(uint32_t vertexCount, uint32_t startVertex)
         return;
     }
     GL_CHECK(glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount)));
+    ++Gpu_DriverWork().draws;
 }
 
 void CGlImmediateContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
@@ -741,6 +777,7 @@ void CGlImmediateContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, 
     GL_CHECK(glDrawElementsBaseVertex(mode, GLsizei(indexCount),
                                       m_indexFormat == GpuFormat::R16Uint ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                       reinterpret_cast<const void*>(uintptr_t(first * size)), GLint(baseVertex)));
+    ++Gpu_DriverWork().draws;
 }
 
 void CGlImmediateContext::Flush()
@@ -752,6 +789,7 @@ void CGlImmediateContext::BlitToWindow(GpuTextureHandle texture, int windowWidth
 {
     GlTexture* record = m_device.m_textures.Get(texture.id);
     if (!record || record->target != GL_TEXTURE_2D) return;
+    ReadyToRead(*record);
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFramebuffers[0]));
     GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 0));
     GL_CHECK(glReadBuffer(GL_COLOR_ATTACHMENT0));

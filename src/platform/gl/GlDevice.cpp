@@ -71,11 +71,6 @@ constexpr SemanticLocation kSemantics[] = {
     {"BLENDWEIGHT", 12, 1}, {"BLENDINDICES", 13, 1}, {"TANGENT", 14, 1}, {"BINORMAL", 15, 1},
 };
 
-bool IsDepthFormat(GpuFormat format)
-{
-    return format == GpuFormat::D24UnormS8Uint;
-}
-
 GLenum BufferTarget(const GpuBufferDesc& desc)
 {
     if (desc.bindFlags & kGpuBindConstantBuffer) return GL_UNIFORM_BUFFER;
@@ -300,7 +295,13 @@ CGlDevice::~CGlDevice()
     m_glContext->MakeCurrent();
     for (auto& entry : m_programs) GL_CHECK(glDeleteProgram(entry.second));
     m_buffers.ForEach([](GlBuffer& b) { GL_CHECK(glDeleteBuffers(1, &b.name)); });
-    m_textures.ForEach([](GlTexture& t) { GL_CHECK(glDeleteTextures(1, &t.name)); });
+    // Names shared by several textures are deleted once; spare names are held by none.
+    std::vector<GLuint> names;
+    m_textures.ForEach([&](GlTexture& t) { names.push_back(t.name); });
+    for (const SpareName& spare : m_spareNames) names.push_back(spare.name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    GL_CHECK(glDeleteTextures(GLsizei(names.size()), names.data()));
     m_vertexShaders.ForEach([](GlShader& s) { GL_CHECK(glDeleteShader(s.name)); });
     m_pixelShaders.ForEach([](GlShader& s) { GL_CHECK(glDeleteShader(s.name)); });
     for (auto& entry : m_samplerObjects) GL_CHECK(glDeleteSamplers(1, &entry.second.name));
@@ -318,7 +319,7 @@ GpuResult CGlDevice::CheckMultisampleQualityLevels(GpuFormat format, uint32_t sa
     if (!qualityLevels) return kGpuErrorInvalidArg;
     *qualityLevels = 0;
     if (!Gl_FormatInfo(format) || GpuKit_BlockBytes(format) || sampleCount == 0) return kGpuErrorInvalidArg;
-    bool depth = IsDepthFormat(format);
+    bool depth = Gl_IsDepthFormat(format);
     GLint limit = 0;
     GL_CHECK(glGetIntegerv(depth ? GL_MAX_DEPTH_TEXTURE_SAMPLES : GL_MAX_COLOR_TEXTURE_SAMPLES, &limit));
     uint32_t hook = depth ? Gpu_TestHooks().maxDepthSamples : Gpu_TestHooks().maxColourSamples;
@@ -442,7 +443,7 @@ GpuResult CGlDevice::CreateRenderTargetView(GpuTextureHandle texture, GpuRenderT
     if (!view) return kGpuErrorInvalidArg;
     *view = {};
     GlTexture* record = m_textures.Get(texture.id);
-    if (!record || !(record->desc.bindFlags & kGpuBindRenderTarget) || IsDepthFormat(record->desc.format))
+    if (!record || !(record->desc.bindFlags & kGpuBindRenderTarget) || Gl_IsDepthFormat(record->desc.format))
         return kGpuErrorInvalidArg;
     view->id = m_targetViews.Add(GlView{texture.id});
     if (!view->id) return kGpuErrorOutOfMemory;
@@ -455,7 +456,7 @@ GpuResult CGlDevice::CreateDepthStencilView(GpuTextureHandle texture, GpuDepthSt
     if (!view) return kGpuErrorInvalidArg;
     *view = {};
     GlTexture* record = m_textures.Get(texture.id);
-    if (!record || !(record->desc.bindFlags & kGpuBindDepthStencil) || !IsDepthFormat(record->desc.format))
+    if (!record || !(record->desc.bindFlags & kGpuBindDepthStencil) || !Gl_IsDepthFormat(record->desc.format))
         return kGpuErrorInvalidArg;
     view->id = m_depthViews.Add(GlView{texture.id});
     if (!view->id) return kGpuErrorOutOfMemory;
@@ -639,7 +640,7 @@ void CGlDevice::Release(GpuBufferHandle handle)
 void CGlDevice::Release(GpuTextureHandle handle)
 {
     GlTexture record;
-    if (m_textures.Remove(handle.id, &record)) GL_CHECK(glDeleteTextures(1, &record.name));
+    if (m_textures.Remove(handle.id, &record)) m_context.DropName(record);
 }
 
 void CGlDevice::ReleaseView(CGpuSlotTable<GlView>& table, uint32_t id)

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class IGLContext;
@@ -50,7 +51,29 @@ struct GlTexture {
     GpuMap mapType = GpuMap::Read;
     // Views alive on it: the swap chain refuses to resize a back buffer that is still viewed.
     int views = 0;
+    // Clears not yet given to the driver: given when the texture is next drawn into or read, so
+    // a target cleared again, or overwritten by a copy, before anything draws into it costs the
+    // driver nothing. A texture with a clear waiting holds its GL name alone.
+    bool colourClearWaits = false;
+    float clearColour[4] = {};
+    uint32_t depthStencilClearWaits = 0; // kGpuClearDepth | kGpuClearStencil
+    float clearDepth = 1.0f;
+    uint8_t clearStencil = 0;
 };
+
+constexpr GLenum kGlScratchUnit = GL_TEXTURE0 + kGpuTextureSlots;
+
+inline bool Gl_IsDepthFormat(GpuFormat format)
+{
+    return format == GpuFormat::D24UnormS8Uint;
+}
+
+// Single-level 2D textures take part in waiting clears and shared texels; multisampled and
+// mipmapped ones are cleared and copied at once.
+inline bool Gl_SingleLevel2D(const GlTexture& texture)
+{
+    return texture.target == GL_TEXTURE_2D && texture.mipLevels == 1;
+}
 
 struct GlView {
     uint32_t texture = 0;
@@ -138,6 +161,19 @@ public:
     // Copies the texture's top level to the window's framebuffer, turned the right way up for
     // the display, and leaves the context's own state as it was.
     void BlitToWindow(GpuTextureHandle texture, int windowWidth, int windowHeight);
+
+    // Shared texels (GlTextureSharing.cpp). A whole copy between single-level colour textures of
+    // one size and GL format gives the destination the source's GL name; the first write into
+    // either side gives it a name of its own, with the texels copied only when the write keeps
+    // some of them. False, with nothing changed, where the two cannot share.
+    bool ShareWhole(GlTexture& dest, GlTexture& source);
+    // Gives the driver the texture's waiting clears, where it is bound when it is.
+    void ReadyToRead(GlTexture& texture);
+    // Readies the texture to be written: its waiting clears given when texels are kept, and a
+    // shared name exchanged for one of its own (the texels copied when kept).
+    void ReadyToWrite(GlTexture& texture, bool keepTexels);
+    // The texture lets go of its GL name (released, or about to share another's).
+    void DropName(const GlTexture& texture);
     // Forget bindings of a program the device is deleting.
     void ForgetProgram(GLuint program);
     // GL unbinds a sampler object it deletes from every unit.
@@ -159,7 +195,17 @@ private:
     void ApplyMasksForClear();
     void RestoreMasks();
     bool PrepareDraw();
-    void BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId);
+    // Attaches the texture (none for 0) and gives the GL name attached.
+    GLuint BindAttachment(GLuint fbo, GLenum attachment, uint32_t textureId);
+    // Before a draw: the bound targets own their names, are attached under them and have their
+    // waiting clears given; the sampled textures have theirs given and are bound by their names.
+    void CheckBoundTextures();
+    void GiveClears(GlTexture& texture);
+    // A GL name of the texture's size and format no other texture holds.
+    GLuint FreshName(const GlTexture& like);
+    // Exchanges a shared name for one of the texture's own, its texels copied when kept.
+    void OwnName(GlTexture& texture, bool keepTexels);
+    GlTexture* TargetTexture(uint32_t slot);
 
     CGlDevice& m_device;
     GLuint m_vertexArray = 0;
@@ -187,6 +233,16 @@ private:
     GpuRenderTargetViewHandle m_targets[kGpuRenderTargetSlots];
     GpuDepthStencilViewHandle m_depthTarget;
     bool m_hasTarget = false;
+    // The GL names attached to the draw framebuffer (colour slots, then depth), and whether a
+    // bound target's name has changed since.
+    GLuint m_attached[kGpuRenderTargetSlots + 1] = {};
+    bool m_targetsStale = false;
+    // The texture (id) and GL name bound on each unit; whether the bound textures have been
+    // checked since they were set, at the device's texture epoch.
+    uint32_t m_unitTextures[kGpuTextureSlots] = {};
+    GLuint m_unitNames[kGpuTextureSlots] = {};
+    bool m_texturesChecked = false;
+    uint32_t m_checkedEpoch = 0;
 
     // The sampler object bound to each texture unit, so that binding it again costs no call.
     GLuint m_boundSamplers[kGpuTextureSlots] = {};
@@ -277,6 +333,20 @@ public:
     static constexpr size_t kKeptUnheldSamplers = 32;
     // Linked programs by (vertex shader id, pixel shader id).
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_programs;
+    // GL names that several textures hold, with how many hold each (two or more).
+    std::unordered_map<GLuint, uint32_t> m_sharedNames;
+    // GL names no texture holds, kept for textures that need a name of their own.
+    struct SpareName {
+        GLuint name;
+        GLenum internalFormat;
+        uint32_t width, height;
+        uint64_t bytes;
+    };
+    std::vector<SpareName> m_spareNames;
+    static constexpr size_t kKeptSpareNames = 4;
+    // Counts changes of a texture's name or waiting clears, so a draw checks its bound textures
+    // only after one.
+    uint32_t m_textureEpoch = 1;
 
 private:
     GpuResult CreateShader(GLenum stage, const void* code, size_t size, CGpuSlotTable<GlShader>& table, uint32_t* id);

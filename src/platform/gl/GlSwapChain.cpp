@@ -89,9 +89,16 @@ public:
 
     bool CopyIntoBackBuffer(GpuTextureHandle texture) override
     {
-        if (!m_gl.HasCopyImage() || !Fits(texture)) return false;
-        const GlTexture* source = m_gl.m_textures.Get(texture.id);
-        const GlTexture* back = m_gl.m_textures.Get(m_backBuffer.id);
+        if (!Fits(texture)) return false;
+        GlTexture* source = m_gl.m_textures.Get(texture.id);
+        GlTexture* back = m_gl.m_textures.Get(m_backBuffer.id);
+        // The back buffer is read only by a present that shows nothing else: sharing the
+        // texture's picture copies nothing.
+        if (m_gl.Context().ShareWhole(*back, *source)) return true;
+        if (!m_gl.HasCopyImage()) return false;
+        m_gl.Context().ReadyToRead(*source);
+        m_gl.Context().ReadyToWrite(*back, false);
+        ++Gpu_DriverWork().texelCopies;
         GL_CHECK(glCopyImageSubData(source->name, GL_TEXTURE_2D, 0, 0, 0, 0, back->name, GL_TEXTURE_2D, 0, 0, 0, 0,
                                     GLsizei(back->desc.width), GLsizei(back->desc.height), 1));
         return true;

@@ -85,6 +85,8 @@ CNullDevice::CNullDevice(IWindow* window, GpuFeatureLevel level)
 
 bool CNullDevice::HasCapability(GpuCapability capability) const
 {
+    // Copies are made at once, so a caller that would draw a copy itself gains nothing by asking.
+    if (capability == GpuCapability::WholeCopiesShareTexels) return false;
     return capability != GpuCapability::TextureCompressionS3TC || !Gpu_TestHooks().noTextureCompression;
 }
 

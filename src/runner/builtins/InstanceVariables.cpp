@@ -73,10 +73,20 @@ uint16_t FieldOffset()
 }
 
 // The row of a variable that reads field F as it is: compiled code reads it through the offset.
+// The row of a variable that reads field F as it is: compiled code reads it through the offset
+// (and writes a real through realSetter, when given).
 template <Field F>
-BuiltinVariableRow FieldRow(const char* name, BuiltinVariableSetter setter)
+BuiltinVariableRow FieldRow(const char* name, BuiltinVariableSetter setter,
+                            BuiltinVariableRealSetter realSetter = nullptr)
 {
-    return BuiltinVariableRow{name, GetField<F>, setter, 0, FieldOffset<F>()};
+    return BuiltinVariableRow{name, GetField<F>, setter, 0, FieldOffset<F>(), realSetter};
+}
+
+// Real setters are handed instances only (compiled code tests the kind first).
+template <Field F>
+void SetFieldReal(PTObjectBase* self, double value)
+{
+    static_cast<CInstance*>(self)->*F = float(value);
 }
 
 template <Field F>
@@ -84,8 +94,14 @@ bool SetField(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->*F = float(RealOf(value));
+    SetFieldReal<F>(instance, RealOf(value));
     return true;
+}
+
+template <void (CInstance::*Setter)(float)>
+void SetThroughReal(PTObjectBase* self, double value)
+{
+    (static_cast<CInstance*>(self)->*Setter)(float(value));
 }
 
 template <void (CInstance::*Setter)(float)>
@@ -93,8 +109,21 @@ bool SetThrough(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    (instance->*Setter)(float(RealOf(value)));
+    SetThroughReal<Setter>(instance, RealOf(value));
     return true;
+}
+
+// The field row of a variable written by SetField or SetThrough: both setters given.
+template <Field F>
+BuiltinVariableRow PlainFieldRow(const char* name)
+{
+    return FieldRow<F>(name, SetField<F>, SetFieldReal<F>);
+}
+
+template <Field F, void (CInstance::*Setter)(float)>
+BuiltinVariableRow SetterFieldRow(const char* name)
+{
+    return FieldRow<F>(name, SetThrough<Setter>, SetThroughReal<Setter>);
 }
 
 template <uint32_t Bit>
@@ -122,11 +151,23 @@ bool SetFlagHalf(PTObjectBase* self, int32_t, RValue* value)
     return true;
 }
 
+void SetXReal(PTObjectBase* self, double value)
+{
+    CInstance* instance = static_cast<CInstance*>(self);
+    instance->SetPosition(float(value), instance->m_y);
+}
+
+void SetYReal(PTObjectBase* self, double value)
+{
+    CInstance* instance = static_cast<CInstance*>(self);
+    instance->SetPosition(instance->m_x, float(value));
+}
+
 bool SetX(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetPosition(float(RealOf(value)), instance->m_y);
+    SetXReal(instance, RealOf(value));
     return true;
 }
 
@@ -134,7 +175,7 @@ bool SetY(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
     if (instance == nullptr) return false;
-    instance->SetPosition(instance->m_x, float(RealOf(value)));
+    SetYReal(instance, RealOf(value));
     return true;
 }
 
@@ -448,19 +489,19 @@ using I = CInstance;
 using P = PathAndTimeline;
 
 const BuiltinVariableRow kInstanceVariables[] = {
-    FieldRow<&I::m_x>("x", SetX),
-    FieldRow<&I::m_y>("y", SetY),
-    FieldRow<&I::m_xprevious>("xprevious", SetField<&I::m_xprevious>),
-    FieldRow<&I::m_yprevious>("yprevious", SetField<&I::m_yprevious>),
-    FieldRow<&I::m_xstart>("xstart", SetField<&I::m_xstart>),
-    FieldRow<&I::m_ystart>("ystart", SetField<&I::m_ystart>),
-    FieldRow<&I::m_hspeed>("hspeed", SetThrough<&I::SetHspeed>),
-    FieldRow<&I::m_vspeed>("vspeed", SetThrough<&I::SetVspeed>),
-    FieldRow<&I::m_direction>("direction", SetThrough<&I::SetDirection>),
-    FieldRow<&I::m_speed>("speed", SetThrough<&I::SetSpeed>),
-    FieldRow<&I::m_friction>("friction", SetField<&I::m_friction>),
-    FieldRow<&I::m_gravity>("gravity", SetField<&I::m_gravity>),
-    FieldRow<&I::m_gravityDirection>("gravity_direction", SetField<&I::m_gravityDirection>),
+    FieldRow<&I::m_x>("x", SetX, SetXReal),
+    FieldRow<&I::m_y>("y", SetY, SetYReal),
+    PlainFieldRow<&I::m_xprevious>("xprevious"),
+    PlainFieldRow<&I::m_yprevious>("yprevious"),
+    PlainFieldRow<&I::m_xstart>("xstart"),
+    PlainFieldRow<&I::m_ystart>("ystart"),
+    SetterFieldRow<&I::m_hspeed, &I::SetHspeed>("hspeed"),
+    SetterFieldRow<&I::m_vspeed, &I::SetVspeed>("vspeed"),
+    SetterFieldRow<&I::m_direction, &I::SetDirection>("direction"),
+    SetterFieldRow<&I::m_speed, &I::SetSpeed>("speed"),
+    PlainFieldRow<&I::m_friction>("friction"),
+    PlainFieldRow<&I::m_gravity>("gravity"),
+    PlainFieldRow<&I::m_gravityDirection>("gravity_direction"),
     {"in_collision_tree", GetFlag<INSTANCE_IN_SPATIAL_INDEX>, nullptr, 0},
     {"object_index", GetObjectIndex, nullptr, 0},
     {"id", GetId, nullptr, 0},
@@ -475,19 +516,19 @@ const BuiltinVariableRow kInstanceVariables[] = {
     {"bbox_top", GetBox<1>, nullptr, 0},
     {"bbox_bottom", GetBox<3>, nullptr, 0},
     {"sprite_index", GetSpriteIndex, SetSpriteIndex, 0},
-    FieldRow<&I::m_imageIndex>("image_index", SetField<&I::m_imageIndex>),
+    PlainFieldRow<&I::m_imageIndex>("image_index"),
     {"image_single", GetImageSingle, SetImageSingle, 0},
     {"image_number", GetImageNumber, nullptr, 0},
     {"sprite_width", GetSpriteMeasure<&SpriteFacts::width, &I::m_imageXScale>, nullptr, 0},
     {"sprite_height", GetSpriteMeasure<&SpriteFacts::height, &I::m_imageYScale>, nullptr, 0},
     {"sprite_xoffset", GetSpriteMeasure<&SpriteFacts::xorigin, &I::m_imageXScale>, nullptr, 0},
     {"sprite_yoffset", GetSpriteMeasure<&SpriteFacts::yorigin, &I::m_imageYScale>, nullptr, 0},
-    FieldRow<&I::m_imageXScale>("image_xscale", SetThrough<&I::SetImageXScale>),
-    FieldRow<&I::m_imageYScale>("image_yscale", SetThrough<&I::SetImageYScale>),
-    FieldRow<&I::m_imageAngle>("image_angle", SetThrough<&I::SetImageAngle>),
+    SetterFieldRow<&I::m_imageXScale, &I::SetImageXScale>("image_xscale"),
+    SetterFieldRow<&I::m_imageYScale, &I::SetImageYScale>("image_yscale"),
+    SetterFieldRow<&I::m_imageAngle, &I::SetImageAngle>("image_angle"),
     FieldRow<&I::m_imageAlpha>("image_alpha", SetImageAlpha),
     {"image_blend", GetImageBlend, SetImageBlend, 0},
-    FieldRow<&I::m_imageSpeed>("image_speed", SetField<&I::m_imageSpeed>),
+    PlainFieldRow<&I::m_imageSpeed>("image_speed"),
     {"mask_index", GetMaskIndex, SetMaskIndex, 0},
     {"path_index", GetRecord<int32_t, &P::pathIndex, -1>, nullptr, 0},
     {"path_position", GetRecord<float, &P::pathPosition, 0>, SetRecordClamped<&P::pathPosition>, 0},

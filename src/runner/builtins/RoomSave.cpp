@@ -211,6 +211,7 @@ void CRoom::Deserialise(IBuffer& buffer, bool isCurrentRoom)
     ReserveInstances(buffer, deactivated);
     for (int32_t i = 0; i < deactivated && !Save_ReadFailed(); ++i) {
         CInstance* instance = ReadInstance(buffer, isCurrentRoom);
+        ++g_RoomListsGeneration;
         instance->m_roomPrevious = m_deactivatedLast;
         instance->m_roomNext = nullptr;
         if (m_deactivatedLast != nullptr)

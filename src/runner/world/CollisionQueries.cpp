@@ -121,7 +121,7 @@ std::vector<CInstance*> Collision_Candidates(int32_t target)
     } else if (target >= kFirstInstanceId) {
         if (CInstance* one = FindInstanceById(target)) list.push_back(one);
     } else if (CObject* object = Object_Find(target)) {
-        list.assign(object->m_familyInstances.Nodes().begin(), object->m_familyInstances.Nodes().end());
+        list.assign(object->m_familyInstances.begin(), object->m_familyInstances.end());
     }
     return list;
 }

@@ -90,6 +90,15 @@ void CEvent::Execute(PTObjectBase* self, PTObjectBase* other)
     Code_Execute(self, other, m_code.get(), result.get(), 0);
 }
 
+EventFunction CEvent::DirectFunction() const
+{
+    const CCode* code = m_code.get();
+    if (code == nullptr || (code->m_kind != CODE_RUNS_FUNCTION && code->m_kind != CODE_RUNS_FUNCTION_TOO))
+        return nullptr;
+    if (code->m_entryKind != CODE_KIND_OBJECT_EVENT || code->m_compiled == nullptr) return nullptr;
+    return reinterpret_cast<EventFunction>(code->m_compiled->function);
+}
+
 const std::vector<int32_t>& Event_ObjectList(int32_t type, int32_t subtype)
 {
     static const std::vector<int32_t> kNone;

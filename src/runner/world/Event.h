@@ -15,6 +15,8 @@ class CCode;
 class DataReader;
 class PTObjectBase;
 
+using EventFunction = void (*)(PTObjectBase* self, PTObjectBase* other);
+
 enum EventType : int32_t {
     EVENT_CREATE = 0,
     EVENT_DESTROY = 1,
@@ -51,6 +53,9 @@ public:
     void Clear() {}
 
     CCode* Code() const { return m_code.get(); }
+    // The compiled event function whose one call is the whole of Execute (a bound object event);
+    // null for anything else (no code, a script, a constant, an unbound entry).
+    EventFunction DirectFunction() const;
 
     uint32_t m_owner = 0;
 

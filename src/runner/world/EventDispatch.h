@@ -26,6 +26,10 @@ void PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, 
 // The usual entry; a script error inside goes to the unhandled-exception report.
 void Instance_PerformEvent(PTObjectBase* self, PTObjectBase* other, int32_t type, int32_t subtype);
 void PerformEventAll(int32_t type, int32_t subtype);
+// One event pass (EventPass.h): the event on every eligible instance of each object listed for
+// it. An object's bound compiled event runs on its instances by one call each, with the event
+// globals set once for them, as long as that is what dispatching each would do.
+void PerformEventPass(int32_t type, int32_t subtype);
 void PerformEventDirect(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void PerformAsyncEvent(int32_t kind);
 // Runs one moment of a timeline; moments do not count toward the nesting limit.

@@ -36,11 +36,12 @@ void EventPass_ForEach(int32_t type, int32_t subtype, int64_t stamp, Visit&& vis
     for (size_t i = 0; i < objects.size(); ++i) {
         CObject* object = Object_Find(objects[i]);
         if (object == nullptr) continue;
-        auto& nodes = object->m_ownInstances.Nodes();
-        for (auto it = nodes.begin(); it != nodes.end();) {
-            // Read first: the event may take the instance off its object's list.
-            CInstance* instance = *it++;
-            if (EventPass_Eligible(instance, stamp)) visit(instance);
+        // By position, with the positions held: the event may take instances off the list.
+        const InstanceListWalk walk;
+        const CInstanceList& list = object->m_ownInstances;
+        for (size_t at = 0; at < list.SlotCount(); ++at) {
+            CInstance* instance = list.Slot(at);
+            if (instance != nullptr && EventPass_Eligible(instance, stamp)) visit(instance);
         }
     }
 }
@@ -48,7 +49,5 @@ void EventPass_ForEach(int32_t type, int32_t subtype, int64_t stamp, Visit&& vis
 // The usual pass: the event itself on every instance it reaches.
 inline void EventPass_Perform(int32_t type, int32_t subtype)
 {
-    const int64_t stamp = EventPass_Begin();
-    EventPass_ForEach(type, subtype, stamp,
-                      [&](CInstance* instance) { Instance_PerformEvent(instance, instance, type, subtype); });
+    PerformEventPass(type, subtype);
 }

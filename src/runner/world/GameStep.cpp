@@ -11,6 +11,7 @@
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomRequest.h"
+#include "runner/world/RoomWalk.h"
 #include "runner/world/SpatialIndex.h"
 #include "runner/world/StepStages.h"
 #include "runner/world/TimeSource.h"
@@ -68,9 +69,8 @@ ActiveFacts BeginInstances()
 {
     ActiveFacts facts;
     if (Run_Room == nullptr) return facts;
-    for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
-        // Read first: the animation-end event may create instances or change lists.
-        CInstance* next = instance->m_roomNext;
+    // The animation-end event may create instances or change lists: the walk allows for it.
+    Room_ForEachActive(*Run_Room, [&facts](CInstance* instance) {
         instance->m_xprevious = instance->m_x;
         instance->m_yprevious = instance->m_y;
         if (const PathAndTimeline* record = instance->PathRecordIfAny()) {
@@ -78,10 +78,14 @@ ActiveFacts BeginInstances()
             facts.anyPath = facts.anyPath || record->pathIndex >= 0;
         }
         facts.anyTimeline = facts.anyTimeline || (instance->m_instanceFlags & INSTANCE_TIMELINE_RUNNING) != 0;
-        // A destroyed instance waiting for the removal pass has no animation left to end.
-        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0) instance->UpdateAnimation();
-        instance = next;
-    }
+        // A destroyed instance waiting for the removal pass has no animation left to end. Without
+        // a sprite the step is the animation's own first case, made here without the call.
+        if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) != 0) return;
+        if (instance->m_spriteIndex < 0)
+            instance->m_imageIndex += instance->m_imageSpeed;
+        else
+            instance->UpdateAnimation();
+    });
     return facts;
 }
 
@@ -96,8 +100,7 @@ void MoveInstances(bool anyPath)
         return;
     }
     const int64_t stamp = EventPass_Begin();
-    for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
-        CInstance* next = instance->m_roomNext;
+    Room_ForEachActive(*Run_Room, [stamp](CInstance* instance) {
         // Standing instances (no speed, friction or gravity, no path) have nothing to do here,
         // which the test finds from the fields the stage would read anyway.
         if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0 &&
@@ -109,8 +112,7 @@ void MoveInstances(bool anyPath)
                 Instance_PerformEvent(instance, instance, EVENT_OTHER, kEndOfPath);
             instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
         }
-        instance = next;
-    }
+    });
 }
 
 } // namespace

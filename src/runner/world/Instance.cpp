@@ -269,7 +269,11 @@ void CInstance::SetPosition(float x, float y)
     m_instanceFlags |= INSTANCE_BBOX_DIRTY;
     m_x = x;
     m_y = y;
-    SpatialIndex_Touch(this);
+    // The index's own first test, without the call for the many instances it does not follow.
+    if (m_object == nullptr) return;
+    if ((m_object->m_flags & (OBJECT_IN_COLLISION_EVENTS | OBJECT_COLLISION_TARGET)) != 0 ||
+        (m_instanceFlags & INSTANCE_SOLID) != 0 || g_SpatialIndexAllInstances)
+        SpatialIndex_Touch(this);
 }
 
 namespace {

@@ -217,7 +217,7 @@ int32_t Command_InstanceNumber(PTObjectBase* self, PTObjectBase* other, int32_t 
     if (target >= kFirstInstanceId) return Instance_Exists(self, other, target) ? 1 : 0;
     CObject* object = Object_Find(target);
     if (object == nullptr) return 0;
-    for (CInstance* i : object->m_familyInstances.Nodes())
+    for (CInstance* i : object->m_familyInstances)
         if (Live(i) && (i->m_instanceFlags & INSTANCE_OBJECT_CHANGED) == 0) ++count;
     for (CInstance* i : Instance_ObjectChanges())
         if (Live(i) && InFamily(i, target)) ++count;
@@ -243,7 +243,7 @@ CInstance* Command_InstanceNearest(float x, float y, int32_t target, bool furthe
     if (target == -3) {
         for (CInstance* i = Run_Room->m_activeFirst; i != nullptr; i = i->m_roomNext) candidates.push_back(i);
     } else if (CObject* object = Object_Find(target)) {
-        candidates.assign(object->m_familyInstances.Nodes().begin(), object->m_familyInstances.Nodes().end());
+        candidates.assign(object->m_familyInstances.begin(), object->m_familyInstances.end());
     }
     CInstance* best = nullptr;
     float bestDistance = furthest ? -1.0f : FLT_MAX;

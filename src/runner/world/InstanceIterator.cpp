@@ -44,7 +44,7 @@ void InstanceIterator::Init(int32_t target, PTObjectBase* self, PTObjectBase* ot
     m_object = Object_Find(target);
     if (m_object == nullptr) return;
     m_stage = FAMILY;
-    m_node = m_object->m_familyInstances.Nodes().begin();
+    m_node = 0;
     SettleObjectStage();
 }
 
@@ -62,9 +62,11 @@ void InstanceIterator::SettleObjectStage()
     for (;;) {
         switch (m_stage) {
         case FAMILY:
-            if (m_node != m_object->m_familyInstances.Nodes().end() && *m_node != nullptr) {
-                m_current = *m_node;
-                return;
+            for (; m_node < m_object->m_familyInstances.SlotCount(); ++m_node) {
+                if (CInstance* instance = m_object->m_familyInstances.Slot(m_node)) {
+                    m_current = instance;
+                    return;
+                }
             }
             m_stage = OBJECT_CHANGES;
             m_position = 0;

@@ -9,7 +9,7 @@
 // Each stage starts where the previous one ran out.
 
 #include <cstdint>
-#include <list>
+#include <cstddef>
 
 class CInstance;
 class CObject;
@@ -37,7 +37,7 @@ private:
     void SettleObjectStage();
     bool InFamily(const CInstance* instance) const;
 
-    std::list<CInstance*>::iterator m_node;
+    size_t m_node = 0; // the family list position
     CInstance* m_roomInstance = nullptr;
     CInstance* m_deactivatedInstance = nullptr;
     CObject* m_object = nullptr;

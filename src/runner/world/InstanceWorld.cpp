@@ -31,7 +31,8 @@ public:
             return;
         case InstanceList::Object:
             if (CObject* object = Object_Find(objectIndex)) {
-                for (CInstance* instance : object->m_ownInstances.Nodes())
+                const InstanceListWalk walk; // what the visit does may take instances off the list
+                for (CInstance* instance : object->m_ownInstances)
                     if (!visit(instance)) return;
             }
             return;
@@ -99,7 +100,7 @@ PTObjectBase* InstanceWorld_FirstInstance(PTObjectBase* self, PTObjectBase* othe
     if (target < 0) return nullptr;
     CObject* object = Object_Find(target);
     if (object == nullptr || object->m_familyInstances.Count() == 0) return nullptr;
-    return object->m_familyInstances.Nodes().front();
+    return object->m_familyInstances.First();
 }
 
 void InstanceWorld_Install()

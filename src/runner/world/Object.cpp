@@ -95,15 +95,77 @@ bool ReadEventPart(DataReader& record, CObject& object)
 
 } // namespace
 
+uint32_t g_ObjectEventsGeneration = 0;
+
+namespace {
+
+int32_t s_openWalks = 0;
+// Lists that got holes while walks were open.
+std::vector<CInstanceList*> s_listsWithHoles;
+
+} // namespace
+
+CInstanceList::~CInstanceList()
+{
+    if (m_hasHoles) std::erase(s_listsWithHoles, this);
+}
+
 void CInstanceList::Remove(CInstance* instance)
 {
-    auto it = std::find(m_nodes.begin(), m_nodes.end(), instance);
-    if (it != m_nodes.end()) m_nodes.erase(it);
+    const auto first = m_slots.begin() + std::ptrdiff_t(m_firstLive);
+    const auto it = std::find(first, m_slots.end(), instance);
+    if (it == m_slots.end() || instance == nullptr) return;
+    --m_count;
+    if (s_openWalks == 0) {
+        m_slots.erase(it);
+        return;
+    }
+    *it = nullptr;
+    if (!m_hasHoles) {
+        m_hasHoles = true;
+        s_listsWithHoles.push_back(this);
+    }
+    // Removals in list order (a room's end) then find their instance at once.
+    if (it == first)
+        while (m_firstLive < m_slots.size() && m_slots[m_firstLive] == nullptr) ++m_firstLive;
+}
+
+void CInstanceList::Clear()
+{
+    m_slots.clear();
+    m_count = 0;
+    m_firstLive = 0;
 }
 
 bool CInstanceList::Contains(const CInstance* instance) const
 {
-    return std::find(m_nodes.begin(), m_nodes.end(), instance) != m_nodes.end();
+    return instance != nullptr &&
+           std::find(m_slots.begin() + std::ptrdiff_t(m_firstLive), m_slots.end(), instance) != m_slots.end();
+}
+
+CInstance* CInstanceList::First() const
+{
+    const Iterator it = begin();
+    return it != end() ? *it : nullptr;
+}
+
+void CInstanceList::CloseHoles()
+{
+    std::erase(m_slots, nullptr);
+    m_firstLive = 0;
+    if (m_hasHoles) std::erase(s_listsWithHoles, this);
+    m_hasHoles = false;
+}
+
+InstanceListWalk::InstanceListWalk()
+{
+    ++s_openWalks;
+}
+
+InstanceListWalk::~InstanceListWalk()
+{
+    if (--s_openWalks != 0) return;
+    while (!s_listsWithHoles.empty()) s_listsWithHoles.back()->CloseHoles();
 }
 
 CObject::CObject(int32_t index) : m_index(index)
@@ -116,6 +178,7 @@ CObject::~CObject()
 
 void CObject::Reset()
 {
+    ++g_ObjectEventsGeneration;
     m_spriteIndex = -1;
     m_depth = 0;
     m_parent = nullptr;
@@ -184,6 +247,7 @@ bool CObject::LoadFromChunk(DataReader& record, uint8_t dataVersion)
 
 void CObject::AddOwnEvent(int32_t type, int32_t subtype, std::unique_ptr<CEvent> event)
 {
+    ++g_ObjectEventsGeneration;
     event->m_owner = uint32_t(m_index);
     m_events.Insert(Event_Key(type, subtype), event.get());
     m_ownedEvents.push_back(std::move(event));
@@ -242,6 +306,7 @@ bool CObject::HasAncestor(int32_t objectIndex) const
 
 void CObject::InheritEvents()
 {
+    ++g_ObjectEventsGeneration;
     for (const CObject* ancestor : Object_Chain(m_parent)) {
         if (ancestor == this) break;
         for (const auto& slot : ancestor->m_events.Slots())
@@ -251,6 +316,7 @@ void CObject::InheritEvents()
 
 void CObject::SetParentEvents()
 {
+    ++g_ObjectEventsGeneration;
     std::vector<uint64_t> inherited;
     for (const auto& slot : m_events.Slots())
         if (slot.hash != 0 && slot.value->m_owner != uint32_t(m_index)) inherited.push_back(slot.key);
@@ -274,6 +340,7 @@ void ApplyToDescendants(EventMap& events, CEvent* event, const CObject& other)
 
 void CObject::ResolveCollisionEvents()
 {
+    ++g_ObjectEventsGeneration;
     if ((m_flags & OBJECT_COLLISIONS_RESOLVED) != 0) return;
     // Set first: a parent cycle made at run time then ends the recursion instead of looping.
     m_flags |= OBJECT_COLLISIONS_RESOLVED;
@@ -359,9 +426,10 @@ bool Object_Delete(int32_t index)
     // The instances stay alive without an object definition, as if bound to a missing index.
     // Instances of its descendants leave the ancestors' family lists too: once the children lose
     // their parent pointer, nothing could take them out of those lists later.
-    for (CInstance* instance : object->m_familyInstances.Nodes())
+    const InstanceListWalk walk; // the family's positions hold while the lists above change
+    for (CInstance* instance : object->m_familyInstances)
         for (CObject* above : Object_FamilyListsAbove(instance, *object)) above->m_familyInstances.Remove(instance);
-    for (CInstance* instance : object->m_ownInstances.Nodes()) {
+    for (CInstance* instance : object->m_ownInstances) {
         if (instance->m_object == object.get()) instance->m_object = nullptr;
         if (instance->m_previousObject == object.get()) instance->m_previousObject = nullptr;
     }

@@ -11,8 +11,9 @@
 // - An instance is on its object's own list exactly once, and on the family list of its object
 //   and of every ancestor exactly once, while it is bound to the object.
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,18 +48,83 @@ using EventMap = RobinHoodMap<CEvent*, EventMap_Hash>;
 class CObject;
 using ChildMap = RobinHoodMap<CObject*, ChildMap_Hash>;
 
-// Instances in the order they joined; removal takes the first node holding the instance.
+// Instances in the order they joined, in one contiguous array the event passes walk without
+// chasing pointers; removal takes the first slot holding the instance. While an
+// InstanceListWalk is open anywhere, a removal leaves a hole (a null slot) instead of moving the
+// slots after it, so a walk's position stays on the instance it was at; the last walk to close
+// closes the holes of every list that has some. Appending during a walk adds a slot at the end,
+// which the walk reaches (as the linked list it replaces did).
 class CInstanceList {
 public:
-    void Append(CInstance* instance) { m_nodes.push_back(instance); }
+    // Iterates the instances (holes skipped) by position, so appending during the loop is safe.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CInstance*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = CInstance* const*;
+        using reference = CInstance*;
+
+        Iterator(const CInstanceList* list, size_t at) : m_list(list), m_at(at) { Settle(); }
+        CInstance* operator*() const { return m_list->m_slots[m_at]; }
+        Iterator& operator++()
+        {
+            ++m_at;
+            Settle();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+        bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        void Settle()
+        {
+            while (m_at < m_list->m_slots.size() && m_list->m_slots[m_at] == nullptr) ++m_at;
+        }
+        const CInstanceList* m_list;
+        size_t m_at;
+    };
+
+    CInstanceList() = default;
+    ~CInstanceList();
+    CInstanceList(const CInstanceList&) = delete;
+    CInstanceList& operator=(const CInstanceList&) = delete;
+
+    void Append(CInstance* instance)
+    {
+        m_slots.push_back(instance);
+        ++m_count;
+    }
     void Remove(CInstance* instance);
-    void Clear() { m_nodes.clear(); }
-    int32_t Count() const { return int32_t(m_nodes.size()); }
+    void Clear();
+    int32_t Count() const { return m_count; }
     bool Contains(const CInstance* instance) const;
-    std::list<CInstance*>& Nodes() { return m_nodes; }
+    // The first instance, null when there is none.
+    CInstance* First() const;
+    // Positions 0 .. SlotCount() - 1, for walks by position; a slot is null where a removal
+    // during a walk left a hole.
+    size_t SlotCount() const { return m_slots.size(); }
+    CInstance* Slot(size_t at) const { return m_slots[at]; }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, m_slots.size()); }
+    // Moves the instances together over the holes (walks closed only).
+    void CloseHoles();
 
 private:
-    std::list<CInstance*> m_nodes;
+    std::vector<CInstance*> m_slots;
+    int32_t m_count = 0;
+    // No live instance lies before this position.
+    size_t m_firstLive = 0;
+    bool m_hasHoles = false;
+};
+
+// Keeps every instance list's positions where they are while it lives (see CInstanceList).
+class InstanceListWalk {
+public:
+    InstanceListWalk();
+    ~InstanceListWalk();
+    InstanceListWalk(const InstanceListWalk&) = delete;
+    InstanceListWalk& operator=(const InstanceListWalk&) = delete;
 };
 
 // A point of the physics shape, as the record keeps it.
@@ -191,6 +257,9 @@ inline ObjectChain<const CObject> Object_Chain(const CObject* first)
     return ObjectChain<const CObject>(first);
 }
 
+// Moves on whenever any object's event map changes (or an object goes), so a walk that looked an
+// event up once knows when to look again.
+extern uint32_t g_ObjectEventsGeneration;
 // Set by any managed object record; the collision pair set is then always kept.
 extern bool g_CollisionPairsNeeded;
 // Set by a sprite index whose marker bit the record carried.

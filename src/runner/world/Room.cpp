@@ -23,6 +23,7 @@
 // through Room_LayerServices and World_Cameras.
 
 CRoom* Run_Room = nullptr;
+uint32_t g_RoomListsGeneration = 0;
 
 namespace {
 
@@ -30,6 +31,7 @@ int32_t s_destroyedCount = 0;
 
 void Unlink(CInstance*& first, CInstance*& last, CInstance* instance)
 {
+    ++g_RoomListsGeneration;
     if (instance->m_roomPrevious) instance->m_roomPrevious->m_roomNext = instance->m_roomNext;
     if (instance->m_roomNext) instance->m_roomNext->m_roomPrevious = instance->m_roomPrevious;
     if (first == instance) first = instance->m_roomNext;
@@ -40,6 +42,7 @@ void Unlink(CInstance*& first, CInstance*& last, CInstance* instance)
 
 void Append(CInstance*& first, CInstance*& last, CInstance* instance)
 {
+    ++g_RoomListsGeneration;
     instance->m_roomPrevious = last;
     instance->m_roomNext = nullptr;
     if (last)
@@ -401,8 +404,25 @@ int32_t CRoom::AddInstanceRecord(float x, float y, int32_t objectIndex)
     return entry.id;
 }
 
+bool CRoom::BeginActiveOrder()
+{
+    if (m_activeOrderRecording) return false;
+    m_activeOrderRecording = true;
+    m_activeOrderMade = false;
+    m_activeOrder.clear();
+    return true;
+}
+
+void CRoom::EndActiveOrder(uint32_t generation)
+{
+    m_activeOrderRecording = false;
+    m_activeOrderMade = generation == g_RoomListsGeneration;
+    m_activeOrderGeneration = generation;
+}
+
 void CRoom::InsertInstanceByDepth(CInstance* instance)
 {
+    ++g_RoomListsGeneration;
     ++m_activeCount;
     CInstance* after = m_activeLast;
     while (after != nullptr && after->m_sortDepth > instance->m_depth) after = after->m_roomPrevious;

@@ -93,6 +93,9 @@ struct RoomRecord {
     std::vector<RoomTileRecord> tiles;
 };
 
+// Moves on whenever an instance is linked into or out of any room list.
+extern uint32_t g_RoomListsGeneration;
+
 class CRoom {
 public:
     CRoom();
@@ -117,6 +120,17 @@ public:
     // Links into the active list after the last instance whose sort depth is at most the
     // instance's depth; the sort depth becomes the depth.
     void InsertInstanceByDepth(CInstance* instance);
+    // The active list as an array in its order, while no room list changed since a walk of the
+    // links recorded it; null otherwise (Room_ForEachActive walks it, and records it).
+    const std::vector<CInstance*>* ActiveOrder() const
+    {
+        return m_activeOrderMade && m_activeOrderGeneration == g_RoomListsGeneration ? &m_activeOrder : nullptr;
+    }
+    // A walk of the links records the order it visits: false when another walk records already.
+    bool BeginActiveOrder();
+    void RecordActive(CInstance* instance) { m_activeOrder.push_back(instance); }
+    // The record holds when no list changed since the walk that made it began at generation.
+    void EndActiveOrder(uint32_t generation);
     // Puts an existing instance into the room: root container, active list by depth, id
     // index, collision target and spatial index; on the given layer, else on the one its layer
     // id or depth picks.
@@ -187,6 +201,10 @@ public:
     CInstance* m_deactivatedFirst = nullptr;
     CInstance* m_deactivatedLast = nullptr;
     int32_t m_deactivatedCount = 0;
+    std::vector<CInstance*> m_activeOrder;
+    uint32_t m_activeOrderGeneration = 0;
+    bool m_activeOrderMade = false;
+    bool m_activeOrderRecording = false;
 
     // Ids of the instances the last instantiation made from records, in record order.
     std::vector<int32_t> m_createdIds;

@@ -49,10 +49,15 @@ struct IndexState {
     InstanceList queue{nullptr, &CInstance::m_eventLink};
     std::vector<Pair> pairs;
     uint32_t pass = 0;
-    bool allInstances = false;
     uint32_t skipMask = kDefaultSkipMask;
     bool rollbackGameRuns = false;
 };
+
+} // namespace
+
+bool g_SpatialIndexAllInstances = false;
+
+namespace {
 
 IndexState& State()
 {
@@ -204,8 +209,9 @@ void WalkManagedPairs()
         CObject* second = Object_Find(int32_t(key >> 32));
         if (first == nullptr || second == nullptr) continue;
         if (((first->m_flags | second->m_flags) & OBJECT_MANAGED) == 0) continue;
-        for (CInstance* a : first->m_ownInstances.Nodes()) {
-            for (CInstance* b : second->m_ownInstances.Nodes()) {
+        const InstanceListWalk walk; // the pairs' events may take instances off the lists
+        for (CInstance* a : first->m_ownInstances) {
+            for (CInstance* b : second->m_ownInstances) {
                 if (((a->m_instanceFlags | b->m_instanceFlags) & kDead) != 0) continue;
                 if (!Instance_CollidesWith(a, b, true)) continue;
                 RaisePair(a, b);
@@ -230,7 +236,7 @@ void SpatialIndex_Touch(CInstance* instance)
 {
     const CObject* object = instance->m_object;
     if (object == nullptr) return;
-    if (!ObjectCollides(object) && !Solid(instance) && !State().allInstances) return;
+    if (!ObjectCollides(object) && !Solid(instance) && !g_SpatialIndexAllInstances) return;
     Tree(); // the first instance to take part makes the tree, as its insertion would
     PushFront(State().dirty, instance);
     CollisionTree_QueueForEvents(instance);
@@ -254,7 +260,7 @@ void SpatialIndex_Remove(CInstance* instance)
 
 bool SpatialIndex_AllInstances()
 {
-    return State().allInstances;
+    return g_SpatialIndexAllInstances;
 }
 
 void CollisionTree_Insert(CInstance* instance)
@@ -277,7 +283,7 @@ void CollisionTree_Update(CInstance* instance, const float oldBox[4])
     if ((flags & INSTANCE_IN_SPATIAL_INDEX) == 0 && (flags & kDead) != 0) return;
     const CObject* object = instance->m_object;
     if (object == nullptr || (object->m_flags & OBJECT_SPATIAL) == 0) return;
-    if (!state.allInstances && !ObjectCollides(object) && !Solid(instance)) return;
+    if (!g_SpatialIndexAllInstances && !ObjectCollides(object) && !Solid(instance)) return;
     if (Managed(instance) && state.rollbackGameRuns) return;
     Tree();
     if ((flags & INSTANCE_IN_SPATIAL_INDEX) != 0) RemoveEntry(instance, oldBox);
@@ -340,7 +346,7 @@ void CollisionTree_Rebuild(bool resetTargets)
 void SpatialIndex_RoomCleared()
 {
     CollisionTree_Rebuild(true);
-    State().allInstances = false;
+    g_SpatialIndexAllInstances = false;
 }
 
 void CollisionTree_Reset()
@@ -350,7 +356,7 @@ void CollisionTree_Reset()
     UnlinkAll(state.dirty);
     UnlinkAll(state.queue);
     state.pairs.clear();
-    state.allInstances = false;
+    g_SpatialIndexAllInstances = false;
 }
 
 void CollisionTree_Delete()
@@ -377,14 +383,14 @@ int32_t Collision_PrepareTarget(int32_t target, CObject** out)
     if ((state.rollbackGameRuns && object != nullptr && (object->m_flags & OBJECT_MANAGED) != 0) || target >= 100000)
         return 2;
     if (target == -3) {
-        if (state.allInstances) return 1;
-        state.allInstances = true;
+        if (g_SpatialIndexAllInstances) return 1;
+        g_SpatialIndexAllInstances = true;
         for (int32_t i = 0; i < Object_Count(); ++i) {
             CObject* each = Object_Find(i);
             if (each == nullptr || ObjectCollides(each)) continue;
             each->m_flags |= OBJECT_COLLISION_TARGET;
             if (each->m_familyInstances.Count() <= 0 || each->m_ownInstances.Count() <= 0) continue;
-            for (CInstance* instance : each->m_ownInstances.Nodes())
+            for (CInstance* instance : each->m_ownInstances)
                 if (HasSpriteOrMask(instance)) EnterForTarget(instance);
         }
         return 1;
@@ -392,9 +398,9 @@ int32_t Collision_PrepareTarget(int32_t target, CObject** out)
     *out = object;
     if (object == nullptr || object->m_familyInstances.Count() == 0) return -1;
     if (object->m_familyInstances.Count() < SpatialIndex_RootLevel()) return 2;
-    if (ObjectCollides(object) || state.allInstances) return 1;
+    if (ObjectCollides(object) || g_SpatialIndexAllInstances) return 1;
     object->MarkCollisionTarget();
-    for (CInstance* instance : object->m_familyInstances.Nodes()) EnterForTarget(instance);
+    for (CInstance* instance : object->m_familyInstances) EnterForTarget(instance);
     return 1;
 }
 

@@ -21,6 +21,9 @@ class CObject;
 
 using CollisionTree = RTree<CInstance*, float, float, 6, 2>;
 
+// The switch below (SpatialIndex_AllInstances), for tests made without a call.
+extern bool g_SpatialIndexAllInstances;
+
 // The box may have changed: the instance goes to the front of the dirty list and is queued
 // for the next pass, when its object takes part in collisions or it is solid (or every
 // instance is indexed).

@@ -4,6 +4,7 @@
 #include "runner/world/EventPass.h"
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
+#include "runner/world/RoomWalk.h"
 #include "runner/world/Timeline.h"
 
 // The boundary, async-request and legacy-joystick stages live in BoundaryEvents.cpp,
@@ -64,15 +65,13 @@ void ProcessTimelines()
 {
     if (Run_Room == nullptr) return;
     const int64_t stamp = EventPass_Begin();
-    for (CInstance* instance = Run_Room->m_activeFirst; instance != nullptr;) {
-        // Read first: a moment may take the instance off the list.
-        CInstance* next = instance->m_roomNext;
+    // A moment may take the instance off the list: the walk allows for it.
+    Room_ForEachActive(*Run_Room, [stamp](CInstance* instance) {
         const PathAndTimeline* record = instance->PathRecordIfAny();
         if (EventPass_Eligible(instance, stamp) && (instance->m_instanceFlags & INSTANCE_TIMELINE_RUNNING) != 0 &&
             record != nullptr && record->timelineIndex >= 0)
             AdvanceTimeline(instance, *record);
-        instance = next;
-    }
+    });
 }
 
 void ProcessAlarms()

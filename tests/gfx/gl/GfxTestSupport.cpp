@@ -13,6 +13,21 @@
 #include <cstring>
 #include <filesystem>
 
+extern const char kTexturedVertex[] = R"(#version 330
+layout(location = 0) in vec3 in_Position;
+layout(location = 4) in vec2 in_TexCoord;
+out vec2 v_TexCoord;
+void main() { gl_Position = vec4(in_Position, 1.0); v_TexCoord = in_TexCoord; }
+)";
+
+extern const char kTexturedPixel[] = R"(#version 330
+#extension GL_ARB_shading_language_420pack : require
+layout(binding = 0) uniform sampler2D tex;
+in vec2 v_TexCoord;
+out vec4 o_Colour;
+void main() { o_Colour = texture(tex, v_TexCoord); }
+)";
+
 namespace {
 
 const char kColourVertex[] = R"(#version 330

@@ -47,6 +47,11 @@ Rgba GfxTest_SurfacePixel(int32_t surface, int32_t x, int32_t y);
 // A colour within tolerance of another, for single-pixel checks.
 ::testing::AssertionResult GfxTest_Near(Rgba actual, Rgba expected, int tolerance = 2);
 
+// A position + texture-coordinate shader pair sampling unit 0: POSITION float3 at 0, TEXCOORD
+// float2 at 12 (20-byte vertices).
+extern const char kTexturedVertex[];
+extern const char kTexturedPixel[];
+
 // A device on the test window, with a target texture and its view for drawing into.
 class GpuDeviceFixture : public ::testing::Test {
 protected:

@@ -347,37 +347,18 @@ TEST_F(GpuDeviceFixture, CullingFollowsClockwiseFrontFaces)
     }
 }
 
-namespace {
-
-const char kTexturedVertex[] = R"(#version 330
-layout(location = 0) in vec3 in_Position;
-layout(location = 4) in vec2 in_TexCoord;
-out vec2 v_TexCoord;
-void main() { gl_Position = vec4(in_Position, 1.0); v_TexCoord = in_TexCoord; }
-)";
-
-const char kTexturedPixel[] = R"(#version 330
-#extension GL_ARB_shading_language_420pack : require
-layout(binding = 0) uniform sampler2D tex;
-in vec2 v_TexCoord;
-out vec4 o_Colour;
-void main() { o_Colour = texture(tex, v_TexCoord); }
-)";
-
-} // namespace
-
 TEST_F(GpuDeviceFixture, SamplerFilterAndAddressModes)
 {
     // A 2 x 1 texture, black then white, drawn over 8 x 1 pixels with u from -1 to 1.
     MakeTarget(8, 1);
     GpuVertexShaderHandle vs;
     GpuPixelShaderHandle ps;
-    ASSERT_EQ(m_device->CreateVertexShader(kTexturedVertex, sizeof kTexturedVertex - 1, &vs), kGpuOk);
-    ASSERT_EQ(m_device->CreatePixelShader(kTexturedPixel, sizeof kTexturedPixel - 1, &ps), kGpuOk);
+    ASSERT_EQ(m_device->CreateVertexShader(kTexturedVertex, std::strlen(kTexturedVertex), &vs), kGpuOk);
+    ASSERT_EQ(m_device->CreatePixelShader(kTexturedPixel, std::strlen(kTexturedPixel), &ps), kGpuOk);
     const GpuInputElementDesc elements[] = {{"POSITION", 0, GpuFormat::R32G32B32Float, 0, 0},
                                             {"TEXCOORD", 0, GpuFormat::R32G32Float, 0, 12}};
     GpuInputLayoutHandle layout;
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, kTexturedVertex, sizeof kTexturedVertex - 1, &layout), kGpuOk);
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, kTexturedVertex, std::strlen(kTexturedVertex), &layout), kGpuOk);
     const float vertices[] = {-1, 1, 0.5f, -1, 0, 1, 1, 0.5f, 1, 0, -1, -1, 0.5f, -1, 1, 1, -1, 0.5f, 1, 1};
     GpuBufferDesc bufferDesc;
     bufferDesc.byteWidth = sizeof vertices;

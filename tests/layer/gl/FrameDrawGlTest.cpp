@@ -305,4 +305,44 @@ TEST_F(FrameDrawGl, AMaximisedGuiStartsAtTheWindowCornerOrItsOffsets)
     }
 }
 
+// The application surface drawn over the whole screen target texel for texel is handed to the
+// device as a whole copy, so a frame that draws nothing else on the screen draws nothing into it;
+// whatever draws over the screen afterwards, and every read, still sees the surface's picture.
+TEST_F(FrameDrawGl, AnApplicationSurfaceOfTheWindowsSizeReachesTheScreenWithoutADrawnCopy)
+{
+    struct Case {
+        const char* name;
+        int32_t surfaceWidth, surfaceHeight;
+        bool cursor;    // a cursor sprite drawn over the screen after the surface
+        uint64_t draws; // into the screen target, the frame's own
+    };
+    const Case cases[] = {
+        {"the window's size", kWidth, kHeight, false, 0},
+        {"the window's size under a cursor", kWidth, kHeight, true, 1},
+        {"half the window's size", kWidth / 2, kHeight / 2, false, 1},
+    };
+    room.m_backgroundColour = 0x00FF00;
+    g_FramePacing.swapInterval = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSurface_RequestResize(c.surfaceWidth, c.surfaceHeight);
+        DrawPass_Services().cursorSprite = c.cursor ? +[]() -> int32_t { return 0; } : nullptr;
+        DrawPass_Services().mouseWindowPosition = [](float* x, float* y) { *x = 40, *y = 30; };
+        DrawFrame();
+        const GpuDriverWork before = Gpu_DriverWork();
+        DrawFrame();
+        EXPECT_EQ(Gpu_DriverWork().draws - before.draws, c.draws);
+        const std::vector<Rgba> pixels = Screen();
+        auto expected = [&](uint32_t x, uint32_t y) {
+            return c.cursor && x >= 40 && x < 44 && y == 30 ? kRedPixel : kGreenPixel;
+        };
+        EXPECT_TRUE(GfxTest_ComparePixels("screen", pixels, kWidth, kHeight, expected, 0));
+        EXPECT_TRUE(GfxTest_Near(GfxTest_SurfacePixel(AppSurface_Id(), 2, 2), kGreenPixel)) << "the surface kept";
+        ASSERT_TRUE(GR_EndFrame(true));
+        EXPECT_TRUE(GfxTest_ComparePixels("presented", ReadBackBuffer(), kWidth, kHeight, expected, 0));
+        ASSERT_TRUE(GR_BeginFrame());
+    }
+    DrawPass_Services().cursorSprite = nullptr;
+}
+
 } // namespace
