@@ -270,6 +270,10 @@ inline const twl::Value& kDoesntExist = "\" doesn't exist"_s;
 inline const twl::Value& kValueNotABinding = "Value provided is not a binding"_s;
 inline const twl::Value& kParameterNotABinding = "Parameter is not a binding (typeof="_s;
 
+// The binding scan: the label of a key a scan bound where the typed letter names the key.
+inline const twl::Value& kBindingLabelForKeycode = "Binding label for keycode "_s;
+inline const twl::Value& kInitiallySetTo = ", initially set to \""_s;
+
 // The constructors' names, as instanceof gives them.
 inline const twl::Value& kBindingConstructor = "__input_class_binding"_s;
 inline const twl::Value& kSourceConstructor = "__input_class_source"_s;
