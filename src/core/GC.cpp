@@ -15,6 +15,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
+#include "core/PointerSetCursor.h"
 #include "core/RValue.h"
 #include "core/ScriptRef.h"
 #include "core/ValueNodePool.h"
@@ -469,41 +470,11 @@ PointerSet& FedSet(Collector& c)
     return c.generations[c.collected].m_remembered;
 }
 
-// Enters an object into the set being fed. An entry the insertion carries past the table's end
-// lands at index 0, behind the cursor: it is queued at once. A table that grows is read again
-// from the start.
-// Enters an object into a set that is being read from a cursor (the entries before it have been
-// read). An entry the insertion carries past the table's end lands at index 0, behind the
-// cursor: it goes to behind(). A table that grows is read again from the start.
-template <class Behind>
-void InsertAheadOfCursor(PointerSet& set, uint32_t& cursor, PTObjectBase* object, Behind&& behind)
-{
-    const uint32_t capacity = set.capacity;
-    const void* first = set.entries[0].hash != 0 ? set.entries[0].key : nullptr;
-    PointerSet_InsertNonNull(&set, object);
-    if (set.capacity != capacity) {
-        cursor = 0;
-        return;
-    }
-    void* landed = set.entries[0].hash != 0 ? set.entries[0].key : nullptr;
-    if (cursor > 0 && landed != first && landed != object) behind(static_cast<PTObjectBase*>(landed));
-}
-
-// Takes an object out of a set that is being read from a cursor. A removal moves the rest of its
-// probe run back one entry, which can carry the entry at the cursor behind it: the cursor follows.
-void RemoveAheadOfCursor(PointerSet& set, uint32_t& cursor, PTObjectBase* object)
-{
-    const uint32_t at = cursor;
-    const void* atCursor = at > 0 && at < set.capacity && set.entries[at].hash != 0 ? set.entries[at].key : nullptr;
-    if (!PointerSet_Remove(&set, object) || !atCursor) return;
-    if (set.entries[at - 1].hash != 0 && set.entries[at - 1].key == atCursor) cursor = at - 1;
-}
-
 // Enters an object into the set being fed; one carried behind the cursor is queued at once.
 void RememberRoot(Collector& c, PTObjectBase* object)
 {
     InsertAheadOfCursor(FedSet(c), c.rootCursor, object,
-                        [](PTObjectBase* landed) { GC_MarkObject(landed, true, nullptr); });
+                        [](void* landed) { GC_MarkObject(static_cast<PTObjectBase*>(landed), true, nullptr); });
 }
 
 void ForgetRoot(Collector& c, PTObjectBase* object)
@@ -760,7 +731,7 @@ void RememberMerging(Collector& c, PTObjectBase* object)
 {
     PointerSet& into = MergeInto(c);
     InsertAheadOfCursor(MergeFrom(c), c.mergeCursor, object,
-                        [&](PTObjectBase* landed) { PointerSet_InsertNonNull(&into, landed); });
+                        [&](void* landed) { PointerSet_InsertNonNull(&into, landed); });
     PointerSet_InsertNonNull(&into, object);
 }
 
