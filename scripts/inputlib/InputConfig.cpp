@@ -58,4 +58,9 @@ void InputConfig_ClearOsType()
     s_osOverridden = false;
 }
 
+bool InputConfig_OsTypeOverridden()
+{
+    return s_osOverridden;
+}
+
 } // namespace inputlib

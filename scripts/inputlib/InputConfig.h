@@ -216,5 +216,8 @@ TWL_INPUT_CONSTANT(INPUT_VERB_GROUPS)
 twl::Value InputConfig_OsType();
 void InputConfig_OverrideOsType(double osType);
 void InputConfig_ClearOsType();
+// Whether a test chose the platform: the gamepad databases then follow its mapping rules, and
+// otherwise SDL's Linux numbering, which the runner's gamepad slots report.
+bool InputConfig_OsTypeOverridden();
 
 } // namespace inputlib
