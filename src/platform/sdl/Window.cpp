@@ -527,10 +527,18 @@ const char* Window_VideoDriverName()
 
 void Window_GetGlobalMouse(int* x, int* y)
 {
+    // Once the video is closed SDL still calls its last driver's global mouse query, which on X11
+    // reads the display it has let go of; input is updated between runs too.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (x != nullptr) *x = 0;
+        if (y != nullptr) *y = 0;
+        return;
+    }
     SDL_GetGlobalMouseState(x, y);
 }
 
 void Window_WarpMouseGlobal(int x, int y)
 {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_WarpMouseGlobal(x, y);
 }

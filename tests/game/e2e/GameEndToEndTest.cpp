@@ -37,6 +37,7 @@
 #include "GameEndToEndSupport.h"
 #include "NativeCursorTesting.h"
 #include "ScratchSaveArea.h"
+#include "platform/Window.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
@@ -271,6 +272,23 @@ TEST(GameCursorOnX11, WindowSetCursorSpritePutsTheFramesPixelsAndHotSpotIntoTheS
     EXPECT_EQ(normal.width, before.width);
     EXPECT_EQ(normal.height, before.height);
     EXPECT_TRUE(normal.pixels == before.pixels);
+}
+
+// Input is updated between runs too (an input script is converted so): with the video closed the
+// global mouse reads as none, rather than through the X display the run let go of.
+TEST(GameCursorOnX11, TheGlobalMouseReadsAsNoneOnceARunHasClosedTheVideo)
+{
+    if (std::getenv("GAME_E2E_X11") == nullptr) GTEST_SKIP() << "on an X server of its own only (game_cursor_xvfb)";
+    const int exitCode = RunBuiltGame({}, [] {
+        if (g_RunState == 1 && g_FrameClock.frameCount >= 1) g_RunState = 0;
+    });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    int x = -1, y = -1;
+    Window_GetGlobalMouse(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    Window_WarpMouseGlobal(10, 10);
 }
 
 // The built game.dat holds this program's code indices only if its manifest is the runner's.
