@@ -35,6 +35,11 @@ protected:
     TickGame() : InputLibGameTest("inputlib_tick") {}
     void TearDown() override
     {
+        // SDL keeps the pointer for the tests that follow, and the library reads it as the desktop
+        // cursor: one left where the game's input warped it is a move their first tick hotswaps on.
+        Uint32 id = 0;
+        if (SDL_Window* window = SdlWindowEvents_FirstWindow(&id)) SDL_WarpMouseInWindow(window, 0, 0);
+        ProcessMessages();
         IO_End();
         InputLibGameTest::TearDown();
     }
