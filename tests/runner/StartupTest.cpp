@@ -196,7 +196,8 @@ TEST_F(Startup, WithoutADataFileTheOpenFileDialogIsAsked)
 {
     ScratchFolder folder;
     static std::string s_answer;
-    static int s_asked = 0;
+    static int s_asked;
+    s_asked = 0; // the count of this run of the test, not of every run in the process
     s_answer = folder.Write("chosen.dat", ImageWithGeneral());
     GameData_Services().askForGameFile = [](std::string* path) {
         ++s_asked;
