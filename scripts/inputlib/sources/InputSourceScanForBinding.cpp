@@ -5,8 +5,6 @@
 
 #include "inputlib/InputInternal.h"
 
-#include <cmath>
-
 using namespace twl;
 using namespace inputlib;
 
@@ -169,7 +167,7 @@ TWL_SCRIPT(__input_source_scan_for_binding)
                 frame.Line(40);
                 const Value mini = Get(Call(twl_Script_input_axis_threshold_get, self, other, check, playerIndex),
                                        n_mini);
-                if (Real(std::fabs(value.ToReal())) - mini > Real(kAxisMargin) &&
+                if (Call(f_abs, self, other, value) - mini > Real(kAxisMargin) &&
                     Filter(self, other, check, ignore, allow)) {
                     frame.Line(41);
                     if (returnBoolean) return Bool(true);
