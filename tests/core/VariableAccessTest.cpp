@@ -413,15 +413,15 @@ TEST_F(VariableAccessTest, GlobalsLiveInTheGlobalObjectUnderTheirNamedIds)
     EXPECT_EQ(result.get()->Kind(), VALUE_UNSET);
 }
 
-// Named as the process starts: ids are handed out in order, and only the first 10,000 globals have
-// a set flag. Named in the test, after the tests run before it in the same process had made
-// thousands of names, the global had none.
-const int32_t s_savedGlobalId = Code_Variable_FindOrAddGlobal("va_saved_name");
-
 TEST_F(VariableAccessTest, SavedGlobalsComeBackAndAChangedLayoutIsRefused)
 {
+    // Only the first 10,000 globals have a set flag, and ids are handed out in order: after the
+    // thousands of names earlier tests in the process make (or a registry made anew by one of
+    // them, which a name taken as the process started does not survive), a global named here had
+    // none. A game's globals are named first in a fresh registry; so is this one.
+    Code_Variable_Init(0, 0);
     const int32_t id = Code_Variable_FindOrAddGlobal("va_saved_name");
-    ASSERT_EQ(id, s_savedGlobalId);
+    ASSERT_EQ(id, VARIABLE_ID_FIRST_NAMED);
     Code_Variable_AddGlobalName("va_saved_name", id);
     const int32_t slot = id - VARIABLE_ID_FIRST_NAMED;
     Variable_SetGlobal(slot, ARRAY_INDEX_NONE, TV::String("saved").get());
