@@ -1097,9 +1097,9 @@ void GCGeneration::Forget(PTObjectBase* object)
 
 void GCGeneration::Clear()
 {
-    const uint32_t capacity = m_remembered.capacity;
+    // Back to the first size: a large table kept empty is read whole at every merge.
     PointerSet_Destroy(&m_remembered);
-    PointerSet_Init(&m_remembered, capacity);
+    PointerSet_Init(&m_remembered, kRememberedCapacity);
     m_extraRoots.count = 0;
     ObjectTable_GenerationRange(m_number) = GenerationSlotRange{};
     m_referenceMarked = m_referenceFreed = m_marked = m_freed = 0;

@@ -62,6 +62,19 @@ Churn RunChurn(FakeClock& clock, int frames, int perFrame)
     return churn;
 }
 
+// Young structs held by old ones fill the young generation's remembered set; dropped, they leave it
+// large and empty.
+void GrowAndEmptyTheYoungRememberedSet()
+{
+    std::vector<PTObjectBase*> holders;
+    GC_SetAllocGeneration(3);
+    for (int i = 0; i < 20'000; ++i) holders.push_back(NewCollectedStruct());
+    GC_SetAllocGeneration(0);
+    for (PTObjectBase* holder : holders) holder->AddObject("young", NewCollectedStruct(), MEMBER_ATTRIBUTES_DEFAULT);
+    GCCollectStep(0);
+    for (PTObjectBase* holder : holders) holder->AddReal("young", 0, MEMBER_ATTRIBUTES_DEFAULT);
+}
+
 TEST(GCPacingTest, ReclamationKeepsUpWithAllocationThatOutrunsTheTarget)
 {
     // 2,000 births a frame need some 6,000 units of work a frame (each is swept once, and the
@@ -109,19 +122,28 @@ TEST(GCPacingTest, StepsOfAProgramThatMakesFewObjectsKeepToTheTarget)
 TEST(GCPacingTest, StepsThatOweLittleKeepToTheTargetAcrossAnEmptiedRememberedSet)
 {
     PacedWorld world(2000);
-    // Young structs held by old ones fill the young generation's remembered set; dropped, they
-    // leave it large and empty.
-    std::vector<PTObjectBase*> holders;
-    GC_SetAllocGeneration(3);
-    for (int i = 0; i < 20'000; ++i) holders.push_back(NewCollectedStruct());
-    GC_SetAllocGeneration(0);
-    for (PTObjectBase* holder : holders) holder->AddObject("young", NewCollectedStruct(), MEMBER_ATTRIBUTES_DEFAULT);
-    GCCollectStep(0);
-    for (PTObjectBase* holder : holders) holder->AddReal("young", 0, MEMBER_ATTRIBUTES_DEFAULT);
+    GrowAndEmptyTheYoungRememberedSet();
     RunChurn(world.clock, 100, 20);
     const Churn churn = RunChurn(world.clock, 400, 20);
     EXPECT_GT(churn.collections, 0);
     EXPECT_LE(churn.longestStep, kTarget + 8);
+    EXPECT_EQ(HeapFault(), "");
+}
+
+// A reset collector (a game restarted) starts with remembered sets of the first size: one that kept
+// the large empty table of a set from before the reset read it whole at every merge, work its
+// collections' pacing does not count, and reclamation fell behind allocation.
+TEST(GCPacingTest, AResetCollectorKeepsNoEmptiedRememberedSetFromBefore)
+{
+    {
+        PacedWorld before(2000);
+        GrowAndEmptyTheYoungRememberedSet();
+    }
+    constexpr int kLive = 2000;
+    PacedWorld world(kLive);
+    Code_Variable_FindOrAdd("dispose");
+    const Churn churn = RunChurn(world.clock, 1500, 1000);
+    EXPECT_LE(churn.mostInTable, world.Earlier() + kLive + 3 * 8192);
     EXPECT_EQ(HeapFault(), "");
 }
 
