@@ -328,6 +328,8 @@ void GR_Shutdown()
     // The window is the shell's, destroyed right after: kept, the pointer dangled, and the next
     // run's frames read the freed window's size through it before a window of their own existed.
     g.window = nullptr;
+    // Its size goes with it: kept, the next run's start clamped its own window's size to it.
+    g.windowWidth = g.windowHeight = 0;
 }
 
 void GR_D3D_Shutdown()

@@ -156,6 +156,18 @@ TEST_F(GraphicsDeviceTest, RenderSizeIsClampedToTheWindow)
     EXPECT_EQ(g_FramePacing.viewport[2], 32);
 }
 
+// A run's start takes the size of its own window, not the size the last run's window had: the
+// second game a test program starts has a window of another size.
+TEST_F(GraphicsDeviceTest, AStartAfterAShutdownTakesTheSizeOfItsOwnWindow)
+{
+    GR_Shutdown();
+    GfxTest_Window().SetSize(kWidth * 2, kHeight * 2);
+    ASSERT_TRUE(GR_D3D_Init(&GfxTest_Window(), kWidth * 2, kHeight * 2, 0));
+    EXPECT_EQ(g_GraphicsDevice.backBufferWidth, kWidth * 2);
+    EXPECT_EQ(g_GraphicsDevice.backBufferHeight, kHeight * 2);
+    GfxTest_Window().SetSize(kWidth, kHeight);
+}
+
 TEST_F(GraphicsDeviceTest, MultisampleMaskNeedsBothFormats)
 {
     GR_Shutdown();
