@@ -13,6 +13,7 @@
 #include "GfxTestSupport.h"
 #include "LoaderTestSupport.h"
 #include "ScratchSaveArea.h"
+#include "gfx/Frame.h"
 #include "runner/data/Session.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
@@ -23,6 +24,10 @@ inline void TypesetGl_StartFixture(const std::filesystem::path& fixture, const s
                                    bool* started)
 {
     g_Switches.gamePath = PackFixtureGame(fixture, TWL_CODE_MANIFEST_PATH, folder).string();
+    // Each test's fake clock counts from its own start, so an earlier test's last presentation
+    // lies in this clock's future: the vsync wait would sleep the distance, the fake clock would
+    // jump by it, and whatever the game stamps with the time in that frame would be off.
+    g_FramePacing = FramePacingState{};
     ASSERT_TRUE(Runner_EarlyInit());
     *started = true;
     Runner_Init();
