@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The build first, so that the wait below is for the window and not for the compiler.
 cmake --preset release >/dev/null
-cmake --build --preset release --target runner pack_command game_data >/dev/null
+cmake --build --preset release --target runner pack_command game_data
 
 cat >"$work/play.sh" <<SCRIPT
 set -u

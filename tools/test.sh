@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer test build and runs every test, one per process
 # under ctest and then every test binary once more as a whole process with its tests shuffled
-# (tools/run-test-binaries-whole.py; a fixed seed, so that a red run can be repeated exactly and a
-# shuffled order that is known to fail one binary, typeset_gl_tests' two games with the animated text
-# drawn at another phase when the pages game ran first, does not make CI red by chance; other seeds
-# by hand with --seed); then builds the fuzz targets (clang),
+# (tools/run-test-binaries-whole.py, with a fixed seed so that a red run can be repeated exactly;
+# other orders by hand with --seed); then builds the fuzz targets (clang),
 # without running them, so that a target that no longer builds fails here; then proves the
 # first-run road: the README's first command (tools/run.sh) plays a packed game,
 # and docs/making-games.md's example is built, packed and played (tools/check-first-run.sh); and on
 # a real X server the game's window opens and closing it ends the run with 0
-# (tools/check-game-window.sh).
+# (tools/check-game-window.sh), and the game is played there through the X server's input
+# (tools/check-game-input.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
