@@ -4,8 +4,10 @@
 // unchanged (their elements and models cached: within 0.3 times the floor) and with every text
 // changed each frame (an element and a model built for each: within 20 times the floor), beside
 // the floor, draw_text_ext of the same strings without their tags at the same width; and 100
-// cached four-digit counters a frame beside draw_text of the same strings (within 6 times). A
-// frame is the library's per-frame tick, the draws and the batch flushed.
+// cached four-digit counters a frame beside draw_text of the same strings (within 6 times); and a
+// counter as the game's HUD draws it (its font and alignment tags, then the number) with a number
+// never drawn before each frame, beside draw_text of the number. A frame is the library's
+// per-frame tick, the draws and the batch flushed.
 
 #include <benchmark/benchmark.h>
 
@@ -189,5 +191,44 @@ void BM_TypesetDrawCountersFloor(benchmark::State& state)
     state.counters["counters"] = kCounters;
 }
 BENCHMARK(BM_TypesetDrawCountersFloor)->Unit(benchmark::kMicrosecond);
+
+// The HUD's counter: a number not drawn before each frame, behind the tags the game puts first.
+void BM_TypesetDrawChangingCounter(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    int64_t gold = 1000;
+    Value text;
+    const auto next = [&] { text = String(("[fnt_regular][fa_left][fa_middle]" + std::to_string(++gold)).c_str()); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        next();
+        if (gold % (kFramesPerClearOut * 64) == 0) ClearOut();
+        state.ResumeTiming();
+        Call(twl_Script___typeset_tick, GlobalObject, GlobalObject);
+        Call(twl_Script_draw_text_typeset, GlobalObject, GlobalObject, Real(36), Real(20), text);
+        GR_VB_Flush();
+    }
+    ClearOut();
+}
+BENCHMARK(BM_TypesetDrawChangingCounter)->Unit(benchmark::kMicrosecond);
+
+// The floor: draw_text of the number alone.
+void BM_TypesetDrawChangingCounterFloor(benchmark::State& state)
+{
+    if (!GameUp()) return state.SkipWithError("the game did not load");
+    static const Function drawSetFont("draw_set_font");
+    static const Function drawText("draw_text");
+    Call(drawSetFont, GlobalObject, GlobalObject, Real(1)); // fnt_regular
+    int64_t gold = 1000;
+    Value text;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text = String(std::to_string(++gold).c_str());
+        state.ResumeTiming();
+        Call(drawText, GlobalObject, GlobalObject, Real(36), Real(20), text);
+        GR_VB_Flush();
+    }
+}
+BENCHMARK(BM_TypesetDrawChangingCounterFloor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
