@@ -204,7 +204,8 @@ TEST_F(InputSystem, TheGlobalScriptsHandOutTheFunctionsAndTheConstantsFilesSetNo
     RunGlobalScript(twl_GlobalScript___input_system);
     RunGlobalScript(twl_GlobalScript___input_exception_handler);
     for (auto script : {twl_GlobalScript___input_config_general, twl_GlobalScript___input_config_external_data,
-                        twl_GlobalScript___input_multiline_macros, twl_GlobalScript___input_config_source_modes})
+                        twl_GlobalScript___input_multiline_macros, twl_GlobalScript___input_config_source_modes,
+                        twl_GlobalScript___input_config_gamepads})
         RunGlobalScript(script);
     EXPECT_EQ(NewLines(), Lines{});
     EXPECT_FALSE(GlobalExists("__input_initialization_phase"));

@@ -21,6 +21,12 @@ TWL_NAME(product);
 TWL_NAME(__input_load_sdl2_from_file);
 TWL_NAME(__input_load_sdl2_from_string);
 TWL_NAME(__input_load_sdl2_from_buffer);
+// The gamepad's members the identification writes.
+TWL_NAME(raw_type);
+TWL_NAME(simple_type);
+TWL_NAME(guessed_type);
+TWL_NAME(blacklisted);
+TWL_NAME(sdl2_definition);
 
 TWL_FUNCTION(string_copy);
 TWL_FUNCTION(string_length);
@@ -81,6 +87,70 @@ inline const twl::Value& kSkippingBlacklistRow = "Warning! Skipping controller b
 inline const twl::Value& kBlacklistRow = "Warning! Blacklist row "_s;
 inline const twl::Value& kFewerThanTwoCells = " has fewer than two cells"_s;
 inline const twl::Value& kDescriptionContains = "description contains"_s;
+
+// The platforms the identification tells apart beyond the library's named ones: the Xbox
+// consoles, and platform 24, whose GUID is the description's text in hexadecimal.
+constexpr double kOsIos = 3;
+constexpr double kOsPs4 = 14;
+constexpr double kOsXboxOne = 15;
+constexpr double kOs20 = 20;
+constexpr double kOsPs5 = 22;
+constexpr double kOsXboxSeries = 23;
+constexpr double kOsNoIdentifiers = 24;
+
+// Vendor and product identification, and the description.
+// The tail of a DirectInput product GUID ("PIDVID" in hexadecimal): its first eight digits hold
+// vendor and product.
+inline const twl::Value& kDirectInputGuidTail = "000000000000504944564944"_s;
+// The runner's XInput slots are 0 to 3.
+constexpr double kXInputSlots = 4;
+inline const twl::Value& kXInputDescription = "XInput"_s;
+inline const twl::Value& kRemappingUnsupported = "SDL2 remapping unsupported for this platform"_s;
+constexpr int32_t kLowerACode = 97;
+
+// The SDL2 database's lookup.
+inline const twl::Value& kUnknownDescription = "Unknown"_s;
+inline const twl::Value& kNoSdlDefinition = "Warning! No SDL definition found for "_s;
+inline const twl::Value& kVendorIs = " (vendor="_s;
+inline const twl::Value& kProductIs = ", product="_s;
+
+// The blacklist decision: the table's platform keys and members, the devices its built-in rules
+// name (vendor and product low byte first), its traces.
+inline const twl::Value& kKeyWindows = "windows"_s;
+inline const twl::Value& kKeyLinux = "linux"_s;
+inline const twl::Value& kKeyMacOs = "macos"_s;
+inline const twl::Value& kKeyAndroid = "android"_s;
+inline const twl::Value& kKeyGuid = "guid"_s;
+inline const twl::Value& kKeyVidPid = "vid+pid"_s;
+inline const twl::Value& kVendorNintendo = "7e05"_s;
+inline const twl::Value& kProductSwitchPro = "0920"_s;
+inline const twl::Value& kVendorSony = "4c05"_s;
+inline const twl::Value& kProductPs3 = "6802"_s;
+inline const twl::Value& kVendorValve = "de28"_s;
+inline const twl::Value& kWarningController = "Warning! Controller "_s;
+inline const twl::Value& kVidPidQuote = " (VID+PID \""_s;
+inline const twl::Value& kNoButtonOrAxis = "\") blacklisted: no button or axis"_s;
+inline const twl::Value& kSwitchProOverUsb = "Warning! Controller is blacklisted (Switch Pro Controller over USB)"_s;
+inline const twl::Value& kIncorrectPs3 = "Warning! Controller is blacklisted (Incorrectly configured PS3 controller)"_s;
+inline const twl::Value& kSteamDeckKeyboard = " is blacklisted (Steam Deck virtual keyboard)"_s;
+inline const twl::Value& kJoyConMotionUnit = " blacklisted (matches Joy-Con motion unit)"_s;
+inline const twl::Value& kBlacklistedType = " is blacklisted, type (\""_s;
+inline const twl::Value& kQuoteClose = "\")"_s;
+inline const twl::Value& kSteamInputType = "Warning! Controller type is blacklisted by Steam Input (\""_s;
+inline const twl::Value& kFoundByGuid = "Warning! Controller is blacklisted (found by GUID \""_s;
+inline const twl::Value& kFoundByVidPid = "Warning! Controller is blacklisted (found by VID+PID \""_s;
+inline const twl::Value& kBannedSubstring = "Warning! Controller is blacklisted (banned substring \""_s;
+inline const twl::Value& kFoundInDescription = "\" found in description)"_s;
+
+// Raw controller types the identification names.
+inline const twl::Value& kRawSteamDeck = "CommunitySteamDeck"_s;
+inline const twl::Value& kRawWiiRemote = "HIDWiiRemote"_s;
+inline const twl::Value& kRawWiiMotionPlus = "HIDWiiMotionPlus"_s;
+inline const twl::Value& kRawWiiNunchuk = "HIDWiiNunchuk"_s;
+inline const twl::Value& kRawWiiRemoteNunchuk = "HIDWiiRemoteNunchuk"_s;
+inline const twl::Value& kRawWiiClassic = "HIDWiiClassic"_s;
+inline const twl::Value& kRawWiiRemoteImu = "HIDWiiRemoteIMU"_s;
+inline const twl::Value& kRawWiiRemoteIrSensor = "HIDWiiRemoteIRSensor"_s;
 
 // The delimiter codes of the texts the databases read.
 constexpr int32_t kCommaCode = 44;
