@@ -7,7 +7,6 @@
 #include "gfx/MatrixStore.h"
 #include "gfx/RenderState.h"
 #include "gfx/ViewState.h"
-#include "sequence/SequenceTrack.h"
 
 namespace {
 
@@ -48,9 +47,4 @@ void Graphics_SetView2D(float x, float y, float width, float height, float angle
     GR_SetMatrixAndInvalidate(eMatrixProjection, &projection);
     GR_SetProjectionState(ProjectionState{true, kNear, kFar});
     g_DeviceDirty |= kDirtyMatrices;
-}
-
-bool CSequenceBaseTrack::IsVisible() const
-{
-    return !m_tags || TrackTagMap_Find(m_tags.get(), TagInvisible) < 0;
 }

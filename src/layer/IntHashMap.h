@@ -4,6 +4,8 @@
 // start) and doubles before an insert that finds more than 60% of it in use, so a fresh map
 // keeps its capacity through the 77th insert and doubles on the 78th.
 //
+// Other owners (the sequences' channel, tag and track-id maps) start smaller: any power of two.
+//
 // Invariants: a stored hash is never 0 (0 marks an empty slot); every entry lies at most as far
 // from its home slot as the entries it passed on the way; lookups compare keys as well as hashes.
 // Main thread only.
@@ -18,6 +20,7 @@ public:
     static constexpr int32_t kInitialCapacity = 128;
 
     IntHashMap() { Allocate(kInitialCapacity); }
+    explicit IntHashMap(int32_t capacity) { Allocate(capacity); }
 
     // The home of a key: the key mixed in 32 bits and held to 31; a result of 0 becomes 1 so that
     // the key is not taken for an empty slot.
@@ -69,6 +72,22 @@ public:
     {
         m_entries.assign(m_entries.size(), Entry{});
         m_count = 0;
+    }
+
+    // Every entry in table order (not insertion order): visit(key, value).
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.hash != 0) visit(entry.key, entry.value);
+    }
+
+    // The value of the first entry in table order; null when empty.
+    T* First() const
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.hash != 0) return entry.value;
+        return nullptr;
     }
 
     int32_t Count() const { return m_count; }

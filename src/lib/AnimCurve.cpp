@@ -96,6 +96,16 @@ void CAnimCurveChannel::SetPoints(std::vector<CCurvePoint*> points)
 
 void CAnimCurveChannel::RefreshFromChildren()
 {
+    // A point newer than the channel makes the bake stale: NeedsRebake asks the points only
+    // once per counter value, and this look may have been that once (a track's store gathering
+    // the stamps of the curves its keys name).
+    const int64_t before = m_version;
+    TakeNewestPointVersion();
+    if (m_version > before) m_baked.clear();
+}
+
+void CAnimCurveChannel::TakeNewestPointVersion()
+{
     for (const CCurvePoint* point : m_points) m_version = std::max(m_version, point->m_version);
 }
 
@@ -125,7 +135,7 @@ void CAnimCurveChannel::Bake()
         BakeLinear();
         break;
     }
-    RefreshFromChildren();
+    TakeNewestPointVersion();
 }
 
 void CAnimCurveChannel::BakeLinear()

@@ -71,6 +71,7 @@ protected:
     void RefreshFromChildren() override;
 
 private:
+    void TakeNewestPointVersion();
     void BakeLinear();
     void BakeBezier();
     void BakeCatmullRom();

@@ -14,6 +14,9 @@ CSequenceBaseClass::CSequenceBaseClass(int32_t objectKind)
 {
     ObjectTable_Enter(this);
     m_kind = objectKind;
+    // Newer than every stamp taken before it; nothing below it to ask at this counter value.
+    m_version = ++s_versionCounter;
+    m_refresh = m_version;
 }
 
 void CSequenceBaseClass::Free(bool keepSmallMap)

@@ -5,7 +5,7 @@
 // Invariants:
 // - One process-wide version counter (64 bits: a long run of sequences never wraps it); every
 //   change takes the next value (MarkChanged), so a stamp taken from the counter is older than
-//   every change made after it.
+//   every change made after it. A new object counts as changed when it is made.
 // - An object's version is its own last change, or the newest of its children's once
 //   RefreshFromChildren has looked at them; the refresh stamp says when that last happened.
 // - Children are held by raw pointer: storing one goes through the write barrier, and the
@@ -15,11 +15,18 @@
 
 #include "core/SelfDeletingObject.h"
 
-// Object kinds of the sequence family (the others follow with the sequences).
+// Object kinds of the sequence family: argument checks, setters and loaders tell the classes
+// apart by them.
 constexpr int32_t OBJECT_KIND_SEQUENCE = 8;
+constexpr int32_t OBJECT_KIND_SEQUENCE_INSTANCE = 9;
+constexpr int32_t OBJECT_KIND_SEQUENCE_TRACK = 10;
 constexpr int32_t OBJECT_KIND_ANIMCURVE = 11;
 constexpr int32_t OBJECT_KIND_ANIMCURVE_CHANNEL = 12;
 constexpr int32_t OBJECT_KIND_ANIMCURVE_POINT = 13;
+constexpr int32_t OBJECT_KIND_KEYFRAME_STORE = 14;
+constexpr int32_t OBJECT_KIND_KEYFRAME = 15;
+constexpr int32_t OBJECT_KIND_KEY_DATA = 16;
+constexpr int32_t OBJECT_KIND_EVAL_NODE = 18;
 
 class CSequenceBaseClass : public SelfDeletingObject {
 public:

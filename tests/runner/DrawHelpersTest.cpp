@@ -7,7 +7,6 @@
 #include "gfx/Matrix.h"
 #include "gfx/RenderState.h"
 #include "gfx/ViewState.h"
-#include "sequence/SequenceTrack.h"
 
 namespace {
 
@@ -71,20 +70,6 @@ TEST(DrawHelpers, SetView2DRecordsTheTwoDProjection)
     EXPECT_EQ(state.zFar, 32000.0f);
     EXPECT_TRUE(g_DeviceDirty & kDirtyMatrices);
     g_DeviceDirty = savedDirty;
-}
-
-TEST(DrawHelpers, TracksAreVisibleUnlessTaggedInvisible)
-{
-    CSequenceBaseTrack track;
-    EXPECT_TRUE(track.IsVisible());
-    track.m_tags = std::make_unique<TrackTagMap>();
-    EXPECT_TRUE(track.IsVisible());
-    track.m_tags->kinds = {3, 5};
-    EXPECT_TRUE(track.IsVisible());
-    track.m_tags->kinds.push_back(TagInvisible);
-    EXPECT_FALSE(track.IsVisible());
-    EXPECT_EQ(TrackTagMap_Find(track.m_tags.get(), TagInvisible), 2);
-    EXPECT_EQ(TrackTagMap_Find(nullptr, TagInvisible), -1);
 }
 
 } // namespace

@@ -318,6 +318,21 @@ TEST_F(Timelines, DeletingLeavesTheSlotEmptyAndEveryOtherIndexInPlace)
     EXPECT_EQ(CallReal("timeline_add", {}), 4); // an emptied slot is never reused
 }
 
+// The names go first when only they are freed: a timeline still standing reads as unnamed and
+// is found by no name. The shutdown takes the timelines with the events they own.
+TEST_F(Timelines, TheShutdownFreesTimelinesAndNames)
+{
+    ASSERT_TRUE(Load(ImageWith({{true, "A", {{0, kEventCode}, {5, kEventCode}, {9, kEventCode}}}, {true, "B", {}}})));
+    TimeLineNames_Free();
+    EXPECT_TRUE(TimeLine_Exists(1));
+    EXPECT_STREQ(TimeLine_GetName(1), "");
+    EXPECT_EQ(TimeLine_FindByName("B"), -1);
+    TimeLine_Shutdown();
+    EXPECT_EQ(TimeLine_GetCount(), 0);
+    EXPECT_FALSE(TimeLine_Exists(0));
+    // The sanitizer reports an event freed twice or never.
+}
+
 TEST_F(Timelines, BuiltInsEditMomentsInStepOrder)
 {
     ASSERT_TRUE(Load(ImageWith({})));

@@ -225,7 +225,8 @@ CTimeLine* TimeLine_GetByIndex(int32_t index)
 const char* TimeLine_GetName(int32_t index)
 {
     if (!TimeLine_Exists(index)) return "<undefined>";
-    return Table().names[size_t(index)].c_str();
+    const TimelineTable& table = Table();
+    return size_t(index) < table.names.size() ? table.names[size_t(index)].c_str() : "";
 }
 
 int32_t TimeLine_FindByName(const char* name)
@@ -233,7 +234,7 @@ int32_t TimeLine_FindByName(const char* name)
     if (name == nullptr) return -1;
     const TimelineTable& table = Table();
     for (size_t i = 0; i < table.timelines.size(); ++i)
-        if (table.timelines[i] != nullptr && table.names[i] == name) return int32_t(i);
+        if (table.timelines[i] != nullptr && i < table.names.size() && table.names[i] == name) return int32_t(i);
     return -1;
 }
 
@@ -253,4 +254,19 @@ void TimeLine_FreeAll()
     // Emptied before the timelines die, so nothing their destruction reaches finds them.
     TimelineTable dying = std::move(table);
     table = TimelineTable{};
+}
+
+void TimeLineNames_Free()
+{
+    std::vector<std::string>().swap(Table().names);
+}
+
+void TimeLine_Shutdown()
+{
+    TimelineTable& table = Table();
+    // Out of the table before they die, as TimeLine_FreeAll takes them.
+    std::vector<std::unique_ptr<CTimeLine>> dying = std::move(table.timelines);
+    table.timelines.clear();
+    dying.clear();
+    TimeLineNames_Free();
 }

@@ -89,6 +89,10 @@ int32_t TimeLine_GetCount();
 // True: moment code is compiled ahead of time, so there is nothing to prepare.
 bool TimeLine_PrepareAll();
 void TimeLine_FreeAll();
+// Frees every timeline name; a timeline still standing then reads as unnamed ("").
+void TimeLineNames_Free();
+// Game end: every timeline destroyed with the events it owns, then the names freed.
+void TimeLine_Shutdown();
 
 // The names event dispatch and the step stages use.
 using CTimeline = CTimeLine;

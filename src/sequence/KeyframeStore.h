@@ -1,0 +1,93 @@
+#pragma once
+// Keyframe stores (kind 14) and keyframes (kind 15): a track's, or a sequence's event, keys on
+// the time line, each keyframe a map from channel number to key data; and the search for the
+// keyframes that a moving play head crossed in one step.
+//
+// Invariants:
+// - A store's keyframes are in ascending order of frame, no two at the same frame; every one
+//   holds key data of the store's kind only.
+// - The store's capacity runs 0, 1, 2, 4, ...: it doubles when an added keyframe finds it full.
+// - A keyframe's channel map is its own (never null); a key data in it sits under its channel.
+// - Children (keyframes, key data) are held by raw pointer, each stored through the write
+//   barrier; Mark queues them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layer/IntHashMap.h"
+#include "lib/SequenceBase.h"
+#include "sequence/KeyData.h"
+
+using KeyChannelMap = IntHashMap<CTrackKeyBase>;
+
+// A keyframe's channel map as the readers start one: room for one channel.
+std::unique_ptr<KeyChannelMap> KeyChannelMap_Create();
+
+class CKeyframe final : public CSequenceBaseClass {
+public:
+    CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled,
+              std::unique_ptr<KeyChannelMap> channels);
+
+    bool Mark(uint32_t* bitmap, int32_t capacity) override;
+
+    // The key data of the first occupied channel in table order; null with none.
+    CTrackKeyBase* FirstKey() const { return m_channels->First(); }
+    CTrackKeyBase* KeyAt(int32_t channel) const { return m_channels->Find(channel); }
+    const KeyChannelMap& Channels() const { return *m_channels; }
+    KeyDataKind Kind() const { return m_keyKind; }
+
+    float m_frame = 0.0f;
+    float m_length = 0.0f;
+    // Lasts until the next keyframe (the last one: until the sequence's end).
+    bool m_stretch = false;
+    // For the script side only: neither the search nor evaluation reads it.
+    bool m_disabled = false;
+
+protected:
+    void RefreshFromChildren() override;
+
+private:
+    KeyDataKind m_keyKind;
+    std::unique_ptr<KeyChannelMap> m_channels;
+};
+
+// The keyframes crossed in one step, as up to two index ranges in the order the head met them
+// (a backward range has first > last); an empty range is -1, -1.
+struct KeyframeRanges {
+    int32_t first[2] = {-1, -1};
+    int32_t last[2] = {-1, -1};
+};
+
+class CKeyframeStore final : public CSequenceBaseClass {
+public:
+    explicit CKeyframeStore(KeyDataKind kind);
+
+    bool Mark(uint32_t* bitmap, int32_t capacity) override;
+
+    // False, with channels left to the caller, when a keyframe stands at exactly that frame;
+    // else the new keyframe takes channels and both it and the store count as changed.
+    bool AddKeyframe(float frame, float length, bool stretch, bool disabled, std::unique_ptr<KeyChannelMap>& channels);
+    int32_t GetNumKeyframes() const { return int32_t(m_keyframes.size()); }
+    int32_t Capacity() const { return int32_t(m_keyframes.capacity()); }
+    const std::vector<CKeyframe*>& Keyframes() const { return m_keyframes; }
+    KeyDataKind Kind() const { return m_keyKind; }
+
+    // The keyframes the head crossed moving from from to to in one step. loopMode: 0 once,
+    // 1 loop, 2 ping-pong (any other finds nothing); stepInverse: 1 / frames per step;
+    // direction: the head's after the step (> 0 forward); includeEnds counts keyframes on the
+    // sequence's ends; wrapped: the head wrapped or bounced. True when a range holds any.
+    bool FindKeyframeRange(int32_t loopMode, float stepInverse, float length, float from, float to, float direction,
+                           KeyframeRanges* out, bool includeEnds, bool wrapped) const;
+
+protected:
+    void RefreshFromChildren() override;
+
+private:
+    // The crossed keyframes between a and b; (first, last) in the order a to b.
+    bool FindInSpan(float a, float b, float direction, bool includeEnds, float endFrame, int32_t* first,
+                    int32_t* last) const;
+
+    KeyDataKind m_keyKind;
+    std::vector<CKeyframe*> m_keyframes;
+};
