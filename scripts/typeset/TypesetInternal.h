@@ -503,6 +503,113 @@ inline const twl::Value& kEventDelay = "delay"_s;
 inline const twl::Value& kEventSpeed = "speed"_s;
 inline const twl::Value& kEventSpeedEnd = "/speed"_s;
 
+// ---- Typists: the typist's fields, methods, statics and links, and its messages ----
+
+// The typist's fields, in the order its constructor sets them, then those reset sets (the window
+// array and index are the element's names).
+TWL_NAME(__last_element);
+TWL_NAME(__speed);
+TWL_NAME(__smoothness);
+TWL_NAME(__in);
+TWL_NAME(__backwards);
+TWL_NAME(__skip);
+TWL_NAME(__drawn_since_skip);
+TWL_NAME(__sound_array);
+TWL_NAME(__sound_overlap);
+TWL_NAME(__sound_pitch_min);
+TWL_NAME(__sound_pitch_max);
+TWL_NAME(__sound_per_char);
+TWL_NAME(__sound_finish_time);
+TWL_NAME(__sound_per_char_exception);
+TWL_NAME(__sound_per_char_exception_dict);
+TWL_NAME(__ignore_delay);
+TWL_NAME(__function);
+TWL_NAME(__function_scope);
+TWL_NAME(__ease_method);
+TWL_NAME(__ease_dx);
+TWL_NAME(__ease_dy);
+TWL_NAME(__ease_xscale);
+TWL_NAME(__ease_yscale);
+TWL_NAME(__ease_rotation);
+TWL_NAME(__ease_alpha_duration);
+TWL_NAME(__character_delay);
+TWL_NAME(__character_delay_dict);
+TWL_NAME(__last_page);
+TWL_NAME(__last_character);
+TWL_NAME(__last_audio_character);
+TWL_NAME(__last_tick_frame);
+TWL_NAME(__paused);
+TWL_NAME(__delay_paused);
+TWL_NAME(__delay_end);
+TWL_NAME(__inline_speed);
+TWL_NAME(__event_stack);
+// Its methods, in the order they are bound (__tick and __set_shader_uniforms are the element's).
+TWL_NAME(reset);
+TWL_NAME(in);
+TWL_NAME(out);
+TWL_NAME(skip);
+TWL_NAME(ignore_delay);
+TWL_NAME(sound);
+TWL_NAME(sound_per_char);
+TWL_NAME(function_per_char);
+TWL_NAME(pause);
+TWL_NAME(unpause);
+TWL_NAME(ease);
+TWL_NAME(execution_scope);
+TWL_NAME(character_delay_add);
+TWL_NAME(character_delay_remove);
+TWL_NAME(character_delay_clear);
+TWL_NAME(get_skip);
+TWL_NAME(get_ignore_delay);
+TWL_NAME(get_state);
+TWL_NAME(get_paused);
+TWL_NAME(get_position);
+TWL_NAME(get_text_element);
+TWL_NAME(get_execution_scope);
+TWL_NAME(__associate);
+TWL_NAME(__process_event_stack);
+TWL_NAME(__play_sound);
+TWL_NAME(__execute_function_per_character);
+TWL_NAME(__set_msdf_shader_uniforms);
+// The MSDF setter's uniform handles (the standard setter's are the element's).
+TWL_NAME(_msdf_u_iTypewriterMethod);
+TWL_NAME(_msdf_u_iTypewriterCharMax);
+TWL_NAME(_msdf_u_fTypewriterWindowArray);
+TWL_NAME(_msdf_u_fTypewriterSmoothness);
+TWL_NAME(_msdf_u_vTypewriterStartPos);
+TWL_NAME(_msdf_u_vTypewriterStartScale);
+TWL_NAME(_msdf_u_fTypewriterStartRotation);
+TWL_NAME(_msdf_u_fTypewriterAlphaDuration);
+// The typist's globals, in the order their files bind them.
+TWL_NAME(__typeset_class_typist);
+TWL_NAME(typeset_typist);
+
+TWL_FUNCTION(audio_play_sound);
+TWL_FUNCTION(audio_sound_length);
+TWL_FUNCTION(audio_sound_pitch);
+TWL_FUNCTION(int64);
+TWL_FUNCTION(lerp);
+TWL_FUNCTION(math_get_epsilon);
+TWL_FUNCTION(script_execute);
+
+constexpr double asset_sound = 2;
+// A [delay] without its length waits this many milliseconds.
+constexpr double kDefaultDelay = 450;
+
+// The typist's messages.
+inline const twl::Value& kCharacterDelayNeedsGlyphData =
+    "TYPESET_ALLOW_GLYPH_DATA_GETTER must be set to <true> to use per-character delay"_s;
+inline const twl::Value& kSoundExceptionsNeedGlyphData =
+    "TYPESET_ALLOW_GLYPH_DATA_GETTER must be set to <true> to use sound-per-character exceptions"_s;
+inline const twl::Value& kIgnoringPause = "Warning! Ignoring [pause] command before the end of a page"_s;
+inline const twl::Value& kWarningEvent = "Warning! Event ["_s;
+inline const twl::Value& kEventNotRecognised = "] not recognised"_s;
+inline const twl::Value& kTooFewArguments = "] has too few arguments"_s;
+inline const twl::Value& kWarningSound = "Warning! Sound "_s;
+inline const twl::Value& kNotFound = " not found"_s;
+inline const twl::Value& kTypistPage = "Warning! Typist page ("_s;
+inline const twl::Value& kExceedsPageCount = ") exceeds text element page count ("_s;
+
 // Reports through the library's three functions: __typeset_trace(pieces...), __typeset_error
 // (which does not return to the script) and __typeset_loud.
 template <class... A>
