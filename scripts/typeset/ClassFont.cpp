@@ -7,7 +7,8 @@
 // by a count on the prototype (__kerning_map_holders, __source_sprite_holders, by id): an id with
 // no entry has one holder, its maker; __copy_to adds one, __destroy gives its own back, and the
 // last holder destroys the map or deletes the sprite. So no record draws from a sprite another
-// deleted, and no map outlives every record.
+// deleted, and no map outlives every record. Deleting a sprite flushes the library's caches, so no
+// text laid out before draws from its freed texture.
 //
 // A destroyed record holds kDestroyedId where its structures stood: a second __destroy does
 // nothing, and an operation on it raises the missing structure's error instead of reaching a
@@ -55,15 +56,15 @@ Value HoldersOf(const Value& holders, const Value& id, PTObjectBase* self, PTObj
     return count.IsUndefined() ? Real(1) : count;
 }
 
-// One more record holds id.
-void Hold(const Value& holders, const Value& id, PTObjectBase* self, PTObjectBase* other)
+} // namespace
+
+void typeset::FontHolder_Add(const Value& holders, const Value& id, PTObjectBase* self, PTObjectBase* other)
 {
     Call(f_ds_map_set, self, other, holders, id, HoldersOf(holders, id, self, other) + Real(1));
 }
 
-// A record lets go of id; true when it was the last holder (the entry is gone then). One holder
-// left needs no entry.
-bool Release(const Value& holders, const Value& id, PTObjectBase* self, PTObjectBase* other)
+// One holder left needs no entry.
+bool typeset::FontHolder_Release(const Value& holders, const Value& id, PTObjectBase* self, PTObjectBase* other)
 {
     const Value left = HoldersOf(holders, id, self, other) - Real(1);
     if (left > Real(1)) {
@@ -73,8 +74,6 @@ bool Release(const Value& holders, const Value& id, PTObjectBase* self, PTObject
     Call(f_ds_map_delete, self, other, holders, id);
     return left < Real(1);
 }
-
-} // namespace
 
 //  1 static __copy_to = function(_target, _copy_styles) {
 //  2     var _names = variable_struct_get_names(self);
@@ -93,7 +92,7 @@ bool Release(const Value& holders, const Value& id, PTObjectBase* self, PTObject
 // 15             break;
 // 16             case "__source_sprite":
 // 17                 if (_target.__source_sprite != __source_sprite) {
-// 18                     if ((_target.__source_sprite != undefined) && __holder_release(__source_sprite_holders, _target.__source_sprite)) sprite_delete(_target.__source_sprite);
+// 18                     if ((_target.__source_sprite != undefined) && __holder_release(__source_sprite_holders, _target.__source_sprite)) { sprite_delete(_target.__source_sprite); typeset_flush_everything(); }
 // 19                     _target.__source_sprite = __source_sprite;
 // 20                     if (__source_sprite != undefined) __holder_add(__source_sprite_holders, __source_sprite);
 // 21                 }
@@ -108,7 +107,7 @@ bool Release(const Value& holders, const Value& id, PTObjectBase* self, PTObject
 // 30     }
 // 31 };
 //
-// __holder_add and __holder_release are Hold and Release above.
+// __holder_add and __holder_release are FontHolder_Add and FontHolder_Release above.
 TWL_SCRIPT(__typeset_class_font___copy_to)
 {
     const Value target = frame.Arg(0);
@@ -138,11 +137,11 @@ TWL_SCRIPT(__typeset_class_font___copy_to)
             if (targetMap != map) {
                 frame.Line(11);
                 const Value holders = Get(self, n___kerning_map_holders);
-                if (Release(holders, targetMap, self, other)) Call(f_ds_map_destroy, self, other, targetMap);
+                if (FontHolder_Release(holders, targetMap, self, other)) Call(f_ds_map_destroy, self, other, targetMap);
                 frame.Line(12);
                 Set(target, n___kerning_map, map);
                 frame.Line(13);
-                Hold(holders, map, self, other);
+                FontHolder_Add(holders, map, self, other);
             }
             break;
         }
@@ -153,12 +152,14 @@ TWL_SCRIPT(__typeset_class_font___copy_to)
             if (targetSprite != sprite) {
                 frame.Line(18);
                 const Value holders = Get(self, n___source_sprite_holders);
-                if (!targetSprite.IsUndefined() && Release(holders, targetSprite, self, other))
+                if (!targetSprite.IsUndefined() && FontHolder_Release(holders, targetSprite, self, other)) {
                     Call(f_sprite_delete, self, other, targetSprite);
+                    Call(twl_Script_typeset_flush_everything, self, other);
+                }
                 frame.Line(19);
                 Set(target, n___source_sprite, sprite);
                 frame.Line(20);
-                if (!sprite.IsUndefined()) Hold(holders, sprite, self, other);
+                if (!sprite.IsUndefined()) FontHolder_Add(holders, sprite, self, other);
             }
             break;
         }
@@ -224,7 +225,7 @@ TWL_SCRIPT(__typeset_class_font___clear)
 //  5     ds_map_delete(__typeset_get_font_data_map(), __name);
 //  6     if (__holder_release(__kerning_map_holders, __kerning_map)) ds_map_destroy(__kerning_map);
 //  7     if (__source_sprite != undefined) {
-//  8         if (__holder_release(__source_sprite_holders, __source_sprite)) sprite_delete(__source_sprite);
+//  8         if (__holder_release(__source_sprite_holders, __source_sprite)) { sprite_delete(__source_sprite); typeset_flush_everything(); }
 //  9         __source_sprite = undefined;
 // 10     }
 // 11     __glyphs_map = -1;
@@ -243,14 +244,18 @@ TWL_SCRIPT(__typeset_class_font___destroy)
     Call(f_ds_map_delete, self, other, Call(twl_Script___typeset_get_font_data_map, self, other), Get(self, n___name));
     frame.Line(6);
     const Value kerningMap = Get(self, n___kerning_map);
-    if (Release(Get(self, n___kerning_map_holders), kerningMap, self, other))
+    if (FontHolder_Release(Get(self, n___kerning_map_holders), kerningMap, self, other))
         Call(f_ds_map_destroy, self, other, kerningMap);
     frame.Line(7);
     const Value sprite = Get(self, n___source_sprite);
     if (!sprite.IsUndefined()) {
         frame.Line(8);
-        if (Release(Get(self, n___source_sprite_holders), sprite, self, other))
+        if (FontHolder_Release(Get(self, n___source_sprite_holders), sprite, self, other)) {
             Call(f_sprite_delete, self, other, sprite);
+            // Laid-out text keeps the sprite's texture in its vertex buffers' records; drawn
+            // again it would sample a freed page.
+            Call(twl_Script_typeset_flush_everything, self, other);
+        }
         frame.Line(9);
         Set(self, n___source_sprite, Undefined());
     }
