@@ -97,6 +97,17 @@ struct Placement {
     }
 };
 
+// Line 4 for the rows the lines' centring can use (a line holds at most every glyph): the grid
+// keeps the size of the longest text laid out before, and clearing all of it cost a short text
+// more than the rest of its layout. Every row the stage reads it writes first.
+void ClearTempRows(Placement& p, int32_t glyphCount)
+{
+    const int32_t rows = std::min(glyphCount, Call(f_ds_grid_width, p.self, p.other, p.tempGridValue).ToInt32());
+    if (rows <= 0) return;
+    const Value columns = Call(f_ds_grid_height, p.self, p.other, p.tempGridValue);
+    p.Grid(f_ds_grid_set_region, p.tempGridValue, Real(0), Real(0), Real(rows - 1), columns - Real(1), Real(0));
+}
+
 // The line's alignment as one of the seven; any other value is placed as left.
 int64_t AlignmentOf(const Value& halign)
 {
@@ -160,7 +171,7 @@ TWL_SCRIPT(__typeset_gen_8_position_glyphs)
     const Value glyphCount = Get(state, n___glyph_count);
     const Value modelMaxWidth = Get(state, n___model_max_width);
     frame.Line(4);
-    p.Grid(f_ds_grid_clear, p.tempGridValue, Real(0));
+    ClearTempRows(p, glyphCount.ToInt32());
     frame.Line(5);
     const Value index = Real(G::CHARACTER_INDEX);
     p.Grid(f_ds_grid_multiply_region, p.glyphGridValue, Real(0), index, glyphCount - Real(1), index, Real(1000));
