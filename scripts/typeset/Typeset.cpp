@@ -17,12 +17,46 @@ void AppendEscaped(std::string& name, const std::string& text)
     }
 }
 
+// A whole number below 2^53 takes its digits as they stand: m * 10^k with m not a multiple of 10
+// reads back first at m's d significant digits, which %g writes in full when k is 0 and as
+// m[0].m[1..]e+(exponent) otherwise. The search below calls the C library twice a precision; the
+// element's settings are whole numbers almost always and a new text's model name holds twenty.
+bool AppendWholeNumber(std::string& name, double number)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (!(number > -kExact && number < kExact) || number != double(int64_t(number))) return false;
+    int64_t whole = int64_t(number);
+    if (whole < 0) {
+        name += '-';
+        whole = -whole;
+    }
+    const std::string digits = std::to_string(whole);
+    const size_t length = digits.size();
+    size_t significant = length;
+    while (significant > 1 && digits[significant - 1] == '0') --significant;
+    if (significant == length) {
+        name += digits;
+        return true;
+    }
+    name += digits[0];
+    if (significant > 1) {
+        name += '.';
+        name.append(digits, 1, significant - 1);
+    }
+    const size_t exponent = length - 1;
+    name += "e+";
+    if (exponent < 10) name += '0';
+    name += std::to_string(exponent);
+    return true;
+}
+
 // A number in the fewest significant digits that read back as the same number (NaN and the
 // infinities as the C library writes them); -0 as 0, so the two zeros the runtime takes as equal
 // share a name.
 void AppendNumber(std::string& name, double number)
 {
     if (number == 0) number = 0;
+    if (AppendWholeNumber(name, number)) return;
     char digits[40];
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(digits, sizeof digits, "%.*g", precision, number);

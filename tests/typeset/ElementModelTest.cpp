@@ -48,6 +48,34 @@ TEST_F(ElementModels, TheModelCacheNameHoldsTheTextAndEveryLayoutSetting)
     }
 }
 
+// A number's part is the fewest significant digits that read back as it, as %g writes them; whole
+// numbers below 2^53 are written without the C library's search, to the same text.
+TEST_F(ElementModels, ANumberIsNamedInTheFewestDigitsThatReadBack)
+{
+    const struct {
+        double number;
+        const char* name;
+    } cases[] = {
+        {300, "3e+02"},
+        {1200, "1.2e+03"},
+        {-2500, "-2.5e+03"},
+        {10, "1e+01"},
+        {1e15, "1e+15"},
+        {16777215, "16777215"},
+        {-1, "-1"},
+        {-0.0, "0"},
+        {7, "7"},
+        {9007199254740991, "9007199254740991"},
+        {123456789012345678.0, "1.2345678901234568e+17"},
+        {100.001, "100.001"},
+        {-0.5, "-0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CacheNamePart(GlobalObject, GlobalObject, Real(c.number)).ToText(), c.name);
+    }
+}
+
 TEST_F(ElementModels, ElementsOfOneLayoutShareAModelAndAMissingOneIsBuiltOnlyWhenAllowed)
 {
     const Value a = Typeset("ab"_s, Real(1)), b = Typeset("ab"_s, Real(2)), c = Typeset("ab"_s, Real(3));
