@@ -26,10 +26,15 @@
 //   curve: with a u_aBezier curve (its three points after the start at 0, 0), x is the curve's
 //     parameter: the quad is centred on the curve's point, moved along its normal by y, turned to
 //     its tangent.
-//   reveal: method 0 shows every glyph; otherwise a glyph's progress is the largest over the three
+//   reveal: method 0 shows every glyph. Otherwise a glyph's progress is the largest over the three
 //     windows (head, tail) of u_fTypewriterWindowArray of (i < tail ? 1 : clamp((head - i) /
-//     max(smoothness, 1e-4), 0, 1)); the alpha is multiplied by clamp(progress / alpha duration),
-//     and a glyph on its way in starts from the start offset, scale and rotation.
+//     max(smoothness, 1e-4), 0, 1)), i counted from the end (N - 1 - i) when the character
+//     maximum N is above 0; methods 16 to 30 type out, the progress taken from 1, with the curve
+//     of their method less 15. The curves, all easing out: 1 linear, 2 quad, 3 cubic, 4 quart,
+//     5 quint, 6 sine, 7 expo, 8 circ, 9 back, 10 elastic, 11 bounce, 12 to 15 linear. With e the
+//     eased progress, the glyph starts at (1 - e) times the start offset from its place, scaled by
+//     mix(start scale, 1, e) and turned by (1 - e) times the start rotation about its centre; its
+//     alpha is multiplied by clamp(progress / alpha duration).
 // The text format: the corner and the reveal index in in_Position, the half width, sprite data and
 // effect bits in in_Normal, the colour, the texture coordinates, and the scale and half height in
 // in_Colour1; a vertex's corner is gl_VertexID mod 6, in the quad writer's order (top-left,
@@ -84,6 +89,39 @@ vec2 Turn(vec2 v, float radians)
     return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
+float Bounce(float p)
+{
+    const float n = 7.5625, d = 2.75;
+    if (p < 1.0 / d) return n * p * p;
+    if (p < 2.0 / d) {
+        p -= 1.5 / d;
+        return n * p * p + 0.75;
+    }
+    if (p < 2.5 / d) {
+        p -= 2.25 / d;
+        return n * p * p + 0.9375;
+    }
+    p -= 2.625 / d;
+    return n * p * p + 0.984375;
+}
+
+// The reveal's curve (1 to 11) at progress p from 0 to 1; anything else is linear.
+float Ease(int curve, float p)
+{
+    float q = 1.0 - p;
+    if (curve == 2) return 1.0 - q * q;
+    if (curve == 3) return 1.0 - q * q * q;
+    if (curve == 4) return 1.0 - q * q * q * q;
+    if (curve == 5) return 1.0 - q * q * q * q * q;
+    if (curve == 6) return sin(p * 1.5707963);
+    if (curve == 7) return p >= 1.0 ? 1.0 : 1.0 - exp2(-10.0 * p);
+    if (curve == 8) return sqrt(max(0.0, 1.0 - q * q));
+    if (curve == 9) return 1.0 - 2.70158 * q * q * q + 1.70158 * q * q;
+    if (curve == 10) return p <= 0.0 ? 0.0 : p >= 1.0 ? 1.0 : exp2(-10.0 * p) * sin((10.0 * p - 0.75) * 2.0943951) + 1.0;
+    if (curve == 11) return Bounce(p);
+    return p;
+}
+
 void main()
 {
     int corner = gl_VertexID % 6;
@@ -136,16 +174,20 @@ void main()
         colour.rgb = mix(colour.rgb, u_vRegionColour.rgb, u_vRegionColour.a);
 
     if (u_iTypewriterMethod != 0) {
+        bool typingOut = u_iTypewriterMethod > 15;
+        int curve = typingOut ? u_iTypewriterMethod - 15 : u_iTypewriterMethod;
+        float index = u_iTypewriterCharMax > 0 ? float(u_iTypewriterCharMax) - 1.0 - i : i;
         float progress = 0.0;
         for (int w = 0; w < 3; ++w) {
             float head = u_fTypewriterWindowArray[2 * w], tail = u_fTypewriterWindowArray[2 * w + 1];
-            float p = i < tail ? 1.0 : clamp((head - i) / max(u_fTypewriterSmoothness, 1e-4), 0.0, 1.0);
+            float p = index < tail ? 1.0 : clamp((head - index) / max(u_fTypewriterSmoothness, 1e-4), 0.0, 1.0);
             progress = max(progress, p);
         }
+        if (typingOut) progress = 1.0 - progress;
+        float e = Ease(curve, progress);
         colour.a *= clamp(progress / max(u_fTypewriterAlphaDuration, 1e-4), 0.0, 1.0);
-        local = Turn(local * mix(u_vTypewriterStartScale, vec2(1.0), progress),
-                     radians(u_fTypewriterStartRotation * (1.0 - progress)));
-        centre += u_vTypewriterStartPos * (1.0 - progress);
+        local = Turn(local * mix(u_vTypewriterStartScale, vec2(1.0), e), radians(u_fTypewriterStartRotation * (1.0 - e)));
+        centre += u_vTypewriterStartPos * (1.0 - e);
     }
 
     vec2 position = centre + local;
