@@ -308,7 +308,11 @@ bool AnimCurve_Exists(int32_t index)
 
 bool AnimCurve_IsValidObject(const CAnimCurve* curve)
 {
-    return curve != nullptr && AnimCurve_Get(curve->m_slotIndex) == curve;
+    // By address alone: a dying track asks about its embedded curves, which may have died in
+    // the same collection once out of the table.
+    if (curve == nullptr) return false;
+    const std::vector<CAnimCurve*>& slots = Table().slots;
+    return std::find(slots.begin(), slots.end(), curve) != slots.end();
 }
 
 int32_t AnimCurve_FindByName(const char* name)

@@ -109,7 +109,7 @@ float AnimCurveChannel_Evaluate(CAnimCurveChannel* channel, float x);
 CAnimCurve* AnimCurve_Create();
 CAnimCurve* AnimCurve_Get(int32_t index);
 bool AnimCurve_Exists(int32_t index);
-// The curve still stands in its table slot.
+// The curve still stands in a table slot (the pointer is compared, never read).
 bool AnimCurve_IsValidObject(const CAnimCurve* curve);
 // The slot index of the first curve (in slot order) named exactly so; -1 when none.
 int32_t AnimCurve_FindByName(const char* name);

@@ -151,13 +151,17 @@ std::vector<int32_t> Sequence_GetObjects(CSequence* sequence)
     return std::move(walk.objects);
 }
 
-void Sequence_Shutdown()
+void Sequence_FreeAll()
 {
     SequenceTable& table = Table();
-    if (ObjectContainer_Root())
-        for (CSequence* sequence : table.slots)
-            if (sequence) ObjectContainer_Remove(sequence);
+    for (CSequence* sequence : table.slots)
+        if (sequence) ObjectContainer_Remove(sequence);
     table = SequenceTable{};
+}
+
+void Sequence_Shutdown()
+{
+    Sequence_FreeAll();
     AnimCurve_FreeAll();
     TrackIdHash_Clear();
 }

@@ -35,6 +35,8 @@ void Sequence_Destroy(CSequence* sequence);
 // The object indices that the sequence's instance tracks create, nested sequences included, each
 // once, in the order found. A sequence met again along a nesting is not walked again.
 std::vector<int32_t> Sequence_GetObjects(CSequence* sequence);
+// Empties the sequence table (before a chunk fills it); the sequences are left to the collector.
+void Sequence_FreeAll();
 // Game end: the sequence and curve tables emptied (their objects left to the collector), the
 // track-id hash emptied.
 void Sequence_Shutdown();
