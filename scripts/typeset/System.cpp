@@ -10,9 +10,6 @@ using namespace typeset;
 
 namespace {
 
-// The three asset tags of a Krutidev font, in the order they are tested.
-const Value* const kKrutidevTags[] = {&kKrutidevTag, &kKrutidevTagCapital, &kKrutidevTagCapitals};
-
 // One term of a cofactor: the product of three elements of the matrix, subtracted when sign is
 // -1. In a cofactor's first term a sign of -1 negates the first factor instead.
 struct Term {
@@ -407,6 +404,9 @@ TWL_SCRIPT(__typeset_asset_is_krutidev)
 {
     frame.Line(2);
     const Value tags = Call(f_asset_get_tags, self, other, frame.Arg(0), frame.Arg(1));
+    // The three tags, in the order they are tested. Made here, not at namespace scope: the
+    // references' literals may not be made yet when another file's statics are.
+    const Value* const krutidevTags[] = {&kKrutidevTag, &kKrutidevTagCapital, &kKrutidevTagCapitals};
     frame.Line(3);
     Value i = Real(0);
     frame.Line(4);
@@ -414,7 +414,7 @@ TWL_SCRIPT(__typeset_asset_is_krutidev)
         frame.Line(5);
         const Value tag = tags.At(i);
         frame.Line(6);
-        for (const Value* krutidev : kKrutidevTags)
+        for (const Value* krutidev : krutidevTags)
             if (tag == *krutidev) return Bool(true);
         frame.Line(7);
         i += Real(1);
