@@ -158,6 +158,7 @@ inline const twl::Value& kAutomaticProfileQuote = "Warning! Automatic profile \"
 // Bindings in profiles.
 inline const twl::Value& kCannotSetBinding = "Warning! Cannot set binding, profile was <undefined>"_s;
 inline const twl::Value& kCannotRemoveBinding = "Warning! Cannot remove binding, profile was <undefined>"_s;
+inline const twl::Value& kCannotTestCollisions = "Warning! Cannot test binding collisions, profile was <undefined>"_s;
 inline const twl::Value& kCannotResetBinding = "Warning! Cannot reset binding, profile was <undefined>"_s;
 inline const twl::Value& kKeyboardBindingQuote = "Keyboard binding \""_s;
 inline const twl::Value& kMouseBindingQuote = "Mouse binding \""_s;
@@ -190,6 +191,19 @@ inline const twl::Value& kNotAGamepadTrigger = " not a gamepad trigger"_s;
 inline const twl::Value& kScanSuccessIllegal = "Binding scan success callback set to an illegal value (typeof="_s;
 inline const twl::Value& kScanFailureIllegal = "Binding scan failure callback set to an illegal value (typeof="_s;
 inline const twl::Value& kOff = "off"_s;
+// The binding scan's step, its ends and its start.
+inline const twl::Value& kScanSourceArrayForPlayer = "Binding scan failed: Source array for player "_s;
+inline const twl::Value& kScanIsEmpty = " is empty (the player has no source assigned)"_s;
+inline const twl::Value& kScanFailedPlayer = "Binding scan failed: Player "_s;
+inline const twl::Value& kScanIsAGhost = " is a ghost"_s;
+inline const twl::Value& kScanTimedOut = "Binding scan failed: Timed out"_s;
+inline const twl::Value& kNowScanning = "Now scanning for a new binding from player "_s;
+inline const twl::Value& kBindingFoundForPlayer = "Binding found for player "_s;
+inline const twl::Value& kColonQuote = ": \""_s;
+inline const twl::Value& kScanForPlayer = "Binding scan for player "_s;
+inline const twl::Value& kFailedError = " failed (error="_s;
+inline const twl::Value& kFilterNotASource = "Value in filter array is not a source (index "_s;
+inline const twl::Value& kScanStartedForPlayer = "Binding scan started for player "_s;
 
 // Phases of the library's start-up; a start-up an error left is "Failed" for the rest of the run.
 inline const twl::Value& kPhasePending = "Pending"_s;
@@ -269,6 +283,21 @@ inline const twl::Value& kProfileNameQuote = "Profile name \""_s;
 inline const twl::Value& kDoesntExist = "\" doesn't exist"_s;
 inline const twl::Value& kValueNotABinding = "Value provided is not a binding"_s;
 inline const twl::Value& kParameterNotABinding = "Parameter is not a binding (typeof="_s;
+
+// Single slots: the default player's, a player given by name, the safe set and its traces.
+inline const twl::Value& kDefaultNeedsProfile =
+    "Source must be specified when getting a binding from the default player"_s;
+inline const twl::Value& kNotSupported = "\" not supported"_s;
+inline const twl::Value& kNotABindingName = "not a binding"_s;
+inline const twl::Value& kValueIsntABinding = "Warning! Value isn't a binding, ignoring"_s;
+inline const twl::Value& kMoreThanOneCollision =
+    "Warning! More than one binding collision found, resolution may not be desirable"_s;
+inline const twl::Value& kNewBindingOpen = "New binding ("_s;
+inline const twl::Value& kSameAsExisting = ") is the same as existing binding for profile="_s;
+inline const twl::Value& kCollisionFoundInProfile = "Collision found in profile="_s;
+inline const twl::Value& kCommaVerbIs = ", verb="_s;
+inline const twl::Value& kCommaAlternateIs = ", alternate="_s;
+inline const twl::Value& kPlayerQuote = "Player \""_s;
 
 // The binding scan: the label of a key a scan bound where the typed letter names the key.
 inline const twl::Value& kBindingLabelForKeycode = "Binding label for keycode "_s;

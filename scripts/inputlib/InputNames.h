@@ -208,6 +208,9 @@ TWL_NAME(threshold_min);
 TWL_NAME(threshold_max);
 TWL_NAME(mini);
 TWL_NAME(maxi);
+// A collision record's members.
+TWL_NAME(verb);
+TWL_NAME(alternate);
 TWL_NAME(description);
 TWL_NAME(none);
 TWL_NAME(longMessage);

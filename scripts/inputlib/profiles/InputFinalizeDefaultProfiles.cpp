@@ -8,14 +8,12 @@
 // many slots hold that struct, and its label follows its new button.
 
 #include "inputlib/InputInternal.h"
+#include "inputlib/bindings/InputFaceButtonSwap.h"
 
 using namespace twl;
 using namespace inputlib;
 
 namespace {
-
-constexpr double gp_face1 = 32769;
-constexpr double gp_face2 = 32770;
 
 // The automatic profiles whose absence is warned of, in order, with the device each is for.
 struct AutoProfile {
@@ -43,30 +41,6 @@ const Name* FlagOf(const Value& kind)
     if (QuietEqual(kind, Int64(kSourceMouse))) return &n___input_any_mouse_binding_defined;
     if (QuietEqual(kind, Int64(kSourceGamepad))) return &n___input_any_gamepad_binding_defined;
     return nullptr;
-}
-
-bool Holds(PTObjectBase* self, PTObjectBase* other, const Value& array, const Value& value)
-{
-    const int32_t count = Call(f_array_length, self, other, array).ToInt32();
-    for (int32_t i = 0; i < count; ++i)
-        if (QuietEqual(array.At(i), value)) return true;
-    return false;
-}
-
-// Line 31: the A/B swap of a face-button binding, once per struct, its label recomputed.
-void SwapAB(PTObjectBase* self, PTObjectBase* other, const Value& binding, const Value& swapped, const Value& profile,
-            const Value& verb, int32_t alternate)
-{
-    if (!GetGlobal(n___input_swap_ab) || !QuietEqual(Get(binding, n_type), kTypeGamepadButton)) return;
-    if (Holds(self, other, swapped, binding)) return;
-    const Value value = Get(binding, n_value);
-    const bool face1 = QuietEqual(value, Real(gp_face1));
-    if (!face1 && !QuietEqual(value, Real(gp_face2))) return;
-    ReportTrace(self, other, face1 ? kSwappingAToB : kSwappingBToA, profile, kCommaVerbPart, verb, kCommaAlternatePart,
-                Real(alternate));
-    Set(binding, n_value, Real(face1 ? gp_face2 : gp_face1));
-    CallMember(binding, n___set_label, self);
-    Call(f_array_push, self, other, swapped, binding);
 }
 
 void AddBasicVerb(PTObjectBase* self, PTObjectBase* other, const Value& verb)
@@ -227,7 +201,8 @@ TWL_SCRIPT(__input_finalize_default_profiles)
                     SetGlobal(*flag, Bool(true));
                 }
                 frame.Line(31);
-                SwapAB(self, other, binding, swapped, profile, verb, a);
+                if (GetGlobal(n___input_swap_ab))
+                    InputFaceButtonSwap(self, other, binding, swapped, profile, verb, Real(a));
                 frame.Line(32);
                 CallMember(defaultPlayer, n___binding_set, self, profile, verb, Real(a), binding);
             }

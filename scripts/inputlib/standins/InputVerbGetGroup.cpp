@@ -1,0 +1,39 @@
+// Stand-in of input_verb_get_group of the verb API: the group a basic verb belongs to, from the
+// verb-to-group table the start-up fills; undefined for a verb of no group. Chord, combo and
+// unknown verbs are refused.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+//  1 function input_verb_get_group(_verb) {
+//  2     __input_initialize();
+//  3     if (variable_struct_exists(global.__input_chord_verb_dict, _verb)) __input_error("\"", _verb, "\" is a chord verb. Verbs passed to this function must be basic verb");
+//  4     if (variable_struct_exists(global.__input_combo_verb_dict, _verb)) __input_error("\"", _verb, "\" is a combo verb. Verbs passed to this function must be basic verb");
+//  5     if (!variable_struct_exists(global.__input_basic_verb_dict, _verb)) __input_error("Verb \"", _verb, "\" not recognised");
+//  6     return global.__input_verb_to_group_dict[$ _verb];
+//  7 }
+TWL_SCRIPT(input_verb_get_group)
+{
+    const Value verb = frame.Arg(0);
+    frame.Line(2);
+    Initialize(self, other);
+    frame.Line(3);
+    if (ExistsByName(GetGlobal(n___input_chord_verb_dict), verb)) {
+        ReportError(self, other, kQuote, verb, kIsAChordVerb);
+        return Undefined();
+    }
+    frame.Line(4);
+    if (ExistsByName(GetGlobal(n___input_combo_verb_dict), verb)) {
+        ReportError(self, other, kQuote, verb, kIsAComboVerb);
+        return Undefined();
+    }
+    frame.Line(5);
+    if (!ExistsByName(GetGlobal(n___input_basic_verb_dict), verb)) {
+        ReportError(self, other, kVerbQuote, verb, kNotRecognised);
+        return Undefined();
+    }
+    frame.Line(6);
+    return GetByName(GetGlobal(n___input_verb_to_group_dict), verb);
+}
