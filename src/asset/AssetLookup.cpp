@@ -26,6 +26,7 @@
 #include "runner/world/Script.h"
 #include "runner/world/SpatialIndex.h"
 #include "runner/world/Timeline.h"
+#include "sequence/SequenceManager.h"
 #include "sprite/Background.h"
 #include "sprite/SpriteTable.h"
 
@@ -47,22 +48,6 @@ bool BackgroundExists(int32_t index)
 bool SoundExists(int32_t index)
 {
     return Audio_GetSoundName(index) != nullptr;
-}
-
-// Sequences arrive with their own subsystem; until then no name is a sequence's.
-int32_t SequenceFindByName(const char*)
-{
-    return -1;
-}
-
-bool SequenceExists(int32_t)
-{
-    return false;
-}
-
-const char* SequenceGetName(int32_t)
-{
-    return nullptr;
 }
 
 int32_t BackgroundKind()
@@ -87,7 +72,7 @@ const SearchStep kSearchOrder[] = {
     {Path_FindByName, FixedKind<ASSET_PATH>},         {Font_Find, FixedKind<ASSET_FONT>},
     {TimeLine_FindByName, FixedKind<ASSET_TIMELINE>}, {Script_FindIdByName, FixedKind<ASSET_SCRIPT>},
     {Room_FindByName, FixedKind<ASSET_ROOM>},         {Shader_FindByName, FixedKind<ASSET_SHADER>},
-    {SequenceFindByName, FixedKind<ASSET_SEQUENCE>},  {AnimCurve_FindByName, FixedKind<ASSET_ANIMCURVE>},
+    {Sequence_FindByName, FixedKind<ASSET_SEQUENCE>}, {AnimCurve_FindByName, FixedKind<ASSET_ANIMCURVE>},
 };
 
 struct NameStep {
@@ -102,7 +87,7 @@ const NameStep kNameByKind[] = {
     {BackgroundExists, Background_GetName}, {Path_Exists, Path_GetName},
     {Asset_ScriptExists, Script_GetName},   {Font_Exists, Font_GetName},
     {TimeLine_Exists, TimeLine_GetName},    {BackgroundExists, Background_GetName},
-    {Shader_IsValidIndex, Shader_GetName},  {SequenceExists, SequenceGetName},
+    {Shader_IsValidIndex, Shader_GetName},  {Sequence_Exists, Sequence_GetName},
     {AnimCurve_Exists, AnimCurve_GetName},
 };
 
@@ -132,11 +117,11 @@ struct AssetFound {
 // kind whose name step reads their entries; TableSizes reads their sizes in this order.
 constexpr int32_t kGrowingTables[] = {ASSET_OBJECT, ASSET_SPRITE, ASSET_SOUND,    ASSET_BACKGROUND,
                                       ASSET_PATH,   ASSET_FONT,   ASSET_TIMELINE, ASSET_SCRIPT,
-                                      ASSET_ROOM,   ASSET_SHADER, ASSET_ANIMCURVE};
+                                      ASSET_ROOM,   ASSET_SHADER, ASSET_SEQUENCE, ASSET_ANIMCURVE};
 constexpr size_t kGrowingTableCount = std::size(kGrowingTables);
 constexpr size_t kSpriteTable = 1;
 // The place in kSearchOrder of each of kGrowingTables.
-constexpr size_t kSearchPlace[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
+constexpr size_t kSearchPlace[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // The place of a kind's table in kGrowingTables; past them all for a kind of no table (no
 // answer has one).
@@ -236,7 +221,7 @@ private:
         return {Object_Count(),      Sprite_SlotCount(),  int64_t(Audio_SoundAssets().m_length),
                 Background_Count(),  Path_SlotCount(),    Font_Count(),
                 TimeLine_GetCount(), Script_GetCount(),   Room_GetArraySize(),
-                Shader_AssetCount(), AnimCurve_Capacity()};
+                Shader_AssetCount(), Sequence_Capacity(), AnimCurve_Capacity()};
     }
 
     // Brings the answers and the index up to the tables' sizes now.

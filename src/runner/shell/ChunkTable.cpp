@@ -25,6 +25,7 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
 #include "runner/world/Timeline.h"
+#include "sequence/SequenceLoad.h"
 #include "sprite/Background.h"
 #include "sprite/EmbeddedImage.h"
 #include "sprite/SpriteTable.h"
@@ -117,6 +118,10 @@ const ChunkReaderRow kChunkReaders[] = {
     {"EXTN", EXTN_Load},
     {"TMLN", TMLN_Load},
     {"OBJT", OBJT_Load},
+    // Before ROOM, whose reader makes the layers of the sequences rooms list; curves before
+    // sequences, whose keys name them.
+    {"ACRV", AnimCurve_Load},
+    {"SEQN", Sequence_LoadChunk},
     {"ROOM", ReadRooms},
     {"NINE", ReadNineSlices},
     {"SOND", Audio_Load},
@@ -131,7 +136,6 @@ const ChunkReaderRow kChunkReaders[] = {
     // After the entries its frames name.
     {"SPRT", ReadSprites},
     {"BGND", ReadBackgrounds},
-    {"ACRV", AnimCurve_Load},
     {"SHDR", SHDR_Load},
     {"FEDS", FEDS_Load},
     {"FONT", ReadFonts},

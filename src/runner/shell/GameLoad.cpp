@@ -36,6 +36,8 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
 #include "runner/world/Timeline.h"
+#include "sequence/SequenceManager.h"
+#include "sequence/SequencePostLoad.h"
 
 namespace {
 
@@ -222,6 +224,10 @@ bool PrepareGame()
         GameData_ShowFailure("Failed to compile the actions in the time lines.");
         return false;
     }
+    if (!Sequence_PostLoad()) {
+        GameData_ShowFailure("Failed to prepare Sequences");
+        return false;
+    }
     Object_LogCount();
     BuildObjectEventLists();
     Audio_PrepareAll();
@@ -238,7 +244,8 @@ void FreeGameData()
     InstanceHash_Free();
     ObjectEventLists_Free();
     Object_FreeAll();
-    TimeLine_FreeAll();
+    Sequence_Shutdown();
+    TimeLine_Shutdown();
     Script_Free();
     Code_Free();
     ChunkLists_Clear();
