@@ -151,6 +151,24 @@ inline const twl::Value& kRawWiiRemoteNunchuk = "HIDWiiRemoteNunchuk"_s;
 inline const twl::Value& kRawWiiClassic = "HIDWiiClassic"_s;
 inline const twl::Value& kRawWiiRemoteImu = "HIDWiiRemoteIMU"_s;
 inline const twl::Value& kRawWiiRemoteIrSensor = "HIDWiiRemoteIRSensor"_s;
+inline const twl::Value& kRawCommunityLikeXBox = "CommunityLikeXBox"_s;
+inline const twl::Value& kRawCommunityN64 = "CommunityN64"_s;
+inline const twl::Value& kSimpleUnknown = "unknown"_s;
+
+// The type identification.
+inline const twl::Value& kJoyConLeftGuid = "050000007e0500000620000001800000"_s;
+inline const twl::Value& kVidPidNotFound =
+    "Warning! VID+PID not found. Guessing controller type based on description = \""_s;
+inline const twl::Value& kVidPidQuoteOpen = "Warning! VID+PID \""_s;
+inline const twl::Value& kNotInRawTypeDatabase =
+    "\" not found in raw type database. Guessing controller type based on description = \""_s;
+inline const twl::Value& kOverridingController = "Overriding controller "_s;
+inline const twl::Value& kTypeToMfi = " type to MFi"_s;
+inline const twl::Value& kTypeToNeoGeoMini = " type to NeoGeo Mini"_s;
+inline const twl::Value& kTypeToN64 = " type to N64"_s;
+inline const twl::Value& kTypeToQuote = " type to \""_s;
+inline const twl::Value& kRawTypeQuote = "Warning! Raw type \""_s;
+inline const twl::Value& kNotInLookupTable = "\" not found in lookup table, setting simple type to \"unknown\""_s;
 
 // The delimiter codes of the texts the databases read.
 constexpr int32_t kCommaCode = 44;
