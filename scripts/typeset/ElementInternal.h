@@ -321,9 +321,10 @@ inline const twl::Value& kUniformTypewriterStartScale = "u_vTypewriterStartScale
 inline const twl::Value& kUniformTypewriterStartRotation = "u_fTypewriterStartRotation"_s;
 inline const twl::Value& kUniformTypewriterAlphaDuration = "u_fTypewriterAlphaDuration"_s;
 
-// One part of a cache name: a string with ':', ',' and '\' escaped by '\'; a number (real, 32- or
-// 64-bit integer) in its shortest exact form; a bool as 1 or 0; anything else as string gives it.
-twl::Value CacheNamePart(PTObjectBase* self, PTObjectBase* other, const twl::Value& value);
+// One part of a cache name appended to name: a string with ':', ',' and '\' escaped by '\'; a
+// number (real, 32- or 64-bit integer) in its shortest exact form; a bool as 1 or 0; anything else
+// as string gives it.
+void AppendCacheNamePart(std::string& name, const twl::Value& value);
 // The element cache name of a text (a string) and a unique id: the text's part, ":", then
 // "default" when the id is undefined, else the id's part.
 twl::Value ElementCacheName(PTObjectBase* self, PTObjectBase* other, const twl::Value& text,

@@ -10,9 +10,9 @@ using namespace typeset;
 namespace {
 
 // The model cache name: the text forms of the text and the 20 layout values, each behind its
-// separator, every part escaped (CacheNamePart), so that wrap widths of 100.001 and 100.004, or a
+// separator, every part escaped (AppendCacheNamePart), so that wrap widths of 100.001 and 100.004, or a
 // text holding ':' beside another font, never share a model.
-Value ModelCacheName(PTObjectBase* self, PTObjectBase* other)
+Value ModelCacheName(PTObjectBase* self)
 {
     const Value curve = Get(self, n___bezier_array);
     const Value parts[] = {
@@ -40,7 +40,7 @@ Value ModelCacheName(PTObjectBase* self, PTObjectBase* other)
     };
     std::string name;
     for (size_t i = 0; i < std::size(parts); ++i) {
-        name += CacheNamePart(self, other, parts[i]).ToText();
+        AppendCacheNamePart(name, parts[i]);
         name += (i >= 13 && i <= 17) ? ',' : ':';
     }
     return String(name.c_str());
@@ -100,7 +100,7 @@ TWL_SCRIPT(__typeset_class_element___get_model)
         Set(self, n___bbox_dirty, Bool(true));
         Set(self, n___scale_to_box_dirty, Bool(true));
         frame.Line(6);
-        Set(self, n___model_cache_name, ModelCacheName(self, other));
+        Set(self, n___model_cache_name, ModelCacheName(self));
     }
     frame.Line(8);
     const Value emptied = Real(double(ModelCacheEmptyings()));

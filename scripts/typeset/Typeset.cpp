@@ -82,11 +82,9 @@ void AppendPart(std::string& name, const Value& value)
 
 } // namespace
 
-Value typeset::CacheNamePart(PTObjectBase*, PTObjectBase*, const Value& value)
+void typeset::AppendCacheNamePart(std::string& name, const Value& value)
 {
-    std::string name;
     AppendPart(name, value);
-    return String(name.c_str());
 }
 
 Value typeset::ElementCacheName(PTObjectBase*, PTObjectBase*, const Value& text, const Value& uniqueId)

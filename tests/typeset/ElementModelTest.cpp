@@ -72,7 +72,9 @@ TEST_F(ElementModels, ANumberIsNamedInTheFewestDigitsThatReadBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CacheNamePart(GlobalObject, GlobalObject, Real(c.number)).ToText(), c.name);
+        std::string name;
+        AppendCacheNamePart(name, Real(c.number));
+        EXPECT_EQ(name, c.name);
     }
 }
 
