@@ -455,11 +455,22 @@ bool Sequence_LoadChunk(DataReader& chunk)
     return true;
 }
 
-CSequence* Sequence_LoadRecordAt(DataReader& chunk, uint32_t offset)
+bool Sequence_LoadRecords(DataReader& chunk, const std::vector<uint32_t>& offsets, std::vector<CSequence*>* out)
 {
-    ReadSequence read;
-    if (offset > UINT32_MAX - 4 || !ParseRecord(chunk, offset + 4, &read)) return nullptr;
-    auto* sequence = new CSequence();
-    BuildSequence(sequence, read);
-    return sequence;
+    std::vector<ReadSequence> read(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        // A skipped word comes before the record.
+        if (offsets[i] > UINT32_MAX - 4) {
+            chunk.Fail("a sequence record at %u lies outside the chunk", offsets[i]);
+            return false;
+        }
+        if (!ParseRecord(chunk, offsets[i] + 4, &read[i])) return false;
+    }
+    out->clear();
+    for (const ReadSequence& sequence : read) {
+        auto* built = new CSequence();
+        BuildSequence(built, sequence);
+        out->push_back(built);
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 // objects, so a malformed chunk builds nothing.
 
 #include <cstdint>
+#include <vector>
 
 class CSequence;
 class DataReader;
@@ -14,7 +15,7 @@ class DataReader;
 // SEQUENCE_MAX_TRACK_DEPTH.
 bool Sequence_LoadChunk(DataReader& chunk);
 
-// The sequence record that a sprite record names at offset (a skipped word, then the record),
-// read inside the reader's window; not entered in the table. Null, with the reader failed, for
-// a malformed record.
-CSequence* Sequence_LoadRecordAt(DataReader& chunk, uint32_t offset);
+// The sequence records that sprite records name, each at its offset (a skipped word, then the
+// record) inside the reader's window, all read before any is built; not entered in the table.
+// False, with the reader failed and nothing built, when one does not read.
+bool Sequence_LoadRecords(DataReader& chunk, const std::vector<uint32_t>& offsets, std::vector<CSequence*>* out);

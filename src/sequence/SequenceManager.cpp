@@ -8,6 +8,7 @@
 #include "sequence/KeyframeStore.h"
 #include "sequence/Sequence.h"
 #include "sequence/SequenceTrack.h"
+#include "sequence/SpriteSequence.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void Sequence_FreeAll()
 void Sequence_Shutdown()
 {
     Sequence_FreeAll();
+    SpriteSequence_FreeAll();
     AnimCurve_FreeAll();
     TrackIdHash_Clear();
 }

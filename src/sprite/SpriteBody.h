@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Hook.h"
@@ -48,7 +49,11 @@ struct SpriteBodyHooks {
     Optional<bool(CSprite* sprite, const char* path)> loadSkeletonFile;
     // sprite_add of a vector data file's bytes: false when the data does not read.
     Optional<bool(CSprite* sprite, const uint8_t* data, size_t size, int32_t originX, int32_t originY)> loadVector;
-    TWL_HOOK_FIELDS(readSkeleton, readVector, loadSkeletonFile, loadVector)
+    // The sequences the chunk's sprite records name, as (sprite index, offset), read before the
+    // sprite table is replaced: false, with the chunk failed and nothing kept, for one that does
+    // not read. Without it sprites keep only their offsets.
+    Optional<bool(DataReader& chunk, const std::vector<std::pair<int32_t, uint32_t>>& sequences)> readSequences;
+    TWL_HOOK_FIELDS(readSkeleton, readVector, loadSkeletonFile, loadVector, readSequences)
 };
 
 SpriteBodyHooks& SpriteBody_Hooks();

@@ -163,6 +163,7 @@ bool SPRT_Load(DataReader& chunk, int32_t majorVersion)
     SpriteTableContents contents;
     contents.sprites.resize(size_t(count));
     contents.names.assign(size_t(count), nullptr);
+    std::vector<std::pair<int32_t, uint32_t>> sequences;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t offset = chunk.U32();
         if (chunk.Failed()) return false;
@@ -179,8 +180,11 @@ bool SPRT_Load(DataReader& chunk, int32_t majorVersion)
             return false;
         }
         contents.names[size_t(i)] = name != nullptr ? name : "";
+        if (sprite->m_sequenceOffset != 0) sequences.emplace_back(i, sprite->m_sequenceOffset);
         contents.sprites[size_t(i)] = std::move(sprite);
     }
+    if (SpriteBody_Hooks().readSequences && !sequences.empty() && !SpriteBody_Hooks().readSequences(chunk, sequences))
+        return false;
     SpriteTable_Replace(std::move(contents));
     return true;
 }

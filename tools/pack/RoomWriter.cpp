@@ -26,7 +26,9 @@ std::vector<Entry> SlotsOf(const std::vector<Entry>& given)
 size_t RoomSize(const PackRoom& room)
 {
     return ROOM_RECORD_SIZE + ListSize(SlotsOf(room.backgrounds)) + ListSize(SlotsOf(room.views)) +
-           ListSize(room.instances) + ListSize(room.tiles) + (room.layers.empty() ? 0 : Pack_LayerListSize(room.layers));
+           ListSize(room.instances) + ListSize(room.tiles) +
+           (room.layers.empty() ? 0 : Pack_LayerListSize(room.layers)) +
+           (room.sequences.empty() ? 0 : 4 * (1 + room.sequences.size()));
 }
 
 // A list: an offset table followed by its entries.
@@ -35,6 +37,13 @@ void WriteList(ChunkWriter& chunk, const std::vector<Entry>& entries)
 {
     Layout_WriteOffsetTable(chunk, std::vector<std::optional<size_t>>(entries.size(), Layout_Size<Entry>()));
     for (const Entry& entry : entries) Layout_Write(chunk, entry);
+}
+
+// Layer records need level 2, a sequence list level 3.
+int16_t RecordLevel(const PackRoom& room)
+{
+    if (!room.sequences.empty()) return std::max<int16_t>(room.level, 3);
+    return room.layers.empty() ? room.level : std::max<int16_t>(room.level, 2);
 }
 
 void WriteRoom(ChunkWriter& chunk, const PackRoom& room)
@@ -54,8 +63,7 @@ void WriteRoom(ChunkWriter& chunk, const PackRoom& room)
     header.flags = (room.viewsEnabled ? ROOM_FLAG_VIEWS_ENABLED : 0u) |
                    (room.clearWindowBeforeViews ? ROOM_FLAG_CLEAR_WINDOW_BEFORE_VIEWS : 0u) |
                    (room.clearDisplayBuffer ? 0u : ROOM_FLAG_KEEP_DISPLAY_BUFFER) |
-                   (uint32_t(uint16_t(room.layers.empty() ? room.level : std::max<int16_t>(room.level, 2)))
-                    << ROOM_FLAG_LEVEL_SHIFT);
+                   (uint32_t(uint16_t(RecordLevel(room))) << ROOM_FLAG_LEVEL_SHIFT);
     const size_t backgroundsAt = chunk.Size() + ROOM_RECORD_SIZE;
     const size_t viewsAt = backgroundsAt + ListSize(backgrounds);
     const size_t instancesAt = viewsAt + ListSize(views);
@@ -69,14 +77,21 @@ void WriteRoom(ChunkWriter& chunk, const PackRoom& room)
     header.gravityY = room.gravityY;
     header.pixelsToMetres = room.pixelsToMetres;
     Layout_Write(chunk, header);
-    RoomLayerListsRecord lists; // no sequence records
-    if (!room.layers.empty()) lists.layers.value = uint32_t(tilesAt + ListSize(room.tiles));
+    RoomLayerListsRecord lists;
+    const size_t layersAt = tilesAt + ListSize(room.tiles);
+    if (!room.layers.empty()) lists.layers.value = uint32_t(layersAt);
+    if (!room.sequences.empty())
+        lists.sequences.value = uint32_t(layersAt + (room.layers.empty() ? 0 : Pack_LayerListSize(room.layers)));
     Layout_Write(chunk, lists);
     WriteList(chunk, backgrounds);
     WriteList(chunk, views);
     WriteList(chunk, room.instances);
     WriteList(chunk, room.tiles);
     if (!room.layers.empty()) Pack_WriteLayerList(chunk, room.layers);
+    if (!room.sequences.empty()) {
+        chunk.I32(int32_t(room.sequences.size()));
+        for (int32_t index : room.sequences) chunk.I32(index);
+    }
 }
 
 } // namespace

@@ -38,6 +38,9 @@ struct PackRoom {
     std::vector<RoomTileRecord> tiles;
     // Written when not empty (the level is then at least 2).
     std::vector<PackLayer> layers;
+    // The sequences the room lists, by index: written when not empty (the level is then at
+    // least 3).
+    std::vector<int32_t> sequences;
 };
 
 void Pack_WriteRooms(DataFileWriter& file, const std::vector<PackRoom>& rooms);

@@ -208,7 +208,8 @@ void Pack_WriteSequenceRecord(ChunkWriter& chunk, const PackSequence& sequence)
     writer.Sequence(sequence);
 }
 
-void Pack_WriteSequences(DataFileWriter& file, const std::vector<PackSequence>& sequences)
+std::vector<size_t> Pack_WriteSequences(DataFileWriter& file, const std::vector<PackSequence>& sequences,
+                                        const std::vector<const PackSequence*>& spriteSequences)
 {
     ChunkWriter& chunk = file.Chunk(CHUNK_SEQN);
     chunk.U32(SEQUENCE_FORMAT_VERSION);
@@ -216,4 +217,11 @@ void Pack_WriteSequences(DataFileWriter& file, const std::vector<PackSequence>& 
     for (const PackSequence& sequence : sequences) sizes.push_back(Pack_SequenceSize(sequence));
     Layout_WriteOffsetTable(chunk, sizes);
     for (const PackSequence& sequence : sequences) Pack_WriteSequenceRecord(chunk, sequence);
+    std::vector<size_t> positions;
+    for (const PackSequence* sequence : spriteSequences) {
+        positions.push_back(chunk.Size());
+        chunk.U32(0); // the word a sprite's reader skips
+        Pack_WriteSequenceRecord(chunk, *sequence);
+    }
+    return positions;
 }

@@ -2,7 +2,8 @@
 // The sequences chunk (SEQN, laid out in runner/data/format/SequenceFormat.h): each sequence's
 // record with its keyframes, track tree, event functions and embedded curves, in the order
 // given. Written in words only, so the keyframe blocks stay on words of the file as long as the
-// chunk starts on one (the packer writes it before any chunk of bytes).
+// chunk starts on one: the packer writes it before any chunk of bytes, and keeps the sequences
+// of sprites here too, where the sprites' records point.
 
 #include <array>
 #include <cstdint>
@@ -90,5 +91,7 @@ struct PackSequence {
 size_t Pack_SequenceSize(const PackSequence& sequence);
 // A sequence record at the end of the chunk (also what sprite records carry).
 void Pack_WriteSequenceRecord(ChunkWriter& chunk, const PackSequence& sequence);
-// The SEQN chunk.
-void Pack_WriteSequences(DataFileWriter& file, const std::vector<PackSequence>& sequences);
+// The SEQN chunk: the table's sequences, then the records of the sprites' sequences (a skipped
+// word, then the record), whose positions in the chunk it answers, for the sprites' records.
+std::vector<size_t> Pack_WriteSequences(DataFileWriter& file, const std::vector<PackSequence>& sequences,
+                                        const std::vector<const PackSequence*>& spriteSequences = {});

@@ -107,6 +107,7 @@ void WriteRecord(ChunkWriter& chunk, size_t at, const PackSprite& sprite, const 
             end += 4 + 4 * sprite.frames.size() + 4 + maskBytes * sprite.masks.size();
             extended.nineSlice = FileOffset{uint32_t(end), nullptr};
         }
+        if (sprite.sequenceAt) extended.sequence = FileOffset{uint32_t(*sprite.sequenceAt), CHUNK_SEQN};
         if (sprite.skeleton) extended.type = SPRITE_TYPE_SKELETON;
         if (!sprite.vectorFile.empty()) extended.type = SPRITE_TYPE_VECTOR;
         Layout_Write(chunk, extended, majorVersion);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SequenceWriter.h"
 #include "SkeletonWriter.h"
 #include "TextureWriter.h"
 #include "runner/data/format/SpriteFormat.h"
@@ -44,6 +45,10 @@ struct PackSprite {
     // A vector sprite (type 1): game.json's "vector" file, read whole.
     std::string vectorFile;
     std::vector<uint8_t> vectorData;
+    // The sequence that drives its frames (game.json's "sequence"), written to SEQN by the packer;
+    // sequenceAt: where it stands in SEQN, which the record names (extended version 2 on).
+    std::optional<PackSequence> sequence;
+    std::optional<size_t> sequenceAt;
     bool transparent = true;
     bool smooth = false;
     bool preload = true;

@@ -112,6 +112,8 @@
 #include "runner/world/Script.h"
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
+#include "sequence/SequencePostLoad.h"
+#include "sequence/SpriteSequence.h"
 #include "script/BufferDirect.h"
 #include "script/CodeTable.h"
 #include "script/DrawDirect.h"
@@ -242,6 +244,12 @@ void WireSkeletons()
     SpriteBody_Hooks().readVector = VectorSprite_ReadBody;
     SpriteBody_Hooks().loadSkeletonFile = SkeletonSprite_LoadFile;
     SpriteBody_Hooks().loadVector = VectorSprite_LoadFile;
+    // Sprites whose frames a sequence drives: read with the sprites, asked by animation.
+    SpriteBody_Hooks().readSequences = SpriteSequence_LoadAll;
+    AnimationSequenceServices& sequences = Animation_SequenceServices();
+    sequences.facts = SpriteSequence_Facts;
+    sequences.wrapHead = SpriteSequence_WrapHead;
+    sequences.frameAtHead = SpriteSequence_FrameAtHead;
     SpriteRuntime_Hooks().invalidateInstanceBBoxes = Sprite_InvalidateInstanceBBoxes;
     SpriteRuntime_Hooks().drawFilledCircle = [](float x, float y, float radius) { GR_Draw_Circle(x, y, radius, 0); };
     SpriteRuntime_Hooks().startDownload = SpriteDownload_Start;
@@ -474,6 +482,7 @@ void WireSubsystems()
     layers.update = Room_UpdateLayers;
     layers.carriedLayerName = Room_CarriedLayerName;
     layers.carriedLayer = Room_CarriedLayer;
+    layers.addSequenceLayer = Sequence_AddRoomSequenceLayer;
     InstanceLists_Services().moveToDepthLayer = [](CInstance* instance) {
         Room_UpdateInstanceDepth(Run_Room, instance);
     };

@@ -304,6 +304,21 @@ bool CRoom::LoadFromChunk(DataReader& record)
         const uint32_t layers = record.U32At(record.Begin() + ROOM_HEADER_SIZE);
         if (record.Failed() || !Room_LayerServices().load(this, record, layers)) return false;
     }
+    // The sequences it lists, from level 3: a count and that many sequence indices.
+    if (level >= 3 && Room_LayerServices().addSequenceLayer != nullptr) {
+        const uint32_t list = record.U32At(record.Begin() + ROOM_HEADER_SIZE + 4);
+        std::vector<int32_t> sequences;
+        if (list != 0) {
+            DataReader entries = record.RecordAt(list, 4);
+            const int32_t count = entries.I32();
+            if (count > 0 && entries.CountFits(uint64_t(count), 4)) {
+                sequences.resize(size_t(count));
+                for (int32_t& index : sequences) index = entries.I32();
+            }
+        }
+        if (record.Failed()) return false;
+        Room_LayerServices().addSequenceLayer(this, sequences);
+    }
     // Every view record of a definition gets a camera, enabled or not; rooms copy them.
     if (g_GeneralInfo.CurrentRuntime())
         for (size_t i = 0; i < viewRecords.size(); ++i)

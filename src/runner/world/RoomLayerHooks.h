@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Hook.h"
 
@@ -35,8 +36,10 @@ struct RoomLayerServices {
     // when it has none (-1 for no name).
     Optional<std::string(CRoom* room, CInstance* instance)> carriedLayerName;
     Optional<int32_t(CRoom* room, const std::string& name, float depth)> carriedLayer;
+    // Data load (record level 3 on): the sequences a room definition lists, by index.
+    Optional<void(CRoom* definition, const std::vector<int32_t>& sequences)> addSequenceLayer;
 
     TWL_HOOK_FIELDS(load, build, assignInstances, addInstance, removeInstance, addInstanceOnLayer, reorderInstance,
-                    cleanup, update, carriedLayerName, carriedLayer)
+                    cleanup, update, carriedLayerName, carriedLayer, addSequenceLayer)
 };
 RoomLayerServices& Room_LayerServices();
