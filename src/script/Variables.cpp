@@ -38,7 +38,8 @@ void Write(Target target, int32_t id, int32_t index, const Value& value)
 
 bool IsBuiltinId(int32_t id)
 {
-    return id >= 0 && id < BuiltinVariable_Count();
+    // A named id is never a built-in's: the table need not be asked for the globals' names.
+    return id >= 0 && id < VARIABLE_ID_FIRST_NAMED && id < BuiltinVariable_Count();
 }
 
 // An instance's built-in variable, or the member in its own storage or its prototype's; false
@@ -182,6 +183,51 @@ void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue&
     }
     RValue_Free(member);
     *member = copy;
+}
+
+RValue* detail::ProbeMember(VariableMap* map, int32_t id, uint32_t& hint)
+{
+    RValue** node = VariableMap_Find(map, id);
+    if (!node) return nullptr;
+    hint = VariableMap_HintOf(map, node);
+    return *node;
+}
+
+RValue* detail::ProbeMember(VariableMap* map, const Name& name)
+{
+    const int32_t id = name.Id();
+    if (RValue* member = VariableMap_FindAtHint(map, id, name.OlderSlotHint())) return member;
+    RValue** node = VariableMap_Find(map, id);
+    if (!node) return nullptr;
+    name.OlderSlotHint() = name.SlotHint();
+    name.SlotHint() = VariableMap_HintOf(map, node);
+    return *node;
+}
+
+Value detail::GetMissed(Target target, const Name& name)
+{
+    PTObjectBase* object = target.Object();
+    if (object && (object->m_kind == OBJECT_KIND_STRUCT ||
+                   (object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED))) {
+        if (const RValue* member = StructMember(object, name)) return Value::CopyOf(member);
+    }
+    return GetMember(target, name);
+}
+
+void detail::SetMissed(Target target, const Name& name, const Value& value)
+{
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_STRUCT) {
+        RValue* member = OwnMember(object, name);
+        if (member && !IsAccessorMember(member)) return StoreMember(object, member, *value.Raw());
+    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED &&
+               !ManagedRuleApplies()) {
+        // An instance's own member to its slot (a real for a one-field built-in variable went to
+        // its setter inline).
+        RValue* member = OwnMember(object, name.Id(), name.SlotHint());
+        if (member && !IsAccessorMember(member)) return StoreMember(object, member, *value.Raw());
+    }
+    SetMember(target, name, value);
 }
 
 Value detail::GetMember(Target target, const Name& name)
