@@ -400,6 +400,10 @@ inline void RValue_CopyWithRef(RValue* dst, const RValue* src)
 // Releases what v owns; kind and flags stay as they were.
 inline void RValue_Free(RValue* v)
 {
+    // Most values released hold a number or nothing: one test, not the switch's three. Kinds
+    // past 31 fold onto these bits and go to the switch, which releases nothing for them.
+    constexpr uint32_t kReleasing = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_PTR);
+    if (!((kReleasing >> (v->kind & 0x1F)) & 1)) return;
     switch (v->Kind()) {
     case VALUE_STRING:
         if (RefString* holder = v->AsRefString()) RefString_Release(holder);

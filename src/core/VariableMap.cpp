@@ -89,6 +89,7 @@ void VariableMap_Init(VariableMap* map, uint32_t capacity, uint32_t slotRoom)
     map->deleteHook = nullptr;
     map->slotRoom = slotRoom;
     map->slotUsed = 0;
+    map->idFilter = 0;
     for (uint32_t k = 0; k < slotRoom; ++k) map->Slots()[k].id = VARIABLE_MAP_DEAD_SLOT;
 }
 
@@ -114,5 +115,6 @@ void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)
     GCMark_NoteMapChange(map);
     if (map->count > map->growThreshold) Regrow(map, map->capacity * 2);
     ++map->count;
+    map->idFilter |= VariableMap_FilterBit(id);
     if (!Place(map, VariableMapEntry{node, uint32_t(id), VariableMap_Hash(id)})) --map->count;
 }

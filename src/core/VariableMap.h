@@ -18,8 +18,17 @@
 // value; slots not handed out yet are dead, so a slot below the minimum can be tried without
 // reading the header. Slots are handed out once per life of the map (a member removed leaves
 // its slot dead) and all come back when the owner releases every member.
+//
+// The id filter has a bit set for every id ever entered in the map (VariableMap_FilterBit), so a
+// lookup of an id whose bit is clear ends without a probe; removals leave their bits set, so the
+// filter only ever says "maybe" too often, never "no" wrongly.
+//
+// A member's hint (the kit's Name keeps them) names a slot of the block, or, with
+// VARIABLE_MAP_ENTRY_HINT, an entry of the table: a member in a pooled node is found there while
+// its entry stays put. Either is checked against the id before it is believed.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/ObjectBase.h"
@@ -50,6 +59,7 @@ struct VariableMap {
     VariableMapDeleteHook deleteHook;
     uint32_t slotRoom; // slots in the block
     uint32_t slotUsed; // slots handed out since the map was made or last emptied
+    uint64_t idFilter; // a bit for each id entered since the map was made
 
     // The slots follow the header in the same block.
     VariableMapSlot* Slots() { return reinterpret_cast<VariableMapSlot*>(this + 1); }
@@ -62,6 +72,8 @@ constexpr uint32_t VARIABLE_MAP_INITIAL_CAPACITY = 8;
 constexpr uint32_t VARIABLE_MAP_DEFAULT_SLOTS = 6;
 // The id of a dead slot: no member's (variable ids are never this low).
 constexpr int32_t VARIABLE_MAP_DEAD_SLOT = INT32_MIN;
+// The mark of a hint that names an entry of the table rather than a slot of the block.
+constexpr uint32_t VARIABLE_MAP_ENTRY_HINT = 0x80000000u;
 
 // The stored hash of a variable id: Hash_Int with the top bit cleared.
 constexpr uint32_t VariableMap_Hash(int32_t id);
@@ -89,6 +101,14 @@ inline bool VariableMap_OwnsNode(const VariableMap* map, const RValue* node);
 inline int32_t VariableMap_SlotOf(const VariableMap* map, const RValue* node);
 // The member of id when it lies in slot hint, else null (then the map must be asked).
 inline RValue* VariableMap_FindInSlot(VariableMap* map, int32_t id, uint32_t hint);
+// The member of id where hint (a slot, or an entry with VARIABLE_MAP_ENTRY_HINT) says it lies,
+// else null (then the map must be asked).
+inline RValue* VariableMap_FindAtHint(VariableMap* map, int32_t id, uint32_t hint);
+// The hint that finds again the member whose entry's node field VariableMap_Find returned: its
+// slot when it lies in the block, else its entry.
+inline uint32_t VariableMap_HintOf(const VariableMap* map, RValue* const* nodeField);
+// The id filter's bit of id.
+constexpr uint64_t VariableMap_FilterBit(int32_t id);
 // A member leaves the map: its slot (if it had one) is not handed out again in this life.
 inline void VariableMap_ForgetNode(VariableMap* map, RValue* node);
 // Every member was released: all slots are free again.
@@ -152,6 +172,30 @@ inline RValue* VariableMap_FindInSlot(VariableMap* map, int32_t id, uint32_t hin
     return slot.id == id ? &slot.value : nullptr;
 }
 
+inline RValue* VariableMap_FindAtHint(VariableMap* map, int32_t id, uint32_t hint)
+{
+    if (hint & VARIABLE_MAP_ENTRY_HINT) {
+        // Any entry index masked into the table may be read: the id decides.
+        const VariableMapEntry& entry = map->entries[hint & map->mask];
+        return entry.hash != 0 && entry.id == uint32_t(id) ? entry.node : nullptr;
+    }
+    return VariableMap_FindInSlot(map, id, hint);
+}
+
+inline uint32_t VariableMap_HintOf(const VariableMap* map, RValue* const* nodeField)
+{
+    static_assert(offsetof(VariableMapEntry, node) == 0, "an entry starts with its node field");
+    if (const int32_t slot = VariableMap_SlotOf(map, *nodeField); slot >= 0) return uint32_t(slot);
+    const auto* entry = reinterpret_cast<const VariableMapEntry*>(nodeField);
+    return VARIABLE_MAP_ENTRY_HINT | uint32_t(entry - map->entries);
+}
+
+constexpr uint64_t VariableMap_FilterBit(int32_t id)
+{
+    // The hash's top six bits: the home index takes its low bits.
+    return uint64_t(1) << (VariableMap_Hash(id) >> 25);
+}
+
 inline void VariableMap_ForgetNode(VariableMap* map, RValue* node)
 {
     if (VariableMap_OwnsNode(map, node)) reinterpret_cast<VariableMapSlot*>(node)->id = VARIABLE_MAP_DEAD_SLOT;
@@ -166,6 +210,7 @@ inline void VariableMap_ResetSlots(VariableMap* map)
 inline RValue** VariableMap_Find(const VariableMap* map, int32_t id)
 {
     const uint32_t hash = VariableMap_Hash(id);
+    if (!(map->idFilter & (uint64_t(1) << (hash >> 25)))) return nullptr;
     uint32_t index = hash & map->mask;
     for (uint32_t distance = 0;; ++distance) {
         VariableMapEntry& entry = map->entries[index];

@@ -11,6 +11,7 @@
 #include "core/GC.h"
 #include "core/StructOps.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 #include "script/Control.h"
 #include "script/ShortTextHash.h"
 
@@ -67,10 +68,29 @@ struct FrameNameEntry {
 constexpr size_t kFrameNameEntries = 32;
 FrameNameEntry s_frameNames[kFrameNameEntries];
 
+// The same for texts that name a variable, keyed by the id the string's holder keeps (so
+// neither hashed nor compared), under the registry's generation the id was found in.
+struct FrameIdEntry {
+    const char* prefix;
+    const char* full;
+    int32_t id;
+    uint32_t generation;
+};
+FrameIdEntry s_frameIds[kFrameNameEntries];
+
 } // namespace
 
 void Frame::NameAfter(const char* prefix, const Value& name)
 {
+    FrameIdEntry* byId = nullptr;
+    const int32_t id = Code_Variable_FindHeld(name.Raw());
+    if (id >= VARIABLE_ID_FIRST_NAMED) {
+        byId = &s_frameIds[(uint32_t(id) ^ uint32_t(reinterpret_cast<uintptr_t>(prefix) >> 3)) % kFrameNameEntries];
+        if (byId->prefix == prefix && byId->id == id && byId->generation == g_VariableGeneration) {
+            m_scope.SetName(byId->full);
+            return;
+        }
+    }
     const RefString* holder = name.Raw()->Kind() == VALUE_STRING ? name.Raw()->AsRefString() : nullptr;
     const int32_t length = holder && holder->m_text ? holder->Length() : -1;
     FrameNameEntry* slot = nullptr;
@@ -81,6 +101,7 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     if (slot && slot->prefix == prefix && slot->length == length &&
         std::memcmp(slot->text, holder->m_text, size_t(length)) == 0) {
         m_scope.SetName(slot->full);
+        if (byId) *byId = FrameIdEntry{prefix, slot->full, id, g_VariableGeneration};
         return;
     }
     // Nodes never move, so a name handed to the frame chain stays valid for the run. Shared
@@ -108,6 +129,7 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     auto found = s_names.find(full);
     if (found == s_names.end()) found = s_names.emplace(full).first;
     m_scope.SetName(found->c_str());
+    if (byId) *byId = FrameIdEntry{prefix, found->c_str(), id, g_VariableGeneration};
     if (slot) {
         *slot = FrameNameEntry{prefix, found->c_str(), length, {}};
         std::memcpy(slot->text, holder->m_text, size_t(length));

@@ -38,7 +38,8 @@ void Write(Target target, int32_t id, int32_t index, const Value& value)
 
 bool IsBuiltinId(int32_t id)
 {
-    return id >= 0 && id < BuiltinVariable_Count();
+    // A named id is never a built-in's: the table need not be asked for the globals' names.
+    return id >= 0 && id < VARIABLE_ID_FIRST_NAMED && id < BuiltinVariable_Count();
 }
 
 // An instance's built-in variable, or the member in its own storage or its prototype's; false
@@ -139,6 +140,27 @@ bool StructHolds(PTObjectBase* object, int32_t id, uint32_t& hint)
     return detail::OwnMember(object, id, hint) || (object->m_prototype && detail::OwnMember(object->m_prototype, id));
 }
 
+// A plain struct's own member (accessor or not) of id where hint says it lies, or null.
+const RValue* OwnMemberAtHint(PTObjectBase* object, int32_t id, uint32_t hint)
+{
+    VariableMap* map = object->m_variables;
+    if (!map || object->m_slots) return nullptr;
+    const RValue* member = VariableMap_FindAtHint(map, id, hint);
+    return member && !detail::IsAccessorMember(member) ? member : nullptr;
+}
+
+// The own member of a plain struct (not the global object) that a string names, where the
+// slot hint of the id its holder keeps says it lies; null when the general by-name path must
+// look (it then finds the same member, or decides without it).
+const RValue* HeldNameMemberAtHint(PTObjectBase* object, const RValue* name)
+{
+    if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return nullptr;
+    const int32_t id = Code_Variable_FindHeld(name);
+    const size_t at = size_t(id - VARIABLE_ID_FIRST_NAMED);
+    if (id < VARIABLE_ID_FIRST_NAMED || at >= s_slotHintsById.size()) return nullptr;
+    return OwnMemberAtHint(object, id, s_slotHintsById[at]);
+}
+
 // A name the setters refuse ("@@..."), which the general path raises for.
 bool IsInternalName(const Value& name)
 {
@@ -184,6 +206,51 @@ void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue&
     *member = copy;
 }
 
+RValue* detail::ProbeMember(VariableMap* map, int32_t id, uint32_t& hint)
+{
+    RValue** node = VariableMap_Find(map, id);
+    if (!node) return nullptr;
+    hint = VariableMap_HintOf(map, node);
+    return *node;
+}
+
+RValue* detail::ProbeMember(VariableMap* map, const Name& name)
+{
+    const int32_t id = name.Id();
+    if (RValue* member = VariableMap_FindAtHint(map, id, name.OlderSlotHint())) return member;
+    RValue** node = VariableMap_Find(map, id);
+    if (!node) return nullptr;
+    name.OlderSlotHint() = name.SlotHint();
+    name.SlotHint() = VariableMap_HintOf(map, node);
+    return *node;
+}
+
+Value detail::GetMissed(Target target, const Name& name)
+{
+    PTObjectBase* object = target.Object();
+    if (object && (object->m_kind == OBJECT_KIND_STRUCT ||
+                   (object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED))) {
+        if (const RValue* member = StructMember(object, name)) return Value::CopyOf(member);
+    }
+    return GetMember(target, name);
+}
+
+void detail::SetMissed(Target target, const Name& name, const Value& value)
+{
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_STRUCT) {
+        RValue* member = OwnMember(object, name);
+        if (member && !IsAccessorMember(member)) return StoreMember(object, member, *value.Raw());
+    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED &&
+               !ManagedRuleApplies()) {
+        // An instance's own member to its slot (a real for a one-field built-in variable went to
+        // its setter inline).
+        RValue* member = OwnMember(object, name.Id(), name.SlotHint());
+        if (member && !IsAccessorMember(member)) return StoreMember(object, member, *value.Raw());
+    }
+    SetMember(target, name, value);
+}
+
 Value detail::GetMember(Target target, const Name& name)
 {
     const int32_t id = name.Id();
@@ -225,7 +292,8 @@ Value Get(Target target, const Name& name, const Value& index)
     // general path decides everything else and raises its own errors.
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        const RValue* member = detail::StructMember(object, name);
+        const RValue* member = OwnMemberAtHint(object, name.Id(), name.SlotHint());
+        if (!member) member = detail::StructMember(object, name);
         if (member && member->Kind() == VALUE_ARRAY && member->AsArray()) {
             const RefDynamicArrayOfRValue* array = member->AsArray();
             const int32_t at = index.ToInt32();
@@ -284,9 +352,11 @@ void SetGlobal(const Name& name, const Value& index, const Value& value)
     Set(Target(GlobalObject), name, index, value);
 }
 
-Value GetByName(Target target, const Value& name)
+namespace {
+
+// What GetByName leaves to the general by-name rules.
+Value GetByNameMissed(PTObjectBase* object, Target target, const Value& name)
 {
-    PTObjectBase* object = target.Object();
     uint32_t* hint = nullptr;
     const int32_t id = StructMemberIdByName(object, name, &hint);
     if (id == kNameNobodyUses) return Undefined();
@@ -297,6 +367,19 @@ Value GetByName(Target target, const Value& name)
     }
     return Call(kInstanceGet, CurrentSelf, nullptr, ObjectOrNumber(target), name);
 }
+
+} // namespace
+
+Value GetByName(Target target, const Value& name)
+{
+    // A struct's own member where its name's id was last found, with nothing saved; the rest
+    // below.
+    PTObjectBase* object = target.Object();
+    if (const RValue* member = HeldNameMemberAtHint(object, name.Raw()); member && member->Kind() != VALUE_UNSET)
+        return Value::CopyOf(member);
+    return GetByNameMissed(object, target, name);
+}
+
 
 void SetByName(Target target, const Value& name, const Value& value)
 {
@@ -315,6 +398,7 @@ void SetByName(Target target, const Value& name, const Value& value)
 bool ExistsByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();
+    if (HeldNameMemberAtHint(object, name.Raw())) return true;
     uint32_t* hint = nullptr;
     const int32_t id = StructMemberIdByName(object, name, &hint);
     if (id == kNameNobodyUses) return false;

@@ -86,37 +86,34 @@ inline RValue* OwnMember(PTObjectBase* object, int32_t id)
     return node ? *node : nullptr;
 }
 
-// The same through a slot hint: the map slot where the member was last found is looked at
-// first, and the hint follows the member when it lies in another slot.
+// The map's member of id after its hint missed: the probe, the hint moved to where the member
+// lies. Out of line, so that the hinted paths below stay short.
+RValue* ProbeMember(VariableMap* map, int32_t id, uint32_t& hint);
+// The same for a name's guesses: the older guess first; a probe that finds the member makes
+// where it lies the newer guess and the newer the older.
+RValue* ProbeMember(VariableMap* map, const Name& name);
+
+// The same through a hint: where the member was last found (a slot of the map's block, or an
+// entry of its table) is looked at first, and the hint follows the member when it lies
+// elsewhere.
 inline RValue* OwnMember(PTObjectBase* object, int32_t id, uint32_t& hint)
 {
     if (object->m_slots && id >= 0 && id < object->m_slotCount) return &object->m_slots[id];
     VariableMap* map = object->m_variables;
     if (!map) return nullptr;
-    if (RValue* member = VariableMap_FindInSlot(map, id, hint)) return member;
-    RValue** node = VariableMap_Find(map, id);
-    if (!node) return nullptr;
-    if (const int32_t slot = VariableMap_SlotOf(map, *node); slot >= 0) hint = uint32_t(slot);
-    return *node;
+    if (RValue* member = VariableMap_FindAtHint(map, id, hint)) return member;
+    return ProbeMember(map, id, hint);
 }
 
-// The same through a name's two guesses: a probe that finds the member in a slot makes that
-// slot the newer guess and the newer the older.
+// The same through a name's two guesses (script/Links.h).
 inline RValue* OwnMember(PTObjectBase* object, const Name& name)
 {
     const int32_t id = name.Id();
     if (object->m_slots && id >= 0 && id < object->m_slotCount) return &object->m_slots[id];
     VariableMap* map = object->m_variables;
     if (!map) return nullptr;
-    if (RValue* member = VariableMap_FindInSlot(map, id, name.SlotHint())) return member;
-    if (RValue* member = VariableMap_FindInSlot(map, id, name.OlderSlotHint())) return member;
-    RValue** node = VariableMap_Find(map, id);
-    if (!node) return nullptr;
-    if (const int32_t slot = VariableMap_SlotOf(map, *node); slot >= 0) {
-        name.OlderSlotHint() = name.SlotHint();
-        name.SlotHint() = uint32_t(slot);
-    }
-    return *node;
+    if (RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint())) return member;
+    return ProbeMember(map, name);
 }
 
 // A member holding an accessor object ("Property"): reads and writes of it run the accessor.
@@ -165,6 +162,10 @@ void ForgetMemberIds();
 // Everything the inline paths leave.
 Value GetMember(Target target, const Name& name);
 void SetMember(Target target, const Name& name, const Value& value);
+// What Get and Set do once the name's newer guess missed (or the target is no struct): out of
+// line, so that a read or write of a member where it was last found saves no registers.
+Value GetMissed(Target target, const Name& name);
+void SetMissed(Target target, const Name& name, const Value& value);
 
 } // namespace detail
 
@@ -180,40 +181,54 @@ inline Value Get(Target target, const Name& name)
 {
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        if (const RValue* member = detail::StructMember(object, name)) return Value::CopyOf(member);
-    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE) {
+        // A struct's own member where the name was last found; everything else out of line.
         const int32_t id = name.Id();
+        VariableMap* map = object->m_variables;
+        if (map && !object->m_slots) {
+            const RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
+            if (member && !detail::IsAccessorMember(member)) return Value::CopyOf(member);
+        }
+    } else if (object && object->m_kind == OBJECT_KIND_INSTANCE) {
         // A built-in variable that is one float field of the instance (x, speed, image_index,
-        // ...) is read where it lies, as its getter would read it.
+        // ...) is read where it lies, as its getter would read it; a named member where the name
+        // was last found.
+        const int32_t id = name.Id();
         if (const uint16_t field = BuiltinVariable_FloatField(id))
             return Real(double(*reinterpret_cast<const float*>(reinterpret_cast<const char*>(object) + field)));
-        if (id >= VARIABLE_ID_FIRST_NAMED) {
-            if (const RValue* member = detail::StructMember(object, name)) return Value::CopyOf(member);
+        VariableMap* map = object->m_variables;
+        if (id >= VARIABLE_ID_FIRST_NAMED && map && !object->m_slots) {
+            const RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
+            if (member && !detail::IsAccessorMember(member)) return Value::CopyOf(member);
         }
     }
-    return detail::GetMember(target, name);
+    return detail::GetMissed(target, name);
 }
 
 inline void Set(Target target, const Name& name, const Value& value)
 {
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
-        RValue* member = detail::OwnMember(object, name);
-        if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
+        const int32_t id = name.Id();
+        VariableMap* map = object->m_variables;
+        if (map && !object->m_slots) {
+            RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
+            if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
+        }
     } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && !detail::ManagedRuleApplies()) {
         // A real written to a built-in variable that is one field (x, speed, image_index, ...)
-        // goes straight to its real setter; an instance's own member to its slot.
+        // goes straight to its real setter; a named member where the name was last found.
         const int32_t id = name.Id();
         if (value.Raw()->Kind() == VALUE_REAL) {
             if (const BuiltinVariableRealSetter setter = BuiltinVariable_RealSetter(id))
                 return setter(object, value.Raw()->AsReal());
         }
-        if (id >= VARIABLE_ID_FIRST_NAMED) {
-            RValue* member = detail::OwnMember(object, id, name.SlotHint());
+        VariableMap* map = object->m_variables;
+        if (id >= VARIABLE_ID_FIRST_NAMED && map && !object->m_slots) {
+            RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
             if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
         }
     }
-    detail::SetMember(target, name, value);
+    detail::SetMissed(target, name, value);
 }
 
 inline void detail::StoreMember(PTObjectBase* object, RValue* member, const RValue& value)

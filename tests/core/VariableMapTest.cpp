@@ -219,3 +219,64 @@ TEST_F(MapFixture, SlotsAreDeadUntilHandedOutAndAfterTheirMemberLeaves)
     EXPECT_EQ(VariableMap_FindInSlot(m_map, 100006, 1), nullptr) << "emptied slots find nothing";
     EXPECT_EQ(VariableMap_TakeSlot(m_map, 100007), taken) << "the first slot is handed out again";
 }
+
+// A hint names a slot of the block or an entry of the table; whatever the map went through since
+// it was taken, it finds the member it was taken for or nothing, never another member.
+TEST_F(MapFixture, AHintFindsItsOwnMemberOrNothing)
+{
+    struct Case {
+        const char* what;
+        int32_t added; // members entered after the hints were taken
+    };
+    const Case kCases[] = {
+        {"the map unchanged", 0},
+        {"entries carried along by insertions", 3},
+        {"the table regrown under the hints", 200},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        VariableMap_Destroy(m_map);
+        m_map = VariableMap_Create();
+        std::vector<int32_t> ids;
+        std::vector<RValue*> nodes;
+        for (int32_t i = 0; i < 12; ++i) {
+            ids.push_back(100000 + i * 8);
+            RValue* node = i < 4 ? VariableMap_TakeSlot(m_map, ids.back()) : Node(i);
+            RValue_MakeReal(node, i);
+            nodes.push_back(node);
+            VariableMap_Insert(m_map, ids.back(), node);
+        }
+        std::vector<uint32_t> hints;
+        for (int32_t id : ids) hints.push_back(VariableMap_HintOf(m_map, VariableMap_Find(m_map, id)));
+        EXPECT_EQ(hints[0] & VARIABLE_MAP_ENTRY_HINT, 0u) << "a member of the block is hinted by its slot";
+        EXPECT_NE(hints[11] & VARIABLE_MAP_ENTRY_HINT, 0u) << "a pooled member by its entry";
+        for (int32_t i = 0; i < c.added; ++i) VariableMap_Insert(m_map, 300000 + i, Node(-i));
+        for (size_t i = 0; i < ids.size(); ++i) {
+            for (size_t h = 0; h < hints.size(); ++h) {
+                RValue* found = VariableMap_FindAtHint(m_map, ids[i], hints[h]);
+                if (found) {
+                    EXPECT_EQ(found, nodes[i]) << "member " << i << " through the hint of " << h;
+                }
+                if (h == i && c.added == 0) {
+                    EXPECT_EQ(found, nodes[i]) << "its own hint finds member " << i;
+                }
+            }
+        }
+    }
+}
+
+// The id filter answers "maybe" for every id the map holds, through growth and replacement.
+TEST_F(MapFixture, TheIdFilterNeverHidesAMemberTheMapHolds)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 40; ++i) {
+        ids.push_back(100000 + i * 37);
+        VariableMap_Insert(m_map, ids.back(), Node(i));
+        VariableMap_Insert(m_map, ids.back(), Node(i + 1000)); // the node replaced
+    }
+    int absentFound = 0;
+    for (int32_t id : ids) EXPECT_NE(VariableMap_Find(m_map, id), nullptr) << id;
+    for (int32_t id = 500000; id < 500400; ++id) absentFound += VariableMap_Find(m_map, id) != nullptr;
+    EXPECT_EQ(absentFound, 0);
+    EXPECT_EQ(m_map->count, 40u);
+}

@@ -15,6 +15,7 @@
 #include "core/Error.h"
 #include "core/ScriptFrame.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 
 using namespace twl;
 using namespace kit_tests;
@@ -205,6 +206,37 @@ TEST_F(KitLibraryForms, ASharedBodyIsNamedAfterWhatItRunsFor)
         }
         EXPECT_EQ(stack, std::vector<std::string>{std::string("twl_Script_kit_") + name + " (line 2)"});
     }
+}
+
+TEST_F(KitLibraryForms, ASharedBodyNamedAfterAVariablesNameFollowsTheRegistry)
+{
+    const auto frameName = [](const Value& name) {
+        std::vector<std::string> stack;
+        try {
+            twl::Call(twl_Script_named, NewStruct(), nullptr, name);
+        } catch (const RuntimeError& error) {
+            stack = error.Stacktrace();
+        }
+        return stack.empty() ? std::string() : stack.front();
+    };
+    // A variable's name, twice: the second time found by the id its string keeps.
+    ASSERT_GE(n_value.Id(), VARIABLE_ID_FIRST_NAMED);
+    const Value value = String("value");
+    EXPECT_EQ(frameName(value), "twl_Script_kit_value (line 2)");
+    EXPECT_EQ(frameName(value), "twl_Script_kit_value (line 2)");
+    const int32_t id = Code_Variable_FindHeld(value.Raw());
+    ASSERT_EQ(id, n_value.Id());
+    // The registry made anew gives that id to another text.
+    Code_Variable_Init(0, 0);
+    Links_Forget();
+    std::string reused;
+    for (int k = 0;; ++k) {
+        reused = "kit_reused_" + std::to_string(k);
+        const int32_t given = Code_Variable_FindOrAdd(reused.c_str());
+        if (given == id) break;
+        ASSERT_LT(given, id) << "ids are given in order";
+    }
+    EXPECT_EQ(frameName(String(reused.c_str())), "twl_Script_kit_" + reused + " (line 2)");
 }
 
 TEST_F(KitLibraryForms, RecursionWithoutEndIsAScriptError)

@@ -3,6 +3,8 @@
 
 #include "StateKitTestSupport.h"
 
+#include "core/GC.h"
+
 using namespace twl;
 using namespace statekit;
 using namespace statekit_tests;
@@ -44,6 +46,43 @@ TEST_F(StateMachine, TheConstructorMakesEveryMemberWithItsFirstValueForAStructAn
         // Every method is bound to its own machine.
         EXPECT_TRUE(Do(n_history_enable) == machine);
         EXPECT_EQ(NewLines(), Lines{}) << "the constructor runs no event and reports nothing";
+    }
+}
+
+// A call of a machine's method finds the method the machine holds at the call, whatever was
+// called on it, or on another machine, before.
+TEST_F(StateMachine, ItsMethodCallsFindWhatTheMachineHoldsNow)
+{
+    struct Case {
+        const char* what;
+        void (*change)(const Value& machine);
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the same machine again", [](const Value&) {}, false},
+        {"after a collection", [](const Value&) { GCCollect(); }, false},
+        {"its method replaced", [](const Value& machine) { Set(machine, n_get_current_state, Method(twl_Script_StateKit_always)); },
+         true},
+        {"its method replaced, then a collection",
+         [](const Value& machine) {
+             Set(machine, n_get_current_state, Method(twl_Script_StateKit_always));
+             GCCollect();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value second = NewMachine("walk"_s);
+        SetGlobal(n_sk_target, second);
+        const Value first = NewMachine("idle"_s);
+        EXPECT_TRUE(Do(n_get_current_state) == "idle"_s);
+        EXPECT_TRUE(CallMember(second, n_get_current_state, m_caller) == "walk"_s) << "a machine of the same shape";
+        c.change(first);
+        EXPECT_TRUE(CallMember(second, n_get_current_state, m_caller) == "walk"_s);
+        EXPECT_TRUE(Do(n_get_current_state) == (c.replaced ? Bool(true) : "idle"_s));
+        EXPECT_TRUE(CallMember(second, n_state_is, m_caller, "walk"_s) == Bool(true));
+        SetGlobal(n_sk_target, Undefined());
+        NewLines();
     }
 }
 

@@ -17,7 +17,7 @@ TWL_SCRIPT(__input_get_verb_state)
     const Value verb = frame.Arg(0);
     frame.Line(2);
     const Value player = GetGlobal(n___input_players).At(frame.Arg(1));
-    const Value state = Call(f_variable_struct_get, self, other, Get(player, n___verb_state_dict), verb);
+    const Value state = GetByName(Get(player, n___verb_state_dict), verb);
     frame.Line(3);
     if (!Call(f_is_struct, self, other, state)) ReportError(self, other, kVerbNotRecognised, verb, kCloseBracket);
     frame.Line(4);
