@@ -18,6 +18,7 @@ namespace {
 
 TWL_NAME(inputlib_test_rebind_log);
 TWL_NAME(inputlib_test_rebind_pad);
+TWL_NAME(inputlib_test_rebind_code_kind);
 
 constexpr double kStart = 50'000;
 constexpr int kQ = 81;
@@ -42,9 +43,11 @@ TWL_SCRIPT(inputlib_test_rebind_success)
     LogCall("success", frame);
     return Undefined();
 }
+// Also keeps the kind of the code it was given.
 TWL_SCRIPT(inputlib_test_rebind_failure)
 {
     LogCall("failure", frame);
+    SetGlobal(n_inputlib_test_rebind_code_kind, Call(f_typeof, nullptr, nullptr, frame.Arg(0)));
     return Undefined();
 }
 // A success callback that starts the next scan of player 0 at once.
@@ -212,6 +215,9 @@ TEST_F(BindingScan, TheFailuresComeInTheirOrderAndTheTimeOutAfter10000ms)
         Set(Player(0), n___connected, Bool(c.connected));
         EXPECT_EQ(Step(kStart + c.elapsed), c.lines);
         EXPECT_EQ(State(), c.state);
+        if (c.state == 0) {
+            EXPECT_EQ(GetGlobal(n_inputlib_test_rebind_code_kind).ToText(), "int64");
+        }
         Set(Player(0), n___ghost, Bool(false));
         Set(Player(0), n___connected, Bool(true));
     }
@@ -391,6 +397,7 @@ TEST_F(BindingScan, AbortEndsOnlyRunningScans)
                               InputTrace("Binding scan for player 2 failed (error=-30)"), "failure -30 (1)",
                               "failure -30 (1)"}));
     EXPECT_EQ(State(0) + State(2), 0);
+    EXPECT_EQ(GetGlobal(n_inputlib_test_rebind_code_kind).ToText(), "int64") << "the codes are 64-bit integers";
     EXPECT_EQ(ErrorOf([&] { Run(twl_Script_input_binding_scan_abort, Real(4)); }),
               InputError("Player index too large (4 must be less than 4)\nIncrease INPUT_MAX_PLAYERS to support more "
                          "players"));
@@ -408,6 +415,7 @@ TEST_F(BindingScan, AHotswapMovingPlayer0EndsItsScan)
     EXPECT_EQ(Taken(), (Lines{InputTrace("Binding scan for player 0 failed (error=-11)"),
                               InputTrace("Setting player 0 profile to \"keyboard_and_mouse\""), "failure -11 (1)"}));
     EXPECT_TRUE(InProgress() == Real(0));
+    EXPECT_EQ(GetGlobal(n_inputlib_test_rebind_code_kind).ToText(), "int64");
 }
 
 } // namespace

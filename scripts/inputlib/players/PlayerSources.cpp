@@ -15,8 +15,8 @@ using namespace inputlib;
 
 namespace {
 
-// The failure code of a binding scan whose player's sources changed.
-constexpr double kSourcesChanged = -11;
+// The failure code of a binding scan whose player's sources changed; scan codes are 64-bit integers.
+constexpr int64_t kSourcesChanged = -11;
 
 bool IsGamepadSource(const Value& source)
 {
@@ -64,7 +64,7 @@ TWL_SCRIPT(__input_class_player___sources_clear)
     const Value sources = Get(self, n___source_array);
     const Value count = Call(f_array_length, self, other, sources);
     if (Get(self, n___rebind_state) > Real(0) && count > Real(0))
-        CallOwn(self, n___binding_scan_failure, Real(kSourcesChanged));
+        CallOwn(self, n___binding_scan_failure, Int64(kSourcesChanged));
     frame.Line(4);
     const int32_t length = Call(f_array_length, self, other, sources).ToInt32();
     for (int32_t i = 0; i < length; ++i) {
@@ -101,7 +101,7 @@ TWL_SCRIPT(__input_class_player___source_add)
     for (int32_t i = 0; i < count; ++i)
         if (QuietEqual(sources.At(i), source)) return Undefined();
     frame.Line(4);
-    if (Get(self, n___rebind_state) > Real(0)) CallOwn(self, n___binding_scan_failure, Real(kSourcesChanged));
+    if (Get(self, n___rebind_state) > Real(0)) CallOwn(self, n___binding_scan_failure, Int64(kSourcesChanged));
     frame.Line(5);
     Call(f_array_push, self, other, sources, source);
     frame.Line(6);
