@@ -4,9 +4,15 @@
 // its cluster, the reph behind it), recoded run by run through the Krutidev lookup map, and then
 // reloaded from their fonts under the new codes.
 //
-// Rows move only as blocks, through the temp2 grid; before every change both grids are grown to
-// hold the rows after it and the end markers behind them, so no row is written outside a grid
-// whatever the text's length.
+// The steps are worked out on the rows' codes first, as a list of the rows to be (each naming the
+// parser's row it takes its columns from, its code and the row whose control count it takes);
+// then the glyph grid is written once in that order, each row from its font under its new code
+// or, when no glyph of its font draws it, from the parser's row, through temp2 where the row
+// moves. So every row is written once whatever the text's length, and both grids are grown to
+// the rows they are given.
+
+#include <limits>
+#include <vector>
 
 #include "typeset/KrutidevInternal.h"
 #include "typeset/ModelInternal.h"
@@ -35,8 +41,6 @@ constexpr double kClosingDoubleQuote = KRUTIDEV_CODE_OFFSET + 222;
 constexpr double kMovedShortI = KRUTIDEV_CODE_OFFSET + 102;
 constexpr double kMovedReph = KRUTIDEV_CODE_OFFSET + 90;
 constexpr double kQuestionMarkCode = 63;
-// Rows behind the terminating row that hold the end marker, so that a look-ahead meets it.
-constexpr int32_t kEndRows = 4;
 
 // The nukta letters and the base letter each splits into.
 constexpr struct {
@@ -49,28 +53,39 @@ constexpr struct {
 inline const Value& kBeyondTheEnd = "Warning! Devanagari parser extended beyond the end of the available characters"_s;
 inline const Value& kInsertionTooLong = "Devanagari substring insertion length > 2. Please report this error"_s;
 
-// A row's code as a field of a lookup key: the code itself when it can stand in a key (1 to
-// 65534), else 0xFFFF, which no key holds. A code of 0 (a page break) would otherwise pack like
-// the shorter run without it.
-uint16_t KeyField(const Value& code)
+// A parser's row, read once: its code as a number (NaN when it is none), its control count and
+// scale, and whether it is a bare Devanagari row the parser left to this stage.
+struct SourceRow {
+    Value code;
+    double number;
+    Value controlCount;
+    Value scale;
+    bool bare;
+};
+
+// A row to be: the parser's row it takes its columns from, its code (changed or the source's),
+// and the parser's row whose control count it takes.
+struct Entry {
+    int32_t source;
+    double code;
+    bool changed;
+    int32_t counted;
+};
+
+// A code as a field of a lookup key: the code itself when it can stand in a key (1 to 65534),
+// else 0xFFFF, which no key holds. A code of 0 (a page break) would otherwise pack like the
+// shorter run without it; a converted code is final.
+uint64_t KeyField(double code)
 {
-    double d;
-    if (code.IsReal()) {
-        d = code.ToReal();
-    } else {
-        const std::string_view kind = code.KindName();
-        if (kind != "int64" && kind != "int32") return 0xFFFF;
-        d = double(code.ToInt64());
-    }
-    return d >= 1 && d < kEndMarker ? uint16_t(d) : uint16_t(0xFFFF);
+    return code >= 1 && code < kEndMarker ? uint64_t(uint16_t(code)) : uint64_t(0xFFFF);
 }
 
-// A row's code as a number for the tests of the steps; what is no number matches no code.
-double CodeNumber(const Value& code)
+double NumberOf(const Value& code)
 {
+    if (code.IsReal()) return code.ToReal();
     const std::string_view kind = code.KindName();
-    if (kind == "number" || kind == "int64" || kind == "int32") return code.ToReal();
-    return -1;
+    if (kind == "int64" || kind == "int32") return double(code.ToInt64());
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 struct DevanagariPass {
@@ -80,62 +95,23 @@ struct DevanagariPass {
     Value lookupMap, matraMap;
     Value glyphGridValue, temp2GridValue, controlGridValue;
     int32_t glyphGrid = 0, temp2Grid = 0, controlGrid = 0;
-    int32_t glyphRows = 0, temp2Rows = 0;
     int32_t n = 0;
+    std::vector<SourceRow> sources = {};
+    std::vector<Entry> rows = {};
 
-    Value Cell(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
-    void SetCell(int32_t row, int32_t column, const Value& value) { DsGridSet_Fast(glyphGrid, row, column, value); }
-    double Code(int32_t row) const { return CodeNumber(Cell(row, G::UNICODE)); }
-    void SetCode(int32_t row, double code) { SetCell(row, G::UNICODE, Real(code)); }
+    double Code(size_t k) const { return k < rows.size() ? rows[k].code : kEndMarker; }
+    Entry Changed(const Entry& e, double code) const { return {e.source, code, true, e.counted}; }
 
-    // The glyph grid holds the rows up to the end markers behind the terminating row n.
-    void Room() { glyphRows = GeneratorGrid_ReserveRow(self, other, glyphGridValue, n + kEndRows - 1, glyphRows); }
-    void MarkTheEnd()
+    void Read()
     {
-        Room();
-        for (int32_t row = n; row < n + kEndRows; ++row) SetCode(row, kEndMarker);
-    }
-
-    // Rows first to last of the glyph grid, all their columns, copied to row to of temp2, which
-    // grows first when it must.
-    void ToTemp(int32_t first, int32_t last, int32_t to)
-    {
-        if (last < first) return;
-        temp2Rows = GeneratorGrid_ReserveRow(self, other, temp2GridValue, to + last - first, temp2Rows);
-        Call(f_ds_grid_set_grid_region, self, other, temp2GridValue, glyphGridValue, Real(first), Real(0), Real(last),
-             Real(G::COUNT - 1), Real(to), Real(0));
-    }
-    // Rows first to last of temp2 back into the glyph grid, the first at row to.
-    void FromTemp(int32_t first, int32_t last, int32_t to)
-    {
-        Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, temp2GridValue, Real(first), Real(0), Real(last),
-             Real(G::COUNT - 1), Real(to), Real(0));
-    }
-    // Rows first to last move to start at row to; the rows outside the destination keep theirs.
-    void Move(int32_t first, int32_t last, int32_t to)
-    {
-        if (last < first) return;
-        ToTemp(first, last, first);
-        FromTemp(first, last, to);
-    }
-
-    void TakeControlCount(int32_t row, int32_t from) { SetCell(row, G::CONTROL_COUNT, Cell(from, G::CONTROL_COUNT)); }
-
-    // The parser writes a Devanagari row's code, control count and font scale only: the rest is
-    // made here, an empty glyph that the reload fills when its font holds the code.
-    void CompleteBareRows()
-    {
+        sources.reserve(size_t(n));
+        rows.reserve(size_t(n));
         for (int32_t row = 0; row < n; ++row) {
-            const double code = Code(row);
-            if (code < 0x0900 || code > 0x097F) continue;
-            SetCell(row, G::BIDI, Int64(TypesetBidi::DEVANAGARI));
-            for (int32_t column = G::X; column <= G::LEFT_OFFSET; ++column) SetCell(row, column, Real(0));
-            for (int32_t column = G::TEXTURE; column <= G::QUAD_V1; ++column) SetCell(row, column, Real(0));
-            for (int32_t column = G::MSDF_PXRANGE; column <= G::BILINEAR; ++column) SetCell(row, column, Undefined());
-            SetCell(row, G::CHARACTER_INDEX, Real(0));
-            SetCell(row, G::SPRITE_INDEX, Real(-1));
-            SetCell(row, G::IMAGE_INDEX, Real(0));
-            SetCell(row, G::IMAGE_SPEED, Real(0));
+            Value code = DsGridGet_Fast(glyphGrid, row, G::UNICODE);
+            const double number = NumberOf(code);
+            sources.push_back({code, number, DsGridGet_Fast(glyphGrid, row, G::CONTROL_COUNT),
+                               DsGridGet_Fast(glyphGrid, row, G::SCALE), number >= 0x0900 && number <= 0x097F});
+            rows.push_back({row, number, false, row});
         }
     }
 
@@ -143,89 +119,50 @@ struct DevanagariPass {
     void ShortISigns();
     void Rephs();
     void Lookup();
-    void Reload();
+    void Write();
     void Terminate();
-};
-
-// A step that adds or drops rows writes the text anew into temp2 as it goes, the rows it keeps
-// copied there in runs, and copies it back once at its end: every row moves twice at most,
-// however many changes the text holds. The rows not yet passed are read where they stand.
-struct RowStream {
-    DevanagariPass& p;
-    int32_t kept = 0; // the first row of the glyph grid not yet written to temp2
-    int32_t out = 0;  // the next row of temp2
-    bool changed = false;
-
-    // The rows from kept up to (not including) row end, as they stand.
-    void Keep(int32_t end)
-    {
-        p.ToTemp(kept, end - 1, out);
-        out += std::max(0, end - kept);
-        kept = end;
-        changed = true;
-    }
-    void Copy(int32_t first, int32_t last)
-    {
-        p.ToTemp(first, last, out);
-        out += last - first + 1;
-    }
-    // A copy of row, with code and the control count of row counted.
-    void Add(int32_t row, const Value& code, int32_t counted)
-    {
-        p.ToTemp(row, row, out);
-        DsGridSet_Fast(p.temp2Grid, out, G::UNICODE, code);
-        DsGridSet_Fast(p.temp2Grid, out, G::CONTROL_COUNT, p.Cell(counted, G::CONTROL_COUNT));
-        ++out;
-    }
-    void Drop(int32_t end) { kept = end; }
-    // The rest of the text with its terminating row, back into the glyph grid; n follows.
-    void Finish()
-    {
-        if (!changed) return;
-        Keep(p.n + 1);
-        p.n = out - 1;
-        p.Room();
-        p.FromTemp(0, out - 1, 0);
-        p.MarkTheEnd();
-    }
 };
 
 void DevanagariPass::QuotesAndNuktas()
 {
     bool single = false, dbl = false;
-    RowStream stream{*this};
-    for (int32_t i = 0; i < n; ++i) {
-        const double code = Code(i);
-        if (code == kApostrophe) {
+    std::vector<Entry> next;
+    next.reserve(rows.size() + rows.size() / 8);
+    for (const Entry& e : rows) {
+        if (e.code == kApostrophe) {
             single = !single;
-            SetCode(i, single ? kOpeningApostrophe : kClosingApostrophe);
-        } else if (code == kDoubleQuote) {
-            dbl = !dbl;
-            SetCode(i, dbl ? kOpeningDoubleQuote : kClosingDoubleQuote);
-        } else {
-            for (const auto& nukta : kNuktaLetters) {
-                if (code != nukta.letter) continue;
-                SetCode(i, nukta.base);
-                stream.Keep(i + 1);
-                stream.Add(i, Real(kNukta), i);
-                break;
-            }
+            next.push_back(Changed(e, single ? kOpeningApostrophe : kClosingApostrophe));
+            continue;
         }
+        if (e.code == kDoubleQuote) {
+            dbl = !dbl;
+            next.push_back(Changed(e, dbl ? kOpeningDoubleQuote : kClosingDoubleQuote));
+            continue;
+        }
+        bool split = false;
+        for (const auto& nukta : kNuktaLetters) {
+            if (e.code != nukta.letter) continue;
+            next.push_back(Changed(e, nukta.base));
+            next.push_back(Changed(e, kNukta));
+            split = true;
+            break;
+        }
+        if (!split) next.push_back(e);
     }
-    stream.Finish();
+    rows.swap(next);
 }
 
 // The sign goes in front of the whole cluster: the scan steps back over each consonant joined by
-// a virama to the one before it.
+// a virama to the one before it. The sign's place takes the row in front of which it stood.
 void DevanagariPass::ShortISigns()
 {
-    for (int32_t i = 1; i < n; ++i) {
-        if (Code(i) != kShortI) continue;
-        int32_t j = i - 1;
-        while (j >= 2 && Code(j - 1) == kVirama) j -= 2;
-        Move(j, i - 1, j + 1);
-        SetCode(j, kMovedShortI);
-        TakeControlCount(j, j + 1);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].code != kShortI) continue;
+        size_t j = i - 1;
+        while (j >= 2 && rows[j - 1].code == kVirama) j -= 2;
+        const Entry first = rows[j];
+        for (size_t k = i; k > j; --k) rows[k] = rows[k - 1];
+        rows[j] = Changed(first, kMovedShortI);
     }
 }
 
@@ -233,40 +170,47 @@ void DevanagariPass::ShortISigns()
 // signs; at the very end of the text it has no cluster and stays for the lookup.
 void DevanagariPass::Rephs()
 {
-    RowStream stream{*this};
-    for (int32_t i = 0; i < n; ++i) {
-        if (Code(i) != kRa || Code(i + 1) != kVirama || i + 2 >= n) continue;
-        int32_t j = i + 2;
-        while (bool(Call(f_ds_map_exists, self, other, matraMap, Cell(j + 1, G::UNICODE)))) ++j;
-        stream.Keep(i);
-        stream.Copy(i + 2, j);
-        stream.Add(i, Real(kMovedReph), j);
-        stream.Drop(j + 1);
+    std::vector<Entry> next;
+    next.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].code != kRa || Code(i + 1) != kVirama || i + 2 >= rows.size()) {
+            next.push_back(rows[i]);
+            continue;
+        }
+        size_t j = i + 2;
+        while (j + 1 < rows.size() &&
+               bool(Call(f_ds_map_exists, self, other, matraMap,
+                         rows[j + 1].changed ? Real(rows[j + 1].code) : sources[rows[j + 1].source].code)))
+            ++j;
+        next.insert(next.end(), rows.begin() + std::ptrdiff_t(i + 2), rows.begin() + std::ptrdiff_t(j + 1));
+        Entry reph = Changed(rows[i], kMovedReph);
+        reph.counted = rows[j].counted;
+        next.push_back(reph);
         i = j;
     }
-    stream.Finish();
+    rows.swap(next);
 }
 
-// The longest run of four to one rows from row i that has a key wins. The window packs rows i to
-// i + 3 as the key fields; it slides a row at a time and is packed afresh after a replacement of
-// more than one row. A replacement as long as its run is written in place; a shorter one drops
-// the run's last rows, a longer one adds copies of its last row.
+// The longest run of four to one rows from row i that has a key wins. The window packs the codes
+// of rows i to i + 3 as the key fields; it slides a row at a time and is packed afresh after a
+// replacement of more than one row. A shorter replacement drops the run's last rows, a longer one
+// adds rows like the run's last.
 void DevanagariPass::Lookup()
 {
-    const auto field = [&](int32_t row) { return uint64_t(KeyField(Cell(row, G::UNICODE))); };
-    const auto pack = [&](int32_t i) {
-        return field(i) | field(i + 1) << 16 | field(i + 2) << 32 | field(i + 3) << 48;
-    };
-    RowStream stream{*this};
-    int32_t i = 0;
+    const auto field = [&](size_t k) { return KeyField(Code(k)); };
+    const auto pack = [&](size_t i) { return field(i) | field(i + 1) << 16 | field(i + 2) << 32 | field(i + 3) << 48; };
+    std::vector<Entry> next;
+    next.reserve(rows.size() + rows.size() / 2);
+    size_t i = 0;
     uint64_t window = pack(0);
-    while (i < n) {
+    while (i < rows.size()) {
         int32_t s = 0;
         Value replacement;
         int32_t usable = 0;
         while (usable < 4 && ((window >> (16 * usable)) & 0xFFFF) != 0xFFFF) ++usable;
         for (int32_t length = usable; length >= 1; --length) {
             const uint64_t mask = length == 4 ? ~uint64_t(0) : (uint64_t(1) << (16 * length)) - 1;
+            if (!Krutidev_MayBeKey(window & mask, length)) continue;
             replacement = Call(f_ds_map_find_value, self, other, lookupMap, Int64(int64_t(window & mask)));
             if (!replacement.IsUndefined()) {
                 s = length;
@@ -274,60 +218,58 @@ void DevanagariPass::Lookup()
             }
         }
         if (s == 0) {
+            next.push_back(rows[i]);
             ++i;
             window = window >> 16 | field(i + 3) << 48;
             continue;
         }
         const int32_t r = Call(f_array_length, self, other, replacement).ToInt32();
-        const auto codeOf = [&](int32_t k) { return Real(KRUTIDEV_CODE_OFFSET) + replacement.At(k); };
         if (r - s > 2) {
             ReportError(self, other, kInsertionTooLong);
             return;
         }
-        const int32_t m = std::min(s, r);
-        for (int32_t k = 0; k < m; ++k) SetCell(i + k, G::UNICODE, codeOf(k));
-        if (s == 1 && r == 1) {
-            ++i;
-            window = window >> 16 | field(i + 3) << 48;
-            continue;
+        for (int32_t k = 0; k < r; ++k) {
+            const Entry& like = rows[i + size_t(std::min(k, s - 1))];
+            next.push_back(Changed(like, KRUTIDEV_CODE_OFFSET + replacement.At(k).ToReal()));
         }
-        if (s != r) {
-            stream.Keep(i + m);
-            for (int32_t k = s; k < r; ++k) stream.Add(i + s - 1, codeOf(k), i + s - 1);
-            stream.Drop(i + s);
-        }
-        i += s;
-        window = pack(i);
+        i += size_t(s);
+        window = s == 1 ? window >> 16 | field(i + 3) << 48 : pack(i);
     }
-    stream.Finish();
+    rows.swap(next);
 }
 
-// Every row takes its glyph's columns from its font under its new code; the scale in force when
-// the parser wrote it stays, which the font's row does not carry.
-void DevanagariPass::Reload()
+// Every row written in its new order: a row whose font draws its code takes the glyph's columns
+// at the scale in force when the parser wrote its source; any other row keeps its source's
+// columns (a bare Devanagari row made an empty glyph of class 5), copied through temp2 when it
+// moved. The rows that move are saved first, so writing in place loses none.
+void DevanagariPass::Write()
 {
+    const int32_t count = int32_t(rows.size());
+    std::vector<int32_t> glyphs(rows.size(), -1);
+    Value glyphDataGrid, glyphsMap, fontName;
     int32_t c = 0;
-    Value fontName, glyphDataGrid, glyphsMap;
     const auto missing = [&](const Value& code) {
         Trace(self, other,
               kNoGlyphData + Call(f_string, self, other, code) + kOpenBracketSpaced + Call(f_chr, self, other, code) +
                   kInFont + Call(f_string, self, other, fontName) + kQuote);
     };
-    for (int32_t i = 0; i < n; ++i) {
-        const Value count = Cell(i, G::CONTROL_COUNT);
-        for (; Real(c) < count; ++c) {
+    std::vector<Value> fontGrids(rows.size());
+    for (int32_t k = 0; k < count; ++k) {
+        const Entry& e = rows[size_t(k)];
+        const Value& controlCount = sources[size_t(e.counted)].controlCount;
+        for (; Real(c) < controlCount; ++c) {
             if (DsGridGet_Fast(controlGrid, c, C::TYPE) != Int64(TypesetGenControlType::FONT)) continue;
             fontName = DsGridGet_Fast(controlGrid, c, C::DATA);
             const Value font = Call(twl_Script___typeset_get_font_data, self, other, fontName);
             glyphDataGrid = Get(font, n___glyph_data_grid);
             glyphsMap = Get(font, n___glyphs_map);
         }
-        const Value code = Cell(i, G::UNICODE);
-        if (code == Real(kEndMarker)) {
+        const Value code = e.changed ? Real(e.code) : sources[size_t(e.source)].code;
+        if (e.code == kEndMarker) {
             Trace(self, other, kBeyondTheEnd);
             continue;
         }
-        if (code < Real(32) || glyphsMap.IsUndefined()) continue;
+        if (!(e.code >= 32) || glyphsMap.IsUndefined()) continue;
         Value index = Call(f_ds_map_find_value, self, other, glyphsMap, code);
         if (index.IsUndefined()) {
             missing(code);
@@ -337,26 +279,91 @@ void DevanagariPass::Reload()
                 continue;
             }
         }
-        const int32_t glyphRow = index.ToInt32();
-        if (DsGridGet_Fast(glyphDataGrid.ToInt32(), glyphRow, TypesetGlyphColumn::BIDI) ==
-            Int64(TypesetBidi::WHITESPACE))
+        const int32_t glyph = index.ToInt32();
+        if (DsGridGet_Fast(glyphDataGrid.ToInt32(), glyph, TypesetGlyphColumn::BIDI) == Int64(TypesetBidi::WHITESPACE))
             continue;
-        const Value scaleInForce = Cell(i, G::SCALE);
-        Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, glyphDataGrid, index,
-             Real(TypesetGlyphColumn::UNICODE), index, Real(TypesetGlyphColumn::BILINEAR), Real(i), Real(0));
-        const Value own = Cell(i, G::SCALE);
-        if (scaleInForce != own && IsFiniteNumber(scaleInForce) && own != Real(0))
-            Call(f_ds_grid_multiply_region, self, other, glyphGridValue, Real(i), Real(G::X), Real(i), Real(G::SCALE),
-                 scaleInForce / own);
+        glyphs[size_t(k)] = glyph;
+        fontGrids[size_t(k)] = glyphDataGrid;
     }
+
+    // The parser's rows that others take the columns of at another place: saved at their own
+    // index in temp2 before any row is written.
+    int32_t temp2Rows = Call(f_ds_grid_width, self, other, temp2GridValue).ToInt32();
+    std::vector<bool> saved(sources.size() + 1, false);
+    const auto kept = [&](int32_t k) {
+        const Entry& e = rows[size_t(k)];
+        return glyphs[size_t(k)] < 0 && !sources[size_t(e.source)].bare;
+    };
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t source = rows[size_t(k)].source;
+        if (!kept(k) || source == k || saved[size_t(source)]) continue;
+        temp2Rows = GeneratorGrid_ReserveRow(self, other, temp2GridValue, source, temp2Rows);
+        Call(f_ds_grid_set_grid_region, self, other, temp2GridValue, glyphGridValue, Real(source), Real(0),
+             Real(source), Real(G::COUNT - 1), Real(source), Real(0));
+        saved[size_t(source)] = true;
+    }
+    // The terminating row follows the text to its new place, saved at its own index too.
+    temp2Rows = GeneratorGrid_ReserveRow(self, other, temp2GridValue, n, temp2Rows);
+    Call(f_ds_grid_set_grid_region, self, other, temp2GridValue, glyphGridValue, Real(n), Real(0), Real(n),
+         Real(G::COUNT - 1), Real(n), Real(0));
+
+    GeneratorGrid_Reserve(self, other, glyphGridValue, count + 1);
+    const auto set = [&](int32_t k, int32_t column, const Value& value) {
+        DsGridSet_Fast(glyphGrid, k, column, value);
+    };
+    const auto noSprite = [&](int32_t k) {
+        set(k, G::CHARACTER_INDEX, Real(0));
+        set(k, G::SPRITE_INDEX, Real(-1));
+        set(k, G::IMAGE_INDEX, Real(0));
+        set(k, G::IMAGE_SPEED, Real(0));
+    };
+    for (int32_t k = 0; k < count; ++k) {
+        const Entry& e = rows[size_t(k)];
+        const SourceRow& source = sources[size_t(e.source)];
+        const Value& controlCount = sources[size_t(e.counted)].controlCount;
+        const int32_t glyph = glyphs[size_t(k)];
+        if (glyph >= 0) {
+            const Value& fontGrid = fontGrids[size_t(k)];
+            Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, fontGrid, Real(glyph),
+                 Real(TypesetGlyphColumn::UNICODE), Real(glyph), Real(TypesetGlyphColumn::BILINEAR), Real(k), Real(0));
+            set(k, G::CONTROL_COUNT, controlCount);
+            noSprite(k);
+            const Value own = DsGridGet_Fast(glyphGrid, k, G::SCALE);
+            if (source.scale != own && IsFiniteNumber(source.scale) && own != Real(0))
+                Call(f_ds_grid_multiply_region, self, other, glyphGridValue, Real(k), Real(G::X), Real(k),
+                     Real(G::SCALE), source.scale / own);
+            continue;
+        }
+        if (source.bare) {
+            set(k, G::UNICODE, e.changed ? Real(e.code) : source.code);
+            set(k, G::BIDI, Int64(TypesetBidi::DEVANAGARI));
+            for (int32_t column = G::X; column <= G::LEFT_OFFSET; ++column) set(k, column, Real(0));
+            set(k, G::SCALE, source.scale);
+            for (int32_t column = G::TEXTURE; column <= G::QUAD_V1; ++column) set(k, column, Real(0));
+            for (int32_t column = G::MSDF_PXRANGE; column <= G::BILINEAR; ++column) set(k, column, Undefined());
+            set(k, G::CONTROL_COUNT, controlCount);
+            noSprite(k);
+            continue;
+        }
+        if (e.source != k)
+            Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, temp2GridValue, Real(e.source), Real(0),
+                 Real(e.source), Real(G::COUNT - 1), Real(k), Real(0));
+        if (e.changed) set(k, G::UNICODE, Real(e.code));
+        if (e.counted != e.source) set(k, G::CONTROL_COUNT, controlCount);
+    }
+    if (count != n)
+        Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, temp2GridValue, Real(n), Real(0), Real(n),
+             Real(G::COUNT - 1), Real(count), Real(0));
+    n = count;
 }
 
 void DevanagariPass::Terminate()
 {
-    SetCell(n, G::UNICODE, Real(0));
-    SetCell(n, G::BIDI, Int64(TypesetBidi::NEWLINE));
-    for (int32_t column = G::X; column <= G::SEPARATION; ++column) SetCell(n, column, Real(0));
-    SetCell(n, G::CONTROL_COUNT, n > 0 ? Cell(n - 1, G::CONTROL_COUNT) : Real(0));
+    const auto set = [&](int32_t column, const Value& value) { DsGridSet_Fast(glyphGrid, n, column, value); };
+    set(G::UNICODE, Real(0));
+    set(G::BIDI, Int64(TypesetBidi::NEWLINE));
+    for (int32_t column = G::X; column <= G::SEPARATION; ++column) set(column, Real(0));
+    set(G::CONTROL_COUNT, n > 0 ? DsGridGet_Fast(glyphGrid, n - 1, G::CONTROL_COUNT) : Real(0));
 }
 
 } // namespace
@@ -369,16 +376,15 @@ void DevanagariPass::Terminate()
 //  6     with (_generator_state) { var _glyph_grid = __glyph_grid, _control_grid = __control_grid,
 //            _temp2_grid = __temp2_grid, _glyph_count = __glyph_count; }
 //  7     var _n = _glyph_count - 1;
-//  8     (grow both grids to _n + 4 rows; rows _n to _n + 3 get the end marker 65535)
-//  9     (the parser's Devanagari rows made whole: an empty glyph of class 5 at their scale)
-// 10     (quotes alternate opening and closing; a nukta letter splits into its base and a nukta row)
-// 11     (a short-i sign after row 0 moves in front of its cluster)
-// 12     (a reph followed by a glyph moves behind that glyph's cluster and its vowel signs)
-// 13     (runs of four to one rows replaced by their Krutidev codes, longest first)
-// 14     (every row below _n reloaded from its font under its code, at its scale)
-// 15     (row _n the terminating row: code 0, class 2, no size, the last glyph's control count)
-// 16     _generator_state.__glyph_count = _n + 1;
-// 17 }
+//  8     (the codes, control counts and scales of rows 0 to _n - 1)
+//  9     (quotes alternate opening and closing; a nukta letter splits into its base and a nukta)
+// 10     (a short-i sign after row 0 moves in front of its cluster)
+// 11     (a reph followed by a glyph moves behind that glyph's cluster and its vowel signs)
+// 12     (runs of four to one rows replaced by their Krutidev codes, longest first)
+// 13     (the rows written in their new order, each from its font under its code at its scale)
+// 14     (row _n the terminating row: code 0, class 2, no size, the last glyph's control count)
+// 15     _generator_state.__glyph_count = _n + 1;
+// 16 }
 TWL_SCRIPT(__typeset_gen_3_devanagari)
 {
     const Value statics = frame.Statics();
@@ -406,28 +412,24 @@ TWL_SCRIPT(__typeset_gen_3_devanagari)
     p.glyphGrid = p.glyphGridValue.ToInt32();
     p.temp2Grid = p.temp2GridValue.ToInt32();
     p.controlGrid = p.controlGridValue.ToInt32();
-    p.glyphRows = Call(f_ds_grid_width, self, other, p.glyphGridValue).ToInt32();
-    p.temp2Rows = Call(f_ds_grid_width, self, other, p.temp2GridValue).ToInt32();
     frame.Line(7);
     p.n = Get(state, n___glyph_count).ToInt32() - 1;
     if (p.n < 0) return Undefined();
     frame.Line(8);
-    p.MarkTheEnd();
+    p.Read();
     frame.Line(9);
-    p.CompleteBareRows();
-    frame.Line(10);
     p.QuotesAndNuktas();
-    frame.Line(11);
+    frame.Line(10);
     p.ShortISigns();
-    frame.Line(12);
+    frame.Line(11);
     p.Rephs();
-    frame.Line(13);
+    frame.Line(12);
     p.Lookup();
+    frame.Line(13);
+    p.Write();
     frame.Line(14);
-    p.Reload();
-    frame.Line(15);
     p.Terminate();
-    frame.Line(16);
+    frame.Line(15);
     Set(state, n___glyph_count, Real(p.n + 1));
     return Undefined();
 }

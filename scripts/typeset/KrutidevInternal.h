@@ -24,4 +24,9 @@ inline int64_t Krutidev_PackRun(const uint16_t* run, int count)
     return key;
 }
 
+// False when no key of length count (1 to 4) can be the key given: some code point of it stands at
+// that place in no key of that length. A quick test before a lookup of the map, which it never
+// answers for; made from the table itself.
+bool Krutidev_MayBeKey(uint64_t key, int count);
+
 } // namespace typeset

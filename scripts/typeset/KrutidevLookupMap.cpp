@@ -4,6 +4,8 @@
 // any length with one lookup of a 64-bit integer and builds no string. The map is made empty by
 // its getter's first call and filled once at start-up; it lives until the program ends.
 
+#include <bitset>
+
 #include "typeset/KrutidevInternal.h"
 
 using namespace twl;
@@ -192,7 +194,28 @@ constexpr KrutidevPair kKrutidevPairs[] = {
 };
 static_assert(std::size(kKrutidevPairs) == 168);
 
+// For each run length and place in the run, the code points the table holds there.
+struct KeyPlaces {
+    std::bitset<65536> codes[4][4];
+    KeyPlaces()
+    {
+        for (const KrutidevPair& pair : kKrutidevPairs) {
+            int length = 0;
+            while (length < 4 && pair.run[length] != 0) ++length;
+            for (int place = 0; place < length; ++place) codes[length - 1][place].set(pair.run[place]);
+        }
+    }
+};
+
 } // namespace
+
+bool typeset::Krutidev_MayBeKey(uint64_t key, int count)
+{
+    static const KeyPlaces places;
+    for (int place = 0; place < count; ++place)
+        if (!places.codes[count - 1][place].test(size_t((key >> (16 * place)) & 0xFFFF))) return false;
+    return true;
+}
 
 // 1 function __typeset_get_krutidev_lookup_map() {
 // 2     static _map = ds_map_create();

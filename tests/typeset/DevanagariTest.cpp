@@ -235,13 +235,15 @@ TEST_F(Devanagari, TheScaleInForceStaysOnReloadedRows)
 TEST_F(Devanagari, LongTextsGrowBothGrids)
 {
     std::string text;
-    for (int i = 0; i < 1200; ++i) text += Utf8({0x0913});
+    for (int i = 0; i < 1200; ++i) text += Utf8({0x0913}) + " ";
     Convert(text);
-    ASSERT_EQ(GlyphCount(), 3601);
+    ASSERT_EQ(GlyphCount(), 4801);
     const std::vector<int64_t> codes = Codes();
-    EXPECT_EQ((std::vector<int64_t>(codes.end() - 3, codes.end())), Kd(u"vks"));
+    EXPECT_EQ((std::vector<int64_t>(codes.end() - 4, codes.end())), Join({Kd(u"vks"), {32}}));
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 65535 + 'v'), 1200);
-    EXPECT_GE(GridWidth(n___temp2_grid), 3604);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 32), 1200);
+    // The spaces move, through temp2 at their rows in the parser's text.
+    EXPECT_GE(GridWidth(n___temp2_grid), 2400);
     EXPECT_EQ(TakeLines(), Lines{});
 
     // Random Devanagari code points: every line is a glyph the font misses, none of a cell
