@@ -51,6 +51,12 @@ bool HasArguments(PTObjectBase* self, PTObjectBase* other, const Value& name, in
     return false;
 }
 
+// The element's model as its __get_model(true) gives it (the tick's line 9).
+Value ModelOf(PTObjectBase* typist, const Value& element)
+{
+    return Call(twl_Script___typeset_class_element___get_model, Target(element).Object(), typist, Bool(true));
+}
+
 Value Lesser(const Value& a, const Value& b)
 {
     return b < a ? b : a;
@@ -78,12 +84,12 @@ TWL_SCRIPT(__typeset_class_typist___associate)
     frame.Line(3);
     if (last.IsUndefined() || !Call(f_weak_ref_alive, self, other, last) || Get(last, n_ref) != element) {
         frame.Line(4);
-        CallMember(Object(self), n_reset, self);
+        Call(twl_Script___typeset_class_typist_reset, self, self);
         last = Call(f_weak_ref_create, self, other, element);
         Set(self, n___last_element, last);
     } else if (Get(element, n___page) != Get(self, n___last_page)) {
         frame.Line(6);
-        CallMember(Object(self), n_reset, self);
+        Call(twl_Script___typeset_class_typist_reset, self, self);
     }
     frame.Line(8);
     Set(self, n___last_page, Get(Get(last, n_ref), n___page));
@@ -126,10 +132,10 @@ TWL_SCRIPT(__typeset_class_typist___associate)
 // 28                 _head += min(1, _remaining); _remaining -= 1;
 // 29                 if (_head < __last_character) continue;
 // 30                 _play_sound = true;
-// 31                 var _events = _element.get_events(__last_character);
+// 31                 var _events = _pages_array[__last_page].__events[$ __last_character];
 // 32                 __last_character++;
 // 33                 if (__last_character > 1) __execute_function_per_character(_element);
-// 34                 var _count = array_length(_events);
+// 34                 var _count = is_array(_events)? array_length(_events) : 0;
 // 35                 if (_count > 0) {
 // 36                     var _length = array_length(__event_stack); array_resize(__event_stack, _length + _count); array_copy(__event_stack, _length, _events, 0, _count);
 // 37                     if (!__process_event_stack(_character_count, _element, _scope)) { _head = __last_character - 1; break; }
@@ -147,12 +153,11 @@ TWL_SCRIPT(__typeset_class_typist___associate)
 TWL_SCRIPT(__typeset_class_typist___tick)
 {
     const Value element = frame.Arg(0), callingScope = frame.Arg(1);
-    const Value me = Object(self);
     frame.Line(2);
     const Value ownScope = Get(self, n___function_scope);
     const Value scope = ownScope.IsUndefined() ? callingScope : ownScope;
     frame.Line(3);
-    CallMember(me, n___associate, self, element);
+    Call(twl_Script___typeset_class_typist___associate, self, self, element);
     frame.Line(4);
     if (Get(self, n___skip)) Set(self, n___drawn_since_skip, Bool(true));
     frame.Line(5);
@@ -168,14 +173,15 @@ TWL_SCRIPT(__typeset_class_typist___tick)
     frame.Line(8);
     Value head = Get(self, n___window_array, Get(self, n___window_index));
     frame.Line(9);
-    const Value model = CallMember(Get(Get(self, n___last_element), n_ref), n___get_model, self, Bool(true));
+    const Value model = ModelOf(self, Get(Get(self, n___last_element), n_ref));
     if (!Call(f_is_struct, self, other, model)) return Undefined();
     frame.Line(10);
-    const Value pages = CallMember(model, n___get_page_array, self);
+    const Value pages = Call(twl_Script___typeset_class_model___get_page_array, Target(model).Object(), self);
     const Value page = Get(self, n___last_page);
     if (Call(f_array_length, self, other, pages) <= page) return Undefined();
     frame.Line(11);
-    const Value count = Get(pages.At(page), n___character_count);
+    const Value pageStruct = pages.At(page);
+    const Value count = Get(pageStruct, n___character_count);
     frame.Line(12);
     if (!in) {
         frame.Line(13);
@@ -204,7 +210,8 @@ TWL_SCRIPT(__typeset_class_typist___tick)
         }
         frame.Line(23);
         if (!paused && Call(f_array_length, self, other, Get(self, n___event_stack)) > Real(0)) {
-            if (!CallMember(me, n___process_event_stack, self, count, element, scope)) paused = true;
+            if (!Call(twl_Script___typeset_class_typist___process_event_stack, self, self, count, element, scope))
+                paused = true;
         }
         frame.Line(24);
         if (!paused) {
@@ -223,14 +230,18 @@ TWL_SCRIPT(__typeset_class_typist___tick)
                 frame.Line(30);
                 playSound = true;
                 frame.Line(31);
-                const Value events = CallMember(element, n_get_events, self, Get(self, n___last_character));
+                const Value events = Call(f_variable_struct_get, self, other, Get(pageStruct, n___events),
+                                          Get(self, n___last_character));
                 frame.Line(32);
                 const Value reached = Get(self, n___last_character) + one;
                 Set(self, n___last_character, reached);
                 frame.Line(33);
-                if (reached > one) CallMember(me, n___execute_function_per_character, self, element);
+                // Without a callback, or without sounds, the call would do nothing.
+                if (reached > one && !Get(self, n___function).IsUndefined())
+                    Call(twl_Script___typeset_class_typist___execute_function_per_character, self, self, element);
                 frame.Line(34);
-                const Value added = Call(f_array_length, self, other, events);
+                const Value added = Call(f_is_array, self, other, events) ? Call(f_array_length, self, other, events)
+                                                                          : Real(0);
                 frame.Line(35);
                 if (added > Real(0)) {
                     frame.Line(36);
@@ -239,15 +250,16 @@ TWL_SCRIPT(__typeset_class_typist___tick)
                     Call(f_array_resize, self, other, stack, length + added);
                     Call(f_array_copy, self, other, stack, length, events, Real(0), added);
                     frame.Line(37);
-                    if (!CallMember(me, n___process_event_stack, self, count, element, scope)) {
+                    if (!Call(twl_Script___typeset_class_typist___process_event_stack, self, self, count, element,
+                              scope)) {
                         head = Get(self, n___last_character) - one;
                         break;
                     }
                 }
             }
             frame.Line(40);
-            if (playSound && Get(self, n___last_character) <= count)
-                CallMember(me, n___play_sound, self, head, Real(0));
+            if (playSound && Get(self, n___last_character) <= count && !Get(self, n___sound_array).IsUndefined())
+                Call(twl_Script___typeset_class_typist___play_sound, self, self, head, Real(0));
             frame.Line(41);
             Set(self, n___window_array, Get(self, n___window_index), head);
         }
