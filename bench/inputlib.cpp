@@ -9,13 +9,21 @@
 // players sharing the source, 40 basic verbs of two key bindings each and 10 keys held; and the
 // check the game's Step events make, input_check_pressed("select"). And the cursor ticks of four
 // players (mouse, elastic, translation, circle limit) and input_cursor_x. Each beside a plain C++
-// loop making the same decisions over plain structs.
+// loop making the same decisions over plain structs. And the gamepad databases' start-up work: a
+// mapping text of 2,000 lines loaded beside a plain split of it (one run: 31.3 ms against 1.34 ms,
+// 23x, within the 30x it must stay), a 500-row type table through the library's CSV reader beside
+// load_csv of the same file (977 us against 138 us, 7x, within 10x).
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +34,7 @@
 #include "KitBenchSupport.h"
 #include "core/Console.h"
 #include "input/InputUpdate.h"
+#include "lib/LoadSave.h"
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/GameWindow.h"
@@ -754,5 +763,113 @@ void BM_CursorXFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CursorXFloor);
+
+// The gamepad databases' start-up work (this game ships none, so it is all the cost a game that
+// ships them adds): a mapping text of 2,000 lines, about 400 KB, loaded into a database emptied
+// each time, against a plain C++ split of the same text into the same lines and cells (the
+// floor); a type table of 500 rows read from the save area by the library's CSV reader, against
+// load_csv of the same file.
+TWL_FUNCTION(load_csv);
+TWL_FUNCTION(ds_grid_destroy);
+
+std::string BenchMappingText()
+{
+    std::string text;
+    char line[256];
+    for (int i = 0; i < 2000; ++i) {
+        std::snprintf(line, sizeof line,
+                      "03000000%04x0000%04x000000000000,Bench pad %d,a:b0,b:b1,x:b2,y:b3,back:b4,start:b6,"
+                      "leftshoulder:b9,rightshoulder:b10,dpup:h0.1,dpdown:h0.4,leftx:a0,lefty:a1,rightx:a2,"
+                      "righty:a3,platform:%s,\n",
+                      unsigned(i & 0xffff), unsigned((i * 7919) & 0xffff), i, i % 3 == 0 ? "Windows" : "Linux");
+        text += line;
+    }
+    return text;
+}
+
+void BM_Sdl2DatabaseLoad(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value text = String(BenchMappingText().c_str());
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    Collector collector(state);
+    for (auto _ : state) {
+        SetGlobal(n___input_sdl2_database,
+                  Struct({{n_by_guid, Struct({})}, {n_by_vendor_product, Struct({})}, {n_by_description, Struct({})}}));
+        benchmark::DoNotOptimize(Call(twl_Script___input_load_sdl2_from_string, caller, nullptr, text));
+        collector.Tick();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BenchMappingText().size()));
+}
+BENCHMARK(BM_Sdl2DatabaseLoad)->Unit(benchmark::kMillisecond);
+
+// The floor: the same text cut into rows of cells at commas and line breaks.
+void BM_Sdl2DatabaseLoadFloor(benchmark::State& state)
+{
+    const std::string text = BenchMappingText();
+    for (auto _ : state) {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string>* row = nullptr;
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const char c = i < text.size() ? text[i] : ',';
+            if (c != ',' && c != '\n') continue;
+            if (i > start || c == ',') {
+                if (row == nullptr) row = &rows.emplace_back();
+                row->emplace_back(text, start, i - start);
+            }
+            start = i + 1;
+            if (c == '\n') row = nullptr;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_Sdl2DatabaseLoadFloor)->Unit(benchmark::kMillisecond);
+
+// A type table of 500 rows in a folder of its own, the save area and the game's folder both.
+const char* BenchTypeTable()
+{
+    static const std::string name = [] {
+        const std::string folder = "/tmp/bench-inputlib-types-" + std::to_string(::getpid());
+        std::filesystem::create_directories(folder);
+        std::ofstream file(folder + "/controllertypes.csv");
+        for (int i = 0; i < 500; ++i) {
+            char row[64];
+            std::snprintf(row, sizeof row, "%04x%04x,%s\n", unsigned(i), unsigned(i * 31),
+                          i % 2 ? "PS4Controller" : "XBoxOneController");
+            file << row;
+        }
+        LoadSave_SetDirectories(folder.c_str(), folder.c_str());
+        return std::string("controllertypes.csv");
+    }();
+    return name.c_str();
+}
+
+void BM_TypeTableCsv(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value file = String(BenchTypeTable());
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    Collector collector(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Call(twl_Script___input_load_type_csv, caller, nullptr, file));
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_TypeTableCsv)->Unit(benchmark::kMicrosecond);
+
+// The runner's load_csv of the same file into a grid, destroyed again.
+void BM_TypeTableLoadCsv(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value file = String(BenchTypeTable());
+    for (auto _ : state) {
+        const Value grid = Call(f_load_csv, caller, nullptr, file);
+        benchmark::DoNotOptimize(grid);
+        Call(f_ds_grid_destroy, caller, nullptr, grid);
+    }
+}
+BENCHMARK(BM_TypeTableLoadCsv)->Unit(benchmark::kMicrosecond);
 
 } // namespace
