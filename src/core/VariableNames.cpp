@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* kUnknownVariable = "<unknown variable>";
-// The instance-name list grows by this many slots when full.
-constexpr size_t kNameListStep = 8;
 
 struct OwnedNames {
     std::vector<char*> names; // null: an empty slot
@@ -83,18 +81,16 @@ int32_t MapId(const char* name)
     return id ? int32_t(*id) : -1;
 }
 
-// A new id for name at the first empty slot of the instance-name list.
+// A new id for name at the end of the instance-name list. Nothing empties a slot of it but
+// Clear, so the end is its first empty slot; a search for one from the start made every new name
+// cost the whole list (text caches make a name a text, thousands in a session), and growth by a
+// fixed step copied the list every few names.
 int32_t AddInstanceName(const char* name)
 {
     VariableRegistry& registry = Registry();
     std::vector<char*>& names = registry.instanceNames.names;
-    size_t slot = 0;
-    while (slot < names.size() && names[slot] != nullptr) ++slot;
-    if (slot == names.size()) {
-        if (names.size() == names.capacity()) names.reserve(names.capacity() + kNameListStep);
-        names.push_back(nullptr);
-    }
-    names[slot] = PTStrDup(name);
+    const size_t slot = names.size();
+    names.push_back(PTStrDup(name));
     const int32_t id = VARIABLE_ID_FIRST_NAMED + int32_t(slot);
     BuiltinVariableHash_Insert(&registry.map, names[slot], uint32_t(id));
     return id;
