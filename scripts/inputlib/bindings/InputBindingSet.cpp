@@ -2,7 +2,7 @@
 // checked, in a fixed order, before the player's __binding_set stores it; a refused call changes
 // no profile.
 
-#include "inputlib/InputInternal.h"
+#include "inputlib/bindings/InputBindingChecks.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -29,36 +29,11 @@ TWL_SCRIPT(input_binding_set)
     const Value player = CheckedPlayer(frame, self, other, frame.Arg(2));
     const Value playerIndex = frame.Arg(2).IsUndefined() ? Real(0) : frame.Arg(2);
     frame.Line(4);
-    if (alternate < Real(0)) {
-        ReportError(self, other, kInvalidAlternate, alternate, kCloseBracket);
-        return Undefined();
-    }
-    frame.Line(5);
-    if (alternate >= INPUT_MAX_ALTERNATE_BINDINGS()) {
-        ReportError(self, other, kAlternateTooLarge, alternate, kMustBeLessThan, INPUT_MAX_ALTERNATE_BINDINGS(),
-                    kIncreaseMaxAlternateSlots);
-        return Undefined();
-    }
+    if (!CheckAlternate(self, other, alternate)) return Undefined();
     frame.Line(6);
-    if (ExistsByName(GetGlobal(n___input_chord_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAChordVerb);
-        return Undefined();
-    }
-    frame.Line(7);
-    if (ExistsByName(GetGlobal(n___input_combo_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAComboVerb);
-        return Undefined();
-    }
-    frame.Line(8);
-    if (!ExistsByName(GetGlobal(n___input_basic_verb_dict), verb)) {
-        ReportError(self, other, kVerbQuote, verb, kNotRecognised);
-        return Undefined();
-    }
+    if (!CheckBasicVerb(self, other, verb)) return Undefined();
     frame.Line(9);
-    if (!Call(twl_Script_input_profile_exists, self, other, profileName, playerIndex)) {
-        ReportError(self, other, kProfileNameQuote, profileName, kDoesntExist);
-        return Undefined();
-    }
+    if (!CheckProfile(self, other, profileName, playerIndex)) return Undefined();
     frame.Line(10);
     if (!Call(twl_Script_input_value_is_binding, self, other, binding)) {
         ReportError(self, other, kValueNotABinding);

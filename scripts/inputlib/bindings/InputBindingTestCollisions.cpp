@@ -3,7 +3,7 @@
 // tied to a gamepad), one record {verb, alternate} each, in verb then slot order, the verb tested
 // among them. Verbs of two different groups never collide.
 
-#include "inputlib/InputInternal.h"
+#include "inputlib/bindings/InputBindingChecks.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -53,27 +53,11 @@ TWL_SCRIPT(input_binding_test_collisions)
     frame.Line(2);
     Initialize(self, other);
     frame.Line(3);
-    if (ExistsByName(GetGlobal(n___input_chord_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAChordVerb);
-        return Undefined();
-    }
-    frame.Line(4);
-    if (ExistsByName(GetGlobal(n___input_combo_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAComboVerb);
-        return Undefined();
-    }
-    frame.Line(5);
-    if (!ExistsByName(GetGlobal(n___input_basic_verb_dict), verb)) {
-        ReportError(self, other, kVerbQuote, verb, kNotRecognised);
-        return Undefined();
-    }
+    if (!CheckBasicVerb(self, other, verb)) return Undefined();
     frame.Line(6);
     Call(twl_Script___input_verify_player_index, self, other, playerIndex);
     frame.Line(7);
-    if (!Call(twl_Script_input_profile_exists, self, other, profileName, playerIndex)) {
-        ReportError(self, other, kProfileNameQuote, profileName, kDoesntExist);
-        return Undefined();
-    }
+    if (!CheckProfile(self, other, profileName, playerIndex)) return Undefined();
     frame.Line(8);
     if (!Call(twl_Script_input_value_is_binding, self, other, binding)) {
         ReportError(self, other, kValueNotABinding);

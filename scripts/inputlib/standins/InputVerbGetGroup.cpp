@@ -2,7 +2,7 @@
 // verb-to-group table the start-up fills; undefined for a verb of no group. Chord, combo and
 // unknown verbs are refused.
 
-#include "inputlib/InputInternal.h"
+#include "inputlib/bindings/InputBindingChecks.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -20,20 +20,7 @@ TWL_SCRIPT(input_verb_get_group)
     frame.Line(2);
     Initialize(self, other);
     frame.Line(3);
-    if (ExistsByName(GetGlobal(n___input_chord_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAChordVerb);
-        return Undefined();
-    }
-    frame.Line(4);
-    if (ExistsByName(GetGlobal(n___input_combo_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAComboVerb);
-        return Undefined();
-    }
-    frame.Line(5);
-    if (!ExistsByName(GetGlobal(n___input_basic_verb_dict), verb)) {
-        ReportError(self, other, kVerbQuote, verb, kNotRecognised);
-        return Undefined();
-    }
+    if (!CheckBasicVerb(self, other, verb)) return Undefined();
     frame.Line(6);
     return GetByName(GetGlobal(n___input_verb_to_group_dict), verb);
 }
