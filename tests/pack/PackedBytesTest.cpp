@@ -16,6 +16,7 @@
 #include "OptionsWriter.h"
 #include "Pack.h"
 #include "RoomWriter.h"
+#include "SequenceWriter.h"
 #include "TimelineWriter.h"
 
 namespace {
@@ -200,6 +201,50 @@ std::vector<uint8_t> TimelineImage()
     return file.Finish();
 }
 
+// A sequence of every key kind the chunk has words for: a message, a moment, tags, an owned
+// curve, a sub-track, real keys with and without an inline curve, and a sprite's sequence.
+std::vector<uint8_t> SequenceImage()
+{
+    PackSequenceKey message;
+    message.messages = {"go", "stop"};
+    PackSequenceKey moment;
+    moment.text = "scr_moment";
+    PackSequenceKey real;
+    real.value = 2.5f;
+    real.index = 0;
+    PackSequenceKey curved;
+    curved.channel = 1;
+    curved.curve = PackSequenceCurve{{{std::string("y"), 1, 8, {{0, 1, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}}}}};
+    PackSequenceTrack parameter;
+    parameter.model = "GMRealTrack";
+    parameter.name = "position";
+    parameter.subType = 14;
+    parameter.interpolation = 1;
+    parameter.keyframes = {{0, 10, true, false, {real, curved}}};
+    PackSequenceTrack graphic;
+    graphic.model = "GMGraphicTrack";
+    graphic.name = "spr";
+    graphic.tags = {{0, 7}, {1, 0}};
+    graphic.curves = {{"TWAnimCurve", PackSequenceCurve{}}};
+    graphic.subTracks = {parameter};
+    PackSequenceKey image;
+    image.index = 3;
+    graphic.keyframes = {{0, 30, false, true, {image}}};
+    PackSequence sequence;
+    sequence.name = "seq_all";
+    sequence.loopMode = 1;
+    sequence.length = 30;
+    sequence.messages = {{5, 0, false, false, {message}}};
+    sequence.tracks = {graphic};
+    sequence.eventFunctions = {{3, "scr_step"}};
+    sequence.moments = {{9, 0, false, false, {moment}}};
+    PackSequence sprite;
+    sprite.tracks = {graphic};
+    DataFileWriter file;
+    Pack_WriteSequences(file, {sequence, PackSequence{}}, {&sprite});
+    return file.Finish();
+}
+
 std::vector<uint8_t> DebugImage()
 {
     PackDebugInfo input;
@@ -310,6 +355,7 @@ TEST(PackedBytes, EveryWriterKeepsItsBytes)
         {"OBJT version 15", [] { return ObjectImage(15); }, 731, 0xACE4F8E746A19A48ull},
         {"ROOM", RoomImage, 2894, 0xF135EEBC8958AE5Dull},
         {"TMLN", TimelineImage, 210, 0xB607309C9A48514Full},
+        {"SEQN", SequenceImage, 950, 0x0E31B535C94E0C8Cull},
         {"debug side file", DebugImage, 112, 0x7F9863F48349A788ull},
         // Whole games at the packer's format version (17: fonts with ascender fields), with the
         // names of the code entries they were packed against (CODE) and, unless game.json says

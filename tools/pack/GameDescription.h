@@ -16,6 +16,7 @@
 #include "OptionsWriter.h"
 #include "PathWriter.h"
 #include "RoomWriter.h"
+#include "SequenceWriter.h"
 #include "ShaderWriter.h"
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
@@ -83,6 +84,8 @@ struct PackGame {
     std::vector<EventObjectName> eventObjectNames;
     // "animCurves": the data file's animation curves; the first is curve 0.
     std::vector<PackAnimCurve> animCurves;
+    // "sequences": the sequence table; the first is sequence 0.
+    std::vector<PackSequence> sequences;
     // "shaders": the game's GLSL shaders, compiled by GameDescription_Load.
     std::vector<PackShader> shaders;
     // "extensions": the extension packages; their library files are copied beside the data file.

@@ -10,6 +10,7 @@
 #include "ObjectWriter.h"
 #include "PathWriter.h"
 #include "RoomWriter.h"
+#include "SequenceWriter.h"
 #include "ShaderWriter.h"
 #include "SoundWriter.h"
 #include "SpriteWriter.h"
@@ -90,12 +91,29 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     if (!input.extensions.empty()) Pack_WriteExtensions(file, input.extensions);
     if (!input.timelines.empty()) Pack_WriteTimelines(file, input.timelines);
     if (!input.objects.empty()) Pack_WriteObjects(file, input.objects, input.general.formatVersion);
+    // Before ROOM, whose reader makes the layers of the sequences rooms list; curves before the
+    // sequences whose keys name them. The sprites' sequences stand in SEQN too, where their
+    // records point: written in words while the file is still on a word.
+    if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
+    std::vector<const PackSequence*> spriteSequences;
+    for (const PackSprite& sprite : input.sprites)
+        if (sprite.sequence) spriteSequences.push_back(&*sprite.sequence);
+    std::vector<PackSprite> sequencedSprites;
+    if (!input.sequences.empty() || !spriteSequences.empty()) {
+        const std::vector<size_t> at = Pack_WriteSequences(file, input.sequences, spriteSequences);
+        if (!at.empty()) {
+            sequencedSprites = input.sprites;
+            size_t next = 0;
+            for (PackSprite& sprite : sequencedSprites)
+                if (sprite.sequence) sprite.sequenceAt = at[next++];
+        }
+    }
+    const std::vector<PackSprite>& sprites = sequencedSprites.empty() ? input.sprites : sequencedSprites;
     if (!input.rooms.empty()) Pack_WriteRooms(file, input.rooms);
     if (!input.sounds.empty()) Pack_WriteSounds(file, input.sounds, input.audioGroupNames);
     Pack_WriteTextures(file, input.textures, GroupContents(input));
-    if (!input.sprites.empty()) Pack_WriteSprites(file, input.sprites, input.textures, input.general.majorVersion);
+    if (!sprites.empty()) Pack_WriteSprites(file, sprites, input.textures, input.general.majorVersion);
     if (!input.tilesets.empty()) Pack_WriteTilesets(file, input.tilesets, input.textures, input.general.majorVersion);
-    if (!input.animCurves.empty()) Pack_WriteAnimCurves(file, input.animCurves);
     if (!input.shaders.empty()) Pack_WriteShaders(file, input.shaders);
     if (!input.fonts.empty()) Pack_WriteFonts(file, input.fonts, input.textures, input.general.formatVersion);
     if (!input.paths.empty()) Pack_WritePaths(file, input.paths);
