@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runner/data/format/SequenceFormat.h"
+
 namespace {
 
 using nlohmann::json;
@@ -487,9 +489,15 @@ void ReadRoom(const json& object, const std::string& where, size_t index, size_t
                "views",
                "instances",
                "tiles",
-               "layers"});
+               "layers",
+               "sequences"});
     PackRoom& record = game.rooms[index];
     const FieldReader<PackRoom> read{object, where, record};
+    IfPresent(object, "sequences", [&](const json& list) {
+        ForEachItem(list, where + ".sequences", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
+            record.sequences.push_back(Int(item, at, INT32_MIN, INT32_MAX));
+        });
+    });
     for (const auto& [key, field] : {std::pair{"present", &PackRoom::present},
                                      {"persistent", &PackRoom::persistent},
                                      {"showBackgroundColour", &PackRoom::showBackgroundColour},
@@ -724,6 +732,149 @@ void ReadAnimCurve(const json& object, const std::string& where, PackAnimCurve& 
     });
 }
 
+// Sequences: a curve of a track or a key is its channels, read as an animation curve's.
+PackSequenceCurve ReadSequenceCurve(const json& object, const std::string& where)
+{
+    CheckKeys(object, where, {"channels"});
+    PackSequenceCurve curve;
+    IfPresent(object, "channels", [&](const json& list) {
+        ForEachItem(list, where + ".channels", SIZE_MAX, [&](const json& item, const std::string& at, size_t) {
+            PackAnimCurveChannel read;
+            ReadAnimCurveChannel(item, at, read);
+            PackSequenceCurveChannel& channel = curve.channels.emplace_back();
+            if (item.contains("name")) channel.name = read.name;
+            channel.type = read.type;
+            channel.iterations = read.iterations;
+            channel.points = read.points;
+        });
+    });
+    return curve;
+}
+
+// One channel of a keyframe: the fields its track's kind writes ("index" names the sprite,
+// sound, sequence, image, object or font; a real or colour key's curve by "index" or inline).
+void ReadSequenceKey(const json& object, const std::string& where, PackSequenceKey& key)
+{
+    CheckKeys(object, where,
+              {"channel", "index", "emitter", "mode", "value", "colour", "bool", "wrap", "alignment", "text",
+               "messages", "curve", "count"});
+    const FieldReader<PackSequenceKey> read{object, where, key};
+    read.Int("channel", &PackSequenceKey::channel);
+    read.Int("index", &PackSequenceKey::index);
+    read.Int("emitter", &PackSequenceKey::emitter);
+    read.Int("mode", &PackSequenceKey::mode);
+    read.Real("value", &PackSequenceKey::value);
+    read.Int("count", &PackSequenceKey::momentCount);
+    IfPresent(object, "colour",
+              [&](const json& v) { key.word = uint32_t(Whole(v, where + ".colour", 0, UINT32_MAX)); });
+    IfPresent(object, "bool", [&](const json& v) { key.word = uint32_t(Whole(v, where + ".bool", 0, UINT32_MAX)); });
+    IfPresent(object, "wrap", [&](const json& v) { key.word = uint32_t(Whole(v, where + ".wrap", 0, UINT32_MAX)); });
+    IfPresent(object, "alignment",
+              [&](const json& v) { key.alignment = uint32_t(Whole(v, where + ".alignment", 0, UINT32_MAX)); });
+    IfPresent(object, "text", [&](const json& v) { key.text = Text(v, where + ".text"); });
+    IfPresent(object, "messages", [&](const json& v) { key.messages = Texts(v, where + ".messages"); });
+    IfPresent(object, "curve", [&](const json& v) { key.curve = ReadSequenceCurve(v, where + ".curve"); });
+}
+
+void ReadSequenceKeyframes(const json& list, const std::string& where, std::vector<PackSequenceKeyframe>& keyframes)
+{
+    ForEachItem(list, where, INT32_MAX, [&](const json& object, const std::string& at, size_t) {
+        CheckKeys(object, at, {"frame", "length", "stretch", "disabled", "channels"});
+        PackSequenceKeyframe& keyframe = keyframes.emplace_back();
+        const FieldReader<PackSequenceKeyframe> read{object, at, keyframe};
+        read.Real("frame", &PackSequenceKeyframe::frame);
+        read.Real("length", &PackSequenceKeyframe::length);
+        read.Flag("stretch", &PackSequenceKeyframe::stretch);
+        read.Flag("disabled", &PackSequenceKeyframe::disabled);
+        IfPresent(object, "channels", [&](const json& channels) {
+            ForEachItem(channels, at + ".channels", INT32_MAX, [&](const json& item, const std::string& in, size_t) {
+                ReadSequenceKey(item, in, keyframe.keys.emplace_back());
+            });
+        });
+    });
+}
+
+void ReadSequenceTrack(const json& object, const std::string& where, PackSequenceTrack& track, int depth)
+{
+    CheckKeys(object, where,
+              {"model", "name", "subType", "traits", "claimsParameter", "tags", "curves", "ownedModels", "tracks",
+               "interpolation", "keyframes"});
+    if (!object.contains("model")) Fail(where + ".model", "is required");
+    if (depth > SEQUENCE_MAX_TRACK_DEPTH) Fail(where, "nests tracks deeper than the runner reads");
+    const FieldReader<PackSequenceTrack> read{object, where, track};
+    read.Text("model", &PackSequenceTrack::model);
+    bool known = false;
+    for (const SequenceTrackModel& row : kSequenceTrackModels)
+        known = known || (track.model.size() >= 2 && track.model.compare(2, std::string::npos, row.name) == 0);
+    if (!known) Fail(where + ".model", "is not a track model");
+    IfPresent(object, "name", [&](const json& v) { track.name = Text(v, where + ".name"); });
+    read.Int("subType", &PackSequenceTrack::subType);
+    read.Int("traits", &PackSequenceTrack::traits);
+    read.Flag("claimsParameter", &PackSequenceTrack::claimsParameter);
+    IfPresent(object, "interpolation", [&](const json& v) {
+        track.interpolation = uint32_t(Whole(v, where + ".interpolation", 0, UINT32_MAX));
+    });
+    // Tags: [kind] or, for a link, [0, the linked track's id].
+    IfPresent(object, "tags", [&](const json& list) {
+        ForEachItem(list, where + ".tags", INT32_MAX, [&](const json& tag, const std::string& at, size_t) {
+            if (!tag.is_array() || tag.empty() || tag.size() > 2) Fail(at, "must be [kind] or [0, track id]");
+            const int32_t kind = Int(tag[0], At(at, 0), INT32_MIN, INT32_MAX);
+            if ((kind == SEQUENCE_TAG_LINK) != (tag.size() == 2)) Fail(at, "a link, and only a link, names a track id");
+            track.tags.emplace_back(kind, tag.size() == 2 ? Int(tag[1], At(at, 1), INT32_MIN, INT32_MAX) : 0);
+        });
+    });
+    IfPresent(object, "curves", [&](const json& list) {
+        ForEachItem(list, where + ".curves", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
+            track.curves.push_back({SEQUENCE_CURVE_MODEL, ReadSequenceCurve(item, at)});
+        });
+    });
+    // Owned-curve entries of other models: a name each and nothing after it.
+    IfPresent(object, "ownedModels", [&](const json& v) {
+        for (const std::string& model : Texts(v, where + ".ownedModels")) track.curves.push_back({model, std::nullopt});
+    });
+    IfPresent(object, "tracks", [&](const json& list) {
+        ForEachItem(list, where + ".tracks", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
+            ReadSequenceTrack(item, at, track.subTracks.emplace_back(), depth + 1);
+        });
+    });
+    IfPresent(object, "keyframes",
+              [&](const json& list) { ReadSequenceKeyframes(list, where + ".keyframes", track.keyframes); });
+}
+
+void ReadSequence(const json& object, const std::string& where, PackSequence& sequence)
+{
+    CheckKeys(object, where,
+              {"name", "loopmode", "playbackSpeed", "playbackSpeedType", "length", "xorigin", "yorigin", "volume",
+               "messages", "tracks", "events", "moments"});
+    const FieldReader<PackSequence> read{object, where, sequence};
+    IfPresent(object, "name", [&](const json& v) { sequence.name = Text(v, where + ".name"); });
+    read.Int("loopmode", &PackSequence::loopMode);
+    read.Real("playbackSpeed", &PackSequence::playbackSpeed);
+    read.Int("playbackSpeedType", &PackSequence::playbackSpeedType);
+    read.Real("length", &PackSequence::length);
+    read.Int("xorigin", &PackSequence::xorigin);
+    read.Int("yorigin", &PackSequence::yorigin);
+    read.Real("volume", &PackSequence::volume);
+    IfPresent(object, "messages",
+              [&](const json& v) { ReadSequenceKeyframes(v, where + ".messages", sequence.messages); });
+    IfPresent(object, "moments",
+              [&](const json& v) { ReadSequenceKeyframes(v, where + ".moments", sequence.moments); });
+    IfPresent(object, "tracks", [&](const json& list) {
+        ForEachItem(list, where + ".tracks", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
+            ReadSequenceTrack(item, at, sequence.tracks.emplace_back(), 1);
+        });
+    });
+    // Event functions: {"event": id, "function": a script's or built-in's name}.
+    IfPresent(object, "events", [&](const json& list) {
+        ForEachItem(list, where + ".events", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
+            CheckKeys(item, at, {"event", "function"});
+            if (!item.contains("event") || !item.contains("function")) Fail(at, "needs an event and a function");
+            sequence.eventFunctions.emplace_back(Int(item["event"], at + ".event", INT32_MIN, INT32_MAX),
+                                                 Text(item["function"], at + ".function"));
+        });
+    });
+}
+
 // A kind by its name (names are numbered from first on) or by its number as the chunk stores it.
 uint32_t Kind(const json& value, const std::string& where, uint32_t first, std::initializer_list<const char*> names)
 {
@@ -823,12 +974,14 @@ void ReadSprite(const json& object, const std::string& where, PackSprite& sprite
     }
     CheckKeys(object, where,
               {"name", "frames", "strip", "origin", "bbox", "collision", "separateMasks", "tolerance", "playbackSpeed",
-               "speedType", "nineSlice", "textureGroup", "skeleton", "vector"});
+               "speedType", "nineSlice", "textureGroup", "skeleton", "vector", "sequence"});
     if (!object.contains("name")) Fail(where + ".name", "is required");
     if (int(object.contains("frames")) + int(object.contains("strip")) + int(object.contains("skeleton")) +
             int(object.contains("vector")) !=
         1)
         Fail(where, "needs one of \"frames\", \"strip\", \"skeleton\" or \"vector\"");
+    IfPresent(object, "sequence",
+              [&](const json& v) { ReadSequence(v, where + ".sequence", sprite.sequence.emplace()); });
     IfPresent(object, "vector", [&](const json& v) { sprite.vectorFile = Text(v, where + ".vector"); });
     IfPresent(object, "skeleton", [&](const json& v) {
         CheckKeys(v, where + ".skeleton", {"json", "atlas"});
@@ -1050,7 +1203,7 @@ void ReadDescription(const json& root, PackGame& input)
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
                "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts", "paths", "effects", "tags",
-               "languages",
+               "languages", "sequences",
                "audioGroupNames"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
@@ -1130,6 +1283,12 @@ void ReadDescription(const json& root, PackGame& input)
         input.animCurves.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "animCurves", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
             ReadAnimCurve(item, at, input.animCurves[i]);
+        });
+    });
+    IfPresent(root, "sequences", [&](const json& list) {
+        input.sequences.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "sequences", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadSequence(item, at, input.sequences[i]);
         });
     });
     IfPresent(root, "extensions", [&](const json& list) {
