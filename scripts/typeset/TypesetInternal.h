@@ -317,6 +317,41 @@ TWL_FUNCTION(tag_get_assets);
 TWL_FUNCTION(texture_get_texel_height);
 TWL_FUNCTION(texture_get_texel_width);
 
+// ---- Font baking: the bake through a shader and its outline and shadow wrappers ----
+
+// TypesetBakeBatch's members, in the order its struct literal sets them.
+TWL_NAME(__vertex_buffer);
+TWL_NAME(__texture);
+// The wrappers' static: their shader asset, looked up by name on the first call.
+TWL_NAME(_shader);
+// The globals the bake files bind.
+TWL_NAME(typeset_font_bake_shader);
+TWL_NAME(typeset_font_bake_outline_4dir);
+TWL_NAME(typeset_font_bake_outline_8dir);
+TWL_NAME(typeset_font_bake_outline_8dir_2px);
+TWL_NAME(typeset_font_bake_shadow);
+TWL_NAME(typeset_font_bake_outline);
+
+TWL_FUNCTION(draw_clear_alpha);
+TWL_FUNCTION(draw_surface);
+TWL_FUNCTION(gpu_set_blendenable);
+TWL_FUNCTION(max);
+TWL_FUNCTION(shader_current);
+TWL_FUNCTION(sprite_create_from_surface);
+TWL_FUNCTION(surface_create);
+TWL_FUNCTION(surface_free);
+TWL_FUNCTION(surface_reset_target);
+TWL_FUNCTION(surface_set_target);
+TWL_FUNCTION(vertex_colour);
+TWL_FUNCTION(vertex_format_add_color);
+TWL_FUNCTION(vertex_format_add_position);
+TWL_FUNCTION(vertex_position);
+TWL_FUNCTION(vertex_texcoord);
+
+// What a bake names: the colour its surfaces are cleared to and its default size.
+constexpr double c_white = 16777215;
+constexpr double kBakeDefaultTextureSize = 2048;
+
 // The runner's constants the scripts name.
 constexpr int32_t buffer_u8 = 1;
 constexpr double buffer_grow = 1;
@@ -457,6 +492,23 @@ inline const twl::Value& kSpaceNotFound = "Space character not found for font \"
 inline const twl::Value& kCharacter = "Character \""_s;
 inline const twl::Value& kNotFoundForFont = "\" not found for font \""_s;
 
+// The bake's messages.
+inline const twl::Value& kFontsByName =
+    "Fonts should be specified using their name as a string.\n(Input was an invalid datatype)"_s;
+inline const twl::Value& kBakeSameName = "Source font and new font cannot share the same name"_s;
+inline const twl::Value& kSourceFont = "Source font \""_s;
+inline const twl::Value& kNotFoundNewFont = "\" not found\n\""_s;
+inline const twl::Value& kWillNotBeAvailable = "\" will not be available"_s;
+inline const twl::Value& kSourceFontMsdf = "Source font cannot be an MSDF font"_s;
+// A size below 1 makes no surface; one the device refuses makes none either.
+inline const twl::Value& kBakeTextureSize = "Bake texture size "_s;
+inline const twl::Value& kIsNotSupported = " is not supported"_s;
+inline const twl::Value& kNoSpaceLeftOn = "No space left on "_s;
+inline const twl::Value& kTimes = "x"_s;
+inline const twl::Value& kTexturePagePlease = " texture page\nPlease increase the size of the texture page"_s;
+inline const twl::Value& kBakeOutlineRemoved =
+    "This function has been deprecated\nPlease use typeset_font_bake_outline_4dir() or typeset_font_bake_outline_8dir()"_s;
+
 // Texts the fonts compare with and read by name.
 inline const twl::Value& kAll = "all"_s;
 inline const twl::Value& kSkipTag = "typeset skip"_s;
@@ -502,6 +554,30 @@ inline const twl::Value& kEventPause = "pause"_s;
 inline const twl::Value& kEventDelay = "delay"_s;
 inline const twl::Value& kEventSpeed = "speed"_s;
 inline const twl::Value& kEventSpeedEnd = "/speed"_s;
+
+// ---- MSDF fonts: the loader of an atlas sprite and its JSON description, the thickness offset ----
+
+TWL_NAME(__typeset_font_add_msdf_from_project);
+TWL_NAME(typeset_msdf_thickness_offset);
+
+TWL_FUNCTION(buffer_delete);
+TWL_FUNCTION(buffer_load);
+TWL_FUNCTION(ds_list_find_value);
+TWL_FUNCTION(ds_list_is_map);
+TWL_FUNCTION(ds_list_size);
+TWL_FUNCTION(ds_map_is_list);
+TWL_FUNCTION(ds_map_is_map);
+TWL_FUNCTION(json_decode);
+TWL_FUNCTION(round);
+
+inline const twl::Value& kMsdfFontFor = "Warning! An MSDF font for \""_s;
+inline const twl::Value& kMsdfAlreadyAdded =
+    "\" has already been added. Destroying the old MSDF font and creating a new one"_s;
+inline const twl::Value& kMsdfCouldNotFind = "Could not find \""_s;
+inline const twl::Value& kMsdfAddToIncluded = ".json\"\nPlease add it to the project's Included Files"_s;
+inline const twl::Value& kMsdfFont = "MSDF font \""_s;
+inline const twl::Value& kMsdfHasNo = "\" has no "_s;
+inline const twl::Value& kMsdfSpaceNotFound = "Warning! Space character not found in character set for MSDF font \""_s;
 
 // ---- Typists: the typist's fields, methods, statics and links, and its messages ----
 
@@ -680,6 +756,12 @@ inline twl::Value MapSingleton(twl::Frame& frame, PTObjectBase* self, PTObjectBa
     frame.Line(3);
     return twl::Get(statics, n__map);
 }
+
+// The holder counts of what font records share (a kerning map, a source sprite), kept on the
+// record's prototype by id: an id with no entry has one holder, its maker. FontHolder_Add counts
+// one more; FontHolder_Release one less and is true when that was the last (the caller frees it).
+void FontHolder_Add(const twl::Value& holders, const twl::Value& id, PTObjectBase* self, PTObjectBase* other);
+bool FontHolder_Release(const twl::Value& holders, const twl::Value& id, PTObjectBase* self, PTObjectBase* other);
 
 // The global script's binding of a file's functions to the globals of the same names, as method
 // values bound to the global object (self), in table order.
