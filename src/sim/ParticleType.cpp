@@ -7,6 +7,7 @@
 
 #include "core/Random.h"
 #include "draw/Colour.h"
+#include "sim/SimMath.h"
 
 namespace {
 
@@ -18,20 +19,10 @@ std::vector<std::unique_ptr<ParticleType>>& Table()
     return table;
 }
 
-// Truncates toward zero, 0 for NaN and the nearest end for values beyond the 32-bit range, so
-// that a script's wild range never reaches an undefined conversion.
-int32_t TruncToInt(double value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return int32_t(value);
-}
-
 // A value of a colour range drawn as an integer byte value: truncated, then clamped for HSV.
 int32_t RandomChannel(uint32_t minimum, uint32_t maximum)
 {
-    return TruncToInt(ParticleType_RandomInRange(float(int32_t(minimum)), float(int32_t(maximum))));
+    return Sim_TruncToInt32(ParticleType_RandomInRange(float(int32_t(minimum)), float(int32_t(maximum))));
 }
 
 uint32_t CreationColour(const ParticleType& t)
@@ -321,7 +312,7 @@ float ParticleType_RandomInRange(float minimum, float maximum)
 
 int32_t ParticleType_DrawLifetime(const ParticleType& type)
 {
-    return TruncToInt(ParticleType_RandomInRange(float(type.lifeMin), float(type.lifeMax)));
+    return Sim_TruncToInt32(ParticleType_RandomInRange(float(type.lifeMin), float(type.lifeMax)));
 }
 
 uint32_t Particle_ComputeColour(const ParticleType& type, int32_t age, int32_t lifetime, uint32_t current)
