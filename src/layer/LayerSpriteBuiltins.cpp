@@ -1,5 +1,6 @@
 #include "layer/LayerSpriteBuiltins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -11,10 +12,12 @@
 #include "layer/LayerBuiltins.h"
 #include "layer/LayerElementBuiltins.h"
 #include "layer/LayerElementLookup.h"
+#include "runner/world/Animation.h"
 #include "runner/world/Room.h"
+#include "sprite/SpriteTable.h"
 
 // The shape of the background family: preset -1, count, a sprite element in the target room, then
-// the value. Every sprite takes the plain branch of layer_sprite_index until sequences arrive.
+// the value.
 
 namespace {
 
@@ -139,9 +142,26 @@ TWL_BUILTIN(F_SpriteChange)
 {
     Setter(result, argc, args, kChange, [&](LayerSpriteData& d) { d.sprite = PTGetInt32(args, 1); });
 }
+// A sprite whose frames a sequence drives wraps the index over the sequence's frame keys and puts
+// the head the index's fraction into the key it names; any other keeps the index as given.
+void SetSpriteIndex(LayerSpriteData& d, float f)
+{
+    SpriteSequenceFacts facts;
+    const AnimationSequenceServices& sequences = Animation_SequenceServices();
+    if (Sprite_Exists(d.sprite) && sequences.facts != nullptr && sequences.facts(d.sprite, &facts) &&
+        facts.frameKeys != nullptr && facts.frameKeyCount > 0) {
+        const float n = float(facts.frameKeyCount);
+        f = std::fmod(std::fmod(f, n) + n, n);
+        const int32_t k = std::clamp(int32_t(f), 0, facts.frameKeyCount - 1);
+        d.headPosition = facts.frameKeys[k].position + (f - float(int32_t(f))) * facts.frameKeys[k].length;
+    }
+    d.imageIndex = f;
+}
+
 TWL_BUILTIN(F_SpriteIndex)
 {
-    Setter(result, argc, args, kIndex, [&](LayerSpriteData& d) { d.imageIndex = FiniteOrZero(PTGetFloat(args, 1)); });
+    Setter(result, argc, args, kIndex,
+           [&](LayerSpriteData& d) { SetSpriteIndex(d, FiniteOrZero(PTGetFloat(args, 1))); });
 }
 TWL_BUILTIN(F_SpriteSpeed)
 {

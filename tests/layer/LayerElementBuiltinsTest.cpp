@@ -13,6 +13,7 @@
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
 #include "runner/world/RoomList.h"
+#include "runner/world/Animation.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 
@@ -161,6 +162,36 @@ TEST_F(LayerElements, IndexesWrapOverTheFramesAndGetIdStopsAtTheFirstNamedElemen
     EXPECT_EQ(Number(Call("layer_background_get_id", {R(layer)})), mapFirst ? -1 : id);
     EXPECT_EQ(Number(Call("layer_tilemap_get_id", {R(layer)})), mapFirst ? map : -1);
     EXPECT_EQ(Number(Call("layer_sprite_get_id", {R(layer), TV::String("Sky")})), -1);
+}
+
+// A sprite whose frames a sequence drives: the index wraps over its frame keys and the head goes
+// the index's fraction into the key it names.
+TEST_F(LayerElements, ASequenceBackedSpriteIndexMovesTheHead)
+{
+    auto* four = new CSprite();
+    four->m_frameCount = 4;
+    const double sprite = Sprite_Add(four, "spr_sequenced");
+    static const SequenceFrameKey kKeys[] = {{0, 2}, {2, 2}, {4, 1}, {5, 4}};
+    AnimationSequenceServices& services = Animation_SequenceServices();
+    const AnimationSequenceServices saved = services;
+    services.facts = [](int32_t, SpriteSequenceFacts* out) {
+        out->frameKeys = kKeys;
+        out->frameKeyCount = 4;
+        return true;
+    };
+    const double layer = Number(Call("layer_create", {R(0), TV::String("Seq")}));
+    const double id = Number(Call("layer_sprite_create", {R(layer), R(0), R(0), R(sprite)}));
+    const struct {
+        double index;
+        float image, head;
+    } cases[] = {{7.25, 3.25f, 6.0f}, {-0.5, 3.5f, 7.0f}, {1.5, 1.5f, 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        Call("layer_sprite_index", {R(id), R(c.index)});
+        EXPECT_FLOAT_EQ(float(Number(Call("layer_sprite_get_index", {R(id)}))), c.image);
+        EXPECT_FLOAT_EQ(Room_FindElement(Run_Room, int32_t(id))->sprite.headPosition, c.head);
+    }
+    services = saved;
 }
 
 TEST_F(LayerElements, ATargetRoomTakesTheElementIntoItsDefinition)
