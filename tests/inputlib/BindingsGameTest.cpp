@@ -80,12 +80,12 @@ TEST(RunnerManifest, ListsEveryInputLibraryEntry)
         return name.rfind("twl_Object_", 0) != 0 && name.rfind("twl_Script_inputlib_test_", 0) != 0;
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 284u) << "266 scripts (the constructors and their shared methods among them), 18 global "
+    EXPECT_EQ(expected.size(), 290u) << "272 scripts (the constructors and their shared methods among them), 18 global "
                                         "scripts";
     const std::set<std::string> runner = ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary);
     for (const std::string& entry : expected) EXPECT_EQ(runner.count(entry), 1u) << entry;
     for (const char* constructor : {"binding", "source", "verb_state", "player", "cursor", "chord_state", "combo_state",
-                                    "trigger_effect_off", "gamepad"})
+                                    "trigger_effect_off", "gamepad", "gamepad_mapping", "gamepad_motion"})
         EXPECT_EQ(expected.count("twl_Script___input_class_" + std::string(constructor) + " 0 1"), 1u)
             << constructor << ": the constructor is marked";
 }

@@ -184,7 +184,10 @@ TEST_F(SystemTick, TicksOneAfterAnotherAsTheWindowSendsItsMessages)
               CallBuiltin("gamepad_get_guid", {0}).text +
               "\", buttons = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_button_count", {0}))).ToText() +
               ", axes = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_axis_count", {0}))).ToText() +
-              ", hats = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_hat_count", {0}))).ToText()},
+              ", hats = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_hat_count", {0}))).ToText(),
+          // The new struct's discovery: an XInput slot is named and typed without a lookup.
+          "Input: Gamepad 0 discovered, type = \"xbox one\" (CommunityLikeXBox, guessed=1), description = "
+          "\"XInput\" (vendor=, product=)"},
          [] {
              EXPECT_TRUE(bool(Call(f_is_struct, nullptr, nullptr, GetGlobal(n___input_gamepads).At(0))));
              EXPECT_TRUE(Get(Status(n___input_gamepads_status), n_any_changed) == Bool(true));
