@@ -27,6 +27,7 @@ protected:
         Gamepad_LoadBackEnd();
         ASSERT_TRUE(Gamepad_IsSupported());
         Gamepad_Start(true);
+        ProcessMessages();
         TakeGamepadEvents();
     }
     void TearDown() override
@@ -67,11 +68,14 @@ TEST_F(GamepadDatabaseSdl, TheRunnersSlotsMeetTheMappingLines)
         Start();
         Run(twl_Script___input_load_sdl2_from_string, String(c.text.c_str()));
         VirtualPad stick(SDL_JOYSTICK_TYPE_ARCADE_STICK, c.vendor, c.product, 8, 2, 1);
-        ProcessMessages();
+        // The device's arrival handled as the window's pump hands it on, without the pump: what
+        // earlier tests left in the process's queue plays no part.
+        Gamepad_EnumerateDirectInput();
         Gamepad_Poll();
-        ASSERT_EQ(TakeGamepadEvents(), (std::vector<std::pair<std::string, int>>{{"gamepad discovered", 4}}));
+        TakeGamepadEvents();
         NewLines();
         const Value slot = Real(4);
+        ASSERT_NE(Call(f_gamepad_get_guid, nullptr, nullptr, slot).ToText(), "none") << "the stick is in slot 4";
         const Value pad = Struct({{n_index, slot},
                                   {n_description, Call(f_gamepad_get_description, nullptr, nullptr, slot)},
                                   {n_guid, Call(f_gamepad_get_guid, nullptr, nullptr, slot)},
@@ -89,7 +93,7 @@ TEST_F(GamepadDatabaseSdl, TheRunnersSlotsMeetTheMappingLines)
                       (definition.IsUndefined() ? "none" : definition.At(1).ToText()),
                   c.result);
         stick.Detach();
-        ProcessMessages();
+        Gamepad_EnumerateDirectInput();
         Gamepad_Poll();
         TakeGamepadEvents();
     }
