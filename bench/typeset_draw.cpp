@@ -69,19 +69,9 @@ const std::vector<Paragraph>& Paragraphs()
     return paragraphs;
 }
 
-// The wrap width as the element's wrap setter stores it, compared first as the setter does.
-void Wrap(const Value& element)
-{
-    if (Get(element, n___wrap_max_width) == Real(kWrapWidth)) return;
-    Set(element, n___wrap_max_width, Real(kWrapWidth));
-    Set(element, n___model_cache_name_dirty, Bool(true));
-    Set(element, n___bbox_dirty, Bool(true));
-    Set(element, n___scale_to_box_dirty, Bool(true));
-}
-
 void DrawTypeset(const Value& text, double y)
 {
-    Wrap(Call(twl_Script_typeset, GlobalObject, GlobalObject, text));
+    CallMember(Call(twl_Script_typeset, GlobalObject, GlobalObject, text), n_wrap, GlobalObject, Real(kWrapWidth));
     Call(twl_Script_draw_text_typeset, GlobalObject, GlobalObject, Real(0), Real(y), text);
 }
 

@@ -1,10 +1,10 @@
 // The text element (__typeset_class_element): a text, its cache identity, every layout and draw
 // setting chained onto it and the caches derived from them. Its constructor registers it in the
 // element cache and sets every member to its first value; the methods live in the files of their
-// families (ElementDraw, ElementFormat, ElementModel, ElementStandardUniforms, ElementGeometry,
-// ElementPages) and are bound here, once, on the constructor's statics, every element's prototype.
-// The transform and layout setters, the regions, the MSDF effects and the older typewriter methods
-// join the table as their files come.
+// families (ElementDraw, ElementFormat, ElementLayout, ElementModel, ElementStandardUniforms,
+// ElementGeometry, ElementPages) and are bound here, once, on the constructor's statics, every
+// element's prototype. The regions, the MSDF effects and the older typewriter methods join the
+// table as their files come.
 
 #include "typeset/ElementInternal.h"
 
@@ -27,6 +27,16 @@ const MethodMember kMethods[] = {
     TYPESET_ELEMENT_METHOD(fog),
     TYPESET_ELEMENT_METHOD(flash),
     TYPESET_ELEMENT_METHOD(origin),
+    TYPESET_ELEMENT_METHOD(transform),
+    TYPESET_ELEMENT_METHOD(skew),
+    TYPESET_ELEMENT_METHOD(scale_to_box),
+    TYPESET_ELEMENT_METHOD(wrap),
+    TYPESET_ELEMENT_METHOD(fit_to_box),
+    TYPESET_ELEMENT_METHOD(line_height),
+    TYPESET_ELEMENT_METHOD(line_spacing),
+    TYPESET_ELEMENT_METHOD(padding),
+    TYPESET_ELEMENT_METHOD(bezier),
+    TYPESET_ELEMENT_METHOD(right_to_left),
     TYPESET_ELEMENT_METHOD(__update_bbox_matrix),
     TYPESET_ELEMENT_METHOD(get_left),
     TYPESET_ELEMENT_METHOD(get_top),

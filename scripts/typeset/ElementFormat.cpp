@@ -10,12 +10,6 @@ using namespace typeset;
 
 namespace {
 
-// A changed value, by the runtime's comparison (values it cannot compare differ).
-bool Differs(const Value& a, const Value& b)
-{
-    return !QuietEqual(a, b);
-}
-
 // The colour a name in the colour table stands for (the method's static _colors_struct, made on
 // its first call); a name the table lacks is the library's error.
 Value ColourOfName(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Value& colour)

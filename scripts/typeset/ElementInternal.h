@@ -298,6 +298,10 @@ inline const twl::Value& kGetPagesReplaced = ".get_pages() has been replaced by 
 inline const twl::Value& kTickSpeedReplaced = ".animation_tick_speed() has been replaced by .animation_speed()"_s;
 inline const twl::Value& kSyncRemoved =
     ".animation_sync() has been removed\nPlease get in touch if this feature is essential for your project"_s;
+inline const twl::Value& kBezierNotNumeric = "Warning! One or more Bezier parameters were not numeric ("_s;
+inline const twl::Value& kCommaSpace = ", "_s;
+inline const twl::Value& kWrongArgumentCount = "Wrong number of arguments ("_s;
+inline const twl::Value& kExpectingZeroOrEight = ") provided\nExpecting 0 or 8"_s;
 inline const twl::Value& kNullElement =
     "Cannot call text element methods using the result from .draw()\nThis can occur in two situations:\n  1. typeset().draw().method();\n  2. t = typeset().draw(); t.method()\n\nInstead use:\n  1. typeset().method().draw();\n  2. t = typeset(); t.method(); t.draw();"_s;
 
@@ -358,6 +362,11 @@ void SetUniformI(PTObjectBase* self, PTObjectBase* other, const twl::Value& hand
 // A colour's red, green and blue over 255, then the fourth value, for a four-float uniform.
 void SetColourUniform(PTObjectBase* self, PTObjectBase* other, const twl::Value& handle, const twl::Value& colour,
                       const twl::Value& fourth);
+// A changed setting, by the runtime's comparison (values it cannot compare differ).
+inline bool Differs(const twl::Value& a, const twl::Value& b)
+{
+    return !twl::QuietEqual(a, b);
+}
 // The font the convenience functions lay out in: the draw font's name when it exists, else the
 // library's default font (the function's static _typeset_state, made on its first call).
 twl::Value ConvenienceFont(twl::Frame& frame, PTObjectBase* self, PTObjectBase* other);
