@@ -7,6 +7,8 @@
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
 #include "runner/world/Room.h"
+#include "sim/ParticleEmitter.h"
+#include "sim/ParticleStep.h"
 #include "sim/ParticleType.h"
 #include "sim/SimMath.h"
 
@@ -112,11 +114,8 @@ void ParticleSystem_Clear(int32_t system, uint8_t moveToDepth0)
 {
     ParticleSystem* record = ParticleSystem_Get(system);
     if (record == nullptr) return;
-    record->particles.clear();
-    record->particles.shrink_to_fit();
-    record->count = 0;
-    record->emitters.clear();
-    record->emitters.shrink_to_fit();
+    ParticleSystem_ClearParticles(system);
+    ParticleEmitter_DestroyAll(system);
     record->oldToNew = 1;
     record->depth = record->x = record->y = 0;
     record->automaticUpdate = record->automaticDraw = 1;
@@ -298,11 +297,9 @@ void Particle_ClearAll()
 
 void Particle_Shutdown()
 {
-    for (auto& record : State().table) {
-        if (!record) continue;
-        record->particles.clear();
-        record->count = 0;
-        record->emitters.clear();
+    for (size_t i = 0; i < State().table.size(); ++i) {
+        ParticleSystem_ClearParticles(int32_t(i));
+        ParticleEmitter_DestroyAll(int32_t(i));
     }
     ParticleType_DestroyAll();
     ParticleSystem_DestroyAll();

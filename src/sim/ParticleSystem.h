@@ -26,6 +26,8 @@ struct ParticleSystem {
     uint8_t automaticDraw = 1;
     int32_t layerElement = -1;
     uint8_t destroyAtRoomEnd = 0;
+    // The full system's debug line is written once a step.
+    bool limitReported = false;
 };
 
 // layer -1 puts the system at depth 0; a layer id that the layer built-ins' room lacks, or whose
