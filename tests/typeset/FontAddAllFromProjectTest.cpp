@@ -104,10 +104,11 @@ TEST_F(FontSweepWithoutFonts, TheMsdfTagsAreStillAskedFor)
         "\"typeset msdf\" tag should only be applied to sprite assets (\"obj_underscore\" had the tag)";
     EXPECT_EQ(ErrorOf([] { Run(twl_Script___typeset_font_add_all_from_project); }), TypesetError(text));
     EXPECT_EQ(NewLines(), TypesetErrorLog(text));
-    // A sprite with the tag goes to the MSDF loader.
+    // A sprite with the tag goes to the MSDF loader, which looks for its description.
     Run(f_asset_remove_tags, "obj_underscore"_s, "typeset msdf"_s);
     Run(f_asset_add_tags, "spr_per_frame"_s, "typeset msdf"_s);
-    EXPECT_EQ(ErrorOf([] { Run(twl_Script___typeset_font_add_all_from_project); }), "(no error)");
+    EXPECT_EQ(ErrorOf([] { Run(twl_Script___typeset_font_add_all_from_project); }),
+              TypesetError("Could not find \"spr_per_frame.json\"\nPlease add it to the project's Included Files"));
 }
 
 } // namespace
