@@ -9,6 +9,7 @@
 #include "sim/ParticleRecords.h"
 #include "sim/ParticleStep.h"
 #include "sim/ParticleSystem.h"
+#include "sim/ParticleType.h"
 
 namespace {
 
@@ -135,6 +136,11 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
     if (number < 0) {
         if (Random_Int(number) != 0) return;
         number = 1;
+    }
+    if (number > 0 && !ParticleType_Exists(type)) {
+        // Said once for the burst: a line for each particle of a large burst would hang the step.
+        g_DebugConsole->Output("part_particles_create :: particle type does not exist!\n");
+        return;
     }
     // The region is read once: the particles made below may grow the system's arrays.
     const ParticleEmitter e = *found;
