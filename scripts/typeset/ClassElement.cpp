@@ -3,8 +3,8 @@
 // element cache and sets every member to its first value; the methods live in the files of their
 // families (ElementDraw, ElementFormat, ElementLayout, ElementModel, ElementStandardUniforms,
 // ElementGeometry, ElementPages) and are bound here, once, on the constructor's statics, every
-// element's prototype. The regions, the MSDF effects and the older typewriter methods join the
-// table as their files come.
+// element's prototype (the older typewriter methods, ElementTypewriter, only to refuse). The
+// regions and the MSDF effects join the table as their files come.
 
 #include "typeset/ElementInternal.h"
 
@@ -85,6 +85,20 @@ const MethodMember kMethods[] = {
     TYPESET_ELEMENT_METHOD(__set_standard_uniforms),
     TYPESET_ELEMENT_METHOD(__update_scale_to_box_scale),
     TYPESET_ELEMENT_METHOD(__update_matrix),
+    TYPESET_ELEMENT_METHOD(typewriter_off),
+    TYPESET_ELEMENT_METHOD(typewriter_reset),
+    TYPESET_ELEMENT_METHOD(typewriter_in),
+    TYPESET_ELEMENT_METHOD(typewriter_out),
+    TYPESET_ELEMENT_METHOD(typewriter_skip),
+    TYPESET_ELEMENT_METHOD(typewriter_sound),
+    TYPESET_ELEMENT_METHOD(typewriter_sound_per_char),
+    TYPESET_ELEMENT_METHOD(typewriter_function),
+    TYPESET_ELEMENT_METHOD(typewriter_pause),
+    TYPESET_ELEMENT_METHOD(typewriter_unpause),
+    TYPESET_ELEMENT_METHOD(typewriter_ease),
+    TYPESET_ELEMENT_METHOD(get_typewriter_state),
+    TYPESET_ELEMENT_METHOD(get_typewriter_paused),
+    TYPESET_ELEMENT_METHOD(get_typewriter_pos),
 };
 
 #undef TYPESET_ELEMENT_METHOD

@@ -302,6 +302,12 @@ inline const twl::Value& kBezierNotNumeric = "Warning! One or more Bezier parame
 inline const twl::Value& kCommaSpace = ", "_s;
 inline const twl::Value& kWrongArgumentCount = "Wrong number of arguments ("_s;
 inline const twl::Value& kExpectingZeroOrEight = ") provided\nExpecting 0 or 8"_s;
+inline const twl::Value& kTypewriterDeprecated =
+    ".typewriter_*() methods have been deprecated\nIt is recommend you move to the new \"typist\" system\nPlease visit "_s;
+// Where the library's own documentation is: its section of the project's architecture map.
+inline const twl::Value& kDocumentationAddress = "docs/architecture.md#scriptstypeset-the-text-library"_s;
+inline const twl::Value& kTypewriterWarningSwitch =
+    "\n \n(Set TYPESET_WARNING_LEGACY_TYPEWRITER to <false> to turn off this warning)"_s;
 inline const twl::Value& kNullElement =
     "Cannot call text element methods using the result from .draw()\nThis can occur in two situations:\n  1. typeset().draw().method();\n  2. t = typeset().draw(); t.method()\n\nInstead use:\n  1. typeset().method().draw();\n  2. t = typeset(); t.method(); t.draw();"_s;
 

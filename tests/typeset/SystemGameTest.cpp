@@ -46,7 +46,7 @@ TEST(RunnerManifest, ListsEveryTypesetEntry)
                 convenience("twl_Script_") || convenience("twl_GlobalScript_"));
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 283u) << "236 scripts, 47 global scripts";
+    EXPECT_EQ(expected.size(), 297u) << "250 scripts, 47 global scripts";
     EXPECT_EQ(ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary), expected);
 }
 
