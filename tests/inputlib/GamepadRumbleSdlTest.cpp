@@ -7,6 +7,7 @@
 #include "GamepadTestSupport.h"
 #include "InputTestSupport.h"
 #include "VirtualPads.h"
+#include "gfx/GraphicsDevice.h"
 #include "input/Gamepad.h"
 #include "inputlib/gamepads/InputGamepadsInternal.h"
 #include "runner/shell/GameWindow.h"
@@ -24,6 +25,10 @@ protected:
     {
         GamepadDatabaseTest::SetUp();
         UseOffscreenWindow();
+        // The runner updates its standard pads, and sends their motors, only while its window is
+        // active, whatever an earlier test left it.
+        m_wasActive = g_GraphicsDevice.windowActive;
+        g_GraphicsDevice.windowActive = true;
         GamepadHardware_Set(GamepadHardware_Sdl());
         Gamepad_LoadBackEnd();
         ASSERT_TRUE(Gamepad_IsSupported());
@@ -35,8 +40,12 @@ protected:
         Gamepad_Shutdown();
         GamepadHardware_Set(nullptr);
         TakeGamepadEvents();
+        g_GraphicsDevice.windowActive = m_wasActive;
         GamepadDatabaseTest::TearDown();
     }
+
+private:
+    bool m_wasActive = false;
 };
 
 TEST_F(GamepadRumbleSdl, TheStrengthsReachTheMotorsOnlyWithFocus)
