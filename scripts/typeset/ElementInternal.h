@@ -236,6 +236,10 @@ TWL_NAME(__typeset_class_null_element);
 TWL_NAME(draw_text_typeset);
 TWL_NAME(string_width_typeset);
 TWL_NAME(string_height_typeset);
+TWL_NAME(draw_text_typeset_ext);
+TWL_NAME(string_width_typeset_ext);
+TWL_NAME(string_height_typeset_ext);
+TWL_NAME(typeset_is_text_element);
 
 // Built-in variables the element reads.
 TWL_NAME(delta_time);

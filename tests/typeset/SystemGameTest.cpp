@@ -36,7 +36,9 @@ TEST(RunnerManifest, ListsEveryTypesetEntry)
 {
     const auto isLibrary = [](const std::string& name) {
         const auto convenience = [&](const char* kind) {
-            for (const char* function : {"draw_text_typeset", "string_width_typeset", "string_height_typeset"})
+            for (const char* function :
+                 {"draw_text_typeset", "string_width_typeset", "string_height_typeset", "draw_text_typeset_ext",
+                  "string_width_typeset_ext", "string_height_typeset_ext"})
                 if (name == std::string(kind) + function) return true;
             return false;
         };
@@ -46,7 +48,7 @@ TEST(RunnerManifest, ListsEveryTypesetEntry)
                 convenience("twl_Script_") || convenience("twl_GlobalScript_"));
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 297u) << "250 scripts, 47 global scripts";
+    EXPECT_EQ(expected.size(), 305u) << "254 scripts, 51 global scripts";
     EXPECT_EQ(ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary), expected);
 }
 
