@@ -11,9 +11,6 @@
 // moves. So every row is written once whatever the text's length, and both grids are grown to
 // the rows they are given.
 
-#include <limits>
-#include <vector>
-
 #include "typeset/KrutidevInternal.h"
 #include "typeset/ModelInternal.h"
 #include "typeset/ParserInternal.h"
@@ -85,7 +82,7 @@ double NumberOf(const Value& code)
     if (code.IsReal()) return code.ToReal();
     const std::string_view kind = code.KindName();
     if (kind == "int64" || kind == "int32") return double(code.ToInt64());
-    return std::numeric_limits<double>::quiet_NaN();
+    return __builtin_nan("");
 }
 
 struct DevanagariPass {

@@ -6,8 +6,6 @@
 // in the lowest 16 bits; every code point of the table is below 0x10000, and the field value
 // 0xFFFF (the stage's end marker, and what a converted code packs as) is in no key.
 
-#include <cstdint>
-
 #include "typeset/TypesetInternal.h"
 
 namespace typeset {

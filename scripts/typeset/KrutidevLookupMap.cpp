@@ -4,8 +4,6 @@
 // any length with one lookup of a 64-bit integer and builds no string. The map is made empty by
 // its getter's first call and filled once at start-up; it lives until the program ends.
 
-#include <bitset>
-
 #include "typeset/KrutidevInternal.h"
 
 using namespace twl;
@@ -196,13 +194,15 @@ static_assert(std::size(kKrutidevPairs) == 168);
 
 // For each run length and place in the run, the code points the table holds there.
 struct KeyPlaces {
-    std::bitset<65536> codes[4][4];
+    // A bit a code point: 65,536 bits in 1,024 words.
+    uint64_t codes[4][4][1024] = {};
     KeyPlaces()
     {
         for (const KrutidevPair& pair : kKrutidevPairs) {
             int length = 0;
             while (length < 4 && pair.run[length] != 0) ++length;
-            for (int place = 0; place < length; ++place) codes[length - 1][place].set(pair.run[place]);
+            for (int place = 0; place < length; ++place)
+                codes[length - 1][place][pair.run[place] >> 6] |= uint64_t(1) << (pair.run[place] & 63);
         }
     }
 };
@@ -212,8 +212,10 @@ struct KeyPlaces {
 bool typeset::Krutidev_MayBeKey(uint64_t key, int count)
 {
     static const KeyPlaces places;
-    for (int place = 0; place < count; ++place)
-        if (!places.codes[count - 1][place].test(size_t((key >> (16 * place)) & 0xFFFF))) return false;
+    for (int place = 0; place < count; ++place) {
+        const uint64_t code = (key >> (16 * place)) & 0xFFFF;
+        if (!(places.codes[count - 1][place][code >> 6] >> (code & 63) & 1)) return false;
+    }
     return true;
 }
 

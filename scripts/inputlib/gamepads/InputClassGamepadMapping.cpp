@@ -9,9 +9,6 @@
 
 #include "inputlib/gamepads/InputGamepadsInternal.h"
 
-#include <algorithm>
-#include <cmath>
-
 using namespace twl;
 using namespace inputlib;
 
@@ -27,7 +24,8 @@ const MethodMember kMethods[] = {
 
 Value Clamped(const Value& value, double low, double high)
 {
-    return Real(std::clamp(value.ToReal(), low, high));
+    const double real = value.ToReal();
+    return Real(real < low ? low : real > high ? high : real);
 }
 
 // 1 when the hat's state has any bit of the mask, else 0.
@@ -145,7 +143,8 @@ TWL_SCRIPT(__input_class_gamepad_mapping_tick)
         frame.Line(29);
         Set(self, n___value_delta, value - previous);
         frame.Line(30);
-        held = Real(Real(std::fabs(value.ToReal())) > Real(kHeldThreshold) ? 1 : 0);
+        const double magnitude = value.ToReal() < 0 ? -value.ToReal() : value.ToReal();
+        held = Real(Real(magnitude) > Real(kHeldThreshold) ? 1 : 0);
         Set(self, n_held, held);
     }
     frame.Line(32);
