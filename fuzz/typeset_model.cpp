@@ -31,7 +31,6 @@ using namespace typeset;
 namespace {
 
 const Name n_fuzz_model("fuzz_model");
-const Function f_surface_create("surface_create");
 const Function f_vertex_get_number("vertex_get_number");
 
 constexpr size_t kMaxText = size_t(1) << 20;
