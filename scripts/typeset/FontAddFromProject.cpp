@@ -13,17 +13,6 @@
 using namespace twl;
 using namespace typeset;
 
-namespace {
-
-// The 19 cells of glyph row index, in column order.
-void WriteRow(const Value& grid, const Value& index, const Value (&row)[TypesetGlyphColumn::COUNT])
-{
-    for (int32_t column = 0; column < TypesetGlyphColumn::COUNT; ++column)
-        DsGridSet_Fast(grid, index, Real(column), row[column]);
-}
-
-} // namespace
-
 //  1 function __typeset_font_add_from_project(_font_asset) {
 //  2     static _font_data_map = __typeset_get_font_data_map();
 //  3     var _font_name = font_get_name(_font_asset);
@@ -231,7 +220,7 @@ TWL_SCRIPT(__typeset_font_add_from_project)
                     Undefined(),
                     Undefined(),
                 };
-                WriteRow(grid, i, row);
+                WriteGlyphRow(grid, i, row);
                 frame.Line(66);
                 Call(f_ds_map_set, self, other, glyphsMap, unicode, i);
                 frame.Line(67);

@@ -82,13 +82,6 @@ Value Find(PTObjectBase* self, PTObjectBase* other, const Value& map, const char
     return Call(f_ds_map_find_value, self, other, map, String(key));
 }
 
-// The 19 cells of glyph row index, in column order.
-void WriteRow(const Value& grid, const Value& index, const Value (&row)[TypesetGlyphColumn::COUNT])
-{
-    for (int32_t column = 0; column < TypesetGlyphColumn::COUNT; ++column)
-        DsGridSet_Fast(grid, index, Real(column), row[column]);
-}
-
 } // namespace
 
 //  1 function __typeset_font_add_msdf_from_project(_sprite) {
@@ -330,7 +323,7 @@ TWL_SCRIPT(__typeset_font_add_msdf_from_project)
             Real(0),
             Bool(true),
         };
-        WriteRow(grid, i, row);
+        WriteGlyphRow(grid, i, row);
         frame.Line(71);
         Call(f_ds_map_set, self, other, glyphsMap, code, i);
         frame.Line(72);
@@ -355,7 +348,7 @@ TWL_SCRIPT(__typeset_font_add_msdf_from_project)
             Real(0),     Undefined(),      Undefined(),
             Undefined(),
         };
-        WriteRow(grid, glyphCount, row);
+        WriteGlyphRow(grid, glyphCount, row);
     }
     frame.Line(80);
     const Value space = Call(f_ds_map_find_value, self, other, glyphsMap, Real(kSpaceCode));

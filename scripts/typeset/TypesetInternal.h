@@ -385,6 +385,14 @@ constexpr int32_t BILINEAR = 18;
 constexpr int32_t COUNT = 19;
 } // namespace TypesetGlyphColumn
 
+// The 19 cells of glyph row index of a font's glyph grid, in column order (the font loaders).
+inline void WriteGlyphRow(const twl::Value& grid, const twl::Value& index,
+                          const twl::Value (&row)[TypesetGlyphColumn::COUNT])
+{
+    for (int32_t column = 0; column < TypesetGlyphColumn::COUNT; ++column)
+        twl::DsGridSet_Fast(grid, index, twl::Real(column), row[column]);
+}
+
 // The bidirectional classes (__TYPESET_BIDI), stored as int64 wherever they stand.
 namespace TypesetBidi {
 constexpr int64_t WHITESPACE = 0;
