@@ -3,6 +3,7 @@
 // SDL opens as a game controller with buttons in its own button order, axes left x, left y, right
 // x, right y, left and right trigger) or a joystick of another type with its own counts. Values
 // set here reach SDL's readers at its next joystick update; the motor speeds SDL sends are kept.
+// A joystick may carry a name of its own, the description the runner reports for it.
 
 #include <SDL.h>
 
@@ -14,7 +15,8 @@ public:
     VirtualPad(uint16_t vendor, uint16_t product)
         : VirtualPad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vendor, product, 15, 6, 0)
     {}
-    VirtualPad(SDL_JoystickType type, uint16_t vendor, uint16_t product, int buttons, int axes, int hats)
+    VirtualPad(SDL_JoystickType type, uint16_t vendor, uint16_t product, int buttons, int axes, int hats,
+               const char* name = nullptr)
     {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
@@ -25,7 +27,7 @@ public:
         desc.nhats = Uint16(hats);
         desc.vendor_id = vendor;
         desc.product_id = product;
-        desc.name = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "virtual pad" : "virtual stick";
+        desc.name = name != nullptr ? name : type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "virtual pad" : "virtual stick";
         desc.userdata = this;
         desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
             static_cast<VirtualPad*>(self)->rumble[0] = low;

@@ -56,7 +56,7 @@ packed_game_play_offscreen() {
 packed_game_play_with_library() {
     packed_game_seconds=$1 packed_game_program=$2 packed_game_packer=$3 packed_game_manifest=$4
     mkdir "$work/game" "$work/out"
-    cp "$5"/* "$work/game/"
+    cp -R "$5"/. "$work/game/"
     shift 5
     while [ $# -ge 2 ]; do
         cp "$1" "$work/game/lib$2.so"
