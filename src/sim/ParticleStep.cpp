@@ -70,15 +70,6 @@ void Spawn(int32_t system, float x, float y, int32_t type, int32_t number)
     Create(system, x, y, type, number, nullptr);
 }
 
-// A triangle wave from -1 to 1 whose period is 4 × quarter steps.
-float Wave(int64_t value, int32_t period, float quarter)
-{
-    const int64_t k = value % period;
-    float w = float(k) / quarter;
-    if (w > 2) w = 4 - w;
-    return w - 1;
-}
-
 void UpdateLife(ParticleSystem& s, int32_t index)
 {
     // Spawned particles are appended and live through this same pass; the limit ends it.
@@ -134,8 +125,8 @@ void UpdateMotion(ParticleSystem& s)
             p.direction -= std::floor(p.direction / 360) * 360;
             p.speed = float(std::sqrt(vx * vx + vy * vy));
         }
-        const float w = Wave(int64_t(p.age) + 3 * int64_t(p.wigglePhase), 24, 6);
-        const float sw = Wave(int64_t(p.age) + 4 * int64_t(p.wigglePhase), 20, 5);
+        const float w = Sim_Wave(int64_t(p.age) + 3 * int64_t(p.wigglePhase), 24, 6);
+        const float sw = Sim_Wave(int64_t(p.age) + 4 * int64_t(p.wigglePhase), 20, 5);
         const double e = double(p.direction + w * t->directionWiggle) * kDegreesToRadians;
         const double m = p.speed + sw * t->speedWiggle;
         p.x += float(std::cos(e) * m);

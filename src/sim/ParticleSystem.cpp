@@ -7,6 +7,7 @@
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
 #include "runner/world/Room.h"
+#include "sim/ParticleDraw.h"
 #include "sim/ParticleEmitter.h"
 #include "sim/ParticleStep.h"
 #include "sim/ParticleType.h"
@@ -198,6 +199,7 @@ void ParticleSystem_MoveToDepth(int32_t system)
 
 void ParticleSystem_MoveQueuedToDepth()
 {
+    if (State().depthQueue.empty()) return;
     // Taken first, so a move that queues again waits for the next update.
     const std::vector<int32_t> queue = std::move(State().depthQueue);
     State().depthQueue.clear();
@@ -303,4 +305,5 @@ void Particle_Shutdown()
     }
     ParticleType_DestroyAll();
     ParticleSystem_DestroyAll();
+    Particle_FreeShapeTextures();
 }

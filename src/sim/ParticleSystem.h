@@ -66,4 +66,5 @@ int32_t ParticleSystem_CountInUse(int32_t& lastLive, int32_t& slots);
 
 // Early start-up: every type and system freed.
 void Particle_ClearAll();
+// Game end: every particle, emitter, type and system freed, and the shape textures.
 void Particle_Shutdown();

@@ -41,21 +41,27 @@ const uint8_t* BuiltinImages_DebugFontGlyphs()
     return glyphs.data();
 }
 
-bool BuiltinImages_DebugFont(Texture** texture, const uint8_t** glyphs, int* glyphCount)
+Texture* BuiltinImages_CreateTexture(int index)
 {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (!EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size)) {
+    if (!EmbeddedResource_GetEntry(index, &data, &size)) {
         EmbeddedResource_Init(BuiltinImages_Table());
-        EmbeddedResource_GetEntry(kBuiltinDebugFont, &data, &size);
+        EmbeddedResource_GetEntry(index, &data, &size);
     }
     // The entry is a "RAW " page: its size in the header, the pixels after it.
     uint32_t header[3] = {};
-    if (data == nullptr || size < 16 || std::memcmp(data, "RAW ", 4) != 0) return false;
+    if (data == nullptr || size < 16 || std::memcmp(data, "RAW ", 4) != 0) return nullptr;
     std::memcpy(header, data + 4, sizeof header);
-    if (uint64_t(header[0]) * header[1] * 4 > size - 16) return false;
-    *texture = GR_Texture_CreateFromRGBA(data + 16, int32_t(header[0]), int32_t(header[1]), nullptr);
+    if (uint64_t(header[0]) * header[1] * 4 > size - 16) return nullptr;
+    return GR_Texture_CreateFromRGBA(data + 16, int32_t(header[0]), int32_t(header[1]), nullptr);
+}
+
+bool BuiltinImages_DebugFont(Texture** texture, const uint8_t** glyphs, int* glyphCount)
+{
+    *texture = BuiltinImages_CreateTexture(kBuiltinDebugFont);
+    if (*texture == nullptr) return false;
     *glyphs = BuiltinImages_DebugFontGlyphs();
     *glyphCount = kDebugFontGlyphCount;
-    return *texture != nullptr;
+    return true;
 }

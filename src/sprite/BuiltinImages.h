@@ -29,6 +29,10 @@ const uint8_t* BuiltinImages_Table();
 // 0 to kDebugFontGlyphCount - 1. Codes without a glyph have width and height 0.
 const uint8_t* BuiltinImages_DebugFontGlyphs();
 
+// A texture over one of the "RAW " images (the table set up on first need); null for an index
+// outside the table, a PNG entry, or while the device cannot make the texture.
+Texture* BuiltinImages_CreateTexture(int index);
+
 // The debug overlay's font: built-in image 15 as a texture (the table set up on first need) and
 // its glyph table; false while the device cannot make the texture.
 bool BuiltinImages_DebugFont(Texture** texture, const uint8_t** glyphs, int* glyphCount);
