@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/Hook.h"
+
 class CLayer;
 class CRoom;
 class DataReader;
@@ -16,6 +18,17 @@ struct CLayerElement;
 bool Room_LoadLayers(CRoom* definition, DataReader& record, uint32_t listOffset);
 // Replaces the live room's layers with copies of the definition's, ids kept.
 void Room_BuildLayers(CRoom* live, const CRoom* definition);
+// What the post-initialisation and clean-up of a sequence element ask of the sequences: the
+// element's sequence instance made (false, the element left uninitialised, when it cannot be),
+// and at clean-up its events and audio ended and the instance let go of.
+struct LayerSequenceHooks {
+    Optional<bool(CRoom* room, CLayerElement* element)> initElement;
+    Optional<void(CRoom* room, CLayerElement* element)> cleanupElement;
+
+    TWL_HOOK_FIELDS(initElement, cleanupElement)
+};
+LayerSequenceHooks& Layer_SequenceHooks();
+
 // The element's post-initialisation, once (an instance element is attached to its instance).
 void Layer_InitElement(CRoom* room, CLayer* layer, CLayerElement* element);
 void Layer_CleanupElement(CRoom* room, CLayerElement* element);

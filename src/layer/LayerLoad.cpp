@@ -378,6 +378,12 @@ void Room_BuildLayers(CRoom* live, const CRoom* definition)
     }
 }
 
+LayerSequenceHooks& Layer_SequenceHooks()
+{
+    static LayerSequenceHooks hooks;
+    return hooks;
+}
+
 void Layer_InitElement(CRoom* room, CLayer* layer, CLayerElement* element)
 {
     if (room == nullptr || layer == nullptr || element == nullptr || element->initialised) return;
@@ -403,11 +409,12 @@ void Layer_InitElement(CRoom* room, CLayer* layer, CLayerElement* element)
         instance->m_layer = layer->id;
         if (RoomLayers* list = Room_LayersIfAny(room)) list->instances.Insert(element->instanceId, element);
     }
-    // Legacy tile blocks and sequence instances arrive with their subsystems.
+    if (element->kind == kLayerElementSequence && !Layer_SequenceHooks().initElement(room, element)) return;
+    // Legacy tile blocks arrive with their subsystem.
     element->initialised = true;
 }
 
-void Layer_CleanupElement(CRoom*, CLayerElement* element)
+void Layer_CleanupElement(CRoom* room, CLayerElement* element)
 {
     if (element == nullptr || !element->initialised) return;
     if (element->kind == kLayerElementInstance) {
@@ -419,6 +426,7 @@ void Layer_CleanupElement(CRoom*, CLayerElement* element)
         }
         element->instance = nullptr;
     }
+    if (element->kind == kLayerElementSequence) Layer_SequenceHooks().cleanupElement(room, element);
     element->initialised = false;
 }
 

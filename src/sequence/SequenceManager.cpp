@@ -7,6 +7,7 @@
 #include "lib/AnimCurve.h"
 #include "sequence/KeyframeStore.h"
 #include "sequence/Sequence.h"
+#include "sequence/SequenceInstance.h"
 #include "sequence/SequenceTrack.h"
 #include "sequence/SpriteSequence.h"
 
@@ -163,6 +164,7 @@ void Sequence_FreeAll()
 void Sequence_Shutdown()
 {
     Sequence_FreeAll();
+    SequenceInstance_FreeAll();
     SpriteSequence_FreeAll();
     AnimCurve_FreeAll();
     TrackIdHash_Clear();

@@ -37,6 +37,6 @@ void Sequence_Destroy(CSequence* sequence);
 std::vector<int32_t> Sequence_GetObjects(CSequence* sequence);
 // Empties the sequence table (before a chunk fills it); the sequences are left to the collector.
 void Sequence_FreeAll();
-// Game end: the sequence and curve tables emptied (their objects left to the collector), the
+// Game end: the sequence, instance and curve tables emptied (their objects left to the collector), the
 // track-id hash emptied.
 void Sequence_Shutdown();

@@ -35,6 +35,7 @@ const ClassRow kClasses[] = {
      "SequenceSpriteFramesKeyframeDataPrototype"},
     {SequenceScriptClass::StringKeyData, "SequenceStringKeyframeData", "SequenceStringKeyframeDataPrototype"},
     {SequenceScriptClass::TextKeyData, "SequenceTextKeyframeData", "SequenceTextKeyframeDataPrototype"},
+    {SequenceScriptClass::Instance, "SequenceInstance", "SequenceInstancePrototype"},
 };
 
 } // namespace

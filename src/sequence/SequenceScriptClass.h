@@ -25,6 +25,7 @@ enum class SequenceScriptClass {
     SpriteFramesKeyData,
     StringKeyData,
     TextKeyData,
+    Instance,
 };
 
 // Gives the object the class's name and shared prototype.

@@ -112,7 +112,9 @@
 #include "runner/world/Script.h"
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
+#include "sequence/SequenceElement.h"
 #include "sequence/SequencePostLoad.h"
+#include "sequence/SequenceUpdate.h"
 #include "sequence/SpriteSequence.h"
 #include "script/BufferDirect.h"
 #include "script/CodeTable.h"
@@ -602,6 +604,14 @@ void WireEffects()
     DrawPass_Services().layerEffectCall = Effects_LayerCall;
 }
 
+// Sequence elements: their instances made and let go of with the elements, played each step.
+void WireSequences()
+{
+    Layer_SequenceHooks().initElement = SequenceElement_Init;
+    Layer_SequenceHooks().cleanupElement = SequenceElement_Cleanup;
+    GameStep_Services().sequencesStep = [] { Sequence_UpdateAll(Run_Room); };
+}
+
 // Collects the empty Required fields of one table.
 template <typename Table>
 void Check(const char* tableName, const Table& table, std::vector<std::string>* missing)
@@ -668,6 +678,8 @@ void ForEachTable(Visitor&& visit)
     visit("DebugOverlayServices", DebugOverlay_Services());
     visit("RoomEffectServices", RoomEffect_Services());
     visit("AudioServices", Audio_Services());
+    visit("LayerSequenceHooks", Layer_SequenceHooks());
+    visit("SequenceUpdateStages", SequenceUpdate_Stages());
 }
 
 } // namespace
@@ -680,6 +692,7 @@ void Wiring_Install()
     WireShell();
     WireGraphics();
     WireSkeletons();
+    WireSequences();
     WireInput();
     WireSubsystems();
     WireDebugOverlay();

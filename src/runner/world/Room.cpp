@@ -224,6 +224,7 @@ void CRoom::Reset()
     // The layers go first: instances freed below find no element to leave.
     m_layers.reset();
     m_effectLayers.clear();
+    m_sequenceElements.clear();
     m_record.reset();
     m_caption.clear();
     m_hasCreationCodeText = false;
@@ -260,6 +261,14 @@ void CRoom::RemoveEffectLayer(int32_t layerId)
     if (found == m_effectLayers.end()) return;
     *found = m_effectLayers.back();
     m_effectLayers.pop_back();
+}
+
+void CRoom::RemoveSequenceElement(int32_t elementId)
+{
+    const auto found = std::find(m_sequenceElements.begin(), m_sequenceElements.end(), elementId);
+    if (found == m_sequenceElements.end()) return;
+    *found = m_sequenceElements.back();
+    m_sequenceElements.pop_back();
 }
 
 bool CRoom::LoadFromChunk(DataReader& record)

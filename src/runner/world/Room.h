@@ -173,6 +173,11 @@ public:
     void AddEffectLayer(int32_t layerId);
     void RemoveEffectLayer(int32_t layerId);
     void ClearEffectLayers() { m_effectLayers.clear(); }
+    // The ids of the room's sequence elements, in the order they were initialised; a removal
+    // puts the last id in its place.
+    void AddSequenceElement(int32_t elementId) { m_sequenceElements.push_back(elementId); }
+    void RemoveSequenceElement(int32_t elementId);
+    const std::vector<int32_t>& SequenceElements() const { return m_sequenceElements; }
     void SortTilesByDepth();
 
     int32_t m_lastTileIndex = -1;
@@ -215,6 +220,7 @@ public:
     // The layers of a game of major version 2 or more; made and freed by the layer subsystem.
     std::shared_ptr<RoomLayers> m_layers;
     std::vector<int32_t> m_effectLayers;
+    std::vector<int32_t> m_sequenceElements;
     // No physics world exists until the physics bridge arrives.
     bool m_hasPhysicsWorld = false;
 };
