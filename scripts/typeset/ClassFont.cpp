@@ -56,6 +56,21 @@ Value HoldersOf(const Value& holders, const Value& id, PTObjectBase* self, PTObj
     return count.IsUndefined() ? Real(1) : count;
 }
 
+// Deletes every registry entry that holds the record (self): its own name's, and any other a
+// loader gave it (a sprite font's runner font name), so no name is left on a record whose
+// structures are freed. An entry of its name that holds another record is that record's.
+void RemoveEntriesNaming(const Value& fonts, PTObjectBase* self, PTObjectBase* other)
+{
+    const Value record = Object(self);
+    const Value names = Call(f_ds_map_keys_to_array, self, other, fonts);
+    const int64_t count = Call(f_array_length, self, other, names).ToInt64();
+    for (int64_t i = 0; i < count; ++i) {
+        const Value name = names.At(Real(double(i)));
+        if (Call(f_ds_map_find_value, self, other, fonts, name) == record)
+            Call(f_ds_map_delete, self, other, fonts, name);
+    }
+}
+
 } // namespace
 
 void typeset::FontHolder_Add(const Value& holders, const Value& id, PTObjectBase* self, PTObjectBase* other)
@@ -222,7 +237,7 @@ TWL_SCRIPT(__typeset_class_font___clear)
 //  2     if (__glyphs_map == -1) return undefined;
 //  3     ds_map_destroy(__glyphs_map);
 //  4     ds_grid_destroy(__glyph_data_grid);
-//  5     ds_map_delete(__typeset_get_font_data_map(), __name);
+//  5     (every entry of __typeset_get_font_data_map() that holds this record is deleted)
 //  6     if (__holder_release(__kerning_map_holders, __kerning_map)) ds_map_destroy(__kerning_map);
 //  7     if (__source_sprite != undefined) {
 //  8         if (__holder_release(__source_sprite_holders, __source_sprite)) { sprite_delete(__source_sprite); typeset_flush_everything(); }
@@ -241,7 +256,7 @@ TWL_SCRIPT(__typeset_class_font___destroy)
     frame.Line(4);
     Call(f_ds_grid_destroy, self, other, Get(self, n___glyph_data_grid));
     frame.Line(5);
-    Call(f_ds_map_delete, self, other, Call(twl_Script___typeset_get_font_data_map, self, other), Get(self, n___name));
+    RemoveEntriesNaming(Call(twl_Script___typeset_get_font_data_map, self, other), self, other);
     frame.Line(6);
     const Value kerningMap = Get(self, n___kerning_map);
     if (FontHolder_Release(Get(self, n___kerning_map_holders), kerningMap, self, other))

@@ -90,8 +90,8 @@ using namespace typeset;
 // The texture is the font asset's own (line 19), not the asset a name lookup finds first, which
 // may be an earlier asset of another kind. A kerning partner is the low 16 bits of the number
 // the runner gives, which is signed: partners from U+8000 arrive negative. Line 31's class rule is
-// the loaders' one (LoaderBidiClass). The older record's __destroy takes its name's entry with
-// it, so line 84 puts the new record back there.
+// the loaders' one (LoaderBidiClass). The older record's __destroy takes every entry still
+// naming it; line 84 makes sure the name is the new record's.
 TWL_SCRIPT(__typeset_font_add_from_project)
 {
     namespace Column = TypesetGlyphColumn;

@@ -587,6 +587,61 @@ inline const twl::Value& kMsdfFont = "MSDF font \""_s;
 inline const twl::Value& kMsdfHasNo = "\" has no "_s;
 inline const twl::Value& kMsdfSpaceNotFound = "Warning! Space character not found in character set for MSDF font \""_s;
 
+// ---- Sprite fonts: the runner's font of a sprite's frames, and its record ----
+
+TWL_NAME(__typeset_font_add_sprite);
+TWL_NAME(__typeset_font_add_sprite_ext);
+TWL_NAME(__typeset_font_add_sprite_common);
+TWL_NAME(_tex_index_lookup_map);
+// Members of sprite_get_info's struct and of its frames.
+TWL_NAME(frames);
+TWL_NAME(x_offset);
+TWL_NAME(y_offset);
+TWL_NAME(crop_width);
+TWL_NAME(crop_height);
+TWL_NAME(texture);
+
+TWL_FUNCTION(font_add_sprite);
+TWL_FUNCTION(font_add_sprite_ext);
+TWL_FUNCTION(sprite_get_info);
+TWL_FUNCTION(sprite_get_xoffset);
+TWL_FUNCTION(sprite_get_yoffset);
+TWL_FUNCTION(sprite_get_bbox_left);
+TWL_FUNCTION(sprite_get_bbox_right);
+
+inline const twl::Value& kSpriteFontFor = "Warning! A spritefont for \""_s;
+inline const twl::Value& kSpriteFontAlreadyAdded =
+    "\" has already been added. Destroying the old spritefont and creating a new one"_s;
+inline const twl::Value& kCouldNotCreateFontFromSprite = "Could not create a font from sprite \""_s;
+
+// ---- Superfonts: fonts assembled from the glyphs of others ----
+
+TWL_NAME(typeset_super_create);
+TWL_NAME(typeset_super_glyph_copy);
+TWL_NAME(typeset_super_glyph_copy_all);
+TWL_NAME(typeset_super_glyph_delete);
+TWL_NAME(typeset_super_clear);
+TWL_NAME(__typeset_super_glyph_copy_common);
+TWL_NAME(__typeset_prepare_super_work_array);
+TWL_NAME(__typeset_glyph_duplicate);
+
+inline const twl::Value& kSourceMsdfUndecided =
+    "Cannot determine if the source font is an MSDF font. Please add glyphs to it"_s;
+inline const twl::Value& kTargetNotMsdf =
+    "Cannot mix standard/sprite fonts with MSDF fonts (target is not an MSDF font)"_s;
+inline const twl::Value& kSourceNotMsdf =
+    "Cannot mix standard/sprite fonts with MSDF fonts (source is not an MSDF font)"_s;
+inline const twl::Value& kSourcePxrangeUndefined = "Source font's MSDF pxrange must be defined before copying glyphs"_s;
+inline const twl::Value& kPxrangeMustMatch = "MSDF font pxrange must match (target = "_s;
+inline const twl::Value& kPxrangeVsSource = " vs. source = "_s;
+inline const twl::Value& kWarningGlyph = "Warning! Glyph "_s;
+inline const twl::Value& kSpaceParenthesis = " ("_s;
+inline const twl::Value& kNotFoundInSourceFont = ") not found in source font"_s;
+inline const twl::Value& kQuoteNotFound = "\" not found"_s;
+// A range that is not two numbers cannot be walked; it is refused before any selector is applied.
+inline const twl::Value& kGlyphRange = "Glyph range "_s;
+inline const twl::Value& kGlyphRangeNeedsTwo = " should hold two numbers, the first and the last code point"_s;
+
 // ---- Typists: the typist's fields, methods, statics and links, and its messages ----
 
 // The typist's fields, in the order its constructor sets them, then those reset sets (the window
