@@ -1,0 +1,214 @@
+#include "net/NetworkTable.h"
+
+#include "core/Console.h"
+#include "core/Error.h"
+#include "lib/DsMap.h"
+#include "net/HttpRequestList.h"
+#include "net/Server.h"
+#include "net/Socket.h"
+#include "platform/Mutex.h"
+
+int32_t g_network_connect_timeout = 50000;
+bool g_network_async_connect = false;
+bool g_network_hex_dump = false;
+
+namespace {
+
+constexpr int32_t kDefaultConnectTimeout = 50000;
+
+SocketTableEntry s_table[kSocketTableSize];
+
+// The address and port a data event reports: the slot's socket, or its server's listening one.
+const ptSocket* ReportingSocket(int32_t handle)
+{
+    const SocketTableEntry* entry = SocketTable_Entry(handle);
+    if (entry == nullptr) return nullptr;
+    if (entry->socket != nullptr) return entry->socket;
+    return entry->server != nullptr ? entry->server->m_listening.get() : nullptr;
+}
+
+} // namespace
+
+Mutex& SocketTable_Mutex()
+{
+    static Mutex mutex("SocketMutex");
+    return mutex;
+}
+
+SocketTableEntry* SocketTable_Entry(int32_t handle)
+{
+    return handle >= 0 && handle < kSocketTableSize ? &s_table[handle] : nullptr;
+}
+
+int32_t SocketTable_AllocSlot()
+{
+    MutexGuard lock(SocketTable_Mutex());
+    for (int32_t i = 0; i < kSocketTableSize; ++i) {
+        if (s_table[i].inUse) continue;
+        s_table[i] = SocketTableEntry{};
+        s_table[i].inUse = true;
+        return i;
+    }
+    return -1;
+}
+
+void FreeSocket(int32_t handle)
+{
+    if (handle < 0 || handle >= kSocketTableSize) {
+        g_DebugConsole->Output("FreeSocket: Specified socket %d invalid\n", handle);
+        return;
+    }
+    MutexGuard lock(SocketTable_Mutex());
+    SocketTableEntry& entry = s_table[handle];
+    if (!entry.inUse) return;
+    entry.inUse = false;
+    entry.serverClient = false;
+    ptServer* server = entry.server;
+    ptSocket* socket = entry.socket;
+    entry.server = nullptr;
+    entry.socket = nullptr;
+    if (server != nullptr) {
+        for (SocketTableEntry& client : s_table) {
+            if (!client.serverClient || client.socket == nullptr || !server->RemoveClient(client.socket)) continue;
+            delete client.socket;
+            client = SocketTableEntry{};
+        }
+        server->Free();
+        delete server;
+    }
+    if (socket != nullptr) {
+        for (SocketTableEntry& other : s_table)
+            if (other.server != nullptr) other.server->RemoveClient(socket);
+        socket->Close();
+        socket->m_state = kClientClosed;
+        delete socket;
+    }
+}
+
+int32_t FreeSocket(ptSocket* socket)
+{
+    MutexGuard lock(SocketTable_Mutex());
+    for (int32_t i = 0; i < kSocketTableSize; ++i) {
+        if (s_table[i].socket != socket) continue;
+        FreeSocket(i);
+        return i;
+    }
+    return -1;
+}
+
+int32_t Network_CreateServer(int32_t kind, int32_t port, int32_t maxClients, bool raw)
+{
+    MutexGuard lock(SocketTable_Mutex());
+    if (maxClients > kServerMaxClients) {
+        PTError("Maximum number of clients for server must be less than %d on this platform", kServerMaxClients);
+        return -1;
+    }
+    if (maxClients < 1) {
+        PTError("Maximum number of clients for server cannot be less than 1");
+        return -1;
+    }
+    if (kind == eSocketType_bluetooth) {
+        PTError("Error: Bluetooth not yet implemented");
+        return -1;
+    }
+    if (kind == eSocketType_wss) {
+        PTError("Error: WSS not yet implemented");
+        return -1;
+    }
+    const int32_t slot = SocketTable_AllocSlot();
+    if (slot < 0) {
+        PTError("Cannot allocate anymore sockets");
+        return -1;
+    }
+    auto* server = new ptServer(raw);
+    if (server->Start(kind, port, maxClients) != 0) {
+        delete server;
+        s_table[slot] = SocketTableEntry{};
+        return -1;
+    }
+    server->SetIndex(slot);
+    s_table[slot].server = server;
+    return slot;
+}
+
+int32_t Network_SendUDP(int32_t handle, const char* host, int32_t port, const uint8_t* data, int32_t size, bool framed)
+{
+    MutexGuard lock(SocketTable_Mutex());
+    const SocketTableEntry* entry = SocketTable_Entry(handle);
+    if (entry == nullptr || !entry->inUse) return -1;
+    ptSocket* socket = entry->socket != nullptr   ? entry->socket
+                       : entry->server != nullptr ? entry->server->m_listening.get()
+                                                  : nullptr;
+    if (socket == nullptr) return -1;
+    return socket->SendUDP(host, port, data, size, framed);
+}
+
+void Network_PostConnectEvent(int32_t server, int32_t client, int32_t port, int32_t otherPort, const char* address,
+                              bool connected)
+{
+    const int32_t map = CreateDsMap(6, "type", double(connected ? kNetworkConnect : kNetworkDisconnect), nullptr, "id",
+                                    double(server), nullptr, "socket", double(client), nullptr, "port", double(port),
+                                    nullptr, "other_port", double(otherPort), nullptr, "ip", 0.0, address);
+    if (map >= 0) Async_CreateEventRequest(map, kAsyncNetworkingEvent);
+}
+
+void Network_PostDataEvent(int32_t handle, int32_t buffer, int32_t size, int32_t messageType)
+{
+    MutexGuard lock(SocketTable_Mutex());
+    const ptSocket* socket = ReportingSocket(handle);
+    const char* address = socket != nullptr ? socket->m_address : "";
+    const double port = socket != nullptr ? double(socket->m_port) : 0.0;
+    const int32_t map = messageType != 0
+                            ? CreateDsMap(7, "type", double(kNetworkData), nullptr, "id", double(handle), nullptr,
+                                          "buffer", double(buffer), nullptr, "size", double(size), nullptr, "ip", 0.0,
+                                          address, "port", port, nullptr, "message_type", double(messageType), nullptr)
+                            : CreateDsMap(6, "type", double(kNetworkData), nullptr, "id", double(handle), nullptr,
+                                          "buffer", double(buffer), nullptr, "size", double(size), nullptr, "ip", 0.0,
+                                          address, "port", port, nullptr);
+    if (map >= 0) Async_CreateEventRequestEx(map, buffer, kAsyncNetworkingEvent);
+}
+
+void Network_PostConnectResultEvent(int32_t handle, bool succeeded)
+{
+    MutexGuard lock(SocketTable_Mutex());
+    const ptSocket* socket = ReportingSocket(handle);
+    const int32_t map = CreateDsMap(6, "type", double(kNetworkNonBlockingConnect), nullptr, "socket", double(handle),
+                                    nullptr, "id", double(handle), nullptr, "succeeded", succeeded ? 1.0 : 0.0, nullptr,
+                                    "ip", 0.0, socket != nullptr ? socket->m_address : "", "port",
+                                    socket != nullptr ? double(socket->m_port) : 0.0, nullptr);
+    if (map >= 0) Async_CreateEventRequest(map, kAsyncNetworkingEvent);
+}
+
+void Network_PollServers()
+{
+    MutexGuard lock(SocketTable_Mutex());
+    for (SocketTableEntry& entry : s_table)
+        if (entry.inUse && entry.server != nullptr) entry.server->Poll();
+}
+
+void PollNetwork()
+{
+    MutexGuard lock(SocketTable_Mutex());
+    for (SocketTableEntry& entry : s_table) {
+        if (!entry.inUse) continue;
+        if (ptSocket* socket = entry.socket; socket != nullptr) {
+            socket->CheckTimeouts();
+            if (socket->QueuedOutput() > 0) socket->FlushOutput();
+            if (entry.serverClient || socket->m_receive.empty() || socket->Connecting()) continue;
+            if (Socket_IsDatagramType(socket->m_type))
+                socket->ReadDatagrams();
+            else
+                socket->ReadPackets(nullptr);
+        } else if (entry.server != nullptr) {
+            entry.server->Poll();
+        }
+    }
+}
+
+void Network_Shutdown()
+{
+    MutexGuard lock(SocketTable_Mutex());
+    for (int32_t i = 0; i < kSocketTableSize; ++i) FreeSocket(i);
+    g_network_connect_timeout = kDefaultConnectTimeout;
+    g_network_async_connect = false;
+}

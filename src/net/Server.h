@@ -1,0 +1,60 @@
+#pragma once
+// Server: ptServer, a listening endpoint. It owns its listening ptSocket, accepts stream clients
+// up to its limit (or receives datagrams, for a UDP server), gives each accepted client a slot
+// of the socket table, runs the server's side of the handshake, upgrades WebSocket clients from
+// HTTP, and reports connects, disconnects and data as Async Networking events.
+//
+// Invariants: the client list is the poll list, the listening socket first and at most
+// kServerWatchCap sockets in all; the client count counts every accepted client still in it
+// (connected, greeted or awaiting its upgrade). A client the server cannot take or cannot
+// watch gets "TW:BYE" and is closed. Main thread, under "SocketMutex".
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Socket.h"
+
+class ptSocket;
+
+constexpr int32_t kServerMaxClients = 1014;
+constexpr size_t kServerWatchCap = 1024;
+
+class ptServer {
+public:
+    explicit ptServer(bool raw);
+    ~ptServer();
+    ptServer(const ptServer&) = delete;
+    ptServer& operator=(const ptServer&) = delete;
+
+    // Opens, binds and listens: 0, or negative. Port 0 takes a free port, kept as the port.
+    int Start(int32_t kind, int32_t port, int32_t maxClients);
+    void SetIndex(int32_t slot);
+    void Poll();
+    void ProcessTCP();
+    // One packet from a client. False when the client was dropped (its socket freed).
+    bool ProcessClientData(ptSocket* socket, const uint8_t* packet, size_t size, int32_t messageType);
+    bool UpgradeWebSocket(ptSocket* socket, const uint8_t* request, size_t size);
+    // Takes the socket out of the client list; true when it was a client.
+    bool RemoveClient(ptSocket* socket);
+    void Free();
+
+    std::unique_ptr<ptSocket> m_listening;
+    std::vector<ptSocket*> m_clients;
+    int32_t m_index = -1;
+    bool m_raw = false;
+    int32_t m_kind = 0;
+    int32_t m_maxClients = kServerMaxClients;
+    int32_t m_clientCount = 0;
+
+private:
+    void Accept();
+    void Refuse(ptSocket* client);
+    void Disconnect(ptSocket* client);
+
+    // Scratch of each poll: the list as it stood, its handles and their readiness.
+    std::vector<ptSocket*> m_pollList;
+    std::vector<SocketHandle> m_handles;
+    std::vector<uint8_t> m_ready;
+};

@@ -1,0 +1,155 @@
+// The receive path of ptSocket: stream sockets read until nothing waits and cut into packets,
+// the frames of a WebSocket server's clients decoded first, datagrams read one by one, and each
+// packet delivered to the scripts in a buffer of its own.
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Console.h"
+#include "lib/Buffer.h"
+#include "lib/BufferTable.h"
+#include "net/NetworkTable.h"
+#include "net/PacketFraming.h"
+#include "net/Server.h"
+#include "net/Socket.h"
+
+namespace {
+
+constexpr int32_t kReceiveGrowth = 16384;
+constexpr int32_t kDatagramGrowth = 32768;
+
+// Where the packets of one read go.
+struct Delivery {
+    ptSocket* socket;
+    ptServer* server;
+    int32_t messageType;
+    bool oversize;
+};
+
+bool DeliverOne(void* context, const uint8_t* packet, size_t size)
+{
+    const auto* delivery = static_cast<const Delivery*>(context);
+    if (delivery->server != nullptr)
+        return delivery->server->ProcessClientData(delivery->socket, packet, size, delivery->messageType);
+    delivery->socket->DeliverPacket(size, packet, delivery->messageType);
+    return true;
+}
+
+bool CutMessage(void* context, const uint8_t* data, size_t size, bool text)
+{
+    auto* delivery = static_cast<Delivery*>(context);
+    delivery->messageType = text ? kMessageText : kMessageBinary;
+    ptSocket* socket = delivery->socket;
+    const CutResult cut = PacketFraming_Cut(socket->m_packetReassembly, data, size, socket->m_engineProtocol,
+                                            DeliverOne, delivery);
+    if (cut == CutResult::Oversize) {
+        g_DebugConsole->Output("Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n",
+                               socket->m_index, static_cast<unsigned long long>(kPacketCap));
+        delivery->oversize = true;
+        return false;
+    }
+    return cut == CutResult::Done;
+}
+
+bool SendAnswer(void* context, const uint8_t* data, size_t size)
+{
+    static_cast<Delivery*>(context)->socket->Send(data, int32_t(size));
+    return true;
+}
+
+} // namespace
+
+uint8_t ptSocket::ReadPackets(ptServer* server)
+{
+    // A WebSocket client connection reads its client's messages; none is made yet.
+    if (Socket_IsWebSocketType(m_type) && m_owner == nullptr) return 0;
+    if (m_receive.empty() || Available() < 1) return 0;
+    size_t filled = 0;
+    int32_t waiting = Available();
+    const int32_t first = waiting;
+    while (waiting > 0) {
+        const size_t room = m_receive.size() - filled;
+        if (size_t(waiting) > room) m_receive.resize(m_receive.size() + (size_t(waiting) - room) + kReceiveGrowth);
+        const size_t free = m_receive.size() - filled;
+        const int32_t asked = int32_t(size_t(first) < free ? size_t(first) : free);
+        const int32_t read = Recv(m_receive.data() + filled, asked);
+        if (read < 1) break;
+        filled += size_t(read);
+        if (read == first) break;
+        waiting = Available();
+    }
+    if (filled == 0) return 0;
+
+    Delivery delivery{this, server, 0, false};
+    if (m_owner != nullptr && m_type == eSocketType_ws) {
+        // The opening request comes whole, as the first thing the client sends.
+        if (m_state == kClientAwaitingUpgrade) {
+            server->ProcessClientData(this, m_receive.data(), filled, 0);
+            return 1;
+        }
+        const WebSocketSinks sinks{CutMessage, SendAnswer, &delivery};
+        const int32_t index = m_index;
+        const WebSocketResult result = WebSocketFrames_Decode(m_webSocket, m_receive.data(), filled, sinks, index);
+        if (result == WebSocketResult::Oversize) {
+            g_DebugConsole->Output("Socket(%d): a WebSocket message longer than %llu bytes was announced; closing the "
+                                   "connection\n",
+                                   index, static_cast<unsigned long long>(kPacketCap));
+            return 0;
+        }
+        // A packet too long inside a message: the client is still here, and leaves as a
+        // disconnect. Any other stop means the server dropped it: it is gone.
+        return delivery.oversize ? 0 : 1;
+    }
+    const CutResult cut = PacketFraming_Cut(m_packetReassembly, m_receive.data(), filled, m_engineProtocol, DeliverOne,
+                                            &delivery);
+    if (cut == CutResult::Oversize) {
+        g_DebugConsole->Output("Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n",
+                               m_index, static_cast<unsigned long long>(kPacketCap));
+        if (server != nullptr) return 0;
+        Close();
+    }
+    return 1;
+}
+
+void ptSocket::ReadDatagrams()
+{
+    if (m_receive.empty()) AllocReceiveBuffer(kSocketReceiveBufferSize);
+    for (;;) {
+        const int32_t waiting = Available();
+        if (size_t(waiting) > m_receive.size())
+            m_receive.resize(std::max(size_t(waiting), m_receive.size() + kDatagramGrowth));
+        SocketAddress from;
+        const int32_t size = RecvFrom(m_receive.data(), int32_t(m_receive.size()), &from);
+        // An empty datagram reads as 0 and is delivered; only an empty socket ends the loop.
+        if (size < 0) break;
+        Socket_FormatAddress(from.address, m_address);
+        m_port = from.port;
+        m_otherPort = from.port;
+        DeliverPacket(size_t(size) < m_receive.size() ? size_t(size) : m_receive.size(), m_receive.data(), 0);
+    }
+}
+
+void ptSocket::DeliverPacket(size_t size, const uint8_t* data, int32_t messageType)
+{
+    if (data == nullptr) data = m_receive.data();
+    if (g_network_hex_dump) {
+        g_DebugConsole->Output("RCV : ");
+        Socket_HexDump(g_DebugConsole, data, size);
+    }
+    const uint8_t* payload = data;
+    size_t payloadSize = size;
+    if (size >= kEnginePacketHeaderSize && PacketFraming_ReadWord(data) == kEnginePacketMagic &&
+        PacketFraming_ReadWord(data + 4) == kEnginePacketHeaderSize) {
+        const uint64_t stated = PacketFraming_ReadWord(data + 8);
+        payload = data + kEnginePacketHeaderSize;
+        payloadSize = size - kEnginePacketHeaderSize;
+        if (stated < payloadSize) payloadSize = size_t(stated);
+    }
+    if (payloadSize > size_t(INT32_MAX)) return;
+    const int32_t buffer = CreateBuffer(int32_t(payloadSize), 0, 1);
+    Buffer_Standard* target = GetIBuffer(buffer);
+    if (target == nullptr) return;
+    if (payloadSize > 0) std::memcpy(target->m_data, payload, payloadSize);
+    target->RaiseUsedSize(int64_t(payloadSize));
+    Network_PostDataEvent(m_index, buffer, int32_t(payloadSize), messageType);
+}

@@ -1,0 +1,208 @@
+#pragma once
+// Test support for the sockets: the Async Networking events the poll queued, read back with
+// their maps and payloads, plain POSIX peers on 127.0.0.1, and a poll run until events arrive.
+// Every wait is bounded; a loopback peer's bytes need only a few milliseconds.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Convert.h"
+#include "core/RValue.h"
+#include "lib/Buffer.h"
+#include "lib/BufferTable.h"
+#include "lib/DsMap.h"
+#include "lib/DsTable.h"
+#include "net/HttpRequestList.h"
+#include "net/NetworkTable.h"
+#include "platform/Mutex.h"
+
+struct NetEvent {
+    int32_t kind = 0;
+    std::map<std::string, std::string> values;
+    std::string payload; // the bytes of the buffer a data event carries
+    std::string operator[](const char* key) const
+    {
+        const auto found = values.find(key);
+        return found == values.end() ? "(none)" : found->second;
+    }
+    std::set<std::string> Keys() const
+    {
+        std::set<std::string> keys;
+        for (const auto& [key, value] : values) keys.insert(key);
+        return keys;
+    }
+};
+
+// Takes every queued request off the list, in the order they were queued, as the step's
+// asynchronous pass would report them; their maps and buffers are freed.
+inline std::vector<NetEvent> TakeNetEvents()
+{
+    HTTP_REQ_CONTEXT* head;
+    {
+        MutexGuard lock(HttpMutex_Get());
+        head = g_pHttpHead;
+        g_pHttpHead = nullptr;
+    }
+    std::vector<NetEvent> events;
+    while (head != nullptr) {
+        std::unique_ptr<HTTP_REQ_CONTEXT> request(head);
+        head = head->m_next;
+        NetEvent event;
+        int32_t map = -1;
+        event.kind = request->m_resultFunction(request.get(), request->m_userData, &map);
+        {
+            MutexGuard lock(DsMutex_Get());
+            if (CDS_Map* found = GetDsMapByIndex(map); found != nullptr) {
+                for (DsMapNode* node = found->First(); node != nullptr; node = found->Next(node)) {
+                    const std::string key = Convert_StringText(&node->key);
+                    event.values[key] = node->value.Kind() == VALUE_STRING ? Convert_StringText(&node->value)
+                                                                           : std::to_string(int64_t(node->value.val));
+                }
+            }
+        }
+        if (event.values.count("buffer") != 0) {
+            const Buffer_Standard* buffer = GetIBuffer(std::stoi(event.values["buffer"]));
+            if (buffer != nullptr)
+                event.payload.assign(reinterpret_cast<const char*>(buffer->m_data), size_t(buffer->m_size));
+        }
+        if (request->m_cleanupFunction != nullptr) request->m_cleanupFunction(request.get());
+        DsMapDestroyByIndex(map);
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+inline void NetTest_Wait(int milliseconds)
+{
+    poll(nullptr, 0, milliseconds);
+}
+
+// Polls until at least count events are queued (or about two seconds have gone), then takes them.
+inline std::vector<NetEvent> PollForEvents(size_t count, int rounds = 400)
+{
+    std::vector<NetEvent> events;
+    for (int i = 0; i < rounds && events.size() < count; ++i) {
+        PollNetwork();
+        for (NetEvent& event : TakeNetEvents()) events.push_back(std::move(event));
+        if (events.size() < count) NetTest_Wait(5);
+    }
+    return events;
+}
+
+// Polls a few rounds more, for what must not happen.
+inline std::vector<NetEvent> PollQuietly(int rounds = 10)
+{
+    return PollForEvents(SIZE_MAX, rounds);
+}
+
+// A plain blocking TCP or UDP peer on 127.0.0.1.
+class RawPeer {
+public:
+    explicit RawPeer(int fd = -1) : m_fd(fd) {}
+    RawPeer(RawPeer&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    RawPeer& operator=(RawPeer&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~RawPeer() { Close(); }
+
+    static RawPeer Connect(int port)
+    {
+        RawPeer peer(socket(AF_INET, SOCK_STREAM, 0));
+        const sockaddr_in address = Loopback(port);
+        if (connect(peer.m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) peer.Close();
+        return peer;
+    }
+    static RawPeer Datagram()
+    {
+        RawPeer peer(socket(AF_INET, SOCK_DGRAM, 0));
+        const sockaddr_in address = Loopback(0);
+        bind(peer.m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        return peer;
+    }
+    // A listening socket that accepts only when asked.
+    static RawPeer Listen(int backlog = 4)
+    {
+        RawPeer peer(socket(AF_INET, SOCK_STREAM, 0));
+        const sockaddr_in address = Loopback(0);
+        bind(peer.m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        listen(peer.m_fd, backlog);
+        return peer;
+    }
+    RawPeer Accept(int milliseconds = 2000)
+    {
+        if (!Wait(POLLIN, milliseconds)) return RawPeer();
+        return RawPeer(accept(m_fd, nullptr, nullptr));
+    }
+
+    bool Valid() const { return m_fd >= 0; }
+    int Port() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+    void Close()
+    {
+        if (m_fd >= 0) close(m_fd);
+        m_fd = -1;
+    }
+    void Send(const std::string& bytes) { send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void Send(const std::vector<uint8_t>& bytes) { send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void SendTo(int port, const std::string& bytes)
+    {
+        const sockaddr_in address = Loopback(port);
+        sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    // Reads until count bytes came, the peer closed or the time ran out.
+    std::string Read(size_t count, int milliseconds = 2000)
+    {
+        std::string bytes;
+        char chunk[65536];
+        while (bytes.size() < count && Wait(POLLIN, milliseconds)) {
+            const size_t want = count - bytes.size() < sizeof chunk ? count - bytes.size() : sizeof chunk;
+            const ssize_t got = recv(m_fd, chunk, want, 0);
+            if (got <= 0) break;
+            bytes.append(chunk, size_t(got));
+        }
+        return bytes;
+    }
+    // Whether the peer closed (or reset) the connection within the time, nothing else arriving.
+    bool ClosedByPeer(int milliseconds = 2000)
+    {
+        if (!Wait(POLLIN, milliseconds)) return false;
+        char byte;
+        return recv(m_fd, &byte, 1, 0) <= 0;
+    }
+    int Fd() const { return m_fd; }
+
+private:
+    static sockaddr_in Loopback(int port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    bool Wait(short events, int milliseconds)
+    {
+        pollfd entry{m_fd, events, 0};
+        return m_fd >= 0 && poll(&entry, 1, milliseconds) > 0;
+    }
+
+    int m_fd;
+};
