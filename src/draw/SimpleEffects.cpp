@@ -30,6 +30,11 @@ EffectState& State()
     return state;
 }
 
+ParticleServices& P()
+{
+    return Particle_Services();
+}
+
 bool CurrentRuntime()
 {
     return g_GeneralInfo.CurrentRuntime();
@@ -37,8 +42,8 @@ bool CurrentRuntime()
 
 int32_t MakeSystem(float currentDepth, float olderDepth)
 {
-    const int32_t system = ParticleSystem_Create(-1, false);
-    ParticleSystem_SetDepth(system, CurrentRuntime() ? currentDepth : olderDepth);
+    const int32_t system = P().systemCreate(-1, 1);
+    P().systemSetDepth(system, CurrentRuntime() ? currentDepth : olderDepth);
     return system;
 }
 
@@ -50,12 +55,12 @@ int32_t Life(double steps, float f)
 
 void Lives(int32_t type, double shortest, double longest, float f)
 {
-    ParticleType_Life(type, Life(shortest, f), Life(longest, f));
+    P().typeLife(type, Life(shortest, f), Life(longest, f));
 }
 
 void Orientation(int32_t type)
 {
-    ParticleType_Orientation(type, 0, 360, 0, 0, false);
+    P().typeOrientation(type, 0, 360, 0, 0, 0);
 }
 
 // The recipes, one per kind group; s is the size's row (0 small, 1 medium, 2 large).
@@ -66,32 +71,32 @@ void Explosion(int32_t system, const int32_t types[2], int s, float x, float y, 
     static const float kSpeed[] = {2, 4, 7}, kSlow[] = {-0.1f, -0.18f, -0.2f};
     static const double kLife1[] = {10, 12, 15}, kLife2[] = {15, 17, 20};
     const int32_t first = types[0], second = types[1];
-    ParticleType_Shape(first, kShapeExplosion);
-    ParticleType_Size(first, kSize[s], kSize[s], kGrow1[s] * f, 0);
+    P().typeShape(first, kShapeExplosion);
+    P().typeSize(first, kSize[s], kSize[s], kGrow1[s] * f, 0);
     Orientation(first);
-    ParticleType_Direction(first, 0, 360, 0, 0);
-    ParticleType_Speed(first, kSpeed[s] * f, kSpeed[s] * f, kSlow[s] * f, 0);
-    ParticleType_Alpha2(first, 0.6f, 0);
+    P().typeDirection(first, 0, 360, 0, 0);
+    P().typeSpeed(first, kSpeed[s] * f, kSpeed[s] * f, kSlow[s] * f, 0);
+    P().typeAlpha2(first, 0.6f, 0);
     Lives(first, kLife1[s], kLife2[s], f);
-    ParticleSystem_CreateParticlesColour(system, x, y, first, colour, 20);
-    ParticleType_Shape(second, kShapeExplosion);
-    ParticleType_Size(second, kSize[s], kSize[s], kGrow2[s] * f, 0);
+    P().createParticlesColour(system, x, y, first, colour, 20);
+    P().typeShape(second, kShapeExplosion);
+    P().typeSize(second, kSize[s], kSize[s], kGrow2[s] * f, 0);
     Orientation(second);
-    ParticleType_Alpha2(second, 0.8f, 0);
+    P().typeAlpha2(second, 0.8f, 0);
     Lives(second, kLife2[s], kLife2[s], f);
-    ParticleSystem_CreateParticlesColour(system, x, y, second, kBlack, 1);
+    P().createParticlesColour(system, x, y, second, kBlack, 1);
 }
 
 void Ring(int32_t system, int32_t type, int kind, int s, float x, float y, uint32_t colour, float f)
 {
     static const float kGrow[2][3] = {{0.15f, 0.25f, 0.4f}, {0.2f, 0.35f, 0.6f}};
     static const double kLife1[] = {10, 13, 18}, kLife2[] = {12, 15, 20};
-    ParticleType_Shape(type, kShapeRing);
-    ParticleType_Alpha2(type, 1, 0);
-    ParticleType_Size(type, 0, 0, kGrow[kind - 1][s] * f, 0);
+    P().typeShape(type, kShapeRing);
+    P().typeAlpha2(type, 1, 0);
+    P().typeSize(type, 0, 0, kGrow[kind - 1][s] * f, 0);
     Lives(type, kLife1[s], kLife2[s], f);
-    if (kind == 2) ParticleType_Scale(type, 1, 0.5f);
-    ParticleSystem_CreateParticlesColour(system, x, y, type, colour, 1);
+    if (kind == 2) P().typeScale(type, 1, 0.5f);
+    P().createParticlesColour(system, x, y, type, colour, 1);
 }
 
 void Firework(int32_t system, int32_t type, int s, float x, float y, uint32_t colour, float f)
@@ -99,14 +104,14 @@ void Firework(int32_t system, int32_t type, int s, float x, float y, uint32_t co
     static const float kFastest[] = {3, 6, 8}, kGravity[] = {0.1f, 0.15f, 0.17f};
     static const double kLife1[] = {15, 20, 30}, kLife2[] = {25, 30, 40};
     static const int32_t kCount[] = {75, 150, 250};
-    ParticleType_Shape(type, kShapeFlare);
-    ParticleType_Size(type, 0.1f, 0.2f, 0, 0);
-    ParticleType_Speed(type, 0.5f * f, kFastest[s] * f, 0, 0);
-    ParticleType_Direction(type, 0, 360, 0, 0);
-    ParticleType_Alpha2(type, 1, 0.4f);
+    P().typeShape(type, kShapeFlare);
+    P().typeSize(type, 0.1f, 0.2f, 0, 0);
+    P().typeSpeed(type, 0.5f * f, kFastest[s] * f, 0, 0);
+    P().typeDirection(type, 0, 360, 0, 0);
+    P().typeAlpha2(type, 1, 0.4f);
     Lives(type, kLife1[s], kLife2[s], f);
-    ParticleType_Gravity(type, kGravity[s] * f, 270);
-    ParticleSystem_CreateParticlesColour(system, x, y, type, colour, kCount[s]);
+    P().typeGravity(type, kGravity[s] * f, 270);
+    P().createParticlesColour(system, x, y, type, colour, kCount[s]);
 }
 
 void Puffs(int32_t system, int32_t type, int kind, int s, float x, float y, uint32_t colour, float f)
@@ -115,19 +120,19 @@ void Puffs(int32_t system, int32_t type, int kind, int s, float x, float y, uint
     static const float kRise1[] = {3, 5, 6}, kRise2[] = {4, 6, 7};
     static const double kLife[] = {25, 30, 50};
     static const int32_t kCount[] = {6, 11, 16}, kSpread[] = {5, 15, 30};
-    ParticleType_Shape(type, kShapeExplosion);
-    ParticleType_Size(type, kMin[s], kMax[s], -0.01f * f, 0);
-    ParticleType_Alpha2(type, 0.4f, 0);
+    P().typeShape(type, kShapeExplosion);
+    P().typeSize(type, kMin[s], kMax[s], -0.01f * f, 0);
+    P().typeAlpha2(type, 0.4f, 0);
     Lives(type, kLife[s], kLife[s], f);
     if (kind == 5) {
-        ParticleType_Speed(type, kRise1[s] * f, kRise2[s] * f, 0, 0);
-        ParticleType_Direction(type, 90, 90, 0, 0);
+        P().typeSpeed(type, kRise1[s] * f, kRise2[s] * f, 0, 0);
+        P().typeDirection(type, 90, 90, 0, 0);
     }
     const int32_t h = kSpread[s];
     for (int32_t i = 0; i < kCount[s]; ++i) {
         const float dy = float(Random_Int(2 * h));
         const float dx = float(Random_Int(2 * h));
-        ParticleSystem_CreateParticlesColour(system, x - float(h) + dx, y - float(h) + dy, type, colour, 1);
+        P().createParticlesColour(system, x - float(h) + dx, y - float(h) + dy, type, colour, 1);
     }
 }
 
@@ -138,22 +143,22 @@ void Sparkle(int32_t system, int32_t type, int kind, int s, float x, float y, ui
     static const double kLife[] = {20, 25, 30};
     static const float kSizes3[] = {0.4f, 0.75f, 1.2f};
     const float maximum = kind == 6 && s == 0 ? 0.3f : kSizes3[s];
-    ParticleType_Shape(type, kShapes[kind - 6]);
-    ParticleType_Size(type, kSizes3[s], maximum, -kShrink[s] * f, 0);
+    P().typeShape(type, kShapes[kind - 6]);
+    P().typeSize(type, kSizes3[s], maximum, -kShrink[s] * f, 0);
     Orientation(type);
     Lives(type, kLife[s], kLife[s], f);
-    ParticleSystem_CreateParticlesColour(system, x, y, type, colour, 1);
+    P().createParticlesColour(system, x, y, type, colour, 1);
 }
 
 void Cloud(int32_t system, int32_t type, int s, float x, float y, uint32_t colour, float f)
 {
     static const float kSize[] = {2, 4, 8};
-    ParticleType_Shape(type, kShapeExplosion);
-    ParticleType_Size(type, kSize[s], kSize[s], 0, 0);
-    ParticleType_Scale(type, 1, 0.5f);
-    ParticleType_Alpha3(type, 0, 0.3f, 0);
+    P().typeShape(type, kShapeExplosion);
+    P().typeSize(type, kSize[s], kSize[s], 0, 0);
+    P().typeScale(type, 1, 0.5f);
+    P().typeAlpha3(type, 0, 0.3f, 0);
     Lives(type, 100, 100, f);
-    ParticleSystem_CreateParticlesColour(system, x, y, type, colour, 1);
+    P().createParticlesColour(system, x, y, type, colour, 1);
 }
 
 void Weather(int32_t system, int32_t type, int kind, int s, uint32_t colour, float f)
@@ -163,20 +168,20 @@ void Weather(int32_t system, int32_t type, int kind, int s, uint32_t colour, flo
     const double width = room->m_width, height = room->m_height;
     static const int32_t kRain[] = {2, 5, 9}, kSnow[] = {1, 3, 7};
     if (kind == 10) {
-        ParticleType_Shape(type, kShapeLine);
-        ParticleType_Size(type, 0.2f, 0.3f, 0, 0);
-        ParticleType_Orientation(type, 0, 0, 0, 0, true);
-        ParticleType_Speed(type, 7 * f, 7 * f, 0, 0);
-        ParticleType_Direction(type, 260, 260, 0, 0);
-        ParticleType_Alpha2(type, 0.4f, 0.4f);
+        P().typeShape(type, kShapeLine);
+        P().typeSize(type, 0.2f, 0.3f, 0, 0);
+        P().typeOrientation(type, 0, 0, 0, 0, 1);
+        P().typeSpeed(type, 7 * f, 7 * f, 0, 0);
+        P().typeDirection(type, 260, 260, 0, 0);
+        P().typeAlpha2(type, 0.4f, 0.4f);
         Lives(type, height * 0.2, height * 0.2, f);
     } else {
-        ParticleType_Shape(type, kShapeSnow);
-        ParticleType_Size(type, 0.1f, 0.25f, 0, 0);
-        ParticleType_Alpha2(type, 0.6f, 0.6f);
+        P().typeShape(type, kShapeSnow);
+        P().typeSize(type, 0.1f, 0.25f, 0, 0);
+        P().typeAlpha2(type, 0.6f, 0.6f);
         Orientation(type);
-        ParticleType_Speed(type, 2.5f * f, 3 * f, 0, 0);
-        ParticleType_Direction(type, 240, 300, 0, 20);
+        P().typeSpeed(type, 2.5f * f, 3 * f, 0, 0);
+        P().typeDirection(type, 240, 300, 0, 20);
         Lives(type, height * 0.5, height * 0.5, f);
     }
     const int32_t count = kind == 10 ? kRain[s] : kSnow[s];
@@ -184,7 +189,7 @@ void Weather(int32_t system, int32_t type, int kind, int s, uint32_t colour, flo
     for (int32_t i = 0; i < count; ++i) {
         const double px = width * Random_Real(1.0) * 1.2 + left;
         const double py = Random_Real(20.0) - 30.0;
-        ParticleSystem_CreateParticlesColour(system, float(px), float(py), type, colour, 1);
+        P().createParticlesColour(system, float(px), float(py), type, colour, 1);
     }
 }
 
@@ -193,13 +198,13 @@ void Weather(int32_t system, int32_t type, int kind, int s, uint32_t colour, flo
 void Effect_Init()
 {
     EffectState& s = State();
-    if (!ParticleSystem_Exists(s.below)) s.below = MakeSystem(50.0f, 100000.0f);
-    if (!ParticleSystem_Exists(s.above)) s.above = MakeSystem(-15000.0f, -100000.0f);
+    if (!P().systemExists(s.below)) s.below = MakeSystem(50.0f, 100000.0f);
+    if (!P().systemExists(s.above)) s.above = MakeSystem(-15000.0f, -100000.0f);
     if (s.typesMade) return;
     s.typesMade = true;
     for (int kind = 0; kind < kKinds; ++kind)
         for (int size = 0; size < kSizes; ++size)
-            for (int t = 0; t < (kind == 0 ? 2 : 1); ++t) s.types[kind][size][t] = ParticleType_Create();
+            for (int t = 0; t < (kind == 0 ? 2 : 1); ++t) s.types[kind][size][t] = P().typeCreate();
 }
 
 float Effect_GetSpeedFactor()
@@ -257,11 +262,22 @@ void Effect_Create(int32_t aboveFlag, int32_t kind, float x, float y, int32_t si
 void Effect_Clear()
 {
     const EffectState& s = State();
-    if (ParticleSystem_Exists(s.above)) ParticleSystem_ClearParticles(s.above);
-    if (ParticleSystem_Exists(s.below)) ParticleSystem_ClearParticles(s.below);
+    if (P().systemExists(s.above)) P().systemClearParticles(s.above);
+    if (P().systemExists(s.below)) P().systemClearParticles(s.below);
 }
 
 void Effect_Reset()
 {
     State() = EffectState{};
+}
+
+void Effect_ForgetTypes()
+{
+    State().typesMade = false;
+}
+
+ParticleServices& Particle_Services()
+{
+    static ParticleServices services;
+    return services;
 }

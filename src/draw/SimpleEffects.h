@@ -18,3 +18,5 @@ void Effect_Init();
 float Effect_GetSpeedFactor();
 // The run's systems and types forgotten.
 void Effect_Reset();
+// Every particle type is gone: the effects' types are made again on the next effect.
+void Effect_ForgetTypes();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -230,10 +231,22 @@ void DrawLegacyTile(const LegacyTile& tile, const float rect[4])
                          tile.y, tile.xscale, tile.yscale, tile.blend, tile.alpha);
 }
 
-// Rooms of older data: backgrounds, then the instances and legacy tiles merged by depth (the
-// greatest first, a tile before an instance of lower depth), then foregrounds.
+// Rooms of older data: backgrounds, then the instances, legacy tiles and particle systems merged
+// by depth (the greatest first, tiles and systems before an instance of lower depth), then
+// foregrounds.
 void DrawLegacyRoom(CRoom* room, const float rect[4])
 {
+    const DrawPassServices& pass = DrawPass_Services();
+    constexpr float kNoParticleDepth = -1e9f;
+    float particleDepth = pass.particleMaxDepth ? pass.particleMaxDepth() : kNoParticleDepth;
+    // Every system depth above the given one, greatest first; each next depth is below the last.
+    auto particlesAbove = [&](float depth) {
+        while (particleDepth > kNoParticleDepth && particleDepth > depth) {
+            GR_SetDrawDepth(std::min(particleDepth, 16000.0f));
+            pass.drawParticlesAtDepth(particleDepth);
+            particleDepth = pass.particleNextDepthBelow(particleDepth);
+        }
+    };
     auto backgrounds = [&](bool foreground) {
         for (const RoomBackground& slot : room->m_backgrounds) {
             if (!slot.visible || slot.foreground != foreground) continue;
@@ -255,6 +268,7 @@ void DrawLegacyRoom(CRoom* room, const float rect[4])
             GR_SetDrawDepth(std::min(room->m_tiles[tile].depth, 16000.0f));
             DrawLegacyTile(room->m_tiles[tile], rect);
         }
+        particlesAbove(instance->m_depth);
         GR_SetDrawDepth(std::min(instance->m_depth, 16000.0f));
         DrawInstanceElement(instance);
     }
@@ -262,6 +276,7 @@ void DrawLegacyRoom(CRoom* room, const float rect[4])
         GR_SetDrawDepth(std::min(room->m_tiles[tile].depth, 16000.0f));
         DrawLegacyTile(room->m_tiles[tile], rect);
     }
+    particlesAbove(-std::numeric_limits<float>::infinity());
     GR_VB_Flush();
     GR_SetDrawDepth(-12000.0f);
     backgrounds(true);

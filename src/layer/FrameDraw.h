@@ -35,9 +35,16 @@ struct DrawPassServices {
     // Elements of later subsystems: a particle system drawn automatically, a sequence element.
     Optional<void(int32_t particleSystem)> drawParticleSystem;
     Optional<void(CLayer* layer, int32_t elementId)> drawSequenceElement;
+    // Rooms without layers draw particle systems by depth among their instances: the greatest
+    // depth of the systems drawn automatically, the greatest below a depth (both -1e9 for none),
+    // and the systems at a depth.
+    Optional<float()> particleMaxDepth;
+    Optional<float(float depth)> particleNextDepthBelow;
+    Optional<void(float depth)> drawParticlesAtDepth;
 
     TWL_HOOK_FIELDS(windowColour, applicationSurfaceDisplayRect, cursorSprite, mouseWindowPosition, layerEffectCall,
-                    shaderSet, shaderReset, drawParticleSystem, drawSequenceElement)
+                    shaderSet, shaderReset, drawParticleSystem, drawSequenceElement, particleMaxDepth,
+                    particleNextDepthBelow, drawParticlesAtDepth)
 };
 DrawPassServices& DrawPass_Services();
 

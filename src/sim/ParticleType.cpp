@@ -7,6 +7,7 @@
 
 #include "core/Random.h"
 #include "draw/Colour.h"
+#include "draw/SimpleEffects.h"
 #include "sim/SimMath.h"
 
 namespace {
@@ -87,6 +88,8 @@ void ParticleType_DestroyAll()
 {
     Table().clear();
     Table().shrink_to_fit();
+    // The simple effects keep type ids of their own: they are made again on the next effect.
+    Effect_ForgetTypes();
 }
 
 void ParticleType_Clear(int32_t type)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@
 #include "runner/world/RoomList.h"
 #include "runner/world/Script.h"
 #include "script/CodeTable.h"
+#include "sim/ParticleEffectServices.h"
+#include "sim/ParticleRecords.h"
+#include "sim/ParticleSystem.h"
+#include "sim/ParticleType.h"
 #include "sprite/TexturePage.h"
 
 namespace {
@@ -538,7 +543,8 @@ class SimpleEffectsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ParticleStandIn_Reset();
+        Particle_WireEffectServices();
+        Particle_ClearAll();
         Effect_Reset();
         m_savedInfo = g_GeneralInfo;
         g_GeneralInfo.majorVersion = 2;
@@ -551,24 +557,30 @@ protected:
         g_GameSpeed.Set(0);
         g_FrameClock.measuredFps = 0;
         Effect_Reset();
-        ParticleStandIn_Reset();
+        Particle_ClearAll();
+        Particle_Services() = ParticleServices{};
     }
     static void Rate(double speed, int32_t measured)
     {
         g_GameSpeed.Set(speed);
         g_FrameClock.measuredFps = measured;
     }
-    // The calls of one effect, the systems and types made by the first one left out.
-    static std::vector<std::string> Calls(int32_t kind, int32_t size, uint32_t colour = 0xFF)
+    // One effect into the above system (1; the below one is 0), both emptied first.
+    static void Make(int32_t kind, int32_t size, uint32_t colour = 0xFF)
     {
         Effect_Init();
-        ParticleStandIn_ClearCalls();
+        Effect_Clear();
         Effect_Create(0, kind, 10, 20, size, colour);
-        return ParticleStandIn_Calls();
     }
-    static bool Has(const std::vector<std::string>& calls, const std::string& text)
+    // The above system's particles as (type, colour) pairs.
+    static std::vector<std::pair<int32_t, uint32_t>> Particles()
     {
-        return std::find(calls.begin(), calls.end(), text) != calls.end();
+        std::vector<std::pair<int32_t, uint32_t>> out;
+        const ParticleSystem* system = ParticleSystem_Get(1);
+        if (system == nullptr) return out;
+        for (int32_t i = 0; i < system->count; ++i)
+            out.emplace_back(system->particles[size_t(i)]->type, system->particles[size_t(i)]->colour);
+        return out;
     }
     GeneralInfo m_savedInfo;
 };
@@ -587,37 +599,119 @@ TEST_F(SimpleEffectsTest, SpeedFactorCases)
     }
 }
 
+TEST_F(SimpleEffectsTest, TheEffectsSystemsSitAboveAndBelowEverything)
+{
+    Effect_Init();
+    ASSERT_TRUE(ParticleSystem_Exists(0));
+    ASSERT_TRUE(ParticleSystem_Exists(1));
+    EXPECT_EQ(ParticleSystem_Get(0)->depth, 50.0f);
+    EXPECT_EQ(ParticleSystem_Get(1)->depth, -15000.0f);
+    EXPECT_EQ(ParticleSystem_Get(1)->destroyAtRoomEnd, 0);
+    // Types 0 to 5 are the explosion's two per size, one for every other kind and size.
+    int32_t last = -1, slots = 0;
+    EXPECT_EQ(ParticleType_CountInUse(last, slots), 39);
+    // Once every type is gone, the next effect makes the effects' types again.
+    ParticleType_DestroyAll();
+    Make(3, 0);
+    EXPECT_EQ(ParticleType_CountInUse(last, slots), 39);
+    EXPECT_EQ(Particles().size(), 75u);
+}
+
 TEST_F(SimpleEffectsTest, RecipesPerKindAndSize)
 {
     struct Case {
+        const char* what;
         int32_t kind;
         int32_t size;
-        std::vector<std::string> expected; // among the calls (type ids as made: kind 0 takes 0-5)
+        int32_t type; // as made: kind 0 takes 0-5
+        std::function<void(const ParticleType&)> check;
+        std::vector<std::pair<int32_t, uint32_t>> particles; // of the above system (empty: not checked)
     };
+    using P = std::pair<int32_t, uint32_t>;
+    std::vector<P> explosion(20, P{0, 0xFF});
+    explosion.push_back(P{1, 0});
     const Case cases[] = {
         // f = 0.5: the small explosion's first particles move at 1 and live 20 to 30 steps.
-        {0, 0, {"speed 0 1 1 -0.05 0", "life 0 20 30", "create 1 10 20 0 0x0000ff 20", "create 1 10 20 1 0x000000 1"}},
-        {0, 5, {"size 2 0.3 0.3 0.05 0", "life 2 24 34"}}, // size 5 is medium
-        {2, 2, {"size 11 0 0 0.3 0", "scale 11 1 0.5", "life 11 36 40"}},
-        {3, 0, {"gravity 12 0.05 270", "create 1 10 20 12 0x0000ff 75"}},
-        {6, 0, {"shape 21 4", "size 21 0.4 0.3 -0.01 0", "life 21 40 40"}},
-        {9, 2, {"alpha3 32 0 0.3 0", "life 32 200 200"}},
+        {"small explosion", 0, 0, 0,
+         [](const ParticleType& t) {
+             EXPECT_FLOAT_EQ(t.speedMin, 1);
+             EXPECT_FLOAT_EQ(t.speedIncrement, -0.05f);
+             EXPECT_EQ(t.lifeMin, 20);
+             EXPECT_EQ(t.lifeMax, 30);
+         },
+         explosion},
+        {"size 5 is medium",
+         0,
+         5,
+         2,
+         [](const ParticleType& t) {
+             EXPECT_FLOAT_EQ(t.sizeMin, 0.3f);
+             EXPECT_FLOAT_EQ(t.sizeIncrement, 0.05f);
+             EXPECT_EQ(t.lifeMin, 24);
+             EXPECT_EQ(t.lifeMax, 34);
+         },
+         {}},
+        {"large ellipse",
+         2,
+         2,
+         11,
+         [](const ParticleType& t) {
+             EXPECT_FLOAT_EQ(t.sizeIncrement, 0.3f);
+             EXPECT_FLOAT_EQ(t.yScale, 0.5f);
+             EXPECT_EQ(t.lifeMin, 36);
+             EXPECT_EQ(t.lifeMax, 40);
+         },
+         {P{11, 0xFF}}},
+        {"small firework", 3, 0, 12,
+         [](const ParticleType& t) {
+             EXPECT_FLOAT_EQ(t.gravityAmount, 0.05f);
+             EXPECT_FLOAT_EQ(t.gravityDirection, 270);
+         },
+         std::vector<P>(75, P{12, 0xFF})},
+        {"small star",
+         6,
+         0,
+         21,
+         [](const ParticleType& t) {
+             EXPECT_EQ(t.shape, 4);
+             EXPECT_FLOAT_EQ(t.sizeMin, 0.4f);
+             EXPECT_FLOAT_EQ(t.sizeMax, 0.3f);
+             EXPECT_FLOAT_EQ(t.sizeIncrement, -0.01f);
+             EXPECT_EQ(t.lifeMin, 40);
+         },
+         {}},
+        {"large cloud",
+         9,
+         2,
+         32,
+         [](const ParticleType& t) {
+             EXPECT_FLOAT_EQ(t.alpha1, 0);
+             EXPECT_FLOAT_EQ(t.alpha2, 0.3f);
+             EXPECT_FLOAT_EQ(t.alpha3, 0);
+             EXPECT_EQ(t.lifeMin, 200);
+         },
+         {}},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> calls = Calls(c.kind, c.size);
-        for (const std::string& text : c.expected) EXPECT_TRUE(Has(calls, text)) << "kind " << c.kind << ": " << text;
+        SCOPED_TRACE(c.what);
+        Make(c.kind, c.size);
+        const ParticleType* type = ParticleType_Get(c.type);
+        ASSERT_NE(type, nullptr);
+        c.check(*type);
+        if (!c.particles.empty()) {
+            EXPECT_EQ(Particles(), c.particles);
+        }
     }
 }
 
 TEST_F(SimpleEffectsTest, KindsOutsideTheTableAndRainWithoutARoomMakeNothing)
 {
-    for (int32_t kind : {12, -1}) {
-        ParticleStandIn_ClearCalls();
-        Effect_Create(0, kind, 0, 0, 1, 0);
-        EXPECT_TRUE(ParticleStandIn_Calls().empty()) << kind;
+    for (int32_t kind : {12, -1, 10}) {
+        SCOPED_TRACE(kind);
+        Run_Room = nullptr;
+        Make(kind, 1);
+        EXPECT_TRUE(Particles().empty());
     }
-    Run_Room = nullptr;
-    for (const std::string& call : Calls(10, 1)) EXPECT_NE(call.rfind("create", 0), 0u) << call;
 }
 
 TEST_F(SimpleEffectsTest, LivesRoundTiesToEven)
@@ -626,11 +720,15 @@ TEST_F(SimpleEffectsTest, LivesRoundTiesToEven)
     Run_Room = &room;
     Rate(30, 30); // f = 1: snow lives half the room's height
     for (const auto& [height, life] : {std::pair{5, 2}, std::pair{7, 4}, std::pair{9, 4}}) {
+        SCOPED_TRACE(height);
         room.m_height = height;
-        const std::vector<std::string> calls = Calls(11, 0);
-        const std::string expected = "life 36 " + std::to_string(life) + " " + std::to_string(life);
-        EXPECT_TRUE(Has(calls, expected)) << height;
+        Make(11, 0);
+        const ParticleType* type = ParticleType_Get(36);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->lifeMin, life);
+        EXPECT_EQ(type->lifeMax, life);
     }
+    Run_Room = nullptr;
 }
 
 } // namespace

@@ -232,9 +232,9 @@ TEST_F(GameStep, DepthChangesWithLayersGoToTheLayerService)
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{2, 1}));
 }
 
-std::vector<int32_t> s_removedSystems;
+int s_particleMoves = 0;
 
-TEST_F(GameStep, DetachedInstancesLeaveEveryQueueAndParticleRemovalsDrain)
+TEST_F(GameStep, DetachedInstancesLeaveEveryQueueAndParticleDepthsAreApplied)
 {
     g_GeneralInfo.formatVersion = 1;
     AddObject(0);
@@ -251,14 +251,13 @@ TEST_F(GameStep, DetachedInstancesLeaveEveryQueueAndParticleRemovalsDrain)
     EXPECT_TRUE(Instance_ObjectChanges().empty());
     EXPECT_TRUE(Instance_DepthChanges().empty());
 
-    s_removedSystems.clear();
-    InstanceLists_Services().removeParticleSystemElement = [](int32_t system) { s_removedSystems.push_back(system); };
-    Run_QueueParticleSystemRemoval(4);
-    Run_QueueParticleSystemRemoval(2);
-    Run_QueueParticleSystemRemoval(4);
+    // The particle systems' depth changes are applied by each update, after the three queues.
+    s_particleMoves = 0;
+    InstanceLists_Services().moveQueuedParticleSystems = [] { ++s_particleMoves; };
     ProcessInstanceListChanges();
     ProcessInstanceListChanges();
-    EXPECT_EQ(s_removedSystems, (std::vector<int32_t>{4, 2}));
+    InstanceLists_Services().moveQueuedParticleSystems = nullptr;
+    EXPECT_EQ(s_particleMoves, 2);
 }
 
 TEST_F(GameStep, MotionAndPreviousPositionsOfOneStep)

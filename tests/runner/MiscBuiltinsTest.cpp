@@ -244,7 +244,10 @@ TEST_F(MiscBuiltins, TheDebugCommandChannel)
     EXPECT_GT(Member(used, "usedMem")->AsInt64(), 0);
     const TV counts = Call("debug_event", {TV::String("ResourceCounts"), TV::Real(1)});
     for (const char* name : {"listCount", "mapMaxIndex", "queueArrayAllocatedSize", "gridCount", "priorityCount",
-                             "stackCount", "bufferCount", "timeSourceCount", "roomCount", "timelineCount"})
+                             "stackCount", "bufferCount", "partSystemCount", "partSystemMaxIndex",
+                             "partSystemArrayAllocatedSize", "partEmitterCount", "partTypeCount",
+                             "partTypeMaxIndex", "partTypeArrayAllocatedSize", "timeSourceCount", "roomCount",
+                             "timelineCount"})
         EXPECT_NE(Member(counts, name), nullptr) << name;
     EXPECT_NE(Member(counts, "instanceCount"), nullptr) << "a room is current";
     EXPECT_EQ(m_debug.GetText(), "") << "quiet";

@@ -34,6 +34,7 @@
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/builtins/VertexBufferRegistration.h"
 #include "runner/world/TimeSource.h"
+#include "sim/ParticleBuiltins.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ const BuiltinGroup kGroups[] = {
      {RegisterMessageDialogFunctions, RegisterShowErrorFunction, RegisterHighscoreFunctions,
       RegisterInputDialogFunctions, RegisterInteractionFunctions}},
     {"3D..", {Graphics3D_RegisterFunctions}},
-    {"Particle..", {}},
+    {"Particle..", {RegisterParticleFunctions}},
     {"Misc..", {RegisterMiscFunctions}},
     {"Time..", {RegisterTimeSourceFunctions}},
     {"DS..", {RegisterDsFunctions}},

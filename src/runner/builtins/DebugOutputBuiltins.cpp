@@ -26,6 +26,9 @@
 #include "runner/world/TimeSource.h"
 #include "runner/world/Timeline.h"
 #include "script/DebugMessage.h"
+#include "sim/ParticleEmitter.h"
+#include "sim/ParticleSystem.h"
+#include "sim/ParticleType.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ void ReportKind(PTObjectBase* report, bool quiet, const char* line, const char* 
 }
 
 // The kinds whose tables the runner has so far, in the report's order (motion-planning grids,
-// surfaces, audio emitters, particles, sprites, paths and fonts join when their tables exist);
+// surfaces, audio emitters, sprites, paths and fonts join when their tables exist);
 // the instances come last and only while a room is current.
 void ReportResources(PTObjectBase* report, bool quiet)
 {
@@ -91,6 +94,13 @@ void ReportResources(PTObjectBase* report, bool quiet)
     int32_t lastBuffer = -1, bufferSlots = 0;
     const int32_t buffers = BufferTable_CountLive(&lastBuffer, &bufferSlots);
     ReportKind(report, quiet, "Buffers: %d\n", "buffer", buffers, &lastBuffer, &bufferSlots);
+    int32_t lastSystem = -1, systemSlots = 0;
+    const int32_t systems = ParticleSystem_CountInUse(lastSystem, systemSlots);
+    ReportKind(report, quiet, "Particle Systems: %d\n", "partSystem", systems, &lastSystem, &systemSlots);
+    ReportKind(report, quiet, "Particle Emitters: %d\n", "partEmitter", ParticleEmitter_CountInUse());
+    int32_t lastType = -1, typeSlots = 0;
+    const int32_t types = ParticleType_CountInUse(lastType, typeSlots);
+    ReportKind(report, quiet, "Particle Types: %d\n", "partType", types, &lastType, &typeSlots);
     ReportKind(report, quiet, "Time Sources: %d\n", "timeSource", TimeSource_CountInUse());
     ReportKind(report, quiet, "Rooms: %d\n", "room", Room_Count());
     ReportKind(report, quiet, "Timelines: %d\n", "timeline", TimeLine_GetCount());

@@ -26,6 +26,7 @@
 #include "runner/world/Script.h"
 #include "runner/world/Timeline.h"
 #include "sequence/SequenceLoad.h"
+#include "sim/ParticleDraw.h"
 #include "sprite/Background.h"
 #include "sprite/EmbeddedImage.h"
 #include "sprite/SpriteTable.h"
@@ -34,6 +35,14 @@
 #include "sprite/TexturePageEntry.h"
 
 namespace {
+
+// The game's own particle shapes are among the embedded images.
+bool ReadEmbeddedImages(DataReader& chunk)
+{
+    if (!EMBI_Load(chunk)) return false;
+    Particle_BindShapeTextures();
+    return true;
+}
 
 bool ReadGeneralInfo(DataReader& chunk)
 {
@@ -131,7 +140,7 @@ const ChunkReaderRow kChunkReaders[] = {
     // Groups and entries before the pages, whose reader turns their TXTR indices into page ids.
     {"TGIN", TGIN_Load},
     {"TPAG", TPAG_Load},
-    {"EMBI", EMBI_Load},
+    {"EMBI", ReadEmbeddedImages},
     {"TXTR", TXTR_Load},
     // After the entries its frames name.
     {"SPRT", ReadSprites},

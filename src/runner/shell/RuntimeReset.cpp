@@ -8,6 +8,7 @@
 #include "asset/VideoBuiltins.h"
 #include "asset/VideoPlayer.h"
 #include "audio/AudioMain.h"
+#include "sim/ParticleSystem.h"
 #include "sprite/Background.h"
 #include "sprite/GifRecorder.h"
 #include "sprite/SpriteTable.h"
@@ -21,7 +22,6 @@
 #include "core/VariableAccess.h"
 #include "draw/EffectsManager.h"
 #include "draw/LightTable.h"
-#include "draw/ParticleService.h"
 #include "draw/ShaderAsset.h"
 #include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
@@ -140,7 +140,7 @@ void Runtime_FreeRun()
     // container before the last collection), the ready-made effects and the overlay's figures.
     Effects_Reset();
     Effect_Reset();
-    ParticleStandIn_Reset();
+    Particle_Shutdown();
     DebugOverlay_Reset();
     // Vertex buffers name formats, which the graphics reset frees.
     VertexBuffer_FreeAll();

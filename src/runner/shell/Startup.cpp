@@ -50,6 +50,8 @@
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
 #include "layer/CameraBuiltins.h"
+#include "sim/ParticleDraw.h"
+#include "sim/ParticleSystem.h"
 #include "sprite/Background.h"
 #include "sprite/SpriteTable.h"
 #include "runner/data/Code.h"
@@ -210,6 +212,7 @@ bool StartDisplay()
     Background_InitTextures();
     g_RunnerLogConsole->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
+    Particle_CreateShapeTextures();
     return true;
 }
 
@@ -289,6 +292,7 @@ bool Runner_EarlyInit()
     Graphics_WindowInit();
     Window_ResetGlobals();
     GlobalVariables_Reset();
+    Particle_ClearAll();
     Highscore_Init();
     InitTempDirectory();
     // Ahead of every group RegisterAllFunctions adds: these names take the first function ids.

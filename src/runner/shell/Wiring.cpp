@@ -23,6 +23,7 @@
 #include "draw/EffectsManager.h"
 #include "draw/GraphicBuiltins.h"
 #include "draw/Graphics3D.h"
+#include "draw/ParticleService.h"
 #include "draw/ShaderAsset.h"
 #include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
@@ -115,6 +116,7 @@
 #include "sequence/SequenceElement.h"
 #include "sequence/SequencePostLoad.h"
 #include "sequence/SequenceUpdate.h"
+#include "sequence/TrackEvaluation.h"
 #include "sequence/SpriteSequence.h"
 #include "script/BufferDirect.h"
 #include "script/CodeTable.h"
@@ -124,6 +126,10 @@
 #include "script/SpriteDirect.h"
 #include "script/VertexDirect.h"
 #include "script/KeyboardCheck.h"
+#include "sim/ParticleDraw.h"
+#include "sim/ParticleEffectServices.h"
+#include "sim/ParticleStep.h"
+#include "sim/ParticleSystem.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
@@ -604,11 +610,29 @@ void WireEffects()
     DrawPass_Services().layerEffectCall = Effects_LayerCall;
 }
 
+// Particles: the ready-made effects' systems and types, the last stage of the step, the depth
+// changes applied with the instance lists, room end and start, and drawing by layer element or,
+// in rooms without layers, by depth.
+void WireParticles()
+{
+    Particle_WireEffectServices();
+    GameStep_Services().particlesUpdate = ParticleSystem_UpdateAll;
+    InstanceLists_Services().moveQueuedParticleSystems = ParticleSystem_MoveQueuedToDepth;
+    RoomChange_Services().particlesDetach = ParticleSystem_DetachFromRoom;
+    RoomChange_Services().particlesAttach = ParticleSystem_AttachToRoom;
+    DrawPassServices& pass = DrawPass_Services();
+    pass.drawParticleSystem = ParticleSystem_DrawAuto;
+    pass.particleMaxDepth = ParticleSystem_MaxDepth;
+    pass.particleNextDepthBelow = ParticleSystem_NextDepthBelow;
+    pass.drawParticlesAtDepth = ParticleSystem_DrawAtDepth;
+}
+
 // Sequence elements: their instances made and let go of with the elements, played each step.
 void WireSequences()
 {
     Layer_SequenceHooks().initElement = SequenceElement_Init;
     Layer_SequenceHooks().cleanupElement = SequenceElement_Cleanup;
+    SequenceUpdate_Stages().evaluateTracks = Sequence_EvaluateTracks;
     GameStep_Services().sequencesStep = [] { Sequence_UpdateAll(Run_Room); };
 }
 
@@ -680,6 +704,7 @@ void ForEachTable(Visitor&& visit)
     visit("AudioServices", Audio_Services());
     visit("LayerSequenceHooks", Layer_SequenceHooks());
     visit("SequenceUpdateStages", SequenceUpdate_Stages());
+    visit("ParticleServices", Particle_Services());
 }
 
 } // namespace
@@ -697,6 +722,7 @@ void Wiring_Install()
     WireSubsystems();
     WireDebugOverlay();
     WireEffects();
+    WireParticles();
 }
 
 std::vector<std::string> Wiring_MissingRequired()

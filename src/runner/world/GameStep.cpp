@@ -183,5 +183,6 @@ void DoStep()
     ProcessStepEvents(kEndStep);
     if (StopAfterStage()) return;
 
+    ProfilerScope scope(PROFILER_KIND_RUNNER, PROFILER_ParticleSystem_UpdateAll);
     services.particlesUpdate();
 }

@@ -31,7 +31,6 @@ struct Queues {
     Queue<CInstance*> activation;
     Queue<CInstance*> object;
     Queue<CInstance*> depth;
-    Queue<int32_t> particleSystems;
 };
 
 Queues& All()
@@ -94,11 +93,6 @@ void Instance_QueueDepthChange(CInstance* instance)
     All().depth.PushOnce(instance);
 }
 
-void Run_QueueParticleSystemRemoval(int32_t particleSystem)
-{
-    All().particleSystems.PushOnce(particleSystem);
-}
-
 void Instance_ApplyObjectChanges()
 {
     if (All().object.items.empty()) return;
@@ -122,7 +116,6 @@ void Instance_ClearChangeLists()
     All().activation.items.clear();
     All().object.items.clear();
     All().depth.items.clear();
-    All().particleSystems.items.clear();
 }
 
 void Run_RemoveFromPendingLists(CInstance* instance)
@@ -154,13 +147,6 @@ void ProcessInstanceListChanges()
     }
     Instance_ApplyObjectChanges();
     if (!queues.depth.items.empty()) Run_ProcessLayerQueue();
-    if (!queues.particleSystems.items.empty()) {
-        // Taken out first: the removal may queue another system.
-        std::vector<int32_t> systems;
-        systems.swap(queues.particleSystems.items);
-        queues.particleSystems.items.reserve(kInitialCapacity);
-        if (InstanceLists_Services().removeParticleSystemElement != nullptr)
-            for (int32_t system : systems) InstanceLists_Services().removeParticleSystemElement(system);
-    }
+    InstanceLists_Services().moveQueuedParticleSystems();
     if (InstanceLists_Services().updateOggStreams != nullptr) InstanceLists_Services().updateOggStreams();
 }

@@ -26,7 +26,7 @@
 #include "runner/world/RoomRequest.h"
 #include "runner/world/SpatialIndex.h"
 
-// Particles, layers, physics bodies, extensions and the debugger have no part here yet; each
+// Physics bodies and the debugger have no part here yet; each
 // joins its step of the room change as it arrives.
 
 bool g_RoomStarted = false;
@@ -282,6 +282,7 @@ void Room_End(bool gameEnding)
     Tidy();
     g_InstanceLookupStale[0] = g_InstanceLookupStale[1] = true;
 
+    RoomChange_Services().particlesDetach();
     if (Room_LayerServices().cleanup != nullptr) Room_LayerServices().cleanup(room);
     std::vector<std::unique_ptr<CRoom>>& live = Room_LiveRooms();
     if (room->m_persistent) {
@@ -342,6 +343,7 @@ void Room_Start(int32_t room, bool firstRoom)
     Carried().clear();
     CarriedLayerNames().clear();
     if (Room_LayerServices().assignInstances != nullptr) Room_LayerServices().assignInstances(&current);
+    RoomChange_Services().particlesAttach();
     CollisionTree_Rebuild(true);
     RoomEffect_Services().roomBegin();
 

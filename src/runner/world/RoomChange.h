@@ -31,9 +31,13 @@ struct RoomChangeServices {
     Required<void()> textReset;
     // The draw pass: the render area sized from the starting room's views (or its size).
     Optional<void()> sizeRenderArea;
+    // Particle systems: off the ending room's layers (those made to end with it destroyed), and
+    // onto the starting room's once its layers exist.
+    Optional<void()> particlesDetach;
+    Optional<void()> particlesAttach;
 
     TWL_HOOK_FIELDS(clearInput, showCursor, roomEnded, extensionInitialise, extensionFinalise, textReset,
-                    sizeRenderArea)
+                    sizeRenderArea, particlesDetach, particlesAttach)
 };
 RoomChangeServices& RoomChange_Services();
 
