@@ -10,6 +10,7 @@
 #include "sequence/SequenceManager.h"
 #include "sequence/SequenceScriptClass.h"
 #include "sequence/SequenceUpdate.h"
+#include "sequence/TrackEvalNode.h"
 
 namespace {
 

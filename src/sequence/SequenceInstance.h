@@ -17,6 +17,7 @@
 #include "lib/SequenceBase.h"
 
 class PTObjectBase;
+class TrackEvalNode;
 
 // One audio-track channel occurrence: the voice playing its sound, the direction (truncated) the
 // head had when the voice started, and the emitter that carries it.
@@ -45,7 +46,7 @@ public:
 
     int32_t m_index = -1;
     // The eval nodes of the sequence's top-level tracks.
-    CSequenceBaseClass* m_firstNode = nullptr;
+    TrackEvalNode* m_firstNode = nullptr;
     int32_t m_sequence = -1;
     float m_headPosition = 0.0f;
     float m_previousHeadPosition = 0.0f;

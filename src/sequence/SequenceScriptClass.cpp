@@ -36,6 +36,7 @@ const ClassRow kClasses[] = {
     {SequenceScriptClass::StringKeyData, "SequenceStringKeyframeData", "SequenceStringKeyframeDataPrototype"},
     {SequenceScriptClass::TextKeyData, "SequenceTextKeyframeData", "SequenceTextKeyframeDataPrototype"},
     {SequenceScriptClass::Instance, "SequenceInstance", "SequenceInstancePrototype"},
+    {SequenceScriptClass::EvalNode, "SequenceEvalNode", "SequenceEvalNodePrototype"},
 };
 
 } // namespace

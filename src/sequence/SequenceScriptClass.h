@@ -26,6 +26,7 @@ enum class SequenceScriptClass {
     StringKeyData,
     TextKeyData,
     Instance,
+    EvalNode,
 };
 
 // Gives the object the class's name and shared prototype.

@@ -6,6 +6,7 @@
 #include "layer/Layer.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Room.h"
+#include "sequence/EvalPath.h"
 #include "sequence/Sequence.h"
 #include "sequence/SequenceInstance.h"
 #include "sequence/SequenceManager.h"
@@ -50,12 +51,16 @@ void UpdateElement(CRoom* room, int32_t elementId, float gameSpeed)
     instance->m_wrapped = false;
     const SequenceUpdateStages& stages = SequenceUpdate_Stages();
     if (!instance->m_started) {
-        if (CSequence* sequence = Sequence_Get(instance->m_sequence))
+        if (CSequence* sequence = Sequence_Get(instance->m_sequence)) {
+            EvalPath_Push(sequence);
             stages.startInstance(instance, sequence, layer ? layer->id : -1);
+            EvalPath_Pop();
+        }
         instance->m_started = true;
     }
     CSequence* sequence = Sequence_Get(instance->m_sequence);
     if (!sequence) return;
+    EvalPath_Push(sequence);
     const bool wasPlaying = !instance->m_paused && !instance->m_finished;
     instance->m_previousHeadPosition = instance->m_headPosition;
     if (wasPlaying) {
@@ -99,6 +104,7 @@ void UpdateElement(CRoom* room, int32_t elementId, float gameSpeed)
     }
     instance->m_finished = finished;
     data.transformFlags = 0;
+    EvalPath_Pop();
 }
 
 } // namespace

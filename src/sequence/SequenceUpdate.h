@@ -16,6 +16,7 @@ class CSequence;
 class CSequenceBaseClass;
 class CSequenceBaseTrack;
 class CSequenceInstance;
+class TrackEvalNode;
 struct CLayerElement;
 
 // What the track evaluation of one update is given.
@@ -23,8 +24,9 @@ struct SequenceEvaluation {
     CLayerElement* element = nullptr;
     CSequence* sequence = nullptr;
     CSequenceInstance* instance = nullptr;
-    // The slot that holds the first eval node of the evaluated list.
-    CSequenceBaseClass** nodeSlot = nullptr;
+    // The slot that holds the first eval node of the evaluated list; the parent is the instance
+    // for the top-level list, the parent node below it.
+    TrackEvalNode** nodeSlot = nullptr;
     CSequenceBaseClass* parent = nullptr;
     Matrix transform{};
     const CSequenceBaseTrack* parentTrack = nullptr;
