@@ -2,9 +2,9 @@
 // setting chained onto it and the caches derived from them. Its constructor registers it in the
 // element cache and sets every member to its first value; the methods live in the files of their
 // families (ElementDraw, ElementFormat, ElementLayout, ElementModel, ElementStandardUniforms,
-// ElementGeometry, ElementPages) and are bound here, once, on the constructor's statics, every
-// element's prototype (the older typewriter methods, ElementTypewriter, only to refuse). The
-// regions and the MSDF effects join the table as their files come.
+// ElementGeometry, ElementRegions, ElementPages) and are bound here, once, on the constructor's
+// statics, every element's prototype (the older typewriter methods, ElementTypewriter, only to
+// refuse). The MSDF effects join the table as their files come.
 
 #include "typeset/ElementInternal.h"
 
@@ -37,6 +37,9 @@ const MethodMember kMethods[] = {
     TYPESET_ELEMENT_METHOD(padding),
     TYPESET_ELEMENT_METHOD(bezier),
     TYPESET_ELEMENT_METHOD(right_to_left),
+    TYPESET_ELEMENT_METHOD(region_detect),
+    TYPESET_ELEMENT_METHOD(region_set_active),
+    TYPESET_ELEMENT_METHOD(region_get_active),
     TYPESET_ELEMENT_METHOD(__update_bbox_matrix),
     TYPESET_ELEMENT_METHOD(get_left),
     TYPESET_ELEMENT_METHOD(get_top),
@@ -103,9 +106,9 @@ const MethodMember kMethods[] = {
 
 #undef TYPESET_ELEMENT_METHOD
 
-// The members the constructor sets, the matrix's two records of what it was built with and the
-// model's emptying count included.
-constexpr int32_t kMemberCount = 90;
+// The members the constructor sets, the matrix's two records of what it was built with, the world
+// matrix of its inverse and the model's emptying count included.
+constexpr int32_t kMemberCount = 91;
 
 } // namespace
 
@@ -241,6 +244,7 @@ TWL_CONSTRUCTOR(__typeset_class_element)
         Set(self, *corner, zero);
     Set(self, n___matrix_model, Undefined());
     Set(self, n___matrix_fit_scale, Undefined());
+    Set(self, n___matrix_inverse_world, Undefined());
     Set(self, n___model_emptied, Undefined());
     return Undefined();
 }

@@ -1,6 +1,6 @@
 // The text element's geometry: the scale-to-box factor, the element matrix draw multiplies into the
-// world matrix, the box cache and its matrix with the six getters that read it, the two box
-// queries and the debug outline of the wrap box. Every derived value sits behind a dirty flag, so
+// world matrix, the two box queries that read the box cache (ElementRegions keeps it) and the
+// debug outline of the wrap box. Every derived value sits behind a dirty flag, so
 // an element drawn each frame at the same place rebuilds nothing.
 
 #include "typeset/ElementInternal.h"
@@ -10,32 +10,32 @@ using namespace typeset;
 
 namespace {
 
-Value Build(PTObjectBase* self, PTObjectBase* other, const Value& x, const Value& y, const Value& z, const Value& angle,
-            const Value& xscale, const Value& yscale)
+const Name* const kBoxX[4] = {&n_x0, &n_x1, &n_x2, &n_x3};
+const Name* const kBoxY[4] = {&n_y0, &n_y1, &n_y2, &n_y3};
+
+} // namespace
+
+Value typeset::BuildMatrix(PTObjectBase* self, PTObjectBase* other, const Value& x, const Value& y, const Value& z,
+                           const Value& angle, const Value& xscale, const Value& yscale)
 {
     const Value zero = Real(0);
     return Call(f_matrix_build, self, other, x, y, z, zero, zero, angle, xscale, yscale, Real(1));
 }
 
-Value Multiply(PTObjectBase* self, PTObjectBase* other, const Value& a, const Value& b)
+Value typeset::MultiplyMatrices(PTObjectBase* self, PTObjectBase* other, const Value& a, const Value& b)
 {
     return Call(f_matrix_multiply, self, other, a, b);
 }
 
-// The effective scale on one axis: the scale-to-box factor, the model's fit scale, the user's scale.
-Value EffectiveScale(PTObjectBase* self, const Value& model, const Name& userScale)
+Value typeset::EffectiveScale(PTObjectBase* self, const Value& model, const Name& userScale)
 {
     return Get(self, n___scale_to_box_scale) * Get(model, n___fit_scale) * Get(self, userScale);
 }
 
-// The four corners (left, top), (right, top), (left, bottom), (right, bottom) through a matrix.
-struct Corners {
-    Value x[4], y[4];
-};
-Corners Transform(PTObjectBase* self, PTObjectBase* other, const Value& matrix, const Value& left, const Value& top,
-                  const Value& right, const Value& bottom)
+BoxCorners typeset::TransformCorners(PTObjectBase* self, PTObjectBase* other, const Value& matrix, const Value& left,
+                                     const Value& top, const Value& right, const Value& bottom)
 {
-    Corners c;
+    BoxCorners c;
     const Value* xs[4] = {&left, &right, &left, &right};
     const Value* ys[4] = {&top, &top, &bottom, &bottom};
     for (int i = 0; i < 4; ++i) {
@@ -45,20 +45,6 @@ Corners Transform(PTObjectBase* self, PTObjectBase* other, const Value& matrix, 
     }
     return c;
 }
-
-const Name* const kObbX[4] = {&n___bbox_obb_x0, &n___bbox_obb_x1, &n___bbox_obb_x2, &n___bbox_obb_x3};
-const Name* const kObbY[4] = {&n___bbox_obb_y0, &n___bbox_obb_y1, &n___bbox_obb_y2, &n___bbox_obb_y3};
-const Name* const kBoxX[4] = {&n_x0, &n_x1, &n_x2, &n_x3};
-const Name* const kBoxY[4] = {&n_y0, &n_y1, &n_y2, &n_y3};
-
-// A getter's body: the box cache brought up to date, then one of its members.
-Value BoxMember(PTObjectBase* self, const Name& member)
-{
-    CallMember(Object(self), n___update_bbox_matrix, self);
-    return Get(self, member);
-}
-
-} // namespace
 
 //  1 static __update_scale_to_box_scale = function() {
 //  2     if (!__scale_to_box_dirty) return;
@@ -155,152 +141,20 @@ TWL_SCRIPT(__typeset_class_element___update_matrix)
         frame.Line(9);
         const Value zero = Real(0), one = Real(1), z = Get(self, n___z);
         if (xscale == one && yscale == one && angle == zero) {
-            Set(self, n___matrix, Build(self, other, xoffset + x, yoffset + y, z, zero, one, one));
+            Set(self, n___matrix, BuildMatrix(self, other, xoffset + x, yoffset + y, z, zero, one, one));
         } else {
             frame.Line(10);
-            const Value a = Build(self, other, xoffset, yoffset, zero, zero, one, one);
-            const Value b = Build(self, other, zero, zero, zero, zero, xscale, yscale);
-            const Value c = Build(self, other, zero, zero, zero, angle, one, one);
-            const Value d = Build(self, other, x, y, z, zero, one, one);
-            Set(self, n___matrix, Multiply(self, other, a, Multiply(self, other, b, Multiply(self, other, c, d))));
+            const Value a = BuildMatrix(self, other, xoffset, yoffset, zero, zero, one, one);
+            const Value b = BuildMatrix(self, other, zero, zero, zero, zero, xscale, yscale);
+            const Value c = BuildMatrix(self, other, zero, zero, zero, angle, one, one);
+            const Value d = BuildMatrix(self, other, x, y, z, zero, one, one);
+            Set(self, n___matrix,
+                MultiplyMatrices(self, other, a,
+                                 MultiplyMatrices(self, other, b, MultiplyMatrices(self, other, c, d))));
         }
     }
     frame.Line(12);
     return Get(self, n___matrix);
-}
-
-//  1 static __update_bbox_matrix = function() {
-//  2     __update_scale_to_box_scale();
-//  3     if (!__bbox_dirty) return;
-//  4     __bbox_dirty = false;
-//  5     var _model = __get_model(true);
-//  6     if (!is_struct(_model)) { __bbox_matrix = matrix_build(-__origin_x, -__origin_y, 0, 0, 0, 0, 1, 1, 1); (the edges and corners 0); return; }
-//  7     var _bbox = _model.__get_bbox(__page, __padding_l, __padding_t, __padding_r, __padding_b);
-//  8     __bbox_raw_width = 1 + _bbox.right - _bbox.left; __bbox_raw_height = 1 + _bbox.bottom - _bbox.top;
-//  9     var _xscale = __scale_to_box_scale*_model.__fit_scale*__xscale, _yscale = __scale_to_box_scale*_model.__fit_scale*__yscale;
-// 10     if ((_xscale == 1) && (_yscale == 1) && (__angle == 0)) {
-// 11         __bbox_matrix = matrix_build(-__origin_x, -__origin_y, 0, 0, 0, 0, 1, 1, 1);
-// 12         (the box less the origin; its corners)
-// 13     } else {
-// 14         __bbox_matrix = matrix_multiply(matrix_build(-__origin_x, -__origin_y, 0, 0, 0, 0, 1, 1, 1), matrix_multiply(matrix_build(0, 0, 0, 0, 0, 0, _xscale, _yscale, 1), matrix_build(0, 0, 0, 0, 0, __angle, 1, 1, 1)));
-// 15         (the corners through the matrix; the edges their hull)
-// 16     }
-// 17     __bbox_aabb_width = 1 + __bbox_aabb_right - __bbox_aabb_left; __bbox_aabb_height = 1 + __bbox_aabb_bottom - __bbox_aabb_top;
-// 18 };
-TWL_SCRIPT(__typeset_class_element___update_bbox_matrix)
-{
-    frame.Line(2);
-    CallMember(Object(self), n___update_scale_to_box_scale, self);
-    frame.Line(3);
-    if (!Get(self, n___bbox_dirty)) return Undefined();
-    frame.Line(4);
-    Set(self, n___bbox_dirty, Bool(false));
-    frame.Line(5);
-    const Value model = CallMember(Object(self), n___get_model, self, Bool(true));
-    const Value zero = Real(0), one = Real(1);
-    const Value originX = Get(self, n___origin_x), originY = Get(self, n___origin_y);
-    const Value translate = Build(self, other, zero - originX, zero - originY, zero, zero, one, one);
-    frame.Line(6);
-    if (!Call(f_is_struct, self, other, model)) {
-        Set(self, n___bbox_matrix, translate);
-        for (const Name* edge : {&n___bbox_aabb_left, &n___bbox_aabb_top, &n___bbox_aabb_right, &n___bbox_aabb_bottom})
-            Set(self, *edge, zero);
-        for (int i = 0; i < 4; ++i) {
-            Set(self, *kObbX[i], zero);
-            Set(self, *kObbY[i], zero);
-        }
-        return Undefined();
-    }
-    frame.Line(7);
-    const Value box = CallMember(model, n___get_bbox, self, Get(self, n___page), Get(self, n___padding_l),
-                                 Get(self, n___padding_t), Get(self, n___padding_r), Get(self, n___padding_b));
-    const Value left = Get(box, n_left), top = Get(box, n_top), right = Get(box, n_right), bottom = Get(box, n_bottom);
-    frame.Line(8);
-    Set(self, n___bbox_raw_width, one + right - left);
-    Set(self, n___bbox_raw_height, one + bottom - top);
-    frame.Line(9);
-    const Value xscale = EffectiveScale(self, model, n___xscale);
-    const Value yscale = EffectiveScale(self, model, n___yscale);
-    const Value angle = Get(self, n___angle);
-    frame.Line(10);
-    if (xscale == one && yscale == one && angle == zero) {
-        frame.Line(11);
-        Set(self, n___bbox_matrix, translate);
-        frame.Line(12);
-        const Value l = left - originX, t = top - originY, r = right - originX, b = bottom - originY;
-        Set(self, n___bbox_aabb_left, l);
-        Set(self, n___bbox_aabb_top, t);
-        Set(self, n___bbox_aabb_right, r);
-        Set(self, n___bbox_aabb_bottom, b);
-        const Value* xs[4] = {&l, &r, &l, &r};
-        const Value* ys[4] = {&t, &t, &b, &b};
-        for (int i = 0; i < 4; ++i) {
-            Set(self, *kObbX[i], *xs[i]);
-            Set(self, *kObbY[i], *ys[i]);
-        }
-    } else {
-        frame.Line(14);
-        const Value scale = Build(self, other, zero, zero, zero, zero, xscale, yscale);
-        const Value rotate = Build(self, other, zero, zero, zero, angle, one, one);
-        const Value matrix = Multiply(self, other, translate, Multiply(self, other, scale, rotate));
-        Set(self, n___bbox_matrix, matrix);
-        frame.Line(15);
-        const Corners c = Transform(self, other, matrix, left, top, right, bottom);
-        for (int i = 0; i < 4; ++i) {
-            Set(self, *kObbX[i], c.x[i]);
-            Set(self, *kObbY[i], c.y[i]);
-        }
-        Set(self, n___bbox_aabb_left, Math_Min_Fast(c.x[0], c.x[1], c.x[2], c.x[3]));
-        Set(self, n___bbox_aabb_top, Math_Min_Fast(c.y[0], c.y[1], c.y[2], c.y[3]));
-        Set(self, n___bbox_aabb_right, Math_Max_Fast(c.x[0], c.x[1], c.x[2], c.x[3]));
-        Set(self, n___bbox_aabb_bottom, Math_Max_Fast(c.y[0], c.y[1], c.y[2], c.y[3]));
-    }
-    frame.Line(17);
-    Set(self, n___bbox_aabb_width, one + Get(self, n___bbox_aabb_right) - Get(self, n___bbox_aabb_left));
-    Set(self, n___bbox_aabb_height, one + Get(self, n___bbox_aabb_bottom) - Get(self, n___bbox_aabb_top));
-    return Undefined();
-}
-
-// 1 static get_left = function() { __update_bbox_matrix(); return __bbox_aabb_left; };
-TWL_SCRIPT(__typeset_class_element_get_left)
-{
-    frame.Line(1);
-    return BoxMember(self, n___bbox_aabb_left);
-}
-
-// 1 static get_top = function() { __update_bbox_matrix(); return __bbox_aabb_top; };
-TWL_SCRIPT(__typeset_class_element_get_top)
-{
-    frame.Line(1);
-    return BoxMember(self, n___bbox_aabb_top);
-}
-
-// 1 static get_right = function() { __update_bbox_matrix(); return __bbox_aabb_right; };
-TWL_SCRIPT(__typeset_class_element_get_right)
-{
-    frame.Line(1);
-    return BoxMember(self, n___bbox_aabb_right);
-}
-
-// 1 static get_bottom = function() { __update_bbox_matrix(); return __bbox_aabb_bottom; };
-TWL_SCRIPT(__typeset_class_element_get_bottom)
-{
-    frame.Line(1);
-    return BoxMember(self, n___bbox_aabb_bottom);
-}
-
-// 1 static get_width = function() { __update_bbox_matrix(); return __bbox_raw_width; };
-TWL_SCRIPT(__typeset_class_element_get_width)
-{
-    frame.Line(1);
-    return BoxMember(self, n___bbox_raw_width);
-}
-
-// 1 static get_height = function() { __update_bbox_matrix(); return __bbox_raw_height; };
-TWL_SCRIPT(__typeset_class_element_get_height)
-{
-    frame.Line(1);
-    return BoxMember(self, n___bbox_raw_height);
 }
 
 //  1 static get_bbox = function(_x = 0, _y = 0) {
@@ -389,7 +243,7 @@ TWL_SCRIPT(__typeset_class_element_get_bbox_revealed)
             }
         } else {
             frame.Line(10);
-            const Corners c = Transform(self, other, Get(self, n___bbox_matrix), left, top, right, bottom);
+            const BoxCorners c = TransformCorners(self, other, Get(self, n___bbox_matrix), left, top, right, bottom);
             for (int i = 0; i < 4; ++i) {
                 xs[i] = x + c.x[i];
                 ys[i] = y + c.y[i];

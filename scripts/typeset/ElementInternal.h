@@ -15,6 +15,8 @@
 //   model without pages).
 // - __matrix is rebuilt whenever the draw position, the model, its fit scale or a transform
 //   setting differs from what it was built with.
+// - __matrix_inverse is undefined, or the inverse of __matrix times __matrix_inverse_world (the
+//   world matrix it was made under), or false when that product has no inverse.
 
 #include "typeset/ModelInternal.h"
 
@@ -95,6 +97,9 @@ TWL_NAME(__matrix_fit_scale);
 // The model cache's emptying count (__mcache_emptied) when __model was found: while it is current
 // and the model is not flushed, the model cache still holds that model under the element's name.
 TWL_NAME(__model_emptied);
+// The world matrix __matrix_inverse was made under: region_detect makes the inverse again under
+// another.
+TWL_NAME(__matrix_inverse_world);
 
 // The element's methods, in the order its constructor binds them; the null element mirrors them.
 TWL_NAME(draw);
@@ -312,6 +317,8 @@ inline const twl::Value& kTypewriterDeprecated =
 inline const twl::Value& kDocumentationAddress = "docs/architecture.md#scriptstypeset-the-text-library"_s;
 inline const twl::Value& kTypewriterWarningSwitch =
     "\n \n(Set TYPESET_WARNING_LEGACY_TYPEWRITER to <false> to turn off this warning)"_s;
+inline const twl::Value& kRegionQuote = "Region \""_s;
+inline const twl::Value& kRegionNotFound = "\" not found"_s;
 inline const twl::Value& kNullElement =
     "Cannot call text element methods using the result from .draw()\nThis can occur in two situations:\n  1. typeset().draw().method();\n  2. t = typeset().draw(); t.method()\n\nInstead use:\n  1. typeset().method().draw();\n  2. t = typeset(); t.method(); t.draw();"_s;
 
@@ -377,6 +384,24 @@ inline bool Differs(const twl::Value& a, const twl::Value& b)
 {
     return !twl::QuietEqual(a, b);
 }
+// The geometry shared by the element matrix, the box cache and the revealed box:
+// matrix_build with no x or y rotation and a z scale of 1, and matrix_multiply.
+twl::Value BuildMatrix(PTObjectBase* self, PTObjectBase* other, const twl::Value& x, const twl::Value& y,
+                       const twl::Value& z, const twl::Value& angle, const twl::Value& xscale,
+                       const twl::Value& yscale);
+twl::Value MultiplyMatrices(PTObjectBase* self, PTObjectBase* other, const twl::Value& a, const twl::Value& b);
+// The effective scale on one axis: the scale-to-box factor, the model's fit scale, the user's scale.
+twl::Value EffectiveScale(PTObjectBase* self, const twl::Value& model, const twl::Name& userScale);
+// A box's corners (left, top), (right, top), (left, bottom), (right, bottom) through a matrix.
+struct BoxCorners {
+    twl::Value x[4], y[4];
+};
+BoxCorners TransformCorners(PTObjectBase* self, PTObjectBase* other, const twl::Value& matrix,
+                            const twl::Value& left, const twl::Value& top, const twl::Value& right,
+                            const twl::Value& bottom);
+// The box cache's corner members, in the corners' order.
+inline const twl::Name* const kObbX[4] = {&n___bbox_obb_x0, &n___bbox_obb_x1, &n___bbox_obb_x2, &n___bbox_obb_x3};
+inline const twl::Name* const kObbY[4] = {&n___bbox_obb_y0, &n___bbox_obb_y1, &n___bbox_obb_y2, &n___bbox_obb_y3};
 // The font the convenience functions lay out in: the draw font's name when it exists, else the
 // library's default font (the function's static _typeset_state, made on its first call).
 twl::Value ConvenienceFont(twl::Frame& frame, PTObjectBase* self, PTObjectBase* other);
