@@ -17,14 +17,25 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../core/ValueTestSupport.h"
+#include "core/Console.h"
 #include "core/Convert.h"
+#include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "lib/DsMap.h"
 #include "lib/DsTable.h"
 #include "net/HttpRequestList.h"
+#include "net/NetworkBuiltins.h"
 #include "net/NetworkTable.h"
+#include "net/PacketFraming.h"
+#include "net/Server.h"
+#include "net/Socket.h"
+#include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/Mutex.h"
 
 struct NetEvent {
@@ -180,6 +191,14 @@ public:
         }
         return bytes;
     }
+    // One datagram, or empty when none came within the time.
+    std::string ReadDatagram(int milliseconds = 2000)
+    {
+        char chunk[65536];
+        if (!Wait(POLLIN, milliseconds)) return "";
+        const ssize_t got = recv(m_fd, chunk, sizeof chunk, 0);
+        return got > 0 ? std::string(chunk, size_t(got)) : "";
+    }
     // Whether the peer closed (or reset) the connection within the time, nothing else arriving.
     bool ClosedByPeer(int milliseconds = 2000)
     {
@@ -205,4 +224,103 @@ private:
     }
 
     int m_fd;
+};
+
+using TV = TestValue;
+
+inline std::string Framed(const std::string& payload)
+{
+    std::string bytes(kEnginePacketHeaderSize, '\0');
+    PacketFraming_WriteHeader(reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(payload.size()));
+    return bytes + payload;
+}
+
+inline std::string Answer(uint32_t sizeWord = kHandshakeAnswerSize)
+{
+    std::string bytes(kHandshakeAnswerSize, '\0');
+    PacketFraming_WriteAnswer(reinterpret_cast<uint8_t*>(bytes.data()));
+    PacketFraming_WriteWord(reinterpret_cast<uint8_t*>(bytes.data()) + 8, sizeWord);
+    return bytes;
+}
+
+inline std::string Confirm()
+{
+    std::string bytes(kHandshakeConfirmSize, '\0');
+    PacketFraming_WriteConfirm(reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+}
+
+inline const std::string kGreeting(kHandshakeGreeting, kHandshakeGreetingSize);
+
+// The network built-ins registered, a fake clock, the debug console collected; every slot, event
+// and buffer gone afterwards.
+class NetFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Code_Function_Free();
+        RegisterNetworkFunctions();
+    }
+    void TearDown() override
+    {
+        Network_Shutdown();
+        TakeNetEvents();
+        HttpRequestList_Free();
+        DS_FreeAll();
+        BufferTable_Reset();
+        Code_Function_Free();
+        g_network_hex_dump = false;
+        Socket_SetBroadcastAddress(0xFFFFFFFFu);
+    }
+
+    static double Call(const char* name, std::vector<TV> args)
+    {
+        const TV result = CallBuiltinByName(name, args);
+        return result.get()->Kind() == VALUE_REAL ? result.get()->val : -999;
+    }
+    static std::string Raised(const char* name, std::vector<TV> args)
+    {
+        return RaisedText([&] { CallBuiltinByName(name, args); });
+    }
+    static int Port(double handle)
+    {
+        const SocketTableEntry* entry = SocketTable_Entry(int32_t(handle));
+        if (entry->server != nullptr) return entry->server->m_listening->m_port;
+        return entry->socket->m_port;
+    }
+    static double Buffer(const std::string& bytes)
+    {
+        const int32_t index = CreateBuffer(int32_t(bytes.size()), 0, 1);
+        std::memcpy(GetIBuffer(index)->m_data, bytes.data(), bytes.size());
+        return index;
+    }
+    static double Server(int kind, int maxClients, bool raw)
+    {
+        return Call(raw ? "network_create_server_raw" : "network_create_server",
+                    {TV::Real(kind), TV::Real(0), TV::Real(maxClients)});
+    }
+    // Reads count bytes from a peer of a server of this game, polling the server meanwhile.
+    static std::string ReadPolling(RawPeer& peer, size_t count)
+    {
+        std::string bytes;
+        for (int i = 0; i < 400 && bytes.size() < count; ++i) {
+            PollNetwork();
+            bytes += peer.Read(count - bytes.size(), 5);
+        }
+        return bytes;
+    }
+    // A raw peer that has finished the handshake with a non-raw server of this game.
+    static RawPeer LoggedIn(int port)
+    {
+        RawPeer peer = RawPeer::Connect(port);
+        EXPECT_EQ(ReadPolling(peer, kGreeting.size()), kGreeting);
+        peer.Send(Answer());
+        EXPECT_EQ(ReadPolling(peer, kHandshakeConfirmSize), Confirm());
+        return peer;
+    }
+
+    FakeClock m_clock;
+    ScopedClockSource m_source{m_clock};
+    TErrStreamConsole m_debug;
+    ConsoleRedirect m_redirect{g_DebugConsole, &m_debug};
 };
