@@ -46,6 +46,7 @@
 #include "lib/FileBuiltins.h"
 #include "lib/Highscore.h"
 #include "net/HttpRequestList.h"
+#include "net/NetworkTable.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/ReleaseMode.h"
@@ -112,6 +113,8 @@ void Runtime_FreeRun()
     // The instances are gone: the spatial index starts empty, its lists unlinked.
     CollisionTree_Reset();
     HttpRequestList_Free();
+    // Sockets and servers close; what they had queued went with the requests.
+    Network_Shutdown();
     // After the requests, whose loads gave their buffer references back as they went.
     BufferAsync_Reset();
     // After the requests: their callbacks may lie in an extension's library.
