@@ -2,9 +2,9 @@
 // setting chained onto it and the caches derived from them. Its constructor registers it in the
 // element cache and sets every member to its first value; the methods live in the files of their
 // families (ElementDraw, ElementFormat, ElementLayout, ElementModel, ElementStandardUniforms,
-// ElementGeometry, ElementRegions, ElementPages) and are bound here, once, on the constructor's
-// statics, every element's prototype (the older typewriter methods, ElementTypewriter, only to
-// refuse). The MSDF effects join the table as their files come.
+// ElementMsdf, ElementGeometry, ElementRegions, ElementPages) and are bound here, once, on the
+// constructor's statics, every element's prototype (the older typewriter methods,
+// ElementTypewriter, only to refuse).
 
 #include "typeset/ElementInternal.h"
 
@@ -75,6 +75,9 @@ const MethodMember kMethods[] = {
     TYPESET_ELEMENT_METHOD(animation_cycle),
     TYPESET_ELEMENT_METHOD(animation_jitter),
     TYPESET_ELEMENT_METHOD(animation_blink),
+    TYPESET_ELEMENT_METHOD(msdf_shadow),
+    TYPESET_ELEMENT_METHOD(msdf_border),
+    TYPESET_ELEMENT_METHOD(msdf_feather),
     TYPESET_ELEMENT_METHOD(build),
     TYPESET_ELEMENT_METHOD(flush),
     TYPESET_ELEMENT_METHOD(get_events),
@@ -86,6 +89,7 @@ const MethodMember kMethods[] = {
     TYPESET_ELEMENT_METHOD(debug_draw_bbox),
     TYPESET_ELEMENT_METHOD(__get_model),
     TYPESET_ELEMENT_METHOD(__set_standard_uniforms),
+    TYPESET_ELEMENT_METHOD(__set_msdf_uniforms),
     TYPESET_ELEMENT_METHOD(__update_scale_to_box_scale),
     TYPESET_ELEMENT_METHOD(__update_matrix),
     TYPESET_ELEMENT_METHOD(typewriter_off),

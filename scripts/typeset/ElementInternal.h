@@ -233,6 +233,22 @@ TWL_NAME(_anim_properties_array);
 TWL_NAME(_shader_uniforms_dirty);
 TWL_NAME(_shader_set_to_use_bezier);
 TWL_NAME(_null_array);
+// __set_msdf_uniforms' own handles (its eight reveal handles are the typist's names).
+TWL_NAME(_msdf_u_fTime);
+TWL_NAME(_msdf_u_vColourBlend);
+TWL_NAME(_msdf_u_fBlinkState);
+TWL_NAME(_msdf_u_vGradient);
+TWL_NAME(_msdf_u_vSkew);
+TWL_NAME(_msdf_u_vFlash);
+TWL_NAME(_msdf_u_vRegionActive);
+TWL_NAME(_msdf_u_vRegionColour);
+TWL_NAME(_msdf_u_aDataFields);
+TWL_NAME(_msdf_u_aBezier);
+TWL_NAME(_msdf_u_vShadowOffsetAndSoftness);
+TWL_NAME(_msdf_u_vShadowColour);
+TWL_NAME(_msdf_u_vBorderColour);
+TWL_NAME(_msdf_u_fBorderThickness);
+TWL_NAME(_msdf_u_vOutputSize);
 
 // The element's globals, in the order their files bind them.
 TWL_NAME(typeset);
@@ -245,6 +261,11 @@ TWL_NAME(draw_text_typeset_ext);
 TWL_NAME(string_width_typeset_ext);
 TWL_NAME(string_height_typeset_ext);
 TWL_NAME(typeset_is_text_element);
+
+// The MSDF uniforms' render-target size.
+TWL_FUNCTION(surface_get_target);
+TWL_FUNCTION(window_get_width);
+TWL_FUNCTION(window_get_height);
 
 // Built-in variables the element reads.
 TWL_NAME(delta_time);
@@ -341,6 +362,12 @@ inline const twl::Value& kUniformTypewriterStartPos = "u_vTypewriterStartPos"_s;
 inline const twl::Value& kUniformTypewriterStartScale = "u_vTypewriterStartScale"_s;
 inline const twl::Value& kUniformTypewriterStartRotation = "u_fTypewriterStartRotation"_s;
 inline const twl::Value& kUniformTypewriterAlphaDuration = "u_fTypewriterAlphaDuration"_s;
+// The MSDF text shader's own, looked up after those eighteen.
+inline const twl::Value& kUniformMsdfShadowOffsetAndSoftness = "u_vShadowOffsetAndSoftness"_s;
+inline const twl::Value& kUniformMsdfShadowColour = "u_vShadowColour"_s;
+inline const twl::Value& kUniformMsdfBorderColour = "u_vBorderColour"_s;
+inline const twl::Value& kUniformMsdfBorderThickness = "u_fBorderThickness"_s;
+inline const twl::Value& kUniformMsdfOutputSize = "u_vOutputSize"_s;
 
 // One part of a cache name appended to name: a string with ':', ',' and '\' escaped by '\'; a
 // number (real, 32- or 64-bit integer) in its shortest exact form; a bool as 1 or 0; anything else
@@ -376,6 +403,25 @@ void SetUniformI(PTObjectBase* self, PTObjectBase* other, const twl::Value& hand
         twl::Call(f_shader_set_uniform_i, self, other, handle, values...);
     }
 }
+// A text shader's uniform method: the shader asset, the statics of the eighteen handles both text
+// shaders have (in the order of the standard method's lookups), the library state's animation
+// flags that shader follows, and the typist method that writes its reveal.
+struct TextShaderUniforms {
+    double shader;
+    const twl::Name* handles[18];
+    const twl::Name* desync;
+    const twl::Name* desyncToDefault;
+    const twl::Name* animDefault;
+    const twl::Name* typistUniforms;
+};
+// First run: the eighteen handles, then the method's other statics (the library state, the
+// animation parameters, the two flags, the zero array). Every run: the shader set, then the
+// uniforms the two methods share: the clock, blend and blink, the effects while in use and zeros
+// once after, the animation parameters after a change, the curve, the reveal.
+void TextShaderUniforms_LookUp(twl::Frame& frame, PTObjectBase* self, PTObjectBase* other,
+                               const TextShaderUniforms& shader);
+void TextShaderUniforms_Write(twl::Frame& frame, PTObjectBase* self, PTObjectBase* other,
+                              const TextShaderUniforms& shader, const twl::Value& typist, const twl::Value& scope);
 // A colour's red, green and blue over 255, then the fourth value, for a four-float uniform.
 void SetColourUniform(PTObjectBase* self, PTObjectBase* other, const twl::Value& handle, const twl::Value& colour,
                       const twl::Value& fourth);

@@ -4,7 +4,8 @@
 // and zeros once after; then the reveal, by a typist, the legacy reveal or none. Handles are looked
 // up once for the run; what needs clearing is tracked for the shader, not for the element, since
 // every element draws with the same uniforms. Uniforms of numbers are written through the kit's
-// direct entries: the built-ins' calls were a fifth of a cached draw.
+// direct entries: the built-ins' calls were a fifth of a cached draw. The MSDF text shader's
+// method (ElementMsdf.cpp) shares these writes, with its own handles and flags.
 
 #include "typeset/ElementInternal.h"
 
@@ -23,34 +24,164 @@ void typeset::SetColourUniform(PTObjectBase* self, PTObjectBase* other, const Va
 
 namespace {
 
-// The 18 handles, in the order they are looked up, with their uniforms' names.
-struct Handle {
-    const Name& name;
-    const Value& uniform;
+// The uniforms of the 18 handles, in the order they are looked up.
+const twl::Value* const kUniformNames[] = {
+    &kUniformTime,
+    &kUniformColourBlend,
+    &kUniformBlinkState,
+    &kUniformGradient,
+    &kUniformSkew,
+    &kUniformFlash,
+    &kUniformRegionActive,
+    &kUniformRegionColour,
+    &kUniformDataFields,
+    &kUniformBezier,
+    &kUniformTypewriterMethod,
+    &kUniformTypewriterCharMax,
+    &kUniformTypewriterWindowArray,
+    &kUniformTypewriterSmoothness,
+    &kUniformTypewriterStartPos,
+    &kUniformTypewriterStartScale,
+    &kUniformTypewriterStartRotation,
+    &kUniformTypewriterAlphaDuration,
 };
-const Handle kHandles[] = {
-    {n__u_fTime, kUniformTime},
-    {n__u_vColourBlend, kUniformColourBlend},
-    {n__u_fBlinkState, kUniformBlinkState},
-    {n__u_vGradient, kUniformGradient},
-    {n__u_vSkew, kUniformSkew},
-    {n__u_vFlash, kUniformFlash},
-    {n__u_vRegionActive, kUniformRegionActive},
-    {n__u_vRegionColour, kUniformRegionColour},
-    {n__u_aDataFields, kUniformDataFields},
-    {n__u_aBezier, kUniformBezier},
-    {n__u_iTypewriterMethod, kUniformTypewriterMethod},
-    {n__u_iTypewriterCharMax, kUniformTypewriterCharMax},
-    {n__u_fTypewriterWindowArray, kUniformTypewriterWindowArray},
-    {n__u_fTypewriterSmoothness, kUniformTypewriterSmoothness},
-    {n__u_vTypewriterStartPos, kUniformTypewriterStartPos},
-    {n__u_vTypewriterStartScale, kUniformTypewriterStartScale},
-    {n__u_fTypewriterStartRotation, kUniformTypewriterStartRotation},
-    {n__u_fTypewriterAlphaDuration, kUniformTypewriterAlphaDuration},
+static_assert(std::size(kUniformNames) == 18);
+enum HandleIndex {
+    kTime,
+    kColourBlend,
+    kBlinkState,
+    kGradient,
+    kSkew,
+    kFlash,
+    kRegionActive,
+    kRegionColour,
+    kDataFields,
+    kBezier,
+    kTypewriterMethod,
+    kTypewriterCharMax,
+    kTypewriterWindowArray,
+    kTypewriterSmoothness,
+    kTypewriterStartPos,
+    kTypewriterStartScale,
+    kTypewriterStartRotation,
+    kTypewriterAlphaDuration,
 };
-static_assert(std::size(kHandles) == 18);
+
+const TextShaderUniforms kStandard = {
+    kStandardTextShader,
+    {&n__u_fTime, &n__u_vColourBlend, &n__u_fBlinkState, &n__u_vGradient, &n__u_vSkew, &n__u_vFlash,
+     &n__u_vRegionActive, &n__u_vRegionColour, &n__u_aDataFields, &n__u_aBezier, &n__u_iTypewriterMethod,
+     &n__u_iTypewriterCharMax, &n__u_fTypewriterWindowArray, &n__u_fTypewriterSmoothness, &n__u_vTypewriterStartPos,
+     &n__u_vTypewriterStartScale, &n__u_fTypewriterStartRotation, &n__u_fTypewriterAlphaDuration},
+    &n___standard_anim_desync,
+    &n___standard_anim_desync_to_default,
+    &n___standard_anim_default,
+    &n___set_shader_uniforms,
+};
 
 } // namespace
+
+// Lines 2 to 4 of either method.
+void typeset::TextShaderUniforms_LookUp(Frame& frame, PTObjectBase* self, PTObjectBase* other,
+                                        const TextShaderUniforms& shader)
+{
+    const Value statics = frame.Statics();
+    frame.Line(2);
+    for (size_t i = 0; i < std::size(kUniformNames); ++i)
+        Set(statics, *shader.handles[i],
+            Call(f_shader_get_uniform, self, other, Real(shader.shader), *kUniformNames[i]));
+    frame.Line(3);
+    Set(statics, n__typeset_state, Call(twl_Script___typeset_get_state, self, other));
+    Set(statics, n__anim_properties_array, Call(twl_Script___typeset_get_anim_properties, self, other));
+    frame.Line(4);
+    Set(statics, n__shader_uniforms_dirty, Bool(true));
+    Set(statics, n__shader_set_to_use_bezier, Bool(false));
+    Set(statics, n__null_array, Call(f_array_create, self, other, Real(6), Real(0)));
+}
+
+// Lines 5 to 28 of either method.
+void typeset::TextShaderUniforms_Write(Frame& frame, PTObjectBase* self, PTObjectBase* other,
+                                       const TextShaderUniforms& shader, const Value& typist, const Value& scope)
+{
+    const Value statics = frame.Statics();
+    const auto handle = [&](HandleIndex index) { return Get(statics, *shader.handles[index]); };
+    const auto uniformF = [&](HandleIndex index, const auto&... values) {
+        SetUniformF(self, other, handle(index), values...);
+    };
+    const Value zero = Real(0);
+    frame.Line(5);
+    Call(f_shader_set, self, other, Real(shader.shader));
+    frame.Line(6);
+    uniformF(kTime, Get(self, n___animation_time));
+    frame.Line(7);
+    SetColourUniform(self, other, handle(kColourBlend), Get(self, n___blend_colour), Get(self, n___blend_alpha));
+    frame.Line(8);
+    uniformF(kBlinkState, Real(bool(Get(self, n___animation_blink_state)) ? 1 : 0));
+    frame.Line(9);
+    const Value gradientAlpha = Get(self, n___gradient_alpha), skewX = Get(self, n___skew_x);
+    const Value skewY = Get(self, n___skew_y), flashAlpha = Get(self, n___flash_alpha);
+    const Value regionBlend = Get(self, n___region_blend);
+    if (gradientAlpha != zero || skewX != zero || skewY != zero || flashAlpha != zero || regionBlend != zero) {
+        frame.Line(10);
+        Set(statics, n__shader_uniforms_dirty, Bool(true));
+        frame.Line(11);
+        SetColourUniform(self, other, handle(kGradient), Get(self, n___gradient_colour), gradientAlpha);
+        uniformF(kSkew, skewX, skewY);
+        SetColourUniform(self, other, handle(kFlash), Get(self, n___flash_colour), flashAlpha);
+        uniformF(kRegionActive, Get(self, n___region_glyph_start), Get(self, n___region_glyph_end));
+        SetColourUniform(self, other, handle(kRegionColour), Get(self, n___region_colour), regionBlend);
+    } else if (Get(statics, n__shader_uniforms_dirty)) {
+        frame.Line(13);
+        Set(statics, n__shader_uniforms_dirty, Bool(false));
+        frame.Line(14);
+        uniformF(kGradient, zero, zero, zero, zero);
+        uniformF(kSkew, zero, zero);
+        uniformF(kFlash, zero, zero, zero, zero);
+        uniformF(kRegionActive, zero, zero);
+        uniformF(kRegionColour, zero, zero, zero, zero);
+    }
+    frame.Line(16);
+    const Value state = Get(statics, n__typeset_state);
+    if (Get(state, *shader.desync)) {
+        frame.Line(17);
+        Set(state, *shader.desync, Bool(false));
+        Set(state, *shader.animDefault, Get(state, *shader.desyncToDefault));
+        frame.Line(18);
+        Call(f_shader_set_uniform_f_array, self, other, handle(kDataFields), Get(statics, n__anim_properties_array));
+    }
+    frame.Line(20);
+    if (Get(self, n___bezier_using)) {
+        Set(statics, n__shader_set_to_use_bezier, Bool(true));
+        Call(f_shader_set_uniform_f_array, self, other, handle(kBezier), Get(self, n___bezier_array));
+    } else if (Get(statics, n__shader_set_to_use_bezier)) {
+        frame.Line(21);
+        Set(statics, n__shader_set_to_use_bezier, Bool(false));
+        Call(f_shader_set_uniform_f_array, self, other, handle(kBezier), Get(statics, n__null_array));
+    }
+    frame.Line(22);
+    if (typist != Undefined()) {
+        CallMember(typist, n___tick, self, Object(self), scope);
+        CallMember(typist, *shader.typistUniforms, self);
+    } else if (Get(self, n___tw_reveal) != Undefined()) {
+        const Value one = Real(1);
+        frame.Line(24);
+        Call(f_shader_set_uniform_i, self, other, handle(kTypewriterMethod), one);
+        Call(f_shader_set_uniform_i, self, other, handle(kTypewriterCharMax), zero);
+        frame.Line(25);
+        uniformF(kTypewriterSmoothness, zero);
+        uniformF(kTypewriterStartPos, zero, zero);
+        frame.Line(26);
+        uniformF(kTypewriterStartScale, one, one);
+        uniformF(kTypewriterStartRotation, zero);
+        frame.Line(27);
+        uniformF(kTypewriterAlphaDuration, one);
+        Call(f_shader_set_uniform_f_array, self, other, handle(kTypewriterWindowArray),
+             Get(self, n___tw_reveal_window_array));
+    } else {
+        frame.Line(28);
+        SetUniformI(self, other, handle(kTypewriterMethod), zero);
+    }
+}
 
 //  1 static __set_standard_uniforms = function(_typist, _function_scope) {
 //  2     static _u_fTime = shader_get_uniform(__shd_typeset, "u_fTime"); (the other 17 handles)
@@ -84,100 +215,8 @@ static_assert(std::size(kHandles) == 18);
 // 30 };
 TWL_SCRIPT(__typeset_class_element___set_standard_uniforms)
 {
-    const Value typist = frame.Arg(0);
-    const Value scope = frame.Arg(1);
-    const Value statics = frame.Statics();
-    const Value shader = Real(kStandardTextShader);
-    if (frame.FirstRun()) {
-        frame.Line(2);
-        for (const Handle& handle : kHandles)
-            Set(statics, handle.name, Call(f_shader_get_uniform, self, other, shader, handle.uniform));
-        frame.Line(3);
-        Set(statics, n__typeset_state, Call(twl_Script___typeset_get_state, self, other));
-        Set(statics, n__anim_properties_array, Call(twl_Script___typeset_get_anim_properties, self, other));
-        frame.Line(4);
-        Set(statics, n__shader_uniforms_dirty, Bool(true));
-        Set(statics, n__shader_set_to_use_bezier, Bool(false));
-        Set(statics, n__null_array, Call(f_array_create, self, other, Real(6), Real(0)));
-    }
-    const auto handle = [&](const Name& name) { return Get(statics, name); };
-    const auto uniformF = [&](const Name& name, const auto&... values) {
-        SetUniformF(self, other, handle(name), values...);
-    };
-    const Value zero = Real(0);
-    frame.Line(5);
-    Call(f_shader_set, self, other, shader);
-    frame.Line(6);
-    uniformF(n__u_fTime, Get(self, n___animation_time));
-    frame.Line(7);
-    SetColourUniform(self, other, handle(n__u_vColourBlend), Get(self, n___blend_colour), Get(self, n___blend_alpha));
-    frame.Line(8);
-    uniformF(n__u_fBlinkState, Real(bool(Get(self, n___animation_blink_state)) ? 1 : 0));
-    frame.Line(9);
-    const Value gradientAlpha = Get(self, n___gradient_alpha), skewX = Get(self, n___skew_x);
-    const Value skewY = Get(self, n___skew_y), flashAlpha = Get(self, n___flash_alpha);
-    const Value regionBlend = Get(self, n___region_blend);
-    if (gradientAlpha != zero || skewX != zero || skewY != zero || flashAlpha != zero || regionBlend != zero) {
-        frame.Line(10);
-        Set(statics, n__shader_uniforms_dirty, Bool(true));
-        frame.Line(11);
-        SetColourUniform(self, other, handle(n__u_vGradient), Get(self, n___gradient_colour), gradientAlpha);
-        uniformF(n__u_vSkew, skewX, skewY);
-        SetColourUniform(self, other, handle(n__u_vFlash), Get(self, n___flash_colour), flashAlpha);
-        uniformF(n__u_vRegionActive, Get(self, n___region_glyph_start), Get(self, n___region_glyph_end));
-        SetColourUniform(self, other, handle(n__u_vRegionColour), Get(self, n___region_colour), regionBlend);
-    } else if (Get(statics, n__shader_uniforms_dirty)) {
-        frame.Line(13);
-        Set(statics, n__shader_uniforms_dirty, Bool(false));
-        frame.Line(14);
-        uniformF(n__u_vGradient, zero, zero, zero, zero);
-        uniformF(n__u_vSkew, zero, zero);
-        uniformF(n__u_vFlash, zero, zero, zero, zero);
-        uniformF(n__u_vRegionActive, zero, zero);
-        uniformF(n__u_vRegionColour, zero, zero, zero, zero);
-    }
-    frame.Line(16);
-    const Value state = Get(statics, n__typeset_state);
-    if (Get(state, n___standard_anim_desync)) {
-        frame.Line(17);
-        Set(state, n___standard_anim_desync, Bool(false));
-        Set(state, n___standard_anim_default, Get(state, n___standard_anim_desync_to_default));
-        frame.Line(18);
-        Call(f_shader_set_uniform_f_array, self, other, handle(n__u_aDataFields),
-             Get(statics, n__anim_properties_array));
-    }
-    frame.Line(20);
-    if (Get(self, n___bezier_using)) {
-        Set(statics, n__shader_set_to_use_bezier, Bool(true));
-        Call(f_shader_set_uniform_f_array, self, other, handle(n__u_aBezier), Get(self, n___bezier_array));
-    } else if (Get(statics, n__shader_set_to_use_bezier)) {
-        frame.Line(21);
-        Set(statics, n__shader_set_to_use_bezier, Bool(false));
-        Call(f_shader_set_uniform_f_array, self, other, handle(n__u_aBezier), Get(statics, n__null_array));
-    }
-    frame.Line(22);
-    if (typist != Undefined()) {
-        CallMember(typist, n___tick, self, Object(self), scope);
-        CallMember(typist, n___set_shader_uniforms, self);
-    } else if (Get(self, n___tw_reveal) != Undefined()) {
-        const Value one = Real(1);
-        frame.Line(24);
-        Call(f_shader_set_uniform_i, self, other, handle(n__u_iTypewriterMethod), one);
-        Call(f_shader_set_uniform_i, self, other, handle(n__u_iTypewriterCharMax), zero);
-        frame.Line(25);
-        uniformF(n__u_fTypewriterSmoothness, zero);
-        uniformF(n__u_vTypewriterStartPos, zero, zero);
-        frame.Line(26);
-        uniformF(n__u_vTypewriterStartScale, one, one);
-        uniformF(n__u_fTypewriterStartRotation, zero);
-        frame.Line(27);
-        uniformF(n__u_fTypewriterAlphaDuration, one);
-        Call(f_shader_set_uniform_f_array, self, other, handle(n__u_fTypewriterWindowArray),
-             Get(self, n___tw_reveal_window_array));
-    } else {
-        frame.Line(28);
-        SetUniformI(self, other, handle(n__u_iTypewriterMethod), zero);
-    }
+    if (frame.FirstRun()) TextShaderUniforms_LookUp(frame, self, other, kStandard);
+    TextShaderUniforms_Write(frame, self, other, kStandard, frame.Arg(0), frame.Arg(1));
     frame.Line(29);
     Call(f_shader_reset, self, other);
     return Undefined();

@@ -48,7 +48,7 @@ TEST(RunnerManifest, ListsEveryTypesetEntry)
                 convenience("twl_Script_") || convenience("twl_GlobalScript_"));
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 321u) << "268 scripts, 53 global scripts";
+    EXPECT_EQ(expected.size(), 325u) << "272 scripts, 53 global scripts";
     EXPECT_EQ(ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary), expected);
 }
 
