@@ -9,6 +9,7 @@
 #include "core/ErrorReport.h"
 #include "input/InputServices.h"
 #include "platform/Clipboard.h"
+#include "platform/Debugger.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -22,28 +23,12 @@ constexpr const char* kClearedText = " ";
 
 bool s_breakOnError = false;
 
-// A debugger is attached when the kernel names a tracer of this process.
-bool DebuggerAttached()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return false;
-    char line[256];
-    bool attached = false;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "TracerPid:", 10) != 0) continue;
-        attached = std::atoi(line + 10) != 0;
-        break;
-    }
-    std::fclose(status);
-    return attached;
-}
-
 } // namespace
 
 int ShowErrorDialog(const ErrorDialogRecord& record)
 {
     // Without a debugger the trap would end the process instead of stopping in it.
-    if (s_breakOnError && DebuggerAttached()) std::raise(SIGTRAP);
+    if (s_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
     for (int i = 0; i < 2; ++i) Input_Services().pumpMessages();
 
     std::string text = record.text != nullptr ? record.text : "";
