@@ -10,13 +10,13 @@
 
 int32_t g_network_connect_timeout = 50000;
 bool g_network_async_connect = false;
-bool g_network_hex_dump = false;
 
 namespace {
 
 constexpr int32_t kDefaultConnectTimeout = 50000;
 
 SocketTableEntry s_table[kSocketTableSize];
+const bool* s_hexDumpSwitch = nullptr;
 
 // The address and port a data event reports: the slot's socket, or its server's listening one.
 const ptSocket* ReportingSocket(int32_t handle)
@@ -28,6 +28,16 @@ const ptSocket* ReportingSocket(int32_t handle)
 }
 
 } // namespace
+
+void Network_SetHexDumpSwitch(const bool* on)
+{
+    s_hexDumpSwitch = on;
+}
+
+bool Network_HexDumpOn()
+{
+    return s_hexDumpSwitch != nullptr && *s_hexDumpSwitch;
+}
 
 Mutex& SocketTable_Mutex()
 {

@@ -33,8 +33,10 @@ struct SocketTableEntry {
 extern int32_t g_network_connect_timeout;
 // When set, a connect starts and returns at once; the poll finishes it.
 extern bool g_network_async_connect;
-// Whether traffic is dumped on the debug console ("-networkdebug").
-extern bool g_network_hex_dump;
+// Whether traffic is dumped on the debug console: the switch given here ("-networkdebug", set by
+// the command line after the wiring ran), read each time bytes move; none is off.
+void Network_SetHexDumpSwitch(const bool* on);
+bool Network_HexDumpOn();
 
 Mutex& SocketTable_Mutex();
 // The entry of a handle in 0..1023, else null.

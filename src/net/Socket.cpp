@@ -350,7 +350,7 @@ void ptSocket::CheckTimeouts()
 int32_t ptSocket::Write(const uint8_t* data, int32_t size)
 {
     if (size < 0 || size > INT32_MAX - int32_t(kEnginePacketHeaderSize)) return -1;
-    if (g_network_hex_dump) {
+    if (Network_HexDumpOn()) {
         g_DebugConsole->Output("WRI : ");
         Socket_HexDump(g_DebugConsole, data, size_t(size));
     }

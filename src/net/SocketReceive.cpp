@@ -132,7 +132,7 @@ void ptSocket::ReadDatagrams()
 void ptSocket::DeliverPacket(size_t size, const uint8_t* data, int32_t messageType)
 {
     if (data == nullptr) data = m_receive.data();
-    if (g_network_hex_dump) {
+    if (Network_HexDumpOn()) {
         g_DebugConsole->Output("RCV : ");
         Socket_HexDump(g_DebugConsole, data, size);
     }

@@ -269,7 +269,7 @@ protected:
         DS_FreeAll();
         BufferTable_Reset();
         Code_Function_Free();
-        g_network_hex_dump = false;
+        Network_SetHexDumpSwitch(nullptr);
         Socket_SetBroadcastAddress(0xFFFFFFFFu);
     }
 

@@ -90,7 +90,8 @@ TEST_F(Datagrams, SendsFramedRawAndBroadcast)
 
 TEST_F(Datagrams, TheTrafficDumpShowsWhatArrives)
 {
-    g_network_hex_dump = true;
+    const bool on = true;
+    Network_SetHexDumpSwitch(&on);
     const double socket = BoundUdp();
     RawPeer peer = RawPeer::Datagram();
     peer.SendTo(Port(socket), std::string("A\0z", 3));
