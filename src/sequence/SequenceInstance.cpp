@@ -6,6 +6,9 @@
 #include "audio/AudioVoice.h"
 #include "core/GCMark.h"
 #include "core/ObjectContainer.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "sequence/KeyData.h"
 #include "sequence/Sequence.h"
 #include "sequence/SequenceManager.h"
 #include "sequence/SequenceScriptClass.h"
@@ -32,26 +35,19 @@ CSequenceInstance::CSequenceInstance() : CSequenceBaseClass(OBJECT_KIND_SEQUENCE
     SequenceScriptClass_Apply(this, SequenceScriptClass::Instance);
 }
 
-CSequenceInstance::~CSequenceInstance()
-{
-    m_sounds.ForEach([](int32_t, SequenceSoundEntry* entry) { delete entry; });
-}
+CSequenceInstance::~CSequenceInstance() = default;
 
 bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t capacity)
 {
     if (!CSequenceBaseClass::Mark(bitmap, capacity)) return false;
     if (CSequence* sequence = Sequence_Get(m_sequence)) GC_MarkObject(sequence, false, this);
     if (m_firstNode) GC_MarkObject(m_firstNode, false, this);
+    m_controlled.ForEach([this](const SequenceControlledEntry& entry) {
+        if (entry.key) GC_MarkObject(entry.key, false, this);
+        if (CInstance* instance = entry.instanceId >= 0 ? FindInstanceById(entry.instanceId) : nullptr)
+            GC_MarkObject(instance, false, this);
+    });
     return true;
-}
-
-void CSequenceInstance::AddSound(int32_t key, SequenceSoundEntry entry)
-{
-    if (SequenceSoundEntry* old = m_sounds.Find(key)) {
-        *old = std::move(entry);
-        return;
-    }
-    m_sounds.Insert(key, new SequenceSoundEntry(std::move(entry)));
 }
 
 CSequenceInstance* SequenceInstance_Create()

@@ -6,17 +6,18 @@
 // Invariants:
 // - A stored instance's m_index is its slot; it is in the root container while stored. Slots
 //   are reused lowest first; the capacity doubles (from 1) when every slot is used.
-// - The sound map owns its entries; an entry's voice is -1 when it plays nothing.
+// - The sound and controlled-instance maps own their entries; a sound entry's voice is -1 when
+//   it plays nothing.
 // Main thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "layer/IntHashMap.h"
 #include "lib/SequenceBase.h"
+#include "sequence/TrackPath.h"
 
-class PTObjectBase;
+class CInstanceTrackKey;
 class TrackEvalNode;
 
 // One audio-track channel occurrence: the voice playing its sound, the direction (truncated) the
@@ -25,7 +26,15 @@ struct SequenceSoundEntry {
     int32_t voice = -1;
     int32_t startDirection = 1;
     int32_t emitter = -1;
-    std::vector<PTObjectBase*> path;
+};
+
+// One instance-track channel occurrence: its key data, the object that overrides the channel's
+// (-1 none), the instance it drives (-1 none) and whether the sequence made that instance.
+struct SequenceControlledEntry {
+    CInstanceTrackKey* key = nullptr;
+    int32_t overrideObject = -1;
+    int32_t instanceId = -1;
+    bool created = false;
 };
 
 class CSequenceInstance final : public CSequenceBaseClass {
@@ -39,10 +48,8 @@ public:
     template <class Visit>
     void ForEachSound(Visit&& visit) const
     {
-        m_sounds.ForEach([&](int32_t, SequenceSoundEntry* entry) { visit(*entry); });
+        m_sounds.ForEach(visit);
     }
-    // Takes the entry; an entry already under the key is replaced (and freed).
-    void AddSound(int32_t key, SequenceSoundEntry entry);
 
     int32_t m_index = -1;
     // The eval nodes of the sequence's top-level tracks.
@@ -59,8 +66,9 @@ public:
     bool m_wrapped = false;
     int32_t m_elementId = -1;
 
-private:
-    IntHashMap<SequenceSoundEntry> m_sounds{8};
+    // Keyed by the track path of each channel occurrence.
+    TrackPathMap<SequenceSoundEntry> m_sounds;
+    TrackPathMap<SequenceControlledEntry> m_controlled;
 };
 
 // A new instance in the lowest free slot of the instance table.

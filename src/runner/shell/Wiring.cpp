@@ -23,7 +23,6 @@
 #include "draw/EffectsManager.h"
 #include "draw/GraphicBuiltins.h"
 #include "draw/Graphics3D.h"
-#include "draw/ParticleService.h"
 #include "draw/ShaderAsset.h"
 #include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
@@ -113,6 +112,7 @@
 #include "runner/world/Script.h"
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
+#include "sequence/SequenceControl.h"
 #include "sequence/SequenceElement.h"
 #include "sequence/SequencePostLoad.h"
 #include "sequence/SequenceUpdate.h"
@@ -126,10 +126,6 @@
 #include "script/SpriteDirect.h"
 #include "script/VertexDirect.h"
 #include "script/KeyboardCheck.h"
-#include "sim/ParticleDraw.h"
-#include "sim/ParticleEffectServices.h"
-#include "sim/ParticleStep.h"
-#include "sim/ParticleSystem.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
@@ -615,25 +611,12 @@ void WireSequences()
 {
     Layer_SequenceHooks().initElement = SequenceElement_Init;
     Layer_SequenceHooks().cleanupElement = SequenceElement_Cleanup;
-    SequenceUpdate_Stages().evaluateTracks = Sequence_EvaluateTracks;
+    SequenceUpdateStages& stages = SequenceUpdate_Stages();
+    stages.evaluateTracks = Sequence_EvaluateTracks;
+    stages.startInstance = SequenceInstance_Start;
+    stages.detachControlledInstances = SequenceInstance_DetachControlledInstances;
+    stages.releaseControlledInstances = SequenceInstance_ReleaseControlledInstances;
     GameStep_Services().sequencesStep = [] { Sequence_UpdateAll(Run_Room); };
-}
-
-// Particles: the ready-made effects' systems and types, the last stage of the step, the depth
-// changes applied with the instance lists, room end and start, and drawing by layer element or,
-// in rooms without layers, by depth.
-void WireParticles()
-{
-    Particle_WireEffectServices();
-    GameStep_Services().particlesUpdate = ParticleSystem_UpdateAll;
-    InstanceLists_Services().moveQueuedParticleSystems = ParticleSystem_MoveQueuedToDepth;
-    RoomChange_Services().particlesDetach = ParticleSystem_DetachFromRoom;
-    RoomChange_Services().particlesAttach = ParticleSystem_AttachToRoom;
-    DrawPassServices& pass = DrawPass_Services();
-    pass.drawParticleSystem = ParticleSystem_DrawAuto;
-    pass.particleMaxDepth = ParticleSystem_MaxDepth;
-    pass.particleNextDepthBelow = ParticleSystem_NextDepthBelow;
-    pass.drawParticlesAtDepth = ParticleSystem_DrawAtDepth;
 }
 
 // Collects the empty Required fields of one table.
@@ -702,7 +685,6 @@ void ForEachTable(Visitor&& visit)
     visit("DebugOverlayServices", DebugOverlay_Services());
     visit("RoomEffectServices", RoomEffect_Services());
     visit("AudioServices", Audio_Services());
-    visit("ParticleServices", Particle_Services());
     visit("LayerSequenceHooks", Layer_SequenceHooks());
     visit("SequenceUpdateStages", SequenceUpdate_Stages());
 }
@@ -722,7 +704,6 @@ void Wiring_Install()
     WireSubsystems();
     WireDebugOverlay();
     WireEffects();
-    WireParticles();
 }
 
 std::vector<std::string> Wiring_MissingRequired()

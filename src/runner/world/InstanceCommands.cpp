@@ -84,9 +84,14 @@ bool CanCreate(int32_t object)
     return false;
 }
 
-CInstance* RunCreationEvents(CInstance* instance, PTObjectBase* fromStruct)
+CInstance* RunCreationEvents(CInstance* instance, PTObjectBase* fromStruct, PTObjectBase* sequenceOwner)
 {
     if (instance == nullptr) return nullptr;
+    if (sequenceOwner != nullptr) {
+        instance->m_instanceFlags |= INSTANCE_IN_SEQUENCE | INSTANCE_SEQUENCE_CREATED_TOO;
+        instance->m_sequenceInstance = sequenceOwner;
+        GCWriteBarrier(instance, sequenceOwner);
+    }
     Instance_PerformEvent(instance, instance, EVENT_PRECREATE, 0);
     if (fromStruct != nullptr) Command_SetInstanceVariablesFromStruct(instance, fromStruct);
     Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
@@ -96,17 +101,18 @@ CInstance* RunCreationEvents(CInstance* instance, PTObjectBase* fromStruct)
 
 } // namespace
 
-CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t depth, PTObjectBase* fromStruct)
+CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t depth, PTObjectBase* fromStruct,
+                                       PTObjectBase* sequenceOwner)
 {
     if (!CanCreate(object)) return nullptr;
-    return RunCreationEvents(Run_Room->CreateInstanceAtDepth(x, y, depth, object), fromStruct);
+    return RunCreationEvents(Run_Room->CreateInstanceAtDepth(x, y, depth, object), fromStruct, sequenceOwner);
 }
 
 CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, CLayer* layer, int32_t depth,
-                                       PTObjectBase* fromStruct)
+                                       PTObjectBase* fromStruct, PTObjectBase* sequenceOwner)
 {
     if (!CanCreate(object)) return nullptr;
-    return RunCreationEvents(Run_Room->CreateInstanceOnLayer(x, y, layer, depth, object), fromStruct);
+    return RunCreationEvents(Run_Room->CreateInstanceOnLayer(x, y, layer, depth, object), fromStruct, sequenceOwner);
 }
 
 void Command_SetInstanceVariablesFromStruct(CInstance* instance, PTObjectBase* fromStruct)

@@ -11,11 +11,13 @@ class PTObjectBase;
 
 // Null without a current room; a missing object raises "Creating instance for non-existing
 // object: <index>". The pre-create event, the struct's members (when given), then the create
-// event run before it returns.
-CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t depth, PTObjectBase* fromStruct);
+// event run before it returns. An owning sequence instance marks the new instance as in and made
+// by a sequence and becomes its controller before any event runs.
+CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, int32_t depth, PTObjectBase* fromStruct,
+                                       PTObjectBase* sequenceOwner = nullptr);
 // As above on a layer of the current room at its depth; null (nothing made) without a layer.
 CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, CLayer* layer, int32_t depth,
-                                       PTObjectBase* fromStruct);
+                                       PTObjectBase* fromStruct, PTObjectBase* sequenceOwner = nullptr);
 void Command_SetInstanceVariablesFromStruct(CInstance* instance, PTObjectBase* fromStruct);
 // Raises "not an instance" for a non-instance; a second call does nothing.
 void Command_InstanceDestroy(PTObjectBase* instance);
