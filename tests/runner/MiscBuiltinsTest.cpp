@@ -243,16 +243,34 @@ TEST_F(MiscBuiltins, TheDebugCommandChannel)
     ASSERT_NE(Member(used, "usedMem"), nullptr);
     EXPECT_GT(Member(used, "usedMem")->AsInt64(), 0);
     const TV counts = Call("debug_event", {TV::String("ResourceCounts"), TV::Real(1)});
-    for (const char* name : {"listCount", "mapMaxIndex", "queueArrayAllocatedSize", "gridCount", "priorityCount",
-                             "stackCount", "bufferCount", "partSystemCount", "partSystemMaxIndex",
-                             "partSystemArrayAllocatedSize", "partEmitterCount", "partTypeCount",
-                             "partTypeMaxIndex", "partTypeArrayAllocatedSize", "timeSourceCount", "roomCount",
+    for (const char* name : {"listCount",
+                             "mapMaxIndex",
+                             "queueArrayAllocatedSize",
+                             "gridCount",
+                             "priorityCount",
+                             "stackCount",
+                             "mpGridCount",
+                             "mpGridMaxIndex",
+                             "mpGridArrayAllocatedSize",
+                             "bufferCount",
+                             "partSystemCount",
+                             "partSystemMaxIndex",
+                             "partSystemArrayAllocatedSize",
+                             "partEmitterCount",
+                             "partTypeCount",
+                             "partTypeMaxIndex",
+                             "partTypeArrayAllocatedSize",
+                             "timeSourceCount",
+                             "pathCount",
+                             "roomCount",
                              "timelineCount"})
         EXPECT_NE(Member(counts, name), nullptr) << name;
     EXPECT_NE(Member(counts, "instanceCount"), nullptr) << "a room is current";
     EXPECT_EQ(m_debug.GetText(), "") << "quiet";
     Call("debug_event", {TV::String("ResourceCounts")});
     EXPECT_EQ(m_debug.GetText().rfind("Resource Counts\nDS Lists: 0\nDS Maps: 0\n", 0), 0u) << m_debug.GetText();
+    EXPECT_NE(m_debug.GetText().find("DS Stacks: 0\nMP Grids: 0\nBuffers: "), std::string::npos);
+    EXPECT_NE(m_debug.GetText().find("\nPaths: 0\nRooms: "), std::string::npos);
 
     Call("debug_event", {TV::String("MultithreadGCOff")});
     EXPECT_FALSE(GC_ThreadMode());

@@ -23,9 +23,11 @@
 #include "runner/data/CommandLine.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomList.h"
+#include "runner/world/PathTable.h"
 #include "runner/world/TimeSource.h"
 #include "runner/world/Timeline.h"
 #include "script/DebugMessage.h"
+#include "sim/MotionGrid.h"
 #include "sim/ParticleEmitter.h"
 #include "sim/ParticleSystem.h"
 #include "sim/ParticleType.h"
@@ -67,8 +69,8 @@ void ReportKind(PTObjectBase* report, bool quiet, const char* line, const char* 
     if (!quiet) g_DebugConsole->Output(line, count);
 }
 
-// The kinds whose tables the runner has so far, in the report's order (motion-planning grids,
-// surfaces, audio emitters, sprites, paths and fonts join when their tables exist);
+// The kinds whose tables the runner has so far, in the report's order (surfaces, audio emitters,
+// sprites and fonts join when their tables exist);
 // the instances come last and only while a room is current.
 void ReportResources(PTObjectBase* report, bool quiet)
 {
@@ -91,6 +93,9 @@ void ReportResources(PTObjectBase* report, bool quiet)
         const int32_t count = kind.stats(&highest, &length);
         ReportKind(report, quiet, kind.line, kind.prefix, count, &highest, &length);
     }
+    int32_t lastGrid = -1, gridSlots = 0;
+    const int32_t grids = MPGrid_CountInUse(&lastGrid, &gridSlots);
+    ReportKind(report, quiet, "MP Grids: %d\n", "mpGrid", grids, &lastGrid, &gridSlots);
     int32_t lastBuffer = -1, bufferSlots = 0;
     const int32_t buffers = BufferTable_CountLive(&lastBuffer, &bufferSlots);
     ReportKind(report, quiet, "Buffers: %d\n", "buffer", buffers, &lastBuffer, &bufferSlots);
@@ -102,6 +107,7 @@ void ReportResources(PTObjectBase* report, bool quiet)
     const int32_t types = ParticleType_CountInUse(lastType, typeSlots);
     ReportKind(report, quiet, "Particle Types: %d\n", "partType", types, &lastType, &typeSlots);
     ReportKind(report, quiet, "Time Sources: %d\n", "timeSource", TimeSource_CountInUse());
+    ReportKind(report, quiet, "Paths: %d\n", "path", Path_CountInUse());
     ReportKind(report, quiet, "Rooms: %d\n", "room", Room_Count());
     ReportKind(report, quiet, "Timelines: %d\n", "timeline", TimeLine_GetCount());
     if (Run_Room != nullptr)

@@ -3,6 +3,7 @@
 #include "core/ArgumentGetters.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
+#include "runner/builtins/MotionPlanningBuiltins.h"
 #include "runner/world/Instance.h"
 #include "runner/world/MotionCommands.h"
 
@@ -138,4 +139,5 @@ constexpr BuiltinFunctionRow kMotionFunctions[] = {
 void RegisterMotionFunctions()
 {
     Function_AddTable(kMotionFunctions);
+    RegisterMotionPlanningFunctions();
 }
