@@ -8,6 +8,7 @@
 #include "asset/VideoBuiltins.h"
 #include "asset/VideoPlayer.h"
 #include "audio/AudioMain.h"
+#include "sim/MotionGrid.h"
 #include "sim/ParticleSystem.h"
 #include "sprite/Background.h"
 #include "sprite/GifRecorder.h"
@@ -124,6 +125,8 @@ void Runtime_FreeRun()
     AnimCurve_FreeAll();
     // The paths, tags and language table go with the data file whose texts they borrow.
     Path_FreeAll();
+    // The scripts' motion-planning grids live until the run ends.
+    MPGrid_FreeAll();
     TagManager_Reset();
     Language_Reset();
     Asset_ForgetSearches();
