@@ -23,6 +23,7 @@
 #include "draw/EffectsManager.h"
 #include "draw/GraphicBuiltins.h"
 #include "draw/Graphics3D.h"
+#include "draw/ParticleService.h"
 #include "draw/ShaderAsset.h"
 #include "draw/SimpleEffects.h"
 #include "draw/SpriteDrawBuiltins.h"
@@ -126,6 +127,10 @@
 #include "script/SpriteDirect.h"
 #include "script/VertexDirect.h"
 #include "script/KeyboardCheck.h"
+#include "sim/ParticleDraw.h"
+#include "sim/ParticleEffectServices.h"
+#include "sim/ParticleStep.h"
+#include "sim/ParticleSystem.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
@@ -606,6 +611,23 @@ void WireEffects()
     DrawPass_Services().layerEffectCall = Effects_LayerCall;
 }
 
+// Particles: the ready-made effects' systems and types, the last stage of the step, the depth
+// changes applied with the instance lists, room end and start, and drawing by layer element or,
+// in rooms without layers, by depth.
+void WireParticles()
+{
+    Particle_WireEffectServices();
+    GameStep_Services().particlesUpdate = ParticleSystem_UpdateAll;
+    InstanceLists_Services().moveQueuedParticleSystems = ParticleSystem_MoveQueuedToDepth;
+    RoomChange_Services().particlesDetach = ParticleSystem_DetachFromRoom;
+    RoomChange_Services().particlesAttach = ParticleSystem_AttachToRoom;
+    DrawPassServices& pass = DrawPass_Services();
+    pass.drawParticleSystem = ParticleSystem_DrawAuto;
+    pass.particleMaxDepth = ParticleSystem_MaxDepth;
+    pass.particleNextDepthBelow = ParticleSystem_NextDepthBelow;
+    pass.drawParticlesAtDepth = ParticleSystem_DrawAtDepth;
+}
+
 // Sequence elements: their instances made and let go of with the elements, played each step.
 void WireSequences()
 {
@@ -687,6 +709,7 @@ void ForEachTable(Visitor&& visit)
     visit("AudioServices", Audio_Services());
     visit("LayerSequenceHooks", Layer_SequenceHooks());
     visit("SequenceUpdateStages", SequenceUpdate_Stages());
+    visit("ParticleServices", Particle_Services());
 }
 
 } // namespace
@@ -704,6 +727,7 @@ void Wiring_Install()
     WireSubsystems();
     WireDebugOverlay();
     WireEffects();
+    WireParticles();
 }
 
 std::vector<std::string> Wiring_MissingRequired()
