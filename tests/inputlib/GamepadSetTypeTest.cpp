@@ -7,6 +7,7 @@
 #include <map>
 
 #include "inputlib/databases/InputDatabasesInternal.h"
+#include "inputlib/gamepads/InputGamepadsInternal.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -57,7 +58,16 @@ Value MakePad(const Pad& pad)
                    {n_raw_type, Undefined()},
                    {n_guessed_type, Bool(false)},
                    {n_simple_type, Undefined()},
-                   {n_blacklisted, Bool(false)}});
+                   {n_blacklisted, Bool(false)},
+                   // What the mapping builder, which a recognised Wii accessory runs again, needs.
+                   {n_custom_mapping, Bool(false)},
+                   {n_mac_cleared_mapping, Bool(false)},
+                   {n_mapping_tw_to_raw, Struct({})},
+                   {n_mapping_raw_to_tw, Struct({})},
+                   {n_mapping_array, Array()},
+                   {n_sdl2_definition, Undefined()},
+                   {n___steam_handle, Undefined()},
+                   {n_set_mapping, Method(twl_Script___input_class_gamepad_set_mapping)}});
 }
 
 TEST_F(GamepadSetType, EachLayerOfRulesInOrder)
@@ -227,8 +237,11 @@ TEST_F(GamepadSetType, EachLayerOfRulesInOrder)
          "HIDWiiRemote guessed unknown | Nintendo Wii Remote",
          {guessNoIds + "Some Pad\"", "Overriding controller 0 type to \"HIDWiiRemoteIMU\"",
           "Warning! Controller 0 is blacklisted, type (\"HIDWiiRemoteIMU\")",
+          // The blacklisted sensor is mapped again: it reads idle, off the runner's mapping.
+          "Gamepad 0 has a custom mapping, clearing Tarnwick's native mapping string",
           "Overriding controller 1 type to \"HIDWiiRemoteIRSensor\"",
           "Warning! Controller 1 is blacklisted, type (\"HIDWiiRemoteIRSensor\")",
+          "Gamepad 1 has a custom mapping, clearing Tarnwick's native mapping string",
           "Overriding controller 2 type to \"HIDWiiRemote\"", rawTypeWarning("HIDWiiRemote")},
          wiiSensors,
          {"0: HIDWiiRemoteIMU blacklisted", "1: HIDWiiRemoteIRSensor blacklisted"}},

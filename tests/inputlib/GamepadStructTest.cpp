@@ -51,6 +51,11 @@ TWL_BUILTIN(F_GetMapping)
 {
     RValue_MakeString(result, s_runnerMapping.c_str());
 }
+// A stick of some buttons, axes and a hat: no pad is blacklisted for having no controls.
+TWL_BUILTIN(F_Count)
+{
+    RValue_MakeReal(result, 4);
+}
 TWL_BUILTIN(F_Button)
 {
     const auto found = argc >= 2 ? s_buttons.find(Value::CopyOf(&args[1]).ToReal()) : s_buttons.end();
@@ -72,7 +77,10 @@ protected:
                                                                  {"switch_controller_vibrate_hd", F_SwitchVibrate},
                                                                  {"gamepad_get_mapping", F_GetMapping},
                                                                  {"gamepad_button_check", F_Button},
-                                                                 {"gamepad_axis_value", F_Button}};
+                                                                 {"gamepad_axis_value", F_Button},
+                                                                 {"gamepad_button_count", F_Count},
+                                                                 {"gamepad_axis_count", F_Count},
+                                                                 {"gamepad_hat_count", F_Count}};
         for (const auto& [name, fake] : fakes) m_fakes.push_back(std::make_unique<ScopedBuiltin>(name, fake));
     }
     void TearDown() override
@@ -100,6 +108,14 @@ protected:
         return pad;
     }
     Lines TakeCalls() { return std::exchange(s_calls, {}); }
+    // The pad back on the runner's own mapping, as a pad its discovery gave no library mapping.
+    static void DropLibraryMapping(const Value& pad)
+    {
+        Set(pad, n_custom_mapping, Bool(false));
+        Set(pad, n_mapping_tw_to_raw, Struct({}));
+        Set(pad, n_mapping_raw_to_tw, Struct({}));
+        Set(pad, n_mapping_array, Array());
+    }
 
     FakeClock m_clock{5'000'000, 0};
     ScopedClockSource m_clockSource{m_clock};
@@ -120,9 +136,15 @@ TEST_F(GamepadStruct, Discovery)
         bool vibrationSupport;
     };
     const Case cases[] = {
-        {"an XInput slot on Windows stops its motors", kOsWindows, 0, true, {"vibration(0,0,0)"}, true},
+        // An XInput slot gets the library's XInput mapping, which takes it off the runner's.
+        {"an XInput slot on Windows stops its motors",
+         kOsWindows,
+         0,
+         true,
+         {"remove_mapping(0)", "vibration(0,0,0)"},
+         true},
         {"a DirectInput slot on Windows never vibrates", kOsWindows, 4, true, {}, false},
-        {"vibration not allowed", kOsWindows, 0, false, {}, false},
+        {"vibration not allowed", kOsWindows, 0, false, {"remove_mapping(0)"}, false},
         {"any slot elsewhere vibrates", kOsLinux, 4, true, {"vibration(4,0,0)"}, true},
         {"the PS5 sets its vibration mode first", 22, 4, true, {"ps5_vibration_mode(4,2)", "vibration(4,0,0)"}, true},
     };
@@ -214,6 +236,8 @@ TEST_F(GamepadStruct, SetMappingTakesTheDeviceOffTheRunnersMappingOnce)
         StartOn(c.osType);
         s_runnerMapping = c.runnerMapping;
         const Value pad = NewPad(4);
+        // The Switch and platform 24 map every pad by a fixed table at discovery.
+        DropLibraryMapping(pad);
         TakeCalls();
         NewLines();
         const Value a = Do(pad, n_set_mapping, Real(32769), Real(0), Real(kMappingButton), "a"_s);
@@ -235,6 +259,7 @@ TEST_F(GamepadStruct, ReadsOnBothPathsWithAndWithoutFocus)
 {
     StartOn(kOsWindows);
     const Value runnerPad = NewPad(0);
+    DropLibraryMapping(runnerPad);
     SetGlobal(n_gamepad_struct_test_owner, runnerPad);
     const Value libraryPad = NewPad(4);
     Do(libraryPad, n_set_mapping, Real(32769), Real(0), Real(kMappingButton), "a"_s);

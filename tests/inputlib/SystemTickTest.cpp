@@ -185,7 +185,9 @@ TEST_F(SystemTick, TicksOneAfterAnotherAsTheWindowSendsItsMessages)
               "\", buttons = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_button_count", {0}))).ToText() +
               ", axes = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_axis_count", {0}))).ToText() +
               ", hats = " + Call(f_string, nullptr, nullptr, Real(Check("gamepad_hat_count", {0}))).ToText(),
-          // The new struct's discovery: an XInput slot is named and typed without a lookup.
+          // The new struct's discovery: an XInput slot is named and typed without a lookup, and
+          // mapped by the library's XInput layout.
+          "Input: Gamepad 0 has a custom mapping, clearing Tarnwick's native mapping string",
           "Input: Gamepad 0 discovered, type = \"xbox one\" (CommunityLikeXBox, guessed=1), description = "
           "\"XInput\" (vendor=, product=)"},
          [] {
