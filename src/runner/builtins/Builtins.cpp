@@ -22,6 +22,7 @@
 #include "lib/FileBuiltins.h"
 #include "lib/Highscore.h"
 #include "lib/MathBuiltins.h"
+#include "net/NetworkBuiltins.h"
 #include "runner/builtins/CollisionBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/HighscoreBuiltins.h"
@@ -74,7 +75,7 @@ const BuiltinGroup kGroups[] = {
     {"Physics..", {}},
     {"Gamepad..", {RegisterGamepadFunctions}},
     {"Buffers..", {RegisterBufferFunctions, RegisterVertexBufferFunctions}},
-    {"Networking..", {}},
+    {"Networking..", {RegisterNetworkFunctions}},
     // The shader built-ins come before the vertex-format ones.
     {"Shaders..", {Shader_RegisterFunctions, VertexFormat_RegisterFunctions}},
     // The platform rows (virtual keys, system and device, the foreign platforms' stubs), the
