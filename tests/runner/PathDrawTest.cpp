@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecordTestSupport.h"
+#include "draw/DrawBuiltins.h"
 #include "gfx/DrawState.h"
 #include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
@@ -181,16 +182,18 @@ TEST_F(PathDrawing, AStripLongerThanABatchGoesInJoinedPieces)
     EXPECT_FLOAT_EQ(strips[2].back().x, length - 4.0f);
 }
 
-TEST_F(PathDrawing, TheHookFindsOnlyLivePaths)
+TEST_F(PathDrawing, DrawPathsHookFindsOnlyLivePaths)
 {
+    // As the runner wires it.
+    const auto& drawPath = Draw_PathServices().drawPath;
     const int32_t index = Path_Add();
     Path_Get(index)->AddPoint(0, 0, 100);
     Path_Get(index)->AddPoint(0, 40, 100);
-    EXPECT_TRUE(Path_DrawByIndex(index, 0, 0, false));
+    EXPECT_TRUE(drawPath(index, 0, 0, false));
     EXPECT_EQ(Strips().size(), 1u);
     Path_Delete(index);
-    EXPECT_FALSE(Path_DrawByIndex(index, 0, 0, false));
-    EXPECT_FALSE(Path_DrawByIndex(-1, 0, 0, false));
+    EXPECT_FALSE(drawPath(index, 0, 0, false));
+    EXPECT_FALSE(drawPath(-1, 0, 0, false));
     EXPECT_TRUE(Strips().empty());
 }
 

@@ -131,6 +131,7 @@
 #include "sim/ParticleEffectServices.h"
 #include "sim/ParticleStep.h"
 #include "sim/ParticleSystem.h"
+#include "sim/PathDraw.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
@@ -308,6 +309,8 @@ void WireGraphics()
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
     DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
+    // draw_path draws the path table's paths.
+    Draw_PathServices().drawPath = Path_DrawByIndex;
     SpriteDirectHooks& sprites = SpriteDirect_Hooks();
     sprites.drawSelf = [](PTObjectBase* self) { DrawSelf_Fast(Instance_Of(self)); };
     sprites.drawSprite = [](PTObjectBase* self, int32_t sprite, float subimage, float x, float y) {
