@@ -217,6 +217,8 @@ const char* InputQueue::RefusalOf(const GameInput& input) const
 {
     if (input.size != m_prediction.size) return "its size is not the session's";
     if (input.frame < 0) return "its frame is negative";
+    // A generation is numbered by the first frame of its run.
+    if (input.frame < input.generation) return "its frame lies before its generation's first";
     // Far past any frame a session reaches; keeps the frame arithmetic below from overflowing.
     if (input.frame > kLastFrame) return "its frame is out of range";
     const bool sameRun = SameRun(input.generation);

@@ -274,6 +274,7 @@ TEST_F(SyncFixture, InputsNoCorrectPeerSendsAreRefusedAndCountedWithoutACheck)
         {"a negative queue", -1, input(0, 4, 1), false},
         {"the next frame", 1, input(0, 4, 1), true},
         {"a repeated frame", 1, input(0, 4, 1), true},
+        {"a frame before its generation's first", 1, input(30, 10, 1), false},
         {"a new generation later on", 1, input(30, 60, 1), true},
     };
     int refused = 0;
