@@ -15,6 +15,7 @@
 #include "sequence/SequenceInstance.h"
 #include "sequence/SequenceManager.h"
 #include "sequence/SequenceTrack.h"
+#include "sequence/SequenceTrackSteps.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int32_t kFirstInstanceId = 10000;
 // Walks a track list, calling channel(key) with the key data of every instance-track channel
 // (audio: every audio-track channel) that names something, the path stack holding its chain.
 template <class Channel>
-void Walk(CSequenceBaseTrack* first, bool audio, Channel&& channel)
+void Walk(CSequenceBaseTrack* first, bool audio, Channel&& channel, int32_t depth = 0)
 {
     for (CSequenceBaseTrack* track = first; track; track = track->m_next) {
         EvalPath_Push(track);
@@ -45,8 +46,8 @@ void Walk(CSequenceBaseTrack* first, bool audio, Channel&& channel)
             }
         } else if (track->m_type == TRACK_CLIPMASK) {
             const auto* clip = static_cast<const CSequenceClipMaskTrack*>(track);
-            Walk(clip->m_mask, audio, channel);
-            Walk(clip->m_subject, audio, channel);
+            Walk(clip->m_mask, audio, channel, depth);
+            Walk(clip->m_subject, audio, channel, depth);
         } else if (track->m_type == TRACK_SEQUENCE && store) {
             for (CKeyframe* keyframe : store->Keyframes()) {
                 EvalPath_Push(keyframe);
@@ -54,9 +55,11 @@ void Walk(CSequenceBaseTrack* first, bool audio, Channel&& channel)
                     const int32_t index = static_cast<CSequenceTrackKey*>(key)->m_sequenceIndex;
                     if (index == -1) return;
                     EvalPath_Push(key);
-                    if (CSequence* nested = Sequence_Get(index)) {
+                    CSequence* nested = Sequence_Get(index);
+                    // A sequence nested in itself is walked to the bound only.
+                    if (nested && !Sequence_NestingTooDeep(depth + 1, nested)) {
                         EvalPath_Push(nested);
-                        Walk(nested->m_firstTrack, audio, channel);
+                        Walk(nested->m_firstTrack, audio, channel, depth + 1);
                         EvalPath_Pop();
                     }
                     EvalPath_Pop();
@@ -64,7 +67,7 @@ void Walk(CSequenceBaseTrack* first, bool audio, Channel&& channel)
                 EvalPath_Pop();
             }
         }
-        Walk(track->m_firstSub, audio, channel);
+        Walk(track->m_firstSub, audio, channel, depth);
         EvalPath_Pop();
     }
 }

@@ -116,6 +116,7 @@
 #include "sequence/SequenceControl.h"
 #include "sequence/SequenceElement.h"
 #include "sequence/SequencePostLoad.h"
+#include "sequence/SequenceTrackSteps.h"
 #include "sequence/SequenceUpdate.h"
 #include "sequence/TrackEvaluation.h"
 #include "sequence/SpriteSequence.h"
@@ -641,6 +642,12 @@ void WireSequences()
     stages.startInstance = SequenceInstance_Start;
     stages.detachControlledInstances = SequenceInstance_DetachControlledInstances;
     stages.releaseControlledInstances = SequenceInstance_ReleaseControlledInstances;
+    TrackEvaluationSteps& kinds = TrackEvaluation_Steps();
+    kinds.graphic = Sequence_EvaluateGraphicTrack;
+    kinds.nestedOrigin = Sequence_EvaluateSequenceTrackOrigin;
+    kinds.audio = Sequence_EvaluateAudioTrack;
+    kinds.nestedPlay = Sequence_EvaluateSequenceTrackPlay;
+    kinds.instance = Sequence_EvaluateInstanceTrack;
     GameStep_Services().sequencesStep = [] { Sequence_UpdateAll(Run_Room); };
 }
 
@@ -712,6 +719,7 @@ void ForEachTable(Visitor&& visit)
     visit("AudioServices", Audio_Services());
     visit("LayerSequenceHooks", Layer_SequenceHooks());
     visit("SequenceUpdateStages", SequenceUpdate_Stages());
+    visit("TrackEvaluationSteps", TrackEvaluation_Steps());
     visit("ParticleServices", Particle_Services());
 }
 
