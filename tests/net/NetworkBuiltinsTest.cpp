@@ -275,6 +275,20 @@ TEST_F(NetworkBuiltins, AServerPastItsLimitSaysGoodbye)
     EXPECT_EQ(ReadPolling(fourth, kGreeting.size()), kGreeting);
 }
 
+TEST_F(NetworkBuiltins, AServerWhosePollListIsFullSaysGoodbye)
+{
+    // The list stands full of its own listening socket, a limit above it, as no script can make it.
+    const double server = Server(0, 4, true);
+    ptServer* listening = SocketTable_Entry(int32_t(server))->server;
+    listening->m_maxClients = 4000;
+    listening->m_clients.resize(kServerWatchCap, listening->m_listening.get());
+    RawPeer peer = RawPeer::Connect(Port(server));
+    EXPECT_EQ(ReadPolling(peer, 6), "TW:BYE");
+    EXPECT_TRUE(peer.ClosedByPeer());
+    EXPECT_TRUE(TakeNetEvents().empty());
+    EXPECT_EQ(listening->m_clientCount, 0);
+}
+
 TEST_F(NetworkBuiltins, RawServerEventsAndADestroyedServerFreesItsClients)
 {
     const double server = Server(0, 4, true);
