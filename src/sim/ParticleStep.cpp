@@ -96,8 +96,17 @@ void UpdateLife(ParticleSystem& s, int32_t index)
     s.count = live;
 }
 
+// Cosine and sine of one angle in one call: the same values as std::cos and std::sin.
+void CosSin(double angle, double* c, double* s)
+{
+    ::sincos(angle, s, c);
+}
+
 void UpdateMotion(ParticleSystem& s)
 {
+    // A type's gravity as a vector, worked out again only when the type changes.
+    const ParticleType* gravityOf = nullptr;
+    double gravityX = 0, gravityY = 0;
     for (int32_t i = 0; i < s.count; ++i) {
         Particle& p = *s.particles[size_t(i)];
         const ParticleType* t = ParticleType_Get(p.type);
@@ -109,10 +118,17 @@ void UpdateMotion(ParticleSystem& s)
         p.direction += t->directionIncrement;
         p.angle += t->angleIncrement;
         if (t->gravityAmount != 0) {
-            const double d = double(p.direction) * kDegreesToRadians;
-            const double g = double(t->gravityDirection) * kDegreesToRadians;
-            const double vx = std::cos(d) * p.speed + std::cos(g) * t->gravityAmount;
-            const double vy = -std::sin(d) * p.speed - std::sin(g) * t->gravityAmount;
+            if (t != gravityOf) {
+                double gc = 0, gs = 0;
+                CosSin(double(t->gravityDirection) * kDegreesToRadians, &gc, &gs);
+                gravityX = gc * t->gravityAmount;
+                gravityY = gs * t->gravityAmount;
+                gravityOf = t;
+            }
+            double dc = 0, ds = 0;
+            CosSin(double(p.direction) * kDegreesToRadians, &dc, &ds);
+            const double vx = dc * p.speed + gravityX;
+            const double vy = -ds * p.speed - gravityY;
             if (vx == 0) {
                 if (vy > 0)
                     p.direction = 270;
@@ -129,8 +145,10 @@ void UpdateMotion(ParticleSystem& s)
         const float sw = Sim_Wave(int64_t(p.age) + 4 * int64_t(p.wigglePhase), 20, 5);
         const double e = double(p.direction + w * t->directionWiggle) * kDegreesToRadians;
         const double m = p.speed + sw * t->speedWiggle;
-        p.x += float(std::cos(e) * m);
-        p.y -= float(std::sin(e) * m);
+        double ec = 0, es = 0;
+        CosSin(e, &ec, &es);
+        p.x += float(ec * m);
+        p.y -= float(es * m);
     }
 }
 
