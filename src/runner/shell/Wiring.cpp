@@ -75,6 +75,7 @@
 #include "net/AsyncSaveLoad.h"
 #include "net/HttpBuiltins.h"
 #include "net/HttpRequestList.h"
+#include "net/NetworkTable.h"
 #include "net/SpriteDownload.h"
 #include "platform/Clock.h"
 #include "platform/GamepadHardware.h"
@@ -190,6 +191,9 @@ void WireCore()
 
     DsTable_Hooks().resetAsyncLoad = [] { g_AsyncLoad = -1; };
     FileBuiltins_Hooks().registerHttpFunctions = RegisterHttpFunctions;
+    // The sockets' per-frame poll at the step's network stage; "-networkdebug" read as it moves.
+    GameStep_Services().networkPoll = PollNetwork;
+    Network_SetHexDumpSwitch(&g_Switches.networkDebug);
     BufferAsync_Hooks().startRequest = AsyncSaveLoad_Start;
 
     // The kit's direct entries that the script library answers.
