@@ -162,13 +162,23 @@ void ParticleSystem_Draw(const ParticleSystem& system, int32_t first, int32_t en
 {
     bool additive = false;
     const float ox = system.x, oy = system.y;
+    const ParticleType* lastType = nullptr;
+    int32_t lastTypeId = -1;
+    const CSprite* lastSprite = nullptr;
     for (int64_t i = first; step != 0 && i != end; i += step) {
         if (i < 0 || i >= system.count) break;
         const Particle& p = *system.particles[size_t(i)];
         if (p.lifetime < 1) break;
-        const ParticleType* type = ParticleType_Get(p.type);
+        // Nothing runs scripts while a system is drawn, so a type's sprite is looked up once for a
+        // run of its particles.
+        const ParticleType* type = p.type == lastTypeId ? lastType : ParticleType_Get(p.type);
         if (type == nullptr) continue;
-        const CSprite* sprite = Sprite_Exists(type->sprite) ? Sprite_Get(type->sprite) : nullptr;
+        if (type != lastType) {
+            lastSprite = Sprite_Exists(type->sprite) ? Sprite_Get(type->sprite) : nullptr;
+            lastType = type;
+            lastTypeId = p.type;
+        }
+        const CSprite* sprite = lastSprite;
         int32_t frame = 0;
         if (sprite != nullptr) {
             if (sprite->m_frameCount < 1) break;
