@@ -1137,6 +1137,35 @@ void ReadFont(const json& object, const std::string& where, PackFont& font)
     });
 }
 
+// A distance-field font: its face (a file or a family), atlas size and range, ranges and tags;
+// GameDescription_Load bakes it.
+void ReadMsdfFont(const json& object, const std::string& where, PackMsdfFont& font)
+{
+    CheckKeys(object, where, {"name", "file", "family", "size", "distanceRange", "ranges", "tags"});
+    if (!object.contains("name")) Fail(where + ".name", "is required");
+    if (object.contains("file") == object.contains("family")) Fail(where, "needs either \"file\" or \"family\"");
+    font.name = Text(object["name"], where + ".name");
+    if (font.name.empty()) Fail(where + ".name", "must not be empty");
+    if (object.contains("file")) font.file = Text(object["file"], where + ".file");
+    if (object.contains("family")) font.family = Text(object["family"], where + ".family");
+    if (object.contains("size")) font.size = int32_t(Whole(object["size"], where + ".size", 4, 256));
+    if (object.contains("distanceRange")) {
+        font.distanceRange = int32_t(Whole(object["distanceRange"], where + ".distanceRange", 4, 64));
+        if (font.distanceRange % 2 != 0) Fail(where + ".distanceRange", "must be even (the spread on both sides)");
+    }
+    IfPresent(object, "ranges", [&](const json& v) {
+        font.ranges.clear();
+        ForEachItem(v, where + ".ranges", 256, [&](const json& range, const std::string& at, size_t) {
+            if (!range.is_array() || range.size() != 2) Fail(at, "must be [first, last]");
+            const uint32_t first = uint32_t(Whole(range[0], at + "[0]", 0, 0xFFFF));
+            const uint32_t last = uint32_t(Whole(range[1], at + "[1]", 0, 0xFFFF));
+            if (last < first) Fail(at, "ends before it starts");
+            font.ranges.push_back({first, last});
+        });
+    });
+    if (object.contains("tags")) font.tags = Texts(object["tags"], where + ".tags");
+}
+
 // A shader names its two GLSL stage files; GameDescription_Load compiles them.
 void ReadShader(const json& object, const std::string& where, PackShader& shader)
 {
@@ -1203,7 +1232,7 @@ void ReadDescription(const json& root, PackGame& input)
                "lastTileId", "buildValue",  "gameSpeed", "window",  "options",       "features",      "functions",
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
                "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts", "paths", "effects", "tags",
-               "languages", "sequences",
+               "languages", "sequences", "msdfFonts",
                "audioGroupNames"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
@@ -1318,6 +1347,12 @@ void ReadDescription(const json& root, PackGame& input)
         ForEachItem(list, "fonts", INT32_MAX,
                     [&](const json& item, const std::string& at, size_t i) { ReadFont(item, at, input.fonts[i]); });
     });
+    IfPresent(root, "msdfFonts", [&](const json& list) {
+        input.msdfFonts.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, "msdfFonts", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
+            ReadMsdfFont(item, at, input.msdfFonts[i]);
+        });
+    });
     IfPresent(root, "effects", [&](const json& list) {
         input.effects.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "effects", INT32_MAX, [&](const json& item, const std::string& at, size_t i) {
@@ -1397,6 +1432,7 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
            Pack_ReadSpriteImages(base, &input->sprites, &input->textures, error) &&
            Pack_ReadTilesetImages(base, &input->tilesets, &input->textures, error) &&
            Pack_ReadFonts(base, &input->fonts, &input->textures, error) &&
+           Pack_ReadMsdfFonts(base, input, error) &&
            Pack_LayOutTextures(&input->textures, error) &&
            Pack_CompileShaders(base, &input->shaders, error) &&
            Pack_ReadEffectFiles(base, &input->effects, input->shaders, error) &&

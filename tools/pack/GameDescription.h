@@ -12,6 +12,7 @@
 #include "FontWriter.h"
 #include "GeneralInfoWriter.h"
 #include "LanguageWriter.h"
+#include "MsdfFontWriter.h"
 #include "ObjectWriter.h"
 #include "OptionsWriter.h"
 #include "PathWriter.h"
@@ -66,6 +67,9 @@ struct PackGame {
     // Objects' sprites and masks given by name, while the description is read.
     // "fonts": the font table (null: an empty slot), baked; their sheets join the textures' images.
     std::vector<PackFont> fonts;
+    // "msdfFonts": distance-field fonts, baked into sprites of their names; their descriptions are
+    // written beside the data file.
+    std::vector<PackMsdfFont> msdfFonts;
     struct SpriteName {
         int32_t* field;
         std::string name;

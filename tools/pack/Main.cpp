@@ -101,6 +101,11 @@ int Pack(int argc, char** argv)
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }
+    // So are the distance-field fonts' descriptions, which the text library reads by name.
+    if (!Pack_WriteMsdfDescriptions(input, outputFolder.empty() ? "." : outputFolder.string(), &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
     // The game's own files are read from beside the data file too.
     if (!Pack_CopyIncludedFiles(folder, input.includedFiles, outputFolder.empty() ? "." : outputFolder.string(),
                                 &error)) {
