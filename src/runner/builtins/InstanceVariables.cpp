@@ -15,6 +15,7 @@
 #include "runner/world/Instance.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
+#include "sequence/SequenceEvents.h"
 #include "skeleton/SkeletonEvents.h"
 #include "sprite/SpriteQuery.h"
 
@@ -430,11 +431,14 @@ bool GetAsyncLoad(PTObjectBase*, int32_t, RValue* result)
 }
 
 // The map of the skeleton animation event being delivered, else that of the gesture event being
-// raised (an animation event inside a gesture event is the inner one), else -1.
+// raised (an animation event inside a gesture event is the inner one), else that of the sequence
+// broadcast being delivered, else -1.
 bool GetEventData(PTObjectBase*, int32_t, RValue* result)
 {
     const int32_t animation = SkeletonEvents_EventData();
-    return Real(result, animation != -1 ? animation : Gesture_EventData());
+    if (animation != -1) return Real(result, animation);
+    const int32_t gesture = Gesture_EventData();
+    return Real(result, gesture != -1 ? gesture : Sequence_EventData());
 }
 
 // No instance has a physics object until the physics bridge arrives: every physics read is

@@ -116,6 +116,7 @@
 #include "runner/world/Timeline.h"
 #include "sequence/SequenceControl.h"
 #include "sequence/SequenceElement.h"
+#include "sequence/SequenceEvents.h"
 #include "sequence/SequencePostLoad.h"
 #include "sequence/SequenceTrackSteps.h"
 #include "sequence/SequenceUpdate.h"
@@ -652,7 +653,19 @@ void WireSequences()
     kinds.audio = Sequence_EvaluateAudioTrack;
     kinds.nestedPlay = Sequence_EvaluateSequenceTrackPlay;
     kinds.instance = Sequence_EvaluateInstanceTrack;
-    GameStep_Services().sequencesStep = [] { Sequence_UpdateAll(Run_Room); };
+    stages.queueEvents = SequenceInstance_QueueEvents;
+    stages.clearQueuedEvents = SequenceEvents_ClearQueues;
+    stages.deliverQueuedEvents = SequenceEvents_Deliver;
+    stages.runEvent = [](CSequenceInstance* instance, int32_t event) { SequenceInstance_RunEvent(instance, event, 0); };
+    GameStepServices& step = GameStep_Services();
+    step.sequencesBeginStep = [] { Sequence_RunEventForAll(Run_Room, EVENT_STEP, 1); };
+    step.sequencesStep = [] {
+        Sequence_UpdateAll(Run_Room);
+        Sequence_RunEventForAll(Run_Room, EVENT_STEP, 0);
+    };
+    step.sequenceBroadcasts = Sequence_BroadcastSpriteEvents;
+    step.sequencesEndStep = [] { Sequence_RunEventForAll(Run_Room, EVENT_STEP, 2); };
+    Animation_SequenceServices().dispatchCrossedEvents = SequenceEvents_CollectInstanceSprite;
 }
 
 // Collects the empty Required fields of one table.
