@@ -235,6 +235,18 @@ TEST_F(NetworkBuiltins, AFailedHandshakeGivesOneFailedConnectEvent)
     }
 }
 
+TEST_F(NetworkBuiltins, WebSocketClientConnectsFailAsFailedConnects)
+{
+    const double ws = Call("network_create_socket", {TV::Real(6)});
+    EXPECT_EQ(Call("network_connect", {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(80)}), -1);
+    EXPECT_EQ(Call("network_connect_async", {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(80)}), ws);
+    std::vector<NetEvent> events = PollForEvents(1);
+    for (NetEvent& event : PollQuietly()) events.push_back(event);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["type"], "4");
+    EXPECT_EQ(events[0]["succeeded"], "0");
+}
+
 TEST_F(NetworkBuiltins, AWrongAnswerIsDroppedWithoutAnEvent)
 {
     const double server = Server(0, 4, false);
