@@ -28,11 +28,34 @@ Value Position(const Value& argument)
     return argument.IsUndefined() ? Real(0) : argument;
 }
 
-// A getter's body: the box cache brought up to date, then one of its members.
+// A getter's body: the box cache brought up to date, then one of its members. With both flags
+// down __update_bbox_matrix would only test them, so they are tested here and the call is saved.
 Value BoxMember(PTObjectBase* self, const Name& member)
 {
-    CallMember(Object(self), n___update_bbox_matrix, self);
+    if (Get(self, n___scale_to_box_dirty) || Get(self, n___bbox_dirty))
+        CallMember(Object(self), n___update_bbox_matrix, self);
     return Get(self, member);
+}
+
+// Whether the world matrix an inverse was made under (an array, or undefined before the first) is
+// this one, number by number.
+bool SameWorld(const Value& made, const double (&world)[16])
+{
+    if (made.IsUndefined()) return false;
+    for (int32_t i = 0; i < 16; ++i)
+        if (made.At(i).ToReal() != world[i]) return false;
+    return true;
+}
+
+// matrix_transform_vertex's single-precision product of (x, y, 0) and a matrix: elements 0 and 1,
+// without the array the built-in makes.
+void TransformPoint(const Value& matrix, const Value& x, const Value& y, double* outX, double* outY)
+{
+    float m[16];
+    for (int32_t i = 0; i < 16; ++i) m[i] = float(matrix.At(i).ToReal());
+    const float fx = float(x.ToReal()), fy = float(y.ToReal()), fz = 0.0f;
+    *outX = double(m[0] * fx + m[4] * fy + m[8] * fz + m[12]);
+    *outY = double(m[1] * fx + m[5] * fy + m[9] * fz + m[13]);
 }
 
 } // namespace
@@ -70,6 +93,9 @@ Value BoxMember(PTObjectBase* self, const Name& member)
 // transform moves the drawn text, so the pointer must be mapped back through the new product. A
 // product without an inverse (a scale of 0) shows nothing, so nothing is under the pointer (lines
 // 9 and 11); __typeset_matrix_inverse hands such a product back unchanged after its warning.
+// A call every frame makes no array: the world matrix is read through the kit's direct entry and
+// compared number by number (a new array only when it differs), and the pointer is mapped as
+// matrix_transform_vertex maps it, in single precision.
 TWL_SCRIPT(__typeset_class_element_region_detect)
 {
     const Value elementX = frame.Arg(0), elementY = frame.Arg(1), pointerX = frame.Arg(2), pointerY = frame.Arg(3);
@@ -82,10 +108,11 @@ TWL_SCRIPT(__typeset_class_element_region_detect)
     frame.Line(4);
     const Value matrix = CallMember(me, n___update_matrix, self, model, elementX, elementY);
     frame.Line(5);
-    const Value world = Call(f_matrix_get, self, other, Real(matrix_world));
+    double current[16];
+    MatrixGet_Fast(int32_t(matrix_world), current);
     frame.Line(6);
-    if (Get(self, n___matrix_inverse).IsUndefined() ||
-        !bool(Call(f_array_equals, self, other, Get(self, n___matrix_inverse_world), world))) {
+    if (Get(self, n___matrix_inverse).IsUndefined() || !SameWorld(Get(self, n___matrix_inverse_world), current)) {
+        const Value world = Call(f_matrix_get, self, other, Real(matrix_world));
         frame.Line(7);
         const Value product = MultiplyMatrices(self, other, matrix, world);
         frame.Line(8);
@@ -99,9 +126,10 @@ TWL_SCRIPT(__typeset_class_element_region_detect)
     const Value inverse = Get(self, n___matrix_inverse);
     if (!Call(f_is_array, self, other, inverse)) return Undefined();
     frame.Line(12);
-    const Value vector = Call(f_matrix_transform_vertex, self, other, inverse, pointerX, pointerY, Real(0));
+    double mappedX = 0, mappedY = 0;
+    TransformPoint(inverse, pointerX, pointerY, &mappedX, &mappedY);
     frame.Line(13);
-    const Value px = vector.At(0), py = vector.At(1);
+    const Value px = Real(mappedX), py = Real(mappedY);
     frame.Line(15);
     const int64_t count = RepeatCount(Call(f_array_length, self, other, regions));
     for (int64_t i = count - 1; i >= 0; --i) {
