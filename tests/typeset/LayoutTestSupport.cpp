@@ -1,5 +1,7 @@
 #include "LayoutTestSupport.h"
 
+#include "typeset/ElementInternal.h"
+
 using namespace twl;
 using namespace typeset;
 
@@ -28,9 +30,9 @@ Value LayoutTest::NewModel()
 
 Value LayoutTest::LayoutElement(const std::string& text, double maxWidth, double maxHeight, bool fit, bool perChar)
 {
-    const Value element = Run(twl_Script_layout_fixture_element, String(text.c_str()), Real(maxWidth), Real(maxHeight),
-                              Bool(fit), Bool(perChar));
-    Set(element, n___starting_font, String(kParserFont));
+    const Value element = Element(text);
+    CallMember(element, fit ? typeset::n_fit_to_box : typeset::n_wrap, GlobalObject, Real(maxWidth), Real(maxHeight),
+               Bool(perChar));
     return element;
 }
 

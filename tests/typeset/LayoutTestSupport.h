@@ -1,6 +1,6 @@
 #pragma once
 // The layout stages' tests: the parser's game (DejaVu Sans baked by the packer), the layout
-// fixture's stand-in model and element, the generator's stages run on them one by one, glyph and
+// fixture's stand-in model and a text element, the generator's stages run on them one by one, glyph and
 // control rows set by hand where a case needs exact advances, and the word, line and glyph rows
 // the stages leave.
 
@@ -26,8 +26,8 @@ class LayoutTest : public ParserTest {
 public:
     // A new stand-in model (the layout fixture's).
     static twl::Value NewModel();
-    // The fixture's element in the tests' font: max width and height (-1 none), fit-to-box and
-    // per-character wrapping.
+    // A text element in the tests' font wrapped (or fitted to the box) at max width and height (-1
+    // none), per character when asked.
     static twl::Value LayoutElement(const std::string& text, double maxWidth = -1, double maxHeight = -1,
                                     bool fit = false, bool perChar = false);
     // The generator state reset for the element and stage 1 run on the model.

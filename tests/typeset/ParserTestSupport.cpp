@@ -1,6 +1,7 @@
 #include "ParserTestSupport.h"
 
 #include "Pack.h"
+#include "typeset/ElementInternal.h"
 
 using namespace twl;
 using namespace typeset;
@@ -96,8 +97,10 @@ void ParserTest::SetUp()
 
 Value ParserTest::Element(const std::string& text)
 {
-    const Value element = Run(twl_Script_parser_fixture_element, String(text.c_str()));
-    Set(element, n___starting_font, String(kParserFont));
+    // Each under an id of its own, so two cases of one text never share an element.
+    static double s_id = 0;
+    const Value element = Run(twl_Script_typeset, String(text.c_str()), Real(++s_id));
+    CallMember(element, typeset::n_starting_format, GlobalObject, String(kParserFont));
     return element;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The layout generator's tests: a game with DejaVu Sans baked by the packer (Latin, Hebrew, Arabic
 // and its presentation forms), a two-image sprite, a sound and a font made by hand for the Thai
-// private-use forms; an element and a stand-in model (a struct with the model's flags) built as
-// the model builds them; stages 1 and 2 run on them; and the rows they leave, as text.
+// private-use forms; a text element and a stand-in model (a struct with the model's flags) built
+// as the model builds them; stages 1 and 2 run on them; and the rows they leave, as text.
 
 #include <string>
 #include <vector>
@@ -15,8 +15,7 @@ constexpr const char* kParserFont = "fnt_dejavu";
 
 class ParserTest : public TypesetFontTest {
 public:
-    // A text element of the element's initial settings with text, in the DejaVu font (the parser
-    // fixture's element, its font changed).
+    // A new text element of text at its first settings, in the DejaVu font.
     static twl::Value Element(const std::string& text);
     // The parser fixture's stand-in model: the flags the generator sets, at their first values.
     static twl::Value Model();
