@@ -12,7 +12,11 @@
 // loop making the same decisions over plain structs. And the gamepad databases' start-up work: a
 // mapping text of 2,000 lines loaded beside a plain split of it (one run: 31.3 ms against 1.34 ms,
 // 23x, within the 30x it must stay), a 500-row type table through the library's CSV reader beside
-// load_csv of the same file (977 us against 138 us, 7x, within 10x).
+// load_csv of the same file (977 us against 138 us, 7x, within 10x). And the gamepads: four pads
+// mapped by the library from definitions of 20 controls, ticked (one run: 25.1 us against 0.72 us
+// for the same 80 controls read once each through the kit, 35x, past the 5x it must stay within;
+// a plain C++ reading of the entries 0.25 us), and one pad's discovery against a 2,000-line
+// database and an empty one (135 us against 128 us, 1.05x, within 1.5x).
 
 #include <benchmark/benchmark.h>
 
@@ -872,4 +876,169 @@ void BM_TypeTableLoadCsv(benchmark::State& state)
 }
 BENCHMARK(BM_TypeTableLoadCsv)->Unit(benchmark::kMicrosecond);
 
+// The gamepads: four pads of the runner's DirectInput slots, each mapped by the library from a
+// definition of 20 controls, ticked as the system tick ticks them (every entry read and worked
+// out); beside it the floor, the same 80 controls read once each through gamepad_button_value and
+// gamepad_axis_value called through the kit, and a plain C++ reading of the same entries.
+constexpr int kBenchPads = 4;
+const char* const kBenchPadCells[] = {"a:b0",
+                                      "b:b1",
+                                      "x:b2",
+                                      "y:b3",
+                                      "back:b4",
+                                      "start:b6",
+                                      "leftshoulder:b9",
+                                      "rightshoulder:b10",
+                                      "leftstick:b7",
+                                      "rightstick:b8",
+                                      "guide:b5",
+                                      "dpup:h0.1",
+                                      "dpdown:h0.4",
+                                      "dpleft:h0.8",
+                                      "dpright:h0.2",
+                                      "leftx:a0",
+                                      "lefty:a1",
+                                      "rightx:a2",
+                                      "righty:a3",
+                                      "lefttrigger:a4"};
+static_assert(std::size(kBenchPadCells) == 20);
+
+TWL_NAME(bench_pads);
+TWL_NAME(sdl2_definition);
+TWL_NAME(blacklisted);
+TWL_NAME(custom_mapping);
+TWL_NAME(mapping_array);
+TWL_NAME(mapping_tw_to_raw);
+TWL_NAME(mapping_raw_to_tw);
+TWL_NAME(__scan_start_time);
+
+Value BenchDefinition()
+{
+    Value definition = Array("03000000aaaa0000bbbb000001000000"_s, "Bench Pad"_s);
+    for (const char* cell : kBenchPadCells) Call(f_array_push, nullptr, nullptr, definition, String(cell));
+    return definition;
+}
+
+// The four pads, made and mapped once.
+Value BenchPads(PTObjectBase* caller)
+{
+    static bool made = false;
+    if (made) return GetGlobal(n_bench_pads);
+    made = true;
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    Value pads = Call(f_array_create, caller, nullptr, Real(0));
+    for (int i = 0; i < kBenchPads; ++i) {
+        const Value pad = New(twl_Script___input_class_gamepad, caller, nullptr, Real(4 + i));
+        Set(pad, n_blacklisted, Bool(false));
+        Set(pad, n_custom_mapping, Bool(false));
+        Set(pad, n_mapping_tw_to_raw, Struct({}));
+        Set(pad, n_mapping_raw_to_tw, Struct({}));
+        Set(pad, n_mapping_array, Array());
+        Set(pad, n_sdl2_definition, BenchDefinition());
+        CallMethod(Method(twl_Script___input_gamepad_set_mapping, pad), caller, nullptr);
+        Set(pad, n___scan_start_time, Real(-1)); // ready from the first tick
+        Call(f_array_push, caller, nullptr, pads, pad);
+    }
+    SetGlobal(n_bench_pads, pads);
+    return pads;
+}
+
+void BM_GamepadTick(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Value pads = BenchPads(caller);
+    SetGlobal(n___input_window_focus, Bool(true));
+    Collector collector(state);
+    for (auto _ : state) {
+        for (int i = 0; i < kBenchPads; ++i) CallMember(pads.At(i), n_tick, caller);
+        collector.Tick();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBenchPads * int64_t(std::size(kBenchPadCells)));
+}
+BENCHMARK(BM_GamepadTick)->Unit(benchmark::kMicrosecond);
+
+void BM_GamepadTickFloor(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const Function buttonValue("gamepad_button_value");
+    const Function axisValue("gamepad_axis_value");
+    for (auto _ : state) {
+        for (int pad = 0; pad < kBenchPads; ++pad) {
+            const Value slot = Real(4 + pad);
+            for (int control = 0; control < 15; ++control)
+                benchmark::DoNotOptimize(Call(buttonValue, caller, nullptr, slot, Real(control)));
+            for (int control = 0; control < 5; ++control)
+                benchmark::DoNotOptimize(Call(axisValue, caller, nullptr, slot, Real(control)));
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBenchPads * int64_t(std::size(kBenchPadCells)));
+}
+BENCHMARK(BM_GamepadTickFloor)->Unit(benchmark::kMicrosecond);
+
+// The same entries as plain structs over plain readings: read, range, scale and clamp, hold, edges.
+struct PlainEntry {
+    int type; // 0 button, 1 axis, 2 hat
+    int raw;
+    int mask = 0;
+    bool extended = false;
+    double value = 0;
+    double previous = 0;
+    double delta = 0;
+    bool held = false;
+    bool press = false;
+    bool release = false;
+};
+
+void BM_GamepadTickPlain(benchmark::State& state)
+{
+    std::vector<PlainEntry> entries;
+    for (int pad = 0; pad < kBenchPads; ++pad) {
+        for (int b = 0; b < 11; ++b) entries.push_back({0, b});
+        for (int mask : {1, 4, 8, 2}) entries.push_back({2, 0, mask});
+        for (int a = 0; a < 4; ++a) entries.push_back({1, a});
+        entries.push_back({1, 4, 0, true});
+    }
+    std::array<double, 16> buttons{};
+    std::array<double, 8> axes{};
+    std::array<int, 2> hats{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buttons.data());
+        benchmark::DoNotOptimize(axes.data());
+        for (PlainEntry& entry : entries) {
+            const bool wasHeld = entry.held;
+            entry.previous = entry.value;
+            double value = entry.type == 0   ? buttons[size_t(entry.raw)]
+                           : entry.type == 1 ? axes[size_t(entry.raw)]
+                                             : ((hats[0] & entry.mask) > 0 ? 1 : 0);
+            if (entry.extended) value = 0.5 * value + 0.5;
+            value = std::clamp(value * (256.0 / 256.0), -1.0, 1.0);
+            entry.value = value;
+            entry.delta = value - entry.previous;
+            entry.held = std::fabs(value) - 0.2 > 0.00001;
+            entry.press = entry.held && !wasHeld;
+            entry.release = !entry.held && wasHeld;
+        }
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(entries.size()));
+}
+BENCHMARK(BM_GamepadTickPlain)->Unit(benchmark::kMicrosecond);
+
+// One pad's discovery (the databases' steps, the mapping builder's fallback trace) against the
+// 2,000-line database (1) and an empty one (0).
+void BM_GamepadDiscovery(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    SetGlobal(n___input_sdl2_database,
+              Struct({{n_by_guid, Struct({})}, {n_by_vendor_product, Struct({})}, {n_by_description, Struct({})}}));
+    if (state.range(0) != 0)
+        Call(twl_Script___input_load_sdl2_from_string, caller, nullptr, String(BenchMappingText().c_str()));
+    Collector collector(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(New(twl_Script___input_class_gamepad, caller, nullptr, Real(4)));
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_GamepadDiscovery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -66,6 +66,7 @@ TEST_F(GamepadSetMapping, EachCellOfADefinitionBecomesItsEntry)
         {"a negative half on a stick keeps its sign", kOsWindows, {"leftx:-a0"}, {"leftx a0 clamp_negative"}, {}},
         {"two hat halves", kOsWindows, {"-lefty:h0.1", "+lefty:h0.4"}, {"lefty hp -0 +0 masks 1/4"}, {}},
         {"hat 1 with mask 2", kOsWindows, {"dpup:h1.2"}, {"dpup h1.2"}, {}},
+        {"a hat whose point has no digit after it", kOsWindows, {"dpup:h0.e1"}, {"dpup h0.0"}, {}},
         {"a redefinition keeps the first",
          kOsWindows,
          {"a:b0", "a:b1"},
@@ -139,6 +140,7 @@ TEST_F(GamepadSetMapping, ParsedEntriesReadAsSdlReadsThem)
         std::map<double, double> buttons;
         double gp;
         double value;
+        std::map<double, double> hats = {};
     };
     const Case cases[] = {
         {"a trigger from a full axis at rest", {"lefttrigger:a2"}, {{2, -1}}, {}, gp_shoulderlb, 0},
@@ -152,6 +154,8 @@ TEST_F(GamepadSetMapping, ParsedEntriesReadAsSdlReadsThem)
         {"a stick passes through", {"leftx:a0"}, {{0, -0.5}}, {}, gp_axislh, -0.5},
         {"a reversed stick", {"lefty:a1~"}, {{1, -0.5}}, {}, gp_axislv, 0.5},
         {"a cell that cannot be read leaves the rest", {"a:b", "b:b1"}, {}, {{1, 1}}, 32770, 1},
+        {"a hat pair given one half reads that half", {"-lefty:h0.1"}, {}, {}, gp_axislv, -1, {{0, 1}}},
+        {"a button pair given one half reads that half", {"+leftx:b2"}, {}, {{2, 1}}, gp_axislh, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +164,7 @@ TEST_F(GamepadSetMapping, ParsedEntriesReadAsSdlReadsThem)
         Build(pad, c.cells);
         Pad().axisValues = c.axes;
         Pad().buttonsDown = c.buttons;
+        Pad().hatValues = c.hats;
         TickReady(pad);
         EXPECT_EQ(Run(twl_Script_input_gamepad_value, Real(4), Real(c.gp)).ToReal(), c.value);
         EXPECT_EQ(bool(Run(twl_Script_input_gamepad_check, Real(4), Real(c.gp))), c.value != 0);

@@ -28,10 +28,18 @@ Value Clamped(const Value& value, double low, double high)
     return Real(real < low ? low : real > high ? high : real);
 }
 
-// 1 when the hat's state has any bit of the mask, else 0.
+// 1 when the hat's state has any bit of the mask, else 0. The half of a pair that a definition
+// left out has neither hat nor mask and reads 0, where the bit test would raise every frame.
 Value HatTest(PTObjectBase* self, PTObjectBase* other, const Value& device, const Value& hat, const Value& mask)
 {
+    if (hat.IsUndefined() || mask.IsUndefined()) return Real(0);
     return Real((Call(f_gamepad_hat_value, self, other, device, hat) & mask) > Int64(0) ? 1 : 0);
+}
+
+// A pair's half read through the built-in; the half a definition left out has no raw and reads 0.
+Value HalfReading(PTObjectBase* self, PTObjectBase* other, const Function& read, const Value& device, const Value& raw)
+{
+    return raw.IsUndefined() ? Real(0) : Call(read, self, other, device, raw);
 }
 
 } // namespace
@@ -101,17 +109,17 @@ TWL_SCRIPT(__input_class_gamepad_mapping_tick)
             value = HatTest(self, other, device, Get(self, n_raw_positive), Get(self, n_hat_mask_positive)) -
                     HatTest(self, other, device, Get(self, n_raw_negative), Get(self, n_hat_mask_negative));
         } else if (frame.Line(11), type == Real(kMappingButtonPair)) {
-            value = Call(f_gamepad_button_check, self, other, device, Get(self, n_raw_positive)) -
-                    Call(f_gamepad_button_check, self, other, device, Get(self, n_raw_negative));
+            value = HalfReading(self, other, f_gamepad_button_check, device, Get(self, n_raw_positive)) -
+                    HalfReading(self, other, f_gamepad_button_check, device, Get(self, n_raw_negative));
         } else if (frame.Line(12), type == Real(kMappingAxisPair)) {
             frame.Line(13);
-            Value positive = Call(f_gamepad_axis_value, self, other, device, Get(self, n_raw_positive));
+            Value positive = HalfReading(self, other, f_gamepad_axis_value, device, Get(self, n_raw_positive));
             frame.Line(14);
             if (Get(self, n_positive_clamp_negative)) positive = Clamped(positive, -1, 0);
             frame.Line(15);
             if (Get(self, n_positive_clamp_positive)) positive = Clamped(positive, 0, 1);
             frame.Line(16);
-            Value negative = Call(f_gamepad_axis_value, self, other, device, Get(self, n_raw_negative));
+            Value negative = HalfReading(self, other, f_gamepad_axis_value, device, Get(self, n_raw_negative));
             frame.Line(17);
             if (Get(self, n_negative_clamp_negative)) negative = Clamped(negative, -1, 0);
             frame.Line(18);

@@ -159,8 +159,10 @@ void ParseCell(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Valu
         frame.Line(74);
         const Value point = Call(f_string_pos, self, other, kPoint, value);
         frame.Line(75);
-        const Value mask = point > Real(0) && Call(f_string_length, self, other, value) > point
-                               ? Call(f_real, self, other, Call(f_string_char_at, self, other, value, point + Real(1)))
+        const Value digit = point > Real(0) ? Call(f_string_char_at, self, other, value, point + Real(1)) : ""_s;
+        // A number real reads may go on after its point with no digit ("0.e1"): its mask is 0.
+        const Value mask = digit != ""_s && Call(f_string_digits, self, other, digit) == digit
+                               ? Call(f_real, self, other, digit)
                                : Real(0);
         frame.Line(76);
         if (type == Real(kMappingHat))
@@ -259,7 +261,7 @@ void ParseCell(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Valu
 // 72             }
 // 73             if ((_type == 2) || (_type == 3)) {
 // 74                 var _point = string_pos(".", _value);
-// 75                 var _mask = ((_point > 0) && (string_length(_value) > _point)) ? real(string_char_at(_value, _point + 1)) : 0;
+// 75                 var _digit = (_point > 0) ? string_char_at(_value, _point + 1) : ""; var _mask = ((_digit != "") && (string_digits(_digit) == _digit)) ? real(_digit) : 0;
 // 76                 if (_type == 2) _mapping.hat_mask = _mask;
 // 77                 else if (_output_negative) _mapping.hat_mask_negative = _mask;
 // 78                 else if (_output_positive) _mapping.hat_mask_positive = _mask;
