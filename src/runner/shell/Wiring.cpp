@@ -666,6 +666,7 @@ void WireSequences()
     step.sequenceBroadcasts = Sequence_BroadcastSpriteEvents;
     step.sequencesEndStep = [] { Sequence_RunEventForAll(Run_Room, EVENT_STEP, 2); };
     Animation_SequenceServices().dispatchCrossedEvents = SequenceEvents_CollectInstanceSprite;
+    AsyncEvent_Hooks().sequences = [](int32_t kind) { Sequence_RunEventForAll(Run_Room, EVENT_OTHER, kind); };
 }
 
 // Collects the empty Required fields of one table.
@@ -737,6 +738,7 @@ void ForEachTable(Visitor&& visit)
     visit("LayerSequenceHooks", Layer_SequenceHooks());
     visit("SequenceUpdateStages", SequenceUpdate_Stages());
     visit("TrackEvaluationSteps", TrackEvaluation_Steps());
+    visit("AsyncEventHooks", AsyncEvent_Hooks());
     visit("ParticleServices", Particle_Services());
 }
 

@@ -252,10 +252,16 @@ void PerformEventDirect(PTObjectBase* self, PTObjectBase* other, int32_t objectI
     Dispatch(self, other, objectIndex, type, subtype);
 }
 
+AsyncEventHooks& AsyncEvent_Hooks()
+{
+    static AsyncEventHooks hooks;
+    return hooks;
+}
+
 void PerformAsyncEvent(int32_t kind)
 {
     if (kind < kAsyncFirst || kind > kAsyncLast || kind == kAsyncNeverDispatched) return;
-    // Sequences get the event first once they exist.
+    AsyncEvent_Hooks().sequences(kind);
     EventPass_ForEach(EVENT_OTHER, kind, EventPass_Begin(), [&](CInstance* instance) {
         PerformEventDirect(instance, instance, instance->m_objectIndex, EVENT_OTHER, kind);
     });

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/Hook.h"
+
 class PTObjectBase;
 
 constexpr int32_t EVENT_DISPATCH_DEPTH_LIMIT = 32;
@@ -32,5 +34,12 @@ void PerformEventAll(int32_t type, int32_t subtype);
 void PerformEventPass(int32_t type, int32_t subtype);
 void PerformEventDirect(PTObjectBase* self, PTObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void PerformAsyncEvent(int32_t kind);
+// The sequences' side of the asynchronous events: playing sequences get each kind first.
+struct AsyncEventHooks {
+    Optional<void(int32_t kind)> sequences;
+
+    TWL_HOOK_FIELDS(sequences)
+};
+AsyncEventHooks& AsyncEvent_Hooks();
 // Runs one moment of a timeline; moments do not count toward the nesting limit.
 void PerformTimelineMoment(PTObjectBase* self, PTObjectBase* other, int32_t timelineIndex, int32_t momentIndex);
