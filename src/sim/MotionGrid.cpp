@@ -191,34 +191,41 @@ bool Search(CGrid& grid, CPath* path, int32_t startX, int32_t startY, int32_t go
     grid.Cell(sc, sr) = 1;
     QueuePush(int32_t(startCell));
     bool found = false;
+    // Cell indices fit 32 bits (a grid has at most kMPGridMaxCells cells); the neighbours of
+    // cell c are c -/+ vertical (left, right) and c -/+ 1 (up, down).
+    const int32_t vertical = grid.vertical, horizontal = grid.horizontal;
+    int32_t* cells = grid.cells.data();
     while (s_queue.count > 0) {
-        const int64_t cell = QueueTake();
+        const int32_t cell = QueueTake();
         if (cell == goalCell) {
             BuildRoute(grid, path, goalCell, startCell, startX, startY, goalX, goalY, diagonals);
             found = true;
             break;
         }
-        const int64_t x = cell / v, y = cell % v;
-        const int32_t d = grid.cells[size_t(cell)] + 1;
-        auto open = [&](int64_t nx, int64_t ny) { return grid.HasCell(nx, ny) && grid.Cell(nx, ny) == kFree; };
-        const bool left = open(x - 1, y), right = open(x + 1, y), up = open(x, y - 1), down = open(x, y + 1);
-        const bool downLeft = diagonals && open(x - 1, y + 1) && down && left;
-        const bool upLeft = diagonals && open(x - 1, y - 1) && up && left;
-        const bool downRight = diagonals && open(x + 1, y + 1) && down && right;
-        const bool upRight = diagonals && open(x + 1, y - 1) && up && right;
-        auto reach = [&](bool isOpen, int64_t nx, int64_t ny) {
+        const int32_t x = cell / vertical, y = cell - x * vertical;
+        const int32_t d = cells[cell] + 1;
+        const bool hasLeft = x > 0, hasRight = x<horizontal - 1, hasUp = y> 0, hasDown = y < vertical - 1;
+        const bool left = hasLeft && cells[cell - vertical] == kFree;
+        const bool right = hasRight && cells[cell + vertical] == kFree;
+        const bool up = hasUp && cells[cell - 1] == kFree;
+        const bool down = hasDown && cells[cell + 1] == kFree;
+        const bool downLeft = diagonals && down && left && cells[cell - vertical + 1] == kFree;
+        const bool upLeft = diagonals && up && left && cells[cell - vertical - 1] == kFree;
+        const bool downRight = diagonals && down && right && cells[cell + vertical + 1] == kFree;
+        const bool upRight = diagonals && up && right && cells[cell + vertical - 1] == kFree;
+        auto reach = [&](bool isOpen, int32_t next) {
             if (!isOpen) return;
-            grid.Cell(nx, ny) = d;
-            QueuePush(int32_t(nx * v + ny));
+            cells[next] = d;
+            QueuePush(next);
         };
-        reach(left, x - 1, y);
-        reach(right, x + 1, y);
-        reach(up, x, y - 1);
-        reach(down, x, y + 1);
-        reach(downLeft, x - 1, y + 1);
-        reach(upLeft, x - 1, y - 1);
-        reach(downRight, x + 1, y + 1);
-        reach(upRight, x + 1, y - 1);
+        reach(left, cell - vertical);
+        reach(right, cell + vertical);
+        reach(up, cell - 1);
+        reach(down, cell + 1);
+        reach(downLeft, cell - vertical + 1);
+        reach(upLeft, cell - vertical - 1);
+        reach(downRight, cell + vertical + 1);
+        reach(upRight, cell + vertical - 1);
     }
     ResetReached(grid);
     return found;
