@@ -1,5 +1,6 @@
 #include "sequence/SequenceTrackSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "sequence/EvalPath.h"
 #include "sequence/KeyframeStore.h"
 #include "sequence/Sequence.h"
+#include "sequence/SequenceEvents.h"
 #include "sequence/SequenceInstance.h"
 #include "sequence/SequenceManager.h"
 #include "sequence/SequenceTrack.h"
@@ -148,6 +150,24 @@ void Sequence_EvaluateGraphicTrack(const SequenceEvaluation& e, TrackEvalNode* n
     node->m_kind.spriteIndex = sprite;
     if ((node->m_flags & kNodeOriginXGiven) == 0) node->m_originX += float(facts.xorigin);
     if ((node->m_flags & kNodeOriginYGiven) == 0) node->m_originY += float(facts.yorigin);
+    // A sprite whose frames a sequence drives: the messages its sequence crossed under the key.
+    const CSequence* s = SpriteSequence_Get(sprite);
+    const CSequence* e_ = e.sequence;
+    if (!s || !e_ || (node->m_flags & kNodeImageIndexGiven) != 0 || facts.frameCount < 2 || e_->m_playbackSpeed == 0.0f)
+        return;
+    const float start = k->m_frame;
+    const float span = KeyframeStore_GetKeyframeSpan(track->ResolveKeyframeStore(), index, e_->m_length);
+    const float pos = std::clamp(e.head, start, std::max(start, start + span));
+    const float factor = s->m_playbackSpeedType == 0
+                             ? s->m_playbackSpeed / e_->m_playbackSpeed
+                             : s->m_playbackSpeed * float(g_GameSpeed.GetFPS() / e_->m_playbackSpeed);
+    float local = (pos - start) * factor;
+    if ((node->m_flags & kNodeImageSpeedGiven) != 0 && node->m_integratedImageIndex >= 0.0f)
+        local = node->m_integratedImageIndex * factor;
+    local = Sequence_WrapLocal(s, local, nullptr);
+    if (s->m_firstTrack && s->m_firstTrack->m_type == TRACK_SPRITE_FRAMES && e.instance)
+        Sequence_CollectCrossedEvents(s, e.instance->m_index, float(g_FrameClock.measuredFps), s->m_playbackSpeed,
+                                      e.direction, e.previousHead, local);
 }
 
 void Sequence_EvaluateAudioTrack(const SequenceEvaluation& e, TrackEvalNode* node, CSequenceBaseTrack* track,
