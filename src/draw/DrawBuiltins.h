@@ -37,7 +37,7 @@ void Graphics_GetPixelExt(float x, float y, int32_t* px, int32_t* py);
 void Draw_ResetState();
 
 // What draw_path asks of the paths above it: draws the path (moved so that it starts at x, y
-// unless absolute) and answers whether it exists. Optional: until paths exist none is found.
+// unless absolute) and answers whether it exists (sim/PathDraw); unwired, no path is found.
 struct DrawPathServices {
     Optional<bool(int32_t path, float x, float y, bool absolute)> drawPath;
 
