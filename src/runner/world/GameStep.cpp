@@ -89,7 +89,9 @@ ActiveFacts BeginInstances()
     return facts;
 }
 
-void MoveInstances(bool anyPath)
+} // namespace
+
+void GameStep_MoveInstances(bool anyPath)
 {
     ProfilerScope scope(kProfilerRunner, kProfilerMotion);
     if (Run_Room == nullptr) return;
@@ -114,8 +116,6 @@ void MoveInstances(bool anyPath)
         }
     });
 }
-
-} // namespace
 
 GameStepServices& GameStep_Services()
 {
@@ -165,7 +165,7 @@ void DoStep()
 
     services.sequenceBroadcasts();
 
-    MoveInstances(facts.anyPath);
+    GameStep_MoveInstances(facts.anyPath);
     if (StopAfterStage()) return;
 
     ProcessBoundaryEvents();

@@ -8,6 +8,10 @@
 #include "core/Hook.h"
 
 void DoStep();
+// The motion stage alone: each moving instance of the current room steps by its speed, friction,
+// gravity and path (the physics world's step in a room with one); anyPath: some instance follows
+// a path.
+void GameStep_MoveInstances(bool anyPath);
 
 // What the step calls in subsystems outside the world model, each where its stage comes; a
 // null hook is skipped (the subsystem does not exist yet or has nothing to do).
