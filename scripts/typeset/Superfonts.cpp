@@ -10,8 +10,6 @@
 
 #include "typeset/ModelInternal.h"
 
-#include <vector>
-
 using namespace twl;
 using namespace typeset;
 

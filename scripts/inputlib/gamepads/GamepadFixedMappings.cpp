@@ -6,8 +6,6 @@
 
 #include "inputlib/gamepads/InputGamepadsInternal.h"
 
-#include <cstdint>
-
 using namespace twl;
 using namespace inputlib;
 
