@@ -1,0 +1,152 @@
+// Framed packets through the runner's sockets on loopback, both ends in this process: each packet
+// sent with network_send_packet and delivered by the poll into a buffer and an Async Networking
+// event of its own (freed as the step's asynchronous pass would), beside a plain POSIX
+// send/recv loop moving the same bytes over a loopback TCP connection.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "BenchBuiltin.h"
+#include "core/Console.h"
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
+#include "lib/Buffer.h"
+#include "lib/BufferTable.h"
+#include "lib/DsMap.h"
+#include "lib/DsTable.h"
+#include "net/HttpRequestList.h"
+#include "net/NetworkBuiltins.h"
+#include "net/NetworkTable.h"
+#include "net/Server.h"
+#include "net/Socket.h"
+#include "platform/Mutex.h"
+
+namespace {
+
+// Packets per round: a round's bytes fit the loopback connection's buffers at 64 KB.
+constexpr int kBatch = 16;
+
+// Runs and frees every queued event, as the asynchronous pass would after dispatching them.
+int DrainEvents()
+{
+    HTTP_REQ_CONTEXT* head;
+    {
+        MutexGuard lock(HttpMutex_Get());
+        head = g_pHttpHead;
+        g_pHttpHead = nullptr;
+    }
+    int count = 0;
+    while (head != nullptr) {
+        std::unique_ptr<HTTP_REQ_CONTEXT> request(head);
+        head = head->m_next;
+        int32_t map = -1;
+        request->m_resultFunction(request.get(), request->m_userData, &map);
+        if (request->m_cleanupFunction != nullptr) request->m_cleanupFunction(request.get());
+        DsMapDestroyByIndex(map);
+        ++count;
+    }
+    return count;
+}
+
+double Real(RValue& value)
+{
+    return value.val;
+}
+
+void BM_RunnerFramedPackets(benchmark::State& state)
+{
+    DummyConsole quiet;
+    ConsoleRedirect redirect(g_DebugConsole, &quiet);
+    Code_Function_Free();
+    RegisterNetworkFunctions();
+    const BenchBuiltin createServer("network_create_server");
+    const BenchBuiltin createSocket("network_create_socket");
+    const BenchBuiltin connect("network_connect");
+    const BenchBuiltin sendPacket("network_send_packet");
+    RValue result, a, b, c;
+    RValue_MakeReal(&a, 0);
+    RValue_MakeReal(&b, 0);
+    RValue_MakeReal(&c, 4);
+    createServer(&result, &a, &b, &c);
+    const int32_t server = int32_t(Real(result));
+    const int port = SocketTable_Entry(server)->server->m_listening->m_port;
+    createSocket(&result, &a);
+    const double client = Real(result);
+    RValue_MakeReal(&a, client);
+    RValue_MakeString(&b, "127.0.0.1");
+    RValue_MakeReal(&c, port);
+    connect(&result, &a, &b, &c);
+    DrainEvents();
+
+    const int32_t size = int32_t(state.range(0));
+    const int32_t buffer = CreateBuffer(size, 0, 1);
+    std::memset(GetIBuffer(buffer)->m_data, 0x5a, size_t(size));
+    RValue_Free(&b);
+    RValue_MakeReal(&b, buffer);
+    RValue_MakeReal(&c, size);
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) sendPacket(&result, &a, &b, &c);
+        for (int delivered = 0; delivered < kBatch;) {
+            PollNetwork();
+            delivered += DrainEvents();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * size);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
+    Network_Shutdown();
+    DS_FreeAll();
+    BufferTable_Reset();
+    Code_Function_Free();
+}
+
+void BM_PlainSendRecv(benchmark::State& state)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, 1);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int sender = socket(AF_INET, SOCK_STREAM, 0);
+    connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int receiver = accept(listener, nullptr, nullptr);
+    const int one = 1;
+    setsockopt(sender, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(receiver, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    const size_t size = size_t(state.range(0));
+    std::vector<uint8_t> out(size, 0x5a);
+    std::vector<uint8_t> in(size * kBatch);
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) send(sender, out.data(), size, MSG_NOSIGNAL);
+        for (size_t got = 0; got < in.size();) {
+            const ssize_t read = recv(receiver, in.data() + got, in.size() - got, 0);
+            if (read <= 0) break;
+            got += size_t(read);
+        }
+        benchmark::DoNotOptimize(in.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * int64_t(size));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
+    close(receiver);
+    close(sender);
+    close(listener);
+}
+
+// 64 KB packets (256 MB at the minimum time below) and 100-byte packets.
+BENCHMARK(BM_RunnerFramedPackets)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
+BENCHMARK(BM_PlainSendRecv)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
+
+} // namespace
