@@ -74,9 +74,48 @@ bool PacketFraming_IsConfirm(const uint8_t* bytes, size_t size)
            PacketFraming_ReadWord(bytes + 8) == kHandshakeConfirmSize;
 }
 
+namespace {
+
+// The whole length of a kept packet that starts with a header, or 0 when its end is not known
+// from its start.
+uint64_t StatedTotal(const uint8_t* bytes)
+{
+    const uint32_t magic = PacketFraming_ReadWord(bytes);
+    const uint32_t headerSize = PacketFraming_ReadWord(bytes + 4);
+    const uint32_t stated = PacketFraming_ReadWord(bytes + 8);
+    if (magic == kEnginePacketMagic && headerSize == kEnginePacketHeaderSize && stated <= kPacketCap)
+        return uint64_t(kEnginePacketHeaderSize) + stated;
+    if (magic == kDebuggerPacketMagic && headerSize == kDebuggerPacketHeaderSize && stated >= kEnginePacketHeaderSize &&
+        stated <= kDebuggerPacketCap)
+        return stated;
+    return 0;
+}
+
+} // namespace
+
 CutResult PacketFraming_Cut(std::vector<uint8_t>& reassembly, const uint8_t* chunk, size_t size, bool engineProtocol,
                             PacketSink sink, void* context)
 {
+    // A kept packet whose length is known is finished from the front of the chunk, and the rest
+    // is cut where it lies: steady traffic of packets longer than a read copies each byte once.
+    if (reassembly.size() >= kEnginePacketHeaderSize) {
+        const uint64_t total = StatedTotal(reassembly.data());
+        if (total != 0) {
+            const uint64_t need = total - reassembly.size();
+            if (need > size) {
+                reassembly.insert(reassembly.end(), chunk, chunk + size);
+                return CutResult::Done;
+            }
+            std::vector<uint8_t> packet;
+            packet.swap(reassembly);
+            packet.insert(packet.end(), chunk, chunk + need);
+            if (!sink(context, packet.data(), packet.size())) return CutResult::Stopped;
+            // The block's room goes back for the next packet.
+            packet.clear();
+            reassembly.swap(packet);
+            return PacketFraming_Cut(reassembly, chunk + need, size_t(size - need), engineProtocol, sink, context);
+        }
+    }
     // Bytes kept from earlier chunks go in front; the combined block is worked on apart from the
     // socket's buffer, which a sink that drops its client frees.
     std::vector<uint8_t> combined;

@@ -355,6 +355,27 @@ int32_t ptSocket::Write(const uint8_t* data, int32_t size)
         Socket_HexDump(g_DebugConsole, data, size_t(size));
     }
     const size_t total = size_t(size) + kEnginePacketHeaderSize;
+    if (m_os != kInvalidSocket && QueuedOutput() == 0 && total <= kOutputQueueCap) {
+        // Header and payload go out in one send without being laid out together first; what the
+        // system does not take waits in the queue.
+        uint8_t header[kEnginePacketHeaderSize];
+        PacketFraming_WriteHeader(header, uint32_t(size));
+        int32_t sent = Socket_SendPair(m_os, header, int32_t(sizeof header), data, size);
+        if (sent == int32_t(total)) return sent;
+        if (sent < 0) {
+            if (!WouldBlock(Socket_LastError())) {
+                Socket_ReportLastError();
+                return -1;
+            }
+            sent = 0;
+        }
+        m_output.clear();
+        m_outputSent = 0;
+        if (size_t(sent) < sizeof header) m_output.insert(m_output.end(), header + sent, header + sizeof header);
+        const size_t payloadSent = size_t(sent) > sizeof header ? size_t(sent) - sizeof header : 0;
+        m_output.insert(m_output.end(), data + payloadSent, data + size);
+        return int32_t(total);
+    }
     if (m_send.size() < total) m_send.resize(total);
     PacketFraming_WriteHeader(m_send.data(), uint32_t(size));
     if (size > 0) std::memcpy(m_send.data() + kEnginePacketHeaderSize, data, size_t(size));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Console.h"
+#include "core/MemoryManager.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "net/NetworkTable.h"
@@ -146,10 +147,15 @@ void ptSocket::DeliverPacket(size_t size, const uint8_t* data, int32_t messageTy
         if (stated < payloadSize) payloadSize = size_t(stated);
     }
     if (payloadSize > size_t(INT32_MAX)) return;
-    const int32_t buffer = CreateBuffer(int32_t(payloadSize), 0, 1);
-    Buffer_Standard* target = GetIBuffer(buffer);
-    if (target == nullptr) return;
-    if (payloadSize > 0) std::memcpy(target->m_data, payload, payloadSize);
-    target->RaiseUsedSize(int64_t(payloadSize));
+    // The payload is copied once into the new buffer's own block, never cleared first.
+    int32_t buffer;
+    if (payloadSize > 0) {
+        auto* bytes = static_cast<uint8_t*>(MemoryManager::Alloc(payloadSize, __FILE__, __LINE__, false));
+        std::memcpy(bytes, payload, payloadSize);
+        buffer = CreateBufferFromData(bytes, int32_t(payloadSize), true, 0, 1);
+    } else {
+        buffer = CreateBuffer(0, 0, 1);
+    }
+    if (buffer < 0) return;
     Network_PostDataEvent(m_index, buffer, int32_t(payloadSize), messageType);
 }

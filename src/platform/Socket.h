@@ -57,6 +57,9 @@ int32_t Socket_Recv(SocketHandle socket, void* buffer, int32_t length);
 // an empty one, -1 when none waits or the call failed. The sender in *from.
 int32_t Socket_RecvFrom(SocketHandle socket, void* buffer, int32_t length, SocketAddress* from);
 int32_t Socket_Send(SocketHandle socket, const void* data, int32_t length);
+// Two blocks in one send (a header and its payload), as Socket_Send.
+int32_t Socket_SendPair(SocketHandle socket, const void* first, int32_t firstLength, const void* second,
+                        int32_t secondLength);
 int32_t Socket_SendTo(SocketHandle socket, const SocketAddress& to, const void* data, int32_t length);
 
 // The peer of a connected socket; the address a socket is bound to.

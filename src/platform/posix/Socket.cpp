@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -219,6 +220,19 @@ int32_t Socket_Send(SocketHandle socket, const void* data, int32_t length)
 {
     if (length < 0) return -1;
     return int32_t(send(socket, data, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT));
+}
+
+int32_t Socket_SendPair(SocketHandle socket, const void* first, int32_t firstLength, const void* second,
+                        int32_t secondLength)
+{
+    if (firstLength < 0 || secondLength < 0) return -1;
+    iovec pieces[2] = {{const_cast<void*>(first), size_t(firstLength)},
+                       {const_cast<void*>(second), size_t(secondLength)}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = 2;
+    const ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return sent > INT32_MAX ? INT32_MAX : int32_t(sent);
 }
 
 int32_t Socket_SendTo(SocketHandle socket, const SocketAddress& to, const void* data, int32_t length)
