@@ -81,6 +81,8 @@ inline std::filesystem::path PackFixtureGame(const std::filesystem::path& fixtur
     const std::filesystem::path dataFile = folder / "game.dat";
     std::ofstream(dataFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    // The distance-field fonts' descriptions lie beside the data file, as the packer writes them.
+    EXPECT_TRUE(Pack_WriteMsdfDescriptions(game, folder.string(), &error)) << error;
     return dataFile;
 }
 
