@@ -45,12 +45,16 @@ inline bool TypesetBench_GameUp(const std::string& gameJson)
         const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_typeset_game.dat";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        // The distance-field fonts' descriptions, which the library's start-up reads beside it.
+        if (!Pack_WriteMsdfDescriptions(game, file.parent_path().string(), &error)) std::abort();
         Wiring_Install();
         g_Switches = RunnerSwitches{};
         g_Switches.headless = true;
         g_Switches.gamePath = file.string();
         const bool loaded = Startup_LoadGame() == 0;
         std::filesystem::remove(file);
+        for (const PackMsdfFont& font : game.msdfFonts)
+            std::filesystem::remove(file.parent_path() / (font.name + ".json"));
         return loaded;
     }();
     return up;

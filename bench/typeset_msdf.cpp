@@ -1,19 +1,22 @@
-// Superfonts on the runner with the text library started: typeset_super_glyph_copy_all of a font
-// of 3,000 glyphs into a new superfont, beside its floor, what the copy cannot avoid: one
-// ds_grid_resize of the target, one region copy of the same rows and one ds_map_set a glyph, all
-// through links. The copy should stay within 2 times of the floor.
-//
-// Left for when the packer writes MSDF fonts: the cached 500-character paragraph drawn each frame
-// in an MSDF font beside the same draw in the standard font.
+// MSDF fonts and superfonts on the runner with the MSDF fixture's game loaded headless on the null
+// device (the packer's distance-field DejaVu Sans and the standard one of the same pixel size).
+// typeset_super_glyph_copy_all of a font of 3,000 glyphs into a new superfont, beside its floor,
+// what the copy cannot avoid: one ds_grid_resize of the target, one region copy of the same rows
+// and one ds_map_set a glyph, all through links; the copy should stay within 2 times of the floor.
+// And a cached paragraph of 500 characters drawn each frame in the MSDF font (its shader's
+// uniforms set for each draw) beside the same paragraph in the standard font, within 1.3 times. A
+// frame is the library's per-frame tick, the draw and the batch flushed.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "RunnerBenchSupport.h"
+#include "TypesetBenchSupport.h"
 #include "core/GC.h"
+#include "gfx/VertexBatch.h"
 #include "script/Kit.h"
+#include "typeset/ElementInternal.h"
 #include "typeset/GeneratorInternal.h"
 
 using namespace twl;
@@ -30,8 +33,8 @@ constexpr int kCopiesPerCollection = 64;
 void RuntimeUp()
 {
     static const bool up = [] {
-        RunnerBench_RuntimeUp();
-        Call(twl_Script___typeset_initialize, GlobalObject, GlobalObject);
+        if (!Bench_StartNullDevice(64, 64) || !TypesetBench_GameUp(std::string(TYPESET_MSDF_FIXTURE) + "/game.json"))
+            std::abort();
         const Value font = New(twl_Script___typeset_class_font, GlobalObject, GlobalObject, "bench_big"_s,
                                Real(kGlyphs), Bool(false));
         const Value grid = Get(font, n___glyph_data_grid);
@@ -94,5 +97,47 @@ void BM_TypesetSuperGlyphCopyAllFloor(benchmark::State& state)
     state.counters["glyphs"] = kGlyphs;
 }
 BENCHMARK(BM_TypesetSuperGlyphCopyAllFloor)->Unit(benchmark::kMicrosecond);
+
+constexpr double kWrapWidth = 600;
+
+// 500 characters of plain sentences, which both fonts hold, after the font's tag.
+Value Paragraph(const char* font)
+{
+    const std::string sentence = "The quick brown fox jumps over the lazy dog while the band plays on. ";
+    std::string text = std::string("[") + font + "]";
+    for (size_t count = 0; count < 500; ++count) text += sentence[count % sentence.size()];
+    return String(text.c_str());
+}
+
+void DrawParagraph(benchmark::State& state, const char* font)
+{
+    RuntimeUp();
+    if (!bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, String(font))))
+        return state.SkipWithError("the game holds no such font");
+    const Value text = Paragraph(font);
+    CallMember(Call(twl_Script_typeset, GlobalObject, GlobalObject, text), n_wrap, GlobalObject, Real(kWrapWidth));
+    const Value zero = Real(0);
+    const auto frame = [&] {
+        Call(twl_Script___typeset_tick, GlobalObject, GlobalObject);
+        Call(twl_Script_draw_text_typeset, GlobalObject, GlobalObject, zero, zero, text);
+        GR_VB_Flush();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.counters["characters"] = 500;
+}
+
+void BM_TypesetMsdfParagraphDraw(benchmark::State& state)
+{
+    DrawParagraph(state, "fnt_msdf");
+}
+BENCHMARK(BM_TypesetMsdfParagraphDraw)->Unit(benchmark::kMicrosecond);
+
+// The same paragraph in the standard DejaVu Sans of the same pixel size.
+void BM_TypesetStandardParagraphDraw(benchmark::State& state)
+{
+    DrawParagraph(state, "fnt_standard");
+}
+BENCHMARK(BM_TypesetStandardParagraphDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
