@@ -460,6 +460,39 @@ TEST_F(Pages, SubmitSetsEachShaderOnceTheMsdfUniformsAndPutsTheFilterBack)
     EXPECT_EQ(g_spied, second);
 }
 
+TEST_F(Pages, TheModelAsksForTheSecondDrawOnlyWhenItHoldsArabicOrThai)
+{
+    const Value page = New(twl_Script___typeset_class_page, GlobalObject, GlobalObject);
+    Spy();
+    CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true), FlagsModel());
+    Unspy();
+    CallMember(page, n___finalize_vertex_buffers, GlobalObject, Bool(false));
+    const Value model = NewModel("ab");
+    Set(model, n___pages_array, Array(page));
+    struct Case {
+        const char* name;
+        bool arabic, thai, doubleDraw;
+        int submits;
+    };
+    const Case cases[] = {
+        {"a border on Latin text", false, false, true, 1},
+        {"a border on Arabic", true, false, true, 2},
+        {"a border on Thai", false, true, true, 2},
+        {"Arabic with neither border nor shadow", true, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(model, n___has_arabic, Bool(c.arabic));
+        Set(model, n___has_thai, Bool(c.thai));
+        Spy();
+        CallMember(model, n___submit, GlobalObject, Real(0), Real(1), Bool(c.doubleDraw));
+        Unspy();
+        EXPECT_EQ(std::count_if(g_spied.begin(), g_spied.end(),
+                                [](const std::string& call) { return call.rfind("vertex_submit ", 0) == 0; }),
+                  c.submits);
+    }
+}
+
 TEST_F(Pages, BuffersFreezeInTheFrameAfterTheirPagesOrAtOnceWhenAsked)
 {
     const Value model = NewModel("ab");
