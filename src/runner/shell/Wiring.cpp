@@ -98,6 +98,8 @@
 #include "runner/world/Cameras.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
+#include "runner/world/InstanceDraw.h"
+#include "runner/world/InstanceIdIndex.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/GameStep.h"
 #include "runner/world/Instance.h"
@@ -114,7 +116,11 @@
 #include "runner/world/Script.h"
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
+#include "gfx/MatrixStore.h"
 #include "sequence/SequenceControl.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
+#include "sequence/SequenceDraw.h"
 #include "sequence/SequenceElement.h"
 #include "sequence/SequenceEvents.h"
 #include "sequence/SequencePostLoad.h"
@@ -667,6 +673,25 @@ void WireSequences()
     step.sequencesEndStep = [] { Sequence_RunEventForAll(Run_Room, EVENT_STEP, 2); };
     Animation_SequenceServices().dispatchCrossedEvents = SequenceEvents_CollectInstanceSprite;
     AsyncEvent_Hooks().sequences = [](int32_t kind) { Sequence_RunEventForAll(Run_Room, EVENT_OTHER, kind); };
+    SequenceDrawServices& draw = SequenceDraw_Services();
+    draw.getWorld = [](Matrix* out) { GR_GetMatrix(eMatrixWorld, out); };
+    draw.setWorld = [](const Matrix& world) { GR_SetMatrixAndInvalidate(eMatrixWorld, &world); };
+    draw.drawSprite = [](int32_t sprite, float image, float xscale, float yscale, uint32_t colour, float alpha) {
+        if (const CSprite* s = Sprite_Get(sprite)) s->Draw(image, 0.0f, 0.0f, xscale, yscale, 0.0f, colour, alpha);
+    };
+    draw.drawInstance = [](int32_t id) {
+        constexpr uint32_t kDrawsMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE |
+                                        INSTANCE_DESTROY_PENDING;
+        CInstance* instance = FindInstanceById(id);
+        if (!instance || (instance->m_instanceFlags & INSTANCE_DRAWN_BY_SEQUENCE) == 0 ||
+            (instance->m_instanceFlags & kDrawsMask) != INSTANCE_VISIBLE)
+            return;
+        if (instance->m_object && instance->m_object->HasEvent(EVENT_DRAW, 0))
+            Instance_PerformEvent(instance, instance, EVENT_DRAW, 0);
+        else
+            Instance_DrawDefault(instance);
+    };
+    DrawPass_Services().drawSequenceElement = DrawSequenceElement;
 }
 
 // Collects the empty Required fields of one table.
@@ -737,6 +762,7 @@ void ForEachTable(Visitor&& visit)
     visit("AudioServices", Audio_Services());
     visit("LayerSequenceHooks", Layer_SequenceHooks());
     visit("SequenceUpdateStages", SequenceUpdate_Stages());
+    visit("SequenceDrawServices", SequenceDraw_Services());
     visit("TrackEvaluationSteps", TrackEvaluation_Steps());
     visit("AsyncEventHooks", AsyncEvent_Hooks());
     visit("ParticleServices", Particle_Services());

@@ -1,0 +1,39 @@
+#pragma once
+// The drawing of a sequence element inside the draw pass: the element's transform, then the
+// eval-node tree of its instance walked beside its track tree, each drawn track's node transform
+// applied around it; graphic tracks draw their key's sprite, nested-sequence tracks their
+// sequence's tracks on a local head, clip-mask groups draw their subject only where their mask
+// marked the stencil, and instance tracks the instance they drive. The device-side calls go
+// through SequenceDraw_Services() so that the walk stands apart from the device.
+//
+// Invariants:
+// - The world matrix and the clip-mask depth are as found when a draw returns.
+// - Nesting through nested-sequence tracks deeper than the evaluation's bound is not drawn.
+// Main thread only.
+
+#include <cstdint>
+
+#include "core/Hook.h"
+#include "gfx/Matrix.h"
+
+class CLayer;
+
+struct SequenceDrawServices {
+    // The world matrix; setting it marks the cull rectangle stale.
+    Required<void(Matrix* out)> getWorld;
+    Required<void(const Matrix& world)> setWorld;
+    // CSprite::Draw at the origin of the world matrix, without angle.
+    Required<void(int32_t sprite, float imageIndex, float xscale, float yscale, uint32_t colour, float alpha)>
+        drawSprite;
+    // An instance a track drives, drawn with its Draw event or its sprite when it draws.
+    Optional<void(int32_t instanceId)> drawInstance;
+
+    TWL_HOOK_FIELDS(getWorld, setWorld, drawSprite, drawInstance)
+};
+SequenceDrawServices& SequenceDraw_Services();
+
+// The sequence element elementId of the layer; nothing for a missing element, instance or
+// sequence.
+void DrawSequenceElement(CLayer* layer, int32_t elementId);
+// How many clip masks enclose what is being drawn (0 outside a clip-mask group).
+int32_t SequenceDraw_ClipDepth();

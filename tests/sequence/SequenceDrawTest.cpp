@@ -1,0 +1,262 @@
+// Sequence elements drawn through fake device calls: which sprite each track draws under which
+// world matrix and stencil states — the node list skipping disabled tracks, the last key at the
+// sequence's end, the element's own transform, nested clip masks marking the intersection, and a
+// sequence nested in itself drawn to the bound.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "SequenceTestSupport.h"
+#include "gfx/RenderState.h"
+#include "layer/Layer.h"
+#include "sequence/SequenceDraw.h"
+#include "sequence/SequenceInstance.h"
+#include "sequence/SequenceTrackSteps.h"
+#include "sequence/TrackEvalNode.h"
+#include "sequence/TrackEvaluation.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
+
+namespace {
+
+struct Drawn {
+    int32_t sprite;
+    Matrix world;
+    uint32_t stencilRef, stencilPass, colourWrite;
+};
+
+std::vector<Drawn>* g_drawn = nullptr;
+Matrix g_world;
+
+class SequenceDraw : public SequenceFixture {
+protected:
+    void SetUp() override
+    {
+        SequenceFixture::SetUp();
+        g_drawn = &m_drawn;
+        g_world = Matrix_Identity();
+        SequenceDrawServices& s = SequenceDraw_Services();
+        s.getWorld = [](Matrix* out) { *out = g_world; };
+        s.setWorld = [](const Matrix& world) { g_world = world; };
+        s.drawSprite = [](int32_t sprite, float, float, float, uint32_t, float) {
+            const RenderStateManager& r = g_RenderStateManager;
+            g_drawn->push_back({sprite, g_world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
+        };
+        TrackEvaluation_Steps().nestedPlay = Sequence_EvaluateSequenceTrackPlay;
+        g_RenderStateManager.SetDefaults();
+        for (int i = 0; i < 2; ++i) {
+            auto* sprite = new CSprite();
+            sprite->m_frameCount = 1;
+            m_sprites[i] = Sprite_Add(sprite, i == 0 ? "spr_a" : "spr_b");
+        }
+        m_instance = SequenceInstance_Create();
+        m_element.kind = kLayerElementSequence;
+        m_element.id = 7;
+        m_element.layer = &m_layer;
+        m_element.sequence.sequenceInstance = m_instance->m_index;
+        m_layer.first = &m_element;
+    }
+    void TearDown() override
+    {
+        m_layer.first = nullptr;
+        SequenceDraw_Services() = SequenceDrawServices{};
+        TrackEvaluation_Steps() = TrackEvaluationSteps{};
+        SequenceInstance_FreeAll();
+        Sprite_FreeAll();
+        g_RenderStateManager.SetDefaults();
+        g_drawn = nullptr;
+        SequenceFixture::TearDown();
+    }
+
+    CSequence* MakeSequence(float length)
+    {
+        CSequence* s = Sequence_Create();
+        s->m_length = length;
+        s->m_playbackSpeed = 1.0f;
+        s->m_playbackSpeedType = 1;
+        m_instance->m_sequence = s->m_index;
+        return s;
+    }
+    // A graphic track with one key per (frame, sprite), each 10 long.
+    static CSequenceBaseTrack* Graphic(std::initializer_list<std::pair<float, int32_t>> keys)
+    {
+        CSequenceBaseTrack* track = SequenceTrack_Create(TRACK_GRAPHIC);
+        for (const auto& [frame, sprite] : keys) {
+            auto* key = new CGraphicTrackKey();
+            key->m_spriteIndex = sprite;
+            auto map = OneKey(key);
+            EXPECT_TRUE(track->GetKeyframeStore()->AddKeyframe(frame, 10.0f, false, false, map));
+        }
+        return track;
+    }
+    // Evaluates the instance's sequence at head, then draws the element.
+    void Play(CSequence* sequence, float head)
+    {
+        m_instance->m_headPosition = head;
+        m_instance->m_previousHeadPosition = head;
+        SequenceEvaluation e;
+        e.element = &m_element;
+        e.sequence = sequence;
+        e.instance = m_instance;
+        e.nodeSlot = &m_instance->m_firstNode;
+        e.parent = m_instance;
+        e.transform = Matrix_Identity();
+        e.firstTrack = sequence->m_firstTrack;
+        e.head = head;
+        e.previousHead = head;
+        e.force = true;
+        Sequence_EvaluateTracks(e);
+    }
+    void Draw() { DrawSequenceElement(&m_layer, m_element.id); }
+
+    std::vector<Drawn> m_drawn;
+    int32_t m_sprites[2] = {};
+    CSequenceInstance* m_instance = nullptr;
+    CLayer m_layer;
+    CLayerElement m_element;
+};
+
+Matrix Moved(float x)
+{
+    Matrix m = Matrix_Identity();
+    m.m[12] = x;
+    return m;
+}
+
+TEST_F(SequenceDraw, TracksGetTheirOwnNodesAndKeys)
+{
+    const struct {
+        const char* name;
+        int32_t firstTag; // -1 none
+        float head;
+        int32_t sprite;
+        float x; // where the second track draws
+    } cases[] = {
+        {"plain", -1, 5.0f, 0, 20.0f},
+        {"a disabled track takes no node", TagDisable, 5.0f, 0, 10.0f},
+        {"an invisible track keeps its node", TagInvisible, 5.0f, 0, 20.0f},
+        {"the head at the end shows the last key", -1, 20.0f, 1, 20.0f},
+        {"between the keys' ends nothing", -1, 25.0f, -1, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawn.clear();
+        m_instance->m_firstNode = nullptr;
+        CSequence* s = MakeSequence(c.head == 25.0f ? 30.0f : 20.0f);
+        CSequenceBaseTrack* second = Graphic({{0.0f, m_sprites[0]}, {10.0f, m_sprites[1]}});
+        CSequenceBaseTrack* first = Graphic({{0.0f, m_sprites[1]}});
+        if (c.firstTag >= 0) first->SetTag(std::make_unique<TrackTag>(c.firstTag));
+        s->AddTrack(second);
+        s->AddTrack(first);
+        Play(s, c.head);
+        // The nodes in list order are placed at 10 and 20.
+        float x = 10.0f;
+        for (TrackEvalNode* n = m_instance->m_firstNode; n; n = n->m_next, x += 10.0f) n->m_matrix = Moved(x);
+        Draw();
+        if (c.sprite < 0) {
+            EXPECT_TRUE(m_drawn.empty());
+            continue;
+        }
+        ASSERT_FALSE(m_drawn.empty());
+        const Drawn& last = m_drawn.back();
+        EXPECT_EQ(last.sprite, m_sprites[c.sprite]);
+        EXPECT_EQ(last.world.m[12], c.x);
+        EXPECT_EQ(g_world.m[12], 0.0f) << "the world matrix is put back";
+    }
+}
+
+TEST_F(SequenceDraw, TheElementsTransformTurnsAndScalesItsTracks)
+{
+    CSequence* s = MakeSequence(10.0f);
+    s->AddTrack(Graphic({{0.0f, m_sprites[0]}}));
+    m_element.sequence.x = 100.0f;
+    m_element.sequence.angle = 90.0f;
+    m_element.sequence.xscale = 2.0f;
+    m_element.sequence.yscale = 2.0f;
+    Play(s, 0.0f);
+    m_instance->m_firstNode->m_matrix = Moved(5.0f);
+    Draw();
+    ASSERT_EQ(m_drawn.size(), 1u);
+    Matrix turned;
+    Matrix_BuildRotationZ(&turned, 90.0f);
+    const Matrix& w = m_drawn[0].world;
+    // The track's point (5, 0) lands at 100 + 2 x (5 turned by 90 degrees).
+    EXPECT_NEAR(w.m[12], 100.0f + 2.0f * 5.0f * turned.m[0], 1e-4);
+    EXPECT_NEAR(w.m[13], 2.0f * 5.0f * turned.m[1], 1e-4);
+    EXPECT_NEAR(std::hypot(w.m[0], w.m[1]), 2.0f, 1e-5);
+    EXPECT_NEAR(w.m[0], 2.0f * turned.m[0], 1e-5);
+    EXPECT_NEAR(w.m[1], 2.0f * turned.m[1], 1e-5);
+    EXPECT_EQ(g_world.m[12], 0.0f);
+}
+
+TEST_F(SequenceDraw, NestedClipMasksDrawTheSubjectInsideBoth)
+{
+    // outer group { mask: spr_a, subject: inner group { mask: spr_a, subject: spr_b } }
+    const auto group = [](CSequenceBaseTrack* mask, CSequenceBaseTrack* subject) {
+        CSequenceBaseTrack* g = SequenceTrack_Create(TRACK_CLIPMASK);
+        CSequenceBaseTrack* m = SequenceTrack_Create(TRACK_CLIPMASK_MASK);
+        CSequenceBaseTrack* s = SequenceTrack_Create(TRACK_CLIPMASK_SUBJECT);
+        m->AddSubTrack(mask);
+        s->AddSubTrack(subject);
+        g->AddSubTrack(s);
+        g->AddSubTrack(m);
+        return g;
+    };
+    CSequence* s = MakeSequence(10.0f);
+    s->AddTrack(group(Graphic({{0.0f, m_sprites[0]}}),
+                      group(Graphic({{0.0f, m_sprites[0]}}), Graphic({{0.0f, m_sprites[1]}}))));
+    Play(s, 0.0f);
+    Draw();
+    const uint32_t keep = 1, up = 7, down = 8;
+    const struct {
+        int32_t sprite;
+        uint32_t ref, pass, colourWrite;
+    } expected[] = {
+        {0, 0, up, 0},     // the outer mask raises its pixels to 1
+        {0, 1, up, 0},     // the inner mask raises those at 1 to 2
+        {1, 2, keep, 0xF}, // the subject only where both marked
+        {0, 2, down, 0},   // the inner mask lowered
+        {0, 1, down, 0},   // the outer one
+    };
+    ASSERT_EQ(m_drawn.size(), std::size(expected));
+    for (size_t i = 0; i < m_drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_drawn[i].sprite, m_sprites[expected[i].sprite]);
+        EXPECT_EQ(m_drawn[i].stencilRef, expected[i].ref);
+        EXPECT_EQ(m_drawn[i].stencilPass, expected[i].pass);
+        EXPECT_EQ(m_drawn[i].colourWrite == 0, expected[i].colourWrite == 0);
+    }
+    EXPECT_EQ(SequenceDraw_ClipDepth(), 0);
+    EXPECT_EQ(g_RenderStateManager.StackDepth(), 0);
+    EXPECT_EQ(g_RenderStateManager.GetRenderState(25), 0u) << "the stencil is off again";
+}
+
+TEST_F(SequenceDraw, ASequenceNestedInItselfIsDrawnToTheBound)
+{
+    CSequence* self = MakeSequence(10.0f);
+    self->m_name = "seq_self";
+    self->m_hasName = true;
+    CSequenceBaseTrack* nesting = SequenceTrack_Create(TRACK_SEQUENCE);
+    auto* key = new CSequenceTrackKey();
+    key->m_sequenceIndex = self->m_index;
+    auto map = OneKey(key);
+    ASSERT_TRUE(nesting->GetKeyframeStore()->AddKeyframe(0.0f, 10.0f, false, false, map));
+    self->AddTrack(nesting);
+    self->AddTrack(Graphic({{0.0f, m_sprites[0]}}));
+    Play(self, 1.0f);
+    // Nodes deeper than the evaluation makes (a graphic's, then the nesting one's) are not drawn.
+    TrackEvalNode* deepest = m_instance->m_firstNode;
+    while (deepest->m_next->m_firstChild) deepest = deepest->m_next->m_firstChild;
+    for (int level = 0; level < 8; ++level) {
+        auto* graphic = new TrackEvalNode();
+        graphic->m_next = new TrackEvalNode();
+        deepest->m_next->m_firstChild = graphic;
+        deepest = graphic;
+    }
+    Draw();
+    EXPECT_EQ(m_drawn.size(), size_t(kSequenceMaxNesting + 1)) << "the top level and 32 nested ones";
+}
+
+} // namespace
