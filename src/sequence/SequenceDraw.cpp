@@ -234,6 +234,22 @@ void DrawInstanceTrack(TrackEvalNode* node)
     s.setWorld(saved);
 }
 
+void DrawText(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
+{
+    SequenceDrawServices& s = SequenceDraw_Services();
+    const CKeyframe* key = CoveringKeyframe(track, w);
+    const CTrackKeyBase* data = key ? key->FirstKey() : nullptr;
+    if (!s.drawText || !data || data->Kind() != KeyDataKind::Text) return;
+    const auto* text = static_cast<const CTextTrackKey*>(data);
+    const uint32_t blend = w.element->sequence.blend;
+    const float a = w.element->sequence.alpha * (node->m_colourMultiply[3] + node->m_colourAdd[3]);
+    s.drawText({text->m_text.c_str(), text->m_fontIndex, text->m_alignment, text->m_wrap, node->m_kind.frameSizeX,
+                node->m_kind.frameSizeY, node->m_kind.characterSpacing, node->m_kind.lineSpacing,
+                node->m_kind.paragraphSpacing,
+                Channel(blend, 0, node, 0) | Channel(blend, 8, node, 1) | Channel(blend, 16, node, 2),
+                std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f)});
+}
+
 void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
 {
     SequenceDrawServices& s = SequenceDraw_Services();
@@ -263,6 +279,9 @@ void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
             break;
         case TRACK_INSTANCE:
             DrawInstanceTrack(mine);
+            break;
+        case TRACK_TEXT:
+            DrawText(w, mine, track);
             break;
         default:
             break;

@@ -2,7 +2,7 @@
 // The drawing of a sequence element inside the draw pass: the element's transform, then the
 // eval-node tree of its instance walked beside its track tree, each drawn track's node transform
 // applied around it; graphic tracks draw their key's sprite, nested-sequence tracks their
-// sequence's tracks on a local head, clip-mask groups draw their subject only where their mask
+// sequence's tracks on a local head, text tracks their key's text, clip-mask groups draw their subject only where their mask
 // marked the stencil, and instance tracks the instance they drive. The device-side calls go
 // through SequenceDraw_Services() so that the walk stands apart from the device.
 //
@@ -18,6 +18,19 @@
 
 class CLayer;
 
+// What a text track's key lays out and draws at the origin of the world matrix.
+struct SequenceText {
+    const char* text;
+    int32_t font;
+    // Horizontal in bits 0-7, vertical in bits 8-15.
+    int32_t alignment;
+    bool wrap;
+    float boxWidth, boxHeight;
+    float characterSpacing, lineSpacing, paragraphSpacing;
+    uint32_t colour;
+    float alpha;
+};
+
 struct SequenceDrawServices {
     // The world matrix; setting it marks the cull rectangle stale.
     Required<void(Matrix* out)> getWorld;
@@ -27,8 +40,11 @@ struct SequenceDrawServices {
         drawSprite;
     // An instance a track drives, drawn with its Draw event or its sprite when it draws.
     Optional<void(int32_t instanceId)> drawInstance;
+    // A text track's text in its font, colour and alpha; the draw font, colour and alpha are
+    // left as found.
+    Optional<void(const SequenceText& text)> drawText;
 
-    TWL_HOOK_FIELDS(getWorld, setWorld, drawSprite, drawInstance)
+    TWL_HOOK_FIELDS(getWorld, setWorld, drawSprite, drawInstance, drawText)
 };
 SequenceDrawServices& SequenceDraw_Services();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SequenceTestSupport.h"
@@ -189,6 +190,46 @@ TEST_F(SequenceDraw, TheElementsTransformTurnsAndScalesItsTracks)
     EXPECT_NEAR(w.m[0], 2.0f * turned.m[0], 1e-5);
     EXPECT_NEAR(w.m[1], 2.0f * turned.m[1], 1e-5);
     EXPECT_EQ(g_world.m[12], 0.0f);
+}
+
+TEST_F(SequenceDraw, ATextTrackDrawsItsKeysTextInItsBox)
+{
+    static std::vector<std::string> texts;
+    static SequenceText last;
+    texts.clear();
+    SequenceDraw_Services().drawText = [](const SequenceText& t) {
+        texts.push_back(t.text);
+        last = t;
+    };
+    CSequence* s = MakeSequence(20.0f);
+    CSequenceBaseTrack* track = SequenceTrack_Create(TRACK_TEXT);
+    for (float frame : {0.0f, 10.0f}) {
+        auto* key = new CTextTrackKey();
+        key->m_text = frame == 0.0f ? "first" : "second";
+        key->m_fontIndex = 3;
+        key->m_wrap = true;
+        key->m_alignment = 0x0201;
+        auto map = OneKey(key);
+        ASSERT_TRUE(track->GetKeyframeStore()->AddKeyframe(frame, 10.0f, false, false, map));
+    }
+    s->AddTrack(track);
+    m_element.sequence.blend = 0x00FF00FF;
+    m_element.sequence.alpha = 0.5f;
+    Play(s, 12.0f);
+    TrackEvalNode* node = m_instance->m_firstNode;
+    node->m_kind.frameSizeX = 40.0f;
+    node->m_kind.frameSizeY = 20.0f;
+    node->m_colourMultiply[0] = 0.5f;
+    node->m_colourMultiply[3] = 4.0f;
+    Draw();
+    ASSERT_EQ(texts, std::vector<std::string>{"second"});
+    EXPECT_EQ(last.font, 3);
+    EXPECT_TRUE(last.wrap);
+    EXPECT_EQ(last.alignment, 0x0201);
+    EXPECT_EQ(last.boxWidth, 40.0f);
+    EXPECT_EQ(last.boxHeight, 20.0f);
+    EXPECT_EQ(last.colour, 0x00FF007Fu) << "red halved, green none, blue kept";
+    EXPECT_EQ(last.alpha, 1.0f) << "clamped";
 }
 
 TEST_F(SequenceDraw, NestedClipMasksDrawTheSubjectInsideBoth)

@@ -691,6 +691,22 @@ void WireSequences()
         else
             Instance_DrawDefault(instance);
     };
+    draw.drawText = [](const SequenceText& t) {
+        const int32_t font = Text_GetFont();
+        const uint32_t colour = GR_Draw_GetColour();
+        const float alpha = GR_Draw_GetAlpha();
+        Text_SetFont(t.font);
+        GR_Draw_SetColour(t.colour);
+        GR_Draw_SetAlpha(t.alpha);
+        Text_SelectFont();
+        TextLineList lines;
+        Text_BuildLines(t.text, &lines, int32_t(t.boxWidth), int32_t(t.boxHeight), uint32_t(t.alignment), t.wrap,
+                        t.characterSpacing, t.lineSpacing, t.paragraphSpacing, nullptr, nullptr);
+        Text_DrawSequenceText(0.0f, 0.0f, lines, t.characterSpacing);
+        Text_SetFont(font);
+        GR_Draw_SetColour(colour);
+        GR_Draw_SetAlpha(alpha);
+    };
     DrawPass_Services().drawSequenceElement = DrawSequenceElement;
 }
 
