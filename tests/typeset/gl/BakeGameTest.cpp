@@ -14,42 +14,18 @@
 
 #include "ScratchSaveArea.h"
 #include "TypesetGlGame.h"
-#include "platform/FakeClock.h"
-#include "runner/shell/MainLoop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kStart = 1'000'000;
-constexpr int64_t kFrameMicroseconds = 16'667;
 constexpr int kFrames = 4;
 // The window's width, and the lines' part of it, left of the baked sprite.
 constexpr int kScreenWidth = 500;
 constexpr int kLinesWidth = 236;
 
-class BakeGame : public LoaderTest {
+class BakeGame : public TypesetGlGameTest {
 protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        GfxTest_Window();
-    }
-    void TearDown() override
-    {
-        if (m_started) Runner_Shutdown();
-        LoaderTest::TearDown();
-    }
-
-    std::string FixtureLines() const
-    {
-        std::string lines;
-        std::istringstream debug(Debug());
-        for (std::string line; std::getline(debug, line);)
-            if (line.rfind("bake: ", 0) == 0) lines += line + "\n";
-        return lines;
-    }
-
     // The lines' part of the screen, left of the baked sprite: where the glyphs lie on the sprite
     // follows the order the font's glyphs were loaded in, which is the order of a struct's members
     // and differs between programs (and with the names a program knows).
@@ -76,9 +52,6 @@ protected:
     }
 
     ScratchSaveArea m_scratch{"typeset_bake"};
-    FakeClock m_clock{kStart, 1};
-    ScopedClockSource m_clockSource{m_clock};
-    bool m_started = false;
 };
 
 TEST_F(BakeGame, BakedFontsDrawAsTheReferencesShowAndADeletedOneDrawsNothing)
@@ -89,7 +62,7 @@ TEST_F(BakeGame, BakedFontsDrawAsTheReferencesShowAndADeletedOneDrawsNothing)
         m_clock.Set(kStart + frame * kFrameMicroseconds);
         RunFrame();
     }
-    EXPECT_EQ(FixtureLines(), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(FixtureLines({"bake: "}), ReadWholeFile(fixture / "expected.log"));
     for (int frame : {2, 4}) EXPECT_TRUE(Screen(frame));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }

@@ -15,39 +15,15 @@
 
 #include "TypesetGlGame.h"
 #include "ScratchSaveArea.h"
-#include "platform/FakeClock.h"
-#include "runner/shell/MainLoop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kStart = 1'000'000;
-constexpr int64_t kFrameMicroseconds = 16'667;
 constexpr int kFrames = 60;
 
-class ExtrasGame : public LoaderTest {
+class ExtrasGame : public TypesetGlGameTest {
 protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        GfxTest_Window();
-    }
-    void TearDown() override
-    {
-        if (m_started) Runner_Shutdown();
-        LoaderTest::TearDown();
-    }
-
-    std::string FixtureLines() const
-    {
-        std::string lines;
-        std::istringstream debug(Debug());
-        for (std::string line; std::getline(debug, line);)
-            if (line.rfind("extras: ", 0) == 0) lines += line + "\n";
-        return lines;
-    }
-
     ::testing::AssertionResult Screen(int frame)
     {
         const std::string name = "frame_" + std::to_string(frame);
@@ -56,9 +32,6 @@ protected:
     }
 
     ScratchSaveArea m_scratch{"typeset_extras"};
-    FakeClock m_clock{kStart, 1};
-    ScopedClockSource m_clockSource{m_clock};
-    bool m_started = false;
 };
 
 TEST_F(ExtrasGame, TransformedTextsDrawAsTheReferencesShowAndThePointerFindsItsRegions)
@@ -69,7 +42,7 @@ TEST_F(ExtrasGame, TransformedTextsDrawAsTheReferencesShowAndThePointerFindsItsR
         m_clock.Set(kStart + frame * kFrameMicroseconds);
         RunFrame();
     }
-    EXPECT_EQ(FixtureLines(), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(FixtureLines({"extras: "}), ReadWholeFile(fixture / "expected.log"));
     for (int frame : {1, 30, 60}) EXPECT_TRUE(Screen(frame));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }

@@ -15,40 +15,15 @@
 
 #include "TypesetGlGame.h"
 #include "ScratchSaveArea.h"
-#include "platform/FakeClock.h"
-#include "runner/shell/MainLoop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kStart = 1'000'000;
-constexpr int64_t kFrameMicroseconds = 16'667;
 constexpr int kFrames = 60;
 
-class HudGame : public LoaderTest {
+class HudGame : public TypesetGlGameTest {
 protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        GfxTest_Window();
-    }
-    void TearDown() override
-    {
-        if (m_started) Runner_Shutdown();
-        LoaderTest::TearDown();
-    }
-
-    // The debug lines of the fixture ("hud: ", "clock: ").
-    std::string FixtureLines() const
-    {
-        std::string lines;
-        std::istringstream debug(Debug());
-        for (std::string line; std::getline(debug, line);)
-            if (line.rfind("hud: ", 0) == 0 || line.rfind("clock: ", 0) == 0) lines += line + "\n";
-        return lines;
-    }
-
     ::testing::AssertionResult Screen(int frame)
     {
         const std::string name = "frame_" + std::to_string(frame);
@@ -57,10 +32,6 @@ protected:
     }
 
     ScratchSaveArea m_scratch{"typeset_hud"};
-    // Reads move it a microsecond, so the present's precise wait for the next frame ends.
-    FakeClock m_clock{kStart, 1};
-    ScopedClockSource m_clockSource{m_clock};
-    bool m_started = false;
 };
 
 TEST_F(HudGame, TextsKeepTheirElementsAndModelsAndDrawAsTheReferencesShow)
@@ -73,7 +44,7 @@ TEST_F(HudGame, TextsKeepTheirElementsAndModelsAndDrawAsTheReferencesShow)
         m_clock.Set(kStart + frame * kFrameMicroseconds);
         RunFrame();
     }
-    EXPECT_EQ(FixtureLines(), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(FixtureLines({"hud: ", "clock: "}), ReadWholeFile(fixture / "expected.log"));
     for (int frame : {1, 30, 60}) EXPECT_TRUE(Screen(frame));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }

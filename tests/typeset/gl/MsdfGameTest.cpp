@@ -16,15 +16,11 @@
 #include "MsdfNames.h"
 #include "ScratchSaveArea.h"
 #include "TypesetGlGame.h"
-#include "platform/FakeClock.h"
-#include "runner/shell/MainLoop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kStart = 1'000'000;
-constexpr int64_t kFrameMicroseconds = 16'667;
 constexpr int kFrames = 2;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 360;
@@ -71,28 +67,8 @@ std::string FarFrom(const std::vector<bool>& mask, const std::vector<bool>& othe
     return far;
 }
 
-class MsdfGame : public LoaderTest {
+class MsdfGame : public TypesetGlGameTest {
 protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        GfxTest_Window();
-    }
-    void TearDown() override
-    {
-        if (m_started) Runner_Shutdown();
-        LoaderTest::TearDown();
-    }
-
-    std::string FixtureLines() const
-    {
-        std::string lines;
-        std::istringstream debug(Debug());
-        for (std::string line; std::getline(debug, line);)
-            if (line.rfind("msdf: ", 0) == 0) lines += line + "\n";
-        return lines;
-    }
-
     Screen Saved()
     {
         Screen screen;
@@ -108,9 +84,6 @@ protected:
     }
 
     ScratchSaveArea m_scratch{"typeset_msdf"};
-    FakeClock m_clock{kStart, 1};
-    ScopedClockSource m_clockSource{m_clock};
-    bool m_started = false;
 };
 
 TEST_F(MsdfGame, DistanceFieldTextDrawsAsTheReferenceShowsAndOverlaysTheStandardFont)
@@ -121,7 +94,7 @@ TEST_F(MsdfGame, DistanceFieldTextDrawsAsTheReferenceShowsAndOverlaysTheStandard
         m_clock.Set(kStart + frame * kFrameMicroseconds);
         RunFrame();
     }
-    EXPECT_EQ(FixtureLines(), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(FixtureLines({"msdf: "}), ReadWholeFile(fixture / "expected.log"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 
     const Screen screen = Saved();

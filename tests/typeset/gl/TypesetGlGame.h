@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "LoaderTestSupport.h"
 #include "ScratchSaveArea.h"
 #include "gfx/Frame.h"
+#include "platform/FakeClock.h"
 #include "runner/data/Session.h"
+#include "runner/shell/MainLoop.h"
 #include "runner/shell/Startup.h"
 #include "runner/world/FrameClock.h"
 #include "sprite/ReadPNG.h"
@@ -50,3 +54,40 @@ inline ::testing::AssertionResult TypesetGl_CompareSavedScreen(const std::filesy
     ReadPNG_FreeContext();
     return GfxTest_CompareReference(reference, picture, uint32_t(width), uint32_t(height));
 }
+
+// A GL game test's set-up: a window, a fake clock that reads move by a microsecond (so the
+// present's precise wait for the next frame ends), and the runner shut down after a started game.
+class TypesetGlGameTest : public LoaderTest {
+protected:
+    static constexpr int64_t kStart = 1'000'000;
+    static constexpr int64_t kFrameMicroseconds = 16'667;
+
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        GfxTest_Window();
+    }
+    void TearDown() override
+    {
+        if (m_started) Runner_Shutdown();
+        LoaderTest::TearDown();
+    }
+
+    // The debug lines the fixture wrote, those that begin with one of the prefixes.
+    std::string FixtureLines(std::initializer_list<const char*> prefixes) const
+    {
+        std::string lines;
+        std::istringstream debug(Debug());
+        for (std::string line; std::getline(debug, line);)
+            for (const char* prefix : prefixes)
+                if (line.rfind(prefix, 0) == 0) {
+                    lines += line + "\n";
+                    break;
+                }
+        return lines;
+    }
+
+    FakeClock m_clock{kStart, 1};
+    ScopedClockSource m_clockSource{m_clock};
+    bool m_started = false;
+};
