@@ -3,7 +3,7 @@
 // will: SDL-form Linux lines match by vendor and product, Windows lines are not filed, a line for
 // the exact DirectInput GUID comes first, zero ids match nothing.
 
-#include "GamepadDatabaseTestSupport.h"
+#include "GamepadSdlTestSupport.h"
 
 #include "GamepadTestSupport.h"
 #include "InputTestSupport.h"
@@ -17,25 +17,13 @@ using namespace inputlib;
 
 namespace {
 
-class GamepadDatabaseSdl : public GamepadDatabaseTest {
+class GamepadDatabaseSdl : public GamepadSdlTest {
 protected:
     void SetUp() override
     {
-        GamepadDatabaseTest::SetUp();
-        UseOffscreenWindow();
-        GamepadHardware_Set(GamepadHardware_Sdl());
-        Gamepad_LoadBackEnd();
-        ASSERT_TRUE(Gamepad_IsSupported());
-        Gamepad_Start(true);
+        GamepadSdlTest::SetUp();
         ProcessMessages();
         TakeGamepadEvents();
-    }
-    void TearDown() override
-    {
-        Gamepad_Shutdown();
-        GamepadHardware_Set(nullptr);
-        TakeGamepadEvents();
-        GamepadDatabaseTest::TearDown();
     }
 };
 

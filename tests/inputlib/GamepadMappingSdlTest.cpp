@@ -4,7 +4,7 @@
 // trigger folds onto 0..1, a half axis reads its half, a stick passes through, an axis the stick lacks reads 0, the last
 // cell of an untagged line counts, an unreadable number skips only its cell.
 
-#include "GamepadDatabaseTestSupport.h"
+#include "GamepadSdlTestSupport.h"
 
 #include "GamepadTestSupport.h"
 #include "InputTestSupport.h"
@@ -19,32 +19,7 @@ using namespace inputlib;
 
 namespace {
 
-class GamepadMappingSdl : public GamepadDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        GamepadDatabaseTest::SetUp();
-        UseOffscreenWindow();
-        m_wasActive = g_GraphicsDevice.windowActive;
-        g_GraphicsDevice.windowActive = true;
-        GamepadHardware_Set(GamepadHardware_Sdl());
-        Gamepad_LoadBackEnd();
-        ASSERT_TRUE(Gamepad_IsSupported());
-        Gamepad_Start(true);
-        TakeGamepadEvents();
-    }
-    void TearDown() override
-    {
-        Gamepad_Shutdown();
-        GamepadHardware_Set(nullptr);
-        TakeGamepadEvents();
-        g_GraphicsDevice.windowActive = m_wasActive;
-        GamepadDatabaseTest::TearDown();
-    }
-
-private:
-    bool m_wasActive = false;
-};
+using GamepadMappingSdl = GamepadSdlTest;
 
 TEST_F(GamepadMappingSdl, TheStickReadsAsItsDefinitionSays)
 {

@@ -2,7 +2,7 @@
 // strengths handed to __vibration_set before a focused tick reach the pad's rumble at full
 // 16-bit scale with the runner's next update; a tick without focus stops the motors.
 
-#include "GamepadDatabaseTestSupport.h"
+#include "GamepadSdlTestSupport.h"
 
 #include "GamepadTestSupport.h"
 #include "InputTestSupport.h"
@@ -19,34 +19,7 @@ namespace {
 
 TWL_NAME(gamepad_rumble_test_pad);
 
-class GamepadRumbleSdl : public GamepadDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        GamepadDatabaseTest::SetUp();
-        UseOffscreenWindow();
-        // The runner updates its standard pads, and sends their motors, only while its window is
-        // active, whatever an earlier test left it.
-        m_wasActive = g_GraphicsDevice.windowActive;
-        g_GraphicsDevice.windowActive = true;
-        GamepadHardware_Set(GamepadHardware_Sdl());
-        Gamepad_LoadBackEnd();
-        ASSERT_TRUE(Gamepad_IsSupported());
-        Gamepad_Start(true);
-        TakeGamepadEvents();
-    }
-    void TearDown() override
-    {
-        Gamepad_Shutdown();
-        GamepadHardware_Set(nullptr);
-        TakeGamepadEvents();
-        g_GraphicsDevice.windowActive = m_wasActive;
-        GamepadDatabaseTest::TearDown();
-    }
-
-private:
-    bool m_wasActive = false;
-};
+using GamepadRumbleSdl = GamepadSdlTest;
 
 TEST_F(GamepadRumbleSdl, TheStrengthsReachTheMotorsOnlyWithFocus)
 {
