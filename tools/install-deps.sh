@@ -27,8 +27,8 @@ packages=(
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev
   # the video player (demuxing, decoding, pixel and sample conversion)
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  # networking
-  libcurl4-openssl-dev libssl-dev
+  # networking (the WebSocket tests' independent peer runs on Debian's python3 with websockets)
+  libcurl4-openssl-dev libssl-dev python3-websockets
   # physics
   libbox2d-dev
   # the packer (stb_rect_pack places the texture pages' images)
