@@ -1,0 +1,50 @@
+#pragma once
+// The handlers of the opcode table and the prepared fast paths, all VMHandlers
+// (vm/VMInstruction.h). Each lives in the file of its family: branches, ret and exit in
+// VMExec.cpp, stack shuffles in VMStack.cpp, calls in VMCalls.cpp, with-blocks in VMWith.cpp.
+
+#include "vm/VMInstruction.h"
+
+#define TWL_VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* context)
+
+TWL_VM_HANDLER(Push);
+TWL_VM_HANDLER(VM_PushLocal);
+TWL_VM_HANDLER(VM_PushGlobal);
+TWL_VM_HANDLER(DoPushBuiltin);
+TWL_VM_HANDLER(VM_PushImmediate);
+TWL_VM_HANDLER(Pop);
+TWL_VM_HANDLER(DoDup);
+TWL_VM_HANDLER(DoConv);
+TWL_VM_HANDLER(DoMul);
+TWL_VM_HANDLER(DoDiv);
+TWL_VM_HANDLER(DoRem);
+TWL_VM_HANDLER(DoMod);
+TWL_VM_HANDLER(DoAdd);
+TWL_VM_HANDLER(DoSub);
+TWL_VM_HANDLER(DoAnd);
+TWL_VM_HANDLER(DoOr);
+TWL_VM_HANDLER(DoXor);
+TWL_VM_HANDLER(DoNeg);
+TWL_VM_HANDLER(DoNot);
+TWL_VM_HANDLER(DoShl);
+TWL_VM_HANDLER(DoShr);
+TWL_VM_HANDLER(DoSet);
+TWL_VM_HANDLER(VM_Branch);
+TWL_VM_HANDLER(VM_BranchTrue);
+TWL_VM_HANDLER(VM_BranchFalse);
+TWL_VM_HANDLER(DoCall);
+TWL_VM_HANDLER(VM_PushEnv);
+TWL_VM_HANDLER(VM_PopEnv);
+TWL_VM_HANDLER(VM_Ret);
+TWL_VM_HANDLER(VM_Exit);
+TWL_VM_HANDLER(DoPopNull);
+
+// Fast paths the preparation puts in place of the general handler (vm/VMBuffer.h).
+TWL_VM_HANDLER(VM_PopLocalFast);
+TWL_VM_HANDLER(VM_ConvIntToValueFast);
+TWL_VM_HANDLER(VM_CallBuiltinFast);
+TWL_VM_HANDLER(VM_CallScriptFast);
+
+// True for the handler indices whose handler is built; the verifier refuses code that uses
+// any other (vm/standins/VMUnbuilt.cpp holds those until their family is built).
+bool VM_HandlerBuilt(uint32_t handlerIndex);

@@ -1,0 +1,72 @@
+// Stand-ins for the handlers whose instruction families are not built yet. The verifier refuses
+// any code that uses them (VM_HandlerBuilt), so none of them runs.
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/Assert.h"
+#include "vm/VMHandlers.h"
+
+#define TWL_VM_UNBUILT(name)                                                                                           \
+    TWL_VM_HANDLER(name)                                                                                               \
+    {                                                                                                                  \
+        (void)word, (void)operand, (void)context;                                                                      \
+        TWL_ASSERT(false, #name " ran, but the verifier refuses its instructions");                                    \
+        return sp;                                                                                                     \
+    }
+
+TWL_VM_UNBUILT(Push)
+TWL_VM_UNBUILT(VM_PushLocal)
+TWL_VM_UNBUILT(VM_PushGlobal)
+TWL_VM_UNBUILT(DoPushBuiltin)
+TWL_VM_UNBUILT(VM_PushImmediate)
+TWL_VM_UNBUILT(Pop)
+TWL_VM_UNBUILT(DoDup)
+TWL_VM_UNBUILT(DoConv)
+TWL_VM_UNBUILT(DoMul)
+TWL_VM_UNBUILT(DoDiv)
+TWL_VM_UNBUILT(DoRem)
+TWL_VM_UNBUILT(DoMod)
+TWL_VM_UNBUILT(DoAdd)
+TWL_VM_UNBUILT(DoSub)
+TWL_VM_UNBUILT(DoAnd)
+TWL_VM_UNBUILT(DoOr)
+TWL_VM_UNBUILT(DoXor)
+TWL_VM_UNBUILT(DoNeg)
+TWL_VM_UNBUILT(DoNot)
+TWL_VM_UNBUILT(DoShl)
+TWL_VM_UNBUILT(DoShr)
+TWL_VM_UNBUILT(DoSet)
+TWL_VM_UNBUILT(VM_Branch)
+TWL_VM_UNBUILT(VM_BranchTrue)
+TWL_VM_UNBUILT(VM_BranchFalse)
+TWL_VM_UNBUILT(DoCall)
+TWL_VM_UNBUILT(VM_PushEnv)
+TWL_VM_UNBUILT(VM_PopEnv)
+TWL_VM_UNBUILT(VM_Ret)
+TWL_VM_UNBUILT(VM_Exit)
+TWL_VM_UNBUILT(DoPopNull)
+TWL_VM_UNBUILT(VM_PopLocalFast)
+TWL_VM_UNBUILT(VM_ConvIntToValueFast)
+TWL_VM_UNBUILT(VM_CallBuiltinFast)
+TWL_VM_UNBUILT(VM_CallScriptFast)
+
+namespace {
+
+const VMHandler kUnbuilt[] = {
+    Push,      VM_PushLocal, VM_PushGlobal, DoPushBuiltin, VM_PushImmediate,
+    Pop,       DoDup,        DoConv,        DoMul,         DoDiv,
+    DoRem,     DoMod,        DoAdd,         DoSub,         DoAnd,
+    DoOr,      DoXor,        DoNeg,         DoNot,         DoShl,
+    DoShr,     DoSet,        VM_Branch,     VM_BranchTrue, VM_BranchFalse,
+    DoCall,    VM_PushEnv,   VM_PopEnv,     VM_Ret,        VM_Exit,
+    DoPopNull,
+};
+
+} // namespace
+
+bool VM_HandlerBuilt(uint32_t handlerIndex)
+{
+    if (handlerIndex >= VM_HANDLER_COUNT) return false;
+    return std::find(std::begin(kUnbuilt), std::end(kUnbuilt), g_VMOpcodeTable[handlerIndex]) == std::end(kUnbuilt);
+}
