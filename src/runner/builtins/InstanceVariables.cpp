@@ -16,6 +16,7 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "sequence/SequenceEvents.h"
+#include "sim/PhysicsVariables.h"
 #include "skeleton/SkeletonEvents.h"
 #include "sprite/SpriteQuery.h"
 
@@ -29,9 +30,6 @@ using Field = float CInstance::*;
 
 // Ids are reference values: the id in the low word, the reference tag in the high one.
 constexpr uint64_t kInstanceRefTag = 0x7FF8000000000000ull;
-constexpr const char* kNoPhysicsWorld = "Can not set any physics properties as physics has not been in this room.";
-constexpr const char* kNoPhysicsObject =
-    "Can not set the physics property for object \"%s\", as physics have not been enabled for this object.";
 
 // The value as a real; a real, the usual case of a write, without a call.
 double RealOf(const RValue* value)
@@ -441,53 +439,20 @@ bool GetEventData(PTObjectBase*, int32_t, RValue* result)
     return Real(result, gesture != -1 ? gesture : Sequence_EventData());
 }
 
-// No instance has a physics object until the physics bridge arrives: every physics read is
-// undefined, and every write fails with the message of the first check it meets.
-bool GetPhysics(PTObjectBase* self, int32_t, RValue* result)
-{
-    if (Instance_Of(self) == nullptr) return false;
-    RValue_MakeUndefined(result);
-    return true;
-}
-
-template <const char* const* Name>
-bool GetPhysicsIndexed(PTObjectBase* self, int32_t arrayIndex, RValue* result)
-{
-    if (arrayIndex < 0) {
-        PTError("Invalid index passed to %s %d", *Name, arrayIndex);
-        return false;
-    }
-    return GetPhysics(self, arrayIndex, result);
-}
-
-bool RaiseNoPhysicsObject(CInstance* instance)
-{
-    PTError(kNoPhysicsObject, Object_GetName(instance->m_objectIndex));
-    return false;
-}
-
-bool SetPhysicsInWorld(PTObjectBase* self, int32_t, RValue*)
+// The phy_* variables answer from the instance's body (sim/PhysicsVariables.h).
+template <PhysicsVariable V>
+bool GetPhysics(PTObjectBase* self, int32_t arrayIndex, RValue* result)
 {
     CInstance* instance = Instance_Of(self);
-    if (instance == nullptr) return false;
-    if (Run_Room == nullptr) return true;
-    if (!Run_Room->m_hasPhysicsWorld) {
-        PTError("%s", kNoPhysicsWorld);
-        return false;
-    }
-    return RaiseNoPhysicsObject(instance);
+    return instance != nullptr && PhysicsVariable_Get(instance, V, arrayIndex, result);
 }
 
-bool SetPhysicsOnBody(PTObjectBase* self, int32_t, RValue*)
+template <PhysicsVariable V>
+bool SetPhysics(PTObjectBase* self, int32_t, RValue* value)
 {
     CInstance* instance = Instance_Of(self);
-    return instance != nullptr && RaiseNoPhysicsObject(instance);
+    return instance != nullptr && PhysicsVariable_Set(instance, V, RealOf(value));
 }
-
-constexpr const char* kCollisionX = "phy_collision_x";
-constexpr const char* kCollisionY = "phy_collision_y";
-constexpr const char* kNormalX = "phy_col_normal_x";
-constexpr const char* kNormalY = "phy_col_normal_y";
 
 using I = CInstance;
 using P = PathAndTimeline;
@@ -549,34 +514,34 @@ const BuiltinVariableRow kInstanceVariables[] = {
     {"timeline_loop", GetFlag<INSTANCE_TIMELINE_LOOP>, SetFlagHalf<INSTANCE_TIMELINE_LOOP>, 0},
     {"async_load", GetAsyncLoad, nullptr, 0},
     {"event_data", GetEventData, nullptr, 0},
-    {"phy_rotation", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_position_x", GetPhysics, SetPhysicsInWorld, 0},
-    {"phy_position_y", GetPhysics, SetPhysicsInWorld, 0},
-    {"phy_angular_velocity", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_linear_velocity_x", GetPhysics, SetPhysicsInWorld, 0},
-    {"phy_linear_velocity_y", GetPhysics, SetPhysicsInWorld, 0},
-    {"phy_speed_x", GetPhysics, SetPhysicsInWorld, 0},
-    {"phy_speed_y", GetPhysics, SetPhysicsInWorld, 0},
-    {"phy_angular_damping", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_linear_damping", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_bullet", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_fixed_rotation", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_active", GetPhysics, SetPhysicsOnBody, 0},
-    {"phy_mass", GetPhysics, nullptr, 0},
-    {"phy_inertia", GetPhysics, nullptr, 0},
-    {"phy_com_x", GetPhysics, nullptr, 0},
-    {"phy_com_y", GetPhysics, nullptr, 0},
-    {"phy_speed", GetPhysics, nullptr, 0},
-    {"phy_dynamic", GetPhysics, nullptr, 0},
-    {"phy_kinematic", GetPhysics, nullptr, 0},
-    {"phy_sleeping", GetPhysics, nullptr, 0},
-    {"phy_position_xprevious", GetPhysics, nullptr, 0},
-    {"phy_position_yprevious", GetPhysics, nullptr, 0},
-    {"phy_collision_points", GetPhysics, nullptr, 0},
-    {"phy_collision_x", GetPhysicsIndexed<&kCollisionX>, nullptr, 0},
-    {"phy_collision_y", GetPhysicsIndexed<&kCollisionY>, nullptr, 0},
-    {"phy_col_normal_x", GetPhysicsIndexed<&kNormalX>, nullptr, 0},
-    {"phy_col_normal_y", GetPhysicsIndexed<&kNormalY>, nullptr, 0},
+    {"phy_rotation", GetPhysics<kPhyRotation>, SetPhysics<kPhyRotation>, 0},
+    {"phy_position_x", GetPhysics<kPhyPositionX>, SetPhysics<kPhyPositionX>, 0},
+    {"phy_position_y", GetPhysics<kPhyPositionY>, SetPhysics<kPhyPositionY>, 0},
+    {"phy_angular_velocity", GetPhysics<kPhyAngularVelocity>, SetPhysics<kPhyAngularVelocity>, 0},
+    {"phy_linear_velocity_x", GetPhysics<kPhyLinearVelocityX>, SetPhysics<kPhyLinearVelocityX>, 0},
+    {"phy_linear_velocity_y", GetPhysics<kPhyLinearVelocityY>, SetPhysics<kPhyLinearVelocityY>, 0},
+    {"phy_speed_x", GetPhysics<kPhySpeedX>, SetPhysics<kPhySpeedX>, 0},
+    {"phy_speed_y", GetPhysics<kPhySpeedY>, SetPhysics<kPhySpeedY>, 0},
+    {"phy_angular_damping", GetPhysics<kPhyAngularDamping>, SetPhysics<kPhyAngularDamping>, 0},
+    {"phy_linear_damping", GetPhysics<kPhyLinearDamping>, SetPhysics<kPhyLinearDamping>, 0},
+    {"phy_bullet", GetPhysics<kPhyBullet>, SetPhysics<kPhyBullet>, 0},
+    {"phy_fixed_rotation", GetPhysics<kPhyFixedRotation>, SetPhysics<kPhyFixedRotation>, 0},
+    {"phy_active", GetPhysics<kPhyActive>, SetPhysics<kPhyActive>, 0},
+    {"phy_mass", GetPhysics<kPhyMass>, nullptr, 0},
+    {"phy_inertia", GetPhysics<kPhyInertia>, nullptr, 0},
+    {"phy_com_x", GetPhysics<kPhyComX>, nullptr, 0},
+    {"phy_com_y", GetPhysics<kPhyComY>, nullptr, 0},
+    {"phy_speed", GetPhysics<kPhySpeed>, nullptr, 0},
+    {"phy_dynamic", GetPhysics<kPhyDynamic>, nullptr, 0},
+    {"phy_kinematic", GetPhysics<kPhyKinematic>, nullptr, 0},
+    {"phy_sleeping", GetPhysics<kPhySleeping>, nullptr, 0},
+    {"phy_position_xprevious", GetPhysics<kPhyPositionXPrevious>, nullptr, 0},
+    {"phy_position_yprevious", GetPhysics<kPhyPositionYPrevious>, nullptr, 0},
+    {"phy_collision_points", GetPhysics<kPhyCollisionPoints>, nullptr, 0},
+    {"phy_collision_x", GetPhysics<kPhyCollisionX>, nullptr, 0},
+    {"phy_collision_y", GetPhysics<kPhyCollisionY>, nullptr, 0},
+    {"phy_col_normal_x", GetPhysics<kPhyNormalX>, nullptr, 0},
+    {"phy_col_normal_y", GetPhysics<kPhyNormalY>, nullptr, 0},
     {"display_aa", GetConstant<0>, nullptr, 0},
     {"delta_time", GetDeltaTime, nullptr, 0},
     {"webgl_enabled", GetConstant<1>, nullptr, 0},

@@ -10,6 +10,7 @@
 #include "audio/AudioMain.h"
 #include "sim/MotionGrid.h"
 #include "sim/ParticleSystem.h"
+#include "sim/PhysicsRoom.h"
 #include "sprite/Background.h"
 #include "sprite/GifRecorder.h"
 #include "sprite/SpriteTable.h"
@@ -147,6 +148,7 @@ void Runtime_FreeRun()
     Effects_Reset();
     Effect_Reset();
     Particle_Shutdown();
+    Physics_Shutdown();
     DebugOverlay_Reset();
     // Vertex buffers name formats, which the graphics reset frees.
     VertexBuffer_FreeAll();

@@ -107,6 +107,7 @@
 #include "runner/world/InstanceWorld.h"
 #include "runner/world/Object.h"
 #include "runner/world/PathTable.h"
+#include "runner/world/PhysicsHooks.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomEffectHooks.h"
@@ -141,6 +142,7 @@
 #include "sim/ParticleStep.h"
 #include "sim/ParticleSystem.h"
 #include "sim/PathDraw.h"
+#include "sim/PhysicsRoom.h"
 #include "skeleton/SkeletonInstance.h"
 #include "skeleton/SkeletonSprite.h"
 #include "skeleton/VectorSprite.h"
@@ -764,6 +766,7 @@ void ForEachTable(Visitor&& visit)
     visit("WindowRoomServices", WindowServices_Room());
     visit("CameraServices", World_Cameras());
     visit("RoomLayerServices", Room_LayerServices());
+    visit("PhysicsServices", Physics_Services());
     visit("DrawPassServices", DrawPass_Services());
     visit("InputServices", Input_Services());
     visit("KeyboardCheckHooks", KeyboardCheck_Hooks());
@@ -800,6 +803,8 @@ void Wiring_Install()
     WireDebugOverlay();
     WireEffects();
     WireParticles();
+    // Physics: a world for rooms that ask for one, instances' bodies, the motion stage's step.
+    Physics_WireServices();
 }
 
 std::vector<std::string> Wiring_MissingRequired()

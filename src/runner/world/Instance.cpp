@@ -10,6 +10,7 @@
 #include "core/VariableMap.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Object.h"
+#include "runner/world/PhysicsHooks.h"
 #include "runner/world/Room.h"
 #include "runner/world/SpatialIndex.h"
 #include "skeleton/SkeletonInstance.h"
@@ -114,6 +115,7 @@ void CInstance::DropWeakRefs()
 void CInstance::Detach()
 {
     FreeSkeleton();
+    if (m_physicsObject != nullptr) Physics_Services().destroyBody(this);
     Run_RemoveFromPendingLists(this);
     SpatialIndex_Remove(this);
     LeaveObjectLists();

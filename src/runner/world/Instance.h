@@ -78,6 +78,7 @@ struct InstanceLink {
     bool linked = false;
 };
 
+class CPhysicsObject;
 class CSkeletonInstance;
 
 class CInstance : public PTObjectBase {
@@ -186,6 +187,9 @@ public:
     PTObjectBase* m_sequenceInstance = nullptr;
     int32_t m_id = 0;
     std::unique_ptr<CSkeletonInstance> m_skeleton;
+    // The physics body and fixtures in its room's world (sim); freed when the instance detaches,
+    // on the main thread, through the physics hooks.
+    CPhysicsObject* m_physicsObject = nullptr;
     float m_sequenceHead = 0.0f;
     float m_sequenceHeadPrevious = 0.0f;
     float m_sequenceSpeed = 1.0f;

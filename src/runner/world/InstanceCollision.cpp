@@ -7,6 +7,8 @@
 #include "runner/data/Options.h"
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Instance.h"
+#include "runner/world/Object.h"
+#include "runner/world/PhysicsHooks.h"
 #include "runner/world/Profiler.h"
 #include "runner/world/Room.h"
 #include "runner/world/RotatedBox.h"
@@ -320,12 +322,14 @@ bool Instance_CollidesWith(CInstance* instance, CInstance* other, bool updateBox
            CoversCentre(std::max(a[1], b[1]), std::min(a[3], b[3]));
 }
 
-void Instance_CreatePhysicsFixture(CInstance*, CRoom* room)
+void Instance_CreatePhysicsFixture(CInstance* instance, CRoom* room)
 {
     if (room == nullptr || !room->m_hasPhysicsWorld) return;
+    Physics_Services().createBody(instance, room);
 }
 
 void Instance_RecreatePhysicsBody(CInstance* instance, CRoom* room)
 {
-    Instance_CreatePhysicsFixture(instance, room);
+    if (instance->m_physicsObject != nullptr) Physics_Services().destroyBody(instance);
+    if (instance->m_object != nullptr && instance->m_object->m_usesPhysics) Instance_CreatePhysicsFixture(instance, room);
 }

@@ -18,8 +18,8 @@ bool Instance_CollisionLine(CInstance* instance, float x1, float y1, float x2, f
 // Always precise where the sprites allow; updateBoxes recomputes dirty boxes first.
 bool Instance_CollidesWith(CInstance* instance, CInstance* other, bool updateBoxes);
 
-// The physics body of an instance of a physics object. No room has a physics world until the
-// physics bridge arrives, so both do nothing yet.
+// The physics body of an instance of a physics object, in a room with a physics world (through
+// the physics hooks): made, and made again after the old one goes.
 void Instance_CreatePhysicsFixture(CInstance* instance, CRoom* room);
 void Instance_RecreatePhysicsBody(CInstance* instance, CRoom* room);
 

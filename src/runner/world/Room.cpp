@@ -12,15 +12,16 @@
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
+#include "runner/world/InstanceCollision.h"
 #include "runner/world/Object.h"
+#include "runner/world/PhysicsHooks.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomLayerHooks.h"
 #include "runner/world/SpatialIndex.h"
 #include "sprite/Background.h"
 
-// Physics worlds do not exist yet: a room reads and keeps their settings, and the calls into them
-// join here as that subsystem arrives. Layers and cameras are the layer subsystem's, reached
-// through Room_LayerServices and World_Cameras.
+// Physics worlds belong to the physics bridge, reached through Physics_Services; layers and
+// cameras are the layer subsystem's, reached through Room_LayerServices and World_Cameras.
 
 CRoom* Run_Room = nullptr;
 uint32_t g_RoomListsGeneration = 0;
@@ -223,6 +224,7 @@ void CRoom::Reset()
 {
     // The layers go first: instances freed below find no element to leave.
     m_layers.reset();
+    if (m_physicsWorld != nullptr) Physics_Services().destroyRoomWorld(this);
     m_effectLayers.clear();
     m_sequenceElements.clear();
     m_record.reset();
@@ -304,6 +306,7 @@ bool CRoom::LoadFromChunk(DataReader& record)
         m_gravityX = Convert_ClampToInt32(header.gravityX);
         m_gravityY = Convert_ClampToInt32(header.gravityY);
         m_pixelsToMetres = header.pixelsToMetres;
+        if (m_physicsWorldEnabled) Physics_Services().createRoomWorld(this);
     }
     m_backgrounds = backgrounds;
     m_views = views;
@@ -363,6 +366,7 @@ void CRoom::InstantiateFromTemplate(const CRoom* source, bool resetFirst, bool f
     m_gravityX = source->m_gravityX;
     m_gravityY = source->m_gravityY;
     m_pixelsToMetres = source->m_pixelsToMetres;
+    if (source->m_physicsWorld != nullptr) Physics_Services().copyRoomWorld(this, source);
     m_backgrounds = source->m_backgrounds;
     m_viewsEnabled = source->m_viewsEnabled;
     m_clearWindowBeforeViews = source->m_clearWindowBeforeViews;
@@ -398,6 +402,7 @@ void CRoom::InstantiateFromTemplate(const CRoom* source, bool resetFirst, bool f
             if (entry.objectIndex < 0 || RoomChange_IsCarried(entry.id)) continue;
             auto* instance = new CInstance(float(entry.x), float(entry.y), entry.id, entry.objectIndex, true);
             ApplyRecordLook(*instance, entry);
+            Instance_CreatePhysicsFixture(instance, this);
             g_EventObject = entry.objectIndex;
             ObjectContainer_Add(instance);
             InsertInstanceByDepth(instance);
@@ -486,6 +491,7 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t
 {
     auto* instance = new CInstance(x, y, int32_t(++g_InstanceIdCounter), objectIndex, true);
     instance->m_depth = float(depth);
+    Instance_CreatePhysicsFixture(instance, this);
     AddInstance(instance);
     return instance;
 }
@@ -495,6 +501,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
     if (layer == nullptr) return nullptr;
     auto* instance = new CInstance(x, y, int32_t(++g_InstanceIdCounter), objectIndex, true);
     instance->m_depth = float(depth);
+    Instance_CreatePhysicsFixture(instance, this);
     AddInstance(instance, layer);
     return instance;
 }

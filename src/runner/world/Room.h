@@ -23,6 +23,7 @@
 class CCode;
 class CInstance;
 class CLayer;
+class CPhysicsWorld;
 class DataReader;
 class IBuffer;
 // The room's layers, kept by the layer subsystem (layer/Layer.h).
@@ -221,7 +222,9 @@ public:
     std::shared_ptr<RoomLayers> m_layers;
     std::vector<int32_t> m_effectLayers;
     std::vector<int32_t> m_sequenceElements;
-    // No physics world exists until the physics bridge arrives.
+    // The room's physics world, owned and made and freed through the physics hooks
+    // (PhysicsHooks.h); m_hasPhysicsWorld is whether it has one.
+    CPhysicsWorld* m_physicsWorld = nullptr;
     bool m_hasPhysicsWorld = false;
 };
 

@@ -18,7 +18,9 @@
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/InstanceListChanges.h"
+#include "runner/world/InstanceCollision.h"
 #include "runner/world/Object.h"
+#include "runner/world/PhysicsHooks.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomEffectHooks.h"
 #include "runner/world/RoomLayerHooks.h"
@@ -26,8 +28,8 @@
 #include "runner/world/RoomRequest.h"
 #include "runner/world/SpatialIndex.h"
 
-// Physics bodies and the debugger have no part here yet; each
-// joins its step of the room change as it arrives.
+// Physics bodies leave with the room's end and are made again where the instances go next (in
+// a room with a world); the debugger has no part here yet.
 
 bool g_RoomStarted = false;
 bool g_InstanceLookupStale[2] = {false, false};
@@ -97,6 +99,7 @@ void TakeOverKept(CInstance* kept, CInstance* carried)
 void AdmitCarried(CRoom& room, CInstance* carried)
 {
     if (carried->m_object != nullptr) carried->m_object->AddInstance(carried);
+    Instance_RecreatePhysicsBody(carried, &room);
     carried->m_instanceFlags |= INSTANCE_BBOX_DIRTY;
     SpatialIndex_Touch(carried);
     room.InsertInstanceByDepth(carried);
@@ -116,6 +119,7 @@ void RejoinPersistentRoom(CRoom& room)
 {
     for (CInstance* instance = room.m_activeFirst; instance != nullptr; instance = instance->m_roomNext) {
         if (instance->m_object != nullptr) instance->m_object->AddInstance(instance);
+        Instance_RecreatePhysicsBody(instance, &room);
         InstanceHash_Add(instance);
         instance->m_instanceFlags &= ~INSTANCE_IN_SPATIAL_INDEX;
         SpatialIndex_Touch(instance);
@@ -272,6 +276,8 @@ void Room_End(bool gameEnding)
     ProcessInstanceListChanges();
 
     DropCarried();
+    for (CInstance* instance = room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext)
+        if (instance->m_physicsObject != nullptr) Physics_Services().destroyBody(instance);
     for (CInstance* instance = room->m_activeFirst; instance != nullptr; instance = instance->m_roomNext)
         if ((instance->m_instanceFlags & kCarryMask) == INSTANCE_PERSISTENT) Carried().push_back(instance);
     for (CInstance* instance : Carried())

@@ -1,0 +1,148 @@
+// The physics world: sub-steps per frame and their clamp, contacts turned into collision events
+// (solid every solved step, sensors once, two reports in one entry, nothing outside events),
+// a body's end with its instance and the room's world from its record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsTestSupport.h"
+#include "runner/world/PhysicsHooks.h"
+#include "sim/PhysicsJoint.h"
+#include "sim/PhysicsVariables.h"
+
+namespace {
+
+class PhysicsWorldTest : public PhysicsTest {};
+
+TEST_F(PhysicsWorldTest, SubStepsPerFrame)
+{
+    struct Case {
+        int32_t updateSpeed;
+        float frameRate;
+        float velocity; // gravity 10 after one frame, metres per second
+    };
+    const Case cases[] = {
+        {60, 60.0f, 10.0f / 60.0f},
+        {60, 30.0f, 10.0f * 2.0f / 60.0f},
+        {30, 60.0f, 10.0f / 60.0f},
+        {90, 60.0f, 10.0f / 60.0f},
+        {60, 0.0f, 0.0f},
+        {60, -5.0f, 0.0f},
+        // 1e9 steps a second would be 1.6e7 sub-steps a frame: 16 of 1/1e9 s are taken.
+        {1000000000, 60.0f, 10.0f * 16.0f / 1e9f},
+    };
+    Object(0);
+    const int32_t fixture = Fixture(8, 8, 1);
+    int32_t id = 100001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.updateSpeed << " at " << c.frameRate);
+        World()->m_updateSpeed = c.updateSpeed;
+        CInstance* box = Body(0, id++, 100, 100, fixture);
+        Step(c.frameRate);
+        EXPECT_NEAR(KitBody(box)->GetLinearVelocity().y, c.velocity, c.velocity * 1e-4f + 1e-12f);
+        Room_MarkDestroyed(box);
+        Step(60.0f);
+        EXPECT_EQ(box->m_physicsObject, nullptr) << "a destroyed instance loses its body in the next step";
+    }
+}
+
+TEST_F(PhysicsWorldTest, IterationsAreHeld)
+{
+    Object(0);
+    CInstance* box = Body(0, 100001, 100, 100, Fixture(8, 8, 1));
+    for (int32_t iterations : {0, -4, 1000000000}) {
+        SCOPED_TRACE(iterations);
+        World()->m_iterations = iterations;
+        Step();
+        EXPECT_TRUE(std::isfinite(KitBody(box)->GetPosition().y));
+    }
+    EXPECT_EQ(World()->StepIterations(), CPhysicsWorld::kMaxIterations);
+}
+
+// Two boxes resting on a floor: solid events in every step the kit solves the contact, a sensor
+// once as it begins, and the points only while an event runs.
+TEST_F(PhysicsWorldTest, ContactsBecomeCollisionEvents)
+{
+    CObject& box = Object(0, -1, "box");
+    Object(1, -1, "floor");
+    CObject& sensor = Object(2, -1, "sensor");
+    int32_t boxEvents = 0, sensorOwnEvents = 0, sensorEvents = 0;
+    double points = 0;
+    AddEvent(box, EVENT_COLLISION, 1, [&](PTObjectBase* self, PTObjectBase*) {
+        ++boxEvents;
+        RValue value;
+        PhysicsVariable_Get(Instance_Of(self), kPhyCollisionPoints, 0, &value);
+        points = value.val;
+    });
+    AddEvent(box, EVENT_COLLISION, 2, [&](PTObjectBase*, PTObjectBase*) { ++sensorEvents; });
+    AddEvent(sensor, EVENT_COLLISION, 0, [&](PTObjectBase*, PTObjectBase*) { ++sensorOwnEvents; });
+    Object_ResolveInheritance();
+    BuildObjectEventLists();
+    CInstance* floor = Body(1, 100001, 100, 200, Fixture(100, 10, 0));
+    CInstance* fall = Body(0, 100002, 100, 182, Fixture(8, 8, 1));
+    const int32_t sensing = Fixture(20, 20, 0);
+    Call("physics_fixture_set_sensor", {double(sensing), 1});
+    Body(2, 100003, 100, 180, sensing);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(boxEvents, 3) << "a solved solid contact every step";
+    EXPECT_EQ(sensorEvents, 1) << "a sensor as it begins";
+    EXPECT_EQ(sensorOwnEvents, 1) << "the sensor's own event for the box, once";
+    EXPECT_EQ(points, 2) << "a box face on the floor";
+
+    // Two sub-steps report the pair twice: one entry, the points of both.
+    World()->m_updateSpeed = 120;
+    Step();
+    EXPECT_EQ(points, 4);
+    RValue value;
+    RValue_MakeReal(&value, 77);
+    PhysicsVariable_Get(fall, kPhyCollisionPoints, 0, &value);
+    EXPECT_EQ(value.val, 0) << "outside an event";
+    RValue_MakeReal(&value, 77);
+    PhysicsVariable_Get(fall, kPhyCollisionX, 0, &value);
+    EXPECT_EQ(value.val, 77) << "no point outside an event";
+    EXPECT_NE(floor->m_physicsObject, nullptr);
+}
+
+TEST_F(PhysicsWorldTest, DestroyedInstanceTakesItsJoints)
+{
+    Object(0);
+    const int32_t fixture = Fixture(8, 8, 1);
+    CInstance* a = Body(0, 100001, 100, 100, fixture);
+    CInstance* b = Body(0, 100002, 150, 100, fixture);
+    const double joint = Call("physics_joint_distance_create", {100001, 100002, 100, 100, 150, 100, 0}, a);
+    ASSERT_GT(joint, 0);
+    Room_MarkDestroyed(b);
+    Step();
+    EXPECT_EQ(Raised("physics_joint_get_value", {joint, 15}, a), "A joint does not exist");
+    EXPECT_EQ(PhysicsJoint_Find(int32_t(joint)), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, RoomRecordScales)
+{
+    struct Case {
+        float scale;
+        bool world;
+    };
+    const Case cases[] = {{0.1f, true}, {0.0f, false}, {-1.0f, false}, {INFINITY, false}, {NAN, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        CRoom definition;
+        definition.m_pixelsToMetres = c.scale;
+        definition.m_gravityY = 10;
+        Physics_Services().createRoomWorld(&definition);
+        EXPECT_EQ(definition.m_hasPhysicsWorld, c.world);
+        EXPECT_EQ(definition.m_physicsWorld != nullptr, c.world);
+        if (c.world) {
+            CRoom live;
+            Physics_Services().copyRoomWorld(&live, &definition);
+            ASSERT_NE(live.m_physicsWorld, nullptr);
+            EXPECT_NE(live.m_physicsWorld, definition.m_physicsWorld);
+            EXPECT_EQ(live.m_physicsWorld->m_scale, c.scale);
+            EXPECT_EQ(live.m_physicsWorld->Kit()->GetGravity().y, 10.0f);
+            Physics_DestroyRoomWorld(&live);
+        }
+        Physics_DestroyRoomWorld(&definition);
+    }
+}
+
+} // namespace
