@@ -36,6 +36,7 @@
 #include "runner/builtins/VertexBufferRegistration.h"
 #include "runner/world/TimeSource.h"
 #include "sim/ParticleBuiltins.h"
+#include "sim/PhysicsBuiltins.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ const BuiltinGroup kGroups[] = {
     {"Time..", {RegisterTimeSourceFunctions}},
     {"DS..", {RegisterDsFunctions}},
     {"Sound..", {RegisterAudioFunctions}},
-    {"Physics..", {}},
+    {"Physics..", {RegisterPhysicsFunctions}},
     {"Gamepad..", {RegisterGamepadFunctions}},
     {"Buffers..", {RegisterBufferFunctions, RegisterVertexBufferFunctions}},
     {"Networking..", {RegisterNetworkFunctions}},
