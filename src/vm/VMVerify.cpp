@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "vm/VMHandlers.h"
 #include "vm/VMInstruction.h"
 
 namespace {
-
-constexpr int32_t kUnknown = -1; // a depth the code sets at run time
 
 struct Instruction {
     uint32_t position;
@@ -75,162 +74,268 @@ bool TypesValid(uint32_t word)
     }
 }
 
+// popenv's way out of a with-block: its type byte is no branch offset.
+bool IsWithExit(uint32_t word)
+{
+    return VM_HandlerIndexOf(word) == VM_OP_POPENV && ((word >> 16) & 0xFF) == 0xF0;
+}
+
 bool IsBranch(uint32_t index)
 {
     return index == VM_OP_BRANCH || index == VM_OP_BRANCH_TRUE || index == VM_OP_BRANCH_FALSE ||
            index == VM_OP_PUSHENV || index == VM_OP_POPENV;
 }
 
-// Bytes a variable access takes off the stack for its reference, or kUnknown.
-int32_t ReferenceBytes(uint32_t word, uint32_t reference, bool hasOperand, bool push)
-{
-    if (!hasOperand) {
-        const int32_t target = VM_Immediate(word);
-        return target == VM_TARGET_STACKTOP ? 16 : target == VM_TARGET_ELEMENT ? 32 : 0;
-    }
-    int32_t bytes = 0;
-    const bool noIndex = (reference & VM_VARREF_NO_INDEX) != 0;
-    if (push ? !(noIndex && (reference & VM_VARREF_CHAINED) == 0) : !noIndex) bytes += 4;
-    if ((reference & VM_VARREF_IMMEDIATE_TARGET) == 0) return kUnknown; // -9 and -10 read more
-    const int32_t target = VM_Immediate(word);
-    if (target == VM_TARGET_STACKTOP) bytes += 16;
-    if (target == VM_TARGET_ELEMENT) bytes += 32;
-    return bytes;
-}
+// The items on a path's stack, bottom first. A with-block's frame is one item that only popenv
+// removes; a 4-byte integer keeps its value when push.i gave it one (a target of a later access).
+constexpr uint8_t kWithFrame = 16;
 
-struct Effect {
-    int32_t needs = 0;    // bytes the instruction reads from the top
-    int32_t change = 0;   // the depth after minus the depth before
-    bool unknown = false; // the depth after is set at run time
-    bool fallsThrough = true;
+struct Item {
+    uint8_t type;
+    bool known = false;
+    int32_t value = 0;
+    bool operator==(const Item& o) const { return type == o.type && known == o.known && value == o.value; }
 };
 
-Effect EffectOf(const Instruction& insn)
+using Stack = std::vector<Item>;
+
+bool IsFourByteInt(uint8_t type)
 {
-    const uint32_t word = insn.word;
-    const uint32_t first = VM_FirstType(word);
-    const uint32_t second = VM_SecondType(word);
-    Effect e;
-    auto pops = [&e](int32_t bytes, int32_t pushed) {
-        e.needs = bytes;
-        e.change = pushed - bytes;
-    };
-    switch (VM_HandlerIndexOf(word)) {
-    case VM_OP_PUSH:
-        if (first != VM_TYPE_VARIABLE) {
-            pops(0, first == VM_TYPE_EMPTY ? 4 : int32_t(VM_StackWidth(first)));
-        } else {
-            const int32_t bytes = ReferenceBytes(word, insn.operand, VM_HasOperand(word), true);
-            if (bytes == kUnknown) {
-                e.unknown = true;
-                e.needs = VM_HasOperand(word) && (insn.operand & VM_VARREF_NO_INDEX) == 0 ? 8 : 4;
-            } else {
-                pops(bytes, 16);
+    return type == VM_TYPE_INT || type == VM_TYPE_BOOL;
+}
+
+class Flow {
+public:
+    Flow(const Instruction& insn, Stack stack, std::string* error)
+        : m_insn(insn), m_stack(std::move(stack)), m_error(error)
+    {}
+
+    const char* Name() const { return VM_OpcodeName(VM_OpcodeByte(m_insn.word), m_insn.word & 0xFFFF); }
+
+    bool Refuse(const char* what)
+    {
+        Fail(m_error, m_insn.position, "\"%s\" %s", Name(), what);
+        return false;
+    }
+
+    // Takes the top item, which must be of the type (a 4-byte integer stands for a bool and the
+    // other way round, as the handlers read both as 4 bytes).
+    bool Take(uint8_t type, Item* taken = nullptr)
+    {
+        if (m_stack.empty()) return Refuse("takes an item from an empty stack");
+        const Item top = m_stack.back();
+        const bool fits = top.type == type || (IsFourByteInt(type) && IsFourByteInt(top.type));
+        if (!fits) {
+            char text[96];
+            std::snprintf(text, sizeof text, "takes an item of type %u where one of type %u lies", type, top.type);
+            return Refuse(text);
+        }
+        m_stack.pop_back();
+        if (taken) *taken = top;
+        return true;
+    }
+    void Put(uint8_t type, bool known = false, int32_t value = 0) { m_stack.push_back(Item{type, known, value}); }
+
+    // The index, target and target values of a variable access, in the order the handlers pop them.
+    bool TakeReference(bool push)
+    {
+        const uint32_t word = m_insn.word;
+        int32_t target = VM_Immediate(word);
+        if (VM_HasOperand(word)) {
+            const uint32_t reference = m_insn.operand;
+            const bool noIndex = (reference & VM_VARREF_NO_INDEX) != 0;
+            if (push ? !(noIndex && (reference & VM_VARREF_CHAINED) == 0) : !noIndex)
+                if (!Take(VM_TYPE_INT)) return false;
+            if ((reference & VM_VARREF_IMMEDIATE_TARGET) == 0) {
+                Item popped;
+                if (!Take(VM_TYPE_INT, &popped)) return false;
+                // A target the code computes might be -9 or -10, which read values below it whose
+                // types nothing here knows.
+                if (!popped.known) return Refuse("takes its instance from a computed integer");
+                target = popped.value;
             }
         }
-        break;
-    case VM_OP_PUSH_LOCAL:
-    case VM_OP_PUSH_GLOBAL:
-    case VM_OP_PUSH_BUILTIN:
-        pops(0, 16);
-        break;
-    case VM_OP_PUSH_IMMEDIATE:
-        pops(0, 4);
-        break;
-    case VM_OP_POP: {
-        if (first == VM_TYPE_EMPTY) {
-            const int32_t width = int32_t(VM_StackWidth(second));
-            const int32_t moved = int8_t(word & 0xFF) * 4;
-            const int32_t raised = int8_t((word >> 8) & 0xFF) * 4;
-            e.needs = std::max(width, moved < 0 ? width : 2 * moved);
-            e.change = -raised;
-            break;
-        }
-        const bool stores = second != VM_TYPE_DELETE && second != VM_TYPE_UNDEFINED;
-        const int32_t value = stores ? int32_t(VM_StackWidth(second)) : 0;
-        const int32_t bytes = ReferenceBytes(word, insn.operand, VM_HasOperand(word), false);
-        const bool deleteForm = second == VM_TYPE_DELETE;
-        if (bytes == kUnknown || deleteForm) {
-            e.unknown = true;
-            e.needs = value;
-        } else {
-            pops(value + bytes, 0);
-        }
-        break;
+        if (target == VM_TARGET_STACKTOP) return Take(VM_TYPE_VARIABLE);
+        if (target == VM_TARGET_ELEMENT) return Take(VM_TYPE_VARIABLE) && Take(VM_TYPE_VARIABLE);
+        return true;
     }
-    case VM_OP_DUP: {
-        if (second != 0) break;
-        const uint32_t immediate = word & 0xFFFF;
-        const int32_t width = int32_t(VM_StackWidth(first));
-        if ((immediate & 0x8000) == 0) {
-            const int32_t bytes = int32_t((immediate & 0x7FFF) + 1) * width;
-            pops(bytes, 2 * bytes);
-        } else {
-            e.needs = int32_t((immediate & 0x7FF) + ((immediate >> 11) & 15)) * width;
+
+    bool Run(bool* fallsThrough)
+    {
+        const uint32_t word = m_insn.word;
+        const uint32_t first = VM_FirstType(word);
+        const uint32_t second = VM_SecondType(word);
+        *fallsThrough = true;
+        switch (VM_HandlerIndexOf(word)) {
+        case VM_OP_PUSH:
+            if (first != VM_TYPE_VARIABLE) {
+                Put(first == VM_TYPE_EMPTY ? uint8_t(VM_TYPE_INT) : uint8_t(first));
+                return true;
+            }
+            if (!TakeReference(true)) return false;
+            Put(VM_TYPE_VARIABLE);
+            return true;
+        case VM_OP_PUSH_LOCAL:
+        case VM_OP_PUSH_GLOBAL:
+        case VM_OP_PUSH_BUILTIN:
+            Put(VM_TYPE_VARIABLE);
+            return true;
+        case VM_OP_PUSH_IMMEDIATE:
+            Put(VM_TYPE_INT, true, VM_Immediate(word));
+            return true;
+        case VM_OP_POP:
+            if (first == VM_TYPE_EMPTY) return Shuffle(second);
+            if (first == VM_TYPE_INT && !Take(uint8_t(second))) return false; // pop.i.t: the value first
+            if (!TakeReference(false)) return false;
+            if (first == VM_TYPE_VARIABLE) {
+                if (second == VM_TYPE_DELETE) {
+                    const int32_t target = VM_Immediate(word);
+                    if (target == VM_TARGET_STACKTOP || target == VM_TARGET_ELEMENT) Put(VM_TYPE_VARIABLE);
+                    return true;
+                }
+                if (second != VM_TYPE_UNDEFINED && !Take(uint8_t(second))) return false;
+            }
+            return true;
+        case VM_OP_DUP:
+            return second != 0 || Duplicate(first);
+        case VM_OP_BRANCH:
+            *fallsThrough = false;
+            return true;
+        case VM_OP_BRANCH_TRUE:
+        case VM_OP_BRANCH_FALSE:
+            return Take(VM_TYPE_BOOL);
+        case VM_OP_CALL: {
+            if (VM_OpcodeByte(word) == VM_BYTE_CALL_VALUE && !(Take(VM_TYPE_VARIABLE) && Take(VM_TYPE_VARIABLE)))
+                return false;
+            for (int32_t i = 0; i < VM_Immediate(word); ++i)
+                if (!Take(VM_TYPE_VARIABLE)) return false;
+            Put(VM_TYPE_VARIABLE);
+            return true;
         }
-        break;
+        case VM_OP_PUSHENV: {
+            if ((word & (1u << 23)) != 0) {
+                if (!Take(VM_TYPE_VARIABLE)) return false;
+            } else {
+                Item target;
+                if (!Take(VM_TYPE_INT, &target)) return false;
+                if (!target.known) return Refuse("takes its instance from a computed integer");
+                if (target.value == VM_TARGET_STACKTOP && !Take(VM_TYPE_VARIABLE)) return false;
+            }
+            Put(kWithFrame);
+            return true;
+        }
+        case VM_OP_POPENV:
+            if (m_stack.empty() || m_stack.back().type != kWithFrame) return Refuse("finds no with-block's frame");
+            if (((word >> 16) & 0xFF) == 0xF0) {
+                m_stack.pop_back();
+                return true;
+            }
+            m_stack.pop_back(); // the way on; the branch back keeps the frame (see Targets)
+            return true;
+        case VM_OP_RET:
+            // The caller's slot and the activation's result are values: what ret returns must be one.
+            if (first != VM_TYPE_VARIABLE && first != VM_TYPE_EMPTY) return Refuse("returns an item that is no value");
+            *fallsThrough = false;
+            return first == VM_TYPE_EMPTY || Take(VM_TYPE_VARIABLE);
+        case VM_OP_EXIT:
+            *fallsThrough = false;
+            return true;
+        case VM_OP_POPZ:
+            return Take(uint8_t(first));
+        case VM_OP_BREAK:
+            return Extended();
+        default:
+            // The operators' families say how they type their items when they are built.
+            return Refuse("has no typing here");
+        }
     }
-    case VM_OP_BRANCH:
-        e.fallsThrough = false;
-        break;
-    case VM_OP_BRANCH_TRUE:
-    case VM_OP_BRANCH_FALSE:
-        pops(4, 0);
-        break;
-    case VM_OP_CALL: {
-        const int32_t count = VM_Immediate(word);
-        const int32_t target = VM_OpcodeByte(word) == VM_BYTE_CALL_ID ? 0 : 32;
-        pops(target + 16 * count, 16);
-        break;
+
+    Stack& State() { return m_stack; }
+
+private:
+    bool Shuffle(uint32_t type)
+    {
+        // pop.e.t: the top item of type t goes below the o bytes under it; then m bytes are dropped.
+        const int32_t moved = int8_t(m_insn.word & 0xFF) * 4;
+        const int32_t raised = int8_t((m_insn.word >> 8) & 0xFF) * 4;
+        Item top;
+        if (!Take(uint8_t(type), &top)) return false;
+        if (moved < int32_t(VM_StackWidth(type)) || raised < 0)
+            return Refuse("shuffles by a count it cannot keep whole");
+        // Whole items of the top's type below it make up the o bytes: each moves up by one.
+        const int32_t count = moved / int32_t(VM_StackWidth(type));
+        if (count * int32_t(VM_StackWidth(type)) != moved || size_t(count) > m_stack.size())
+            return Refuse("shuffles by a count it cannot keep whole");
+        for (int32_t i = 0; i < count; ++i)
+            if (m_stack[m_stack.size() - 1 - size_t(i)].type != type) return Refuse("shuffles items of another type");
+        m_stack.insert(m_stack.end() - count, top);
+        return DropBytes(raised);
     }
-    case VM_OP_PUSHENV:
-    case VM_OP_POPENV:
-        e.needs = VM_HandlerIndexOf(word) == VM_OP_PUSHENV ? 4 : 0;
-        e.unknown = true;
-        break;
-    case VM_OP_RET:
-        e.needs = first == VM_TYPE_EMPTY ? 0 : int32_t(VM_StackWidth(first));
-        e.fallsThrough = false;
-        break;
-    case VM_OP_EXIT:
-        e.fallsThrough = false;
-        break;
-    case VM_OP_POPZ:
-        pops(int32_t(VM_StackWidth(first)), 0);
-        break;
-    case VM_OP_BREAK:
-        switch (word & 0xFFFF) {
+
+    bool DropBytes(int32_t bytes)
+    {
+        while (bytes > 0) {
+            if (m_stack.empty() || m_stack.back().type == kWithFrame) return Refuse("drops more than the stack holds");
+            bytes -= int32_t(VM_StackWidth(m_stack.back().type));
+            m_stack.pop_back();
+        }
+        return bytes == 0 || Refuse("drops part of an item");
+    }
+
+    bool Duplicate(uint32_t type)
+    {
+        const uint32_t immediate = m_insn.word & 0xFFFF;
+        const bool swap = (immediate & 0x8000) != 0;
+        const size_t count = swap ? (immediate & 0x7FF) + ((immediate >> 11) & 15) : (immediate & 0x7FFF) + 1;
+        if (swap && type != VM_TYPE_INT && type != VM_TYPE_VARIABLE) return true; // reported, nothing moves
+        if (count > m_stack.size()) return Refuse("reaches below its frame");
+        for (size_t i = 0; i < count; ++i)
+            if (m_stack[m_stack.size() - 1 - i].type != type) return Refuse("copies items of another type");
+        if (swap) {
+            const size_t a = immediate & 0x7FF;
+            std::rotate(m_stack.end() - long(count), m_stack.end() - long(a), m_stack.end());
+            return true;
+        }
+        const Stack copies(m_stack.end() - long(count), m_stack.end());
+        m_stack.insert(m_stack.end(), copies.begin(), copies.end());
+        return true;
+    }
+
+    bool Extended()
+    {
+        switch (m_insn.word & 0xFFFF) {
+        case VM_BREAK_STOP:
+            return Refuse("stops for a debugger that loaded code never has");
         case VM_BREAK_ISNULLISH:
-            pops(16, 20);
-            break;
+            if (!Take(VM_TYPE_VARIABLE)) return false;
+            Put(VM_TYPE_VARIABLE);
+            Put(VM_TYPE_INT);
+            return true;
         case VM_BREAK_ISSTATICOK:
-            pops(0, 4);
-            break;
+            Put(VM_TYPE_INT);
+            return true;
         case VM_BREAK_SETOWNER:
-            pops(4, 0);
-            break;
+            return Take(VM_TYPE_INT);
         case VM_BREAK_PUSHAC:
         case VM_BREAK_PUSHAF:
-            pops(20, 16);
-            break;
+            if (!Take(VM_TYPE_INT) || !Take(VM_TYPE_VARIABLE)) return false;
+            Put(VM_TYPE_VARIABLE);
+            return true;
         case VM_BREAK_POPAF:
-            pops(36, 0);
-            break;
+            return Take(VM_TYPE_INT) && Take(VM_TYPE_VARIABLE) && Take(VM_TYPE_VARIABLE);
         case VM_BREAK_CHKINDEX:
-            pops(4, 4);
-            break;
+            if (!Take(VM_TYPE_INT)) return false;
+            Put(VM_TYPE_INT);
+            return true;
         default:
-            break;
+            return true; // the others touch no item, or report an unhandled break
         }
-        break;
-    default:
-        // The operators read two items (one for the unary ones and conv) and leave one; their
-        // handlers check their own items, so the depth after them is left to run time.
-        e.unknown = true;
-        break;
     }
-    return e;
-}
+
+    const Instruction& m_insn;
+    Stack m_stack;
+    std::string* m_error;
+};
 
 bool CheckOperands(const Instruction& insn, const VMVerifyTables& tables, std::string* error)
 {
@@ -297,49 +402,67 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
         return indexAt[size_t(position / 4)];
     };
     for (const Instruction& insn : instructions) {
-        if (!IsBranch(VM_HandlerIndexOf(insn.word))) continue;
+        if (!IsBranch(VM_HandlerIndexOf(insn.word)) || IsWithExit(insn.word)) continue;
         const int64_t target = int64_t(insn.position) + 4 * int64_t(VM_BranchUnits(insn.word));
         if (startAt(target) < 0)
             return Fail(error, insn.position, "the branch to %lld lands on no instruction", (long long)target);
     }
 
-    // Depths in bytes above the frame, flowing from every entry.
-    std::vector<int32_t> depth(instructions.size() + 1, -2); // -2: not reached
+    // The item types on every path, flowing from every entry; paths that meet must agree.
+    std::vector<std::optional<Stack>> states(instructions.size() + 1);
     std::deque<int32_t> work;
-    auto reach = [&](int32_t index, int32_t value) {
-        if (depth[size_t(index)] == -2) {
-            depth[size_t(index)] = value;
+    auto reach = [&](int32_t index, const Stack& stack, uint32_t from) {
+        std::optional<Stack>& state = states[size_t(index)];
+        if (!state) {
+            state = stack;
             work.push_back(index);
-        } else if (depth[size_t(index)] != value && depth[size_t(index)] != kUnknown) {
-            depth[size_t(index)] = kUnknown; // paths disagree: the handlers check at run time
-            work.push_back(index);
+            return true;
         }
+        if (state->size() != stack.size())
+            return Fail(error, from, "paths meet with stacks of %zu and %zu items", state->size(), stack.size());
+        bool changed = false;
+        for (size_t i = 0; i < stack.size(); ++i) {
+            Item& mine = (*state)[i];
+            if (mine.type != stack[i].type)
+                return Fail(error, from, "paths meet with items of types %u and %u", mine.type, stack[i].type);
+            if (mine.known && !(mine == stack[i])) {
+                mine.known = false; // the value differs by path: no longer known
+                changed = true;
+            }
+        }
+        if (changed) work.push_back(index);
+        return true;
     };
     for (uint32_t entry : entries) {
         const int32_t index = startAt(entry);
         if (index < 0) return Fail(error, entry, "the entry lands on no instruction");
-        reach(index, 0);
+        if (!reach(index, Stack{}, entry)) return false;
     }
     while (!work.empty()) {
         const int32_t index = work.front();
         work.pop_front();
-        if (size_t(index) == instructions.size()) continue;
-        const Instruction& insn = instructions[size_t(index)];
-        const int32_t before = depth[size_t(index)];
-        const Effect effect = EffectOf(insn);
-        if (before != kUnknown && effect.needs > before)
-            return Fail(error, insn.position, "\"%s\" takes %d bytes from a stack of %d",
-                        VM_OpcodeName(VM_OpcodeByte(insn.word), insn.word & 0xFFFF), effect.needs, before);
-        int32_t after = kUnknown;
-        if (before != kUnknown && !effect.unknown) after = before + effect.change;
-        if (before != kUnknown && !effect.unknown && after < 0)
-            return Fail(error, insn.position, "the stack shuffle raises the stack above its frame");
-        const uint32_t handler = VM_HandlerIndexOf(insn.word);
-        if (IsBranch(handler)) {
-            const int64_t target = int64_t(insn.position) + 4 * int64_t(VM_BranchUnits(insn.word));
-            reach(startAt(target), after);
+        if (size_t(index) == instructions.size()) {
+            // Running off the end hands the item on top, if any, to the activation's result.
+            const Stack& end = *states[size_t(index)];
+            if (!end.empty() && end.back().type != VM_TYPE_VARIABLE)
+                return Fail(error, length, "the code ends with an item that is no value on top");
+            continue;
         }
-        if (effect.fallsThrough) reach(index + 1, after);
+        const Instruction& insn = instructions[size_t(index)];
+        const Stack before = *states[size_t(index)];
+        const uint32_t handler = VM_HandlerIndexOf(insn.word);
+        Flow flow(insn, before, error);
+        bool fallsThrough = true;
+        if (!flow.Run(&fallsThrough)) return false;
+        const bool branches = IsBranch(handler) && !IsWithExit(insn.word);
+        if (branches) {
+            const int64_t target = int64_t(insn.position) + 4 * int64_t(VM_BranchUnits(insn.word));
+            // pushenv skips to its popenv with the frame pushed; popenv goes back to the body
+            // with the frame kept.
+            const Stack& taken = handler == VM_OP_POPENV ? before : flow.State();
+            if (!reach(startAt(target), taken, insn.position)) return false;
+        }
+        if (fallsThrough && !reach(index + 1, flow.State(), insn.position)) return false;
     }
     return true;
 }

@@ -5,9 +5,13 @@
 // A block passes when every instruction and its operand lie inside it, every opcode byte names an
 // instruction whose handler is built and whose data types that handler reads, every branch and
 // with-block target and every entry position is an instruction start (or the block's end), string
-// operands index the string table, call ids name a function and variable ids a variable, and no
-// instruction pops below its frame where the stack depth is known before it runs. Depths the
-// code sets at run time (with-blocks, targets taken from the stack) are checked by the handlers.
+// operands index the string table, call ids name a function and variable ids a variable, and the
+// items on the stack are known on every path: each instruction finds the items it reads, of the
+// types it reads them as, above its frame. So no handler takes an integer's bytes for a value's,
+// reads below its frame, or returns a non-value where a value is expected. Paths that meet must
+// agree on their items; a loop that leaves an item behind each time round is refused, and so is
+// an instance target the code computes (it could name the stack's values), and ret of anything
+// but a value or nothing.
 
 #include <cstdint>
 #include <string>

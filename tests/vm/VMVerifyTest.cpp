@@ -65,34 +65,125 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
          "at 4: the branch to 12 lands"},
         {"an entry inside an operand", Code().Add(Word(0xC0, VM_TYPE_INT)).Add(1), "at 4: the entry lands", {4}},
         {"popz on an empty stack", Code().Add(Word(0x9E, VM_TYPE_INT)),
-         "at 0: \"popz\" takes 4 bytes from a stack of 0"},
-        {"popz.v of an int", Code().Add(Word(0x84, VM_TYPE_INT, 0, 1)).Add(Word(0x9E, VM_TYPE_VARIABLE)),
-         "takes 16 bytes from a stack of 4"},
-        {"bf without a condition", Code().Add(BranchWord(0xB8, 1)), "\"bf\" takes 4 bytes from a stack of 0"},
+         "at 0: \"popz\" takes an item from an empty stack"},
+        {"four ints taken as a value",
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT, 0, 6))
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(Word(0x9E, VM_TYPE_VARIABLE)),
+         "at 16: \"popz\" takes an item of type 5 where one of type 2 lies"},
+        {"bf without a condition", Code().Add(BranchWord(0xB8, 1)), "\"bf\" takes an item from an empty stack"},
+        {"bf of a bool", Code().Add(Word(0xC0, VM_TYPE_BOOL)).Add(1).Add(BranchWord(0xB8, 1)), nullptr},
         {"a call short of its arguments", Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0xD9, VM_TYPE_INT, 0, 1)).Add(7),
-         "\"call\" takes 16 bytes from a stack of 4"},
+         "\"call\" takes an item of type 5 where one of type 2 lies"},
         {"pop.v.i self.x without a value", Code().Add(Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT, -1)).Add(kSelfX),
-         "\"pop\" takes 4 bytes from a stack of 0"},
+         "\"pop\" takes an item from an empty stack"},
         {"pop.v.i self.x",
          Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT, -1)).Add(kSelfX), nullptr},
-        {"ret.v of nothing", Code().Add(Word(0x9C, VM_TYPE_VARIABLE)), "\"ret\" takes 16 bytes"},
+        {"pop.v.v of other.x, the target pushed",
+         Code()
+             .Add(Word(0x80, VM_TYPE_VARIABLE, 0, -9))
+             .Add(Word(0x84, VM_TYPE_INT, 0, -2))
+             .Add(Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE, 0))
+             .Add(VM_VARREF_NO_INDEX | 100002),
+         "\"pushv\" takes an item from an empty stack"},
+        {"push.v of a computed instance",
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT, 0, 3))
+             .Add(Word(0x84, VM_TYPE_INT, 0, 4))
+             .Add(Word(0x9E, VM_TYPE_INT))
+             .Add(BranchWord(0xB6, 1))
+             .Add(Word(0xC0, VM_TYPE_VARIABLE, 0, 0))
+             .Add(VM_VARREF_NO_INDEX | 100002),
+         nullptr},
+        {"push.v of an instance from two paths",
+         Code()
+             .Add(Word(0xC0, VM_TYPE_BOOL))
+             .Add(1)
+             .Add(BranchWord(0xB7, 3))
+             .Add(Word(0x84, VM_TYPE_INT, 0, -1))
+             .Add(BranchWord(0xB6, 2))
+             .Add(Word(0x84, VM_TYPE_INT, 0, -2))
+             .Add(Word(0xC0, VM_TYPE_VARIABLE, 0, 0))
+             .Add(VM_VARREF_NO_INDEX | 100002),
+         "\"push\" takes its instance from a computed integer"},
+        {"ret.v of nothing", Code().Add(Word(0x9C, VM_TYPE_VARIABLE)), "\"ret\" takes an item from an empty stack"},
+        {"ret.i", Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x9C, VM_TYPE_INT)),
+         "\"ret\" returns an item that is no value"},
+        {"ret.e", Code().Add(Word(0x9C, VM_TYPE_EMPTY)), nullptr},
+        {"ending with an int on top", Code().Add(Word(0x84, VM_TYPE_INT)),
+         "at 4: the code ends with an item that is no value"},
+        {"ending with a value on top", Code().Add(Word(0xC0, VM_TYPE_VARIABLE, 0, -1)).Add(kSelfX), nullptr},
         {"dup.i of two ints above one", Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x86, VM_TYPE_INT, 0, 1)),
-         "\"dup\" takes 8 bytes from a stack of 4"},
+         "\"dup\" reaches below its frame"},
+        {"dup.i swapping 1 above 2",
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(Word(0xC0, VM_TYPE_VARIABLE, 0, -1))
+             .Add(kSelfX)
+             .Add(Word(0x86, VM_TYPE_INT, 0, 0x8000 | 2 << 11 | 1)),
+         "\"dup\" copies items of another type"},
         {"pop.e.i swapping two ints",
          Code()
              .Add(Word(0x84, VM_TYPE_INT))
              .Add(Word(0x84, VM_TYPE_INT))
-             .Add(Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1)),
+             .Add(Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1))
+             .Add(Word(0x9E, VM_TYPE_INT))
+             .Add(Word(0x9E, VM_TYPE_INT)),
          nullptr},
         {"pop.e.i swapping one int", Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1)),
-         "takes 8 bytes from a stack of 4"},
-        {"pop.e raising past the frame",
-         Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 0x200)),
-         "raises the stack above its frame"},
-        // A loop that pushes one item each time round: its depth at the join is set at run time.
-        {"a loop that grows the stack", Code().Add(Word(0x84, VM_TYPE_INT)).Add(BranchWord(0xB6, -1)), nullptr},
-        {"chkindex without an index", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF)), "\"chkindex\" takes 4 bytes"},
-        {"a breakpoint word", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0)), nullptr},
+         "shuffles by a count it cannot keep whole"},
+        {"pop.e.v moving a value past an int",
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(Word(0xC0, VM_TYPE_VARIABLE, 0, -1))
+             .Add(kSelfX)
+             .Add(Word(0x45, VM_TYPE_EMPTY, VM_TYPE_VARIABLE, 4)),
+         "shuffles items of another type"},
+        {"a loop that grows the stack", Code().Add(Word(0x84, VM_TYPE_INT)).Add(BranchWord(0xB6, -1)),
+         "paths meet with stacks of 0 and 1 items"},
+        {"paths that meet with other types",
+         Code()
+             .Add(Word(0xC0, VM_TYPE_BOOL))
+             .Add(1)
+             .Add(BranchWord(0xB7, 5))
+             .Add(Word(0xC0, VM_TYPE_DOUBLE))
+             .AddReal(1)
+             .Add(BranchWord(0xB6, 4))
+             .Add(Word(0xC0, VM_TYPE_LONG))
+             .Add64(1)
+             .Add(Word(0x9D)),
+         "paths meet with items of types"},
+        {"with over self", // push.i -1; pushenv @end; body: push.i 1; popz.i; end: popenv @body
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT, 0, -1))
+             .Add(BranchWord(0xBA, 3))
+             .Add(Word(0x84, VM_TYPE_INT, 0, 1))
+             .Add(Word(0x9E, VM_TYPE_INT))
+             .Add(BranchWord(0xBB, -2)),
+         nullptr},
+        {"with broken out of", // push.i -3; pushenv @end; popenv 0xF0; b @after; end: popenv @body
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT, 0, -3))
+             .Add(BranchWord(0xBA, 3))
+             .Add(Word(0xBB, VM_TYPE_DOUBLE, VM_TYPE_EMPTY))
+             .Add(BranchWord(0xB6, 2))
+             .Add(BranchWord(0xBB, -2)),
+         nullptr},
+        {"popenv without a with", Code().Add(BranchWord(0xBB, 0)), "\"popenv\" finds no with-block's frame"},
+        {"popz of a with's frame",
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT, 0, -1))
+             .Add(BranchWord(0xBA, 2))
+             .Add(Word(0x9E, VM_TYPE_INT))
+             .Add(BranchWord(0xBB, -1)),
+         "\"popz\" takes an item of type 2 where one of type 16 lies"},
+        {"chkindex without an index", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF)),
+         "\"chkindex\" takes an item from an empty stack"},
+        {"a breakpoint word", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0)), "\"break\" stops for a debugger"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
