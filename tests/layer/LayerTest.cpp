@@ -253,6 +253,44 @@ TEST_F(LayerRooms, RecordsAreReadByDepthAndRaiseTheIdFloor)
         << "the live room holds the records' order";
 }
 
+TEST_F(LayerRooms, AnAssetsLayersSequencesFollowItsSpritesWithTheirPlacement)
+{
+    PackLayer assets = Layer("assets", PACK_LAYER_ASSETS, 0, 20);
+    PackLayerSprite sprite;
+    sprite.name = "S";
+    assets.sprites = {sprite};
+    PackLayerSequence sequence;
+    sequence.name = "Q";
+    sequence.sequence = 2;
+    sequence.x = -7;
+    sequence.y = 9;
+    sequence.xscale = 2.0f;
+    sequence.colour = 0x80FF0000;
+    sequence.speedScale = 0.5f;
+    sequence.speedType = 1;
+    sequence.headPosition = 3.5f;
+    sequence.angle = 45.0f;
+    assets.sequences = {sequence, PackLayerSequence{}};
+    ASSERT_TRUE(Start({assets}));
+    const CLayer* layer = Room_FindLayerById(Room_GetByIndex(0), 20);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(ElementNames(layer), (std::vector<std::string>{"", "Q", "S"}));
+    const CLayerElement* placed = layer->first->next;
+    ASSERT_EQ(placed->kind, kLayerElementSequence);
+    const LayerSequenceData& q = placed->sequence;
+    EXPECT_EQ(q.sequence, 2);
+    EXPECT_EQ(q.x, -7.0f);
+    EXPECT_EQ(q.y, 9.0f);
+    EXPECT_EQ(q.xscale, 2.0f);
+    EXPECT_EQ(q.yscale, 1.0f);
+    EXPECT_EQ(q.blend, 0xFF0000u);
+    EXPECT_NEAR(q.alpha, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(q.speedScale, 0.5f);
+    EXPECT_EQ(q.speedType, 1);
+    EXPECT_EQ(q.headPosition, 3.5f);
+    EXPECT_EQ(q.angle, 45.0f);
+}
+
 TEST_F(LayerRooms, AnEffectGivenToADefinitionsLayerComesIntoTheLiveRoomsEffectLayers)
 {
     ASSERT_TRUE(Start({Layer("glow", PACK_LAYER_NONE, 0, 7), Layer("plain", PACK_LAYER_NONE, 10, 8)}));

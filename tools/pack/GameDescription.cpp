@@ -349,7 +349,7 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
 {
     CheckKeys(object, where,
               {"name", "id", "type", "depth", "x", "y", "hspeed", "vspeed", "visible", "effect", "background",
-               "tilemap", "tiles", "sprites"});
+               "tilemap", "tiles", "sprites", "sequences"});
     const FieldReader<PackLayer> read{object, where, layer};
     IfPresent(object, "name", [&](const json& v) {
         layer.hasName = true;
@@ -444,6 +444,29 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
                 s.Real(key, field);
             s.Colour("colour", &PackLayerSprite::colour);
             s.Int("speedType", &PackLayerSprite::speedType);
+        });
+    });
+    // Sequences by their index in the game's list, as a room's own list names them.
+    IfPresent(object, "sequences", [&](const json& list) {
+        layer.sequences.resize(list.is_array() ? list.size() : 0);
+        ForEachItem(list, where + ".sequences", SIZE_MAX, [&](const json& item, const std::string& at, size_t i) {
+            CheckKeys(item, at,
+                      {"name", "sequence", "x", "y", "xscale", "yscale", "colour", "speedScale", "speedType",
+                       "headPosition", "angle"});
+            PackLayerSequence& sequence = layer.sequences[i];
+            const FieldReader<PackLayerSequence> q{item, at, sequence};
+            q.Text("name", &PackLayerSequence::name);
+            q.Int("sequence", &PackLayerSequence::sequence, 0, INT32_MAX);
+            q.Int("x", &PackLayerSequence::x);
+            q.Int("y", &PackLayerSequence::y);
+            for (const auto& [key, field] : {std::pair{"xscale", &PackLayerSequence::xscale},
+                                             {"yscale", &PackLayerSequence::yscale},
+                                             {"speedScale", &PackLayerSequence::speedScale},
+                                             {"headPosition", &PackLayerSequence::headPosition},
+                                             {"angle", &PackLayerSequence::angle}})
+                q.Real(key, field);
+            q.Colour("colour", &PackLayerSequence::colour);
+            q.Int("speedType", &PackLayerSequence::speedType);
         });
     });
 }

@@ -8,6 +8,7 @@ constexpr size_t kLayerHeader = 48;
 constexpr size_t kParam = 12;
 constexpr size_t kTileRecord = 48;
 constexpr size_t kSpriteRecord = 44;
+constexpr size_t kSequenceRecord = 44;
 
 size_t ListSize(size_t count, size_t record)
 {
@@ -23,7 +24,8 @@ size_t TypeDataSize(const PackLayer& layer)
         return 4 + 4 * layer.instances.size();
     case PACK_LAYER_ASSETS:
         return 12 + (layer.tiles.empty() ? 0 : ListSize(layer.tiles.size(), kTileRecord)) +
-               (layer.sprites.empty() ? 0 : ListSize(layer.sprites.size(), kSpriteRecord));
+               (layer.sprites.empty() ? 0 : ListSize(layer.sprites.size(), kSpriteRecord)) +
+               (layer.sequences.empty() ? 0 : ListSize(layer.sequences.size(), kSequenceRecord));
     case PACK_LAYER_TILEMAP:
         return 12 + 4 * layer.cells.size();
     default:
@@ -66,9 +68,11 @@ void WriteTypeData(ChunkWriter& chunk, const PackLayer& layer)
     case PACK_LAYER_ASSETS: {
         const size_t tilesAt = chunk.Size() + 12;
         const size_t spritesAt = tilesAt + (layer.tiles.empty() ? 0 : ListSize(layer.tiles.size(), kTileRecord));
+        const size_t sequencesAt = spritesAt +
+                                   (layer.sprites.empty() ? 0 : ListSize(layer.sprites.size(), kSpriteRecord));
         layer.tiles.empty() ? chunk.U32(0) : chunk.OffsetOfHere(tilesAt);
         layer.sprites.empty() ? chunk.U32(0) : chunk.OffsetOfHere(spritesAt);
-        chunk.U32(0); // no sequences
+        layer.sequences.empty() ? chunk.U32(0) : chunk.OffsetOfHere(sequencesAt);
         if (!layer.tiles.empty()) {
             OffsetTable(chunk, layer.tiles.size(), kTileRecord);
             for (const PackLayerTile& tile : layer.tiles) {
@@ -93,6 +97,22 @@ void WriteTypeData(ChunkWriter& chunk, const PackLayer& layer)
                 chunk.I32(sprite.speedType);
                 chunk.F32(sprite.imageIndex);
                 chunk.F32(sprite.angle);
+            }
+        }
+        if (!layer.sequences.empty()) {
+            OffsetTable(chunk, layer.sequences.size(), kSequenceRecord);
+            for (const PackLayerSequence& sequence : layer.sequences) {
+                chunk.String(sequence.name);
+                chunk.I32(sequence.sequence);
+                chunk.I32(sequence.x);
+                chunk.I32(sequence.y);
+                chunk.F32(sequence.xscale);
+                chunk.F32(sequence.yscale);
+                chunk.U32(sequence.colour);
+                chunk.F32(sequence.speedScale);
+                chunk.I32(sequence.speedType);
+                chunk.F32(sequence.headPosition);
+                chunk.F32(sequence.angle);
             }
         }
         break;

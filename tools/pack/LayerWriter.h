@@ -44,6 +44,19 @@ struct PackLayerSprite {
     float angle = 0.0f;
 };
 
+// A sequence placed on an assets layer; its instance is made when the room starts.
+struct PackLayerSequence {
+    std::string name;
+    int32_t sequence = -1;
+    int32_t x = 0, y = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+    float speedScale = 1.0f;
+    int32_t speedType = 0;
+    float headPosition = 0.0f;
+    float angle = 0.0f;
+};
+
 struct PackLayer {
     bool hasName = false;
     std::string name;
@@ -69,6 +82,7 @@ struct PackLayer {
     // Assets.
     std::vector<PackLayerTile> tiles;
     std::vector<PackLayerSprite> sprites;
+    std::vector<PackLayerSequence> sequences;
     // Tilemap: width x height cells, row by row.
     int32_t tileset = -1;
     int32_t width = 0, height = 0;
