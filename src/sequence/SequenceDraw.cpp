@@ -124,7 +124,10 @@ void DrawGraphic(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
             s.setWorld(normal);
         }
     }
-    s.drawSprite(sprite->m_index, image, xscale, yscale, colour, alpha);
+    // The node's matrix already takes the sprite's origin off (the graphic step adds it to the
+    // node's origin), so the sprite's top-left corner is what lands on the matrix's origin.
+    s.drawSprite(sprite->m_index, image, float(sprite->m_originX) * xscale, float(sprite->m_originY) * yscale, xscale,
+                 yscale, colour, alpha);
     if (changed) s.setWorld(saved);
 }
 

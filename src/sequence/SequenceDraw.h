@@ -35,8 +35,9 @@ struct SequenceDrawServices {
     // The world matrix; setting it marks the cull rectangle stale.
     Required<void(Matrix* out)> getWorld;
     Required<void(const Matrix& world)> setWorld;
-    // CSprite::Draw at the origin of the world matrix, without angle.
-    Required<void(int32_t sprite, float imageIndex, float xscale, float yscale, uint32_t colour, float alpha)>
+    // CSprite::Draw with the sprite's origin at (x, y) of the world matrix, without angle.
+    Required<void(int32_t sprite, float imageIndex, float x, float y, float xscale, float yscale, uint32_t colour,
+                  float alpha)>
         drawSprite;
     // An instance a track drives, drawn with its Draw event or its sprite when it draws.
     Optional<void(int32_t instanceId)> drawInstance;

@@ -24,6 +24,7 @@ namespace {
 
 struct Drawn {
     int32_t sprite;
+    float x, y;
     Matrix world;
     uint32_t stencilRef, stencilPass, colourWrite;
 };
@@ -41,9 +42,10 @@ protected:
         SequenceDrawServices& s = SequenceDraw_Services();
         s.getWorld = [](Matrix* out) { *out = g_world; };
         s.setWorld = [](const Matrix& world) { g_world = world; };
-        s.drawSprite = [](int32_t sprite, float, float, float, uint32_t, float) {
+        s.drawSprite = [](int32_t sprite, float, float x, float y, float, float, uint32_t, float) {
             const RenderStateManager& r = g_RenderStateManager;
-            g_drawn->push_back({sprite, g_world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
+            g_drawn->push_back(
+                {sprite, x, y, g_world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
         };
         TrackEvaluation_Steps().nestedPlay = Sequence_EvaluateSequenceTrackPlay;
         g_RenderStateManager.SetDefaults();
@@ -190,6 +192,30 @@ TEST_F(SequenceDraw, TheElementsTransformTurnsAndScalesItsTracks)
     EXPECT_NEAR(w.m[0], 2.0f * turned.m[0], 1e-5);
     EXPECT_NEAR(w.m[1], 2.0f * turned.m[1], 1e-5);
     EXPECT_EQ(g_world.m[12], 0.0f);
+}
+
+// The node's matrix takes the sprite's origin off already (the graphic step adds it to the
+// node's origin): the sprite is drawn with its origin that far in, so its top-left corner is on
+// the matrix's origin and its origin on the node's position.
+TEST_F(SequenceDraw, AGraphicTracksSpriteIsDrawnFromItsTopLeftCorner)
+{
+    const struct {
+        int32_t originX, originY;
+    } cases[] = {{0, 0}, {4, 2}, {-3, 12}};
+    CSequence* s = MakeSequence(10.0f);
+    s->AddTrack(Graphic({{0.0f, m_sprites[1]}}));
+    CSprite* sprite = Sprite_Get(m_sprites[1]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "origin " << c.originX << ", " << c.originY);
+        sprite->m_originX = c.originX;
+        sprite->m_originY = c.originY;
+        m_drawn.clear();
+        Play(s, 0.0f);
+        Draw();
+        ASSERT_EQ(m_drawn.size(), 1u);
+        EXPECT_EQ(m_drawn[0].x, float(c.originX));
+        EXPECT_EQ(m_drawn[0].y, float(c.originY));
+    }
 }
 
 TEST_F(SequenceDraw, ATextTrackDrawsItsKeysTextInItsBox)
