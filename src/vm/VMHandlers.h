@@ -45,6 +45,6 @@ TWL_VM_HANDLER(VM_ConvIntToValueFast);
 TWL_VM_HANDLER(VM_CallBuiltinFast);
 TWL_VM_HANDLER(VM_CallScriptFast);
 
-// True for the handler indices whose handler is built; the verifier refuses code that uses
-// any other (vm/standins/VMUnbuilt.cpp holds those until their family is built).
-bool VM_HandlerBuilt(uint32_t handlerIndex);
+// True for the instructions whose handler is built; the verifier refuses code that uses any
+// other (vm/standins/VMUnbuilt.cpp holds those handlers until their family is built).
+bool VM_InstructionBuilt(uint32_t word);

@@ -21,8 +21,8 @@ struct VMVerifyTables {
     uint32_t stringCount = 0;
     bool (*functionExists)(int32_t id) = nullptr;
     bool (*variableExists)(int32_t id) = nullptr;
-    // Which handler indices may run; null: those whose family is built (VM_HandlerBuilt).
-    bool (*handlerBuilt)(uint32_t handlerIndex) = nullptr;
+    // Which instructions may run; null: those whose handler is built (VM_InstructionBuilt).
+    bool (*instructionBuilt)(uint32_t word) = nullptr;
 };
 
 // False with the first fault in *error ("at 12: ...", a byte position in the block).

@@ -19,7 +19,7 @@ VMVerifyTables Tables()
     tables.stringCount = 3;
     tables.functionExists = [](int32_t id) { return id == 7 || id == 100001 || id == 500000; };
     tables.variableExists = [](int32_t id) { return id == 10 || id == 100002; };
-    tables.handlerBuilt = [](uint32_t) { return true; };
+    tables.instructionBuilt = [](uint32_t) { return true; };
     return tables;
 }
 
@@ -189,7 +189,7 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
         SCOPED_TRACE(c.name);
         VMVerifyTables tables = Tables();
         if (std::string(c.name) == "a handler that is not built")
-            tables.handlerBuilt = [](uint32_t index) { return index != VM_OP_PUSH_IMMEDIATE; };
+            tables.instructionBuilt = [](uint32_t word) { return VM_HandlerIndexOf(word) != VM_OP_PUSH_IMMEDIATE; };
         std::vector<uint8_t> bytes(c.code.Bytes(), c.code.Bytes() + c.code.Length());
         if (std::string(c.name) == "a word cut short") bytes.resize(2);
         std::string error;

@@ -1,5 +1,5 @@
 // Stand-ins for the handlers whose instruction families are not built yet. The verifier refuses
-// any code that uses them (VM_HandlerBuilt), so none of them runs.
+// any code that uses them (VM_InstructionBuilt), so none of them runs.
 
 #include <algorithm>
 #include <iterator>
@@ -15,13 +15,10 @@
         return sp;                                                                                                     \
     }
 
-TWL_VM_UNBUILT(Push)
 TWL_VM_UNBUILT(VM_PushLocal)
 TWL_VM_UNBUILT(VM_PushGlobal)
 TWL_VM_UNBUILT(DoPushBuiltin)
-TWL_VM_UNBUILT(VM_PushImmediate)
 TWL_VM_UNBUILT(Pop)
-TWL_VM_UNBUILT(DoDup)
 TWL_VM_UNBUILT(DoConv)
 TWL_VM_UNBUILT(DoMul)
 TWL_VM_UNBUILT(DoDiv)
@@ -37,15 +34,9 @@ TWL_VM_UNBUILT(DoNot)
 TWL_VM_UNBUILT(DoShl)
 TWL_VM_UNBUILT(DoShr)
 TWL_VM_UNBUILT(DoSet)
-TWL_VM_UNBUILT(VM_Branch)
-TWL_VM_UNBUILT(VM_BranchTrue)
-TWL_VM_UNBUILT(VM_BranchFalse)
 TWL_VM_UNBUILT(DoCall)
 TWL_VM_UNBUILT(VM_PushEnv)
 TWL_VM_UNBUILT(VM_PopEnv)
-TWL_VM_UNBUILT(VM_Ret)
-TWL_VM_UNBUILT(VM_Exit)
-TWL_VM_UNBUILT(DoPopNull)
 TWL_VM_UNBUILT(VM_PopLocalFast)
 TWL_VM_UNBUILT(VM_ConvIntToValueFast)
 TWL_VM_UNBUILT(VM_CallBuiltinFast)
@@ -65,8 +56,15 @@ const VMHandler kUnbuilt[] = {
 
 } // namespace
 
-bool VM_HandlerBuilt(uint32_t handlerIndex)
+bool VM_InstructionBuilt(uint32_t word)
 {
-    if (handlerIndex >= VM_HANDLER_COUNT) return false;
-    return std::find(std::begin(kUnbuilt), std::end(kUnbuilt), g_VMOpcodeTable[handlerIndex]) == std::end(kUnbuilt);
+    const uint32_t index = VM_HandlerIndexOf(word);
+    if (std::find(std::begin(kUnbuilt), std::end(kUnbuilt), g_VMOpcodeTable[index]) != std::end(kUnbuilt)) return false;
+    // Built in part: push's constants (not its variable and string forms), popz (not the
+    // extended instructions under opcode 0xFF).
+    if (index == VM_OP_PUSH)
+        return VM_FirstType(word) != VM_TYPE_VARIABLE && VM_FirstType(word) != VM_TYPE_STRING &&
+               VM_OpcodeByte(word) != 0x80;
+    if (index == VM_OP_BREAK) return false;
+    return true;
 }

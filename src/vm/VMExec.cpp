@@ -1,0 +1,314 @@
+#include "vm/VMExec.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/Error.h"
+#include "core/ErrorReport.h"
+#include "core/MemoryManager.h"
+#include "core/RValue.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMHandlers.h"
+
+VMExecContext* g_VMCurrentContext = nullptr;
+
+namespace {
+
+constexpr size_t kChunkHead = 16;
+constexpr size_t kChunkBytes = size_t(VM_STACK_SIZE) * (VM_POOL_STACKS_PER_CHUNK + 2); // 1,081,344
+
+struct StackPool {
+    uint8_t* chunks = nullptr; // each chunk's first 8 bytes link the next
+    uint8_t* free = nullptr;   // each free stack's first 8 bytes link the next
+    int32_t inUse = 0;
+    int32_t freeCount = 0;
+} s_pool;
+
+uint64_t s_branches = 0;
+int32_t s_lastStackSize = 0;
+
+VMExecHooks s_hooks;
+
+uint8_t*& LinkOf(uint8_t* block)
+{
+    return *reinterpret_cast<uint8_t**>(block);
+}
+
+void AllocStack()
+{
+    uint8_t* chunk = new uint8_t[kChunkHead + kChunkBytes];
+    std::memset(chunk + kChunkHead, 0x78, kChunkBytes);
+    LinkOf(chunk) = s_pool.chunks;
+    s_pool.chunks = chunk;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(chunk) + kChunkHead + VM_STACK_SIZE - 1) &
+                            ~uintptr_t(VM_STACK_SIZE - 1);
+    for (int32_t i = VM_POOL_STACKS_PER_CHUNK - 1; i >= 0; --i) {
+        uint8_t* stack = reinterpret_cast<uint8_t*>(start + uintptr_t(i) * VM_STACK_SIZE);
+        LinkOf(stack) = s_pool.free;
+        s_pool.free = stack;
+    }
+    s_pool.freeCount += VM_POOL_STACKS_PER_CHUNK;
+}
+
+bool FromPool(const uint8_t* block)
+{
+    for (uint8_t* chunk = s_pool.chunks; chunk != nullptr; chunk = LinkOf(chunk))
+        if (block >= chunk + kChunkHead && block < chunk + kChunkHead + size_t(VM_STACK_SIZE) * 32) return true;
+    return false;
+}
+
+uint8_t* TakeStack()
+{
+    if (s_pool.free == nullptr) AllocStack();
+    uint8_t* stack = s_pool.free;
+    s_pool.free = LinkOf(stack);
+    --s_pool.freeCount;
+    ++s_pool.inUse;
+    return stack;
+}
+
+// A block an activation no longer uses: back to the free list, or to the memory manager.
+void Release(uint8_t* block)
+{
+    if (!FromPool(block)) {
+        MemoryManager::Free(block);
+        return;
+    }
+    LinkOf(block) = s_pool.free;
+    s_pool.free = block;
+    ++s_pool.freeCount;
+}
+
+// A new block of the stack size + 16 KB; the old contents at its top, every pointer into the
+// stack moved with them.
+uint8_t* Grow(uint8_t* sp, VMExecContext* context)
+{
+    const int32_t grown = context->stackSize + VM_STACK_GROWTH;
+    uint8_t* block = static_cast<uint8_t*>(MemoryManager::Alloc(size_t(grown), __FILE__, __LINE__, false));
+    std::memcpy(block + VM_STACK_GROWTH, context->stackBlock, size_t(context->stackSize));
+    const ptrdiff_t shift = block + VM_STACK_GROWTH - context->stackBlock;
+    Release(context->stackBlock);
+    context->stackBlock = block;
+    context->stackSize = grown;
+    context->frame = reinterpret_cast<VMFrameHeader*>(reinterpret_cast<uint8_t*>(context->frame) + shift);
+    context->argumentBase = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(context->argumentBase) + shift);
+    return sp + shift;
+}
+
+void Fetch(VMExecContext* context, VMHandler* handler)
+{
+    context->index = context->offsets[context->position / 4];
+    *handler = context->handlers[context->index];
+    ++context->index;
+}
+
+// The fast loop over the prepared tables; the stack position after the code's end.
+uint8_t* ExecFast(VMExecContext* context)
+{
+    uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
+    VMHandler handler;
+    Fetch(context, &handler);
+    while (context->position < context->codeLength) {
+        if (sp < context->stackBlock + VM_STACK_MARGIN) sp = Grow(sp, context);
+        context->instructionPosition = context->position;
+        uint32_t word;
+        std::memcpy(&word, context->code + context->position, 4);
+        const uint8_t* operand = context->code + context->position + 4;
+        context->position += int32_t(VM_InstructionLength(word));
+        sp = handler(word, sp, operand, context);
+        handler = context->handlers[context->index];
+        ++context->index;
+    }
+    return sp;
+}
+
+} // namespace
+
+VMExecHooks& VMExec_Hooks()
+{
+    return s_hooks;
+}
+
+uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context)
+{
+    while (sp - bytes < context->stackBlock + VM_STACK_MARGIN) sp = Grow(sp, context);
+    return sp;
+}
+
+void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other,
+              RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
+{
+    VMExecContext context;
+    context.stackBlock = TakeStack();
+    context.buffer = buffer;
+    context.code = buffer->m_code;
+    context.codeLength = buffer->m_length;
+    context.name = name != nullptr ? name : "";
+    context.self = self;
+    context.other = other;
+    context.position = entry;
+
+    // Arguments at the top of the block, the base frame below them.
+    const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
+    const int32_t count = argc > declared ? argc : declared;
+    const int64_t needed = 16 + 16 * int64_t(count) + int64_t(sizeof(VMFrameHeader)) + 2 * VM_STACK_MARGIN;
+    if (needed > context.stackSize) {
+        // More arguments than a pool stack holds: a block of their size, whole growth steps.
+        Release(context.stackBlock);
+        context.stackSize += int32_t((needed - context.stackSize + VM_STACK_GROWTH - 1) / VM_STACK_GROWTH) *
+                             VM_STACK_GROWTH;
+        context.stackBlock = static_cast<uint8_t*>(
+            MemoryManager::Alloc(size_t(context.stackSize), __FILE__, __LINE__, false));
+    }
+    uint8_t* end = context.stackBlock + context.stackSize;
+    context.argumentBase = reinterpret_cast<RValue*>(end - 16 - 16 * count);
+    if (argc > 0) std::memcpy(static_cast<void*>(context.argumentBase), args, size_t(argc) * 16);
+    for (int32_t i = argc; i < count; ++i) {
+        RValue& slot = context.argumentBase[i];
+        slot.SetRawPayload(0);
+        slot.flags = 0;
+        slot.kind = VALUE_UNDEFINED;
+    }
+    context.argumentCount = count;
+    context.frame = reinterpret_cast<VMFrameHeader*>(reinterpret_cast<uint8_t*>(context.argumentBase) -
+                                                     sizeof(VMFrameHeader));
+    std::memset(static_cast<void*>(context.frame), 0, sizeof(VMFrameHeader));
+    context.frame->marker = VM_FRAME_MARKER;
+    context.frame->callerFrameDistance = -1;
+    context.frame->callerArgumentCount = uint32_t(count);
+    context.frame->callerArgumentDistance = int32_t(reinterpret_cast<uint8_t*>(context.argumentBase) -
+                                                    context.stackBlock);
+
+    context.parent = g_VMCurrentContext;
+    if (context.parent != nullptr) context.parent->child = &context;
+    g_VMCurrentContext = &context;
+    VMBuffer_Prepare(buffer);
+    context.handlers = buffer->m_handlers;
+    context.offsets = buffer->m_offsets;
+    context.locals = locals;
+    context.localsBorrowed = 1;
+
+    // However the run ends, the activation is wound up: unlinked, its stack given back.
+    struct WindUp {
+        VMExecContext& context;
+        ~WindUp()
+        {
+            if (context.parent != nullptr) context.parent->child = nullptr;
+            g_VMCurrentContext = context.parent;
+            --s_pool.inUse;
+            s_lastStackSize = context.stackSize;
+            Release(context.stackBlock);
+        }
+    } windUp{context};
+
+    uint8_t* sp = ExecFast(&context);
+    // An item left above the base frame is the result. The verifier types the item on top where
+    // the code ends or returns; an error that ended the run leaves whatever was there, which is
+    // not taken.
+    if (result != nullptr && !context.endedByError && sp < reinterpret_cast<uint8_t*>(context.frame)) {
+        RValue_Free(result);
+        std::memcpy(static_cast<void*>(result), sp, 16);
+    }
+    if (argc > 0) std::memcpy(static_cast<void*>(args), context.argumentBase, size_t(argc) * 16);
+    for (int32_t i = argc; i < count; ++i) RValue_Free(&context.argumentBase[i]);
+}
+
+void VM_RuntimeError(VMExecContext* context, const char* format, ...)
+{
+    ErrorSeen = true;
+    if (ErrorsSuppressed) {
+        context->position = context->codeLength;
+        context->callDepth = 0;
+        context->endedByError = true;
+        return;
+    }
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    ShowRuntimeError(message);
+    std::exit(-1);
+}
+
+TWL_VM_HANDLER(VM_Branch)
+{
+    (void)operand;
+    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    context->position += 4 * VM_BranchUnits(word) - 4;
+    context->index = context->offsets[context->position / 4];
+    return sp;
+}
+
+TWL_VM_HANDLER(VM_BranchTrue)
+{
+    int32_t condition;
+    std::memcpy(&condition, sp, 4);
+    sp += 4;
+    if (condition != 0) return VM_Branch(word, sp, operand, context);
+    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    return sp;
+}
+
+TWL_VM_HANDLER(VM_BranchFalse)
+{
+    int32_t condition;
+    std::memcpy(&condition, sp, 4);
+    sp += 4;
+    if (condition == 0) return VM_Branch(word, sp, operand, context);
+    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    return sp;
+}
+
+TWL_VM_HANDLER(VM_Ret)
+{
+    (void)operand;
+    // Calls between bytecode functions are not built yet: every ret is at depth 0, and its item
+    // stays on top for the activation to collect.
+    if (VM_FirstType(word) == VM_TYPE_EMPTY) {
+        sp -= 16;
+        RValue undefined;
+        undefined.SetRawPayload(0);
+        undefined.flags = 0;
+        undefined.kind = VALUE_UNDEFINED;
+        std::memcpy(sp, &undefined, 16);
+    }
+    context->position = context->codeLength;
+    return sp;
+}
+
+TWL_VM_HANDLER(VM_Exit)
+{
+    (void)word, (void)operand, (void)sp;
+    // exit gives nothing: the items left are dropped, so none of them becomes the result.
+    context->position = context->codeLength;
+    return reinterpret_cast<uint8_t*>(context->frame);
+}
+
+int32_t VM_PoolStacksInUse()
+{
+    return s_pool.inUse;
+}
+
+int32_t VM_PoolStacksFree()
+{
+    return s_pool.freeCount;
+}
+
+uint64_t VM_BranchCount()
+{
+    return s_branches;
+}
+
+void VM_SetBranchCountForTests(uint64_t count)
+{
+    s_branches = count;
+}
+
+int32_t VM_LastStackSize()
+{
+    return s_lastStackSize;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The execution engine: the stack pool, the execution context and frame header, the fast run
+// loop with its stack growth, the branches, ret and exit, and the interpreter's runtime error.
+//
+// Invariants:
+// - Only verified code runs (vm/VMVerify.h), so each handler finds above the frame the items it
+//   reads, of the types it reads them as; a handler that pushes more than the run loop's margin
+//   (VM_STACK_MARGIN) grows the stack first (VM_EnsureStack).
+// - The current context names the innermost activation; an activation unlinks itself however it
+//   ends, and gives its stack back to the pool.
+
+#include <cstdint>
+
+#include "core/Hook.h"
+#include "vm/VMInstruction.h"
+
+class PTObjectBase;
+class VMBuffer;
+struct RValue;
+
+constexpr int32_t VM_STACK_SIZE = 32768;
+constexpr int32_t VM_STACK_GROWTH = 16384;
+constexpr int32_t VM_STACK_MARGIN = 1024;
+constexpr int32_t VM_POOL_STACKS_PER_CHUNK = 31;
+constexpr uint32_t VM_FRAME_MARKER = 0xAABBCCDDu;
+// Messages are pumped once every this many branch instructions, taken or not.
+constexpr uint64_t VM_BRANCHES_PER_PUMP = 4096;
+
+// 120 bytes directly below argument 0 of the function it belongs to.
+struct VMFrameHeader {
+    uint32_t marker;
+    uint32_t returnPosition;
+    uint32_t callerSpare;
+    uint32_t callerArgumentCount;
+    int32_t callerFrameDistance; // -1: no caller frame
+    uint32_t callerLocalsBorrowed;
+    int32_t callerArgumentDistance;
+    uint32_t unused;
+    PTObjectBase* callerSelf;
+    PTObjectBase* callerOther;
+    void* callerCode;
+    VMBuffer* callerBuffer;
+    const void* callerLineTable;
+    const void* callerDebugRecord;
+    const char* callerName;
+    void* tryRecord;
+    PTObjectBase* callerLocals;
+    uint64_t unread;
+    PTObjectBase* savedPrototype;
+};
+static_assert(sizeof(VMFrameHeader) == 120);
+
+struct VMExecContext {
+    VMExecContext* child = nullptr;
+    VMExecContext* parent = nullptr;
+    uint8_t* stackBlock = nullptr;
+    int32_t localsBorrowed = 1;
+    PTObjectBase* locals = nullptr;
+    PTObjectBase* self = nullptr;
+    PTObjectBase* other = nullptr;
+    RValue* argumentBase = nullptr;
+    int32_t argumentCount = 0;
+    uint8_t* code = nullptr;
+    VMFrameHeader* frame = nullptr;
+    VMBuffer* buffer = nullptr;
+    uint32_t spare = 0;
+    const char* name = "";
+    int32_t stackSize = VM_STACK_SIZE;
+    int32_t position = 0;
+    int32_t index = 0;
+    int32_t callDepth = 0;
+    int32_t codeLength = 0;
+    int32_t instructionPosition = 0;
+    VMHandler* handlers = nullptr;
+    int32_t* offsets = nullptr;
+    // Set when a suppressed runtime error ended the run: the item on top is then not the result.
+    bool endedByError = false;
+};
+
+struct VMExecHooks {
+    // The window's message pump, run every VM_BRANCHES_PER_PUMP branches.
+    Optional<void()> processMessages;
+    TWL_HOOK_FIELDS(processMessages)
+};
+VMExecHooks& VMExec_Hooks();
+
+extern VMExecContext* g_VMCurrentContext;
+
+namespace VM {
+// Runs the buffer's code from entry to its end for self and other with argc arguments (moved
+// onto the stack and back; a function declaring more sees the rest undefined). The value left on
+// top, if any, goes to result. Locals: borrowed when given.
+void Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other, RValue* result,
+          PTObjectBase* locals, int32_t argc, RValue* args);
+} // namespace VM
+
+// Makes room for bytes more above sp (growing the block when they would pass the margin); the
+// stack position after any move.
+uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context);
+
+// Reports a runtime error of the running code: with errors suppressed the activation ends as if
+// it had returned (the reporting handler returns normally); otherwise the runtime's report, and
+// the run ends with exit code -1.
+void VM_RuntimeError(VMExecContext* context, const char* format, ...);
+
+// For tests: the pool's stacks, the branch counter, the stack size the last activation ended with.
+int32_t VM_PoolStacksInUse();
+int32_t VM_PoolStacksFree();
+uint64_t VM_BranchCount();
+void VM_SetBranchCountForTests(uint64_t count);
+int32_t VM_LastStackSize();

@@ -1,0 +1,225 @@
+// The execution engine on assembled blocks: results, ret and exit, arguments, the message pump
+// every 4,096 branches, stack growth, suppressed errors ending the run; and the stack handlers
+// (popz, dup) on a stack of their own.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "VMTestWords.h"
+#include "core/Error.h"
+#include "core/MemoryManager.h"
+#include "core/RValue.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
+
+namespace {
+
+using vmtest::BranchWord;
+using vmtest::Code;
+using vmtest::Word;
+
+RValue Real(double d)
+{
+    RValue v;
+    v.flags = 0;
+    v.SetReal(d);
+    return v;
+}
+
+int s_pumps = 0;
+
+class VMExecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s_pumps = 0;
+        VMExec_Hooks().processMessages = [] { ++s_pumps; };
+        VM_SetBranchCountForTests(0);
+    }
+    void TearDown() override { VMExec_Hooks().processMessages = nullptr; }
+
+    RValue Run(Code& code, int32_t declared = 0, int32_t argc = 0, RValue* args = nullptr)
+    {
+        VMBuffer buffer(code.Bytes(), code.Length(), 0, declared);
+        RValue result = Real(7);
+        VM::Exec(&buffer, 0, "test", nullptr, nullptr, &result, nullptr, argc, args);
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        return result;
+    }
+};
+
+TEST_F(VMExecTest, RetExitAndTheEndGiveTheirResults)
+{
+    struct Case {
+        const char* name;
+        Code code;
+        RValueKind kind;
+    } cases[] = {
+        {"ret.e gives undefined", Code().Add(Word(0x84, VM_TYPE_INT, 0, 3)).Add(Word(0x9C, VM_TYPE_EMPTY)),
+         VALUE_UNDEFINED},
+        {"exit gives nothing", Code().Add(Word(0x84, VM_TYPE_INT, 0, 3)).Add(Word(0x9D)), VALUE_REAL},
+        {"the end with nothing left", Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x9E, VM_TYPE_INT)), VALUE_REAL},
+        {"code after ret does not run",
+         Code().Add(Word(0x9C, VM_TYPE_EMPTY)).Add(Word(0x9E, VM_TYPE_VARIABLE)).Add(Word(0x9E, VM_TYPE_VARIABLE)),
+         VALUE_UNDEFINED},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RValue result = Run(c.code);
+        EXPECT_EQ(result.Kind(), c.kind);
+        if (c.kind == VALUE_REAL) {
+            EXPECT_EQ(result.AsReal(), 7.0);
+        }
+    }
+}
+
+TEST_F(VMExecTest, ArgumentsArePaddedToTheDeclaredCountAndOnlyTheGivenOnesCopiedBack)
+{
+    Code code;
+    code.Add(Word(0x9D));
+    RValue args[2] = {Real(1), Real(99)};
+    Run(code, 3, 1, args);
+    EXPECT_EQ(args[0].AsReal(), 1.0);
+    EXPECT_EQ(args[1].AsReal(), 99.0); // beyond the given count: untouched
+}
+
+TEST_F(VMExecTest, EveryFourThousandNinetySixthBranchPumpsMessages)
+{
+    struct Case {
+        uint64_t before;
+        int pumps;
+    } cases[] = {{0, 0}, {4093, 0}, {4094, 1}, {4095, 1}, {8190, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        s_pumps = 0;
+        VM_SetBranchCountForTests(c.before);
+        // b +1; push.i 0; bf +1 (taken): two branches.
+        Code code;
+        code.Add(BranchWord(0xB6, 1)).Add(Word(0x84, VM_TYPE_INT, 0, 0)).Add(BranchWord(0xB8, 1));
+        Run(code);
+        EXPECT_EQ(VM_BranchCount(), c.before + 2);
+        EXPECT_EQ(s_pumps, c.pumps);
+    }
+}
+
+TEST_F(VMExecTest, BranchesGoByTheirOffsetsAndTheirConditions)
+{
+    struct Case {
+        const char* name;
+        int32_t condition;
+        uint8_t opcode;
+        RValueKind kind; // the taken branch skips the ret.e
+    } cases[] = {
+        {"bt of 1", 1, 0xB7, VALUE_REAL},
+        {"bt of 0", 0, 0xB7, VALUE_UNDEFINED},
+        {"bf of 0", 0, 0xB8, VALUE_REAL},
+        {"bf of -5", -5, 0xB8, VALUE_UNDEFINED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Code code;
+        code.Add(Word(0xC0, VM_TYPE_INT)).Add(uint32_t(c.condition)).Add(BranchWord(c.opcode, 2));
+        code.Add(Word(0x9C, VM_TYPE_EMPTY));
+        EXPECT_EQ(Run(code).Kind(), c.kind);
+    }
+}
+
+TEST_F(VMExecTest, AStackPastItsMarginGrowsBySixteenKilobytesAndKeepsItsArguments)
+{
+    struct Case {
+        int32_t doublings; // of one int by dup.i: 2^n ints of 4 bytes
+        int32_t stackSize;
+    } cases[] = {{0, 32768}, {12, 32768}, {13, 32768 + 16384}, {14, 32768 + 3 * 16384}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doublings);
+        Code code;
+        code.Add(Word(0x84, VM_TYPE_INT, 0, 1));
+        for (int32_t k = 0; k < c.doublings; ++k) code.Add(Word(0x86, VM_TYPE_INT, 0, (1 << k) - 1));
+        code.Add(Word(0x9D));
+        RValue args[1] = {Real(5)};
+        Run(code, 3, 1, args);
+        EXPECT_EQ(VM_LastStackSize(), c.stackSize);
+        EXPECT_EQ(args[0].AsReal(), 5.0);
+    }
+}
+
+TEST_F(VMExecTest, ASuppressedErrorEndsTheRunWithoutTakingTheTopItem)
+{
+    // push.d; dup.d in swap mode (an error); ret.e would give undefined.
+    Code code;
+    code.Add(Word(0xC0, VM_TYPE_DOUBLE)).AddReal(2.0).Add(Word(0x86, VM_TYPE_DOUBLE, 0, 0x8000 | 1 << 11 | 1));
+    code.Add(Word(0x9C, VM_TYPE_EMPTY));
+    ErrorSuppressionScope suppressed;
+    const RValue result = Run(code);
+    EXPECT_TRUE(suppressed.Seen());
+    EXPECT_EQ(result.Kind(), VALUE_REAL);
+    EXPECT_EQ(result.AsReal(), 7.0);
+}
+
+// The stack handlers on a stack block of the test's own, well above the growth margin.
+struct Stack {
+    static constexpr int32_t kSize = 4096;
+    uint8_t* bytes = static_cast<uint8_t*>(MemoryManager::Alloc(kSize, __FILE__, __LINE__, true));
+    Stack() = default;
+    Stack(const Stack&) = delete;
+    Stack& operator=(const Stack&) = delete;
+    ~Stack() { MemoryManager::Free(bytes); }
+    uint8_t* Top() { return bytes + kSize; }
+};
+
+TEST(VMStack, DupCopiesAndSwapsItems)
+{
+    struct Case {
+        const char* name;
+        int32_t immediate;
+        std::vector<int32_t> before; // top first
+        std::vector<int32_t> after;
+    } cases[] = {
+        {"dup.i 0", 0, {1, 2}, {1, 1, 2}},
+        {"dup.i 1: the top two as a block", 1, {1, 2, 3}, {1, 2, 1, 2, 3}},
+        {"swap a = 1, b = 2", 0x8000 | 2 << 11 | 1, {1, 2, 3}, {2, 3, 1}},
+        {"swap a = 2, b = 1", 0x8000 | 1 << 11 | 2, {1, 2, 3}, {3, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stack stack;
+        VMExecContext context;
+        context.stackBlock = stack.bytes;
+        context.stackSize = Stack::kSize;
+        uint8_t* sp = stack.Top() - 4 * c.before.size();
+        std::memcpy(sp, c.before.data(), 4 * c.before.size());
+        sp = DoDup(Word(0x86, VM_TYPE_INT, 0, c.immediate), sp, nullptr, &context);
+        ASSERT_EQ(size_t(stack.Top() - sp), 4 * c.after.size());
+        std::vector<int32_t> after(c.after.size());
+        std::memcpy(after.data(), sp, 4 * after.size());
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST(VMStack, DupOfValuesTakesReferencesAndPopzReleasesThem)
+{
+    Stack stack;
+    VMExecContext context;
+    context.stackBlock = stack.bytes;
+    context.stackSize = Stack::kSize;
+    RValue text;
+    RValue_MakeString(&text, "abc");
+    RefString* holder = text.AsRefString();
+    uint8_t* sp = stack.Top() - 16;
+    std::memcpy(sp, &text, 16); // moved onto the stack: the last popz releases it
+    sp = DoDup(Word(0x86, VM_TYPE_VARIABLE), sp, nullptr, &context);
+    EXPECT_EQ(holder->m_refCount, 2);
+    sp = DoPopNull(Word(0x9E, VM_TYPE_VARIABLE), sp, nullptr, &context);
+    EXPECT_EQ(holder->m_refCount, 1);
+    EXPECT_EQ(sp, stack.Top() - 16);
+    // popz.s of a null holder pops 8 bytes and releases nothing.
+    std::memset(sp - 8, 0, 8);
+    EXPECT_EQ(DoPopNull(Word(0x9E, VM_TYPE_STRING), sp - 8, nullptr, &context), sp);
+    sp = DoPopNull(Word(0x9E, VM_TYPE_VARIABLE), sp, nullptr, &context);
+    EXPECT_EQ(sp, stack.Top());
+}
+
+} // namespace
