@@ -1,5 +1,6 @@
 #include "core/MemoryManager.h"
 
+#include "core/AddressMap.h"
 #include "core/Assert.h"
 #include "core/CBucket.h"
 #include "core/Console.h"
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // Design notes
@@ -148,7 +148,7 @@ struct State {
     std::atomic<bool> poolsEnabled{false};
     Pools pools;
     ChunkTable chunks;
-    std::unordered_map<const void*, BlockRecord> blocks;
+    AddressMap<BlockRecord> blocks;
     int64_t total = 0;
     int64_t peak = 0;
     int64_t allocations = 0;       // heap blocks, and the pool elements of threads that have ended
@@ -450,9 +450,9 @@ bool BlockSizeLocked(const State& s, void* pointer, size_t* size)
         *size = pool->GetElementSize();
         return true;
     }
-    auto found = s.blocks.find(pointer);
-    if (found == s.blocks.end()) return false;
-    const BlockRecord& record = found->second;
+    const BlockRecord* found = s.blocks.Find(pointer);
+    if (!found) return false;
+    const BlockRecord record = *found;
     if (record.kind == BlockRecord::Kind::Heap) {
         *size = record.size;
         return true;
@@ -466,23 +466,23 @@ bool BlockSizeLocked(const State& s, void* pointer, size_t* size)
 void FreeLocked(State& s, void* pointer)
 {
     if (CBucketBase* pool = FindChunkLocked(s, pointer); pool && pool->Free(pointer)) return;
-    auto found = s.blocks.find(pointer);
-    if (found == s.blocks.end()) {
+    const BlockRecord* found = s.blocks.Find(pointer);
+    if (!found) {
         std::free(pointer);
         return;
     }
-    const BlockRecord record = found->second;
+    const BlockRecord record = *found;
     if (record.kind == BlockRecord::Kind::Aligned) {
         if (!MarkerIntact(pointer, record.size)) {
             size_t size = 0;
             BlockSizeLocked(s, pointer, &size);
             ReportOverwrite(pointer, size);
         }
-        s.blocks.erase(found);
+        s.blocks.Erase(pointer);
         FreeLocked(s, record.underlying);
         return;
     }
-    s.blocks.erase(found);
+    s.blocks.Erase(pointer);
     if (!GuardsIntact(record.underlying)) ReportOverwrite(pointer, record.size);
     s.total -= int64_t(record.size);
     std::free(record.underlying);
@@ -575,9 +575,7 @@ void* AllocBlock(size_t size, bool clear, bool hugePages)
 
     State& s = GetState();
     MutexGuard guard(s.lock);
-    try {
-        s.blocks.emplace(pointer, BlockRecord{BlockRecord::Kind::Heap, block, size});
-    } catch (const std::bad_alloc&) {
+    if (!s.blocks.Insert(pointer, BlockRecord{BlockRecord::Kind::Heap, block, size})) {
         std::free(block);
         return nullptr;
     }
@@ -651,9 +649,7 @@ void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bo
         State& s = GetState();
         MutexGuard guard(s.lock);
         std::memcpy(aligned - sizeof marker, &marker, sizeof marker);
-        try {
-            s.blocks.emplace(aligned, BlockRecord{BlockRecord::Kind::Aligned, raw, offset});
-        } catch (const std::bad_alloc&) {
+        if (!s.blocks.Insert(aligned, BlockRecord{BlockRecord::Kind::Aligned, raw, offset})) {
             FreeLocked(s, raw);
             return nullptr;
         }
@@ -674,9 +670,9 @@ void* ResizeHeapBlock(void* pointer, size_t size)
     State& s = GetState();
     MutexGuard guard(s.lock);
     if (FindChunkLocked(s, pointer)) return nullptr;
-    auto found = s.blocks.find(pointer);
-    if (found == s.blocks.end() || found->second.kind != BlockRecord::Kind::Heap) return nullptr;
-    const BlockRecord record = found->second;
+    const BlockRecord* found = s.blocks.Find(pointer);
+    if (!found || found->kind != BlockRecord::Kind::Heap) return nullptr;
+    const BlockRecord record = *found;
     if (!GuardsIntact(record.underlying)) ReportOverwrite(pointer, record.size);
 
     auto* block = static_cast<uint8_t*>(std::realloc(record.underlying, size + kHeaderBytes));
@@ -690,11 +686,8 @@ void* ResizeHeapBlock(void* pointer, size_t size)
     uint8_t* resized = block + kHeaderBytes;
     if (size > record.size) std::memset(resized + record.size, 0, size - record.size);
 
-    // Re-key the registry entry without allocating, so nothing can fail after the move.
-    auto node = s.blocks.extract(found);
-    node.key() = resized;
-    node.mapped() = BlockRecord{BlockRecord::Kind::Heap, block, size};
-    s.blocks.insert(std::move(node));
+    // Re-keying the registry entry never grows it, so nothing can fail after the move.
+    s.blocks.Rekey(pointer, resized, BlockRecord{BlockRecord::Kind::Heap, block, size});
     s.total += int64_t(size) - int64_t(record.size);
     s.peak = std::max(s.peak, s.total);
     return resized;
@@ -768,7 +761,7 @@ bool IsAllocated(void* pointer)
     if (!pointer) return false;
     State& s = GetState();
     MutexGuard guard(s.lock);
-    return s.blocks.contains(pointer);
+    return s.blocks.Contains(pointer);
 }
 
 size_t BlockBytes(void* pointer)

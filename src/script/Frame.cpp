@@ -78,19 +78,10 @@ struct FrameIdEntry {
 };
 FrameIdEntry s_frameIds[kFrameNameEntries];
 
-} // namespace
-
-void Frame::NameAfter(const char* prefix, const Value& name)
+// The name NameAfter gives when its entry by id (byId, null for a text that names no variable)
+// does not hold it; byId learns it. Out of line, so that a name found by its id makes no frame.
+[[gnu::noinline]] const char* FullFrameName(const char* prefix, const Value& name, FrameIdEntry* byId, int32_t id)
 {
-    FrameIdEntry* byId = nullptr;
-    const int32_t id = Code_Variable_FindHeld(name.Raw());
-    if (id >= VARIABLE_ID_FIRST_NAMED) {
-        byId = &s_frameIds[(uint32_t(id) ^ uint32_t(reinterpret_cast<uintptr_t>(prefix) >> 3)) % kFrameNameEntries];
-        if (byId->prefix == prefix && byId->id == id && byId->generation == g_VariableGeneration) {
-            m_scope.SetName(byId->full);
-            return;
-        }
-    }
     const RefString* holder = name.Raw()->Kind() == VALUE_STRING ? name.Raw()->AsRefString() : nullptr;
     const int32_t length = holder && holder->m_text ? holder->Length() : -1;
     FrameNameEntry* slot = nullptr;
@@ -100,9 +91,8 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     }
     if (slot && slot->prefix == prefix && slot->length == length &&
         std::memcmp(slot->text, holder->m_text, size_t(length)) == 0) {
-        m_scope.SetName(slot->full);
         if (byId) *byId = FrameIdEntry{prefix, slot->full, id, g_VariableGeneration};
-        return;
+        return slot->full;
     }
     // Nodes never move, so a name handed to the frame chain stays valid for the run. Shared
     // bodies run on hot paths: the name is assembled on the stack and found without allocating.
@@ -128,12 +118,28 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     }
     auto found = s_names.find(full);
     if (found == s_names.end()) found = s_names.emplace(full).first;
-    m_scope.SetName(found->c_str());
     if (byId) *byId = FrameIdEntry{prefix, found->c_str(), id, g_VariableGeneration};
     if (slot) {
         *slot = FrameNameEntry{prefix, found->c_str(), length, {}};
         std::memcpy(slot->text, holder->m_text, size_t(length));
     }
+    return found->c_str();
+}
+
+} // namespace
+
+void Frame::NameAfter(const char* prefix, const Value& name)
+{
+    FrameIdEntry* byId = nullptr;
+    const int32_t id = Code_Variable_FindHeld(name.Raw());
+    if (id >= VARIABLE_ID_FIRST_NAMED) {
+        byId = &s_frameIds[(uint32_t(id) ^ uint32_t(reinterpret_cast<uintptr_t>(prefix) >> 3)) % kFrameNameEntries];
+        if (byId->prefix == prefix && byId->id == id && byId->generation == g_VariableGeneration) {
+            m_scope.SetName(byId->full);
+            return;
+        }
+    }
+    m_scope.SetName(FullFrameName(prefix, name, byId, id));
 }
 
 Value Frame::Arguments() const

@@ -354,8 +354,9 @@ void SetGlobal(const Name& name, const Value& index, const Value& value)
 
 namespace {
 
-// What GetByName leaves to the general by-name rules.
-Value GetByNameMissed(PTObjectBase* object, Target target, const Value& name)
+// What GetByName leaves to the general by-name rules. Kept out of line, so that a read where the
+// hint points saves no registers and makes no frame.
+[[gnu::noinline]] Value GetByNameMissed(PTObjectBase* object, Target target, const Value& name)
 {
     uint32_t* hint = nullptr;
     const int32_t id = StructMemberIdByName(object, name, &hint);
@@ -395,15 +396,24 @@ void SetByName(Target target, const Value& name, const Value& value)
     Call(kInstanceSet, CurrentSelf, nullptr, ObjectOrNumber(target), name, value);
 }
 
-bool ExistsByName(Target target, const Value& name)
+namespace {
+
+// What ExistsByName leaves to the general rules; out of line as GetByNameMissed is.
+[[gnu::noinline]] bool ExistsByNameMissed(PTObjectBase* object, Target target, const Value& name)
 {
-    PTObjectBase* object = target.Object();
-    if (HeldNameMemberAtHint(object, name.Raw())) return true;
     uint32_t* hint = nullptr;
     const int32_t id = StructMemberIdByName(object, name, &hint);
     if (id == kNameNobodyUses) return false;
     if (id >= 0) return StructHolds(object, id, *hint);
     return bool(Call(kInstanceExists, CurrentSelf, nullptr, ObjectOrNumber(target), name));
+}
+
+} // namespace
+
+bool ExistsByName(Target target, const Value& name)
+{
+    PTObjectBase* object = target.Object();
+    return HeldNameMemberAtHint(object, name.Raw()) || ExistsByNameMissed(object, target, name);
 }
 
 void detail::ForgetMemberIds()
