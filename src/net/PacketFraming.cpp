@@ -184,7 +184,11 @@ int32_t ProcessTWSHandshake(ptSocket* socket)
         if (read == 2 && std::memcmp(greeting, kHandshakeGreeting, sizeof greeting) == 0) {
             uint8_t answer[kHandshakeAnswerSize];
             PacketFraming_WriteAnswer(answer);
-            socket->Send(answer, int32_t(sizeof answer));
+            // A WebSocket connection answers in one binary message of its client.
+            if (socket->m_client != nullptr)
+                socket->SendWebSocketPacket(answer, int32_t(sizeof answer), false, false);
+            else
+                socket->Send(answer, int32_t(sizeof answer));
             g_DebugConsole->Output("Socket(%d): Handshake step 1 completed.\n", socket->m_index);
             socket->m_handshakeStart = Clock_Microseconds();
             socket->m_handshakeStep = 3;

@@ -276,6 +276,8 @@ void ptSocket::Close()
     m_outputSent = 0;
     m_packetReassembly.clear();
     m_webSocket = WebSocketDecoder{};
+    m_client.reset();
+    m_webSocketConnecting = false;
 }
 
 void ptSocket::FormatAddress()
@@ -293,8 +295,16 @@ void ptSocket::AllocReceiveBuffer(int32_t size)
 
 int32_t ptSocket::ReadExact(uint8_t* destination, int32_t count)
 {
-    // A WebSocket client connection would hand over its next message here; none is made yet.
-    if (Socket_IsWebSocketType(m_type)) return 0;
+    if (Socket_IsWebSocketType(m_type)) {
+        if (m_client == nullptr) return 0;
+        const uint8_t* message;
+        size_t size;
+        bool text;
+        if (!m_client->Poll(&message, &size, &text)) return 1;
+        if (size != size_t(count)) return 0;
+        std::memcpy(destination, message, size);
+        return 2;
+    }
     if (Available() < count) return 1;
     return Recv(destination, count) == count ? 2 : 0;
 }
@@ -329,10 +339,27 @@ void ptSocket::CheckTimeouts()
         }
     }
     if (m_webSocketConnecting) {
-        // Without a WebSocket client every such connect has failed.
+        const int state = m_client != nullptr ? m_client->GetConnectState() : kWebSocketFailed;
+        if (state == kWebSocketConnecting) {
+            if (elapsed <= limit) return;
+            g_DebugConsole->Output("Socket(%d): WebSocket connection timed out (start=%lld, now=%lld)\n", m_index,
+                                   static_cast<long long>(m_connectStart), static_cast<long long>(now));
+            Close();
+            Network_PostConnectResultEvent(m_index, false);
+            return;
+        }
         m_webSocketConnecting = false;
-        Network_PostConnectResultEvent(m_index, false);
-        return;
+        if (state == kWebSocketFailed) {
+            Close();
+            Network_PostConnectResultEvent(m_index, false);
+            return;
+        }
+        if (m_handshakeWanted) {
+            m_handshakeStep = 0;
+            m_asyncHandshake = true;
+        } else {
+            Network_PostConnectResultEvent(m_index, true);
+        }
     }
     if (m_asyncHandshake) {
         const int32_t step = ProcessTWSHandshake(this);
@@ -396,9 +423,18 @@ int32_t ptSocket::SendUDP(const char* host, int32_t port, const uint8_t* data, i
 
 int32_t ptSocket::SendWebSocketPacket(const uint8_t* data, int32_t size, bool framed, bool text)
 {
-    // Only a server's own clients speak WebSocket here; a client connection would send through
-    // its WebSocket client, which is not made yet.
-    if (m_owner == nullptr || size < 0) return -1;
+    if (size < 0) return -1;
+    if (m_owner == nullptr) {
+        // A client connection: one message through its WebSocket client.
+        if (m_client == nullptr) return -1;
+        if (!framed) return m_client->Send(data, size_t(size), text) ? size : -1;
+        if (size > INT32_MAX - int32_t(kEnginePacketHeaderSize)) return -1;
+        const size_t total = size_t(size) + kEnginePacketHeaderSize;
+        if (m_send.size() < total) m_send.resize(total);
+        PacketFraming_WriteHeader(m_send.data(), uint32_t(size));
+        if (size > 0) std::memcpy(m_send.data() + kEnginePacketHeaderSize, data, size_t(size));
+        return m_client->Send(m_send.data(), total, text) ? size : -1;
+    }
     const uint64_t payload = uint64_t(size) + (framed ? kEnginePacketHeaderSize : 0);
     if (payload + kWebSocketMaxHeaderSize > uint64_t(INT32_MAX)) return -1;
     if (m_send.size() < payload + kWebSocketMaxHeaderSize) m_send.resize(size_t(payload + kWebSocketMaxHeaderSize));
@@ -412,17 +448,81 @@ int32_t ptSocket::SendWebSocketPacket(const uint8_t* data, int32_t size, bool fr
     return Send(m_send.data(), int32_t(at)) == int32_t(at) ? size : -1;
 }
 
+namespace {
+
+// The handshake of a synchronous connect, run to its end: false when it failed (the socket is
+// closed).
+bool RunHandshake(ptSocket* socket)
+{
+    socket->m_handshakeStep = 0;
+    int32_t step;
+    while ((step = ProcessTWSHandshake(socket)) == 1) {
+        // A server of this game answers only when polled; a peer elsewhere wakes the wait.
+        Network_PollServers();
+        if (socket->m_client == nullptr) Socket_WaitReadable(socket->m_os, 1);
+    }
+    if (step != 0) return true;
+    socket->Close();
+    return false;
+}
+
+int ConnectWebSocket(ptSocket* socket, const char* text, int32_t port, bool handshake)
+{
+    WebSocketUrl url;
+    if (!ParseWebSocketUrl(text, socket->m_type == eSocketType_wss, &url)) {
+        g_DebugConsole->Output("Unable to parse WebSocket URL '%s'\n", text);
+        return -1;
+    }
+    if (socket->m_type == eSocketType_wss && !url.secure) {
+        g_DebugConsole->Output("Socket type is eSocketType_wss, but URL (%s) is insecure - upgrading to wss://\n",
+                               text);
+        url.secure = true;
+        if (url.port == 80) url.port = 443;
+    }
+    if (port != 0) url.port = uint16_t(port);
+    socket->m_url = url;
+    socket->Close();
+    CopyAddressText(socket->m_address, 0);
+    SocketAddress resolved;
+    if (Socket_Resolve(url.host.c_str(), &resolved)) CopyAddressText(socket->m_address, resolved.address);
+    socket->m_port = url.port;
+    socket->m_client = WebSocketClient_Create(socket->m_index, url, socket->m_subProtocol);
+    socket->m_webSocketConnecting = true;
+    if (g_network_async_connect) {
+        g_DebugConsole->Output("ConnectWrap with g_network_async_connect setting handshake state to %d %d\n",
+                               int(handshake), socket->m_index);
+        return 0;
+    }
+    g_DebugConsole->Output("Socket(%d): Waiting for synchronous connection to %s to complete...\n", socket->m_index,
+                           url.host.c_str());
+    // Bounded both by the clock and by the waits themselves, so a clock that stands still
+    // cannot hold the built-in for ever.
+    constexpr int32_t kWait = 50;
+    const int64_t limit = int64_t(g_network_connect_timeout) * 1000;
+    int state = kWebSocketConnecting;
+    for (int64_t waited = 0; state == kWebSocketConnecting; waited += kWait * 1000) {
+        if (Clock_Microseconds() - socket->m_connectStart > limit || waited > limit) break;
+        state = socket->m_client->WaitForConnect(kWait);
+        Network_PollServers();
+    }
+    socket->m_webSocketConnecting = false;
+    if (state != kWebSocketConnected) {
+        socket->Close();
+        return -1;
+    }
+    if (handshake && !RunHandshake(socket)) return -1;
+    g_DebugConsole->Output("Socket(%d): Synchronous connection completed\n", socket->m_index);
+    return 0;
+}
+
+} // namespace
+
 int Socket_Connect(ptSocket* socket, const char* text, int32_t port, bool handshake)
 {
     socket->m_handshakeWanted = handshake;
     socket->m_engineProtocol = handshake;
     socket->m_connectStart = Clock_Microseconds();
-    if (Socket_IsWebSocketType(socket->m_type)) {
-        g_DebugConsole->Output("Socket(%d): WebSocket client connections are not available\n", socket->m_index);
-        if (!g_network_async_connect) return -1;
-        socket->m_webSocketConnecting = true;
-        return 0;
-    }
+    if (Socket_IsWebSocketType(socket->m_type)) return ConnectWebSocket(socket, text, port, handshake);
     const int wrapped = socket->ConnectWrap(text, port);
     if (wrapped != 0) {
         const int result = wrapped < 1 ? wrapped : -1;
@@ -434,19 +534,7 @@ int Socket_Connect(ptSocket* socket, const char* text, int32_t port, bool handsh
                                int(handshake), socket->m_index);
         return 0;
     }
-    if (handshake) {
-        socket->m_handshakeStep = 0;
-        int32_t step;
-        while ((step = ProcessTWSHandshake(socket)) == 1) {
-            // A server of this game answers only when polled; a peer elsewhere wakes the wait.
-            Network_PollServers();
-            Socket_WaitReadable(socket->m_os, 1);
-        }
-        if (step == 0) {
-            socket->Close();
-            return -1;
-        }
-    }
+    if (handshake && !RunHandshake(socket)) return -1;
     g_DebugConsole->Output("Socket(%d): Synchronous connection completed\n", socket->m_index);
     return 0;
 }

@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "net/WebSocketClient.h"
 #include "net/WebSocketFrames.h"
 #include "platform/Socket.h"
 
@@ -96,6 +98,8 @@ public:
     // The receive path (net/SocketReceive).
     // 1 something was received, 0 nothing could be read (a readable socket's disconnect).
     uint8_t ReadPackets(ptServer* server);
+    // A WebSocket client connection: the first packet of each message its client hands over.
+    uint8_t ReadClientMessages();
     void ReadDatagrams();
     void DeliverPacket(size_t size, const uint8_t* data, int32_t messageType);
 
@@ -124,8 +128,11 @@ public:
     char m_address[64] = {};
     int32_t m_port = 0;
     int32_t m_otherPort = 0;
-    // The sub-protocol a WebSocket client connection would ask for (network_set_config 5).
+    // The sub-protocol a WebSocket client connection asks for (network_set_config 5).
     std::string m_subProtocol;
+    // A WebSocket client connection's URL and client (types 6 and 7, once connecting).
+    WebSocketUrl m_url;
+    std::unique_ptr<WebSocketClient> m_client;
     int32_t m_readTimeout = 120;
     int32_t m_writeTimeout = 120;
     ptServer* m_owner = nullptr;

@@ -25,6 +25,7 @@ struct Delivery {
     ptServer* server;
     int32_t messageType;
     bool oversize;
+    bool delivered = false;
 };
 
 bool DeliverOne(void* context, const uint8_t* packet, size_t size)
@@ -52,6 +53,15 @@ bool CutMessage(void* context, const uint8_t* data, size_t size, bool text)
     return cut == CutResult::Done;
 }
 
+// A WebSocket client connection delivers the first packet of a message and no more.
+bool DeliverFirst(void* context, const uint8_t* packet, size_t size)
+{
+    auto* delivery = static_cast<Delivery*>(context);
+    delivery->socket->DeliverPacket(size, packet, delivery->messageType);
+    delivery->delivered = true;
+    return false;
+}
+
 bool SendAnswer(void* context, const uint8_t* data, size_t size)
 {
     static_cast<Delivery*>(context)->socket->Send(data, int32_t(size));
@@ -60,10 +70,35 @@ bool SendAnswer(void* context, const uint8_t* data, size_t size)
 
 } // namespace
 
+uint8_t ptSocket::ReadClientMessages()
+{
+    if (m_client == nullptr) return 0;
+    uint8_t handed = 0;
+    const uint8_t* message;
+    size_t size;
+    bool text;
+    while (m_client != nullptr && m_client->Poll(&message, &size, &text)) {
+        handed = 1;
+        Delivery delivery{this, nullptr, text ? kMessageText : kMessageBinary, false};
+        const CutResult cut = size == 0 ? CutResult::Done
+                                        : PacketFraming_Cut(m_packetReassembly, message, size, m_engineProtocol,
+                                                            DeliverFirst, &delivery);
+        if (cut == CutResult::Oversize) {
+            g_DebugConsole->Output(
+                "Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n", m_index,
+                static_cast<unsigned long long>(kPacketCap));
+            Close();
+            break;
+        }
+        if (!delivery.delivered)
+            g_DebugConsole->Output("Got a WebSocket message, but UnpackTWS() didn't like it, dropping!\n");
+    }
+    return handed;
+}
+
 uint8_t ptSocket::ReadPackets(ptServer* server)
 {
-    // A WebSocket client connection reads its client's messages; none is made yet.
-    if (Socket_IsWebSocketType(m_type) && m_owner == nullptr) return 0;
+    if (Socket_IsWebSocketType(m_type) && m_owner == nullptr) return ReadClientMessages();
     if (m_receive.empty() || Available() < 1) return 0;
     size_t filled = 0;
     int32_t waiting = Available();

@@ -235,16 +235,71 @@ TEST_F(NetworkBuiltins, AFailedHandshakeGivesOneFailedConnectEvent)
     }
 }
 
-TEST_F(NetworkBuiltins, WebSocketClientConnectsFailAsFailedConnects)
+TEST_F(NetworkBuiltins, WebSocketConnectsToNoServerFailAsFailedConnects)
 {
+    RawPeer closed = RawPeer::Listen();
+    const int port = closed.Port();
+    closed.Close();
     const double ws = Call("network_create_socket", {TV::Real(6)});
-    EXPECT_EQ(Call("network_connect", {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(80)}), -1);
-    EXPECT_EQ(Call("network_connect_async", {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(80)}), ws);
+    EXPECT_EQ(Call("network_connect", {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(port)}), -1);
+    EXPECT_EQ(Call("network_connect_async", {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(port)}), ws);
     std::vector<NetEvent> events = PollForEvents(1);
     for (NetEvent& event : PollQuietly()) events.push_back(event);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["type"], "4");
     EXPECT_EQ(events[0]["succeeded"], "0");
+}
+
+TEST_F(NetworkBuiltins, AnInsecureUrlOnASecureSocketIsUpgraded)
+{
+    const double wss = Call("network_create_socket", {TV::Real(7)});
+    EXPECT_EQ(Call("network_connect_async", {TV::Real(wss), TV::String("ws://127.0.0.1/"), TV::Real(0)}), wss);
+    EXPECT_NE(m_debug.GetText().find(
+                  "Socket type is eSocketType_wss, but URL (ws://127.0.0.1/) is insecure - upgrading to wss://\n"),
+              std::string::npos);
+    const ptSocket* socket = SocketTable_Entry(int32_t(wss))->socket;
+    EXPECT_TRUE(socket->m_url.secure);
+    EXPECT_EQ(socket->m_url.port, 443);
+}
+
+TEST_F(NetworkBuiltins, WebSocketClientsReachAServerOfTheSameGame)
+{
+    struct Case {
+        const char* name;
+        bool raw;
+        const char* connect;
+    } cases[] = {
+        {"framed, with the handshake", false, "network_connect"},
+        {"raw", true, "network_connect_raw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double server = Server(6, 4, c.raw);
+        const double ws = Call("network_create_socket", {TV::Real(6)});
+        ASSERT_EQ(Call(c.connect, {TV::Real(ws), TV::String("ws://127.0.0.1/"), TV::Real(Port(server))}), 0)
+            << m_debug.GetText();
+        const double buffer = Buffer("over ws");
+        EXPECT_EQ(
+            Call(c.raw ? "network_send_raw" : "network_send_packet", {TV::Real(ws), TV::Real(buffer), TV::Real(7)}), 7);
+        std::vector<NetEvent> events = PollForEvents(2);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0]["type"], "1");
+        EXPECT_EQ(events[1]["type"], "3");
+        EXPECT_EQ(events[1].payload, "over ws");
+        EXPECT_EQ(events[1]["message_type"], "1");
+        // The server's answer reaches the client socket as its own data event.
+        EXPECT_EQ(Call(c.raw ? "network_send_raw" : "network_send_packet",
+                       {TV::Real(std::stod(events[1]["id"])), TV::Real(buffer), TV::Real(7)}),
+                  7);
+        events = PollForEvents(1);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0]["id"], std::to_string(int(ws)));
+        EXPECT_EQ(events[0].payload, "over ws");
+        EXPECT_EQ(events[0]["message_type"], "1");
+        Call("network_destroy", {TV::Real(ws)});
+        Call("network_destroy", {TV::Real(server)});
+        PollQuietly();
+    }
 }
 
 TEST_F(NetworkBuiltins, AWrongAnswerIsDroppedWithoutAnEvent)
