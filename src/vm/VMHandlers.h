@@ -39,6 +39,12 @@ TWL_VM_HANDLER(VM_Ret);
 TWL_VM_HANDLER(VM_Exit);
 TWL_VM_HANDLER(DoPopNull);
 
+// The extended instructions under opcode 0xFF, by their immediate (vm/VMStack.cpp).
+uint8_t* VM_StepInstruction(uint32_t immediate, uint32_t typeBits, uint8_t* sp, const uint8_t* operand,
+                            VMExecContext* context);
+// pop with first data type i or v: the variable stores.
+TWL_VM_HANDLER(VM_PopVariable);
+
 // Fast paths the preparation puts in place of the general handler (vm/VMBuffer.h).
 TWL_VM_HANDLER(VM_PopLocalFast);
 TWL_VM_HANDLER(VM_ConvIntToValueFast);

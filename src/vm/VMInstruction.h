@@ -110,6 +110,9 @@ constexpr uint32_t VM_VARREF_IMMEDIATE_TARGET = 1u << 29;
 constexpr uint32_t VM_VARREF_RELATIVE_TARGET = 1u << 30;
 constexpr uint32_t VM_VARREF_NO_INDEX = 1u << 31;
 
+// chkindex refuses indices from this one up.
+constexpr int32_t VM_ARRAY_INDEX_LIMIT = 32000;
+
 // Function ids the call instruction treats apart.
 constexpr int32_t VM_FUNCTION_CALL_BY_INDEX = 499999;
 

@@ -1,4 +1,5 @@
-// popz and dup: the instructions that only discard or copy stack items.
+// popz, dup, pop's stack shuffle and the extended instructions under opcode 0xFF: the
+// instructions that only discard, copy or rearrange stack items, or check them.
 
 #include <cstring>
 
@@ -18,7 +19,8 @@ RValue* ValueAt(uint8_t* at)
 
 TWL_VM_HANDLER(DoPopNull)
 {
-    (void)operand, (void)context;
+    if (VM_OpcodeByte(word) == VM_BYTE_BREAK)
+        return VM_StepInstruction(word & 0xFFFF, word >> 16, sp, operand, context);
     switch (VM_FirstType(word)) {
     case VM_TYPE_DOUBLE:
     case VM_TYPE_LONG:
@@ -92,4 +94,49 @@ TWL_VM_HANDLER(DoDup)
         }
     }
     return copy;
+}
+
+TWL_VM_HANDLER(Pop)
+{
+    if (VM_FirstType(word) != VM_TYPE_EMPTY) return VM_PopVariable(word, sp, operand, context);
+    // pop.e.t: the item on top (of type t) goes below the o bytes under it, which move up; then
+    // the position rises by m bytes. With o the item's width it swaps two items of that width.
+    const int32_t width = int32_t(VM_StackWidth(VM_SecondType(word)));
+    const int32_t moved = int8_t(word & 0xFF) * 4;
+    const int32_t raised = int8_t((word >> 8) & 0xFF) * 4;
+    uint8_t saved[16];
+    std::memcpy(saved, sp, size_t(width));
+    std::memmove(sp, sp + width, size_t(moved));
+    std::memcpy(sp + moved, saved, size_t(width));
+    return sp + raised;
+}
+
+uint8_t* VM_StepInstruction(uint32_t immediate, uint32_t typeBits, uint8_t* sp, const uint8_t* operand,
+                            VMExecContext* context)
+{
+    (void)typeBits, (void)operand;
+    switch (immediate) {
+    case VM_BREAK_ISNULLISH: {
+        const RValue* value = ValueAt(sp);
+        const int32_t nullish = value->Kind() == VALUE_UNDEFINED ||
+                                        (value->Kind() == VALUE_PTR && value->AsPtr() == nullptr)
+                                    ? 1
+                                    : 0;
+        sp -= 4;
+        std::memcpy(sp, &nullish, 4);
+        return sp;
+    }
+    case VM_BREAK_CHKINDEX: {
+        int32_t index;
+        std::memcpy(&index, sp, 4);
+        if (index >= VM_ARRAY_INDEX_LIMIT)
+            VM_RuntimeError(context, "Array index must be < %d", VM_ARRAY_INDEX_LIMIT);
+        else if (index < 0)
+            VM_RuntimeError(context, "Array index must be positive");
+        return sp;
+    }
+    default:
+        VM_RuntimeError(context, "Unhandled break instruction %08x", immediate);
+        return sp;
+    }
 }

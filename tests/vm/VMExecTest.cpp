@@ -159,6 +159,24 @@ TEST_F(VMExecTest, ASuppressedErrorEndsTheRunWithoutTakingTheTopItem)
     EXPECT_EQ(result.AsReal(), 7.0);
 }
 
+TEST_F(VMExecTest, ChkindexPassesIndicesBelowThirtyTwoThousandAndReportsOthers)
+{
+    struct Case {
+        int32_t index;
+        bool passes;
+    } cases[] = {{0, true}, {31999, true}, {32000, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        // push.i index; chkindex; popz.i; ret.e
+        Code code;
+        code.Add(Word(0xC0, VM_TYPE_INT)).Add(uint32_t(c.index)).Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF));
+        code.Add(Word(0x9E, VM_TYPE_INT)).Add(Word(0x9C, VM_TYPE_EMPTY));
+        ErrorSuppressionScope suppressed;
+        EXPECT_EQ(Run(code).Kind(), c.passes ? VALUE_UNDEFINED : VALUE_REAL);
+        EXPECT_EQ(suppressed.Seen(), !c.passes);
+    }
+}
+
 // The stack handlers on a stack block of the test's own, well above the growth margin.
 struct Stack {
     static constexpr int32_t kSize = 4096;
@@ -220,6 +238,34 @@ TEST(VMStack, DupOfValuesTakesReferencesAndPopzReleasesThem)
     EXPECT_EQ(DoPopNull(Word(0x9E, VM_TYPE_STRING), sp - 8, nullptr, &context), sp);
     sp = DoPopNull(Word(0x9E, VM_TYPE_VARIABLE), sp, nullptr, &context);
     EXPECT_EQ(sp, stack.Top());
+}
+
+TEST(VMStack, PopEShufflesItemsAndRaisesThePosition)
+{
+    struct Case {
+        const char* name;
+        uint32_t word;
+        std::vector<int32_t> before; // top first
+        std::vector<int32_t> after;
+    } cases[] = {
+        {"pop.e.i swapping the top two", Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1), {1, 2, 3}, {2, 1, 3}},
+        {"pop.e.i below two", Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 2), {1, 2, 3}, {2, 3, 1}},
+        {"pop.e.i swapping, then one dropped", Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1 << 8 | 1), {1, 2, 3}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stack stack;
+        VMExecContext context;
+        context.stackBlock = stack.bytes;
+        context.stackSize = Stack::kSize;
+        uint8_t* sp = stack.Top() - 4 * c.before.size();
+        std::memcpy(sp, c.before.data(), 4 * c.before.size());
+        sp = Pop(c.word, sp, nullptr, &context);
+        ASSERT_EQ(size_t(stack.Top() - sp), 4 * c.after.size());
+        std::vector<int32_t> after(c.after.size());
+        std::memcpy(after.data(), sp, 4 * after.size());
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 } // namespace

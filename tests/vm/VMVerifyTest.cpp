@@ -5,6 +5,7 @@
 #include <string>
 
 #include "VMTestWords.h"
+#include "vm/VMHandlers.h"
 #include "vm/VMVerify.h"
 
 namespace {
@@ -200,6 +201,43 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
             EXPECT_FALSE(passed);
             EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(VMVerify, TheDefaultGatePassesTheBuiltInstructionsOnly)
+{
+    struct Case {
+        const char* name;
+        uint32_t word;
+        bool built;
+    } cases[] = {
+        {"push.i", Word(0x84, VM_TYPE_INT), true},
+        {"push.d", Word(0xC0, VM_TYPE_DOUBLE), true},
+        {"popz.v", Word(0x9E, VM_TYPE_VARIABLE), true},
+        {"dup.i", Word(0x86, VM_TYPE_INT), true},
+        {"b", BranchWord(0xB6, 1), true},
+        {"bf", BranchWord(0xB8, 1), true},
+        {"ret.e", Word(0x9C, VM_TYPE_EMPTY), true},
+        {"exit", Word(0x9D), true},
+        {"pop.e.i", Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1), true},
+        {"chkindex", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF), true},
+        {"isnullish", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFF6), true},
+        {"push.v", Word(0xC0, VM_TYPE_VARIABLE), false},
+        {"push.s", Word(0xC0, VM_TYPE_STRING), false},
+        {"pushv", Word(0x80, VM_TYPE_VARIABLE, 0, -9), false},
+        {"pop.v.i", Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT), false},
+        {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), false},
+        {"call.i", Word(0xD9, VM_TYPE_INT), false},
+        {"pushenv", BranchWord(0xBA, 1), false},
+        {"pushac", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFC), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VM_InstructionBuilt(c.word), c.built);
     }
 }
 

@@ -18,7 +18,7 @@
 TWL_VM_UNBUILT(VM_PushLocal)
 TWL_VM_UNBUILT(VM_PushGlobal)
 TWL_VM_UNBUILT(DoPushBuiltin)
-TWL_VM_UNBUILT(Pop)
+TWL_VM_UNBUILT(VM_PopVariable)
 TWL_VM_UNBUILT(DoConv)
 TWL_VM_UNBUILT(DoMul)
 TWL_VM_UNBUILT(DoDiv)
@@ -45,13 +45,8 @@ TWL_VM_UNBUILT(VM_CallScriptFast)
 namespace {
 
 const VMHandler kUnbuilt[] = {
-    Push,      VM_PushLocal, VM_PushGlobal, DoPushBuiltin, VM_PushImmediate,
-    Pop,       DoDup,        DoConv,        DoMul,         DoDiv,
-    DoRem,     DoMod,        DoAdd,         DoSub,         DoAnd,
-    DoOr,      DoXor,        DoNeg,         DoNot,         DoShl,
-    DoShr,     DoSet,        VM_Branch,     VM_BranchTrue, VM_BranchFalse,
-    DoCall,    VM_PushEnv,   VM_PopEnv,     VM_Ret,        VM_Exit,
-    DoPopNull,
+    VM_PushLocal, VM_PushGlobal, DoPushBuiltin, DoConv, DoMul, DoDiv, DoRem, DoMod,  DoAdd,      DoSub,     DoAnd,
+    DoOr,         DoXor,         DoNeg,         DoNot,  DoShl, DoShr, DoSet, DoCall, VM_PushEnv, VM_PopEnv,
 };
 
 } // namespace
@@ -60,11 +55,28 @@ bool VM_InstructionBuilt(uint32_t word)
 {
     const uint32_t index = VM_HandlerIndexOf(word);
     if (std::find(std::begin(kUnbuilt), std::end(kUnbuilt), g_VMOpcodeTable[index]) != std::end(kUnbuilt)) return false;
-    // Built in part: push's constants (not its variable and string forms), popz (not the
-    // extended instructions under opcode 0xFF).
+    // Built in part: push's constants (not its variable and string forms), pop's shuffle (not
+    // its stores), and of the extended instructions under 0xFF those that touch no array or
+    // static.
     if (index == VM_OP_PUSH)
         return VM_FirstType(word) != VM_TYPE_VARIABLE && VM_FirstType(word) != VM_TYPE_STRING &&
                VM_OpcodeByte(word) != 0x80;
-    if (index == VM_OP_BREAK) return false;
+    if (index == VM_OP_POP) return VM_FirstType(word) == VM_TYPE_EMPTY;
+    if (index == VM_OP_BREAK) {
+        switch (word & 0xFFFF) {
+        case VM_BREAK_STOP:
+        case VM_BREAK_RESTOREAREF:
+        case VM_BREAK_SAVEAREF:
+        case VM_BREAK_SETSTATIC:
+        case VM_BREAK_ISSTATICOK:
+        case VM_BREAK_SETOWNER:
+        case VM_BREAK_PUSHAC:
+        case VM_BREAK_POPAF:
+        case VM_BREAK_PUSHAF:
+            return false;
+        default:
+            return true; // isnullish, chkindex, and the immediates that report an unhandled break
+        }
+    }
     return true;
 }
