@@ -41,6 +41,44 @@ b2Vec2 Turn(float x, float y, float a)
     return b2Vec2(x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a));
 }
 
+// A shape moved far from its body loses its extent to rounding: a polygon whose hull has no area
+// left (the kit asserts on it when it computes the mass), an edge or chain whose points meet.
+bool ShapeKeepsItsExtent(const b2Shape* shape)
+{
+    switch (shape->GetType()) {
+    case b2Shape::e_polygon: {
+        const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+        b2Vec2 hull[b2_maxPolygonVertices];
+        return PhysicsCheck_Hull(polygon->m_vertices, polygon->m_count, hull) >= 3;
+    }
+    case b2Shape::e_edge: {
+        const auto* edge = static_cast<const b2EdgeShape*>(shape);
+        return b2DistanceSquared(edge->m_vertex1, edge->m_vertex2) > b2_linearSlop * b2_linearSlop;
+    }
+    case b2Shape::e_chain: {
+        const auto* chain = static_cast<const b2ChainShape*>(shape);
+        for (int32 i = 1; i < chain->m_count; ++i)
+            if (b2DistanceSquared(chain->m_vertices[i - 1], chain->m_vertices[i]) <= b2_linearSlop * b2_linearSlop)
+                return false;
+        return true;
+    }
+    default:
+        return std::isfinite(shape->m_radius);
+    }
+}
+
+// The kit fixture of the definition with its shape moved by (dx, dy) metres for this one fixture;
+// null (raised, nothing made) when the moved shape has lost its extent.
+b2Fixture* CreateMoved(b2Body* body, const b2FixtureDef& def, b2Shape* shape, b2Vec2 moved)
+{
+    PhysicsShape_Offset(shape, moved.x, moved.y);
+    b2Fixture* fixture = nullptr;
+    if (ShapeKeepsItsExtent(shape)) fixture = body->CreateFixture(&def);
+    PhysicsShape_Offset(shape, -moved.x, -moved.y);
+    if (fixture == nullptr) PTError("physics_fixture_bind_ext: the offset puts the shape beyond the kit's precision");
+    return fixture;
+}
+
 } // namespace
 
 b2Fixture* CPhysicsObject::FindFixture(int32_t index) const
@@ -333,9 +371,11 @@ int32_t PhysicsWorld_CreateBody(CPhysicsWorld* world, CPhysicsFixture* fixture, 
         b2Vec2 moved(0.0f, 0.0f);
         if (!offsetMovesBody && (ox != 0.0f || oy != 0.0f)) moved = a != 0.0f ? Turn(ox, oy, a) : b2Vec2(ox, oy);
         moved *= scale;
-        PhysicsShape_Offset(fixture->Shape(), moved.x, moved.y);
-        b2Fixture* kitFixture = made->m_body->CreateFixture(&def);
-        PhysicsShape_Offset(fixture->Shape(), -moved.x, -moved.y);
+        b2Fixture* kitFixture = CreateMoved(made->m_body, def, fixture->Shape(), moved);
+        if (kitFixture == nullptr) {
+            kit->DestroyBody(made->m_body);
+            return -1;
+        }
         if (offsetMovesBody) {
             made->m_offsetX = ox;
             made->m_offsetY = oy;
@@ -353,9 +393,8 @@ int32_t PhysicsWorld_CreateBody(CPhysicsWorld* world, CPhysicsFixture* fixture, 
     b2Vec2 moved(ox, oy);
     if (a != 0.0f) moved = Turn(ox, oy, a);
     moved *= scale;
-    PhysicsShape_Offset(fixture->Shape(), moved.x, moved.y);
-    b2Fixture* kitFixture = object->m_body->CreateFixture(&def);
-    PhysicsShape_Offset(fixture->Shape(), -moved.x, -moved.y);
+    b2Fixture* kitFixture = CreateMoved(object->m_body, def, fixture->Shape(), moved);
+    if (kitFixture == nullptr) return -1;
     return object->AddFixture(kitFixture, std::move(filter));
 }
 

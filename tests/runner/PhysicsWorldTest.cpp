@@ -117,6 +117,28 @@ TEST_F(PhysicsWorldTest, DestroyedInstanceTakesItsJoints)
     EXPECT_EQ(PhysicsJoint_Find(int32_t(joint)), nullptr);
 }
 
+// A change of object takes the old body; an object with physics properties gives a new one.
+TEST_F(PhysicsWorldTest, ChangeOfObjectRemakesTheBody)
+{
+    Object(0);
+    CObject& round = Object(1);
+    round.m_usesPhysics = true;
+    round.m_shape = 0;
+    round.m_density = 1;
+    round.m_shapePoints = {{0, 0}, {6, 0}};
+    CInstance* thing = Body(0, 100001, 50, 50, Fixture(8, 8, 0));
+    ASSERT_EQ(KitBody(thing)->GetType(), b2_staticBody);
+    thing->ChangeObject(1);
+    ASSERT_NE(thing->m_physicsObject, nullptr);
+    const b2Shape* shape = KitBody(thing)->GetFixtureList()->GetShape();
+    EXPECT_EQ(shape->GetType(), b2Shape::e_circle);
+    EXPECT_NEAR(shape->m_radius, 0.6, 1e-6);
+    EXPECT_EQ(KitBody(thing)->GetType(), b2_dynamicBody);
+    thing->ChangeObject(0);
+    EXPECT_EQ(thing->m_physicsObject, nullptr);
+    EXPECT_EQ(World()->Kit()->GetBodyCount(), 0);
+}
+
 TEST_F(PhysicsWorldTest, RoomRecordScales)
 {
     struct Case {

@@ -252,6 +252,9 @@ void CInstance::ChangeObject(int32_t objectIndex)
     if (!layered) m_depth = float(object->m_depth);
     TakeObjectFlags(*object);
     SetSpriteIndex(object->m_spriteIndex);
+    // The body had the old object's shape: it goes, and the new object's, if it has one, is made.
+    if (m_physicsObject != nullptr) Physics_Services().destroyBody(this);
+    if (object->m_usesPhysics && Run_Room != nullptr) Physics_Services().createBody(this, Run_Room);
     if (!layered) Instance_QueueDepthChange(this);
     MarkBoxDirty(this);
 }
