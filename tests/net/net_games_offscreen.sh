@@ -4,7 +4,8 @@
 # makes eight servers (framed and raw TCP, two that take one and two clients, framed and raw UDP,
 # framed and raw WebSocket) on free ports chosen now and passed on the command line; once it is
 # ready the client game plays its cases against them (the handshake, raw TCP, the refusals past
-# the limits, UDP framed and raw, an asynchronous connect); then Debian's python3-websockets, an
+# the limits, UDP framed and raw, an asynchronous connect, WebSocket sockets framed with the
+# handshake and raw against the WebSocket servers); then Debian's python3-websockets, an
 # independent peer, talks to the two WebSocket servers and its "quit" ends the server game. The
 # client's log, the peer's output and the server's log must each match their golden files, and
 # both games must end with exit code 0. Every wait is bounded; nothing depends on how long a step
