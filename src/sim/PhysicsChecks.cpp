@@ -144,6 +144,15 @@ bool PhysicsCheck_Material(float density, float friction, float restitution)
     return true;
 }
 
+bool PhysicsCheck_Damping(const char* what, float linear, float angular)
+{
+    if (!std::isfinite(linear) || !std::isfinite(angular) || linear < 0.0f || angular < 0.0f) {
+        PTError("%s: damping must be finite and not negative", what);
+        return false;
+    }
+    return true;
+}
+
 bool PhysicsCheck_Limits(const char* what, float lower, float upper)
 {
     if (!PhysicsCheck_Finite(what, {lower, upper})) return false;

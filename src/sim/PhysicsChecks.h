@@ -23,6 +23,8 @@ bool PhysicsCheck_Chain(const b2Vec2* points, int32_t count, bool loop);
 bool PhysicsCheck_Edge(const b2Vec2& a, const b2Vec2& b);
 // A material: density, friction and restitution finite and not negative.
 bool PhysicsCheck_Material(float density, float friction, float restitution);
+// A body's linear or angular damping: finite and not negative.
+bool PhysicsCheck_Damping(const char* what, float linear, float angular);
 // A limit pair, lower not above upper.
 bool PhysicsCheck_Limits(const char* what, float lower, float upper);
 // A maximum force or torque: finite and not negative.

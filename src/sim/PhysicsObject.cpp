@@ -321,6 +321,7 @@ int32_t PhysicsWorld_CreateBody(CPhysicsWorld* world, CPhysicsFixture* fixture, 
     b2World* kit = world->Kit();
     if (!PhysicsCheck_Unlocked(kit) ||
         !PhysicsCheck_Material(fixture->m_density, fixture->m_friction, fixture->m_restitution) ||
+        !PhysicsCheck_Damping("physics_fixture_bind", fixture->m_linearDamping, fixture->m_angularDamping) ||
         !PhysicsCheck_Finite("physics_fixture_bind", {ox, oy, instance->m_x, instance->m_y, instance->m_imageAngle,
                                                       fixture->m_linearDamping, fixture->m_angularDamping}))
         return -1;

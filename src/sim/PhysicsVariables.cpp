@@ -7,6 +7,7 @@
 #include "runner/world/Instance.h"
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
+#include "sim/PhysicsChecks.h"
 #include "sim/PhysicsObject.h"
 #include "sim/PhysicsRoom.h"
 #include "sim/PhysicsWorld.h"
@@ -179,10 +180,10 @@ bool PhysicsVariable_Set(CInstance* instance, PhysicsVariable variable, double v
         object->SetLinearVelocity(velocity.x, v * s * Rate());
         break;
     case kPhyAngularDamping:
-        if (std::isfinite(v)) body->SetAngularDamping(v);
+        if (PhysicsCheck_Damping("phy_angular_damping", 0.0f, v)) body->SetAngularDamping(v);
         break;
     case kPhyLinearDamping:
-        if (std::isfinite(v)) body->SetLinearDamping(v);
+        if (PhysicsCheck_Damping("phy_linear_damping", v, 0.0f)) body->SetLinearDamping(v);
         break;
     case kPhyBullet:
         body->SetBullet(value > 0.5);

@@ -156,6 +156,10 @@ TEST_F(PhysicsFixtureTest, CheckLayerRefusals)
         {"circle of no radius", {{"physics_fixture_set_circle_shape", {f, 0}}}},
         {"circle not finite", {{"physics_fixture_set_circle_shape", {f, NAN}}}},
         {"edge of one point", {{"physics_fixture_set_edge_shape", {f, 3, 3, 3, 3}}}},
+        {"offset beyond the kit's precision",
+         {{"physics_fixture_set_box_shape", {f, 4, 4}},
+          {"physics_fixture_set_density", {f, 1}},
+          {"physics_fixture_bind_ext", {f, 100001, 1e30, 0}}}},
         {"negative density",
          {{"physics_fixture_set_box_shape", {f, 4, 4}},
           {"physics_fixture_set_density", {f, -1}},
@@ -165,14 +169,17 @@ TEST_F(PhysicsFixtureTest, CheckLayerRefusals)
           {"physics_fixture_set_density", {f, 1}},
           {"physics_fixture_set_restitution", {f, INFINITY}},
           {"physics_fixture_bind", {f, 100001}}}},
-        {"offset beyond the kit's precision",
+        {"negative damping",
          {{"physics_fixture_set_box_shape", {f, 4, 4}},
-          {"physics_fixture_set_density", {f, 1}},
-          {"physics_fixture_bind_ext", {f, 100001, 1e30, 0}}}},
+          {"physics_fixture_set_restitution", {f, 0}},
+          {"physics_fixture_set_linear_damping", {f, -1}},
+          {"physics_fixture_bind", {f, 100001}}}},
         {"a world of scale 0", {{"physics_world_create", {0}}}},
         {"a world of scale not finite", {{"physics_world_create", {NAN}}}},
         {"gravity not finite", {{"physics_world_gravity", {0, INFINITY}}}},
     };
+    // The record is shared: a row's earlier calls stay for the rows after it, so each row sets
+    // what its refusal needs after the rows that could refuse for another reason.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (size_t i = 0; i + 1 < c.calls.size(); ++i) Call(c.calls[i].first, c.calls[i].second, self);
