@@ -34,8 +34,7 @@ void SequenceElement_Cleanup(CRoom* room, CLayerElement* element)
     CSequenceInstance* instance = SequenceInstance_Get(data.sequenceInstance);
     data.sequenceInstance = -1;
     if (!instance) return;
-    const SequenceUpdateStages& stages = SequenceUpdate_Stages();
-    stages.runEvent(instance, kEventCleanUp);
-    stages.releaseAudio(instance);
+    SequenceUpdate_Stages().runEvent(instance, kEventCleanUp);
+    SequenceInstance_ReleaseAudio(instance);
     SequenceInstance_Destroy(instance);
 }

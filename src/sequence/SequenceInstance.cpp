@@ -83,13 +83,7 @@ void SequenceInstance_Destroy(CSequenceInstance* instance)
 {
     if (!instance) return;
     SequenceUpdate_Stages().releaseControlledInstances(instance);
-    instance->ForEachSound([](SequenceSoundEntry& entry) {
-        if (entry.emitter < 0) return;
-        if (entry.voice >= 0) Audio_StopSound(entry.voice);
-        Audio_FreeEmitter(entry.emitter);
-        entry.voice = -1;
-        entry.emitter = -1;
-    });
+    SequenceInstance_ReleaseAudio(instance);
     InstanceTable& table = Table();
     const auto slot = std::find(table.slots.begin(), table.slots.end(), instance);
     // Only a stored instance gives its slot back: the count stays true to the slots.
@@ -97,6 +91,17 @@ void SequenceInstance_Destroy(CSequenceInstance* instance)
     *slot = nullptr;
     --table.used;
     ObjectContainer_Remove(instance);
+}
+
+void SequenceInstance_ReleaseAudio(CSequenceInstance* instance)
+{
+    if (!instance) return;
+    instance->ForEachSound([](const SequenceSoundEntry& entry) {
+        if (entry.emitter < 0) return;
+        if (entry.voice >= 0) Audio_StopSound(entry.voice);
+        Audio_FreeEmitter(entry.emitter);
+    });
+    instance->m_sounds.Clear();
 }
 
 void SequenceInstance_FreeAll()

@@ -77,10 +77,12 @@ CSequenceInstance* SequenceInstance_Create();
 CSequenceInstance* SequenceInstance_Get(int32_t index);
 int32_t SequenceInstance_Count();
 int32_t SequenceInstance_Capacity();
-// Releases the controlled instances, stops every voice and frees every emitter of the sound map,
-// and frees the instance's slot (one not in the table is only released); the collector takes it
+// Releases the controlled instances and the audio (SequenceInstance_ReleaseAudio), and frees the instance's slot (one not in the table is only released); the collector takes it
 // once nothing refers to it. Nothing for null.
 void SequenceInstance_Destroy(CSequenceInstance* instance);
+// Stops every voice the instance started, frees their emitters and empties its sound map. Nothing
+// for null.
+void SequenceInstance_ReleaseAudio(CSequenceInstance* instance);
 // Empties the instance table; the instances are left to the collector.
 void SequenceInstance_FreeAll();
 

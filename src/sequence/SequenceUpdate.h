@@ -51,11 +51,9 @@ struct SequenceUpdateStages {
     Optional<void(CSequenceInstance* instance)> releaseControlledInstances;
     // One of the sequence's overridden events (0 create, 1 destroy, 12 clean-up) on the instance.
     Optional<void(CSequenceInstance* instance, int32_t event)> runEvent;
-    // The element's clean-up: the audio the instance started let go of.
-    Optional<void(CSequenceInstance* instance)> releaseAudio;
 
     TWL_HOOK_FIELDS(startInstance, evaluateTracks, queueEvents, clearQueuedEvents, deliverQueuedEvents,
-                    detachControlledInstances, releaseControlledInstances, runEvent, releaseAudio)
+                    detachControlledInstances, releaseControlledInstances, runEvent)
 };
 SequenceUpdateStages& SequenceUpdate_Stages();
 

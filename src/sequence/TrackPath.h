@@ -88,6 +88,12 @@ public:
         });
     }
     int32_t Count() const { return m_count; }
+    void Clear()
+    {
+        m_buckets.ForEach([](int32_t, Bucket* bucket) { delete bucket; });
+        m_buckets.Clear();
+        m_count = 0;
+    }
 
 private:
     using Bucket = std::vector<std::unique_ptr<Entry>>;

@@ -118,8 +118,15 @@ TEST_F(SequenceControl, EveryAudioChannelOccurrenceGetsOneEmitter)
         EXPECT_EQ(entry.startDirection, 1);
         emitters.push_back(entry.emitter);
     });
-    SequenceInstance_Destroy(m_instance);
+    SequenceInstance_ReleaseAudio(m_instance);
     for (int32_t emitter : emitters) EXPECT_FALSE(Audio_EmitterExists(emitter));
+    EXPECT_EQ(m_instance->m_sounds.Count(), 0) << "released, the sound map is empty";
+    EvalPath_Push(m_sequence);
+    SequenceInstance_CreateAudioEmitters(m_instance, m_sequence->m_firstTrack);
+    EvalPath_Pop();
+    EXPECT_EQ(m_instance->m_sounds.Count(), 3) << "a later walk makes them again";
+    SequenceInstance_Destroy(m_instance);
+    EXPECT_EQ(m_instance->m_sounds.Count(), 0) << "destroying releases them too";
 }
 
 TEST_F(SequenceControl, OverridesBindOrWaitAndReleaseLeavesWhatTheSequenceDidNotMake)
