@@ -10,7 +10,7 @@ HTTP_REQ_CONTEXT* g_pHttpHead = nullptr;
 
 namespace {
 
-// The process-wide request counter: every request record takes the next id.
+// The process-wide request counter: every request record takes its value as its id, the first 0.
 int32_t s_requestCounter = 0;
 
 // A request that is finished when queued: its result is the event and the map it carries.
@@ -56,7 +56,7 @@ void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event)
     request->m_status = HTTP_STATUS_COMPLETE;
     request->m_finished = 1;
     MutexGuard lock(HttpMutex_Get());
-    request->m_id = ++s_requestCounter;
+    request->m_id = s_requestCounter++;
     HTTP_REQ_CONTEXT** tail = &g_pHttpHead;
     while (*tail != nullptr) tail = &(*tail)->m_next;
     *tail = request.release();
@@ -65,7 +65,7 @@ void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event)
 int32_t HttpRequestList_Link(HTTP_REQ_CONTEXT* request)
 {
     MutexGuard lock(HttpMutex_Get());
-    request->m_id = ++s_requestCounter;
+    request->m_id = s_requestCounter++;
     request->m_next = g_pHttpHead;
     g_pHttpHead = request;
     return request->m_id;

@@ -591,7 +591,8 @@ TEST_F(StepStagesAsync, AMapTheEventDestroysItselfIsNotDestroyedAgain)
     Start(7, HTTP_STATUS_COMPLETE, true);
     Start(8, HTTP_STATUS_PROGRESS, true);
     ProcessAsyncRequests();
-    ASSERT_EQ(m_seen.size(), 2u);
+    // 8's progress, 7's completion, and 8's progress again once the walk starts over.
+    ASSERT_EQ(m_seen.size(), 3u);
     EXPECT_EQ(g_AsyncLoad, -1);
     EXPECT_EQ(s_requestsDeleted, 1);
     EXPECT_EQ(s_cleanups, 1);
@@ -633,6 +634,29 @@ TEST_F(StepStagesAsync, ProgressIsReportedAndTheRequestStaysWhileUnfinishedOnesW
     EXPECT_EQ(m_seen.size(), 3u);
     EXPECT_EQ(g_pHttpHead, nullptr);
     EXPECT_EQ(s_requestsDeleted, 2);
+}
+
+TEST_F(StepStagesAsync, ACompletionWalksAgainFromTheHeadSoAnEarlierProgressIsReportedTwice)
+{
+    Start(1, HTTP_STATUS_COMPLETE, true);
+    Start(2, HTTP_STATUS_PROGRESS, true);
+    ProcessAsyncRequests();
+    ASSERT_EQ(m_seen.size(), 3u);
+    EXPECT_EQ(m_seen[0].id + m_seen[0].status, "21");
+    EXPECT_EQ(m_seen[1].id, "1");
+    EXPECT_EQ(m_seen[2].id + m_seen[2].status, "21");
+}
+
+TEST_F(StepStagesAsync, RequestIdsStartAtZero)
+{
+    const int32_t kept = *Async_RequestCounter();
+    *Async_RequestCounter() = 0;
+    Async_CreateEventRequest(CreateDsMap(1, "id", 5.0, nullptr), 62);
+    auto* linked = new TestRequest;
+    EXPECT_EQ(HttpRequestList_Link(linked), 1);
+    EXPECT_EQ(g_pHttpHead->m_next->m_id, 0);
+    EXPECT_EQ(*Async_RequestCounter(), 2);
+    *Async_RequestCounter() = kept;
 }
 
 TEST_F(StepStagesAsync, EventRequestsRaiseTheirEventWithTheirMapInTheOrderQueued)

@@ -94,6 +94,9 @@ void ProcessAsyncRequests()
             // after it without disturbing the walk.
             *link = request->m_next;
             ReportCompletion(request);
+            // The walk starts again from the head: the records before this one are visited
+            // again, and one still receiving reports its progress once more.
+            link = &g_pHttpHead;
             continue;
         }
         if (request->m_status == HTTP_STATUS_PROGRESS) ReportProgress(request);
