@@ -336,3 +336,27 @@ TEST_F(SecureWebSocketTest, OnlyATrustedCertificateForTheAddressConnects)
 }
 
 } // namespace
+
+namespace {
+
+class SecureWebSocketBuiltins : public NetFixture {};
+
+TEST_F(SecureWebSocketBuiltins, AnUntrustedCertificateFailsTheConnectWithOneEvent)
+{
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.Made());
+    WebSocketPeer peer({certificates.Path("unknown")});
+    ASSERT_EQ(peer.Ports().size(), 2u);
+    ScopedEnv trust("SSL_CERT_FILE", certificates.Path("ca.pem").c_str());
+    const double wss = Call("network_create_socket", {TV::Real(7)});
+    EXPECT_EQ(Call("network_connect_async", {TV::Real(wss), TV::String("wss://127.0.0.1/"), TV::Real(peer.Ports()[1])}),
+              wss);
+    std::vector<NetEvent> events = PollForEvents(1);
+    for (NetEvent& event : PollQuietly()) events.push_back(event);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["type"], "4");
+    EXPECT_EQ(events[0]["succeeded"], "0");
+    EXPECT_NE(m_debug.GetText().find("certificate check failed"), std::string::npos) << m_debug.GetText();
+}
+
+} // namespace
