@@ -3,7 +3,9 @@
 // linked. The text goes through json_parse into __import of a binding that holds every member; an
 // import the binding refuses must leave its export as it was, and one it takes must leave a
 // binding whose members the player's source step can read every tick: its text, its source, its
-// export, the truth of its axis direction and its thresholds as numbers.
+// export, the truth of its axis direction and its thresholds as numbers. The same text is then a
+// player's settings record for input_player_import: a text the import refuses must leave the
+// player's export as it was, and one it takes must leave a record that exports and imports again.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +81,30 @@ void ImportOne(const Value& text)
     }
 }
 
+// A player's settings record from outside, on player 1: refused whole, or taken and read back.
+void ImportPlayer(const Value& text)
+{
+    const Value index = Real(1);
+    Call(twl_Script_input_player_reset, nullptr, nullptr, index); // what earlier records added goes
+    const auto exported = [&] {
+        return Call(twl_Script_input_player_export, nullptr, nullptr, index, Bool(true), Bool(true)).ToText();
+    };
+    const std::string before = exported();
+    try {
+        Call(twl_Script_input_player_import, nullptr, nullptr, text, index);
+    } catch (const PTTWLException&) {
+        if (exported() != before) std::abort(); // a refused record changed the player
+        return;
+    }
+    try {
+        Call(twl_Script_input_player_import, nullptr, nullptr,
+             Call(twl_Script_input_player_export, nullptr, nullptr, index), index);
+        (void)exported();
+    } catch (const PTTWLException&) {
+        std::abort(); // an imported record that does not export and import again
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -93,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     if (size > (1 << 16)) return 0;
     const std::string text(reinterpret_cast<const char*>(input), size);
     ImportOne(String(text.c_str()));
+    ImportPlayer(String(text.c_str()));
     DS_FreeAll();
     Fuzz_Collect();
     return 0;

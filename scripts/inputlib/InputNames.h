@@ -565,6 +565,9 @@ TWL_NAME(circle_radius);
 TWL_NAME(strength);
 TWL_NAME(capture);
 TWL_NAME(sensitivity);
+TWL_NAME(acceleration_x);
+TWL_NAME(acceleration_y);
+TWL_NAME(acceleration_z);
 TWL_NAME(angular_velocity_x);
 TWL_NAME(angular_velocity_y);
 TWL_NAME(angular_velocity_z);
@@ -573,5 +576,39 @@ TWL_FUNCTION(lerp);
 TWL_FUNCTION(round);
 TWL_FUNCTION(sqrt);
 TWL_FUNCTION(window_get_visible_rects);
+
+// The JSON text writer's members and methods, and what it calls besides the buffer and string
+// built-ins of the databases' names.
+TWL_NAME(root);
+TWL_NAME(pretty);
+TWL_NAME(alphabetise);
+TWL_NAME(result);
+TWL_NAME(buffer);
+TWL_NAME(indent);
+TWL_NAME(__open);
+TWL_NAME(parse_struct);
+TWL_NAME(parse_array);
+TWL_NAME(write_value);
+TWL_FUNCTION(ds_list_create);
+TWL_FUNCTION(ds_list_set);
+TWL_FUNCTION(ds_list_sort);
+TWL_FUNCTION(ds_list_find_value);
+TWL_FUNCTION(ds_list_destroy);
+TWL_FUNCTION(array_pop);
+
+// The player's settings record, the multiplayer parameters' record and the mixed motion.
+TWL_NAME(profiles);
+TWL_NAME(axis_thresholds);
+TWL_NAME(gyro);
+TWL_NAME(vibration_strength);
+TWL_NAME(trigger_effect_strength);
+TWL_NAME(axis_x);
+TWL_NAME(axis_y);
+TWL_NAME(sensitivity_x);
+TWL_NAME(sensitivity_y);
+TWL_NAME(min_players);
+TWL_NAME(max_players);
+TWL_NAME(drop_down);
+TWL_NAME(__mixed_motion);
 
 } // namespace inputlib

@@ -89,8 +89,9 @@ TEST_F(PlayerObject, ANewPlayerHasItsMembers)
 {
     SetGlobal(n___input_current_time, Real(1234));
     const Value player = New(twl_Script___input_class_player, Caller(), nullptr);
-    const std::string width = Call(f_display_get_width, nullptr, nullptr).ToText();
-    const std::string height = Call(f_display_get_height, nullptr, nullptr).ToText();
+    // The gyro's extent is measured in the library's pointer space, room space here (no room).
+    const std::string width = GetGlobal(n_room_width).ToText();
+    const std::string height = GetGlobal(n_room_height).ToText();
     const std::pair<const char*, std::string> expected[] = {
         {"__index", "undefined"},
         {"__source_array", "[  ]"},

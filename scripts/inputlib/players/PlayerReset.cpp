@@ -1,6 +1,7 @@
-// Stand-in of the player's reset to its defaults (the player issue that builds the copy and swap
-// builds it with them): every default profile gets its default bindings back, every other profile
-// goes, and the thresholds, vibration strength and gyro take the constructor's values.
+// The player's reset to its defaults: every default profile gets its default bindings back, every
+// other profile goes, and the thresholds, vibration strength and gyro take the constructor's
+// values; sources, the active profile (unless it went), the trigger-effect strength, states and
+// flags stay.
 
 #include "inputlib/InputInternal.h"
 

@@ -1,5 +1,4 @@
-// Stand-in of the public player reset (its copy and swap come with the player issue that builds
-// them): the player at the index goes back to its defaults.
+// input_player_reset: the player at the index (0 when left out) back to its defaults.
 
 #include "inputlib/InputInternal.h"
 
