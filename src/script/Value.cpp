@@ -1,5 +1,8 @@
 #include "script/Value.h"
 
+#include <cstdio>
+#include <string>
+
 #include "core/Array.h"
 #include "core/Compare.h"
 #include "core/Convert.h"
@@ -71,6 +74,23 @@ Value& Value::operator%=(const Value& b)
 int CompareSlow(const Value& a, const Value& b)
 {
     return PTCompareVal(a.Raw(), b.Raw(), Compare_GetEpsilon(), true);
+}
+
+} // namespace twl
+
+namespace twl {
+
+Value DecimalText(double number, int decimals)
+{
+    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, number)), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, number);
+    size_t end = text.size();
+    if (text.find('.') != std::string::npos) {
+        while (end > 0 && text[end - 1] == '0') --end;
+        if (end > 0 && text[end - 1] == '.') --end;
+    }
+    text.resize(end);
+    return String(text.c_str());
 }
 
 } // namespace twl

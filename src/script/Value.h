@@ -122,6 +122,10 @@ Value Real(double d);
 Value Int64(int64_t i);
 Value Bool(bool b);
 Value String(const char* text);
+// A finite real in fixed notation with at most that many decimals, trailing zeros and a bare point
+// dropped, in a buffer of its own size (the formatting built-in's area is too small for large
+// reals): 2.5e-7 with ten gives "0.00000025", 1e300 its 301 digits.
+Value DecimalText(double number, int decimals);
 Value Undefined();
 // An object value: self or other handed on as a value, a struct the runtime made.
 Value Object(PTObjectBase* object);

@@ -9,10 +9,6 @@
 #include "inputlib/InputInternal.h"
 #include "inputlib/databases/InputDatabasesInternal.h"
 
-#include <cmath>
-#include <cstdio>
-#include <string>
-
 using namespace twl;
 using namespace inputlib;
 
@@ -72,17 +68,12 @@ Value Escaped(PTObjectBase* self, PTObjectBase* other, Value text)
 }
 
 // Ten decimals, trailing zeros and a bare point dropped: 1 gives 1, 2.5e-7 gives 0.00000025.
+// Non-finite reals are written as json_stringify writes them.
 Value NumberText(double number)
 {
-    if (std::isnan(number)) return "\"nan\""_s;
-    if (std::isinf(number)) return number < 0 ? "\"-infinity\""_s : "\"infinity\""_s;
-    std::string text(size_t(std::snprintf(nullptr, 0, "%.10f", number)), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.10f", number);
-    size_t end = text.size();
-    while (end > 0 && text[end - 1] == '0') --end;
-    if (end > 0 && text[end - 1] == '.') --end;
-    text.resize(end);
-    return String(text.c_str());
+    if (number != number) return "\"nan\""_s;
+    if (number - number != 0) return number < 0 ? "\"-infinity\""_s : "\"infinity\""_s;
+    return DecimalText(number, 10);
 }
 
 // The container entered, unless it is being written already: then the report, which ends the
