@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "InputLibGameTestSupport.h"
 #include "InputLibTestSupport.h"
@@ -38,6 +40,27 @@ std::string LinesOf(const std::string& text, const char* prefix)
     return lines;
 }
 
+// The lines, each run of them that differ only from their verb on sorted: the library walks
+// its verbs in the order of their names' ids, and which names a program links (this test program
+// links the other tests' too) decides those ids. The runner program's run keeps the order whole.
+std::string WithVerbRunsSorted(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto head = [](const std::string& line) { return line.substr(0, line.find("verb \"")); };
+    std::string sorted;
+    for (std::size_t begin = 0; begin < lines.size();) {
+        std::size_t end = begin + 1;
+        if (lines[begin].find("verb \"") != std::string::npos)
+            while (end < lines.size() && head(lines[end]) == head(lines[begin])) ++end;
+        std::sort(lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end));
+        for (std::size_t i = begin; i < end; ++i) sorted += lines[i] + "\n";
+        begin = end;
+    }
+    return sorted;
+}
+
 TEST_F(InitGame, ThreeFramesLogTheGoldenLines)
 {
     const fs::path fixture = fs::path(INPUTLIB_FIXTURES) / "init";
@@ -47,7 +70,8 @@ TEST_F(InitGame, ThreeFramesLogTheGoldenLines)
     Run_Start();
     EXPECT_EQ(RunGameFrames(kFrames, [&] { m_clock.Advance(kFrameMicroseconds); }), kFrames);
     EXPECT_EQ(LinesOf(Debug(), "init: "), ReadWholeFile(fixture / "expected.log"));
-    EXPECT_EQ(LinesOf(Debug(), "Input"), ReadWholeFile(fixture / "console.log"));
+    EXPECT_EQ(WithVerbRunsSorted(LinesOf(Debug(), "Input")),
+              WithVerbRunsSorted(ReadWholeFile(fixture / "console.log")));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 

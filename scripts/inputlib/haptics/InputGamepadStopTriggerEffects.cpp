@@ -1,7 +1,9 @@
-// Stand-in of __input_gamepad_stop_trigger_effects: both triggers of a slot's gamepad (of every
-// slot for all) get a new off effect; a negative slot and an empty one do nothing.
+// __input_gamepad_stop_trigger_effects: both triggers of a slot's gamepad (of every slot for all)
+// get a fresh off effect; what the players remember stays, so a re-apply restores it. A negative
+// slot, an empty one and one at or past the end of the gamepad array do nothing: the last would
+// otherwise raise the array's bounds error out of a player's pause or a source change.
 
-#include "inputlib/InputInternal.h"
+#include "inputlib/haptics/InputHapticsInternal.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -11,7 +13,7 @@ using namespace inputlib;
 //  3         var _i = 0; repeat(array_length(global.__input_gamepads)) { __input_gamepad_stop_trigger_effects(_i); ++_i; }
 //  4         return;
 //  5     }
-//  6     if (_gamepad_index < 0) return;
+//  6     if ((_gamepad_index < 0) || (_gamepad_index >= array_length(global.__input_gamepads))) return;
 //  7     var _gamepad = global.__input_gamepads[_gamepad_index];
 //  8     if (is_struct(_gamepad)) {
 //  9         _gamepad.__trigger_effect_apply(gp_shoulderlb, new __input_class_trigger_effect_off());
@@ -29,9 +31,10 @@ TWL_SCRIPT(__input_gamepad_stop_trigger_effects)
         return Undefined();
     }
     frame.Line(6);
-    if (index < Real(0)) return Undefined();
+    const Value gamepads = GetGlobal(n___input_gamepads);
+    if (index < Real(0) || index >= Call(f_array_length, self, other, gamepads)) return Undefined();
     frame.Line(7);
-    const Value gamepad = GetGlobal(n___input_gamepads).At(index);
+    const Value gamepad = gamepads.At(index);
     frame.Line(8);
     if (Call(f_is_struct, self, other, gamepad)) {
         frame.Line(9);
