@@ -453,3 +453,10 @@ PathAndTimeline& CInstance::PathRecord()
     if (!m_path) m_path = std::make_unique<PathAndTimeline>();
     return *m_path;
 }
+
+void CInstance::SetPathPosition(float position) { PathRecord().pathPosition = std::clamp(position, 0.0f, 1.0f); }
+
+void CInstance::SetPathPositionPrevious(float position)
+{
+    PathRecord().pathPositionPrevious = std::clamp(position, 0.0f, 1.0f);
+}

@@ -158,6 +158,9 @@ public:
     void SetSolid(bool solid);
     // The path and timeline record, made when absent.
     PathAndTimeline& PathRecord();
+    // The path position and the previous one, clamped to 0..1, the record made when absent.
+    void SetPathPosition(float position);
+    void SetPathPositionPrevious(float position);
     const PathAndTimeline* PathRecordIfAny() const { return m_path.get(); }
 
     int64_t m_creationStamp;
@@ -220,6 +223,8 @@ public:
     // The mouse-enter and mouse-leave test's word: bits 0-1 the state at the last test (1 the
     // cursor was over the instance, 2 it was not), bits 2-3 the change from the test before.
     uint16_t m_mouseOver = 2;
+    // The rollback frame of a pending destruction (INSTANCE_DESTROY_PENDING).
+    int64_t m_destroyFrame = 0;
 
 private:
     void LeaveObjectLists();

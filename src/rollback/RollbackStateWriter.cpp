@@ -1,0 +1,331 @@
+#include "rollback/RollbackStateWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Random.h"
+#include "core/ScriptRef.h"
+#include "core/VariableMap.h"
+#include "lib/AnimCurve.h"
+#include "lib/Buffer.h"
+#include "lib/TypeBuiltins.h"
+#include "runner/world/BoundingBox.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIterator.h"
+
+namespace {
+
+// The reference kinds that open an array or object.
+constexpr uint8_t REF_NEW = 0;
+constexpr uint8_t REF_KNOWN = 1;
+constexpr uint8_t REF_SELF = 2;
+constexpr uint8_t REF_ANONYMOUS = 3;
+
+// A grow buffer's own growth is to the exact end; a state is written field by field, so it
+// doubles here instead.
+void Reserve(Buffer_Standard& buffer, int64_t bytes)
+{
+    const int64_t end = int64_t(buffer.m_cursor) + bytes;
+    if (end <= buffer.m_size) return;
+    buffer.Resize(int32_t(std::min<int64_t>(std::max<int64_t>(end, int64_t(buffer.m_size) * 2), BUFFER_MAX_SIZE)));
+}
+
+template <class T>
+void Put(Buffer_Standard& buffer, T value)
+{
+    Reserve(buffer, sizeof value);
+    buffer.WriteBytes(&value, int32_t(sizeof value), 1);
+}
+
+void PutU8(Buffer_Standard& buffer, uint8_t value)
+{
+    Put(buffer, value);
+}
+void PutS32(Buffer_Standard& buffer, int32_t value)
+{
+    Put(buffer, value);
+}
+void PutU32(Buffer_Standard& buffer, uint32_t value)
+{
+    Put(buffer, value);
+}
+void PutF32(Buffer_Standard& buffer, float value)
+{
+    Put(buffer, value);
+}
+
+void PutText(Buffer_Standard& buffer, const char* text)
+{
+    Reserve(buffer, text ? int64_t(std::strlen(text)) + 1 : 2);
+    buffer.WriteString(text);
+}
+
+} // namespace
+
+RollbackStateWriter::RollbackStateWriter(const std::vector<CInstance*>& instances)
+{
+    for (size_t i = 0; i < instances.size(); ++i) m_positions[instances[i]->m_id] = int32_t(i);
+}
+
+void RollbackStateWriter::Raise(std::string message)
+{
+    m_errors.push_back(std::move(message));
+}
+
+bool RollbackStateWriter::WriteInstance(Buffer_Standard& buffer, CInstance* instance)
+{
+    if (instance->m_instanceFlags & INSTANCE_BBOX_DIRTY) BoundingBox_Compute(instance);
+    m_self = instance;
+    const CInstance& in = *instance;
+    PutU32(buffer, in.m_instanceFlags & ~uint32_t(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX));
+    PutS32(buffer, in.m_objectIndex);
+    PutS32(buffer, in.m_spriteIndex);
+    const float fields[] = {in.m_sequenceHead, in.m_sequenceHeadPrevious, in.m_sequenceSpeed,
+                            in.m_imageIndex,   in.m_imageSpeed,           in.m_imageXScale,
+                            in.m_imageYScale,  in.m_imageAngle,           in.m_imageAlpha};
+    for (float field : fields) PutF32(buffer, field);
+    PutU32(buffer, in.m_imageBlend);
+    PutS32(buffer, in.m_maskIndex);
+    // The box is kept left, top, right, bottom and written left, right, top, bottom.
+    const float motion[] = {in.m_depth,    in.m_sortDepth,        in.m_x,         in.m_y,         in.m_xstart,
+                            in.m_ystart,   in.m_xprevious,        in.m_yprevious, in.m_direction, in.m_speed,
+                            in.m_friction, in.m_gravityDirection, in.m_gravity,   in.m_hspeed,    in.m_vspeed,
+                            in.m_bbox[0],  in.m_bbox[2],          in.m_bbox[1],   in.m_bbox[3]};
+    for (float field : motion) PutF32(buffer, field);
+    PutS32(buffer, (in.m_instanceFlags & INSTANCE_PERSISTENT) ? 1 : 0);
+    for (int32_t alarm : in.m_alarm) PutS32(buffer, alarm);
+    const PathAndTimeline* path = in.PathRecordIfAny();
+    PutS32(buffer, path ? 1 : 0);
+    if (path) {
+        PutS32(buffer, path->pathIndex);
+        const float pathFields[] = {path->pathPosition, path->pathPositionPrevious, path->pathSpeed, path->pathScale,
+                                    path->pathOrientation};
+        for (float field : pathFields) PutF32(buffer, field);
+        PutS32(buffer, path->pathEndAction);
+        PutF32(buffer, path->pathXOrigin);
+        PutF32(buffer, path->pathYOrigin);
+        PutS32(buffer, path->timelineIndex);
+        PutF32(buffer, path->timelinePrevious);
+        PutF32(buffer, path->timelinePosition);
+        PutF32(buffer, path->timelineSpeed);
+    }
+    PutS32(buffer, in.m_layer);
+    Put(buffer, int16_t(in.m_mouseOver));
+    PutF32(buffer, in.m_lastFrameCount);
+    const int32_t countAt = buffer.m_cursor;
+    PutS32(buffer, 0);
+    int32_t count = 0;
+    const bool ok = WriteVariables(buffer, instance, instance, 0, &count);
+    std::memcpy(buffer.m_data + countAt, &count, sizeof count);
+    return ok;
+}
+
+bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object,
+                                         int32_t depth, int32_t* count)
+{
+    // Whatever slot layout the map has, the members are written in ascending id.
+    std::vector<std::pair<int32_t, const RValue*>> members;
+    for (int32_t i = 0; i < object->m_slotCount && object->m_slots; ++i)
+        if (object->m_slots[i].Kind() != VALUE_UNSET) members.emplace_back(i, &object->m_slots[i]);
+    VariableMap_ForEach(object->m_variables, [&](int32_t id, const RValue* value) {
+        if (value->Kind() != VALUE_UNSET) members.emplace_back(id, value);
+    });
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool ok = true;
+    for (const auto& [id, value] : members) {
+        PutS32(buffer, id);
+        ok = WriteValue(buffer, self, *value, depth) && ok;
+    }
+    *count = int32_t(members.size());
+    return ok;
+}
+
+bool RollbackStateWriter::WriteValue(Buffer_Standard& buffer, PTObjectBase* self, const RValue& value, int32_t depth)
+{
+    const RValueKind kind = value.Kind();
+    if (kind == VALUE_REF && !m_positions.empty()) {
+        const auto found = m_positions.find(int32_t(uint32_t(value.RawPayload())));
+        if (found == m_positions.end()) {
+            PutS32(buffer, VALUE_UNDEFINED);
+            return true;
+        }
+        PutU32(buffer, value.kind);
+        PutS32(buffer, found->second);
+        return true;
+    }
+    PutU32(buffer, value.kind);
+    switch (kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        Put(buffer, value.val);
+        return true;
+    case VALUE_STRING:
+        PutText(buffer, value.AsString());
+        return true;
+    case VALUE_PTR:
+    case VALUE_INT64:
+        Put(buffer, uint64_t(value.RawPayload()));
+        return true;
+    case VALUE_UNDEFINED:
+    case VALUE_NULL:
+        return true;
+    case VALUE_INT32:
+        PutS32(buffer, value.v32);
+        return true;
+    case VALUE_REF:
+        PutS32(buffer, int32_t(uint32_t(value.RawPayload())));
+        return true;
+    case VALUE_OBJECT:
+        return WriteObject(buffer, self, value.pObj, depth);
+    case VALUE_ARRAY: {
+        RefDynamicArrayOfRValue* array = value.pArray;
+        if (!array) {
+            PutU8(buffer, REF_ANONYMOUS);
+            PutS32(buffer, 0);
+            return true;
+        }
+        if (WriteReference(buffer, array)) return true;
+        PutS32(buffer, array->m_length);
+        bool ok = true;
+        for (int32_t i = 0; i < array->m_length; ++i) ok = WriteValue(buffer, self, array->m_items[i], depth + 1) && ok;
+        return ok;
+    }
+    default: {
+        char message[128];
+        std::snprintf(message, sizeof message, "Can't serialize RValue with kind=%d (%s).", int(kind),
+                      RValue_KindName(&value));
+        Raise(message);
+        return true;
+    }
+    }
+}
+
+bool RollbackStateWriter::WriteReference(Buffer_Standard& buffer, PTObjectBase* object)
+{
+    if (object == m_self) {
+        PutU8(buffer, REF_SELF);
+        return true;
+    }
+    const auto [at, added] = m_refIds.emplace(object, m_nextRefId);
+    if (!added) {
+        PutU8(buffer, REF_KNOWN);
+        PutS32(buffer, at->second);
+        return true;
+    }
+    PutU8(buffer, REF_NEW);
+    PutS32(buffer, m_nextRefId++);
+    return false;
+}
+
+bool RollbackStateWriter::WriteObject(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth)
+{
+    PutS32(buffer, object ? 0 : 1);
+    if (!object) return true;
+    PutS32(buffer, object->m_kind);
+    if (object->m_kind == OBJECT_KIND_INSTANCE) {
+        const auto* instance = static_cast<const CInstance*>(object);
+        PutS32(buffer, object == self ? -1 : instance->m_id);
+        PutS32(buffer, instance->m_objectIndex);
+        return true;
+    }
+    if (WriteReference(buffer, object)) return true;
+    bool ok = true;
+    switch (object->m_kind) {
+    case OBJECT_KIND_SCRIPTREF: {
+        const auto* method = static_cast<const CScriptRef*>(object);
+        RValue asValue{};
+        asValue.SetObject(object);
+        PutS32(buffer, Method_GetFunctionIndex(&asValue));
+        const bool bound = method->m_boundSelf.Kind() != VALUE_UNSET;
+        PutS32(buffer, bound ? 1 : 0);
+        if (bound) ok = WriteValue(buffer, self, method->m_boundSelf, depth + 1);
+        break;
+    }
+    case OBJECT_KIND_ANIMCURVE: {
+        const auto* curve = static_cast<const CAnimCurve*>(object);
+        PutText(buffer, curve->m_hasName ? curve->m_name.c_str() : nullptr);
+        PutS32(buffer, int32_t(curve->Channels().size()));
+        PutS32(buffer, curve->m_fromGameData ? 1 : 0);
+        for (const CAnimCurveChannel* channel : curve->Channels()) WriteAnimCurveChannel(buffer, *channel);
+        break;
+    }
+    case OBJECT_KIND_ANIMCURVE_CHANNEL:
+        WriteAnimCurveChannel(buffer, *static_cast<const CAnimCurveChannel*>(object));
+        break;
+    case OBJECT_KIND_ANIMCURVE_POINT:
+        WriteCurvePoint(buffer, *static_cast<const CCurvePoint*>(object));
+        break;
+    default:
+        break;
+    }
+    const int32_t countAt = buffer.m_cursor;
+    PutS32(buffer, 0);
+    int32_t count = 0;
+    ok = WriteVariables(buffer, self, object, depth + 1, &count) && ok;
+    std::memcpy(buffer.m_data + countAt, &count, sizeof count);
+    return ok;
+}
+
+void RollbackStateWriter::WriteAnimCurveChannel(Buffer_Standard& buffer, const CAnimCurveChannel& channel)
+{
+    PutText(buffer, channel.m_hasName ? channel.m_name.c_str() : nullptr);
+    PutS32(buffer, int32_t(channel.m_type));
+    PutS32(buffer, channel.m_iterations);
+    PutS32(buffer, int32_t(channel.Points().size()));
+    for (const CCurvePoint* point : channel.Points()) WriteCurvePoint(buffer, *point);
+}
+
+void RollbackStateWriter::WriteCurvePoint(Buffer_Standard& buffer, const CCurvePoint& point)
+{
+    const float fields[] = {point.m_posx, point.m_value, point.m_inX, point.m_inY, point.m_outX, point.m_outY};
+    for (float field : fields) PutF32(buffer, field);
+}
+
+std::vector<CInstance*> RollbackState_SavedInstances()
+{
+    std::vector<CInstance*> saved;
+    InstanceIterator it;
+    for (it.Init(-3, nullptr, nullptr, false); it.Get(); it.Next()) {
+        CInstance* instance = Instance_Of(it.Get());
+        if (!instance) continue;
+        const uint32_t flags = instance->m_instanceFlags;
+        if ((flags & INSTANCE_MANAGED) && !(flags & INSTANCE_GONE)) saved.push_back(instance);
+    }
+    return saved;
+}
+
+bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, int32_t* count,
+                        std::vector<std::string>* errors)
+{
+    const std::vector<CInstance*> saved = RollbackState_SavedInstances();
+    const uint32_t n = uint32_t(saved.size());
+    idList->resize(4 + 4 * size_t(n));
+    std::memcpy(idList->data(), &n, 4);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t id = uint32_t(saved[i]->m_id);
+        std::memcpy(idList->data() + 4 + 4 * size_t(i), &id, 4);
+    }
+    RollbackStateWriter writer(saved);
+    PutS32(buffer, int32_t(n));
+    for (CInstance* instance : saved) writer.WriteInstance(buffer, instance);
+    *count = int32_t(n);
+    if (errors) errors->insert(errors->end(), writer.Errors().begin(), writer.Errors().end());
+    return true;
+}
+
+bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t inputBytes, std::vector<uint8_t>* state,
+                            std::vector<uint8_t>* idList, std::vector<std::string>* errors)
+{
+    Buffer_Standard buffer(128, BUFFER_GROW, 1);
+    Put(buffer, uint64_t(frame));
+    int32_t count = 0;
+    RollbackState_Save(buffer, idList, &count, errors);
+    Reserve(buffer, inputBytes + int64_t(sizeof(RandomState)));
+    if (inputBytes > 0) buffer.WriteBytes(inputBlock, 1, inputBytes);
+    RandomState random{};
+    Random_SaveState(random);
+    buffer.WriteBytes(&random, 1, int32_t(sizeof random));
+    state->assign(buffer.m_data, buffer.m_data + buffer.m_cursor);
+    return true;
+}

@@ -1,0 +1,419 @@
+// The saved state read back: the restore into the room (destruction, overwriting, resurrection,
+// the pending references), the round trip, records read outside the room, the reference check,
+// and buffers that are not what the writer makes.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "WorldTestSupport.h"
+#include "core/Array.h"
+#include "core/Console.h"
+#include "core/GC.h"
+#include "core/ObjectContainer.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "core/ScriptRef.h"
+#include "lib/AnimCurve.h"
+#include "lib/Buffer.h"
+#include "rollback/RollbackStateReader.h"
+#include "rollback/RollbackStateWriter.h"
+#include "runner/world/Event.h"
+#include "runner/world/RollbackFrame.h"
+
+namespace {
+
+constexpr int32_t kScore = 3, kList = 4, kStats = 5, kFriend = 6, kLater = 9;
+
+class RollbackStateReading : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        // The runtime's reset frees the shared prototypes without forgetting them.
+        RootHeldObjects_Forget();
+        Run_SetRollbackFrame(0);
+        CObject& player = AddObject(0, -1, "obj_player");
+        AddEvent(player, EVENT_CLEANUP, 0, [this](PTObjectBase*, PTObjectBase*) { ++m_cleanUps; });
+        AddEvent(player, EVENT_DESTROY, 0, [this](PTObjectBase*, PTObjectBase*) { ++m_destroys; });
+        AddObject(1, -1, "obj_scenery");
+    }
+    void TearDown() override
+    {
+        for (CInstance* instance : m_made) {
+            InstanceHash_Remove(instance);
+            delete instance;
+        }
+        Run_SetRollbackFrame(0);
+        WorldTest::TearDown();
+    }
+
+    CInstance* Managed(int32_t id, int32_t object = 0)
+    {
+        CInstance* instance = MakeInstance(object, id);
+        instance->SetFlag(INSTANCE_MANAGED, true);
+        return instance;
+    }
+    static RValue Real(double d)
+    {
+        RValue v;
+        RValue_MakeReal(&v, d);
+        return v;
+    }
+    static RValue Object(PTObjectBase* object)
+    {
+        RValue v;
+        RValue_MakeObject(&v, object);
+        return v;
+    }
+    static RValue Reference(int32_t id)
+    {
+        RValue v;
+        v.flags = 0;
+        v.kind = VALUE_REF;
+        v.SetRawPayload(int64_t(0x7FF8000000000000 | uint32_t(id)));
+        return v;
+    }
+    static void Set(PTObjectBase* object, int32_t id, const RValue& value)
+    {
+        RValue* slot = object->FindOrCreateVariable(id);
+        RValue_Free(slot);
+        RValue_CopyWithRef(slot, &value);
+    }
+    static RValue* Get(PTObjectBase* object, int32_t id) { return object->FindVariable(id); }
+    static PTObjectBase* Struct() { return AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false); }
+
+    struct Saved {
+        std::vector<uint8_t> state, ids;
+    };
+    Saved Save()
+    {
+        Saved saved;
+        EXPECT_TRUE(RollbackState_SaveGame(Run_GetRollbackFrame(), nullptr, 0, &saved.state, &saved.ids));
+        return saved;
+    }
+    // The records of a state back into the room; the errors raised.
+    std::vector<std::string> Restore(const Saved& saved)
+    {
+        std::vector<uint8_t> copy = saved.state;
+        Buffer_Standard buffer(copy.data(), int32_t(copy.size()), BUFFER_FIXED, 1, false);
+        buffer.Seek(0, 8);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(RollbackState_Restore(buffer, saved.ids.data(), saved.ids.size(), &errors));
+        return errors;
+    }
+    // Instances the restore made again are the test's to delete.
+    void Adopt(int32_t id)
+    {
+        if (CInstance* instance = FindInstanceById(id)) m_made.push_back(instance);
+    }
+
+    int m_cleanUps = 0;
+    int m_destroys = 0;
+    std::vector<CInstance*> m_made;
+};
+
+TEST_F(RollbackStateReading, AnEmptyIdListDestroysEveryManagedInstanceButThoseDueByTheFrame)
+{
+    CInstance* plain = Managed(100001);
+    CInstance* dueEarlier = Managed(100002);
+    CInstance* dueLater = Managed(100003);
+    CInstance* unmanaged = MakeInstance(1, 100004);
+    dueEarlier->SetFlag(INSTANCE_DESTROY_PENDING, true);
+    dueEarlier->m_destroyFrame = 4;
+    dueLater->SetFlag(INSTANCE_DESTROY_PENDING, true);
+    dueLater->m_destroyFrame = 9;
+    Saved empty;
+    empty.state.assign(8 + 4 + 72, 0);
+    empty.ids.assign(4, 0);
+    Run_SetRollbackFrame(5);
+    EXPECT_TRUE(Restore(empty).empty());
+    EXPECT_NE(plain->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    EXPECT_NE(dueLater->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    EXPECT_EQ(m_cleanUps, 2);
+    EXPECT_EQ(m_destroys, 0);
+    EXPECT_EQ(dueEarlier->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    EXPECT_EQ(unmanaged->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+}
+
+TEST_F(RollbackStateReading, SavedInstancesAreOverwrittenAndThoseMadeLaterDestroyed)
+{
+    CInstance* kept = Managed(100001);
+    CInstance* pending = Managed(100002);
+    kept->SetPosition(10.0f, 20.0f);
+    Set(kept, kScore, Real(7));
+    PTObjectBase* shared = Struct();
+    Set(shared, 1, Real(1));
+    Set(kept, kStats, Object(shared));
+    Set(pending, kStats, Object(shared));
+    Set(kept, kFriend, Object(kept));
+    const Saved saved = Save();
+
+    CInstance* later = Managed(100003);
+    kept->SetPosition(50.0f, 60.0f);
+    Set(kept, kScore, Real(8));
+    Set(kept, kLater, Real(99));
+    kept->PathRecord().pathIndex = 4;
+    pending->SetFlag(INSTANCE_DESTROY_PENDING, true);
+    pending->m_destroyFrame = 3;
+    Run_SetRollbackFrame(1);
+
+    EXPECT_TRUE(Restore(saved).empty());
+    EXPECT_NE(later->m_instanceFlags & INSTANCE_DESTROYED, 0u);
+    EXPECT_EQ(m_cleanUps, 1);
+    EXPECT_EQ(m_destroys, 0);
+    EXPECT_EQ(pending->m_instanceFlags & INSTANCE_DESTROY_PENDING, 0u);
+    EXPECT_FLOAT_EQ(kept->m_x, 10.0f);
+    EXPECT_FLOAT_EQ(kept->m_y, 20.0f);
+    EXPECT_EQ(Get(kept, kScore)->AsReal(), 7.0);
+    EXPECT_EQ(Get(kept, kLater)->AsReal(), 99.0);
+    ASSERT_NE(kept->PathRecordIfAny(), nullptr);
+    EXPECT_EQ(kept->PathRecordIfAny()->pathIndex, 4);
+    PTObjectBase* restored = Get(kept, kStats)->AsObject();
+    EXPECT_NE(restored, shared);
+    EXPECT_EQ(Get(pending, kStats)->AsObject(), restored);
+    EXPECT_EQ(Get(restored, 1)->AsReal(), 1.0);
+    EXPECT_EQ(Get(kept, kFriend)->AsObject(), kept);
+}
+
+TEST_F(RollbackStateReading, AReferenceByPositionReadsBackAsTheIdAtThatPosition)
+{
+    CInstance* first = Managed(100005);
+    Managed(100007);
+    Managed(100009);
+    Set(first, kFriend, Reference(100009));
+    const Saved saved = Save();
+    uint32_t listed[3];
+    std::memcpy(listed, saved.ids.data() + 4, 12);
+    Set(first, kFriend, Real(0));
+    EXPECT_TRUE(Restore(saved).empty());
+    EXPECT_EQ(Get(first, kFriend)->Kind(), VALUE_REF);
+    EXPECT_EQ(int32_t(uint32_t(Get(first, kFriend)->RawPayload())), 100009);
+}
+
+TEST_F(RollbackStateReading, ASavedInstanceThatIsGoneIsMadeAgainAndLateReferencesAreFilled)
+{
+    CInstance* holder = Managed(100001);
+    CInstance* gone = Managed(100002);
+    gone->m_depth = 5.0f;
+    Set(gone, kScore, Real(3));
+    Set(holder, kFriend, Object(gone));
+    const Saved saved = Save();
+    InstanceHash_Remove(gone);
+    gone->SetFlag(INSTANCE_DESTROYED, true);
+
+    const std::vector<std::string> errors = Restore(saved);
+    Adopt(100002);
+    EXPECT_EQ(errors, std::vector<std::string>{"Trying to resurrect an instance which has been deleted!"});
+    CInstance* again = FindInstanceById(100002);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, gone);
+    EXPECT_EQ(again->m_objectIndex, 0);
+    EXPECT_EQ(again->m_sortDepth, 5.0f);
+    EXPECT_EQ(Get(again, kScore)->AsReal(), 3.0);
+    const RValue* link = Get(holder, kFriend);
+    ASSERT_EQ(link->Kind(), VALUE_OBJECT);
+    EXPECT_EQ(link->AsObject(), again);
+    m_room.RemoveInstance(again);
+}
+
+TEST_F(RollbackStateReading, AReferencedInstanceThatNeverAppearsIsReportedAndLeftEmpty)
+{
+    CInstance* holder = Managed(100001);
+    CInstance* elsewhere = MakeInstance(1, 100050);
+    Set(holder, kFriend, Object(elsewhere));
+    const Saved saved = Save();
+    InstanceHash_Remove(elsewhere);
+    EXPECT_EQ(Restore(saved), std::vector<std::string>{"Couldn't find instance 100050 of object 1 (obj_scenery) "
+                                                       "referenced in rollback data."});
+    const RValue* link = Get(holder, kFriend);
+    ASSERT_EQ(link->Kind(), VALUE_OBJECT);
+    EXPECT_EQ(link->AsObject(), nullptr);
+    InstanceHash_Add(elsewhere); // the fixture takes it out again
+}
+
+TEST_F(RollbackStateReading, ARoomSavedRestoredAfterEveryChangeSavesTheSameBytes)
+{
+    std::vector<CInstance*> all;
+    for (int32_t i = 0; i < 200; ++i) all.push_back(Managed(100001 + i));
+    CAnimCurve* curve = AnimCurve_Create();
+    auto* channel = new CAnimCurveChannel();
+    auto* point = new CCurvePoint();
+    point->m_value = 2.0f;
+    channel->SetPoints({point});
+    curve->SetChannels({channel});
+    for (int32_t i = 0; i < 200; ++i) {
+        CInstance* instance = all[size_t(i)];
+        instance->SetPosition(float(i), float(2 * i));
+        PTObjectBase* stats = Struct();
+        Set(stats, 1, Real(i));
+        Set(stats, 2, Object(stats)); // a cycle
+        Set(instance, kStats, Object(stats));
+        RefDynamicArrayOfRValue* list = Array_Create();
+        Array_Grow(list, 3);
+        RValue_MakeReal(&list->m_items[0], i);
+        RValue_CopyWithRef(&list->m_items[2], &list->m_items[0]);
+        RValue ref = Reference(all[size_t((i + 1) % 200)]->m_id);
+        RValue_CopyWithRef(&list->m_items[1], &ref);
+        RValue listValue;
+        RValue_MakeArray(&listValue, list);
+        Set(instance, kList, listValue);
+        auto* method = new CScriptRef();
+        RValue_MakeObject(&method->m_boundSelf, instance);
+        Set(instance, kFriend, Object(method));
+        if (i % 50 == 0) Set(instance, kScore, Object(curve));
+    }
+    const Saved saved = Save();
+    for (CInstance* instance : all) {
+        instance->SetPosition(-1.0f, -1.0f);
+        Set(instance, kStats, Real(0));
+        Set(instance, kList, Real(0));
+    }
+    EXPECT_TRUE(Restore(saved).empty());
+    const Saved again = Save();
+    EXPECT_EQ(again.ids, saved.ids);
+    EXPECT_EQ(again.state, saved.state);
+}
+
+TEST_F(RollbackStateReading, DetachedRecordsKeepTheirObjectAndStoredPositions)
+{
+    CInstance* a = Managed(100001);
+    Managed(100002, 1);
+    Set(a, kFriend, Reference(100002));
+    const Saved saved = Save();
+    std::vector<uint8_t> copy = saved.state;
+    Buffer_Standard buffer(copy.data(), int32_t(copy.size()), BUFFER_FIXED, 1, false);
+    buffer.Seek(0, 8);
+    std::vector<CInstance*> read;
+    ASSERT_TRUE(RollbackState_ReadDetachedInstances(buffer, &read));
+    ASSERT_EQ(read.size(), 2u);
+    int32_t objects = 0;
+    for (CInstance* instance : read) objects += instance->m_objectIndex;
+    EXPECT_EQ(objects, 1);
+    for (CInstance* instance : read) {
+        if (const RValue* link = Get(instance, kFriend)) {
+            EXPECT_EQ(link->Kind(), VALUE_REF);
+            EXPECT_LE(int32_t(uint32_t(link->RawPayload())), 1); // a position, not an id
+        }
+        delete instance;
+    }
+}
+
+TEST_F(RollbackStateReading, TheReferenceCheckWarnsOnceForAnInstanceOutsideTheKnownOnes)
+{
+    CInstance* a = Managed(100001);
+    RefDynamicArrayOfRValue* list = Array_Create();
+    Array_Grow(list, 2);
+    RValue outside = Reference(100777), inside = Reference(100001);
+    RValue_CopyWithRef(&list->m_items[0], &outside);
+    RValue_CopyWithRef(&list->m_items[1], &inside);
+    RValue listValue;
+    RValue_MakeArray(&listValue, list);
+    Set(a, kList, listValue);
+    testing::internal::CaptureStdout();
+    RollbackRefCheck check({a});
+    check.CheckInstance(a);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t count = 0;
+    for (size_t at = out.find("Warning! Object referenced"); at != std::string::npos;
+         at = out.find("Warning! Object referenced", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << out;
+}
+
+// Bytes that are not what the writer makes: a record cut anywhere, counts larger than what is
+// left, nesting past the limit, unknown references and kinds.
+TEST_F(RollbackStateReading, BadBytesReadNothingPastTheEndAndMakeNothingTheyCannotHold)
+{
+    CInstance* a = Managed(100001);
+    Set(a, kScore, Real(2));
+    const Saved saved = Save();
+    for (size_t cut = 8; cut < saved.state.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        Saved shorter = saved;
+        shorter.state.resize(cut);
+        Restore(shorter);
+    }
+    auto readValue = [](std::vector<uint8_t> bytes, std::vector<std::string>* errors) {
+        Buffer_Standard buffer(bytes.data(), int32_t(bytes.size()), BUFFER_FIXED, 1, false);
+        RollbackStateReader reader;
+        RValue value;
+        RValue_MakeUndefined(&value);
+        reader.ReadValue(buffer, nullptr, nullptr, &value);
+        *errors = reader.Errors();
+        const RValue result = value;
+        return result;
+    };
+    auto bytes = [](std::initializer_list<int32_t> words, std::vector<uint8_t> tail = {}) {
+        std::vector<uint8_t> out(words.size() * 4);
+        size_t i = 0;
+        for (int32_t w : words) std::memcpy(&out[4 * i++], &w, 4);
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    std::vector<uint8_t> deep;
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<uint8_t> level = {2, 0, 0, 0, 3, 1, 0, 0, 0}; // an array of one element
+        deep.insert(deep.end(), level.begin(), level.end());
+    }
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a huge array length",
+         [&] {
+             auto b = bytes({2});
+             b.push_back(3);
+             auto n = bytes({0x7FFFFFFF});
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }(),
+         {}},
+        {"a huge member count",
+         [&] {
+             auto b = bytes({6, 0, 0});
+             b.push_back(3);
+             auto n = bytes({0x7FFFFFFF});
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }(),
+         {}},
+        {"nesting past the limit", deep, {"Invalid RValue in deserialisation."}},
+        {"an unknown RefID",
+         [&] {
+             auto b = bytes({6, 0, 0});
+             b.push_back(1);
+             auto n = bytes({77});
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }(),
+         {"RefID 77 has no object (malformed input?)."}},
+        {"a reference kind above 3",
+         [&] {
+             auto b = bytes({2});
+             b.push_back(9);
+             return b;
+         }(),
+         {"Invalid ReferenceKind 9 (malformed input?)."}},
+        {"a kind without an encoding", bytes({4}), {"Invalid RValue in deserialisation."}},
+        {"an object kind that cannot be made",
+         [&] {
+             auto b = bytes({6, 0, 7});
+             b.push_back(0);
+             auto n = bytes({0, 0});
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }(),
+         {"No idea how to create OBJECT_KIND=7."}},
+        {"a text without its end", bytes({1}, {'a', 'b'}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        readValue(c.bytes, &errors);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
+} // namespace
