@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GC.h"
+#include "core/ObjectBase.h"
 #include "core/GCThread.h"
 #include "lib/DsGrid.h"
 #include "runner/builtins/ReleaseMode.h"
@@ -45,6 +46,19 @@ TEST(ShellRepairs, ReleaseModeSwitchesTheGridChecksAndTheResetTurnsThemOn)
     Runtime_Reset();
     EXPECT_TRUE(Runner_GetReleaseMode());
     EXPECT_TRUE(DsGrid_ErrorChecking());
+}
+
+// The shared prototypes are held by the root; the reset's collection frees them, so the next run
+// must make them afresh rather than hand out the freed ones.
+TEST(ShellRepairs, TheResetForgetsThePrototypesItsCollectionFreed)
+{
+    PTObjectBase* plain = PTObjectBase_PlainPrototype();
+    ASSERT_NE(plain, nullptr);
+    Runtime_Reset();
+    PTObjectBase* again = PTObjectBase_PlainPrototype();
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->m_className, "[[Object]]");
+    Runtime_Reset();
 }
 
 } // namespace

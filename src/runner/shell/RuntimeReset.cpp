@@ -20,6 +20,7 @@
 #include "core/GC.h"
 #include "core/GCThread.h"
 #include "core/ObjectBase.h"
+#include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
 #include "draw/EffectsManager.h"
@@ -172,6 +173,9 @@ void Runtime_FreeCollected()
     GCCollect();
     GC_Reset();
     FreeObjectPools();
+    // What the roots held (the shared prototypes among it) is freed now; a later run must make
+    // it afresh, even one that never makes a new root.
+    RootHeldObjects_Forget();
 }
 
 void Runtime_ResetGlobals()
