@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "lib/DsMap.h"
 #include "net/HttpRequestList.h"
+#include "net/ReliableUdp.h"
 #include "net/Server.h"
 #include "net/Socket.h"
 #include "platform/Mutex.h"
@@ -87,6 +88,7 @@ void FreeSocket(int32_t handle)
         delete server;
     }
     if (socket != nullptr) {
+        ReliableUdp_ForgetSocket(handle);
         for (SocketTableEntry& other : s_table)
             if (other.server != nullptr) other.server->RemoveClient(socket);
         socket->Close();
@@ -150,6 +152,8 @@ int32_t Network_SendUDP(int32_t handle, const char* host, int32_t port, const ui
                        : entry->server != nullptr ? entry->server->m_listening.get()
                                                   : nullptr;
     if (socket == nullptr) return -1;
+    if (framed && socket->m_reliableUdp && entry->socket != nullptr)
+        return ReliableUdp_Send(handle, host, port, data, size);
     return socket->SendUDP(host, port, data, size, framed);
 }
 
@@ -213,6 +217,7 @@ void PollNetwork()
             entry.server->Poll();
         }
     }
+    ReliableUdp_Poll();
 }
 
 void Network_Shutdown()

@@ -11,6 +11,7 @@
 #include "lib/BufferTable.h"
 #include "net/NetworkTable.h"
 #include "net/PacketFraming.h"
+#include "net/ReliableUdp.h"
 #include "net/Server.h"
 #include "net/Socket.h"
 
@@ -161,7 +162,13 @@ void ptSocket::ReadDatagrams()
         Socket_FormatAddress(from.address, m_address);
         m_port = from.port;
         m_otherPort = from.port;
-        DeliverPacket(size_t(size) < m_receive.size() ? size_t(size) : m_receive.size(), m_receive.data(), 0);
+        const size_t length = size_t(size) < m_receive.size() ? size_t(size) : m_receive.size();
+        if (!m_reliableUdp) {
+            DeliverPacket(length, m_receive.data(), 0);
+            continue;
+        }
+        const uint8_t* payload = ParseReliableUdpPacket(m_index, m_receive.data(), length, m_address, m_port);
+        if (payload != nullptr) DeliverPacket(length - size_t(payload - m_receive.data()), payload, 0);
     }
 }
 
