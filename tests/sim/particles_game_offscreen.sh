@@ -13,10 +13,5 @@ program=$1 pack=$2 manifest=$3 fixture=$4
 . "$(dirname "$0")/../support/packed_game.sh"
 packed_game_play_offscreen 120 "$program" "$pack" "$manifest" "$fixture"
 packed_game_check_results particles_game "$fixture"
-for n in 1 30 90; do
-    picture="$work/data/particles_game/frame$n.rgba"
-    [ -f "$picture" ] || packed_game_fail "the game saved no frame $n"
-    packed_game_keep_picture "$picture" ${5+"$5/frame$n.rgba"}
-    packed_game_compare_picture "$picture" "$fixture/frame$n.pam" "frame $n"
-done
+packed_game_check_frames particles_game "$fixture" "${5-}" 1 30 90
 echo "frames 1, 30 and 90 were drawn as their references, and the counts as the log"

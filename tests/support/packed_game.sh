@@ -158,6 +158,22 @@ packed_game_keep_picture() {
     fi
 }
 
+# packed_game_check_frames <game> <fixture folder> <new references folder or ""> <n>...: the game
+# saved each frame<n>.rgba in its save area, and each matches the fixture's frame<n>.pam (see
+# packed_game_compare_picture); with a folder named, each picture is first copied there.
+packed_game_check_frames() {
+    packed_game_frames_game=$1 packed_game_frames_fixture=$2 packed_game_frames_keep=$3
+    shift 3
+    for n in "$@"; do
+        picture="$work/data/$packed_game_frames_game/frame$n.rgba"
+        [ -f "$picture" ] || packed_game_fail "the game saved no frame $n"
+        if [ -n "$packed_game_frames_keep" ]; then
+            packed_game_keep_picture "$picture" "$packed_game_frames_keep/frame$n.rgba"
+        fi
+        packed_game_compare_picture "$picture" "$packed_game_frames_fixture/frame$n.pam" "frame $n"
+    done
+}
+
 # packed_game_check_picture <status> <picture> <reference.pam> [new reference]: the run ended with
 # 0 and saved a picture matching the reference (see packed_game_compare_picture), which is first
 # copied to the new reference when one is named.
