@@ -10,6 +10,8 @@
 #include "core/ErrorReport.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
+#include "core/ScriptFrame.h"
+#include "runner/data/Code.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
 
@@ -105,24 +107,46 @@ void Fetch(VMExecContext* context, VMHandler* handler)
     ++context->index;
 }
 
+void SetUndefined(RValue* slot)
+{
+    slot->SetRawPayload(0);
+    slot->flags = 0;
+    slot->kind = VALUE_UNDEFINED;
+}
+
 // The fast loop over the prepared tables; the stack position after the code's end.
 uint8_t* ExecFast(VMExecContext* context)
 {
     uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
     VMHandler handler;
     Fetch(context, &handler);
-    while (context->position < context->codeLength) {
-        if (sp < context->stackBlock + VM_STACK_MARGIN) sp = Grow(sp, context);
-        context->instructionPosition = context->position;
-        uint32_t word;
-        std::memcpy(&word, context->code + context->position, 4);
-        const uint8_t* operand = context->code + context->position + 4;
-        context->position += int32_t(VM_InstructionLength(word));
-        sp = handler(word, sp, operand, context);
-        handler = context->handlers[context->index];
-        ++context->index;
+    for (;;) {
+        while (context->position < context->codeLength) {
+            if (sp < context->stackBlock + VM_STACK_MARGIN) sp = Grow(sp, context);
+            context->instructionPosition = context->position;
+            uint32_t word;
+            std::memcpy(&word, context->code + context->position, 4);
+            const uint8_t* operand = context->code + context->position + 4;
+            context->position += int32_t(VM_InstructionLength(word));
+            sp = handler(word, sp, operand, context);
+            handler = context->handlers[context->index];
+            ++context->index;
+        }
+        if (context->callDepth == 0) return sp;
+        if (context->endedByError) {
+            // The error ends the whole activation: every call frame goes, its arguments released.
+            while (context->callDepth > 0) sp = VM::PopFrame(sp, context);
+            context->position = context->codeLength;
+            return sp;
+        }
+        // A function that ran off its end gives its caller a real 0.
+        sp = VM::PopFrame(sp, context) - 16;
+        RValue zero;
+        zero.flags = 0;
+        zero.SetReal(0.0);
+        std::memcpy(sp, &zero, 16);
+        Fetch(context, &handler);
     }
-    return sp;
 }
 
 } // namespace
@@ -138,8 +162,10 @@ uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context)
     return sp;
 }
 
-void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other,
-              RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
+namespace {
+
+void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjectBase* self, PTObjectBase* other,
+         RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
 {
     VMExecContext context;
     context.stackBlock = TakeStack();
@@ -150,6 +176,7 @@ void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* s
     context.self = self;
     context.other = other;
     context.position = entry;
+    context.codeObject = code;
 
     // Arguments at the top of the block, the base frame below them.
     const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
@@ -182,6 +209,8 @@ void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* s
     context.frame->callerArgumentDistance = int32_t(reinterpret_cast<uint8_t*>(context.argumentBase) -
                                                     context.stackBlock);
 
+    RValue* const arguments = context.argumentBase;
+
     context.parent = g_VMCurrentContext;
     if (context.parent != nullptr) context.parent->child = &context;
     g_VMCurrentContext = &context;
@@ -203,6 +232,7 @@ void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* s
             Release(context.stackBlock);
         }
     } windUp{context};
+    CurrentSelfScope owner(self);
 
     uint8_t* sp = ExecFast(&context);
     // An item left above the base frame is the result. The verifier types the item on top where
@@ -212,8 +242,66 @@ void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* s
         RValue_Free(result);
         std::memcpy(static_cast<void*>(result), sp, 16);
     }
-    if (argc > 0) std::memcpy(static_cast<void*>(args), context.argumentBase, size_t(argc) * 16);
-    for (int32_t i = argc; i < count; ++i) RValue_Free(&context.argumentBase[i]);
+    if (argc > 0) std::memcpy(static_cast<void*>(args), arguments, size_t(argc) * 16);
+    for (int32_t i = argc; i < count; ++i) RValue_Free(&arguments[i]);
+}
+
+} // namespace
+
+void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other,
+              RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
+{
+    Run(buffer, entry, name, nullptr, self, other, result, locals, argc, args);
+}
+
+void VM::Exec(CCode* code, PTObjectBase* self, PTObjectBase* other, RValue* result, PTObjectBase* locals, int32_t argc,
+              RValue* args)
+{
+    if (code == nullptr || code->m_buffer == nullptr) return;
+    Run(code->m_buffer, code->m_entry, code->m_name, code, self, other, result, locals, argc, args);
+}
+
+uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
+{
+    (void)sp;
+    VMFrameHeader* header = context->frame;
+    if (header->marker != VM_FRAME_MARKER) {
+        std::fprintf(stderr, "the interpreter's stack is corrupt: a frame without its marker in %s\n", context->name);
+        std::abort();
+    }
+    --context->callDepth;
+    const int32_t calleeArguments = context->argumentCount;
+    RValue* const calleeBase = context->argumentBase;
+    uint8_t* end = context->stackBlock + context->stackSize;
+
+    context->self = header->callerSelf;
+    context->other = header->callerOther;
+    context->codeObject = static_cast<CCode*>(header->callerCode);
+    context->position = int32_t(header->returnPosition);
+    context->buffer = header->callerBuffer;
+    context->name = header->callerName;
+    context->spare = header->callerSpare;
+    context->frame = header->callerFrameDistance < 0
+                         ? nullptr
+                         : reinterpret_cast<VMFrameHeader*>(end - header->callerFrameDistance);
+    context->locals = header->callerLocals;
+    context->localsBorrowed = int32_t(header->callerLocalsBorrowed);
+    context->code = context->buffer->m_code;
+    context->codeLength = context->buffer->m_length;
+    VMBuffer_Prepare(context->buffer);
+    context->handlers = context->buffer->m_handlers;
+    context->offsets = context->buffer->m_offsets;
+    context->index = context->offsets[context->position / 4];
+
+    for (int32_t i = 0; i < calleeArguments; ++i) {
+        RValue_Free(&calleeBase[i]);
+        SetUndefined(&calleeBase[i]);
+    }
+    context->argumentBase = reinterpret_cast<RValue*>(end - header->callerArgumentDistance);
+    context->argumentCount = int32_t(header->callerArgumentCount);
+    CurrentSelf = context->self;
+    // The header's last 16 bytes are the result slot of a call without arguments.
+    return reinterpret_cast<uint8_t*>(header) + sizeof(VMFrameHeader) + 16 * calleeArguments;
 }
 
 void VM_RuntimeError(VMExecContext* context, const char* format, ...)
@@ -266,24 +354,35 @@ TWL_VM_HANDLER(VM_BranchFalse)
 TWL_VM_HANDLER(VM_Ret)
 {
     (void)operand;
-    // Calls between bytecode functions are not built yet: every ret is at depth 0, and its item
-    // stays on top for the activation to collect.
-    if (VM_FirstType(word) == VM_TYPE_EMPTY) {
-        sp -= 16;
-        RValue undefined;
-        undefined.SetRawPayload(0);
-        undefined.flags = 0;
-        undefined.kind = VALUE_UNDEFINED;
-        std::memcpy(sp, &undefined, 16);
+    RValue item;
+    if (VM_FirstType(word) == VM_TYPE_EMPTY)
+        SetUndefined(&item);
+    else
+        std::memcpy(&item, sp, 16); // the verifier lets ret return values only
+    if (context->callDepth == 0) {
+        // The item stays on top for the activation to collect.
+        if (VM_FirstType(word) == VM_TYPE_EMPTY) {
+            sp -= 16;
+            std::memcpy(sp, &item, 16);
+        }
+        context->position = context->codeLength;
+        return sp;
     }
-    context->position = context->codeLength;
+    sp = VM::PopFrame(sp, context) - 16;
+    std::memcpy(sp, &item, 16);
     return sp;
 }
 
 TWL_VM_HANDLER(VM_Exit)
 {
-    (void)word, (void)operand, (void)sp;
-    // exit gives nothing: the items left are dropped, so none of them becomes the result.
+    (void)word, (void)operand;
+    if (context->callDepth > 0) {
+        sp = VM::PopFrame(sp, context) - 16;
+        SetUndefined(reinterpret_cast<RValue*>(sp));
+        return sp;
+    }
+    // exit at the outermost function gives nothing: the items left are dropped, so none of them
+    // becomes the result.
     context->position = context->codeLength;
     return reinterpret_cast<uint8_t*>(context->frame);
 }

@@ -14,6 +14,7 @@
 #include "core/Hook.h"
 #include "vm/VMInstruction.h"
 
+class CCode;
 class PTObjectBase;
 class VMBuffer;
 struct RValue;
@@ -58,6 +59,7 @@ struct VMExecContext {
     PTObjectBase* locals = nullptr;
     PTObjectBase* self = nullptr;
     PTObjectBase* other = nullptr;
+    CCode* codeObject = nullptr; // null for a buffer run without one
     RValue* argumentBase = nullptr;
     int32_t argumentCount = 0;
     uint8_t* code = nullptr;
@@ -80,7 +82,9 @@ struct VMExecContext {
 struct VMExecHooks {
     // The window's message pump, run every VM_BRANCHES_PER_PUMP branches.
     Optional<void()> processMessages;
-    TWL_HOOK_FIELDS(processMessages)
+    // The code object of script index (call.i 100000 + index); empty: the game's script table.
+    Optional<CCode*(int32_t index)> scriptCode;
+    TWL_HOOK_FIELDS(processMessages, scriptCode)
 };
 VMExecHooks& VMExec_Hooks();
 
@@ -92,7 +96,20 @@ namespace VM {
 // top, if any, goes to result. Locals: borrowed when given.
 void Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other, RValue* result,
           PTObjectBase* locals, int32_t argc, RValue* args);
+// The same for a code object's buffer from its entry.
+void Exec(CCode* code, PTObjectBase* self, PTObjectBase* other, RValue* result, PTObjectBase* locals, int32_t argc,
+          RValue* args);
+// Leaves the current call frame: the caller's state back, the callee's arguments released; the
+// position just above the callee's argument slots, below which the caller's result goes.
+uint8_t* PopFrame(uint8_t* sp, VMExecContext* context);
 } // namespace VM
+
+// Enters a bytecode function: a call frame below its n arguments (argument 0 at sp), padded to
+// its declared count; the run loop goes on in its code. The callee's frame header is the new
+// stack position. A code object without bytecode gives undefined in place of the arguments.
+uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* context, PTObjectBase* locals);
+// The code object of script index, through the hook or the game's script table; null for none.
+CCode* VM_ScriptCode(int32_t index);
 
 // Makes room for bytes more above sp (growing the block when they would pass the margin); the
 // stack position after any move.

@@ -231,7 +231,8 @@ TEST(VMVerify, TheDefaultGatePassesTheBuiltInstructionsOnly)
         {"pushv", Word(0x80, VM_TYPE_VARIABLE, 0, -9), false},
         {"pop.v.i", Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT), false},
         {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), false},
-        {"call.i", Word(0xD9, VM_TYPE_INT), false},
+        {"call.i", Word(0xD9, VM_TYPE_INT), true},
+        {"callv", Word(0x99, VM_TYPE_VARIABLE), false},
         {"pushenv", BranchWord(0xBA, 1), false},
         {"pushac", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFC), false},
     };

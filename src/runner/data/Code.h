@@ -19,6 +19,7 @@
 
 class DataReader;
 class PTObjectBase;
+class VMBuffer;
 
 // Code object kinds: what the second constructor argument + 1 gives.
 constexpr int32_t CODE_RUNS_FUNCTION = 1;
@@ -57,6 +58,10 @@ public:
     uint32_t m_locals = 0;
     uint32_t m_arguments = 0;
     uint32_t m_flags = 0;
+    // Bytecode: the buffer the code runs from (the code chunk owns it; null for compiled code)
+    // and the byte position of the function's first instruction in it.
+    VMBuffer* m_buffer = nullptr;
+    int32_t m_entry = 0;
 };
 
 // The program's compiled code fills the link record; the runner installs its filler before the

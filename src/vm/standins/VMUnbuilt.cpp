@@ -34,19 +34,16 @@ TWL_VM_UNBUILT(DoNot)
 TWL_VM_UNBUILT(DoShl)
 TWL_VM_UNBUILT(DoShr)
 TWL_VM_UNBUILT(DoSet)
-TWL_VM_UNBUILT(DoCall)
 TWL_VM_UNBUILT(VM_PushEnv)
 TWL_VM_UNBUILT(VM_PopEnv)
 TWL_VM_UNBUILT(VM_PopLocalFast)
 TWL_VM_UNBUILT(VM_ConvIntToValueFast)
-TWL_VM_UNBUILT(VM_CallBuiltinFast)
-TWL_VM_UNBUILT(VM_CallScriptFast)
 
 namespace {
 
 const VMHandler kUnbuilt[] = {
-    VM_PushLocal, VM_PushGlobal, DoPushBuiltin, DoConv, DoMul, DoDiv, DoRem, DoMod,  DoAdd,      DoSub,     DoAnd,
-    DoOr,         DoXor,         DoNeg,         DoNot,  DoShl, DoShr, DoSet, DoCall, VM_PushEnv, VM_PopEnv,
+    VM_PushLocal, VM_PushGlobal, DoPushBuiltin, DoConv, DoMul, DoDiv, DoRem, DoMod, DoAdd,      DoSub,
+    DoAnd,        DoOr,          DoXor,         DoNeg,  DoNot, DoShl, DoShr, DoSet, VM_PushEnv, VM_PopEnv,
 };
 
 } // namespace
@@ -62,6 +59,8 @@ bool VM_InstructionBuilt(uint32_t word)
         return VM_FirstType(word) != VM_TYPE_VARIABLE && VM_FirstType(word) != VM_TYPE_STRING &&
                VM_OpcodeByte(word) != 0x80;
     if (index == VM_OP_POP) return VM_FirstType(word) == VM_TYPE_EMPTY;
+    // call by id, not callv (a method value on the stack).
+    if (index == VM_OP_CALL) return VM_OpcodeByte(word) == VM_BYTE_CALL_ID;
     if (index == VM_OP_BREAK) {
         switch (word & 0xFFFF) {
         case VM_BREAK_STOP:

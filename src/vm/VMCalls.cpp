@@ -1,0 +1,204 @@
+// Calls from bytecode. Built-ins and extension functions run to completion inside the handler;
+// a bytecode script is only entered: its call frame goes on the same value stack and the run loop
+// goes on in its code until its ret or exit comes back (vm/VMExec.cpp).
+//
+// Arguments are pushed last first, so argument 0 is on top and argument i lies 16 x i bytes above
+// it; every call leaves one value where its highest argument was (or pushes one without any).
+
+#include <cstring>
+#include <vector>
+
+#include "core/ArgumentGetters.h"
+#include "core/FunctionTable.h"
+#include "core/GC.h"
+#include "core/RValue.h"
+#include "core/ScriptFrame.h"
+#include "core/TempValueArena.h"
+#include "runner/data/Code.h"
+#include "runner/world/Script.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
+
+namespace {
+
+void SetUndefined(RValue* slot)
+{
+    slot->SetRawPayload(0);
+    slot->flags = 0;
+    slot->kind = VALUE_UNDEFINED;
+}
+
+// Releases the n argument slots and moves the result where the highest of them was (pushed when
+// there were none); the caller's stack position after the call.
+uint8_t* PutResult(uint8_t* sp, int32_t n, const RValue& result)
+{
+    RValue* args = reinterpret_cast<RValue*>(sp);
+    for (int32_t i = 0; i < n; ++i) RValue_Free(&args[i]);
+    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    std::memcpy(slot, &result, 16);
+    return slot;
+}
+
+// gcParent: the fast path's bracket, so that what the built-in stores is recorded under no parent.
+uint8_t* CallBuiltin(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context, bool gcParent)
+{
+    if (id < 0 || id >= g_BuiltinTable.count) {
+        VM_RuntimeError(context, "call of built-in %d, which does not exist", id);
+        return sp;
+    }
+    FunctionEntry* entry = &g_BuiltinTable.entries[id];
+    RValue result;
+    SetUndefined(&result);
+    RValue* args = reinterpret_cast<RValue*>(sp);
+    {
+        // A short call gets a padded copy, so the built-in never reads its missing arguments from
+        // the stack above them (the caller's items or a frame header).
+        BuiltinArgumentBlock padded(n < entry->argumentCount ? n : 0, args,
+                                    n < entry->argumentCount ? entry->argumentCount : 0);
+        RValue* passed = n < entry->argumentCount ? padded.data() : args;
+        ScriptFrameScope frame(Function_EntryName(entry));
+        frame.SetLine(-1);
+        CurrentSelfScope owner(CurrentSelf);
+        CurrentBuiltinScope running(entry);
+        if (gcParent) PushGCParent(nullptr);
+        entry->function(&result, context->self, context->other, n, passed);
+        if (gcParent) PopGCParent(1);
+    }
+    g_VMCurrentContext = context;
+    TempValueArena_Reset();
+    return PutResult(sp, n, result);
+}
+
+uint8_t* CallExtension(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context)
+{
+    RValue result;
+    SetUndefined(&result);
+    RValue* args = reinterpret_cast<RValue*>(sp);
+    std::vector<RValue*> pointers(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) pointers[size_t(i)] = &args[i];
+    CallExtensionFunction(context->self, context->other, &result, n, id, pointers.data());
+    g_VMCurrentContext = context;
+    return PutResult(sp, n, result);
+}
+
+uint8_t* CallScriptId(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context)
+{
+    return VM_CallScript(VM_ScriptCode(id - FUNCTION_ID_FIRST_SCRIPT), n, sp, context, nullptr);
+}
+
+} // namespace
+
+CCode* VM_ScriptCode(int32_t index)
+{
+    if (VMExec_Hooks().scriptCode) return VMExec_Hooks().scriptCode(index);
+    CScript* script = Script_GetByIndex(index);
+    return script != nullptr ? script->GetCode() : nullptr;
+}
+
+uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* context, PTObjectBase* locals)
+{
+    if (code == nullptr) {
+        VM_RuntimeError(context, "call to non-existent script\n");
+        return sp;
+    }
+    VMBuffer* buffer = code->m_buffer;
+    if (buffer == nullptr) {
+        // No bytecode to enter: the call gives undefined, as one item in place of its arguments.
+        RValue undefined;
+        SetUndefined(&undefined);
+        return PutResult(sp, n, undefined);
+    }
+    const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
+    const int32_t missing = declared > n ? declared - n : 0;
+    sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)), context);
+    if (missing > 0) {
+        // The arguments move down so that the slots of the missing ones follow them, where a call
+        // with all of them pushed would have put them.
+        uint8_t* moved = sp - 16 * missing;
+        std::memmove(moved, sp, 16 * size_t(n));
+        for (int32_t i = n; i < declared; ++i) SetUndefined(reinterpret_cast<RValue*>(moved) + i);
+        sp = moved;
+        n = declared;
+    }
+
+    uint8_t* end = context->stackBlock + context->stackSize;
+    auto* header = reinterpret_cast<VMFrameHeader*>(sp - sizeof(VMFrameHeader));
+    header->marker = VM_FRAME_MARKER;
+    header->returnPosition = uint32_t(context->position);
+    header->callerSpare = context->spare;
+    header->callerArgumentCount = uint32_t(context->argumentCount);
+    header->callerFrameDistance = context->frame != nullptr ? int32_t(end - reinterpret_cast<uint8_t*>(context->frame))
+                                                            : -1;
+    header->callerLocalsBorrowed = uint32_t(context->localsBorrowed);
+    header->callerArgumentDistance = int32_t(end - reinterpret_cast<uint8_t*>(context->argumentBase));
+    header->unused = 0;
+    header->callerSelf = context->self;
+    header->callerOther = context->other;
+    header->callerCode = context->codeObject;
+    header->callerBuffer = context->buffer;
+    header->callerLineTable = nullptr;
+    header->callerDebugRecord = nullptr;
+    header->callerName = context->name;
+    header->tryRecord = nullptr;
+    header->callerLocals = context->locals;
+    header->unread = 0;
+    header->savedPrototype = nullptr;
+
+    context->position = code->m_entry;
+    context->codeObject = code;
+    context->buffer = buffer;
+    context->code = buffer->m_code;
+    context->codeLength = buffer->m_length;
+    context->name = code->m_name != nullptr ? code->m_name : "";
+    context->spare = 0;
+    context->frame = header;
+    context->argumentBase = reinterpret_cast<RValue*>(sp);
+    context->argumentCount = n;
+    VMBuffer_Prepare(buffer);
+    context->handlers = buffer->m_handlers;
+    context->offsets = buffer->m_offsets;
+    context->index = context->offsets[context->position / 4];
+    CurrentSelf = context->self;
+    // Local variables are not built yet: a callee borrows what it is given, or has none.
+    context->locals = locals;
+    context->localsBorrowed = 1;
+    ++context->callDepth;
+    return reinterpret_cast<uint8_t*>(header);
+}
+
+TWL_VM_HANDLER(DoCall)
+{
+    const int32_t n = VM_Immediate(word);
+    if (VM_FirstType(word) != VM_TYPE_INT) {
+        // callv is not built yet: the verifier refuses it.
+        VM_RuntimeError(context, "DoCall :: Execution Engine type error");
+        return sp;
+    }
+    int32_t id;
+    std::memcpy(&id, operand, 4);
+    if (id == VM_FUNCTION_CALL_BY_INDEX) {
+        // Argument 0 names the script; the others are its arguments.
+        const int32_t script = PTGetInt32(reinterpret_cast<RValue*>(sp), 0);
+        RValue_Free(reinterpret_cast<RValue*>(sp));
+        return VM_CallScript(VM_ScriptCode(script - FUNCTION_ID_FIRST_SCRIPT), n - 1, sp + 16, context, nullptr);
+    }
+    // core/FunctionTable numbers extension function 0 as 500000.
+    if (id >= FUNCTION_ID_FIRST_EXTENSION) return CallExtension(id, n, sp, context);
+    if (id >= FUNCTION_ID_FIRST_SCRIPT) return CallScriptId(id, n, sp, context);
+    return CallBuiltin(id, n, sp, context, false);
+}
+
+TWL_VM_HANDLER(VM_CallBuiltinFast)
+{
+    int32_t id;
+    std::memcpy(&id, operand, 4);
+    return CallBuiltin(id, VM_Immediate(word), sp, context, true);
+}
+
+TWL_VM_HANDLER(VM_CallScriptFast)
+{
+    int32_t id;
+    std::memcpy(&id, operand, 4);
+    return CallScriptId(id, VM_Immediate(word), sp, context);
+}

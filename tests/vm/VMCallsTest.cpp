@@ -1,0 +1,345 @@
+// Calls from bytecode: built-ins (the general handler and the fast path) on a stack of the test's
+// own; scripts, the call by index and extension functions in whole activations, with the callee's
+// frame, its padded arguments, its results and its errors.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VMTestWords.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
+#include "core/RValue.h"
+#include "core/ScriptFrame.h"
+#include "runner/data/Code.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
+
+namespace {
+
+using vmtest::Code;
+using vmtest::Word;
+
+RValue Real(double d)
+{
+    RValue v;
+    v.flags = 0;
+    v.SetReal(d);
+    return v;
+}
+
+// What the probe built-in saw at its last call.
+struct Seen {
+    int calls = 0;
+    int argc = 0;
+    std::vector<RValue> args; // the count it was given, or the declared two when padded
+    std::string frameName;
+    int32_t frameLine = 0;
+    // The running function's frame and arguments, as the interpreter holds them.
+    VMFrameHeader* frame = nullptr;
+    RValue* argumentBase = nullptr;
+    int32_t argumentCount = 0;
+    std::vector<double> argumentReals;
+    std::vector<RValueKind> argumentKinds;
+    // Results the probe gives first, in order; then 40 + its argument count.
+    std::vector<double> queued;
+} s_seen;
+
+TWL_BUILTIN(F_VMTestProbe)
+{
+    ++s_seen.calls;
+    s_seen.argc = argc;
+    s_seen.args.assign(args, args + (argc > 2 ? argc : 2));
+    s_seen.frameName = ScriptFrameHead != nullptr ? ScriptFrameHead->name : "";
+    s_seen.frameLine = ScriptFrameHead != nullptr ? ScriptFrameHead->line : 0;
+    s_seen.frame = g_VMCurrentContext->frame;
+    s_seen.argumentBase = g_VMCurrentContext->argumentBase;
+    s_seen.argumentCount = g_VMCurrentContext->argumentCount;
+    s_seen.argumentReals.clear();
+    s_seen.argumentKinds.clear();
+    for (int32_t i = 0; i < s_seen.argumentCount; ++i) {
+        s_seen.argumentKinds.push_back(g_VMCurrentContext->argumentBase[i].Kind());
+        s_seen.argumentReals.push_back(g_VMCurrentContext->argumentBase[i].Kind() == VALUE_REAL
+                                           ? g_VMCurrentContext->argumentBase[i].AsReal()
+                                           : -1);
+    }
+    if (!s_seen.queued.empty()) {
+        RValue_MakeReal(result, s_seen.queued.front());
+        s_seen.queued.erase(s_seen.queued.begin());
+        return;
+    }
+    RValue_MakeReal(result, 40.0 + argc);
+}
+
+int32_t s_extensionIndex = -1;
+
+int32_t ProbeId()
+{
+    static const int32_t id = [] {
+        Function_Add("vmtest_probe", F_VMTestProbe, 2, 1);
+        return Function_FindBuiltin("vmtest_probe");
+    }();
+    return id;
+}
+
+struct Stack {
+    static constexpr int32_t kSize = 4096;
+    uint8_t* bytes = static_cast<uint8_t*>(MemoryManager::Alloc(kSize, __FILE__, __LINE__, true));
+    Stack() = default;
+    Stack(const Stack&) = delete;
+    Stack& operator=(const Stack&) = delete;
+    ~Stack() { MemoryManager::Free(bytes); }
+    uint8_t* Top() { return bytes + kSize; }
+};
+
+TEST(VMCalls, BuiltInCallsLeaveOneValueWhereTheirArgumentsWere)
+{
+    const int32_t id = ProbeId();
+    struct Case {
+        const char* name;
+        VMHandler handler;
+        int32_t argc;
+    } cases[] = {
+        {"general, 0 arguments (padded to 2)", DoCall, 0},
+        {"general, 3 arguments", DoCall, 3},
+        {"fast, 0 arguments", VM_CallBuiltinFast, 0},
+        {"fast, 3 arguments", VM_CallBuiltinFast, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen = Seen{};
+        Stack stack;
+        VMExecContext context;
+        context.stackBlock = stack.bytes;
+        context.stackSize = Stack::kSize;
+        uint8_t* sp = stack.Top() - 16 * c.argc;
+        RValue text;
+        RValue_MakeString(&text, "abc");
+        RefString* holder = text.AsRefString();
+        ++holder->m_refCount; // the test's own reference
+        for (int32_t i = 0; i < c.argc; ++i) {
+            RValue arg = i == 1 ? text : Real(i);
+            std::memcpy(sp + 16 * i, &arg, 16);
+        }
+        if (c.argc == 0) RValue_Free(&text);
+        const uint8_t* start = sp;
+        g_VMCurrentContext = &context;
+        sp = c.handler(Word(0xD9, VM_TYPE_INT, 0, c.argc), sp, reinterpret_cast<const uint8_t*>(&id), &context);
+
+        g_VMCurrentContext = nullptr;
+        EXPECT_EQ(sp - start, c.argc == 0 ? -16 : 16 * (c.argc - 1));
+        const RValue* result = reinterpret_cast<const RValue*>(sp);
+        EXPECT_EQ(result->AsReal(), 40.0 + c.argc);
+        EXPECT_EQ(s_seen.argc, c.argc);
+        EXPECT_EQ(s_seen.frameName, "vmtest_probe");
+        EXPECT_EQ(s_seen.frameLine, -1);
+        EXPECT_EQ(ScriptFrameHead, nullptr);
+        EXPECT_EQ(CurrentBuiltin, nullptr);
+        if (c.argc == 0) {
+            EXPECT_EQ(s_seen.args[0].Kind(), VALUE_UNDEFINED);
+            EXPECT_EQ(s_seen.args[1].Kind(), VALUE_UNDEFINED);
+        } else {
+            EXPECT_EQ(s_seen.args[0].AsReal(), 0.0); // argument 0 on top
+            EXPECT_EQ(s_seen.args[2].AsReal(), 2.0);
+            EXPECT_EQ(holder->m_refCount, 1); // the call released its argument
+        }
+        RefString_Release(holder);
+    }
+}
+
+// Scripts by index, each a code object over a buffer of its own.
+class VMScriptCallTest : public ::testing::Test {
+protected:
+    struct Script {
+        Code code;
+        std::unique_ptr<VMBuffer> buffer;
+        std::unique_ptr<CCode> object;
+    };
+    static std::vector<Script>* s_scripts;
+
+    void SetUp() override
+    {
+        s_seen = Seen{};
+        s_scripts = &m_scripts;
+        m_scripts.resize(8);
+        VMExec_Hooks().scriptCode = [](int32_t index) -> CCode* {
+            if (index < 0 || size_t(index) >= s_scripts->size()) return nullptr;
+            return (*s_scripts)[size_t(index)].object.get();
+        };
+    }
+    void TearDown() override { VMExec_Hooks().scriptCode = nullptr; }
+
+    void Define(int32_t index, Code code, int32_t declared)
+    {
+        Script& script = m_scripts[size_t(index)];
+        script.code = std::move(code);
+        script.buffer = std::make_unique<VMBuffer>(script.code.Bytes(), script.code.Length(), 0, declared);
+        script.object = std::make_unique<CCode>(-1, 0);
+        script.object->m_buffer = script.buffer.get();
+        script.object->m_name = "callee";
+    }
+
+    RValue Run(Code& code, int32_t argc = 0, RValue* args = nullptr)
+    {
+        VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+        RValue result = Real(7);
+        VM::Exec(&buffer, 0, "caller", nullptr, nullptr, &result, nullptr, argc, args);
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        EXPECT_EQ(g_VMCurrentContext, nullptr);
+        return result;
+    }
+
+    static uint32_t Call(int32_t argc) { return Word(0xD9, VM_TYPE_INT, 0, argc); }
+
+    std::vector<Script> m_scripts;
+};
+
+std::vector<VMScriptCallTest::Script>* VMScriptCallTest::s_scripts = nullptr;
+
+TEST_F(VMScriptCallTest, ACalleeGivesItsReturnedValueARealZeroAtItsEndAndUndefinedAtExit)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    struct Case {
+        const char* name;
+        Code callee;
+        RValueKind kind;
+        double real;
+    } cases[] = {
+        {"ret.v of a built-in's result", Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), VALUE_REAL,
+         40},
+        {"ret.e", Code().Add(Word(0x9C, VM_TYPE_EMPTY)), VALUE_UNDEFINED, 0},
+        {"falls off its end", Code().Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x9E, VM_TYPE_INT)), VALUE_REAL, 0},
+        {"exit", Code().Add(Word(0x9D)), VALUE_UNDEFINED, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Define(3, std::move(c.callee), 0);
+        // call.i script 3 with no arguments; ret.v
+        Code caller;
+        caller.Add(Call(0)).Add(100003u).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        const RValue result = Run(caller);
+        EXPECT_EQ(result.Kind(), c.kind);
+        if (c.kind == VALUE_REAL) {
+            EXPECT_EQ(result.AsReal(), c.real);
+        }
+    }
+}
+
+TEST_F(VMScriptCallTest, MissingArgumentsAreUndefinedAndTheFrameLiesWhereAFullCallPutsIt)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    // The callee declares 2 arguments and asks the probe where its frame is.
+    Define(1, Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), 2);
+    struct Case {
+        const char* name;
+        int32_t pushed;
+    } cases[] = {{"2 pushed", 2}, {"1 pushed", 1}, {"none pushed", 0}};
+    VMFrameHeader* frames[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        // Values come from the probe: one call of it per argument.
+        Code caller;
+        for (int32_t i = 0; i < c.pushed; ++i) caller.Add(Call(0)).Add(probe);
+        caller.Add(Call(c.pushed)).Add(100001u).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        const RValue result = Run(caller);
+        EXPECT_EQ(result.AsReal(), 40.0);
+        frames[k] = s_seen.frame;
+        EXPECT_EQ(s_seen.argumentCount, 2);
+        EXPECT_EQ(reinterpret_cast<uint8_t*>(s_seen.argumentBase) - reinterpret_cast<uint8_t*>(s_seen.frame),
+                  int(sizeof(VMFrameHeader)));
+        for (int32_t i = c.pushed; i < 2; ++i) EXPECT_EQ(s_seen.argumentKinds[size_t(i)], VALUE_UNDEFINED);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(frames[0], frames[2]);
+}
+
+TEST_F(VMScriptCallTest, ACalleeWhosePaddingPassesTheMarginGrowsTheStackFirst)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    // 2,100 undefined arguments take 33,600 bytes: one step of 16 KB more than the pool's stack.
+    Define(2, Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), 2100);
+    Code caller;
+    caller.Add(Call(0)).Add(100002u).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    VMBuffer buffer(caller.Bytes(), caller.Length(), 0, 1);
+    RValue args[1] = {Real(5)};
+    RValue result = Real(7);
+    VM::Exec(&buffer, 0, "caller", nullptr, nullptr, &result, nullptr, 1, args);
+    EXPECT_EQ(result.AsReal(), 40.0);
+    EXPECT_EQ(VM_LastStackSize(), 32768 + 16384);
+    EXPECT_EQ(args[0].AsReal(), 5.0); // the caller's argument, read back through the moved stack
+    ASSERT_EQ(s_seen.argumentCount, 2100);
+    EXPECT_EQ(s_seen.argumentKinds[0], VALUE_UNDEFINED);
+    EXPECT_EQ(s_seen.argumentKinds[2099], VALUE_UNDEFINED);
+    EXPECT_EQ(VM_PoolStacksInUse(), 0);
+}
+
+TEST_F(VMScriptCallTest, ASuppressedErrorInACalleeEndsTheWholeActivation)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    // push.d 2; dup.d in swap mode (an error); the rest does not run.
+    Define(4,
+           Code()
+               .Add(Word(0xC0, VM_TYPE_DOUBLE))
+               .AddReal(2.0)
+               .Add(Word(0x86, VM_TYPE_DOUBLE, 0, 0x8000 | 1 << 11 | 1))
+               .Add(Word(0x9C, VM_TYPE_EMPTY)),
+           1);
+    Code caller;
+    caller.Add(Call(0)).Add(probe).Add(Call(1)).Add(100004u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+    caller.Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    ErrorSuppressionScope suppressed;
+    const RValue result = Run(caller);
+    EXPECT_TRUE(suppressed.Seen());
+    EXPECT_EQ(result.AsReal(), 7.0);
+    EXPECT_EQ(s_seen.calls, 1); // the caller's code after the call did not run
+}
+
+TEST_F(VMScriptCallTest, TheCallByIndexDropsItsFirstArgumentAndExtensionIdsGoToTheExtensions)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    // Script 5 shows the probe its arguments and returns the probe's result.
+    Define(5, Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0);
+    Function_ExtensionHooks().kind = [](int32_t) { return int32_t(0); };
+    Function_ExtensionHooks().dllCall = [](PTObjectBase*, PTObjectBase*, int32_t index, RValue* result, int argc,
+                                           RValue*) {
+        s_extensionIndex = index;
+        RValue_MakeReal(result, 100.0 + argc);
+    };
+    struct Case {
+        const char* name;
+        uint32_t id;
+        double result;
+        int32_t extensionIndex;
+        bool script;
+    } cases[] = {
+        {"499999 (script, a, b) calls the script with (a, b)", 499999u, 40, -1, true},
+        {"500000 is extension function 0", 500000u, 103, 0, false},
+        {"500001 is extension function 1", 500001u, 103, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen = Seen{};
+        s_extensionIndex = -1;
+        // Arguments pushed last first: b, a, then the script's id as argument 0.
+        s_seen.queued = {2, 1, 100005};
+        Code caller;
+        for (int i = 0; i < 3; ++i) caller.Add(Call(0)).Add(probe);
+        caller.Add(Call(3)).Add(c.id).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        const RValue result = Run(caller);
+        EXPECT_EQ(result.AsReal(), c.result);
+        EXPECT_EQ(s_extensionIndex, c.extensionIndex);
+        if (c.script) {
+            EXPECT_EQ(s_seen.argumentReals, (std::vector<double>{1, 2}));
+        }
+    }
+    Function_ExtensionHooks().kind = nullptr;
+    Function_ExtensionHooks().dllCall = nullptr;
+}
+
+} // namespace
