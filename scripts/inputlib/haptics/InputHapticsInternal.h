@@ -33,10 +33,40 @@ TWL_NAME(__time);
 TWL_NAME(__duration);
 TWL_NAME(__curve);
 TWL_NAME(channels);
+TWL_NAME(__sustain_level);
+TWL_NAME(__attack);
+TWL_NAME(__decay);
+TWL_NAME(__sustain);
+TWL_NAME(__release);
+TWL_NAME(__time_in_phase);
+
+// A motion reader's members, statics and Steam's motion reading.
+TWL_NAME(__motion_frame);
+TWL_NAME(__accel_x);
+TWL_NAME(__accel_y);
+TWL_NAME(__accel_z);
+TWL_NAME(__gyro_x);
+TWL_NAME(__gyro_y);
+TWL_NAME(__gyro_z);
+TWL_NAME(__motion_data);
+TWL_NAME(__get_data);
+TWL_NAME(steam_input_get_motion_data);
+TWL_NAME(pos_accel_x);
+TWL_NAME(pos_accel_y);
+TWL_NAME(pos_accel_z);
+TWL_NAME(rot_vel_x);
+TWL_NAME(rot_vel_y);
+TWL_NAME(rot_vel_z);
+
+// The gyro parameters' record: its member beyond the player record's and its static.
+TWL_NAME(gamepad);
+TWL_NAME(_params);
 
 TWL_FUNCTION(dsin);
 TWL_FUNCTION(animcurve_get_channel);
 TWL_FUNCTION(animcurve_channel_evaluate);
+TWL_FUNCTION(animcurve_exists);
+TWL_FUNCTION(animcurve_get);
 
 inline const twl::Value& kFeedback = "feedback"_s;
 inline const twl::Value& kWeapon = "weapon"_s;
@@ -57,6 +87,30 @@ inline bool PlayerIndexRefused(PTObjectBase* self, PTObjectBase* other, const tw
     twl::Call(twl_Script___input_verify_player_index, self, other, index);
     return !twl::Call(f_is_numeric, self, other, index) || twl::Call(f_is_nan, self, other, index) ||
            index < twl::Real(0) || index >= INPUT_MAX_PLAYERS();
+}
+
+// A player index or a force left out or undefined: 0 and false.
+inline twl::Value PlayerIndexOrFirst(const twl::Value& index)
+{
+    return index.IsUndefined() ? twl::Real(0) : index;
+}
+inline twl::Value ForceOrNot(const twl::Value& force)
+{
+    return force.IsUndefined() ? twl::Bool(false) : force;
+}
+
+// The player at a checked index.
+inline twl::Value PlayerAt(const twl::Value& index)
+{
+    return twl::GetGlobal(n___input_players).At(index);
+}
+
+// A strength limited to 0..1 for a player to store. NaN, which clamp passes through, is stored as
+// 0: it would reach every motor level or trigger effect the player sends from then on.
+inline twl::Value UnitStrength(PTObjectBase* self, PTObjectBase* other, const twl::Value& strength)
+{
+    const twl::Value limited = twl::Call(f_clamp, self, other, strength, twl::Real(0), twl::Real(1));
+    return twl::Call(f_is_nan, self, other, limited) ? twl::Real(0) : limited;
 }
 
 // strength*clamp(1 - pan, 0, 1) and strength*clamp(1 + pan, 0, 1): a vibration's left and right
