@@ -1,7 +1,9 @@
 // Framed packets through the runner's sockets on loopback, both ends in this process: each packet
 // sent with network_send_packet and delivered by the poll into a buffer and an Async Networking
 // event of its own (freed as the step's asynchronous pass would), beside a plain POSIX
-// send/recv loop moving the same bytes over a loopback TCP connection.
+// send/recv loop moving the same bytes over a loopback TCP connection. Then 1 KB messages echoed
+// by the runner's own server back to a client: a WebSocket client socket against a WebSocket
+// server, and a framed TCP socket against a TCP server, one message there and back per round.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +63,40 @@ int DrainEvents()
 double Real(RValue& value)
 {
     return value.val;
+}
+
+// Like DrainEvents, and answers the "id" of the last data event (-1 when none came).
+int32_t DrainDataEvents(int* count)
+{
+    HTTP_REQ_CONTEXT* head;
+    {
+        MutexGuard lock(HttpMutex_Get());
+        head = g_pHttpHead;
+        g_pHttpHead = nullptr;
+    }
+    int32_t id = -1;
+    while (head != nullptr) {
+        std::unique_ptr<HTTP_REQ_CONTEXT> request(head);
+        head = head->m_next;
+        int32_t map = -1;
+        request->m_resultFunction(request.get(), request->m_userData, &map);
+        if (CDS_Map* found = GetDsMapByIndex(map); found != nullptr) {
+            RValue type, key;
+            RValue_MakeString(&type, "type");
+            RValue_MakeString(&key, "id");
+            const RValue* kind = found->Find(&type);
+            const RValue* value = found->Find(&key);
+            if (kind != nullptr && kind->val == kNetworkData && value != nullptr) {
+                id = int32_t(value->val);
+                ++*count;
+            }
+            RValue_Free(&type);
+            RValue_Free(&key);
+        }
+        if (request->m_cleanupFunction != nullptr) request->m_cleanupFunction(request.get());
+        DsMapDestroyByIndex(map);
+    }
+    return id;
 }
 
 void BM_RunnerFramedPackets(benchmark::State& state)
@@ -145,8 +181,79 @@ void BM_PlainSendRecv(benchmark::State& state)
     close(listener);
 }
 
+// One 1 KB message from a client socket of the given type to a server of the given kind of this
+// game, and the server's answer back to it, per round.
+void Echo(benchmark::State& state, int32_t serverKind, int32_t socketType, const char* host)
+{
+    DummyConsole quiet;
+    ConsoleRedirect redirect(g_DebugConsole, &quiet);
+    Code_Function_Free();
+    RegisterNetworkFunctions();
+    const BenchBuiltin createServer("network_create_server");
+    const BenchBuiltin createSocket("network_create_socket");
+    const BenchBuiltin connect("network_connect");
+    const BenchBuiltin sendPacket("network_send_packet");
+    RValue result, a, b, c;
+    RValue_MakeReal(&a, serverKind);
+    RValue_MakeReal(&b, 0);
+    RValue_MakeReal(&c, 4);
+    createServer(&result, &a, &b, &c);
+    const int32_t server = int32_t(Real(result));
+    const int port = SocketTable_Entry(server)->server->m_listening->m_port;
+    RValue_MakeReal(&a, socketType);
+    createSocket(&result, &a);
+    const double client = Real(result);
+    RValue_MakeReal(&a, client);
+    RValue_MakeString(&b, host);
+    RValue_MakeReal(&c, port);
+    connect(&result, &a, &b, &c);
+    if (Real(result) != 0) state.SkipWithError("the connect failed");
+    DrainEvents();
+
+    constexpr int32_t kSize = 1024;
+    const int32_t buffer = CreateBuffer(kSize, 0, 1);
+    std::memset(GetIBuffer(buffer)->m_data, 0x5a, size_t(kSize));
+    RValue toServer, toClient, bytes, size;
+    RValue_MakeReal(&toClient, client);
+    RValue_MakeReal(&bytes, buffer);
+    RValue_MakeReal(&size, kSize);
+    int32_t serverSide = -1;
+    for (auto _ : state) {
+        sendPacket(&result, &toClient, &bytes, &size);
+        for (int got = 0; got == 0;) {
+            PollNetwork();
+            const int32_t id = DrainDataEvents(&got);
+            if (got > 0) serverSide = id;
+        }
+        RValue_MakeReal(&toServer, serverSide);
+        sendPacket(&result, &toServer, &bytes, &size);
+        for (int got = 0; got == 0;) {
+            PollNetwork();
+            DrainDataEvents(&got);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    RValue_Free(&b);
+    Network_Shutdown();
+    DS_FreeAll();
+    BufferTable_Reset();
+    Code_Function_Free();
+}
+
+void BM_WebSocketClientEcho(benchmark::State& state)
+{
+    Echo(state, eSocketType_ws, eSocketType_ws, "ws://127.0.0.1/");
+}
+
+void BM_FramedTcpEcho(benchmark::State& state)
+{
+    Echo(state, eSocketType_tcp, eSocketType_tcp, "127.0.0.1");
+}
+
 // 64 KB packets (256 MB at the minimum time below) and 100-byte packets.
 BENCHMARK(BM_RunnerFramedPackets)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
 BENCHMARK(BM_PlainSendRecv)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
+BENCHMARK(BM_WebSocketClientEcho)->MinTime(1.0);
+BENCHMARK(BM_FramedTcpEcho)->MinTime(1.0);
 
 } // namespace
