@@ -578,6 +578,13 @@ void RegisterLayerFunctions()
     RegisterTileWordFunctions();
     RegisterLayerTileFunctions();
     Function_AddTable(kLayerInstanceFunctions);
+    if (LayerSequenceBuiltin_Hooks().registerFunctions) LayerSequenceBuiltin_Hooks().registerFunctions();
+}
+
+LayerSequenceBuiltinHooks& LayerSequenceBuiltin_Hooks()
+{
+    static LayerSequenceBuiltinHooks hooks;
+    return hooks;
 }
 
 void LayerBuiltins_Reset()

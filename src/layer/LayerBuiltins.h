@@ -3,6 +3,19 @@
 // layers (the element families join at their places later); the built-ins' target room.
 
 void RegisterLayerFunctions();
+
+#include "core/Hook.h"
+
+// The sequence-element family (layer_sequence_* and sequence_instance_exists) lives in the
+// sequence folder, above this one: the wiring fills its registration, which
+// RegisterLayerFunctions calls at its place in the list.
+struct LayerSequenceBuiltinHooks {
+    Required<void()> registerFunctions;
+
+    TWL_HOOK_FIELDS(registerFunctions)
+};
+LayerSequenceBuiltinHooks& LayerSequenceBuiltin_Hooks();
+
 // No target room.
 void LayerBuiltins_Reset();
 

@@ -218,8 +218,7 @@ TEST_F(LayerElements, TheGroupRegistersItsBuiltNames)
 {
     Code_Function_Free();
     RegisterLayerFunctions();
-    // The group's 183 names less the 27 of the sequence elements, not built yet.
-    EXPECT_EQ(Function_Count(), 156);
+    EXPECT_EQ(Function_Count(), 183);
     const std::pair<const char*, int32_t> counts[] = {{"layer_background_change", 2},
                                                       {"layer_tile_exists", 2},
                                                       {"tilemap_get_global_mask", 0},
@@ -227,7 +226,9 @@ TEST_F(LayerElements, TheGroupRegistersItsBuiltNames)
                                                       {"draw_tile", 5},
                                                       {"layer_tile_create", 8},
                                                       {"tileset_get_uvs", 1},
-                                                      {"layer_sprite_create", 4}};
+                                                      {"layer_sprite_create", 4},
+                                                      {"layer_sequence_create", 4},
+                                                      {"sequence_instance_exists", 1}};
     for (const auto& [name, count] : counts) {
         FunctionEntry* entry = nullptr;
         BuiltinFunction function = nullptr;

@@ -58,6 +58,7 @@
 #include "layer/CameraManager.h"
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
+#include "layer/LayerBuiltins.h"
 #include "layer/LayerData.h"
 #include "layer/LayerInstances.h"
 #include "layer/LayerTilemapBuiltins.h"
@@ -118,6 +119,7 @@
 #include "runner/world/ScriptContext.h"
 #include "runner/world/Timeline.h"
 #include "gfx/MatrixStore.h"
+#include "sequence/LayerSequenceBuiltins.h"
 #include "sequence/SequenceControl.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
@@ -319,6 +321,7 @@ void WireGraphics()
     };
     LayerTileset_Hooks().getTexture = Tileset_GetTexture;
     LayerTileset_Hooks().getUvs = Tileset_GetUvs;
+    LayerSequenceBuiltin_Hooks().registerFunctions = RegisterLayerSequenceFunctions;
     // draw_enable_drawevent(false) skips the draw pass and the presentation.
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
@@ -744,6 +747,7 @@ void ForEachTable(Visitor&& visit)
     visit("TexturedQuadServices", TexturedQuad_Services());
     visit("GraphicBuiltinsHooks", GraphicBuiltins_Hooks());
     visit("LayerTilesetHooks", LayerTileset_Hooks());
+    visit("LayerSequenceBuiltinHooks", LayerSequenceBuiltin_Hooks());
     visit("DrawPathServices", Draw_PathServices());
     visit("DrawDirectHooks", DrawDirect_Hooks());
     visit("SpriteDirectHooks", SpriteDirect_Hooks());
