@@ -4,6 +4,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CRC32.h"
@@ -46,8 +47,17 @@ struct Pending {
 uint32_t s_nextSequence = 1;
 // In order of creation.
 std::list<Peer> s_peers;
-// Oldest send first.
+// Oldest send first, found by sequence, counted by socket.
 std::list<Pending> s_pending;
+std::unordered_map<uint32_t, std::list<Pending>::iterator> s_pendingBySequence;
+std::unordered_map<int32_t, size_t> s_pendingPerSocket;
+
+void DropPending(std::list<Pending>::iterator entry)
+{
+    s_pendingBySequence.erase(entry->sequence);
+    if (--s_pendingPerSocket[entry->socket] == 0) s_pendingPerSocket.erase(entry->socket);
+    s_pending.erase(entry);
+}
 
 float SecondsSince(int64_t then, int64_t now)
 {
@@ -74,18 +84,17 @@ int32_t SendDatagram(int32_t handle, const char* host, int32_t port, const std::
 
 void StorePending(int32_t handle, const char* host, int32_t port, uint32_t sequence, std::vector<uint8_t> datagram)
 {
-    size_t held = 0;
-    auto oldest = s_pending.end();
-    for (auto it = s_pending.begin(); it != s_pending.end(); ++it) {
-        if (it->socket != handle) continue;
-        if (held++ == 0) oldest = it;
-    }
-    if (held >= kReliablePendingCap) {
+    const auto held = s_pendingPerSocket.find(handle);
+    if (held != s_pendingPerSocket.end() && held->second >= kReliablePendingCap) {
+        const auto oldest = std::find_if(s_pending.begin(), s_pending.end(),
+                                         [handle](const Pending& pending) { return pending.socket == handle; });
         g_DebugConsole->Output("RELY: %u packets unacknowledged on socket %d, dropping packet %u\n",
                                unsigned(kReliablePendingCap), handle, oldest->sequence);
-        s_pending.erase(oldest);
+        DropPending(oldest);
     }
     s_pending.push_back(Pending{sequence, std::move(datagram), host, port, handle, Clock_Microseconds()});
+    s_pendingBySequence[sequence] = std::prev(s_pending.end());
+    ++s_pendingPerSocket[handle];
 }
 
 void SendAcks(Peer& peer)
@@ -149,11 +158,8 @@ bool OnReliablePacket(int32_t handle, const char* address, int32_t port, uint32_
 void OnAcks(int32_t handle, const uint8_t* list, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t sequence = PacketFraming_ReadWord(list + i * 4);
-        const auto found = std::find_if(s_pending.begin(), s_pending.end(), [&](const Pending& pending) {
-            return pending.sequence == sequence && pending.socket == handle;
-        });
-        if (found != s_pending.end()) s_pending.erase(found);
+        const auto found = s_pendingBySequence.find(PacketFraming_ReadWord(list + i * 4));
+        if (found != s_pendingBySequence.end() && found->second->socket == handle) DropPending(found->second);
     }
 }
 
@@ -205,7 +211,7 @@ void ReliableUdp_Poll()
     while (!s_pending.empty() && SecondsSince(s_pending.front().sent, now) > kResendInterval) {
         auto entry = s_pending.begin();
         if (SendDatagram(entry->socket, entry->host.c_str(), entry->port, entry->datagram) < 0) {
-            s_pending.erase(entry);
+            DropPending(entry);
             continue;
         }
         entry->sent = Clock_Microseconds();
@@ -217,7 +223,10 @@ void ReliableUdp_Poll()
 void ReliableUdp_ForgetSocket(int32_t handle)
 {
     MutexGuard lock(SocketTable_Mutex());
-    s_pending.remove_if([handle](const Pending& pending) { return pending.socket == handle; });
+    for (auto it = s_pending.begin(); it != s_pending.end();) {
+        const auto entry = it++;
+        if (entry->socket == handle) DropPending(entry);
+    }
     s_peers.remove_if([handle](const Peer& peer) { return peer.socket == handle; });
 }
 
@@ -225,6 +234,8 @@ void ReliableUdp_Reset()
 {
     MutexGuard lock(SocketTable_Mutex());
     s_pending.clear();
+    s_pendingBySequence.clear();
+    s_pendingPerSocket.clear();
     s_peers.clear();
     s_nextSequence = 1;
 }
@@ -232,8 +243,8 @@ void ReliableUdp_Reset()
 size_t ReliableUdp_PendingCount(int32_t handle)
 {
     MutexGuard lock(SocketTable_Mutex());
-    return size_t(std::count_if(s_pending.begin(), s_pending.end(),
-                                [handle](const Pending& pending) { return pending.socket == handle; }));
+    const auto held = s_pendingPerSocket.find(handle);
+    return held == s_pendingPerSocket.end() ? 0 : held->second;
 }
 
 size_t ReliableUdp_PeerCount(int32_t handle)
