@@ -168,6 +168,11 @@ public:
         *fallsThrough = true;
         switch (VM_HandlerIndexOf(word)) {
         case VM_OP_PUSH:
+            if (first == VM_TYPE_INT && VM_HasOperand(word)) {
+                // A constant: an instance id or object index a with-block may name.
+                Put(VM_TYPE_INT, true, int32_t(m_insn.operand));
+                return true;
+            }
             if (first != VM_TYPE_VARIABLE) {
                 Put(first == VM_TYPE_EMPTY ? uint8_t(VM_TYPE_INT) : uint8_t(first));
                 return true;

@@ -166,6 +166,8 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
              .Add(Word(0x9E, VM_TYPE_INT))
              .Add(BranchWord(0xBB, -2)),
          nullptr},
+        {"with over an instance id of 4 bytes", // push.i 100003; pushenv @end; end: popenv @body
+         Code().Add(Word(0xC0, VM_TYPE_INT)).Add(100003).Add(BranchWord(0xBA, 1)).Add(BranchWord(0xBB, 0)), nullptr},
         {"with broken out of", // push.i -3; pushenv @end; popenv 0xF0; b @after; end: popenv @body
          Code()
              .Add(Word(0x84, VM_TYPE_INT, 0, -3))
@@ -233,7 +235,8 @@ TEST(VMVerify, TheDefaultGatePassesTheBuiltInstructionsOnly)
         {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), false},
         {"call.i", Word(0xD9, VM_TYPE_INT), true},
         {"callv", Word(0x99, VM_TYPE_VARIABLE), false},
-        {"pushenv", BranchWord(0xBA, 1), false},
+        {"pushenv", BranchWord(0xBA, 1), true},
+        {"popenv", BranchWord(0xBB, -1), true},
         {"pushac", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFC), false},
     };
     for (const Case& c : cases) {

@@ -34,16 +34,14 @@ TWL_VM_UNBUILT(DoNot)
 TWL_VM_UNBUILT(DoShl)
 TWL_VM_UNBUILT(DoShr)
 TWL_VM_UNBUILT(DoSet)
-TWL_VM_UNBUILT(VM_PushEnv)
-TWL_VM_UNBUILT(VM_PopEnv)
 TWL_VM_UNBUILT(VM_PopLocalFast)
 TWL_VM_UNBUILT(VM_ConvIntToValueFast)
 
 namespace {
 
 const VMHandler kUnbuilt[] = {
-    VM_PushLocal, VM_PushGlobal, DoPushBuiltin, DoConv, DoMul, DoDiv, DoRem, DoMod, DoAdd,      DoSub,
-    DoAnd,        DoOr,          DoXor,         DoNeg,  DoNot, DoShl, DoShr, DoSet, VM_PushEnv, VM_PopEnv,
+    VM_PushLocal, VM_PushGlobal, DoPushBuiltin, DoConv, DoMul, DoDiv, DoRem, DoMod, DoAdd,
+    DoSub,        DoAnd,         DoOr,          DoXor,  DoNeg, DoNot, DoShl, DoShr, DoSet,
 };
 
 } // namespace

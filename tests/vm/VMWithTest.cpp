@@ -1,0 +1,214 @@
+// With-blocks in whole activations over a room of the test's own: each target's instances run the
+// body as self with the previous self as other, in the block's order, and self and other come
+// back after it; breaking out frees the list of a long walk.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VMTestWords.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "vm/VMVerify.h"
+
+namespace {
+
+using vmtest::BranchWord;
+using vmtest::Code;
+using vmtest::Word;
+
+using Pair = std::pair<PTObjectBase*, PTObjectBase*>; // self, other
+std::vector<Pair> s_ran;
+RValue s_value; // what vmtest_with_value gives
+
+TWL_BUILTIN(F_VMTestWithSeen)
+{
+    s_ran.push_back({g_VMCurrentContext->self, g_VMCurrentContext->other});
+}
+
+TWL_BUILTIN(F_VMTestWithValue)
+{
+    std::memcpy(static_cast<void*>(result), &s_value, 16);
+}
+
+int32_t Builtin(const char* name)
+{
+    static const bool registered = [] {
+        Function_Add("vmtest_with_seen", F_VMTestWithSeen, 0, 1);
+        Function_Add("vmtest_with_value", F_VMTestWithValue, 0, 1);
+        return true;
+    }();
+    (void)registered;
+    return Function_FindBuiltin(name);
+}
+
+class VMWithTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Object_FreeAll();
+        Run_Room = &m_room;
+        s_ran.clear();
+        for (int32_t index : {0, 1, 2, 3, 9}) AddObject(index);
+        a = Make(0, 100001);
+        b0 = Make(1, 100002);
+        b1 = Make(1, 100003);
+        for (int32_t i = 0; i < 3; ++i) c[i] = Make(2, 100010 + i);
+        for (int32_t i = 0; i < 5; ++i) five[i] = Make(3, 100020 + i);
+        self = Make(9, 100100);
+        other = Make(9, 100101);
+    }
+
+    void TearDown() override
+    {
+        for (CInstance* instance : m_instances) {
+            InstanceHash_Remove(instance);
+            delete instance;
+        }
+        Object_FreeAll();
+        Run_Room = nullptr;
+    }
+
+    void AddObject(int32_t index)
+    {
+        while (Object_Count() <= index) Object_Add();
+        auto object = std::make_unique<CObject>(index);
+        object->SetName("obj");
+        Object_Insert(std::move(object));
+    }
+
+    CInstance* Make(int32_t objectIndex, int32_t id)
+    {
+        auto* instance = new CInstance(0.0f, 0.0f, id, objectIndex, true);
+        m_instances.push_back(instance);
+        InstanceHash_Add(instance);
+        m_room.InsertInstanceByDepth(instance);
+        return instance;
+    }
+
+    // prefix pushes the target; pushenv @end; body: seen; end: popenv @body; then seen once more.
+    static Code With(Code prefix, uint32_t pushenvFlags = 0)
+    {
+        const uint32_t seen = uint32_t(Builtin("vmtest_with_seen"));
+        Code code = std::move(prefix);
+        code.Add(BranchWord(0xBA, 4) | pushenvFlags);
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        code.Add(BranchWord(0xBB, -3));
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        return code;
+    }
+
+    static Code Target(int32_t target) { return Code().Add(Word(0xC0, VM_TYPE_INT)).Add(uint32_t(target)); }
+
+    // The value from vmtest_with_value, then target -9 (the value on the stack).
+    static Code ValueTarget(bool stackTop = true)
+    {
+        Code code;
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(uint32_t(Builtin("vmtest_with_value")));
+        if (stackTop) code.Add(Word(0x84, VM_TYPE_INT, 0, -9));
+        return code;
+    }
+
+    void Run(Code& code)
+    {
+        // What runs here is what the loader lets through.
+        VMVerifyTables tables;
+        tables.functionExists = [](int32_t) { return true; };
+        std::string error;
+        EXPECT_TRUE(VM_Verify(code.Bytes(), uint32_t(code.Length()), {0}, tables, &error)) << error;
+        VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+        VM::Exec(&buffer, 0, "with", self, other, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+    }
+
+    CRoom m_room;
+    std::vector<CInstance*> m_instances;
+    CInstance* a = nullptr;
+    CInstance* b0 = nullptr;
+    CInstance* b1 = nullptr;
+    CInstance* c[3] = {};
+    CInstance* five[5] = {};
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+};
+
+TEST_F(VMWithTest, EachTargetRunsItsInstancesInTheBlocksOrderAndRestoresSelfAndOther)
+{
+    const Pair after{self, other};
+    struct Case {
+        const char* name;
+        Code code;
+        RValue value;
+        std::vector<Pair> ran;
+    };
+    RValue unused;
+    RValue_MakeUndefined(&unused);
+    RValue undefined;
+    RValue_MakeUndefined(&undefined);
+    RValue idOfA;
+    RValue_MakeReal(&idOfA, 100001);
+    RValue objectA;
+    RValue_MakeObject(&objectA, a);
+    Case cases[] = {
+        {"noone", With(Target(-4)), unused, {after}},
+        {"self", With(Target(-1)), unused, {{self, self}, after}},
+        {"other", With(Target(-2)), unused, {{other, self}, after}},
+        {"an object of 1 instance", With(Target(0)), unused, {{a, self}, after}},
+        {"an object of 2 runs them in order", With(Target(1)), unused, {{b0, self}, {b1, self}, after}},
+        {"an object of 3 runs c, b, a", With(Target(2)), unused, {{c[2], self}, {c[1], self}, {c[0], self}, after}},
+        {"an instance id", With(Target(100003)), unused, {{b1, self}, after}},
+        {"an id of no instance", With(Target(199999)), unused, {after}},
+        {"an index of no object", With(Target(7)), unused, {after}},
+        {"-8", With(Target(-8)), unused, {after}},
+        {"an undefined value runs nothing", With(ValueTarget()), undefined, {after}},
+        {"a real value is an id", With(ValueTarget()), idOfA, {{a, self}, after}},
+        {"an object value", With(ValueTarget()), objectA, {{a, self}, after}},
+        {"the struct form", With(ValueTarget(false), 1u << 23), objectA, {{a, self}, after}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_ran.clear();
+        s_value = c.value;
+        Run(c.code);
+        EXPECT_EQ(s_ran, c.ran);
+    }
+}
+
+TEST_F(VMWithTest, BreakingOutOfALongWalkFreesItsListAndRestoresSelfAndOther)
+{
+    // push.i 3; pushenv @end; body: seen; popenv 0xF0; b @after; end: popenv @body; after: seen
+    const uint32_t seen = uint32_t(Builtin("vmtest_with_seen"));
+    Code code = Target(3);
+    code.Add(BranchWord(0xBA, 6));
+    code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+    code.Add(Word(0xBB, VM_TYPE_DOUBLE, VM_TYPE_EMPTY)).Add(BranchWord(0xB6, 2));
+    code.Add(BranchWord(0xBB, -5));
+    code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+    Run(code);
+    EXPECT_EQ(s_ran, (std::vector<Pair>{{five[4], self}, {self, other}}));
+}
+
+TEST_F(VMWithTest, LocalAndGlobalTargetsAreReported)
+{
+    for (int32_t target : {-7, -5}) {
+        SCOPED_TRACE(target);
+        s_ran.clear();
+        Code code = With(Target(target));
+        ErrorSuppressionScope suppressed;
+        Run(code);
+        EXPECT_TRUE(suppressed.Seen());
+        EXPECT_TRUE(s_ran.empty());
+    }
+}
+
+} // namespace
