@@ -4,6 +4,8 @@
 
 #include "PlayerTestSupport.h"
 
+#include "inputlib/verbs/InputVerbsInternal.h"
+
 using namespace twl;
 using namespace inputlib;
 
@@ -77,7 +79,8 @@ TEST_F(Consume, VerbsArraysAndAll)
 
 TEST_F(Consume, AComboVerbsComboStartsOver)
 {
-    SetByName(GetGlobal(n___input_combo_verb_dict), "spin"_s, Struct({}));
+    const Value press = Struct({{n___type, Real(0)}, {n___timeout, Real(20)}, {n___verb, "select"_s}});
+    SetByName(GetGlobal(n___input_combo_verb_dict), "spin"_s, Struct({{n___phase_array, Array(press)}}));
     Do(Player(0), n___add_combo, "spin"_s);
     const Value combo = GetByName(Get(Player(0), n___combo_state_dict), "spin"_s);
     Set(combo, n___phase, Real(2));

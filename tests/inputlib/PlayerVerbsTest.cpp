@@ -4,6 +4,8 @@
 
 #include "PlayerTestSupport.h"
 
+#include "inputlib/verbs/InputVerbsInternal.h"
+
 using namespace twl;
 using namespace inputlib;
 
@@ -160,7 +162,7 @@ TEST_F(PlayerVerbs, AnExclusiveSwitchTurnsEveryOtherGroupOff)
 TEST_F(PlayerVerbs, AChordOrAComboGetsItsVerbStateAndItsStateOnce)
 {
     const Value chord = Struct({});
-    const Value combo = Struct({});
+    const Value combo = Struct({{n___phase_array, Array()}}); // the combo state reads its phases
     SetByName(GetGlobal(n___input_chord_verb_dict), "dash"_s, chord);
     SetByName(GetGlobal(n___input_combo_verb_dict), "spin"_s, combo);
     Do(m_player, n___add_chord, "dash"_s);
