@@ -208,14 +208,15 @@ void WritePlayerRecord(PTObjectBase* self, PTObjectBase* other, const Value& pla
     });
     if (Has(checked, n_gyro)) {
         const Value gyro = Get(checked, n_gyro);
-        Set(player, n___gyro_axis_x, Get(gyro, n_axis_x));
-        Set(player, n___gyro_axis_y, Get(gyro, n_axis_y));
+        // Whole numbers, as reset writes them, so that text (read back as reals) round-trips.
+        Set(player, n___gyro_axis_x, Int64(Get(gyro, n_axis_x).ToInt64()));
+        Set(player, n___gyro_axis_y, Int64(Get(gyro, n_axis_y).ToInt64()));
         Set(player, n___gyro_sensitivity_x, Get(gyro, n_sensitivity_x));
         Set(player, n___gyro_sensitivity_y, Get(gyro, n_sensitivity_y));
     } else {
         ReportTrace(self, other, kWarningPlayer, index, kGyroNotFound);
-        Set(player, n___gyro_axis_x, Real(1));
-        Set(player, n___gyro_axis_y, Real(0));
+        Set(player, n___gyro_axis_x, Int64(1));
+        Set(player, n___gyro_axis_y, Int64(0));
         Set(player, n___gyro_sensitivity_x, Real(2.0));
         Set(player, n___gyro_sensitivity_y, Real(-2.0));
     }

@@ -1,0 +1,21 @@
+// input_profile_reset_bindings: a default profile's bindings (the current profile's when no name is
+// given) back to the player's own copies of the configured ones.
+
+#include "inputlib/InputInternal.h"
+
+using namespace twl;
+using namespace inputlib;
+
+//  1 function input_profile_reset_bindings(_profile_name, _player_index = 0) {
+//  2     __input_initialize();
+//  3     __input_verify_player_index(_player_index);
+//  4     global.__input_players[_player_index].__profile_reset_bindings(_profile_name);
+//  5 }
+TWL_SCRIPT(input_profile_reset_bindings)
+{
+    const Value profileName = frame.Arg(0);
+    const Value player = CheckedPlayer(frame, self, other, frame.Arg(1));
+    frame.Line(4);
+    CallMember(player, n___profile_reset_bindings, self, profileName);
+    return Undefined();
+}
