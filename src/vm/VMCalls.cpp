@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/ArgumentGetters.h"
+#include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
 #include "core/TempValueArena.h"
 #include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
 #include "runner/world/Script.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
@@ -48,6 +50,7 @@ uint8_t* CallBuiltin(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context,
         return sp;
     }
     FunctionEntry* entry = &g_BuiltinTable.entries[id];
+    VM_CheckNativeStack(Function_EntryName(entry));
     RValue result;
     SetUndefined(&result);
     RValue* args = reinterpret_cast<RValue*>(sp);
@@ -109,6 +112,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         SetUndefined(&undefined);
         return PutResult(sp, n, undefined);
     }
+    if (g_Switches.scriptTrace)
+        g_DebugConsole->Output("script call = %s\n", code->m_name != nullptr ? code->m_name : "");
     const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
     const int32_t missing = declared > n ? declared - n : 0;
     sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)), context);

@@ -6,12 +6,16 @@
 #include <cstring>
 #include <new>
 
+#include <pthread.h>
+
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
 #include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
 
@@ -30,6 +34,7 @@ struct StackPool {
 } s_pool;
 
 uint64_t s_branches = 0;
+size_t s_nativeStackMargin = VM_NATIVE_STACK_MARGIN;
 int32_t s_lastStackSize = 0;
 
 VMExecHooks s_hooks;
@@ -167,6 +172,8 @@ namespace {
 void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjectBase* self, PTObjectBase* other,
          RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
 {
+    VM_CheckNativeStack(name);
+    if (g_Switches.scriptTrace) g_DebugConsole->Output("script = %s\n", name != nullptr ? name : "");
     VMExecContext context;
     context.stackBlock = TakeStack();
     context.buffer = buffer;
@@ -302,6 +309,44 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     CurrentSelf = context->self;
     // The header's last 16 bytes are the result slot of a call without arguments.
     return reinterpret_cast<uint8_t*>(header) + sizeof(VMFrameHeader) + 16 * calleeArguments;
+}
+
+size_t VM_NativeStackLeft()
+{
+    // The lowest address of this thread's stack, asked once per thread.
+    thread_local uintptr_t low = 0;
+    if (low == 0) {
+        pthread_attr_t attributes;
+        void* start = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstack(&attributes, &start, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        low = reinterpret_cast<uintptr_t>(start);
+    }
+    const char here = 0;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+    return low != 0 && at > low ? size_t(at - low) : SIZE_MAX;
+}
+
+void VM_CheckNativeStack(const char* name)
+{
+    if (VM_NativeStackLeft() >= s_nativeStackMargin) return;
+    static const char kReport[] = "Stack Overflow detected!!! exiting...";
+    std::fprintf(stdout, "%s\n", kReport);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", kReport);
+    if (g_Switches.headless)
+        PTError("Stack overflow detected - %s", name != nullptr ? name : "");
+    else
+        s_hooks.messageBox(name != nullptr ? name : "", "Stack overflow...");
+    std::exit(1);
+}
+
+void VM_SetNativeStackMarginForTests(size_t bytes)
+{
+    s_nativeStackMargin = bytes;
 }
 
 void VM_RuntimeError(VMExecContext* context, const char* format, ...)

@@ -9,6 +9,7 @@
 // - The current context names the innermost activation; an activation unlinks itself however it
 //   ends, and gives its stack back to the pool.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Hook.h"
@@ -26,6 +27,9 @@ constexpr int32_t VM_POOL_STACKS_PER_CHUNK = 31;
 constexpr uint32_t VM_FRAME_MARKER = 0xAABBCCDDu;
 // Messages are pumped once every this many branch instructions, taken or not.
 constexpr uint64_t VM_BRANCHES_PER_PUMP = 4096;
+// Below this much machine stack left, a nested activation or a built-in called from bytecode ends
+// the run with the stack overflow report instead of crashing further down.
+constexpr size_t VM_NATIVE_STACK_MARGIN = 256 * 1024;
 
 // 120 bytes directly below argument 0 of the function it belongs to.
 struct VMFrameHeader {
@@ -84,7 +88,9 @@ struct VMExecHooks {
     Optional<void()> processMessages;
     // The code object of script index (call.i 100000 + index); empty: the game's script table.
     Optional<CCode*(int32_t index)> scriptCode;
-    TWL_HOOK_FIELDS(processMessages, scriptCode)
+    // The message box of the stack overflow report (text, caption); empty: none shown.
+    Optional<void(const char* text, const char* caption)> messageBox;
+    TWL_HOOK_FIELDS(processMessages, scriptCode, messageBox)
 };
 VMExecHooks& VMExec_Hooks();
 
@@ -119,6 +125,14 @@ uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context);
 // it had returned (the reporting handler returns normally); otherwise the runtime's report, and
 // the run ends with exit code -1.
 void VM_RuntimeError(VMExecContext* context, const char* format, ...);
+
+// The machine stack this thread has left below the caller's frame (SIZE_MAX when unknown).
+size_t VM_NativeStackLeft();
+// Below the margin: "Stack Overflow detected!!! exiting..." on standard output and the system
+// debug output, then the message box (or, headless, the runtime's error naming the code) and exit
+// code 1.
+void VM_CheckNativeStack(const char* name);
+void VM_SetNativeStackMarginForTests(size_t bytes);
 
 // For tests: the pool's stacks, the branch counter, the stack size the last activation ended with.
 int32_t VM_PoolStacksInUse();

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "VMTestWords.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
 #include "runner/data/Code.h"
+#include "runner/data/CommandLine.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
@@ -298,6 +300,48 @@ TEST_F(VMScriptCallTest, ASuppressedErrorInACalleeEndsTheWholeActivation)
     EXPECT_TRUE(suppressed.Seen());
     EXPECT_EQ(result.AsReal(), 7.0);
     EXPECT_EQ(s_seen.calls, 1); // the caller's code after the call did not run
+}
+
+TEST_F(VMScriptCallTest, TheTraceSwitchWritesEachActivationAndScriptCall)
+{
+    Define(3, Code().Add(Word(0x9C, VM_TYPE_EMPTY)), 0);
+    Code caller;
+    caller.Add(Call(0)).Add(100003u).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    TErrStreamConsole console;
+    ConsoleRedirect redirect(g_DebugConsole, &console);
+    g_Switches.scriptTrace = true;
+    Run(caller);
+    g_Switches.scriptTrace = false;
+    EXPECT_EQ(console.GetText(), "script = caller\nscript call = callee\n");
+}
+
+// Bytecode that calls a built-in that runs the same bytecode again: only the machine stack ends it.
+VMBuffer* s_reentered = nullptr;
+
+TWL_BUILTIN(F_VMTestReenter)
+{
+    VM::Exec(s_reentered, 0, "reentered", nullptr, nullptr, result, nullptr, 0, nullptr);
+}
+
+TEST(VMNativeStack, EndlessRecursionThroughABuiltInEndsWithTheStackOverflowReport)
+{
+    static const int32_t id = [] {
+        Function_Add("vmtest_reenter", F_VMTestReenter, 0, 1);
+        return Function_FindBuiltin("vmtest_reenter");
+    }();
+    Code code;
+    code.Add(Word(0xD9, VM_TYPE_INT)).Add(uint32_t(id)).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+    s_reentered = &buffer;
+    EXPECT_GT(VM_NativeStackLeft(), VM_NATIVE_STACK_MARGIN);
+    EXPECT_EXIT(
+        {
+            g_Switches.headless = false;
+            RValue result;
+            RValue_MakeUndefined(&result);
+            VM::Exec(&buffer, 0, "recursing", nullptr, nullptr, &result, nullptr, 0, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "Stack Overflow detected!!! exiting...");
 }
 
 TEST_F(VMScriptCallTest, TheCallByIndexDropsItsFirstArgumentAndExtensionIdsGoToTheExtensions)
