@@ -319,13 +319,17 @@ void ForEachNested(const SequenceEvaluation& e, TrackEvalNode* node, CSequenceBa
                                   &ranges, false, false))
         return;
     const std::vector<CKeyframe*>& keys = store->Keyframes();
+    // A step across a loop's end meets the keyframe under the head in both ranges: it plays once,
+    // or every nesting level would double the work of the levels below it.
+    int32_t played = -1;
     for (int r = 0; r < 2; ++r) {
         if (ranges.first[r] < 0) continue;
         const int32_t step = ranges.first[r] <= ranges.last[r] ? 1 : -1;
         for (int32_t k = ranges.first[r];; k += step) {
             CKeyframe* keyframe = keys[size_t(k)];
             CTrackKeyBase* key = keyframe->FirstKey();
-            CSequence* nested = key ? Sequence_Get(static_cast<CSequenceTrackKey*>(key)->m_sequenceIndex) : nullptr;
+            CSequence* nested = key && k != played ? Sequence_Get(static_cast<CSequenceTrackKey*>(key)->m_sequenceIndex)
+                                                   : nullptr;
             if (nested) {
                 EvalPath_Push(keyframe);
                 EvalPath_Push(key);
@@ -336,7 +340,10 @@ void ForEachNested(const SequenceEvaluation& e, TrackEvalNode* node, CSequenceBa
                     span = size_t(k) + 1 < keys.size() ? keys[size_t(k) + 1]->m_frame - start
                                                        : sequence->m_length - start;
                 const float whole = std::trunc(e.head);
-                if (start <= whole && whole < start + span) each(nested, start, span);
+                if (start <= whole && whole < start + span) {
+                    played = k;
+                    each(nested, start, span);
+                }
                 EvalPath_Pop();
                 EvalPath_Pop();
                 EvalPath_Pop();

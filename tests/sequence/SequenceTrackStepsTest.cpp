@@ -145,6 +145,37 @@ TEST_F(SequenceTrackSteps, ANestedSequencePlaysOnAHeadOfItsOwn)
     EXPECT_EQ(EvalPath_Count(), 0);
 }
 
+int32_t g_nestedPlays = 0;
+
+TEST_F(SequenceTrackSteps, AStepAcrossALoopsEndPlaysTheNestedSequenceOnce)
+{
+    TrackEvaluation_Steps().nestedPlay = [](const SequenceEvaluation& e, TrackEvalNode* node, CSequenceBaseTrack* track,
+                                            const Matrix& world) {
+        ++g_nestedPlays;
+        Sequence_EvaluateSequenceTrackPlay(e, node, track, world);
+    };
+    CSequence* leaf = Sequence_Create();
+    leaf->m_length = 10.0f;
+    leaf->AddTrack(Nesting(-1, 0.0f, 10.0f)); // names no sequence: counts the leaf's evaluations
+    CSequence* parent = Sequence_Create();
+    parent->m_length = 10.0f;
+    parent->m_playbackSpeed = 1.0f;
+    parent->m_playbackSpeedType = 1;
+    parent->m_loopMode = SEQUENCE_LOOP;
+    parent->AddTrack(Nesting(leaf->m_index, 0.0f, 10.0f));
+    const struct {
+        const char* name;
+        float previous, head;
+    } cases[] = {{"within the loop", 3.0f, 4.0f}, {"across its end", 9.0f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_nestedPlays = 0;
+        Evaluate(parent, c.head, c.previous);
+        EXPECT_EQ(g_nestedPlays, 2) << "the parent's track, then the leaf's once";
+        EXPECT_EQ(EvalPath_Count(), 0);
+    }
+}
+
 TEST_F(SequenceTrackSteps, ASequenceNestedInItselfPlaysAndIsWalkedToTheBound)
 {
     CSequence* self = Sequence_Create();
