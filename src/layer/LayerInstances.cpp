@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "layer/Layer.h"
 #include "layer/LayerData.h"
 #include "runner/world/Instance.h"
@@ -75,7 +76,7 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance)
         if (CLayer* layer = Room_FindLayerById(room, instance->m_layer))
             return Layer_AddInstance(room, layer, instance);
     }
-    const int32_t depth = int32_t(std::trunc(instance->m_depth));
+    const int32_t depth = Convert_ClampToInt32(instance->m_depth);
     RoomLayers* list = Room_Layers(room);
     for (CLayer* walk = list->first; walk != nullptr && walk->depth <= depth; walk = walk->next)
         if (walk->depth == depth && walk->dynamic) return Layer_AddInstance(room, walk, instance);
@@ -114,7 +115,7 @@ void Room_UpdateInstanceDepth(CRoom* room, CInstance* instance)
     if (room == nullptr || instance == nullptr || (instance->m_instanceFlags & INSTANCE_ON_LAYER) == 0) return;
     CLayer* layer = Room_FindLayerById(room, instance->m_layer);
     if (layer == nullptr) return;
-    const int32_t depth = int32_t(std::trunc(instance->m_depth));
+    const int32_t depth = Convert_ClampToInt32(instance->m_depth);
     if (depth == layer->depth) return;
     if (std::fabs(instance->m_depth - float(layer->depth)) < kFollowDistance && layer->dynamic && layer->count == 1) {
         // Alone on a layer of its own: the layer follows (and may merge into one of that depth).

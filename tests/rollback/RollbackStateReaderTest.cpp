@@ -2,6 +2,7 @@
 // the pending references), the round trip, records read outside the room, the reference check,
 // and buffers that are not what the writer makes.
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "core/RValue.h"
 #include "core/ScriptRef.h"
 #include "lib/AnimCurve.h"
+#include "layer/LayerInstances.h"
 #include "lib/Buffer.h"
 #include "rollback/RollbackStateReader.h"
 #include "rollback/RollbackStateWriter.h"
+#include "runner/data/GeneralInfo.h"
 #include "runner/world/Event.h"
 #include "runner/world/RollbackFrame.h"
 
@@ -215,6 +218,34 @@ TEST_F(RollbackStateReading, ASavedInstanceThatIsGoneIsMadeAgainAndLateReference
     ASSERT_EQ(link->Kind(), VALUE_OBJECT);
     EXPECT_EQ(link->AsObject(), again);
     m_room.RemoveInstance(again);
+}
+
+// A record's depth comes from the bytes: whatever it is, the instance made again finds a layer.
+TEST_F(RollbackStateReading, AnInstanceMadeAgainFindsALayerWhateverItsSavedDepth)
+{
+    const uint32_t major = g_GeneralInfo.majorVersion;
+    g_GeneralInfo.majorVersion = GENERAL_CURRENT_RUNTIME_MAJOR; // rooms of layers
+    const float depths[] = {std::nanf(""), INFINITY, -INFINITY, 3e9f, -7.5f};
+    int32_t id = 100010;
+    for (const float depth : depths) {
+        SCOPED_TRACE(depth);
+        CInstance* gone = Managed(++id);
+        gone->m_depth = depth;
+        const Saved saved = Save();
+        InstanceHash_Remove(gone);
+        gone->SetFlag(INSTANCE_DESTROYED, true);
+        Restore(saved);
+        Adopt(id);
+        CInstance* again = FindInstanceById(id);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again->m_layer, -1);
+        // A later depth change (a script may set any real) moves it by the same rule.
+        again->m_depth = -depth;
+        Room_UpdateInstanceDepth(&m_room, again);
+        EXPECT_NE(again->m_layer, -1);
+        m_room.RemoveInstance(again);
+    }
+    g_GeneralInfo.majorVersion = major;
 }
 
 TEST_F(RollbackStateReading, AReferencedInstanceThatNeverAppearsIsReportedAndLeftEmpty)
