@@ -14,6 +14,7 @@
 #include "sim/PhysicsFixture.h"
 #include "sim/PhysicsJoint.h"
 #include "sim/PhysicsObject.h"
+#include "sim/PhysicsParticleBuiltins.h"
 #include "sim/PhysicsRoom.h"
 #include "sim/PhysicsWorld.h"
 
@@ -596,67 +597,6 @@ TWL_BUILTIN(F_PhysicsJointDelete)
     PhysicsJoint_Delete(Int(args, 0));
 }
 
-// Particles: the world check with the built-in's own prefix, then the preset result.
-
-template <const char* const* Prefix, bool kMinusOne>
-void Particle(RValue* result)
-{
-    if (kMinusOne) SetReal(result, -1);
-    if (PhysicsWorld_Current() == nullptr) PTError("%s() %s", *Prefix, kNoWorld);
-}
-
-#define TWL_PHYSICS_PARTICLE(function, prefix, minusOne)                                                               \
-    constexpr const char* k##function = prefix;                                                                        \
-    TWL_BUILTIN(function)                                                                                              \
-    {                                                                                                                  \
-        Particle<&k##function, minusOne>(result);                                                                      \
-    }
-
-TWL_PHYSICS_PARTICLE(F_ParticleCreate, "physics_particle_create", true)
-TWL_PHYSICS_PARTICLE(F_ParticleDelete, "physics_particle_delete", false)
-TWL_PHYSICS_PARTICLE(F_ParticleDeleteRegionCircle, "physics_particle_delete_region_circle", false)
-TWL_PHYSICS_PARTICLE(F_ParticleDeleteRegionBox, "physics_particle_delete_region_box", false)
-TWL_PHYSICS_PARTICLE(F_ParticleDeleteRegionPoly, "physics_particle_delete_region_poly", false)
-TWL_PHYSICS_PARTICLE(F_ParticleSetFlags, "physics_particle_set_flags", false)
-TWL_PHYSICS_PARTICLE(F_ParticleSetCategoryFlags, "physics_particle_set_category_flags", false)
-TWL_PHYSICS_PARTICLE(F_ParticleDraw, "physics_particles_draw", false)
-TWL_PHYSICS_PARTICLE(F_ParticleDrawExt, "physics_particles_draw", false)
-TWL_PHYSICS_PARTICLE(F_ParticleCount, "physics_particle_count", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetData, "physics_particle_data", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetDataParticle, "physics_particle_get_data_particle", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupBegin, "physics_particle_group_begin", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupCircle, "physics_particle_group_circle", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupBox, "physics_particle_group_box", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupPolygon, "physics_particle_group_polygon", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupAddPoint, "physics_particle_group_add_point", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupEnd, "physics_particle_group_end", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupJoin, "physics_particle_group_join", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupDelete, "physics_particle_group_delete", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupCount, "physics_particle_group_count", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetData, "physics_particle_group_get_data", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetMass, "physics_particle_group_get_mass", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetInertia, "physics_particle_group_get_inertia", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetCentreX, "physics_particle_group_get_centre_x", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetCentreY, "physics_particle_group_get_centre_y", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetVelX, "physics_particle_group_get_vel_x", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetVelY, "physics_particle_group_get_vel_y", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetAngVel, "physics_particle_group_get_ang_vel", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetX, "physics_particle_group_get_x", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetY, "physics_particle_group_get_y", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGroupGetAngle, "physics_particle_group_get_angle", true)
-TWL_PHYSICS_PARTICLE(F_ParticleSetGroupFlags, "physics_particle_set_group_flags", false)
-TWL_PHYSICS_PARTICLE(F_ParticleGetGroupFlags, "physics_particle_get_group_flags", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetMaxCount, "physics_particle_max_count", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetRadius, "physics_particle_radius", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetDensity, "physics_particle_density", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetDamping, "physics_particle_damping", true)
-TWL_PHYSICS_PARTICLE(F_ParticleGetGravityScale, "physics_particle_gravity_scale", true)
-TWL_PHYSICS_PARTICLE(F_ParticleSetMaxCount, "physics_particle_set_max_count", false)
-TWL_PHYSICS_PARTICLE(F_ParticleSetRadius, "physics_particle_set_radius", false)
-TWL_PHYSICS_PARTICLE(F_ParticleSetDensity, "physics_particle_set_density", false)
-TWL_PHYSICS_PARTICLE(F_ParticleSetDamping, "physics_particle_set_damping", false)
-TWL_PHYSICS_PARTICLE(F_ParticleSetGravityScale, "physics_particle_set_gravity_scale", false)
-
 #undef TWL_PHYSICS_PARTICLE
 
 const BuiltinFunctionRow kPhysicsFunctions[] = {
@@ -714,50 +654,50 @@ const BuiltinFunctionRow kPhysicsFunctions[] = {
     {"physics_joint_get_value", F_PhysicsJointGetValue, 2, 1},
     {"physics_joint_set_value", F_PhysicsJointSetValue, 3, 1},
     {"physics_joint_delete", F_PhysicsJointDelete, 1, 1},
-    {"physics_particle_create", F_ParticleCreate, 8, 1},
-    {"physics_particle_delete", F_ParticleDelete, 1, 1},
-    {"physics_particle_delete_region_circle", F_ParticleDeleteRegionCircle, 3, 1},
-    {"physics_particle_delete_region_box", F_ParticleDeleteRegionBox, 4, 1},
-    {"physics_particle_delete_region_poly", F_ParticleDeleteRegionPoly, 1, 1},
-    {"physics_particle_set_flags", F_ParticleSetFlags, 2, 1},
-    {"physics_particle_set_category_flags", F_ParticleSetCategoryFlags, 2, 1},
-    {"physics_particle_draw", F_ParticleDraw, 4, 1},
-    {"physics_particle_draw_ext", F_ParticleDrawExt, 9, 1},
-    {"physics_particle_count", F_ParticleCount, 0, 1},
-    {"physics_particle_get_data", F_ParticleGetData, 2, 1},
-    {"physics_particle_get_data_particle", F_ParticleGetDataParticle, 2, 1},
-    {"physics_particle_group_begin", F_ParticleGroupBegin, 12, 1},
-    {"physics_particle_group_circle", F_ParticleGroupCircle, 2, 1},
-    {"physics_particle_group_box", F_ParticleGroupBox, 3, 1},
-    {"physics_particle_group_polygon", F_ParticleGroupPolygon, 1, 1},
-    {"physics_particle_group_add_point", F_ParticleGroupAddPoint, 3, 1},
-    {"physics_particle_group_end", F_ParticleGroupEnd, 0, 1},
-    {"physics_particle_group_join", F_ParticleGroupJoin, 2, 1},
-    {"physics_particle_group_delete", F_ParticleGroupDelete, 1, 1},
-    {"physics_particle_group_count", F_ParticleGroupCount, 1, 1},
-    {"physics_particle_group_get_data", F_ParticleGroupGetData, 3, 1},
-    {"physics_particle_group_get_mass", F_ParticleGroupGetMass, 1, 1},
-    {"physics_particle_group_get_inertia", F_ParticleGroupGetInertia, 1, 1},
-    {"physics_particle_group_get_centre_x", F_ParticleGroupGetCentreX, 1, 1},
-    {"physics_particle_group_get_centre_y", F_ParticleGroupGetCentreY, 1, 1},
-    {"physics_particle_group_get_vel_x", F_ParticleGroupGetVelX, 1, 1},
-    {"physics_particle_group_get_vel_y", F_ParticleGroupGetVelY, 1, 1},
-    {"physics_particle_group_get_ang_vel", F_ParticleGroupGetAngVel, 1, 1},
-    {"physics_particle_group_get_x", F_ParticleGroupGetX, 1, 1},
-    {"physics_particle_group_get_y", F_ParticleGroupGetY, 1, 1},
-    {"physics_particle_group_get_angle", F_ParticleGroupGetAngle, 1, 1},
-    {"physics_particle_set_group_flags", F_ParticleSetGroupFlags, 2, 1},
-    {"physics_particle_get_group_flags", F_ParticleGetGroupFlags, 1, 1},
-    {"physics_particle_get_max_count", F_ParticleGetMaxCount, 0, 1},
-    {"physics_particle_get_radius", F_ParticleGetRadius, 0, 1},
-    {"physics_particle_get_density", F_ParticleGetDensity, 0, 1},
-    {"physics_particle_get_damping", F_ParticleGetDamping, 0, 1},
-    {"physics_particle_get_gravity_scale", F_ParticleGetGravityScale, 0, 1},
-    {"physics_particle_set_max_count", F_ParticleSetMaxCount, 1, 1},
-    {"physics_particle_set_radius", F_ParticleSetRadius, 1, 1},
-    {"physics_particle_set_density", F_ParticleSetDensity, 1, 1},
-    {"physics_particle_set_damping", F_ParticleSetDamping, 1, 1},
-    {"physics_particle_set_gravity_scale", F_ParticleSetGravityScale, 1, 1},
+    {"physics_particle_create", F_PhysicsParticleCreate, 8, 1},
+    {"physics_particle_delete", F_PhysicsParticleDelete, 1, 1},
+    {"physics_particle_delete_region_circle", F_PhysicsParticleDeleteRegionCircle, 3, 1},
+    {"physics_particle_delete_region_box", F_PhysicsParticleDeleteRegionBox, 4, 1},
+    {"physics_particle_delete_region_poly", F_PhysicsParticleDeleteRegionPoly, 1, 1},
+    {"physics_particle_set_flags", F_PhysicsParticleSetFlags, 2, 1},
+    {"physics_particle_set_category_flags", F_PhysicsParticleSetCategoryFlags, 2, 1},
+    {"physics_particle_draw", F_PhysicsParticleDraw, 4, 1},
+    {"physics_particle_draw_ext", F_PhysicsParticleDrawExt, 9, 1},
+    {"physics_particle_count", F_PhysicsParticleCount, 0, 1},
+    {"physics_particle_get_data", F_PhysicsParticleGetData, 2, 1},
+    {"physics_particle_get_data_particle", F_PhysicsParticleGetDataParticle, 2, 1},
+    {"physics_particle_group_begin", F_PhysicsParticleGroupBegin, 12, 1},
+    {"physics_particle_group_circle", F_PhysicsParticleGroupCircle, 2, 1},
+    {"physics_particle_group_box", F_PhysicsParticleGroupBox, 3, 1},
+    {"physics_particle_group_polygon", F_PhysicsParticleGroupPolygon, 1, 1},
+    {"physics_particle_group_add_point", F_PhysicsParticleGroupAddPoint, 3, 1},
+    {"physics_particle_group_end", F_PhysicsParticleGroupEnd, 0, 1},
+    {"physics_particle_group_join", F_PhysicsParticleGroupJoin, 2, 1},
+    {"physics_particle_group_delete", F_PhysicsParticleGroupDelete, 1, 1},
+    {"physics_particle_group_count", F_PhysicsParticleGroupCount, 1, 1},
+    {"physics_particle_group_get_data", F_PhysicsParticleGroupGetData, 3, 1},
+    {"physics_particle_group_get_mass", F_PhysicsParticleGroupGetMass, 1, 1},
+    {"physics_particle_group_get_inertia", F_PhysicsParticleGroupGetInertia, 1, 1},
+    {"physics_particle_group_get_centre_x", F_PhysicsParticleGroupGetCentreX, 1, 1},
+    {"physics_particle_group_get_centre_y", F_PhysicsParticleGroupGetCentreY, 1, 1},
+    {"physics_particle_group_get_vel_x", F_PhysicsParticleGroupGetVelX, 1, 1},
+    {"physics_particle_group_get_vel_y", F_PhysicsParticleGroupGetVelY, 1, 1},
+    {"physics_particle_group_get_ang_vel", F_PhysicsParticleGroupGetAngVel, 1, 1},
+    {"physics_particle_group_get_x", F_PhysicsParticleGroupGetX, 1, 1},
+    {"physics_particle_group_get_y", F_PhysicsParticleGroupGetY, 1, 1},
+    {"physics_particle_group_get_angle", F_PhysicsParticleGroupGetAngle, 1, 1},
+    {"physics_particle_set_group_flags", F_PhysicsParticleSetGroupFlags, 2, 1},
+    {"physics_particle_get_group_flags", F_PhysicsParticleGetGroupFlags, 1, 1},
+    {"physics_particle_get_max_count", F_PhysicsParticleGetMaxCount, 0, 1},
+    {"physics_particle_get_radius", F_PhysicsParticleGetRadius, 0, 1},
+    {"physics_particle_get_density", F_PhysicsParticleGetDensity, 0, 1},
+    {"physics_particle_get_damping", F_PhysicsParticleGetDamping, 0, 1},
+    {"physics_particle_get_gravity_scale", F_PhysicsParticleGetGravityScale, 0, 1},
+    {"physics_particle_set_max_count", F_PhysicsParticleSetMaxCount, 1, 1},
+    {"physics_particle_set_radius", F_PhysicsParticleSetRadius, 1, 1},
+    {"physics_particle_set_density", F_PhysicsParticleSetDensity, 1, 1},
+    {"physics_particle_set_damping", F_PhysicsParticleSetDamping, 1, 1},
+    {"physics_particle_set_gravity_scale", F_PhysicsParticleSetGravityScale, 1, 1},
 };
 static_assert(sizeof(kPhysicsFunctions) / sizeof(kPhysicsFunctions[0]) == 98);
 

@@ -17,6 +17,7 @@
 #include "sim/PhysicsChecks.h"
 #include "sim/PhysicsJoint.h"
 #include "sim/PhysicsObject.h"
+#include "sim/PhysicsParticleSolver.h"
 
 namespace {
 
@@ -237,6 +238,7 @@ CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& source)
     : m_updateSpeed(source.m_updateSpeed), m_iterations(source.m_iterations), m_scale(source.m_scale)
 {
     m_world = std::make_unique<b2World>(source.m_world->GetGravity());
+    m_particles.CopySettings(source.m_particles);
     Init();
 }
 
@@ -469,7 +471,9 @@ void PhysicsWorld_Step(CPhysicsWorld* world, float frameRate, bool anyPath)
     const int32_t iterations = world->StepIterations();
     const float speed = float(world->m_updateSpeed);
     while (r > 0.0f) {
-        kit->Step(r > 1.0f ? 1.0f / speed : r / speed, iterations, iterations);
+        const float dt = r > 1.0f ? 1.0f / speed : r / speed;
+        kit->Step(dt, iterations, iterations);
+        PhysicsParticleSolver_Step(world->m_particles, *kit, dt);
         r -= 1.0f;
     }
     kit->ClearForces();

@@ -19,6 +19,8 @@
 
 #include <box2d/box2d.h>
 
+#include "sim/PhysicsParticles.h"
+
 class CInstance;
 class CPhysicsWorld;
 
@@ -108,6 +110,9 @@ public:
     bool m_noteIterations = false;
     // The entry whose collision events run, null otherwise.
     const PhysicsContactEntry* m_currentContact = nullptr;
+    // The particle layer, stepped after each kit step, and the group the group built-ins fill.
+    PhysicsParticles m_particles;
+    PhysicsParticlePending m_pendingGroup;
 
 private:
     friend void PhysicsWorld_Step(CPhysicsWorld* world, float frameRate, bool anyPath);

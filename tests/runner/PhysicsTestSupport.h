@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltinCallSupport.h"
 #include "CollisionTestSupport.h"
 #include "core/CompiledServices.h"
 #include "core/Error.h"
@@ -44,34 +45,13 @@ protected:
         return object;
     }
 
-    // The built-in's result as a real (-999 when it gives none); errors pass through.
     double Call(const char* name, std::vector<double> args, PTObjectBase* self = nullptr, PTObjectBase* other = nullptr)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-        std::vector<RValue> values(args.size());
-        std::vector<RValue*> pointers;
-        for (size_t i = 0; i < args.size(); ++i) {
-            RValue_MakeReal(&values[i], args[i]);
-            pointers.push_back(&values[i]);
-        }
-        RValue result;
-        RValue_MakeUndefined(&result);
-        CallBuiltinByIndex(self, other != nullptr ? other : self, &result, int(args.size()), id, pointers.data());
-        const double value = result.Kind() == VALUE_REAL ? result.val : -999.0;
-        RValue_Free(&result);
-        return value;
+        return CallBuiltin(name, std::move(args), self, other);
     }
-
-    // The message the call raises, or "" when it raises none.
     std::string Raised(const char* name, std::vector<double> args, PTObjectBase* self = nullptr)
     {
-        try {
-            Call(name, std::move(args), self);
-        } catch (const RuntimeError& e) {
-            return e.what();
-        }
-        return "";
+        return RaisedBy(name, std::move(args), self);
     }
 
     // A fixture record: a box of half extents (w, h) pixels, or a circle of radius w when h is 0.

@@ -1,0 +1,382 @@
+#include "sim/PhysicsParticleSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sim/PhysicsParticles.h"
+
+namespace {
+
+using namespace PhysicsParticleFlags;
+
+// Share of a neighbour overlap removed per pass, and the passes per step: enough to hold a
+// column of water at rest without it springing back.
+constexpr float kStiffness = 1.0f;
+constexpr int kPasses = 3;
+constexpr float kCellLimit = 1.0e9f;
+// The share of a full overlap's relative speed that viscosity takes in a step, at damping 1.
+constexpr float kViscosity = 0.2f;
+// The share of a pair's closing speed it may leave with.
+constexpr float kRebound = 0.1f;
+// How far apart, in diameters, a pair the grid finds is still solved.
+constexpr float kReach = 1.5f;
+
+struct Proxy {
+    uint64_t key;
+    int32_t index;
+};
+
+struct Contact {
+    int32_t a;
+    int32_t b;
+    float apart; // the pair's normal speed apart before the step's moves (negative: closing)
+};
+
+// Scratch kept between steps (the main thread only steps worlds).
+struct Scratch {
+    std::vector<Proxy> proxies;
+    std::vector<Contact> contacts;
+    std::vector<b2Vec2> start;
+    std::vector<b2Fixture*> fixtures;
+    std::vector<b2Vec2> delta;
+    std::vector<int32_t> moves;
+};
+
+Scratch& Work()
+{
+    static Scratch scratch;
+    return scratch;
+}
+
+int64_t Cell(float value)
+{
+    float c = std::floor(value);
+    if (!(c > -kCellLimit)) c = -kCellLimit; // also not finite
+    if (c > kCellLimit) c = kCellLimit;
+    return int64_t(c) + (int64_t(1) << 31);
+}
+
+uint64_t Key(int64_t cx, int64_t cy)
+{
+    return (uint64_t(cy) << 32) | uint64_t(cx);
+}
+
+bool Moves(uint32_t flags)
+{
+    return (flags & (kWall | kZombie)) == 0;
+}
+
+// Pairs closer than one diameter (and most within kReach), each once, through the sorted cell keys: a cell meets itself,
+// its right neighbour and the three cells below.
+void FindContacts(const PhysicsParticles& p, float diameter, Scratch& work)
+{
+    const float inverse = 1.0f / diameter;
+    work.proxies.clear();
+    for (int32_t i = 0, n = p.Count(); i < n; ++i) {
+        if ((p.m_flags[size_t(i)] & kZombie) != 0) continue;
+        const b2Vec2 at = p.m_position[size_t(i)];
+        work.proxies.push_back({Key(Cell(at.x * inverse), Cell(at.y * inverse)), i});
+    }
+    std::sort(work.proxies.begin(), work.proxies.end(),
+              [](const Proxy& a, const Proxy& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
+    work.contacts.clear();
+    // Pairs a little further apart are kept too: the passes may push them together.
+    const float limit = kReach * kReach * diameter * diameter;
+    const std::vector<Proxy>& proxies = work.proxies;
+    const size_t count = proxies.size();
+    const auto consider = [&](int32_t a, int32_t b) {
+        if (!Moves(p.m_flags[size_t(a)]) && !Moves(p.m_flags[size_t(b)])) return;
+        const b2Vec2 d = p.m_position[size_t(b)] - p.m_position[size_t(a)];
+        const float squared = d.x * d.x + d.y * d.y;
+        if (squared >= limit) return;
+        const float length = std::sqrt(squared);
+        const float apart = length > 0.0f ? b2Dot(p.m_velocity[size_t(b)] - p.m_velocity[size_t(a)], d) / length : 0.0f;
+        work.contacts.push_back({a, b, apart});
+    };
+    size_t below = 0;
+    for (size_t a = 0; a < count; ++a) {
+        const uint64_t key = proxies[a].key;
+        const int64_t cx = int64_t(key & 0xFFFFFFFFu), cy = int64_t(key >> 32);
+        const uint64_t rowEnd = Key(cx + 1, cy);
+        for (size_t b = a + 1; b < count && proxies[b].key <= rowEnd; ++b) consider(proxies[a].index, proxies[b].index);
+        const uint64_t first = Key(cx - 1, cy + 1), last = Key(cx + 1, cy + 1);
+        while (below < count && proxies[below].key < first) ++below;
+        for (size_t b = below; b < count && proxies[b].key <= last; ++b) consider(proxies[a].index, proxies[b].index);
+    }
+}
+
+// Pushes neighbours apart along their line; a wall particle gives the whole move to the other,
+// and a solid group pushes another group out twice as hard. Each particle's moves are summed and
+// divided by how many neighbours gave one, so a crowded particle is not pushed past its place
+// (which would turn the overlap into speed).
+void SolvePairs(PhysicsParticles& p, float diameter, Scratch& work)
+{
+    const size_t n = p.m_position.size();
+    work.delta.assign(n, b2Vec2(0.0f, 0.0f));
+    work.moves.assign(n, 0);
+    for (const Contact& c : work.contacts) {
+        const b2Vec2 pa = p.m_position[size_t(c.a)];
+        const b2Vec2 pb = p.m_position[size_t(c.b)];
+        b2Vec2 normal = pb - pa;
+        const float d = normal.Length();
+        if (d >= diameter) continue;
+        if (d > 0.0f)
+            normal *= 1.0f / d;
+        else
+            normal.Set(c.a < c.b ? 1.0f : -1.0f, 0.0f);
+        float k = kStiffness;
+        const PhysicsParticleGroup* ga = p.m_group[size_t(c.a)];
+        const PhysicsParticleGroup* gb = p.m_group[size_t(c.b)];
+        if (ga != gb &&
+            (((ga != nullptr ? ga->groupFlags : 0u) | (gb != nullptr ? gb->groupFlags : 0u)) & kGroupSolid) != 0)
+            k *= 2.0f;
+        const float move = (diameter - d) * k;
+        const bool movesA = Moves(p.m_flags[size_t(c.a)]), movesB = Moves(p.m_flags[size_t(c.b)]);
+        const float shareA = movesB ? (movesA ? 0.5f : 0.0f) : 1.0f;
+        if (shareA > 0.0f) {
+            work.delta[size_t(c.a)] -= (move * shareA) * normal;
+            ++work.moves[size_t(c.a)];
+        }
+        if (shareA < 1.0f) {
+            work.delta[size_t(c.b)] += (move * (1.0f - shareA)) * normal;
+            ++work.moves[size_t(c.b)];
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (work.moves[i] > 0) p.m_position[i] += (1.0f / float(work.moves[i])) * work.delta[i];
+}
+
+// Velocities of the pairs after the moves: viscosity shrinks a touching pair's relative speed by
+// a share that grows with the overlap; a touching pair still closing loses that closing speed in
+// the share the damping gives (1: all of it); and no pair leaves faster than it was moving apart
+// before the step (or a tenth of its closing speed), so the overlaps the passes undo do not turn
+// into speed.
+void DampPairs(PhysicsParticles& p, float diameter, const Scratch& work)
+{
+    const float damping = p.m_damping;
+    for (const Contact& c : work.contacts) {
+        b2Vec2 n = p.m_position[size_t(c.b)] - p.m_position[size_t(c.a)];
+        const float d = n.Length();
+        if (d <= 0.0f) continue;
+        n *= 1.0f / d;
+        b2Vec2& va = p.m_velocity[size_t(c.a)];
+        b2Vec2& vb = p.m_velocity[size_t(c.b)];
+        const bool movesA = Moves(p.m_flags[size_t(c.a)]), movesB = Moves(p.m_flags[size_t(c.b)]);
+        const float shareA = movesB ? (movesA ? 0.5f : 0.0f) : 1.0f;
+        const bool touching = d < diameter;
+        if (touching && damping > 0.0f) {
+            const b2Vec2 relative = (std::min(1.0f, kViscosity * damping * (1.0f - d / diameter))) * (vb - va);
+            va += shareA * relative;
+            vb -= (1.0f - shareA) * relative;
+        }
+        const float normal = b2Dot(vb - va, n);
+        float target = normal;
+        if (normal < 0.0f && touching && damping > 0.0f) {
+            target = normal * (1.0f - std::min(1.0f, damping));
+        } else if (normal > 0.0f) {
+            const float allowed = c.apart > 0.0f ? c.apart : -c.apart * kRebound;
+            target = std::min(normal, allowed);
+        }
+        const float change = target - normal;
+        va -= (change * shareA) * n;
+        vb += (change * (1.0f - shareA)) * n;
+    }
+}
+
+class FixtureGatherer : public b2QueryCallback {
+public:
+    explicit FixtureGatherer(std::vector<b2Fixture*>* out) : m_out(out) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (!fixture->IsSensor()) m_out->push_back(fixture);
+        return true;
+    }
+
+private:
+    std::vector<b2Fixture*>* m_out;
+};
+
+// How far the point lies outside the shape's surface (negative inside) and the outward normal;
+// false when the point is nowhere near (edges without length).
+bool SurfaceDistance(const b2Shape* shape, int32_t child, const b2Transform& xf, b2Vec2 point, b2Vec2 toward,
+                     float* distance, b2Vec2* normal)
+{
+    switch (shape->GetType()) {
+    case b2Shape::e_circle: {
+        const auto* circle = static_cast<const b2CircleShape*>(shape);
+        const b2Vec2 centre = b2Mul(xf, circle->m_p);
+        b2Vec2 d = point - centre;
+        const float length = d.Length();
+        *normal = length > 0.0f ? (1.0f / length) * d : b2Vec2(0.0f, -1.0f);
+        *distance = length - circle->m_radius;
+        return true;
+    }
+    case b2Shape::e_polygon: {
+        const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+        const b2Vec2 local = b2MulT(xf, point);
+        float best = -b2_maxFloat;
+        int32_t face = 0;
+        for (int32_t i = 0; i < polygon->m_count; ++i) {
+            const float s = b2Dot(polygon->m_normals[i], local - polygon->m_vertices[i]);
+            if (s > best) {
+                best = s;
+                face = i;
+            }
+        }
+        *normal = b2Mul(xf.q, polygon->m_normals[face]);
+        *distance = best - polygon->m_radius;
+        return true;
+    }
+    case b2Shape::e_edge:
+    case b2Shape::e_chain: {
+        b2EdgeShape edge;
+        if (shape->GetType() == b2Shape::e_chain)
+            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
+        else
+            edge = *static_cast<const b2EdgeShape*>(shape);
+        const b2Vec2 v1 = b2Mul(xf, edge.m_vertex1), v2 = b2Mul(xf, edge.m_vertex2);
+        const b2Vec2 e = v2 - v1;
+        const float lengthSquared = e.LengthSquared();
+        if (!(lengthSquared > 0.0f)) return false;
+        const float t = std::clamp(b2Dot(point - v1, e) / lengthSquared, 0.0f, 1.0f);
+        const b2Vec2 d = point - (v1 + t * e);
+        const float length = d.Length();
+        if (length > 0.0f) {
+            *normal = (1.0f / length) * d;
+        } else {
+            // On the line: out on the side the particle came from.
+            b2Vec2 side(-e.y, e.x);
+            if (b2Dot(side, toward - v1) < 0.0f) side = -side;
+            side.Normalize();
+            *normal = side;
+        }
+        *distance = length;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
+{
+    const float radius = p.m_radius;
+    b2AABB bounds;
+    bounds.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+    bounds.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+    const int32_t n = p.Count();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!Moves(p.m_flags[size_t(i)])) continue;
+        for (const b2Vec2 at : {p.m_position[size_t(i)], work.start[size_t(i)]}) {
+            if (!at.IsValid()) continue;
+            bounds.lowerBound = b2Min(bounds.lowerBound, at);
+            bounds.upperBound = b2Max(bounds.upperBound, at);
+        }
+    }
+    if (!(bounds.lowerBound.x <= bounds.upperBound.x)) return;
+    const b2Vec2 margin(radius, radius);
+    bounds.lowerBound -= margin;
+    bounds.upperBound += margin;
+    work.fixtures.clear();
+    FixtureGatherer gatherer(&work.fixtures);
+    world.QueryAABB(&gatherer, bounds);
+    const float mass = p.ParticleMass();
+    for (b2Fixture* fixture : work.fixtures) {
+        b2Body* body = fixture->GetBody();
+        const b2Transform& xf = body->GetTransform();
+        const b2Shape* shape = fixture->GetShape();
+        const bool dynamic = body->GetType() == b2_dynamicBody;
+        for (int32_t child = 0; child < shape->GetChildCount(); ++child) {
+            b2AABB box;
+            shape->ComputeAABB(&box, xf, child);
+            box.lowerBound -= margin;
+            box.upperBound += margin;
+            for (int32_t i = 0; i < n; ++i) {
+                if (!Moves(p.m_flags[size_t(i)])) continue;
+                b2Vec2& at = p.m_position[size_t(i)];
+                const b2Vec2 from = work.start[size_t(i)];
+                // The step's path, not only its end, may meet the shape.
+                if (std::max(at.x, from.x) < box.lowerBound.x || std::min(at.x, from.x) > box.upperBound.x ||
+                    std::max(at.y, from.y) < box.lowerBound.y || std::min(at.y, from.y) > box.upperBound.y)
+                    continue;
+                if (!at.IsValid() || !from.IsValid()) continue;
+                const b2Vec2 before = at;
+                // A particle that went through the surface in one step comes back to where it hit.
+                if ((from - at).LengthSquared() > radius * radius) {
+                    b2RayCastInput ray{from, at, 1.0f};
+                    b2RayCastOutput hit;
+                    if (shape->RayCast(&hit, ray, xf, child)) at = from + hit.fraction * (at - from);
+                }
+                float distance = 0.0f;
+                b2Vec2 normal;
+                if (SurfaceDistance(shape, child, xf, at, from, &distance, &normal) && distance < radius)
+                    at += (radius - distance) * normal;
+                if (at.x == before.x && at.y == before.y) continue;
+                if (dynamic) {
+                    const b2Vec2 impulse = (-mass / dt) * (at - before);
+                    if (impulse.IsValid()) body->ApplyLinearImpulse(impulse, at, true);
+                }
+            }
+        }
+    }
+}
+
+// Rigid groups: the rotation that best takes the reference onto the particles, about their
+// centre; every particle goes to its place in the turned reference.
+void MatchRigidGroups(PhysicsParticles& p)
+{
+    for (const auto& owned : p.m_groups) {
+        PhysicsParticleGroup& group = *owned;
+        if ((group.groupFlags & kGroupRigid) == 0 || group.count == 0) continue;
+        if (group.reference.size() != size_t(group.count)) p.TakeReference(&group);
+        const b2Vec2 centre = p.GroupCentre(group);
+        float dot = 0.0f, cross = 0.0f;
+        for (int32_t i = 0; i < group.count; ++i) {
+            const b2Vec2 r = group.reference[size_t(i)];
+            const b2Vec2 q = p.m_position[size_t(group.first + i)] - centre;
+            dot += b2Dot(r, q);
+            cross += b2Cross(r, q);
+        }
+        const float turn = (dot != 0.0f || cross != 0.0f) ? std::atan2(cross, dot) : 0.0f;
+        if (!std::isfinite(turn) || !centre.IsValid()) continue;
+        const b2Rot rotation(turn);
+        for (int32_t i = 0; i < group.count; ++i) {
+            const size_t k = size_t(group.first + i);
+            if ((p.m_flags[k] & kWall) == 0) p.m_position[k] = centre + b2Mul(rotation, group.reference[size_t(i)]);
+        }
+        group.angle = group.referenceAngle + turn;
+        group.position = centre + b2Mul(rotation, group.referenceOffset);
+    }
+}
+
+} // namespace
+
+void PhysicsParticleSolver_Step(PhysicsParticles& p, b2World& world, float dt)
+{
+    const int32_t n = p.Count();
+    if (n == 0 || !(dt > 0.0f)) return;
+    Scratch& work = Work();
+    const float diameter = 2.0f * p.m_radius;
+    const b2Vec2 gravity = (p.m_gravityScale * dt) * world.GetGravity();
+    work.start.assign(p.m_position.begin(), p.m_position.end());
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t flags = p.m_flags[size_t(i)];
+        if ((flags & kWall) != 0) p.m_velocity[size_t(i)].SetZero();
+        if (!Moves(flags)) continue;
+        b2Vec2& v = p.m_velocity[size_t(i)];
+        v += gravity;
+        p.m_position[size_t(i)] += dt * v;
+    }
+    FindContacts(p, diameter, work);
+    for (int pass = 0; pass < kPasses; ++pass) SolvePairs(p, diameter, work);
+    MatchRigidGroups(p);
+    Collide(p, world, dt, work);
+    const float inverse = 1.0f / dt;
+    for (int32_t i = 0; i < n; ++i)
+        if (Moves(p.m_flags[size_t(i)]))
+            p.m_velocity[size_t(i)] = inverse * (p.m_position[size_t(i)] - work.start[size_t(i)]);
+    DampPairs(p, diameter, work);
+    p.Compact();
+}
