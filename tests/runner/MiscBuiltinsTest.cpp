@@ -13,11 +13,13 @@
 
 #include "../core/ValueTestSupport.h"
 #include "WorldTestSupport.h"
+#include "core/Array.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
+#include "core/ScriptFrame.h"
 #include "net/HttpRequestList.h"
 #include "runner/builtins/DebugOutputBuiltins.h"
 #include "runner/data/CommandLine.h"
@@ -68,12 +70,13 @@ protected:
 
 TEST_F(MiscBuiltins, TheGroupRegistersItsNamesInOrder)
 {
-    // The callstack and the GIF recorder are not built: the names around their places.
-    const char* const expected[] = {
-        "event_inherited",      "event_perform",   "event_perform_async", "event_user",
-        "event_perform_object", "external_define", "external_call",       "external_free",
-        "window_handle",        "window_device",   "show_debug_message",  "show_debug_overlay",
-        "debug_event",          "alarm_set",       "alarm_get",           "variable_global_exists"};
+    // The GIF recorder is not built: the names around its place.
+    const char* const expected[] = {"event_inherited", "event_perform",         "event_perform_async",
+                                    "event_user",      "event_perform_object",  "external_define",
+                                    "external_call",   "external_free",         "window_handle",
+                                    "window_device",   "show_debug_message",    "show_debug_overlay",
+                                    "debug_event",     "debug_get_callstack",   "alarm_set",
+                                    "alarm_get",       "variable_global_exists"};
     for (size_t i = 0; i < std::size(expected); ++i) {
         FunctionEntry* entry = nullptr;
         ASSERT_TRUE(Code_Function_GetEntry(int32_t(i), &entry)) << i;
@@ -87,7 +90,7 @@ TEST_F(MiscBuiltins, TheGroupRegistersItsNamesInOrder)
     EXPECT_LT(gcCollect, dates);
     EXPECT_EQ(setSpeed, dates + 43);
     EXPECT_EQ(last, Function_Count() - 1);
-    EXPECT_EQ(Function_Count(), 95 - 1 - 4) << "95 less the callstack and the four GIF names";
+    EXPECT_EQ(Function_Count(), 95 - 4) << "95 less the four GIF names";
 }
 
 TEST_F(MiscBuiltins, AlarmsOfTheCallingInstance)
@@ -231,6 +234,44 @@ TEST_F(MiscBuiltins, LongDebugMessagesGoOutInPieces)
     }
     Call("show_debug_message", {TV::Real(1.5)});
     EXPECT_EQ(m_debug.GetText(), "1.50\n");
+}
+
+TEST_F(MiscBuiltins, TheCallstackListsTheFramesNewestFirstWithTheirLinesFromOne)
+{
+    const auto texts = [](const TV& value) {
+        std::vector<std::string> out;
+        const RValue* array = value.get();
+        for (int32_t i = 0;; ++i) {
+            const RValue* element = RValue_ArrayElementPtr(const_cast<RValue*>(array), i);
+            if (element == nullptr) break;
+            out.push_back(element->Kind() == VALUE_STRING ? element->AsRefString()->m_text
+                          : element->Kind() == VALUE_REAL ? "0"
+                                                          : "?");
+        }
+        return out;
+    };
+    EXPECT_EQ(texts(Call("debug_get_callstack", {})), (std::vector<std::string>{"0"})) << "no frames";
+    ScriptFrameScope event("twl_Object_obj_a_Step_0");
+    event.SetLine(2);
+    ScriptFrameScope script("twl_Script_walk");
+    script.SetLine(4);
+    struct Case {
+        const char* name;
+        std::vector<TV> args;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"both frames", {}, {"twl_Script_walk:5", "twl_Object_obj_a_Step_0:3", "0"}},
+        {"a depth of 1", {TV::Real(1)}, {"twl_Script_walk:5", "0"}},
+        {"a depth of 0", {TV::Real(0)}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(texts(Call("debug_get_callstack", c.args)), c.expected);
+    }
+    ScriptFrameScope builtin("keyboard_check");
+    builtin.SetLine(-1);
+    EXPECT_EQ(texts(Call("debug_get_callstack", {TV::Real(1)})), (std::vector<std::string>{"keyboard_check", "0"}))
+        << "a frame without a line";
 }
 
 TEST_F(MiscBuiltins, TheDebugCommandChannel)

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/ArgumentGetters.h"
+#include "core/Array.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
@@ -12,6 +14,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "core/ScriptFrame.h"
 #include "input/ErrorDialog.h"
 #include "lib/BufferTable.h"
 #include "lib/DsGrid.h"
@@ -161,10 +164,34 @@ TWL_BUILTIN(F_DebugEvent)
     // on: scripts are compiled ahead of time and references are always checked.
 }
 
+// The stack-trace chain, newest first, as "name:line" texts (lines counted from 1; a frame without
+// a line, such as a built-in's, by its name alone), up to the depth asked (100 by default), and a
+// real 0 after them.
+TWL_BUILTIN(F_DebugGetCallstack)
+{
+    const int32_t limit = argc > 0 ? PTGetInt32(args, 0) : 100;
+    int32_t count = 0;
+    for (const ScriptFrame* frame = ScriptFrameHead; frame != nullptr && count < limit; frame = frame->previous)
+        ++count;
+    RValue zero;
+    RValue_MakeReal(&zero, 0.0);
+    RValue_ArraySet(result, &zero, self, count);
+    const ScriptFrame* frame = ScriptFrameHead;
+    for (int32_t i = 0; i < count; ++i, frame = frame->previous) {
+        std::string text = frame->name != nullptr ? frame->name : "";
+        if (frame->line >= 0) text += ":" + std::to_string(int64_t(frame->line) + 1);
+        RValue element;
+        RValue_MakeString(&element, text.c_str());
+        RValue_ArraySet(result, &element, self, i);
+        RValue_Free(&element);
+    }
+}
+
 const BuiltinFunctionRow kDebugOutputFunctions[] = {
     {"show_debug_message", F_ShowDebugMessage, 1, 0},
     {"show_debug_overlay", F_ShowDebugOverlay, 1, 0},
     {"debug_event", F_DebugEvent, -1, 0},
+    {"debug_get_callstack", F_DebugGetCallstack, 0, 0},
 };
 
 } // namespace
