@@ -141,16 +141,15 @@ TEST_F(RegistrationOrder, EarlyInitialisationRegistersTheCameraAndViewBuiltinsAh
 }
 
 // Every family of the resource module is in the fixture, each name once: the module registers 210
-// names, of which the sequence rows arrive with sequences.
-TEST_F(RegistrationOrder, TheResourceGroupListsTheModulesNamesButTheSequenceRows)
+// names.
+TEST_F(RegistrationOrder, TheResourceGroupListsTheModulesNames)
 {
     constexpr size_t kModuleNames = 210;
-    constexpr size_t kSequenceRows = 24;
     const ExpectedTable expected = ReadFixture();
     std::vector<std::string> resource;
     for (const ExpectedName& name : expected.names)
         if (name.group == "Resource..") resource.push_back(name.name);
-    EXPECT_EQ(resource.size(), kModuleNames - kSequenceRows);
+    EXPECT_EQ(resource.size(), kModuleNames);
     std::sort(resource.begin(), resource.end());
     EXPECT_EQ(std::adjacent_find(resource.begin(), resource.end()), resource.end()) << "a name listed twice";
 }

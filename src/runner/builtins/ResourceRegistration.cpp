@@ -7,13 +7,14 @@
 #include "asset/ObjectBuiltins.h"
 #include "asset/PathBuiltins.h"
 #include "asset/ScriptBuiltins.h"
+#include "asset/SequenceBuiltins.h"
 #include "asset/SpriteBuiltins.h"
 #include "asset/TagBuiltins.h"
 #include "asset/TextureBuiltins.h"
 #include "runner/builtins/RoomBuiltins.h"
 #include "runner/world/Timeline.h"
 
-// Function ids follow this order; the sequences, once built, come before the curves.
+// Function ids follow this order.
 void RegisterResourceFunctions()
 {
     const bool current = Asset_DataVersionFlag();
@@ -27,6 +28,7 @@ void RegisterResourceFunctions()
     RegisterRoomResourceFunctions(current);
     RegisterAssetLookupFunctions();
     if (current) {
+        RegisterSequenceFunctions();
         RegisterAnimCurveFunctions();
         RegisterEffectFunctions();
     }
