@@ -2,7 +2,8 @@
 // given a physics world: bytes decoded into calls that make fixtures with arbitrary shapes and
 // points, bind them, make and destroy instances, make every kind of joint and set and read its
 // values by code, apply forces, write the phy_* variables, change the world's settings and step
-// it. Debian's physics kit aborts on a failed assertion: no input may reach one.
+// it, and make particles and particle groups of any shape, flags and settings, delete them, read
+// them into buffers and step them with the world. Debian's physics kit aborts on a failed assertion: no input may reach one.
 //
 // Each call is a byte picking the operation, then its arguments: a byte per value (small codes
 // pick 0, 1, -1, halves, large, huge, not-a-number and infinities; others a float of the next
@@ -79,6 +80,42 @@ const Function f_set_friction("physics_set_friction");
 const Function f_set_restitution("physics_set_restitution");
 const Function f_get_density("physics_get_density");
 
+const Function f_particle_create("physics_particle_create");
+const Function f_particle_delete("physics_particle_delete");
+const Function f_particle_delete_circle("physics_particle_delete_region_circle");
+const Function f_particle_delete_box("physics_particle_delete_region_box");
+const Function f_particle_delete_poly("physics_particle_delete_region_poly");
+const Function f_particle_set_flags("physics_particle_set_flags");
+const Function f_particle_set_category_flags("physics_particle_set_category_flags");
+const Function f_particle_get_data("physics_particle_get_data");
+const Function f_particle_get_data_particle("physics_particle_get_data_particle");
+const Function f_group_begin("physics_particle_group_begin");
+const Function f_group_circle("physics_particle_group_circle");
+const Function f_group_box("physics_particle_group_box");
+const Function f_group_polygon("physics_particle_group_polygon");
+const Function f_group_add_point("physics_particle_group_add_point");
+const Function f_group_end("physics_particle_group_end");
+const Function f_group_join("physics_particle_group_join");
+const Function f_group_delete("physics_particle_group_delete");
+const Function f_group_get_data("physics_particle_group_get_data");
+const Function f_group_set_flags("physics_particle_set_group_flags");
+const Function f_particle_set_radius("physics_particle_set_radius");
+const Function f_particle_set_density("physics_particle_set_density");
+const Function f_particle_set_damping("physics_particle_set_damping");
+const Function f_particle_set_gravity_scale("physics_particle_set_gravity_scale");
+const Function f_particle_set_max_count("physics_particle_set_max_count");
+const Function f_ds_list_create("ds_list_create");
+const Function f_ds_list_add("ds_list_add");
+const Function f_buffer_create("buffer_create");
+// Getters of a group, each called with the group alone.
+const Function kGroupGetters[] = {
+    Function("physics_particle_group_count"),        Function("physics_particle_group_get_mass"),
+    Function("physics_particle_group_get_inertia"),  Function("physics_particle_group_get_centre_x"),
+    Function("physics_particle_group_get_centre_y"), Function("physics_particle_group_get_vel_x"),
+    Function("physics_particle_group_get_vel_y"),    Function("physics_particle_group_get_ang_vel"),
+    Function("physics_particle_group_get_x"),        Function("physics_particle_group_get_y"),
+    Function("physics_particle_group_get_angle"),    Function("physics_particle_get_group_flags")};
+
 const Name n_phy_rotation("phy_rotation");
 const Name n_phy_position_x("phy_position_x");
 const Name n_phy_linear_velocity_y("phy_linear_velocity_y");
@@ -126,7 +163,7 @@ private:
 };
 
 struct State {
-    std::vector<double> fixtures, joints, instances;
+    std::vector<double> fixtures, joints, instances, groups, buffers;
 };
 
 double Pick(Input& in, const std::vector<double>& made)
@@ -200,10 +237,123 @@ void Joint(Input& in, State& s)
     s.joints.push_back(made.ToReal());
 }
 
+// A flag word: the documented bits (zombie, wall, the group bits) or any.
+double FlagArg(Input& in)
+{
+    const uint8_t code = in.Byte();
+    if (code < 8) return double(code);
+    if (code < 16) return double(1u << (code - 8));
+    return in.Number();
+}
+
+// The particle and group calls: shapes, flags, deletions, data into buffers and the settings.
+void Particles(Input& in, State& s)
+{
+    switch (in.Byte() % 16) {
+    case 0: {
+        double v[8];
+        v[0] = FlagArg(in);
+        for (int i = 1; i < 8; ++i) v[i] = in.Number();
+        Call(f_particle_create, nullptr, nullptr, R(v[0]), R(v[1]), R(v[2]), R(v[3]), R(v[4]), R(v[5]), R(v[6]),
+             R(v[7]));
+        break;
+    }
+    case 1:
+        Call(f_particle_delete, nullptr, nullptr, R(in.Number()));
+        break;
+    case 2:
+        Call(f_particle_delete_circle, nullptr, nullptr, R(in.Number()), R(in.Number()), R(in.Number()));
+        break;
+    case 3:
+        Call(f_particle_delete_box, nullptr, nullptr, R(in.Number()), R(in.Number()), R(in.Number()), R(in.Number()));
+        break;
+    case 4: {
+        const Value list = Call(f_ds_list_create, nullptr, nullptr);
+        const int values = in.Byte() % 24;
+        for (int i = 0; i < values; ++i) Call(f_ds_list_add, nullptr, nullptr, list, R(in.Number()));
+        Call(f_particle_delete_poly, nullptr, nullptr, (in.Byte() & 7) == 0 ? R(in.Number()) : list);
+        break;
+    }
+    case 5:
+        Call(f_particle_set_flags, nullptr, nullptr, R(in.Number()), R(FlagArg(in)));
+        break;
+    case 6:
+        Call(f_particle_set_category_flags, nullptr, nullptr, R(in.Number()), R(FlagArg(in)));
+        break;
+    case 7: {
+        double v[12];
+        v[0] = FlagArg(in);
+        v[1] = FlagArg(in);
+        for (int i = 2; i < 12; ++i) v[i] = in.Number();
+        Call(f_group_begin, nullptr, nullptr, R(v[0]), R(v[1]), R(v[2]), R(v[3]), R(v[4]), R(v[5]), R(v[6]), R(v[7]),
+             R(v[8]), R(v[9]), R(v[10]), R(v[11]));
+        break;
+    }
+    case 8:
+        Call(f_group_circle, nullptr, nullptr, R(in.Number()), R(0));
+        break;
+    case 9:
+        Call(f_group_box, nullptr, nullptr, R(in.Number()), R(in.Number()), R(0));
+        break;
+    case 10:
+        Call(f_group_polygon, nullptr, nullptr, R(0));
+        break;
+    case 11:
+        Call(f_group_add_point, nullptr, nullptr, R(in.Number()), R(in.Number()), R(0));
+        break;
+    case 12:
+        s.groups.push_back(Call(f_group_end, nullptr, nullptr).ToReal());
+        break;
+    case 13: {
+        const Value a = R(Pick(in, s.groups)), b = R(Pick(in, s.groups));
+        switch (in.Byte() % 4) {
+        case 0:
+            Call(f_group_join, nullptr, nullptr, a, b);
+            break;
+        case 1:
+            Call(f_group_delete, nullptr, nullptr, a);
+            break;
+        case 2:
+            Call(f_group_set_flags, nullptr, nullptr, a, R(FlagArg(in)));
+            break;
+        default:
+            Call(kGroupGetters[in.Byte() % (sizeof(kGroupGetters) / sizeof(kGroupGetters[0]))], nullptr, nullptr, a);
+            break;
+        }
+        break;
+    }
+    case 14: {
+        if (s.buffers.empty() || (in.Byte() & 3) == 0)
+            s.buffers.push_back(
+                Call(f_buffer_create, nullptr, nullptr, R(in.Byte()), R(in.Byte() % 3), R(1 << (in.Byte() % 4)))
+                    .ToReal());
+        const Value buffer = R(Pick(in, s.buffers)), fields = R(in.Byte() % 40);
+        switch (in.Byte() % 3) {
+        case 0:
+            Call(f_particle_get_data, nullptr, nullptr, buffer, fields);
+            break;
+        case 1:
+            Call(f_particle_get_data_particle, nullptr, nullptr, R(in.Number()), buffer, fields);
+            break;
+        default:
+            Call(f_group_get_data, nullptr, nullptr, R(Pick(in, s.groups)), buffer, fields);
+            break;
+        }
+        break;
+    }
+    default: {
+        const Function* setters[] = {&f_particle_set_radius, &f_particle_set_density, &f_particle_set_damping,
+                                     &f_particle_set_gravity_scale, &f_particle_set_max_count};
+        Call(*setters[in.Byte() % 5], nullptr, nullptr, R(in.Number()));
+        break;
+    }
+    }
+}
+
 void Run(Input& in, State& s)
 {
     const uint8_t op = in.Byte();
-    switch (op % 24) {
+    switch (op % 26) {
     case 0:
         s.fixtures.push_back(Call(f_fixture_create, nullptr, nullptr).ToReal());
         break;
@@ -363,6 +513,10 @@ void Run(Input& in, State& s)
         }
         break;
     }
+    case 23:
+    case 24:
+        Particles(in, s);
+        break;
     default: {
         PTObjectBase* self = Self(in, s);
         Call(f_test_overlap, self, self, R(in.Number()), R(in.Number()), R(in.Number()), R(TargetArg(in, s)));
