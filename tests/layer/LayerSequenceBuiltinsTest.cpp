@@ -20,6 +20,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The sequence's destroy event: counts its calls and whether its instance still had its element.
+int32_t g_destroyCalls = 0;
+bool g_elementThere = false;
+int32_t g_elementId = -1;
+
 class LayerSequences : public CameraTest {
 protected:
     void SetUp() override
@@ -177,7 +182,17 @@ TEST_F(LayerSequences, CreateFindsItsSequenceThreeWaysAndTheRoomListsThePlaying)
     EXPECT_TRUE(Call("sequence_instance_exists", {R(m_sequence->m_index)}).get()->AsBool());
     EXPECT_FALSE(Call("sequence_instance_exists", {R(idle->m_index)}).get()->AsBool());
     const int32_t instanceIndex = Instance()->m_index;
+    g_destroyCalls = 0;
+    g_elementId = int32_t(m_element);
+    RValue method = *MethodOf([](PTObjectBase*, PTObjectBase*, RValue* result, int, RValue**) {
+                         ++g_destroyCalls;
+                         g_elementThere = Room_FindElement(Run_Room, g_elementId) != nullptr;
+                         return result;
+                     }).get();
+    m_sequence->AddValue("event_destroy", &method, 0);
     Call("layer_sequence_destroy", {R(m_element)});
+    EXPECT_EQ(g_destroyCalls, 1);
+    EXPECT_TRUE(g_elementThere) << "the destroy event runs before the deletion";
     EXPECT_EQ(Room_FindElement(Run_Room, int32_t(m_element)), nullptr);
     EXPECT_EQ(SequenceInstance_Get(instanceIndex), nullptr) << "the element's instance goes with it";
 }
