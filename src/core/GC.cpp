@@ -981,9 +981,9 @@ bool ReleaseDeferred(StepWork* work)
     while (!moved.empty()) {
         RValue value = moved.back();
         moved.pop_back();
-        if (value.Kind() == VALUE_ARRAY)
-            --value.AsArray()->m_refCount;
-        else
+        if (value.Kind() == VALUE_ARRAY) {
+            if (RefDynamicArrayOfRValue* array = value.AsArray()) --array->m_refCount;
+        } else
             RValue_Free(&value);
         if (over(1)) return false;
     }

@@ -460,10 +460,14 @@ TEST_F(GCTest, TheDeferralListsReportWhatTheyCannotRelease)
     GCDeferralLists& lists = GCThread_Deferral();
     lists.members.releases.push_back({&number, 0});
     lists.arrays.push_back(nullptr);
+    // A map slot that held an array value without an array (a saved state's missing array).
+    RValue missing;
+    RValue_MakeArray(&missing, nullptr);
+    lists.members.values.push_back(missing);
     GC_ProcessDecrefLists();
     EXPECT_EQ(console.Text(), "Invalid rval found in decref list\nNULL array found in free list\n");
     EXPECT_EQ(number.Kind(), VALUE_UNSET);
-    EXPECT_TRUE(lists.members.releases.empty() && lists.arrays.empty());
+    EXPECT_TRUE(lists.members.releases.empty() && lists.arrays.empty() && lists.members.values.empty());
 }
 
 // What the collector thread handed back is released a slice a step: on a clock already past the
