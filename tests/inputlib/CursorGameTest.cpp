@@ -19,6 +19,7 @@
 #include "InputTestSupport.h"
 #include "fixtures/cursor/CursorSchedule.h"
 #include "gfx/Frame.h"
+#include "gfx/GraphicsDevice.h"
 #include "platform/Window.h"
 #include "runner/shell/GameWindow.h"
 #include "runner/shell/MainLoop.h"
@@ -38,6 +39,9 @@ protected:
         if (m_started) {
             Warp(0, 0); // SDL keeps the pointer for the tests that follow
             Runner_Shutdown();
+            // The game ends after losing the focus; a later game in this process would find its
+            // window inactive and its gamepads unread.
+            g_GraphicsDevice.windowActive = true;
         }
         InputLibGameTest::TearDown();
     }
