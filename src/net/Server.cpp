@@ -136,14 +136,15 @@ void ptServer::Accept()
         Refuse(client);
         return;
     }
-    const int32_t slot = SocketTable_AllocSlot();
-    if (slot < 0) {
+    const int32_t slot = m_debugLink != nullptr ? -1 : SocketTable_AllocSlot();
+    if (slot < 0 && m_debugLink == nullptr) {
         Refuse(client);
         return;
     }
-    SocketTableEntry* entry = SocketTable_Entry(slot);
-    entry->socket = client;
-    entry->serverClient = true;
+    if (SocketTableEntry* entry = SocketTable_Entry(slot); entry != nullptr) {
+        entry->socket = client;
+        entry->serverClient = true;
+    }
     ++m_clientCount;
     m_clients.push_back(client);
     client->FormatAddress();
@@ -155,8 +156,7 @@ void ptServer::Accept()
         client->m_state = kClientGreeted;
         if (client->Send(kHandshakeGreeting, int32_t(kHandshakeGreetingSize)) != int32_t(kHandshakeGreetingSize)) {
             g_DebugConsole->Output("send error");
-            RemoveClient(client);
-            FreeSocket(client);
+            Drop(client);
         }
         return;
     }
@@ -176,6 +176,11 @@ void ptServer::Disconnect(ptSocket* client)
     char address[64];
     std::memcpy(address, client->m_address, sizeof address);
     const int32_t before = client->m_state;
+    if (m_debugLink != nullptr) {
+        m_debugLink->Disconnected(client);
+        Drop(client);
+        return;
+    }
     RemoveClient(client);
     client->Close();
     client->m_state = kClientClosed;
@@ -195,8 +200,7 @@ bool ptServer::ProcessClientData(ptSocket* socket, const uint8_t* packet, size_t
     case kClientGreeted: {
         if (!PacketFraming_IsAnswer(packet, size)) {
             g_DebugConsole->Output("ERROR: login failed\n");
-            RemoveClient(socket);
-            FreeSocket(socket);
+            Drop(socket);
             return false;
         }
         uint8_t confirm[kHandshakeConfirmSize];
@@ -205,12 +209,21 @@ bool ptServer::ProcessClientData(ptSocket* socket, const uint8_t* packet, size_t
             socket->SendWebSocketPacket(confirm, int32_t(sizeof confirm), false, false);
         else
             socket->Send(confirm, int32_t(sizeof confirm));
+        socket->m_state = kClientConnected;
+        if (m_debugLink != nullptr) {
+            m_debugLink->Connected(socket);
+            return true;
+        }
         Network_PostConnectEvent(m_index, socket->m_index, socket->m_port, socket->m_otherPort, socket->m_address,
                                  true);
-        socket->m_state = kClientConnected;
         return true;
     }
     case kClientConnected:
+        if (m_debugLink != nullptr && size >= 8 && PacketFraming_ReadWord(packet) == kDebuggerPacketMagic &&
+            PacketFraming_ReadWord(packet + 4) == kDebuggerPacketHeaderSize) {
+            m_debugLink->Request(socket, packet, size);
+            return true;
+        }
         socket->DeliverPacket(size, packet, messageType);
         return true;
     default:
@@ -225,8 +238,7 @@ bool ptServer::UpgradeWebSocket(ptSocket* socket, const uint8_t* request, size_t
     if (!WebSocket_UpgradeAnswer(request, size, &answer, &failure)) {
         g_DebugConsole->Output("Socket(%d): WS handshake failed (%s).\n", socket->m_index, failure);
         if (size < 4 || std::memcmp(request, "GET", 3) != 0) DumpRequest(request, size);
-        RemoveClient(socket);
-        FreeSocket(socket);
+        Drop(socket);
         return false;
     }
     socket->Send(answer.data(), int32_t(answer.size()));
@@ -253,8 +265,21 @@ bool ptServer::RemoveClient(ptSocket* socket)
     return true;
 }
 
+void ptServer::Drop(ptSocket* client)
+{
+    const bool wasClient = RemoveClient(client);
+    if (m_debugLink == nullptr)
+        FreeSocket(client);
+    else if (wasClient)
+        delete client;
+}
+
 void ptServer::Free()
 {
+    // A debug server's clients are its own; everyone else's belong to their slots.
+    if (m_debugLink != nullptr)
+        for (ptSocket* client : m_clients)
+            if (client != m_listening.get()) delete client;
     m_clients.clear();
     m_clientCount = 0;
     m_listening.reset();

@@ -18,6 +18,19 @@
 
 class ptSocket;
 
+// What a debug server hands to the debugger link. Its clients take no slot of the socket table
+// and raise no Async Networking events; the server owns them.
+class DebugServerLink {
+public:
+    virtual ~DebugServerLink() = default;
+    // The client passed the handshake.
+    virtual void Connected(ptSocket* socket) = 0;
+    // One whole debugger request (magic, 44, total size) of a connected client.
+    virtual void Request(ptSocket* socket, const uint8_t* packet, size_t size) = 0;
+    // The client went away; it is deleted once this returns.
+    virtual void Disconnected(ptSocket* socket) = 0;
+};
+
 constexpr int32_t kServerMaxClients = 1014;
 constexpr size_t kServerWatchCap = 1024;
 
@@ -47,9 +60,13 @@ public:
     int32_t m_kind = 0;
     int32_t m_maxClients = kServerMaxClients;
     int32_t m_clientCount = 0;
+    // Set on a debug server, before its first poll; not owned.
+    DebugServerLink* m_debugLink = nullptr;
 
 private:
     void Accept();
+    // Takes a client out and frees it: its slot, or (a debug server's client) the socket itself.
+    void Drop(ptSocket* client);
     void Refuse(ptSocket* client);
     void Disconnect(ptSocket* client);
 
