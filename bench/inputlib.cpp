@@ -16,7 +16,11 @@
 // mapped by the library from definitions of 20 controls, ticked (one run: 25.1 us against 0.72 us
 // for the same 80 controls read once each through the kit, 35x, past the 5x it must stay within;
 // a plain C++ reading of the entries 0.25 us), and one pad's discovery against a 2,000-line
-// database and an empty one (135 us against 128 us, 1.05x, within 1.5x).
+// database and an empty one (135 us against 128 us, 1.05x, within 1.5x). And vibration: the
+// four-player tick with each player on a pad of its own, with no events and with 8 per player of
+// every kind (three runs under a machine load of 5 to 13: 117/111, 138/179, 176/163 us, 0.95x to
+// 1.30x, within the 1.3x it must stay; the mix's cost is below the tick's own spread), and the
+// same 32 events mixed by plain C++ (0.25 us).
 
 #include <benchmark/benchmark.h>
 
@@ -29,16 +33,23 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include <optional>
 #include <string>
 
 #include "../tests/support/EmptyGlobalObject.h"
+#include "../tests/support/VirtualPads.h"
 #include "KitBenchSupport.h"
+#include "asset/AnimCurveBuiltins.h"
 #include "core/Console.h"
+#include "input/Gamepad.h"
 #include "input/InputUpdate.h"
+#include "lib/AnimCurve.h"
 #include "lib/LoadSave.h"
+#include "platform/GamepadHardware.h"
 #include "platform/Window.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/GameWindow.h"
@@ -450,57 +461,239 @@ void SendHeldKeys(bool down)
 // Four players sharing the keyboard-and-mouse source in a profile of 40 basic verbs of two key
 // bindings each, 10 keys held (as the window's messages leave them): the source mode manual, so
 // the tick's work is the players'. The game's own verbs and players come back after.
+class FourPlayers {
+public:
+    explicit FourPlayers(PTObjectBase* caller) : m_caller(caller)
+    {
+        // The game's verb arrays are held where the collector sees them while the bench's replace
+        // them: held only here, a collection freed them and the globals were given them back
+        // dangling.
+        SetGlobal(n_bench_saved_basic_verbs, GetGlobal(n___input_basic_verb_array));
+        SetGlobal(n_bench_saved_all_verbs, GetGlobal(n___input_all_verb_array));
+        m_savedMode = GetGlobal(n___input_source_mode);
+        const Value names = Array();
+        for (int v = 0; v < kBenchVerbs; ++v)
+            Call(f_array_push, caller, nullptr, names, String(("verb" + std::to_string(v)).c_str()));
+        SetGlobal(n___input_basic_verb_array, names);
+        SetGlobal(n___input_all_verb_array, names);
+        SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
+        const Value profile = "bench"_s;
+        const Value keyboard = GetGlobal(n___input_source_keyboard);
+        for (int p = 0; p < kBenchPlayers; ++p) {
+            const Value player = GetGlobal(n___input_players).At(p);
+            if (!CallMember(player, n___profile_exists, caller, profile))
+                CallMember(player, n___profile_create, caller, profile);
+            for (int v = 0; v < kBenchVerbs; ++v) {
+                CallMember(player, n___verb_ensure, caller, profile, names.At(v));
+                for (int a = 0; a < 2; ++a)
+                    CallMember(player, n___binding_set, caller, profile, names.At(v), Real(a),
+                               Call(twl_Script_input_binding_key, caller, nullptr, Real(BenchKey(v, a))));
+            }
+            Set(player, n___profile_name, profile);
+            Set(player, n___source_array, Array(keyboard));
+        }
+        SendHeldKeys(true);
+    }
+    ~FourPlayers()
+    {
+        for (int p = 0; p < kBenchPlayers; ++p) {
+            const Value player = GetGlobal(n___input_players).At(p);
+            Set(player, n___profile_name, p == 0 ? "keyboard_and_mouse"_s : Undefined());
+            Set(player, n___source_array, Array());
+        }
+        SetGlobal(n___input_basic_verb_array, GetGlobal(n_bench_saved_basic_verbs));
+        SetGlobal(n___input_all_verb_array, GetGlobal(n_bench_saved_all_verbs));
+        SetGlobal(n_bench_saved_basic_verbs, Undefined());
+        SetGlobal(n_bench_saved_all_verbs, Undefined());
+        SetGlobal(n___input_source_mode, m_savedMode);
+        SendHeldKeys(false);
+    }
+    void Tick() { Call(twl_Script___input_system_tick, m_caller, nullptr); }
+
+private:
+    PTObjectBase* m_caller;
+    Value m_savedMode;
+};
+
 void BM_SystemTickFourPlayers(benchmark::State& state)
 {
     PTObjectBase* caller = LibraryUp();
-    // The game's verb arrays are held where the collector sees them while the bench's replace them:
-    // held only here, a collection freed them and the globals were given them back dangling.
-    SetGlobal(n_bench_saved_basic_verbs, GetGlobal(n___input_basic_verb_array));
-    SetGlobal(n_bench_saved_all_verbs, GetGlobal(n___input_all_verb_array));
-    const Value savedMode = GetGlobal(n___input_source_mode);
-    const Value names = Array();
-    for (int v = 0; v < kBenchVerbs; ++v)
-        Call(f_array_push, caller, nullptr, names, String(("verb" + std::to_string(v)).c_str()));
-    SetGlobal(n___input_basic_verb_array, names);
-    SetGlobal(n___input_all_verb_array, names);
-    SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
-    const Value profile = "bench"_s;
-    const Value keyboard = GetGlobal(n___input_source_keyboard);
-    for (int p = 0; p < kBenchPlayers; ++p) {
-        const Value player = GetGlobal(n___input_players).At(p);
-        if (!CallMember(player, n___profile_exists, caller, profile))
-            CallMember(player, n___profile_create, caller, profile);
-        for (int v = 0; v < kBenchVerbs; ++v) {
-            CallMember(player, n___verb_ensure, caller, profile, names.At(v));
-            for (int a = 0; a < 2; ++a)
-                CallMember(player, n___binding_set, caller, profile, names.At(v), Real(a),
-                           Call(twl_Script_input_binding_key, caller, nullptr, Real(BenchKey(v, a))));
-        }
-        Set(player, n___profile_name, profile);
-        Set(player, n___source_array, Array(keyboard));
-    }
-    SendHeldKeys(true);
+    FourPlayers players(caller);
     Collector collector(state);
     for (auto _ : state) {
-        Call(twl_Script___input_system_tick, caller, nullptr);
+        players.Tick();
         collector.Tick();
     }
     state.counters["ns/verb-player"] = benchmark::Counter(
         kBenchPlayers * kBenchVerbs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
         benchmark::Counter::kIs1000);
-    for (int p = 0; p < kBenchPlayers; ++p) {
-        const Value player = GetGlobal(n___input_players).At(p);
-        Set(player, n___profile_name, p == 0 ? "keyboard_and_mouse"_s : Undefined());
-        Set(player, n___source_array, Array());
-    }
-    SetGlobal(n___input_basic_verb_array, GetGlobal(n_bench_saved_basic_verbs));
-    SetGlobal(n___input_all_verb_array, GetGlobal(n_bench_saved_all_verbs));
-    SetGlobal(n_bench_saved_basic_verbs, Undefined());
-    SetGlobal(n_bench_saved_all_verbs, Undefined());
-    SetGlobal(n___input_source_mode, savedMode);
-    SendHeldKeys(false);
 }
 BENCHMARK(BM_SystemTickFourPlayers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// A bench player's gamepad: the slot of its own index. The players keep the keyboard as their one
+// source, whose key bindings a gamepad source would refuse.
+TWL_SCRIPT(bench_own_gamepad)
+{
+    return Get(self, n___index);
+}
+
+namespace {
+
+// The same four players, each also on a standard pad of its own (SDL's virtual pads in slots 0-3),
+// with no vibration events (0) and with 8 running per player (8): two each of constant, pulse,
+// curve (two channels) and envelope, none ending within the run. The pads' discovery is the first
+// tick's, before the timing.
+TWL_NAME(bench_curve);
+TWL_NAME(__time);
+const Name& n_time_played = n___time;
+
+void BM_SystemTickFourPlayersVibrating(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    // The curve built-ins, which the runner registers for a game of the current data version.
+    static const bool curves = (RegisterAnimCurveFunctions(), true);
+    static_cast<void>(curves);
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    GamepadHardware_Set(GamepadHardware_Sdl());
+    Gamepad_LoadBackEnd();
+    Gamepad_Start(true);
+    std::vector<std::unique_ptr<VirtualPad>> pads;
+    for (int i = 0; i < kBenchPlayers; ++i) pads.push_back(std::make_unique<VirtualPad>(0x1234, uint16_t(i)));
+    Gamepad_ScanXInput();
+    {
+        FourPlayers players(caller);
+        SetGlobal(n___input_window_focus, Bool(true));
+        for (int p = 0; p < kBenchPlayers; ++p)
+            Set(GetGlobal(n___input_players).At(p), n___source_get_gamepad, Method(twl_Script_bench_own_gamepad));
+        players.Tick();
+        static bool curveMade = false;
+        if (!std::exchange(curveMade, true)) {
+            CAnimCurve* curve = AnimCurve_Create();
+            std::vector<CAnimCurveChannel*> channels;
+            for (float from : {0.0f, 1.0f}) {
+                auto* channel = new CAnimCurveChannel();
+                std::vector<CCurvePoint*> points;
+                for (float x : {0.0f, 1.0f}) {
+                    auto* point = new CCurvePoint();
+                    point->m_posx = x;
+                    point->m_value = x == 0 ? from : 1 - from;
+                    points.push_back(point);
+                }
+                channel->SetPoints(std::move(points));
+                channels.push_back(channel);
+            }
+            curve->SetChannels(std::move(channels));
+            SetGlobal(n_bench_curve, Real(curve->m_slotIndex));
+        }
+        const Value forever = Real(1e9);
+        for (int p = 0; p < kBenchPlayers && state.range(0) > 0; ++p) {
+            const Value index = Real(p);
+            for (int twice = 0; twice < 2; ++twice) {
+                Call(twl_Script_input_vibrate_constant, caller, nullptr, Real(0.3), Real(0), forever, index);
+                Call(twl_Script_input_vibrate_pulse, caller, nullptr, Real(0.5), Real(-0.5), Real(1e6), forever, index);
+                Call(twl_Script_input_vibrate_curve, caller, nullptr, Real(0.8), GetGlobal(n_bench_curve), Real(0.25),
+                     forever, index);
+                Call(twl_Script_input_vibrate_adsr, caller, nullptr, Real(1), Real(0.5), Real(0), Real(10), Real(10),
+                     forever, Real(10), index);
+            }
+        }
+        int64_t events = 0;
+        for (int p = 0; p < kBenchPlayers; ++p)
+            events += Call(f_array_length, caller, nullptr,
+                           Get(GetGlobal(n___input_players).At(p), n___vibration_event_array))
+                          .ToInt64();
+        if (events != kBenchPlayers * state.range(0)) state.SkipWithError("the events were not all taken");
+        Collector collector(state);
+        for (auto _ : state) {
+            players.Tick();
+            collector.Tick();
+        }
+        state.counters["events"] = double(events);
+        // Frames the first player's first event has played: every tick's, when the mix ran.
+        const Value first = Get(GetGlobal(n___input_players).At(0), n___vibration_event_array);
+        if (events > 0) state.counters["frames_played"] = Get(first.At(0), n_time_played).ToReal();
+        for (int p = 0; p < kBenchPlayers; ++p) {
+            Call(twl_Script_input_vibrate_stop, caller, nullptr, Real(p));
+            Call(f_variable_struct_remove, caller, nullptr, GetGlobal(n___input_players).At(p),
+                 String(n___source_get_gamepad.Text()));
+        }
+    }
+    pads.clear();
+    Gamepad_ScanXInput();
+    Call(twl_Script___input_system_tick, caller, nullptr);
+    Gamepad_Shutdown();
+}
+BENCHMARK(BM_SystemTickFourPlayersVibrating)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The floor of the vibration above: 8 events per player in plain structs, ticked, panned, summed
+// and scaled by the player's strength, the curve a linear lookup of two channels.
+void BM_VibrationMixFloor(benchmark::State& state)
+{
+    struct Event {
+        int kind; // 0 constant, 1 pulse, 2 curve, 3 envelope
+        double strengthLeft, strengthRight;
+        double time = 0, duration = 1e9;
+        int phase = 0;
+        double outLeft = 0, outRight = 0;
+    };
+    const auto pan = [](double strength, double pan, Event e) {
+        e.strengthLeft = strength * std::clamp(1 - pan, 0.0, 1.0);
+        e.strengthRight = strength * std::clamp(1 + pan, 0.0, 1.0);
+        if (e.kind == 0) e.outLeft = e.strengthLeft, e.outRight = e.strengthRight;
+        return e;
+    };
+    std::vector<std::vector<Event>> players(kBenchPlayers);
+    for (auto& events : players)
+        for (int twice = 0; twice < 2; ++twice) {
+            events.push_back(pan(0.3, 0, {0, 0, 0}));
+            events.push_back(pan(0.5, -0.5, {1, 0, 0}));
+            events.push_back(pan(0.8, 0.25, {2, 0, 0}));
+            events.push_back(pan(1, 0, {3, 0, 0}));
+        }
+    const double lengths[4] = {10, 10, 1e9, 10};
+    std::vector<double> motors(size_t(2 * kBenchPlayers));
+    for (auto _ : state) {
+        for (int p = 0; p < kBenchPlayers; ++p) {
+            double left = 0, right = 0;
+            auto& events = players[size_t(p)];
+            for (size_t i = 0; i < events.size();) {
+                Event& e = events[i];
+                bool alive = true;
+                e.time += 1;
+                const double t = e.time / e.duration;
+                if (e.kind == 1) {
+                    const double value = 0.5 + 0.5 * std::sin((t * (360 * 1e6 - 180)) * M_PI / 180);
+                    e.outLeft = value * e.strengthLeft, e.outRight = value * e.strengthRight;
+                } else if (e.kind == 2) {
+                    const double c = std::clamp(t, 0.0, 1.0);
+                    e.outLeft = std::clamp(c, 0.0, 1.0) * e.strengthLeft;
+                    e.outRight = std::clamp(1 - c, 0.0, 1.0) * e.strengthRight;
+                } else if (e.kind == 3) {
+                    const double from[4] = {0, 1, 0.5, 0.5}, to[4] = {1, 0.5, 0.5, 0};
+                    const double length = lengths[e.phase];
+                    const double level = from[e.phase] +
+                                         (to[e.phase] - from[e.phase]) * std::clamp(e.time / length, 0.0, 1.0);
+                    e.outLeft = level * e.strengthLeft, e.outRight = level * e.strengthRight;
+                    if (e.time > length) e.time -= length, ++e.phase;
+                    alive = e.phase <= 3;
+                }
+                if (e.kind != 3) alive = e.time < e.duration;
+                left += e.outLeft;
+                right += e.outRight;
+                if (alive)
+                    ++i;
+                else
+                    events.erase(events.begin() + std::ptrdiff_t(i));
+            }
+            motors[size_t(2 * p)] = left;
+            motors[size_t(2 * p + 1)] = right;
+        }
+        benchmark::DoNotOptimize(motors.data());
+    }
+}
+BENCHMARK(BM_VibrationMixFloor)->Unit(benchmark::kMicrosecond);
 
 // The floor of the players' part of a tick: for each player and verb, clear, the two keys looked
 // up in a key table, tick; the same verb-state steps as the floor above.
