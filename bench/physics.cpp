@@ -6,11 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <box2d/box2d.h>
 
+#include "BenchDevice.h"
+#include "gfx/QuadVertex.h"
+#include "gfx/VertexBatch.h"
+#include "gfx/ViewState.h"
+#include "runner/data/format/TextureFormat.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Wiring.h"
 #include "runner/data/Code.h"
@@ -20,9 +27,14 @@
 #include "runner/world/Object.h"
 #include "runner/world/Room.h"
 #include "sim/PhysicsFixture.h"
+#include "sim/PhysicsParticleDraw.h"
+#include "sim/PhysicsParticleSolver.h"
 #include "sim/PhysicsObject.h"
 #include "sim/PhysicsRoom.h"
 #include "sim/PhysicsWorld.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
+#include "sprite/TexturePageEntry.h"
 
 namespace {
 
@@ -168,5 +180,212 @@ void BM_KitStepFalling(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBodies);
 }
 BENCHMARK(BM_KitStepFalling)->Iterations(600);
+
+// Particles: 10,000 water particles (radius 0.25 m) in a 100 x 100 block over an open box 60 m
+// wide, each side warmed up by 120 steps before the measured ones.
+constexpr int32_t kParticleSide = 100;
+constexpr float kParticleRadius = 0.25f;
+constexpr float kBoxWidth = 60.0f, kBoxBottom = 60.0f;
+constexpr int kWarmSteps = 120;
+constexpr float kStep = 1.0f / 60.0f;
+
+b2Vec2 ParticleStart(int32_t i)
+{
+    const float d = 2.0f * kParticleRadius;
+    return b2Vec2(5.0f + d * float(i % kParticleSide), kBoxBottom - 1.0f - d * float(i / kParticleSide));
+}
+
+struct ParticleScene {
+    ParticleScene() : world(kScale, 60)
+    {
+        PhysicsParticles& p = world.m_particles;
+        p.m_radius = kParticleRadius;
+        b2BodyDef def;
+        b2Body* body = world.Kit()->CreateBody(&def);
+        const b2Vec2 corners[4] = {{0, 0}, {0, kBoxBottom}, {kBoxWidth, kBoxBottom}, {kBoxWidth, 0}};
+        b2ChainShape chain;
+        chain.CreateChain(corners, 4, b2Vec2(0, -1), b2Vec2(kBoxWidth, -1));
+        body->CreateFixture(&chain, 0.0f);
+        for (int32_t i = 0; i < kParticleSide * kParticleSide; ++i)
+            p.Create(0, ParticleStart(i), b2Vec2(0, 0), 0xFFFF8040u, 0);
+        for (int k = 0; k < kWarmSteps; ++k) Step();
+    }
+    void Step()
+    {
+        world.Kit()->Step(kStep, 10, 10);
+        PhysicsParticleSolver_Step(world.m_particles, *world.Kit(), kStep);
+    }
+    CPhysicsWorld world;
+};
+
+void BM_PhysicsParticleStep(benchmark::State& state)
+{
+    ParticleScene scene;
+    for (auto _ : state) scene.Step();
+    state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
+}
+BENCHMARK(BM_PhysicsParticleStep)->Iterations(120);
+
+// The same work on plain arrays: gravity and the predicted move, cell keys sorted, the pairs of
+// each cell with its right neighbour and the three cells below, three averaged push passes,
+// velocities from the moves and the box as clamps.
+struct PlainWater {
+    PlainWater()
+    {
+        const size_t n = size_t(kParticleSide) * kParticleSide;
+        x.resize(n), y.resize(n), vx.assign(n, 0), vy.assign(n, 0), sx.resize(n), sy.resize(n);
+        dx.resize(n), dy.resize(n), moves.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const b2Vec2 at = ParticleStart(int32_t(i));
+            x[i] = at.x, y[i] = at.y;
+        }
+        for (int k = 0; k < kWarmSteps; ++k) Step();
+    }
+    void Step()
+    {
+        const size_t n = x.size();
+        const float d = 2.0f * kParticleRadius, inverse = 1.0f / d, limit = 2.25f * d * d;
+        for (size_t i = 0; i < n; ++i) {
+            sx[i] = x[i], sy[i] = y[i];
+            vy[i] += 10.0f * kStep;
+            x[i] += vx[i] * kStep, y[i] += vy[i] * kStep;
+        }
+        keys.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t cx = uint64_t(int64_t(std::floor(x[i] * inverse)) + (int64_t(1) << 31));
+            const uint64_t cy = uint64_t(int64_t(std::floor(y[i] * inverse)) + (int64_t(1) << 31));
+            keys.push_back({(cy << 32) | cx, int32_t(i)});
+        }
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
+        pairs.clear();
+        size_t below = 0;
+        for (size_t a = 0; a < keys.size(); ++a) {
+            const uint64_t key = keys[a].key, cx = key & 0xFFFFFFFFu, cy = key >> 32;
+            const auto consider = [&](int32_t i, int32_t j) {
+                const float ex = x[size_t(j)] - x[size_t(i)], ey = y[size_t(j)] - y[size_t(i)];
+                if (ex * ex + ey * ey < limit) pairs.push_back({i, j});
+            };
+            for (size_t b = a + 1; b < keys.size() && keys[b].key <= ((cy << 32) | (cx + 1)); ++b)
+                consider(keys[a].index, keys[b].index);
+            const uint64_t first = ((cy + 1) << 32) | (cx - 1), last = ((cy + 1) << 32) | (cx + 1);
+            while (below < keys.size() && keys[below].key < first) ++below;
+            for (size_t b = below; b < keys.size() && keys[b].key <= last; ++b) consider(keys[a].index, keys[b].index);
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            std::fill(dx.begin(), dx.end(), 0.0f), std::fill(dy.begin(), dy.end(), 0.0f);
+            std::fill(moves.begin(), moves.end(), 0);
+            for (const Pair& p : pairs) {
+                const size_t i = size_t(p.a), j = size_t(p.b);
+                float ex = x[j] - x[i], ey = y[j] - y[i];
+                const float length = std::sqrt(ex * ex + ey * ey);
+                if (length >= d || length <= 0.0f) continue;
+                const float move = 0.5f * (d - length) / length;
+                dx[i] -= move * ex, dy[i] -= move * ey, dx[j] += move * ex, dy[j] += move * ey;
+                ++moves[i], ++moves[j];
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (moves[i] > 0) x[i] += dx[i] / float(moves[i]), y[i] += dy[i] / float(moves[i]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = std::clamp(x[i], kParticleRadius, kBoxWidth - kParticleRadius);
+            y[i] = std::min(y[i], kBoxBottom - kParticleRadius);
+            vx[i] = (x[i] - sx[i]) / kStep, vy[i] = (y[i] - sy[i]) / kStep;
+        }
+        benchmark::DoNotOptimize(x.data());
+    }
+    struct Key {
+        uint64_t key;
+        int32_t index;
+    };
+    struct Pair {
+        int32_t a, b;
+    };
+    std::vector<float> x, y, vx, vy, sx, sy, dx, dy;
+    std::vector<int32_t> moves;
+    std::vector<Key> keys;
+    std::vector<Pair> pairs;
+};
+
+void BM_PhysicsParticleStepFloor(benchmark::State& state)
+{
+    PlainWater water;
+    for (auto _ : state) water.Step();
+    state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
+}
+BENCHMARK(BM_PhysicsParticleStepFloor)->Iterations(120);
+
+// Drawing: the 10,000 particles with an 8 x 8 sprite frame on the null device.
+struct DrawScene {
+    DrawScene()
+    {
+        ready = Bench_StartNullDevice(640, 480);
+        if (!ready) return;
+        static uint8_t pixels[16 * 16 * 4] = {};
+        page = TexturePage_CreateFromRGBA(16, 16, pixels, sizeof pixels);
+        auto* sprite = new CSprite();
+        sprite->m_width = sprite->m_height = 8;
+        sprite->m_frameCount = 1;
+        sprite->m_originX = sprite->m_originY = 4;
+        entry = TexturePageEntry_Create();
+        *entry = TexturePageEntry{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
+        sprite->m_entries.push_back(entry);
+        sprite->m_ownsEntries = true;
+        spriteIndex = Sprite_Add(sprite, "spr_water");
+    }
+    bool ready = false;
+    int32_t page = -1, spriteIndex = -1;
+    TexturePageEntry* entry = nullptr;
+    ParticleScene water;
+};
+
+DrawScene& Drawing()
+{
+    static DrawScene scene;
+    return scene;
+}
+
+void BM_PhysicsParticleDraw(benchmark::State& state)
+{
+    DrawScene& scene = Drawing();
+    if (!scene.ready) return state.SkipWithError("no device");
+    for (auto _ : state) {
+        PhysicsParticle_Draw(&scene.water.world, 0xFFFFFFFFu, 0, scene.spriteIndex, 0, nullptr);
+        GR_VB_Flush();
+        GR_VB_EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
+}
+BENCHMARK(BM_PhysicsParticleDraw);
+
+// The same quads written straight into the batch, 2,730 a request.
+void BM_PhysicsParticleDrawFloor(benchmark::State& state)
+{
+    DrawScene& scene = Drawing();
+    if (!scene.ready) return state.SkipWithError("no device");
+    const PhysicsParticles& p = scene.water.world.m_particles;
+    const TexturePage* page = TexturePage_Get(scene.page, false, false, false, true);
+    const float u[6] = {0, 0.5f, 0.5f, 0.5f, 0, 0}, v[6] = {0, 0, 0.5f, 0.5f, 0.5f, 0};
+    const float ox[6] = {-4, 4, 4, 4, -4, -4}, oy[6] = {-4, -4, 4, 4, 4, -4};
+    for (auto _ : state) {
+        const float z = GR_GetDrawDepth();
+        for (int32_t first = 0; first < p.Count(); first += 2730) {
+            const int32_t batch = std::min(2730, p.Count() - first);
+            auto* out = static_cast<uint8_t*>(
+                GR_VB_AllocVerts(ePrimTriangleList, page->texture, kQuadVertexBytes, batch * 6));
+            for (int32_t i = first; i < first + batch; ++i) {
+                const float px = p.m_position[size_t(i)].x / kScale, py = p.m_position[size_t(i)].y / kScale;
+                for (int k = 0; k < 6; ++k)
+                    QuadVertex_Write(out + k * kQuadVertexBytes, px + ox[k], py + oy[k], z, p.m_colour[size_t(i)], u[k],
+                                     v[k]);
+                out += 6 * kQuadVertexBytes;
+            }
+        }
+        GR_VB_Flush();
+        GR_VB_EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
+}
+BENCHMARK(BM_PhysicsParticleDrawFloor);
 
 } // namespace
