@@ -293,9 +293,10 @@ TEST_F(DebugLink, TheDebuggerThreadServicesTheLinkWhileTheMainThreadWaits)
     peer.Send(Request(3, "abc"));
     const std::string answer = peer.Read(12 + 4 + 11 + 11);
     EXPECT_EQ(answer.size(), 38u);
-    EXPECT_EQ(s_handled.load(), 1);
     Debug_StopThread();
     EXPECT_FALSE(Debug_ThreadRunning());
+    // Read once the thread is joined: the answer leaves before the handler's count goes up.
+    EXPECT_EQ(s_handled.load(), 1);
 }
 
 } // namespace
