@@ -182,7 +182,7 @@ void BM_KitStepFalling(benchmark::State& state)
 BENCHMARK(BM_KitStepFalling)->Iterations(600);
 
 // Particles: 10,000 water particles (radius 0.25 m) in a 100 x 100 block over an open box 60 m
-// wide, each side warmed up by 120 steps before the measured ones.
+// wide, warmed up by 120 steps of the layer; both sides then step that same state.
 constexpr int32_t kParticleSide = 100;
 constexpr float kParticleRadius = 0.25f;
 constexpr float kBoxWidth = 60.0f, kBoxBottom = 60.0f;
@@ -218,10 +218,19 @@ struct ParticleScene {
     CPhysicsWorld world;
 };
 
+// Each iteration steps the same warmed-up state, on both sides.
 void BM_PhysicsParticleStep(benchmark::State& state)
 {
     ParticleScene scene;
-    for (auto _ : state) scene.Step();
+    PhysicsParticles& p = scene.world.m_particles;
+    const std::vector<b2Vec2> positions = p.m_position, velocities = p.m_velocity;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.m_position = positions;
+        p.m_velocity = velocities;
+        state.ResumeTiming();
+        scene.Step();
+    }
     state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
 }
 BENCHMARK(BM_PhysicsParticleStep)->Iterations(120);
@@ -239,7 +248,6 @@ struct PlainWater {
             const b2Vec2 at = ParticleStart(int32_t(i));
             x[i] = at.x, y[i] = at.y;
         }
-        for (int k = 0; k < kWarmSteps; ++k) Step();
     }
     void Step()
     {
@@ -309,8 +317,18 @@ struct PlainWater {
 
 void BM_PhysicsParticleStepFloor(benchmark::State& state)
 {
+    const ParticleScene scene;
+    const PhysicsParticles& p = scene.world.m_particles;
     PlainWater water;
-    for (auto _ : state) water.Step();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < water.x.size(); ++i) {
+            water.x[i] = p.m_position[i].x, water.y[i] = p.m_position[i].y;
+            water.vx[i] = p.m_velocity[i].x, water.vy[i] = p.m_velocity[i].y;
+        }
+        state.ResumeTiming();
+        water.Step();
+    }
     state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
 }
 BENCHMARK(BM_PhysicsParticleStepFloor)->Iterations(120);
