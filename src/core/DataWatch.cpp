@@ -5,30 +5,16 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-// Watched words are read through process_vm_readv on our own process: the kernel reports an
-// unmapped or unreadable address as an error instead of delivering a fault, so a bad address
-// from the debugger link cannot bring the game down.
+// Words are read through process_vm_readv on our own process: the kernel reports an unmapped or
+// unreadable address as an error instead of delivering a fault, so a bad address from the
+// debugger link cannot bring the game down.
 
 int32_t VM_InstructionCounter = 0;
 
 namespace {
 
-constexpr std::array<DebugWatchEntry, DEBUG_WATCH_ENTRIES> FreeTable()
-{
-    std::array<DebugWatchEntry, DEBUG_WATCH_ENTRIES> table{};
-    for (DebugWatchEntry& entry : table) entry = DebugWatchEntry{0, DEBUG_WATCH_FREE, 0, 0};
-    return table;
-}
-
-// Free from the start, so that a watch added before VM_Init still finds room.
-std::array<DebugWatchEntry, DEBUG_WATCH_ENTRIES> s_entries = FreeTable();
-
-DebugWatchEntry* FindUsable(uint64_t address)
-{
-    for (int32_t i = 0; i < DEBUG_WATCH_USABLE; ++i)
-        if (s_entries[i].address == address) return &s_entries[i];
-    return nullptr;
-}
+// Empty from the start, so that a breakpoint added before VM_Init still finds room.
+std::array<DebugWatchEntry, DEBUG_WATCH_ENTRIES> s_entries;
 
 } // namespace
 
@@ -40,16 +26,33 @@ void VM_Init()
 
 void DebugWatch_Clear()
 {
-    for (DebugWatchEntry& entry : s_entries) entry = DebugWatchEntry{0, DEBUG_WATCH_FREE, 0, 0};
+    for (int32_t i = 0; i < DEBUG_WATCH_ENTRIES; ++i) DebugWatch_Empty(i);
 }
 
-bool DebugWatch_Add(uint64_t address, uint32_t size, uint64_t extra)
+int32_t DebugWatch_Find(uint64_t address)
 {
-    if (FindUsable(address)) return false;
-    DebugWatchEntry* entry = FindUsable(DEBUG_WATCH_FREE);
+    for (int32_t i = 0; i < DEBUG_WATCH_USABLE; ++i)
+        if (s_entries[size_t(i)].address == address) return i;
+    return -1;
+}
+
+void DebugWatch_Empty(int32_t slot)
+{
+    if (slot < 0 || slot >= DEBUG_WATCH_ENTRIES) return;
+    s_entries[size_t(slot)] = DebugWatchEntry{};
+}
+
+bool DebugWatch_Add(uint64_t address, uint32_t conditionSize, std::unique_ptr<uint8_t[]> condition)
+{
+    if (address == DEBUG_WATCH_FREE || DebugWatch_Find(address) >= 0) return false;
+    const int32_t slot = DebugWatch_Find(DEBUG_WATCH_FREE);
     uint32_t word = 0;
-    if (!entry || !DebugWatch_ReadWord(address, &word)) return false;
-    *entry = DebugWatchEntry{word, address, size, extra};
+    if (slot < 0 || !DebugWatch_ReadWord(address, &word)) return false;
+    DebugWatchEntry& entry = s_entries[size_t(slot)];
+    entry.savedWord = word;
+    entry.address = address;
+    entry.conditionSize = condition != nullptr ? conditionSize : 0;
+    entry.condition = std::move(condition);
     return true;
 }
 

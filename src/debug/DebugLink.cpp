@@ -139,6 +139,11 @@ void DebugAnswer::U32(uint32_t value)
     Put(bytes, 4);
 }
 
+void DebugAnswer::PatchU32(size_t at, uint32_t value)
+{
+    if (at + 4 <= m_bytes.size()) PutWord(m_bytes.data() + at, value);
+}
+
 void DebugAnswer::U64(uint64_t value)
 {
     U32(uint32_t(value));
@@ -265,6 +270,11 @@ void Debug_Poll()
         s_link.server->Free();
         s_link.server.reset();
     }
+}
+
+void Debug_PollServerOnly()
+{
+    PollServer();
 }
 
 int64_t Debug_LastServiceTime()
@@ -414,4 +424,10 @@ float Debug_FrameRateSum()
 int32_t Debug_FrameRateCount()
 {
     return s_link.frameRateCount;
+}
+
+void Debug_ResetFrameRateSum()
+{
+    s_link.frameRateSum = 0;
+    s_link.frameRateCount = 0;
 }

@@ -53,6 +53,8 @@ public:
     void Text(const char* text);
     void Bytes(const void* data, size_t size) { Put(data, size); }
     size_t Size() const { return m_bytes.size(); }
+    // A count written as a placeholder at at, once the entries after it are known.
+    void PatchU32(size_t at, uint32_t value);
     // The result of the send.
     int32_t Send(ptSocket* socket);
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
@@ -83,6 +85,9 @@ void DebugLink_Reset();
 // The start-up step; the link stays dormant.
 void DebugInitRemoteInterface();
 void Debug_Poll();
+// Polls the debug server alone: the breakpoints stay as they are and no sample is taken (the
+// paused loop, the Debugger Thread).
+void Debug_PollServerOnly();
 // When Debug_Poll or the paused loop last serviced the link (microseconds).
 int64_t Debug_LastServiceTime();
 void Debug_MarkServiced();
@@ -114,3 +119,4 @@ std::string Debug_TakeConsoleText();
 std::vector<float> Debug_TakeFrameRateSamples();
 float Debug_FrameRateSum();
 int32_t Debug_FrameRateCount();
+void Debug_ResetFrameRateSum();

@@ -31,6 +31,9 @@ public:
     int32_t FindMax() const { return FindBest(1); }
     const RValue* ValueAt(int32_t i) const { return &m_values[i]; }
     const RValue* PriorityAt(int32_t i) const { return &m_priorities[i]; }
+    // The debugger writes a pair's value in place, through the proxy.
+    RValue* MutableValueAt(int32_t i) { return &m_values[i]; }
+    CDsProxyHold& Proxy() { return m_proxy; }
     void SetPriority(int32_t i, const RValue* priority);
     // Moves pair i's value into taken (when given) and removes the pair.
     void DeleteAt(int32_t i, RValue* taken);

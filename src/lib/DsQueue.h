@@ -32,6 +32,10 @@ public:
     // The first and last items, or null when empty.
     const RValue* Head() const { return m_head < m_tail ? &m_items[m_head] : nullptr; }
     const RValue* Tail() const { return m_head < m_tail ? &m_items[m_tail - 1] : nullptr; }
+    // Item i after the head (0 <= i < Size()) and the proxy a store into it goes through: the
+    // debugger reads and writes items in place.
+    RValue* At(int32_t i) const { return &m_items[m_head + i]; }
+    CDsProxyHold& Proxy() { return m_proxy; }
     void Clear();
     bool Assign(const CDS_Queue* source);
     void MarkValues(PTObjectBase* parent) const;

@@ -28,6 +28,10 @@ public:
     void Pop(RValue* result);
     // The top item, or null when empty.
     const RValue* Top() const { return m_count > 0 ? &m_items[m_count - 1] : nullptr; }
+    // Item i from the bottom (0 <= i < Size()) and the proxy a store into it goes through: the
+    // debugger reads and writes items in place.
+    RValue* At(int32_t i) const { return &m_items[i]; }
+    CDsProxyHold& Proxy() { return m_proxy; }
     // Releases the items and frees the item array.
     void Clear();
     bool Assign(const CDS_Stack* source);

@@ -1,0 +1,383 @@
+#include "debug/DebugDumps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/Console.h"
+#include "core/GC.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
+#include "core/RValue.h"
+#include "core/VariableMap.h"
+#include "core/VariableNames.h"
+#include "debug/DebugLink.h"
+#include "lib/DsGrid.h"
+#include "lib/DsList.h"
+#include "lib/DsMap.h"
+#include "lib/DsPriority.h"
+#include "lib/DsQueue.h"
+#include "lib/DsStack.h"
+#include "lib/DsTable.h"
+
+namespace {
+
+constexpr uint32_t kKindMask = 0x0FFFFFFF;
+constexpr uint32_t kNoStructure = 0xFFFFFFFF;
+// Handles kept before the oldest are forgotten: a debugger pages through what it is shown, so a
+// handle it held that long answers null and it asks again.
+constexpr size_t kHandleCap = 1 << 16;
+
+struct IssuedHandle {
+    PTObjectBase* object;
+    uint32_t creationEpoch;
+    int32_t objectKind;
+};
+
+struct Handles {
+    std::unordered_map<uint64_t, IssuedHandle> byHandle;
+    std::unordered_map<PTObjectBase*, uint64_t> byObject;
+    uint32_t nextSerial = 1;
+};
+
+Handles& TheHandles()
+{
+    static Handles handles;
+    return handles;
+}
+
+// The slot of the table holding object now, or -1: the collector moves survivors down the table,
+// so a handle's slot is tried first and the table searched after it.
+int32_t SlotHolding(PTObjectBase* object, int32_t hint)
+{
+    if (ObjectTable_At(hint) == object) return hint;
+    const int32_t capacity = ObjectTable_Capacity();
+    for (int32_t i = ObjectTable_NextOccupied(0, capacity); i < capacity; i = ObjectTable_NextOccupied(i + 1, capacity))
+        if (ObjectTable_At(i) == object) return i;
+    return -1;
+}
+
+template <class T>
+T* FromTable(T* const* (*table)(int32_t*), int32_t index)
+{
+    int32_t length = 0;
+    T* const* slots = table(&length);
+    return slots != nullptr && index >= 0 && index < length ? slots[index] : nullptr;
+}
+
+CDS_Map* MapAt(int32_t index)
+{
+    int32_t highest = 0;
+    int32_t length = 0;
+    DsMap_GetStats(&highest, &length);
+    return index >= 0 && index < length ? GetDsMapByIndex(index) : nullptr;
+}
+
+int32_t TableLength(int32_t (*stats)(int32_t*, int32_t*))
+{
+    int32_t highest = 0;
+    int32_t length = 0;
+    stats(&highest, &length);
+    return length;
+}
+
+// Writes a value into a slot of a structure: the old value released, the new one copied in with
+// the structure's proxy as the collector's parent.
+void Store(CDsProxyHold& proxy, RValue* slot, const RValue* value)
+{
+    Ds_StoreCopy(proxy, slot, value);
+}
+
+void WriteList(DebugAnswer& out, int32_t index, int32_t start)
+{
+    CDS_List* list = FromTable(DsList_GetTable, index);
+    if (list == nullptr) return out.U32(kNoStructure);
+    const int32_t n = Debug_WriteRangeHeader(out, list->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) Debug_WriteValue(out, list->GetPtr(start + i));
+}
+
+void WriteMap(DebugAnswer& out, int32_t index, int32_t start)
+{
+    DsMutex_Lock();
+    CDS_Map* map = MapAt(index);
+    if (map == nullptr) {
+        DsMutex_Unlock();
+        return out.U32(kNoStructure);
+    }
+    const int32_t n = Debug_WriteRangeHeader(out, map->Size(), &start);
+    DsMapNode* node = map->First();
+    for (int32_t i = 0; i < start && node != nullptr; ++i) node = map->Next(node);
+    for (int32_t i = 0; i < n; ++i) {
+        if (node == nullptr) {
+            g_DebugConsole->Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->Size(), start, n);
+            continue;
+        }
+        Debug_WriteValue(out, &node->key);
+        Debug_WriteValue(out, &node->value);
+        node = map->Next(node);
+    }
+    DsMutex_Unlock();
+}
+
+void WriteStack(DebugAnswer& out, int32_t index, int32_t start)
+{
+    CDS_Stack* stack = FromTable(DsStack_GetTable, index);
+    if (stack == nullptr) return out.U32(kNoStructure);
+    const int32_t n = Debug_WriteRangeHeader(out, stack->Size(), &start);
+    const int32_t top = stack->Size() - 1;
+    for (int32_t i = 0; i < n; ++i) Debug_WriteValue(out, stack->At(top - start - i));
+}
+
+void WriteQueue(DebugAnswer& out, int32_t index, int32_t start)
+{
+    CDS_Queue* queue = FromTable(DsQueue_GetTable, index);
+    if (queue == nullptr) return out.U32(kNoStructure);
+    const int32_t n = Debug_WriteRangeHeader(out, queue->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) Debug_WriteValue(out, queue->At(start + i));
+}
+
+void WritePriority(DebugAnswer& out, int32_t index, int32_t start)
+{
+    CDS_Priority* priority = FromTable(DsPriority_GetTable, index);
+    if (priority == nullptr) return out.U32(kNoStructure);
+    const int32_t n = Debug_WriteRangeHeader(out, priority->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) {
+        Debug_WriteValue(out, priority->ValueAt(start + i));
+        const RValue* p = priority->PriorityAt(start + i);
+        out.F64(p->Kind() == VALUE_REAL || p->Kind() == VALUE_BOOL ? p->AsReal() : 0.0);
+    }
+}
+
+// A grid goes a column at a time, or whole when it is small.
+void WriteGrid(DebugAnswer& out, int32_t index, int32_t start)
+{
+    CDS_Grid* grid = FromTable(DsGrid_GetTable, index);
+    if (grid == nullptr) return out.U32(kNoStructure);
+    const int32_t width = grid->Width();
+    const int32_t height = grid->Height();
+    int32_t columns;
+    if (start < 0) {
+        columns = int64_t(width) * height <= kDebugGridCells ? width : 0;
+        start = 0;
+    } else {
+        columns = start < width ? 1 : 0;
+    }
+    out.U32(uint32_t(width));
+    out.U32(uint32_t(height));
+    out.U32(uint32_t(columns));
+    for (int32_t x = start; x < start + columns; ++x)
+        for (int32_t y = 0; y < height; ++y) Debug_WriteValue(out, grid->Cell(x, y));
+}
+
+bool IsMethodClass(const PTObjectBase* object)
+{
+    return object->m_className != nullptr && std::strcmp(object->m_className, "[[Method]]") == 0;
+}
+
+int32_t s_firstUnnamedVariable = 0;
+
+} // namespace
+
+void Debug_SetFirstUnnamedVariable(int32_t id)
+{
+    s_firstUnnamedVariable = id;
+}
+
+int32_t Debug_FirstUnnamedVariable()
+{
+    return s_firstUnnamedVariable;
+}
+
+uint64_t Debug_HandleOf(PTObjectBase* object)
+{
+    if (object == nullptr) return 0;
+    Handles& handles = TheHandles();
+    auto known = handles.byObject.find(object);
+    if (known != handles.byObject.end()) {
+        auto issued = handles.byHandle.find(known->second);
+        if (issued != handles.byHandle.end() && issued->second.creationEpoch == object->m_creationEpoch &&
+            issued->second.objectKind == object->m_kind)
+            return known->second;
+    }
+    if (handles.byHandle.size() >= kHandleCap) Debug_ForgetHandles();
+    const uint32_t serial = handles.nextSerial++;
+    if (handles.nextSerial == 0) handles.nextSerial = 1;
+    const uint64_t handle = (uint64_t(serial) << 32) | uint32_t(object->m_objectSlot);
+    handles.byHandle[handle] = IssuedHandle{object, object->m_creationEpoch, object->m_kind};
+    handles.byObject[object] = handle;
+    return handle;
+}
+
+PTObjectBase* Debug_ResolveHandle(uint64_t handle)
+{
+    Handles& handles = TheHandles();
+    auto issued = handles.byHandle.find(handle);
+    if (issued == handles.byHandle.end()) return nullptr;
+    const IssuedHandle& h = issued->second;
+    // Only an object the table still holds is read: a freed one's memory is never touched.
+    if (SlotHolding(h.object, int32_t(uint32_t(handle))) < 0) return nullptr;
+    if (h.object->m_creationEpoch != h.creationEpoch || h.object->m_kind != h.objectKind) return nullptr;
+    return h.object;
+}
+
+void Debug_ForgetHandles()
+{
+    Handles& handles = TheHandles();
+    handles.byHandle.clear();
+    handles.byObject.clear();
+}
+
+void Debug_WriteValue(DebugAnswer& out, const RValue* value)
+{
+    out.U32(value->kind);
+    switch (value->kind & kKindMask) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        out.F64(value->val);
+        return;
+    case VALUE_STRING: {
+        const RefString* holder = value->pRefString;
+        out.Text(holder != nullptr ? holder->m_text : nullptr);
+        return;
+    }
+    case VALUE_ARRAY:
+        out.U64(Debug_HandleOf(value->pArray));
+        return;
+    case VALUE_PTR:
+    case VALUE_INT64:
+        out.U64(uint64_t(value->v64));
+        return;
+    case VALUE_REF:
+        out.U64(uint64_t(value->v64));
+        return;
+    case VALUE_OBJECT: {
+        PTObjectBase* object = value->pObj;
+        out.U64(Debug_HandleOf(object));
+        out.S32(object != nullptr ? object->m_kind : 0);
+        return;
+    }
+    case VALUE_INT32:
+        out.S32(value->v32);
+        return;
+    default:
+        return;
+    }
+}
+
+void Debug_WriteStructMembers(DebugAnswer& out, PTObjectBase* object, bool flag)
+{
+    const size_t countAt = out.Size();
+    out.U32(0);
+    if (object == nullptr || !flag) return;
+    uint32_t count = 0;
+    // The prototype chain is walked with a bound: a chain the debugger is shown could in
+    // principle loop, and a dump must end.
+    int32_t depth = 0;
+    for (PTObjectBase* at = object; at != nullptr && depth < 256; at = at->m_prototype, ++depth) {
+        if (IsMethodClass(at) || at->m_kind == OBJECT_KIND_INSTANCE) continue;
+        VariableMap_ForEach(at->m_variables, [&](int32_t id, const RValue* member) {
+            if (member == nullptr || member->Kind() == VALUE_UNSET) return;
+            out.Text(Code_Variable_GetName(at, id));
+            Debug_WriteValue(out, member);
+            ++count;
+        });
+    }
+    out.PatchU32(countAt, count);
+}
+
+int32_t Debug_WriteRangeHeader(DebugAnswer& out, int32_t total, int32_t* start)
+{
+    int32_t n;
+    if (*start < 0) {
+        *start = 0;
+        n = total <= kDebugDsPage ? total : 0;
+    } else {
+        n = *start < total ? std::min(total - *start, kDebugDsPage) : 0;
+    }
+    out.U32(uint32_t(total));
+    out.U32(uint32_t(n));
+    return n;
+}
+
+void Debug_WriteDsContents(DebugAnswer& out, uint32_t kind, int32_t index, int32_t start)
+{
+    switch (kind) {
+    case DEBUG_DS_LIST:
+        return WriteList(out, index, start);
+    case DEBUG_DS_MAP:
+        return WriteMap(out, index, start);
+    case DEBUG_DS_STACK:
+        return WriteStack(out, index, start);
+    case DEBUG_DS_QUEUE:
+        return WriteQueue(out, index, start);
+    case DEBUG_DS_PRIORITY:
+        return WritePriority(out, index, start);
+    case DEBUG_DS_GRID:
+        return WriteGrid(out, index, start);
+    default:
+        return;
+    }
+}
+
+bool Debug_SetDsEntry(uint32_t kind, int32_t index, int32_t position, int32_t second, const RValue* value)
+{
+    switch (kind) {
+    case DEBUG_DS_LIST: {
+        CDS_List* list = FromTable(DsList_GetTable, index);
+        if (list == nullptr || position < 0 || position >= list->Size()) return false;
+        list->Replace(position, value);
+        return true;
+    }
+    case DEBUG_DS_MAP: {
+        DsMutex_Lock();
+        CDS_Map* map = MapAt(index);
+        bool written = false;
+        if (map != nullptr && position >= 0 && position < map->Size()) {
+            DsMapNode* node = map->First();
+            for (int32_t i = 0; i < position && node != nullptr; ++i) node = map->Next(node);
+            if (node != nullptr) {
+                const RValue key = node->key; // Replace looks the key up; the node's own copy may be rewritten
+                written = map->Replace(&key, value);
+            }
+        }
+        DsMutex_Unlock();
+        return written;
+    }
+    case DEBUG_DS_STACK: {
+        CDS_Stack* stack = FromTable(DsStack_GetTable, index);
+        if (stack == nullptr || position < 0 || position >= stack->Size()) return false;
+        Store(stack->Proxy(), stack->At(stack->Size() - 1 - position), value);
+        return true;
+    }
+    case DEBUG_DS_QUEUE: {
+        CDS_Queue* queue = FromTable(DsQueue_GetTable, index);
+        if (queue == nullptr || position < 0 || position >= queue->Size()) return false;
+        Store(queue->Proxy(), queue->At(position), value);
+        return true;
+    }
+    case DEBUG_DS_PRIORITY: {
+        CDS_Priority* priority = FromTable(DsPriority_GetTable, index);
+        if (priority == nullptr || position < 0 || position >= priority->Size()) return false;
+        Store(priority->Proxy(), priority->MutableValueAt(position), value);
+        return true;
+    }
+    case DEBUG_DS_GRID: {
+        CDS_Grid* grid = FromTable(DsGrid_GetTable, index);
+        if (grid == nullptr || !grid->Inside(position, second)) return false;
+        grid->ApplyAt(index, DS_GRID_SET, position, second, value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Debug_WriteDsCounts(DebugAnswer& out)
+{
+    out.U32(uint32_t(TableLength(DsList_GetStats)));
+    out.U32(uint32_t(TableLength(DsStack_GetStats)));
+    out.U32(uint32_t(TableLength(DsMap_GetStats)));
+    out.U32(uint32_t(TableLength(DsQueue_GetStats)));
+    out.U32(uint32_t(TableLength(DsPriority_GetStats)));
+    out.U32(uint32_t(TableLength(DsGrid_GetStats)));
+}

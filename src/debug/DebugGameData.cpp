@@ -1,0 +1,348 @@
+#include "debug/DebugGameData.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/FunctionTable.h"
+#include "core/VariableNames.h"
+#include "lib/Utf8.h"
+#include "runner/data/DebugInfo.h"
+#include "runner/data/StringTable.h"
+#include "vm/VMInstruction.h"
+
+namespace {
+
+const char kLineDirective[] = "#line ";
+constexpr size_t kLineDirectiveLength = sizeof kLineDirective - 1;
+constexpr size_t kSourceLineBytes = 255;
+
+const std::vector<std::string>* s_programStrings = nullptr;
+
+std::unordered_map<const char*, std::unique_ptr<LineMap>>& Cache()
+{
+    static std::unordered_map<const char*, std::unique_ptr<LineMap>> cache;
+    return cache;
+}
+
+// The bytes of the code point at text, never past its terminator.
+size_t CodePointBytes(const char* text)
+{
+    const int width = Utf8_Width(uint8_t(*text));
+    size_t n = 1;
+    while (n < size_t(width) && text[n] != '\0') ++n;
+    return n;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A directive is looked for two bytes after the newline's byte (the tool that writes the texts
+// puts one byte before it); on a match the file name and line number are taken.
+bool ReadDirective(const char* newline, std::shared_ptr<const std::string>* file, int32_t* line)
+{
+    const char* at = newline + 1;
+    if (*at == '\0') return false;
+    ++at;
+    for (size_t i = 0; i < kLineDirectiveLength; ++i)
+        if (at[i] != kLineDirective[i]) return false; // a terminator differs too, so nothing past it is read
+    at += kLineDirectiveLength;
+    const char* nameEnd = at;
+    while (*nameEnd != '\0' && !IsSpace(*nameEnd)) ++nameEnd;
+    *file = std::make_shared<const std::string>(at, size_t(nameEnd - at));
+    at = nameEnd;
+    while (IsSpace(*at) && *at != '\n') ++at;
+    *line = std::atoi(at) - 1;
+    return true;
+}
+
+bool ReadEntry(const DebugLineTable* table, uint32_t i, DebugLineEntry* entry)
+{
+    int32_t words[2];
+    std::memcpy(words, table->entries + size_t(i) * 8, 8);
+    entry->codeOffset = words[0];
+    entry->sourcePosition = words[1];
+    return true;
+}
+
+int32_t CodePointCount(const char* text)
+{
+    int32_t count = 0;
+    for (const char* at = text; *at != '\0'; at += CodePointBytes(at)) ++count;
+    return count;
+}
+
+void Pad(std::string* line, int32_t* column, int32_t to)
+{
+    while (*column < to) {
+        line->push_back(' ');
+        ++*column;
+    }
+}
+
+void AppendFormat(std::string* line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormat(std::string* line, const char* format, ...)
+{
+    char work[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(work, sizeof work, format, args);
+    va_end(args);
+    line->append(work);
+}
+
+template <class T>
+T OperandAs(const uint8_t* operand)
+{
+    T value;
+    std::memcpy(&value, operand, sizeof value);
+    return value;
+}
+
+void AppendQuoted(std::string* line, const char* text)
+{
+    line->push_back('"');
+    line->append(text != nullptr ? text : "");
+    line->push_back('"');
+}
+
+void AppendOperand(std::string* line, uint32_t word, const uint8_t* operand, int32_t offset)
+{
+    const uint8_t b = VM_OpcodeByte(word);
+    const uint32_t t1 = VM_FirstType(word);
+    if (b == 0x84) {
+        AppendFormat(line, "%d", int32_t(VM_Immediate(word)));
+        return;
+    }
+    if (VM_HasOperand(word)) {
+        switch (t1) {
+        case VM_TYPE_DOUBLE:
+            AppendFormat(line, "%f", OperandAs<double>(operand));
+            return;
+        case VM_TYPE_FLOAT:
+            AppendFormat(line, "%f", double(OperandAs<float>(operand)));
+            return;
+        case VM_TYPE_INT: {
+            const int32_t value = OperandAs<int32_t>(operand);
+            FunctionEntry* entry = nullptr;
+            if (b == VM_BYTE_CALL_ID && value >= 0 && value < FUNCTION_ID_FIRST_SCRIPT &&
+                Code_Function_GetEntry(value, &entry) && entry != nullptr) {
+                line->append(Function_EntryName(entry));
+                return;
+            }
+            AppendFormat(line, "%d", value);
+            return;
+        }
+        case VM_TYPE_LONG:
+            AppendFormat(line, "%lld", static_cast<long long>(OperandAs<int64_t>(operand)));
+            return;
+        case VM_TYPE_BOOL:
+            line->append(OperandAs<int32_t>(operand) == 1 ? "true" : "false");
+            return;
+        case VM_TYPE_VARIABLE: {
+            const uint32_t reference = OperandAs<uint32_t>(operand);
+            const char* name = (reference & VM_VARREF_IMMEDIATE_TARGET) != 0
+                                   ? Code_Variable_GetName(nullptr, int32_t(reference & VM_VARREF_ID_BITS))
+                                   : nullptr;
+            AppendFormat(line, "$%s$", name != nullptr ? name : "unknown");
+            return;
+        }
+        case VM_TYPE_STRING: {
+            const int32_t index = OperandAs<int32_t>(operand);
+            AppendQuoted(line, index >= 0 && index < StringTable_Count() ? StringTable_Get(index) : "");
+            return;
+        }
+        case VM_TYPE_DEBUG_STRING: {
+            const int32_t index = OperandAs<int32_t>(operand);
+            const std::vector<std::string>* strings = s_programStrings;
+            AppendQuoted(line, strings != nullptr && index >= 0 && size_t(index) < strings->size()
+                                   ? (*strings)[size_t(index)].c_str()
+                                   : "");
+            return;
+        }
+        case VM_TYPE_EMPTY:
+            AppendFormat(line, "%d", int32_t(VM_Immediate(word)));
+            return;
+        default:
+            return;
+        }
+    }
+    if ((b & 0x20) != 0) AppendFormat(line, "0x%08x", uint32_t(offset + 4 * VM_BranchUnits(word)));
+}
+
+} // namespace
+
+bool DebugInfo_FindLineEntry(const DebugLineTable* table, int32_t offset, DebugLineEntry* entry)
+{
+    if (table == nullptr || table->entries == nullptr) return false;
+    const uint32_t pairs = table->count / 2;
+    bool found = false;
+    for (uint32_t i = 0; i < pairs; ++i) {
+        DebugLineEntry next;
+        ReadEntry(table, i, &next);
+        if (next.codeOffset > offset) break;
+        *entry = next;
+        found = true;
+    }
+    return found;
+}
+
+bool DebugInfo_FindLineEntry(const std::vector<DebugLineEntry>& table, int32_t offset, DebugLineEntry* entry)
+{
+    bool found = false;
+    for (const DebugLineEntry& next : table) {
+        if (next.codeOffset > offset) break;
+        *entry = next;
+        found = true;
+    }
+    return found;
+}
+
+LineMap DebugInfo_ParseLineDirective(const char* text)
+{
+    LineMap map;
+    if (text == nullptr) text = "";
+    map.byteLength = std::strlen(text);
+    int32_t newlines = 0;
+    for (const char* at = text; *at != '\0'; ++at) newlines += *at == '\n';
+    map.count = newlines + 1;
+    map.entries.reserve(size_t(newlines) + 2);
+    map.entries.push_back(LineMapEntry{0, 1, nullptr});
+    int32_t k = 0;
+    int32_t line = 1;
+    std::shared_ptr<const std::string> file;
+    for (const char* at = text; *at != '\0'; at += CodePointBytes(at), ++k) {
+        if (*at != '\n') continue;
+        ReadDirective(at, &file, &line);
+        ++line;
+        map.entries.push_back(LineMapEntry{k, line, file});
+    }
+    map.entries.push_back(LineMapEntry{k, line, nullptr});
+    return map;
+}
+
+const LineMap& LineMapCache_Get(const char* text)
+{
+    auto& cache = Cache();
+    auto found = cache.find(text);
+    if (found != cache.end()) return *found->second;
+    auto map = std::make_unique<LineMap>(DebugInfo_ParseLineDirective(text));
+    return *cache.emplace(text, std::move(map)).first->second;
+}
+
+void LineMapCache_ClearForTests()
+{
+    Cache().clear();
+}
+
+int32_t DebugInfo_GetLineNumber(const DebugLineEntry* entry, const char* text, std::string* file)
+{
+    if (entry == nullptr || text == nullptr) return -1;
+    const LineMap& map = LineMapCache_Get(text);
+    const int32_t p = entry->sourcePosition;
+    int32_t lo = 0;
+    int32_t hi = map.count - 1;
+    while (lo <= hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const LineMapEntry& e = map.entries[size_t(mid)];
+        const LineMapEntry& next = map.entries[size_t(mid) + 1];
+        if (p < e.position) {
+            hi = mid - 1;
+        } else if (p >= next.position) {
+            lo = mid + 1;
+        } else {
+            if (file != nullptr && e.file != nullptr) *file = *e.file;
+            return e.line;
+        }
+    }
+    return -1;
+}
+
+std::string DebugInfo_GetSourceLine(const DebugLineEntry* entry, const char* text)
+{
+    if (entry == nullptr || text == nullptr) return "<unknown source line>";
+    const int32_t count = CodePointCount(text);
+    int32_t p = entry->sourcePosition;
+    if (p > count) p = count - 1;
+    const char* start = text;
+    const char* at = text;
+    for (int32_t i = 0; i < p && *at != '\0'; ++i) {
+        const bool newline = *at == '\n';
+        at += CodePointBytes(at);
+        if (newline) start = at;
+    }
+    std::string line;
+    for (at = start; *at != '\0' && *at != '\n';) {
+        const size_t bytes = CodePointBytes(at);
+        if (line.size() + bytes > kSourceLineBytes) break;
+        line.append(at, bytes);
+        at += bytes;
+    }
+    return line;
+}
+
+void Debug_SetProgramStrings(const std::vector<std::string>* strings)
+{
+    s_programStrings = strings;
+}
+
+const std::vector<std::string>* Debug_ProgramStrings()
+{
+    return s_programStrings;
+}
+
+const char* Debug_TypeSuffix(uint32_t type)
+{
+    static const char* const kSuffixes[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", ".ds",
+                                              ".~", ".u", "",   "",   "",   "",   "",   ".e"};
+    return kSuffixes[type & 0xF];
+}
+
+int32_t Debug_Disassemble(const uint8_t* code, int32_t length, int32_t offset, std::string* line)
+{
+    if (offset < 0 || offset + 4 > length) return length;
+    uint32_t word;
+    std::memcpy(&word, code + offset, 4);
+    const uint8_t b = VM_OpcodeByte(word);
+    const uint32_t t1 = VM_FirstType(word);
+    const uint32_t t2 = VM_SecondType(word);
+    // The interpreter's widths: a debugger program's ds push carries its 4-byte index, which the
+    // data file's walk does not know.
+    int32_t next = offset + 4 + int32_t(VM_HasOperand(word) ? VM_InterpreterOperandSize(t1) : 0);
+    const bool cut = next > length;
+    if (cut) next = length;
+
+    AppendFormat(line, "[%08x] %08x : ", uint32_t(reinterpret_cast<uintptr_t>(code + offset)), uint32_t(offset));
+    int32_t column = 11;
+    for (int32_t i = offset; i < next; ++i) {
+        AppendFormat(line, "%02x", code[i]);
+        column += 2;
+    }
+    Pad(line, &column, 36);
+    const char* name = VM_OpcodeName(b, word & 0xFFFF);
+    line->append(name);
+    column += int32_t(std::strlen(name));
+    if ((b & 0x20) == 0) {
+        line->append(Debug_TypeSuffix(t1));
+        column += 2;
+        if ((b & 0x80) == 0) {
+            line->append(Debug_TypeSuffix(t2));
+            column += 2;
+        }
+    }
+    Pad(line, &column, 46);
+    if (!cut) AppendOperand(line, word, code + offset + 4, offset);
+    line->push_back('\n');
+    return next;
+}
+
+std::string Debug_DisassembleCode(const uint8_t* code, int32_t length)
+{
+    std::string listing;
+    for (int32_t offset = 0; offset < length;) offset = Debug_Disassemble(code, length, offset, &listing);
+    return listing;
+}
