@@ -80,7 +80,7 @@ TEST(RunnerManifest, ListsEveryInputLibraryEntry)
         return name.rfind("twl_Object_", 0) != 0 && name.rfind("twl_Script_inputlib_test_", 0) != 0;
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
-    EXPECT_EQ(expected.size(), 401u) << "382 scripts (the constructors and their shared methods among them), 19 global "
+    EXPECT_EQ(expected.size(), 424u) << "405 scripts (the constructors and their shared methods among them), 19 global "
                                         "scripts";
     const std::set<std::string> runner = ManifestEntries(RUNNER_CODE_MANIFEST, isLibrary);
     for (const std::string& entry : expected) EXPECT_EQ(runner.count(entry), 1u) << entry;

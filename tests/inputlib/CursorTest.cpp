@@ -50,7 +50,12 @@ protected:
             {"aim_left", left}, {"aim_right", right}, {"aim_up", up}, {"aim_down", down}};
         for (const auto& [verb, value] : verbs) {
             SetByName(GetGlobal(n___input_basic_verb_dict), String(verb), Bool(true));
-            SetByName(states, String(verb), Struct({{n_value, Real(value)}}));
+            // A key's reading: input_xy reads the raw value of an active, digital verb.
+            SetByName(states, String(verb),
+                      Struct({{n_value, Real(value)},
+                              {n_raw, Real(value)},
+                              {n_raw_analogue, Bool(false)},
+                              {n___inactive, Bool(false)}}));
         }
     }
 };

@@ -215,6 +215,29 @@ TEST_F(TimedChecks, ConsumingVerbs)
     }
 }
 
+// A long hold that went on while the verb was consumed was hidden only while the verb stayed
+// inactive: the buffered long checks reported it in the frame of the next press, a long press
+// without one. The press that ends the consumption forgets it.
+TEST_F(TimedChecks, ALongHoldWhileConsumedIsNotReportedAfterTheNextPress)
+{
+    const auto answers = [&] {
+        return Ask(twl_Script_input_check_long, "jump"_s, Real(0), Real(5)) + " " +
+               Ask(twl_Script_input_check_long_pressed, "jump"_s, Real(0), Real(5)) + " " +
+               Ask(twl_Script_input_check_long_released, "jump"_s, Real(0), Real(5));
+    };
+    Frame({KeyDown(kKeyJump)});
+    Run(twl_Script_input_consume, "jump"_s);
+    Frames(12);
+    Play(answers, {
+                      {"held long while consumed: hidden", {}, "false false false"},
+                      {"let go", {KeyUp(kKeyJump)}, "false false false"},
+                      {"pressed anew: active, nothing long", {KeyDown(kKeyJump)}, "false false false"},
+                      {"+1", {}, "false false false"},
+                  });
+    Frames(10);
+    EXPECT_EQ(answers(), "true true false") << "the new press held long";
+}
+
 TEST_F(TimedChecks, ClearingMomentaryInput)
 {
     Frame({KeyDown(kKeyJump)});

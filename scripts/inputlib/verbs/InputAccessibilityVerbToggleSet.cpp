@@ -2,7 +2,7 @@
 // momentary-to-toggle (state true) or takes it out; chords, combos and names of no verb are
 // refused, the elements of an array before a refused one already changed.
 
-#include "inputlib/verbs/InputVerbsInternal.h"
+#include "inputlib/verbs/InputAccessibilityAid.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -20,39 +20,5 @@ using namespace inputlib;
 // 11 }
 TWL_SCRIPT(input_accessibility_verb_toggle_set)
 {
-    const Value verb = frame.Arg(0);
-    const Value state = frame.Arg(1);
-    frame.Line(2);
-    Initialize(self, other);
-    frame.Line(3);
-    if (Call(f_is_array, self, other, verb)) {
-        frame.Line(4);
-        const int32_t count = Call(f_array_length, self, other, verb).ToInt32();
-        for (int32_t i = 0; i < count; ++i)
-            Call(twl_Script_input_accessibility_verb_toggle_set, self, other, verb.At(i), state);
-        frame.Line(5);
-        return Undefined();
-    }
-    frame.Line(7);
-    if (Call(f_variable_struct_exists, self, other, GetGlobal(n___input_chord_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAChordVerb);
-        return Undefined();
-    }
-    frame.Line(8);
-    if (Call(f_variable_struct_exists, self, other, GetGlobal(n___input_combo_verb_dict), verb)) {
-        ReportError(self, other, kQuote, verb, kIsAComboVerb);
-        return Undefined();
-    }
-    frame.Line(9);
-    if (!Call(f_variable_struct_exists, self, other, GetGlobal(n___input_basic_verb_dict), verb)) {
-        ReportError(self, other, kVerbQuote, verb, kNotRecognised);
-        return Undefined();
-    }
-    frame.Line(10);
-    const Value toggles = GetGlobal(n___input_toggle_momentary_dict);
-    if (state)
-        SetByName(toggles, verb, Bool(true));
-    else
-        Call(f_variable_struct_remove, self, other, toggles, verb);
-    return Undefined();
+    return SetVerbAid(frame, self, other, twl_Script_input_accessibility_verb_toggle_set, n___input_toggle_momentary_dict);
 }

@@ -7,6 +7,8 @@
 // Times are library frames; -1 means never. A press is a double press only after a real press,
 // and the cooldown runs only after a real release: -1 taken as a time made a first press while
 // the clock is below 11 a double press, and blocked a cooldown verb for the first half second.
+// The press that makes a consumed verb active again forgets the long times of the hold made
+// while it was consumed, which the buffered long checks would report from that press on.
 
 #include "inputlib/InputInternal.h"
 
@@ -96,7 +98,7 @@ TWL_SCRIPT(__input_class_verb_state___clear)
 // 16     }
 // 17     if (held != previous_held) {
 // 18         if (held) {
-// 19             __consumed = false;
+// 19             __consumed = false;   (a consumed hold's long times forgotten first)
 // 20             if ((press_time != -1) && (_time - press_time < INPUT_DOUBLE_DELAY)) {
 // 21                 double_press = true; double_press_time = _time; double_held = true; double_held_time = _time;
 // 22             }
@@ -183,6 +185,14 @@ TWL_SCRIPT(__input_class_verb_state_tick)
         frame.Line(18);
         if (held) {
             frame.Line(19);
+            // A hold that went on while the verb was consumed ends with the consumption: its long
+            // times would answer the buffered long checks from this press on, a long press
+            // without one.
+            if (Get(self, n___consumed)) {
+                Set(self, n_long_press_time, Real(kNever));
+                Set(self, n_long_held_time, Real(kNever));
+                Set(self, n_long_release_time, Real(kNever));
+            }
             Set(self, n___consumed, Bool(false));
             frame.Line(20);
             const Value pressTime = Get(self, n_press_time);
