@@ -311,6 +311,12 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
         const int32_t refId = Get<int32_t>(buffer);
         const auto found = m_refs.find(refId);
         if (found != m_refs.end() && found->second) {
+            // The bytes choose the slot's kind: a RefID of an array read as an object, or the
+            // other way round, would make one read as the other.
+            if ((found->second->m_kind == OBJECT_KIND_ARRAY) != (objectKind == OBJECT_KIND_ARRAY)) {
+                Raise("RefID %d refers to a value of another kind (malformed input?).", refId);
+                return true;
+            }
             slot->pObj = found->second;
             if (container) GCWriteBarrier(container, found->second);
         } else if (!m_exhausted) {
@@ -319,6 +325,11 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
         return true;
     }
     case 2:
+        // The writer's self is an instance, never an array: the slot would read it as one.
+        if (objectKind == OBJECT_KIND_ARRAY) {
+            Raise("An array refers to the writing instance (malformed input?).");
+            return true;
+        }
         slot->pObj = self;
         return true;
     case 3:

@@ -438,6 +438,37 @@ TEST_F(RollbackStateReading, BadBytesReadNothingPastTheEndAndMakeNothingTheyCann
          }(),
          {"No idea how to create OBJECT_KIND=7."}},
         {"a text without its end", bytes({1}, {'a', 'b'}), {}},
+        {"an array referring to a struct",
+         [&] {
+             auto b = bytes({6, 0, 0});
+             b.push_back(0);
+             auto rest = bytes({5, 1, 3, 2});
+             b.insert(b.end(), rest.begin(), rest.end());
+             b.push_back(1);
+             auto n = bytes({5});
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }(),
+         {"RefID 5 refers to a value of another kind (malformed input?)."}},
+        {"a struct referring to an array",
+         [&] {
+             auto b = bytes({2});
+             b.push_back(0);
+             auto rest = bytes({5, 1, 6, 0, 0});
+             b.insert(b.end(), rest.begin(), rest.end());
+             b.push_back(1);
+             auto n = bytes({5});
+             b.insert(b.end(), n.begin(), n.end());
+             return b;
+         }(),
+         {"RefID 5 refers to a value of another kind (malformed input?)."}},
+        {"an array that is the writing instance",
+         [&] {
+             auto b = bytes({2});
+             b.push_back(2);
+             return b;
+         }(),
+         {"An array refers to the writing instance (malformed input?)."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
