@@ -13,10 +13,11 @@ public:
     virtual bool OnLoopPoll() { return true; }
 };
 
-// Borrows its sinks; they are never removed, so they outlive the poll.
+// Borrows its sinks: a sink outlives the poll, or leaves it (Unregister) before it is freed.
 class Poll {
 public:
     void Register(IPollSink* sink);
+    void Unregister(IPollSink* sink);
     // Runs every sink; true when at least one answered false.
     bool Pump();
 

@@ -56,6 +56,8 @@ void Sync::Init(const SyncConfig& config)
     m_rollingback = false;
     m_maxPredictionFrames = config.num_prediction_frames;
     m_refusedRemoteInputs = 0;
+    m_framesResimulated = 0;
+    m_barrierRefusals = 0;
     m_queues.assign(size_t(config.num_players > 0 ? config.num_players : 0), InputQueue{});
     for (size_t i = 0; i < m_queues.size(); ++i) m_queues[i].Init(int32_t(i), config.input_size);
 }
@@ -68,6 +70,7 @@ int Sync::AddLocalInput(int queue, GameInput& input, const std::vector<bool>& pl
     const int32_t behind = m_framecount - GetMinConfirmedFrame(playerIsActive);
     if (m_framecount >= m_maxPredictionFrames && behind >= m_maxPredictionFrames) {
         Log("Rejecting input from emulator: reached prediction barrier.\n");
+        ++m_barrierRefusals;
         return kPredictionThreshold;
     }
     if (m_framecount == 0) SaveCurrentFrame();
@@ -179,6 +182,7 @@ void Sync::AdjustSimulation(int32_t seekTo)
     for (InputQueue& queue : m_queues) queue.ResetPrediction(m_framecount);
     m_resetOnFrame = -1;
     for (int32_t i = 0; i < count; ++i) {
+        ++m_framesResimulated;
         m_callbacks->AdvanceFrame();
         if (m_resetOnFrame != -1) {
             ROLLBACK_CHECK(m_resetOnFrame == m_framecount - 1, "_reset_on_frame == _framecount - 1");

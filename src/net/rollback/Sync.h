@@ -26,6 +26,9 @@ struct ConnectStatus {
 
     bool Disconnected() const { return (bits & 1u) != 0; }
     void SetDisconnected(bool on) { bits = on ? (bits | 1u) : (bits & ~1u); }
+    // Signed 31 bits: all ones read -1.
+    int32_t Generation() const { return int32_t(bits) >> 1; }
+    void SetGeneration(int32_t generation) { bits = (uint32_t(generation) << 1) | (bits & 1u); }
 };
 
 struct SyncConfig {
@@ -95,6 +98,9 @@ public:
     int32_t GetResetOnFrame() const { return m_resetOnFrame; }
     // Remote inputs refused since Init.
     int32_t RefusedRemoteInputs() const { return m_refusedRemoteInputs; }
+    // Frames run again by rollbacks, and local inputs refused at the barrier, since Init.
+    int32_t FramesResimulated() const { return m_framesResimulated; }
+    int32_t BarrierRefusals() const { return m_barrierRefusals; }
     const InputQueue& Queue(int queue) const { return m_queues[size_t(queue)]; }
 
 private:
@@ -113,6 +119,8 @@ private:
     int32_t m_framecount = 0;
     int32_t m_maxPredictionFrames = 0;
     int32_t m_refusedRemoteInputs = 0;
+    int32_t m_framesResimulated = 0;
+    int32_t m_barrierRefusals = 0;
     std::vector<InputQueue> m_queues;
     ConnectStatus* m_localConnectStatus;
 };
