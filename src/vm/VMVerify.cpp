@@ -9,6 +9,7 @@
 
 #include "vm/VMHandlers.h"
 #include "vm/VMInstruction.h"
+#include "vm/VMOperands.h"
 
 namespace {
 
@@ -249,9 +250,18 @@ public:
             return Take(uint8_t(first));
         case VM_OP_BREAK:
             return Extended();
-        default:
-            // The operators' families say how they type their items when they are built.
-            return Refuse("has no typing here");
+        default: {
+            // The operators: their operands off the top, one item in their place. A pair the
+            // typed path does not compute raises, which ends the run, so what follows is never
+            // reached with the item typed here.
+            const uint32_t handler = VM_HandlerIndexOf(word);
+            if (!Take(uint8_t(first))) return false;
+            if (handler != VM_OP_NEG && handler != VM_OP_NOT && handler != VM_OP_CONV && !Take(uint8_t(second)))
+                return false;
+            const uint32_t result = VM_OperatorResultType(word);
+            Put(uint8_t(result == VM_TYPE_EMPTY ? VM_TYPE_VARIABLE : result));
+            return true;
+        }
         }
     }
 

@@ -232,7 +232,7 @@ TEST(VMVerify, TheDefaultGatePassesTheBuiltInstructionsOnly)
         {"push.s", Word(0xC0, VM_TYPE_STRING), false},
         {"pushv", Word(0x80, VM_TYPE_VARIABLE, 0, -9), false},
         {"pop.v.i", Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT), false},
-        {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), false},
+        {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), true},
         {"call.i", Word(0xD9, VM_TYPE_INT), true},
         {"callv", Word(0x99, VM_TYPE_VARIABLE), false},
         {"pushenv", BranchWord(0xBA, 1), true},

@@ -19,30 +19,11 @@ TWL_VM_UNBUILT(VM_PushLocal)
 TWL_VM_UNBUILT(VM_PushGlobal)
 TWL_VM_UNBUILT(DoPushBuiltin)
 TWL_VM_UNBUILT(VM_PopVariable)
-TWL_VM_UNBUILT(DoConv)
-TWL_VM_UNBUILT(DoMul)
-TWL_VM_UNBUILT(DoDiv)
-TWL_VM_UNBUILT(DoRem)
-TWL_VM_UNBUILT(DoMod)
-TWL_VM_UNBUILT(DoAdd)
-TWL_VM_UNBUILT(DoSub)
-TWL_VM_UNBUILT(DoAnd)
-TWL_VM_UNBUILT(DoOr)
-TWL_VM_UNBUILT(DoXor)
-TWL_VM_UNBUILT(DoNeg)
-TWL_VM_UNBUILT(DoNot)
-TWL_VM_UNBUILT(DoShl)
-TWL_VM_UNBUILT(DoShr)
-TWL_VM_UNBUILT(DoSet)
 TWL_VM_UNBUILT(VM_PopLocalFast)
-TWL_VM_UNBUILT(VM_ConvIntToValueFast)
 
 namespace {
 
-const VMHandler kUnbuilt[] = {
-    VM_PushLocal, VM_PushGlobal, DoPushBuiltin, DoConv, DoMul, DoDiv, DoRem, DoMod, DoAdd,
-    DoSub,        DoAnd,         DoOr,          DoXor,  DoNeg, DoNot, DoShl, DoShr, DoSet,
-};
+const VMHandler kUnbuilt[] = {VM_PushLocal, VM_PushGlobal, DoPushBuiltin};
 
 } // namespace
 

@@ -1,0 +1,158 @@
+#pragma once
+// The operand protocol of the operator handlers (arithmetic, bitwise, shifts, unary, conversion,
+// comparison): reading typed operands off the value stack, classifying a variable by its kind,
+// parsing string operands, the result slot and its width, the truncation of reals, and the
+// messages each handler raises.
+//
+// Invariants:
+// - A handler consumes every slot it pops: a string operand's reference is released once its
+//   text has been used (the text is copied out first, so a raise that throws leaks nothing), a
+//   variable operand is released after use.
+// - Reals become integers toward zero; NaN and values outside the width give the width's
+//   smallest value. No conversion here is undefined behaviour for any input.
+// - Shift counts are taken modulo the width as unsigned numbers.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/RValue.h"
+#include "vm/VMInstruction.h"
+
+struct VMExecContext;
+
+// ---- truncation without undefined behaviour ----
+
+constexpr int32_t VM_TruncToInt32(double d)
+{
+    // The open interval (-2^31 - 1, 2^31) truncates into the width; NaN fails both tests.
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+    return int32_t(d);
+}
+
+constexpr int64_t VM_TruncToInt64(double d)
+{
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
+    return int64_t(d);
+}
+
+// Two's-complement arithmetic on the unsigned image: wraps instead of overflowing.
+constexpr int32_t VM_Wrap32(uint32_t bits)
+{
+    return int32_t(bits);
+}
+constexpr int64_t VM_Wrap64(uint64_t bits)
+{
+    return int64_t(bits);
+}
+
+// ---- stack slots ----
+
+// A 16-byte item of the value stack, which is only 4-aligned (items are packed without gaps):
+// loaded into an aligned value and stored back when the scope ends.
+class VMStackValue {
+public:
+    explicit VMStackValue(uint8_t* at) : m_at(at) { std::memcpy(static_cast<void*>(&m_value), at, 16); }
+    ~VMStackValue() { std::memcpy(m_at, static_cast<const void*>(&m_value), 16); }
+    VMStackValue(const VMStackValue&) = delete;
+    VMStackValue& operator=(const VMStackValue&) = delete;
+    RValue* get() { return &m_value; }
+
+private:
+    uint8_t* m_at;
+    RValue m_value;
+};
+
+inline void VM_StoreValue(uint8_t* at, const RValue& value)
+{
+    std::memcpy(at, static_cast<const void*>(&value), 16);
+}
+
+// ---- operands ----
+
+// A variable's kind, as the operator handlers class it.
+enum VMVariableClass : uint8_t {
+    VM_CLASS_NUMBER = 0, // took a working type
+    VM_CLASS_POINTER,
+    VM_CLASS_UNDEFINED,
+    VM_CLASS_ARRAY,
+    VM_CLASS_OTHER,
+};
+
+struct VMOperand {
+    uint32_t declared = VM_TYPE_EMPTY; // the data type; a parsed raw string counts as d
+    uint32_t work = VM_TYPE_EMPTY;     // the working type the pair code is made of
+    double d = 0.0;                    // work d (and f, widened)
+    int64_t l = 0;                     // work i (sign-extended) and l
+    std::string text;                  // work s: the text, copied out of its holder
+    RefString* holder = nullptr;       // work s: the reference the slot held (owned here)
+    bool parseFailed = false;
+    VMVariableClass variableClass = VM_CLASS_NUMBER;
+    bool fromVariable = false;
+};
+
+// Reads the operand at *at by its declared type and moves *at past it (types 7 and up occupy
+// nothing). A variable is classified: real and bool become d, int32 i, int64 l, string s; the
+// other kinds stay v with their class, and the variable is released. A string's text is copied
+// out and its holder kept in holder (released by VM_ReleaseOperand or the parse).
+void VM_ReadOperand(uint8_t** at, uint32_t type, VMOperand* out);
+// Parses a working s into d (the platform's text-to-double; a failed parse raises "unable to
+// convert string ..." through PTError and leaves the operand s). Releases the holder either way.
+// True when it parsed.
+bool VM_ParseOperand(VMOperand* operand);
+void VM_ReleaseOperand(VMOperand* operand);
+
+// Texts of one handler's typed-path failures. A null parseRightVariable means parse.
+struct VMOperatorMessages {
+    const char* right[4]; // pointer, undefined, array, other kind
+    const char* left[4];
+    const char* parse;
+    const char* parseRightVariable;
+    const char* notComputed;
+};
+
+// Reports a variable operand that took no working type (VM_RuntimeError with the side's text).
+void VM_ReportVariableClass(VMExecContext* context, const VMOperand& operand, bool right,
+                            const VMOperatorMessages& messages);
+
+// Pops both operands of a two-operand typed path: right at sp, left below it; reports variable
+// classes (right first). Strings are parsed to d when parseStrings, reporting the parse text.
+// Returns the position behind both.
+uint8_t* VM_ReadPair(uint32_t word, uint8_t* sp, VMOperand* left, VMOperand* right, bool parseStrings,
+                     VMExecContext* context, const VMOperatorMessages& messages);
+
+// The result slot: 16 bytes when either declared type is v, else the width of resultType.
+// Writes the result at behind - width; returns that position.
+uint8_t* VM_PushResultReal(uint8_t* behind, bool variable, double d);
+uint8_t* VM_PushResultInt32(uint8_t* behind, bool variable, int32_t i);
+uint8_t* VM_PushResultInt64(uint8_t* behind, bool variable, int64_t l);
+uint8_t* VM_PushResultBool(uint8_t* behind, bool variable, int32_t b);
+// Adopts holder (one reference); null is the empty text.
+uint8_t* VM_PushResultString(uint8_t* behind, bool variable, RefString* holder);
+// A new holder of one reference over a copy of the bytes.
+RefString* VM_MakeHolder(const char* bytes, size_t length);
+
+inline bool VM_EitherVariable(const VMOperand& left, const VMOperand& right)
+{
+    return left.declared == VM_TYPE_VARIABLE || right.declared == VM_TYPE_VARIABLE;
+}
+
+// ---- the conversion variants ----
+
+// Decodes the operand at *at into value (a fresh value the caller releases) and moves *at past
+// it: a variable is taken over, d, f, i and l become reals, b a bool, s a string adopting the
+// slot's reference, 9 undefined; any other type occupies nothing and leaves value unset.
+void VM_DecodeStackOperand(uint8_t** at, uint32_t type, RValue* value);
+
+// Writes a 16-byte real at behind - 16; returns that position.
+uint8_t* VM_PushReal(uint8_t* behind, double d);
+// Writes a raw 4-byte integer at behind - 4.
+uint8_t* VM_PushRaw32(uint8_t* behind, int32_t i);
+
+// ---- typing, for the verifier ----
+
+// The item an operator instruction (conv, the arithmetic, bitwise and shift handlers, neg, not,
+// set) leaves in place of its operands: a data type, or VM_TYPE_EMPTY when its typed path
+// computes no such pair (it then raises, which ends the run). The operands it takes are its
+// first data type (on top) and, except for neg and not, its second.
+uint32_t VM_OperatorResultType(uint32_t word);
