@@ -53,6 +53,15 @@ CKeyframe::CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, 
     m_channels->ForEach([this](int32_t, CTrackKeyBase* key) { GCWriteBarrier(this, key); });
 }
 
+void CKeyframe::ReplaceChannels(const std::vector<CTrackKeyBase*>& keys)
+{
+    m_channels->Clear();
+    for (CTrackKeyBase* key : keys) {
+        m_channels->Insert(key->m_channel, key);
+        GCWriteBarrier(this, key);
+    }
+}
+
 bool CKeyframe::Mark(uint32_t* bitmap, int32_t capacity)
 {
     if (!CSequenceBaseClass::Mark(bitmap, capacity)) return false;
@@ -90,6 +99,17 @@ bool CKeyframeStore::Mark(uint32_t* bitmap, int32_t capacity)
     if (!CSequenceBaseClass::Mark(bitmap, capacity)) return false;
     for (CKeyframe* keyframe : m_keyframes) GC_MarkObject(keyframe, false, this);
     return true;
+}
+
+void CKeyframeStore::SetKeyframes(std::vector<CKeyframe*> keyframes)
+{
+    if (m_keyframes.capacity() < keyframes.size()) {
+        size_t capacity = 1;
+        while (capacity < keyframes.size()) capacity *= 2;
+        m_keyframes.reserve(capacity);
+    }
+    m_keyframes.assign(keyframes.begin(), keyframes.end());
+    for (CKeyframe* keyframe : m_keyframes) GCWriteBarrier(this, keyframe);
 }
 
 bool CKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool disabled,

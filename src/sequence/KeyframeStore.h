@@ -35,6 +35,9 @@ public:
     CTrackKeyBase* FirstKey() const { return m_channels->First(); }
     CTrackKeyBase* KeyAt(int32_t channel) const { return m_channels->Find(channel); }
     const KeyChannelMap& Channels() const { return *m_channels; }
+    // Empties the map (its capacity kept) and puts each key under its own channel in the order
+    // given, a later key of a channel replacing an earlier one.
+    void ReplaceChannels(const std::vector<CTrackKeyBase*>& keys);
     KeyDataKind Kind() const { return m_keyKind; }
 
     float m_frame = 0.0f;
@@ -71,6 +74,9 @@ public:
     int32_t GetNumKeyframes() const { return int32_t(m_keyframes.size()); }
     int32_t Capacity() const { return int32_t(m_keyframes.capacity()); }
     const std::vector<CKeyframe*>& Keyframes() const { return m_keyframes; }
+    // Replaces the list with these keyframes, shared and in the order given (nothing sorts
+    // them); a capacity below the count grows to the next power of two.
+    void SetKeyframes(std::vector<CKeyframe*> keyframes);
     KeyDataKind Kind() const { return m_keyKind; }
 
     // The keyframes the head crossed moving from from to to in one step. loopMode: 0 once,

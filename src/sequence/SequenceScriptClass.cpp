@@ -4,6 +4,8 @@
 
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
+#include "sequence/KeyProperties.h"
+#include "sequence/SequenceProperties.h"
 
 namespace {
 
@@ -48,7 +50,9 @@ void SequenceScriptClass_Apply(PTObjectBase* object, SequenceScriptClass which)
     const ClassRow& row = kClasses[i];
     PTObjectBase* prototype = s_prototypes[i].Get();
     const bool made = prototype == nullptr;
-    object->InitAccessorClass(&prototype, row.name, row.prototypeName, nullptr, 0);
+    int rowCount = 0;
+    const AccessorClassRow* rows = SequenceProperties_Rows(which, &rowCount);
+    object->InitAccessorClass(&prototype, row.name, row.prototypeName, rows, rowCount);
     if (made) s_prototypes[i].Hold(prototype);
 }
 
@@ -56,4 +60,5 @@ void SequenceScriptClass_ApplyStore(PTObjectBase* store)
 {
     PTObjectBase_MakePlainObject(store);
     store->m_className = "SequenceKeyframeStore";
+    KeyProperties_AddStoreMember(store);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The script classes of the sequence objects: each class's name and the one prototype that its
 // objects share, made for the first object of the class under the current root container.
-// The accessor rows of each class live with the script properties; until a class has rows its
-// prototype holds only toString.
+// The accessor rows of each class live with the script properties (SequenceProperties).
 
 class PTObjectBase;
 
@@ -32,5 +31,6 @@ enum class SequenceScriptClass {
 // Gives the object the class's name and shared prototype.
 void SequenceScriptClass_Apply(PTObjectBase* object, SequenceScriptClass which);
 
-// A keyframe store: a plain struct named "SequenceKeyframeStore".
+// A keyframe store: a plain struct named "SequenceKeyframeStore" with its own "keyframes"
+// accessor member.
 void SequenceScriptClass_ApplyStore(PTObjectBase* store);

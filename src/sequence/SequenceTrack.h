@@ -100,6 +100,8 @@ public:
     bool IsLinked() const;
     // The tag map, made on first use; a tag of a kind already held replaces it.
     void SetTag(std::unique_ptr<TrackTag> tag);
+    // Removes the tag of that kind when the track holds one.
+    void RemoveTag(int32_t kind) { TrackTagMap_Remove(m_tags.get(), kind); }
     const TrackTagMap* Tags() const { return m_tags.get(); }
 
     // Appends an embedded curve (stored through the write barrier).
