@@ -15,6 +15,7 @@
 #include "debug/DebugGameData.h"
 #include "debug/DebugLink.h"
 #include "debug/DebugRequest.h"
+#include "debug/DebugWatches.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
 #include "runner/data/Code.h"
@@ -229,6 +230,8 @@ void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in)
         return Debug_WriteStatus(out, in);
     case DEBUG_CMD_STRUCTS:
         return Debug_WriteStructs(out, in);
+    case DEBUG_CMD_WATCHES:
+        return Debug_EvaluateWatches(out, in);
     case DEBUG_CMD_ARRAYS:
         return Debug_WriteArrays(out, in);
     case DEBUG_CMD_DS_CONTENTS:

@@ -19,6 +19,10 @@
 #include "debug/DebugCommands.h"
 #include "debug/DebugDumps.h"
 #include "debug/DebugQueries.h"
+#include "debug/DebugRequest.h"
+#include "debug/DebugWatches.h"
+#include "core/Error.h"
+#include "core/FunctionTable.h"
 #include "lib/DsGrid.h"
 #include "lib/DsList.h"
 #include "lib/DsMap.h"
@@ -591,4 +595,130 @@ TEST_F(DebugCommands, TheSideFileComesFromTheShell)
     EXPECT_EQ(reply.U32(), kDebuggerPacketMagic);
     EXPECT_EQ(reply.U32(), 11u);
     EXPECT_EQ(reply.Bytes(3), "DBG") << "no command word";
+}
+
+namespace {
+
+TWL_BUILTIN(Watch_seven)
+{
+    result->SetReal(7);
+}
+
+TWL_BUILTIN(Watch_raises)
+{
+    PTError("watch_raises failed");
+    result->SetReal(1);
+}
+
+// A watch of one call without arguments: the function's id is patched in at offset 4.
+DebugArgs CallProgram(const std::string& function)
+{
+    DebugArgs program;
+    program.Text("watch").U32(8).U32(0xD9020000u).U32(0xFFFFFFFFu);
+    program.U32(0);                              // variable groups
+    program.U32(1).Text(function).U32(1).U32(4); // one function place
+    program.U32(0).U32(0);                       // strings, string pushes
+    return program;
+}
+
+} // namespace
+
+TEST_F(DebugCommands, WatchesRunInTheInterpreterAndAnErrorIsUnableToEvaluate)
+{
+    Function_Add("watch_seven", Watch_seven, 0, 0);
+    Function_Add("watch_raises", Watch_raises, 0, 0);
+    DebugClient client = DebugClient::Attach();
+    DebugArgs args;
+    args.U32(4);
+    args.U32(11).Raw(CallProgram("watch_seven").Bytes());
+    args.U32(12).Raw(CallProgram("watch_raises").Bytes());
+    args.U32(13).Raw(CallProgram("no_such_function").Bytes());
+    // A function place past the code's end: the program does not run.
+    args.U32(14).Raw(DebugArgs()
+                         .Text("w")
+                         .U32(4)
+                         .U32(0x9E000000u)
+                         .U32(0)
+                         .U32(1)
+                         .Text("watch_seven")
+                         .U32(1)
+                         .U32(40)
+                         .U32(0)
+                         .U32(0)
+                         .Bytes());
+    DebugReply reply = client.Ask(DEBUG_CMD_WATCHES, args);
+    EXPECT_EQ(reply.U32(), 4u);
+    EXPECT_EQ(reply.U32(), 11u);
+    EXPECT_EQ(reply.U32(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(reply.F64(), 7.0);
+    for (uint32_t id : {12u, 13u, 14u}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(reply.U32(), id);
+        EXPECT_EQ(reply.U32(), uint32_t(VALUE_STRING));
+        EXPECT_EQ(reply.Text(), "Unable to evaluate");
+    }
+    EXPECT_EQ(reply.Left(), 0u);
+}
+
+TEST_F(DebugCommands, AConditionStopsOnlyWhenItEvaluatesAboveOneHalf)
+{
+    Function_Add("watch_seven", Watch_seven, 0, 0);
+    Function_Add("watch_raises", Watch_raises, 0, 0);
+    // A condition's function place names the instruction word: the id goes 4 bytes on.
+    const auto condition = [](const char* function) {
+        const std::string bytes = DebugArgs()
+                                      .Text("c")
+                                      .U32(8)
+                                      .U32(0xD9020000u)
+                                      .U32(0)
+                                      .U32(0)
+                                      .U32(1)
+                                      .Text(function)
+                                      .U32(1)
+                                      .U32(0)
+                                      .U32(0)
+                                      .U32(0)
+                                      .Bytes();
+        return Debug_ConditionHolds(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+    };
+    EXPECT_TRUE(condition("watch_seven"));
+    EXPECT_FALSE(condition("watch_raises")) << "a condition that raises does not stop";
+    EXPECT_FALSE(Debug_ConditionHolds(reinterpret_cast<const uint8_t*>("\1\0\0"), 3)) << "cut short";
+}
+
+TEST_F(DebugCommands, ProgramFixUpsPatchVariablesFunctionsAndStringPushes)
+{
+    // Words: 0 push.v with its reference at 4, 8 a word whose next is a string index, 16 a spare.
+    const std::string request = DebugRequestBytes(0, DebugArgs()
+                                                         .Text("fix")
+                                                         .U32(20)
+                                                         .U32(0xC0050000u)
+                                                         .U32(0xA0000000u)
+                                                         .U32(0x12345678u)
+                                                         .U32(1)
+                                                         .U32(0xEEEEEEEEu)
+                                                         .U32(1)
+                                                         .Text("debugger_knows_no_such_variable")
+                                                         .U32(1)
+                                                         .U32(0)
+                                                         .U32(0)
+                                                         .U32(1)
+                                                         .Text("debugger_knows_no_such_function")
+                                                         .U32(1)
+                                                         .U32(16)
+                                                         .U32(2)
+                                                         .Text("a")
+                                                         .Text("b")
+                                                         .U32(1)
+                                                         .U32(12));
+    DebugRequest in(reinterpret_cast<const uint8_t*>(request.data()), request.size());
+    DebugProgram program;
+    ASSERT_TRUE(Debug_ReadProgram(in, DebugProgramUse::Watch, &program));
+    uint32_t words[5];
+    std::memcpy(words, program.code.data(), 20);
+    EXPECT_EQ(words[1], 0xA0000000u | 0x7FFFFFFu) << "an unknown name is id -1: its low 27 bits, the top five kept";
+    EXPECT_EQ(words[2], 0xC0070000u) << "the word before a string push's index";
+    EXPECT_EQ(words[4], uint32_t(-1)) << "a function place the runner cannot find";
+    EXPECT_EQ(program.strings, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(program.placesInside);
 }
