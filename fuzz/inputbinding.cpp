@@ -6,6 +6,8 @@
 // export, the truth of its axis direction and its thresholds as numbers. The same text is then a
 // player's settings record for input_player_import: a text the import refuses must leave the
 // player's export as it was, and one it takes must leave a record that exports and imports again.
+// Last, the text is a settings document for input_system_verify and a profile record for
+// input_profile_verify: neither may change the exported settings, whatever it answers.
 
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +107,23 @@ void ImportPlayer(const Value& text)
     }
 }
 
+// Verification of a document and of a profile from outside: the settings exported before and after
+// are the same text.
+void VerifyBoth(const Value& text)
+{
+    const auto exported = [] {
+        return Call(twl_Script_input_system_export, nullptr, nullptr, Bool(true), Bool(true)).ToText();
+    };
+    const std::string before = exported();
+    try {
+        (void)Call(twl_Script_input_system_verify, nullptr, nullptr, text);
+        (void)Call(twl_Script_input_profile_verify, nullptr, nullptr, text, "gamepad"_s, Real(1));
+    } catch (const PTTWLException&) {
+        std::abort(); // the verify functions catch what the check raises
+    }
+    if (exported() != before) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -120,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     const std::string text(reinterpret_cast<const char*>(input), size);
     ImportOne(String(text.c_str()));
     ImportPlayer(String(text.c_str()));
+    VerifyBoth(String(text.c_str()));
     DS_FreeAll();
     Fuzz_Collect();
     return 0;
