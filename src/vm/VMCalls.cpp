@@ -18,6 +18,7 @@
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/world/Script.h"
+#include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
@@ -96,7 +97,9 @@ CCode* VM_ScriptCode(int32_t index)
 {
     if (VMExec_Hooks().scriptCode) return VMExec_Hooks().scriptCode(index);
     CScript* script = Script_GetByIndex(index);
-    return script != nullptr ? script->GetCode() : nullptr;
+    CCode* code = script != nullptr ? script->GetCode() : nullptr;
+    CodeChunk_Bind(code); // a script of the data file's bytecode gets its buffer at its first call
+    return code;
 }
 
 uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* context, PTObjectBase* locals)

@@ -16,6 +16,7 @@
 #include "core/ScriptFrame.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
+#include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
 
@@ -232,6 +233,7 @@ void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjec
         VMExecContext& context;
         ~WindUp()
         {
+            VM_FreeWithLists(&context, nullptr); // those of a ret or exit inside a with-body
             if (context.parent != nullptr) context.parent->child = nullptr;
             g_VMCurrentContext = context.parent;
             --s_pool.inUse;
@@ -264,7 +266,7 @@ void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* s
 void VM::Exec(CCode* code, PTObjectBase* self, PTObjectBase* other, RValue* result, PTObjectBase* locals, int32_t argc,
               RValue* args)
 {
-    if (code == nullptr || code->m_buffer == nullptr) return;
+    if (!CodeChunk_Bind(code)) return;
     Run(code->m_buffer, code->m_entry, code->m_name, code, self, other, result, locals, argc, args);
 }
 
@@ -276,6 +278,8 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
         std::fprintf(stderr, "the interpreter's stack is corrupt: a frame without its marker in %s\n", context->name);
         std::abort();
     }
+    // The callee's with-blocks left open by a ret or exit inside their bodies end with it.
+    if (!context->withLists.empty()) VM_FreeWithLists(context, reinterpret_cast<uint8_t*>(header));
     --context->callDepth;
     const int32_t calleeArguments = context->argumentCount;
     RValue* const calleeBase = context->argumentBase;

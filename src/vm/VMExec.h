@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/Hook.h"
 #include "vm/VMInstruction.h"
@@ -55,6 +56,13 @@ struct VMFrameHeader {
 };
 static_assert(sizeof(VMFrameHeader) == 120);
 
+// The list a with-block over three or more instances walks, and where its frame lies: the
+// frame's distance from the stack block's end, which stack growth does not change.
+struct VMWithList {
+    int32_t distance;
+    void* list;
+};
+
 struct VMExecContext {
     VMExecContext* child = nullptr;
     VMExecContext* parent = nullptr;
@@ -81,6 +89,10 @@ struct VMExecContext {
     int32_t* offsets = nullptr;
     // Set when a suppressed runtime error ended the run: the item on top is then not the result.
     bool endedByError = false;
+    // The lists of the with-blocks open in this activation, innermost last. popenv frees its own;
+    // a function that returns or exits inside a with-body frees those of its frame (VM::PopFrame),
+    // and the activation's end frees the rest.
+    std::vector<VMWithList> withLists;
 };
 
 struct VMExecHooks {
@@ -133,6 +145,12 @@ size_t VM_NativeStackLeft();
 // code 1.
 void VM_CheckNativeStack(const char* name);
 void VM_SetNativeStackMarginForTests(size_t bytes);
+
+// Frees the with-block lists whose frames lie below address (a function's frame header: the lists
+// of the function leaving), or every one of the context's with a null address (vm/VMWith.cpp).
+void VM_FreeWithLists(VMExecContext* context, const uint8_t* address);
+// For tests: with-block lists allocated and not yet freed.
+int32_t VM_WithListsInUse();
 
 // For tests: the pool's stacks, the branch counter, the stack size the last activation ended with.
 int32_t VM_PoolStacksInUse();

@@ -30,6 +30,19 @@ namespace {
 
 constexpr uint64_t kListMark = ~uint64_t(0);
 
+int32_t s_listsInUse = 0;
+
+int32_t DistanceFromEnd(const VMExecContext* context, const uint8_t* address)
+{
+    return int32_t(context->stackBlock + context->stackSize - address);
+}
+
+void FreeList(CInstance** list)
+{
+    MemoryManager::Free(list);
+    --s_listsInUse;
+}
+
 uint64_t WordAt(const uint8_t* sp, int32_t index)
 {
     uint64_t word;
@@ -124,10 +137,13 @@ uint8_t* Enter(uint32_t word, uint8_t* sp, VMExecContext* context, const std::ve
     auto** list = static_cast<CInstance**>(MemoryManager::Alloc(n * sizeof(CInstance*), __FILE__, __LINE__, false));
     list[0] = nullptr;
     for (size_t i = 1; i < n; ++i) list[i] = found[i - 1];
+    ++s_listsInUse;
     context->self = found[n - 1];
     sp = PushWord(sp, WordOf(list));
     sp = PushWord(sp, WordOf(list + n));
-    return PushWord(sp, kListMark);
+    sp = PushWord(sp, kListMark);
+    context->withLists.push_back({DistanceFromEnd(context, sp), list});
+    return sp;
 }
 
 // Restores self and other from the two words at sp; the position above them.
@@ -249,7 +265,12 @@ TWL_VM_HANDLER(VM_PopEnv)
             Jump(word, context);
             return sp;
         }
-        MemoryManager::Free(list);
+        for (size_t i = context->withLists.size(); i-- > 0;)
+            if (context->withLists[i].list == list) {
+                context->withLists.erase(context->withLists.begin() + ptrdiff_t(i));
+                break;
+            }
+        FreeList(list);
         return Restore(sp + 24, context);
     }
     const uint64_t top = WordAt(sp, 0);
@@ -262,4 +283,19 @@ TWL_VM_HANDLER(VM_PopEnv)
         return sp;
     }
     return Restore(sp, context);
+}
+
+void VM_FreeWithLists(VMExecContext* context, const uint8_t* address)
+{
+    std::vector<VMWithList>& lists = context->withLists;
+    const int32_t limit = address != nullptr ? DistanceFromEnd(context, address) : -1;
+    while (!lists.empty() && lists.back().distance > limit) {
+        FreeList(static_cast<CInstance**>(lists.back().list));
+        lists.pop_back();
+    }
+}
+
+int32_t VM_WithListsInUse()
+{
+    return s_listsInUse;
 }

@@ -13,6 +13,7 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
+#include "runner/data/Code.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
@@ -196,6 +197,50 @@ TEST_F(VMWithTest, BreakingOutOfALongWalkFreesItsListAndRestoresSelfAndOther)
     code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
     Run(code);
     EXPECT_EQ(s_ran, (std::vector<Pair>{{five[4], self}, {self, other}}));
+}
+
+// A function that returns or exits inside a with-body over a long walk frees the walk's list:
+// the outermost function, and a called one whose caller then goes on as itself.
+TEST_F(VMWithTest, ReturningOrExitingInsideAWithBodyFreesItsList)
+{
+    const uint32_t seen = uint32_t(Builtin("vmtest_with_seen"));
+    // push.i 3; pushenv @end; body: seen; <leave>; end: popenv @body; seen
+    const auto leaving = [&](uint32_t leave) {
+        Code code = Target(3);
+        code.Add(BranchWord(0xBA, 4));
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(leave);
+        code.Add(BranchWord(0xBB, -3));
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        return code;
+    };
+    static CCode* s_callee = nullptr;
+    VMExec_Hooks().scriptCode = [](int32_t index) { return index == 0 ? s_callee : nullptr; };
+    for (const uint32_t leave : {Word(0x9C, VM_TYPE_VARIABLE), Word(0x9D, VM_TYPE_INT)}) {
+        SCOPED_TRACE(leave == Word(0x9C, VM_TYPE_VARIABLE) ? "ret.v" : "exit.i");
+        s_ran.clear();
+        Code outermost = leaving(leave);
+        Run(outermost);
+        EXPECT_EQ(s_ran, (std::vector<Pair>{{five[4], self}}));
+        EXPECT_EQ(VM_WithListsInUse(), 0);
+
+        s_ran.clear();
+        Code body = leaving(leave);
+        VMBuffer buffer(body.Bytes(), body.Length(), 0, 0);
+        CCode callee(-1, 0);
+        callee.m_buffer = &buffer;
+        callee.m_name = "callee";
+        s_callee = &callee;
+        // call.i 100000 0; popz.v; seen
+        Code caller;
+        caller.Add(Word(0xD9, VM_TYPE_INT)).Add(100000).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        caller.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        Run(caller);
+        EXPECT_EQ(s_ran, (std::vector<Pair>{{five[4], self}, {self, other}}));
+        EXPECT_EQ(VM_WithListsInUse(), 0);
+        callee.m_buffer = nullptr;
+    }
+    VMExec_Hooks().scriptCode = nullptr;
+    s_callee = nullptr;
 }
 
 TEST_F(VMWithTest, LocalAndGlobalTargetsAreReported)

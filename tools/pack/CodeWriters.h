@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Assembler.h"
+
 class DataFileWriter;
 
 // A place in a chunk's data, for references whose occurrences lie in the file.
@@ -39,6 +41,22 @@ struct PackScript {
     uint32_t codeIndex = 0;
     bool present = true;
 };
+
+// A bytecode entry as the assembler gives it: its own block of code, and the places in it that
+// name a function, a variable or a string.
+using PackCodeEntry = AssembledEntry;
+
+// The references a bytecode CODE chunk's places make, one per name in first-use order, each with
+// its occurrence chain through the code.
+struct PackBytecodeReferences {
+    std::vector<PackReference> functions;
+    std::vector<PackReference> variables;
+};
+
+// CODE for bytecode: the records, then each entry's block from a word boundary of the chunk,
+// its string operands the string table's indices of their texts. The calls and variable accesses
+// become the FUNC and VARI references returned, whose occurrence chains the loader binds.
+PackBytecodeReferences Pack_WriteBytecodeEntries(DataFileWriter& file, std::vector<PackCodeEntry> entries);
 
 // The names of the code entries the file is packed against, in code-index order.
 void Pack_WriteCodeEntries(DataFileWriter& file, const std::vector<std::string>& names);

@@ -75,6 +75,11 @@ void ChunkWriter::Zeros(size_t count)
     m_bytes.resize(m_bytes.size() + count, 0);
 }
 
+void ChunkWriter::StringIndexAt(size_t position, const std::string& text)
+{
+    m_fixups.push_back({FixupKind::StringIndex, position, text, 0});
+}
+
 void ChunkWriter::String(const std::string& text)
 {
     m_fixups.push_back({FixupKind::String, m_bytes.size(), text, 0});
@@ -124,7 +129,8 @@ std::vector<uint8_t> DataFileWriter::Finish() const
     std::unordered_map<std::string, size_t> textIndex;
     for (const ChunkWriter& chunk : m_chunks)
         for (const ChunkWriter::Fixup& fixup : chunk.m_fixups)
-            if (fixup.kind == ChunkWriter::FixupKind::String && textIndex.emplace(fixup.text, texts.size()).second)
+            if ((fixup.kind == ChunkWriter::FixupKind::String || fixup.kind == ChunkWriter::FixupKind::StringIndex) &&
+                textIndex.emplace(fixup.text, texts.size()).second)
                 texts.push_back(&fixup.text);
 
     const bool hasStringTable = m_stringTableAt.has_value() || !texts.empty();
@@ -186,6 +192,9 @@ std::vector<uint8_t> DataFileWriter::Finish() const
             switch (fixup.kind) {
             case ChunkWriter::FixupKind::String:
                 value = textOffsets[textIndex.at(fixup.text)];
+                break;
+            case ChunkWriter::FixupKind::StringIndex:
+                value = textIndex.at(fixup.text);
                 break;
             case ChunkWriter::FixupKind::Here:
                 value = uint64_t(dataOffsets[i]) + fixup.position;

@@ -32,6 +32,9 @@ public:
     void String(const std::string& text);
     // 0 for none, else the text's offset.
     void StringOrNone(const std::optional<std::string>& text);
+    // Fills the word already written at position with the text's index in the string table
+    // (bytecode names its strings by index).
+    void StringIndexAt(size_t position, const std::string& text);
     // The absolute offset of a position of this chunk's data (a record written later).
     void OffsetOfHere(size_t position);
     // The absolute offset of a position in another chunk's data (the first chunk of that tag).
@@ -45,7 +48,7 @@ public:
 
 private:
     friend class DataFileWriter;
-    enum class FixupKind { String, Here, Other };
+    enum class FixupKind { String, StringIndex, Here, Other };
     struct Fixup {
         FixupKind kind;
         size_t at;

@@ -1,5 +1,7 @@
 #include "GameDescription.h"
 
+#include "Assembler.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -1256,7 +1258,7 @@ void ReadDescription(const json& root, PackGame& input)
                "variables",  "objects",     "rooms",     "sounds",  "includedFiles", "textureGroups", "embeddedImages",
                "animCurves", "extensions",  "sprites",   "tilesets", "shaders", "fonts", "paths", "effects", "tags",
                "languages", "sequences", "msdfFonts",
-               "audioGroupNames"});
+               "audioGroupNames", "bytecode"});
     PackGeneral& general = input.general;
     const auto name = root.find("name");
     if (name == root.end()) Fail("name", "is required (the save area's folder name)");
@@ -1284,6 +1286,7 @@ void ReadDescription(const json& root, PackGame& input)
     IfPresent(root, "options", [&](const json& v) { ReadOptions(v, input.options); });
     IfPresent(root, "features", [&](const json& v) { input.features = Texts(v, "features"); });
     IfPresent(root, "functions", [&](const json& v) { input.functions = Texts(v, "functions"); });
+    IfPresent(root, "bytecode", [&](const json& v) { input.bytecodeFiles = Texts(v, "bytecode"); });
     IfPresent(root, "variables", [&](const json& v) { input.variables = Texts(v, "variables"); });
     IfPresent(root, "objects", [&](const json& list) {
         input.objects.resize(list.is_array() ? list.size() : 0);
@@ -1439,6 +1442,36 @@ bool GameDescription_Parse(const std::string& text, PackGame* input, std::string
     return false;
 }
 
+// The listings of "bytecode", assembled in order.
+static bool ReadBytecode(const std::string& base, PackGame* input, std::string* error)
+{
+    for (const std::string& name : input->bytecodeFiles) {
+        std::ifstream file(base + "/" + name, std::ios::binary);
+        if (!file) {
+            *error = "cannot read the listing " + name;
+            return false;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (!Assembler_Assemble(text.str(), name, &input->bytecode, error)) return false;
+    }
+    return true;
+}
+
+std::vector<CodeManifestEntry> GameDescription_BytecodeManifest(const PackGame& input)
+{
+    const auto startsWith = [](const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    std::vector<CodeManifestEntry> manifest;
+    for (size_t i = 0; i < input.bytecode.size(); ++i) {
+        const std::string& name = input.bytecode[i].name;
+        const CodeKind kind = startsWith(name, "twl_GlobalScript_") ? CODE_KIND_GLOBAL_SCRIPT
+                              : startsWith(name, "twl_Script_")     ? CODE_KIND_SCRIPT
+                                                                    : CODE_KIND_OBJECT_EVENT;
+        manifest.push_back({int32_t(i), kind, name, false});
+    }
+    return manifest;
+}
+
 bool GameDescription_Load(const std::string& path, PackGame* input, std::string* error)
 {
     std::ifstream file(path, std::ios::binary);
@@ -1450,7 +1483,8 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
     text << file.rdbuf();
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     const std::string base = folder.empty() ? "." : folder.string();
-    return GameDescription_Parse(text.str(), input, error) && Pack_ReadSoundFiles(base, &input->sounds, error) &&
+    return GameDescription_Parse(text.str(), input, error) && ReadBytecode(base, input, error) &&
+           Pack_ReadSoundFiles(base, &input->sounds, error) &&
            Pack_ReadEmbeddedImages(base, &input->textures, error) &&
            Pack_ReadSpriteImages(base, &input->sprites, &input->textures, error) &&
            Pack_ReadTilesetImages(base, &input->tilesets, &input->textures, error) &&

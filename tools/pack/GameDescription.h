@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnimCurveWriter.h"
+#include "CodeWriters.h"
 #include "EffectWriter.h"
 #include "ExtensionWriter.h"
 #include "FontWriter.h"
@@ -107,11 +108,17 @@ struct PackGame {
     // The code names of objects and rooms, until GameDescription_ResolveCode turns them into
     // code indices.
     std::vector<PackCodeName> codeNames;
+    // "bytecode": listings in the game folder, assembled by GameDescription_Load into the code
+    // entries in order; the game's code names then name their .code entries.
+    std::vector<std::string> bytecodeFiles;
+    std::vector<PackCodeEntry> bytecode;
 };
 
 // False, with the key and the reason in error, when the text is not a sound description.
 bool GameDescription_Parse(const std::string& text, PackGame* input, std::string* error);
 bool GameDescription_Load(const std::string& path, PackGame* input, std::string* error);
+// The code manifest of an assembled game: its entries by index, each of the kind its name gives.
+std::vector<CodeManifestEntry> GameDescription_BytecodeManifest(const PackGame& input);
 // Writes the code index of every named code entry where it belongs and empties codeNames;
 // false, with the key and the name in error, for a name the manifest does not hold.
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error);

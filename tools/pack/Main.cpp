@@ -1,7 +1,8 @@
 // pack: builds a game's data file from its folder (game.json and the asset files) and the code
-// manifest of the program that runs it.
+// manifest of the program that runs it; a game whose code is bytecode (game.json's "bytecode")
+// needs no manifest, and any runner program plays it.
 //
-//   pack <game folder> --manifest <code.manifest> [--libraries <folder>] [-o <data file>]
+//   pack <game folder> [--manifest <code.manifest>] [--libraries <folder>] [-o <data file>]
 //
 // The data file goes to "game.dat" in the current directory unless -o names another, and the
 // extensions' libraries beside it: from the --libraries folder first (a build's output, where the
@@ -24,7 +25,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: pack <game folder> --manifest <code.manifest> [--libraries <folder>] [-o <data file>]\n");
+                 "usage: pack <game folder> [--manifest <code.manifest>] [--libraries <folder>] [-o <data file>]\n");
     return 2;
 }
 
@@ -45,13 +46,27 @@ int Pack(int argc, char** argv)
             return Usage();
         }
     }
-    if (folder.empty() || manifestPath.empty()) return Usage();
+    if (folder.empty()) return Usage();
 
     std::string error;
     PackGame input;
     std::vector<CodeManifestEntry> manifest;
-    if (!GameDescription_Load(folder + "/game.json", &input, &error) ||
-        !Pack_LoadManifest(manifestPath, &manifest, &error) || !GameDescription_ResolveCode(&input, manifest, &error)) {
+    if (!GameDescription_Load(folder + "/game.json", &input, &error)) {
+        std::fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
+    // A game of bytecode brings its own code entries; a compiled game's are the program's.
+    if (!input.bytecode.empty()) {
+        if (!manifestPath.empty()) {
+            std::fprintf(stderr, "pack: the game's code is bytecode, so --manifest names nothing to pack against\n");
+            return 1;
+        }
+        manifest = GameDescription_BytecodeManifest(input);
+    } else if (manifestPath.empty()) {
+        return Usage();
+    }
+    if ((manifest.empty() && !Pack_LoadManifest(manifestPath, &manifest, &error)) ||
+        !GameDescription_ResolveCode(&input, manifest, &error)) {
         std::fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }

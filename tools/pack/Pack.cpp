@@ -20,6 +20,7 @@
 #include "TimelineWriter.h"
 #include "runner/data/format/CodeFormat.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -82,7 +83,26 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     DataFileWriter file;
     Pack_WriteGeneralInfo(file, input.general);
     Pack_WriteOptions(file, input.options);
-    if (!codeNames.empty()) Pack_WriteCodeEntries(file, codeNames);
+    if (!input.bytecode.empty()) {
+        if (!newCodeFormat) throw std::runtime_error("bytecode needs the new code format (formatVersion 15 or later)");
+        // The functions and variables the code names, with their places, in place of the same
+        // names without.
+        const auto merge = [](std::vector<PackReference>& listed, std::vector<PackReference>& named) {
+            for (PackReference& reference : named) {
+                auto same = std::find_if(listed.begin(), listed.end(),
+                                         [&](const PackReference& other) { return other.name == reference.name; });
+                if (same != listed.end())
+                    *same = std::move(reference);
+                else
+                    listed.push_back(std::move(reference));
+            }
+        };
+        PackBytecodeReferences named = Pack_WriteBytecodeEntries(file, input.bytecode);
+        merge(functions, named.functions);
+        merge(variables.references, named.variables);
+    } else if (!codeNames.empty()) {
+        Pack_WriteCodeEntries(file, codeNames);
+    }
     Pack_WriteScripts(file, scripts);
     Pack_WriteGlobalScripts(file, globalScripts);
     Pack_WriteFunctions(file, functions, newCodeFormat);

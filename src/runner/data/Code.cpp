@@ -24,6 +24,9 @@ namespace {
 CompiledLinkFiller s_filler = nullptr;
 CompiledCodeLink s_link{};
 bool s_codeChunkPresent = false;
+// Set when the data file's code entries carry bytecode: no code object binds a compiled entry.
+bool s_bytecodeFile = false;
+std::vector<BytecodeEntry> s_bytecodeEntries;
 // Set when this load's VARI chunk sized the variable registry. Sizing it again would empty it
 // and lose the ids the chunk's references were given.
 bool s_registrySizedByChunk = false;
@@ -166,7 +169,7 @@ CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1)
     m_index = index == -1 ? -1 : int32_t(uint32_t(index) & ~CODE_INDEX_FLAG);
     if (index != -1 && (uint32_t(index) & CODE_INDEX_FLAG) != 0) m_flags |= CODE_INDEX_FLAG;
     // An index beyond the compiled table names no function: such a code object runs nothing.
-    if (m_index >= 0 && uint32_t(m_index) < s_link.entryCount && s_link.entries != nullptr)
+    if (!s_bytecodeFile && m_index >= 0 && uint32_t(m_index) < s_link.entryCount && s_link.entries != nullptr)
         Bind(&s_link.entries[m_index]);
     LinkIntoList(this);
 }
@@ -215,18 +218,36 @@ void Code_SetCodeChunkPresent(bool present)
 bool CODE_Load(DataReader& chunk, std::string* mismatch)
 {
     s_codeChunkPresent = true;
+    s_bytecodeFile = false;
+    s_bytecodeEntries.clear();
     const uint32_t count = chunk.U32();
     if (!chunk.CountFits(count, 4)) return false;
     std::vector<uint32_t> offsets(count);
     for (uint32_t& offset : offsets) offset = chunk.U32();
     if (chunk.Failed()) return false;
-    if (!Code_HasCompiledCode()) return true; // a bytecode file's records are the interpreter's
+    constexpr size_t kRecordSize = Layout_Size<CodeEntryRecord>();
+    std::vector<BytecodeEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i) {
         if (offsets[i] == 0) continue;
-        DataReader record = chunk.RecordAt(offsets[i], Layout_Size<CodeEntryRecord>());
+        DataReader record = chunk.RecordAt(offsets[i], kRecordSize);
         CodeEntryRecord entry;
         if (!Layout_Read(record, entry)) return false;
-        const char* name = entry.name != nullptr ? entry.name : "";
+        entries[i].name = entry.name != nullptr ? entry.name : "";
+        entries[i].length = entry.length;
+        if (entry.length == 0) continue;
+        DataReader more = chunk.RecordAt(offsets[i] + uint32_t(kRecordSize), Layout_Size<BytecodeEntryRecord>());
+        if (!Layout_Read(more, entries[i].record)) return false;
+        s_bytecodeFile = true;
+    }
+    if (s_bytecodeFile) {
+        // The records are the interpreter's; no compiled entry is bound by position.
+        s_bytecodeEntries = std::move(entries);
+        return true;
+    }
+    if (!Code_HasCompiledCode()) return true;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (offsets[i] == 0) continue;
+        const char* name = entries[i].name;
         if (i >= s_link.entryCount) {
             *mismatch = "code entry " + std::to_string(i) + " of the data file is " + name + ", beyond the program's " +
                         std::to_string(s_link.entryCount) + " entries";
@@ -240,6 +261,22 @@ bool CODE_Load(DataReader& chunk, std::string* mismatch)
         }
     }
     return true;
+}
+
+bool Code_IsBytecodeFile()
+{
+    return s_bytecodeFile;
+}
+
+const std::vector<BytecodeEntry>& Code_BytecodeEntries()
+{
+    return s_bytecodeEntries;
+}
+
+CodeHooks& Code_Hooks()
+{
+    static CodeHooks hooks;
+    return hooks;
 }
 
 bool VARI_Load(DataReader& chunk, bool newCodeFormat)
@@ -410,6 +447,10 @@ int32_t Code_ListCount()
 bool Code_Execute(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int /*argc*/)
 {
     if (!g_Switches.codeExecution || code == nullptr) return true;
+    if (s_bytecodeFile && code->m_kind != CODE_CONSTANT) {
+        Code_Hooks().runBytecode(self, other, code, result, 0, nullptr); // events take no arguments
+        return true;
+    }
     if (code->m_kind == CODE_RUNS_FUNCTION || code->m_kind == CODE_RUNS_FUNCTION_TOO) {
         const CompiledCodeEntry* entry = code->m_compiled;
         if (entry == nullptr || entry->function == nullptr) return true;
@@ -448,4 +489,7 @@ void Code_Free()
     s_link = CompiledCodeLink{};
     s_codeChunkPresent = false;
     s_registrySizedByChunk = false;
+    s_bytecodeFile = false;
+    s_bytecodeEntries.clear();
+    Code_Hooks().freeBytecode();
 }

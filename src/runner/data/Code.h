@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "core/Hook.h"
 #include "core/RValue.h"
 #include "runner/data/format/CodeFormat.h"
 #include "script/CodeTable.h"
@@ -75,11 +78,33 @@ bool Code_HasCompiledCode();
 // Set by the header pass when the data file carries a CODE chunk.
 void Code_SetCodeChunkPresent(bool present);
 
-// CODE (header pass): the data file's code entries. With compiled code in the program, each name
+// CODE (header pass): the data file's code entries. Records that carry bytecode are kept for the
+// interpreter, and then no name is checked. Otherwise, with compiled code in the program, each name
 // must be that of the program's entry at the same code index (the binding is by position); the
 // first that differs, or an entry beyond the program's table, refuses the file with both names in
 // *mismatch. False with the chunk failed for a malformed chunk. Sets the chunk's presence.
 bool CODE_Load(DataReader& chunk, std::string* mismatch);
+
+// A code entry of a data file whose entries carry bytecode (length 0: an entry without code).
+struct BytecodeEntry {
+    const char* name = "";
+    uint32_t length = 0;
+    BytecodeEntryRecord record;
+};
+// Set by CODE when any of its records carries bytecode; the entries in code-index order.
+bool Code_IsBytecodeFile();
+const std::vector<BytecodeEntry>& Code_BytecodeEntries();
+
+// The interpreter, reached from here: a bytecode file's code objects run through runBytecode
+// (argc arguments from args, which may be null for none; changes to them come back);
+// freeBytecode drops the buffers made from the entries.
+struct CodeHooks {
+    Optional<void(PTObjectBase* self, PTObjectBase* other, CCode* code, RValue* result, int argc, RValue* args)>
+        runBytecode;
+    Optional<void()> freeBytecode;
+    TWL_HOOK_FIELDS(runBytecode, freeBytecode)
+};
+CodeHooks& Code_Hooks();
 
 // VARI: the variable references (header pass). FUNC: the function references (main pass). Both
 // resolve every name before they write any occurrence. False for a malformed chunk or a name

@@ -38,6 +38,7 @@
 #include "runner/world/Timeline.h"
 #include "sequence/SequenceManager.h"
 #include "sequence/SequencePostLoad.h"
+#include "vm/CodeChunk.h"
 
 namespace {
 
@@ -202,6 +203,20 @@ bool LoadChunks(uint8_t* image, size_t size)
     for (int32_t i = 0; i < Room_Count(); ++i)
         if (CRoom* room = Room_GetByIndex(i)) room->StretchBackgrounds();
     Code_BindRemainingLinks();
+    // Once every reference is bound into the code: the bytecode is verified, then made runnable.
+    if (Code_IsBytecodeFile()) {
+        std::string fault;
+        if (!g_GeneralInfo.NewCodeFormat()) {
+            fault = "its bytecode is of format " + std::to_string(g_GeneralInfo.formatVersion) +
+                    ", older than this runner reads";
+        } else if (CodeChunk_Load(data, &fault)) {
+            fault.clear();
+        }
+        if (!fault.empty()) {
+            g_ErrorConsole->Output("Data file error: %s\n", fault.c_str());
+            return false;
+        }
+    }
     return !unknown;
 }
 

@@ -49,6 +49,12 @@ int32_t Reduce(int32_t index)
 bool Bind(CScript* script, std::string* reason)
 {
     const uint32_t index = script->m_codeIndex & ~CODE_INDEX_FLAG;
+    if (Code_IsBytecodeFile()) {
+        // The script runs its code entry's bytecode, whatever compiled code the program has.
+        script->m_code = std::make_unique<CCode>(int32_t(script->m_codeIndex), 0);
+        script->m_code->m_isScript = 1;
+        return true;
+    }
     if (Code_HasCompiledCode()) {
         const CompiledCodeLink& link = Code_Link();
         // Only an entry of the script shape may be called as a script.
@@ -225,6 +231,10 @@ bool Script_Perform(int32_t index, PTObjectBase* self, PTObjectBase* other, int 
         std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
         for (size_t i = 0; i < pointers.size(); ++i) pointers[i] = &args[i];
         reinterpret_cast<CompiledFunction>(script->m_compiled->function)(self, other, result, argc, pointers.data());
+        return true;
+    }
+    if (script->m_code && Code_IsBytecodeFile()) {
+        Code_Hooks().runBytecode(self, other, script->m_code.get(), result, argc, args);
         return true;
     }
     if (script->m_code) return Code_ExecuteOrError(self, other, script->m_code.get(), result, argc);

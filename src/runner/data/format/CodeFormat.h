@@ -15,7 +15,7 @@ constexpr uint32_t CODE_INDEX_FLAG = 0x80000000u;
 // CODE: an offset table of code entry records, one per code index. A data file for compiled code
 // names each entry it was packed against, so that the binding can refuse a file packed for another
 // program (or before the program's entries changed), whose code indices would run the wrong
-// bodies. The byte length is that of an entry's bytecode, 0 for compiled code.
+// bodies. The byte length is that of an entry's bytecode block, 0 for compiled code.
 struct CodeEntryRecord {
     const char* name = nullptr;
     uint32_t length = 0;
@@ -25,6 +25,25 @@ struct CodeEntryRecord {
     {
         visit(r.name);
         visit(r.length);
+    }
+};
+
+// A bytecode record (length above 0, new code format only) goes on after those two fields. Code
+// entries whose functions lie in one block share it, each from its own entry position; a block
+// starts on a 4-byte boundary.
+struct BytecodeEntryRecord {
+    uint16_t locals = 0;
+    uint16_t arguments = 0; // the count in bits 0-12, its three flag bits above
+    FileOffset block;       // the first byte of the block; length bytes of code from there
+    uint32_t entry = 0;     // the function's first instruction, a byte position in the block
+
+    template <class Self, class Visit>
+    static constexpr void Fields(Self& r, Visit& visit)
+    {
+        visit(r.locals);
+        visit(r.arguments);
+        visit(r.block);
+        visit(r.entry);
     }
 };
 
