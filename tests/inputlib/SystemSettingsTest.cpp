@@ -95,6 +95,26 @@ TEST_F(SystemSettings, ExportFormsAndTheRoundTrip)
     }
 }
 
+// A game that never set the capture's sensitivity exports the boolean false, which the text's
+// parser reads back as 0: the import keeps it false, so the text comes back byte for byte; a 0 in
+// the document, which scales the movement the same way, imports as false too.
+TEST_F(SystemSettings, AnUnsetSensitivityComesBackAsWritten)
+{
+    SetGlobal(n___input_mouse_capture_sensitivity, Bool(false));
+    const std::string pretty = Pretty();
+    ASSERT_NE(pretty.find("\"sensitivity\" : false"), std::string::npos) << pretty;
+    Run(twl_Script_input_system_import, String(pretty.c_str()));
+    EXPECT_EQ(Pretty(), pretty);
+    const Value document = Document();
+    SetByName(Get(document, n_mouse), "sensitivity"_s, Real(0));
+    Run(twl_Script_input_system_import, document);
+    EXPECT_EQ(Pretty(), pretty);
+    const Value scaled = Document();
+    SetByName(Get(scaled, n_mouse), "sensitivity"_s, Real(0.5));
+    Run(twl_Script_input_system_import, scaled);
+    EXPECT_TRUE(GetGlobal(n___input_mouse_capture_sensitivity) == Real(0.5));
+}
+
 TEST_F(SystemSettings, ImportAppliesTheDocument)
 {
     const Value document = Document();

@@ -49,6 +49,14 @@ Value Switch(const Value& value)
     return value.IsUndefined() ? Undefined() : Bool(bool(value));
 }
 
+// A sensitivity of 0 as the one a game never set, the boolean false: the text's parser reads that
+// false back as 0, and both scale the captured movement to nothing, so the settings of a game that
+// never set one export again as they were written.
+Value Sensitivity(const Value& value)
+{
+    return !value.IsUndefined() && value == Real(0) ? Bool(false) : value;
+}
+
 } // namespace
 
 namespace inputlib {
@@ -128,7 +136,8 @@ void WriteSettingsDocument(PTObjectBase* self, PTObjectBase* other, const Value&
     SetGlobal(n___input_cooldown_state, Switch(Get(accessibility, n_cooldown_state)));
     SetGlobal(n___input_cooldown_dict, NameSet(self, other, Get(accessibility, n_cooldown_verbs)));
     const Value mouse = Get(checked, n_mouse);
-    Call(twl_Script_input_mouse_capture_set, self, other, Switch(Get(mouse, n_capture)), Get(mouse, n_sensitivity));
+    Call(twl_Script_input_mouse_capture_set, self, other, Switch(Get(mouse, n_capture)),
+         Sensitivity(Get(mouse, n_sensitivity)));
     const Value players = Get(checked, n_players);
     const Value ownPlayers = GetGlobal(n___input_players);
     const int32_t count = Call(f_array_length, self, other, players).ToInt32();
