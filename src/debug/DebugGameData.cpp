@@ -6,11 +6,24 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/VariableNames.h"
+#include "debug/DebugCommands.h"
+#include "debug/DebugDumps.h"
+#include "debug/DebugLink.h"
 #include "lib/Utf8.h"
+#include "platform/OsType.h"
 #include "runner/data/DebugInfo.h"
+#include "runner/data/Code.h"
 #include "runner/data/StringTable.h"
+#include "runner/world/Event.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+#include "runner/world/RoomList.h"
+#include "runner/world/Script.h"
+#include "runner/world/Timeline.h"
+#include "vm/VMBuffer.h"
 #include "vm/VMInstruction.h"
 
 namespace {
@@ -172,6 +185,137 @@ void AppendOperand(std::string* line, uint32_t word, const uint8_t* operand, int
         }
     }
     if ((b & 0x20) != 0) AppendFormat(line, "0x%08x", uint32_t(offset + 4 * VM_BranchUnits(word)));
+}
+
+// Section tags of the game data answer.
+constexpr uint32_t kTagVersion = 0x5645525F;
+constexpr uint32_t kTagCode = 0x434F4445;
+constexpr uint32_t kTagObjects = 0x4F424A5F;
+constexpr uint32_t kTagScripts = 0x53435254;
+constexpr uint32_t kTagFunctions = 0x46554E43;
+constexpr uint32_t kTagCreationCode = 0x43434F44;
+constexpr uint32_t kTagTimelines = 0x544D4C4E;
+constexpr uint32_t kEventTypes = 15;
+constexpr uint32_t kProtocolVersion = 17;
+
+// A code reference: the code index and the address of the code bytes, 0 for native code.
+void WriteCodeReference(DebugAnswer& out, const CCode* code)
+{
+    out.U32(uint32_t(code != nullptr ? code->m_index : -1));
+    out.U64(code != nullptr && code->m_buffer != nullptr ? uint64_t(reinterpret_cast<uintptr_t>(code->m_buffer->m_code))
+                                                         : 0);
+}
+
+void WriteObjects(DebugAnswer& out)
+{
+    out.U32(kTagObjects);
+    const size_t countAt = out.Size();
+    out.U32(0);
+    uint32_t written = 0;
+    const int32_t count = Object_Count();
+    for (int32_t index = 0; index < count; ++index) {
+        const CObject* object = Object_Find(index);
+        if (object == nullptr) continue;
+        out.U32(uint32_t(object->m_index));
+        out.U32(object->m_flags);
+        out.U32(uint32_t(object->m_spriteIndex));
+        out.U32(uint32_t(object->m_maskIndex));
+        out.U32(uint32_t(object->m_depth));
+        out.U32(uint32_t(object->m_parentIndex));
+        out.Text(object->Name());
+        for (uint32_t type = 0; type < kEventTypes; ++type) {
+            const size_t groupAt = out.Size();
+            out.U32(0);
+            uint32_t events = 0;
+            for (const auto& slot : object->m_events.Slots()) {
+                if (slot.hash == 0 || slot.value == nullptr || uint32_t(slot.key >> 32) != type) continue;
+                const CCode* code = slot.value->Code();
+                out.U32(uint32_t(slot.key));
+                WriteCodeReference(out, code);
+                out.Text(code != nullptr ? code->m_name : nullptr);
+                ++events;
+            }
+            out.PatchU32(groupAt, events);
+        }
+        ++written;
+    }
+    out.PatchU32(countAt, written);
+}
+
+void WriteScripts(DebugAnswer& out)
+{
+    out.U32(kTagScripts);
+    const int32_t count = Script_GetCount();
+    out.U32(uint32_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const CScript* script = Script_GetByIndex(i);
+        const CCode* code = script != nullptr ? script->GetCode() : nullptr;
+        if (script != nullptr && script->m_codeIndex != 0xFFFFFFFFu) {
+            out.U32(script->m_codeIndex & 0x7FFFFFFFu);
+            const uint8_t* bytes = code != nullptr && code->m_buffer != nullptr ? code->m_buffer->m_code : nullptr;
+            out.U64(uint64_t(reinterpret_cast<uintptr_t>(bytes)));
+            out.U64(bytes != nullptr ? uint64_t(reinterpret_cast<uintptr_t>(bytes + code->m_entry)) : 0);
+        } else {
+            out.U32(0xFFFFFFFFu);
+        }
+        out.Text(Script_GetName(i));
+    }
+}
+
+void WriteFunctionNames(DebugAnswer& out)
+{
+    out.U32(kTagFunctions);
+    const int32_t functions = Function_Count();
+    out.U32(uint32_t(functions));
+    for (int32_t i = 0; i < functions; ++i) {
+        FunctionEntry* entry = nullptr;
+        out.Text(Code_Function_GetEntry(i, &entry) && entry != nullptr ? Function_EntryName(entry) : nullptr);
+    }
+    const size_t namedAt = out.Size();
+    out.S32(0);
+    int32_t named = 0;
+    const int32_t globals = Code_Variable_GlobalCount();
+    for (int32_t slot = 0; slot < globals; ++slot) {
+        const char* name = Code_Variable_GlobalName(slot);
+        if (name == nullptr || name[0] == '\0') continue;
+        out.S32(FUNCTION_ID_FIRST_SCRIPT + slot);
+        out.Text(name);
+        ++named;
+    }
+    out.PatchU32(namedAt, uint32_t(named));
+    Debug_SetFirstUnnamedVariable(FUNCTION_ID_FIRST_SCRIPT + globals);
+}
+
+// Rooms with their creation code; the placed instances' creation code is not kept by the world
+// once the room is built, so each room lists none.
+void WriteCreationCode(DebugAnswer& out)
+{
+    out.U32(kTagCreationCode);
+    const int32_t rooms = Room_Count();
+    out.U32(uint32_t(rooms));
+    for (int32_t i = 0; i < rooms; ++i) {
+        const CRoom* room = Room_GetByIndex(i);
+        out.Text(room != nullptr && !room->m_name.empty() ? room->m_name.c_str() : nullptr);
+        if (room != nullptr && room->m_creationCode != nullptr) {
+            WriteCodeReference(out, room->m_creationCode);
+        } else {
+            out.U32(0xFFFFFFFFu);
+        }
+        out.U32(0);
+    }
+}
+
+// Timelines by name; their moments' code is reached through the timeline's own entries, which
+// name no code object, so each lists no moment.
+void WriteTimelines(DebugAnswer& out)
+{
+    out.U32(kTagTimelines);
+    const int32_t count = TimeLine_GetCount();
+    out.U32(uint32_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        out.Text(TimeLine_Exists(i) ? TimeLine_GetName(i) : "<undefined>");
+        out.U32(0);
+    }
 }
 
 } // namespace
@@ -345,4 +489,29 @@ std::string Debug_DisassembleCode(const uint8_t* code, int32_t length)
     std::string listing;
     for (int32_t offset = 0; offset < length;) offset = Debug_Disassemble(code, length, offset, &listing);
     return listing;
+}
+
+void Debug_SendGameData(ptSocket* socket)
+{
+    DebugAnswer out(DEBUG_CMD_GAME_DATA);
+    out.U32(kTagVersion);
+    out.U32(kProtocolVersion);
+    out.U32(uint32_t(OS_GetType()));
+
+    out.U32(kTagCode);
+    const int32_t codeCount = Code_TableCount();
+    out.U32(uint32_t(codeCount));
+    for (int32_t i = 0; i < codeCount; ++i) {
+        const CCode* code = Code_GetByIndex(i);
+        out.U32(uint32_t(code != nullptr ? code->m_index : -1));
+        out.Text(code != nullptr ? code->m_name : nullptr);
+    }
+    g_DebugConsole->Output("%d code buffers added (%d)\n", codeCount, int32_t(out.Size()));
+
+    WriteObjects(out);
+    WriteScripts(out);
+    WriteFunctionNames(out);
+    WriteCreationCode(out);
+    WriteTimelines(out);
+    out.Send(socket);
 }

@@ -65,3 +65,9 @@ int32_t Debug_Disassemble(const uint8_t* code, int32_t length, int32_t offset, s
 // The whole code, line after line.
 std::string Debug_DisassembleCode(const uint8_t* code, int32_t length);
 const char* Debug_TypeSuffix(uint32_t type);
+
+class ptSocket;
+// Command 2: the game data answer, its sections opened by their tags: version, code objects,
+// objects and their events, scripts, built-in function and named variable names, room creation
+// code, timelines.
+void Debug_SendGameData(ptSocket* socket);

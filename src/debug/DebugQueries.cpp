@@ -30,16 +30,6 @@ namespace {
 
 constexpr uint32_t kNoBuffer = 0xFFFFFFFF;
 
-// Section tags of the game data answer.
-constexpr uint32_t kTagVersion = 0x5645525F;
-constexpr uint32_t kTagCode = 0x434F4445;
-constexpr uint32_t kTagObjects = 0x4F424A5F;
-constexpr uint32_t kTagScripts = 0x53435254;
-constexpr uint32_t kTagFunctions = 0x46554E43;
-constexpr uint32_t kTagCreationCode = 0x43434F44;
-constexpr uint32_t kTagTimelines = 0x544D4C4E;
-constexpr uint32_t kProtocolVersion = 17;
-
 void WriteMemory(DebugAnswer& out)
 {
     int64_t inUse = 0;
@@ -262,56 +252,4 @@ void Debug_StepPosition(int32_t* line, const char** code, uint32_t* depth)
     DebugLineEntry entry;
     if (DebugInfo_FindLineEntry(DebugInfo_GetForCode(object->m_index), context->instructionPosition, &entry))
         *line = DebugInfo_GetLineNumber(&entry, object->m_text);
-}
-
-void Debug_SendGameData(ptSocket* socket)
-{
-    DebugAnswer out(DEBUG_CMD_GAME_DATA);
-    out.U32(kTagVersion);
-    out.U32(kProtocolVersion);
-    out.U32(0); // the platform type the games expect
-
-    out.U32(kTagCode);
-    const int32_t codeCount = Code_TableCount();
-    out.U32(uint32_t(codeCount));
-    for (int32_t i = 0; i < codeCount; ++i) {
-        const CCode* code = Code_GetByIndex(i);
-        out.U32(uint32_t(code != nullptr ? code->m_index : -1));
-        out.Text(code != nullptr ? code->m_name : nullptr);
-    }
-    g_DebugConsole->Output("%d code buffers added (%d)\n", codeCount, int32_t(out.Size()));
-
-    // Objects, scripts, creation code and timelines go as empty sections until the world's
-    // registries are walked here; the debugger reads their counts as 0.
-    out.U32(kTagObjects);
-    out.U32(0);
-    out.U32(kTagScripts);
-    out.U32(0);
-
-    out.U32(kTagFunctions);
-    const int32_t functions = Function_Count();
-    out.U32(uint32_t(functions));
-    for (int32_t i = 0; i < functions; ++i) {
-        FunctionEntry* entry = nullptr;
-        out.Text(Code_Function_GetEntry(i, &entry) && entry != nullptr ? Function_EntryName(entry) : nullptr);
-    }
-    const size_t namedAt = out.Size();
-    out.S32(0);
-    int32_t named = 0;
-    const int32_t globals = Code_Variable_GlobalCount();
-    for (int32_t slot = 0; slot < globals; ++slot) {
-        const char* name = Code_Variable_GlobalName(slot);
-        if (name == nullptr || name[0] == '\0') continue;
-        out.S32(100000 + slot);
-        out.Text(name);
-        ++named;
-    }
-    out.PatchU32(namedAt, uint32_t(named));
-    Debug_SetFirstUnnamedVariable(100000 + globals);
-
-    out.U32(kTagCreationCode);
-    out.U32(0);
-    out.U32(kTagTimelines);
-    out.U32(0);
-    out.Send(socket);
 }

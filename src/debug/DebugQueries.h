@@ -28,6 +28,3 @@ void Debug_BufferPage(int32_t size, uint32_t page, int32_t* start, int32_t* coun
 // Where execution stands for a step command: the line of the running code's position, its source
 // text and the summed call depth of every running context; -1, null and 0 when none runs.
 void Debug_StepPosition(int32_t* line, const char** code, uint32_t* depth);
-
-// Command 2: the game data answer.
-void Debug_SendGameData(ptSocket* socket);

@@ -30,7 +30,10 @@
 #include "lib/DsQueue.h"
 #include "lib/DsStack.h"
 #include "lib/DsTableInternal.h"
+#include "runner/data/Code.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/world/Event.h"
+#include "runner/world/Object.h"
 #include "runner/world/FrameClock.h"
 #include "vm/VMBuffer.h"
 
@@ -550,11 +553,27 @@ TEST_F(DebugCommands, CountsLargerThanTheRequestChangeNothing)
 
 TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
 {
+    // An object with a native event and a bytecode event (its code in a live buffer).
+    LiveCode bytecode(SmallProgram());
+    const int32_t index = Object_Add();
+    ASSERT_EQ(index, 0);
+    CObject* object = Object_Find(index);
+    object->SetName("obj_probe");
+    object->m_spriteIndex = 3;
+    object->m_depth = -10;
+    auto native = std::make_unique<CCode>(5, 0);
+    native->m_name = "gml_Object_obj_probe_Create_0";
+    auto interpreted = std::make_unique<CCode>(6, 0);
+    interpreted->m_name = "gml_Object_obj_probe_Step_2";
+    interpreted->m_buffer = bytecode.buffer.get();
+    object->AddOwnEvent(0, 0, std::make_unique<CEvent>(std::move(native), 0));
+    object->AddOwnEvent(3, 2, std::make_unique<CEvent>(std::move(interpreted), 0));
+
     DebugClient client = DebugClient::Attach();
     DebugReply reply = client.Ask(DEBUG_CMD_GAME_DATA);
     EXPECT_EQ(reply.Bytes(4), "_REV");
     EXPECT_EQ(reply.U32(), 17u);
-    EXPECT_EQ(reply.U32(), 0u);
+    EXPECT_EQ(reply.U32(), 0u) << "the platform type";
     EXPECT_EQ(reply.Bytes(4), "EDOC");
     const uint32_t codes = reply.U32();
     for (uint32_t i = 0; i < codes; ++i) {
@@ -562,7 +581,25 @@ TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
         reply.Text();
     }
     EXPECT_EQ(reply.Bytes(4), "_JBO");
-    EXPECT_EQ(reply.U32(), 0u);
+    ASSERT_EQ(reply.U32(), 1u);
+    EXPECT_EQ(reply.U32(), 0u) << "object index";
+    reply.U32(); // flags
+    EXPECT_EQ(reply.U32(), 3u);
+    EXPECT_EQ(reply.S32(), -1) << "mask";
+    EXPECT_EQ(reply.S32(), -10) << "depth";
+    EXPECT_EQ(reply.S32(), -1) << "parent";
+    EXPECT_EQ(reply.Text(), "obj_probe");
+    for (uint32_t type = 0; type < 15; ++type) {
+        SCOPED_TRACE(type);
+        const uint32_t events = reply.U32();
+        EXPECT_EQ(events, type == 0 || type == 3 ? 1u : 0u);
+        for (uint32_t e = 0; e < events; ++e) {
+            EXPECT_EQ(reply.U32(), type == 0 ? 0u : 2u) << "subtype";
+            EXPECT_EQ(reply.U32(), type == 0 ? 5u : 6u) << "code index";
+            EXPECT_EQ(reply.U64(), type == 0 ? 0u : bytecode.At(0)) << "native code has address 0";
+            EXPECT_EQ(reply.Text(), type == 0 ? "gml_Object_obj_probe_Create_0" : "gml_Object_obj_probe_Step_2");
+        }
+    }
     EXPECT_EQ(reply.Bytes(4), "TRCS");
     EXPECT_EQ(reply.U32(), 0u);
     EXPECT_EQ(reply.Bytes(4), "CNUF");
@@ -579,6 +616,7 @@ TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
     EXPECT_EQ(reply.Bytes(4), "NLMT");
     EXPECT_EQ(reply.U32(), 0u);
     EXPECT_EQ(reply.Left(), 0u);
+    Object_FreeAll();
 }
 
 TEST_F(DebugCommands, TheSideFileComesFromTheShell)
