@@ -27,6 +27,7 @@
 #include "core/VariableNames.h"
 
 bool VariableNotFound = false;
+VariableWriteErrorRecord VariableWriteError;
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr const char* kAnonymousStructPrefix = "___struct___";
 
 VariableAccessHooks& s_hooks = g_VariableAccessHooks;
 std::vector<uint8_t> s_globalSetFlags;
+bool s_badRefsIgnored = false;
 
 RValue* OwnMember(PTObjectBase* object, int32_t id)
 {
@@ -132,6 +134,8 @@ bool ManagedWriteAllowed(PTObjectBase* object, int32_t id, const RValue* value)
     const char* objectName = ObjectNameOfInstance(object);
     if (s_hooks.managedReadOnlyCount && s_hooks.managedReadOnlyCount() > 0) {
         const char* reason = s_hooks.managedReason ? s_hooks.managedReason() : "No error";
+        VariableWriteError.code = 1;
+        VariableWriteError.text = reason;
         PTError("Writing to variable '%s' in managed object '%s' which is read-only. %s", variable, objectName, reason);
         return false;
     }
@@ -622,4 +626,24 @@ void ScopeChain_CallSetter(int32_t id, int32_t arrayIndex, const RValue* value)
         return;
     }
     StoreKeepingAttributes(holder, member, arrayIndex, value);
+}
+
+bool ScopeChain_SetVariable(int32_t id, int32_t arrayIndex)
+{
+    return ScopeChain_UnsetVariable(id, arrayIndex);
+}
+
+void VariableWriteError_Clear()
+{
+    VariableWriteError = VariableWriteErrorRecord{};
+}
+
+void BadRefsSwitch(bool ignore)
+{
+    s_badRefsIgnored = ignore;
+}
+
+bool BadRefs_Ignored()
+{
+    return s_badRefsIgnored;
 }

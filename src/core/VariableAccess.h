@@ -71,3 +71,23 @@ bool Variable_LoadGlobals(IBuffer* buffer);
 bool ScopeChain_GetVariable(int32_t id, int32_t arrayIndex, RValue* result);
 bool ScopeChain_UnsetVariable(int32_t id, int32_t arrayIndex);
 void ScopeChain_CallSetter(int32_t id, int32_t arrayIndex, const RValue* value);
+// The delete along the scope chain (the interpreter's delete form): the first scope holding the
+// variable loses it when its member is configurable (true) or keeps it (false); true when no
+// scope holds it.
+bool ScopeChain_SetVariable(int32_t id, int32_t arrayIndex);
+
+// Why the last refused write was refused: a code above 0 and its text, set by the write
+// services that refuse for a reason of their own (the managed-object rule); code 0 and
+// "No error" otherwise. The interpreter clears it before a store and reads it after a failed one.
+struct VariableWriteErrorRecord {
+    int32_t code = 0;
+    const char* text = "No error";
+};
+extern VariableWriteErrorRecord VariableWriteError;
+void VariableWriteError_Clear();
+
+// The bad-references switch: while on, the interpreter's pushes and pops of variables whose
+// target value is undefined or unusable give undefined or store nothing instead of reporting.
+// debug_event("VMBadRefsIgnore") turns it on, debug_event("VMBadRefsCrash") off.
+void BadRefsSwitch(bool ignore);
+bool BadRefs_Ignored();

@@ -138,7 +138,7 @@ public:
     void Put(uint8_t type, bool known = false, int32_t value = 0) { m_stack.push_back(Item{type, known, value}); }
 
     // The index, target and target values of a variable access, in the order the handlers pop them.
-    bool TakeReference(bool push)
+    bool TakeReference(bool push, int32_t* effectiveTarget = nullptr)
     {
         const uint32_t word = m_insn.word;
         int32_t target = VM_Immediate(word);
@@ -155,7 +155,9 @@ public:
                 if (!popped.known) return Refuse("takes its instance from a computed integer");
                 target = popped.value;
             }
+            if ((reference & VM_VARREF_RELATIVE_TARGET) != 0) target += 100000;
         }
+        if (effectiveTarget) *effectiveTarget = target;
         if (target == VM_TARGET_STACKTOP) return Take(VM_TYPE_VARIABLE);
         if (target == VM_TARGET_ELEMENT) return Take(VM_TYPE_VARIABLE) && Take(VM_TYPE_VARIABLE);
         return true;
@@ -189,19 +191,22 @@ public:
         case VM_OP_PUSH_IMMEDIATE:
             Put(VM_TYPE_INT, true, VM_Immediate(word));
             return true;
-        case VM_OP_POP:
+        case VM_OP_POP: {
             if (first == VM_TYPE_EMPTY) return Shuffle(second);
             if (first == VM_TYPE_INT && !Take(uint8_t(second))) return false; // pop.i.t: the value first
-            if (!TakeReference(false)) return false;
+            int32_t target = 0;
+            if (!TakeReference(false, &target)) return false;
             if (first == VM_TYPE_VARIABLE) {
                 if (second == VM_TYPE_DELETE) {
-                    const int32_t target = VM_Immediate(word);
-                    if (target == VM_TARGET_STACKTOP || target == VM_TARGET_ELEMENT) Put(VM_TYPE_VARIABLE);
+                    // The delete form answers with a bool value for the targets it can delete on.
+                    if (target == VM_TARGET_LOCAL || (target <= VM_TARGET_STACKTOP && target >= -13))
+                        Put(VM_TYPE_VARIABLE);
                     return true;
                 }
                 if (second != VM_TYPE_UNDEFINED && !Take(uint8_t(second))) return false;
             }
             return true;
+        }
         case VM_OP_DUP:
             return second != 0 || Duplicate(first);
         case VM_OP_BRANCH:

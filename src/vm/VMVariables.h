@@ -1,0 +1,30 @@
+#pragma once
+// Variable access from bytecode: the pushes (constants, strings, variables by every instance
+// target, locals, globals, built-ins) and the pops (stores, the delete and unset forms, the
+// prepared local store), and the statics of the running function.
+//
+// Invariants:
+// - A variable push leaves one 16-byte item where its index, target and target values were; a
+//   read that finds nothing set reports, and with errors suppressed leaves undefined.
+// - The delete form (pop.v.~) leaves a 16-byte bool for targets -7, -9, -10, -11, -12 and -13
+//   (false where nothing could be deleted) and nothing for the others, so the verifier knows the
+//   stack after it whatever the values are.
+// - A -10 element key that is NaN or beyond the 32-bit range reads and writes as out of range.
+// - Each code object's statics struct is made on first use and kept in the root container.
+
+#include <cstdint>
+
+class PTObjectBase;
+struct VMExecContext;
+
+// The statics struct of the function the context runs, made when asked to.
+PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make);
+// For the variable services' hooks (core/VariableAccess.h), filled at wiring: the statics of the
+// running bytecode function (null: none made, or nothing runs) and the head of its scope chain,
+// its locals object.
+PTObjectBase* VM_RunningStatics();
+PTObjectBase* VM_ScopeChainHead();
+
+// The integer key of a -10 element access: the payload as a double, truncated; NaN and values
+// beyond the 32-bit range give an index every array refuses.
+int32_t VM_ElementKey(double key);
