@@ -120,6 +120,12 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
     const int32_t missing = declared > n ? declared - n : 0;
     sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)), context);
+    if (context->endedByError) {
+        // The stack passed its limit: nothing is entered, and the run ends.
+        RValue undefined;
+        SetUndefined(&undefined);
+        return PutResult(sp, n, undefined);
+    }
     if (missing > 0) {
         // The arguments move down so that the slots of the missing ones follow them, where a call
         // with all of them pushed would have put them.

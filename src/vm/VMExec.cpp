@@ -36,6 +36,7 @@ struct StackPool {
 
 uint64_t s_branches = 0;
 size_t s_nativeStackMargin = VM_NATIVE_STACK_MARGIN;
+int32_t s_stackLimit = VM_STACK_LIMIT;
 int32_t s_lastStackSize = 0;
 
 VMExecHooks s_hooks;
@@ -103,6 +104,9 @@ uint8_t* Grow(uint8_t* sp, VMExecContext* context)
     context->stackSize = grown;
     context->frame = reinterpret_cast<VMFrameHeader*>(reinterpret_cast<uint8_t*>(context->frame) + shift);
     context->argumentBase = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(context->argumentBase) + shift);
+    // Grown first, so the handler that asked for room still has it when the error returns.
+    if (grown > s_stackLimit)
+        VM_RuntimeError(context, "Stack overflow: the script's stack passed %d bytes in %s", s_stackLimit, context->name);
     return sp + shift;
 }
 
@@ -128,7 +132,10 @@ uint8_t* ExecFast(VMExecContext* context)
     Fetch(context, &handler);
     for (;;) {
         while (context->position < context->codeLength) {
-            if (sp < context->stackBlock + VM_STACK_MARGIN) sp = Grow(sp, context);
+            if (sp < context->stackBlock + VM_STACK_MARGIN) {
+                sp = Grow(sp, context);
+                if (context->endedByError) break; // past the stack's limit
+            }
             context->instructionPosition = context->position;
             uint32_t word;
             std::memcpy(&word, context->code + context->position, 4);
@@ -353,12 +360,17 @@ void VM_SetNativeStackMarginForTests(size_t bytes)
     s_nativeStackMargin = bytes;
 }
 
+void VM_SetStackLimitForTests(int32_t bytes)
+{
+    s_stackLimit = bytes;
+}
+
 void VM_RuntimeError(VMExecContext* context, const char* format, ...)
 {
     ErrorSeen = true;
     if (ErrorsSuppressed) {
+        // The run loop then pops every call frame (their arguments released) and ends.
         context->position = context->codeLength;
-        context->callDepth = 0;
         context->endedByError = true;
         return;
     }

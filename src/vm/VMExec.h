@@ -25,6 +25,9 @@ constexpr int32_t VM_STACK_SIZE = 32768;
 constexpr int32_t VM_STACK_GROWTH = 16384;
 constexpr int32_t VM_STACK_MARGIN = 1024;
 constexpr int32_t VM_POOL_STACKS_PER_CHUNK = 31;
+// A value stack that grows past this ends its run with a runtime error (endless bytecode
+// recursion would otherwise grow it until memory ran out, copying it at every step).
+constexpr int32_t VM_STACK_LIMIT = 64 * 1024 * 1024;
 constexpr uint32_t VM_FRAME_MARKER = 0xAABBCCDDu;
 // Messages are pumped once every this many branch instructions, taken or not.
 constexpr uint64_t VM_BRANCHES_PER_PUMP = 4096;
@@ -145,6 +148,8 @@ size_t VM_NativeStackLeft();
 // code 1.
 void VM_CheckNativeStack(const char* name);
 void VM_SetNativeStackMarginForTests(size_t bytes);
+// The value stack's limit (VM_STACK_LIMIT unless a test or the fuzz target sets a smaller one).
+void VM_SetStackLimitForTests(int32_t bytes);
 
 // Frees the with-block lists whose frames lie below address (a function's frame header: the lists
 // of the function leaving), or every one of the context's with a null address (vm/VMWith.cpp).

@@ -302,6 +302,27 @@ TEST_F(VMScriptCallTest, ASuppressedErrorInACalleeEndsTheWholeActivation)
     EXPECT_EQ(s_seen.calls, 1); // the caller's code after the call did not run
 }
 
+// A script that calls itself without end grows its stack up to the limit, where the run ends
+// with a runtime error; every frame goes, and the caller's own code after the call does not run.
+TEST_F(VMScriptCallTest, EndlessRecursionEndsAtTheStackLimit)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    // script 3: call.i script 3 with the probe's result as its argument; ret.v
+    Define(3, Code().Add(Call(0)).Add(probe).Add(Call(1)).Add(100003u).Add(Word(0x9C, VM_TYPE_VARIABLE)), 1);
+    Code caller;
+    caller.Add(Call(0)).Add(probe).Add(Call(1)).Add(100003u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+    caller.Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    VM_SetStackLimitForTests(256 * 1024);
+    ErrorSuppressionScope suppressed;
+    const RValue result = Run(caller);
+    VM_SetStackLimitForTests(VM_STACK_LIMIT);
+    EXPECT_TRUE(suppressed.Seen());
+    EXPECT_EQ(result.AsReal(), 7.0);
+    EXPECT_GT(s_seen.calls, 1000) << "the recursion went deep";
+    EXPECT_GT(VM_LastStackSize(), 256 * 1024);
+    EXPECT_LE(VM_LastStackSize(), 256 * 1024 + VM_STACK_GROWTH);
+}
+
 TEST_F(VMScriptCallTest, TheTraceSwitchWritesEachActivationAndScriptCall)
 {
     Define(3, Code().Add(Word(0x9C, VM_TYPE_EMPTY)), 0);
