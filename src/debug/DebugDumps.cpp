@@ -19,6 +19,11 @@
 #include "lib/DsQueue.h"
 #include "lib/DsStack.h"
 #include "lib/DsTable.h"
+#include "runner/data/GeneralInfo.h"
+#include "runner/world/BoundingBox.h"
+#include "runner/world/Instance.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
 
 namespace {
 
@@ -380,4 +385,95 @@ void Debug_WriteDsCounts(DebugAnswer& out)
     out.U32(uint32_t(TableLength(DsQueue_GetStats)));
     out.U32(uint32_t(TableLength(DsPriority_GetStats)));
     out.U32(uint32_t(TableLength(DsGrid_GetStats)));
+}
+
+void Debug_WriteInstanceVariables(DebugAnswer& out, CInstance* instance, bool flag)
+{
+    const size_t countAt = out.Size();
+    out.U32(0);
+    if (instance == nullptr || !flag) return;
+    uint32_t count = 0;
+    VariableMap_ForEach(instance->m_variables, [&](int32_t id, const RValue* value) {
+        if (value == nullptr || value->Kind() == VALUE_UNSET) return;
+        if (id < s_firstUnnamedVariable) {
+            out.S32(id);
+        } else {
+            out.S32(-1);
+            out.Text(Code_Variable_GetName(instance, id));
+        }
+        Debug_WriteValue(out, value);
+        ++count;
+    });
+    out.PatchU32(countAt, count);
+}
+
+void Debug_WriteInstanceData(DebugAnswer& out, CInstance* instance)
+{
+    const auto flag = [&](uint32_t bit) { return uint32_t((instance->m_instanceFlags & bit) != 0 ? 1 : 0); };
+    out.U32(uint32_t(instance->m_id));
+    out.U32(uint32_t(instance->m_objectIndex));
+    out.F32(instance->m_x);
+    out.F32(instance->m_y);
+    out.F32(instance->m_direction);
+    out.F32(instance->m_friction);
+    out.F32(instance->m_gravity);
+    out.F32(instance->m_gravityDirection);
+    out.F32(instance->m_hspeed);
+    out.F32(instance->m_vspeed);
+    out.F32(instance->m_speed);
+    out.F32(instance->m_xprevious);
+    out.F32(instance->m_yprevious);
+    out.U32(uint32_t(instance->m_spriteIndex));
+    out.F32(instance->m_imageAlpha);
+    out.F32(instance->m_imageAngle);
+    out.U32(instance->m_imageBlend);
+    out.F32(instance->GetImageIndex());
+    out.U32(uint32_t(int32_t(instance->GetImageNumber())));
+    out.F32(instance->m_imageSpeed);
+    out.F32(instance->m_imageXScale);
+    out.F32(instance->m_imageYScale);
+    for (uint32_t alarm = 0; alarm < 12; ++alarm) out.U32(uint32_t(instance->GetAlarm(alarm)));
+    const PathAndTimeline* path = instance->PathRecordIfAny();
+    out.U32(path != nullptr ? uint32_t(path->pathIndex) : 0xFFFFFFFFu);
+    out.F32(path != nullptr ? path->pathPosition : 0.0f);
+    out.F32(path != nullptr ? path->pathPositionPrevious : 0.0f);
+    out.U32(path != nullptr ? uint32_t(path->pathEndAction) : 0);
+    out.F32(path != nullptr ? path->pathScale : 0.0f);
+    out.F32(path != nullptr ? path->pathSpeed : 0.0f);
+    out.F32(path != nullptr ? path->pathOrientation : 0.0f);
+    out.F32(instance->m_xstart);
+    out.F32(instance->m_ystart);
+    out.U32(flag(INSTANCE_PERSISTENT));
+    out.F32(instance->m_depth);
+    out.U32(flag(INSTANCE_VISIBLE));
+    out.S32(instance->m_maskIndex);
+    out.U32(flag(INSTANCE_SOLID));
+    if ((instance->m_instanceFlags & INSTANCE_BBOX_DIRTY) != 0) BoundingBox_Compute(instance);
+    out.F32(instance->m_bbox[1]); // top
+    out.F32(instance->m_bbox[3]); // bottom
+    out.F32(instance->m_bbox[0]); // left
+    out.F32(instance->m_bbox[2]); // right
+    const CSprite* sprite = Sprite_Get(instance->m_spriteIndex);
+    out.F32(sprite != nullptr ? float(sprite->m_width) * instance->m_imageXScale : 0.0f);
+    out.F32(sprite != nullptr ? float(sprite->m_height) * instance->m_imageYScale : 0.0f);
+    out.F32(sprite != nullptr ? float(sprite->m_originX) * instance->m_imageXScale : 0.0f);
+    out.F32(sprite != nullptr ? float(sprite->m_originY) * instance->m_imageYScale : 0.0f);
+    // The physics fields (57 to 74): the body's figures are not read here yet, so an instance is
+    // shown as one without a body.
+    for (int field = 57; field <= 74; ++field) out.U32(0);
+    out.U32(path != nullptr ? uint32_t(path->timelineIndex) : 0xFFFFFFFFu);
+    out.U32(flag(INSTANCE_TIMELINE_RUNNING));
+    out.F32(path != nullptr ? path->timelineSpeed : -1.0f);
+    out.F32(path != nullptr ? path->timelinePosition : -1.0f);
+    out.U32(flag(INSTANCE_TIMELINE_LOOP));
+    if (g_GeneralInfo.CurrentRuntime()) out.F32(float(instance->m_layer));
+    RValue sequence;
+    if (instance->m_sequenceInstance != nullptr) {
+        sequence.SetObject(instance->m_sequenceInstance);
+        sequence.flags = 0;
+    } else {
+        RValue_MakeUndefined(&sequence);
+    }
+    Debug_WriteValue(out, &sequence);
+    Debug_WriteInstanceVariables(out, instance, true);
 }

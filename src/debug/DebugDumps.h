@@ -43,6 +43,12 @@ void Debug_WriteValue(DebugAnswer& out, const RValue* value);
 // Members of object and its prototypes: {name, value}; the count 0 only for null or flag clear.
 void Debug_WriteStructMembers(DebugAnswer& out, PTObjectBase* object, bool flag);
 
+class CInstance;
+// The instance record: its built-in variables in the debugger's order, then its own variables.
+void Debug_WriteInstanceData(DebugAnswer& out, CInstance* instance);
+// {id, value} per set variable; the id -1 and the name for one the game data did not name.
+void Debug_WriteInstanceVariables(DebugAnswer& out, CInstance* instance, bool flag);
+
 // u32 total, u32 n; start is made 0 when negative. Returns n.
 int32_t Debug_WriteRangeHeader(DebugAnswer& out, int32_t total, int32_t* start);
 // The contents of structure index of kind from start (see the paging rules in the .cpp); nothing

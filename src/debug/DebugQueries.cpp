@@ -22,6 +22,7 @@
 #include "runner/data/DebugInfo.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/FrameClock.h"
+#include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Profiler.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
@@ -108,6 +109,25 @@ void Debug_WriteStructs(DebugAnswer& out, DebugRequest& in)
         }
         out.U32(1);
         Debug_WriteStructMembers(out, object, true);
+    }
+}
+
+void Debug_WriteInstances(DebugAnswer& out, DebugRequest& in)
+{
+    uint32_t n = 0;
+    if (!in.Count(&n, 4)) return;
+    out.U32(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t id = 0;
+        if (!in.U32(&id)) return;
+        out.U32(id);
+        CInstance* instance = (id & 0x80000000u) != 0 ? nullptr : FindInstanceById(int32_t(id));
+        if (instance == nullptr) {
+            out.U32(0);
+            continue;
+        }
+        out.U32(1);
+        Debug_WriteInstanceData(out, instance);
     }
 }
 
@@ -220,6 +240,8 @@ void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in)
         return Debug_WriteStatus(out, in);
     case DEBUG_CMD_STRUCTS:
         return Debug_WriteStructs(out, in);
+    case DEBUG_CMD_INSTANCES:
+        return Debug_WriteInstances(out, in);
     case DEBUG_CMD_WATCHES:
         return Debug_EvaluateWatches(out, in);
     case DEBUG_CMD_ARRAYS:

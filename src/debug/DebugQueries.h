@@ -17,6 +17,7 @@ constexpr int32_t kDebugBufferPage = 1024;
 void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in);
 
 void Debug_WriteStatus(DebugAnswer& out, DebugRequest& in);
+void Debug_WriteInstances(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteStructs(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteArrays(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteDsContentsList(DebugAnswer& out, DebugRequest& in);

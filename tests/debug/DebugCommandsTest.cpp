@@ -33,6 +33,8 @@
 #include "runner/data/Code.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Event.h"
+#include "runner/world/Instance.h"
+#include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
 #include "runner/world/FrameClock.h"
 #include "vm/VMBuffer.h"
@@ -759,4 +761,46 @@ TEST_F(DebugCommands, ProgramFixUpsPatchVariablesFunctionsAndStringPushes)
     EXPECT_EQ(words[4], uint32_t(-1)) << "a function place the runner cannot find";
     EXPECT_EQ(program.strings, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(program.placesInside);
+}
+
+TEST_F(DebugCommands, InstancesAreAnsweredByIdWithTheirRecordOrTheNullForm)
+{
+    DebugClient client = DebugClient::Attach();
+    CInstance instance(12.5f, -4.0f, 100123, 7, false);
+    instance.m_imageAlpha = 0.5f;
+    instance.m_depth = -3;
+    const int32_t hp = Code_Variable_FindOrAdd("debug_instance_hp");
+    const RValue three = Real(3);
+    ASSERT_TRUE(Variable_SetValueObject(&instance, hp, int32_t(0x80000000), &three));
+    InstanceHash_Add(&instance);
+    DebugReply reply = client.Ask(DEBUG_CMD_INSTANCES, DebugArgs().U32(3).U32(100123).U32(999).U32(0x80000005u));
+    InstanceHash_Remove(&instance);
+    EXPECT_EQ(reply.U32(), 3u);
+    EXPECT_EQ(reply.U32(), 100123u);
+    ASSERT_EQ(reply.U32(), 1u);
+    EXPECT_EQ(reply.U32(), 100123u) << "id";
+    EXPECT_EQ(reply.U32(), 7u) << "object_index";
+    EXPECT_EQ(reply.F32(), 12.5f);
+    EXPECT_EQ(reply.F32(), -4.0f);
+    reply.Bytes(4 * 10); // direction .. sprite_index
+    EXPECT_EQ(reply.F32(), 0.5f) << "image_alpha, field 15";
+    reply.Bytes(4 * 7 + 4 * 12); // image_angle .. image_yscale, the alarms
+    EXPECT_EQ(reply.U32(), 0xFFFFFFFFu) << "no path record";
+    reply.Bytes(4 * 6 + 4 * 2 + 4); // path fields, xstart, ystart, persistent
+    EXPECT_EQ(reply.F32(), -3.0f) << "depth";
+    reply.Bytes(4 * 3 + 4 * 8 + 4 * 18); // visible, mask, solid, bbox, sprite sizes, physics
+    EXPECT_EQ(reply.U32(), 0xFFFFFFFFu) << "no timeline";
+    reply.Bytes(4 * 4);
+    reply.F32(); // layer
+    EXPECT_EQ(reply.U32(), uint32_t(VALUE_UNDEFINED)) << "no sequence instance";
+    ASSERT_EQ(reply.U32(), 1u) << "one variable";
+    EXPECT_EQ(reply.S32(), -1) << "before any game data, by name";
+    EXPECT_EQ(reply.Text(), "debug_instance_hp");
+    EXPECT_EQ(reply.U32(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(reply.F64(), 3.0);
+    for (const uint32_t missing : {999u, 0x80000005u}) {
+        EXPECT_EQ(reply.U32(), missing);
+        EXPECT_EQ(reply.U32(), 0u);
+    }
+    EXPECT_EQ(reply.Left(), 0u);
 }
