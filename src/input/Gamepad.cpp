@@ -101,6 +101,16 @@ void PollStandardPads(IGamepadHardware* hardware)
     }
 }
 
+// An inactive window reads no pad, but its motors must not keep the last speeds the game asked
+// for: they are stopped on every poll until the window is active again.
+void StopStandardRumble(IGamepadHardware* hardware)
+{
+    for (int slot = 0; slot < kGamepadStandardSlots; ++slot) {
+        const GamepadDevice* record = s_pads.records[slot].get();
+        if (record != nullptr && record->connected) hardware->Rumble(s_pads.deviceIds[slot], 0, 0);
+    }
+}
+
 // The standard layout's buttons for gp_face1 .. gp_padr.
 constexpr int32_t kStandardButtonOf[16] = {12, 13, 14, 15, 8, 9, 10, 11, 5, 4, 6, 7, 0, 1, 2, 3};
 constexpr int32_t kFirstPadConstant = 32769;
@@ -163,7 +173,11 @@ void Gamepad_Poll()
     hardware->Update();
     const bool focused = Focused();
     if (s_pads.joysticks) GamepadJoysticks_Poll(hardware, focused);
-    if (StandardPadsAllowed() && focused) PollStandardPads(hardware);
+    if (!StandardPadsAllowed()) return;
+    if (focused)
+        PollStandardPads(hardware);
+    else
+        StopStandardRumble(hardware);
 }
 
 void Gamepad_Shutdown()

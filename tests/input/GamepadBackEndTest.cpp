@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "GamepadTestSupport.h"
 #include "InputTestSupport.h"
 #include "core/Console.h"
@@ -235,6 +237,24 @@ TEST_F(GamepadBackEnd, WhileTheWindowIsInactiveNothingIsRead)
     Gamepad_Poll();
     EXPECT_EQ(TakeGamepadEvents(), (Events{{"gamepad discovered", 4}}));
     EXPECT_TRUE(Gamepad_Slot(0)->ButtonDown(0));
+}
+
+// The motors stop while the window is inactive, instead of keeping the speeds the game last asked
+// for, which come back with the focus.
+TEST_F(GamepadBackEnd, WhileTheWindowIsInactiveTheMotorsStop)
+{
+    const int32_t pad = m_hw.AttachController();
+    DeviceChange();
+    Gamepad_Slot(0)->SetVibration(0.5f, 1.0f);
+    const auto motors = [&] { return std::pair<int, int>(m_hw.devices[pad].rumble[0], m_hw.devices[pad].rumble[1]); };
+    Gamepad_Poll();
+    EXPECT_EQ(motors(), std::pair(32767, 65535));
+    g_GraphicsDevice.windowActive = false;
+    Gamepad_Poll();
+    g_GraphicsDevice.windowActive = true;
+    EXPECT_EQ(motors(), std::pair(0, 0));
+    Gamepad_Poll();
+    EXPECT_EQ(motors(), std::pair(32767, 65535));
 }
 
 } // namespace
