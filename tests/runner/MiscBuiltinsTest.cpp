@@ -20,6 +20,7 @@
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
 #include "core/ScriptFrame.h"
+#include "core/VariableAccess.h"
 #include "net/HttpRequestList.h"
 #include "runner/builtins/DebugOutputBuiltins.h"
 #include "runner/data/CommandLine.h"
@@ -317,6 +318,11 @@ TEST_F(MiscBuiltins, TheDebugCommandChannel)
     EXPECT_FALSE(GC_ThreadMode());
     Call("debug_event", {TV::String("MultithreadGCOn")});
     EXPECT_TRUE(GC_ThreadMode());
+
+    Call("debug_event", {TV::String("VMBadRefsIgnore")});
+    EXPECT_TRUE(BadRefs_Ignored());
+    Call("debug_event", {TV::String("VMBadRefsCrash")});
+    EXPECT_FALSE(BadRefs_Ignored());
 
     Call("show_debug_overlay", {TV::Real(1)});
     EXPECT_TRUE(g_Switches.debugOverlayFlags & DEBUG_OVERLAY_ON);

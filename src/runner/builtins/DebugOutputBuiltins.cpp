@@ -15,6 +15,7 @@
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
+#include "core/VariableAccess.h"
 #include "input/ErrorDialog.h"
 #include "lib/BufferTable.h"
 #include "lib/DsGrid.h"
@@ -159,9 +160,12 @@ TWL_BUILTIN(F_DebugEvent)
         } else {
             report->AddInt("usedMem", -1, 0);
         }
+    } else if (Is(command, "VMBadRefsIgnore")) {
+        BadRefsSwitch(true);
+    } else if (Is(command, "VMBadRefsCrash")) {
+        BadRefsSwitch(false);
     }
-    // "gg_callback", the bytecode tracer's and the bad-reference switches have nothing to act
-    // on: scripts are compiled ahead of time and references are always checked.
+    // "gg_callback" and the bytecode tracer's switches have nothing to act on.
 }
 
 // The stack-trace chain, newest first, as "name:line" texts (lines counted from 1; a frame without
