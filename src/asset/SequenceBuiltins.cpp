@@ -390,10 +390,7 @@ TWL_BUILTIN(F_SequenceInstanceOverrideObject)
         Error_RaiseMessage("sequence_instance_override_object() - specified sequence instance is not valid");
         return;
     }
-    auto* instance = static_cast<CSequenceInstance*>(object);
-    CSequence* sequence = Sequence_Get(instance->m_sequence);
-    if (sequence == nullptr) return;
-    SequenceInstance_SyncTrackInstances(instance, sequence->m_firstTrack, PTGetInt32(args, 1), PTGetInt32(args, 2), -1);
+    SequenceInstance_OverrideObject(static_cast<CSequenceInstance*>(object), PTGetInt32(args, 1), PTGetInt32(args, 2));
 }
 
 // In the order of the resource group's list.

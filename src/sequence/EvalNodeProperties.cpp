@@ -203,8 +203,9 @@ RValue* SetColour(PTObjectBase* self, PTObjectBase*, RValue* result, int argc, R
     }
     if (args[0]->Kind() == VALUE_ARRAY) {
         const RValue* items = ExactArray(args[0], 4,
-                                         Bit == kParameterColourMultiply ? "Invalid array passed to colorMultiply property"
-                                                                         : "Invalid array passed to colorAdd property");
+                                         Bit == kParameterColourMultiply
+                                             ? "Invalid array passed to colorMultiply property"
+                                             : "Invalid array passed to colorAdd property");
         if (items == nullptr) return result;
         for (int i = 0; i < 4; ++i) colour[i] = ToFloat(RValue_ToReal(&items[(i + 1) % 4]));
     } else {

@@ -276,7 +276,7 @@ RValue* CurveKeyGet(PTObjectBase* self, PTObjectBase*, RValue* result, int argc,
     auto* key = KeyOf<CCurveTrackKey>(self);
     if (key == nullptr || !ScalarAccess(argc, args, 0)) return result;
     CAnimCurve* curve = key->m_curveEmbedded && key->m_embeddedCurve != nullptr ? key->m_embeddedCurve
-                                                                                 : AnimCurve_Get(key->m_curveIndex);
+                                                                                : AnimCurve_Get(key->m_curveIndex);
     MakeObjectOrNone(result, curve);
     return result;
 }

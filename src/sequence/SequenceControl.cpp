@@ -141,6 +141,15 @@ void SequenceInstance_SyncTrackInstances(CSequenceInstance* instance, CSequenceB
     });
 }
 
+void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement)
+{
+    CSequence* sequence = instance ? Sequence_Get(instance->m_sequence) : nullptr;
+    if (!sequence) return;
+    EvalPath_Push(sequence);
+    SequenceInstance_SyncTrackInstances(instance, sequence->m_firstTrack, object, replacement, -1);
+    EvalPath_Pop();
+}
+
 void SequenceInstance_Start(CSequenceInstance* instance, CSequence* sequence, int32_t layerId)
 {
     if (!instance || !sequence) return;

@@ -21,6 +21,10 @@ constexpr int32_t kSyncOverrideAll = -3;
 // replaced: a replacement above 9999 is an existing instance's id, else an object made later.
 void SequenceInstance_SyncTrackInstances(CSequenceInstance* instance, CSequenceBaseTrack* first, int32_t filter,
                                          int32_t replacement, int32_t layerId);
+// sequence_instance_override_object: the sync over the instance's sequence with that filter and
+// replacement (layer -1), the sequence on the evaluation path as the first update had it, so that
+// the channels' paths find the entries that update made. No sequence: nothing happens.
+void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement);
 // An instance's first update: its instance tracks' instances made (no override) and its audio
 // emitters, over the sequence's track list.
 void SequenceInstance_Start(CSequenceInstance* instance, CSequence* sequence, int32_t layerId);

@@ -159,4 +159,26 @@ TEST_F(SequenceControl, OverridesBindOrWaitAndReleaseLeavesWhatTheSequenceDidNot
     EXPECT_EQ(EvalPath_Count(), 0);
 }
 
+// The built-in's override, after the first update made the entries: the sequence is on the path
+// as it was then, so each channel's entry is the one replaced, not a second one beside it.
+TEST_F(SequenceControl, AnOverrideAfterTheStartReplacesTheStartsEntries)
+{
+    m_sequence->AddTrack(Keyed<CInstanceTrackKey>(TRACK_INSTANCE, {5}, &CInstanceTrackKey::m_objectIndex));
+    EvalPath_Push(m_sequence);
+    SequenceInstance_SyncTrackInstances(m_instance, m_sequence->m_firstTrack, kSyncOverrideAll, 100005, -1);
+    EvalPath_Pop();
+    ASSERT_EQ(m_instance->m_controlled.Count(), 1);
+    m_instance->m_sequence = m_sequence->m_index;
+
+    SequenceInstance_OverrideObject(m_instance, kSyncOverrideAll, 100006);
+    std::vector<int32_t> ids;
+    m_instance->m_controlled.ForEach([&](const SequenceControlledEntry& e) { ids.push_back(e.instanceId); });
+    EXPECT_EQ(ids, std::vector<int32_t>{100006});
+    EXPECT_EQ(EvalPath_Count(), 0);
+
+    m_instance->m_sequence = 40;
+    SequenceInstance_OverrideObject(m_instance, kSyncOverrideAll, 100007);
+    EXPECT_EQ(m_instance->m_controlled.Count(), 1) << "no sequence: nothing happens";
+}
+
 } // namespace

@@ -458,7 +458,8 @@ TEST_F(SequenceProperties, KeyDataOfEveryClassReadAndWriteTheirFields)
     Set(message, "events", names);
     EXPECT_STREQ(Get(message, "events", 1).get()->AsString(), "stop");
     EXPECT_EQ(GetRaised(message, "events", 2), "Trying to access entry 2 in an array with 2 elements");
-    EXPECT_EQ(SetRaised(message, "events", strings({TV::String("a"), TV::String("b"), TV::Real(3)})), "Entry 2 in array passed to events property is not a string");
+    EXPECT_EQ(SetRaised(message, "events", strings({TV::String("a"), TV::String("b"), TV::Real(3)})),
+              "Entry 2 in array passed to events property is not a string");
     EXPECT_EQ(SetRaised(message, "events", names, 0),
               "Can't currently set an individual element of the events property");
     EXPECT_EQ(static_cast<CMessageEventKey*>(message)->m_events, (std::vector<std::string>{"go", "stop"}));
@@ -476,11 +477,11 @@ TEST_F(SequenceProperties, KeyDataOfEveryClassReadAndWriteTheirFields)
         const char* name;
         double value, expected;
     } fields[] = {
-        {KeyDataKind::Audio, "soundIndex", 4.7, 4},     {KeyDataKind::Audio, "emitterIndex", 2, 2},
-        {KeyDataKind::Audio, "playbackMode", 1, 1},     {KeyDataKind::Bool, "value", 0.8, 1},
-        {KeyDataKind::Graphic, "spriteIndex", 3, 3},    {KeyDataKind::Instance, "objectIndex", 5, 5},
+        {KeyDataKind::Audio, "soundIndex", 4.7, 4},      {KeyDataKind::Audio, "emitterIndex", 2, 2},
+        {KeyDataKind::Audio, "playbackMode", 1, 1},      {KeyDataKind::Bool, "value", 0.8, 1},
+        {KeyDataKind::Graphic, "spriteIndex", 3, 3},     {KeyDataKind::Instance, "objectIndex", 5, 5},
         {KeyDataKind::SpriteFrames, "imageIndex", 6, 6}, {KeyDataKind::Text, "wrap", 1, 1},
-        {KeyDataKind::Text, "fontIndex", 2, 2},         {KeyDataKind::MomentEvent, "channel", 9, 9},
+        {KeyDataKind::Text, "fontIndex", 2, 2},          {KeyDataKind::MomentEvent, "channel", 9, 9},
     };
     for (const auto& c : fields) {
         SCOPED_TRACE(c.name);
@@ -513,7 +514,8 @@ TEST_F(SequenceProperties, AnEvalNodesTransformColoursMatrixAndTypedRows)
     EXPECT_EQ(node->m_colourMultiply[1], 1.0f) << "the multiply colour unchanged";
     EXPECT_EQ(node->m_setMask, kParameterColourAdd);
     Set(node, "colormultiply", RealArray({0.1, 0.2, 0.3, 0.4}));
-    EXPECT_EQ(RealsOf(Get(node, "colormultiply")), (std::vector<double>{float(0.1), float(0.2), float(0.3), float(0.4)}));
+    EXPECT_EQ(RealsOf(Get(node, "colormultiply")),
+              (std::vector<double>{float(0.1), float(0.2), float(0.3), float(0.4)}));
     EXPECT_EQ(node->m_setMask, kParameterColourAdd | kParameterColourMultiply);
     node->m_setMask = 0;
     Set(node, "colormultiply", TV::Real(0.75), 3);
