@@ -16,6 +16,7 @@
 #include "runner/world/InstanceListChanges.h"
 #include "runner/data/Options.h"
 #include "runner/world/Profiler.h"
+#include "runner/world/RollbackFrame.h"
 #include "runner/world/Room.h"
 #include "runner/world/RoomRequest.h"
 #include "runner/world/TimeSource.h"
@@ -259,19 +260,39 @@ int32_t RunFrame()
 
 void FrameBody()
 {
+    RollbackFrameBlock* block = Run_GetRollbackState();
+    // A rollback game runs the pieces itself, around its simulated frame.
+    if (RollbackFrameHook hook = Run_GetFrameHook()) {
+        hook(block);
+        return;
+    }
+    FrameBody_Begin(block);
+    if (!FrameBody_Input(block)) return;
+    DoStep();
+    if (!FrameBody_Draw(block)) return;
+    FrameBody_CollectGarbage(block);
+}
+
+void FrameBody_Begin(RollbackFrameBlock* /*block*/)
+{
     const int64_t now = Clock_Microseconds();
     g_FrameClock.deltaTime = now - g_FrameClock.bodyTick;
     g_FrameClock.bodyTick = now;
     // A state a script set last frame is sent again, whatever the device did meanwhile.
     g_RenderStateManager.FlushAll();
     if (s_services.applyQueuedLoad) s_services.applyQueuedLoad();
+}
 
+bool FrameBody_Input(RollbackFrameBlock* block)
+{
     if (s_services.inputUpdate) s_services.inputUpdate();
-    if (g_Options.freezeWhenInactive && !g_GraphicsDevice.windowActive) return;
+    block->frozen = g_Options.freezeWhenInactive && !g_GraphicsDevice.windowActive;
+    return !block->frozen;
+}
 
-    DoStep();
-
-    if (RoomRequestPending()) return;
+bool FrameBody_Draw(RollbackFrameBlock* /*block*/)
+{
+    if (RoomRequestPending()) return false;
     if (s_services.textureLoadUpdate) s_services.textureLoadUpdate();
     if (Run_Room) Run_Room->RemoveDestroyedInstances(false);
     const bool automaticDraw = !s_services.automaticDraw || s_services.automaticDraw();
@@ -283,9 +304,18 @@ void FrameBody()
     if (s_services.videoPoll) s_services.videoPoll();
     ProcessInstanceListChanges();
     ++g_FrameClock.drawnFrames;
+    return !RoomRequestPending();
+}
 
+void FrameBody_CollectGarbage(RollbackFrameBlock* /*block*/)
+{
     if (RoomRequestPending()) return;
     GCCollectStep(-1);
+}
+
+bool FrameBody_ApplyPendingRoomRequest()
+{
+    return s_services.applyPendingRoomRequest ? s_services.applyPendingRoomRequest() : StandInApplyRoomRequest();
 }
 
 void MainLoop_StartClock()

@@ -12,6 +12,8 @@
 #include "runner/world/FrameClock.h"
 #include "core/Hook.h"
 
+struct RollbackFrameBlock;
+
 // Intervals between the starts of successive frame bodies, for the frame-rate report at the
 // end of a run: count, sum, sum of squares, shortest and longest, in microseconds.
 struct FrameIntervalStats {
@@ -73,7 +75,19 @@ int32_t FramePacing_RefreshMultiple(float refreshRate, int32_t rate);
 
 // One frame; returns the target rate.
 int32_t RunFrame();
+// The frame body: its pieces in order, or the rollback frame hook in their place while one is set.
 void FrameBody();
+// Delta time, the render-state flush and a queued load.
+void FrameBody_Begin(RollbackFrameBlock* block);
+// The input update; false when the game is frozen this frame (inactive window).
+bool FrameBody_Input(RollbackFrameBlock* block);
+// Texture loads, removal of destroyed instances, the draw pass, scrolling, the video poll and
+// the list changes; false when a room request is pending (before or after).
+bool FrameBody_Draw(RollbackFrameBlock* block);
+// One collector step, unless a room request is pending.
+void FrameBody_CollectGarbage(RollbackFrameBlock* block);
+// The pending room request applied now; true when it ended the game or quit.
+bool FrameBody_ApplyPendingRoomRequest();
 // Deletes dead objects for at most the budget; returns the budget left, never below 0.
 int64_t ProcessDeferredDeletes(int64_t budgetMicroseconds);
 

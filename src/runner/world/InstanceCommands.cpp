@@ -17,6 +17,7 @@
 #include "runner/world/InstanceIterator.h"
 #include "runner/world/InstanceListChanges.h"
 #include "runner/world/Object.h"
+#include "runner/world/RollbackFrame.h"
 #include "runner/world/Room.h"
 
 namespace {
@@ -165,13 +166,22 @@ const char* Instance_ManagedLockReason()
     return reason != nullptr ? reason : "No error";
 }
 
-void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, bool executeEvent)
+void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, bool executeEvent, bool force)
 {
     for (CInstance* instance : TargetInstances(self, other, target, false)) {
         if (Instance_ManagedLocked(instance))
             PTError("Unable to destroy managed object during draw or destroy event and before the rollback start "
                     "event.");
         if ((instance->m_instanceFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) != 0) continue;
+        if (!force && Run_RollbackActive() && (instance->m_instanceFlags & INSTANCE_MANAGED) != 0) {
+            if ((instance->m_instanceFlags & INSTANCE_DESTROY_PENDING) != 0) continue;
+            // A rollback may still bring it back: it only leaves the game until its frame is confirmed.
+            instance->m_instanceFlags |= INSTANCE_DESTROY_PENDING;
+            instance->SetFlag(INSTANCE_DESTROY_EVENT_PENDING, executeEvent);
+            instance->m_destroyFrame = Run_GetRollbackFrame();
+            Run_AddRollbackPending(1);
+            continue;
+        }
         if (executeEvent) {
             Command_InstanceDestroy(instance);
         } else {

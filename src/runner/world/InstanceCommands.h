@@ -21,8 +21,10 @@ CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, CLayer*
 void Command_SetInstanceVariablesFromStruct(CInstance* instance, PTObjectBase* fromStruct);
 // Raises "not an instance" for a non-instance; a second call does nothing.
 void Command_InstanceDestroy(PTObjectBase* instance);
-// Every instance of the target; without the event only the clean-up event runs.
-void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, bool executeEvent);
+// Every instance of the target; without the event only the clean-up event runs. While a rollback
+// game is active, a managed instance is only marked pending destruction with the current rollback
+// frame (the events run when the removal pass carries it out), unless force asks for it now.
+void Instance_Destroy(PTObjectBase* self, PTObjectBase* other, int32_t target, bool executeEvent, bool force = false);
 void Command_InstanceChange(PTObjectBase* instance, int32_t object, bool performEvents);
 // The rollback layer's managed-object lock (its read-only count above 0, through the variable
 // access hooks): an instance of a managed object may not change or be destroyed while it is up.

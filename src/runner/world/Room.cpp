@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Convert.h"
+#include "core/Error.h"
 #include "core/ObjectContainer.h"
 #include "runner/data/Code.h"
 #include "runner/data/GeneralInfo.h"
@@ -11,10 +12,12 @@
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/Instance.h"
+#include "runner/world/InstanceCommands.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/InstanceCollision.h"
 #include "runner/world/Object.h"
 #include "runner/world/PhysicsHooks.h"
+#include "runner/world/RollbackFrame.h"
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomLayerHooks.h"
 #include "runner/world/SpatialIndex.h"
@@ -487,8 +490,24 @@ void CRoom::AddInstance(CInstance* instance, CLayer* layer)
         layers.addInstance(this, instance);
 }
 
+namespace {
+
+// Refused before the instance is made, so that a raised error leaves nothing half-made behind.
+bool ManagedCreationRefused(int32_t objectIndex)
+{
+    if (ManagedObjectGuard_Depth() <= 0) return false;
+    const CObject* object = Object_Find(objectIndex);
+    if (object == nullptr || (object->m_flags & OBJECT_MANAGED) == 0) return false;
+    PTError("Unable to create managed object during draw or destroy event and before the rollback start event. %s",
+            ManagedObjectGuard_Reason());
+    return true;
+}
+
+} // namespace
+
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t objectIndex)
 {
+    if (ManagedCreationRefused(objectIndex)) return nullptr;
     auto* instance = new CInstance(x, y, int32_t(++g_InstanceIdCounter), objectIndex, true);
     instance->m_depth = float(depth);
     Instance_CreatePhysicsFixture(instance, this);
@@ -498,7 +517,7 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, int32_t depth, int32_t
 
 CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t depth, int32_t objectIndex)
 {
-    if (layer == nullptr) return nullptr;
+    if (layer == nullptr || ManagedCreationRefused(objectIndex)) return nullptr;
     auto* instance = new CInstance(x, y, int32_t(++g_InstanceIdCounter), objectIndex, true);
     instance->m_depth = float(depth);
     Instance_CreatePhysicsFixture(instance, this);
@@ -585,9 +604,35 @@ int32_t Room_DestroyedCount()
     return s_destroyedCount;
 }
 
-void CRoom::RemoveDestroyedInstances(bool)
+void CRoom::CarryOutPendingDestructions(bool rollbackBound)
 {
-    // No rollback layer exists yet, so there are no pending destructions to carry out first.
+    // A frame not below the bound may still be rolled back, and the instance with it.
+    const int64_t bound = rollbackBound ? Run_GetRollbackFrame() + 1 : Run_GetRollbackCounter();
+    int32_t left = 0;
+    for (CInstance* instance = m_activeFirst; instance != nullptr;) {
+        CInstance* next = instance->m_roomNext;
+        const uint32_t flags = instance->m_instanceFlags;
+        if ((flags & INSTANCE_DESTROY_PENDING) != 0 && (flags & INSTANCE_DESTROYED) == 0) {
+            if (instance->m_destroyFrame < bound) {
+                if ((flags & INSTANCE_DESTROY_EVENT_PENDING) != 0) {
+                    Command_InstanceDestroy(instance);
+                } else {
+                    Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
+                    Room_MarkDestroyed(instance);
+                }
+            } else {
+                ++left;
+            }
+        }
+        instance = next;
+    }
+    // A restore clears the flag of instances it brings back; the count follows what is left.
+    Run_AddRollbackPending(left - Run_RollbackPendingCount());
+}
+
+void CRoom::RemoveDestroyedInstances(bool rollbackBound)
+{
+    if (Run_RollbackPendingCount() > 0) CarryOutPendingDestructions(rollbackBound);
     if (s_destroyedCount <= 0) return;
     // Each removal would update the tree; past the bound one rebuild costs less.
     const bool rebuild = s_destroyedCount > kRoomRebuildAbove;

@@ -155,7 +155,10 @@ public:
     // The removal pass: every instance flagged destroyed leaves the room. It walks the lists only
     // while instances wait for it (Room_DestroyedCount); above kRoomRebuildAbove of them the
     // collision tree is deleted first and rebuilt once at the end, rather than updated for each.
+    // Pending rollback destructions whose frame lies below the bound are carried out first: the
+    // confirmed frame, or with rollbackBound the current rollback frame + 1.
     void RemoveDestroyedInstances(bool rollbackBound);
+    void CarryOutPendingDestructions(bool rollbackBound);
     // Game end: the clean-up event on every active persistent instance.
     void CleanUpPersistentInstances();
     // The saved-game state of a live room (RoomSave.cpp); saving a room with a physics world
