@@ -9,6 +9,21 @@
 using namespace twl;
 using namespace inputlib;
 
+namespace {
+
+// is_numeric and not is_nan: a real answers without the two built-ins, which every call with the
+// default delays would otherwise make twice.
+bool IsNumberNotNan(PTObjectBase* self, PTObjectBase* other, const Value& value)
+{
+    if (value.IsReal()) {
+        const double number = value.ToReal();
+        return number == number;
+    }
+    return Call(f_is_numeric, self, other, value) && !Call(f_is_nan, self, other, value);
+}
+
+} // namespace
+
 //  1 function input_check_repeat(_verb, _player_index = 0, _delay = INPUT_REPEAT_DEFAULT_DELAY, _predelay = INPUT_REPEAT_DEFAULT_PREDELAY) {
 //  2     __input_verify_player_index(_player_index);
 //  3     if (is_array(_verb)) {
@@ -34,12 +49,12 @@ TWL_SCRIPT(input_check_repeat)
     if (VerbCheckStart(frame, self, other, twl_Script_input_check_repeat, verb, playerIndex, delay, predelay, state))
         return state;
     frame.Line(8);
-    if (!Call(f_is_numeric, self, other, delay) || Call(f_is_nan, self, other, delay) || delay <= Real(0)) {
+    if (!IsNumberNotNan(self, other, delay) || delay <= Real(0)) {
         ReportError(self, other, kRepeatDelayMustBe, delay, kCloseBracket);
         return Undefined();
     }
     frame.Line(9);
-    if (!Call(f_is_numeric, self, other, predelay) || Call(f_is_nan, self, other, predelay)) {
+    if (!IsNumberNotNan(self, other, predelay)) {
         ReportError(self, other, kRepeatPredelayMustBe, predelay, kCloseBracket);
         return Undefined();
     }

@@ -43,10 +43,12 @@ bool AllHeld(const Value& verbStates, const Value& names, PTObjectBase* self, PT
 }
 
 // Whether the name is in the held set or in the pressed set.
-bool Captured(PTObjectBase* self, PTObjectBase* other, const Value& verb)
+// Asked for every held basic verb of every combo at every tick: the kit's member test, not the
+// built-in's call.
+bool Captured(PTObjectBase* self, const Value& verb)
 {
-    return bool(Call(f_variable_struct_exists, self, other, Get(self, n___held_verbs_struct), verb)) ||
-           bool(Call(f_variable_struct_exists, self, other, Get(self, n___pressed_verbs_dict), verb));
+    return ExistsByName(Get(self, n___held_verbs_struct), verb) ||
+           ExistsByName(Get(self, n___pressed_verbs_dict), verb);
 }
 
 // The two captures' one body: each basic verb pressed this frame and in neither set goes into the
@@ -57,7 +59,7 @@ void CaptureInto(PTObjectBase* self, PTObjectBase* other, const Value& verbState
     const int32_t count = Call(f_array_length, self, other, basic).ToInt32();
     for (int32_t i = 0; i < count; ++i) {
         const Value verb = basic.At(i);
-        if (VerbIs(verbStates, verb, n_press) && !Captured(self, other, verb)) {
+        if (VerbIs(verbStates, verb, n_press) && !Captured(self, verb)) {
             Call(f_array_push, self, other, Get(self, array), verb);
             SetByName(Get(self, keys), verb, Bool(true));
         }
@@ -334,7 +336,7 @@ TWL_SCRIPT(__input_class_combo_state___evaluate_phase)
         frame.Line(19);
         const Value name = basic.At(b);
         frame.Line(20);
-        if (VerbIs(verbStates, name, n_held) && !Captured(self, other, name) && name != verb) return Real(-1);
+        if (VerbIs(verbStates, name, n_held) && name != verb && !Captured(self, name)) return Real(-1);
     }
     frame.Line(23);
     return Real(0);
