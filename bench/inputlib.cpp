@@ -21,6 +21,18 @@
 // every kind (three runs under a machine load of 5 to 13: 117/111, 138/179, 176/163 us, 0.95x to
 // 1.30x, within the 1.3x it must stay; the mix's cost is below the tick's own spread), and the
 // same 32 events mixed by plain C++ (0.25 us).
+// And the verb checks beyond the seven on 60 held verbs of four players, each beside the check it
+// must stay near and a plain C++ floor (medians of three runs under a machine load of 3 to 4):
+// input_check_long 165 ns against input_check_pressed's 172 ns on the same verb (0.96x, within
+// 1.5x), input_check_repeat 307 ns (1.78x, within 2x), input_check_press_most_recent over the 60
+// verbs 8.7 us against 60 input_check calls' 6.4 us (1.36x, within 1.5x), input_xy on four
+// analogue verbs 478 ns against four input_check calls' 582 ns (0.82x, within 1.5x); the
+// four-player tick with 8 three-phase combos per player 131 us against 88 us without (1.48x,
+// within 1.5x; the stray-verb test reads every basic verb of every waiting combo) and with 16
+// two-verb chords 77 us against 59 us (1.30x, within 1.5x); input_binding_get_icon of the south
+// face button on an "xbox one" pad 581 ns against its label's 139 ns (4.2x, past the 3x it must
+// stay within: two binding tests through instanceof, two player checks and the gamepad lookups),
+// 2.3 us for a player without a gamepad, whose lookup traces.
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +69,7 @@
 #include "inputlib/InputInternal.h"
 #include "inputlib/system/InputInitialTables.h"
 #include "inputlib/system/InputPlatform.h"
+#include "inputlib/verbs/InputVerbsInternal.h"
 #include "script/Kit.h"
 
 using namespace twl;
@@ -124,14 +137,15 @@ BENCHMARK(BM_AxisIsDirectional)->Arg(1)->Arg(0);
 void BM_BindingLabel(benchmark::State& state)
 {
     PTObjectBase* caller = LibraryUp();
-    // A thumbstick direction, past the whole gamepad table; a key, through the key names.
-    const bool axis = state.range(0) != 0;
-    const Value type = axis ? kTypeGamepadAxis : kTypeKey;
-    const Value value = Real(axis ? 32788 : 27);
+    // A thumbstick direction, past the whole gamepad table (1); a key, through the key names (0);
+    // the south face button, the icon bench's binding (2).
+    const int64_t kind = state.range(0);
+    const Value type = kind == 1 ? kTypeGamepadAxis : kind == 2 ? kTypeGamepadButton : kTypeKey;
+    const Value value = Real(kind == 1 ? 32788 : kind == 2 ? 32769 : 27);
     for (auto _ : state)
         benchmark::DoNotOptimize(Call(twl_Script___input_binding_get_label, caller, nullptr, type, value, Bool(true)));
 }
-BENCHMARK(BM_BindingLabel)->Arg(1)->Arg(0);
+BENCHMARK(BM_BindingLabel)->Arg(1)->Arg(0)->Arg(2);
 
 void BM_MakeGamepadButtonBinding(benchmark::State& state)
 {
@@ -463,7 +477,7 @@ void SendHeldKeys(bool down)
 // the tick's work is the players'. The game's own verbs and players come back after.
 class FourPlayers {
 public:
-    explicit FourPlayers(PTObjectBase* caller) : m_caller(caller)
+    explicit FourPlayers(PTObjectBase* caller, int verbCount = kBenchVerbs) : m_caller(caller)
     {
         // The game's verb arrays are held where the collector sees them while the bench's replace
         // them: held only here, a collection freed them and the globals were given them back
@@ -472,7 +486,7 @@ public:
         SetGlobal(n_bench_saved_all_verbs, GetGlobal(n___input_all_verb_array));
         m_savedMode = GetGlobal(n___input_source_mode);
         const Value names = Array();
-        for (int v = 0; v < kBenchVerbs; ++v)
+        for (int v = 0; v < verbCount; ++v)
             Call(f_array_push, caller, nullptr, names, String(("verb" + std::to_string(v)).c_str()));
         SetGlobal(n___input_basic_verb_array, names);
         SetGlobal(n___input_all_verb_array, names);
@@ -483,7 +497,7 @@ public:
             const Value player = GetGlobal(n___input_players).At(p);
             if (!CallMember(player, n___profile_exists, caller, profile))
                 CallMember(player, n___profile_create, caller, profile);
-            for (int v = 0; v < kBenchVerbs; ++v) {
+            for (int v = 0; v < verbCount; ++v) {
                 CallMember(player, n___verb_ensure, caller, profile, names.At(v));
                 for (int a = 0; a < 2; ++a)
                     CallMember(player, n___binding_set, caller, profile, names.At(v), Real(a),
@@ -697,7 +711,10 @@ BENCHMARK(BM_VibrationMixFloor)->Unit(benchmark::kMicrosecond);
 
 // The floor of the players' part of a tick: for each player and verb, clear, the two keys looked
 // up in a key table, tick; the same verb-state steps as the floor above.
-void BenchTickFloor(benchmark::State& state, int players, int verbsPerPlayer)
+// The plain tick of that many players and basic verbs, and per player that many two-verb chords
+// (on while both verbs are held and were pressed within 5 frames of each other) and three-phase
+// combos (press, hold, press, each within 20 frames), each with a verb state of its own.
+void BenchTickFloor(benchmark::State& state, int players, int verbsPerPlayer, int chords = 0, int combos = 0)
 {
     std::array<bool, 256> held{};
     for (int k = 0; k < kBenchKeysHeld; ++k) held[size_t(BenchKey(2 * k, 0))] = true;
@@ -707,22 +724,53 @@ void BenchTickFloor(benchmark::State& state, int players, int verbsPerPlayer)
     std::vector<Bound> bindings;
     for (int v = 0; v < verbsPerPlayer; ++v) bindings.push_back({{BenchKey(v, 0), BenchKey(v, 1)}});
     std::vector<double> lastInput(size_t(players), 0);
-    std::vector<VerbStateFloor> verbs(size_t(players * verbsPerPlayer));
+    const int composites = chords + combos;
+    const int statesPerPlayer = verbsPerPlayer + composites;
+    std::vector<VerbStateFloor> verbs(size_t(players * statesPerPlayer));
     for (int p = 0; p < players; ++p)
-        for (int v = 0; v < verbsPerPlayer; ++v)
-            verbs[size_t(p * verbsPerPlayer + v)].lastInputTime = &lastInput[size_t(p)];
+        for (int v = 0; v < statesPerPlayer; ++v)
+            verbs[size_t(p * statesPerPlayer + v)].lastInputTime = &lastInput[size_t(p)];
+    struct Composite {
+        int phase = 0;
+        double start = -1;
+    };
+    std::vector<Composite> compositeStates(size_t(players * composites));
     double frame = 100;
     for (auto _ : state) {
         ++frame;
         benchmark::DoNotOptimize(held);
         for (int p = 0; p < players; ++p) {
+            VerbStateFloor* own = &verbs[size_t(p * statesPerPlayer)];
+            for (int v = 0; v < statesPerPlayer; ++v) own[v].Clear();
             for (int v = 0; v < verbsPerPlayer; ++v) {
-                VerbStateFloor& verb = verbs[size_t(p * verbsPerPlayer + v)];
-                verb.Clear();
+                VerbStateFloor& verb = own[v];
                 double value = 0;
                 for (int key : bindings[size_t(v)].keys)
                     if (held[size_t(key)]) value = 1;
                 verb.value = verb.raw = value;
+                verb.Tick(frame, 5000, false, false);
+            }
+            for (int c = 0; c < composites; ++c) {
+                Composite& composite = compositeStates[size_t(p * composites + c)];
+                bool on = false;
+                if (c < chords) {
+                    const VerbStateFloor& a = own[(2 * c) % verbsPerPlayer];
+                    const VerbStateFloor& b = own[(2 * c + 1) % verbsPerPlayer];
+                    on = a.held && b.held && std::fabs(a.pressTime - b.pressTime) <= 5;
+                } else {
+                    const int first = (3 * (c - chords)) % verbsPerPlayer;
+                    if (composite.phase > 0 && frame - composite.start > 20) composite.phase = 0;
+                    const VerbStateFloor& verb = own[(first + composite.phase) % verbsPerPlayer];
+                    if (composite.phase == 1 ? verb.held : verb.press) {
+                        composite.start = frame;
+                        if (++composite.phase == 3) {
+                            composite.phase = 0;
+                            on = true;
+                        }
+                    }
+                }
+                VerbStateFloor& verb = own[verbsPerPlayer + c];
+                verb.value = verb.raw = on ? 1 : 0;
                 verb.Tick(frame, 5000, false, false);
             }
         }
@@ -1234,4 +1282,414 @@ void BM_GamepadDiscovery(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GamepadDiscovery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The verb checks beyond the seven, on a configuration of 60 basic verbs and 4 players
+// (FourPlayers' set-up with 60 verbs): player 0's verb states set as a tick leaves them with every
+// verb held, each pressed a frame after the one before, and held long. No tick runs in the timing,
+// so the states stay as set.
+constexpr int kCheckVerbs = 60;
+
+TWL_NAME(bench_check_verbs);
+TWL_NAME(bench_saved_composites);
+TWL_NAME(bench_saved_all_composites);
+
+// FourPlayers with 60 verbs, player 0's verb states then set; the names of the verbs.
+class CheckPlayers {
+public:
+    explicit CheckPlayers(PTObjectBase* caller) : m_players(caller, kCheckVerbs)
+    {
+        // Held where the collector sees it, as every array the benches keep.
+        SetGlobal(n_bench_check_verbs, Array());
+        const Value names = Names();
+        const Value states = Get(GetGlobal(n___input_players).At(0), n___verb_state_dict);
+        for (int v = 0; v < kCheckVerbs; ++v) {
+            const Value name = String(("verb" + std::to_string(v)).c_str());
+            Call(f_array_push, caller, nullptr, names, name);
+            const Value verb = GetByName(states, name);
+            Set(verb, n_held, Bool(true));
+            Set(verb, n_press_time, Real(v));
+            Set(verb, n_long_held, Bool(true));
+            Set(verb, n___inactive, Bool(false));
+        }
+    }
+    ~CheckPlayers() { SetGlobal(n_bench_check_verbs, Undefined()); }
+    Value Names() const { return GetGlobal(n_bench_check_verbs); }
+    Value Verb(int v) const { return Names().At(v); }
+
+private:
+    FourPlayers m_players;
+};
+
+// input_check_pressed and input_check_long on the same held verb: the long check within 1.5x of
+// the pressed one.
+void BM_CheckPressedHeld(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verb = players.Verb(7);
+    for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_check_pressed, caller, nullptr, verb));
+}
+BENCHMARK(BM_CheckPressedHeld);
+
+void BM_CheckLong(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verb = players.Verb(7);
+    for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_check_long, caller, nullptr, verb));
+}
+BENCHMARK(BM_CheckLong);
+
+// input_check_repeat on the same held verb, with its default delay and predelay: within 2x of the
+// pressed check.
+void BM_CheckRepeat(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verb = players.Verb(7);
+    for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_check_repeat, caller, nullptr, verb));
+}
+BENCHMARK(BM_CheckRepeat);
+
+// The floors of the long and the repeat check: the index tested, the verb found by name, inactive,
+// then the flag, or the repeat's step from the press time.
+void BM_CheckLongAndRepeatFloor(benchmark::State& state)
+{
+    struct Verb {
+        bool inactive = false;
+        bool held = true;
+        bool longHeld = true;
+        double pressTime = 7;
+    };
+    std::unordered_map<std::string, Verb> verbs[4];
+    for (auto& player : verbs)
+        for (int v = 0; v < kCheckVerbs; ++v) player["verb" + std::to_string(v)] = Verb{};
+    const std::string verb = "verb7";
+    const bool repeat = state.range(0) != 0;
+    double playerIndex = 0;
+    double now = 100;
+    bool cleared = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(playerIndex);
+        benchmark::DoNotOptimize(cleared);
+        bool answer = false;
+        if (playerIndex >= 0 && playerIndex < 4) {
+            const auto found = verbs[int(playerIndex)].find(verb);
+            if (found == verbs[int(playerIndex)].end()) state.SkipWithError("no verb");
+            const Verb& v = found->second;
+            if (!repeat) {
+                answer = !v.inactive && v.longHeld;
+            } else if (!cleared && !v.inactive && v.held) {
+                const double t = now - v.pressTime - 30;
+                answer = t >= 0 && std::floor(t / 10) > std::floor((t - 1) / 10);
+            }
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_CheckLongAndRepeatFloor)->Arg(0)->Arg(1);
+
+// input_check_press_most_recent over the 60 held verbs (each pressed after the one before, so
+// every one is checked) beside 60 input_check calls on them: within 1.5x.
+void BM_CheckPressMostRecent(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verbs = players.Names();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Call(twl_Script_input_check_press_most_recent, caller, nullptr, verbs));
+}
+BENCHMARK(BM_CheckPressMostRecent);
+
+void BM_SixtyChecks(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verbs = players.Names();
+    for (auto _ : state)
+        for (int v = 0; v < kCheckVerbs; ++v)
+            benchmark::DoNotOptimize(Call(twl_Script_input_check, caller, nullptr, verbs.At(v)));
+}
+BENCHMARK(BM_SixtyChecks);
+
+// The floor of the most-recent check: each name found, the latest press among the held ones.
+void BM_CheckPressMostRecentFloor(benchmark::State& state)
+{
+    struct Verb {
+        bool inactive = false;
+        bool held = true;
+        double pressTime = 0;
+    };
+    std::unordered_map<std::string, Verb> verbs;
+    std::vector<std::string> names;
+    for (int v = 0; v < kCheckVerbs; ++v) {
+        names.push_back("verb" + std::to_string(v));
+        verbs[names.back()] = Verb{false, true, double(v)};
+    }
+    for (auto _ : state) {
+        double latest = -1;
+        const std::string* answer = nullptr;
+        for (const std::string& name : names) {
+            const auto found = verbs.find(name);
+            if (found == verbs.end()) state.SkipWithError("no verb");
+            if (found->second.pressTime > latest && !found->second.inactive && found->second.held) {
+                latest = found->second.pressTime;
+                answer = &name;
+            }
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_CheckPressMostRecentFloor);
+
+// input_xy on four analogue verbs (sticks at 0.6, 0.2, 0.1 and 0.7 through the dead zone of 0.3 to
+// 0.95) beside four input_check calls on them: within 1.5x.
+void BM_Xy(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verbs = players.Names();
+    const Value states = Get(GetGlobal(n___input_players).At(0), n___verb_state_dict);
+    const double sticks[] = {0.6, 0.2, 0.1, 0.7};
+    for (int i = 0; i < 4; ++i) {
+        const Value verb = GetByName(states, verbs.At(20 + i));
+        Set(verb, n_raw, Real(sticks[i]));
+        Set(verb, n_raw_analogue, Bool(true));
+        Set(verb, n_min_threshold, Real(0.3));
+        Set(verb, n_max_threshold, Real(0.95));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Call(twl_Script_input_xy, caller, nullptr, verbs.At(20), verbs.At(21), verbs.At(22),
+                                      verbs.At(23)));
+}
+BENCHMARK(BM_Xy);
+
+void BM_FourChecks(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    const CheckPlayers players(caller);
+    const Value verbs = players.Names();
+    for (auto _ : state)
+        for (int i = 0; i < 4; ++i)
+            benchmark::DoNotOptimize(Call(twl_Script_input_check, caller, nullptr, verbs.At(20 + i)));
+}
+BENCHMARK(BM_FourChecks);
+
+// The floor of input_xy: the four verbs found by name, their raw values, the digital veto, the
+// length cut to 1 and the dead zone of the averaged thresholds.
+void BM_XyFloor(benchmark::State& state)
+{
+    struct Verb {
+        bool inactive = false;
+        bool rawAnalogue = true;
+        double raw = 0, minThreshold = 0.3, maxThreshold = 0.95;
+    };
+    std::unordered_map<std::string, Verb> verbs;
+    const std::string names[] = {"verb20", "verb21", "verb22", "verb23"};
+    const double sticks[] = {0.6, 0.2, 0.1, 0.7};
+    for (int i = 0; i < 4; ++i) verbs[names[i]] = Verb{false, true, sticks[i]};
+    for (auto _ : state) {
+        const Verb* v[4];
+        double value[4];
+        bool digital = false;
+        for (int i = 0; i < 4; ++i) {
+            const auto found = verbs.find(names[i]);
+            if (found == verbs.end()) state.SkipWithError("no verb");
+            v[i] = &found->second;
+            value[i] = v[i]->inactive ? 0 : v[i]->raw;
+            digital = digital || (value[i] > 0 && !v[i]->rawAnalogue);
+        }
+        double x = value[1] - value[0], y = value[3] - value[2];
+        double d = std::sqrt(x * x + y * y);
+        if (d > 0 && !digital) {
+            x /= std::max(1.0, d);
+            y /= std::max(1.0, d);
+            d = std::min(1.0, d);
+            double count = 0, lo = 0, hi = 0;
+            for (int i = 0; i < 4; ++i)
+                if (value[i] > 0) {
+                    ++count;
+                    lo += v[i]->minThreshold;
+                    hi += v[i]->maxThreshold;
+                }
+            lo /= count;
+            hi /= count;
+            const double coefficient = hi > lo ? std::clamp((d - lo) / (hi - lo), 0.0, 1.0) : (d >= hi ? 1 : 0);
+            x *= coefficient;
+            y *= coefficient;
+        }
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+    }
+}
+BENCHMARK(BM_XyFloor);
+
+// Chords or combos over a four-player set-up's verbs, made once for every player: each chord of
+// two neighbouring verbs, each combo pressing one verb, holding the next and pressing the one
+// after. The verbs are basic for the makers' checks only while they are made, and the library's
+// arrays get the new names back out, so the other benches tick none of them; the names made are
+// kept in bench_combos or bench_chords.
+TWL_NAME(bench_chords);
+TWL_NAME(bench_combos);
+
+void MakeComposites(PTObjectBase* caller, bool combos, int count)
+{
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    const Name& listName = combos ? n___input_combo_verb_array : n___input_chord_verb_array;
+    SetGlobal(n_bench_saved_composites, GetGlobal(listName));
+    SetGlobal(n_bench_saved_all_composites, GetGlobal(n___input_all_verb_array));
+    SetGlobal(listName, Array());
+    SetGlobal(n___input_all_verb_array, Array());
+    const Value basic = GetGlobal(n___input_basic_verb_dict);
+    const auto verb = [](int v) { return String(("verb" + std::to_string(v)).c_str()); };
+    for (int v = 0; v < 3 * count; ++v) SetByName(basic, verb(v), Bool(true));
+    for (int c = 0; c < count; ++c) {
+        const Value name = String(((combos ? "bench_combo" : "bench_chord") + std::to_string(c)).c_str());
+        if (combos) {
+            const Value combo = Call(twl_Script_input_combo_create, caller, nullptr, name);
+            CallMember(CallMember(CallMember(combo, n_press, caller, verb(3 * c)), n_hold, caller, verb(3 * c + 1)),
+                       n_press, caller, verb(3 * c + 2));
+        } else {
+            Call(twl_Script_input_chord_create, caller, nullptr, name, Undefined(), verb(2 * c), verb(2 * c + 1));
+        }
+    }
+    for (int v = 0; v < 3 * count; ++v) Call(f_variable_struct_remove, caller, nullptr, basic, verb(v));
+    SetGlobal(combos ? n_bench_combos : n_bench_chords, GetGlobal(listName));
+    SetGlobal(listName, GetGlobal(n_bench_saved_composites));
+    SetGlobal(n___input_all_verb_array, GetGlobal(n_bench_saved_all_composites));
+    SetGlobal(n_bench_saved_composites, Undefined());
+    SetGlobal(n_bench_saved_all_composites, Undefined());
+}
+
+// The four-player tick of FourPlayers with that many verbs, with the composites given ticked too
+// (their names in the library's lists for the run) or none (0).
+void TickWithComposites(benchmark::State& state, int verbCount, bool combos, int perPlayer)
+{
+    PTObjectBase* caller = LibraryUp();
+    FourPlayers players(caller, verbCount);
+    const Name& store = combos ? n_bench_combos : n_bench_chords;
+    static bool made[2] = {false, false};
+    if (!made[combos ? 1 : 0]) {
+        MakeComposites(caller, combos, combos ? 8 : 16);
+        made[combos ? 1 : 0] = true;
+    }
+    const Name& listName = combos ? n___input_combo_verb_array : n___input_chord_verb_array;
+    // The game's list is held where the collector sees it while the bench's replaces it; the
+    // basic verbs' list is the one FourPlayers holds.
+    SetGlobal(n_bench_saved_composites, GetGlobal(listName));
+    const Value basicAll = GetGlobal(n___input_all_verb_array);
+    if (perPlayer > 0) {
+        const Value all = Array();
+        for (int v = 0; v < verbCount; ++v) Call(f_array_push, caller, nullptr, all, basicAll.At(v));
+        for (int c = 0; c < perPlayer; ++c) Call(f_array_push, caller, nullptr, all, GetGlobal(store).At(c));
+        SetGlobal(listName, GetGlobal(store));
+        SetGlobal(n___input_all_verb_array, all);
+    }
+    Collector collector(state);
+    for (auto _ : state) {
+        players.Tick();
+        collector.Tick();
+    }
+    SetGlobal(listName, GetGlobal(n_bench_saved_composites));
+    SetGlobal(n_bench_saved_composites, Undefined());
+    SetGlobal(n___input_all_verb_array, basicAll);
+}
+
+// 8 three-phase combos per player on the 60-verb set-up, within 1.5x of the tick without them.
+void BM_SystemTickFourPlayersCombos(benchmark::State& state)
+{
+    TickWithComposites(state, kCheckVerbs, true, int(state.range(0)));
+}
+BENCHMARK(BM_SystemTickFourPlayersCombos)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// 16 two-verb chords per player on BM_SystemTickFourPlayers' set-up, within 1.5x of the tick
+// without them.
+void BM_SystemTickFourPlayersChords(benchmark::State& state)
+{
+    TickWithComposites(state, kBenchVerbs, false, int(state.range(0)));
+}
+BENCHMARK(BM_SystemTickFourPlayersChords)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_SystemTickFourPlayersCompositesFloor(benchmark::State& state)
+{
+    const bool combos = state.range(0) != 0;
+    BenchTickFloor(state, kBenchPlayers, combos ? kCheckVerbs : kBenchVerbs, combos ? 0 : int(state.range(1)),
+                   combos ? int(state.range(1)) : 0);
+}
+BENCHMARK(BM_SystemTickFourPlayersCompositesFloor)
+    ->Args({1, 0})
+    ->Args({1, 8})
+    ->Args({0, 0})
+    ->Args({0, 16})
+    ->Unit(benchmark::kMicrosecond);
+
+// input_binding_get_icon of a gamepad binding (the south face button, BM_BindingLabel/2) for
+// player 0: on a standard pad of its own (SDL's virtual pad in slot 0, typed "xbox one"), found in
+// its category (1); with no gamepad, from the fallback after the trace of a pad not recognised
+// (0). Within 3x of the label.
+void BM_BindingIcon(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    // The icon categories, which the game's global script of the icon configuration makes.
+    static const bool icons = [] {
+        Value result = Undefined();
+        twl_GlobalScript___input_config_icons(GlobalObject, GlobalObject, result.Raw());
+        return true;
+    }();
+    static_cast<void>(icons);
+    const bool pad = state.range(0) != 0;
+    std::unique_ptr<VirtualPad> virtualPad;
+    const Value player = GetGlobal(n___input_players).At(0);
+    if (pad) {
+        GamepadHardware_Set(GamepadHardware_Sdl());
+        Gamepad_LoadBackEnd();
+        Gamepad_Start(true);
+        virtualPad = std::make_unique<VirtualPad>(0x1234, uint16_t(0));
+        Gamepad_ScanXInput();
+        Set(player, n___source_get_gamepad, Method(twl_Script_bench_own_gamepad));
+        Call(twl_Script___input_system_tick, caller, nullptr);
+    }
+    const Value binding = Call(twl_Script_input_binding_gamepad_button, caller, nullptr, Real(32769));
+    const Value expected = Call(twl_Script_input_binding_get_icon, caller, nullptr, binding);
+    state.SetLabel(expected.ToText());
+    for (auto _ : state) benchmark::DoNotOptimize(Call(twl_Script_input_binding_get_icon, caller, nullptr, binding));
+    if (pad) {
+        Call(f_variable_struct_remove, caller, nullptr, player, String(n___source_get_gamepad.Text()));
+        virtualPad.reset();
+        Gamepad_ScanXInput();
+        Call(twl_Script___input_system_tick, caller, nullptr);
+        Gamepad_Shutdown();
+    }
+}
+BENCHMARK(BM_BindingIcon)->Arg(1)->Arg(0);
+
+// The floor of the icon: the pad's type found, then the label in its category, else the
+// fallback's.
+void BM_BindingIconFloor(benchmark::State& state)
+{
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> icons;
+    for (const char* type : {"xbox one", "ps5", "switch", "not a gamepad"})
+        for (int i = 0; i < 20; ++i) icons[type]["gamepad input " + std::to_string(i)] = "icon " + std::to_string(i);
+    icons["xbox one"]["gamepad face south"] = "A";
+    const std::string type = "xbox one";
+    const std::string label = "gamepad face south";
+    for (auto _ : state) {
+        const std::string* answer = nullptr;
+        const auto category = icons.find(type);
+        if (category != icons.end()) {
+            const auto found = category->second.find(label);
+            if (found != category->second.end()) answer = &found->second;
+        }
+        if (answer == nullptr) {
+            const auto fallback = icons.find("not a gamepad");
+            const auto found = fallback->second.find(label);
+            if (found != fallback->second.end()) answer = &found->second;
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_BindingIconFloor);
+
+
 } // namespace
