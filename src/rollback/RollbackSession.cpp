@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "net/rollback/RollbackLog.h"
 #include "net/rollback/SinglePlayerBackend.h"
 #include "net/rollback/SyncTestBackend.h"
 
@@ -35,7 +36,11 @@ int32_t RollbackSession::StartSession(SessionListener* listener, const char* gam
 int32_t RollbackSession::StartSyncTest(SessionListener* listener, const char* gameName, int32_t playerCount,
                                        int32_t inputSize, uint8_t manualStart, uint8_t playerPrefs)
 {
-    Replace(SyncTestBackend::Create(listener, gameName, playerCount, inputSize, manualStart != 0, playerPrefs != 0));
+    std::unique_ptr<SyncTestBackend> backend =
+        SyncTestBackend::Create(listener, gameName, playerCount, inputSize, manualStart != 0, playerPrefs != 0);
+    // The test setting: a run that must never mismatch ends at the first one, with its exit code.
+    if (backend != nullptr && EnvFlag(kSyncTestFatalSetting)) backend->SetMismatchFatal(true);
+    Replace(std::move(backend));
     return 0;
 }
 

@@ -13,6 +13,9 @@
 #include "net/rollback/Backend.h"
 #include "net/rollback/SessionListener.h"
 
+// The environment setting that makes a sync test's first mismatch end the run (exit code 71).
+constexpr const char* kSyncTestFatalSetting = "rollback_synctest_fatal";
+
 // The game name handed to the back ends.
 constexpr const char* kRollbackGameName = "tarnwick";
 

@@ -487,7 +487,8 @@ bool RollbackState_Restore(Buffer_Standard& buffer, const uint8_t* idList, size_
             if (CInstance* found = FindInstanceById(id);
                 found && (found->m_instanceFlags & INSTANCE_MANAGED) && !(found->m_instanceFlags & INSTANCE_DESTROYED))
                 live[id] = found;
-    for (CInstance* instance : unsaved) Instance_Destroy(nullptr, nullptr, instance->m_id, false);
+    // Forced: a destruction deferred to a later frame would keep them in the restored room.
+    for (CInstance* instance : unsaved) Instance_Destroy(nullptr, nullptr, instance->m_id, false, true);
 
     RollbackStateReader reader(ids);
     reader.Get<int32_t>(buffer); // the record count: the id list's decides

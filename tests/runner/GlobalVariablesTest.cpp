@@ -16,6 +16,7 @@
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/world/FrameClock.h"
 #include "runner/builtins/InstanceVariables.h"
+#include "rollback/RollbackBuiltins.h"
 
 namespace {
 
@@ -105,6 +106,39 @@ TEST_F(GlobalVariables, GroupFollowsTheInstanceVariablesInOrder)
     }
     EXPECT_EQ(FindBuiltinVariable("argument"), BuiltinVariable_InstanceCount() + 1);
     EXPECT_EQ(FindBuiltinVariable("font_texture_page_size"), BuiltinVariable_Count() - 1);
+}
+
+// The rollback game's six variables come right after the globals, read-only, and answer for no
+// game as the built-ins would.
+TEST_F(GlobalVariables, TheRollbackVariablesFollowReadOnly)
+{
+    RegisterRollbackVariables();
+    const struct {
+        const char* name;
+        uint32_t kind;
+        double value;
+    } rows[] = {
+        {"rollback_current_frame", VALUE_INT64, 0},   {"rollback_confirmed_frame", VALUE_INT64, -1},
+        {"rollback_event_id", VALUE_INT64, 0},        {"rollback_event_param", VALUE_UNDEFINED, 0},
+        {"rollback_game_running", VALUE_BOOL, 0},     {"rollback_api_server", VALUE_STRING, 0},
+    };
+    int32_t expected = FindBuiltinVariable("font_texture_page_size") + 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FindBuiltinVariable(row.name), expected++);
+        RValue value = Read(row.name);
+        EXPECT_EQ(value.Kind(), row.kind);
+        if (row.kind == VALUE_INT64) {
+            EXPECT_EQ(value.v64, int64_t(row.value));
+        }
+        if (row.kind == VALUE_STRING) {
+            EXPECT_STREQ(value.AsString(), "https://localhost");
+        }
+        RValue_Free(&value);
+        RValue written = Real(5);
+        EXPECT_FALSE(SetBuiltinVariable(nullptr, FindBuiltinVariable(row.name), ARRAY_INDEX_NONE, &written));
+    }
+    EXPECT_EQ(BuiltinVariable_Count(), expected);
 }
 
 TEST_F(GlobalVariables, ArgumentsReadAndWriteTheRunningCall)

@@ -23,6 +23,7 @@
 #include "lib/Highscore.h"
 #include "lib/MathBuiltins.h"
 #include "net/NetworkBuiltins.h"
+#include "rollback/RollbackBuiltins.h"
 #include "runner/builtins/CollisionBuiltins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/HighscoreBuiltins.h"
@@ -82,7 +83,7 @@ const BuiltinGroup kGroups[] = {
     // The platform rows (virtual keys, system and device, the foreign platforms' stubs), the
     // live-tile stubs, then the layer built-ins, and the struct and exception operators last.
     {"Pelto..", {RegisterPeltoFunctions, RegisterLiveTileFunctions, RegisterLayerFunctions, RegisterStructFunctions}},
-    {"Multiplayer..", {}},
+    {"Multiplayer..", {RegisterRollbackFunctions}},
 };
 
 } // namespace
@@ -95,6 +96,7 @@ void RegisterAllFunctions()
     // them; their ids follow this order (instance variables first).
     InstanceVariables_Register();
     GlobalVariables_Register();
+    RegisterRollbackVariables();
     for (const BuiltinGroup& group : kGroups) {
         g_RunnerLogConsole->Output("%s", group.label);
         for (void (*routine)() : group.routines)

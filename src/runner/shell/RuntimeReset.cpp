@@ -50,6 +50,7 @@
 #include "lib/Highscore.h"
 #include "net/HttpRequestList.h"
 #include "net/NetworkTable.h"
+#include "rollback/RollbackFrame.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/builtins/GlobalVariables.h"
 #include "runner/builtins/ReleaseMode.h"
@@ -79,6 +80,8 @@
 void Runtime_FreeRun()
 {
     Highscore_Save();
+    // The rollback game's session and the event struct it holds as a root go with the run.
+    Rollback_FreeRun();
     Builtins_Free();
     // Before the data structures go: the queued gesture events own their maps.
     Gesture_Reset();

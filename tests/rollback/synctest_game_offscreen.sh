@@ -1,0 +1,25 @@
+#!/bin/sh
+# The sync-test fixture game played twice by the real runner, windowed under SDL's offscreen
+# driver: two managed players moved by their inputs and random steps, every frame run twice by
+# the sync-test back end, a room change inside a frame. Its log (the start events, the players'
+# places every 30 frames) must match the golden log line for line, both runs must write the same
+# log, end with exit code 0 (a frame whose second run differs would end it with 71).
+# usage: synctest_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
+set -eu
+# A frame that does not run the same twice ends the run with 71.
+export rollback_synctest_fatal=1
+program=$1 pack=$2 manifest=$3 fixture=$4
+. "$(dirname "$0")/../support/packed_game.sh"
+packed_game_play_offscreen 120 "$program" "$pack" "$manifest" "$fixture"
+packed_game_check_results synctest_game "$fixture"
+if grep "does not match" "$work/run.log"; then
+    packed_game_fail "the sync test found a frame that did not run the same twice"
+fi
+grep -q "Starting in local synctest mode, all events will fire twice." "$work/run.log" ||
+    packed_game_fail "the game did not start a sync test"
+cp "$results" "$work/first.txt"
+rm -rf "$work/data"
+packed_game_run_offscreen 120 "$program" -game "$work/game.dat"
+packed_game_check_results synctest_game "$fixture"
+cmp "$work/first.txt" "$results" || packed_game_fail "the second run wrote another log"
+echo "both runs kept to the golden log ($(wc -l <"$results") lines) with every frame run twice alike"
