@@ -22,6 +22,13 @@
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Instance.h"
+#include "runner/world/Room.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "gfx/DrawState.h"
+#include "gfx/RenderState.h"
+#include "sprite/TexturePage.h"
+#include "debug/DebugCommands.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 
@@ -476,4 +483,198 @@ void Debug_WriteInstanceData(DebugAnswer& out, CInstance* instance)
     }
     Debug_WriteValue(out, &sequence);
     Debug_WriteInstanceVariables(out, instance, true);
+}
+
+namespace {
+
+constexpr int32_t kDebugCallFrames = 100;
+constexpr uint32_t kRenderStates = 35;
+
+// Self and other: an instance by its id, anything else as a value.
+void WriteSelf(DebugAnswer& out, PTObjectBase* object)
+{
+    if (object != nullptr && object->m_kind == OBJECT_KIND_INSTANCE) {
+        out.U32(uint32_t(static_cast<CInstance*>(object)->m_id));
+        return;
+    }
+    out.U32(0xFFFFFFFFu);
+    RValue value;
+    if (object != nullptr) {
+        value.SetObject(object);
+        value.flags = 0;
+    } else {
+        value.SetRawPayload(0);
+        value.flags = 0;
+        value.kind = VALUE_UNSET;
+    }
+    Debug_WriteValue(out, &value);
+}
+
+// {slot key, value} of every used entry of an object's map (locals objects).
+void WriteObjectVariables(DebugAnswer& out, PTObjectBase* object, bool flag)
+{
+    const size_t countAt = out.Size();
+    out.U32(0);
+    if (object == nullptr || !flag) return;
+    uint32_t count = 0;
+    VariableMap_ForEach(object->m_variables, [&](int32_t id, const RValue* value) {
+        out.S32(id);
+        Debug_WriteValue(out, value);
+        ++count;
+    });
+    out.PatchU32(countAt, count);
+}
+
+uint64_t CodeAddressOf(const VMBuffer* buffer)
+{
+    return buffer != nullptr ? uint64_t(reinterpret_cast<uintptr_t>(buffer->m_code)) : 0;
+}
+
+void WriteFrame(DebugAnswer& out, const VMBuffer* buffer, uint32_t position, PTObjectBase* self, PTObjectBase* other,
+                int32_t argc, const RValue* args, PTObjectBase* locals)
+{
+    out.U64(CodeAddressOf(buffer));
+    out.U32(position);
+    WriteSelf(out, self);
+    WriteSelf(out, other);
+    out.U32(uint32_t(argc));
+    for (int32_t i = 0; i < argc; ++i) Debug_WriteValue(out, &args[i]);
+    WriteObjectVariables(out, locals, true);
+}
+
+void WriteCallStack(DebugAnswer& out, const VMExecContext* context, bool flag)
+{
+    if (!flag) return out.U32(0xFFFFFFFFu);
+    const int32_t argc = context->argumentBase != nullptr ? context->argumentCount : 0;
+    out.U32(uint32_t(argc));
+    for (int32_t i = 0; i < argc; ++i) Debug_WriteValue(out, &context->argumentBase[i]);
+    const size_t countAt = out.Size();
+    out.U32(0);
+    uint32_t frames = 0;
+    for (const VMExecContext* at = context; at != nullptr; at = at->parent) {
+        if (at != context) {
+            WriteFrame(out, at->buffer, uint32_t(at->instructionPosition), at->self, at->other, 0, nullptr, at->locals);
+            ++frames;
+        }
+        // The calls made inside this activation, newest first, by the headers they left.
+        const VMFrameHeader* header = at->frame;
+        for (int32_t depth = 0; depth < std::min(at->callDepth, kDebugCallFrames) && header != nullptr; ++depth) {
+            if (header->marker != VM_FRAME_MARKER || header->callerBuffer == nullptr) break;
+            WriteFrame(out, header->callerBuffer, header->returnPosition, header->callerSelf, header->callerOther, 0,
+                       nullptr, header->callerLocals);
+            ++frames;
+            if (header->callerFrameDistance < 0) break;
+            // The caller's header lies its distance below the end of the activation's stack block.
+            header = reinterpret_cast<const VMFrameHeader*>(at->stackBlock + at->stackSize -
+                                                            header->callerFrameDistance);
+        }
+    }
+    out.PatchU32(countAt, frames);
+}
+
+void WriteConsoleText(DebugAnswer& out)
+{
+    std::string text = Debug_TakeConsoleText();
+    if (!text.empty() && text.back() == '\0') text.pop_back();
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    out.Text(text.c_str());
+}
+
+} // namespace
+
+void Debug_WriteGlobals(DebugAnswer& out, bool flag)
+{
+    const size_t countAt = out.Size();
+    out.U32(0);
+    if (!flag || GlobalObject == nullptr) return;
+    uint32_t count = 0;
+    VariableMap_ForEach(GlobalObject->m_variables, [&](int32_t id, const RValue* value) {
+        if (value == nullptr || value->Kind() == VALUE_UNSET || id < 100000) return;
+        if (value->Kind() == VALUE_OBJECT) {
+            const PTObjectBase* object = value->pObj;
+            if (object == nullptr || object->m_kind == OBJECT_KIND_SCRIPTREF || object->m_kind == OBJECT_KIND_CONTAINER)
+                return;
+        }
+        out.S32(id - 100000);
+        Debug_WriteValue(out, value);
+        ++count;
+    });
+    out.PatchU32(countAt, count);
+}
+
+void Debug_WriteInstanceList(DebugAnswer& out, bool flag)
+{
+    const size_t countAt = out.Size();
+    out.U32(0);
+    if (!flag || Run_Room == nullptr) return;
+    uint32_t count = 0;
+    for (CInstance* first : {Run_Room->m_activeFirst, Run_Room->m_deactivatedFirst})
+        for (CInstance* instance = first; instance != nullptr; instance = instance->m_roomNext) {
+            out.U32(uint32_t(instance->m_id));
+            out.U32(uint32_t(instance->m_objectIndex));
+            ++count;
+        }
+    out.PatchU32(countAt, count);
+}
+
+void Debug_WriteTextureList(DebugAnswer& out, bool flag)
+{
+    const size_t countsAt = out.Size();
+    out.U32(0);
+    out.U32(0);
+    if (!flag) return;
+    uint32_t textures = 0;
+    const int32_t pages = TexturePage_Count();
+    for (int32_t id = 0; id < pages; ++id) {
+        if (TexturePage_GetTexture(id) == nullptr) continue;
+        out.S32(id);
+        ++textures;
+    }
+    out.PatchU32(countsAt, textures);
+}
+
+void Debug_WriteRenderStates(DebugAnswer& out, bool flag)
+{
+    if (!flag) return out.U32(0);
+    out.U32(kRenderStates + 3);
+    for (uint32_t state = 1; state <= kRenderStates; ++state) out.U32(g_RenderStateManager.GetRenderState(state));
+    out.U32(GR_Draw_GetColour());
+    out.U32(uint32_t(std::clamp(GR_Draw_GetAlpha(), 0.0f, 1.0f) * 255.0f + 0.5f));
+    out.U32(0);
+}
+
+void Debug_WriteOverview(DebugAnswer& out, int32_t flags)
+{
+    const VMExecContext* context = g_VMCurrentContext;
+    if (context != nullptr) {
+        out.U64(CodeAddressOf(context->buffer));
+        out.U32(uint32_t(context->instructionPosition));
+        WriteSelf(out, context->self);
+        WriteSelf(out, context->other);
+        WriteObjectVariables(out, context->locals, (flags & 0x10) != 0);
+        if ((flags & 0x20) != 0 && context->self != nullptr && context->self->m_kind == OBJECT_KIND_INSTANCE) {
+            out.U32(1);
+            Debug_WriteInstanceData(out, static_cast<CInstance*>(context->self));
+        } else {
+            out.U32(0);
+        }
+        WriteCallStack(out, context, (flags & 0x40) != 0);
+    } else {
+        out.U64(~uint64_t(0));
+    }
+    Debug_WriteGlobals(out, (flags & 0x8) != 0);
+    WriteConsoleText(out);
+    Debug_WriteDsCounts(out);
+    Debug_WriteInstanceList(out, (flags & 0x1) != 0);
+    Debug_WriteRenderStates(out, (flags & 0x2) != 0);
+    Debug_WriteTextureList(out, (flags & 0x4) != 0);
+    std::string error;
+    out.Text(Debug_TakePendingError(&error) ? error.c_str() : "");
+}
+
+void Debug_WriteRunningOverview(DebugAnswer& out, int32_t flags)
+{
+    Debug_WriteGlobals(out, (flags & 0x8) != 0);
+    Debug_WriteDsCounts(out);
+    Debug_WriteInstanceList(out, (flags & 0x1) != 0);
 }

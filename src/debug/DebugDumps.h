@@ -49,6 +49,21 @@ void Debug_WriteInstanceData(DebugAnswer& out, CInstance* instance);
 // {id, value} per set variable; the id -1 and the name for one the game data did not name.
 void Debug_WriteInstanceVariables(DebugAnswer& out, CInstance* instance, bool flag);
 
+// Globals {id - 100000, value}, skipping unset values, ids below 100000, and methods, proxies and
+// null objects; the count 0 only for flag clear.
+void Debug_WriteGlobals(DebugAnswer& out, bool flag);
+// {id, object_index} of every instance of the current room, inactive ones too.
+void Debug_WriteInstanceList(DebugAnswer& out, bool flag);
+// Texture pages in use and surfaces (u32 counts, then ids; surfaces are not listed yet).
+void Debug_WriteTextureList(DebugAnswer& out, bool flag);
+// u32 38, the 35 render states, draw colour, draw alpha (0..255), 0; or u32 0.
+void Debug_WriteRenderStates(DebugAnswer& out, bool flag);
+// The running code (its position, self, other, locals, instance record and call stack) or u64 all
+// ones, then globals, console text, table sizes, instances, render states, textures and the
+// pending error.
+void Debug_WriteOverview(DebugAnswer& out, int32_t flags);
+void Debug_WriteRunningOverview(DebugAnswer& out, int32_t flags);
+
 // u32 total, u32 n; start is made 0 when negative. Returns n.
 int32_t Debug_WriteRangeHeader(DebugAnswer& out, int32_t total, int32_t* start);
 // The contents of structure index of kind from start (see the paging rules in the .cpp); nothing

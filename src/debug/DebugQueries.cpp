@@ -131,6 +131,17 @@ void Debug_WriteInstances(DebugAnswer& out, DebugRequest& in)
     }
 }
 
+void Debug_WriteOverviewCommand(DebugAnswer& out, DebugRequest& in)
+{
+    int32_t flags = 0;
+    if (!in.S32(&flags)) return;
+    const bool paused = Debug_IsPaused();
+    out.U32(paused ? 1 : 0);
+    if (!paused) return Debug_WriteRunningOverview(out, flags);
+    WriteMemory(out);
+    Debug_WriteOverview(out, flags);
+}
+
 void Debug_WriteArrays(DebugAnswer& out, DebugRequest& in)
 {
     uint32_t n = 0;
@@ -242,6 +253,8 @@ void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in)
         return Debug_WriteStructs(out, in);
     case DEBUG_CMD_INSTANCES:
         return Debug_WriteInstances(out, in);
+    case DEBUG_CMD_OVERVIEW:
+        return Debug_WriteOverviewCommand(out, in);
     case DEBUG_CMD_WATCHES:
         return Debug_EvaluateWatches(out, in);
     case DEBUG_CMD_ARRAYS:

@@ -42,6 +42,21 @@ bool Inside(const std::vector<uint8_t>& code, uint64_t at)
     return at + 4 <= code.size();
 }
 
+// A watch or condition is an expression and must end while the game waits for it. Verified code
+// can go round only through a backward branch (a with-block's loop ends with its list), so a
+// program with one is not run.
+bool HasBackwardBranch(const std::vector<uint8_t>& code)
+{
+    for (size_t at = 0; at + 4 <= code.size();) {
+        const uint32_t word = WordAt(code, at);
+        const uint32_t index = VM_HandlerIndexOf(word);
+        const bool branch = index == VM_OP_BRANCH || index == VM_OP_BRANCH_TRUE || index == VM_OP_BRANCH_FALSE;
+        if (branch && !VM_HasOperand(word) && VM_BranchUnits(word) <= 0) return true;
+        at += VM_InstructionLength(word);
+    }
+    return false;
+}
+
 bool FunctionExists(int32_t id)
 {
     if (id >= FUNCTION_ID_FIRST_EXTENSION) return false;
@@ -143,7 +158,7 @@ bool Debug_EvaluateProgram(const DebugProgram& program, RValue* result)
     result->SetRawPayload(0);
     result->flags = 0;
     result->kind = VALUE_UNSET;
-    if (!program.placesInside || program.code.empty()) {
+    if (!program.placesInside || program.code.empty() || HasBackwardBranch(program.code)) {
         SetText(result, kUnableToEvaluate);
         return false;
     }

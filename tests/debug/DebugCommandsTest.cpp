@@ -669,7 +669,7 @@ TEST_F(DebugCommands, WatchesRunInTheInterpreterAndAnErrorIsUnableToEvaluate)
     Function_Add("watch_raises", Watch_raises, 0, 0);
     DebugClient client = DebugClient::Attach();
     DebugArgs args;
-    args.U32(4);
+    args.U32(5);
     args.U32(11).Raw(CallProgram("watch_seven").Bytes());
     args.U32(12).Raw(CallProgram("watch_raises").Bytes());
     args.U32(13).Raw(CallProgram("no_such_function").Bytes());
@@ -686,12 +686,14 @@ TEST_F(DebugCommands, WatchesRunInTheInterpreterAndAnErrorIsUnableToEvaluate)
                          .U32(0)
                          .U32(0)
                          .Bytes());
+    // A loop: the watch must end, so it is not run.
+    args.U32(15).Raw(DebugArgs().Text("w").U32(4).U32(0xB6000000u).U32(0).U32(0).U32(0).U32(0).Bytes());
     DebugReply reply = client.Ask(DEBUG_CMD_WATCHES, args);
-    EXPECT_EQ(reply.U32(), 4u);
+    EXPECT_EQ(reply.U32(), 5u);
     EXPECT_EQ(reply.U32(), 11u);
     EXPECT_EQ(reply.U32(), uint32_t(VALUE_REAL));
     EXPECT_EQ(reply.F64(), 7.0);
-    for (uint32_t id : {12u, 13u, 14u}) {
+    for (uint32_t id : {12u, 13u, 14u, 15u}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(reply.U32(), id);
         EXPECT_EQ(reply.U32(), uint32_t(VALUE_STRING));
@@ -803,4 +805,47 @@ TEST_F(DebugCommands, InstancesAreAnsweredByIdWithTheirRecordOrTheNullForm)
         EXPECT_EQ(reply.U32(), 0u);
     }
     EXPECT_EQ(reply.Left(), 0u);
+}
+
+TEST_F(DebugCommands, TheOverviewIsShortWhileRunningAndFullWhilePaused)
+{
+    DebugClient client = DebugClient::Attach();
+    DebugReply running = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0x7F));
+    EXPECT_EQ(running.U32(), 0u) << "running";
+    EXPECT_EQ(running.U32(), 0u) << "no globals";
+    for (int table = 0; table < 6; ++table) running.U32();
+    EXPECT_EQ(running.U32(), 0u) << "no room, no instances";
+    EXPECT_EQ(running.Left(), 0u);
+
+    client.Tell(DEBUG_CMD_PAUSE);
+    Debug_SetPendingError("ERROR in action number 1");
+    DebugReply paused = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0x7F));
+    EXPECT_EQ(paused.U32(), 1u);
+    paused.U32(); // heap
+    paused.U64(); // pools
+    EXPECT_EQ(paused.U64(), ~uint64_t(0)) << "no code running";
+    EXPECT_EQ(paused.U32(), 0u) << "globals";
+    EXPECT_EQ(paused.Text(), "") << "console text";
+    for (int table = 0; table < 6; ++table) paused.U32();
+    EXPECT_EQ(paused.U32(), 0u) << "instances";
+    ASSERT_EQ(paused.U32(), 38u) << "render states";
+    paused.Bytes(4 * 38);
+    const uint32_t pages = paused.U32();
+    const uint32_t surfaces = paused.U32();
+    paused.Bytes(4 * pages + 8 * surfaces);
+    EXPECT_EQ(paused.Text(), "ERROR in action number 1");
+    EXPECT_EQ(paused.Left(), 0u);
+    DebugReply again = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0));
+    again.U32();
+    again.U32();
+    again.U64();
+    again.U64();
+    again.U32();
+    again.Text();
+    for (int table = 0; table < 6; ++table) again.U32();
+    EXPECT_EQ(again.U32(), 0u);
+    EXPECT_EQ(again.U32(), 0u) << "render states off";
+    EXPECT_EQ(again.U32(), 0u);
+    EXPECT_EQ(again.U32(), 0u);
+    EXPECT_EQ(again.Text(), "") << "the error goes once";
 }
