@@ -27,9 +27,12 @@
 // 1.5x), input_check_repeat 307 ns (1.78x, within 2x), input_check_press_most_recent over the 60
 // verbs 8.7 us against 60 input_check calls' 6.4 us (1.36x, within 1.5x), input_xy on four
 // analogue verbs 478 ns against four input_check calls' 582 ns (0.82x, within 1.5x); the
-// four-player tick with 8 three-phase combos per player 131 us against 88 us without (1.48x,
-// within 1.5x; the stray-verb test reads every basic verb of every waiting combo) and with 16
-// two-verb chords 77 us against 59 us (1.30x, within 1.5x); input_binding_get_icon of the south
+// four-player tick with 8 three-phase combos per player 131 us against 88 us without (1.48x), but
+// 1.56x to 1.96x in other runs, so not reliably within the 1.5x it must stay (each waiting combo
+// costs about 1.5 us a player a tick: its evaluation through the combo state's methods and its
+// own verb state's tick; the tick without combos itself takes 82 to 169 us by what ran before it
+// in the process) and with 16 two-verb chords 77 us against 59 us (1.30x, within 1.5x);
+// input_binding_get_icon of the south
 // face button on an "xbox one" pad 581 ns against its label's 139 ns (4.2x, past the 3x it must
 // stay within: two binding tests through instanceof, two player checks and the gamepad lookups),
 // 2.3 us for a player without a gamepad, whose lookup traces.
