@@ -30,8 +30,8 @@
 // four-player tick with 8 three-phase combos per player 131 us against 88 us without (1.48x), but
 // 1.56x to 1.96x in other runs, so not reliably within the 1.5x it must stay (each waiting combo
 // costs about 1.5 us a player a tick: its evaluation through the combo state's methods and its
-// own verb state's tick; the tick without combos itself takes 82 to 169 us by what ran before it
-// in the process) and with 16 two-verb chords 77 us against 59 us (1.30x, within 1.5x);
+// own verb state's tick; the tick without combos itself took 82 to 169 us from run to run on the
+// shared machine) and with 16 two-verb chords 77 us against 59 us (1.30x, within 1.5x);
 // input_binding_get_icon of the south
 // face button on an "xbox one" pad 581 ns against its label's 139 ns (4.2x, past the 3x it must
 // stay within: two binding tests through instanceof, two player checks and the gamepad lookups),
