@@ -2,7 +2,8 @@
 // pass that parses the same bytes into flat vectors (the load checks every count and builds the
 // object graph; the aim is 2x of the plain pass); and one real track's channel (50 linear keys)
 // at a moving head, beside AnimCurveChannel_Evaluate on a baked channel of the same points (the
-// aim: 1.5x).
+// aim: 1.5x); and reads of a sequence instance's "headPosition" and an eval node's "posx" through
+// the kit's by-name access, beside the same read of a plain struct's member (the aim: 2x).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,14 +17,18 @@
 #include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "lib/AnimCurve.h"
+#include "lib/VariableBuiltins.h"
 #include "platform/Clock.h"
 #include "runner/data/DataReader.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "runner/data/format/SequenceFormat.h"
+#include "script/Variables.h"
 #include "sequence/ParameterTrack.h"
 #include "sequence/Sequence.h"
 #include "sequence/SequenceLoad.h"
+#include "sequence/SequenceInstance.h"
 #include "sequence/SequenceManager.h"
+#include "sequence/TrackEvalNode.h"
 
 namespace {
 
@@ -44,6 +49,8 @@ void RuntimeUp()
         ObjectContainer_CreateRoot();
         GC_SetAllocGeneration(0);
         GC_Init();
+        // The kit reads a class's accessors through variable_instance_get.
+        VariableBuiltins_Register();
         return true;
     }();
     static_cast<void>(up);
@@ -267,5 +274,43 @@ void BakedCurveChannel50(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(AnimCurveChannel_Evaluate(channel, Head(seed) / kLength));
 }
 BENCHMARK(BakedCurveChannel50);
+
+// One member read by name through the kit, again and again.
+void ReadByName(benchmark::State& state, PTObjectBase* object, const char* name)
+{
+    const twl::Value member = twl::String(name);
+    for (auto _ : state) benchmark::DoNotOptimize(twl::GetByName(object, member));
+}
+
+void InstanceHeadPositionByName(benchmark::State& state)
+{
+    RuntimeUp();
+    RootHeldObject instance;
+    instance.Hold(SequenceInstance_Create());
+    ReadByName(state, instance.Get(), "headPosition");
+}
+BENCHMARK(InstanceHeadPositionByName);
+
+void EvalNodePosxByName(benchmark::State& state)
+{
+    RuntimeUp();
+    RootHeldObject node;
+    node.Hold(new TrackEvalNode());
+    ReadByName(state, node.Get(), "posx");
+}
+BENCHMARK(EvalNodePosxByName);
+
+// The floor: a plain struct's own real member.
+void PlainStructMemberByName(benchmark::State& state)
+{
+    RuntimeUp();
+    RootHeldObject plain;
+    PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    PTObjectBase_MakePlainObject(object);
+    object->AddReal("headPosition", 12.5, 0);
+    plain.Hold(object);
+    ReadByName(state, plain.Get(), "headPosition");
+}
+BENCHMARK(PlainStructMemberByName);
 
 } // namespace
