@@ -3,7 +3,9 @@
 # driver: two managed players moved by their inputs and random steps, every frame run twice by
 # the sync-test back end, a room change inside a frame. Its log (the start events, the players'
 # places every 30 frames) must match the golden log line for line, both runs must write the same
-# log, end with exit code 0 (a frame whose second run differs would end it with 71).
+# log, end with exit code 0 (a frame whose second run differs would end it with 71). Then with
+# -single, a single-player game of the same players that is left at frame 150 and runs on without
+# rollback: its own golden log, and the reset printed once.
 # usage: synctest_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder>
 set -eu
 # A frame that does not run the same twice ends the run with 71.
@@ -22,4 +24,10 @@ rm -rf "$work/data"
 packed_game_run_offscreen 120 "$program" -game "$work/game.dat"
 packed_game_check_results synctest_game "$fixture"
 cmp "$work/first.txt" "$results" || packed_game_fail "the second run wrote another log"
-echo "both runs kept to the golden log ($(wc -l <"$results") lines) with every frame run twice alike"
+rm -rf "$work/data"
+packed_game_run_offscreen 120 "$program" -game "$work/game.dat" -single
+packed_game_check "$status" "$results" "$fixture/expected_single.txt"
+[ "$(grep -c "Resetting the game state" "$work/run.log")" -eq 1 ] || packed_game_fail "the game was not reset once"
+grep -q "Starting in single player mode." "$work/run.log" || packed_game_fail "the game did not start a single player"
+echo "both sync-test runs kept to the golden log ($(wc -l <"$fixture/expected.txt") lines) with every frame run twice" \
+    "alike, and the single-player run to its own ($(wc -l <"$results") lines)"
