@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "core/Convert.h"
 #include "core/Error.h"
@@ -261,9 +262,10 @@ uint8_t* GenericAdd(uint32_t word, uint8_t* sp)
 // The base-10 parse of add's i/s and l/s: saturating; a failure raises and counts as 0.
 int64_t ParseInt64Operand(VMOperand* operand)
 {
-    VM_ReleaseOperand(operand);
     bool failed = false;
-    return VM_ParseInt64(operand->text.c_str(), true, &failed);
+    const int64_t parsed = VM_ParseInt64(operand->text, true, &failed);
+    VM_ReleaseOperand(operand);
+    return parsed;
 }
 
 } // namespace
@@ -284,8 +286,8 @@ TWL_VM_HANDLER(DoAdd)
     switch (Pair(left.work, right.work)) {
     case Pair(D, S): {
         bool failed = false;
+        const double parsed = VM_ParseReal(right.text, true, &failed);
         VM_ReleaseOperand(&right);
-        const double parsed = VM_ParseReal(right.text.c_str(), true, &failed);
         // Truncated before it is added: the other handlers keep a parsed string's fraction.
         return VM_PushResultReal(behind, variable, left.d + double(VM_TruncToInt32(parsed)));
     }
@@ -298,7 +300,8 @@ TWL_VM_HANDLER(DoAdd)
         return VM_PushResultInt64(behind, variable, VM_Wrap64(uint64_t(left.l) + uint64_t(parsed)));
     }
     case Pair(S, S): {
-        std::string joined = left.text + right.text;
+        std::string joined(left.text, left.length);
+        joined.append(right.text, right.length);
         VM_ReleaseOperand(&left);
         VM_ReleaseOperand(&right);
         return VM_PushResultString(behind, variable, VM_MakeHolder(joined.data(), joined.size()));
@@ -347,16 +350,17 @@ TWL_VM_HANDLER(DoSub)
 
 uint8_t* VM_RepeatString(uint8_t* behind, bool variable, int32_t count, VMOperand* text, VMExecContext* context)
 {
-    VM_ReleaseOperand(text);
     // The length in 64 bits: a product past the largest string is refused, never wrapped.
-    const int64_t length = count > 0 ? int64_t(count) * int64_t(text->text.size()) : 0;
+    const int64_t length = count > 0 ? int64_t(count) * int64_t(text->length) : 0;
     if (length > int64_t(VM_LONGEST_STRING)) {
+        VM_ReleaseOperand(text);
         VM_RuntimeError(context, "DoMul :: Execution Error");
         return VM_PushResultString(behind, variable, VM_MakeHolder("", 0));
     }
     std::string repeated;
     repeated.reserve(size_t(length));
-    for (int32_t i = 0; i < count; ++i) repeated += text->text;
+    for (int32_t i = 0; i < count; ++i) repeated.append(text->text, text->length);
+    VM_ReleaseOperand(text);
     return VM_PushResultString(behind, variable, VM_MakeHolder(repeated.data(), repeated.size()));
 }
 

@@ -30,13 +30,30 @@ constexpr uint32_t Pair(uint32_t left, uint32_t right)
 }
 
 struct SetOperand {
+    SetOperand() = default;
+    ~SetOperand()
+    {
+        if (holder != nullptr) RefString_Release(holder);
+    }
+    SetOperand(const SetOperand&) = delete;
+    SetOperand& operator=(const SetOperand&) = delete;
+
+    // s: the holder's text; the reference is held until the comparison ends.
+    void Hold(RefString* string)
+    {
+        holder = string;
+        hasText = string != nullptr && string->m_text != nullptr;
+        if (hasText) text = string->m_text;
+    }
+
     uint32_t work = VM_TYPE_EMPTY;
     double d = 0.0;
     int64_t l = 0;        // i, l, b; p: the address; e: the payload
     bool isArray = false; // p
     bool malformed = false;
     bool hasText = false; // s: false for a null holder or text
-    std::string text;
+    const char* text = "";
+    RefString* holder = nullptr;
 };
 
 void ReadSetOperand(uint8_t** at, uint32_t type, SetOperand* out)
@@ -70,11 +87,7 @@ void ReadSetOperand(uint8_t** at, uint32_t type, SetOperand* out)
     case S: {
         RefString* holder;
         std::memcpy(&holder, p, 8);
-        if (holder != nullptr && holder->m_text != nullptr) {
-            out->hasText = true;
-            out->text = holder->m_text;
-        }
-        if (holder != nullptr) RefString_Release(holder);
+        out->Hold(holder); // the slot's reference
         *at = p + 8;
         return;
     }
@@ -90,10 +103,8 @@ void ReadSetOperand(uint8_t** at, uint32_t type, SetOperand* out)
             break;
         case VALUE_STRING:
             out->work = S;
-            if (value->AsRefString() != nullptr && value->AsRefString()->m_text != nullptr) {
-                out->hasText = true;
-                out->text = value->AsRefString()->m_text;
-            }
+            out->Hold(value->AsRefString()); // the value's reference moves to the operand
+            value->SetRawPayload(0);
             break;
         case VALUE_INT32:
         case VALUE_REF:
@@ -142,11 +153,11 @@ bool Ordering(uint32_t kind)
 int CompareTexts(const SetOperand& left, const SetOperand& right)
 {
     if (!left.hasText || !right.hasText) {
-        const bool leftEmpty = !left.hasText || left.text.empty();
-        const bool rightEmpty = !right.hasText || right.text.empty();
+        const bool leftEmpty = !left.hasText || left.text[0] == '\0';
+        const bool rightEmpty = !right.hasText || right.text[0] == '\0';
         return leftEmpty && rightEmpty ? 0 : 1;
     }
-    const int c = std::strcmp(left.text.c_str(), right.text.c_str());
+    const int c = std::strcmp(left.text, right.text);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -193,13 +204,13 @@ int32_t TypedCompare(uint32_t kind, const SetOperand& left, const SetOperand& ri
     double diff = 0.0;
     Outcome outcome = Outcome::Difference;
     auto real = [&](const SetOperand& o) {
-        return VM_ParseReal(o.hasText ? o.text.c_str() : "", raise, &failed);
+        return VM_ParseReal(o.text, raise, &failed);
     };
     auto int64 = [&](const SetOperand& o) {
-        return VM_ParseInt64(o.hasText ? o.text.c_str() : "", raise, &failed);
+        return VM_ParseInt64(o.text, raise, &failed);
     };
     auto boolean = [&](const SetOperand& o) {
-        return int64_t(VM_ParseBool(o.hasText ? o.text.c_str() : "", raise, &failed) ? 1 : 0);
+        return int64_t(VM_ParseBool(o.text, raise, &failed) ? 1 : 0);
     };
     switch (Pair(left.work, right.work)) {
     case Pair(D, D):

@@ -10,7 +10,10 @@ void TakeString(RefString* holder, VMOperand* out)
 {
     out->work = VM_TYPE_STRING;
     out->holder = holder;
-    if (holder != nullptr && holder->m_text != nullptr) out->text.assign(holder->m_text, RefString_TextLength(holder));
+    if (holder != nullptr && holder->m_text != nullptr) {
+        out->text = holder->m_text;
+        out->length = RefString_TextLength(holder);
+    }
 }
 
 void ClassifyVariable(RValue* value, VMOperand* out)
@@ -106,13 +109,15 @@ void VM_ReleaseOperand(VMOperand* operand)
 {
     if (operand->holder != nullptr) RefString_Release(operand->holder);
     operand->holder = nullptr;
+    operand->text = "";
+    operand->length = 0;
 }
 
 bool VM_ParseOperand(VMOperand* operand)
 {
-    VM_ReleaseOperand(operand);
     bool failed = false;
-    const double d = VM_ParseReal(operand->text.c_str(), true, &failed);
+    const double d = VM_ParseReal(operand->text, true, &failed);
+    VM_ReleaseOperand(operand);
     if (failed) {
         operand->parseFailed = true;
         return false;

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "core/RValue.h"
 #include "vm/VMInstruction.h"
@@ -79,13 +78,24 @@ enum VMVariableClass : uint8_t {
     VM_CLASS_OTHER,
 };
 
+// An operand as read off the stack. A string's holder is owned here until released, however the
+// handler ends (a raise that throws included).
 struct VMOperand {
+    VMOperand() = default;
+    ~VMOperand()
+    {
+        if (holder != nullptr) RefString_Release(holder);
+    }
+    VMOperand(const VMOperand&) = delete;
+    VMOperand& operator=(const VMOperand&) = delete;
+
     uint32_t declared = VM_TYPE_EMPTY; // the data type; a parsed raw string counts as d
     uint32_t work = VM_TYPE_EMPTY;     // the working type the pair code is made of
     double d = 0.0;                    // work d (and f, widened)
     int64_t l = 0;                     // work i (sign-extended) and l
-    std::string text;                  // work s: the text, copied out of its holder
-    RefString* holder = nullptr;       // work s: the reference the slot held (owned here)
+    const char* text = "";             // work s: the holder's text, valid while it is held
+    size_t length = 0;
+    RefString* holder = nullptr; // work s: the reference the slot held
     bool parseFailed = false;
     VMVariableClass variableClass = VM_CLASS_NUMBER;
     bool fromVariable = false;
@@ -93,8 +103,8 @@ struct VMOperand {
 
 // Reads the operand at *at by its declared type and moves *at past it (types 7 and up occupy
 // nothing). A variable is classified: real and bool become d, int32 i, int64 l, string s; the
-// other kinds stay v with their class, and the variable is released. A string's text is copied
-// out and its holder kept in holder (released by VM_ReleaseOperand or the parse).
+// other kinds stay v with their class, and the variable is released. A string's holder moves to
+// the operand (released by VM_ReleaseOperand, the parse, or the operand's end).
 void VM_ReadOperand(uint8_t** at, uint32_t type, VMOperand* out);
 // Parses a working s into d (the platform's text-to-double; a failed parse raises "unable to
 // convert string ..." through PTError and leaves the operand s). Releases the holder either way.

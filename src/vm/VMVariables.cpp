@@ -265,6 +265,8 @@ bool ReadByTarget(const Access& a, RValue* targetValue, RValue* key, RValue* res
             return Variable_GetGlobal(a.id - VARIABLE_ID_FIRST_NAMED, a.index, result, a.chained, a.second);
         if (first >= 0 && a.id >= first && a.id < kBuiltinIdLimit) {
             const BuiltinVariableEntry* entry = BuiltinVariable_Entry(a.id);
+            // An instance's variable needs an instance: without self the read fails, not the getter.
+            if (BuiltinVariable_IsInstance(a.id) && self == nullptr) return false;
             return entry != nullptr && entry->getter != nullptr && entry->getter(self, a.index, result);
         }
         return Variable_GetValueObject(self, a.id, a.index, result, a.chained, a.second);
@@ -552,8 +554,11 @@ TWL_VM_HANDLER(DoPushBuiltin)
     RValue_MakeReal(&item, 0.0);
     sp -= 16;
     if (id < BuiltinVariable_Count()) {
+        // An instance's variable is read from self: a getter is never handed a null instance.
         const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
-        if (entry != nullptr && entry->getter != nullptr) entry->getter(nullptr, ARRAY_INDEX_NONE, &item);
+        PTObjectBase* on = BuiltinVariable_IsInstance(id) ? context->self : nullptr;
+        if (entry != nullptr && entry->getter != nullptr && (on != nullptr || !BuiltinVariable_IsInstance(id)))
+            entry->getter(on, ARRAY_INDEX_NONE, &item);
     } else {
         VM_StoreValue(sp, item);
         VM_RuntimeError(context, "DoPushBuiltin :: variable index is out of range %d max is %d", id,
@@ -664,7 +669,11 @@ bool WriteByTarget(const Access& a, RValue* targetValue, RValue* key, RValue* va
         }
         if (first >= 0 && a.id >= first && a.id < kBuiltinIdLimit) {
             const BuiltinVariableEntry* entry = BuiltinVariable_Entry(a.id);
-            if (entry != nullptr && entry->canSet) return entry->setter(self, a.index, value);
+            if (BuiltinVariable_IsInstance(a.id) && self == nullptr) return false;
+            if (entry != nullptr && entry->canSet) {
+                RValue copy = *value; // setters take their value by pointer but only read it
+                return entry->setter(self, a.index, &copy);
+            }
             PTError("unable to set built in variable %s\n", BuiltinVariable_GetName(a.id));
             return false;
         }

@@ -345,6 +345,45 @@ TEST_F(VMVariablesTest, DeletingAScopeMemberKeepsAMemberThatIsNotConfigurable)
     }
 }
 
+TEST_F(VMVariablesTest, DeletingALocalAnswersWhetherItHoldsUndefinedAndAnUnsetStoreReadsAsNotSet)
+{
+    const int32_t local = VARIABLE_ID_FIRST_NAMED + 1;
+    const uint32_t reference = uint32_t(local) | kImmediate | kNoIndex;
+    struct Case {
+        const char* name;
+        bool withLocals;
+        RValueKind held;
+        bool answer;
+    } cases[] = {{"undefined", true, VALUE_UNDEFINED, true},
+                 {"a real", true, VALUE_REAL, false},
+                 {"no locals object", false, VALUE_UNDEFINED, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PTObjectBase* locals = c.withLocals ? MakeLocalsObject(4) : nullptr;
+        if (locals != nullptr) {
+            if (c.held == VALUE_REAL)
+                RValue_MakeReal(&locals->m_slots[1], 2);
+            else
+                RValue_MakeUndefined(&locals->m_slots[1]);
+        }
+        Code code;
+        code.Add(PopV(-7, VM_TYPE_DELETE)).Add(reference).Add(Word(0x9C, v));
+        const RValue result = Run(code, nullptr, locals);
+        ASSERT_EQ(result.Kind(), VALUE_BOOL);
+        EXPECT_EQ(result.AsBool(), c.answer);
+        if (locals != nullptr) {
+            EXPECT_EQ(locals->m_slots[1].Kind(), c.held) << "the local is not changed";
+        }
+    }
+    PTObjectBase* locals = MakeLocalsObject(4);
+    RValue_MakeReal(&locals->m_slots[1], 2);
+    Code unset;
+    unset.Add(PopV(-7, VM_TYPE_UNDEFINED)).Add(reference).Add(PushV(-7)).Add(reference).Add(Word(0x9C, v));
+    std::string error;
+    Run(unset, &error, locals);
+    EXPECT_NE(error.find("not set before reading it."), std::string::npos) << error;
+}
+
 TEST_F(VMVariablesTest, StoresAndReadsByTarget)
 {
     const int32_t first = ArgumentRelative();

@@ -1,0 +1,210 @@
+// The bytecode interpreter's operators and variable access, each program beside the same program
+// in Lua 5.4 through its C API in this process: a loop on int32 locals, recursive fib(27) through
+// script calls, and a struct member's reads and writes. One run each.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../../shared/bench-anchors/core/lua_support.h"
+#include "core/Array.h"
+#include "core/CompiledServices.h"
+#include "core/RValue.h"
+#include "core/VariableAccess.h"
+#include "runner/data/Code.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "vm/VMInstruction.h"
+
+namespace {
+
+constexpr uint32_t D = VM_TYPE_DOUBLE, I = VM_TYPE_INT, V = VM_TYPE_VARIABLE;
+
+constexpr uint32_t Word(uint8_t opcode, uint32_t first = 0, uint32_t second = 0, int32_t immediate = 0)
+{
+    return uint32_t(opcode) << 24 | (second & 0xF) << 20 | (first & 0xF) << 16 | (uint32_t(immediate) & 0xFFFF);
+}
+// An operator on left (second type) and right (first type), mode in bits 8-11.
+constexpr uint32_t Op(uint8_t opcode, uint32_t left, uint32_t right, uint32_t mode = 0)
+{
+    return Word(opcode, right, left, int32_t(mode << 8));
+}
+constexpr uint32_t Branch(uint8_t opcode, int32_t units)
+{
+    return uint32_t(opcode) << 24 | (uint32_t(units) & 0x7FFFFF);
+}
+constexpr uint32_t Ref(int32_t id)
+{
+    return uint32_t(id) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+}
+
+constexpr int32_t kI = 100000, kS = 100001, kP = 100002, kX = 100010;
+
+// i += 1; s += i * 3 % 7 while i < n, on the locals i and s (int32 at the start).
+std::vector<uint32_t> IntLoop(int32_t n)
+{
+    return {
+        Word(0xC1, V), Ref(kI), Word(0x84, I, 0, 1), Op(0x0C, V, I), Word(0x45, V, V, -7), Ref(kI), // i += 1
+        Word(0xC1, V), Ref(kS), Word(0xC1, V), Ref(kI), Word(0x84, I, 0, 3), Op(0x08, V, I),         // s, i * 3
+        Word(0x84, I, 0, 7), Op(0x0B, V, I), Op(0x0C, V, V), Word(0x45, V, V, -7), Ref(kS),          // % 7; s +=
+        Word(0xC1, V), Ref(kI), Word(0xC0, I), uint32_t(n), Op(0x15, V, I, 1), Branch(0xB7, -22),    // i < n
+    };
+}
+
+// p.x += 1 while i < n: p a struct in a local, read and written through a value on the stack.
+std::vector<uint32_t> MemberLoop(int32_t n)
+{
+    return {
+        Word(0xC1, V), Ref(kP), Word(0xC0, V, 0, -9), Ref(kX), Word(0x84, I, 0, 1), Op(0x0C, V, I), // p.x + 1
+        Word(0xC1, V), Ref(kP), Word(0x45, V, V, -9), Ref(kX),                                      // p.x =
+        Word(0xC1, V), Ref(kI), Word(0x84, I, 0, 1), Op(0x0C, V, I), Word(0x45, V, V, -7), Ref(kI), // i += 1
+        Word(0xC1, V), Ref(kI), Word(0xC0, I), uint32_t(n), Op(0x15, V, I, 1), Branch(0xB7, -21),   // i < n
+    };
+}
+
+// fib(n): n < 2 ? n : fib(n - 1) + fib(n - 2), calling itself as script 0 (call.i 100000).
+std::vector<uint32_t> Fib()
+{
+    const uint32_t arg0 = Ref(0); // target -13, depth 0, argument 0
+    return {
+        Word(0xC0, V, 0, -13), arg0, Word(0x84, I, 0, 2), Op(0x15, V, I, 1), Branch(0xB8, 4), // if n < 2
+        Word(0xC0, V, 0, -13), arg0, Word(0x9C, V),                                        // return n
+        Word(0xC0, V, 0, -13), arg0, Word(0x84, I, 0, 1), Op(0x0D, V, I), Word(0xD9, I, 0, 1), 100000u,
+        Word(0xC0, V, 0, -13), arg0, Word(0x84, I, 0, 2), Op(0x0D, V, I), Word(0xD9, I, 0, 1), 100000u,
+        Op(0x0C, V, V), Word(0x9C, V),
+    };
+}
+
+const char* const kLua = R"(
+function int_loop(n)
+    local i, s = 0, 0
+    repeat
+        i = i + 1
+        s = s + i * 3 % 7
+    until not (i < n)
+    return s
+end
+function fib(n)
+    if n < 2 then return n end
+    return fib(n - 1) + fib(n - 2)
+end
+function member_loop(n)
+    local p = { x = 0 }
+    local i = 0
+    repeat
+        p.x = p.x + 1
+        i = i + 1
+    until not (i < n)
+    return p.x
+end
+)";
+
+// Runs the words once with a fresh locals object of 4 slots, set up by prepare.
+template <class Prepare>
+double RunWords(std::vector<uint32_t>& words, Prepare prepare, int32_t result)
+{
+    VMBuffer buffer(reinterpret_cast<uint8_t*>(words.data()), int32_t(words.size() * 4), 4, 0);
+    PTObjectBase* locals = MakeLocalsObject(4);
+    prepare(locals);
+    VM::Exec(&buffer, 0, "vm_ops", nullptr, nullptr, nullptr, locals, 0, nullptr);
+    RValue* slot = &locals->m_slots[result - kI];
+    return slot->Kind() == VALUE_INT32 ? slot->AsInt32() : slot->Kind() == VALUE_REAL ? slot->AsReal() : -1;
+}
+
+void BM_IntLoopBytecode(benchmark::State& state)
+{
+    std::vector<uint32_t> words = IntLoop(10000000);
+    double s = 0;
+    for (auto _ : state) {
+        s = RunWords(
+            words,
+            [](PTObjectBase* locals) {
+                RValue_MakeInt32(&locals->m_slots[0], 0);
+                RValue_MakeInt32(&locals->m_slots[1], 0);
+            },
+            kS);
+    }
+    state.counters["s"] = s;
+}
+BENCHMARK(BM_IntLoopBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IntLoopLua(benchmark::State& state)
+{
+    LuaBench lua(kLua);
+    double s = 0;
+    for (auto _ : state) s = lua.Call("int_loop", 10000000);
+    state.counters["s"] = s;
+}
+BENCHMARK(BM_IntLoopLua)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MemberLoopBytecode(benchmark::State& state)
+{
+    std::vector<uint32_t> words = MemberLoop(1000000);
+    RValue p;
+    RValue_MakeUndefined(&p);
+    MakeStructValue(&p);
+    double x = 0;
+    for (auto _ : state) {
+        RValue zero;
+        RValue_MakeReal(&zero, 0);
+        Variable_SetValueObject(p.AsObject(), kX, ARRAY_INDEX_NONE, &zero);
+        RunWords(
+            words,
+            [&](PTObjectBase* locals) {
+                RValue_MakeReal(&locals->m_slots[0], 0);
+                RValue_CopyWithRef(&locals->m_slots[2], &p);
+            },
+            kI);
+        RValue read;
+        RValue_MakeUndefined(&read);
+        Variable_GetValueObject(p.AsObject(), kX, ARRAY_INDEX_NONE, &read);
+        x = read.AsReal();
+    }
+    state.counters["x"] = x;
+}
+BENCHMARK(BM_MemberLoopBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MemberLoopLua(benchmark::State& state)
+{
+    LuaBench lua(kLua);
+    double x = 0;
+    for (auto _ : state) x = lua.Call("member_loop", 1000000);
+    state.counters["x"] = x;
+}
+BENCHMARK(BM_MemberLoopLua)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FibBytecode(benchmark::State& state)
+{
+    static std::vector<uint32_t> words = Fib();
+    static VMBuffer buffer(reinterpret_cast<uint8_t*>(words.data()), int32_t(words.size() * 4), 0, 1);
+    static CCode code(0, 0);
+    code.m_buffer = &buffer;
+    code.m_entry = 0;
+    code.m_arguments = 1;
+    code.m_name = "fib";
+    VMExec_Hooks().scriptCode = [](int32_t) { return &code; };
+    double f = 0;
+    for (auto _ : state) {
+        RValue n;
+        RValue_MakeReal(&n, 27);
+        RValue result;
+        RValue_MakeUndefined(&result);
+        VM::Exec(&buffer, 0, "fib", nullptr, nullptr, &result, nullptr, 1, &n);
+        f = result.Kind() == VALUE_REAL ? result.AsReal() : -1;
+    }
+    VMExec_Hooks().scriptCode = nullptr;
+    state.counters["fib"] = f;
+}
+BENCHMARK(BM_FibBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FibLua(benchmark::State& state)
+{
+    LuaBench lua(kLua);
+    double f = 0;
+    for (auto _ : state) f = lua.Call("fib", 27);
+    state.counters["fib"] = f;
+}
+BENCHMARK(BM_FibLua)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
