@@ -7,6 +7,13 @@
 #include "core/Console.h"
 #include "core/DebugMemory.h"
 #include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
+#include "gfx/GraphicsDevice.h"
+#include "gfx/ReadBack.h"
+#include "gfx/Surface.h"
+#include "gfx/Texture.h"
+#include "gfx/VertexBatch.h"
+#include "sprite/TexturePage.h"
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
 #include "core/VariableNames.h"
@@ -244,6 +251,42 @@ void Debug_WriteBufferPages(DebugAnswer& out, DebugRequest& in)
     }
 }
 
+void Debug_WriteTexturePixels(DebugAnswer& out, DebugRequest& in)
+{
+    uint32_t n = 0;
+    if (!in.Count(&n, 8)) return;
+    out.U32(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t id = 0;
+        uint32_t isTexture = 0;
+        if (!in.U32(&id) || !in.U32(&isTexture)) return;
+        int32_t page = int32_t(id);
+        int32_t surface = -1;
+        if (isTexture == 0) {
+            surface = int32_t(id);
+            page = Surface_Exists(surface) ? Surface_GetTexture(surface) : -1;
+        }
+        Texture* texture = page >= 0 && GR_D3D_Device != nullptr ? TexturePage_GetTexture(page) : nullptr;
+        uint8_t* pixels = nullptr;
+        if (texture != nullptr) {
+            GR_VB_Flush();
+            pixels = GR_Texture_ReadPixels(texture, 0, 0, texture->width, texture->height);
+        }
+        if (pixels == nullptr) {
+            out.S32(-1);
+            continue;
+        }
+        const uint64_t bytes = uint64_t(texture->width) * uint64_t(texture->height) * 4;
+        out.S32(page);
+        out.S32(surface);
+        out.U32(uint32_t(texture->width));
+        out.U32(uint32_t(texture->height));
+        out.U32(uint32_t(bytes));
+        out.Bytes(pixels, size_t(bytes));
+        MemoryManager::Free(pixels);
+    }
+}
+
 void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in)
 {
     switch (sub) {
@@ -255,6 +298,8 @@ void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in)
         return Debug_WriteInstances(out, in);
     case DEBUG_CMD_OVERVIEW:
         return Debug_WriteOverviewCommand(out, in);
+    case DEBUG_CMD_TEXTURE_PIXELS:
+        return Debug_WriteTexturePixels(out, in);
     case DEBUG_CMD_WATCHES:
         return Debug_EvaluateWatches(out, in);
     case DEBUG_CMD_ARRAYS:

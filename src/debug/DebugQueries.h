@@ -19,6 +19,7 @@ void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in);
 void Debug_WriteStatus(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteInstances(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteOverviewCommand(DebugAnswer& out, DebugRequest& in);
+void Debug_WriteTexturePixels(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteStructs(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteArrays(DebugAnswer& out, DebugRequest& in);
 void Debug_WriteDsContentsList(DebugAnswer& out, DebugRequest& in);

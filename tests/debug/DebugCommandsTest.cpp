@@ -849,3 +849,15 @@ TEST_F(DebugCommands, TheOverviewIsShortWhileRunningAndFullWhilePaused)
     EXPECT_EQ(again.U32(), 0u);
     EXPECT_EQ(again.Text(), "") << "the error goes once";
 }
+
+TEST_F(DebugCommands, TexturesThatCannotBeReadAnswerMinusOne)
+{
+    DebugClient client = DebugClient::Attach();
+    // No graphics device in this test: neither a page nor a surface can be read; a surface that
+    // does not exist cannot either.
+    DebugReply reply = client.Ask(DEBUG_CMD_TEXTURE_PIXELS,
+                                  DebugArgs().S32(3).U32(0).U32(1).U32(5).U32(0).U32(0xFFFFFFFFu).U32(1));
+    EXPECT_EQ(reply.U32(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(reply.S32(), -1);
+    EXPECT_EQ(reply.Left(), 0u);
+}
