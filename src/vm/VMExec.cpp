@@ -386,9 +386,10 @@ void VM_RuntimeError(VMExecContext* context, const char* format, ...)
 TWL_VM_HANDLER(VM_Branch)
 {
     (void)operand;
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
     context->position += 4 * VM_BranchUnits(word) - 4;
     context->index = context->offsets[context->position / 4];
+    // After the jump: a pump that ends the run (its position at the code's end) stays ended.
+    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
     return sp;
 }
 
