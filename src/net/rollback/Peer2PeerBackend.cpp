@@ -141,11 +141,22 @@ int32_t Peer2PeerBackend::AddLocalInput(int32_t handle, const uint8_t* bytes, in
     if (handle < 0 || handle >= m_numPlayers) return kErrorPlayerOutOfRange;
     if (m_sync.InRollback()) return kErrorInRollback;
     if (m_synchronizing) return kErrorNotSynchronized;
+    const std::vector<bool> active = ActivePlayers();
+    // A peer none of whose inputs of this generation has arrived holds the barrier as one that
+    // lags: predicting on past the saved frames, its first input could not be taken.
+    if (m_sync.GetFrameCount() - m_sync.GetGeneration() >= kPredictionFrames) {
+        for (int32_t q = 0; q < m_numPlayers; ++q) {
+            if (q == handle || !active[size_t(q)] || m_sync.Queue(q).GetLastConfirmedFrame() != -1) continue;
+            Log("Rejecting input from emulator: queue %d has sent no input yet.\n", q);
+            ++m_waitsForFirstInput;
+            return kErrorPredictionThreshold;
+        }
+    }
     GameInput input;
     input.Init(nullptr, m_inputSize);
     if (bytes != nullptr && size > 0) std::memcpy(input.bits, bytes, size_t(std::min(size, m_inputSize)));
     std::vector<GameInput> stored;
-    const int status = m_sync.AddLocalInput(handle, input, ActivePlayers(), &stored);
+    const int status = m_sync.AddLocalInput(handle, input, active, &stored);
     if (status == 0 && !stored.empty()) {
         const GameInput& last = stored.back();
         Log("setting local connect status for local queue %d to (%d, %d).\n", handle, last.generation, last.frame);
@@ -585,7 +596,7 @@ void Peer2PeerBackend::FillNetworkInfo(RollbackNetworkInfo* info)
     info->frames_resimulated = uint32_t(m_sync.FramesResimulated());
     info->frame_delay = m_localPlayer >= 0 ? uint32_t(m_sync.GetFrameDelay(m_localPlayer)) : 0;
     info->time_sync_total = uint32_t(m_timeSyncTotal);
-    info->barrier_refusals = uint32_t(m_sync.BarrierRefusals());
+    info->barrier_refusals = uint32_t(m_sync.BarrierRefusals() + m_waitsForFirstInput);
     info->relay_ping = m_relay ? int32_t(m_relay->GetAverageRtt()) : -1;
     info->endpoint_count = m_numPlayers - 1;
     info->endpoints.clear();

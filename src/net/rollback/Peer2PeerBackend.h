@@ -140,6 +140,7 @@ private:
     int32_t m_nextSpectatorFrame = 0;
     int32_t m_localPlayer = -1;
     int32_t m_refusedPeerInputs = 0;
+    int32_t m_waitsForFirstInput = 0;
 
     uint32_t m_disconnectTimeout = kDefaultDisconnectTimeout;
     uint32_t m_disconnectNotifyStart = kDefaultDisconnectNotifyStart;

@@ -320,6 +320,14 @@ bool UdpProtocol::OnInput(const UdpMsg& msg)
     }
     if (!frames.empty()) m_lastReceivedInputTime = NowMilliseconds();
     AckInputs(int32_t(msg.input.ack_generation), msg.input.ack_frame);
+    if (!frames.empty() && m_pendingOutput.empty()) {
+        // With no input of its own to carry the acknowledgement (a spectator's side), it goes
+        // alone; otherwise the sender would hold every frame until it gave this peer up.
+        UdpMsg ack(UdpMsg_InputAck);
+        ack.input_ack.ack_generation = uint32_t(m_lastReceivedInput.generation);
+        ack.input_ack.ack_frame = m_lastReceivedInput.frame;
+        SendMsg(ack);
+    }
     return true;
 }
 
@@ -467,9 +475,12 @@ bool UdpProtocol::OnLoopPoll()
     PumpSendQueue();
     switch (m_currentState) {
     case Syncing:
-        // A request the peer asked for (time 0) goes at once, whatever the clock reads.
-        if (m_syncRequestTime == 0 || m_syncRequestTime + kSyncRetryMs < now) {
-            Log("No luck syncing after %d ms... Re-queueing sync packet.\n", int(kSyncRetryMs));
+        // A request the peer asked for (time 0) goes at once, whatever the clock reads. Once the
+        // peer has answered or asked, it is known to be there, and a lost round trip is repaired
+        // at the pace of lost inputs: a peer that already runs hears nothing else from this side.
+        if (const uint32_t retry = m_connected || m_syncRequested ? kSyncRetryConnectedMs : kSyncRetryMs;
+            m_syncRequestTime == 0 || m_syncRequestTime + retry < now) {
+            Log("No luck syncing after %d ms... Re-queueing sync packet.\n", int(retry));
             SendSyncRequest();
         }
         break;

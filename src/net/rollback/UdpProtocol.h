@@ -48,6 +48,7 @@ class UdpProtocol final : public IPollSink {
 public:
     static constexpr int kSyncRoundTrips = 5;
     static constexpr uint32_t kSyncRetryMs = 2000;
+    static constexpr uint32_t kSyncRetryConnectedMs = 200;
     static constexpr uint32_t kPendingResendMs = 200;
     static constexpr uint32_t kQualityReportMs = 1000;
     static constexpr uint32_t kNetworkStatsMs = 1000;
