@@ -476,6 +476,38 @@ TEST_F(RollbackGame, ASinglePlayerFrameStartsInThePollAndLeavesWithAReset)
     EXPECT_EQ(Rollback_Globals().playerObject, kPlayer) << "the definitions outlive the game";
 }
 
+// Before a manually started game runs, the room steps under the guard; the draw always does.
+TEST_F(RollbackGame, TheHookGuardsTheStepBeforeTheStartAndEveryDraw)
+{
+    static void (*const s_guard)(const char*) = [](const char* where) {
+        Log(std::string(where) + " " + std::to_string(ManagedObjectGuard_Depth()) +
+            (ManagedObjectGuard_Depth() > 0 ? std::string(": ") + ManagedObjectGuard_Reason() : ""));
+    };
+    AddEvent(*Object_Find(kScenery), EVENT_STEP, 0, [](PTObjectBase*, PTObjectBase*) { s_guard("step"); });
+    BuildObjectEventLists();
+    MakeInstance(kScenery, 100500);
+    RollbackFrame_Services().draw = [](RollbackFrameBlock*) {
+        s_guard("draw");
+        return true;
+    };
+    EXPECT_EQ(Raised("rollback_use_manual_start", {}), "");
+    EXPECT_EQ(Raised("rollback_create_game", {Real(1), Bool(false)}), "");
+    Frame();
+    EXPECT_THAT(TakeLog(),
+                testing::ElementsAre("begin", "input",
+                                     "step 1: Managed object can't be changed before the game has started",
+                                     "draw 1: Managed object can't be changed during the draw event", "collect"));
+    EXPECT_EQ(Rollback_Globals().currentFrame, 0) << "no rollback frame before the start";
+    EXPECT_EQ(Raised("rollback_start_game", {}), "");
+    Frame();
+    EXPECT_THAT(TakeLog(), testing::ElementsAre("begin", "input", "step 0",
+                                                "draw 1: Managed object can't be changed during the draw event",
+                                                "collect"));
+    EXPECT_EQ(Rollback_Globals().running, 1);
+    EXPECT_EQ(Rollback_Globals().currentFrame, 1);
+    EXPECT_EQ(ManagedObjectGuard_Depth(), 0);
+}
+
 TEST_F(RollbackGame, TheSimulationKeepsItsOwnRandomNumbers)
 {
     EXPECT_EQ(Raised("rollback_create_game", {Real(1), Bool(false)}), "");
