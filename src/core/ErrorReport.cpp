@@ -265,6 +265,7 @@ bool ErrorDialog_Format(const char* text, bool ignoreAllowed)
     dialog += line;
 
     s_dialogText = std::move(dialog);
+    if (s_hooks.debuggerTakesError && s_hooks.debuggerTakesError(s_dialogText.c_str())) return false;
     s_dialogRecord.text = s_dialogText.c_str();
     s_dialogRecord.ignoreAllowed = ignoreAllowed;
     const int chosen = s_hooks.showErrorDialog ? s_hooks.showErrorDialog(s_dialogRecord)

@@ -49,10 +49,13 @@ struct ErrorReportHooks {
     Required<void()> clearInput;                                    // input; null: nothing to clear
     Required<int(const ErrorDialogRecord& record)> showErrorDialog; // input; null: a message box
     Required<void()> requestQuit; // room request -400 and the quit message; null: nothing
+    // The debugger link: true when a connected debugger holds the game on the error instead of
+    // the dialog; null: no debugger.
+    Optional<bool(const char* text)> debuggerTakesError;
 
     TWL_HOOK_FIELDS(currentEvent, eventName, objectName, timelineName, currentRoomName, failedShaderName,
                     failedShaderStageIsFragment, interpreterPosition, prepareDialog, clearInput, showErrorDialog,
-                    requestQuit)
+                    requestQuit, debuggerTakesError)
 };
 
 ErrorReportHooks& ErrorReport_Hooks();
@@ -80,7 +83,8 @@ void ShowRuntimeError(const char* message);
 // The fatal report of an error that no handler caught.
 void ShowUnhandledError(const char* text);
 // Lays the text out for the dialog (CR LF line ends, tabs as 7 spaces) and shows it. True when
-// the user chose Abort, or when no dialog could be shown.
+// the user chose Abort, or when no dialog could be shown. While a debugger is connected the laid
+// out text goes to it instead and the game waits for it; false then.
 bool ErrorDialog_Format(const char* text, bool ignoreAllowed);
 const ErrorDialogRecord& ErrorDialog_Record();
 

@@ -351,6 +351,16 @@ void Debug_ResetDataWatches()
     Debug_ArmBreakpoints();
 }
 
+bool Debug_HoldOnError(const char* text)
+{
+    if (!Debug_IsConnected()) return false;
+    Debug_SetPendingError(text);
+    s_run.stepMode = kDebugStepNone;
+    Debug_PausedLoop();
+    Debug_SetPendingError(nullptr);
+    return true;
+}
+
 void Debug_SetPendingError(const char* text)
 {
     s_run.pendingError = text != nullptr ? text : "";

@@ -105,6 +105,10 @@ bool Debug_BreakpointsReceived();
 // A restart was applied by the shell: breakpoints are armed again.
 void Debug_ResetDataWatches();
 
+// The error dialog's path while a debugger is connected: the text becomes the pending error, the
+// step mode -1, and the link is serviced until the debugger resumes; false (nothing done) with
+// no debugger.
+bool Debug_HoldOnError(const char* text);
 // The error text handed to the debugger, sent once by the overview.
 void Debug_SetPendingError(const char* text);
 // The pending error handed over and forgotten; false when there is none.

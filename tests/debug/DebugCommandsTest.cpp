@@ -22,6 +22,7 @@
 #include "debug/DebugRequest.h"
 #include "debug/DebugWatches.h"
 #include "core/Error.h"
+#include "core/ErrorReport.h"
 #include "core/FunctionTable.h"
 #include "lib/DsGrid.h"
 #include "lib/DsList.h"
@@ -860,4 +861,40 @@ TEST_F(DebugCommands, TexturesThatCannotBeReadAnswerMinusOne)
     EXPECT_EQ(reply.U32(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(reply.S32(), -1);
     EXPECT_EQ(reply.Left(), 0u);
+}
+
+TEST_F(DebugCommands, AnErrorWhileADebuggerIsConnectedWaitsForItInsteadOfTheDialog)
+{
+    ErrorReport_Hooks().debuggerTakesError = Debug_HoldOnError;
+    int dialogs = 0;
+    static int* s_dialogs = &dialogs;
+    ErrorReport_Hooks().showErrorDialog = [](const ErrorDialogRecord&) {
+        ++*s_dialogs;
+        return 1;
+    };
+    EXPECT_TRUE(ErrorDialog_Format("no debugger: the dialog", false));
+    EXPECT_EQ(dialogs, 1);
+
+    DebugClient client = DebugClient::Attach();
+    // What the debugger does once the game stops: an overview, then a resume.
+    client.SendRaw(DebugRequestBytes(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0)) + DebugRequestBytes(DEBUG_CMD_RESUME));
+    NetTest_Wait(20);
+    EXPECT_FALSE(ErrorDialog_Format("ERROR in\naction", false)) << "the debugger took it";
+    EXPECT_EQ(dialogs, 1) << "no dialog";
+    EXPECT_FALSE(Debug_IsPaused());
+    DebugReply overview = client.ReadAnswer(DEBUG_CMD_OVERVIEW);
+    EXPECT_EQ(overview.U32(), 1u) << "paused on the error";
+    overview.U32();
+    overview.U64();
+    overview.U64();
+    overview.U32();
+    overview.Text();
+    for (int table = 0; table < 6; ++table) overview.U32();
+    overview.U32();
+    overview.U32();
+    overview.U32();
+    overview.U32();
+    EXPECT_EQ(overview.Text(), "\r\n" + std::string(43, '_') + "\r\nERROR in\r\naction");
+    ErrorReport_Hooks().debuggerTakesError = nullptr;
+    ErrorReport_Hooks().showErrorDialog = nullptr;
 }
