@@ -20,7 +20,12 @@
 // four-player tick with each player on a pad of its own, with no events and with 8 per player of
 // every kind (three runs under a machine load of 5 to 13: 117/111, 138/179, 176/163 us, 0.95x to
 // 1.30x, within the 1.3x it must stay; the mix's cost is below the tick's own spread), and the
-// same 32 events mixed by plain C++ (0.25 us).
+// same 32 events mixed by plain C++ (0.25 us). And the settings document of four players with two
+// profiles of 60 verbs: the pretty export beside the compact one (one run, three repetitions,
+// medians: 3,248 us against 716 us, 4.5x, past the 3x it must stay within; the library's writer
+// makes several script calls a value where json_stringify makes none: 106 us for the same tree,
+// json_parse of its text 571 us), and input_system_verify of its text beside input_system_import
+// (2,764 us against 4,477 us, 0.62x, within 1.1x).
 // And the verb checks beyond the seven on 60 held verbs of four players, each beside the check it
 // must stay near and a plain C++ floor (medians of three runs under a machine load of 3 to 4):
 // input_check_long 165 ns against input_check_pressed's 172 ns on the same verb (0.96x, within
@@ -70,6 +75,7 @@
 #include "runner/shell/GameWindow.h"
 #include "runner/shell/Wiring.h"
 #include "inputlib/InputInternal.h"
+#include "inputlib/players/PlayerRecords.h"
 #include "inputlib/system/InputInitialTables.h"
 #include "inputlib/system/InputPlatform.h"
 #include "inputlib/verbs/InputVerbsInternal.h"
@@ -1694,5 +1700,123 @@ void BM_BindingIconFloor(benchmark::State& state)
 }
 BENCHMARK(BM_BindingIconFloor);
 
+
+// The settings document of four players with the game's two profiles given 60 verbs each by a
+// configuration of the library's own (keyboard_and_mouse two keys a verb, gamepad a button), the
+// library started again on it outside the timing; this game's configuration and start-up come
+// back after.
+constexpr int kSettingsVerbs = 60;
+
+TWL_NAME(keyboard_and_mouse);
+TWL_NAME(gamepad);
+TWL_NAME(bench_settings_tree);
+TWL_NAME(bench_settings_text);
+
+Value SixtyVerbProfiles(PTObjectBase* self, PTObjectBase* other)
+{
+    const Value keys = Struct({});
+    const Value buttons = Struct({});
+    for (int v = 0; v < kSettingsVerbs; ++v) {
+        const Value name = String(("verb" + std::to_string(v)).c_str());
+        SetByName(keys, name,
+                  Array(Call(twl_Script_input_binding_key, self, other, Real(BenchKey(v, 0))),
+                        Call(twl_Script_input_binding_key, self, other, Real(BenchKey(v, 1)))));
+        SetByName(buttons, name, Call(twl_Script_input_binding_gamepad_button, self, other, Real(32769 + v % 16)));
+    }
+    return Struct({{n_keyboard_and_mouse, keys}, {n_gamepad, buttons}});
+}
+
+const InputConfigTable& SixtyVerbConfig()
+{
+    static const InputConfigTable kTable = [] {
+        InputConfigTable table;
+        table.INPUT_DEFAULT_PROFILES = InputConstant::Made(SixtyVerbProfiles);
+        return table;
+    }();
+    return kTable;
+}
+
+// The library started afresh on the configuration (nullptr: this game's), its last time source
+// destroyed and the globals emptied first.
+void RestartLibrary(PTObjectBase* caller, const InputConfigTable* config)
+{
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    const Value source = GetGlobal(n___input_time_source);
+    if (Call(f_is_numeric, caller, nullptr, source)) Call(f_time_source_destroy, caller, nullptr, source);
+    InputConfig_Replace(config);
+    EmptyGlobalObject();
+    SetGlobal(n_bench_caller, Object(caller)); // held where the collector sees it
+    Call(twl_Script___input_initialize, caller, nullptr);
+}
+
+class SettingsDocument {
+public:
+    explicit SettingsDocument(PTObjectBase* caller) : m_caller(caller)
+    {
+        RestartLibrary(caller, &SixtyVerbConfig());
+        SetGlobal(n_bench_settings_tree, Call(twl_Script_input_system_export, caller, nullptr, Bool(false)));
+        SetGlobal(n_bench_settings_text, Call(twl_Script_input_system_export, caller, nullptr, Bool(true)));
+    }
+    ~SettingsDocument() { RestartLibrary(m_caller, nullptr); }
+    Value Tree() const { return GetGlobal(n_bench_settings_tree); }
+    Value Text() const { return GetGlobal(n_bench_settings_text); }
+
+private:
+    PTObjectBase* m_caller;
+};
+
+// input_system_export as text: compact (0, json_stringify) or pretty (1, the library's writer).
+void BM_SettingsExport(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    SettingsDocument document(caller);
+    const Value pretty = Bool(state.range(0) != 0);
+    Collector collector(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Call(twl_Script_input_system_export, caller, nullptr, Bool(true), pretty));
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_SettingsExport)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The document's compact text verified (0, the checking pass alone) or imported (1, the check,
+// the players' reset and the write).
+void BM_SettingsVerifyImport(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    SettingsDocument document(caller);
+    const Value text = document.Text();
+    const bool import = state.range(0) != 0;
+    Collector collector(state);
+    for (auto _ : state) {
+        if (import)
+            Call(twl_Script_input_system_import, caller, nullptr, text);
+        else
+            benchmark::DoNotOptimize(Call(twl_Script_input_system_verify, caller, nullptr, text));
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_SettingsVerifyImport)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same document's tree through json_stringify (0) and its text through json_parse (1).
+void BM_SettingsJson(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    SettingsDocument document(caller);
+    const Value tree = document.Tree();
+    const Value text = document.Text();
+    const bool parse = state.range(0) != 0;
+    Collector collector(state);
+    for (auto _ : state) {
+        if (parse)
+            benchmark::DoNotOptimize(Call(f_json_parse, caller, nullptr, text));
+        else
+            benchmark::DoNotOptimize(Call(f_json_stringify, caller, nullptr, tree));
+        collector.Tick();
+    }
+}
+BENCHMARK(BM_SettingsJson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

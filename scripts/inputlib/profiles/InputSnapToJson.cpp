@@ -6,6 +6,11 @@
 // text back. The containers being written are kept on the writer, so a value that holds itself
 // is reported instead of being written until the stack runs out.
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "inputlib/InputInternal.h"
 #include "inputlib/databases/InputDatabasesInternal.h"
 
@@ -61,8 +66,11 @@ void Write(PTObjectBase* self, const Value& piece)
     BufferWrite_Fast(Get(self, n_buffer).ToInt32(), kBufferText, piece);
 }
 
+// Names and texts without a character to escape, nearly all of them, are written as they are: the
+// five replacements would each copy the text to change nothing.
 Value Escaped(PTObjectBase* self, PTObjectBase* other, Value text)
 {
+    if (text.ToText().find_first_of("\\\n\r\t\"") == std::string::npos) return text;
     for (const Escape& escape : kEscapes) text = Call(f_string_replace_all, self, other, text, escape.from, escape.to);
     return text;
 }
@@ -157,21 +165,24 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_struct)
     frame.Line(3);
     const int32_t count = Call(f_array_length, self, other, names).ToInt32();
     frame.Line(5);
-    if (Get(self, n_alphabetise)) {
+    // Fewer than two names are in order already. The list's sort orders texts by their bytes, as
+    // strcmp does, which the names' own texts sort to without a list made for every struct.
+    if (count > 1 && Get(self, n_alphabetise)) {
         frame.Line(6);
-        const Value list = Call(f_ds_list_create, self, other);
-        frame.Line(7);
-        for (int32_t i = 0; i < count; ++i) Call(f_ds_list_set, self, other, list, Real(i), names.At(i));
+        std::vector<std::pair<std::string, Value>> sorted;
+        sorted.reserve(size_t(count));
+        for (int32_t i = 0; i < count; ++i) sorted.emplace_back(names.At(i).ToText(), names.At(i));
         frame.Line(8);
-        Call(f_ds_list_sort, self, other, list, Bool(true));
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         frame.Line(9);
-        for (int32_t i = 0; i < count; ++i) names.SetAt(i, Call(f_ds_list_find_value, self, other, list, Real(i)));
-        frame.Line(10);
-        Call(f_ds_list_destroy, self, other, list);
+        for (int32_t i = 0; i < count; ++i) names.SetAt(i, sorted[size_t(i)].second);
     }
     bool written = false;
     frame.Line(13);
     const bool pretty = bool(Get(self, n_pretty));
+    // The indent the container's closing line takes again: the one before the four spaces added.
+    const Value outer = Get(self, n_indent);
     frame.Line(pretty ? 14 : 33);
     if (pretty && count <= 0) {
         Write(self, kEmptyStruct);
@@ -182,7 +193,7 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_struct)
         frame.Line(15);
         Write(self, kOpenStructPretty);
         frame.Line(16);
-        Set(self, n_indent, Get(self, n_indent) + kFourSpaces);
+        Set(self, n_indent, outer + kFourSpaces);
     } else {
         Write(self, kOpenStruct);
     }
@@ -195,10 +206,11 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_struct)
         if (IsMethod(self, other, Get(self, n_value))) continue;
         frame.Line(pretty ? 22 : 39);
         const Value escaped = Escaped(self, other, name);
-        if (pretty)
-            Write(self, Get(self, n_indent) + kDoubleQuote + escaped + kNamePretty);
-        else
-            Write(self, kDoubleQuote + escaped + kNameCompact);
+        // The pieces go into the buffer one by one, as the joined text would.
+        if (pretty) Write(self, Get(self, n_indent));
+        Write(self, kDoubleQuote);
+        Write(self, escaped);
+        Write(self, pretty ? kNamePretty : kNameCompact);
         frame.Line(pretty ? 23 : 40);
         CallOwn(self, n_write_value);
         frame.Line(pretty ? 24 : 41);
@@ -207,9 +219,7 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_struct)
     }
     if (pretty) {
         frame.Line(29);
-        const Value indent = Get(self, n_indent);
-        Set(self, n_indent,
-            Call(f_string_copy, self, other, indent, Real(1), Call(f_string_length, self, other, indent) - Real(4)));
+        Set(self, n_indent, outer);
         frame.Line(30);
         if (written) Call(f_buffer_seek, self, other, Get(self, n_buffer), Real(kSeekRelative), Real(-2));
         frame.Line(31);
@@ -261,6 +271,7 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_array)
     const int32_t count = Call(f_array_length, self, other, array).ToInt32();
     frame.Line(4);
     const bool pretty = bool(Get(self, n_pretty));
+    const Value outer = Get(self, n_indent);
     if (pretty) {
         frame.Line(5);
         if (count <= 0) {
@@ -271,7 +282,7 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_array)
         frame.Line(6);
         Write(self, kOpenArrayPretty);
         frame.Line(7);
-        Set(self, n_indent, Get(self, n_indent) + kFourSpaces);
+        Set(self, n_indent, outer + kFourSpaces);
     } else {
         frame.Line(19);
         Write(self, kOpenArray);
@@ -290,9 +301,7 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_array)
     }
     if (pretty) {
         frame.Line(15);
-        const Value indent = Get(self, n_indent);
-        Set(self, n_indent,
-            Call(f_string_copy, self, other, indent, Real(1), Call(f_string_length, self, other, indent) - Real(4)));
+        Set(self, n_indent, outer);
         frame.Line(16);
         Call(f_buffer_seek, self, other, Get(self, n_buffer), Real(kSeekRelative), Real(-2));
         frame.Line(17);
@@ -329,6 +338,12 @@ TWL_SCRIPT(__input_snap_to_json_parser_write_value)
         CallOwn(self, n_parse_array, value);
         return Undefined();
     }
+    // The kinds are apart, so the reals, the most of the leaves, are asked about before the rest.
+    if (Call(f_is_real, self, other, value)) {
+        frame.Line(7);
+        Write(self, NumberText(value.ToReal()));
+        return Undefined();
+    }
     frame.Line(4);
     if (Call(f_is_string, self, other, value)) {
         Write(self, kDoubleQuote + Escaped(self, other, value) + kDoubleQuote);
@@ -342,11 +357,6 @@ TWL_SCRIPT(__input_snap_to_json_parser_write_value)
     frame.Line(6);
     if (Call(f_is_bool, self, other, value)) {
         Write(self, value ? kTrue : kFalse);
-        return Undefined();
-    }
-    frame.Line(7);
-    if (Call(f_is_real, self, other, value)) {
-        Write(self, NumberText(value.ToReal()));
         return Undefined();
     }
     frame.Line(8);
