@@ -6,8 +6,6 @@
 // reading: there is no handle to read. The console sources never run on this runner and are not
 // built: their platforms answer undefined, as any other unknown platform.
 
-#include <limits>
-
 #include "inputlib/haptics/InputHapticsInternal.h"
 #include "inputlib/system/InputPlatform.h"
 
@@ -167,7 +165,7 @@ TWL_CONSTRUCTOR(__input_class_gamepad_motion)
         SetSharedMethods(frame.Statics(), kMethods);
     }
     frame.Line(6);
-    Set(self, n___motion_frame, Real(-std::numeric_limits<double>::infinity()));
+    Set(self, n___motion_frame, Real(-kInfinity));
     frame.Line(7);
     Set(self, n___index, frame.Arg(0));
     frame.Line(8);
