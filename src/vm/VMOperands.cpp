@@ -57,52 +57,17 @@ void ClassifyVariable(RValue* value, VMOperand* out)
 
 } // namespace
 
-void VM_ReadOperand(uint8_t** at, uint32_t type, VMOperand* out)
+void VM_ReadVariableOperand(uint8_t* at, VMOperand* out)
 {
-    uint8_t* p = *at;
-    out->declared = type;
-    out->work = type;
-    switch (type) {
-    case VM_TYPE_DOUBLE:
-        std::memcpy(&out->d, p, 8);
-        *at = p + 8;
-        return;
-    case VM_TYPE_FLOAT: {
-        float f;
-        std::memcpy(&f, p, 4);
-        out->d = double(f);
-        *at = p + 4;
-        return;
-    }
-    case VM_TYPE_INT:
-    case VM_TYPE_BOOL: {
-        int32_t i;
-        std::memcpy(&i, p, 4);
-        out->l = i;
-        *at = p + 4;
-        return;
-    }
-    case VM_TYPE_LONG:
-        std::memcpy(&out->l, p, 8);
-        *at = p + 8;
-        return;
-    case VM_TYPE_VARIABLE:
-    {
-        VMStackValue slot(p);
-        ClassifyVariable(slot.get(), out);
-    }
-        *at = p + 16;
-        return;
-    case VM_TYPE_STRING: {
-        RefString* holder;
-        std::memcpy(&holder, p, 8);
-        TakeString(holder, out);
-        *at = p + 8;
-        return;
-    }
-    default:
-        return; // occupies nothing; no handler computes it
-    }
+    VMStackValue slot(at);
+    ClassifyVariable(slot.get(), out);
+}
+
+void VM_ReadStringOperand(uint8_t* at, VMOperand* out)
+{
+    RefString* holder;
+    std::memcpy(&holder, at, 8);
+    TakeString(holder, out);
 }
 
 void VM_ReleaseOperand(VMOperand* operand)
@@ -136,26 +101,21 @@ void VM_ReportVariableClass(VMExecContext* context, const VMOperand& operand, bo
     VM_RuntimeError(context, "%s", texts[operand.variableClass - VM_CLASS_POINTER]);
 }
 
-uint8_t* VM_ReadPair(uint32_t word, uint8_t* sp, VMOperand* left, VMOperand* right, bool parseStrings,
-                     VMExecContext* context, const VMOperatorMessages& messages)
+void VM_FinishPair(VMOperand* left, VMOperand* right, bool parseStrings, VMExecContext* context,
+                   const VMOperatorMessages& messages)
 {
-    uint8_t* at = sp;
-    VM_ReadOperand(&at, VM_FirstType(word), right);
-    VM_ReadOperand(&at, VM_SecondType(word), left);
     VM_ReportVariableClass(context, *right, true, messages);
     VM_ReportVariableClass(context, *left, false, messages);
-    if (parseStrings) {
-        for (VMOperand* operand : {right, left}) {
-            if (operand->work != VM_TYPE_STRING) continue;
-            if (!VM_ParseOperand(operand)) {
-                const bool rightVariable = operand == right && operand->fromVariable;
-                VM_RuntimeError(context, "%s",
-                                rightVariable && messages.parseRightVariable ? messages.parseRightVariable
-                                                                             : messages.parse);
-            }
+    if (!parseStrings) return;
+    for (VMOperand* operand : {right, left}) {
+        if (operand->work != VM_TYPE_STRING) continue;
+        if (!VM_ParseOperand(operand)) {
+            const bool rightVariable = operand == right && operand->fromVariable;
+            VM_RuntimeError(context, "%s",
+                            rightVariable && messages.parseRightVariable ? messages.parseRightVariable
+                                                                         : messages.parse);
         }
     }
-    return at;
 }
 
 namespace {

@@ -101,11 +101,74 @@ struct VMOperand {
     bool fromVariable = false;
 };
 
+// The kinds of variable that own something or take no working type, and raw strings: out of
+// the hot path.
+void VM_ReadVariableOperand(uint8_t* at, VMOperand* out);
+void VM_ReadStringOperand(uint8_t* at, VMOperand* out);
+
 // Reads the operand at *at by its declared type and moves *at past it (types 7 and up occupy
 // nothing). A variable is classified: real and bool become d, int32 i, int64 l, string s; the
 // other kinds stay v with their class, and the variable is released. A string's holder moves to
 // the operand (released by VM_ReleaseOperand, the parse, or the operand's end).
-void VM_ReadOperand(uint8_t** at, uint32_t type, VMOperand* out);
+inline void VM_ReadOperand(uint8_t** at, uint32_t type, VMOperand* out)
+{
+    uint8_t* p = *at;
+    out->declared = type;
+    out->work = type;
+    switch (type) {
+    case VM_TYPE_DOUBLE:
+        std::memcpy(&out->d, p, 8);
+        *at = p + 8;
+        return;
+    case VM_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        out->d = double(f);
+        *at = p + 4;
+        return;
+    }
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL: {
+        int32_t i;
+        std::memcpy(&i, p, 4);
+        out->l = i;
+        *at = p + 4;
+        return;
+    }
+    case VM_TYPE_LONG:
+        std::memcpy(&out->l, p, 8);
+        *at = p + 8;
+        return;
+    case VM_TYPE_VARIABLE: {
+        // The whole kind word: a word with upper bits set is no kind these handlers know.
+        uint32_t kind;
+        std::memcpy(&kind, p + 12, 4);
+        out->fromVariable = true;
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) {
+            out->work = VM_TYPE_DOUBLE;
+            std::memcpy(&out->d, p, 8);
+        } else if (kind == VALUE_INT32) {
+            int32_t i;
+            std::memcpy(&i, p, 4);
+            out->work = VM_TYPE_INT;
+            out->l = i;
+        } else if (kind == VALUE_INT64) {
+            out->work = VM_TYPE_LONG;
+            std::memcpy(&out->l, p, 8);
+        } else {
+            VM_ReadVariableOperand(p, out);
+        }
+        *at = p + 16;
+        return;
+    }
+    case VM_TYPE_STRING:
+        VM_ReadStringOperand(p, out);
+        *at = p + 8;
+        return;
+    default:
+        return; // occupies nothing; no handler computes it
+    }
+}
 // Parses a working s into d (the platform's text-to-double; a failed parse raises "unable to
 // convert string ..." through PTError and leaves the operand s). Releases the holder either way.
 // True when it parsed.
@@ -125,11 +188,24 @@ struct VMOperatorMessages {
 void VM_ReportVariableClass(VMExecContext* context, const VMOperand& operand, bool right,
                             const VMOperatorMessages& messages);
 
+// The reports of variables that took no working type (right first) and the parse of strings
+// (when parseStrings), after both operands are read.
+void VM_FinishPair(VMOperand* left, VMOperand* right, bool parseStrings, VMExecContext* context,
+                   const VMOperatorMessages& messages);
+
 // Pops both operands of a two-operand typed path: right at sp, left below it; reports variable
 // classes (right first). Strings are parsed to d when parseStrings, reporting the parse text.
 // Returns the position behind both.
-uint8_t* VM_ReadPair(uint32_t word, uint8_t* sp, VMOperand* left, VMOperand* right, bool parseStrings,
-                     VMExecContext* context, const VMOperatorMessages& messages);
+inline uint8_t* VM_ReadPair(uint32_t word, uint8_t* sp, VMOperand* left, VMOperand* right, bool parseStrings,
+                            VMExecContext* context, const VMOperatorMessages& messages)
+{
+    uint8_t* at = sp;
+    VM_ReadOperand(&at, VM_FirstType(word), right);
+    VM_ReadOperand(&at, VM_SecondType(word), left);
+    if (left->work >= VM_TYPE_VARIABLE || right->work >= VM_TYPE_VARIABLE)
+        VM_FinishPair(left, right, parseStrings, context, messages);
+    return at;
+}
 
 // The result slot: 16 bytes when either declared type is v, else the width of resultType.
 // Writes the result at behind - width; returns that position.
