@@ -4,9 +4,10 @@
 # and by a curve, and a wrapped, tinted text; a nested sequence at twice its parent's speed on a
 # ping-pong element of its own place, scale and angle; a circle masking a striped subject and a
 # text) and the room's own, which steers an instance, broadcasts messages, calls a moment
-# function and overrides its step events. The game saves frames 1, 20 and 45 of its application
-# surface, each of which must match its reference within 2 per channel, and its log must equal
-# the fixture's expected.txt.
+# function and overrides its step events; the ping-pong element's and the room's audio tracks play
+# voices, started again when a head turns and stopped when the room's sequence finishes. The game
+# saves frames 1, 20 and 45 of its application surface, each of which must match its reference
+# within 2 per channel, and its log must equal the fixture's expected.txt.
 # usage: sequence_picture_offscreen.sh <program> <pack> <code.manifest> <fixture folder> [folder]
 # With a fifth argument the three pictures are also copied into that folder (new references).
 set -eu
