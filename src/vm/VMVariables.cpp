@@ -143,10 +143,9 @@ PTObjectBase* StackTopObject(const RValue* value, VMExecContext* context, const 
         if (found == nullptr) PTError("Unable to find instance for object index %d", number);
         return found;
     }
-    case VALUE_PTR:
-        return static_cast<PTObjectBase*>(value->AsPtr());
     case VALUE_OBJECT:
         return value->AsObject();
+    case VALUE_PTR: // a pointer names no object the variable services could read
     case VALUE_UNDEFINED:
     case VALUE_UNSET:
         *stop = true;
@@ -178,6 +177,7 @@ bool ReadElement(RValue* container, RValue* key, RValue* result, VMExecContext* 
         const double number = key->Kind() == VALUE_REAL || key->Kind() == VALUE_BOOL ? key->AsReal() : RValue_ToReal(key);
         return RValue_GetElement(result, container, nullptr, VM_ElementKey(number), false, false);
     }
+    case VALUE_PTR: // a pointer names no object the variable services could read
     case VALUE_UNDEFINED:
     case VALUE_UNSET: {
         *stop = true;
@@ -192,7 +192,6 @@ bool ReadElement(RValue* container, RValue* key, RValue* result, VMExecContext* 
         }
         return true;
     }
-    case VALUE_PTR:
     case VALUE_OBJECT:
         break;
     default: {
@@ -204,10 +203,9 @@ bool ReadElement(RValue* container, RValue* key, RValue* result, VMExecContext* 
         break;
     }
     }
-    PTObjectBase* object = container->Kind() == VALUE_OBJECT ? container->AsObject()
-                           : container->Kind() == VALUE_PTR   ? static_cast<PTObjectBase*>(container->AsPtr())
-                                                              : GetFirstInstanceOf(context->self, context->other,
-                                                                                   RValue_ToInt32(container));
+    PTObjectBase* object = container->Kind() == VALUE_OBJECT
+                               ? container->AsObject()
+                               : GetFirstInstanceOf(context->self, context->other, RValue_ToInt32(container));
     if (object == nullptr) return false;
     if (container->Kind() == VALUE_OBJECT && JS_ArrayGet(container, key, result) != 0) return true;
     OwnedValue text;
@@ -699,11 +697,8 @@ bool WriteByTarget(const Access& a, RValue* targetValue, RValue* key, RValue* va
         case VALUE_BOOL:
         case VALUE_REF:
             return Variable_SetValueInstance(RValue_ToInt32(targetValue), a.id, a.index, value);
-        case VALUE_PTR:
         case VALUE_OBJECT: {
-            PTObjectBase* object = targetValue->Kind() == VALUE_OBJECT
-                                       ? targetValue->AsObject()
-                                       : static_cast<PTObjectBase*>(targetValue->AsPtr());
+            PTObjectBase* object = targetValue->AsObject();
             if (object == nullptr) return true; // a null object stores nothing
             return Variable_SetValueObject(object, a.id, a.index, value);
         }

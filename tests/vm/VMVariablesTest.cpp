@@ -246,19 +246,25 @@ TEST_F(VMVariablesTest, AStringTargetIsReadAsAnInstanceIdAndRefusedOnPop)
                          std::to_string(kId) + ", -2147483648) cannot be resolved.");
 }
 
-TEST_F(VMVariablesTest, AnUndefinedTargetValueIsReportedUnlessBadReferencesAreIgnored)
+TEST_F(VMVariablesTest, AnUndefinedOrPointerTargetValueIsReportedUnlessBadReferencesAreIgnored)
 {
-    Code read;
-    read.Add(Word(0xD9, i)).Add(uint32_t(ValueBuiltin())).Add(PushV(-9)).Add(uint32_t(kId) | kImmediate | kNoIndex);
-    read.Add(Word(0x9C, v));
-    std::string error;
-    Run(read, &error);
-    EXPECT_NE(error.find("cannot be resolved."), std::string::npos) << error;
-    BadRefsSwitch(true);
-    error.clear();
-    const RValue result = Run(read, &error);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
+    for (const bool pointer : {false, true}) {
+        SCOPED_TRACE(pointer ? "a pointer" : "undefined");
+        BadRefsSwitch(false);
+        if (pointer) RValue_MakePtr(&s_value, reinterpret_cast<void*>(0x1234)); // names no object
+        Code read;
+        read.Add(Word(0xD9, i)).Add(uint32_t(ValueBuiltin())).Add(PushV(-9)).Add(uint32_t(kId) | kImmediate | kNoIndex);
+        read.Add(Word(0x9C, v));
+        std::string error;
+        Run(read, &error);
+        EXPECT_NE(error.find("cannot be resolved."), std::string::npos) << error;
+        BadRefsSwitch(true);
+        error.clear();
+        const RValue result = Run(read, &error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
+    }
+    RValue_MakeUndefined(&s_value);
 }
 
 TEST_F(VMVariablesTest, TheLocalStoreThroughTheGeneralAndThePreparedHandler)
