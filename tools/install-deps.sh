@@ -43,8 +43,9 @@ packages=(
   # the peer runtime the sprite benchmark's bunnymark is compared with (bench/drawsprites.cpp)
   love
   # the plain-Lua anchors the state-machine and game-step benchmarks are compared with
-  # (bench/statekit.cpp, bench/gamestep.cpp)
-  lua5.4 luajit
+  # (bench/statekit.cpp, bench/gamestep.cpp), and Lua's C API the interpreter's benchmarks embed
+  # (bench/vm_exec.cpp, bench/vm_ops.cpp)
+  lua5.4 luajit liblua5.4-dev
 )
 
 missing=()

@@ -51,23 +51,27 @@ uint8_t* CallBuiltin(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context,
         return sp;
     }
     FunctionEntry* entry = &g_BuiltinTable.entries[id];
-    VM_CheckNativeStack(Function_EntryName(entry));
+    const char* name = Function_EntryName(entry);
+    VM_CheckNativeStack(name);
     RValue result;
     SetUndefined(&result);
     RValue* args = reinterpret_cast<RValue*>(sp);
-    {
-        // A short call gets a padded copy, so the built-in never reads its missing arguments from
-        // the stack above them (the caller's items or a frame header).
-        BuiltinArgumentBlock padded(n < entry->argumentCount ? n : 0, args,
-                                    n < entry->argumentCount ? entry->argumentCount : 0);
-        RValue* passed = n < entry->argumentCount ? padded.data() : args;
-        ScriptFrameScope frame(Function_EntryName(entry));
+    const auto call = [&](RValue* passed) {
+        ScriptFrameScope frame(name);
         frame.SetLine(-1);
         CurrentSelfScope owner(CurrentSelf);
         CurrentBuiltinScope running(entry);
         if (gcParent) PushGCParent(nullptr);
         entry->function(&result, context->self, context->other, n, passed);
         if (gcParent) PopGCParent(1);
+    };
+    if (n < entry->argumentCount) {
+        // A short call gets a padded copy, so the built-in never reads its missing arguments from
+        // the stack above them (the caller's items or a frame header).
+        BuiltinArgumentBlock padded(n, args, entry->argumentCount);
+        call(padded.data());
+    } else {
+        call(args);
     }
     g_VMCurrentContext = context;
     TempValueArena_Reset();

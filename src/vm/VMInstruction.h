@@ -158,10 +158,12 @@ uint32_t VM_OperandSize(uint32_t type);
 uint32_t VM_InterpreterOperandSize(uint32_t type);
 // Bytes an item of the type takes on the value stack (0 for types without an item).
 uint32_t VM_StackWidth(uint32_t type);
-// The instruction's length in the interpreter's reading.
+// The instruction's length in the interpreter's reading: the run loop's step, so a table read
+// (the interpreter's operand sizes by first data type) rather than a call.
 inline uint32_t VM_InstructionLength(uint32_t word)
 {
-    return 4 + (VM_HasOperand(word) ? VM_InterpreterOperandSize(VM_FirstType(word)) : 0);
+    constexpr uint8_t kOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    return 4 + (VM_HasOperand(word) ? kOperandSize[VM_FirstType(word)] : 0);
 }
 
 // The listing's name of an opcode byte (for 0xFF, of the break sub-opcode); "unknown" for bytes
