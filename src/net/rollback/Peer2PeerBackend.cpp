@@ -194,6 +194,14 @@ int32_t Peer2PeerBackend::DoPoll()
         return kErrorOk;
     }
     if (m_sync.InRollback()) return kErrorOk;
+    if (m_announcePending && m_localPlayer >= 0) {
+        m_announcePending = false;
+        RollbackEvent event{};
+        event.code = RollbackEvent_PlayerAssigned;
+        event.u.assigned.player = m_localPlayer;
+        event.u.assigned.playerCount = m_numPlayers;
+        Post(event);
+    }
     m_poll.Pump();
     if (m_relay) {
         m_relay->Pump();

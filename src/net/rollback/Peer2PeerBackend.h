@@ -84,6 +84,9 @@ public:
     // Plays through the relay server at relay: every peer is reached through it, matched by
     // queue; the room's answer re-initialises the players. Asks for a room at once.
     void AttachRelay(const SocketAddress& relay, bool manualStart, bool playerPrefs);
+    // A direct session tells the game its local player and count (event 1009, as a relay's room
+    // does) at its first poll.
+    void AnnounceLocalPlayer() { m_announcePending = true; }
     // The facade's network information, every kNetworkInfoMs.
     void FillNetworkInfo(RollbackNetworkInfo* info);
 
@@ -141,6 +144,7 @@ private:
     int32_t m_localPlayer = -1;
     int32_t m_refusedPeerInputs = 0;
     int32_t m_waitsForFirstInput = 0;
+    bool m_announcePending = false;
 
     uint32_t m_disconnectTimeout = kDefaultDisconnectTimeout;
     uint32_t m_disconnectNotifyStart = kDefaultDisconnectNotifyStart;

@@ -1,0 +1,133 @@
+// Two back ends playing through the relay server over a lossy, reordering in-memory link: the
+// room's answer (1009), preferences and chat delivered in their order, the game started by the
+// relay once both asked, checksums reported to the server and equal, and the game's end.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PeerMesh.h"
+#include "RelayServer.h"
+
+using namespace rollback;
+
+namespace {
+
+constexpr uint16_t kRelayPort = 9000;
+
+struct RelayClient {
+    MeshPeer peer;
+    bool prefsSent = false;
+    bool chatSent = false;
+    bool startAsked = false;
+};
+
+} // namespace
+
+TEST(RelayGame, TwoPlayersThroughTheRelay)
+{
+    FakeNetwork network;
+    FakeClock clock{1'000'000};
+    ScopedClockSource scoped(clock);
+    clock.Advance(10'000'000);
+    RollbackRandom_Seed(3);
+    std::mt19937 random{9u};
+    network.drop = [&random](const FakeNetwork::Datagram&) { return random() % 20 == 0; };
+    RelayServer server(network.Open(kRelayPort), 2);
+    std::vector<std::unique_ptr<RelayClient>> clients;
+    for (int i = 0; i < 2; ++i) {
+        auto client = std::make_unique<RelayClient>();
+        MeshPeer& peer = client->peer;
+        peer.players = 2;
+        peer.backend = Peer2PeerBackend::Create(&peer.game, network.Open(uint16_t(7000 + i)), uint16_t(7000 + i), 2, 1);
+        peer.game.frameHook = [&peer] { peer.Simulate(); };
+        peer.inputOf = [i](int32_t frame) { return uint8_t((frame / (3 + i)) % 4 + 8 * i); };
+        peer.backend->AttachRelay(FakeNetwork::Loopback(kRelayPort), true, true);
+        peer.backend->SetChecksumReporting(1);
+        clients.push_back(std::move(client));
+    }
+    auto tick = [&] {
+        network.delay = 5 + random() % 30; // reorders
+        for (auto& client : clients) {
+            MeshPeer& peer = client->peer;
+            if (peer.handle < 0) {
+                for (const auto& event : peer.game.events)
+                    if (event.code == RollbackEvent_PlayerAssigned) peer.handle = event.u.assigned.player;
+            }
+            if (peer.handle >= 0 && peer.backend->Synchronizing()) {
+                if (!client->prefsSent) {
+                    const uint8_t prefs[3] = {uint8_t(peer.handle), 2, 3};
+                    EXPECT_EQ(peer.backend->SetLocalPlayerPrefs(prefs, 3), kErrorOk);
+                    client->prefsSent = true;
+                }
+                if (!client->chatSent) {
+                    for (const char* text : {"one", "two", "three"})
+                        EXPECT_EQ(peer.backend->SendChat(text, kChatToEveryone), kErrorOk);
+                    client->chatSent = true;
+                }
+                bool connected = peer.backend->Endpoint(1 - peer.handle).IsConnected();
+                if (connected && !client->startAsked) {
+                    EXPECT_EQ(peer.backend->StartGame(), kErrorOk);
+                    client->startAsked = true;
+                }
+            }
+            if (peer.handle >= 0) {
+                peer.Tick();
+            } else {
+                peer.backend->DoPoll();
+            }
+        }
+        server.Pump();
+        clock.Advance(16'000);
+    };
+    for (int t = 0; t < 3000 && (clients[0]->peer.played < 300 || clients[1]->peer.played < 300); ++t) tick();
+    server.EndGame("thanks for playing");
+    for (int t = 0; t < 100; ++t) tick();
+
+    EXPECT_TRUE(server.Started());
+    for (int i = 0; i < 2; ++i) {
+        const MeshPeer& peer = clients[size_t(i)]->peer;
+        const MeshPeer& other = clients[size_t(1 - i)]->peer;
+        EXPECT_GE(peer.played, 300) << i;
+        // 1009 first, with its number in a room of two.
+        ASSERT_FALSE(peer.game.events.empty());
+        EXPECT_EQ(peer.game.events[0].code, RollbackEvent_PlayerAssigned);
+        EXPECT_EQ(peer.game.events[0].u.assigned.playerCount, 2);
+        std::vector<std::string> chats;
+        int prefs = 0, running = 0, ended = 0;
+        for (const auto& event : peer.game.events) {
+            if (event.code == RollbackEvent_ChatMessage) {
+                chats.push_back(event.u.chat.text);
+                EXPECT_EQ(event.u.chat.source, other.handle);
+            }
+            if (event.code == RollbackEvent_PlayerPrefs) {
+                ++prefs;
+                EXPECT_EQ(event.u.prefs.player, other.handle);
+                ASSERT_EQ(event.u.prefs.length, 3u);
+                EXPECT_EQ(event.u.prefs.data[0], uint8_t(other.handle));
+                EXPECT_EQ(running, 0); // before the start
+            }
+            if (event.code == RollbackEvent_Running) ++running;
+            if (event.code == RollbackEvent_GameEnded) {
+                ++ended;
+                EXPECT_STREQ(event.u.gameEnded.text, "thanks for playing");
+            }
+        }
+        EXPECT_EQ(chats, (std::vector<std::string>{"one", "two", "three"})) << i;
+        EXPECT_EQ(prefs, 1) << i;
+        EXPECT_EQ(running, 1) << i;
+        EXPECT_EQ(ended, 1) << i;
+    }
+    EXPECT_NE(clients[0]->peer.handle, clients[1]->peer.handle);
+    const auto [common, different] = PeerMesh::Compare(clients[0]->peer, clients[1]->peer);
+    EXPECT_GT(common, 100);
+    EXPECT_EQ(different, 0);
+    // Both reported frames 0 to 10 and every 60th after, equal.
+    EXPECT_GE(server.Checksums().size(), 14u);
+    for (uint32_t frame : {0u, 10u, 70u, 250u}) EXPECT_EQ(server.Checksums().count(frame), 1u) << frame;
+    EXPECT_EQ(server.Mismatches(), 0);
+    EXPECT_GT(server.Forwarded(), 0u);
+}
