@@ -7,6 +7,8 @@
 // is reported instead of being written until the stack runs out.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +83,10 @@ Value NumberText(double number)
 {
     if (number != number) return "\"nan\""_s;
     if (number - number != 0) return number < 0 ? "\"-infinity\""_s : "\"infinity\""_s;
+    // Whole numbers, nearly every real of a settings document, need no formatting of decimals to
+    // lose again (-0 keeps its sign through the formatter).
+    if (number == std::trunc(number) && std::fabs(number) < 1e15 && !(number == 0 && std::signbit(number)))
+        return String(std::to_string(static_cast<int64_t>(number)).c_str());
     return DecimalText(number, 10);
 }
 
