@@ -1,0 +1,172 @@
+// The rollback frame's cost on a room of 200 managed instances (each moving, with ten reals, a
+// struct of two members and an 8-element array), through the runner's session listener: a
+// rollback of 8 frames (one load, then 8 game steps each followed by its save) beside the same 9
+// steps without saving or loading (at most 2 times), and one displayed sync-test frame (two
+// steps, two saves, one load) beside the same two steps alone (at most 2.5 times). Run the rows
+// together, repeated and interleaved (--benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true), and compare medians.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "core/Array.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
+#include "core/VariableNames.h"
+#include "rollback/RollbackListener.h"
+#include "runner/shell/Wiring.h"
+#include "runner/world/GameStep.h"
+#include "runner/world/Instance.h"
+#include "runner/world/Object.h"
+#include "runner/world/Room.h"
+
+namespace {
+
+constexpr int32_t kInstances = 200;
+constexpr int32_t kReals = 10;
+constexpr int32_t kListLength = 8;
+constexpr int kRolledBackFrames = 8;
+
+struct SavedState {
+    uint8_t* state = nullptr;
+    int32_t length = 0;
+    void* ids = nullptr;
+    int32_t idLength = 0;
+};
+
+void SetMember(PTObjectBase* object, int32_t id, const RValue& value)
+{
+    RValue* slot = object->FindOrCreateVariable(id);
+    RValue_Free(slot);
+    RValue_Copy(slot, &value);
+}
+
+// The room, made once for the process, and its state saved once.
+struct BenchRoom {
+    CRoom room;
+    SavedState saved;
+};
+
+BenchRoom& Room()
+{
+    static BenchRoom* made = [] {
+        Wiring_Install();
+        Object_Add();
+        Object_Insert(std::make_unique<CObject>(0));
+        auto* r = new BenchRoom;
+        Run_Room = &r->room;
+        int32_t reals[kReals];
+        for (int32_t v = 0; v < kReals; ++v)
+            reals[v] = Code_Variable_FindOrAdd(("bench_v" + std::to_string(v)).c_str());
+        const int32_t stats = Code_Variable_FindOrAdd("bench_stats");
+        const int32_t list = Code_Variable_FindOrAdd("bench_list");
+        const int32_t hp = Code_Variable_FindOrAdd("bench_hp");
+        const int32_t mp = Code_Variable_FindOrAdd("bench_mp");
+        for (int32_t i = 0; i < kInstances; ++i) {
+            auto* instance = new CInstance(float(i % 64) * 10.0f, float(i / 64) * 10.0f, 100000 + i, 0, true);
+            instance->SetFlag(INSTANCE_MANAGED, true);
+            r->room.AddInstance(instance);
+            // Every instance moves and falls, so each step has work for every one of them.
+            instance->SetHspeed(float(i % 5) - 2.0f);
+            instance->SetVspeed(float(i % 3) - 1.0f);
+            instance->m_gravity = 0.1f;
+            instance->m_friction = 0.05f;
+            RValue value;
+            for (int32_t v = 0; v < kReals; ++v) {
+                RValue_MakeReal(&value, i * 0.5 + v);
+                SetMember(instance, reals[v], value);
+            }
+            PTObjectBase* record = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+            PTObjectBase_MakePlainObject(record);
+            RValue_MakeReal(&value, 100);
+            SetMember(record, hp, value);
+            RValue_MakeReal(&value, 50);
+            SetMember(record, mp, value);
+            RValue_MakeObject(&value, record);
+            SetMember(instance, stats, value);
+            RValue_Free(&value);
+            RefDynamicArrayOfRValue* array = Array_Create();
+            Array_Grow(array, kListLength);
+            for (int32_t e = 0; e < kListLength; ++e) RValue_MakeReal(&array->m_items[e], e);
+            RValue_MakeArray(&value, array);
+            SetMember(instance, list, value);
+            RValue_Free(&value);
+        }
+        Rollback_Listener()->SaveGameState(&r->saved.state, &r->saved.length, &r->saved.ids, &r->saved.idLength);
+        return r;
+    }();
+    return *made;
+}
+
+void Save()
+{
+    SavedState s;
+    Rollback_Listener()->SaveGameState(&s.state, &s.length, &s.ids, &s.idLength);
+    benchmark::DoNotOptimize(s.state);
+    Rollback_Listener()->FreeBuffer(s.state);
+    Rollback_Listener()->FreeBuffer(s.ids);
+}
+
+void Load(const SavedState& s)
+{
+    Rollback_Listener()->LoadGameState(s.state, s.length, s.ids, s.idLength);
+}
+
+void BM_RollbackOfEightFrames(benchmark::State& state)
+{
+    BenchRoom& room = Room();
+    for (auto _ : state) {
+        Load(room.saved);
+        for (int i = 0; i < kRolledBackFrames; ++i) {
+            DoStep();
+            Save();
+        }
+    }
+    state.counters["bytes"] = room.saved.length;
+}
+BENCHMARK(BM_RollbackOfEightFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_NineSteps(benchmark::State& state)
+{
+    BenchRoom& room = Room();
+    for (auto _ : state) {
+        // The same start as the rollback row: the restore is outside the timing here.
+        state.PauseTiming();
+        Load(room.saved);
+        state.ResumeTiming();
+        for (int i = 0; i < kRolledBackFrames + 1; ++i) DoStep();
+    }
+}
+BENCHMARK(BM_NineSteps)->Unit(benchmark::kMicrosecond);
+
+// The sync test's displayed frame: the live step and its save, the load of the frame before, the
+// step again and its save.
+void BM_SyncTestFrame(benchmark::State& state)
+{
+    BenchRoom& room = Room();
+    for (auto _ : state) {
+        DoStep();
+        Save();
+        Load(room.saved);
+        DoStep();
+        Save();
+    }
+}
+BENCHMARK(BM_SyncTestFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TwoSteps(benchmark::State& state)
+{
+    BenchRoom& room = Room();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Load(room.saved);
+        state.ResumeTiming();
+        DoStep();
+        DoStep();
+    }
+}
+BENCHMARK(BM_TwoSteps)->Unit(benchmark::kMicrosecond);
+
+} // namespace
