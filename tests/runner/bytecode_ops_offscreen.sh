@@ -4,8 +4,8 @@
 # "ops: <case> = " and its value's text (strings added, numbers of each width, int32 overflow,
 # string repetition, division, rem and mod, shifts, not and neg, typed comparisons with the
 # epsilon, conversions, self, global, static, instance, stack-top, element and argument
-# variables); those lines must be the golden log's, in order, and the game ends itself with exit
-# code 0.
+# variables, and an indexed built-in global (background_xscale[1]) stored and read); those lines
+# must be the golden log's, in order, and the game ends itself with exit code 0.
 # usage: bytecode_ops_offscreen.sh <runner> <pack> <fixture folder>
 set -eu
 program=$1 pack=$2 fixture=$3
