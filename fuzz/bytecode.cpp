@@ -7,7 +7,8 @@
 //
 // Seeds: "-write_seeds=<folder>" writes games assembled from listings with the packer's library:
 // loops, with-blocks over every kind of target, calls of built-ins and scripts (the call by index
-// too), recursion, the stack instructions and the extended ones.
+// too), recursion, the stack instructions and the extended ones, every operator in its typed
+// pairs and modes, the comparison kinds, and the variable forms of every instance target.
 
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +92,31 @@ void WriteSeeds(const std::string& folder)
         {"constants", ".code twl_Script_constants\n    push.d 1.5\n    popz.d\n    push.l -7\n    popz.l\n"
                       "    push.f 2.5\n    popz.f\n    push.b 1\n    popz.b\n    push.e 4\n    popz.i\n"
                       "    ret.e\n"},
+        {"operators",
+         ".code twl_Script_operators\n    push.i 7\n    push.i 2\n    add.i.i\n    push.d 2.5\n    sub.d.i\n"
+         "    push.l 3\n    mul.l.d\n    push.i 0\n    div.i.d\n    push.d 2\n    rem.d.d\n    push.d 1e-11\n"
+         "    mod.d.d\n    push.i 12\n    and.i.d\n    push.i 3\n    or.i.d\n    push.i 5\n    xor.i.d\n"
+         "    push.i 33\n    shl.i.d\n    push.i 1\n    shr.i.d\n    neg.d.d\n    not.d.d\n    conv.d.v\n"
+         "    push.s \"2.7\"\n    add.s.v\n    push.s \"ab\"\n    add.s.v 1\n    push.i 3\n    mul.i.v\n"
+         "    push.i 2147483647\n    push.i 1\n    add.i.i\n    push.i -1\n    div.i.i\n    conv.i.s\n    conv.s.b\n"
+         "    conv.b.l\n    conv.l.f\n    conv.f.v\n    push.s \"x\"\n    neg.s.d\n    mod.v.v 1\n    not.v.d 2\n"
+         "    push.e 4\n    shr.i.v 1\n    ret.v\n"},
+        {"compare",
+         ".code twl_Script_compare\n    push.d 0.3\n    push.d 0.1\n    set.d.d eq\n    push.s \"abc\"\n"
+         "    push.i 5\n    set.i.s lt\n    and.b.b\n    conv.b.v\n    call.i @@This@@ 0\n    set.v.v seq\n"
+         "    conv.b.v\n    push.s \"x\"\n    set.s.v in\n    conv.b.v\n    push.d 1\n    set.d.v vle\n"
+         "    conv.b.v\n    push.s \"1\"\n    set.s.v veq\n    bt @done\n    push.b 0\n    popz.b\ndone:\n"
+         "    call.i @@This@@ 0\n    ret.v\n"},
+        {"variables",
+         ".code twl_Script_variables args=2\n    push.d 6.5\n    conv.d.v\n    pop.v.v self.score\n"
+         "    push.v self.score\n    pop.v.v global.total\n    push.v global.total\n    pop.v.v static.count\n"
+         "    push.v static.count\n    pop.v.v other.score\n    push.i 1\n    push.v arg.argument[]\n"
+         "    pop.v.v scope.s\n    push.v arg.argument0\n    pop.v.v local.l\n    push.v localorself.l\n"
+         "    popz.v\n    call.i @@This@@ 0\n    push.v stacktop.score\n    push.d 2.7\n    conv.d.v\n"
+         "    push.i 3\n    conv.i.v\n    push.i 7\n    conv.i.v\n    call.i array_create 2\n    pushv.v element\n"
+         "    pop.v.~ scope.s\n    pop.v.u enclosing.s\n    push.v none.s\n    push.v argscope.#1\n"
+         "    push.l.v l\n    push.g.v total\n    push.b.v #0\n    popz.v\n    popz.v\n    popz.v\n    popz.v\n"
+         "    popz.v\n    popz.v\n    popz.v\n    ret.v\n"},
     };
     for (const auto& [name, listing] : seeds) Fuzz_WriteFile(folder + "/" + name + ".dat", Game(listing));
 }
