@@ -71,11 +71,14 @@ template <class T>
 T RollbackStateReader::Get(Buffer_Standard& buffer)
 {
     T value{};
-    if (m_exhausted || buffer.BytesLeft() < int64_t(sizeof value)) {
+    if (m_exhausted || buffer.m_cursor < 0 || int64_t(buffer.m_size) - buffer.m_cursor < int64_t(sizeof value)) {
         m_exhausted = true;
         return T{};
     }
-    buffer.ReadBytes(&value, int32_t(sizeof value), 1);
+    // Within the bytes left the field is copied in place, as ReadBytes would, without its per-call
+    // checks.
+    std::memcpy(&value, buffer.m_data + buffer.m_cursor, sizeof value);
+    buffer.m_cursor += int32_t(sizeof value);
     return value;
 }
 

@@ -35,7 +35,12 @@ template <class T>
 void Put(Buffer_Standard& buffer, T value)
 {
     Reserve(buffer, sizeof value);
-    buffer.WriteBytes(&value, int32_t(sizeof value), 1);
+    // Within the reserved block the field is copied in place, as WriteBytes would, without its
+    // per-call checks; a buffer that could not grow (at its largest) drops it as WriteBytes does.
+    if (int64_t(buffer.m_cursor) + int64_t(sizeof value) > buffer.m_size) return;
+    std::memcpy(buffer.m_data + buffer.m_cursor, &value, sizeof value);
+    buffer.m_cursor += int32_t(sizeof value);
+    buffer.m_usedSize = std::max(buffer.m_usedSize, buffer.m_cursor);
 }
 
 void PutU8(Buffer_Standard& buffer, uint8_t value)
@@ -124,20 +129,31 @@ bool RollbackStateWriter::WriteInstance(Buffer_Standard& buffer, CInstance* inst
 bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object,
                                          int32_t depth, int32_t* count)
 {
-    // Whatever slot layout the map has, the members are written in ascending id.
-    std::vector<std::pair<int32_t, const RValue*>> members;
+    // Whatever slot layout the map has, the members are written in ascending id. Each nesting
+    // level keeps its list between objects, so a state makes no list per object.
+    if (m_memberLists.size() <= m_listsInUse) m_memberLists.emplace_back();
+    std::vector<std::pair<int32_t, const RValue*>>& members = m_memberLists[m_listsInUse++];
+    members.clear();
     for (int32_t i = 0; i < object->m_slotCount && object->m_slots; ++i)
         if (object->m_slots[i].Kind() != VALUE_UNSET) members.emplace_back(i, &object->m_slots[i]);
     VariableMap_ForEach(object->m_variables, [&](int32_t id, const RValue* value) {
         if (value->Kind() != VALUE_UNSET) members.emplace_back(id, value);
     });
-    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (members.size() <= kInsertionSortMost) {
+        // A stable insertion sort: objects hold a few members, often in order already.
+        for (size_t i = 1; i < members.size(); ++i)
+            for (size_t j = i; j > 0 && byId(members[j], members[j - 1]); --j) std::swap(members[j], members[j - 1]);
+    } else {
+        std::stable_sort(members.begin(), members.end(), byId);
+    }
     bool ok = true;
     for (const auto& [id, value] : members) {
         PutS32(buffer, id);
         ok = WriteValue(buffer, self, *value, depth) && ok;
     }
     *count = int32_t(members.size());
+    --m_listsInUse;
     return ok;
 }
 
@@ -317,7 +333,9 @@ bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, i
 bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t inputBytes, std::vector<uint8_t>* state,
                             std::vector<uint8_t>* idList, std::vector<std::string>* errors)
 {
-    Buffer_Standard buffer(128, BUFFER_GROW, 1);
+    // States of one game are alike in size: the last one's size saves the doublings up to it.
+    static int32_t s_lastSize = 128;
+    Buffer_Standard buffer(s_lastSize, BUFFER_GROW, 1);
     Put(buffer, uint64_t(frame));
     int32_t count = 0;
     RollbackState_Save(buffer, idList, &count, errors);
@@ -327,5 +345,6 @@ bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t in
     Random_SaveState(random);
     buffer.WriteBytes(&random, 1, int32_t(sizeof random));
     state->assign(buffer.m_data, buffer.m_data + buffer.m_cursor);
+    s_lastSize = std::max<int32_t>(128, buffer.m_cursor);
     return true;
 }

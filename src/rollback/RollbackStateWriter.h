@@ -22,6 +22,7 @@
 // whole state, so a RefID is unique across all its records.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -62,6 +63,11 @@ private:
     std::unordered_map<const PTObjectBase*, int32_t> m_refIds;
     std::map<int32_t, int32_t> m_positions;
     std::vector<std::string> m_errors;
+    // The member lists of the objects being written, one per nesting level (a deque keeps each in
+    // place while deeper levels are added).
+    static constexpr size_t kInsertionSortMost = 32;
+    std::deque<std::vector<std::pair<int32_t, const RValue*>>> m_memberLists;
+    size_t m_listsInUse = 0;
 };
 
 // The room's active managed instances (not destroyed, not pending destruction), in room order.
