@@ -21,11 +21,12 @@
 // every kind (three runs under a machine load of 5 to 13: 117/111, 138/179, 176/163 us, 0.95x to
 // 1.30x, within the 1.3x it must stay; the mix's cost is below the tick's own spread), and the
 // same 32 events mixed by plain C++ (0.25 us). And the settings document of four players with two
-// profiles of 60 verbs: the pretty export beside the compact one (one run, three repetitions,
-// medians: 3,248 us against 716 us, 4.5x, past the 3x it must stay within; the library's writer
-// makes several script calls a value where json_stringify makes none: 106 us for the same tree,
-// json_parse of its text 571 us), and input_system_verify of its text beside input_system_import
-// (2,764 us against 4,477 us, 0.62x, within 1.1x).
+// profiles of 60 verbs: the pretty export beside the compact one, also taken in turn in one
+// benchmark (three runs under a machine load of 4 to 5: 4.05x, 4.05x, 4.36x, past the 3x it must
+// stay within; 5.5x before the writer's calls were cut; the library's writer makes several script
+// calls a value where json_stringify makes none: about 100 us for the same tree, json_parse of its
+// text 570 to 820 us), and input_system_verify of its text beside input_system_import (2,800 to
+// 3,324 us against 4,881 to 7,465 us, 0.4x to 0.7x, within 1.1x).
 // And the verb checks beyond the seven on 60 held verbs of four players, each beside the check it
 // must stay near and a plain C++ floor (medians of three runs under a machine load of 3 to 4):
 // input_check_long 165 ns against input_check_pressed's 172 ns on the same verb (0.96x, within
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -1779,6 +1781,28 @@ void BM_SettingsExport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SettingsExport)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The two forms of the export taken in turn in each iteration, so that the machine's load and the
+// collector weigh on both alike: the ratio of their summed times is the counter.
+void BM_SettingsExportRatio(benchmark::State& state)
+{
+    PTObjectBase* caller = LibraryUp();
+    ConsoleRedirect debug(g_DebugConsole, &s_quiet);
+    SettingsDocument document(caller);
+    Collector collector(state);
+    std::chrono::steady_clock::duration compact{}, pretty{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Call(twl_Script_input_system_export, caller, nullptr, Bool(true), Bool(false)));
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Call(twl_Script_input_system_export, caller, nullptr, Bool(true), Bool(true)));
+        pretty += std::chrono::steady_clock::now() - middle;
+        compact += middle - start;
+        collector.Tick();
+    }
+    state.counters["pretty/compact"] = double(pretty.count()) / double(std::max<int64_t>(compact.count(), 1));
+}
+BENCHMARK(BM_SettingsExportRatio)->Unit(benchmark::kMicrosecond);
 
 // The document's compact text verified (0, the checking pass alone) or imported (1, the check,
 // the players' reset and the write).
