@@ -10,10 +10,16 @@
 
 #include "core/ArgumentGetters.h"
 #include "core/Console.h"
+#include "core/Convert.h"
+#include "core/Error.h"
+#include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
+#include "core/Members.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
+#include "core/ScriptRef.h"
+#include "core/VariableAccess.h"
 #include "core/TempValueArena.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
@@ -93,6 +99,127 @@ uint8_t* CallExtension(int32_t id, int32_t n, uint8_t* sp, VMExecContext* contex
 uint8_t* CallScriptId(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context)
 {
     return VM_CallScript(VM_ScriptCode(id - FUNCTION_ID_FIRST_SCRIPT), n, sp, context, nullptr);
+}
+
+// callv that calls nothing: the function value, the target and the arguments give one undefined
+// result, as every call leaves one, so the code after it finds the items it was verified for.
+uint8_t* CallNothing(int32_t n, uint8_t* sp)
+{
+    RValue_Free(reinterpret_cast<RValue*>(sp));
+    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+    RValue undefined;
+    SetUndefined(&undefined);
+    return PutResult(sp + 32, n, undefined);
+}
+
+// The self of a callv from its target value: an object itself, else the first instance the
+// number names; null for none.
+PTObjectBase* TargetOf(const RValue& target, VMExecContext* context)
+{
+    if (target.Kind() == VALUE_OBJECT) return target.AsObject();
+    RValue copy = target;
+    return GetFirstInstanceOf(context->self, context->other, RValue_ToInt32(&copy));
+}
+
+// A bytecode script entered for the chosen self (the caller's when none is found); F and T, below
+// the arguments, are released first, since the frame header goes where they were.
+uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp, VMExecContext* context)
+{
+    RValue_Free(reinterpret_cast<RValue*>(sp));
+    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+    SetUndefined(reinterpret_cast<RValue*>(sp));
+    SetUndefined(reinterpret_cast<RValue*>(sp + 16));
+    const int32_t depth = context->callDepth;
+    uint8_t* entered = VM_CallScript(code, n, sp + 32, context, nullptr);
+    if (context->callDepth > depth && chosen != nullptr) {
+        context->self = chosen;
+        CurrentSelf = chosen;
+    }
+    return entered;
+}
+
+// callv: the function value F on top, the target value T below it, then the n arguments.
+uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
+{
+    RValue* const function = reinterpret_cast<RValue*>(sp);
+    const RValue& target = *reinterpret_cast<RValue*>(sp + 16);
+    uint8_t* const args = sp + 32;
+    switch (function->Kind()) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: {
+        // A number names a built-in or a script, called as an unbound method of it would be.
+        const int32_t g = RValue_ToInt32(function);
+        if (g >= 0 && g < g_BuiltinTable.count) {
+            PTObjectBase* chosen = TargetOf(target, context);
+            if (chosen == nullptr) {
+                RValue copy = target;
+                PTError("Unable to get object for index %d\n", RValue_ToInt32(&copy));
+                return CallNothing(n, sp);
+            }
+            PTObjectBase* const caller = context->self;
+            context->self = chosen;
+            RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+            uint8_t* after = CallBuiltin(g, n, args, context, true);
+            context->self = caller;
+            return after;
+        }
+        CCode* code = g >= FUNCTION_ID_FIRST_SCRIPT ? VM_ScriptCode(g - FUNCTION_ID_FIRST_SCRIPT) : nullptr;
+        if (code != nullptr && code->m_buffer != nullptr) return EnterForSelf(code, TargetOf(target, context), n, sp, context);
+        PTError("attempting to call invalid function with script index %d", g);
+        return CallNothing(n, sp);
+    }
+    case VALUE_OBJECT:
+        break;
+    case VALUE_UNSET:
+        JS_ThrowReferenceError("Invalid callv target");
+        return CallNothing(n, sp);
+    default:
+        if (!BadRefs_Ignored()) PTError("Invalid callv target #2");
+        return CallNothing(n, sp);
+    }
+    PTObjectBase* object = function->AsObject();
+    if (object == nullptr || object->m_kind != OBJECT_KIND_SCRIPTREF) {
+        if (!BadRefs_Ignored()) PTError("Invalid callv target #2");
+        return CallNothing(n, sp);
+    }
+    auto* method = static_cast<CScriptRef*>(object);
+    PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
+    if (method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode))
+        return EnterForSelf(method->m_callCode, bound != nullptr ? bound : TargetOf(target, context), n, sp, context);
+    if (method->m_callBuiltin == nullptr && method->m_callCompiled == nullptr) {
+        PTError("Invalid callv target #1");
+        return CallNothing(n, sp);
+    }
+    PTObjectBase* chosen = bound != nullptr ? bound : TargetOf(target, context);
+    if (chosen == nullptr) {
+        RValue copy = target;
+        PTError("Unable to get object for index %d\n", RValue_ToInt32(&copy));
+        return CallNothing(n, sp);
+    }
+    RValue result;
+    SetUndefined(&result);
+    RValue* const passed = reinterpret_cast<RValue*>(args);
+    {
+        ScriptFrameScope frame(method->m_functionName != nullptr ? method->m_functionName : "method");
+        frame.SetLine(-1);
+        CurrentSelfScope owner(CurrentSelf);
+        PushGCParent(nullptr);
+        if (method->m_callBuiltin != nullptr) {
+            method->m_callBuiltin(&result, chosen, context->other, n, passed);
+        } else {
+            std::vector<RValue*> pointers(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) pointers[size_t(i)] = &passed[i];
+            method->m_callCompiled(chosen, context->other, &result, n, pointers.data());
+        }
+        PopGCParent(1);
+    }
+    g_VMCurrentContext = context;
+    TempValueArena_Reset();
+    RValue_Free(function);
+    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+    return PutResult(args, n, result);
 }
 
 } // namespace
@@ -188,8 +315,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
 TWL_VM_HANDLER(DoCall)
 {
     const int32_t n = VM_Immediate(word);
+    if (VM_FirstType(word) == VM_TYPE_VARIABLE) return CallValue(n, sp, context);
     if (VM_FirstType(word) != VM_TYPE_INT) {
-        // callv is not built yet: the verifier refuses it.
         VM_RuntimeError(context, "DoCall :: Execution Engine type error");
         return sp;
     }

@@ -13,6 +13,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
+#include "core/Members.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
@@ -321,6 +322,69 @@ TEST_F(VMScriptCallTest, EndlessRecursionEndsAtTheStackLimit)
     EXPECT_GT(s_seen.calls, 1000) << "the recursion went deep";
     EXPECT_GT(VM_LastStackSize(), 256 * 1024);
     EXPECT_LE(VM_LastStackSize(), 256 * 1024 + VM_STACK_GROWTH);
+}
+
+TWL_BUILTIN(F_VMTestMethod)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    RValue_MakeObject(result, JS_CreateFunctionObject(F_VMTestProbe, 2, false));
+}
+
+TWL_BUILTIN(F_VMTestNothing)
+{
+    (void)result, (void)self, (void)other, (void)argc, (void)args;
+}
+
+// callv finds the function value on top and the target below it: a number naming a built-in or a
+// script, or a method value, is called with the arguments below them and leaves one result in
+// their place; a value that names nothing is reported and gives undefined, so the code after the
+// call goes on with the items it expects.
+TEST_F(VMScriptCallTest, CallvCallsTheFunctionValueOnTopWithTheArgumentsBelowTheTarget)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    static const int32_t method = [] {
+        Function_Add("vmtest_method", F_VMTestMethod, 0, 1);
+        Function_Add("vmtest_nothing", F_VMTestNothing, 0, 1);
+        return Function_FindBuiltin("vmtest_method");
+    }();
+    const uint32_t nothing = uint32_t(Function_FindBuiltin("vmtest_nothing"));
+    // script 2: call.i vmtest_probe 0; ret.v
+    Define(2, Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0);
+    struct Case {
+        const char* name;
+        int32_t argc;
+        std::vector<double> queued; // the arguments', then the function's (the target: a method object)
+        uint32_t function;          // the built-in that gives the function value: the probe or another
+        bool reported;
+        RValueKind kind;
+        double real;
+        int probeArgc;
+    } cases[] = {
+        {"a number naming a built-in", 2, {1, 2, double(probe)}, probe, false, VALUE_REAL, 42, 2},
+        {"a method value of a built-in", 1, {1}, uint32_t(method), false, VALUE_REAL, 41, 1},
+        {"a number naming a script", 0, {100002}, probe, false, VALUE_REAL, 40, 0},
+        {"a number naming nothing", 1, {1, -5}, probe, true, VALUE_UNDEFINED, 0, 0},
+        {"undefined", 1, {1}, nothing, true, VALUE_UNDEFINED, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen = Seen{};
+        s_seen.queued = c.queued;
+        Code caller;
+        for (int32_t i = 0; i < c.argc; ++i) caller.Add(Call(0)).Add(probe);
+        caller.Add(Call(0)).Add(uint32_t(method)); // the target, an object
+        caller.Add(Call(0)).Add(c.function);
+        caller.Add(Word(0x99, VM_TYPE_VARIABLE, 0, c.argc)).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        ErrorSuppressionScope suppressed;
+        RValue result = Run(caller);
+        EXPECT_EQ(suppressed.Seen(), c.reported);
+        EXPECT_EQ(result.Kind(), c.kind);
+        if (c.kind == VALUE_REAL) {
+            EXPECT_EQ(result.AsReal(), c.real);
+            EXPECT_EQ(s_seen.argc, c.probeArgc);
+        }
+        RValue_Free(&result);
+    }
 }
 
 TEST_F(VMScriptCallTest, TheTraceSwitchWritesEachActivationAndScriptCall)

@@ -234,7 +234,7 @@ TEST(VMVerify, TheDefaultGatePassesTheBuiltInstructionsOnly)
         {"pop.v.i", Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT), true},
         {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), true},
         {"call.i", Word(0xD9, VM_TYPE_INT), true},
-        {"callv", Word(0x99, VM_TYPE_VARIABLE), false},
+        {"callv", Word(0x99, VM_TYPE_VARIABLE), true},
         {"pushenv", BranchWord(0xBA, 1), true},
         {"popenv", BranchWord(0xBB, -1), true},
         {"pushac", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFC), false},

@@ -6,8 +6,6 @@
 bool VM_InstructionBuilt(uint32_t word)
 {
     const uint32_t index = VM_HandlerIndexOf(word);
-    // call by id, not callv (a method value on the stack).
-    if (index == VM_OP_CALL) return VM_OpcodeByte(word) == VM_BYTE_CALL_ID;
     // Of the extended instructions under 0xFF, those that touch no array or static.
     if (index == VM_OP_BREAK) {
         switch (word & 0xFFFF) {
