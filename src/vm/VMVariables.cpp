@@ -80,10 +80,12 @@ RValue LoadValue(const uint8_t* at)
     return value;
 }
 
+// The object index of an instance; -1 for anything else (a struct, the global object).
 int32_t ObjectIndexOf(const PTObjectBase* instance)
 {
     IInstanceProvider* provider = InstanceProvider_Get();
-    return provider != nullptr && instance != nullptr ? provider->ObjectIndexOf(instance) : -1;
+    if (provider == nullptr || instance == nullptr || instance->m_kind != OBJECT_KIND_INSTANCE) return -1;
+    return provider->ObjectIndexOf(instance);
 }
 
 const char* ObjectName(int32_t objectIndex)

@@ -486,3 +486,24 @@ TEST_F(VMVariablesTest, TypedPushesTakeTheirWidths)
 }
 
 } // namespace
+
+namespace {
+
+// A failed read of self that is a struct (as for the global object) reports with no object index:
+// only instances have one.
+TEST_F(VMVariablesTest, AFailedReadOfAStructSelfIsReportedWithoutAnObjectIndex)
+{
+    PTObjectBase* structSelf = MakeLocalsObject(0);
+    RValue five;
+    RValue_MakeReal(&five, 5);
+    Variable_SetValueObject(structSelf, kId, ARRAY_INDEX_NONE, &five);
+    Code code;
+    code.Add(Word(0x84, i, 0, 1)).Add(PushV(-1)).Add(uint32_t(kId) | kImmediate).Add(Word(0x9C, v));
+    VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+    ErrorSuppressionScope suppressed;
+    VM::Exec(&buffer, 0, "vars", structSelf, structSelf, nullptr, nullptr, 0, nullptr);
+    EXPECT_TRUE(suppressed.Seen());
+    EXPECT_EQ(VM_PoolStacksInUse(), 0);
+}
+
+} // namespace
