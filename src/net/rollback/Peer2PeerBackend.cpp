@@ -7,6 +7,17 @@
 #include "net/rollback/RollbackLog.h"
 
 namespace rollback {
+namespace {
+
+// The relay's round trip as whole milliseconds; the pongs it averages carry the server's times,
+// so the average is kept within what an int holds.
+int32_t RelayMs(float ms)
+{
+    if (!(ms > 0)) return 0;
+    return ms >= float(Peer2PeerBackend::kNoFrame) ? Peer2PeerBackend::kNoFrame : int32_t(ms);
+}
+
+} // namespace
 
 int32_t FrameRateMeter_Average(const FrameRateMeter& meter)
 {
@@ -492,11 +503,11 @@ void Peer2PeerBackend::OnRelayMsg(const SocketAddress& /*source*/, const UdpRela
 
 void Peer2PeerBackend::AutomaticFrameDelay()
 {
-    int32_t rtt = m_relay ? int32_t(2 * m_relay->GetAverageRtt()) : kNoFrame;
+    int32_t rtt = m_relay ? RelayMs(2 * m_relay->GetAverageRtt()) : kNoFrame;
     for (auto& endpoint : m_endpoints)
         if (endpoint->IsConnected()) rtt = std::min(rtt, endpoint->GetRoundTripTime());
     if (rtt == kNoFrame) return;
-    const int32_t latency = (rtt / 2) * 60 / 1000;
+    const int32_t latency = int32_t((int64_t(rtt) / 2) * 60 / 1000);
     int32_t extra = 0;
     for (auto& endpoint : m_endpoints) {
         if (!endpoint->IsConnected()) continue;
@@ -605,7 +616,7 @@ void Peer2PeerBackend::FillNetworkInfo(RollbackNetworkInfo* info)
     info->frame_delay = m_localPlayer >= 0 ? uint32_t(m_sync.GetFrameDelay(m_localPlayer)) : 0;
     info->time_sync_total = uint32_t(m_timeSyncTotal);
     info->barrier_refusals = uint32_t(m_sync.BarrierRefusals() + m_waitsForFirstInput);
-    info->relay_ping = m_relay ? int32_t(m_relay->GetAverageRtt()) : -1;
+    info->relay_ping = m_relay ? RelayMs(m_relay->GetAverageRtt()) : -1;
     info->endpoint_count = m_numPlayers - 1;
     info->endpoints.clear();
     for (int32_t i = 0; i < m_numPlayers; ++i) {

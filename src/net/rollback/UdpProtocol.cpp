@@ -1,5 +1,7 @@
 #include "net/rollback/UdpProtocol.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -127,7 +129,7 @@ void UdpProtocol::SendMsg(UdpMsg& msg)
 
 uint32_t UdpProtocol::Jitter(int32_t latency) const
 {
-    return uint32_t((2 * (latency + RollbackRandom_Next() % latency)) / 3);
+    return uint32_t((2 * (int64_t(latency) + RollbackRandom_Next() % latency)) / 3);
 }
 
 void UdpProtocol::WriteRouting(UdpMsg& msg) const
@@ -154,7 +156,7 @@ void UdpProtocol::PumpSendQueue()
             if (NowMilliseconds() < entry.queueTime + jitter) break;
         }
         if (m_oopPercent > 0 && !m_ooPacketHeld && RollbackRandom_Next() % 100 < m_oopPercent) {
-            const uint32_t delay = uint32_t(RollbackRandom_Next() % ((m_sendLatency + 100) * 10));
+            const uint32_t delay = uint32_t(RollbackRandom_Next() % ((int64_t(std::max(m_sendLatency, 0)) + 100) * 10));
             Log("creating rogue oop (seq: %d  delay: %d)\n", int(entry.msg.hdr.sequence_number), int(delay));
             m_ooPacketHeld = true;
             m_ooPacketSendTime = NowMilliseconds() + delay;
@@ -407,19 +409,22 @@ void UdpProtocol::SetLocalFrameNumber(int32_t localFrame, int32_t localFrameDela
 {
     m_localFrameDelay = localFrameDelay;
     if (m_lastReceivedInputTime == 0) return;
-    const int32_t half = m_roundTripTime / 2;
-    const uint32_t sinceReceived = NowMilliseconds() - m_lastReceivedInputTime + uint32_t(half);
-    const int32_t remoteFrames = int32_t((sinceReceived * uint32_t(m_remoteFrameRate)) / 1000u);
-    m_localFrameAdvantage = localFrame - m_lastReceivedInput.frame + (half * 60) / 1000 - remoteFrames;
+    // The round trip and the frame rate come from the peer: the sums are taken wide and the
+    // advantage clamped, so that no value it reports can overflow them.
+    const int64_t half = int64_t(m_roundTripTime) / 2;
+    const int64_t sinceReceived = int64_t(uint32_t(NowMilliseconds() - m_lastReceivedInputTime)) + half;
+    const int64_t remoteFrames = sinceReceived * m_remoteFrameRate / 1000;
+    const int64_t advantage = int64_t(localFrame) - m_lastReceivedInput.frame + (half * 60) / 1000 - remoteFrames;
+    m_localFrameAdvantage = int32_t(std::clamp<int64_t>(advantage, INT32_MIN, INT32_MAX));
 }
 
 int UdpProtocol::RecommendFrameDelay() const
 {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (int32_t value : m_advantageRing) sum += value;
-    const int advantage = int(std::lround(float(sum) / float(kAdvantageRing)));
+    const long advantage = std::lround(float(sum) / float(kAdvantageRing));
     if (advantage < 3) return 0;
-    return advantage > 9 ? 9 : advantage;
+    return advantage > 9 ? 9 : int(advantage);
 }
 
 void UdpProtocol::SetAdvantageSamples(int32_t value)

@@ -84,7 +84,7 @@ void UdpRelayProtocol::LogMsg(const char* prefix, const UdpRelayMsg& msg) const
 
 uint32_t UdpRelayProtocol::Delay() const
 {
-    return uint32_t((2 * (m_latency + RollbackRandom_Next() % m_latency)) / 3);
+    return uint32_t((2 * (int64_t(m_latency) + RollbackRandom_Next() % m_latency)) / 3);
 }
 
 void UdpRelayProtocol::Transmit(const UdpRelayMsg& msg)

@@ -331,3 +331,25 @@ TEST_F(EndpointFixture, RefusedRunsAndUnknownTypesChangeNothing)
     EXPECT_TRUE(a.Events().empty());
     EXPECT_EQ(a.endpoint.LastReceivedInput().frame, -1);
 }
+
+TEST_F(EndpointFixture, PeersTimingReportsOfAnyValueOverflowNothing)
+{
+    Side a(network, 7000, 7001, 1), b(network, 7001, 7000, 0);
+    Synchronise(a, b);
+    for (int frame = 0; frame < 3; ++frame) b.endpoint.SendInput(Input(0, frame, 1));
+    a.poll.Pump();
+    // A pong far from any ping gives a round trip of about 2^31 ms; a frame rate of -128.
+    UdpMsg reply(UdpMsg_QualityReply);
+    reply.quality_reply.pong = NowMilliseconds() + 0x80000000u;
+    UdpMsg report(UdpMsg_QualityReport);
+    report.quality_report.frame_rate = -128;
+    network.Inject(7000, 7001, FromB(b, reply, 40000));
+    network.Inject(7000, 7001, FromB(b, report, 40001));
+    a.poll.Pump();
+    a.endpoint.SetLocalFrameNumber(INT32_MAX - 5, 2);
+    a.endpoint.SetAdvantageSamples(INT32_MAX);
+    EXPECT_EQ(a.endpoint.RecommendFrameDelay(), 9);
+    a.endpoint.SetSendLatency(INT32_MAX);
+    a.endpoint.SendInput(Input(0, 3, 1));
+    a.poll.Pump();
+}
