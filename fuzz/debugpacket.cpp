@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -70,6 +71,8 @@ struct World {
         DsPriority_Table().Get(DsPriority_Table().Create())->Add(&value, &value);
         DsGrid_Table().Get(DsGrid_Table().Create())->SetSize(5, 4);
         CreateBuffer(3000, 1, 1);
+        // The table lets its buffers go when the process ends, after which nothing holds them.
+        std::atexit([] { BufferTable_FreeAll(); });
         PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         Debug_HandleOf(object);
         RValue array;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/Console.h"
 #include "core/FunctionTable.h"
@@ -204,6 +205,33 @@ void WriteCodeReference(DebugAnswer& out, const CCode* code)
     out.U32(uint32_t(code != nullptr ? code->m_index : -1));
     out.U64(code != nullptr && code->m_buffer != nullptr ? uint64_t(reinterpret_cast<uintptr_t>(code->m_buffer->m_code))
                                                          : 0);
+}
+
+// The code objects the game reaches: the code table's, then those of object events, scripts and
+// room creation code, each once.
+std::vector<const CCode*> ReachableCode()
+{
+    std::vector<const CCode*> codes;
+    std::unordered_set<const CCode*> seen;
+    const auto add = [&](const CCode* code) {
+        if (code != nullptr && seen.insert(code).second) codes.push_back(code);
+    };
+    for (int32_t i = 0; i < Code_TableCount(); ++i) add(Code_GetByIndex(i));
+    for (int32_t index = 0; index < Object_Count(); ++index) {
+        const CObject* object = Object_Find(index);
+        if (object == nullptr) continue;
+        for (const auto& slot : object->m_events.Slots())
+            if (slot.hash != 0 && slot.value != nullptr) add(slot.value->Code());
+    }
+    for (int32_t i = 0; i < Script_GetCount(); ++i) {
+        const CScript* script = Script_GetByIndex(i);
+        if (script != nullptr) add(script->GetCode());
+    }
+    for (int32_t i = 0; i < Room_Count(); ++i) {
+        const CRoom* room = Room_GetByIndex(i);
+        if (room != nullptr) add(room->m_creationCode);
+    }
+    return codes;
 }
 
 void WriteObjects(DebugAnswer& out)
@@ -499,12 +527,12 @@ void Debug_SendGameData(ptSocket* socket)
     out.U32(uint32_t(OS_GetType()));
 
     out.U32(kTagCode);
-    const int32_t codeCount = Code_TableCount();
+    const std::vector<const CCode*> codes = ReachableCode();
+    const int32_t codeCount = int32_t(codes.size());
     out.U32(uint32_t(codeCount));
-    for (int32_t i = 0; i < codeCount; ++i) {
-        const CCode* code = Code_GetByIndex(i);
-        out.U32(uint32_t(code != nullptr ? code->m_index : -1));
-        out.Text(code != nullptr ? code->m_name : nullptr);
+    for (const CCode* code : codes) {
+        out.U32(uint32_t(code->m_index));
+        out.Text(code->m_name);
     }
     g_DebugConsole->Output("%d code buffers added (%d)\n", codeCount, int32_t(out.Size()));
 

@@ -119,6 +119,17 @@ public:
         return client;
     }
 
+    // Connects to a debug server of another process, which services the link itself.
+    static DebugClient Remote(int port)
+    {
+        DebugClient client(RawPeer::Connect(port));
+        client.m_remote = true;
+        EXPECT_EQ(client.ReadServiced(kGreeting.size()), kGreeting);
+        client.m_peer.Send(Answer());
+        EXPECT_EQ(client.ReadServiced(kHandshakeConfirmSize), Confirm());
+        return client;
+    }
+
     void Send(uint32_t command, const DebugArgs& args = DebugArgs()) { m_peer.Send(DebugRequestBytes(command, args)); }
     void SendRaw(const std::string& bytes) { m_peer.Send(bytes); }
 
@@ -173,8 +184,8 @@ public:
     {
         std::string bytes;
         for (int i = 0; i < 400 && bytes.size() < count; ++i) {
-            Debug_Poll();
-            bytes += m_peer.Read(count - bytes.size(), 5);
+            if (!m_remote) Debug_Poll();
+            bytes += m_peer.Read(count - bytes.size(), m_remote ? 50 : 5);
         }
         return bytes;
     }
@@ -182,4 +193,5 @@ public:
 private:
     explicit DebugClient(RawPeer peer) : m_peer(std::move(peer)) {}
     RawPeer m_peer;
+    bool m_remote = false;
 };

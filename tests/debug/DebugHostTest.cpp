@@ -1,0 +1,179 @@
+// A debugger attached over loopback to a packed bytecode game that the debug host (the runner
+// with a debug server) plays under SDL's offscreen driver: the game data answer section by
+// section, a breakpoint at the step event's code, pause and resume seen in the status, the
+// instance record of the game's one instance, and the quit request.
+
+#include <gtest/gtest.h>
+
+#ifdef DEBUG_HOST_PROGRAM
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DebugClient.h"
+#include "debug/DebugCommands.h"
+
+extern char** environ;
+
+namespace {
+
+// The host's port, from the line it writes once its server listens.
+int WaitForPort(const std::filesystem::path& log)
+{
+    for (int i = 0; i < 600; ++i) {
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("debug host port ", 0) == 0) return std::atoi(line.c_str() + 16);
+        NetTest_Wait(20);
+    }
+    return 0;
+}
+
+class DebugHost : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("debug_host_" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_dir / "data");
+        const std::string pack = std::string(DEBUG_PACK_PROGRAM) + " " + DEBUG_GAME_FIXTURE + " -o " +
+                                 (m_dir / "game.dat").string() + " >/dev/null";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+        const std::string log = (m_dir / "host.log").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TWL_DEBUG_HOST_PORT=0",
+                                        "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + (m_dir / "data").string()};
+        for (char** at = environ; *at != nullptr; ++at)
+            if (std::strncmp(*at, "SDL_", 4) != 0 && std::strncmp(*at, "ASAN_OPTIONS=", 13) != 0 &&
+                std::strncmp(*at, "XDG_DATA_HOME=", 14) != 0)
+                env.emplace_back(*at);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = DEBUG_HOST_PROGRAM;
+        std::string gameFlag = "-game";
+        std::string game = (m_dir / "game.dat").string();
+        char* argv[] = {program.data(), gameFlag.data(), game.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        m_port = WaitForPort(m_dir / "host.log");
+        ASSERT_GT(m_port, 0) << "the host never listened";
+    }
+    void TearDown() override
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    std::string HostLog() const
+    {
+        std::ifstream in(m_dir / "host.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The status's paused flag, everything else read past.
+    static uint32_t PausedFlag(DebugClient& client)
+    {
+        DebugReply status = client.Ask(DEBUG_CMD_STATUS, DebugArgs().U32(9).S32(0));
+        return status.U32();
+    }
+
+    std::filesystem::path m_dir;
+    pid_t m_pid = 0;
+    int m_port = 0;
+};
+
+} // namespace
+
+TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
+{
+    DebugClient client = DebugClient::Remote(m_port);
+
+    DebugReply data = client.Ask(DEBUG_CMD_GAME_DATA);
+    EXPECT_EQ(data.Bytes(4), "_REV");
+    EXPECT_EQ(data.U32(), 17u);
+    data.U32();
+    EXPECT_EQ(data.Bytes(4), "EDOC");
+    std::vector<std::string> codeNames;
+    const uint32_t codes = data.U32();
+    for (uint32_t i = 0; i < codes; ++i) {
+        data.U32();
+        codeNames.push_back(data.Text());
+    }
+    std::string listed;
+    for (const std::string& name : codeNames) listed += name + " ";
+    EXPECT_NE(std::find(codeNames.begin(), codeNames.end(), "twl_Object_obj_probe_Step_0"), codeNames.end()) << listed;
+    EXPECT_EQ(data.Bytes(4), "_JBO");
+    const uint32_t objects = data.U32();
+    uint64_t stepCode = 0;
+    bool probeSeen = false;
+    for (uint32_t o = 0; o < objects; ++o) {
+        data.U32(); // index
+        data.U32(); // flags
+        data.U32(); // sprite
+        data.U32(); // mask
+        data.U32(); // depth
+        data.U32(); // parent
+        const bool probe = data.Text() == "obj_probe";
+        probeSeen = probeSeen || probe;
+        for (uint32_t type = 0; type < 15; ++type) {
+            const uint32_t events = data.U32();
+            for (uint32_t e = 0; e < events; ++e) {
+                data.U32(); // subtype
+                data.U32(); // code index
+                const uint64_t address = data.U64();
+                data.Text();
+                if (probe && type == 3) stepCode = address;
+            }
+        }
+    }
+    EXPECT_TRUE(probeSeen);
+    EXPECT_NE(stepCode, 0u) << "bytecode has its code's address";
+
+    // A breakpoint at the step's first instruction is taken; the game keeps running (the run
+    // loop that stops at breakpoints is not in this runner yet).
+    client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(1).U32(0));
+    EXPECT_EQ(PausedFlag(client), 0u);
+    client.Tell(DEBUG_CMD_PAUSE);
+    EXPECT_EQ(PausedFlag(client), 1u);
+    client.Tell(DEBUG_CMD_RESUME);
+    EXPECT_EQ(PausedFlag(client), 0u);
+
+    DebugReply instances = client.Ask(DEBUG_CMD_INSTANCES, DebugArgs().U32(1).U32(100001));
+    EXPECT_EQ(instances.U32(), 1u);
+    EXPECT_EQ(instances.U32(), 100001u);
+    ASSERT_EQ(instances.U32(), 1u) << HostLog();
+    EXPECT_EQ(instances.U32(), 100001u);
+    EXPECT_EQ(instances.U32(), 0u) << "object_index";
+    EXPECT_EQ(instances.F32(), 16.0f);
+    EXPECT_EQ(instances.F32(), 24.0f);
+
+    client.Tell(DEBUG_CMD_QUIT);
+    client.Close();
+    NetTest_Wait(200);
+    const std::string log = HostLog();
+    EXPECT_NE(log.find("Debugger connected"), std::string::npos) << log;
+    EXPECT_NE(log.find("Got Debugger quit command"), std::string::npos) << log;
+}
+
+#endif
