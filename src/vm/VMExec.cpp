@@ -360,6 +360,17 @@ void VM_SetNativeStackMarginForTests(size_t bytes)
     s_nativeStackMargin = bytes;
 }
 
+bool VM_InterpreterPosition(InterpreterPosition* out)
+{
+    const VMExecContext* context = g_VMCurrentContext;
+    if (context == nullptr) return false;
+    out->scriptName = context->name;
+    out->line = 0;
+    out->lineText = nullptr;
+    out->hasCodeBuffer = false;
+    return true;
+}
+
 void VM_SetStackLimitForTests(int32_t bytes)
 {
     s_stackLimit = bytes;

@@ -141,6 +141,12 @@ uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context);
 // the run ends with exit code -1.
 void VM_RuntimeError(VMExecContext* context, const char* format, ...);
 
+// Where the interpreter stands, for the runtime error report (ErrorReport_Hooks().interpreterPosition):
+// the running function's name; false when no bytecode runs. The data file's line tables are not
+// read here, so no line is given.
+struct InterpreterPosition;
+bool VM_InterpreterPosition(InterpreterPosition* out);
+
 // The machine stack this thread has left below the caller's frame (SIZE_MAX when unknown).
 size_t VM_NativeStackLeft();
 // Below the margin: "Stack Overflow detected!!! exiting..." on standard output and the system

@@ -12,6 +12,7 @@
 #include "VMTestWords.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/ErrorReport.h"
 #include "core/FunctionTable.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
@@ -385,6 +386,33 @@ TEST_F(VMScriptCallTest, CallvCallsTheFunctionValueOnTopWithTheArgumentsBelowThe
         }
         RValue_Free(&result);
     }
+}
+
+std::string s_position;
+
+TWL_BUILTIN(F_VMTestPosition)
+{
+    (void)result, (void)self, (void)other, (void)argc, (void)args;
+    InterpreterPosition position;
+    s_position = VM_InterpreterPosition(&position) ? position.scriptName : "(not running)";
+}
+
+// The error report names the function the interpreter runs: the callee while it runs, nothing
+// once the activation has ended.
+TEST_F(VMScriptCallTest, TheReportedPositionIsTheRunningFunction)
+{
+    static const uint32_t where = [] {
+        Function_Add("vmtest_position", F_VMTestPosition, 0, 1);
+        return uint32_t(Function_FindBuiltin("vmtest_position"));
+    }();
+    Define(1, Code().Add(Call(0)).Add(where).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0);
+    Code caller;
+    caller.Add(Call(0)).Add(100001u).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    RValue result = Run(caller);
+    RValue_Free(&result);
+    EXPECT_EQ(s_position, "callee");
+    InterpreterPosition after;
+    EXPECT_FALSE(VM_InterpreterPosition(&after));
 }
 
 TEST_F(VMScriptCallTest, TheTraceSwitchWritesEachActivationAndScriptCall)
