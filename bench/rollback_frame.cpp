@@ -3,8 +3,8 @@
 // rollback of 8 frames (one load, then 8 game steps each followed by its save) beside the same 9
 // steps without saving or loading (at most 2 times), and one displayed sync-test frame (two
 // steps, two saves, one load) beside the same two steps alone (at most 2.5 times). Run the rows
-// together, repeated and interleaved (--benchmark_repetitions=N
-// --benchmark_enable_random_interleaving=true), and compare medians.
+// together, repeated (--benchmark_repetitions=N), and compare medians. Nothing collects here, so
+// the objects each load makes for the variables stay: each row runs a fixed number of times.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@ constexpr int32_t kInstances = 200;
 constexpr int32_t kReals = 10;
 constexpr int32_t kListLength = 8;
 constexpr int kRolledBackFrames = 8;
+constexpr int kIterations = 200;
 
 struct SavedState {
     uint8_t* state = nullptr;
@@ -126,7 +127,7 @@ void BM_RollbackOfEightFrames(benchmark::State& state)
     }
     state.counters["bytes"] = room.saved.length;
 }
-BENCHMARK(BM_RollbackOfEightFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RollbackOfEightFrames)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
 
 void BM_NineSteps(benchmark::State& state)
 {
@@ -139,7 +140,7 @@ void BM_NineSteps(benchmark::State& state)
         for (int i = 0; i < kRolledBackFrames + 1; ++i) DoStep();
     }
 }
-BENCHMARK(BM_NineSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NineSteps)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
 
 // The sync test's displayed frame: the live step and its save, the load of the frame before, the
 // step again and its save.
@@ -154,7 +155,7 @@ void BM_SyncTestFrame(benchmark::State& state)
         Save();
     }
 }
-BENCHMARK(BM_SyncTestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncTestFrame)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
 
 void BM_TwoSteps(benchmark::State& state)
 {
@@ -167,6 +168,6 @@ void BM_TwoSteps(benchmark::State& state)
         DoStep();
     }
 }
-BENCHMARK(BM_TwoSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoSteps)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
 
 } // namespace
