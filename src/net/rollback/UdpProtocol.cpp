@@ -322,9 +322,10 @@ bool UdpProtocol::OnInput(const UdpMsg& msg)
     }
     if (!frames.empty()) m_lastReceivedInputTime = NowMilliseconds();
     AckInputs(int32_t(msg.input.ack_generation), msg.input.ack_frame);
-    if (!frames.empty() && m_pendingOutput.empty()) {
-        // With no input of its own to carry the acknowledgement (a spectator's side), it goes
-        // alone; otherwise the sender would hold every frame until it gave this peer up.
+    if (!frames.empty() && m_lastSentInput.frame == GameInput::NullFrame) {
+        // A side that sends no inputs of its own (a spectator's) has none to carry the
+        // acknowledgement: it goes alone, or the sender would hold every frame until it gave
+        // this peer up.
         UdpMsg ack(UdpMsg_InputAck);
         ack.input_ack.ack_generation = uint32_t(m_lastReceivedInput.generation);
         ack.input_ack.ack_frame = m_lastReceivedInput.frame;
