@@ -7,8 +7,9 @@
 //
 // Seeds: "-write_seeds=<folder>" writes games assembled from listings with the packer's library:
 // loops, with-blocks over every kind of target, calls of built-ins and scripts (the call by index
-// too), recursion, the stack instructions and the extended ones, every operator in its typed
-// pairs and modes, the comparison kinds, and the variable forms of every instance target.
+// too, and callv of script numbers), recursion, the stack instructions and the extended ones,
+// every operator in its typed pairs and modes, the comparison kinds, and the variable forms of
+// every instance target.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,10 @@ void WriteSeeds(const std::string& folder)
                   ".code twl_Script_callee args=2 locals=1\n    call.i @@This@@ 0\n    ret.v\n"
                   ".code twl_Script_falls\n    exit.i\n"},
         {"recursion", ".code twl_Script_deep\n    call.i twl_Script_deep 0\n    ret.v\n"},
+        {"callv", ".code twl_Script_callv\n    call.i @@This@@ 0\n    push.i 100001\n    conv.i.v\n"
+                  "    callv.v 0\n    popz.v\n    call.i @@Other@@ 0\n    call.i @@This@@ 0\n    push.i 100001\n"
+                  "    conv.i.v\n    callv.v 1\n    ret.v\n"
+                  ".code twl_Script_target args=1\n    call.i @@This@@ 0\n    ret.v\n"},
         {"stack", ".code twl_Script_stack\n    push.i 1\n    push.i 2\n    push.i 3\n    dup.i swap 1 2\n"
                   "    pop.e.i 1\n    popz.i\n    popz.i\n    chkindex\n    popz.i\n"
                   "    call.i @@This@@ 0\n    dup.v 0\n    isnullish\n    popz.i\n    popz.v\n    ret.v\n"},

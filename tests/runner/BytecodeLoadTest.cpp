@@ -133,3 +133,29 @@ TEST_F(BytecodeLoad, TheLoaderBindsEveryPlaceTheAssemblerNamed)
 }
 
 } // namespace
+
+namespace {
+
+// callv of a script's number in a loaded game: the script runs for the target below the number
+// with the arguments below that, and its result takes their place.
+TEST_F(BytecodeLoad, CallvOfAScriptNumberRunsTheScriptForTheTarget)
+{
+    ASSERT_TRUE(LoadListing(".code twl_Script_caller\n"
+                            "    push.s \"passed\"\n"
+                            "    conv.s.v\n"
+                            "    call.i @@This@@ 0\n" // the target
+                            "    push.i 100001\n"     // twl_Script_target
+                            "    conv.i.v\n"
+                            "    callv.v 1\n"
+                            "    ret.v\n"
+                            ".code twl_Script_target args=1\n"
+                            "    push.v arg.argument0\n"
+                            "    ret.v\n"))
+        << Errors();
+    RValue result = Run("twl_Script_caller");
+    ASSERT_EQ(result.Kind(), VALUE_STRING) << Errors();
+    EXPECT_STREQ(result.AsString(), "passed");
+    RValue_Free(&result);
+}
+
+} // namespace
