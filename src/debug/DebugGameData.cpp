@@ -333,16 +333,31 @@ void WriteCreationCode(DebugAnswer& out)
     }
 }
 
-// Timelines by name; their moments' code is reached through the timeline's own entries, which
-// name no code object, so each lists no moment.
+// The code a timeline moment runs: its event's, or the script's it names (an odd entry).
+const CCode* MomentCode(uintptr_t entry)
+{
+    if (entry == 0) return nullptr;
+    if ((entry & 1) == 0) return reinterpret_cast<const CEvent*>(entry)->Code();
+    int32_t script = int32_t(intptr_t(entry) >> 1);
+    if (script >= FUNCTION_ID_FIRST_SCRIPT) script -= FUNCTION_ID_FIRST_SCRIPT;
+    const CScript* found = Script_GetByIndex(script);
+    return found != nullptr ? found->GetCode() : nullptr;
+}
+
 void WriteTimelines(DebugAnswer& out)
 {
     out.U32(kTagTimelines);
     const int32_t count = TimeLine_GetCount();
     out.U32(uint32_t(count));
     for (int32_t i = 0; i < count; ++i) {
-        out.Text(TimeLine_Exists(i) ? TimeLine_GetName(i) : "<undefined>");
-        out.U32(0);
+        const CTimeLine* timeline = TimeLine_Exists(i) ? TimeLine_GetByIndex(i) : nullptr;
+        out.Text(timeline != nullptr ? TimeLine_GetName(i) : "<undefined>");
+        const int32_t moments = timeline != nullptr ? timeline->GetMomentCount() : 0;
+        out.U32(uint32_t(moments));
+        for (int32_t m = 0; m < moments; ++m) {
+            out.U32(uint32_t(timeline->GetMomentTime(m)));
+            WriteCodeReference(out, MomentCode(timeline->GetMomentEvent(m)));
+        }
     }
 }
 

@@ -37,6 +37,7 @@
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
+#include "runner/world/Timeline.h"
 #include "runner/world/FrameClock.h"
 #include "vm/VMBuffer.h"
 
@@ -571,6 +572,9 @@ TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
     interpreted->m_buffer = bytecode.buffer.get();
     object->AddOwnEvent(0, 0, std::make_unique<CEvent>(std::move(native), 0));
     object->AddOwnEvent(3, 2, std::make_unique<CEvent>(std::move(interpreted), 0));
+    // A timeline with a moment at step 30 that runs a script the game does not have.
+    const int32_t timeline = TimeLine_Add();
+    TimeLine_GetByIndex(timeline)->AddMoment(30, 4);
 
     DebugClient client = DebugClient::Attach();
     DebugReply reply = client.Ask(DEBUG_CMD_GAME_DATA);
@@ -617,9 +621,19 @@ TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
     EXPECT_EQ(reply.Bytes(4), "DOCC");
     EXPECT_EQ(reply.U32(), 0u);
     EXPECT_EQ(reply.Bytes(4), "NLMT");
-    EXPECT_EQ(reply.U32(), 0u);
+    ASSERT_EQ(reply.U32(), uint32_t(timeline + 1));
+    for (int32_t i = 0; i < timeline; ++i) {
+        reply.Text();
+        reply.Bytes(12 * reply.U32() + 0);
+    }
+    reply.Text(); // the timeline's name
+    ASSERT_EQ(reply.U32(), 1u) << "one moment";
+    EXPECT_EQ(reply.U32(), 30u) << "its step";
+    EXPECT_EQ(reply.U32(), 0xFFFFFFFFu) << "a script without code";
+    EXPECT_EQ(reply.U64(), 0u);
     EXPECT_EQ(reply.Left(), 0u);
     Object_FreeAll();
+    TimeLine_FreeAll();
 }
 
 TEST_F(DebugCommands, TheSideFileComesFromTheShell)

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "DebugClient.h"
+#include "../DebugClient.h"
 #include "debug/DebugCommands.h"
 
 extern char** environ;
