@@ -6,13 +6,6 @@
 // text back. The containers being written are kept on the writer, so a value that holds itself
 // is reported instead of being written until the stack runs out.
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "inputlib/InputInternal.h"
 #include "inputlib/databases/InputDatabasesInternal.h"
 
@@ -20,6 +13,8 @@ using namespace twl;
 using namespace inputlib;
 
 namespace {
+
+TWL_FUNCTION(array_sort);
 
 constexpr int32_t kBufferGrow = 1;
 constexpr int32_t kBufferText = 13;
@@ -171,18 +166,11 @@ TWL_SCRIPT(__input_snap_to_json_parser_parse_struct)
     frame.Line(3);
     const int32_t count = Call(f_array_length, self, other, names).ToInt32();
     frame.Line(5);
-    // Fewer than two names are in order already. The list's sort orders texts by their bytes, as
-    // strcmp does, which the names' own texts sort to without a list made for every struct.
+    // Fewer than two names are in order already. The runtime's array sort orders texts by their
+    // bytes, as the list's sort does, without a list made for every struct.
     if (count > 1 && Get(self, n_alphabetise)) {
-        frame.Line(6);
-        std::vector<std::pair<std::string, Value>> sorted;
-        sorted.reserve(size_t(count));
-        for (int32_t i = 0; i < count; ++i) sorted.emplace_back(names.At(i).ToText(), names.At(i));
         frame.Line(8);
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        frame.Line(9);
-        for (int32_t i = 0; i < count; ++i) names.SetAt(i, sorted[size_t(i)].second);
+        Call(f_array_sort, self, other, names, Bool(true));
     }
     bool written = false;
     frame.Line(13);
