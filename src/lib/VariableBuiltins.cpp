@@ -112,25 +112,36 @@ void ReadVariable(PTObjectBase* object, int32_t id, RValue* result)
     UnsetBecomesUndefined(result);
 }
 
-// The member's own value (never the prototype's) before a store replaces it.
+bool InheritsAccessor(const PTObjectBase* object, int32_t id)
+{
+    if (!object->m_prototype) return false;
+    const RValue* inherited = OwnMember(object->m_prototype, id);
+    return inherited && RValue_IsAccessor(inherited);
+}
+
+// What the store is about to replace: the member's own value (a prototype's plain member is
+// not replaced, the struct gains its own), or what the accessor the prototype holds reads.
 void ReadOwnVariable(PTObjectBase* object, int32_t id, RValue* result)
 {
     if (!IsUserMember(object, id)) {
         Variable_GetValueObject(object, id, ARRAY_INDEX_NONE, result);
         return UnsetBecomesUndefined(result);
     }
-    if (const RValue* member = OwnMember(object, id)) RValue_Copy(result, member);
+    if (const RValue* member = OwnMember(object, id)) {
+        RValue_Copy(result, member);
+    } else if (InheritsAccessor(object, id)) {
+        return ReadVariable(object, id, result);
+    }
     UnsetBecomesUndefined(result);
 }
 
+// The runtime's whole-member store, as a compiled member write makes it: an accessor the
+// prototype holds (a sequence object's or a curve's properties) takes the write through its
+// setter rather than being shadowed by an own member no reader looks at; built-in variables go
+// to their setters, and the rollback layer's rule on managed instances applies.
 void StoreVariable(PTObjectBase* object, int32_t id, const RValue* value)
 {
-    if (!IsUserMember(object, id)) {
-        Variable_SetValueObject(object, id, ARRAY_INDEX_NONE, value);
-        return;
-    }
-    GCParentScope parent(object);
-    RValue_ArraySet(object->GetOrCreateSlot(id), value, object, ARRAY_INDEX_NONE);
+    Variable_SetValueObject(object, id, ARRAY_INDEX_NONE, value);
 }
 
 // The shared check of the setters, after the target is resolved: the id to store under, or
