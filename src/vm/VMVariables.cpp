@@ -14,6 +14,7 @@
 #include "core/GC.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
+#include "core/ObjectTable.h"
 #include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "core/ScriptConversions.h"
@@ -34,8 +35,14 @@ constexpr int32_t kTargetNone = -14;
 constexpr int32_t kBuiltinIdLimit = 10000;
 
 // Statics structs by code object (or by buffer, for a run without one); the root container
-// keeps the structs alive.
-std::unordered_map<const void*, PTObjectBase*> s_statics;
+// keeps the structs alive while the game runs. Each is kept with its object-table slot: a struct
+// no longer in its slot is gone (a runtime reset frees the root container, and a later code
+// object may have the same address), so it is never read.
+struct KeptStatics {
+    PTObjectBase* statics;
+    int32_t slot;
+};
+std::unordered_map<const void*, KeptStatics> s_statics;
 
 const void* StaticsKey(const VMExecContext* context)
 {
@@ -432,10 +439,13 @@ PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make)
     if (context == nullptr) return nullptr;
     const void* key = StaticsKey(context);
     auto found = s_statics.find(key);
-    if (found != s_statics.end()) return found->second;
+    if (found != s_statics.end()) {
+        if (ObjectTable_At(found->second.slot) == found->second.statics) return found->second.statics;
+        s_statics.erase(found);
+    }
     if (!make) return nullptr;
     PTObjectBase* statics = MakeStaticStruct();
-    s_statics.emplace(key, statics);
+    s_statics[key] = KeptStatics{statics, statics->m_objectSlot};
     return statics;
 }
 
