@@ -23,6 +23,7 @@ namespace {
 const char kUnableToEvaluate[] = "Unable to evaluate";
 constexpr uint32_t kVariableKeptBits = 0xF8000000u;
 constexpr uint32_t kDebugStringPush = 0xC0070000u;
+constexpr size_t kOperandSlack = 16;
 
 uint32_t WordAt(const std::vector<uint8_t>& code, size_t at)
 {
@@ -172,7 +173,9 @@ bool Debug_EvaluateProgram(const DebugProgram& program, RValue* result)
         SetText(result, kUnableToEvaluate);
         return false;
     }
-    auto bytes = std::make_unique<uint8_t[]>(program.code.size());
+    // Zeroed bytes after the code: a handler that takes an operand its instruction word does not
+    // flag (a push.d without bit 30, found by fuzz_debugpacket) reads them instead of the heap.
+    auto bytes = std::make_unique<uint8_t[]>(program.code.size() + kOperandSlack);
     std::memcpy(bytes.get(), program.code.data(), program.code.size());
     VMBuffer buffer(std::move(bytes), int32_t(program.code.size()), 0, 0);
     VMBuffer_Prepare(&buffer);
