@@ -53,7 +53,7 @@ void Transform(RValue* result, int argc, const RValue* args, const char* name, u
     if (!CountIs(argc, 2, name)) return;
     CLayerElement* element = ElementArgument(args);
     if (element == nullptr) {
-        g_DebugConsole->Output("%s() - invalid sequence element specified", name);
+        g_DebugConsole->Output("%s() - invalid sequence element specified\n", name);
         return;
     }
     set(element->sequence, PTGetFloat(args, 1));

@@ -155,7 +155,7 @@ TEST_F(LayerSequences, TransformsSetTheirFlagsAndAnotherKindIsTold)
         Call("layer_sequence_x", {R(map), R(5)});
         EXPECT_EQ(Number(Call("layer_sequence_get_x", {R(map)})), -1);
     }
-    EXPECT_EQ(console.GetText(), "layer_sequence_x() - invalid sequence element specified");
+    EXPECT_EQ(console.GetText(), "layer_sequence_x() - invalid sequence element specified\n");
 }
 
 TEST_F(LayerSequences, CreateFindsItsSequenceThreeWaysAndTheRoomListsThePlaying)

@@ -17,6 +17,6 @@ for warning in "Trying to set loopmode property of sequence to out-of-bounds val
     "Trying to set loopmode property of sequence to out-of-bounds value -1.000000"; do
     grep -qxF "$warning" "$work/run.log" || packed_game_fail "the warning \"$warning\" is missing from the output"
 done
-grep -qF "layer_sequence_x() - invalid sequence element specified" "$work/run.log" ||
+grep -qxF "layer_sequence_x() - invalid sequence element specified" "$work/run.log" ||
     packed_game_fail "layer_sequence_x on a tilemap wrote no line"
 echo "the sequences' scripts ran: $(wc -l <"$results") lines"
