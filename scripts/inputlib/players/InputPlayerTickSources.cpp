@@ -9,6 +9,7 @@
 // mapping would divide by zero.
 
 #include "inputlib/InputInternal.h"
+#include "inputlib/InputSiteAccess.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -42,7 +43,7 @@ bool Is(const Value& type, const Value& kind)
 bool PollMouse(PTObjectBase* self, PTObjectBase* other, const Value& type, const Value& binding, Working& working)
 {
     if (Is(type, kTypeMouseButton)) {
-        if (Call(twl_Script_input_mouse_check, self, other, Get(binding, n_value))) working.Digital();
+        if (Call(twl_Script_input_mouse_check, self, other, GetAt(binding, n_value, INPUT_SITE_HINT()))) working.Digital();
     } else if (Is(type, kTypeMouseWheelUp)) {
         if (Call(f_mouse_wheel_up, self, other)) working.Digital();
     } else if (Is(type, kTypeMouseWheelDown)) {
@@ -64,16 +65,16 @@ Value Normalised(PTObjectBase* self, PTObjectBase* other, const Value& reading, 
 // The axis rule for an axis binding on a connected gamepad.
 void PollAxis(PTObjectBase* self, PTObjectBase* other, const Value& gamepad, const Value& binding, Working& working)
 {
-    const Value axis = Get(binding, n_value);
+    const Value axis = GetAt(binding, n_value, INPUT_SITE_HINT());
     Value reading = Call(twl_Script_input_gamepad_value, self, other, gamepad, axis);
-    Value minimum = Get(binding, n___threshold_min);
-    Value maximum = Get(binding, n___threshold_max);
+    Value minimum = GetAt(binding, n___threshold_min, INPUT_SITE_HINT());
+    Value maximum = GetAt(binding, n___threshold_max, INPUT_SITE_HINT());
     if (minimum.IsUndefined() || maximum.IsUndefined()) {
         const Value thresholds = CallOwn(self, n___axis_threshold_get, axis);
         minimum = Get(thresholds, n_mini);
         maximum = Get(thresholds, n_maxi);
     }
-    if (Get(binding, n_axis_negative)) reading = Real(0) - reading;
+    if (GetAt(binding, n_axis_negative, INPUT_SITE_HINT())) reading = Real(0) - reading;
     const Value normalised = Normalised(self, other, reading, minimum, maximum);
     if (reading > working.raw) {
         working.raw = reading;
@@ -141,16 +142,18 @@ TWL_SCRIPT(__input_player_tick_sources)
 
     frame.Line(6);
     const int32_t verbCount = Call(f_array_length, self, other, verbNames).ToInt32();
+    static ByNameSite verbStateSite;
+    static ByNameSite alternatesSite;
     for (int32_t v = 0; v < verbCount; ++v) {
         frame.Line(7);
         const Value verbName = verbNames.At(v);
         frame.Line(8);
-        const Value state = GetByName(verbStates, verbName);
+        const Value state = verbStateSite.Get(verbStates, verbName);
         frame.Line(9);
         Working working;
         frame.Line(10);
-        const Value forceValue = Get(state, n_force_value);
-        const Value forceAnalogue = Get(state, n_force_analogue);
+        const Value forceValue = GetAt(state, n_force_value, INPUT_SITE_HINT());
+        const Value forceAnalogue = GetAt(state, n_force_analogue, INPUT_SITE_HINT());
         if (!forceValue.IsUndefined() && !forceAnalogue.IsUndefined()) {
             frame.Line(11);
             working.raw = forceValue;
@@ -158,16 +161,16 @@ TWL_SCRIPT(__input_player_tick_sources)
             working.analogue = bool(forceAnalogue);
             working.rawAnalogue = working.analogue;
             frame.Line(12);
-            Set(state, n_force_value, Undefined());
-            Set(state, n_force_analogue, Undefined());
+            SetAt(state, n_force_value, INPUT_SITE_HINT(), Undefined());
+            SetAt(state, n_force_analogue, INPUT_SITE_HINT(), Undefined());
         }
         for (int32_t s = 0; s < sourceCount; ++s) {
             frame.Line(16);
             const Value source = sources.At(s);
             frame.Line(17);
-            const Value alternateArray = GetByName(profile, verbName);
+            const Value alternateArray = alternatesSite.Get(profile, verbName);
             frame.Line(18);
-            const Value kind = Get(source, n___source);
+            const Value kind = GetAt(source, n___source, INPUT_SITE_HINT());
             const auto unsupported = [&](const Value& binding) {
                 frame.Line(29);
                 if (reportUnsupported) ReportError(self, other, kBindingUnsupportedFor, source, kNewline, binding);
@@ -176,10 +179,11 @@ TWL_SCRIPT(__input_player_tick_sources)
                 frame.Line(19);
                 for (int32_t a = 0; a < alternates; ++a) {
                     const Value binding = alternateArray.At(a);
-                    const Value type = Get(binding, n_type);
+                    const Value type = GetAt(binding, n_type, INPUT_SITE_HINT());
                     if (Is(type, kTypeKey)) {
-                        if (KeyboardCheck_Fast(Get(binding, n_value).ToInt32()) != 0) working.Digital();
-                        const Value lowercase = Get(binding, n___android_lowercase);
+                        if (KeyboardCheck_Fast(GetAt(binding, n_value, INPUT_SITE_HINT()).ToInt32()) != 0)
+                            working.Digital();
+                        const Value lowercase = GetAt(binding, n___android_lowercase, INPUT_SITE_HINT());
                         if (android && !lowercase.IsUndefined() && KeyboardCheck_Fast(lowercase.ToInt32()) != 0)
                             working.Digital();
                     } else if (!PollMouse(self, other, type, binding, working) && !type.IsUndefined()) {
@@ -190,23 +194,24 @@ TWL_SCRIPT(__input_player_tick_sources)
                 frame.Line(20);
                 for (int32_t a = 0; a < alternates; ++a) {
                     const Value binding = alternateArray.At(a);
-                    const Value type = Get(binding, n_type);
+                    const Value type = GetAt(binding, n_type, INPUT_SITE_HINT());
                     if (!PollMouse(self, other, type, binding, working) && !type.IsUndefined()) unsupported(binding);
                 }
             } else if (QuietEqual(kind, Int64(kSourceGamepad))) {
                 frame.Line(21);
-                const Value gamepad = Get(source, n___gamepad);
+                const Value gamepad = GetAt(source, n___gamepad, INPUT_SITE_HINT());
                 if (!Call(twl_Script_input_gamepad_is_connected, self, other, gamepad)) continue;
                 for (int32_t a = 0; a < alternates; ++a) {
                     frame.Line(21);
                     const Value binding = alternateArray.At(a);
                     if (gamepadIndexRule) {
-                        const Value tied = Get(binding, n___gamepad_index);
+                        const Value tied = GetAt(binding, n___gamepad_index, INPUT_SITE_HINT());
                         if (!tied.IsUndefined() && !QuietEqual(tied, gamepad)) continue;
                     }
-                    const Value type = Get(binding, n_type);
+                    const Value type = GetAt(binding, n_type, INPUT_SITE_HINT());
                     if (Is(type, kTypeGamepadButton)) {
-                        if (Call(twl_Script_input_gamepad_check, self, other, gamepad, Get(binding, n_value)))
+                        if (Call(twl_Script_input_gamepad_check, self, other, gamepad,
+                                 GetAt(binding, n_value, INPUT_SITE_HINT())))
                             working.Digital();
                     } else if (Is(type, kTypeGamepadAxis)) {
                         frame.Line(30);
@@ -218,12 +223,12 @@ TWL_SCRIPT(__input_player_tick_sources)
             }
         }
         frame.Line(25);
-        Set(state, n_value, working.value);
-        Set(state, n_raw, working.raw);
-        Set(state, n_raw_analogue, Bool(working.rawAnalogue));
-        Set(state, n_analogue, Bool(working.analogue));
-        Set(state, n_min_threshold, working.minThreshold);
-        Set(state, n_max_threshold, working.maxThreshold);
+        SetAt(state, n_value, INPUT_SITE_HINT(), working.value);
+        SetAt(state, n_raw, INPUT_SITE_HINT(), working.raw);
+        SetAt(state, n_raw_analogue, INPUT_SITE_HINT(), Bool(working.rawAnalogue));
+        SetAt(state, n_analogue, INPUT_SITE_HINT(), Bool(working.analogue));
+        SetAt(state, n_min_threshold, INPUT_SITE_HINT(), working.minThreshold);
+        SetAt(state, n_max_threshold, INPUT_SITE_HINT(), working.maxThreshold);
     }
     return Undefined();
 }

@@ -6,6 +6,7 @@
 // so each sees the verbs it is made of as they are this frame.
 
 #include "inputlib/InputInternal.h"
+#include "inputlib/InputSiteAccess.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -18,9 +19,10 @@ void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, cons
 {
     const Value names = GetGlobal(list);
     const int32_t count = Call(f_array_length, self, other, names).ToInt32();
+    static ByNameSite site;
     for (int32_t i = 0; i < count; ++i) {
         const Value name = names.At(i);
-        step(name, GetByName(dict, name));
+        step(name, site.Get(dict, name));
     }
 }
 
@@ -33,11 +35,12 @@ void TickCompositeVerbs(Frame& frame, PTObjectBase* self, PTObjectBase* other, c
 {
     const Value verbs = Get(self, n___verb_state_dict);
     const Value composites = Get(self, dict);
+    static ByNameSite compositeSite;
     ForEachVerb(self, other, list, verbs, [&](const Value& name, const Value& state) {
         frame.Line(6);
-        if (complete(CallMember(GetByName(composites, name), method, self, verbs))) {
-            Set(state, n_value, Real(1));
-            Set(state, n_raw, Real(1));
+        if (complete(CallMember(compositeSite.Get(composites, name), method, self, verbs))) {
+            SetAt(state, n_value, INPUT_SITE_HINT(), Real(1));
+            SetAt(state, n_raw, INPUT_SITE_HINT(), Real(1));
         }
         frame.Line(7);
         CallMember(state, n_tick, self);

@@ -11,6 +11,7 @@
 // while it was consumed, which the buffered long checks would report from that press on.
 
 #include "inputlib/InputInternal.h"
+#include "inputlib/InputSiteAccess.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -32,8 +33,94 @@ bool IsBasicVerb(const Value& type)
 // Whether the accessibility option whose switch and dictionary these are covers this basic verb.
 bool OptionCovers(const Name& state, const Name& dict, PTObjectBase* self)
 {
-    return GetGlobal(state) && IsBasicVerb(Get(self, n_type)) && ExistsByName(GetGlobal(dict), Get(self, n_name));
+    return GetGlobal(state) && IsBasicVerb(GetAt(self, n_type, INPUT_SITE_HINT())) &&
+           ExistsByName(GetGlobal(dict), GetAt(self, n_name, INPUT_SITE_HINT()));
 }
+
+// The members the clear and the tick read and write, each found at its first access in a call.
+enum VerbStateMember : size_t {
+    kPreviousValue,
+    kValue,
+    kPreviousRawAnalogue,
+    kRawAnalogue,
+    kRaw,
+    kPress,
+    kHeld,
+    kRelease,
+    kDoublePress,
+    kDoubleRelease,
+    kLongPress,
+    kLongRelease,
+    kQuickPress,
+    kTogglePrevValue,
+    kToggleValue,
+    kToggleState,
+    kReleaseTime,
+    kPlayer,
+    kHeldTime,
+    kPreviousHeld,
+    kConsumed,
+    kLongPressTime,
+    kLongHeldTime,
+    kLongReleaseTime,
+    kPressTime,
+    kDoublePressTime,
+    kDoubleHeld,
+    kDoubleHeldTime,
+    kDoubleReleaseTime,
+    kLongHeld,
+    kGroupInactive,
+    kInactive,
+    kRawHistoryArray,
+    kMaxThreshold,
+    kMinThreshold,
+    kQuickPressTime,
+    kMemberUses
+};
+
+using VerbStateMembers = StructMembers<kMemberUses>;
+
+const VerbStateMembers::Names kMemberNames = {
+    &n_previous_value,
+    &n_value,
+    &n_previous_raw_analogue,
+    &n_raw_analogue,
+    &n_raw,
+    &n_press,
+    &n_held,
+    &n_release,
+    &n_double_press,
+    &n_double_release,
+    &n_long_press,
+    &n_long_release,
+    &n___quick_press,
+    &n___toggle_prev_value,
+    &n___toggle_value,
+    &n___toggle_state,
+    &n_release_time,
+    &n___player,
+    &n_held_time,
+    &n_previous_held,
+    &n___consumed,
+    &n_long_press_time,
+    &n_long_held_time,
+    &n_long_release_time,
+    &n_press_time,
+    &n_double_press_time,
+    &n_double_held,
+    &n_double_held_time,
+    &n_double_release_time,
+    &n_long_held,
+    &n___group_inactive,
+    &n___inactive,
+    &n___raw_history_array,
+    &n_max_threshold,
+    &n_min_threshold,
+    &n___quick_press_time,
+};
+
+// Where the two methods found each member last (every verb state is made by one constructor).
+VerbStateMembers::Hints s_memberHints = {};
 
 } // namespace
 
@@ -51,32 +138,33 @@ bool OptionCovers(const Name& state, const Name& dict, PTObjectBase* self)
 // 12 };
 TWL_SCRIPT(__input_class_verb_state___clear)
 {
+    VerbStateMembers members(self, kMemberNames, s_memberHints);
     frame.Line(2);
-    Set(self, n_previous_value, Get(self, n_value));
+    members.Set(kPreviousValue, members.Get(kValue));
     frame.Line(3);
-    Set(self, n_previous_raw_analogue, Get(self, n_raw_analogue));
+    members.Set(kPreviousRawAnalogue, members.Get(kRawAnalogue));
     frame.Line(4);
     const Value zero = Real(0);
-    Set(self, n_value, zero);
+    members.Set(kValue, zero);
     frame.Line(5);
-    Set(self, n_raw, zero);
+    members.Set(kRaw, zero);
     frame.Line(6);
     const Value no = Bool(false);
-    Set(self, n_press, no);
-    Set(self, n_held, no);
-    Set(self, n_release, no);
+    members.Set(kPress, no);
+    members.Set(kHeld, no);
+    members.Set(kRelease, no);
     frame.Line(7);
-    Set(self, n_double_press, no);
-    Set(self, n_double_release, no);
+    members.Set(kDoublePress, no);
+    members.Set(kDoubleRelease, no);
     frame.Line(8);
-    Set(self, n_long_press, no);
-    Set(self, n_long_release, no);
+    members.Set(kLongPress, no);
+    members.Set(kLongRelease, no);
     frame.Line(9);
-    Set(self, n___quick_press, no);
+    members.Set(kQuickPress, no);
     frame.Line(10);
-    Set(self, n___toggle_prev_value, Get(self, n___toggle_value));
+    members.Set(kTogglePrevValue, members.Get(kToggleValue));
     frame.Line(11);
-    Set(self, n___toggle_value, zero);
+    members.Set(kToggleValue, zero);
     return Undefined();
 }
 
@@ -143,154 +231,155 @@ TWL_SCRIPT(__input_class_verb_state___clear)
 // 61 };
 TWL_SCRIPT(__input_class_verb_state_tick)
 {
+    VerbStateMembers members(self, kMemberNames, s_memberHints);
     frame.Line(2);
     const Value time = Call(twl_Script___input_get_time, self, other);
     frame.Line(3);
     bool clearHistory = false;
     frame.Line(4);
-    Set(self, n___toggle_value, Get(self, n_value));
+    members.Set(kToggleValue, members.Get(kValue));
     frame.Line(5);
     if (OptionCovers(n___input_toggle_momentary_state, n___input_toggle_momentary_dict, self)) {
         frame.Line(6);
         const Value threshold = Real(kToggleThreshold);
-        if (Get(self, n___toggle_prev_value) < threshold && Get(self, n___toggle_value) > threshold)
-            Set(self, n___toggle_state, Bool(!Get(self, n___toggle_state)));
+        if (members.Get(kTogglePrevValue) < threshold && members.Get(kToggleValue) > threshold)
+            members.Set(kToggleState, Bool(!members.Get(kToggleState)));
         frame.Line(7);
-        const Value on = Real(Get(self, n___toggle_state) ? 1 : 0);
-        Set(self, n_value, on);
-        Set(self, n_raw, on);
+        const Value on = Real(members.Get(kToggleState) ? 1 : 0);
+        members.Set(kValue, on);
+        members.Set(kRaw, on);
     }
     frame.Line(9);
     if (OptionCovers(n___input_cooldown_state, n___input_cooldown_dict, self)) {
         frame.Line(10);
-        const Value releaseTime = Get(self, n_release_time);
+        const Value releaseTime = members.Get(kReleaseTime);
         if (releaseTime != Real(kNever) &&
             time < releaseTime + Real(0.5) * Call(f_game_get_speed, self, other, Real(kGameSpeedFps))) {
-            Set(self, n_value, Real(0));
-            Set(self, n_raw, Real(0));
+            members.Set(kValue, Real(0));
+            members.Set(kRaw, Real(0));
         }
     }
     frame.Line(12);
-    if (Get(self, n_value) > Real(0)) {
+    if (members.Get(kValue) > Real(0)) {
         frame.Line(13);
-        Set(Get(self, n___player), n___last_input_time, GetGlobal(n___input_current_time));
+        Set(members.Get(kPlayer), n___last_input_time, GetGlobal(n___input_current_time));
         frame.Line(14);
-        Set(self, n_held, Bool(true));
+        members.Set(kHeld, Bool(true));
         frame.Line(15);
-        Set(self, n_held_time, time);
+        members.Set(kHeldTime, time);
     }
     frame.Line(17);
-    const bool held = bool(Get(self, n_held));
-    if (held != bool(Get(self, n_previous_held))) {
+    const bool held = bool(members.Get(kHeld));
+    if (held != bool(members.Get(kPreviousHeld))) {
         frame.Line(18);
         if (held) {
             frame.Line(19);
             // A hold that went on while the verb was consumed ends with the consumption: its long
             // times would answer the buffered long checks from this press on, a long press
             // without one.
-            if (Get(self, n___consumed)) {
-                Set(self, n_long_press_time, Real(kNever));
-                Set(self, n_long_held_time, Real(kNever));
-                Set(self, n_long_release_time, Real(kNever));
+            if (members.Get(kConsumed)) {
+                members.Set(kLongPressTime, Real(kNever));
+                members.Set(kLongHeldTime, Real(kNever));
+                members.Set(kLongReleaseTime, Real(kNever));
             }
-            Set(self, n___consumed, Bool(false));
+            members.Set(kConsumed, Bool(false));
             frame.Line(20);
-            const Value pressTime = Get(self, n_press_time);
+            const Value pressTime = members.Get(kPressTime);
             if (pressTime != Real(kNever) && time - pressTime < INPUT_DOUBLE_DELAY()) {
                 frame.Line(21);
-                Set(self, n_double_press, Bool(true));
-                Set(self, n_double_press_time, time);
-                Set(self, n_double_held, Bool(true));
-                Set(self, n_double_held_time, time);
+                members.Set(kDoublePress, Bool(true));
+                members.Set(kDoublePressTime, time);
+                members.Set(kDoubleHeld, Bool(true));
+                members.Set(kDoubleHeldTime, time);
             }
             frame.Line(23);
-            Set(self, n_press, Bool(true));
+            members.Set(kPress, Bool(true));
             frame.Line(24);
-            Set(self, n_press_time, time);
+            members.Set(kPressTime, time);
         } else {
             frame.Line(26);
-            Set(self, n_release, Bool(true));
+            members.Set(kRelease, Bool(true));
             frame.Line(27);
-            Set(self, n_release_time, time);
+            members.Set(kReleaseTime, time);
             frame.Line(28);
-            if (Get(self, n_double_held)) {
-                Set(self, n_double_held, Bool(false));
-                Set(self, n_double_release, Bool(true));
-                Set(self, n_double_release_time, time);
+            if (members.Get(kDoubleHeld)) {
+                members.Set(kDoubleHeld, Bool(false));
+                members.Set(kDoubleRelease, Bool(true));
+                members.Set(kDoubleReleaseTime, time);
             }
         }
     }
     frame.Line(31);
-    const bool longHeld = bool(Get(self, n_long_held));
+    const bool longHeld = bool(members.Get(kLongHeld));
     if (held) {
         frame.Line(32);
-        if (time - Get(self, n_press_time) > INPUT_LONG_DELAY()) {
+        if (time - members.Get(kPressTime) > INPUT_LONG_DELAY()) {
             frame.Line(33);
             if (!longHeld) {
-                Set(self, n_long_press, Bool(true));
-                Set(self, n_long_press_time, time);
+                members.Set(kLongPress, Bool(true));
+                members.Set(kLongPressTime, time);
             }
             frame.Line(34);
-            Set(self, n_long_held, Bool(true));
-            Set(self, n_long_held_time, time);
+            members.Set(kLongHeld, Bool(true));
+            members.Set(kLongHeldTime, time);
         }
     } else {
         frame.Line(37);
         if (longHeld) {
-            Set(self, n_long_release, Bool(true));
-            Set(self, n_long_release_time, time);
+            members.Set(kLongRelease, Bool(true));
+            members.Set(kLongReleaseTime, time);
         }
         frame.Line(38);
-        Set(self, n_long_held, Bool(false));
+        members.Set(kLongHeld, Bool(false));
     }
     frame.Line(40);
-    Set(self, n_previous_held, Bool(held));
+    members.Set(kPreviousHeld, Bool(held));
     frame.Line(41);
-    if (Get(self, n_double_held)) Set(self, n_double_held_time, time);
+    if (members.Get(kDoubleHeld)) members.Set(kDoubleHeldTime, time);
     frame.Line(42);
-    if (Get(self, n_long_held)) Set(self, n_long_held_time, time);
+    if (members.Get(kLongHeld)) members.Set(kLongHeldTime, time);
     frame.Line(43);
-    const bool inactive = bool(Get(self, n___group_inactive)) || bool(Get(self, n___consumed));
+    const bool inactive = bool(members.Get(kGroupInactive)) || bool(members.Get(kConsumed));
     frame.Line(44);
-    const Value rawAnalogue = Get(self, n_raw_analogue);
-    if (inactive && !Get(self, n___inactive)) {
+    const Value rawAnalogue = members.Get(kRawAnalogue);
+    if (inactive && !members.Get(kInactive)) {
         frame.Line(45);
         clearHistory = true;
     } else if (frame.Line(46), rawAnalogue) {
         frame.Line(47);
         {
-            const Value history = Get(self, n___raw_history_array);
+            const Value history = members.Get(kRawHistoryArray);
             for (int32_t h = INPUT_QUICK_BUFFER().ToInt32(); h > 0; --h)
                 Call(f_array_set, self, other, history, Real(h), history.At(h - 1));
             frame.Line(48);
-            Call(f_array_set, self, other, history, Real(0), Get(self, n_raw));
+            Call(f_array_set, self, other, history, Real(0), members.Get(kRaw));
         }
         frame.Line(49);
-        const Value upper = Get(self, n_max_threshold);
-        if (Get(self, n_previous_value) < upper && Get(self, n_value) >= upper) {
+        const Value upper = members.Get(kMaxThreshold);
+        if (members.Get(kPreviousValue) < upper && members.Get(kValue) >= upper) {
             frame.Line(50);
-            const Value history = Get(self, n___raw_history_array);
-            const Value lower = Get(self, n_min_threshold);
+            const Value history = members.Get(kRawHistoryArray);
+            const Value lower = members.Get(kMinThreshold);
             frame.Line(51);
             const int32_t entries = INPUT_QUICK_BUFFER().ToInt32();
             for (int32_t i = 1; i <= entries; ++i) {
                 frame.Line(52);
                 if (history.At(i) <= lower) {
-                    Set(self, n___quick_press, Bool(true));
-                    Set(self, n___quick_press_time, time);
+                    members.Set(kQuickPress, Bool(true));
+                    members.Set(kQuickPressTime, time);
                     break;
                 }
             }
         }
-    } else if (frame.Line(56), rawAnalogue != Get(self, n_previous_raw_analogue)) {
+    } else if (frame.Line(56), rawAnalogue != members.Get(kPreviousRawAnalogue)) {
         frame.Line(57);
         clearHistory = true;
     }
     frame.Line(59);
-    Set(self, n___inactive, Bool(inactive));
+    members.Set(kInactive, Bool(inactive));
     frame.Line(60);
     if (clearHistory)
-        Set(self, n___raw_history_array, Call(f_array_create, self, other, INPUT_QUICK_BUFFER() + Real(1), Real(0)));
+        members.Set(kRawHistoryArray, Call(f_array_create, self, other, INPUT_QUICK_BUFFER() + Real(1), Real(0)));
     return Undefined();
 }
 
