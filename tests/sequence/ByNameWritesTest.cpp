@@ -88,10 +88,14 @@ TEST_F(ByNameWrites, EveryByNameWriteRunsTheAccessorsSetter)
         int result;
     } forms[] = {
         {"variable_instance_set",
-         [](PTObjectBase* o, const char* n, double v) { return Call("variable_instance_set", {TV::Object(o), Str(n), TV::Real(v)}); },
+         [](PTObjectBase* o, const char* n, double v) {
+             return Call("variable_instance_set", {TV::Object(o), Str(n), TV::Real(v)});
+         },
          0},
         {"variable_struct_set",
-         [](PTObjectBase* o, const char* n, double v) { return Call("variable_struct_set", {TV::Object(o), Str(n), TV::Real(v)}); },
+         [](PTObjectBase* o, const char* n, double v) {
+             return Call("variable_struct_set", {TV::Object(o), Str(n), TV::Real(v)});
+         },
          0},
         {"variable_struct_set_pre",
          [](PTObjectBase* o, const char* n, double v) {
