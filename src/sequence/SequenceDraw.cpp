@@ -257,6 +257,10 @@ void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
 {
     SequenceDrawServices& s = SequenceDraw_Services();
     TrackEvalNode* node = nodes;
+    // Every world change sends the open batch and uploads the matrices: the parent's matrix is
+    // read once and put back once, a track's matrix replacing the previous track's directly.
+    Matrix parent;
+    bool changed = false;
     // The evaluation keeps a node for every enabled track that is not a data track: the list
     // advances with those alone.
     for (CSequenceBaseTrack* track = tracks; track; track = track->m_next) {
@@ -265,10 +269,10 @@ void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
         if (node) node = node->m_next;
         const int32_t type = track->m_type;
         if (!track->IsVisible() || !mine || type == TRACK_CLIPMASK_MASK || type == TRACK_CLIPMASK_SUBJECT) continue;
-        Matrix saved;
-        s.getWorld(&saved);
+        if (!changed) s.getWorld(&parent);
+        changed = true;
         Matrix world;
-        Matrix_Multiply(&world, &mine->m_matrix, &saved);
+        Matrix_Multiply(&world, &mine->m_matrix, &parent);
         s.setWorld(world);
         switch (type) {
         case TRACK_GRAPHIC:
@@ -291,8 +295,8 @@ void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
         }
         // A nested sequence's nodes are its own tracks'; the clip-mask group drew its parts.
         if (type != TRACK_SEQUENCE && type != TRACK_CLIPMASK) DrawTracks(w, mine->m_firstChild, track->m_firstSub);
-        s.setWorld(saved);
     }
+    if (changed) s.setWorld(parent);
 }
 
 void DrawInstance(const Walk& w, CSequence* sequence, TrackEvalNode* nodes, bool nested)
