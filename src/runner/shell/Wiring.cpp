@@ -18,6 +18,8 @@
 #include "core/Members.h"
 #include "core/ObjectBase.h"
 #include "core/VariableAccess.h"
+#include "debug/DebugCommands.h"
+#include "debug/DebugLink.h"
 #include "draw/DrawBuiltins.h"
 #include "draw/DrawShapes.h"
 #include "draw/EffectsManager.h"
@@ -85,6 +87,7 @@
 #include "runner/builtins/ExtensionInterface.h"
 #include "runner/builtins/GameSave.h"
 #include "runner/builtins/GlobalVariables.h"
+#include "runner/builtins/RoomBuiltins.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "runner/data/GameData.h"
@@ -152,9 +155,15 @@
 #include "sprite/SpriteBody.h"
 #include "sprite/SpriteRuntime.h"
 #include "sprite/TextureGroupPanel.h"
+#include "rollback/RollbackFrame.h"
+#include "rollback/RollbackInput.h"
+#include "runner/world/RollbackFrame.h"
 #include "sprite/TextureLoadManager.h"
 #include "sprite/TexturePage.h"
 #include "sprite/TexturedQuad.h"
+#include "vm/CodeChunk.h"
+#include "vm/VMExec.h"
+#include "vm/VMVariables.h"
 
 namespace {
 
@@ -192,9 +201,13 @@ void WireCore()
     Script_InstallTableHooks();
     Path_InstallQueries(); // path following reads the path table
     Code_SetLinkFiller(CompiledCode_FillLink);
+    // A data file whose code entries carry bytecode runs them in the interpreter.
+    Code_Hooks().runBytecode = CodeChunk_Execute;
+    Code_Hooks().freeBytecode = CodeChunk_Free;
 
     ErrorReportHooks& report = ErrorReport_Hooks();
     report.requestQuit = RequestQuit;
+    report.interpreterPosition = VM_InterpreterPosition; // a runtime error in bytecode names its function
     report.currentEvent = [] { return ReportEvent{g_EventType, g_EventNumber, g_EventObject}; };
     report.objectName = Object_GetName;
     report.timelineName = TimeLine_GetName;
@@ -224,6 +237,10 @@ void WireShell()
     Clock_SetMessagePump(ProcessMessages);
     GR_Services().processDeferredDeletes = ProcessDeferredDeletes;
     GR_Services().pumpMessages = ProcessMessages;
+    VMExec_Hooks().processMessages = ProcessMessages;
+    // The variable services' view of the running bytecode function: its statics and scope chain.
+    VariableAccess_Hooks().runningStatics = VM_RunningStatics;
+    VariableAccess_Hooks().scopeChainHead = VM_ScopeChainHead;
 
     StartupServices& startup = Startup_Services();
     startup.gameStart = Game_Start;
@@ -235,8 +252,12 @@ void WireShell()
     // A restarted game hears of the pads already present (after the old game's end, which keeps
     // the queued events, and before the new one's first frame reads them).
     frame.applyPendingRoomRequest = [] {
-        if (g_PendingRoomRequest == ROOM_REQUEST_RESTART) Gamepad_PostDiscoveredEvents();
-        return ApplyPendingRoomRequest();
+        const bool restart = g_PendingRoomRequest == ROOM_REQUEST_RESTART;
+        if (restart) Gamepad_PostDiscoveredEvents();
+        const bool applied = ApplyPendingRoomRequest();
+        // A debugger's breakpoints wait for the restart before they are armed again.
+        if (restart) Debug_ResetDataWatches();
+        return applied;
     };
     frame.roomSpeed = [] { return Run_Room ? Run_Room->m_speed : int32_t(0); };
     frame.audioTick = Audio_Tick;
@@ -649,6 +670,24 @@ void WireParticles()
 }
 
 // Sequence elements: their instances made and let go of with the elements, played each step.
+// Rollback games: the frame hook runs the main loop's frame pieces, the guard and the rule for
+// managed instances are the variable access's, and a window position becomes a room position
+// through the views.
+void WireRollback()
+{
+    RollbackFrameServices& frame = RollbackFrame_Services();
+    frame.begin = FrameBody_Begin;
+    frame.input = FrameBody_Input;
+    frame.draw = FrameBody_Draw;
+    frame.collectGarbage = FrameBody_CollectGarbage;
+    frame.applyPendingRoomRequest = FrameBody_ApplyPendingRoomRequest;
+    VariableAccessHooks& access = VariableAccess_Hooks();
+    access.managedRuleOn = Rollback_ManagedRuleOn;
+    access.managedReadOnlyCount = ManagedObjectGuard_Depth;
+    access.managedReason = ManagedObjectGuard_Reason;
+    RollbackInput_Hooks().windowToRoom = ConvertWindowToRoomPosition;
+}
+
 void WireSequences()
 {
     Layer_SequenceHooks().initElement = SequenceElement_Init;
@@ -790,6 +829,24 @@ void ForEachTable(Visitor&& visit)
     visit("TrackEvaluationSteps", TrackEvaluation_Steps());
     visit("AsyncEventHooks", AsyncEvent_Hooks());
     visit("ParticleServices", Particle_Services());
+    visit("RollbackFrameServices", RollbackFrame_Services());
+    visit("DebugCommandHooks", DebugCommands_Hooks());
+}
+
+// The remote debugger's link: dormant unless a debug server was started, but every entry point is
+// reached from its place.
+void WireDebugger()
+{
+    MainLoop_Services().debuggerPoll = Debug_Poll;
+    GameSave_Hooks().debuggerOutput = [](int32_t kind, const char* text) {
+        Debug_QueueOutput(uint32_t(kind), "%s", text);
+    };
+    DebugOverlay_Services().debuggerPaused = Debug_IsPaused;
+    ErrorReport_Hooks().debuggerTakesError = Debug_HoldOnError;
+    DebugCommandHooks& commands = DebugCommands_Hooks();
+    commands.gameRestart = Command_GameRestart;
+    commands.windowToFront = Window_BringToFront;
+    commands.processMessages = ProcessMessages;
 }
 
 } // namespace
@@ -808,6 +865,8 @@ void Wiring_Install()
     WireDebugOverlay();
     WireEffects();
     WireParticles();
+    WireRollback();
+    WireDebugger();
     // Physics: a world for rooms that ask for one, instances' bodies, the motion stage's step.
     Physics_WireServices();
 }
