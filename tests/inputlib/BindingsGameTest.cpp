@@ -56,13 +56,7 @@ TEST_F(BindingsGame, TheKeysButtonsAndPadItSendsReachTheLibraryAsTheGoldenFileSa
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     IO_Init(); // the gamepads, as start-up does once the window exists
     Run_Start();
-    g_FrameClock.pacingOn = false; // the fake clock moves a frame at a time, nothing waits
-    int frames = 0;
-    for (; frames < kMostFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-        ProcessMessages();
-    }
+    PlayFrames(kMostFrames);
     EXPECT_NE(g_RunState, 1) << "the game ends itself once it has played its pad";
 
     EXPECT_EQ(ReadWholeFile(m_scratch.SaveArea("inputlib_bindings") / "results.txt"),

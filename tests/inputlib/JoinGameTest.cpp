@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "InputLibGameTestSupport.h"
@@ -44,23 +43,6 @@ protected:
     UnsetInputEnvironment m_environment;
 };
 
-// The game's lines, and the library's once both pads are ready.
-std::string JoinLines(const std::string& text)
-{
-    std::string lines;
-    bool ready = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("join: ", 0) == 0) {
-            lines += line + "\n";
-            ready = ready || line == "join: both pads are ready";
-        } else if (ready && line.rfind("Input: ", 0) == 0) {
-            lines += line + "\n";
-        }
-    }
-    return lines;
-}
-
 // Plays the game to its end, with TWL_JOIN_FIXTURE_ABORT set to abort (unset when null), and
 // compares its lines with the fixture's file expected.
 void JoinGame::Play(const char* abort, const char* expected)
@@ -78,14 +60,9 @@ void JoinGame::Play(const char* abort, const char* expected)
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     IO_Init();
     Run_Start();
-    g_FrameClock.pacingOn = false;
-    for (int frames = 0; frames < kMostFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-        ProcessMessages();
-    }
+    PlayFrames(kMostFrames);
     EXPECT_NE(g_RunState, 1) << "the game ends itself";
-    EXPECT_EQ(JoinLines(Debug()), ReadWholeFile(fixture / expected));
+    EXPECT_EQ(GameLinesOnceReady(Debug(), "join: ", "join: both pads are ready"), ReadWholeFile(fixture / expected));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 

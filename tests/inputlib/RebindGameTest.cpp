@@ -64,15 +64,10 @@ TEST_F(RebindGame, TheScanFindsQAndQPressesCancelFromThenOn)
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     IO_Init();
     Run_Start();
-    g_FrameClock.pacingOn = false;
-    int frames = 0;
-    for (; frames < kRebindLastStep && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
+    const int frames = PlayFrames(kRebindLastStep, [](int step) {
         for (const RebindKeyRow& row : kRebindKeys)
-            if (row.afterStep == frames + 1) Send(row.down ? KeyDown(row.key) : KeyUp(row.key));
-        ProcessMessages();
-    }
+            if (row.afterStep == step) Send(row.down ? KeyDown(row.key) : KeyUp(row.key));
+    });
     EXPECT_LT(frames, kRebindLastStep) << "the game ends itself a step after the second scan fails";
     EXPECT_NE(g_RunState, 1);
     EXPECT_EQ(GameLines(Debug()), ReadWholeFile(fixture / "expected.log"));

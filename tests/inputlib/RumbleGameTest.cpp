@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "InputLibGameTestSupport.h"
@@ -44,23 +43,6 @@ protected:
     UnsetInputEnvironment m_environment;
 };
 
-// The game's lines, and the library's once the pad is ready.
-std::string RumbleLines(const std::string& text)
-{
-    std::string lines;
-    bool ready = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("rumble: ", 0) == 0) {
-            lines += line + "\n";
-            ready = ready || line == "rumble: the pad is ready";
-        } else if (ready && line.rfind("Input: ", 0) == 0) {
-            lines += line + "\n";
-        }
-    }
-    return lines;
-}
-
 TEST_F(RumbleGame, TheMotorsFollowTheEventsAndStopWithTheFocus)
 {
     const fs::path fixture = fs::path(INPUTLIB_FIXTURES) / "rumble";
@@ -78,14 +60,10 @@ TEST_F(RumbleGame, TheMotorsFollowTheEventsAndStopWithTheFocus)
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     IO_Init();
     Run_Start();
-    g_FrameClock.pacingOn = false;
-    for (int frames = 0; frames < kMostFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-        ProcessMessages();
-    }
+    PlayFrames(kMostFrames);
     EXPECT_NE(g_RunState, 1) << "the game ends itself";
-    EXPECT_EQ(RumbleLines(Debug()), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(GameLinesOnceReady(Debug(), "rumble: ", "rumble: the pad is ready"),
+              ReadWholeFile(fixture / "expected.log"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 

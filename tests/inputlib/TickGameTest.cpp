@@ -11,13 +11,12 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "InputLibGameTestSupport.h"
 #include "InputLibTestSupport.h"
 #include "InputTestSupport.h"
-#include "SdlWindowEvents.h"
+#include "TickGameSupport.h"
 #include "fixtures/tick/TickSchedule.h"
 #include "input/InputUpdate.h"
 #include "runner/shell/GameWindow.h"
@@ -37,64 +36,16 @@ protected:
     {
         // SDL keeps the pointer for the tests that follow, and the library reads it as the desktop
         // cursor: one left where the game's input warped it is a move their first tick hotswaps on.
-        Uint32 id = 0;
-        if (SDL_Window* window = SdlWindowEvents_FirstWindow(&id)) SDL_WarpMouseInWindow(window, 0, 0);
+        m_input.Warp(0, 0);
         ProcessMessages();
         IO_End();
         InputLibGameTest::TearDown();
     }
 
     UnsetInputEnvironment m_environment;
+    // Headless: the pointer is warped within the input tests' window, the buttons pressed at its corner.
+    TickInputSender m_input{TickFirstWindow, false};
 };
-
-WindowMessage FocusMessage(WindowMessageKind kind)
-{
-    WindowMessage message;
-    message.kind = kind;
-    return message;
-}
-
-void SendRow(const TickInputRow& row)
-{
-    switch (row.kind) {
-    case TickInput::KeyDown:
-        Send(KeyDown(row.a));
-        break;
-    case TickInput::KeyUp:
-        Send(KeyUp(row.a));
-        break;
-    case TickInput::ButtonDown:
-        Send(ButtonDown(row.a));
-        break;
-    case TickInput::ButtonUp:
-        Send(ButtonUp(row.a));
-        break;
-    case TickInput::Warp: {
-        Uint32 id = 0;
-        SDL_WarpMouseInWindow(SdlWindowEvents_FirstWindow(&id), row.a, row.b);
-        break;
-    }
-    case TickInput::FocusLost:
-        Send(FocusMessage(WindowMessageKind::FocusLost));
-        break;
-    case TickInput::FocusGained:
-        Send(FocusMessage(WindowMessageKind::FocusGained));
-        break;
-    }
-}
-
-// The game's lines and the library's from the game's first line on.
-std::string GameLines(const std::string& text)
-{
-    std::string lines;
-    bool started = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        started = started || line.rfind("tick: ", 0) == 0;
-        if (started && (line.rfind("tick: ", 0) == 0 || line.rfind("Input: ", 0) == 0)) lines += line + "\n";
-    }
-    return lines;
-}
 
 TEST_F(TickGame, AHundredAndTwentyFramesLogTheGoldenLines)
 {
@@ -109,18 +60,9 @@ TEST_F(TickGame, AHundredAndTwentyFramesLogTheGoldenLines)
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     IO_Init();
     Run_Start();
-    g_FrameClock.pacingOn = false;
-    int frames = 0;
-    for (; frames < kTickFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-        for (const TickInputRow& row : kTickInput)
-            if (row.afterStep == frames + 1) SendRow(row);
-        ProcessMessages();
-    }
-    EXPECT_EQ(frames, kTickFrames);
+    EXPECT_EQ(PlayFrames(kTickFrames, [&](int step) { m_input.SendAfter(step, kTickInput); }), kTickFrames);
     EXPECT_NE(g_RunState, 1) << "the game ends itself at its last step";
-    EXPECT_EQ(GameLines(Debug()), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(TickGameLines(Debug(), "tick: "), ReadWholeFile(fixture / "expected.log"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 

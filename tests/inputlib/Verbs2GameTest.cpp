@@ -60,15 +60,10 @@ TEST_F(Verbs2Game, RepeatsOpposingPressesAChordAndAnIconFrameByFrame)
     ASSERT_EQ(Startup_LoadGame(), 0) << Errors();
     IO_Init();
     Run_Start();
-    g_FrameClock.pacingOn = false;
-    int frames = 0;
-    for (; frames < kVerbs2LastStep + 10 && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
+    PlayFrames(kVerbs2LastStep + 10, [](int step) {
         for (const Verbs2KeyRow& row : kVerbs2Keys)
-            if (row.afterStep == frames + 1) Send(row.down ? KeyDown(row.key) : KeyUp(row.key));
-        ProcessMessages();
-    }
+            if (row.afterStep == step) Send(row.down ? KeyDown(row.key) : KeyUp(row.key));
+    });
     EXPECT_NE(g_RunState, 1) << "the game ends itself";
     const std::string lines = GameLines(Debug());
     EXPECT_EQ(lines, ReadWholeFile(fixture / "expected.log"));

@@ -10,12 +10,12 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "InputLibGameTestSupport.h"
 #include "InputLibTestSupport.h"
 #include "InputTestSupport.h"
+#include "TickGameSupport.h"
 #include "fixtures/verbs/VerbsSchedule.h"
 #include "gfx/Frame.h"
 #include "platform/Window.h"
@@ -35,59 +35,16 @@ protected:
     void TearDown() override
     {
         if (m_started) {
-            Warp(0, 0); // SDL keeps the pointer for the tests that follow
+            m_input.Warp(0, 0); // SDL keeps the pointer for the tests that follow
             Runner_Shutdown();
         }
         InputLibGameTest::TearDown();
     }
-    void Warp(int x, int y)
-    {
-        m_x = x;
-        m_y = y;
-        if (IWindow* window = GameWindow_Get())
-            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window->GetNativeHandle()), x, y);
-    }
-    void SendRow(const TickInputRow& row)
-    {
-        switch (row.kind) {
-        case TickInput::KeyDown:
-            Send(KeyDown(row.a));
-            break;
-        case TickInput::KeyUp:
-            Send(KeyUp(row.a));
-            break;
-        case TickInput::ButtonDown:
-            Send(ButtonDown(row.a, m_x, m_y));
-            break;
-        case TickInput::ButtonUp:
-            Send(ButtonUp(row.a, m_x, m_y));
-            break;
-        case TickInput::Warp:
-            Warp(row.a, row.b);
-            break;
-        default:
-            ADD_FAILURE() << "the fixture sends no such input";
-        }
-    }
 
     UnsetInputEnvironment m_environment;
+    TickInputSender m_input{TickGameWindow, true};
     bool m_started = false;
-    int m_x = 0;
-    int m_y = 0;
 };
-
-// The game's lines and the library's from the game's first line on.
-std::string GameLines(const std::string& text)
-{
-    std::string lines;
-    bool started = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        started = started || line.rfind("verbs: ", 0) == 0;
-        if (started && (line.rfind("verbs: ", 0) == 0 || line.rfind("Input: ", 0) == 0)) lines += line + "\n";
-    }
-    return lines;
-}
 
 TEST_F(VerbsGame, ThreeHundredFramesLogTheGoldenLines)
 {
@@ -104,19 +61,10 @@ TEST_F(VerbsGame, ThreeHundredFramesLogTheGoldenLines)
     Runner_Init();
     ASSERT_EQ(g_RunState, 1) << Errors();
     ASSERT_NE(GameWindow_Get(), nullptr);
-    g_FrameClock.pacingOn = false;    // the fake clock moves a frame at a time, nothing waits
-    g_FramePacing.sleepTiming = true; // for no vertical blank either
-    int frames = 0;
-    for (; frames < kVerbsFrames && g_RunState == 1; ++frames) {
-        m_clock.Advance(kFrameMicroseconds);
-        RunFrame();
-        for (const TickInputRow& row : kVerbsInput)
-            if (row.afterStep == frames + 1) SendRow(row);
-        ProcessMessages();
-    }
-    EXPECT_EQ(frames, kVerbsFrames);
+    g_FramePacing.sleepTiming = true; // the fake clock moves a frame at a time, nothing waits for a vertical blank
+    EXPECT_EQ(PlayFrames(kVerbsFrames, [&](int step) { m_input.SendAfter(step, kVerbsInput); }), kVerbsFrames);
     EXPECT_NE(g_RunState, 1) << "the game ends itself at its last step";
-    EXPECT_EQ(GameLines(Debug()), ReadWholeFile(fixture / "expected.log"));
+    EXPECT_EQ(TickGameLines(Debug(), "verbs: "), ReadWholeFile(fixture / "expected.log"));
     EXPECT_EQ(Errors().find("ERROR"), std::string::npos) << Errors();
 }
 
