@@ -294,12 +294,14 @@ TEST_F(VMVariablesTest, TheLocalStoreThroughTheGeneralAndThePreparedHandler)
     std::memcpy(stack + 48, &three, 16);
     const uint32_t operandWord = uint32_t(local) | kImmediate | kNoIndex;
     VMExecContext context;
+    // The name the registry gives the id when the store runs: raising the report can register
+    // names of its own, so the id may name something else afterwards.
+    const std::string name = Code_Variable_GetName(nullptr, local);
     try {
         Pop(PopV(-7), stack + 48, reinterpret_cast<const uint8_t*>(&operandWord), &context);
         ADD_FAILURE() << "no report";
     } catch (const RuntimeError& e) {
-        EXPECT_EQ(Message(e), std::string("Pop :: Execution Error - Variable set failed ") +
-                                  Code_Variable_GetName(nullptr, local) + " - read only variable?");
+        EXPECT_EQ(Message(e), "Pop :: Execution Error - Variable set failed " + name + " - read only variable?");
     }
 }
 
