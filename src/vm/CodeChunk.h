@@ -18,7 +18,7 @@ struct RValue;
 
 // After every reference of the load is bound (function ids and variable ids are in the code):
 // verifies the blocks of Code_BytecodeEntries() and makes the buffers. False with *error naming
-// the entry whose block fails ("code entry 3 (gml_Object_o_Create_0): at 12: ..."), and with no
+// the entry whose block fails ("code entry 3 (twl_Object_o_Create_0): at 12: ..."), and with no
 // buffer kept. A file without bytecode gives true and makes nothing.
 bool CodeChunk_Load(const DataImage& image, std::string* error);
 void CodeChunk_Free();

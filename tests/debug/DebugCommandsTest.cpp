@@ -566,9 +566,9 @@ TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
     object->m_spriteIndex = 3;
     object->m_depth = -10;
     auto native = std::make_unique<CCode>(5, 0);
-    native->m_name = "gml_Object_obj_probe_Create_0";
+    native->m_name = "twl_Object_obj_probe_Create_0";
     auto interpreted = std::make_unique<CCode>(6, 0);
-    interpreted->m_name = "gml_Object_obj_probe_Step_2";
+    interpreted->m_name = "twl_Object_obj_probe_Step_2";
     interpreted->m_buffer = bytecode.buffer.get();
     object->AddOwnEvent(0, 0, std::make_unique<CEvent>(std::move(native), 0));
     object->AddOwnEvent(3, 2, std::make_unique<CEvent>(std::move(interpreted), 0));
@@ -604,7 +604,7 @@ TEST_F(DebugCommands, TheGameDataAnswerOpensEachSectionWithItsTag)
             EXPECT_EQ(reply.U32(), type == 0 ? 0u : 2u) << "subtype";
             EXPECT_EQ(reply.U32(), type == 0 ? 5u : 6u) << "code index";
             EXPECT_EQ(reply.U64(), type == 0 ? 0u : bytecode.At(0)) << "native code has address 0";
-            EXPECT_EQ(reply.Text(), type == 0 ? "gml_Object_obj_probe_Create_0" : "gml_Object_obj_probe_Step_2");
+            EXPECT_EQ(reply.Text(), type == 0 ? "twl_Object_obj_probe_Create_0" : "twl_Object_obj_probe_Step_2");
         }
     }
     EXPECT_EQ(reply.Bytes(4), "TRCS");

@@ -127,23 +127,23 @@ TEST_F(DebugGameData, CodePointsNotBytesArePositions)
 
 TEST_F(DebugGameData, ALineDirectiveRenumbersAndNamesTheFileUntilTheNext)
 {
-    const char* text = "x\n #line scr_walk.gml 10\ny\nz\n #line other 3\nw";
+    const char* text = "x\n #line scr_walk.src 10\ny\nz\n #line other 3\nw";
     const LineMap map = DebugInfo_ParseLineDirective(text);
     ASSERT_EQ(map.entries.size(), 7u);
     EXPECT_EQ(map.entries[1].line, 10);
     ASSERT_NE(map.entries[1].file, nullptr);
-    EXPECT_EQ(*map.entries[1].file, "scr_walk.gml");
+    EXPECT_EQ(*map.entries[1].file, "scr_walk.src");
     EXPECT_EQ(map.entries[2].line, 11) << "the line after the directive";
     EXPECT_EQ(map.entries[3].line, 12);
     ASSERT_NE(map.entries[3].file, nullptr);
-    EXPECT_EQ(*map.entries[3].file, "scr_walk.gml");
+    EXPECT_EQ(*map.entries[3].file, "scr_walk.src");
     EXPECT_EQ(map.entries[4].line, 3);
     EXPECT_EQ(*map.entries[4].file, "other");
     EXPECT_EQ(map.entries[5].line, 4);
     std::string file;
     const DebugLineEntry y{0, int32_t(std::strchr(text, 'y') - text)};
     EXPECT_EQ(DebugInfo_GetLineNumber(&y, text, &file), 11);
-    EXPECT_EQ(file, "scr_walk.gml");
+    EXPECT_EQ(file, "scr_walk.src");
 }
 
 TEST_F(DebugGameData, ADirectiveIsOnlyTakenTwoBytesAfterTheNewlineAndNeverReadPastTheText)
