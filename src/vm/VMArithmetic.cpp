@@ -133,40 +133,6 @@ Shape Promote(const VMOperand& left, const VMOperand& right)
     }
 }
 
-// The end of a typed path that computed nothing: the error, operands consumed.
-uint8_t* NotComputed(uint8_t* behind, VMOperand* left, VMOperand* right, VMExecContext* context,
-                     const VMOperatorMessages& messages)
-{
-    VM_ReleaseOperand(left);
-    VM_ReleaseOperand(right);
-    VM_RuntimeError(context, "%s", messages.notComputed);
-    return behind;
-}
-
-// Both operands of a conversion variant, right first, as fresh values.
-struct DecodedPair {
-    OwnedValue left;
-    OwnedValue right;
-    uint8_t* behind;
-
-    DecodedPair(uint32_t word, uint8_t* sp)
-    {
-        uint8_t* at = sp;
-        VM_DecodeStackOperand(&at, VM_FirstType(word), right.get());
-        VM_DecodeStackOperand(&at, VM_SecondType(word), left.get());
-        behind = at;
-    }
-    // Throws the reference error of the first unset side; true when one was.
-    bool Unset(const char* leftText, const char* rightText)
-    {
-        const char* text = left.get()->Kind() == VALUE_UNSET    ? leftText
-                           : right.get()->Kind() == VALUE_UNSET ? rightText
-                                                                : nullptr;
-        if (text == nullptr) return false;
-        JS_ThrowReferenceError(text);
-        return true;
-    }
-};
 
 // JS_ToNumber of both; false when a conversion failed (raised) or an exception is pending.
 bool ToNumbers(const RValue* left, const RValue* right, double* a, double* b, const char* leftText,
@@ -203,7 +169,7 @@ struct NumericTexts {
 
 uint8_t* NumericVariant(uint32_t word, uint8_t* sp, NumericOp op, const NumericTexts& texts)
 {
-    DecodedPair pair(word, sp);
+    VMDecodedPair pair(word, sp);
     if (pair.Unset(texts.unsetLeft, texts.unsetRight)) return pair.behind;
     double a = 0.0, b = 0.0;
     if (!ToNumbers(pair.left.get(), pair.right.get(), &a, &b, texts.convertLeft, texts.convertRight))
@@ -232,7 +198,7 @@ uint8_t* NumericVariant(uint32_t word, uint8_t* sp, NumericOp op, const NumericT
 // add mode 1: concatenation when either primitive is a string, else the numeric sum.
 uint8_t* GenericAdd(uint32_t word, uint8_t* sp)
 {
-    DecodedPair pair(word, sp);
+    VMDecodedPair pair(word, sp);
     if (pair.Unset("could not find variable before '+' operator", "could not find variable after '+' operator"))
         return pair.behind;
     OwnedValue left, right;
@@ -319,7 +285,7 @@ TWL_VM_HANDLER(DoAdd)
     case Shape::Int64:
         return VM_PushResultInt64(behind, variable, VM_Wrap64(uint64_t(left.l) + uint64_t(right.l)));
     default:
-        return NotComputed(behind, &left, &right, context, kAdd);
+        return VM_NotComputed(behind, &left, &right, context, kAdd);
     }
 }
 
@@ -344,7 +310,7 @@ TWL_VM_HANDLER(DoSub)
     case Shape::Int64:
         return VM_PushResultInt64(behind, variable, VM_Wrap64(uint64_t(left.l) - uint64_t(right.l)));
     default:
-        return NotComputed(behind, &left, &right, context, kSub);
+        return VM_NotComputed(behind, &left, &right, context, kSub);
     }
 }
 
@@ -393,7 +359,7 @@ TWL_VM_HANDLER(DoMul)
     case Shape::Int64:
         return VM_PushResultInt64(behind, variable, VM_Wrap64(uint64_t(left.l) * uint64_t(right.l)));
     default:
-        return NotComputed(behind, &left, &right, context, kMul);
+        return VM_NotComputed(behind, &left, &right, context, kMul);
     }
 }
 
@@ -440,7 +406,7 @@ TWL_VM_HANDLER(DoDiv)
     case Shape::Int64:
         return VM_PushResultInt64(behind, variable, VM_Quotient64(left.l, right.l));
     default:
-        return NotComputed(behind, &left, &right, context, kDiv);
+        return VM_NotComputed(behind, &left, &right, context, kDiv);
     }
 }
 
@@ -478,7 +444,7 @@ TWL_VM_HANDLER(DoRem)
     case Pair(L, L):
         return VM_PushResultInt64(behind, variable, VM_Quotient64(left.l, right.l));
     default:
-        return NotComputed(behind, &left, &right, context, kRem);
+        return VM_NotComputed(behind, &left, &right, context, kRem);
     }
 }
 
@@ -513,6 +479,6 @@ TWL_VM_HANDLER(DoMod)
     case Shape::Int64:
         return VM_PushResultInt64(behind, variable, VM_Remainder64(left.l, right.l));
     default:
-        return NotComputed(behind, &left, &right, context, kMod);
+        return VM_NotComputed(behind, &left, &right, context, kMod);
     }
 }

@@ -72,38 +72,6 @@ int64_t AsInt64(const VMOperand& o)
     return o.work == D ? VM_TruncToInt64(o.d) : o.l;
 }
 
-uint8_t* NotComputed(uint8_t* behind, VMOperand* left, VMOperand* right, VMExecContext* context,
-                     const VMOperatorMessages& messages)
-{
-    VM_ReleaseOperand(left);
-    VM_ReleaseOperand(right);
-    VM_RuntimeError(context, "%s", messages.notComputed);
-    return behind;
-}
-
-// Both operands of a conversion variant as fresh values, right first.
-struct DecodedPair {
-    OwnedValue left;
-    OwnedValue right;
-    uint8_t* behind;
-
-    DecodedPair(uint32_t word, uint8_t* sp)
-    {
-        uint8_t* at = sp;
-        VM_DecodeStackOperand(&at, VM_FirstType(word), right.get());
-        VM_DecodeStackOperand(&at, VM_SecondType(word), left.get());
-        behind = at;
-    }
-    bool Unset(const char* leftText, const char* rightText)
-    {
-        const char* text = left.get()->Kind() == VALUE_UNSET    ? leftText
-                           : right.get()->Kind() == VALUE_UNSET ? rightText
-                                                                : nullptr;
-        if (text == nullptr) return false;
-        JS_ThrowReferenceError(text);
-        return true;
-    }
-};
 
 // The signed (or unsigned) 32-bit image of a value; false when it failed (raised) or an
 // exception is pending.
@@ -127,7 +95,7 @@ struct BitTexts {
 
 uint8_t* BitwiseVariant(uint32_t word, uint8_t* sp, BitOp op, const BitTexts& texts)
 {
-    DecodedPair pair(word, sp);
+    VMDecodedPair pair(word, sp);
     if (pair.Unset(texts.unsetLeft, texts.unsetRight)) return pair.behind;
     uint32_t a = 0, b = 0;
     if (!ToImage(pair.left.get(), true, texts.convertLeft, &a)) return pair.behind;
@@ -169,7 +137,7 @@ uint8_t* Bitwise(uint32_t word, uint8_t* sp, VMExecContext* context, BitOp op, c
     default:
         break;
     }
-    return NotComputed(behind, &left, &right, context, messages);
+    return VM_NotComputed(behind, &left, &right, context, messages);
 }
 
 enum class Shift { Left, Right, RightUnsigned };
@@ -226,14 +194,14 @@ uint8_t* Shifted(uint32_t word, uint8_t* sp, VMExecContext* context, Shift how, 
     case Pair(L, L):
         return VM_PushResultInt64(behind, variable, Shift64(how, left.l, count));
     default:
-        return NotComputed(behind, &left, &right, context, messages);
+        return VM_NotComputed(behind, &left, &right, context, messages);
     }
 }
 
 // The shifts' conversion variant: 32-bit images, the count modulo 32.
 uint8_t* ShiftVariant(uint32_t word, uint8_t* sp, Shift how)
 {
-    DecodedPair pair(word, sp);
+    VMDecodedPair pair(word, sp);
     const bool right = how != Shift::Left;
     if (pair.Unset(right ? "could not find variable before '>>'" : "could not find variable before '<<'",
                    right ? "could not find variable after '>>'" : "could not find variable after '<<'"))

@@ -1,5 +1,6 @@
 #include "vm/VMOperands.h"
 
+#include "core/Exceptions.h"
 #include "core/MemoryManager.h"
 #include "core/TextParse.h"
 #include "vm/VMExec.h"
@@ -358,4 +359,23 @@ uint32_t VM_OperatorResultType(uint32_t word)
     default:
         return Promoted(a, b);
     }
+}
+
+uint8_t* VM_NotComputed(uint8_t* behind, VMOperand* left, VMOperand* right, VMExecContext* context,
+                        const VMOperatorMessages& messages)
+{
+    VM_ReleaseOperand(left);
+    VM_ReleaseOperand(right);
+    VM_RuntimeError(context, "%s", messages.notComputed);
+    return behind;
+}
+
+bool VMDecodedPair::Unset(const char* leftText, const char* rightText)
+{
+    const char* text = left.get()->Kind() == VALUE_UNSET    ? leftText
+                       : right.get()->Kind() == VALUE_UNSET ? rightText
+                                                            : nullptr;
+    if (text == nullptr) return false;
+    JS_ThrowReferenceError(text);
+    return true;
 }

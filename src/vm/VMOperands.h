@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/OwnedValue.h"
 #include "core/RValue.h"
 #include "vm/VMInstruction.h"
 
@@ -229,6 +230,27 @@ inline bool VM_EitherVariable(const VMOperand& left, const VMOperand& right)
 // it: a variable is taken over, d, f, i and l become reals, b a bool, s a string adopting the
 // slot's reference, 9 undefined; any other type occupies nothing and leaves value unset.
 void VM_DecodeStackOperand(uint8_t** at, uint32_t type, RValue* value);
+
+// The end of a typed path that computed nothing: the error, operands consumed. Returns behind.
+uint8_t* VM_NotComputed(uint8_t* behind, VMOperand* left, VMOperand* right, VMExecContext* context,
+                        const VMOperatorMessages& messages);
+
+// Both operands of a conversion variant, right first, as fresh values.
+struct VMDecodedPair {
+    OwnedValue left;
+    OwnedValue right;
+    uint8_t* behind;
+
+    VMDecodedPair(uint32_t word, uint8_t* sp)
+    {
+        uint8_t* at = sp;
+        VM_DecodeStackOperand(&at, VM_FirstType(word), right.get());
+        VM_DecodeStackOperand(&at, VM_SecondType(word), left.get());
+        behind = at;
+    }
+    // Throws the reference error of the first unset side; true when one was.
+    bool Unset(const char* leftText, const char* rightText);
+};
 
 // Writes a 16-byte real at behind - 16; returns that position.
 uint8_t* VM_PushReal(uint8_t* behind, double d);
