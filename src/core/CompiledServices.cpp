@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
 
@@ -41,6 +42,10 @@ T ReadUnaligned(const uint8_t* data)
 void MakeStructValue(RValue* out)
 {
     JS_CreateObject(out);
+    // The runtime's prototype slot for plain objects is never filled here, so a struct compiled
+    // code makes would have no "toString" to read as: it takes the shared plain-object prototype,
+    // and prints its members as a struct the interpreter makes does.
+    PTObjectBase_MakePlainObject(out->AsObject());
 }
 
 PTObjectBase* Struct_GetPrototype(PTObjectBase* object)
@@ -162,8 +167,10 @@ const uint8_t* VM_DecodeOperand(RValue* value, int32_t type, const uint8_t* data
         std::memcpy(value, data, sizeof(RValue));
         return data + sizeof(RValue);
     case OPERAND_STRING:
-        RValue_MakeString(value, ReadUnaligned<const char*>(data));
-        return data + sizeof(const char*);
+        // The stack holds the string's holder, whose reference moves to the value.
+        value->flags = 0;
+        value->SetRefString(ReadUnaligned<RefString*>(data));
+        return data + sizeof(RefString*);
     case OPERAND_UNDEFINED:
         RValue_MakeUndefined(value);
         return data;

@@ -106,14 +106,12 @@ TEST(CompiledServices, OperandsDecodeToValuesAndStepPastTheirBytes)
         std::memcpy(bytes.data(), &v, sizeof v);
         return bytes;
     };
-    const char* text = "operand";
     const Case cases[] = {
         {0, bytesOf(2.5), TV::Real(2.5), 8},
         {1, bytesOf(0.5f), TV::Real(0.5), 4},
         {2, bytesOf(int32_t(-7)), TV::Real(-7), 4},
         {3, bytesOf(int64_t(1) << 40), TV::Real(1099511627776.0), 8},
         {4, bytesOf(int32_t(3)), TV::Bool(1), 4},
-        {6, bytesOf(text), TV::String("operand"), 8},
         {9, {}, TV::Undefined(), 0},
         {7, bytesOf(int32_t(1)), TV::Real(-1), 0},
     };
@@ -126,6 +124,20 @@ TEST(CompiledServices, OperandsDecodeToValuesAndStepPastTheirBytes)
         const uint8_t* next = VM_DecodeOperand(value.get(), c.type, stream.data() + 1);
         EXPECT_EQ(size_t(next - (stream.data() + 1)), c.consumed);
         EXPECT_SAME_VALUE(value.get(), c.expected.get());
+    }
+    // A string operand is the holder the stack keeps: its reference moves to the value, so the
+    // decoded value reads the text and its release is the holder's last.
+    {
+        RValue made;
+        RValue_MakeString(&made, "operand");
+        std::vector<uint8_t> stream(1 + sizeof(RefString*));
+        RefString* holder = made.AsRefString();
+        std::memcpy(stream.data() + 1, &holder, sizeof holder);
+        TV value;
+        EXPECT_EQ(VM_DecodeOperand(value.get(), 6, stream.data() + 1), stream.data() + 1 + 8);
+        EXPECT_SAME_VALUE(value.get(), TV::String("operand").get());
+        EXPECT_EQ(value.get()->AsRefString(), holder);
+        EXPECT_EQ(holder->m_refCount, 1);
     }
     RValue whole;
     RValue_MakeInt32(&whole, 99);

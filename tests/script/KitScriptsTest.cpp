@@ -244,6 +244,14 @@ TEST_F(KitScripts, StructAndArrayLiterals)
     EXPECT_STREQ(Get(lane, n_slots).At(0).KindName(), "number");
 }
 
+TEST_F(KitScripts, StructLiteralPrintsItsMembers)
+{
+    // A literal made by compiled code reads as its members, as the interpreter's literal does.
+    EXPECT_EQ(Struct({{n_value, Real(1)}}).ToText(), "{ value : 1 }");
+    EXPECT_EQ(Struct({{n_name, String("left")}}).ToText(), "{ name : \"left\" }");
+    EXPECT_EQ(Struct({}).ToText(), "{  }");
+}
+
 TEST_F(KitScripts, BuiltinArgumentErrorsNameTheBuiltin)
 {
     EXPECT_TRUE(twl::Call(twl_Script_lane_width_of, Caller(0), nullptr, Real(3)) == Real(6));
