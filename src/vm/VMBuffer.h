@@ -45,6 +45,10 @@ private:
 
 // The argument count's flag bits (bits 13 to 15 of the entry's argument word).
 constexpr int32_t VM_ARGUMENTS_COUNT_MASK = 0x1FFF;
+// Of those: a method call's locals object is kept (left to the collector), and the code uses no
+// locals object at all.
+constexpr int32_t VM_CODE_FLAG_KEEP_LOCALS = 2 << 13;
+constexpr int32_t VM_CODE_FLAG_NO_LOCALS = 4 << 13;
 
 struct VMBufferMapEntry {
     VMBuffer* value;

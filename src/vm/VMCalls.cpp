@@ -123,7 +123,9 @@ PTObjectBase* TargetOf(const RValue& target, VMExecContext* context)
 
 // A bytecode script entered for the chosen self (the caller's when none is found); F and T, below
 // the arguments, are released first, since the frame header goes where they were.
-uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp, VMExecContext* context)
+// A method's captured scope (an object, else null) becomes the scope link of the callee's locals.
+uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp, VMExecContext* context,
+                      PTObjectBase* scope = nullptr)
 {
     RValue_Free(reinterpret_cast<RValue*>(sp));
     RValue_Free(reinterpret_cast<RValue*>(sp + 16));
@@ -131,9 +133,15 @@ uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp,
     SetUndefined(reinterpret_cast<RValue*>(sp + 16));
     const int32_t depth = context->callDepth;
     uint8_t* entered = VM_CallScript(code, n, sp + 32, context, nullptr);
-    if (context->callDepth > depth && chosen != nullptr) {
-        context->self = chosen;
-        CurrentSelf = chosen;
+    if (context->callDepth > depth) {
+        if (chosen != nullptr) {
+            context->self = chosen;
+            CurrentSelf = chosen;
+        }
+        if (scope != nullptr && context->locals != nullptr) {
+            context->locals->m_previous = scope;
+            GCWriteBarrier(context->locals, scope);
+        }
     }
     return entered;
 }
@@ -186,8 +194,12 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     }
     auto* method = static_cast<CScriptRef*>(object);
     PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
-    if (method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode))
-        return EnterForSelf(method->m_callCode, bound != nullptr ? bound : TargetOf(target, context), n, sp, context);
+    if (method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode)) {
+        PTObjectBase* scope =
+            method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject() : nullptr;
+        return EnterForSelf(method->m_callCode, bound != nullptr ? bound : TargetOf(target, context), n, sp, context,
+                            scope);
+    }
     if (method->m_callBuiltin == nullptr && method->m_callCompiled == nullptr) {
         PTError("Invalid callv target #1");
         return CallNothing(n, sp);
@@ -305,9 +317,15 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     context->offsets = buffer->m_offsets;
     context->index = context->offsets[context->position / 4];
     CurrentSelf = context->self;
-    // Local variables are not built yet: a callee borrows what it is given, or has none.
-    context->locals = locals;
-    context->localsBorrowed = 1;
+    // A callee borrows the locals object it is given; without one it makes its own, released
+    // when it returns, unless its code is marked as using none.
+    if (locals != nullptr || (buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0) {
+        context->locals = locals;
+        context->localsBorrowed = 1;
+    } else {
+        context->locals = VM_MakeLocals(buffer->m_locals);
+        context->localsBorrowed = 0;
+    }
     ++context->callDepth;
     return reinterpret_cast<uint8_t*>(header);
 }

@@ -11,7 +11,9 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
+#include "core/CompiledServices.h"
 #include "core/MemoryManager.h"
+#include "core/ObjectTable.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
 #include "runner/data/Code.h"
@@ -38,8 +40,11 @@ uint64_t s_branches = 0;
 size_t s_nativeStackMargin = VM_NATIVE_STACK_MARGIN;
 int32_t s_stackLimit = VM_STACK_LIMIT;
 int32_t s_lastStackSize = 0;
+int32_t s_localsInUse = 0;
 
 VMExecHooks s_hooks;
+VMDebuggerHooks s_debugHooks;
+int32_t s_debugInstructions = 0;
 
 uint8_t*& LinkOf(uint8_t* block)
 {
@@ -124,12 +129,39 @@ void SetUndefined(RValue* slot)
     slot->kind = VALUE_UNDEFINED;
 }
 
-// The fast loop over the prepared tables; the stack position after the code's end.
-uint8_t* ExecFast(VMExecContext* context)
+// The instruction to run at the context's position in the debugger's loop: the word there, after
+// the debugger has had its stop when a step ends here or the word is a breakpoint marker (it
+// then gives the replaced word back, which is read again). *stopped: the debugger stopped, and
+// re-arms its breakpoints once the instruction has run.
+uint32_t DebugWord(VMExecContext* context, bool* stopped)
+{
+    if (++s_debugInstructions > VM_DEBUG_SERVICE_INSTRUCTIONS) {
+        s_debugInstructions = 0;
+        s_debugHooks.service();
+    }
+    const uint8_t* at = context->code + context->position;
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    const bool marker = VM_OpcodeByte(word) == VM_BYTE_BREAK && (word & 0xFFFF) == VM_BREAK_STOP;
+    *stopped = false;
+    if (marker || s_debugHooks.stepStops(context)) {
+        *stopped = true;
+        s_debugHooks.stop(context, reinterpret_cast<uint64_t>(at), !marker);
+        std::memcpy(&word, at, 4);
+    }
+    return word;
+}
+
+// The run loop, one source for both: Debug false is the fast loop over the prepared tables (one
+// table read and one indirect call an instruction); Debug true is the debugger's, which takes each
+// handler from the opcode table by the word read, so breakpoint markers and steps reach the
+// debugger. The stack position after the code's end.
+template <bool Debug>
+uint8_t* RunLoop(VMExecContext* context)
 {
     uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
-    VMHandler handler;
-    Fetch(context, &handler);
+    VMHandler handler = nullptr;
+    if constexpr (!Debug) Fetch(context, &handler);
     for (;;) {
         while (context->position < context->codeLength) {
             if (sp < context->stackBlock + VM_STACK_MARGIN) {
@@ -138,12 +170,22 @@ uint8_t* ExecFast(VMExecContext* context)
             }
             context->instructionPosition = context->position;
             uint32_t word;
-            std::memcpy(&word, context->code + context->position, 4);
+            [[maybe_unused]] bool stopped = false;
+            if constexpr (Debug) {
+                word = DebugWord(context, &stopped);
+                handler = g_VMOpcodeTable[VM_HandlerIndexOf(word)];
+            } else {
+                std::memcpy(&word, context->code + context->position, 4);
+            }
             const uint8_t* operand = context->code + context->position + 4;
             context->position += int32_t(VM_InstructionLength(word));
             sp = handler(word, sp, operand, context);
-            handler = context->handlers[context->index];
-            ++context->index;
+            if constexpr (Debug) {
+                if (stopped) s_debugHooks.rearm();
+            } else {
+                handler = context->handlers[context->index];
+                ++context->index;
+            }
         }
         if (context->callDepth == 0) return sp;
         if (context->endedByError) {
@@ -158,7 +200,7 @@ uint8_t* ExecFast(VMExecContext* context)
         zero.flags = 0;
         zero.SetReal(0.0);
         std::memcpy(sp, &zero, 16);
-        Fetch(context, &handler);
+        if constexpr (!Debug) Fetch(context, &handler);
     }
 }
 
@@ -169,6 +211,11 @@ VMExecHooks& VMExec_Hooks()
     return s_hooks;
 }
 
+VMDebuggerHooks& VMExec_DebuggerHooks()
+{
+    return s_debugHooks;
+}
+
 uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context)
 {
     while (sp - bytes < context->stackBlock + VM_STACK_MARGIN) sp = Grow(sp, context);
@@ -177,8 +224,10 @@ uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context)
 
 namespace {
 
-void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjectBase* self, PTObjectBase* other,
-         RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
+enum class Loop { Chosen, Debug };
+
+void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjectBase* self,
+         PTObjectBase* other, RValue* result, PTObjectBase* locals, bool ownLocals, int32_t argc, RValue* args)
 {
     VM_CheckNativeStack(name);
     if (g_Switches.scriptTrace) g_DebugConsole->Output("script = %s\n", name != nullptr ? name : "");
@@ -232,14 +281,25 @@ void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjec
     VMBuffer_Prepare(buffer);
     context.handlers = buffer->m_handlers;
     context.offsets = buffer->m_offsets;
-    context.locals = locals;
-    context.localsBorrowed = 1;
+    // Without a given locals object the activation makes its own, which lives as long as it.
+    if (locals == nullptr) {
+        context.locals = VM_MakeLocals(buffer->m_locals);
+        context.localsBorrowed = 0;
+    } else {
+        context.locals = locals;
+        context.localsBorrowed = ownLocals ? 0 : 1;
+        if (ownLocals) ++s_localsInUse;
+    }
 
     // However the run ends, the activation is wound up: unlinked, its stack given back.
     struct WindUp {
         VMExecContext& context;
         ~WindUp()
         {
+            // A script exception leaving the run leaves call frames behind: their arguments and
+            // locals go with them.
+            while (context.callDepth > 0) VM::PopFrame(nullptr, &context);
+            VM_ReleaseLocals(&context);
             VM_FreeWithLists(&context, nullptr); // those of a ret or exit inside a with-body
             if (context.parent != nullptr) context.parent->child = nullptr;
             g_VMCurrentContext = context.parent;
@@ -250,7 +310,8 @@ void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjec
     } windUp{context};
     CurrentSelfScope owner(self);
 
-    uint8_t* sp = ExecFast(&context);
+    // The debugger's loop while a debugger is attached, chosen once for the activation.
+    uint8_t* sp = loop == Loop::Debug || s_debugHooks.attached() ? RunLoop<true>(&context) : RunLoop<false>(&context);
     // An item left above the base frame is the result. The verifier types the item on top where
     // the code ends or returns; an error that ended the run leaves whatever was there, which is
     // not taken.
@@ -267,14 +328,21 @@ void Run(VMBuffer* buffer, int32_t entry, const char* name, CCode* code, PTObjec
 void VM::Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other,
               RValue* result, PTObjectBase* locals, int32_t argc, RValue* args)
 {
-    Run(buffer, entry, name, nullptr, self, other, result, locals, argc, args);
+    Run(Loop::Chosen, buffer, entry, name, nullptr, self, other, result, locals, false, argc, args);
+}
+
+void VM::ExecDebug(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other,
+                   RValue* result, PTObjectBase* locals, bool freeLocals, int32_t argc, RValue* args)
+{
+    Run(Loop::Debug, buffer, entry, name, nullptr, self, other, result, locals, freeLocals && locals != nullptr, argc,
+        args);
 }
 
 void VM::Exec(CCode* code, PTObjectBase* self, PTObjectBase* other, RValue* result, PTObjectBase* locals, int32_t argc,
               RValue* args)
 {
     if (!CodeChunk_Bind(code)) return;
-    Run(code->m_buffer, code->m_entry, code->m_name, code, self, other, result, locals, argc, args);
+    Run(Loop::Chosen, code->m_buffer, code->m_entry, code->m_name, code, self, other, result, locals, false, argc, args);
 }
 
 uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
@@ -287,6 +355,7 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     }
     // The callee's with-blocks left open by a ret or exit inside their bodies end with it.
     if (!context->withLists.empty()) VM_FreeWithLists(context, reinterpret_cast<uint8_t*>(header));
+    VM_ReleaseLocals(context);
     --context->callDepth;
     const int32_t calleeArguments = context->argumentCount;
     RValue* const calleeBase = context->argumentBase;
@@ -320,6 +389,29 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     CurrentSelf = context->self;
     // The header's last 16 bytes are the result slot of a call without arguments.
     return reinterpret_cast<uint8_t*>(header) + sizeof(VMFrameHeader) + 16 * calleeArguments;
+}
+
+PTObjectBase* VM_MakeLocals(int32_t count)
+{
+    ++s_localsInUse;
+    return MakeLocalsObject(count);
+}
+
+void VM_ReleaseLocals(VMExecContext* context)
+{
+    if (context->localsBorrowed == 0 && context->locals != nullptr) {
+        // Nothing keeps a locals object past its activation: no value refers to it, and a
+        // collection never runs while script code does.
+        FreeObject(context->locals, false);
+        --s_localsInUse;
+    }
+    context->locals = nullptr;
+    context->localsBorrowed = 1;
+}
+
+int32_t VM_LocalsInUse()
+{
+    return s_localsInUse;
 }
 
 size_t VM_NativeStackLeft()
@@ -478,6 +570,11 @@ uint64_t VM_BranchCount()
 void VM_SetBranchCountForTests(uint64_t count)
 {
     s_branches = count;
+}
+
+void VM_SetDebugInstructionCountForTests(int32_t count)
+{
+    s_debugInstructions = count;
 }
 
 int32_t VM_LastStackSize()

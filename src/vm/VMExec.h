@@ -1,6 +1,7 @@
 #pragma once
-// The execution engine: the stack pool, the execution context and frame header, the fast run
-// loop with its stack growth, the branches, ret and exit, and the interpreter's runtime error.
+// The execution engine: the stack pool, the execution context and frame header, the two run
+// loops (the fast one and the debugger's) with their stack growth, the branches, ret and exit,
+// the locals objects of activations and calls, and the interpreter's runtime error.
 //
 // Invariants:
 // - Only verified code runs (vm/VMVerify.h), so each handler finds above the frame the items it
@@ -109,14 +110,40 @@ struct VMExecHooks {
 };
 VMExecHooks& VMExec_Hooks();
 
+// The debugger link's side of the debugger's run loop (VM::ExecDebug).
+struct VMDebuggerHooks {
+    // True while a debugger is attached: every activation then runs in the debugger's loop.
+    Optional<bool()> attached;
+    // Every VM_DEBUG_SERVICE_INSTRUCTIONS instructions of the debugger's loop (the link decides
+    // whether it is due a service).
+    Optional<void()> service;
+    // Asked before each instruction: true when a step or a pause request ends here.
+    Optional<bool(VMExecContext* context)> stepStops;
+    // A stop at the instruction at address: a breakpoint marker (step false) or a step's end. The
+    // link holds the game there until the debugger resumes, and gives the breakpoints' replaced
+    // words back first; the loop then reads the word at address again and runs it.
+    Optional<void(VMExecContext* context, uint64_t address, bool step)> stop;
+    // After the instruction a stop ran: the breakpoints are armed again.
+    Optional<void()> rearm;
+    TWL_HOOK_FIELDS(attached, service, stepStops, stop, rearm)
+};
+VMDebuggerHooks& VMExec_DebuggerHooks();
+constexpr int32_t VM_DEBUG_SERVICE_INSTRUCTIONS = 20000;
+
 extern VMExecContext* g_VMCurrentContext;
 
 namespace VM {
 // Runs the buffer's code from entry to its end for self and other with argc arguments (moved
 // onto the stack and back; a function declaring more sees the rest undefined). The value left on
-// top, if any, goes to result. Locals: borrowed when given.
+// top, if any, goes to result. Locals: borrowed when given, else the activation's own "Locals"
+// object of the entry's count, released at its end. The debugger's loop runs it while a debugger
+// is attached (VMDebuggerHooks), the fast loop otherwise.
 void Exec(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other, RValue* result,
           PTObjectBase* locals, int32_t argc, RValue* args);
+// The same in the debugger's loop whether or not a debugger is attached; with freeLocals a given
+// locals object is the activation's own and is released at its end.
+void ExecDebug(VMBuffer* buffer, int32_t entry, const char* name, PTObjectBase* self, PTObjectBase* other,
+               RValue* result, PTObjectBase* locals, bool freeLocals, int32_t argc, RValue* args);
 // The same for a code object's buffer from its entry.
 void Exec(CCode* code, PTObjectBase* self, PTObjectBase* other, RValue* result, PTObjectBase* locals, int32_t argc,
           RValue* args);
@@ -131,6 +158,13 @@ uint8_t* PopFrame(uint8_t* sp, VMExecContext* context);
 uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* context, PTObjectBase* locals);
 // The code object of script index, through the hook or the game's script table; null for none.
 CCode* VM_ScriptCode(int32_t index);
+
+// A new "Locals" object of count slots for an activation or a call that owns it; and the release
+// of the running function's locals object when it owns it (the context then has none).
+PTObjectBase* VM_MakeLocals(int32_t count);
+void VM_ReleaseLocals(VMExecContext* context);
+// For tests: locals objects made by the interpreter and not yet released.
+int32_t VM_LocalsInUse();
 
 // Makes room for bytes more above sp (growing the block when they would pass the margin); the
 // stack position after any move.
@@ -169,3 +203,5 @@ int32_t VM_PoolStacksFree();
 uint64_t VM_BranchCount();
 void VM_SetBranchCountForTests(uint64_t count);
 int32_t VM_LastStackSize();
+// For tests: the debugger's loop's instruction count towards its next service.
+void VM_SetDebugInstructionCountForTests(int32_t count);

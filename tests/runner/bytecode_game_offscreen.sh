@@ -2,7 +2,8 @@
 # A game whose code is bytecode, packed from its listing without a code manifest and played by
 # the shipped runner, windowed under SDL's offscreen driver: its objects' events and scripts run in
 # the interpreter (with-blocks over several, one and no instances and one left at its first,
-# scripts that return, run off their end and exit) and show what they find, an instance as its id;
+# scripts that return, run off their end and exit, locals kept across statements and a call with
+# locals of its own) and show what they find, an instance as its id;
 # those lines (numbers and "undefined") must be the golden log's, in order, and the game ends
 # itself with exit code 0.
 # usage: bytecode_game_offscreen.sh <runner> <pack> <fixture folder>

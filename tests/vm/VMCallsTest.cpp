@@ -18,6 +18,7 @@
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
+#include "core/VariableNames.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "vm/VMBuffer.h"
@@ -178,22 +179,23 @@ protected:
     }
     void TearDown() override { VMExec_Hooks().scriptCode = nullptr; }
 
-    void Define(int32_t index, Code code, int32_t declared)
+    void Define(int32_t index, Code code, int32_t declared, int32_t locals = 0)
     {
         Script& script = m_scripts[size_t(index)];
         script.code = std::move(code);
-        script.buffer = std::make_unique<VMBuffer>(script.code.Bytes(), script.code.Length(), 0, declared);
+        script.buffer = std::make_unique<VMBuffer>(script.code.Bytes(), script.code.Length(), locals, declared);
         script.object = std::make_unique<CCode>(-1, 0);
         script.object->m_buffer = script.buffer.get();
         script.object->m_name = "callee";
     }
 
-    RValue Run(Code& code, int32_t argc = 0, RValue* args = nullptr)
+    RValue Run(Code& code, int32_t argc = 0, RValue* args = nullptr, int32_t locals = 0)
     {
-        VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+        VMBuffer buffer(code.Bytes(), code.Length(), locals, 0);
         RValue result = Real(7);
         VM::Exec(&buffer, 0, "caller", nullptr, nullptr, &result, nullptr, argc, args);
         EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        EXPECT_EQ(VM_LocalsInUse(), 0) << "every locals object made went with its function";
         EXPECT_EQ(g_VMCurrentContext, nullptr);
         return result;
     }
@@ -385,6 +387,64 @@ TEST_F(VMScriptCallTest, CallvCallsTheFunctionValueOnTopWithTheArgumentsBelowThe
             EXPECT_EQ(s_seen.argc, c.probeArgc);
         }
         RValue_Free(&result);
+    }
+}
+
+// Each activation and each script call has a locals object of its own, sized by its entry's
+// count: a local keeps its value across statements and across a call whose code stores into a
+// local of the same id, through the general store (pop.v.i) and the prepared one (pop.v.v with
+// its operand). A callee marked as using no locals object has none: the prepared store drops the
+// value, and its read gives the caller's local untouched.
+TEST_F(VMScriptCallTest, EachActivationAndCallKeepsLocalsOfItsOwn)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    constexpr uint32_t v = VM_TYPE_VARIABLE, i = VM_TYPE_INT;
+    const uint32_t local = uint32_t(VARIABLE_ID_FIRST_NAMED + 1) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+    // n stored into the local by the general store or by the prepared one.
+    const auto store = [&](Code& code, int32_t n, bool prepared) {
+        code.Add(Word(0x84, i, 0, n));
+        if (prepared)
+            code.Add(Word(0x07, i, v)).Add(Word(0x45, v, v, -7)).Add(local);
+        else
+            code.Add(Word(0x45, v, i, -7)).Add(local);
+    };
+    struct Case {
+        const char* name;
+        bool prepared;
+        int32_t calleeFlags;
+        double result; // the caller's local + the callee's result
+    } cases[] = {
+        {"the general store", false, 0, 5 + 9},
+        {"the prepared store", true, 0, 5 + 9},
+        {"the prepared store, a callee without locals", true, VM_CODE_FLAG_NO_LOCALS, 5 + 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The callee: its own 9 into the local, a built-in call between, its local returned (with no
+        // locals object the read fails quietly: push.v of -7 gives nothing to read, so it returns 0).
+        Code callee;
+        store(callee, 9, c.prepared);
+        callee.Add(Call(0)).Add(probe).Add(Word(0x9E, v));
+        if (c.calleeFlags == 0)
+            callee.Add(Word(0xC0, v, 0, -7)).Add(local).Add(Word(0x9C, v));
+        else
+            callee.Add(Word(0x84, i, 0, 0)).Add(Word(0x07, i, v)).Add(Word(0x9C, v));
+        Define(3, std::move(callee), c.calleeFlags, 2);
+        // The caller: 5 into its local, the call, then its local + the callee's result.
+        Code caller;
+        store(caller, 5, c.prepared);
+        caller.Add(Call(0)).Add(100003u);
+        caller.Add(Word(0xC0, v, 0, -7)).Add(local).Add(Word(0x0C, v, v)).Add(Word(0x9C, v));
+        std::string error;
+        RValue result;
+        try {
+            result = Run(caller, 0, nullptr, 2);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(result.Kind(), VALUE_REAL);
+        EXPECT_EQ(result.AsReal(), c.result);
     }
 }
 

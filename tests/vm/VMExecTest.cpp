@@ -6,10 +6,15 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "VMTestWords.h"
+#include "core/CompiledServices.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
 #include "core/RValue.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
@@ -174,6 +179,164 @@ TEST_F(VMExecTest, ChkindexPassesIndicesBelowThirtyTwoThousandAndReportsOthers)
         ErrorSuppressionScope suppressed;
         EXPECT_EQ(Run(code).Kind(), c.passes ? VALUE_UNDEFINED : VALUE_REAL);
         EXPECT_EQ(suppressed.Seen(), !c.passes);
+    }
+}
+
+// The debugger's loop: the same results as the fast loop over the general handlers, a stop at a
+// breakpoint marker that runs the word the debugger gives back, step stops asked before each
+// instruction, the link serviced every 20,000 instructions, and a locals object it is given to
+// free released at its end.
+struct DebugSeen {
+    std::vector<std::pair<int32_t, bool>> stops; // position, step
+    int rearms = 0;
+    int services = 0;
+    int asked = 0;
+    int stepAt = -1; // the instruction (in asking order) a step ends before
+    uint8_t* code = nullptr;
+    uint32_t replaced = 0;
+} s_debug;
+
+class VMExecDebugTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s_debug = DebugSeen{};
+        VMDebuggerHooks& hooks = VMExec_DebuggerHooks();
+        hooks.service = [] { ++s_debug.services; };
+        hooks.stepStops = [](VMExecContext*) { return s_debug.asked++ == s_debug.stepAt; };
+        hooks.stop = [](VMExecContext* context, uint64_t address, bool step) {
+            const int32_t position = int32_t(reinterpret_cast<uint8_t*>(address) - context->code);
+            s_debug.stops.emplace_back(position, step);
+            if (!step) std::memcpy(reinterpret_cast<uint8_t*>(address), &s_debug.replaced, 4);
+        };
+        hooks.rearm = [] { ++s_debug.rearms; };
+    }
+    void TearDown() override { VMExec_DebuggerHooks() = VMDebuggerHooks{}; }
+
+    static RValue Exec(Code& code, bool debug)
+    {
+        VMBuffer buffer(code.Bytes(), code.Length(), 2, 0);
+        RValue result = Real(7);
+        if (debug)
+            VM::ExecDebug(&buffer, 0, "test", nullptr, nullptr, &result, nullptr, false, 0, nullptr);
+        else
+            VM::Exec(&buffer, 0, "test", nullptr, nullptr, &result, nullptr, 0, nullptr);
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        EXPECT_EQ(VM_LocalsInUse(), 0);
+        return result;
+    }
+};
+
+TEST_F(VMExecDebugTest, TheDebuggersLoopGivesTheFastLoopsResults)
+{
+    constexpr uint32_t i = VM_TYPE_INT, v = VM_TYPE_VARIABLE;
+    const uint32_t local = uint32_t(100001) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+    struct Case {
+        const char* name;
+        Code code;
+    } cases[] = {
+        {"ret.e", Code().Add(Word(0x84, i, 0, 3)).Add(Word(0x9C, VM_TYPE_EMPTY))},
+        {"exit", Code().Add(Word(0x84, i, 0, 3)).Add(Word(0x9D))},
+        {"a taken bt", Code().Add(Word(0x84, i, 0, 1)).Add(BranchWord(0xB7, 2)).Add(Word(0x9C, VM_TYPE_EMPTY))},
+        {"a local through the prepared or the general store",
+         Code()
+             .Add(Word(0x84, i, 0, 4))
+             .Add(Word(0x07, i, v))
+             .Add(Word(0x45, v, v, -7))
+             .Add(local)
+             .Add(Word(0xC0, v, 0, -7))
+             .Add(local)
+             .Add(Word(0x9C, v))},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RValue fast = Exec(c.code, false);
+        const RValue debug = Exec(c.code, true);
+        ASSERT_EQ(debug.Kind(), fast.Kind());
+        if (fast.Kind() == VALUE_REAL) {
+            EXPECT_EQ(debug.AsReal(), fast.AsReal());
+        }
+    }
+    EXPECT_TRUE(s_debug.stops.empty());
+    EXPECT_GT(s_debug.asked, 0);
+}
+
+TEST_F(VMExecDebugTest, AMarkerStopsAndRunsTheReplacedWordAndAStepStopsBeforeItsInstruction)
+{
+    constexpr uint32_t i = VM_TYPE_INT, v = VM_TYPE_VARIABLE;
+    struct Case {
+        const char* name;
+        bool marker;
+        int stepAt;
+        std::vector<std::pair<int32_t, bool>> stops;
+        int rearms;
+    } cases[] = {
+        {"a marker over conv", true, -1, {{4, false}}, 1},
+        {"a step before ret", false, 2, {{8, true}}, 1},
+        {"neither", false, -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_debug = DebugSeen{};
+        s_debug.stepAt = c.stepAt;
+        // push.i 5; conv.i.v; ret.v
+        Code code;
+        code.Add(Word(0x84, i, 0, 5)).Add(Word(0x07, i, v)).Add(Word(0x9C, v));
+        s_debug.replaced = code.words[1];
+        if (c.marker) code.words[1] = VM_BREAKPOINT_WORD;
+        const RValue result = Exec(code, true);
+        ASSERT_EQ(result.Kind(), VALUE_REAL);
+        EXPECT_EQ(result.AsReal(), 5.0);
+        EXPECT_EQ(s_debug.stops, c.stops);
+        EXPECT_EQ(s_debug.rearms, c.rearms);
+        EXPECT_EQ(code.words[1], s_debug.replaced);
+    }
+}
+
+TEST_F(VMExecDebugTest, TheLinkIsServicedEveryTwentyThousandInstructions)
+{
+    struct Case {
+        int32_t pairs; // push.i 0; popz.i
+        int services;
+    } cases[] = {{9999, 0}, {10000, 1}, {20000, 1}, {20001, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        s_debug = DebugSeen{};
+        VM_SetDebugInstructionCountForTests(0);
+        Code code;
+        for (int32_t k = 0; k < c.pairs; ++k) code.Add(Word(0x84, VM_TYPE_INT)).Add(Word(0x9E, VM_TYPE_INT));
+        code.Add(Word(0x9D));
+        Exec(code, true);
+        EXPECT_EQ(s_debug.services, c.services);
+    }
+}
+
+TEST_F(VMExecDebugTest, WhileADebuggerIsAttachedEveryActivationRunsInItsLoop)
+{
+    VMExec_DebuggerHooks().attached = [] { return true; };
+    Code code;
+    code.Add(Word(0x84, VM_TYPE_INT, 0, 5)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
+    s_debug.replaced = code.words[1];
+    code.words[1] = VM_BREAKPOINT_WORD;
+    code.Add(Word(0x9C, VM_TYPE_VARIABLE));
+    const RValue result = Exec(code, false);
+    EXPECT_EQ(result.AsReal(), 5.0);
+    EXPECT_EQ(s_debug.stops.size(), 1u);
+}
+
+TEST_F(VMExecDebugTest, ALocalsObjectGivenToFreeIsReleasedAndABorrowedOneIsKept)
+{
+    Code code;
+    code.Add(Word(0x9D));
+    VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+    for (const bool freeLocals : {false, true}) {
+        SCOPED_TRACE(freeLocals ? "to free" : "borrowed");
+        PTObjectBase* locals = MakeLocalsObject(2);
+        const int32_t slot = locals->m_objectSlot;
+        VM::ExecDebug(&buffer, 0, "watch", nullptr, nullptr, nullptr, locals, freeLocals, 0, nullptr);
+        EXPECT_EQ(VM_LocalsInUse(), 0);
+        EXPECT_EQ(locals->m_objectSlot, freeLocals ? -1 : slot);
+        if (!freeLocals) FreeObject(locals, false);
     }
 }
 
