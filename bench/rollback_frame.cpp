@@ -3,8 +3,10 @@
 // rollback of 8 frames (one load, then 8 game steps each followed by its save) beside the same 9
 // steps without saving or loading (at most 2 times), and one displayed sync-test frame (two
 // steps, two saves, one load) beside the same two steps alone (at most 2.5 times). Run the rows
-// together, repeated (--benchmark_repetitions=N), and compare medians. Nothing collects here, so
-// the objects each load makes for the variables stay: each row runs a fixed number of times.
+// together, repeated (--benchmark_repetitions=N), and compare medians. The collector is set up as
+// the data file's load sets it up (the global object, the root container that holds the room's
+// instances, the generation records): without it a collection finds the room unreachable and
+// frees its instances.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,9 @@
 #include <string>
 
 #include "core/Array.h"
+#include "core/GC.h"
+#include "core/ObjectContainer.h"
+#include "platform/Clock.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableNames.h"
@@ -28,7 +33,6 @@ constexpr int32_t kInstances = 200;
 constexpr int32_t kReals = 10;
 constexpr int32_t kListLength = 8;
 constexpr int kRolledBackFrames = 8;
-constexpr int kIterations = 200;
 
 struct SavedState {
     uint8_t* state = nullptr;
@@ -54,6 +58,13 @@ BenchRoom& Room()
 {
     static BenchRoom* made = [] {
         Wiring_Install();
+        Clock_Init();
+        GC_RequestThreadMode(false);
+        GC_SetAllocGeneration(4);
+        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        ObjectContainer_CreateRoot();
+        GC_SetAllocGeneration(0);
+        GC_Init();
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
         auto* r = new BenchRoom;
@@ -115,6 +126,15 @@ void Load(const SavedState& s)
     Rollback_Listener()->LoadGameState(s.state, s.length, s.ids, s.idLength);
 }
 
+// The garbage each load leaves (the objects it made for the variables it replaced) is collected
+// between iterations, outside the timing, as the frame's collector step would.
+void Collect(benchmark::State& state)
+{
+    state.PauseTiming();
+    GCCollect();
+    state.ResumeTiming();
+}
+
 void BM_RollbackOfEightFrames(benchmark::State& state)
 {
     BenchRoom& room = Room();
@@ -124,10 +144,11 @@ void BM_RollbackOfEightFrames(benchmark::State& state)
             DoStep();
             Save();
         }
+        Collect(state);
     }
     state.counters["bytes"] = room.saved.length;
 }
-BENCHMARK(BM_RollbackOfEightFrames)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(BM_RollbackOfEightFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_NineSteps(benchmark::State& state)
 {
@@ -138,9 +159,10 @@ void BM_NineSteps(benchmark::State& state)
         Load(room.saved);
         state.ResumeTiming();
         for (int i = 0; i < kRolledBackFrames + 1; ++i) DoStep();
+        Collect(state);
     }
 }
-BENCHMARK(BM_NineSteps)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(BM_NineSteps)->Unit(benchmark::kMicrosecond);
 
 // The sync test's displayed frame: the live step and its save, the load of the frame before, the
 // step again and its save.
@@ -153,9 +175,10 @@ void BM_SyncTestFrame(benchmark::State& state)
         Load(room.saved);
         DoStep();
         Save();
+        Collect(state);
     }
 }
-BENCHMARK(BM_SyncTestFrame)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(BM_SyncTestFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TwoSteps(benchmark::State& state)
 {
@@ -166,8 +189,9 @@ void BM_TwoSteps(benchmark::State& state)
         state.ResumeTiming();
         DoStep();
         DoStep();
+        Collect(state);
     }
 }
-BENCHMARK(BM_TwoSteps)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(BM_TwoSteps)->Unit(benchmark::kMicrosecond);
 
 } // namespace
