@@ -19,6 +19,7 @@
 #include "core/RValue.h"
 #include "core/ScriptConversions.h"
 #include "core/VariableAccess.h"
+#include "core/VariableMap.h"
 #include "core/VariableNames.h"
 #include "runner/data/StringTable.h"
 #include "vm/VMExec.h"
@@ -109,7 +110,77 @@ struct Access {
     int32_t target = 0;
     bool chained = false;
     bool second = false;
+    uint32_t* hint = nullptr; // the instruction's member hint; null for pushv and popv
 };
+
+// Where each member push and pop last found its member in the member map, kept per instruction
+// (by the address of its operand word) as the kit's names keep theirs: a slot of the map's block,
+// or an entry. Two instructions that share an entry of the table only cost each other a look-up,
+// never a wrong member: a hint is taken only where it finds the id.
+constexpr uintptr_t kMemberHints = 4096;
+uint32_t s_memberHints[kMemberHints];
+
+uint32_t* MemberHintOf(const uint8_t* operand)
+{
+    return &s_memberHints[(reinterpret_cast<uintptr_t>(operand) >> 2) & (kMemberHints - 1)];
+}
+
+// The own member of id that a plain read or store takes as it lies, through the hint (renewed
+// when the member lies elsewhere); null when the general path must go: the object keeps its
+// members in a slot array, the id is a built-in variable of an instance, or the member is absent,
+// unset or an accessor.
+RValue* HintedMember(PTObjectBase* object, int32_t id, uint32_t* hint)
+{
+    if (object == nullptr || object->m_slots != nullptr) return nullptr;
+    if (object->m_kind == OBJECT_KIND_INSTANCE) {
+        if (BuiltinVariable_IsInstance(id)) return nullptr;
+    } else if (object->m_kind != OBJECT_KIND_STRUCT) {
+        return nullptr;
+    }
+    VariableMap* map = object->m_variables;
+    if (map == nullptr) return nullptr;
+    RValue* member = VariableMap_FindAtHint(map, id, *hint);
+    if (member == nullptr) {
+        RValue** field = VariableMap_Find(map, id);
+        if (field == nullptr) return nullptr;
+        *hint = VariableMap_HintOf(map, field);
+        member = *field;
+    }
+    if (member->Kind() == VALUE_UNSET || RValue_IsAccessor(member)) return nullptr;
+    return member;
+}
+
+// A whole-member read of a struct or instance through the hint, as the general read gives it;
+// false when the general path must go.
+bool ReadHinted(PTObjectBase* object, const Access& a, RValue* result)
+{
+    if (a.hint == nullptr || a.chained || a.index != ARRAY_INDEX_NONE) return false;
+    RValue* member = HintedMember(object, a.id, a.hint);
+    if (member == nullptr) return false;
+    if (member->Kind() == VALUE_ARRAY && member->AsArray() != nullptr) Array_StampOwner(member->AsArray());
+    RValue_Assign(result, member);
+    return true;
+}
+
+// A whole-member store of a value that is no array over a member that is none, through the
+// hint, as the general store makes it; false when the general path must go (the rollback
+// layer's rule on managed instances among its cases).
+bool WriteHinted(PTObjectBase* object, const Access& a, const RValue* value)
+{
+    if (a.hint == nullptr || a.chained || a.index != ARRAY_INDEX_NONE || value->Kind() == VALUE_ARRAY) return false;
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
+    RValue* member = HintedMember(object, a.id, a.hint);
+    if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
+    if (!value->Owns()) {
+        RValue_Assign(member, value);
+        return true;
+    }
+    GCParentScope parent(object);
+    RValue_Assign(member, value);
+    return true;
+}
+
 
 uint8_t* DecodeAccess(uint32_t word, uint8_t* sp, const uint8_t* operand, bool push, Access* access)
 {
@@ -118,6 +189,7 @@ uint8_t* DecodeAccess(uint32_t word, uint8_t* sp, const uint8_t* operand, bool p
     uint32_t reference;
     std::memcpy(&reference, operand, 4);
     access->id = int32_t(reference & VM_VARREF_ID_BITS);
+    access->hint = MemberHintOf(operand);
     access->chained = (reference & VM_VARREF_CHAINED) != 0;
     const bool noIndex = (reference & VM_VARREF_NO_INDEX) != 0;
     access->second = noIndex && access->chained;
@@ -131,6 +203,58 @@ uint8_t* DecodeAccess(uint32_t word, uint8_t* sp, const uint8_t* operand, bool p
     }
     if ((reference & VM_VARREF_RELATIVE_TARGET) != 0) access->target += TARGET_FIRST_INSTANCE_ID;
     return sp;
+}
+
+// The object of a hinted member access: self, other, or the struct or instance on the stack
+// (whose 16-byte item *at then steps past); null for any other target.
+PTObjectBase* HintedTarget(const Access& a, uint8_t** at, VMExecContext* context)
+{
+    switch (a.target) {
+    case VM_TARGET_SELF:
+        return context->self;
+    case VM_TARGET_OTHER:
+        return context->other;
+    case VM_TARGET_STACKTOP: {
+        const RValue target = LoadValue(*at);
+        if (target.Kind() != VALUE_OBJECT) return nullptr;
+        *at += 16;
+        return target.AsObject();
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// push.v of a whole member through the instruction's hint: the new stack position, or null when
+// the general push must run (nothing is changed then).
+uint8_t* PushHinted(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* context)
+{
+    Access a;
+    uint8_t* at = DecodeAccess(word, sp, operand, true, &a);
+    PTObjectBase* object = HintedTarget(a, &at, context);
+    RValue result;
+    RValue_MakeUnset(&result);
+    if (object == nullptr || !ReadHinted(object, a, &result)) return nullptr;
+    // An object item taken off holds no reference: the result goes in its place.
+    at -= 16;
+    VM_StoreValue(at, result);
+    return at;
+}
+
+// pop.v.v into a whole member through the instruction's hint: the new stack position, or null
+// when the general store must run (nothing is changed then).
+uint8_t* PopHinted(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* context)
+{
+    Access a;
+    uint8_t* at = DecodeAccess(word, sp, operand, false, &a);
+    PTObjectBase* object = HintedTarget(a, &at, context);
+    RValue value = LoadValue(at);
+    if (object == nullptr || !WriteHinted(object, a, &value)) return nullptr;
+    RValue_Free(&value);
+    RValue undefined;
+    RValue_MakeUndefined(&undefined);
+    VM_StoreValue(at, undefined);
+    return at + 16;
 }
 
 // The object a -9 target value names, by its kind; null with *resolved false when it names
@@ -376,6 +500,8 @@ bool ReadByTarget(const Access& a, RValue* targetValue, RValue* key, RValue* res
 
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* context)
 {
+    if (VM_HasOperand(word))
+        if (uint8_t* pushed = PushHinted(word, sp, operand, context)) return pushed;
     GCParentScope entry(nullptr);
     Access a;
     sp = DecodeAccess(word, sp, operand, true, &a);
@@ -426,6 +552,24 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
 }
 
 } // namespace
+
+namespace {
+
+const std::string* s_debugStrings = nullptr;
+uint32_t s_debugStringCount = 0;
+
+} // namespace
+
+void VM_SetDebugStrings(const std::string* texts, uint32_t count)
+{
+    s_debugStrings = texts;
+    s_debugStringCount = texts != nullptr ? count : 0;
+}
+
+const char* VM_DebugString(uint32_t index)
+{
+    return index < s_debugStringCount ? s_debugStrings[index].c_str() : nullptr;
+}
 
 int32_t VM_ElementKey(double key)
 {
@@ -487,10 +631,10 @@ TWL_VM_HANDLER(Push)
         // The debugger's string table exists only while a debugger sends code; loaded code
         // carries no ds (the verifier refuses it).
         const char* text = nullptr;
-        if (VM_FirstType(word) == VM_TYPE_STRING && VM_HasOperand(word)) {
+        if (VM_HasOperand(word)) {
             int32_t n;
             std::memcpy(&n, operand, 4);
-            text = StringTable_Get(n);
+            text = VM_FirstType(word) == VM_TYPE_STRING ? StringTable_Get(n) : VM_DebugString(uint32_t(n));
         }
         RefString* holder = text != nullptr ? VM_MakeHolder(text, std::strlen(text)) : nullptr;
         sp -= 8;
@@ -886,6 +1030,8 @@ TWL_VM_HANDLER(VM_PopVariable)
         VM_RuntimeError(context, "Pop :: Execution Error - Instruction malformed");
         return sp;
     }
+    if (first == VM_TYPE_VARIABLE && type == VM_TYPE_VARIABLE && VM_HasOperand(word))
+        if (uint8_t* popped = PopHinted(word, sp, operand, context)) return popped;
     GCParentScope entry(nullptr);
     OwnedValue value, targetValue, key;
     RValue_MakeUnset(targetValue.get());

@@ -13,6 +13,7 @@
 // - Each code object's statics struct is made on first use and kept in the root container.
 
 #include <cstdint>
+#include <string>
 
 class PTObjectBase;
 struct VMExecContext;
@@ -28,3 +29,9 @@ PTObjectBase* VM_ScopeChainHead();
 // The integer key of a -10 element access: the payload as a double, truncated; NaN and values
 // beyond the 32-bit range give an index every array refuses.
 int32_t VM_ElementKey(double key);
+
+// The string table of the code a debugger sends (push.ds n pushes text n of it), set around each
+// run of that code and cleared with null; the texts stay the caller's and must outlive the runs.
+void VM_SetDebugStrings(const std::string* texts, uint32_t count);
+// Text n of that table; null past its end or with none set (the push then pushes a null holder).
+const char* VM_DebugString(uint32_t index);

@@ -509,3 +509,117 @@ TEST_F(VMVariablesTest, AFailedReadOfAStructSelfIsReportedWithoutAnObjectIndex)
 }
 
 } // namespace
+
+namespace {
+
+// A struct value with members {id: value} made in that order.
+RValue StructOf(std::initializer_list<std::pair<int32_t, double>> members)
+{
+    RValue made;
+    RValue_MakeUndefined(&made);
+    MakeStructValue(&made);
+    for (const auto& [id, number] : members) {
+        RValue member;
+        RValue_MakeReal(&member, number);
+        Variable_SetValueObject(made.AsObject(), id, ARRAY_INDEX_NONE, &member);
+    }
+    return made;
+}
+
+double MemberOf(PTObjectBase* object, int32_t id)
+{
+    RValue read;
+    RValue_MakeUndefined(&read);
+    Variable_GetValueObject(object, id, ARRAY_INDEX_NONE, &read);
+    return read.Kind() == VALUE_REAL ? read.AsReal() : -1;
+}
+
+} // namespace
+
+// A member push and pop keep where they last found the member, per instruction; the same
+// instructions over objects of other shapes (the member in another slot of the map's block, in a
+// node past the block's slots, deleted and made again, an instance's) read and write that
+// object's own member, each run twice.
+TEST_F(VMVariablesTest, MemberPushAndPopFollowEachObjectsShapeThroughTheirHints)
+{
+    const uint32_t value = uint32_t(ValueBuiltin());
+    const uint32_t reference = uint32_t(kId) | kImmediate | kNoIndex;
+    // p.k = p.k + 1; return p.k, with p = vmtest_var_value()
+    Code code;
+    code.Add(Word(0xD9, i)).Add(value).Add(PushV(-9)).Add(reference).Add(Word(0x84, i, 0, 1)).Add(Word(0x0C, i, v));
+    code.Add(Word(0xD9, i)).Add(value).Add(PopV(-9)).Add(reference);
+    code.Add(Word(0xD9, i)).Add(value).Add(PushV(-9)).Add(reference).Add(Word(0x9C, v));
+
+    RValue remade = StructOf({{kId, 10}, {kId + 1, 0}});
+    RValue deleted;
+    RValue_MakeBool(&deleted, false);
+    JS_DeleteProperty(remade.AsObject(), &deleted, Code_Variable_GetName(nullptr, kId), false);
+    RValue ten;
+    RValue_MakeReal(&ten, 10);
+    Variable_SetValueObject(remade.AsObject(), kId, ARRAY_INDEX_NONE, &ten);
+    Variable_SetValueObject(a, kId, ARRAY_INDEX_NONE, &ten);
+    RValue instance;
+    RValue_MakeUndefined(&instance);
+    instance.SetObject(a);
+    struct Case {
+        const char* name;
+        RValue object;
+    } cases[] = {
+        {"first in the block", StructOf({{kId, 10}})},
+        {"third in the block", StructOf({{kId + 1, 1}, {kId + 2, 2}, {kId, 10}})},
+        {"past the block's slots",
+         StructOf({{kId + 1, 1}, {kId + 2, 2}, {kId + 3, 3}, {kId + 4, 4}, {kId + 5, 5}, {kId + 6, 6}, {kId, 10}})},
+        {"deleted and made again", remade},
+        {"an instance's", instance},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RValue_Free(&s_value);
+        s_value = c.object;
+        for (const double expected : {11.0, 12.0}) {
+            const RValue result = Run(code);
+            ASSERT_EQ(result.Kind(), VALUE_REAL);
+            EXPECT_EQ(result.AsReal(), expected);
+            EXPECT_EQ(MemberOf(c.object.AsObject(), kId), expected);
+        }
+    }
+    RValue_MakeUndefined(&s_value);
+}
+
+// Two instructions whose operands lie 16 KiB apart keep their hints in one place: each read of
+// another member of the same struct still finds its own.
+TEST_F(VMVariablesTest, InstructionsSharingAHintPlaceReadTheirOwnMembers)
+{
+    const uint32_t value = uint32_t(ValueBuiltin());
+    Code code;
+    code.Add(Word(0xD9, i)).Add(value).Add(PushV(-9)).Add(uint32_t(kId) | kImmediate | kNoIndex); // operand at word 3
+    for (int n = 0; n < 2046; ++n) code.Add(Word(0x84, i, 0, 0)).Add(Word(0x9E, i)); // push.i 0; popz.i
+    code.Add(Word(0xD9, i)).Add(value).Add(PushV(-9)).Add(uint32_t(kId + 1) | kImmediate | kNoIndex); // word 4099
+    code.Add(Word(0x0C, v, v)).Add(Word(0x9C, v));
+    s_value = StructOf({{kId, 10}, {kId + 1, 20}});
+    for (int run = 0; run < 3; ++run) {
+        const RValue result = Run(code);
+        ASSERT_EQ(result.Kind(), VALUE_REAL);
+        EXPECT_EQ(result.AsReal(), 30);
+    }
+    RValue_MakeUndefined(&s_value);
+}
+
+// push.ds n pushes text n of the table a debugger sets for the code it sends; none past its end.
+TEST_F(VMVariablesTest, DebugStringsComeFromTheTableSetForTheRun)
+{
+    const std::string texts[] = {"first", "second"};
+    VM_SetDebugStrings(texts, 2);
+    Code code;
+    code.Add(Word(0xC0, VM_TYPE_DEBUG_STRING)).Add(1).Add(Word(0x07, VM_TYPE_STRING, v)).Add(Word(0x9C, v));
+    VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+    RValue result;
+    RValue_MakeUndefined(&result);
+    VM::Exec(&buffer, 0, "debug strings", self, other, &result, nullptr, 0, nullptr);
+    ASSERT_EQ(result.Kind(), VALUE_STRING);
+    EXPECT_STREQ(result.AsString(), "second");
+    RValue_Free(&result);
+    EXPECT_EQ(VM_DebugString(2), nullptr);
+    VM_SetDebugStrings(nullptr, 0);
+    EXPECT_EQ(VM_DebugString(0), nullptr);
+}
