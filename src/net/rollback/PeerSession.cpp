@@ -5,6 +5,7 @@
 
 #include "net/rollback/Peer2PeerBackend.h"
 #include "net/rollback/RollbackLog.h"
+#include "net/rollback/UdpSocket.h"
 
 namespace rollback {
 namespace {
@@ -14,6 +15,8 @@ PeerSessionConfig& Config()
     static PeerSessionConfig config;
     return config;
 }
+
+uint16_t s_boundPort = 0;
 
 // "A.B.C.D:P" with a port of 1 to 65535.
 bool ParseEndpoint(const std::string& text, SocketAddress* out)
@@ -108,6 +111,8 @@ std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const ch
     const PeerSessionConfig& config = Config();
     auto backend = Peer2PeerBackend::Create(listener, gameName, config.port, playerCount, inputSize, gameValue);
     if (!backend) return nullptr;
+    const auto* socket = dynamic_cast<const UdpSocket*>(backend->Transport().Socket());
+    s_boundPort = socket != nullptr ? socket->Port() : 0;
     if (config.relay) {
         backend->AttachRelay(config.relayAddress, false, false);
         return backend;
@@ -141,6 +146,11 @@ std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const ch
     }
     backend->AnnounceLocalPlayer();
     return backend;
+}
+
+uint16_t PeerSession_BoundPort()
+{
+    return s_boundPort;
 }
 
 } // namespace rollback

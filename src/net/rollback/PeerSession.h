@@ -38,5 +38,8 @@ void PeerSession_Configure(const PeerSessionConfig& config);
 // fit the game's player count or the back end refuses the session.
 std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const char* gameName, int32_t playerCount,
                                              int32_t inputSize, uint16_t localPort, uint64_t gameValue);
+// The port the last provided back end's socket is bound on (the one --port 0 picked); 0 before
+// any, or when it could not bind.
+uint16_t PeerSession_BoundPort();
 
 } // namespace rollback

@@ -1,0 +1,101 @@
+// The peer host: the runner with the networked session provider installed, for tests that play a
+// packed game between runner processes. The session comes from the command line (see
+// net/rollback/PeerSession.h: --port, --player, --peer N=A:P, --spectator, --relay); --input
+// <script> plays a readable input script (tests/support/InputScript.h) as the local player's
+// keyboard, through the runner's -playback. Everything else goes to the runner.
+//
+// Once rollback_create_game has made the session, "peer host port <n>" on standard output names
+// the port its socket took (--port 0 picks a free one). The host stands in for the matchmaking
+// service: every player of the game gets a player record, as the service's answer would give.
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "InputScript.h"
+#include "net/rollback/PeerSession.h"
+#include "rollback/RollbackGlobals.h"
+#include "rollback/RollbackSession.h"
+#include "runner/shell/Startup.h"
+
+namespace {
+
+std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* listener, const char* gameName,
+                                                  int32_t playerCount, int32_t inputSize, uint16_t localPort,
+                                                  uint64_t gameValue)
+{
+    auto backend = rollback::PeerSession_Provide(listener, gameName, playerCount, inputSize, localPort, gameValue);
+    if (backend == nullptr) {
+        std::printf("peer host: no session for %d players\n", playerCount);
+    } else {
+        for (int32_t player = 0; player < playerCount; ++player) RollbackPlayers_Add(player, 0);
+        std::printf("peer host port %u\n", unsigned(rollback::PeerSession_BoundPort()));
+    }
+    std::fflush(stdout);
+    return backend;
+}
+
+// Takes "--input <script>" out of argv; the script's frames are written to playbackFile.
+bool TakeInputScript(int* argc, char** argv, std::string* script, std::string* error)
+{
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--input") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (i + 1 >= *argc) {
+            *error = "--input needs a value";
+            return false;
+        }
+        *script = argv[++i];
+    }
+    argv[kept] = nullptr;
+    *argc = kept;
+    return true;
+}
+
+bool WritePlayback(const std::string& script, const std::string& playbackFile, std::string* error)
+{
+    InputScript converted;
+    if (!InputScript_ConvertFile(script, 0, &converted, error)) return false;
+    std::ofstream out(playbackFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(converted.records.data()), std::streamsize(converted.records.size()));
+    if (!out) {
+        *error = "cannot write " + playbackFile;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Runner_PrepareProcess();
+    std::string error, script;
+    rollback::PeerSessionConfig config;
+    if (!TakeInputScript(&argc, argv, &script, &error) ||
+        !rollback::PeerSession_TakeArguments(&argc, argv, &config, &error)) {
+        std::fprintf(stderr, "peer host: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string playbackFile;
+    static char playback[] = "-playback";
+    if (!script.empty()) {
+        playbackFile = script.substr(script.find_last_of('/') + 1) + ".playback";
+        if (!WritePlayback(script, playbackFile, &error)) {
+            std::fprintf(stderr, "peer host: %s\n", error.c_str());
+            return 2;
+        }
+        arguments.push_back(playback);
+        arguments.push_back(playbackFile.data());
+    }
+    arguments.push_back(nullptr);
+    rollback::PeerSession_Configure(config);
+    RollbackSession_Hooks().networked = ProvideSession;
+    return Runner_Main(int(arguments.size()) - 1, arguments.data());
+}

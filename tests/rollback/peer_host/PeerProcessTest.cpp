@@ -1,0 +1,354 @@
+// Runner processes playing one networked rollback game on 127.0.0.1: each a peer host running the
+// peer-to-peer fixture game under SDL's offscreen driver, fed by its own input script, and
+// logging every confirmed frame up to 300 (each player's place and steps, and their checksum).
+// Between each pair of processes a datagram shim of this process adds loss, delay, reordering and
+// duplication (or none). Every process must end by itself (the game ends once frame 360 is
+// confirmed) with code 0, have logged frames 0 to 300, and every process's line of each frame
+// must equal the others'; the steps run again show that rollbacks did happen.
+//
+// Nothing here waits on the clock for a result: the processes' own frame counts end each run. A
+// watchdog, far beyond any run's length, stops the processes and fails with their logs if one
+// never ends.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../support/UdpShim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLastLoggedFrame = 300;
+constexpr auto kWatchdog = std::chrono::minutes(4);
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Tail(const std::string& text, size_t bytes)
+{
+    return text.size() <= bytes ? text : "..." + text.substr(text.size() - bytes);
+}
+
+int64_t NowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A child process started in its own folder with its output in run.log there.
+struct Child {
+    std::string name;
+    fs::path folder;
+    pid_t pid = -1;
+    int port = 0;
+    bool ended = false;
+    int status = 0;
+
+    fs::path Log() const { return folder / "run.log"; }
+    // The port the child wrote after prefix on a line of its output, once it has.
+    void FindPort(const std::string& prefix)
+    {
+        if (port != 0) return;
+        const std::string log = ReadFile(Log());
+        const size_t at = log.find(prefix);
+        if (at != std::string::npos && log.find('\n', at) != std::string::npos)
+            port = std::atoi(log.c_str() + at + prefix.size());
+    }
+    void Poll()
+    {
+        if (ended || pid <= 0) return;
+        if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    }
+    void Stop(int signal)
+    {
+        if (ended || pid <= 0) return;
+        kill(pid, signal);
+        waitpid(pid, &status, 0);
+        ended = true;
+    }
+    std::string Describe() const
+    {
+        std::ostringstream text;
+        text << name << " (folder " << folder.string() << "): ";
+        if (!ended)
+            text << "still running";
+        else if (WIFEXITED(status))
+            text << "exit code " << WEXITSTATUS(status);
+        else
+            text << "signal " << WTERMSIG(status);
+        text << "; the end of its output:\n" << Tail(ReadFile(Log()), 3000) << "\n";
+        return text.str();
+    }
+};
+
+void Start(Child& child, const std::string& program, const std::vector<std::string>& arguments)
+{
+    fs::create_directories(child.folder / "data");
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    child.pid = fork();
+    if (child.pid != 0) return;
+    if (chdir(child.folder.c_str()) != 0) _exit(120);
+    const int log = open("run.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (log < 0) _exit(121);
+    dup2(log, 1);
+    dup2(log, 2);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_DATA_HOME", (child.folder / "data").c_str(), 1);
+    // Closing the video driver unloads Mesa before the leak check could name its allocations.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(122);
+}
+
+// Ports no socket holds now: each bound on 127.0.0.1 at once, then all let go.
+std::vector<int> FreeUdpPorts(int count)
+{
+    std::vector<int> fds, ports;
+    for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        fds.push_back(fd);
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (int fd : fds) close(fd);
+    return ports;
+}
+
+// How the players reach each other: directly, through a shim a pair, or each through a shim to
+// the relay server.
+enum Link { kDirect, kShims, kRelay };
+
+struct Scenario {
+    const char* name;
+    int players;
+    Link link;
+    UdpShimFaults faults;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+// What one process logged.
+struct Played {
+    std::map<int, std::string> frames;
+    int startLines = 0;
+    long stepsRun = -1;
+    long framesPlayed = -1;
+};
+
+Played ReadResults(const fs::path& file)
+{
+    Played played;
+    std::istringstream lines(ReadFile(file));
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        long stepsRun = 0, framesPlayed = 0;
+        char end = 0;
+        if (std::sscanf(line.c_str(), "frame %d checksum", &frame) == 1 && line.find(':') != std::string::npos) {
+            played.frames[frame] = line;
+        } else if (std::sscanf(line.c_str(), "steps run %ld for %ld frame%c", &stepsRun, &framesPlayed, &end) == 3) {
+            played.stepsRun = stepsRun;
+            played.framesPlayed = framesPlayed;
+        } else if (line.rfind("start at frame 0:", 0) == 0) {
+            ++played.startLines;
+        }
+    }
+    return played;
+}
+
+class PeerProcesses : public testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/peer_processes.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_work = folder;
+        const std::string pack = std::string(PEER_PACK_PROGRAM) + " " + PEER_GAME_FIXTURE + " --manifest " +
+                                 PEER_GAME_MANIFEST + " -o " + (m_work / "game.dat").string() + " >/dev/null";
+        ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+    }
+    void TearDown() override
+    {
+        for (Child& child : m_children) child.Stop(SIGKILL);
+        // A failed run's folders stay for a look, as does any with PEER_PROCESSES_KEEP set.
+        if (!HasFailure() && std::getenv("PEER_PROCESSES_KEEP") == nullptr) fs::remove_all(m_work);
+    }
+
+    std::string Report() const
+    {
+        std::string text;
+        for (const Child& child : m_children) text += child.Describe();
+        return text;
+    }
+
+    fs::path m_work;
+    std::vector<Child> m_children;
+};
+
+TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
+{
+    const Scenario& scenario = GetParam();
+    const int n = scenario.players;
+    const bool relay = scenario.link == kRelay;
+    // Direct peers must know each other's ports before they start: ports free now.
+    const std::vector<int> direct = scenario.link == kDirect ? FreeUdpPorts(n) : std::vector<int>(size_t(n), 0);
+    // One shim a link, between children i (A) and j (B): i reaches j at the shim's port for A, j
+    // reaches i at its port for B. Through a relay, each player's link is to the relay (child n).
+    std::map<std::pair<int, int>, std::unique_ptr<UdpShim>> shims;
+    for (int i = 0; i < n && scenario.link != kDirect; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            if ((j == n) == relay)
+                shims[{i, j}] = std::make_unique<UdpShim>(scenario.faults, uint32_t(100 + 10 * i + j));
+    m_children.resize(size_t(relay ? n + 1 : n));
+    if (relay) {
+        Child& server = m_children[size_t(n)];
+        server.name = "relay server";
+        server.folder = m_work / "relay";
+        Start(server, PEER_RELAY_PROGRAM, {"--port", "0", "--players", std::to_string(n)});
+        ASSERT_GT(server.pid, 0);
+    }
+    for (int i = 0; i < n; ++i) {
+        Child& child = m_children[size_t(i)];
+        child.name = "player " + std::to_string(i + 1);
+        child.folder = m_work / ("player" + std::to_string(i + 1));
+        const std::string input = std::string(PEER_GAME_FIXTURE) + "/player" + std::to_string(i + 1) + ".input";
+        std::vector<std::string> arguments{
+            "-game",  (m_work / "game.dat").string(),   "-players", std::to_string(n), "--input", input,
+            "--port", std::to_string(direct[size_t(i)])};
+        if (relay) {
+            arguments.insert(arguments.end(), {"--relay", "127.0.0.1:" + std::to_string(shims[{i, n}]->PortForA())});
+        } else {
+            arguments.insert(arguments.end(), {"--player", std::to_string(i + 1)});
+            for (int j = 0; j < n; ++j) {
+                if (j == i) continue;
+                int port = direct[size_t(j)];
+                if (scenario.link == kShims) {
+                    const UdpShim& shim = *shims[{std::min(i, j), std::max(i, j)}];
+                    port = i < j ? shim.PortForA() : shim.PortForB();
+                }
+                arguments.insert(arguments.end(),
+                                 {"--peer", std::to_string(j + 1) + "=127.0.0.1:" + std::to_string(port)});
+            }
+        }
+        Start(child, PEER_HOST_PROGRAM, arguments);
+        ASSERT_GT(child.pid, 0);
+    }
+
+    // The shims forward once every process has told its port; until then datagrams wait.
+    bool forwarding = scenario.link == kDirect;
+    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+    for (;;) {
+        bool playersEnded = true;
+        for (int i = 0; i < int(m_children.size()); ++i) {
+            Child& child = m_children[size_t(i)];
+            child.Poll();
+            if (i < n) playersEnded = playersEnded && child.ended;
+            if (!forwarding) child.FindPort(i < n ? "peer host port " : "relay server port ");
+        }
+        if (!forwarding) {
+            forwarding = true;
+            for (const Child& child : m_children) forwarding = forwarding && child.port != 0;
+            if (forwarding)
+                for (auto& [pair, shim] : shims)
+                    shim->SetEndpoints(m_children[size_t(pair.first)].port, m_children[size_t(pair.second)].port);
+        }
+        if (forwarding)
+            for (auto& [pair, shim] : shims) shim->Pump(NowMicroseconds());
+        if (playersEnded) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            const std::string report = Report();
+            for (Child& child : m_children) child.Stop(SIGKILL);
+            FAIL() << "the watchdog stopped the processes: not all ended by themselves\n" << report;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (relay) m_children[size_t(n)].Stop(SIGTERM);
+
+    std::vector<Played> played;
+    for (const Child& child : m_children) {
+        ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << Report();
+        if (&child == &m_children[size_t(n)]) break; // the relay
+        played.push_back(ReadResults(child.folder / "data" / "p2p_game" / "results.txt"));
+        const Played& mine = played.back();
+        ASSERT_EQ(mine.startLines, 1) << child.Describe();
+        ASSERT_EQ(mine.frames.size(), size_t(kLastLoggedFrame + 1)) << child.Describe();
+        EXPECT_EQ(mine.frames.begin()->first, 0);
+        EXPECT_GT(mine.framesPlayed, 0) << child.Describe();
+        std::printf("%s: %zu frames logged, %ld steps run for %ld frames\n", child.name.c_str(), mine.frames.size(),
+                    mine.stepsRun, mine.framesPlayed);
+        if (scenario.link != kDirect) {
+            EXPECT_GT(mine.stepsRun, mine.framesPlayed) << child.name << " never rolled back";
+        }
+    }
+    for (int i = 1; i < n; ++i)
+        for (const auto& [frame, line] : played[0].frames) {
+            const auto other = played[size_t(i)].frames.find(frame);
+            ASSERT_NE(other, played[size_t(i)].frames.end());
+            ASSERT_EQ(other->second, line) << "player " << i + 1 << " differs from player 1 at frame " << frame;
+        }
+    if (scenario.link != kDirect) {
+        int64_t lost = 0;
+        for (const auto& [pair, shim] : shims)
+            for (const UdpShim::Side side : {UdpShim::kFromA, UdpShim::kFromB})
+                lost += shim->Arrived(side) - shim->Forwarded(side);
+        // Duplicates count as forwarded twice: fewer forwarded than arrived means losses outweighed them.
+        EXPECT_GT(lost, 0) << "the shims dropped nothing";
+    }
+    if (relay) {
+        const std::string log = ReadFile(m_children[size_t(n)].Log());
+        unsigned members = 0, forwarded = 0;
+        const size_t at = log.find("relay server: ");
+        ASSERT_NE(at, std::string::npos) << Report();
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "relay server: %u members, started %*d, %u peer datagrams", &members,
+                              &forwarded),
+                  2);
+        EXPECT_EQ(members, unsigned(n));
+        EXPECT_GT(forwarded, 0u) << "the players did not play through the relay";
+    }
+}
+
+const UdpShimFaults kLossy{.loss = 0.1, .delay = 20'000, .jitter = 40'000, .reorder = 0.05, .duplicate = 0.02};
+
+INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
+                         testing::Values(Scenario{"TwoDirect", 2, kDirect, {}}, Scenario{"TwoLossy", 2, kShims, kLossy},
+                                         Scenario{"ThreeLossy", 3, kShims, kLossy},
+                                         Scenario{"FourLossy", 4, kShims, kLossy},
+                                         Scenario{"TwoThroughTheRelay", 2, kRelay, kLossy}),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+} // namespace

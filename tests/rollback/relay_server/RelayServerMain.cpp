@@ -1,0 +1,67 @@
+// The tests' relay server as a program, for runner processes that play through it: one room of
+// --players N (1 to 4) on --port P (0 picks a free one; the port taken is written as "relay
+// server port <n>" on standard output). It serves until SIGTERM or SIGINT, then writes how many
+// peer datagrams it forwarded and the frames whose reported checksums differ.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "RelayServer.h"
+
+namespace {
+
+volatile sig_atomic_t s_stop = 0;
+
+void Stop(int)
+{
+    s_stop = 1;
+}
+
+bool Number(const char* text, long low, long high, long* out)
+{
+    char* end = nullptr;
+    *out = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && *out >= low && *out <= high;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long port = 0, players = 2;
+    for (int i = 1; i < argc; ++i) {
+        const bool known = std::strcmp(argv[i], "--port") == 0 || std::strcmp(argv[i], "--players") == 0;
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, "relay server: usage: relay_server [--port P] [--players 1-4]\n");
+            return 2;
+        }
+        const bool isPort = std::strcmp(argv[i], "--port") == 0;
+        if (!Number(argv[i + 1], isPort ? 0 : 1, isPort ? 65535 : 4, isPort ? &port : &players)) {
+            std::fprintf(stderr, "relay server: %s %s is out of range\n", argv[i], argv[i + 1]);
+            return 2;
+        }
+        ++i;
+    }
+    auto socket = std::make_unique<rollback::UdpSocket>(uint16_t(port));
+    if (!socket->Bound()) {
+        std::fprintf(stderr, "relay server: cannot bind port %ld\n", port);
+        return 3;
+    }
+    std::printf("relay server port %u\n", unsigned(socket->Port()));
+    std::fflush(stdout);
+    signal(SIGTERM, Stop);
+    signal(SIGINT, Stop);
+    RelayServer server(std::move(socket), uint32_t(players));
+    while (s_stop == 0) {
+        server.Pump();
+        usleep(1000);
+    }
+    std::printf("relay server: %u members, started %d, %u peer datagrams forwarded, %d checksum mismatches\n",
+                server.Members(), int(server.Started()), server.Forwarded(), server.Mismatches());
+    return 0;
+}
