@@ -28,14 +28,17 @@ TWL_SCRIPT(StateKit___execute)
     frame.Line(2);
     if (state.IsUndefined()) state = Get(self, n___history, Real(0));
     frame.Line(3);
-    if (!Call(twl_Script_StateKit___is_state_defined, self, other, state)) {
+    // The states struct read once for the test and the record: writing __currEvent, a plain
+    // member, cannot change which struct __states holds.
+    const Value states = Get(self, n___states);
+    if (!IsString(state) || !ExistsByName(states, state)) {
         ReportError(self, other, kState, state, kIsNotDefined);
         return Undefined();
     }
     frame.Line(4);
     Set(self, n___currEvent, event);
     frame.Line(5);
-    const Value func = Get(GetByName(GetByName(Get(self, n___states), state), event), n_func);
+    const Value func = Get(GetByName(GetByName(states, state), event), n_func);
     frame.Line(6);
     PTObjectBase* machine = self;
     const Value args = frame.Arg(2);
@@ -59,7 +62,7 @@ TWL_SCRIPT(StateKit___func_exec)
     frame.Line(2);
     if (args.IsUndefined()) return CallMethod(func, self, other);
     frame.Line(3);
-    if (!Call(f_is_array, self, other, args)) return CallMethod(func, self, other, args);
+    if (!IsArray(args)) return CallMethod(func, self, other, args);
     frame.Line(4);
     const Value count = Call(f_array_length, self, other, args);
     frame.Line(5);

@@ -95,7 +95,7 @@ TWL_SCRIPT(StateKit___change)
     const Value data = frame.Arg(3);
     frame.Line(2);
     if ((enterFunc.IsUndefined() || enterFunc == Get(self, n_enter)) &&
-        !Call(twl_Script_StateKit___is_state_defined, self, other, state)) {
+        !StateDefined(self, state)) {
         ReportError(self, other, kState, state, kIsNotDefined);
         return Undefined();
     }

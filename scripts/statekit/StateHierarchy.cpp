@@ -41,7 +41,7 @@ TWL_SCRIPT(StateKit_add_child)
     frame.Line(4);
     if (!Call(twl_Script_StateKit___assert_state_name_valid, self, other, parent)) return Undefined();
     frame.Line(5);
-    if (!Call(twl_Script_StateKit___is_state_defined, self, other, parent)) {
+    if (!StateDefined(self, parent)) {
         ReportError(self, other, kState, parent, kIsNotDefined);
         return Undefined();
     }
@@ -70,7 +70,7 @@ TWL_SCRIPT(StateKit_add_child)
         return Undefined();
     }
     frame.Line(11);
-    if (Call(twl_Script_StateKit___is_state_defined, self, other, child))
+    if (StateDefined(self, child))
         ReportTrace(self, other, kState, child, kDefinedAlreadyReplaced);
     frame.Line(12);
     if (ExistsByName(parents, child) && GetByName(parents, child) == parent)

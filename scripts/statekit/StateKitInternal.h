@@ -222,6 +222,22 @@ void ReportTrace(PTObjectBase* self, PTObjectBase* other, const A&... pieces)
     twl::Call(twl_Script_StateKit___statekit_trace, self, other, pieces...);
 }
 
+// is_string(value), tested in place: the built-in's call cost more than the test on every step.
+inline bool IsString(const twl::Value& value)
+{
+    return value.Raw()->Kind() == VALUE_STRING;
+}
+
+// is_array(value), tested in place likewise.
+inline bool IsArray(const twl::Value& value)
+{
+    return value.Raw()->Kind() == VALUE_ARRAY;
+}
+
+// What __is_state_defined answers (a string naming a member of __states), without the call and
+// its frame, for the library's own checks: none of them can raise, so no report would name it.
+bool StateDefined(PTObjectBase* machine, const twl::Value& name);
+
 // A non-empty string, the test that names of states, events and transitions pass.
 inline bool IsNonEmptyString(const twl::Value& value, PTObjectBase* self, PTObjectBase* other)
 {

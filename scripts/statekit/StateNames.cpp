@@ -31,8 +31,12 @@ TWL_SCRIPT(StateKit___is_state_defined)
 {
     const Value name = frame.Arg(0);
     frame.Line(2);
-    const bool defined = bool(Call(f_is_string, self, other, name)) && ExistsByName(Get(self, n___states), name);
-    return Real(defined ? 1 : 0);
+    return Real(StateDefined(self, name) ? 1 : 0);
+}
+
+bool statekit::StateDefined(PTObjectBase* machine, const Value& name)
+{
+    return IsString(name) && ExistsByName(Get(machine, n___states), name);
 }
 
 // 1 __assert_state_name_valid = function(name, as_error) {

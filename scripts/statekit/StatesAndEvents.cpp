@@ -46,7 +46,7 @@ TWL_SCRIPT(StateKit_add)
         return Undefined();
     }
     frame.Line(5);
-    if (Call(twl_Script_StateKit___is_state_defined, self, other, name))
+    if (StateDefined(self, name))
         ReportTrace(self, other, kState, name, kDefinedAlreadyReplacing);
     frame.Line(6);
     Call(twl_Script_StateKit___add, self, other, name, stateStruct, Bool(false));
@@ -80,7 +80,7 @@ TWL_SCRIPT(StateKit___add)
     const Value name = frame.Arg(0);
     const Value stateStruct = frame.Arg(1);
     frame.Line(2);
-    const bool firstDefinition = !Call(twl_Script_StateKit___is_state_defined, self, other, name);
+    const bool firstDefinition = !StateDefined(self, name);
     frame.Line(3);
     const Value events = Call(twl_Script_StateKit___create_events_struct, self, other, stateStruct);
     frame.Line(4);
