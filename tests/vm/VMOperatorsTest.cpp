@@ -16,6 +16,8 @@
 #include "core/Array.h"
 #include "core/Compare.h"
 #include "core/Error.h"
+#include "core/Exceptions.h"
+#include "core/ObjectBase.h"
 #include "core/Operators.h"
 #include "core/RValue.h"
 #include "vm/VMArithmetic.h"
@@ -1139,3 +1141,103 @@ TEST(VMOperatorTyping, TheVerifierTakesEachOperatorsOperandsAndTypesItsResult)
 }
 
 } // namespace
+
+namespace {
+
+// The message of the reference error last thrown; the interpreter's side of the handler search
+// records it and takes nothing, so the runtime drops the error as it does with no handler.
+std::string s_thrown;
+
+bool RecordThrown()
+{
+    s_thrown.clear();
+    const RValue& pending = ExceptionHook.pendingValue;
+    if (pending.Kind() == VALUE_OBJECT && pending.AsObject() != nullptr)
+        if (const RValue* message = PTObjectBase_FindMember(pending.AsObject(), "message"))
+            if (message->Kind() == VALUE_STRING) s_thrown = message->AsString();
+    return false;
+}
+
+} // namespace
+
+// Each mode variant with an unset operand on either side throws its reference error, worded as
+// each handler words it; nothing is pushed.
+TEST(VMOperators, ModeVariantsNameTheirUnsetOperand)
+{
+    constexpr uint32_t d = VM_TYPE_DOUBLE, v = VM_TYPE_VARIABLE;
+    struct Row {
+        const char* name;
+        uint8_t opcode;
+        uint32_t mode;
+        const char* before; // the left operand unset
+        const char* after;  // the right operand unset
+    } rows[] = {
+        {"add, mode 1", 0x0C, 1, "could not find variable before '+' operator", "could not find variable after '+' operator"},
+        {"add, mode 2", 0x0C, 2, "could not find variable before '+'", "could not find variable after '+'"},
+        {"sub", 0x0D, 1, "could not find variable before '-'", "could not find variable after '-'"},
+        {"mul", 0x08, 1, "could not find lhs variable on multiply", "could not find lhs variable on multiply"},
+        {"div", 0x09, 1, "could not find lhs variable on div", "could not find lhs variable on div"},
+        {"mod", 0x0B, 1, "could not find lhs variable on mod", "could not find lhs variable on mod"},
+        {"and", 0x0E, 1, "could not find variable before '&'", "could not find variable after '&'"},
+        {"or", 0x0F, 1, "could not find variable before '|'", "could not find variable after '|'"},
+        {"xor", 0x10, 1, "could not find variable before '^'", "could not find variable after '^'"},
+        {"shl", 0x13, 1, "could not find variable before '<<'", "could not find variable after '<<'"},
+        {"shr", 0x14, 1, "could not find variable before '>>'", "could not find variable after '>>'"},
+    };
+    struct Set {
+        uint32_t kind;
+        const char* before;
+        const char* after;
+    } sets[] = {
+        {7, "could not find lhs variable on assignment", "could not find lhs variable on assignment"},
+        {8, "could not find lhs variable on assignment", "could not find lhs variable on assignment"},
+        {9, "could not find lhs variable on assignment", "could not find lhs variable on assignment"},
+        {10, "could not find lhs variable on assignment", "could not find lhs variable on assignment"},
+        {11, "could not find variable before 'in'", "could not find variable after 'in'"},
+        {12, "could not find variable before comparison", "could not find variable after comparison"},
+        {13, "could not find variable before comparison", "could not find variable after comparison"},
+        {14, "could not find variable before '==='/'!=='", "could not find variable after '==='/'!=='"},
+        {15, "could not find variable before '==='/'!=='", "could not find variable after '==='/'!=='"},
+    };
+    struct Unary {
+        const char* name;
+        uint8_t opcode;
+        uint32_t mode;
+        const char* text;
+    } unaries[] = {
+        {"neg, mode 1", 0x11, 1, "could not find lhs variable in unary-"},
+        {"neg, mode 2", 0x11, 2, "could not find lhs variable in unary - #2"},
+        {"not, mode 1", 0x12, 1, "could not find lhs variable in logical not"},
+        {"not, mode 2", 0x12, 2, "could not find lhs variable in binary not"},
+        {"conv, mode 1", 0x07, 1, "could not find lhs variable on conv"},
+        {"conv, mode 2", 0x07, 2, "could not find lhs variable on conv"},
+    };
+
+    ExceptionInterpreterHooks& hooks = Exception_InterpreterHooks();
+    const auto kept = hooks.unwindToHandler;
+    hooks.unwindToHandler = RecordThrown;
+    auto expect = [](uint32_t word, const std::vector<Operand>& operands, const char* text) {
+        Stack stack;
+        for (const Operand& o : operands) stack.Push(o);
+        s_thrown = "(none)";
+        const Outcome outcome = Call(g_VMOpcodeTable[VM_HandlerIndexOf(word)], word, stack);
+        EXPECT_FALSE(outcome.raised) << outcome.error;
+        EXPECT_EQ(s_thrown, text);
+        EXPECT_EQ(stack.Width(), 0);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        expect(OperatorWord(row.opcode, v, d, row.mode), {V(Unset()), D(1)}, row.before);
+        expect(OperatorWord(row.opcode, d, v, row.mode), {D(1), V(Unset())}, row.after);
+    }
+    for (const Set& set : sets) {
+        SCOPED_TRACE("set kind " + std::to_string(set.kind));
+        expect(SetWord(set.kind, v, d), {V(Unset()), D(1)}, set.before);
+        expect(SetWord(set.kind, d, v), {D(1), V(Unset())}, set.after);
+    }
+    for (const Unary& unary : unaries) {
+        SCOPED_TRACE(unary.name);
+        expect(Word(unary.opcode, v, v, int32_t(unary.mode << 8)), {V(Unset())}, unary.text);
+    }
+    hooks.unwindToHandler = kept;
+}
