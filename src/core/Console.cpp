@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "core/DebuggerHooks.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -124,6 +125,7 @@ void TConsole::Output(const char* format, ...)
     if (!file.empty()) Console_AppendToFile(file, buffer, length);
     if (s_settings.lateStandardOutput) Console_WriteNormalised(buffer, length);
     std::fflush(stdout);
+    Debugger_Hooks().consoleText(buffer);
 }
 
 void TErrStreamConsole::Output(const char* format, ...)

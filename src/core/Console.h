@@ -17,7 +17,8 @@ public:
 
 // Echoes to standard output, the system debug output and the log file its selector names:
 // 0 the output file ("-output"), 1 the debug-output file ("-debugoutput"). The file is opened
-// and closed for every call, so a crash never loses a line that was already written.
+// and closed for every call, so a crash never loses a line that was already written. Each line
+// also goes to the remote debugger's console capture (core/DebuggerHooks.h).
 class TConsole : public tagIConsole {
 public:
     explicit TConsole(int fileSelector) : m_fileSelector(fileSelector) {}

@@ -10,11 +10,13 @@
 #include "debug/DebugLink.h"
 #include "debug/DebugQueries.h"
 #include "debug/DebugRequest.h"
+#include "debug/DebugWatches.h"
 #include "net/PacketFraming.h"
 #include "platform/Clock.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/Profiler.h"
 #include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
 #include "vm/VMInstruction.h"
 
 namespace {
@@ -374,6 +376,63 @@ bool Debug_TakePendingError(std::string* text)
     s_run.pendingError.clear();
     s_run.hasPendingError = false;
     return true;
+}
+
+bool Debug_InterpreterAttached()
+{
+    return DebugLink_Active();
+}
+
+void Debug_InterpreterService()
+{
+    if (!DebugLink_Active() || Debug_Servicing()) return;
+    if (Clock_Microseconds() - Debug_LastServiceTime() > kDebugInterpreterServiceGap) Debug_Poll();
+}
+
+bool Debug_StepStops(VMExecContext* context)
+{
+    if (s_run.pauseRequest) {
+        s_run.pauseRequest = false;
+        s_run.stepMode = kDebugStepNone;
+        return true;
+    }
+    if (s_run.stepMode < 0) return false;
+    DebugStepPoint at;
+    Debug_PositionOf(context, context->instructionPosition, &at.line, &at.code, &at.depth);
+    const DebugStepPoint from{s_run.stepLine, s_run.stepCode, s_run.stepDepth};
+    const bool stops = Debug_StepEndsAt(s_run.stepMode, from, at);
+    if (stops) s_run.stepMode = kDebugStepNone;
+    return stops;
+}
+
+bool Debug_StepEndsAt(int32_t mode, const DebugStepPoint& from, const DebugStepPoint& at)
+{
+    if (at.code == nullptr) return false;
+    if (at.code == from.code && at.line == from.line) return false;
+    if (mode == kDebugStepInto) return true;
+    if (at.depth > from.depth) return false;
+    return mode == kDebugStepOver || (mode == kDebugStepOut && at.code != from.code);
+}
+
+void Debug_StopAt(VMExecContext*, uint64_t address, bool step)
+{
+    // Given back before the condition runs: a condition that calls code holding a breakpoint
+    // must not stop inside itself.
+    Debug_DisarmBreakpoints();
+    // Code run for a request (a watch calling a script) goes through: the link cannot wait for
+    // the debugger from inside one of its answers.
+    if (Debug_Servicing()) return;
+    bool stops = true;
+    if (!step && g_GeneralInfo.CurrentRuntime()) {
+        const int32_t slot = DebugWatch_Find(address);
+        if (slot >= 0) {
+            const DebugWatchEntry& entry = DebugWatch_Entries()[slot];
+            if (entry.conditionSize > 0) stops = Debug_ConditionHolds(entry.condition.get(), entry.conditionSize);
+        }
+    }
+    if (!stops) return;
+    Profiler_Get().SetPaused(true);
+    if (DebugLink_Active()) Debug_PausedLoop();
 }
 
 void DebugCommands_Reset()

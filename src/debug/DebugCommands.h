@@ -17,6 +17,7 @@
 #include "core/Hook.h"
 
 class ptSocket;
+struct VMExecContext;
 
 // Commands, as the debugger numbers them.
 enum DebugCommand : uint32_t {
@@ -113,6 +114,36 @@ bool Debug_HoldOnError(const char* text);
 void Debug_SetPendingError(const char* text);
 // The pending error handed over and forgotten; false when there is none.
 bool Debug_TakePendingError(std::string* text);
+
+// Where a step began or where execution stands: the source line, the source text (null: code
+// without one) and the summed call depth of the running contexts.
+struct DebugStepPoint {
+    int32_t line = -1;
+    const char* code = nullptr;
+    uint32_t depth = 0;
+};
+// The step rule: whether a step of mode begun at from ends at at. Code without a source text and
+// the line the step began on never end it; step into ends anywhere else; step over and out only
+// at a depth no greater than the step's, and step out only once the source text is another.
+bool Debug_StepEndsAt(int32_t mode, const DebugStepPoint& from, const DebugStepPoint& at);
+
+// What the interpreter's debugger-aware run loop asks of the link.
+//
+// A debug server exists: activations run in the debugger-aware loop.
+bool Debug_InterpreterAttached();
+// Called every 20,000 instructions of a running game: the link is serviced when it was last
+// more than 500 ms ago (and never from inside a request it is answering).
+void Debug_InterpreterService();
+// Before the context's instruction (at its instruction position) runs: true when a pause request
+// or the step rule stops there (the request and the step mode are then cleared). False at once
+// while no step or pause is pending.
+bool Debug_StepStops(VMExecContext* context);
+// Execution stands at address: a marker met (step false) or a step stop (true). A marker stops
+// unless its slot's condition does not hold (data files of the current runtime); every
+// breakpoint gets its word back first, so the condition and the debugger's requests see the
+// real code; a stop waits in the paused loop. The caller then runs the word now at address and
+// calls Debug_ArmBreakpoints.
+void Debug_StopAt(VMExecContext* context, uint64_t address, bool step);
 
 // Run control back as at start (tests).
 void DebugCommands_Reset();

@@ -1,6 +1,7 @@
 #include "debug/DebugLink.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,10 +53,13 @@ struct LinkState {
     bool connected = false;
     bool quitRequested = false;
     int64_t lastService = 0;
+    // The queue and the console text are filled from whatever thread writes a console line or a
+    // message, and emptied by the status answer, on the Debugger Thread while a dialog is open.
+    Mutex textLock{"DebugLinkText"};
     std::vector<DebugOutputMessage> output;
     bool outputOverflow = false;
     std::string console;
-    bool consoleCapture = false;
+    std::atomic<bool> consoleCapture{false};
     float frameRateSum = 0;
     int32_t frameRateCount = 0;
     std::vector<float> frameRateSamples;
@@ -64,9 +68,16 @@ struct LinkState {
 
 LinkState s_link;
 
+// How deep the server's poll is entered: code run while answering a request (a watch, a
+// condition) must not poll the server again from inside it.
+std::atomic<int> s_polling{0};
+
 void PollServer()
 {
-    if (s_link.server != nullptr) s_link.server->Poll();
+    if (s_link.server == nullptr || s_polling > 0) return;
+    ++s_polling;
+    s_link.server->Poll();
+    --s_polling;
 }
 
 void SendPing(int64_t now)
@@ -234,10 +245,13 @@ void DebugLink_Reset()
     s_link.connected = false;
     s_link.quitRequested = false;
     s_link.lastService = 0;
-    s_link.output.clear();
-    s_link.output.shrink_to_fit();
-    s_link.outputOverflow = false;
-    s_link.console.clear();
+    {
+        MutexGuard lock(s_link.textLock);
+        s_link.output.clear();
+        s_link.output.shrink_to_fit();
+        s_link.outputOverflow = false;
+        s_link.console.clear();
+    }
     s_link.consoleCapture = false;
     s_link.frameRateSum = 0;
     s_link.frameRateCount = 0;
@@ -275,6 +289,11 @@ void Debug_Poll()
 void Debug_PollServerOnly()
 {
     PollServer();
+}
+
+bool Debug_Servicing()
+{
+    return s_polling > 0;
 }
 
 int64_t Debug_LastServiceTime()
@@ -361,22 +380,29 @@ bool Debug_ThreadRunning()
 
 void Debug_QueueOutput(uint32_t kind, const char* format, ...)
 {
+    char text[kDebugMessageCap + 1];
+    va_list args;
+    va_start(args, format);
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+    va_end(args);
+    text[kDebugMessageCap] = '\0';
+    MutexGuard lock(s_link.textLock);
     if (s_link.output.size() >= kDebugOutputCap) {
         s_link.outputOverflow = true;
         return;
     }
     if (s_link.output.capacity() == 0) s_link.output.reserve(kDebugOutputFirstCapacity);
-    char text[kDebugMessageCap + 1];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    text[kDebugMessageCap] = '\0';
     s_link.output.push_back(DebugOutputMessage{kind, text});
+}
+
+void Debug_QueueGameOutput(uint32_t kind, const char* text)
+{
+    if (g_GeneralInfo.CurrentRuntime() && g_GeneralInfo.debugDisabled == 0) Debug_QueueOutput(kind, "%s", text);
 }
 
 std::vector<DebugOutputMessage> Debug_TakeOutput(bool* overflowed)
 {
+    MutexGuard lock(s_link.textLock);
     if (overflowed != nullptr) *overflowed = s_link.outputOverflow;
     s_link.outputOverflow = false;
     std::vector<DebugOutputMessage> taken;
@@ -386,6 +412,7 @@ std::vector<DebugOutputMessage> Debug_TakeOutput(bool* overflowed)
 
 size_t Debug_QueuedOutput()
 {
+    MutexGuard lock(s_link.textLock);
     return s_link.output.size();
 }
 
@@ -393,8 +420,14 @@ void Debug_AppendConsoleText(const char* text)
 {
     if (text == nullptr) return;
     const size_t length = std::strlen(text);
+    MutexGuard lock(s_link.textLock);
     if (s_link.console.size() + length >= kDebugConsoleCap - 1) return;
     s_link.console.append(text, length + 1);
+}
+
+void Debug_CaptureConsoleText(const char* text)
+{
+    if (s_link.consoleCapture) Debug_AppendConsoleText(text);
 }
 
 bool Debug_ConsoleCaptureOn()
@@ -404,6 +437,7 @@ bool Debug_ConsoleCaptureOn()
 
 std::string Debug_TakeConsoleText()
 {
+    MutexGuard lock(s_link.textLock);
     std::string taken;
     taken.swap(s_link.console);
     return taken;

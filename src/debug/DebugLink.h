@@ -25,6 +25,8 @@ constexpr size_t kDebugMessageCap = 511;
 constexpr size_t kDebugConsoleCap = 32768;
 constexpr size_t kDebugFrameSamples = 128;
 constexpr int64_t kDebugPingInterval = 500'000;
+// A running game's interpreter services the link when it was last serviced longer ago than this.
+constexpr int64_t kDebugInterpreterServiceGap = 500'000;
 constexpr int kDebugThreadSleepMs = 16;
 
 // Kinds of queued messages.
@@ -88,6 +90,9 @@ void Debug_Poll();
 // Polls the debug server alone: the breakpoints stay as they are and no sample is taken (the
 // paused loop, the Debugger Thread).
 void Debug_PollServerOnly();
+// True while the debug server is being polled (a request is being answered): the interpreter
+// then neither services the link again nor stops at a breakpoint.
+bool Debug_Servicing();
 // When Debug_Poll or the paused loop last serviced the link (microseconds).
 int64_t Debug_LastServiceTime();
 void Debug_MarkServiced();
@@ -105,11 +110,17 @@ void Debug_StopThread();
 bool Debug_ThreadRunning();
 
 void Debug_QueueOutput(uint32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A message of the runner's own (the dialogs, rooms, surfaces, show_debug_message): queued only
+// for data files of the current runtime whose general information leaves debugging on.
+void Debug_QueueGameOutput(uint32_t kind, const char* text);
 // The queue and its overflow flag, handed over and emptied (the status answer).
 std::vector<DebugOutputMessage> Debug_TakeOutput(bool* overflowed);
 size_t Debug_QueuedOutput();
 
+// Safe from any thread, as are the queue's calls: console lines come from worker threads too.
 void Debug_AppendConsoleText(const char* text);
+// A console line (every TConsole's): kept while the capture is on.
+void Debug_CaptureConsoleText(const char* text);
 bool Debug_ConsoleCaptureOn();
 // The captured text, handed over and emptied: texts one after another, each with its zero.
 std::string Debug_TakeConsoleText();

@@ -320,16 +320,21 @@ void Debug_ReadCommand(uint32_t sub, DebugAnswer& out, DebugRequest& in)
 
 void Debug_StepPosition(int32_t* line, const char** code, uint32_t* depth)
 {
+    const VMExecContext* context = g_VMCurrentContext;
+    Debug_PositionOf(context, context != nullptr ? context->instructionPosition : 0, line, code, depth);
+}
+
+void Debug_PositionOf(const VMExecContext* context, int32_t position, int32_t* line, const char** code, uint32_t* depth)
+{
     *line = -1;
     *code = nullptr;
     *depth = 0;
-    const VMExecContext* context = g_VMCurrentContext;
     if (context == nullptr) return;
     for (const VMExecContext* at = context; at != nullptr; at = at->parent) *depth += uint32_t(1 + at->callDepth);
     const CCode* object = context->codeObject;
     if (object == nullptr || object->m_text == nullptr || object->m_text[0] == '\0') return;
     *code = object->m_text;
     DebugLineEntry entry;
-    if (DebugInfo_FindLineEntry(DebugInfo_GetForCode(object->m_index), context->instructionPosition, &entry))
+    if (DebugInfo_FindLineEntry(DebugInfo_GetForCode(object->m_index), position, &entry))
         *line = DebugInfo_GetLineNumber(&entry, object->m_text);
 }

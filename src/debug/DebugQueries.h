@@ -10,6 +10,7 @@
 class DebugAnswer;
 class DebugRequest;
 class ptSocket;
+struct VMExecContext;
 
 // Buffer pages are this many bytes.
 constexpr int32_t kDebugBufferPage = 1024;
@@ -31,3 +32,6 @@ void Debug_BufferPage(int32_t size, uint32_t page, int32_t* start, int32_t* coun
 // Where execution stands for a step command: the line of the running code's position, its source
 // text and the summed call depth of every running context; -1, null and 0 when none runs.
 void Debug_StepPosition(int32_t* line, const char** code, uint32_t* depth);
+// The same for the instruction at position of context (the one about to run).
+void Debug_PositionOf(const VMExecContext* context, int32_t position, int32_t* line, const char** code,
+                      uint32_t* depth);

@@ -1,6 +1,7 @@
 // The 3D registration routine and the two flushes.
 #include "draw/Graphics3D.h"
 
+#include "core/DebuggerHooks.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "draw/LightTable.h"
@@ -22,6 +23,7 @@ TWL_BUILTIN(F_DrawTextureFlush)
     GR_VB_Flush();
     Texture_FlushAll(false);
     RValue_MakeReal(result, 0.0);
+    Debugger_QueueOutput(kDebuggerOutputSurface, "Flushed all textures");
 }
 
 const BuiltinFunctionRow kFlushFunctions[] = {

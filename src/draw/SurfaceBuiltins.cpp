@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ArgumentGetters.h"
+#include "core/DebuggerHooks.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/MemoryManager.h"
@@ -45,7 +46,9 @@ TWL_BUILTIN(F_SurfaceCreate)
         PTError("Can't create a surface with either a width or height with a value less than or equal to zero");
         return;
     }
-    Real(result, Surface_Create(width, height, -1));
+    const int32_t id = Surface_Create(width, height, -1);
+    Real(result, id);
+    Debugger_QueueOutput(kDebuggerOutputSurface, "Create %ix%i surface (id %i)", width, height, id);
 }
 
 TWL_BUILTIN(F_SurfaceCreateExt)
@@ -73,7 +76,9 @@ TWL_BUILTIN(F_SurfaceResize)
         PTError("Surface does not exist");
         return;
     }
-    if (Surface_Resize(id, width, height)) Real(result, 1);
+    if (!Surface_Resize(id, width, height)) return;
+    Real(result, 1);
+    Debugger_QueueOutput(kDebuggerOutputSurface, "Resize surface to %ix%i (id %i)", width, height, id);
 }
 
 TWL_BUILTIN(F_SurfaceFree)
@@ -86,6 +91,7 @@ TWL_BUILTIN(F_SurfaceFree)
         return;
     }
     Surface_Free(id, false);
+    Debugger_QueueOutput(kDebuggerOutputSurface, "Free surface (id %i)", id);
 }
 
 TWL_BUILTIN(F_SurfaceExists)

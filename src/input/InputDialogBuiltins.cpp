@@ -1,6 +1,7 @@
 #include "input/InputDialogBuiltins.h"
 
 #include "core/ArgumentGetters.h"
+#include "core/DebuggerHooks.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "core/ValueText.h"
@@ -19,16 +20,23 @@ DialogRequest TextRequest(const RValue* args)
     return request;
 }
 
+// A connected debugger is still answered while the dialog holds the game.
+DialogAnswer RunModal(const DialogRequest& request)
+{
+    DebuggerDialogScope debugger;
+    return Dialogs_RunModal(request);
+}
+
 TWL_BUILTIN(F_GetString)
 {
-    const DialogAnswer answer = Dialogs_RunModal(TextRequest(args));
+    const DialogAnswer answer = RunModal(TextRequest(args));
     RValue_MakeString(result, answer.ok ? answer.text.c_str() : "");
 }
 
 // On Cancel the result stays as the caller left it.
 TWL_BUILTIN(F_GetInteger)
 {
-    const DialogAnswer answer = Dialogs_RunModal(TextRequest(args));
+    const DialogAnswer answer = RunModal(TextRequest(args));
     if (answer.ok) RValue_MakeReal(result, Dialogs_ReadNumber(answer.text));
 }
 

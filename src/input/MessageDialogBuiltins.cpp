@@ -1,5 +1,6 @@
 #include "input/MessageDialogBuiltins.h"
 
+#include "core/DebuggerHooks.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "core/ValueText.h"
@@ -17,14 +18,22 @@ DialogRequest Request(DialogKind kind, const RValue* args)
     return request;
 }
 
+// A connected debugger is told of the box and is still answered while the box holds the game.
+DialogAnswer RunModal(const DialogRequest& request)
+{
+    DebuggerDialogScope debugger;
+    if (debugger.Started()) Debugger_QueueOutput(kDebuggerOutputText, "Show modal dialog");
+    return Dialogs_RunModal(request);
+}
+
 TWL_BUILTIN(F_ShowMessage)
 {
-    Dialogs_RunModal(Request(DialogKind::Message, args));
+    RunModal(Request(DialogKind::Message, args));
 }
 
 TWL_BUILTIN(F_ShowQuestion)
 {
-    RValue_MakeReal(result, Dialogs_RunModal(Request(DialogKind::Question, args)).ok ? 1.0 : 0.0);
+    RValue_MakeReal(result, RunModal(Request(DialogKind::Question, args)).ok ? 1.0 : 0.0);
 }
 
 TWL_BUILTIN(F_ShowMessageAsync)

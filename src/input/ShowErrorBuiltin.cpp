@@ -1,6 +1,7 @@
 #include "input/ShowErrorBuiltin.h"
 
 #include "core/ArgumentGetters.h"
+#include "core/DebuggerHooks.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 
@@ -11,6 +12,8 @@ namespace {
 TWL_BUILTIN(F_ShowError)
 {
     Error_RaiseMessage(PTGetString(args, 0));
+    // Reached only when the error was not thrown (errors suppressed).
+    Debugger_QueueOutput(kDebuggerOutputText, "Show error");
 }
 
 const BuiltinFunctionRow kShowErrorFunctions[] = {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Console.h"
+#include "core/DebuggerHooks.h"
 #include "core/ValueText.h"
 
 namespace {
@@ -21,6 +22,7 @@ void ShowDebugMessage_Fast(const RValue* value)
     } else {
         text = ValueText_Get(value);
     }
+    Debugger_QueueOutput(kDebuggerOutputText, "%s", text.c_str());
     if (text.size() <= kWholeLine) {
         g_DebugConsole->Output("%s\n", text.c_str());
         return;

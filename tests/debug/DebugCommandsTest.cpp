@@ -1,5 +1,6 @@
 // The debugger's commands over loopback: dispatch and the batch, status, the picked instance,
-// run control (pause, resume, step, restart, quit), breakpoints and what addresses they take,
+// run control (pause, resume, step, restart, quit), the step rule, interpreted code stopping at
+// breakpoints and going on when resumed, breakpoints and what addresses they take,
 // structs and arrays by handle, data-structure paging and writes, buffer pages, the game data
 // sections, and requests that lie about their counts.
 
@@ -40,6 +41,7 @@
 #include "runner/world/Timeline.h"
 #include "runner/world/FrameClock.h"
 #include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ protected:
         DebugCommands_Reset();
         DebugLink_Reset();
         DebugCommands_Hooks() = DebugCommandHooks{};
+        VMExec_DebuggerHooks() = VMDebuggerHooks{};
         g_GeneralInfo = GeneralInfo{};
         g_FrameClock.pacingOn = true;
         NetFixture::TearDown();
@@ -741,6 +744,129 @@ TEST_F(DebugCommands, AConditionStopsOnlyWhenItEvaluatesAboveOneHalf)
     EXPECT_TRUE(condition("watch_seven"));
     EXPECT_FALSE(condition("watch_raises")) << "a condition that raises does not stop";
     EXPECT_FALSE(Debug_ConditionHolds(reinterpret_cast<const uint8_t*>("\1\0\0"), 3)) << "cut short";
+}
+
+TEST(DebugStepRule, StepsEndAsTheirModeSays)
+{
+    static const char kScript[] = "a\nb\nc";
+    static const char kCalled[] = "x\ny";
+    const DebugStepPoint from{2, kScript, 3};
+    struct Case {
+        const char* name;
+        int32_t mode;
+        DebugStepPoint at;
+        bool ends;
+    } cases[] = {
+        {"into: the next line of the same code", kDebugStepInto, {3, kScript, 3}, true},
+        {"into: the same line goes on", kDebugStepInto, {2, kScript, 3}, false},
+        {"into: a called script", kDebugStepInto, {1, kCalled, 4}, true},
+        {"into: code without a source text", kDebugStepInto, {-1, nullptr, 4}, false},
+        {"over: a called script deeper down", kDebugStepOver, {1, kCalled, 4}, false},
+        {"over: the next line", kDebugStepOver, {3, kScript, 3}, true},
+        {"over: back in the caller", kDebugStepOver, {7, kCalled, 2}, true},
+        {"out: the same code, another line", kDebugStepOut, {3, kScript, 3}, false},
+        {"out: the same code, shallower", kDebugStepOut, {3, kScript, 2}, false},
+        {"out: the caller", kDebugStepOut, {7, kCalled, 2}, true},
+        {"out: a callee deeper down", kDebugStepOut, {1, kCalled, 4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Debug_StepEndsAt(c.mode, from, c.at), c.ends);
+    }
+}
+
+namespace {
+
+bool s_stopBegun = false;
+
+// The interpreter's side as the shell wires it.
+void WireInterpreter()
+{
+    VMDebuggerHooks& hooks = VMExec_DebuggerHooks();
+    hooks.attached = Debug_InterpreterAttached;
+    hooks.service = Debug_InterpreterService;
+    hooks.stepStops = Debug_StepStops;
+    hooks.stop = [](VMExecContext* context, uint64_t address, bool step) {
+        s_stopBegun = true;
+        Debug_StopAt(context, address, step);
+    };
+    hooks.rearm = Debug_ArmBreakpoints;
+}
+
+// What the paused loop saw at each stop, and the debugger's answer to it.
+struct StopSeen {
+    int32_t position;
+    bool paused;
+    uint32_t word;
+};
+std::vector<StopSeen> s_stops;
+DebugClient* s_stoppedClient = nullptr;
+const LiveCode* s_stoppedCode = nullptr;
+
+// Once a stop: what stands there, then the resume (the loop polls until it arrives).
+void ResumeFromThePausedLoop()
+{
+    if (!s_stopBegun) return;
+    s_stopBegun = false;
+    const int32_t position = g_VMCurrentContext != nullptr ? g_VMCurrentContext->instructionPosition : -1;
+    s_stops.push_back({position, Debug_IsPaused(), position >= 0 ? s_stoppedCode->WordAt(uint32_t(position)) : 0});
+    s_stoppedClient->Send(DEBUG_CMD_RESUME);
+}
+
+} // namespace
+
+TEST_F(DebugCommands, InterpretedCodeStopsAtABreakpointUnlessItsConditionFails)
+{
+    Function_Add("watch_seven", Watch_seven, 0, 0);
+    Function_Add("watch_raises", Watch_raises, 0, 0);
+    WireInterpreter();
+    DebugClient client = DebugClient::Attach();
+    LiveCode code(SmallProgram());
+    s_stops.clear();
+    s_stopBegun = false;
+    s_stoppedClient = &client;
+    s_stoppedCode = &code;
+    DebugCommands_Hooks().processMessages = ResumeFromThePausedLoop;
+    Debug_SetMarkerArming(true);
+    // A condition's function place names its instruction word: the id goes 4 bytes on.
+    const auto condition = [](const char* function) {
+        return DebugArgs()
+            .Text("c")
+            .U32(8)
+            .U32(0xD9020000u)
+            .U32(0)
+            .U32(0)
+            .U32(1)
+            .Text(function)
+            .U32(1)
+            .U32(0)
+            .U32(0)
+            .U32(0);
+    };
+    client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs()
+                                           .U32(3)
+                                           .Raw(Breakpoint(code.At(0), 1, condition("watch_raises").Bytes()).Bytes())
+                                           .Raw(Breakpoint(code.At(4), 1).Bytes())
+                                           .Raw(Breakpoint(code.At(16), 1, condition("watch_seven").Bytes()).Bytes()));
+    ASSERT_EQ(code.WordAt(4), VM_BREAKPOINT_WORD);
+
+    CInstance self(0, 0, 100200, 0, false);
+    RValue result;
+    RValue_MakeUndefined(&result);
+    VM::Exec(code.buffer.get(), 0, "probe", &self, &self, &result, nullptr, 0, nullptr);
+    RValue_Free(&result);
+
+    // The first breakpoint's condition raised: no stop; the second has none; the third's holds.
+    ASSERT_EQ(s_stops.size(), 2u);
+    EXPECT_EQ(s_stops[0].position, 4);
+    EXPECT_TRUE(s_stops[0].paused);
+    EXPECT_EQ(s_stops[0].word, 0xC0000000u) << "the debugger sees the real instruction while stopped";
+    EXPECT_EQ(s_stops[1].position, 16);
+    EXPECT_EQ(s_stops[1].word, 0x9E000000u);
+    EXPECT_FALSE(Debug_IsPaused()) << "resumed";
+    for (uint32_t at : {0u, 4u, 16u}) EXPECT_EQ(code.WordAt(at), VM_BREAKPOINT_WORD) << "armed again at " << at;
+    Debug_ResetBreakpoints();
+    EXPECT_EQ(code.WordAt(4), 0xC0000000u);
 }
 
 TEST_F(DebugCommands, ProgramFixUpsPatchVariablesFunctionsAndStringPushes)

@@ -1,15 +1,19 @@
 // The debugger link's transport against a plain TCP debugger on 127.0.0.1: the handshake, the
 // cutting of requests, answers and their size word, the ping, quit and disconnect, the Debugger
-// Thread; and without a server, the message queue, the captured console text and the frame-rate
-// samples.
+// Thread and a blocking dialog answered from it; and without a server, the message queue (the
+// runner's own messages only for data files that allow them), the console lines captured while the
+// switch is on, from several threads at once, and the frame-rate samples.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../net/NetTestSupport.h"
+#include "core/Console.h"
+#include "core/DebuggerHooks.h"
 #include "debug/DebugLink.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/FrameClock.h"
@@ -66,6 +70,7 @@ protected:
     }
     void TearDown() override
     {
+        Debugger_Hooks() = {};
         DebugLink_Reset();
         g_GeneralInfo = GeneralInfo{};
         NetFixture::TearDown();
@@ -296,6 +301,103 @@ TEST_F(DebugLink, TheDebuggerThreadServicesTheLinkWhileTheMainThreadWaits)
     Debug_StopThread();
     EXPECT_FALSE(Debug_ThreadRunning());
     // Read once the thread is joined: the answer leaves before the handler's count goes up.
+    EXPECT_EQ(s_handled.load(), 1);
+}
+
+TEST_F(DebugLink, TheRunnersOwnMessagesQueueOnlyForDataFilesThatAllowThem)
+{
+    Debugger_Hooks().queueOutput = Debug_QueueGameOutput;
+    struct Case {
+        const char* name;
+        int32_t major;
+        uint8_t debugDisabled;
+        size_t queued;
+    } cases[] = {{"current", 2, 0, 1}, {"older file", 1, 0, 0}, {"debugging off", 2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GeneralInfo.majorVersion = c.major;
+        g_GeneralInfo.debugDisabled = c.debugDisabled;
+        Debugger_QueueOutput(kDebuggerOutputSurface, "Create %ix%i surface (id %i)", 8, 16, 3);
+        const std::vector<DebugOutputMessage> taken = Debug_TakeOutput(nullptr);
+        ASSERT_EQ(taken.size(), c.queued);
+        if (c.queued == 0) continue;
+        EXPECT_EQ(taken[0].kind, kDebugOutputSurface);
+        EXPECT_EQ(taken[0].text, "Create 8x16 surface (id 3)");
+    }
+    // A long text is cut to the message's 511 bytes before it reaches the link.
+    g_GeneralInfo.majorVersion = 2;
+    g_GeneralInfo.debugDisabled = 0;
+    Debugger_QueueOutput(kDebuggerOutputText, "%s", std::string(700, 'l').c_str());
+    const std::vector<DebugOutputMessage> taken = Debug_TakeOutput(nullptr);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].text, std::string(kDebugMessageCap, 'l'));
+}
+
+TEST_F(DebugLink, ConsoleLinesAreCapturedOnlyWhileTheSwitchIsOn)
+{
+    Debugger_Hooks().consoleText = Debug_CaptureConsoleText;
+    TConsole debug(1);
+    TConsole output(0);
+    debug.Output("before %d\n", 1);
+    DebugLink_SetConsoleCapture(true);
+    debug.Output("line %d\n", 2);
+    output.Output("error line\n");
+    TErrStreamConsole collected;
+    collected.Output("a collecting console is no console line\n");
+    DebugLink_SetConsoleCapture(false);
+    debug.Output("after\n");
+    EXPECT_EQ(Debug_TakeConsoleText(), std::string("line 2\n\0error line\n\0", 20));
+}
+
+TEST_F(DebugLink, LinesAndMessagesFromSeveralThreadsAreAllKept)
+{
+    Debugger_Hooks().consoleText = Debug_CaptureConsoleText;
+    DebugLink_SetConsoleCapture(true);
+    constexpr int kThreads = 4;
+    constexpr int kEach = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([t] {
+            TConsole console(1);
+            for (int i = 0; i < kEach; ++i) {
+                Debug_QueueOutput(kDebugOutputMessage, "thread %d message %d", t, i);
+                console.Output("w%d\n", t);
+            }
+        });
+    size_t messages = 0;
+    std::string console;
+    for (int i = 0; i < 50; ++i) {
+        messages += Debug_TakeOutput(nullptr).size();
+        console += Debug_TakeConsoleText();
+    }
+    for (std::thread& writer : writers) writer.join();
+    messages += Debug_TakeOutput(nullptr).size();
+    console += Debug_TakeConsoleText();
+    EXPECT_EQ(messages, size_t(kThreads * kEach));
+    EXPECT_EQ(console.size(), size_t(kThreads * kEach * 4)) << "each line \"wN\\n\" and its zero";
+}
+
+TEST_F(DebugLink, ABlockingDialogIsAnsweredFromTheDebuggerThread)
+{
+    DebuggerHooks& hooks = Debugger_Hooks();
+    hooks.connected = Debug_IsConnected;
+    hooks.startThread = Debug_StartThread;
+    hooks.stopThread = Debug_StopThread;
+    {
+        DebuggerDialogScope alone;
+        EXPECT_FALSE(alone.Started()) << "no debugger, no thread";
+        EXPECT_FALSE(Debug_ThreadRunning());
+    }
+    RawPeer peer = Attach();
+    {
+        DebuggerDialogScope dialog;
+        EXPECT_TRUE(dialog.Started());
+        EXPECT_TRUE(Debug_ThreadRunning());
+        // The main thread polls nothing while the dialog is open; the answer comes all the same.
+        peer.Send(Request(3, "abc"));
+        EXPECT_EQ(peer.Read(12 + 4 + 11 + 11).size(), 38u);
+    }
+    EXPECT_FALSE(Debug_ThreadRunning());
     EXPECT_EQ(s_handled.load(), 1);
 }
 

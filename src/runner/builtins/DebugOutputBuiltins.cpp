@@ -8,6 +8,7 @@
 #include "core/ArgumentGetters.h"
 #include "core/Array.h"
 #include "core/Console.h"
+#include "core/DebuggerHooks.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/MemoryManager.h"
@@ -166,6 +167,7 @@ TWL_BUILTIN(F_DebugEvent)
         BadRefsSwitch(false);
     }
     // "gg_callback" and the bytecode tracer's switches have nothing to act on.
+    Debugger_QueueOutput(kDebuggerOutputText, "%s", command);
 }
 
 // The stack-trace chain, newest first, as "name:line" texts (lines counted from 1; a frame without

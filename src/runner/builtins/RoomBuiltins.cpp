@@ -7,6 +7,7 @@
 #include "core/ArgumentGetters.h"
 #include "core/Array.h"
 #include "core/Console.h"
+#include "core/DebuggerHooks.h"
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/ObjectBase.h"
@@ -349,6 +350,7 @@ void Command_GameEnd()
 void Command_GameRestart()
 {
     g_PendingRoomRequest = ROOM_REQUEST_RESTART;
+    Debugger_QueueOutput(kDebuggerOutputGame, "Game restarted");
 }
 
 void GameEnd_Builtin(int argc, const RValue* args)

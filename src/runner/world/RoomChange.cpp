@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Console.h"
+#include "core/DebuggerHooks.h"
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
 #include "core/OwnedValue.h"
@@ -224,6 +225,8 @@ bool ApplyPendingRoomRequest()
 
 void SwitchRoom(int32_t room)
 {
+    Debugger_QueueOutput(kDebuggerOutputGame, "Room switch from %s to %s", Room_GetName(Run_RoomIndex),
+                         Room_GetName(room));
     Room_End(false);
     Room_Start(room, false);
 }

@@ -1,6 +1,7 @@
 // The debug host: the runner with a debug server started before the game, for tests that attach
 // a debugger to a packed game. The port comes from TWL_DEBUG_HOST_PORT (0 or unset: any free
-// one); the port taken is written as "debug host port <n>" on standard output.
+// one); the port taken is written as "debug host port <n>" on standard output. The console lines
+// are captured for the debugger from the start.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "debug host: no debug server could listen\n");
         return 3;
     }
+    DebugLink_SetConsoleCapture(true);
     std::printf("debug host port %d\n", DebugLink_Port());
     std::fflush(stdout);
     return Runner_Main(argc, argv);

@@ -1,7 +1,10 @@
 // A debugger attached over loopback to a packed bytecode game that the debug host (the runner
 // with a debug server) plays under SDL's offscreen driver: the game data answer section by
-// section, a breakpoint at the step event's code, pause and resume seen in the status, the
-// instance record of the game's one instance, and the quit request.
+// section, a breakpoint at the step event's code stopping the game there, a watch read as the
+// stopped code's self, a step, the breakpoint cleared and the game resumed, pause and resume seen
+// in the status, the
+// instance record of the game's one instance, and the quit request; the game's messages in the
+// output view and its console lines captured.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "../DebugClient.h"
+#include "core/RValue.h"
 #include "debug/DebugCommands.h"
 
 extern char** environ;
@@ -98,6 +102,16 @@ protected:
         return status.U32();
     }
 
+    // The game stops within a few of its frames.
+    static bool PausedSoon(DebugClient& client)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (PausedFlag(client) == 1) return true;
+            NetTest_Wait(20);
+        }
+        return false;
+    }
+
     std::filesystem::path m_dir;
     pid_t m_pid = 0;
     int m_port = 0;
@@ -150,10 +164,29 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     EXPECT_TRUE(probeSeen);
     EXPECT_NE(stepCode, 0u) << "bytecode has its code's address";
 
-    // A breakpoint at the step's first instruction is taken; the game keeps running (the run
-    // loop that stops at breakpoints is not in this runner yet).
+    // A breakpoint at the step's first instruction stops the game there in its next step.
     client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(1).U32(0));
-    EXPECT_EQ(PausedFlag(client), 0u);
+    ASSERT_TRUE(PausedSoon(client)) << HostLog();
+    // A watch runs as the stopped code's self: real(self) is the probe's id.
+    DebugArgs watch;
+    watch.U32(1).U32(3).Text("real(self)").U32(16).U32(0xD9020000u).U32(0xFFFFFFFFu).U32(0xD9020001u).U32(0xFFFFFFFFu);
+    watch.U32(0).U32(2).Text("@@This@@").U32(1).U32(4).Text("real").U32(1).U32(12).U32(0).U32(0);
+    DebugReply value = client.Ask(DEBUG_CMD_WATCHES, watch);
+    EXPECT_EQ(value.U32(), 1u);
+    EXPECT_EQ(value.U32(), 3u);
+    EXPECT_EQ(value.U32(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(value.F64(), 100001.0);
+    // A step into: the packed code has no source text, so no line ends it and the game runs on
+    // to the breakpoint in the next step, where it stops again.
+    client.Tell(DEBUG_CMD_STEP, DebugArgs().U32(0));
+    ASSERT_TRUE(PausedSoon(client)) << HostLog();
+    // The breakpoint cleared while stopped, the game goes on and stays running.
+    client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(0).U32(0));
+    client.Tell(DEBUG_CMD_RESUME);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(PausedFlag(client), 0u);
+        NetTest_Wait(20);
+    }
     client.Tell(DEBUG_CMD_PAUSE);
     EXPECT_EQ(PausedFlag(client), 1u);
     client.Tell(DEBUG_CMD_RESUME);
@@ -174,6 +207,52 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     const std::string log = HostLog();
     EXPECT_NE(log.find("Debugger connected"), std::string::npos) << log;
     EXPECT_NE(log.find("Got Debugger quit command"), std::string::npos) << log;
+}
+
+// The game's show_debug_message and its surface reach the output view with their kinds, and the
+// console lines (the game's and the link's own) come as the captured text.
+TEST_F(DebugHost, TheOutputViewAndTheConsoleTextReachTheDebugger)
+{
+    DebugClient client = DebugClient::Remote(m_port);
+    std::vector<std::pair<uint16_t, std::string>> messages;
+    std::string console;
+    auto seen = [&](const std::string& head) {
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const auto& m) { return m.second.rfind(head, 0) == 0; });
+    };
+    for (int i = 0; i < 100 && !(seen("Free surface") && console.find("Debugger connected") != std::string::npos);
+         ++i) {
+        DebugReply status = client.Ask(DEBUG_CMD_STATUS, DebugArgs().U32(7).S32(0));
+        EXPECT_EQ(status.U32(), 0u) << "paused";
+        EXPECT_EQ(status.U32(), 7u) << "echo";
+        const uint32_t samples = status.U32();
+        for (uint32_t s = 0; s < samples; ++s) status.F32();
+        status.S32(); // fps
+        status.U32(); // heap
+        status.U64(); // pools
+        const uint16_t count = status.U16();
+        for (uint16_t m = 0; m < count; ++m) {
+            const uint16_t kind = status.U16();
+            messages.emplace_back(kind, status.Text());
+        }
+        console += status.Text();
+        NetTest_Wait(20);
+    }
+    std::string listed;
+    for (const auto& [kind, text] : messages) listed += std::to_string(kind) + " " + text + "\n";
+    const auto shown = std::find_if(messages.begin(), messages.end(), [](const auto& m) { return m.first == 1; });
+    ASSERT_NE(shown, messages.end()) << listed << console;
+    EXPECT_EQ(shown->second, "100001") << "show_debug_message of the instance's id";
+    const auto created = std::find_if(messages.begin(), messages.end(),
+                                      [](const auto& m) { return m.second.rfind("Create 8x16 surface (id ", 0) == 0; });
+    ASSERT_NE(created, messages.end()) << listed;
+    EXPECT_EQ(created->first, 4u);
+    const std::string id = created->second.substr(std::strlen("Create 8x16 surface (id "));
+    EXPECT_TRUE(seen("Free surface (id " + id)) << listed;
+    EXPECT_NE(console.find("100001\n"), std::string::npos) << "the game's line";
+    EXPECT_NE(console.find("Debugger connected\n"), std::string::npos);
+    client.Tell(DEBUG_CMD_QUIT);
+    client.Close();
 }
 
 #endif
