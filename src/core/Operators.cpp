@@ -158,6 +158,9 @@ RValue* RValue_AddAssign(RValue* a, const RValue* b)
     case VALUE_INT32:
         if (b->Kind() == VALUE_REAL)
             SetReal(a, double(a->AsInt32()) + b->AsReal());
+        else if (b->Kind() == VALUE_INT64)
+            // In 64 bits, as *= and /= take the pair: an int64's high bits are never dropped.
+            SetInt64(a, WrapAdd(int64_t(a->AsInt32()), b->AsInt64()));
         else
             a->UpdateInt32(WrapAdd(a->AsInt32(), RValue_ToInt32(b)));
         break;
@@ -193,6 +196,8 @@ RValue* RValue_SubAssign(RValue* a, const RValue* b)
     case VALUE_INT32:
         if (b->Kind() == VALUE_REAL)
             SetReal(a, double(a->AsInt32()) - b->AsReal());
+        else if (b->Kind() == VALUE_INT64)
+            SetInt64(a, WrapSub(int64_t(a->AsInt32()), b->AsInt64()));
         else
             a->UpdateInt32(WrapSub(a->AsInt32(), RValue_ToInt32(b)));
         break;

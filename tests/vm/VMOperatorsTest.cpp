@@ -563,9 +563,8 @@ TEST(VMOperatorPairs, AVariableOfEachKindOnEitherSideTakesItsWorkingTypeOrIsRepo
     }
 }
 
-// Two variables of the kinds compiled code's operators also take: the same value and kind. An
-// int32 left and an int64 right are left out of add and sub: compiled code keeps the int32 there,
-// where bytecode's i/l computes in 64 bits.
+// Two variables of the kinds compiled code's operators also take: the same value and kind (an
+// int32 left and an int64 right among them, both computing in 64 bits).
 TEST(VMOperatorPairs, NumericVariablesGiveWhatCompiledCodeGives)
 {
     struct Op {
@@ -578,7 +577,6 @@ TEST(VMOperatorPairs, NumericVariablesGiveWhatCompiledCodeGives)
     for (const Op& op : ops) {
         for (const RValue& a : values) {
             for (const RValue& b : rights) {
-                if (op.opcode != 0x08 && a.Kind() == VALUE_INT32 && b.Kind() == VALUE_INT64) continue;
                 SCOPED_TRACE(std::to_string(op.opcode) + " kinds " + std::to_string(a.Kind()) + "/" +
                              std::to_string(b.Kind()));
                 Stack stack;
@@ -589,7 +587,7 @@ TEST(VMOperatorPairs, NumericVariablesGiveWhatCompiledCodeGives)
                 RValue compiled = a;
                 op.compiled(&compiled, &b);
                 const RValue mineCopy = stack.ReadValue();
-        const RValue* mine = &mineCopy;
+                const RValue* mine = &mineCopy;
                 EXPECT_EQ(mine->Kind(), compiled.Kind());
                 EXPECT_EQ(mine->RawPayload(), compiled.RawPayload());
             }
