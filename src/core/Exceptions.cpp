@@ -1,7 +1,7 @@
 #include "core/Exceptions.h"
 
-// A thrown value first looks for a handler among the bytecode interpreter's frames, which would
-// take it at their catch or finally targets. Every other handler is native: a compiled `try`
+// A thrown value first looks for a handler among the bytecode interpreter's frames, which take
+// it at their catch or finally targets. Every other handler is native: a compiled `try`
 // block or one of the runner's catch sites, reached by throwing a PTTWLException. Runtime errors
 // travel that way as their exception struct. Other values are announced as "Unable to find a
 // handler ..." with their text, which itself arrives at the native handlers as a runtime error.
@@ -68,12 +68,22 @@ bool TextOf(const RValue* value, OwnedValue* text)
 
 } // namespace
 
+ExceptionInterpreterHooks& Exception_InterpreterHooks()
+{
+    static ExceptionInterpreterHooks hooks;
+    return hooks;
+}
+
 void JS_Unwind()
 {
-    // The interpreter's frames would be searched here, newest first; without the interpreter
-    // there are none, and the search ends at the native handlers.
+    // The interpreter's frames first, newest first; the search ends at the native handlers when
+    // none of them takes the value.
     ExceptionHook.unwinding = 0;
     if (!ExceptionHook.pending) return;
+    if (Exception_InterpreterHooks().unwindToHandler()) {
+        ExceptionHook.unwinding = 1;
+        return;
+    }
     OwnedValue thrown;
     TakePending(&thrown);
     if (Exception_IsScriptError(thrown.get())) throw PTTWLException(*thrown.get());

@@ -6,9 +6,9 @@
 // - pending is 1 exactly while a thrown value waits for a handler; the pending value is an owned
 //   copy, released when the next throw replaces it.
 // - unwinding is 1 only while control is being moved to a bytecode handler; calls made meanwhile
-//   report status 2 (core/Members.h). Without the bytecode interpreter no frame can take a
-//   thrown value, so the search always ends with the native handlers: compiled `try` blocks
-//   and the runner's catch sites, which receive a PTTWLException.
+//   report status 2 (core/Members.h). When no interpreter frame takes a thrown value, the search
+//   ends with the native handlers: compiled `try` blocks and the runner's catch sites, which
+//   receive a PTTWLException.
 // - UnhandledExceptionHandler is undefined or a method value; its object stays alive through the
 //   root container while it is installed.
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Hook.h"
 #include "core/RValue.h"
 
 struct ExceptionHookRecord {
@@ -29,6 +30,19 @@ struct ExceptionHookRecord {
 extern ExceptionHookRecord ExceptionHook;
 
 extern RValue UnhandledExceptionHandler;
+
+// The bytecode interpreter's side of the search: its frames take a thrown value at their catch or
+// finally targets, and the try hooks keep those targets on its running frame. Empty: no
+// interpreter, so no frame takes anything and the hooks do nothing.
+struct ExceptionInterpreterHooks {
+    // Moves control to the nearest interpreter frame with a catch or finally target for the
+    // pending value (the frames above it are left, handlerFrame set); false when none has one.
+    Optional<bool()> unwindToHandler;
+    Optional<void(int32_t catchTarget, int32_t finallyTarget)> tryHook;
+    Optional<void()> tryUnhook;
+    TWL_HOOK_FIELDS(unwindToHandler, tryHook, tryUnhook)
+};
+ExceptionInterpreterHooks& Exception_InterpreterHooks();
 
 // Makes value the pending value and searches its handler. A value that no handler takes is
 // thrown as a PTTWLException (a runtime error's struct, or any value without a text form), or

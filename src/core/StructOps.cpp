@@ -244,9 +244,14 @@ TWL_BUILTIN(F_CopyStatic)
 
 // The interpreter keeps its try records on its frames; without it there is none to push or pop.
 TWL_BUILTIN(F_TryHook)
-{}
+{
+    Exception_InterpreterHooks().tryHook(RValue_ToInt32(Function_ArgumentOrUnset(argc, args, 0)),
+                                         RValue_ToInt32(Function_ArgumentOrUnset(argc, args, 1)));
+}
 TWL_BUILTIN(F_TryUnhook)
-{}
+{
+    Exception_InterpreterHooks().tryUnhook();
+}
 
 TWL_BUILTIN(F_Throw)
 {

@@ -39,10 +39,19 @@ void SetUndefined(RValue* slot)
 }
 
 // Releases the n argument slots and moves the result where the highest of them was (pushed when
-// there were none); the caller's stack position after the call.
-uint8_t* PutResult(uint8_t* sp, int32_t n, const RValue& result)
+// there were none); the caller's stack position after the call. A call that threw to a try block
+// leaves no result: the run loop moves the stack to the try point.
+uint8_t* PutResult(uint8_t* sp, int32_t n, RValue result)
 {
     RValue* args = reinterpret_cast<RValue*>(sp);
+    if (ExceptionHook.unwinding) {
+        for (int32_t i = 0; i < n; ++i) {
+            RValue_Free(&args[i]);
+            SetUndefined(&args[i]);
+        }
+        RValue_Free(&result);
+        return sp;
+    }
     for (int32_t i = 0; i < n; ++i) RValue_Free(&args[i]);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     std::memcpy(slot, &result, 16);
@@ -62,6 +71,7 @@ uint8_t* CallBuiltin(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context,
     RValue result;
     SetUndefined(&result);
     RValue* args = reinterpret_cast<RValue*>(sp);
+    context->builtinArguments = sp;
     const auto call = [&](RValue* passed) {
         ScriptFrameScope frame(name);
         frame.SetLine(-1);

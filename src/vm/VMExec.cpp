@@ -11,6 +11,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
+#include "core/Exceptions.h"
 #include "core/CompiledServices.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectTable.h"
@@ -155,11 +156,10 @@ uint32_t DebugWord(VMExecContext* context, bool* stopped)
 // The run loop, one source for both: Debug false is the fast loop over the prepared tables (one
 // table read and one indirect call an instruction); Debug true is the debugger's, which takes each
 // handler from the opcode table by the word read, so breakpoint markers and steps reach the
-// debugger. The stack position after the code's end.
+// debugger. From the context's position to the end of its code; the stack position after it.
 template <bool Debug>
-uint8_t* RunLoop(VMExecContext* context)
+uint8_t* RunFrom(VMExecContext* context, uint8_t* sp)
 {
-    uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
     VMHandler handler = nullptr;
     if constexpr (!Debug) Fetch(context, &handler);
     for (;;) {
@@ -182,7 +182,11 @@ uint8_t* RunLoop(VMExecContext* context)
             sp = handler(word, sp, operand, context);
             if constexpr (Debug) {
                 if (stopped) s_debugHooks.rearm();
-            } else {
+            }
+            // A throw that a try block takes: here, the code goes on at its catch or finally
+            // position; elsewhere, this activation's frames are gone and its run ends.
+            if (ExceptionHook.unwinding && !VM_ResumeAtHandler(context, &sp)) break;
+            if constexpr (!Debug) {
                 handler = context->handlers[context->index];
                 ++context->index;
             }
@@ -201,6 +205,24 @@ uint8_t* RunLoop(VMExecContext* context)
         zero.SetReal(0.0);
         std::memcpy(sp, &zero, 16);
         if constexpr (!Debug) Fetch(context, &handler);
+    }
+}
+
+// A script exception that a handler raised goes to a try block of the running activations when
+// one has a catch or finally position; otherwise it leaves the activation.
+template <bool Debug>
+uint8_t* RunLoop(VMExecContext* context)
+{
+    uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
+    for (;;) {
+        try {
+            return RunFrom<Debug>(context, sp);
+        } catch (const PTTWLException& thrown) {
+            g_VMCurrentContext = context;
+            if (!VM_ScanFramesForHandler()) throw;
+            JS_ThrowValue(&thrown.GetValue());
+            if (!ExceptionHook.unwinding || !VM_ResumeAtHandler(context, &sp)) return sp;
+        }
     }
 }
 
@@ -299,6 +321,7 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
             // A script exception leaving the run leaves call frames behind: their arguments and
             // locals go with them.
             while (context.callDepth > 0) VM::PopFrame(nullptr, &context);
+            VM_FreeTryRecords(context.frame);
             VM_ReleaseLocals(&context);
             VM_FreeWithLists(&context, nullptr); // those of a ret or exit inside a with-body
             if (context.parent != nullptr) context.parent->child = nullptr;
@@ -315,7 +338,9 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     // An item left above the base frame is the result. The verifier types the item on top where
     // the code ends or returns; an error that ended the run leaves whatever was there, which is
     // not taken.
-    if (result != nullptr && !context.endedByError && sp < reinterpret_cast<uint8_t*>(context.frame)) {
+    // An activation a throw left for an outer try block has no result either.
+    if (result != nullptr && !context.endedByError && !ExceptionHook.unwinding &&
+        sp < reinterpret_cast<uint8_t*>(context.frame)) {
         RValue_Free(result);
         std::memcpy(static_cast<void*>(result), sp, 16);
     }
@@ -356,6 +381,7 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     // The callee's with-blocks left open by a ret or exit inside their bodies end with it.
     if (!context->withLists.empty()) VM_FreeWithLists(context, reinterpret_cast<uint8_t*>(header));
     VM_ReleaseLocals(context);
+    VM_FreeTryRecords(header);
     --context->callDepth;
     const int32_t calleeArguments = context->argumentCount;
     RValue* const calleeBase = context->argumentBase;

@@ -60,6 +60,22 @@ struct VMFrameHeader {
 };
 static_assert(sizeof(VMFrameHeader) == 120);
 
+// A try block's record on the frame of the function running it (VMFrameHeader::tryRecord, newest
+// first): made by the try hook, taken off by the unhook, freed with its frame.
+struct VMTryRecord {
+    VMTryRecord* previous;
+    PTObjectBase* self;
+    PTObjectBase* other;
+    // The try point, where the stack stood after the hook's call: its distance from the stack
+    // block's end, which stack growth does not change.
+    int32_t stackDistance;
+    int32_t catchPosition;   // -1: none, or already entered
+    int32_t finallyPosition; // -1: none, or already entered
+    int32_t argumentCount;
+    int32_t argumentDistance;
+};
+static_assert(sizeof(VMTryRecord) == 48);
+
 // The list a with-block over three or more instances walks, and where its frame lies: the
 // frame's distance from the stack block's end, which stack growth does not change.
 struct VMWithList {
@@ -93,6 +109,8 @@ struct VMExecContext {
     int32_t* offsets = nullptr;
     // Set when a suppressed runtime error ended the run: the item on top is then not the result.
     bool endedByError = false;
+    // The arguments of the built-in a call instruction is running (the try hook's try point).
+    uint8_t* builtinArguments = nullptr;
     // The lists of the with-blocks open in this activation, innermost last. popenv frees its own;
     // a function that returns or exits inside a with-body frees those of its frame (VM::PopFrame),
     // and the activation's end frees the rest.
@@ -190,6 +208,28 @@ void VM_CheckNativeStack(const char* name);
 void VM_SetNativeStackMarginForTests(size_t bytes);
 // The value stack's limit (VM_STACK_LIMIT unless a test or the fuzz target sets a smaller one).
 void VM_SetStackLimitForTests(int32_t bytes);
+
+// Script exceptions through bytecode frames (vm/VMTry.cpp). The try hook records a try block's
+// catch and finally positions on the running frame, when a call.i of the hook itself (whose
+// constant targets the verifier followed) calls it; the unhook takes the newest record off,
+// restoring self and other from it.
+void VM_TryHook(int32_t catchPosition, int32_t finallyPosition);
+void VM_TryUnhook();
+// True when a frame of a running activation has a try record with a catch or finally position.
+bool VM_ScanFramesForHandler();
+// The pending value's way to the nearest such record (core/Exceptions.h's unwindToHandler): the
+// frames above it left through VM::PopFrame, the activations inside its own ended, its function
+// set to go on at the catch (else the finally) position, which is then spent; false, with nothing
+// changed, when there is none.
+bool VM_UnwindToHandler();
+// After a handler with the unwinding flag set: when context is the target, its stack position
+// becomes the try point with the pending value pushed, the flag is cleared and true returned;
+// false when another activation is the target (this one's run then ends).
+bool VM_ResumeAtHandler(VMExecContext* context, uint8_t** sp);
+// Frees a frame's try records (its function leaves).
+void VM_FreeTryRecords(VMFrameHeader* frame);
+// For tests: try records made and not yet freed.
+int32_t VM_TryRecordsInUse();
 
 // Frees the with-block lists whose frames lie below address (a function's frame header: the lists
 // of the function leaving), or every one of the context's with a null address (vm/VMWith.cpp).

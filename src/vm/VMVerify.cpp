@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 
+#include "core/FunctionTable.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMInstruction.h"
 #include "vm/VMOperands.h"
@@ -107,9 +108,13 @@ bool IsFourByteInt(uint8_t type)
 
 class Flow {
 public:
-    Flow(const Instruction& insn, Stack stack, std::string* error)
-        : m_insn(insn), m_stack(std::move(stack)), m_error(error)
+    Flow(const Instruction& insn, Stack stack, std::string* error, int32_t tryHook = -1)
+        : m_insn(insn), m_stack(std::move(stack)), m_error(error), m_tryHook(tryHook)
     {}
+
+    // The catch and finally positions of a call of the try hook (-1: none), reached with the
+    // stack after the call: the thrown value on top of the stack at the try point.
+    int32_t tryTargets[2] = {-1, -1};
 
     const char* Name() const { return VM_OpcodeName(VM_OpcodeByte(m_insn.word), m_insn.word & 0xFFFF); }
 
@@ -218,8 +223,18 @@ public:
         case VM_OP_CALL: {
             if (VM_OpcodeByte(word) == VM_BYTE_CALL_VALUE && !(Take(VM_TYPE_VARIABLE) && Take(VM_TYPE_VARIABLE)))
                 return false;
-            for (int32_t i = 0; i < VM_Immediate(word); ++i)
-                if (!Take(VM_TYPE_VARIABLE)) return false;
+            const bool tryHook = VM_OpcodeByte(word) == VM_BYTE_CALL_ID && m_tryHook >= 0 &&
+                                 int32_t(m_insn.operand) == m_tryHook;
+            if (tryHook && VM_Immediate(word) != 2) return Refuse("calls the try hook without its two positions");
+            for (int32_t i = 0; i < VM_Immediate(word); ++i) {
+                Item argument;
+                if (!Take(VM_TYPE_VARIABLE, &argument)) return false;
+                if (tryHook) {
+                    // Where a throw goes must be known here, so that the code there is followed.
+                    if (!argument.known) return Refuse("takes a try block's position from a computed value");
+                    tryTargets[i] = argument.value < 0 ? -1 : argument.value;
+                }
+            }
             Put(VM_TYPE_VARIABLE);
             return true;
         }
@@ -260,11 +275,15 @@ public:
             // typed path does not compute raises, which ends the run, so what follows is never
             // reached with the item typed here.
             const uint32_t handler = VM_HandlerIndexOf(word);
-            if (!Take(uint8_t(first))) return false;
+            Item operand;
+            if (!Take(uint8_t(first), &operand)) return false;
             if (handler != VM_OP_NEG && handler != VM_OP_NOT && handler != VM_OP_CONV && !Take(uint8_t(second)))
                 return false;
             const uint32_t result = VM_OperatorResultType(word);
-            Put(uint8_t(result == VM_TYPE_EMPTY ? VM_TYPE_VARIABLE : result));
+            // An integer constant made a value keeps its number (a try block's positions).
+            const bool keeps = handler == VM_OP_CONV && first == VM_TYPE_INT && result == VM_TYPE_VARIABLE &&
+                               VM_OperatorMode(word) == 0 && operand.type == VM_TYPE_INT;
+            Put(uint8_t(result == VM_TYPE_EMPTY ? VM_TYPE_VARIABLE : result), keeps && operand.known, operand.value);
             return true;
         }
         }
@@ -355,6 +374,7 @@ private:
     const Instruction& m_insn;
     Stack m_stack;
     std::string* m_error;
+    int32_t m_tryHook;
 };
 
 bool CheckOperands(const Instruction& insn, const VMVerifyTables& tables, std::string* error)
@@ -428,6 +448,9 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
             return Fail(error, insn.position, "the branch to %lld lands on no instruction", (long long)target);
     }
 
+    // A call of the try hook makes its positions places the code may go on from.
+    const int32_t tryHook = tables.tryHook >= -1 ? tables.tryHook : Function_FindBuiltin("@@try_hook@@");
+
     // The item types on every path, flowing from every entry; paths that meet must agree.
     std::vector<std::optional<Stack>> states(instructions.size() + 1);
     std::deque<int32_t> work;
@@ -471,9 +494,16 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
         const Instruction& insn = instructions[size_t(index)];
         const Stack before = *states[size_t(index)];
         const uint32_t handler = VM_HandlerIndexOf(insn.word);
-        Flow flow(insn, before, error);
+        Flow flow(insn, before, error, tryHook);
         bool fallsThrough = true;
         if (!flow.Run(&fallsThrough)) return false;
+        for (const int32_t target : flow.tryTargets) {
+            if (target < 0) continue;
+            const int32_t at = startAt(target);
+            if (at < 0 || size_t(at) == instructions.size())
+                return Fail(error, insn.position, "the try block's position %d is no instruction", target);
+            if (!reach(at, flow.State(), insn.position)) return false;
+        }
         const bool branches = IsBranch(handler) && !IsWithExit(insn.word);
         if (branches) {
             const int64_t target = int64_t(insn.position) + 4 * int64_t(VM_BranchUnits(insn.word));

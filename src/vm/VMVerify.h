@@ -9,8 +9,9 @@
 // items on the stack are known on every path: each instruction finds the items it reads, of the
 // types it reads them as, above its frame. So no handler takes an integer's bytes for a value's,
 // reads below its frame, or returns a non-value where a value is expected. Paths that meet must
-// agree on their items; a loop that leaves an item behind each time round is refused, and so is
-// an instance target the code computes (it could name the stack's values), and ret of anything
+// agree on their items; a try block's catch and finally positions (the try hook's constant
+// arguments) are followed with the stack after the hook's call. A loop that leaves an item behind
+// each time round is refused, and so is an instance target the code computes (it could name the stack's values), and ret of anything
 // but a value or nothing.
 
 #include <cstdint>
@@ -23,6 +24,9 @@ struct VMVerifyTables {
     bool (*variableExists)(int32_t id) = nullptr;
     // Which instructions may run; null: those whose handler is built (VM_InstructionBuilt).
     bool (*instructionBuilt)(uint32_t word) = nullptr;
+    // The function id of the try hook, whose call's constant arguments are positions the code
+    // goes on from after a throw; below -1: the built-in table's "@@try_hook@@".
+    int32_t tryHook = -2;
 };
 
 // False with the first fault in *error ("at 12: ...", a byte position in the block).

@@ -111,6 +111,27 @@ TEST(Assembler, LabelsCallsAndEntryFieldsAreResolvedPerEntry)
     EXPECT_EQ(entries[1].calls[0].position, 4u);
 }
 
+// push.i @label gives the label's byte position in its entry, before or after the push, as a
+// 4-byte constant (the try hook's catch and finally positions).
+TEST(Assembler, APushOfALabelIsItsPosition)
+{
+    std::vector<AssembledEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Assembler_Assemble(".code e\n"
+                                   "top:\n"
+                                   "    push.i @after\n"
+                                   "    push.i @top\n"
+                                   "after:\n"
+                                   "    exit.i\n",
+                                   "t.code", &entries, &error))
+        << error;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Words(entries[0].code), (std::vector<uint32_t>{0xC0020000, 16, 0xC0020000, 0, 0x9D020000}));
+    entries.clear();
+    EXPECT_FALSE(Assembler_Assemble(".code e\n    push.i @nowhere\n", "t.code", &entries, &error));
+    EXPECT_NE(error.find("no label nowhere"), std::string::npos) << error;
+}
+
 // The places that name a variable (its instruction word), a string (its operand word) or a
 // function (its operand word), and the lines, by byte position in the entry's code.
 TEST(Assembler, NamedPlacesAndLinesAreListedByPosition)

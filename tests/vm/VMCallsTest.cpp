@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,11 +14,13 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
+#include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
+#include "core/StructOps.h"
 #include "core/VariableNames.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
@@ -446,6 +449,173 @@ TEST_F(VMScriptCallTest, EachActivationAndCallKeepsLocalsOfItsOwn)
         ASSERT_EQ(result.Kind(), VALUE_REAL);
         EXPECT_EQ(result.AsReal(), c.result);
     }
+}
+
+// Try blocks: a throw goes to the newest try record with a catch or finally position, in the
+// function that made it, however many bytecode frames and activations lie above it; the code
+// there finds the thrown value on top. With none, the throw leaves the activation.
+VMBuffer* s_thrower = nullptr;
+
+TWL_BUILTIN(F_VMTestNative)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    VM::Exec(s_thrower, 0, "thrower", nullptr, nullptr, result, nullptr, 0, nullptr);
+}
+
+TWL_BUILTIN(F_VMTestRaise)
+{
+    (void)result, (void)self, (void)other, (void)argc, (void)args;
+    PTError("raised in a built-in");
+}
+
+class VMTryTest : public VMScriptCallTest {
+protected:
+    void SetUp() override
+    {
+        VMScriptCallTest::SetUp();
+        if (Function_FindBuiltin("@@try_hook@@") < 0) RegisterStructFunctions();
+        static const bool added = [] {
+            Function_Add("vmtest_native", F_VMTestNative, 0, 1);
+            Function_Add("vmtest_raise", F_VMTestRaise, 0, 1);
+            return true;
+        }();
+        (void)added;
+        Exception_InterpreterHooks().unwindToHandler = VM_UnwindToHandler;
+        Exception_InterpreterHooks().tryHook = VM_TryHook;
+        Exception_InterpreterHooks().tryUnhook = VM_TryUnhook;
+    }
+    void TearDown() override
+    {
+        Exception_InterpreterHooks() = ExceptionInterpreterHooks{};
+        VMScriptCallTest::TearDown();
+        EXPECT_EQ(VM_TryRecordsInUse(), 0);
+        EXPECT_EQ(ExceptionHook.unwinding, 0);
+    }
+
+    static uint32_t Id(const char* name) { return uint32_t(Function_FindBuiltin(name)); }
+    // push.i n; conv.i.v: the word index of the push, for a position patched in later.
+    static size_t Value(Code& code, int32_t n)
+    {
+        code.Add(Word(0x84, VM_TYPE_INT, 0, n)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
+        return code.words.size() - 2;
+    }
+    static void CallBuiltin(Code& code, const char* name, int32_t argc)
+    {
+        code.Add(Call(argc)).Add(Id(name)).Add(Word(0x9E, VM_TYPE_VARIABLE));
+    }
+    // try_hook(catch, finally): the push words of the two positions.
+    static std::pair<size_t, size_t> Try(Code& code)
+    {
+        const size_t finallyAt = Value(code, -1);
+        const size_t catchAt = Value(code, -1);
+        CallBuiltin(code, "@@try_hook@@", 2);
+        return {catchAt, finallyAt};
+    }
+    static void Throw(Code& code, int32_t n)
+    {
+        Value(code, n);
+        CallBuiltin(code, "@@throw@@", 1);
+    }
+    // The word at index becomes push.i of the code's present end: a position.
+    static void Here(Code& code, size_t index) { code.words[index] = Word(0x84, VM_TYPE_INT, 0, code.Length()); }
+    // What a catch does before it returns the thrown value on top.
+    static void Catch(Code& code)
+    {
+        CallBuiltin(code, "@@try_unhook@@", 0);
+        CallBuiltin(code, "@@finish_catch@@", 0);
+        code.Add(Word(0x9C, VM_TYPE_VARIABLE));
+    }
+    static void Unreached(Code& code)
+    {
+        Value(code, 99);
+        code.Add(Word(0x9C, VM_TYPE_VARIABLE));
+    }
+};
+
+TEST_F(VMTryTest, AThrowIsCaughtByTheNearestTryBlockWhateverLiesAboveIt)
+{
+    struct Case {
+        const char* name;
+        double caught; // NaN: the runtime error's struct
+    } cases[] = {
+        {"in the same function", 5},
+        {"two bytecode frames up", 7},
+        {"across a built-in running bytecode of its own", 8},
+        {"a runtime error of a built-in", NAN},
+        {"through a finally that throws it on", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        Code caller;
+        const auto outer = Try(caller);
+        std::pair<size_t, size_t> inner{};
+        if (name == "in the same function") {
+            Throw(caller, 5);
+        } else if (name == "two bytecode frames up") {
+            Code deepest;
+            Throw(deepest, 7);
+            deepest.Add(Word(0x9C, VM_TYPE_EMPTY));
+            Define(2, std::move(deepest), 0, 1);
+            Define(1, Code().Add(Call(0)).Add(100002u).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0, 1);
+            caller.Add(Call(0)).Add(100001u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        } else if (name == "across a built-in running bytecode of its own") {
+            CallBuiltin(caller, "vmtest_native", 0);
+        } else if (name == "a runtime error of a built-in") {
+            CallBuiltin(caller, "vmtest_raise", 0);
+        } else {
+            inner = Try(caller);
+            Throw(caller, 3);
+        }
+        Unreached(caller);
+        if (name == "through a finally that throws it on") {
+            // The inner block's finally drops the value and has it thrown on, to the outer catch.
+            Here(caller, inner.second);
+            caller.Add(Word(0x9E, VM_TYPE_VARIABLE));
+            CallBuiltin(caller, "@@finish_finally@@", 0);
+            Unreached(caller);
+        }
+        Here(caller, outer.first);
+        Catch(caller);
+
+        Code thrower;
+        Throw(thrower, 8);
+        thrower.Add(Word(0x9C, VM_TYPE_EMPTY));
+        VMBuffer throwerBuffer(thrower.Bytes(), thrower.Length(), 0, 0);
+        s_thrower = &throwerBuffer;
+
+        RValue result = Run(caller, 0, nullptr, 1);
+        EXPECT_EQ(ExceptionHook.pending, 0);
+        EXPECT_EQ(ExceptionHook.handlerFrame, nullptr);
+        if (std::isnan(c.caught)) {
+            ASSERT_TRUE(Exception_IsScriptError(&result));
+            EXPECT_EQ(Exception_MemberText(&result, "message"), "raised in a built-in");
+        } else {
+            ASSERT_EQ(result.Kind(), VALUE_REAL);
+            EXPECT_EQ(result.AsReal(), c.caught);
+        }
+        RValue_Free(&result);
+    }
+}
+
+TEST_F(VMTryTest, AThrowNoTryBlockTakesLeavesTheActivationWoundUp)
+{
+    Code callee;
+    Throw(callee, 4);
+    callee.Add(Word(0x9C, VM_TYPE_EMPTY));
+    Define(1, std::move(callee), 0, 1);
+    Code caller;
+    caller.Add(Call(0)).Add(100001u).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    std::string error;
+    try {
+        Run(caller, 0, nullptr, 1);
+    } catch (const RuntimeError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Unable to find a handler for exception 4"), std::string::npos) << error;
+    EXPECT_EQ(VM_PoolStacksInUse(), 0);
+    EXPECT_EQ(VM_LocalsInUse(), 0);
+    EXPECT_EQ(g_VMCurrentContext, nullptr);
 }
 
 std::string s_position;

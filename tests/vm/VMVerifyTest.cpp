@@ -21,10 +21,25 @@ VMVerifyTables Tables()
     tables.functionExists = [](int32_t id) { return id == 7 || id == 100001 || id == 500000; };
     tables.variableExists = [](int32_t id) { return id == 10 || id == 100002; };
     tables.instructionBuilt = [](uint32_t) { return true; };
+    tables.tryHook = -1;
     return tables;
 }
 
 constexpr uint32_t kSelfX = VM_VARREF_NO_INDEX | VM_VARREF_IMMEDIATE_TARGET | 100002;
+
+// push.i -1; conv.i.v; push.i catchAt; conv.i.v; call.i 7 2; popz.v; exit: 32 bytes.
+Code TryBlock(int32_t catchAt)
+{
+    return Code()
+        .Add(Word(0x84, VM_TYPE_INT, 0, -1))
+        .Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE))
+        .Add(Word(0x84, VM_TYPE_INT, 0, catchAt))
+        .Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE))
+        .Add(Word(0xD9, VM_TYPE_INT, 0, 2))
+        .Add(7)
+        .Add(Word(0x9E, VM_TYPE_VARIABLE))
+        .Add(Word(0x9D));
+}
 
 struct Case {
     const char* name;
@@ -187,10 +202,28 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
         {"chkindex without an index", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF)),
          "\"chkindex\" takes an item from an empty stack"},
         {"a breakpoint word", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0)), "\"break\" stops for a debugger"},
+        // try_hook(catch, -1) as function 7, then exit; the catch at 32 finds the thrown value on top.
+        {"a try block's catch, followed with the thrown value", TryBlock(32).Add(Word(0x9E, VM_TYPE_VARIABLE)).Add(Word(0x9D)),
+         nullptr},
+        {"a try block's catch that takes an int", TryBlock(32).Add(Word(0x9E, VM_TYPE_INT)).Add(Word(0x9D)),
+         "at 32: \"popz\" takes an item of type 2 where one of type 5 lies"},
+        {"a try block's position inside an operand", TryBlock(20).Add(Word(0x9D)),
+         "the try block's position 20 is no instruction"},
+        {"a try block's position at the end", TryBlock(32), "the try block's position 32 is no instruction"},
+        {"a try block's computed position",
+         Code()
+             .Add(Word(0x84, VM_TYPE_INT, 0, -1))
+             .Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE))
+             .Add(Word(0xC0, VM_TYPE_VARIABLE, 0, -1))
+             .Add(kSelfX)
+             .Add(Word(0xD9, VM_TYPE_INT, 0, 2))
+             .Add(7),
+         "takes a try block's position from a computed value"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         VMVerifyTables tables = Tables();
+        if (std::string(c.name).rfind("a try block", 0) == 0) tables.tryHook = 7;
         if (std::string(c.name) == "a handler that is not built")
             tables.instructionBuilt = [](uint32_t word) { return VM_HandlerIndexOf(word) != VM_OP_PUSH_IMMEDIATE; };
         std::vector<uint8_t> bytes(c.code.Bytes(), c.code.Bytes() + c.code.Length());

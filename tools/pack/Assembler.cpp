@@ -436,6 +436,13 @@ private:
         }
         case VM_TYPE_INT:
         case VM_TYPE_BOOL:
+            if (type == VM_TYPE_INT && text.size() >= 2 && text[0] == '@') {
+                // A label's byte position in the entry's code (a try block's catch or finally).
+                m_fixups.push_back({Here(), text.substr(1), m_line, true});
+                Emit(Word(0xC0, VM_TYPE_INT));
+                Emit(0);
+                return true;
+            }
             if (!ParseInteger(text, INT32_MIN, INT32_MAX, &integer)) return Fail("\"" + text + "\" is not a 32-bit integer");
             if (type == VM_TYPE_INT && integer >= INT16_MIN && integer <= INT16_MAX) {
                 Emit(Word(0x84, VM_TYPE_INT, 0, int32_t(integer)));
@@ -488,8 +495,12 @@ private:
                 m_line = fixup.line;
                 return Fail("no label " + fixup.label + " in " + Current().name);
             }
-            const int64_t units = (int64_t(label->second) - int64_t(fixup.at)) / 4;
             std::vector<uint8_t>& code = Current().code;
+            if (fixup.position) {
+                std::memcpy(&code[fixup.at + 4], &label->second, 4);
+                continue;
+            }
+            const int64_t units = (int64_t(label->second) - int64_t(fixup.at)) / 4;
             uint32_t word = 0;
             std::memcpy(&word, &code[fixup.at], 4);
             word |= uint32_t(units) & 0x7FFFFF;
@@ -504,6 +515,7 @@ private:
         uint32_t at;
         std::string label;
         int line;
+        bool position = false; // push.i @label: the label's position as the operand
     };
 
     std::string m_where;

@@ -1,0 +1,194 @@
+// Try blocks and the way a thrown value takes to them. A try block's record lives on the frame of
+// the function that runs it; a throw (a script's, or a runtime error that the run loop catches)
+// goes to the newest record with a catch or finally position, leaving every frame and activation
+// above it. The code there starts with the thrown value on top of the stack as it stood after the
+// hook's call, which is the stack the verifier gave those positions.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Exceptions.h"
+#include "core/FunctionTable.h"
+#include "core/RValue.h"
+#include "core/ScriptFrame.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
+
+namespace {
+
+VMExecContext* s_target = nullptr;
+int32_t s_targetDistance = 0;
+int32_t s_recordsInUse = 0;
+
+VMTryRecord* RecordOf(const VMFrameHeader* frame)
+{
+    return static_cast<VMTryRecord*>(frame->tryRecord);
+}
+
+void CheckMarker(const VMFrameHeader* frame, const VMExecContext* context)
+{
+    if (frame->marker != VM_FRAME_MARKER) {
+        std::fprintf(stderr, "the interpreter's stack is corrupt: a frame without its marker in %s\n", context->name);
+        std::abort();
+    }
+}
+
+// The frame's newest record that still has somewhere to go; spent ones on top are freed.
+VMTryRecord* UsableRecord(VMFrameHeader* frame)
+{
+    VMTryRecord* record = RecordOf(frame);
+    while (record != nullptr && record->catchPosition < 0 && record->finallyPosition < 0) {
+        frame->tryRecord = record->previous;
+        delete record;
+        --s_recordsInUse;
+        record = RecordOf(frame);
+    }
+    return record;
+}
+
+// The frames of a context, innermost first: its running function's, then each caller's.
+template <class Visit>
+bool ForEachFrame(VMExecContext* context, Visit visit)
+{
+    uint8_t* end = context->stackBlock + context->stackSize;
+    VMFrameHeader* frame = context->frame;
+    for (int32_t depth = context->callDepth; frame != nullptr; --depth) {
+        CheckMarker(frame, context);
+        if (visit(frame)) return true;
+        if (depth == 0 || frame->callerFrameDistance < 0) break;
+        frame = reinterpret_cast<VMFrameHeader*>(end - frame->callerFrameDistance);
+    }
+    return false;
+}
+
+bool Usable(const VMTryRecord* record)
+{
+    for (; record != nullptr; record = record->previous)
+        if (record->catchPosition >= 0 || record->finallyPosition >= 0) return true;
+    return false;
+}
+
+bool IsInstructionStart(const VMExecContext* context, int32_t position)
+{
+    return position >= 0 && position < context->codeLength && position % 4 == 0 &&
+           context->offsets[position / 4] >= 0;
+}
+
+} // namespace
+
+void VM_TryHook(int32_t catchPosition, int32_t finallyPosition)
+{
+    VMExecContext* context = g_VMCurrentContext;
+    if (context == nullptr || context->frame == nullptr || context->builtinArguments == nullptr) return;
+    // Only a call.i of the hook itself, two arguments: its targets are the constants the verifier
+    // followed there (a hook reached through callv or native code names positions nobody checked).
+    uint32_t word;
+    int32_t id;
+    std::memcpy(&word, context->code + context->instructionPosition, 4);
+    std::memcpy(&id, context->code + context->instructionPosition + 4, 4);
+    if (VM_OpcodeByte(word) != VM_BYTE_CALL_ID || VM_Immediate(word) != 2 || id < 0 || id >= g_BuiltinTable.count ||
+        &g_BuiltinTable.entries[id] != CurrentBuiltin)
+        return;
+    if ((catchPosition >= 0 && !IsInstructionStart(context, catchPosition)) ||
+        (finallyPosition >= 0 && !IsInstructionStart(context, finallyPosition)))
+        return;
+    uint8_t* end = context->stackBlock + context->stackSize;
+    auto* record = new VMTryRecord{};
+    record->previous = RecordOf(context->frame);
+    record->self = context->self;
+    record->other = context->other;
+    record->stackDistance = int32_t(end - (context->builtinArguments + 32));
+    record->catchPosition = catchPosition < 0 ? -1 : catchPosition;
+    record->finallyPosition = finallyPosition < 0 ? -1 : finallyPosition;
+    record->argumentCount = context->argumentCount;
+    record->argumentDistance = int32_t(end - reinterpret_cast<uint8_t*>(context->argumentBase));
+    context->frame->tryRecord = record;
+    ++s_recordsInUse;
+}
+
+void VM_TryUnhook()
+{
+    VMExecContext* context = g_VMCurrentContext;
+    if (context == nullptr || context->frame == nullptr) return;
+    VMTryRecord* record = RecordOf(context->frame);
+    if (record == nullptr) return;
+    context->frame->tryRecord = record->previous;
+    context->self = record->self;
+    context->other = record->other;
+    CurrentSelf = context->self;
+    delete record;
+    --s_recordsInUse;
+}
+
+void VM_FreeTryRecords(VMFrameHeader* frame)
+{
+    while (VMTryRecord* record = RecordOf(frame)) {
+        frame->tryRecord = record->previous;
+        delete record;
+        --s_recordsInUse;
+    }
+}
+
+bool VM_ScanFramesForHandler()
+{
+    for (VMExecContext* context = g_VMCurrentContext; context != nullptr; context = context->parent)
+        if (ForEachFrame(context, [](const VMFrameHeader* frame) { return Usable(RecordOf(frame)); })) return true;
+    return false;
+}
+
+bool VM_UnwindToHandler()
+{
+    if (!VM_ScanFramesForHandler()) return false;
+    for (VMExecContext* context = g_VMCurrentContext; context != nullptr; context = context->parent) {
+        for (;;) {
+            CheckMarker(context->frame, context);
+            if (VMTryRecord* record = UsableRecord(context->frame)) {
+                const bool toCatch = record->catchPosition >= 0;
+                const int32_t position = toCatch ? record->catchPosition : record->finallyPosition;
+                // Spent: a throw from the catch code goes to the finally, one from there further out.
+                if (toCatch)
+                    record->catchPosition = -1;
+                else
+                    record->finallyPosition = -1;
+                context->position = position;
+                context->index = context->offsets[position / 4];
+                context->self = record->self;
+                context->other = record->other;
+                CurrentSelf = context->self;
+                uint8_t* end = context->stackBlock + context->stackSize;
+                // The with-blocks entered after the try are left with it.
+                if (!context->withLists.empty()) VM_FreeWithLists(context, end - record->stackDistance);
+                s_target = context;
+                s_targetDistance = record->stackDistance;
+                ExceptionHook.handlerFrame = context->frame;
+                return true;
+            }
+            if (context->callDepth == 0) break;
+            VM::PopFrame(nullptr, context);
+        }
+        // No handler in this activation: it ends, its result not taken.
+        context->position = context->codeLength;
+    }
+    return false; // not reached: the scan found a record
+}
+
+bool VM_ResumeAtHandler(VMExecContext* context, uint8_t** sp)
+{
+    if (context != s_target) return false;
+    uint8_t* at = context->stackBlock + context->stackSize - s_targetDistance - 16;
+    RValue thrown;
+    RValue_CopyWithRef(&thrown, &ExceptionHook.pendingValue);
+    std::memcpy(static_cast<void*>(at), &thrown, 16);
+    *sp = at;
+    ExceptionHook.unwinding = 0;
+    s_target = nullptr;
+    g_VMCurrentContext = context;
+    return true;
+}
+
+int32_t VM_TryRecordsInUse()
+{
+    return s_recordsInUse;
+}
