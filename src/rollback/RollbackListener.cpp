@@ -165,11 +165,11 @@ bool TWSessionListener::SaveGameState(uint8_t** buffer, int32_t* length, void** 
         return false;
     ReportErrors(errors);
     if (RollbackSession* session = Rollback_Session()) {
-        session->Info().stateBytes =
+        session->NetworkInfo().state_bytes =
             int32_t(state.size()) - 8 - InputBuffer_Size(input) - kRandomRecordBytes;
         uint32_t count = 0;
         std::memcpy(&count, ids.data(), 4);
-        session->Info().savedInstances = int32_t(count);
+        session->NetworkInfo().saved_instances = int32_t(count);
     }
     *buffer = CopyBlock(state);
     *length = int32_t(state.size());

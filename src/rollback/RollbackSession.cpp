@@ -68,9 +68,8 @@ int32_t RollbackSession::Idle()
 {
     if (!m_backend) return kErrorNoBackend;
     const int32_t answer = m_backend->DoPoll();
-    // The network information record is the networked back end's, which this runner does not
-    // carry: the local back ends ignore what they are given.
-    m_backend->UpdateNetworkInfo(nullptr);
+    // The local back ends have no network figures and leave the record as it is.
+    m_backend->UpdateNetworkInfo(&m_networkInfo);
     return answer;
 }
 

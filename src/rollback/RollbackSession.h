@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "net/rollback/Backend.h"
+#include "net/rollback/NetworkInfo.h"
 #include "net/rollback/SessionListener.h"
 
 // The environment setting that makes a sync test's first mismatch end the run (exit code 71).
@@ -26,12 +27,6 @@ struct RollbackSessionHooks {
                                                     uint64_t gameValue) = nullptr;
 };
 RollbackSessionHooks& RollbackSession_Hooks();
-
-// What the listener's state save leaves for the statistics display.
-struct RollbackSessionInfo {
-    int32_t stateBytes = 0;
-    int32_t savedInstances = 0;
-};
 
 class RollbackSession {
 public:
@@ -51,7 +46,7 @@ public:
     int32_t AddPlayer(const rollback::RollbackPlayer& player, int32_t* handle);
     int32_t AdvanceFrame();
     int32_t GetConfirmedFrame();
-    // The back end's poll, then its network information refreshed.
+    // The back end's poll, then its network information refreshed into the facade's record.
     int32_t Idle();
     int32_t SetExtraNetworkLatency(int32_t milliseconds);
     int32_t SetFrameDelay(int32_t frames);
@@ -63,12 +58,14 @@ public:
     int32_t SetRandomInput(uint8_t on);
 
     rollback::Backend* Backend() const { return m_backend.get(); }
-    RollbackSessionInfo& Info() { return m_info; }
+    // The figures the back end refreshes after each poll, with the size and instance count of the
+    // last saved state (state_bytes, saved_instances), which the listener's save writes.
+    rollback::RollbackNetworkInfo& NetworkInfo() { return m_networkInfo; }
 
 private:
     // The new back end is in place before the old one goes.
     void Replace(std::unique_ptr<rollback::Backend> backend);
 
     std::unique_ptr<rollback::Backend> m_backend;
-    RollbackSessionInfo m_info;
+    rollback::RollbackNetworkInfo m_networkInfo;
 };

@@ -53,7 +53,12 @@ public:
     int32_t SetLocalPlayerPrefs(const uint8_t*, uint32_t) override { return Call("SetLocalPlayerPrefs", 17); }
     int32_t SetExtraNetworkLatency(int32_t) override { return Call("SetExtraNetworkLatency", 19); }
     int32_t GetConfirmedFrame() override { return Call("GetConfirmedFrame", 20); }
-    void UpdateNetworkInfo(const RollbackNetworkInfo*) override { m_calls->push_back("UpdateNetworkInfo"); }
+    void UpdateNetworkInfo(const RollbackNetworkInfo* info) override
+    {
+        m_calls->push_back("UpdateNetworkInfo");
+        given = info;
+    }
+    const RollbackNetworkInfo* given = nullptr;
 
 private:
     int32_t Call(const char* name, int32_t slot)
@@ -119,9 +124,11 @@ TEST_F(RollbackSessionFacade, WithoutABackEndEveryRequestAnswersForIt)
         EXPECT_EQ(operation.call(session), operation.withoutBackend);
     }
     // A networked game without a provider has no back end either.
+    session.NetworkInfo().saved_instances = 7;
     session.StartSession(&m_listener, kRollbackGameName, 2, 2, 7000, 0, 0, 0);
     EXPECT_EQ(session.Backend(), nullptr);
     EXPECT_EQ(session.Idle(), 1);
+    EXPECT_EQ(session.NetworkInfo().saved_instances, 7) << "the record is left as it was";
 }
 
 TEST_F(RollbackSessionFacade, EachRequestReachesItsOperationWithTheAnswerUnchanged)
@@ -142,6 +149,8 @@ TEST_F(RollbackSessionFacade, EachRequestReachesItsOperationWithTheAnswerUnchang
     m_calls.clear();
     session.Idle();
     EXPECT_EQ(m_calls, (std::vector<std::string>{"DoPoll", "UpdateNetworkInfo"}));
+    EXPECT_EQ(static_cast<RecordingBackend*>(session.Backend())->given, &session.NetworkInfo())
+        << "the back end refreshes the facade's own record";
 }
 
 TEST_F(RollbackSessionFacade, EachKindOfGameGetsItsBackEndAndReplacesTheLastOne)
