@@ -440,6 +440,23 @@ int32_t VM_LocalsInUse()
     return s_localsInUse;
 }
 
+uint8_t* VM_Breakpoint(uint8_t* sp, VMExecContext* context)
+{
+    const int32_t at = context->instructionPosition;
+    uint8_t* address = context->code + at;
+    s_debugHooks.stop(context, reinterpret_cast<uint64_t>(address), false);
+    uint32_t word;
+    std::memcpy(&word, address, 4);
+    if (VM_OpcodeByte(word) == VM_BYTE_BREAK && (word & 0xFFFF) == VM_BREAK_STOP) {
+        VM_RuntimeError(context, "Unhandled break instruction %08x", unsigned(VM_BREAK_STOP));
+        return sp;
+    }
+    context->position = at + int32_t(VM_InstructionLength(word));
+    sp = g_VMOpcodeTable[VM_HandlerIndexOf(word)](word, sp, address + 4, context);
+    s_debugHooks.rearm();
+    return sp;
+}
+
 size_t VM_NativeStackLeft()
 {
     // The lowest address of this thread's stack, asked once per thread.

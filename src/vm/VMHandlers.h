@@ -42,6 +42,11 @@ TWL_VM_HANDLER(DoPopNull);
 // The extended instructions under opcode 0xFF, by their immediate (vm/VMStack.cpp).
 uint8_t* VM_StepInstruction(uint32_t immediate, uint32_t typeBits, uint8_t* sp, const uint8_t* operand,
                             VMExecContext* context);
+// The breakpoint word met by a run loop: the debugger's stop, then the word it gives back run in
+// its place (vm/VMExec.cpp).
+uint8_t* VM_Breakpoint(uint8_t* sp, VMExecContext* context);
+// setowner's integer, the last one set.
+int64_t VM_ArrayOwnerMark();
 // pop with first data type i or v: the variable stores.
 TWL_VM_HANDLER(VM_PopVariable);
 
@@ -51,6 +56,3 @@ TWL_VM_HANDLER(VM_ConvIntToValueFast);
 TWL_VM_HANDLER(VM_CallBuiltinFast);
 TWL_VM_HANDLER(VM_CallScriptFast);
 
-// True for the instructions whose handler is built; the verifier refuses code that uses any
-// other (vm/standins/VMUnbuilt.cpp holds those handlers until their family is built).
-bool VM_InstructionBuilt(uint32_t word);

@@ -3,16 +3,169 @@
 
 #include <cstring>
 
+#include "core/Array.h"
+#include "core/Error.h"
 #include "core/Exceptions.h"
+#include "core/GC.h"
+#include "core/ObjectBase.h"
+#include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "core/StructOps.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMVariables.h"
 
 namespace {
 
 RValue* ValueAt(uint8_t* at)
 {
     return reinterpret_cast<RValue*>(at);
+}
+
+void SetUndefined(RValue* slot)
+{
+    slot->SetRawPayload(0);
+    slot->flags = 0;
+    slot->kind = VALUE_UNDEFINED;
+}
+
+int32_t IntAt(const uint8_t* at)
+{
+    int32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// An array named by its object-table slot: it is used only while that slot still holds it, so a
+// kept reference never reaches an array the collector has freed.
+struct ArrayRef {
+    RefDynamicArrayOfRValue* array = nullptr;
+    int32_t slot = -1;
+
+    RefDynamicArrayOfRValue* Get() const
+    {
+        return array != nullptr && ObjectTable_At(slot) == array ? array : nullptr;
+    }
+};
+
+ArrayRef s_arrayRef;      // the array the chained write goes into
+ArrayRef s_savedArrayRef; // savearef's copy
+int64_t s_ownerMark = 0;  // setowner's integer (kept; arrays are stamped with the running self)
+
+// The element pointer of a chained access, as an item of kind pointer: the array's table slot and
+// the element's index, never an address, so that an array that grows or goes away leaves no item
+// pointing into freed memory. Any other pointer value names no element.
+constexpr uint32_t kElementPointer = 0x43484140u; // without FLAG_OWNS_POINTEE: nothing to delete
+// Growth by a chained write is bounded, so that a stray index cannot ask for gigabytes.
+constexpr int32_t kChainedLengthLimit = 1 << 24;
+
+void MakeElementPointer(RValue* item, const RefDynamicArrayOfRValue* array, int32_t index)
+{
+    item->SetRawPayload(int64_t(uint64_t(uint32_t(array->m_objectSlot)) << 32 | uint32_t(index)));
+    item->flags = kElementPointer;
+    item->kind = VALUE_PTR;
+}
+
+// The element an item names: the value itself, or the element a chained access's pointer names;
+// null for a pointer that names none (any longer).
+RValue* Followed(RValue* item)
+{
+    if (item->Kind() != VALUE_PTR) return item;
+    if (item->flags != kElementPointer) return nullptr;
+    const uint64_t bits = uint64_t(item->RawPayload());
+    PTObjectBase* object = ObjectTable_At(int32_t(bits >> 32));
+    const int32_t index = int32_t(uint32_t(bits));
+    if (object == nullptr || object->m_kind != OBJECT_KIND_ARRAY) return nullptr;
+    auto* array = static_cast<RefDynamicArrayOfRValue*>(object);
+    return index >= 0 && index < array->m_length ? &array->m_items[index] : nullptr;
+}
+
+void ReportIndexError()
+{
+    PTError("Variable Index [%d] out of range [%d]", ArrayIndexError.index, ArrayIndexError.length);
+}
+
+// pushac: the chained write's next step. The index on top and the container below it; the item
+// becomes the pointer to the element, which is made an array when it is not one.
+uint8_t* PushArrayContainer(uint8_t* sp)
+{
+    const int32_t index = IntAt(sp);
+    sp += 4;
+    RValue* item = ValueAt(sp);
+    RValue* container = Followed(item);
+    if (container == nullptr || container->Kind() != VALUE_ARRAY || container->AsArray() == nullptr) {
+        PTError("variable is not an array");
+        return sp;
+    }
+    RefDynamicArrayOfRValue* array = container->AsArray();
+    if (array->m_owner == nullptr) Array_StampOwner(array);
+    if (index < 0 || index >= kChainedLengthLimit) {
+        PTError("Variable Index [%d] out of range [%d]", index, array->m_length);
+        return sp;
+    }
+    if (index >= array->m_length && !Array_Grow(array, int64_t(index) + 1)) return sp;
+    RValue* element = &array->m_items[index];
+    if (element->Kind() != VALUE_ARRAY) {
+        GCParentScope parent(array);
+        RValue_Free(element);
+        RefDynamicArrayOfRValue* made = Array_Create();
+        RValue_MakeArray(element, made);
+        GCWriteBarrier(array, made);
+    }
+    s_arrayRef = ArrayRef{array, array->m_objectSlot};
+    // The item's own reference (a container value rather than a pointer) goes first.
+    RValue_Free(item);
+    MakeElementPointer(item, array, index);
+    return sp;
+}
+
+// popaf: the index on top, the pointer to the target below it, the value below that.
+uint8_t* PopArrayElement(uint8_t* sp)
+{
+    const int32_t index = IntAt(sp);
+    RValue* pointer = ValueAt(sp + 4);
+    RValue* value = ValueAt(sp + 20);
+    uint8_t* after = sp + 36;
+    RValue* target = pointer->Kind() == VALUE_PTR ? Followed(pointer) : nullptr;
+    if (target == nullptr) {
+        RValue_Free(pointer);
+        RValue_Free(value);
+        SetUndefined(value);
+        s_arrayRef = ArrayRef{};
+        PTError("Array setup incorrect");
+        return after;
+    }
+    ArrayIndexError.pending = 0;
+    RefDynamicArrayOfRValue* parent = s_arrayRef.Get();
+    if (parent != nullptr) PushGCParent(parent);
+    RValue_ArraySet(target, value, nullptr, index);
+    if (parent != nullptr) PopGCParent(1);
+    s_arrayRef = ArrayRef{};
+    RValue_Free(value);
+    SetUndefined(value);
+    if (ArrayIndexError.pending) ReportIndexError();
+    return after;
+}
+
+// pushaf: the index on top and the source below it, which becomes the element.
+uint8_t* PushArrayElement(uint8_t* sp)
+{
+    const int32_t index = IntAt(sp);
+    sp += 4;
+    RValue* item = ValueAt(sp);
+    RValue* source = Followed(item);
+    RValue element;
+    RValue_MakeReal(&element, 0.0);
+    ArrayIndexError.pending = 0;
+    bool found = false;
+    if (source != nullptr) {
+        RValue copy = *source;
+        found = RValue_GetElement(&element, &copy, nullptr, index, false, false);
+    }
+    RValue_Free(item);
+    std::memcpy(static_cast<void*>(item), &element, 16);
+    if (!found && ArrayIndexError.pending) ReportIndexError();
+    return sp;
 }
 
 } // namespace
@@ -135,8 +288,46 @@ uint8_t* VM_StepInstruction(uint32_t immediate, uint32_t typeBits, uint8_t* sp, 
             VM_RuntimeError(context, "Array index must be positive");
         return sp;
     }
+    case VM_BREAK_RESTOREAREF:
+        s_arrayRef = s_savedArrayRef;
+        s_savedArrayRef = ArrayRef{};
+        return sp;
+    case VM_BREAK_SAVEAREF:
+        s_savedArrayRef = s_arrayRef;
+        return sp;
+    case VM_BREAK_SETSTATIC:
+        if (context->codeObject != nullptr) {
+            PTObjectBase* statics = VM_StaticsOf(context, true);
+            RValue* marker = statics->FindOrCreateVariable(STATICS_INITIALISED_ID);
+            RValue_Free(marker);
+            RValue_MakeReal(marker, 1.0);
+        }
+        return sp;
+    case VM_BREAK_ISSTATICOK: {
+        PTObjectBase* statics = context->codeObject != nullptr ? VM_StaticsOf(context, true) : nullptr;
+        const int32_t ok = statics != nullptr && statics->FindVariable(STATICS_INITIALISED_ID) != nullptr ? 1 : 0;
+        sp -= 4;
+        std::memcpy(sp, &ok, 4);
+        return sp;
+    }
+    case VM_BREAK_SETOWNER:
+        s_ownerMark = IntAt(sp);
+        return sp + 4;
+    case VM_BREAK_PUSHAC:
+        return PushArrayContainer(sp);
+    case VM_BREAK_POPAF:
+        return PopArrayElement(sp);
+    case VM_BREAK_PUSHAF:
+        return PushArrayElement(sp);
+    case VM_BREAK_STOP:
+        return VM_Breakpoint(sp, context);
     default:
         VM_RuntimeError(context, "Unhandled break instruction %08x", immediate);
         return sp;
     }
+}
+
+int64_t VM_ArrayOwnerMark()
+{
+    return s_ownerMark;
 }

@@ -421,7 +421,7 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
         const uint32_t size = VM_InstructionLength(insn.word);
         const uint8_t opcode = VM_OpcodeByte(insn.word);
         if (!VM_IsKnownOpcode(opcode)) return Fail(error, position, "unknown opcode 0x%02X", opcode);
-        if (!(tables.instructionBuilt ? tables.instructionBuilt : VM_InstructionBuilt)(insn.word))
+        if (tables.instructionBuilt != nullptr && !tables.instructionBuilt(insn.word))
             return Fail(error, position, "\"%s\" cannot run here", VM_OpcodeName(opcode, insn.word & 0xFFFF));
         if (VM_FirstType(insn.word) == VM_TYPE_DEBUG_STRING && !IsBranch(VM_HandlerIndexOf(insn.word)))
             return Fail(error, position, "a debugger string in loaded code");

@@ -3,7 +3,7 @@
 // code block is verified once, at load, before any of it runs.
 //
 // A block passes when every instruction and its operand lie inside it, every opcode byte names an
-// instruction whose handler is built and whose data types that handler reads, every branch and
+// instruction and its data types are those its handler reads, every branch and
 // with-block target and every entry position is an instruction start (or the block's end), string
 // operands index the string table, call ids name a function and variable ids a variable, and the
 // items on the stack are known on every path: each instruction finds the items it reads, of the
@@ -22,7 +22,7 @@ struct VMVerifyTables {
     uint32_t stringCount = 0;
     bool (*functionExists)(int32_t id) = nullptr;
     bool (*variableExists)(int32_t id) = nullptr;
-    // Which instructions may run; null: those whose handler is built (VM_InstructionBuilt).
+    // Which instructions may run; null: every one.
     bool (*instructionBuilt)(uint32_t word) = nullptr;
     // The function id of the try hook, whose call's constant arguments are positions the code
     // goes on from after a throw; below -1: the built-in table's "@@try_hook@@".

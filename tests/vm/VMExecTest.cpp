@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "VMTestWords.h"
+#include "core/Array.h"
 #include "core/CompiledServices.h"
 #include "core/Error.h"
+#include "core/FunctionTable.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "runner/data/Code.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
@@ -428,6 +431,132 @@ TEST(VMStack, PopEShufflesItemsAndRaisesThePosition)
         std::vector<int32_t> after(c.after.size());
         std::memcpy(after.data(), sp, 4 * after.size());
         EXPECT_EQ(after, c.after);
+    }
+}
+
+// The chained array instructions over an array a built-in gives: pushac makes the element an
+// array and leaves a pointer to it, popaf stores through it, pushaf reads element by element; a
+// store through something that is no such pointer is refused; and the statics marker.
+RValue s_array; // what vmtest_array gives (a referenced copy)
+
+TWL_BUILTIN(F_VMTestArray)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    RValue_CopyWithRef(result, &s_array);
+}
+
+class VMArrayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const int32_t id = [] {
+            Function_Add("vmtest_array", F_VMTestArray, 0, 1);
+            return Function_FindBuiltin("vmtest_array");
+        }();
+        m_id = uint32_t(id);
+        RValue_MakeArray(&s_array, Array_Create());
+        for (int32_t n = 0; n < 2; ++n) {
+            RValue element;
+            RValue_MakeReal(&element, 10 + n);
+            RValue_ArraySet(&s_array, &element, nullptr, n);
+        }
+    }
+    void TearDown() override
+    {
+        RValue_Free(&s_array);
+        RValue_MakeUndefined(&s_array);
+    }
+    Code& Array(Code& code) { return code.Add(Word(0xD9, VM_TYPE_INT)).Add(m_id); }
+    static uint32_t Ext(uint32_t immediate) { return Word(0xFF, VM_TYPE_EMPTY, 0, int32_t(immediate)); }
+    static uint32_t Int(int32_t n) { return Word(0x84, VM_TYPE_INT, 0, n); }
+    static RValue Run(Code& code, std::string* error)
+    {
+        VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+        RValue result = Real(7);
+        try {
+            VM::Exec(&buffer, 0, "arrays", nullptr, nullptr, &result, nullptr, 0, nullptr);
+        } catch (const RuntimeError& e) {
+            *error = e.what();
+        }
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        return result;
+    }
+    RefDynamicArrayOfRValue* Outer() { return s_array.AsArray(); }
+    uint32_t m_id = 0;
+};
+
+TEST_F(VMArrayTest, AChainedWriteMakesItsElementsArraysAndAChainedReadFindsTheValue)
+{
+    // a[1][2] = 7, then a[1][2] read back.
+    Code code;
+    code.Add(Int(7)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
+    Array(code).Add(Int(1)).Add(Ext(VM_BREAK_PUSHAC)).Add(Int(2)).Add(Ext(VM_BREAK_POPAF));
+    Array(code).Add(Int(1)).Add(Ext(VM_BREAK_PUSHAF)).Add(Int(2)).Add(Ext(VM_BREAK_PUSHAF));
+    code.Add(Word(0x9C, VM_TYPE_VARIABLE));
+    std::string error;
+    const RValue result = Run(code, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(result.Kind(), VALUE_REAL);
+    EXPECT_EQ(result.AsReal(), 7.0);
+    ASSERT_EQ(Outer()->m_items[1].Kind(), VALUE_ARRAY);
+    EXPECT_EQ(Outer()->m_items[1].AsArray()->m_length, 3);
+    EXPECT_EQ(Outer()->m_items[0].AsReal(), 10.0);
+}
+
+TEST_F(VMArrayTest, PushacPastTheEndGrowsTheArrayAndMakesTheElementANewArray)
+{
+    Code code;
+    Array(code).Add(Int(5)).Add(Ext(VM_BREAK_PUSHAC)).Add(Word(0x9E, VM_TYPE_VARIABLE)).Add(Word(0x9D));
+    std::string error;
+    Run(code, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(Outer()->m_length, 6);
+    ASSERT_EQ(Outer()->m_items[5].Kind(), VALUE_ARRAY);
+    EXPECT_EQ(Outer()->m_items[5].AsArray()->m_length, 0);
+    EXPECT_EQ(Outer()->m_items[3].Kind(), VALUE_REAL);
+}
+
+TEST_F(VMArrayTest, TheChainedInstructionsReportWhatTheyCannotDo)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words; // after the array value is pushed
+        std::string error;
+    } cases[] = {
+        {"popaf without a pointer", {Int(0), Ext(VM_BREAK_POPAF)}, "Array setup incorrect"},
+        {"pushac of a negative index", {Int(-1), Ext(VM_BREAK_PUSHAC)}, "Variable Index [-1] out of range [2]"},
+        {"pushaf past the end", {Int(4), Ext(VM_BREAK_PUSHAF)}, "Variable Index [4] out of range [2]"},
+        {"pushac of a real", {Int(0), Ext(VM_BREAK_PUSHAF), Int(0), Ext(VM_BREAK_PUSHAC)}, "variable is not an array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Code code;
+        if (std::string(c.name) == "popaf without a pointer") code.Add(Int(1)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
+        Array(code);
+        for (uint32_t word : c.words) code.Add(word);
+        code.Add(Word(0x9D));
+        std::string error;
+        RValue result = Run(code, &error);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        RValue_Free(&result);
+    }
+}
+
+TEST(VMStatics, SetstaticMarksTheRunningFunctionsStaticsAndIsstaticokSeesIt)
+{
+    // isstaticok; setstatic; conv.i.v; ret.v: 0 at the first run, 1 at the next.
+    Code code;
+    code.Add(Word(0xFF, VM_TYPE_EMPTY, 0, VM_BREAK_ISSTATICOK)).Add(Word(0xFF, VM_TYPE_EMPTY, 0, VM_BREAK_SETSTATIC));
+    code.Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE)).Add(Word(0x9C, VM_TYPE_VARIABLE));
+    VMBuffer buffer(code.Bytes(), code.Length(), 0, 0);
+    CCode object(-1, 0);
+    object.m_buffer = &buffer;
+    object.m_name = "statics";
+    for (const double expected : {0.0, 1.0}) {
+        RValue result = Real(7);
+        VM::Exec(&object, nullptr, nullptr, &result, nullptr, 0, nullptr);
+        ASSERT_EQ(result.Kind(), VALUE_REAL);
+        EXPECT_EQ(result.AsReal(), expected);
     }
 }
 

@@ -243,38 +243,48 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
 
 namespace {
 
-TEST(VMVerify, TheDefaultGatePassesTheBuiltInstructionsOnly)
+// With no gate given every instruction may run; the extended ones find their items.
+TEST(VMVerify, TheExtendedInstructionsPassWithTheirItems)
 {
+    const auto ext = [](uint32_t immediate) { return Word(0xFF, VM_TYPE_EMPTY, 0, int32_t(immediate)); };
+    const uint32_t pushSelfX = Word(0xC0, VM_TYPE_VARIABLE, 0, -1);
     struct Case {
         const char* name;
-        uint32_t word;
-        bool built;
+        Code code;
+        const char* fault;
     } cases[] = {
-        {"push.i", Word(0x84, VM_TYPE_INT), true},
-        {"push.d", Word(0xC0, VM_TYPE_DOUBLE), true},
-        {"popz.v", Word(0x9E, VM_TYPE_VARIABLE), true},
-        {"dup.i", Word(0x86, VM_TYPE_INT), true},
-        {"b", BranchWord(0xB6, 1), true},
-        {"bf", BranchWord(0xB8, 1), true},
-        {"ret.e", Word(0x9C, VM_TYPE_EMPTY), true},
-        {"exit", Word(0x9D), true},
-        {"pop.e.i", Word(0x45, VM_TYPE_EMPTY, VM_TYPE_INT, 1), true},
-        {"chkindex", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF), true},
-        {"isnullish", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFF6), true},
-        {"push.v", Word(0xC0, VM_TYPE_VARIABLE), true},
-        {"push.s", Word(0xC0, VM_TYPE_STRING), true},
-        {"pushv", Word(0x80, VM_TYPE_VARIABLE, 0, -9), true},
-        {"pop.v.i", Word(0x45, VM_TYPE_VARIABLE, VM_TYPE_INT), true},
-        {"add.i.i", Word(0x0C, VM_TYPE_INT, VM_TYPE_INT), true},
-        {"call.i", Word(0xD9, VM_TYPE_INT), true},
-        {"callv", Word(0x99, VM_TYPE_VARIABLE), true},
-        {"pushenv", BranchWord(0xBA, 1), true},
-        {"popenv", BranchWord(0xBB, -1), true},
-        {"pushac", Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFC), false},
+        {"savearef, restorearef, setstatic", Code().Add(ext(0xFFF8)).Add(ext(0xFFF7)).Add(ext(0xFFF9)), nullptr},
+        {"isstaticok gives an int", Code().Add(ext(0xFFFA)).Add(BranchWord(0xB8, 1)), nullptr},
+        {"setowner takes an int", Code().Add(Word(0x84, VM_TYPE_INT)).Add(ext(0xFFFB)), nullptr},
+        {"pushac then popaf",
+         Code()
+             .Add(pushSelfX)
+             .Add(kSelfX) // the value stored
+             .Add(pushSelfX)
+             .Add(kSelfX) // the container
+             .Add(Word(0x84, VM_TYPE_INT, 0, 1))
+             .Add(ext(0xFFFC))
+             .Add(Word(0x84, VM_TYPE_INT, 0, 2))
+             .Add(ext(0xFFFD)),
+         nullptr},
+        {"pushaf gives a value", Code().Add(pushSelfX).Add(kSelfX).Add(Word(0x84, VM_TYPE_INT)).Add(ext(0xFFFE)).Add(Word(0x9E, VM_TYPE_VARIABLE)),
+         nullptr},
+        {"popaf without its value",
+         Code().Add(pushSelfX).Add(kSelfX).Add(Word(0x84, VM_TYPE_INT)).Add(ext(0xFFFD)),
+         "\"popaf\" takes an item from an empty stack"},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(VM_InstructionBuilt(c.word), c.built);
+        VMVerifyTables tables = Tables();
+        tables.instructionBuilt = nullptr;
+        std::string error;
+        const bool passed = VM_Verify(c.code.Bytes(), uint32_t(c.code.Length()), {0}, tables, &error);
+        if (c.fault == nullptr) {
+            EXPECT_TRUE(passed) << error;
+        } else {
+            EXPECT_FALSE(passed);
+            EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        }
     }
 }
 
