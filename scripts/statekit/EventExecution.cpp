@@ -28,17 +28,19 @@ TWL_SCRIPT(StateKit___execute)
     frame.Line(2);
     if (state.IsUndefined()) state = Get(self, n___history, Real(0));
     frame.Line(3);
-    // The states struct read once for the test and the record: writing __currEvent, a plain
-    // member, cannot change which struct __states holds.
+    // The state's record is read once, for the test and for line 5: a member that holds a
+    // struct exists, and writing __currEvent, a plain member, changes neither __states nor its
+    // members. Only a member holding something else is asked whether it exists.
     const Value states = Get(self, n___states);
-    if (!IsString(state) || !ExistsByName(states, state)) {
+    const Value record = IsString(state) ? GetByName(states, state) : Undefined();
+    if (!IsStruct(record) && !(IsString(state) && ExistsByName(states, state))) {
         ReportError(self, other, kState, state, kIsNotDefined);
         return Undefined();
     }
     frame.Line(4);
     Set(self, n___currEvent, event);
     frame.Line(5);
-    const Value func = Get(GetByName(GetByName(states, state), event), n_func);
+    const Value func = Get(GetByName(record, event), n_func);
     frame.Line(6);
     PTObjectBase* machine = self;
     const Value args = frame.Arg(2);

@@ -234,6 +234,13 @@ inline bool IsArray(const twl::Value& value)
     return value.Raw()->Kind() == VALUE_ARRAY;
 }
 
+// is_struct(value) for a plain struct, the only kind the library's records are.
+inline bool IsStruct(const twl::Value& value)
+{
+    const RValue* raw = value.Raw();
+    return raw->Kind() == VALUE_OBJECT && raw->AsObject() && raw->AsObject()->m_kind == OBJECT_KIND_STRUCT;
+}
+
 // What __is_state_defined answers (a string naming a member of __states), without the call and
 // its frame, for the library's own checks: none of them can raise, so no report would name it.
 bool StateDefined(PTObjectBase* machine, const twl::Value& name);

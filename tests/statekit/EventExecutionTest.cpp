@@ -70,6 +70,22 @@ TEST_F(EventExecution, AnUndefinedStateIsReportedAndRunsNothing)
     EXPECT_EQ(NewLines(), Lines{});
 }
 
+TEST_F(EventExecution, AStateIsAStringNamingAMemberOfTheStatesStructWhateverTheMemberHolds)
+{
+    NewMachine("idle"_s);
+    Do(n_add, "idle"_s, Events({{"step", twl_Script_sk_a}}));
+    const Value states = Member(n___states);
+    SetByName(states, "5"_s, GetByName(states, "idle"_s));
+    EXPECT_EQ(ErrorOf([&] { Do(n___execute, "step"_s, Real(5)); }), StateKitError("State \"5\" is not defined."))
+        << "a number is no state name, even where its text names a record";
+    EXPECT_TRUE(Member(n___currEvent) == "enter"_s);
+    SetByName(states, "ghost"_s, Real(0));
+    const std::string error = ErrorOf([&] { Do(n___execute, "step"_s, "ghost"_s); });
+    EXPECT_NE(error, StateKitError("State \"ghost\" is not defined.")) << "a member that holds no record is a state";
+    EXPECT_TRUE(Member(n___currEvent) == "step"_s) << "the event was recorded before its record was read";
+    EXPECT_EQ(NewLines(), Lines{});
+}
+
 TEST_F(EventExecution, AGivenStateRunsEvenWhenItIsNotCurrent)
 {
     NewMachine("idle"_s);
