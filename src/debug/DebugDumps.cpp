@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/BuiltinVariables.h"
 #include "core/Console.h"
 #include "core/GC.h"
 #include "core/ObjectBase.h"
@@ -414,6 +415,54 @@ void Debug_WriteInstanceVariables(DebugAnswer& out, CInstance* instance, bool fl
     out.PatchU32(countAt, count);
 }
 
+namespace {
+
+// The instance record's physics fields (57 to 74) as the phy_* built-in variables read them:
+// switches as 0 or 1, figures as f32; 0 for whatever gives no real (no body, or no world to
+// convert by).
+void WritePhysics(DebugAnswer& out, CInstance* instance)
+{
+    struct Field {
+        const char* variable;
+        bool isSwitch;
+    };
+    static const Field kFields[] = {
+        {"phy_active", true},
+        {"phy_fixed_rotation", true},
+        {"phy_angular_velocity", false},
+        {"phy_linear_velocity_x", false},
+        {"phy_linear_velocity_y", false},
+        {"phy_speed_x", false},
+        {"phy_speed_y", false},
+        {"phy_position_x", false},
+        {"phy_position_y", false},
+        {"phy_rotation", false},
+        {"phy_bullet", true},
+        {"phy_com_x", false},
+        {"phy_com_y", false},
+        {"phy_dynamic", true},
+        {"phy_kinematic", true},
+        {"phy_inertia", false},
+        {"phy_mass", false},
+        {"phy_sleeping", true},
+    };
+    for (const Field& field : kFields) {
+        RValue value;
+        RValue_MakeUndefined(&value);
+        double real = 0;
+        const int32_t id = instance->m_physicsObject != nullptr ? FindBuiltinVariable(field.variable) : -1;
+        if (id >= 0 && GetBuiltinVariable(instance, id, 0, &value) && value.Kind() == VALUE_REAL) real = value.AsReal();
+        RValue_Free(&value);
+        if (field.isSwitch) {
+            out.U32(real != 0 ? 1 : 0);
+        } else {
+            out.F32(float(real));
+        }
+    }
+}
+
+} // namespace
+
 void Debug_WriteInstanceData(DebugAnswer& out, CInstance* instance)
 {
     const auto flag = [&](uint32_t bit) { return uint32_t((instance->m_instanceFlags & bit) != 0 ? 1 : 0); };
@@ -465,9 +514,7 @@ void Debug_WriteInstanceData(DebugAnswer& out, CInstance* instance)
     out.F32(sprite != nullptr ? float(sprite->m_height) * instance->m_imageYScale : 0.0f);
     out.F32(sprite != nullptr ? float(sprite->m_originX) * instance->m_imageXScale : 0.0f);
     out.F32(sprite != nullptr ? float(sprite->m_originY) * instance->m_imageYScale : 0.0f);
-    // The physics fields (57 to 74): the body's figures are not read here yet, so an instance is
-    // shown as one without a body.
-    for (int field = 57; field <= 74; ++field) out.U32(0);
+    WritePhysics(out, instance);
     out.U32(path != nullptr ? uint32_t(path->timelineIndex) : 0xFFFFFFFFu);
     out.U32(flag(INSTANCE_TIMELINE_RUNNING));
     out.F32(path != nullptr ? path->timelineSpeed : -1.0f);

@@ -125,6 +125,22 @@ TEST_F(DebugGameData, CodePointsNotBytesArePositions)
     EXPECT_EQ(map.entries[2].position, 3);
 }
 
+TEST_F(DebugGameData, ACutSequenceNeverSwallowsTheNewlineAfterIt)
+{
+    // 0xE2 leads three bytes; here a letter and a newline follow it, which stay their own.
+    const char* text = "a\n\xe2"
+                       "a\n\xe2";
+    const LineMap map = DebugInfo_ParseLineDirective(text);
+    ASSERT_EQ(map.count, 3);
+    ASSERT_EQ(map.entries.size(), 4u) << "one entry a newline, and the sentinel";
+    EXPECT_EQ(map.entries[2].position, 4);
+    EXPECT_EQ(map.entries[3].position, 6) << "six code points";
+    const DebugLineEntry last{0, 5};
+    EXPECT_EQ(DebugInfo_GetLineNumber(&last, text), 3);
+    const DebugLineEntry past{0, 6};
+    EXPECT_EQ(DebugInfo_GetLineNumber(&past, text), -1);
+}
+
 TEST_F(DebugGameData, ALineDirectiveRenumbersAndNamesTheFileUntilTheNext)
 {
     const char* text = "x\n #line scr_walk.src 10\ny\nz\n #line other 3\nw";

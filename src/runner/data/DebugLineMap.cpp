@@ -21,12 +21,13 @@ std::unordered_map<const char*, std::unique_ptr<LineMap>>& Cache()
     return cache;
 }
 
-// The bytes of the code point at text, never past its terminator.
+// The bytes of the code point at text: its lead byte and the continuation bytes that follow it,
+// so a cut sequence never swallows the newline or terminator after it.
 size_t CodePointBytes(const char* text)
 {
     const int width = Utf8_Width(uint8_t(*text));
     size_t n = 1;
-    while (n < size_t(width) && text[n] != '\0') ++n;
+    while (n < size_t(width) && (uint8_t(text[n]) & 0xC0) == 0x80) ++n;
     return n;
 }
 

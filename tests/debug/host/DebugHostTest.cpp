@@ -200,6 +200,19 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     EXPECT_EQ(instances.U32(), 0u) << "object_index";
     EXPECT_EQ(instances.F32(), 16.0f);
     EXPECT_EQ(instances.F32(), 24.0f);
+    for (int field = 5; field <= 56; ++field) instances.U32();
+    // The probe's static body in the room's world: active, not dynamic, at the instance's place.
+    EXPECT_EQ(instances.U32(), 1u) << "phy_active";
+    EXPECT_EQ(instances.U32(), 0u) << "phy_fixed_rotation";
+    for (int field = 59; field <= 63; ++field) EXPECT_EQ(instances.F32(), 0.0f) << field;
+    EXPECT_FLOAT_EQ(instances.F32(), 16.0f) << "phy_position_x";
+    EXPECT_FLOAT_EQ(instances.F32(), 24.0f) << "phy_position_y";
+    EXPECT_EQ(instances.F32(), 0.0f) << "phy_rotation";
+    EXPECT_EQ(instances.U32(), 0u) << "phy_bullet";
+    EXPECT_FLOAT_EQ(instances.F32(), 16.0f) << "phy_com_x";
+    EXPECT_FLOAT_EQ(instances.F32(), 24.0f) << "phy_com_y";
+    EXPECT_EQ(instances.U32(), 0u) << "phy_dynamic";
+    EXPECT_EQ(instances.U32(), 0u) << "phy_kinematic";
 
     client.Tell(DEBUG_CMD_QUIT);
     client.Close();
