@@ -1,6 +1,6 @@
 // The host's session provider: its arguments taken out of the command line, refused when
 // malformed, and a back end made with the players they name, which tells the game its local
-// player at its first poll.
+// player at its first poll and the port its socket took.
 
 #include <gtest/gtest.h>
 
@@ -86,6 +86,11 @@ TEST(PeerSession, ProvidesABackEndWithTheNamedPlayers)
     std::unique_ptr<Backend> backend = PeerSession_Provide(&game, "game", 2, 1, 0, 0);
     ASSERT_NE(backend, nullptr);
     auto& p2p = static_cast<Peer2PeerBackend&>(*backend);
+    // Port 0 took a free one, which the provider tells.
+    const auto* socket = dynamic_cast<const UdpSocket*>(p2p.Transport().Socket());
+    ASSERT_NE(socket, nullptr);
+    EXPECT_NE(PeerSession_BoundPort(), 0);
+    EXPECT_EQ(PeerSession_BoundPort(), socket->Port());
     EXPECT_EQ(p2p.LocalPlayer(), 1);
     EXPECT_TRUE(p2p.Endpoint(0).IsStarted());
     EXPECT_TRUE(p2p.Endpoint(1).IsLocalSlot());

@@ -156,6 +156,8 @@ struct Scenario {
     int players;
     Link link;
     UdpShimFaults faults;
+    // The last player's process is killed once it has logged this confirmed frame (0: never).
+    int killAtFrame = 0;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -171,10 +173,12 @@ struct Played {
     long framesPlayed = -1;
 };
 
-Played ReadResults(const fs::path& file)
+// The results a game saved, or the lines it wrote on its output (the same lines, but for a
+// process that was killed).
+Played ReadResults(const std::string& text)
 {
     Played played;
-    std::istringstream lines(ReadFile(file));
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         int frame = 0;
         long stepsRun = 0, framesPlayed = 0;
@@ -272,7 +276,16 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     // The shims forward once every process has told its port; until then datagrams wait.
     bool forwarding = scenario.link == kDirect;
     const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-    for (;;) {
+    Child* const leaver = scenario.killAtFrame > 0 ? &m_children[size_t(n - 1)] : nullptr;
+    const std::string killLine = "frame " + std::to_string(scenario.killAtFrame) + " checksum";
+    bool killed = false;
+    for (int round = 0;; ++round) {
+        // Its log is read now and then: it grows by a line a frame.
+        if (leaver != nullptr && !killed && round % 100 == 0 &&
+            ReadFile(leaver->Log()).find(killLine) != std::string::npos) {
+            leaver->Stop(SIGKILL);
+            killed = true;
+        }
         bool playersEnded = true;
         for (int i = 0; i < int(m_children.size()); ++i) {
             Child& child = m_children[size_t(i)];
@@ -301,9 +314,17 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
 
     std::vector<Played> played;
     for (const Child& child : m_children) {
+        if (&child == leaver) {
+            ASSERT_TRUE(killed && WIFSIGNALED(child.status)) << Report();
+            // What it confirmed before it went, from its output.
+            played.push_back(ReadResults(ReadFile(child.Log())));
+            EXPECT_GE(played.back().frames.size(), size_t(scenario.killAtFrame + 1)) << child.Describe();
+            continue;
+        }
         ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << Report();
         if (&child == &m_children[size_t(n)]) break; // the relay
-        played.push_back(ReadResults(child.folder / "data" / "p2p_game" / "results.txt"));
+        const std::string results = ReadFile(child.folder / "data" / "p2p_game" / "results.txt");
+        played.push_back(ReadResults(results));
         const Played& mine = played.back();
         ASSERT_EQ(mine.startLines, 1) << child.Describe();
         ASSERT_EQ(mine.frames.size(), size_t(kLastLoggedFrame + 1)) << child.Describe();
@@ -314,13 +335,25 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         if (scenario.link != kDirect) {
             EXPECT_GT(mine.stepsRun, mine.framesPlayed) << child.name << " never rolled back";
         }
-    }
-    for (int i = 1; i < n; ++i)
-        for (const auto& [frame, line] : played[0].frames) {
-            const auto other = played[size_t(i)].frames.find(frame);
-            ASSERT_NE(other, played[size_t(i)].frames.end());
-            ASSERT_EQ(other->second, line) << "player " << i + 1 << " differs from player 1 at frame " << frame;
+        if (leaver != nullptr) {
+            // The leaver's connection was first interrupted, then given up, and the game played on
+            // without its player.
+            const size_t interrupted = results.find("session event 1006");
+            ASSERT_NE(interrupted, std::string::npos) << child.Describe();
+            EXPECT_NE(results.find("session event 1004", interrupted), std::string::npos) << child.Describe();
+            const std::string& last = mine.frames.rbegin()->second;
+            EXPECT_EQ(last.substr(last.size() - 2), " -") << "the leaver still plays at the end: " << last;
         }
+    }
+    // Each frame two processes both confirmed is the same in both.
+    for (size_t i = 0; i < played.size(); ++i)
+        for (size_t j = i + 1; j < played.size(); ++j)
+            for (const auto& [frame, line] : played[i].frames) {
+                const auto other = played[j].frames.find(frame);
+                if (other == played[j].frames.end()) continue;
+                ASSERT_EQ(other->second, line)
+                    << "player " << j + 1 << " differs from player " << i + 1 << " at frame " << frame;
+            }
     if (scenario.link != kDirect) {
         int64_t lost = 0;
         for (const auto& [pair, shim] : shims)
