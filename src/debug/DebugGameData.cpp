@@ -268,7 +268,21 @@ void WriteCreationCode(DebugAnswer& out)
         } else {
             out.U32(0xFFFFFFFFu);
         }
+        const size_t count = out.Size();
         out.U32(0);
+        uint32_t written = 0;
+        if (room != nullptr && room->m_record != nullptr) {
+            for (const RoomInstanceRecord& placed : room->m_record->instances) {
+                const CCode* code = placed.id >= 0 ? Code_GetByIndex(placed.creationCode) : nullptr;
+                if (code == nullptr || code->m_index < 0) continue;
+                WriteCodeReference(out, code);
+                // The side file carries no table of creation-code names.
+                out.Text(nullptr);
+                out.U32(uint32_t(placed.id));
+                ++written;
+            }
+        }
+        out.PatchU32(count, written);
     }
 }
 

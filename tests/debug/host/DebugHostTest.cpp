@@ -163,6 +163,33 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     }
     EXPECT_TRUE(probeSeen);
     EXPECT_NE(stepCode, 0u) << "bytecode has its code's address";
+    EXPECT_EQ(data.Bytes(4), "TRCS");
+    const uint32_t scripts = data.U32();
+    for (uint32_t i = 0; i < scripts; ++i) {
+        if (data.U32() != 0xFFFFFFFFu) {
+            data.U64();
+            data.U64();
+        }
+        data.Text();
+    }
+    EXPECT_EQ(data.Bytes(4), "CNUF");
+    const uint32_t functions = data.U32();
+    for (uint32_t i = 0; i < functions; ++i) data.Text();
+    const int32_t variables = data.S32();
+    for (int32_t i = 0; i < variables; ++i) {
+        data.S32();
+        data.Text();
+    }
+    // The room's placed instance with its own creation code, by its code address and id.
+    EXPECT_EQ(data.Bytes(4), "DOCC");
+    ASSERT_EQ(data.U32(), 1u) << "one room";
+    EXPECT_EQ(data.Text(), "rm_probe");
+    EXPECT_EQ(data.U32(), 0xFFFFFFFFu) << "no room creation code";
+    ASSERT_EQ(data.U32(), 1u);
+    data.U32(); // code index
+    EXPECT_NE(data.U64(), 0u) << "the creation code's address";
+    EXPECT_EQ(data.Text(), "<null>") << "no name table in the side file";
+    EXPECT_EQ(data.U32(), 100001u);
 
     // A breakpoint at the step's first instruction stops the game there in its next step.
     client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(1).U32(0));
