@@ -1,9 +1,9 @@
 #include "rollback/RollbackStateReader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 
 #include "core/Array.h"
 #include "core/Console.h"
@@ -297,7 +297,7 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
             if (Get<int32_t>(buffer) == 1) {
                 RValue_Free(&method->m_boundSelf);
                 if (!ReadValue(buffer, self, method, &method->m_boundSelf, depth + 1)) {
-                    m_refs[refId] = method;
+                    NoteRef(buffer, refId, method);
                     return true;
                 }
             } else {
@@ -307,21 +307,20 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
         } else {
             CreateObjectOfKind(objectKind, container, slot);
         }
-        m_refs[refId] = slot->pObj;
+        NoteRef(buffer, refId, slot->pObj);
         return false;
     }
     case 1: {
         const int32_t refId = Get<int32_t>(buffer);
-        const auto found = m_refs.find(refId);
-        if (found != m_refs.end() && found->second) {
+        if (PTObjectBase* found = FoundRef(refId)) {
             // The bytes choose the slot's kind: a RefID of an array read as an object, or the
             // other way round, would make one read as the other.
-            if ((found->second->m_kind == OBJECT_KIND_ARRAY) != (objectKind == OBJECT_KIND_ARRAY)) {
+            if ((found->m_kind == OBJECT_KIND_ARRAY) != (objectKind == OBJECT_KIND_ARRAY)) {
                 Raise("RefID %d refers to a value of another kind (malformed input?).", refId);
                 return true;
             }
-            slot->pObj = found->second;
-            if (container) GCWriteBarrier(container, found->second);
+            slot->pObj = found;
+            if (container) GCWriteBarrier(container, found);
         } else if (!m_exhausted) {
             Raise("RefID %d has no object (malformed input?).", refId);
         }
@@ -342,6 +341,23 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
         Raise("Invalid ReferenceKind %d (malformed input?).", int(reference));
         return true;
     }
+}
+
+void RollbackStateReader::NoteRef(const Buffer_Standard& buffer, int32_t refId, PTObjectBase* object)
+{
+    if (refId >= 0 && refId < buffer.m_size) {
+        if (size_t(refId) >= m_refs.size()) m_refs.resize(size_t(refId) + 1, nullptr);
+        m_refs[size_t(refId)] = object;
+    } else {
+        m_outlyingRefs[refId] = object;
+    }
+}
+
+PTObjectBase* RollbackStateReader::FoundRef(int32_t refId) const
+{
+    if (refId >= 0 && size_t(refId) < m_refs.size()) return m_refs[size_t(refId)];
+    const auto found = m_outlyingRefs.find(refId);
+    return found != m_outlyingRefs.end() ? found->second : nullptr;
 }
 
 void RollbackStateReader::CreateObjectOfKind(int32_t objectKind, PTObjectBase* container, RValue* slot)
@@ -469,27 +485,50 @@ bool RollbackState_Restore(Buffer_Standard& buffer, const uint8_t* idList, size_
         ids.resize(count);
         for (uint32_t i = 0; i < count; ++i) std::memcpy(&ids[i], idList + 4 + 4 * size_t(i), 4);
     }
-    const std::unordered_set<int32_t> saved(ids.begin(), ids.end());
-    std::unordered_map<int32_t, CInstance*> live;
+    // Sorted lists rather than hashed ones: a load runs every rollback, and nodes per instance
+    // cost more than the searches.
+    std::vector<int32_t> saved(ids);
+    std::sort(saved.begin(), saved.end());
+    const auto isSaved = [&](int32_t id) { return std::binary_search(saved.begin(), saved.end(), id); };
+    std::vector<std::pair<int32_t, CInstance*>> live;
+    const auto byId = [](const std::pair<int32_t, CInstance*>& a, const std::pair<int32_t, CInstance*>& b) {
+        return a.first < b.first;
+    };
+    const auto findLive = [&](int32_t id) -> CInstance* {
+        const auto at = std::lower_bound(live.begin(), live.end(), std::pair<int32_t, CInstance*>(id, nullptr), byId);
+        return at != live.end() && at->first == id ? at->second : nullptr;
+    };
     std::vector<CInstance*> unsaved;
     InstanceIterator it;
     for (it.Init(-3, nullptr, nullptr, false); it.Get(); it.Next()) {
         CInstance* instance = Instance_Of(it.Get());
         if (!instance || (instance->m_instanceFlags & (INSTANCE_MANAGED | INSTANCE_DESTROYED)) != INSTANCE_MANAGED)
             continue;
-        if (saved.count(instance->m_id)) {
-            live[instance->m_id] = instance;
+        if (isSaved(instance->m_id)) {
+            live.emplace_back(instance->m_id, instance);
         } else if (!((instance->m_instanceFlags & INSTANCE_DESTROY_PENDING) &&
                      instance->m_destroyFrame <= Run_GetRollbackFrame())) {
             unsaved.push_back(instance);
         }
     }
+    // Of two live instances with one id the last met stands, as a map's later entry would.
+    std::stable_sort(live.begin(), live.end(), byId);
+    for (size_t i = 0; i + 1 < live.size();)
+        if (live[i].first == live[i + 1].first)
+            live.erase(live.begin() + ptrdiff_t(i));
+        else
+            ++i;
     // The walk skips instances pending destruction; those restored by their frame are found by id.
+    std::vector<std::pair<int32_t, CInstance*>> pendingLive;
     for (int32_t id : ids)
-        if (!live.count(id))
+        if (!findLive(id))
             if (CInstance* found = FindInstanceById(id);
                 found && (found->m_instanceFlags & INSTANCE_MANAGED) && !(found->m_instanceFlags & INSTANCE_DESTROYED))
-                live[id] = found;
+                if (std::none_of(pendingLive.begin(), pendingLive.end(),
+                                 [&](const auto& entry) { return entry.first == id; }))
+                    pendingLive.emplace_back(id, found);
+    live.insert(live.end(), pendingLive.begin(), pendingLive.end());
+    std::sort(live.begin(), live.end(), byId);
     // Forced: a destruction deferred to a later frame would keep them in the restored room.
     for (CInstance* instance : unsaved) Instance_Destroy(nullptr, nullptr, instance->m_id, false, true);
 
@@ -497,13 +536,12 @@ bool RollbackState_Restore(Buffer_Standard& buffer, const uint8_t* idList, size_
     reader.Get<int32_t>(buffer); // the record count: the id list's decides
     for (int32_t id : ids) {
         if (reader.Exhausted()) break;
-        const auto found = live.find(id);
-        if (found == live.end()) {
+        CInstance* instance = findLive(id);
+        if (instance == nullptr) {
             reader.Raise("Trying to resurrect an instance which has been deleted!");
             RollbackState_ResurrectInstance(id, buffer, reader);
             continue;
         }
-        CInstance* instance = found->second;
         reader.ReadInstance(buffer, instance, false);
         TouchRestored(instance);
         if (!Run_Room || instance->m_layer == -1) continue;

@@ -64,7 +64,13 @@ private:
         int32_t objectIndex;
     };
     std::vector<int32_t> m_mapping;
-    std::unordered_map<int32_t, PTObjectBase*> m_refs;
+    // The objects read so far by RefID: a writer numbers them from 0 and each takes bytes of the
+    // state, so an id below the buffer's size indexes the vector; any other (malformed input)
+    // goes to the map.
+    void NoteRef(const Buffer_Standard& buffer, int32_t refId, PTObjectBase* object);
+    PTObjectBase* FoundRef(int32_t refId) const;
+    std::vector<PTObjectBase*> m_refs;
+    std::unordered_map<int32_t, PTObjectBase*> m_outlyingRefs;
     std::vector<PendingInstance> m_pending;
     std::vector<std::string> m_errors;
     bool m_exhausted = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/Random.h"
 #include "core/ScriptRef.h"
@@ -70,7 +71,10 @@ void PutText(Buffer_Standard& buffer, const char* text)
 
 RollbackStateWriter::RollbackStateWriter(const std::vector<CInstance*>& instances)
 {
-    for (size_t i = 0; i < instances.size(); ++i) m_positions[instances[i]->m_id] = int32_t(i);
+    m_positions.reserve(instances.size());
+    for (size_t i = 0; i < instances.size(); ++i) m_positions.emplace_back(instances[i]->m_id, int32_t(i));
+    std::stable_sort(m_positions.begin(), m_positions.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void RollbackStateWriter::Raise(std::string message)
@@ -161,13 +165,16 @@ bool RollbackStateWriter::WriteValue(Buffer_Standard& buffer, PTObjectBase* self
 {
     const RValueKind kind = value.Kind();
     if (kind == VALUE_REF && !m_positions.empty()) {
-        const auto found = m_positions.find(int32_t(uint32_t(value.RawPayload())));
-        if (found == m_positions.end()) {
+        const int32_t id = int32_t(uint32_t(value.RawPayload()));
+        // The last of the entries with the id: a later duplicate wins.
+        const auto after = std::upper_bound(m_positions.begin(), m_positions.end(), id,
+                                            [](int32_t key, const auto& entry) { return key < entry.first; });
+        if (after == m_positions.begin() || std::prev(after)->first != id) {
             PutS32(buffer, VALUE_UNDEFINED);
             return true;
         }
         PutU32(buffer, value.kind);
-        PutS32(buffer, found->second);
+        PutS32(buffer, std::prev(after)->second);
         return true;
     }
     PutU32(buffer, value.kind);
@@ -223,10 +230,10 @@ bool RollbackStateWriter::WriteReference(Buffer_Standard& buffer, PTObjectBase* 
         PutU8(buffer, REF_SELF);
         return true;
     }
-    const auto [at, added] = m_refIds.emplace(object, m_nextRefId);
-    if (!added) {
+    const int32_t known = m_refIds.FindOrAdd(object, m_nextRefId);
+    if (known != -1) {
         PutU8(buffer, REF_KNOWN);
-        PutS32(buffer, at->second);
+        PutS32(buffer, known);
         return true;
     }
     PutU8(buffer, REF_NEW);

@@ -23,13 +23,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/RValue.h"
+#include "rollback/RollbackRefTable.h"
 
 class Buffer_Standard;
 class CInstance;
@@ -60,8 +59,9 @@ private:
 
     PTObjectBase* m_self = nullptr;
     int32_t m_nextRefId = 0;
-    std::unordered_map<const PTObjectBase*, int32_t> m_refIds;
-    std::map<int32_t, int32_t> m_positions;
+    RollbackRefTable m_refIds;
+    // (instance id, position in the id list), by id; of equal ids the last is the later one.
+    std::vector<std::pair<int32_t, int32_t>> m_positions;
     std::vector<std::string> m_errors;
     // The member lists of the objects being written, one per nesting level (a deque keeps each in
     // place while deeper levels are added).

@@ -382,6 +382,16 @@ TEST_F(RollbackStateReading, BadBytesReadNothingPastTheEndAndMakeNothingTheyCann
         out.insert(out.end(), tail.begin(), tail.end());
         return out;
     };
+    auto selfReferringStruct = [&](int32_t refId) {
+        auto b = bytes({6, 0, 0});
+        b.push_back(0);
+        auto rest = bytes({refId, 1, 0, 6, 0, 0});
+        b.insert(b.end(), rest.begin(), rest.end());
+        b.push_back(1);
+        auto n = bytes({refId});
+        b.insert(b.end(), n.begin(), n.end());
+        return b;
+    };
     std::vector<uint8_t> deep;
     for (int i = 0; i < 300; ++i) {
         const std::vector<uint8_t> level = {2, 0, 0, 0, 3, 1, 0, 0, 0}; // an array of one element
@@ -462,6 +472,10 @@ TEST_F(RollbackStateReading, BadBytesReadNothingPastTheEndAndMakeNothingTheyCann
              return b;
          }(),
          {"RefID 5 refers to a value of another kind (malformed input?)."}},
+        // A struct whose member refers back to it, under RefIDs no writer gives (past the bytes
+        // of the state, and below 0): found all the same.
+        {"a RefID past the state's size", [&] { return selfReferringStruct(0x7FFFFFF0); }(), {}},
+        {"a RefID below 0", [&] { return selfReferringStruct(-3); }(), {}},
         {"an array that is the writing instance",
          [&] {
              auto b = bytes({2});
