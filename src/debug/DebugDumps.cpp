@@ -28,6 +28,7 @@
 #include "vm/VMExec.h"
 #include "gfx/DrawState.h"
 #include "gfx/RenderState.h"
+#include "gfx/Surface.h"
 #include "sprite/TexturePage.h"
 #include "debug/DebugCommands.h"
 #include "sprite/Sprite.h"
@@ -678,6 +679,12 @@ void Debug_WriteTextureList(DebugAnswer& out, bool flag)
         ++textures;
     }
     out.PatchU32(countsAt, textures);
+    const std::vector<int32_t> surfaces = Surface_Ids();
+    for (int32_t id : surfaces) {
+        out.S32(id);
+        out.S32(Surface_GetTexture(id));
+    }
+    out.PatchU32(countsAt + 4, uint32_t(surfaces.size()));
 }
 
 void Debug_WriteRenderStates(DebugAnswer& out, bool flag)

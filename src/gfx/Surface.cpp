@@ -150,6 +150,14 @@ int32_t Surface_GetTexture(int32_t id)
     return surface ? surface->page : -1;
 }
 
+std::vector<int32_t> Surface_Ids()
+{
+    std::vector<int32_t> ids;
+    ids.reserve(s_state.table.size());
+    for (const auto& [id, surface] : s_state.table) ids.push_back(id);
+    return ids;
+}
+
 void Surface_Free(int32_t id, bool forced)
 {
     if (id == s_state.application && !forced) return;

@@ -11,6 +11,7 @@
 #include "core/Hook.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t kNoApplicationSurface = int32_t(0xFEEEDEAD);
 constexpr int kSurfaceStackLevels = 17;
@@ -56,6 +57,8 @@ Surface* Surface_Get(int32_t id);
 int32_t Surface_GetWidth(int32_t id);
 int32_t Surface_GetHeight(int32_t id);
 int32_t Surface_GetTexture(int32_t id);
+// The ids of every surface, in ascending order (the application surface among them).
+std::vector<int32_t> Surface_Ids();
 // The application surface is freed only when forced.
 void Surface_Free(int32_t id, bool forced);
 // Every surface goes (shutdown, device reset, window resize); the application surface is none.

@@ -194,6 +194,34 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     // A breakpoint at the step's first instruction stops the game there in its next step.
     client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(1).U32(0));
     ASSERT_TRUE(PausedSoon(client)) << HostLog();
+    // The overview stands at the breakpoint: the step's code at position 0, the probe as self and
+    // other; with the texture flag, the pages in use and the surfaces (the application surface).
+    DebugReply overview = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0x4));
+    EXPECT_EQ(overview.U32(), 1u) << "paused";
+    overview.U32(); // heap
+    overview.U64(); // pools
+    EXPECT_EQ(overview.U64(), stepCode);
+    EXPECT_EQ(overview.U32(), 0u) << "position";
+    EXPECT_EQ(overview.U32(), 100001u) << "self";
+    EXPECT_EQ(overview.U32(), 100001u) << "other";
+    EXPECT_EQ(overview.U32(), 0u) << "locals not asked for";
+    EXPECT_EQ(overview.U32(), 0u) << "instance record not asked for";
+    EXPECT_EQ(overview.U32(), 0xFFFFFFFFu) << "call stack not asked for";
+    overview.U32(); // globals
+    overview.Text();
+    for (int table = 0; table < 6; ++table) overview.U32();
+    EXPECT_EQ(overview.U32(), 0u) << "instance list not asked for";
+    EXPECT_EQ(overview.U32(), 0u) << "render states not asked for";
+    const uint32_t pages = overview.U32();
+    const uint32_t surfaces = overview.U32();
+    EXPECT_GE(surfaces, 1u) << "the application surface";
+    for (uint32_t i = 0; i < pages; ++i) EXPECT_GE(overview.S32(), 0);
+    for (uint32_t i = 0; i < surfaces; ++i) {
+        EXPECT_GE(overview.S32(), 0) << "surface id";
+        EXPECT_GE(overview.S32(), 0) << "its texture page";
+    }
+    EXPECT_EQ(overview.Text(), "") << "no error";
+    EXPECT_EQ(overview.Left(), 0u);
     // A watch runs as the stopped code's self: real(self) is the probe's id.
     DebugArgs watch;
     watch.U32(1).U32(3).Text("real(self)").U32(16).U32(0xD9020000u).U32(0xFFFFFFFFu).U32(0xD9020001u).U32(0xFFFFFFFFu);
