@@ -380,6 +380,8 @@ twl::Value ElementCacheName(PTObjectBase* self, PTObjectBase* other, const twl::
 // The element cache's reuse test of an entry of __ecache_dict: a live weak reference to an
 // element that is not flushed.
 bool ElementEntryLive(PTObjectBase* self, PTObjectBase* other, const twl::Value& entry);
+// The element such an entry holds when it passes that test, else undefined.
+twl::Value LiveCachedElement(PTObjectBase* self, PTObjectBase* other, const twl::Value& entry);
 // shader_set_uniform_f and shader_set_uniform_i of a handle and its numbers: when every one is a
 // real, straight to the shader's setter (what the built-ins make of reals), else through the
 // built-in, which converts the others or raises as it does.

@@ -99,9 +99,17 @@ Value typeset::ElementCacheName(PTObjectBase*, PTObjectBase*, const Value& text,
     return String(name.c_str());
 }
 
+Value typeset::LiveCachedElement(PTObjectBase* self, PTObjectBase* other, const Value& entry)
+{
+    if (entry == Undefined() || !Call(f_weak_ref_alive, self, other, entry)) return Undefined();
+    // The reference's ref is an accessor, read through the runtime's general path: once.
+    Value element = Get(entry, n_ref);
+    return Get(element, n___flushed) ? Undefined() : element;
+}
+
 bool typeset::ElementEntryLive(PTObjectBase* self, PTObjectBase* other, const Value& entry)
 {
-    return entry != Undefined() && Call(f_weak_ref_alive, self, other, entry) && !Get(Get(entry, n_ref), n___flushed);
+    return !LiveCachedElement(self, other, entry).IsUndefined();
 }
 
 //  1 function typeset(_string, _unique_id = undefined) {
@@ -139,7 +147,7 @@ TWL_SCRIPT(typeset)
     frame.Line(7);
     const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__ecache_dict), cacheName);
     frame.Line(8);
-    if (ElementEntryLive(self, other, weak)) return Get(weak, n_ref);
+    if (Value element = LiveCachedElement(self, other, weak); !element.IsUndefined()) return element;
     frame.Line(9);
     return New(twl_Script___typeset_class_element, self, other, string, uniqueId);
 }
