@@ -98,9 +98,9 @@ SyncTestRun PlaySyncTest(const std::vector<std::string>& more)
     // The timer's pacing, one wait a frame, rather than waits for the offscreen display's refresh.
     g_FramePacing.sleepTiming = true;
     g_FramePacing.swapInterval = 0;
-    std::vector<std::string> arguments = {"runner",       "-game",          dataFile.string(), "-sleepmargin",
-                                          "0",            "-playback",      recordFile.string(),
-                                          "-debugoutput", debugFile.string()};
+    std::vector<std::string> arguments = {
+        "runner",       "-game",           dataFile.string(), "-sleepmargin", "0", "-playback", recordFile.string(),
+        "-debugoutput", debugFile.string()};
     arguments.insert(arguments.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -151,9 +151,8 @@ TEST_P(SyncTestGameRun, SixHundredPlayedBackFramesKeepToTheGoldenLogAndRepeatByt
     EXPECT_EQ(second.finalState, first.finalState) << "the final states differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, SyncTestGameRun, testing::Values(2, 4),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Players";
-                         });
+INSTANTIATE_TEST_SUITE_P(Players, SyncTestGameRun, testing::Values(2, 4), [](const testing::TestParamInfo<int>& info) {
+    return std::to_string(info.param) + "Players";
+});
 
 } // namespace
