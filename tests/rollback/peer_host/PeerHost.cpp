@@ -7,6 +7,7 @@
 // Once rollback_create_game has made the session, "peer host port <n>" on standard output names
 // the port its socket took (--port 0 picks a free one). The host stands in for the matchmaking
 // service: every player of the game gets a player record, as the service's answer would give.
+// A session through a relay reports its frames' checksums to it.
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@
 
 namespace {
 
+bool s_relay = false;
+
 std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* listener, const char* gameName,
                                                   int32_t playerCount, int32_t inputSize, uint16_t localPort,
                                                   uint64_t gameValue)
@@ -31,6 +34,8 @@ std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* lis
         std::printf("peer host: no session for %d players\n", playerCount);
     } else {
         for (int32_t player = 0; player < playerCount; ++player) RollbackPlayers_Add(player, 0);
+        // Through a relay the frames' checksums go to the server, which compares them.
+        if (s_relay) backend->SetChecksumReporting(1);
         std::printf("peer host port %u\n", unsigned(rollback::PeerSession_BoundPort()));
     }
     std::fflush(stdout);
@@ -96,6 +101,7 @@ int main(int argc, char** argv)
     }
     arguments.push_back(nullptr);
     rollback::PeerSession_Configure(config);
+    s_relay = config.relay;
     RollbackSession_Hooks().networked = ProvideSession;
     return Runner_Main(int(arguments.size()) - 1, arguments.data());
 }

@@ -364,14 +364,20 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     }
     if (relay) {
         const std::string log = ReadFile(m_children[size_t(n)].Log());
-        unsigned members = 0, forwarded = 0;
+        unsigned members = 0, forwarded = 0, compared = 0, mismatches = 0;
         const size_t at = log.find("relay server: ");
         ASSERT_NE(at, std::string::npos) << Report();
-        ASSERT_EQ(std::sscanf(log.c_str() + at, "relay server: %u members, started %*d, %u peer datagrams", &members,
-                              &forwarded),
-                  2);
+        ASSERT_EQ(std::sscanf(log.c_str() + at,
+                              "relay server: %u members, started %*d, %u peer datagrams forwarded, %u frames' "
+                              "checksums from every member, %u checksum mismatches",
+                              &members, &forwarded, &compared, &mismatches),
+                  4)
+            << log;
         EXPECT_EQ(members, unsigned(n));
         EXPECT_GT(forwarded, 0u) << "the players did not play through the relay";
+        // Frames 0 to 10, then every 60th: all of them up to the end of the game at least.
+        EXPECT_GE(compared, 11u + 5u) << log;
+        std::printf("relay server: %u frames' checksums compared, %u differ\n", compared, mismatches);
     }
 }
 

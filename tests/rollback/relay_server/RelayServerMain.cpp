@@ -1,7 +1,8 @@
 // The tests' relay server as a program, for runner processes that play through it: one room of
 // --players N (1 to 4) on --port P (0 picks a free one; the port taken is written as "relay
 // server port <n>" on standard output). It serves until SIGTERM or SIGINT, then writes how many
-// peer datagrams it forwarded and the frames whose reported checksums differ.
+// peer datagrams it forwarded, how many frames every member reported a checksum of, and how many
+// frames' reported checksums differ.
 
 #include <signal.h>
 #include <unistd.h>
@@ -61,7 +62,12 @@ int main(int argc, char** argv)
         server.Pump();
         usleep(1000);
     }
-    std::printf("relay server: %u members, started %d, %u peer datagrams forwarded, %d checksum mismatches\n",
-                server.Members(), int(server.Started()), server.Forwarded(), server.Mismatches());
+    // Frames every member reported a checksum of.
+    int compared = 0;
+    for (const auto& [frame, byPlayer] : server.Checksums())
+        if (byPlayer.size() == server.Members()) ++compared;
+    std::printf("relay server: %u members, started %d, %u peer datagrams forwarded, %d frames' checksums from "
+                "every member, %d checksum mismatches\n",
+                server.Members(), int(server.Started()), server.Forwarded(), compared, server.Mismatches());
     return 0;
 }
