@@ -136,27 +136,29 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     // Whatever slot layout the map has, the members are written in ascending id. Each nesting
     // level keeps its list between objects, so a state makes no list per object.
     if (m_memberLists.size() <= m_listsInUse) m_memberLists.emplace_back();
-    std::vector<std::pair<int32_t, const RValue*>>& members = m_memberLists[m_listsInUse++];
-    members.clear();
+    MemberList& list = m_memberLists[m_listsInUse++];
+    list.values.clear();
+    list.keys.clear();
+    const auto add = [&](int32_t id, const RValue* value) {
+        // The key orders by id (signed, so offset), then by the order met, which keeps equal ids
+        // as met; its low half finds the value again.
+        list.keys.push_back(uint64_t(uint32_t(id) ^ 0x80000000u) << 32 | uint64_t(list.values.size()));
+        list.values.emplace_back(id, value);
+    };
     for (int32_t i = 0; i < object->m_slotCount && object->m_slots; ++i)
-        if (object->m_slots[i].Kind() != VALUE_UNSET) members.emplace_back(i, &object->m_slots[i]);
+        if (object->m_slots[i].Kind() != VALUE_UNSET) add(i, &object->m_slots[i]);
     VariableMap_ForEach(object->m_variables, [&](int32_t id, const RValue* value) {
-        if (value->Kind() != VALUE_UNSET) members.emplace_back(id, value);
+        if (value->Kind() != VALUE_UNSET) add(id, value);
     });
-    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (members.size() <= kInsertionSortMost) {
-        // A stable insertion sort: objects hold a few members, often in order already.
-        for (size_t i = 1; i < members.size(); ++i)
-            for (size_t j = i; j > 0 && byId(members[j], members[j - 1]); --j) std::swap(members[j], members[j - 1]);
-    } else {
-        std::stable_sort(members.begin(), members.end(), byId);
-    }
+    // Plain integers sort in registers, where pairs of id and pointer moved through memory.
+    std::sort(list.keys.begin(), list.keys.end());
     bool ok = true;
-    for (const auto& [id, value] : members) {
+    for (const uint64_t key : list.keys) {
+        const auto& [id, value] = list.values[size_t(uint32_t(key))];
         PutS32(buffer, id);
         ok = WriteValue(buffer, self, *value, depth) && ok;
     }
-    *count = int32_t(members.size());
+    *count = int32_t(list.values.size());
     --m_listsInUse;
     return ok;
 }

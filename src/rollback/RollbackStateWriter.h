@@ -64,9 +64,12 @@ private:
     std::vector<std::pair<int32_t, int32_t>> m_positions;
     std::vector<std::string> m_errors;
     // The member lists of the objects being written, one per nesting level (a deque keeps each in
-    // place while deeper levels are added).
-    static constexpr size_t kInsertionSortMost = 32;
-    std::deque<std::vector<std::pair<int32_t, const RValue*>>> m_memberLists;
+    // place while deeper levels are added): the members as met and their sort keys.
+    struct MemberList {
+        std::vector<std::pair<int32_t, const RValue*>> values;
+        std::vector<uint64_t> keys;
+    };
+    std::deque<MemberList> m_memberLists;
     size_t m_listsInUse = 0;
 };
 
