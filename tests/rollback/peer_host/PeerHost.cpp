@@ -7,9 +7,11 @@
 // Once rollback_create_game has made the session, "peer host port <n>" on standard output names
 // the port its socket took (--port 0 picks a free one). The host stands in for the matchmaking
 // service: every player of the game gets a player record, as the service's answer would give.
+// Arguments it cannot use end it with 2; a session they cannot make for the game, with 3.
 // A session through a relay reports its frames' checksums to it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -31,7 +33,10 @@ std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* lis
 {
     auto backend = rollback::PeerSession_Provide(listener, gameName, playerCount, inputSize, localPort, gameValue);
     if (backend == nullptr) {
-        std::printf("peer host: no session for %d players\n", playerCount);
+        // A game that waits for peers it can never have would run until stopped: end it now.
+        std::printf("peer host: no session for the game's %d players from these arguments\n", playerCount);
+        std::fflush(stdout);
+        std::_Exit(3);
     } else {
         for (int32_t player = 0; player < playerCount; ++player) RollbackPlayers_Add(player, 0);
         // Through a relay the frames' checksums go to the server, which compares them.

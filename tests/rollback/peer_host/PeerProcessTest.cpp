@@ -195,9 +195,10 @@ Played ReadResults(const std::string& text)
     return played;
 }
 
-class PeerProcesses : public testing::TestWithParam<Scenario> {
+// A work folder with the fixture game packed into it; the children are stopped at the end.
+class PeerProcessesBase {
 protected:
-    void SetUp() override
+    void Prepare()
     {
         char folder[] = "/tmp/peer_processes.XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -206,11 +207,11 @@ protected:
                                  PEER_GAME_MANIFEST + " -o " + (m_work / "game.dat").string() + " >/dev/null";
         ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
     }
-    void TearDown() override
+    void Finish()
     {
         for (Child& child : m_children) child.Stop(SIGKILL);
         // A failed run's folders stay for a look, as does any with PEER_PROCESSES_KEEP set.
-        if (!HasFailure() && std::getenv("PEER_PROCESSES_KEEP") == nullptr) fs::remove_all(m_work);
+        if (!testing::Test::HasFailure() && std::getenv("PEER_PROCESSES_KEEP") == nullptr) fs::remove_all(m_work);
     }
 
     std::string Report() const
@@ -222,6 +223,18 @@ protected:
 
     fs::path m_work;
     std::vector<Child> m_children;
+};
+
+class PeerProcesses : public testing::TestWithParam<Scenario>, protected PeerProcessesBase {
+protected:
+    void SetUp() override { Prepare(); }
+    void TearDown() override { Finish(); }
+};
+
+class PeerProcessesRefused : public testing::Test, protected PeerProcessesBase {
+protected:
+    void SetUp() override { Prepare(); }
+    void TearDown() override { Finish(); }
 };
 
 TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
@@ -378,6 +391,41 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         // Frames 0 to 10, then every 60th: all of them up to the end of the game at least.
         EXPECT_GE(compared, 11u + 5u) << log;
         std::printf("relay server: %u frames' checksums compared, %u differ\n", compared, mismatches);
+    }
+}
+
+// The host's own refusals: each ends it with its code and reason before the game could wait forever.
+TEST_F(PeerProcessesRefused, TheHostEndsWithTheReason)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        const char* reason;
+    };
+    const std::string game = (m_work / "game.dat").string();
+    const Case cases[] = {
+        {{"--input"}, 2, "peer host: --input needs a value"},
+        {{"--input", "/no/such/script.input"}, 2, "peer host: "},
+        {{"--peer", "1:127.0.0.1:7000"}, 2, "peer host: --peer 1:127.0.0.1:7000 is not N=address:port"},
+        // A local player beyond the game's two, and a direct session without a local player.
+        {{"-game", game, "--port", "0", "--player", "3"}, 3, "peer host: no session for the game's 2 players"},
+        {{"-game", game, "--port", "0"}, 3, "peer host: no session for the game's 2 players"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        Child child;
+        child.name = "case " + std::to_string(index);
+        child.folder = m_work / ("case" + std::to_string(index++));
+        Start(child, PEER_HOST_PROGRAM, c.arguments);
+        ASSERT_GT(child.pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+        while (!child.ended && std::chrono::steady_clock::now() < deadline) {
+            child.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!child.ended) child.Stop(SIGKILL);
+        EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == c.code) << child.Describe();
+        EXPECT_NE(ReadFile(child.Log()).find(c.reason), std::string::npos) << child.Describe();
     }
 }
 
