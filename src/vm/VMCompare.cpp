@@ -56,7 +56,8 @@ struct SetOperand {
     RefString* holder = nullptr;
 };
 
-void ReadSetOperand(uint8_t** at, uint32_t type, SetOperand* out)
+// Inline: each typed comparison reads two, and the loop tests of scripts are these.
+[[gnu::always_inline]] inline void ReadSetOperand(uint8_t** at, uint32_t type, SetOperand* out)
 {
     uint8_t* p = *at;
     out->work = type;
@@ -168,9 +169,12 @@ double RealDifference(double a, double b)
     return std::isnan(d) && std::isinf(a) && std::isinf(b) ? 0.0 : d;
 }
 
-// The difference of two 64-bit integers as a real, without overflow.
+// The difference of two 64-bit integers as a real, without overflow: in 64 bits when it fits
+// there (every pair of 32-bit operands), else in 128.
 double IntegerDifference(int64_t a, int64_t b)
 {
+    int64_t difference;
+    if (!__builtin_sub_overflow(a, b, &difference)) return double(difference);
     return double(static_cast<__int128>(a) - static_cast<__int128>(b));
 }
 

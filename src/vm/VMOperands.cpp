@@ -119,60 +119,6 @@ void VM_FinishPair(VMOperand* left, VMOperand* right, bool parseStrings, VMExecC
     }
 }
 
-namespace {
-
-// A fresh value of flags 0 written into the slot at behind - 16.
-template <class Fill>
-uint8_t* PutValue(uint8_t* behind, Fill fill)
-{
-    RValue value;
-    value.flags = 0;
-    fill(&value);
-    VM_StoreValue(behind - 16, value);
-    return behind - 16;
-}
-
-} // namespace
-
-uint8_t* VM_PushResultReal(uint8_t* behind, bool variable, double d)
-{
-    if (variable) return PutValue(behind, [d](RValue* v) { v->SetReal(d); });
-    std::memcpy(behind - 8, &d, 8);
-    return behind - 8;
-}
-
-uint8_t* VM_PushResultInt32(uint8_t* behind, bool variable, int32_t i)
-{
-    if (variable) return PutValue(behind, [i](RValue* v) { v->SetInt32(i); });
-    std::memcpy(behind - 4, &i, 4);
-    return behind - 4;
-}
-
-uint8_t* VM_PushResultInt64(uint8_t* behind, bool variable, int64_t l)
-{
-    if (variable) return PutValue(behind, [l](RValue* v) { v->SetInt64(l); });
-    std::memcpy(behind - 8, &l, 8);
-    return behind - 8;
-}
-
-uint8_t* VM_PushResultBool(uint8_t* behind, bool variable, int32_t b)
-{
-    if (variable)
-        return PutValue(behind, [b](RValue* v) {
-            v->SetReal(b != 0 ? 1.0 : 0.0);
-            v->kind = VALUE_BOOL;
-        });
-    std::memcpy(behind - 4, &b, 4);
-    return behind - 4;
-}
-
-uint8_t* VM_PushResultString(uint8_t* behind, bool variable, RefString* holder)
-{
-    if (variable) return PutValue(behind, [holder](RValue* v) { v->SetRefString(holder); });
-    std::memcpy(behind - 8, &holder, 8);
-    return behind - 8;
-}
-
 RefString* VM_MakeHolder(const char* bytes, size_t length)
 {
     RValue made;

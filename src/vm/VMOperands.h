@@ -209,13 +209,57 @@ inline uint8_t* VM_ReadPair(uint32_t word, uint8_t* sp, VMOperand* left, VMOpera
 }
 
 // The result slot: 16 bytes when either declared type is v, else the width of resultType.
-// Writes the result at behind - width; returns that position.
-uint8_t* VM_PushResultReal(uint8_t* behind, bool variable, double d);
-uint8_t* VM_PushResultInt32(uint8_t* behind, bool variable, int32_t i);
-uint8_t* VM_PushResultInt64(uint8_t* behind, bool variable, int64_t l);
-uint8_t* VM_PushResultBool(uint8_t* behind, bool variable, int32_t b);
+// Writes the result at behind - width; returns that position. Inline: every typed path ends in
+// one.
+template <class Fill>
+uint8_t* VM_PutResultValue(uint8_t* behind, Fill fill)
+{
+    RValue value;
+    value.flags = 0;
+    fill(&value);
+    VM_StoreValue(behind - 16, value);
+    return behind - 16;
+}
+
+inline uint8_t* VM_PushResultReal(uint8_t* behind, bool variable, double d)
+{
+    if (variable) return VM_PutResultValue(behind, [d](RValue* v) { v->SetReal(d); });
+    std::memcpy(behind - 8, &d, 8);
+    return behind - 8;
+}
+
+inline uint8_t* VM_PushResultInt32(uint8_t* behind, bool variable, int32_t i)
+{
+    if (variable) return VM_PutResultValue(behind, [i](RValue* v) { v->SetInt32(i); });
+    std::memcpy(behind - 4, &i, 4);
+    return behind - 4;
+}
+
+inline uint8_t* VM_PushResultInt64(uint8_t* behind, bool variable, int64_t l)
+{
+    if (variable) return VM_PutResultValue(behind, [l](RValue* v) { v->SetInt64(l); });
+    std::memcpy(behind - 8, &l, 8);
+    return behind - 8;
+}
+
+inline uint8_t* VM_PushResultBool(uint8_t* behind, bool variable, int32_t b)
+{
+    if (variable)
+        return VM_PutResultValue(behind, [b](RValue* v) {
+            v->SetReal(b != 0 ? 1.0 : 0.0);
+            v->kind = VALUE_BOOL;
+        });
+    std::memcpy(behind - 4, &b, 4);
+    return behind - 4;
+}
+
 // Adopts holder (one reference); null is the empty text.
-uint8_t* VM_PushResultString(uint8_t* behind, bool variable, RefString* holder);
+inline uint8_t* VM_PushResultString(uint8_t* behind, bool variable, RefString* holder)
+{
+    if (variable) return VM_PutResultValue(behind, [holder](RValue* v) { v->SetRefString(holder); });
+    std::memcpy(behind - 8, &holder, 8);
+    return behind - 8;
+}
 // A new holder of one reference over a copy of the bytes.
 RefString* VM_MakeHolder(const char* bytes, size_t length);
 

@@ -150,6 +150,14 @@ RValue* HintedMember(PTObjectBase* object, int32_t id, uint32_t* hint)
     return member;
 }
 
+// A value that holds nothing and names no object: storing it records no parent.
+bool IsPlainNumber(const RValue& value)
+{
+    constexpr uint32_t kPlain = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL) |
+                                (1u << VALUE_UNDEFINED);
+    return value.kind < 32 && ((kPlain >> value.kind) & 1) != 0;
+}
+
 // A whole-member read of a struct or instance through the hint, as the general read gives it;
 // false when the general path must go.
 bool ReadHinted(PTObjectBase* object, const Access& a, RValue* result)
@@ -172,7 +180,7 @@ bool WriteHinted(PTObjectBase* object, const Access& a, const RValue* value)
     if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
     RValue* member = HintedMember(object, a.id, a.hint);
     if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
-    if (!value->Owns()) {
+    if (IsPlainNumber(*value)) {
         RValue_Assign(member, value);
         return true;
     }
@@ -1117,7 +1125,15 @@ TWL_VM_HANDLER(VM_PopLocalFast)
     if ((reference & VM_VARREF_IMMEDIATE_TARGET) == 0) sp += 4;
     RValue value = LoadValue(sp);
     PTObjectBase* locals = context->locals;
-    if (HasSlots(locals)) {
+    const int32_t slotIndex = int32_t(reference & VM_VARREF_ID_BITS) - VARIABLE_ID_FIRST_NAMED;
+    RValue* slot = HasSlots(locals) && slotIndex >= 0 && slotIndex < locals->m_slotCount ? &locals->m_slots[slotIndex]
+                                                                                           : nullptr;
+    if (slot != nullptr && index == ARRAY_INDEX_NONE && IsPlainNumber(value) && slot->Kind() != VALUE_ARRAY &&
+        (slot->Kind() != VALUE_OBJECT || !RValue_IsAccessor(slot))) {
+        // A number (or another value that holds nothing) over a plain local: the whole store is
+        // the assignment, as the general store would end in it, with no parent to record.
+        RValue_Assign(slot, &value);
+    } else if (HasSlots(locals)) {
         GCParentScope parent(locals);
         RValue_ArraySet(LocalSlot(locals, int32_t(reference & VM_VARREF_ID_BITS)), &value, locals, index);
     }
