@@ -662,6 +662,11 @@ TWL_BUILTIN(Watch_seven)
     result->SetReal(7);
 }
 
+TWL_BUILTIN(Watch_half)
+{
+    result->SetReal(0.5);
+}
+
 TWL_BUILTIN(Watch_raises)
 {
     PTError("watch_raises failed");
@@ -867,6 +872,21 @@ TEST_F(DebugCommands, InterpretedCodeStopsAtABreakpointUnlessItsConditionFails)
     for (uint32_t at : {0u, 4u, 16u}) EXPECT_EQ(code.WordAt(at), VM_BREAKPOINT_WORD) << "armed again at " << at;
     Debug_ResetBreakpoints();
     EXPECT_EQ(code.WordAt(4), 0xC0000000u);
+
+    // Conditions of 0.5 (not above it) and of a function the runner does not know: no stop.
+    Function_Add("watch_half", Watch_half, 0, 0);
+    LiveCode other(SmallProgram());
+    s_stoppedCode = &other;
+    client.Tell(DEBUG_CMD_BREAKPOINTS,
+                DebugArgs()
+                    .U32(2)
+                    .Raw(Breakpoint(other.At(0), 1, condition("watch_half").Bytes()).Bytes())
+                    .Raw(Breakpoint(other.At(16), 1, condition("no_such_function").Bytes()).Bytes()));
+    ASSERT_EQ(other.WordAt(16), VM_BREAKPOINT_WORD);
+    RValue_MakeUndefined(&result);
+    VM::Exec(other.buffer.get(), 0, "probe", &self, &self, &result, nullptr, 0, nullptr);
+    RValue_Free(&result);
+    EXPECT_EQ(s_stops.size(), 2u) << "no stop more";
 }
 
 TEST_F(DebugCommands, ProgramFixUpsPatchVariablesFunctionsAndStringPushes)

@@ -182,7 +182,7 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     }
     // The room's placed instance with its own creation code, by its code address and id.
     EXPECT_EQ(data.Bytes(4), "DOCC");
-    ASSERT_EQ(data.U32(), 1u) << "one room";
+    ASSERT_EQ(data.U32(), 2u) << "two rooms";
     EXPECT_EQ(data.Text(), "rm_probe");
     EXPECT_EQ(data.U32(), 0xFFFFFFFFu) << "no room creation code";
     ASSERT_EQ(data.U32(), 1u);
@@ -190,6 +190,9 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     EXPECT_NE(data.U64(), 0u) << "the creation code's address";
     EXPECT_EQ(data.Text(), "<null>") << "no name table in the side file";
     EXPECT_EQ(data.U32(), 100001u);
+    EXPECT_EQ(data.Text(), "rm_next");
+    EXPECT_EQ(data.U32(), 0xFFFFFFFFu);
+    EXPECT_EQ(data.U32(), 0u) << "no placed instances";
 
     // A breakpoint at the step's first instruction stops the game there in its next step.
     client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(1).U32(0));
@@ -288,7 +291,7 @@ TEST_F(DebugHost, TheOutputViewAndTheConsoleTextReachTheDebugger)
         return std::any_of(messages.begin(), messages.end(),
                            [&](const auto& m) { return m.second.rfind(head, 0) == 0; });
     };
-    for (int i = 0; i < 100 && !(seen("Free surface") && console.find("Debugger connected") != std::string::npos);
+    for (int i = 0; i < 100 && !(seen("Room switch") && console.find("Debugger connected") != std::string::npos);
          ++i) {
         DebugReply status = client.Ask(DEBUG_CMD_STATUS, DebugArgs().U32(7).S32(0));
         EXPECT_EQ(status.U32(), 0u) << "paused";
@@ -317,6 +320,10 @@ TEST_F(DebugHost, TheOutputViewAndTheConsoleTextReachTheDebugger)
     EXPECT_EQ(created->first, 4u);
     const std::string id = created->second.substr(std::strlen("Create 8x16 surface (id "));
     EXPECT_TRUE(seen("Free surface (id " + id)) << listed;
+    const auto switched = std::find_if(messages.begin(), messages.end(),
+                                       [](const auto& m) { return m.second == "Room switch from rm_probe to rm_next"; });
+    ASSERT_NE(switched, messages.end()) << listed;
+    EXPECT_EQ(switched->first, 2u);
     EXPECT_NE(console.find("100001\n"), std::string::npos) << "the game's line";
     EXPECT_NE(console.find("Debugger connected\n"), std::string::npos);
     client.Tell(DEBUG_CMD_QUIT);
