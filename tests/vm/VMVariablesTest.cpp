@@ -623,3 +623,59 @@ TEST_F(VMVariablesTest, DebugStringsComeFromTheTableSetForTheRun)
     VM_SetDebugStrings(nullptr, 0);
     EXPECT_EQ(VM_DebugString(0), nullptr);
 }
+
+// The prepared local store over a local of each kind, with a number and with a string: the local
+// ends up holding the stored value, and what it held is released (the leak check sees strings and
+// arrays that were not).
+TEST_F(VMVariablesTest, ThePreparedLocalStoreReplacesEveryKindOfLocal)
+{
+    const int32_t local = VARIABLE_ID_FIRST_NAMED + 1;
+    const uint32_t reference = uint32_t(local) | kImmediate | kNoIndex;
+    enum class Held { Real, String, Array, Undefined, Unset };
+    for (const Held held : {Held::Real, Held::String, Held::Array, Held::Undefined, Held::Unset}) {
+        for (const bool storeString : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(held)) + (storeString ? " given a string" : " given a number"));
+            PTObjectBase* locals = MakeLocalsObject(4);
+            RValue* slot = &locals->m_slots[1];
+            switch (held) {
+            case Held::Real:
+                RValue_MakeReal(slot, 1);
+                break;
+            case Held::String:
+                RValue_MakeString(slot, "held");
+                break;
+            case Held::Array:
+                RValue_MakeArray(slot, Array_Create());
+                break;
+            case Held::Undefined:
+                RValue_MakeUndefined(slot);
+                break;
+            case Held::Unset:
+                break;
+            }
+            Code store;
+            if (storeString) {
+                RValue_Free(&s_value);
+                RValue_MakeString(&s_value, "stored");
+                store.Add(Word(0xD9, i)).Add(uint32_t(ValueBuiltin()));
+            } else {
+                store = Real(3);
+            }
+            store.Add(PopV(-7)).Add(reference);
+            std::string error;
+            Run(store, &error, locals);
+            EXPECT_EQ(error, "");
+            if (storeString) {
+                ASSERT_EQ(slot->Kind(), VALUE_STRING);
+                EXPECT_STREQ(slot->AsString(), "stored");
+            } else {
+                ASSERT_EQ(slot->Kind(), VALUE_REAL);
+                EXPECT_EQ(slot->AsReal(), 3);
+            }
+            RValue_Free(slot);
+            RValue_MakeUnset(slot);
+        }
+    }
+    RValue_Free(&s_value);
+    RValue_MakeUndefined(&s_value);
+}
