@@ -291,8 +291,7 @@ TEST_F(DebugHost, TheOutputViewAndTheConsoleTextReachTheDebugger)
         return std::any_of(messages.begin(), messages.end(),
                            [&](const auto& m) { return m.second.rfind(head, 0) == 0; });
     };
-    for (int i = 0; i < 100 && !(seen("Room switch") && console.find("Debugger connected") != std::string::npos);
-         ++i) {
+    for (int i = 0; i < 100 && !(seen("Room switch") && console.find("Debugger connected") != std::string::npos); ++i) {
         DebugReply status = client.Ask(DEBUG_CMD_STATUS, DebugArgs().U32(7).S32(0));
         EXPECT_EQ(status.U32(), 0u) << "paused";
         EXPECT_EQ(status.U32(), 7u) << "echo";
@@ -320,8 +319,9 @@ TEST_F(DebugHost, TheOutputViewAndTheConsoleTextReachTheDebugger)
     EXPECT_EQ(created->first, 4u);
     const std::string id = created->second.substr(std::strlen("Create 8x16 surface (id "));
     EXPECT_TRUE(seen("Free surface (id " + id)) << listed;
-    const auto switched = std::find_if(messages.begin(), messages.end(),
-                                       [](const auto& m) { return m.second == "Room switch from rm_probe to rm_next"; });
+    const auto switched = std::find_if(messages.begin(), messages.end(), [](const auto& m) {
+        return m.second == "Room switch from rm_probe to rm_next";
+    });
     ASSERT_NE(switched, messages.end()) << listed;
     EXPECT_EQ(switched->first, 2u);
     EXPECT_NE(console.find("100001\n"), std::string::npos) << "the game's line";
