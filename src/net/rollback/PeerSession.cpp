@@ -113,6 +113,11 @@ std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const ch
     if (!backend) return nullptr;
     const auto* socket = dynamic_cast<const UdpSocket*>(backend->Transport().Socket());
     s_boundPort = socket != nullptr ? socket->Port() : 0;
+    // A socket without its port hears no peer: the game would wait for them for ever.
+    if (socket == nullptr || !socket->Bound()) {
+        Log("The session's port %d could not be bound.\n", int(config.port));
+        return nullptr;
+    }
     if (config.relay) {
         backend->AttachRelay(config.relayAddress, false, false);
         return backend;

@@ -35,7 +35,7 @@ struct PeerSessionConfig {
 bool PeerSession_TakeArguments(int* argc, char** argv, PeerSessionConfig* config, std::string* error);
 void PeerSession_Configure(const PeerSessionConfig& config);
 // The provider: a back end for the configured session, or null when the configuration does not
-// fit the game's player count or the back end refuses the session.
+// fit the game's player count, its port cannot be bound, or the back end refuses the session.
 std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const char* gameName, int32_t playerCount,
                                              int32_t inputSize, uint16_t localPort, uint64_t gameValue);
 // The port the last provided back end's socket is bound on (the one --port 0 picked); 0 before

@@ -1,10 +1,13 @@
 // The host's session provider: its arguments taken out of the command line, refused when
 // malformed, and a back end made with the players they name, which tells the game its local
-// player at its first poll and the port its socket took.
+// player at its first poll and the port its socket took; none when that port is held.
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -33,8 +36,8 @@ struct Args {
 
 TEST(PeerSession, TakesItsArgumentsAndLeavesTheRunnersInOrder)
 {
-    Args args({"host", "-game", "g.pak", "--port", "7001", "--player", "2", "--peer", "1=127.0.0.1:7000",
-               "--spectator", "127.0.0.1:7100", "-headless"});
+    Args args({"host", "-game", "g.pak", "--port", "7001", "--player", "2", "--peer", "1=127.0.0.1:7000", "--spectator",
+               "127.0.0.1:7100", "-headless"});
     PeerSessionConfig config;
     std::string error;
     ASSERT_TRUE(PeerSession_TakeArguments(&args.argc, args.pointers.data(), &config, &error)) << error;
@@ -112,5 +115,20 @@ TEST(PeerSession, ProvidesABackEndWithTheNamedPlayers)
     config.player = 1;
     PeerSession_Configure(config);
     EXPECT_EQ(PeerSession_Provide(&game, "game", 2, 1, 0, 0), nullptr);
+
+    // The configured port held by another socket (without address reuse): no back end.
+    const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(other, reinterpret_cast<sockaddr*>(&address), &length);
+    config.player = 2;
+    config.port = ntohs(address.sin_port);
+    PeerSession_Configure(config);
+    EXPECT_EQ(PeerSession_Provide(&game, "game", 2, 1, 0, 0), nullptr);
+    EXPECT_EQ(PeerSession_BoundPort(), 0);
+    close(other);
     PeerSession_Configure(PeerSessionConfig{});
 }
