@@ -238,6 +238,10 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     // to the breakpoint in the next step, where it stops again.
     client.Tell(DEBUG_CMD_STEP, DebugArgs().U32(0));
     ASSERT_TRUE(PausedSoon(client)) << HostLog();
+    // A restart while stopped resumes the game; the breakpoint waits for the restart to be applied
+    // and then stops the restarted game's step.
+    client.Tell(DEBUG_CMD_RESTART);
+    ASSERT_TRUE(PausedSoon(client)) << HostLog();
     // The breakpoint cleared while stopped, the game goes on and stays running.
     client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(stepCode).U32(0).U32(0));
     client.Tell(DEBUG_CMD_RESUME);
