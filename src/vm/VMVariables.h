@@ -11,6 +11,10 @@
 //   stack after it whatever the values are.
 // - A -10 element key that is NaN or beyond the 32-bit range reads and writes as out of range.
 // - Each code object's statics struct is made on first use and kept in the root container.
+// - A whole-member push or pop of self, other or an object on the stack takes the member where
+//   its instruction's hint finds the id (a slot or an entry of the member map), else renews the
+//   hint; anything but a plain own member (absent, unset, an accessor, an array stored or
+//   replaced, an instance's built-in, the managed-instance rule on) takes the general path.
 
 #include <cstdint>
 #include <string>
