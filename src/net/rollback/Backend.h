@@ -67,6 +67,12 @@ public:
     virtual int32_t SetExtraNetworkLatency(int32_t /*milliseconds*/) { return kErrorUnsupported; }
     // The last confirmed frame, which the facade publishes.
     virtual int32_t GetConfirmedFrame() { return -1; }
+    // The facade's network information record, which the networked back end fills.
+    virtual void UpdateNetworkInfo(RollbackNetworkInfo* info)
+    {
+        UpdateNetworkInfo(static_cast<const RollbackNetworkInfo*>(info));
+    }
+    // The record for a back end that only reads it; the filling form hands it here.
     virtual void UpdateNetworkInfo(const RollbackNetworkInfo* /*info*/) {}
 };
 

@@ -89,6 +89,8 @@ public:
     void AnnounceLocalPlayer() { m_announcePending = true; }
     // The facade's network information, every kNetworkInfoMs.
     void FillNetworkInfo(RollbackNetworkInfo* info);
+    using Backend::UpdateNetworkInfo;
+    void UpdateNetworkInfo(RollbackNetworkInfo* info) override { FillNetworkInfo(info); }
 
     const Sync& GetSync() const { return m_sync; }
     UdpProtocol& Endpoint(int queue) { return *m_endpoints[size_t(queue)]; }

@@ -335,6 +335,16 @@ TEST(Peer2PeerBackend, NetworkInformationEveryHalfSecond)
     backend.FillNetworkInfo(&info); // within 500 ms: nothing changes
     EXPECT_EQ(info.packets_sent, 12345u);
     EXPECT_EQ(info.kbits_sent, first.kbits_sent);
+
+    // The facade's call reaches it through the back-end interface, and leaves the game side's
+    // figures alone.
+    mesh.PlayUntil(80);
+    info.state_bytes = 77;
+    info.saved_instances = 3;
+    static_cast<Backend&>(backend).UpdateNetworkInfo(&info);
+    EXPECT_NE(info.packets_sent, 12345u);
+    EXPECT_EQ(info.state_bytes, 77);
+    EXPECT_EQ(info.saved_instances, 3);
 }
 
 TEST(Peer2PeerBackend, AutomaticFrameDelayFollowsTheRoundTripAndThePeersDelay)
