@@ -184,7 +184,8 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
             return after;
         }
         CCode* code = g >= FUNCTION_ID_FIRST_SCRIPT ? VM_ScriptCode(g - FUNCTION_ID_FIRST_SCRIPT) : nullptr;
-        if (code != nullptr && code->m_buffer != nullptr) return EnterForSelf(code, TargetOf(target, context), n, sp, context);
+        if (code != nullptr && code->m_buffer != nullptr)
+            return EnterForSelf(code, TargetOf(target, context), n, sp, context);
         PTError("attempting to call invalid function with script index %d", g);
         return CallNothing(n, sp);
     }
@@ -205,8 +206,8 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     auto* method = static_cast<CScriptRef*>(object);
     PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
     if (method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode)) {
-        PTObjectBase* scope =
-            method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject() : nullptr;
+        PTObjectBase* scope = method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject()
+                                                                              : nullptr;
         return EnterForSelf(method->m_callCode, bound != nullptr ? bound : TargetOf(target, context), n, sp, context,
                             scope);
     }

@@ -112,7 +112,8 @@ uint8_t* Grow(uint8_t* sp, VMExecContext* context)
     context->argumentBase = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(context->argumentBase) + shift);
     // Grown first, so the handler that asked for room still has it when the error returns.
     if (grown > s_stackLimit)
-        VM_RuntimeError(context, "Stack overflow: the script's stack passed %d bytes in %s", s_stackLimit, context->name);
+        VM_RuntimeError(context, "Stack overflow: the script's stack passed %d bytes in %s", s_stackLimit,
+                        context->name);
     return sp + shift;
 }
 
@@ -367,7 +368,8 @@ void VM::Exec(CCode* code, PTObjectBase* self, PTObjectBase* other, RValue* resu
               RValue* args)
 {
     if (!CodeChunk_Bind(code)) return;
-    Run(Loop::Chosen, code->m_buffer, code->m_entry, code->m_name, code, self, other, result, locals, false, argc, args);
+    Run(Loop::Chosen, code->m_buffer, code->m_entry, code->m_name, code, self, other, result, locals, false, argc,
+        args);
 }
 
 uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)

@@ -55,4 +55,3 @@ TWL_VM_HANDLER(VM_PopLocalFast);
 TWL_VM_HANDLER(VM_ConvIntToValueFast);
 TWL_VM_HANDLER(VM_CallBuiltinFast);
 TWL_VM_HANDLER(VM_CallScriptFast);
-

@@ -42,10 +42,7 @@ struct ArrayRef {
     RefDynamicArrayOfRValue* array = nullptr;
     int32_t slot = -1;
 
-    RefDynamicArrayOfRValue* Get() const
-    {
-        return array != nullptr && ObjectTable_At(slot) == array ? array : nullptr;
-    }
+    RefDynamicArrayOfRValue* Get() const { return array != nullptr && ObjectTable_At(slot) == array ? array : nullptr; }
 };
 
 ArrayRef s_arrayRef;      // the array the chained write goes into

@@ -72,8 +72,7 @@ bool Usable(const VMTryRecord* record)
 
 bool IsInstructionStart(const VMExecContext* context, int32_t position)
 {
-    return position >= 0 && position < context->codeLength && position % 4 == 0 &&
-           context->offsets[position / 4] >= 0;
+    return position >= 0 && position < context->codeLength && position % 4 == 0 && context->offsets[position / 4] >= 0;
 }
 
 } // namespace

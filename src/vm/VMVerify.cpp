@@ -43,6 +43,10 @@ bool TypesValid(uint32_t word)
     const uint32_t second = VM_SecondType(word);
     switch (VM_HandlerIndexOf(word)) {
     case VM_OP_PUSH:
+        // A constant push reads its operand whatever the flag says: without one it would read
+        // the next instruction's bytes, or past the block's end.
+        if (!VM_HasOperand(word) && first != VM_TYPE_VARIABLE && first != VM_TYPE_STRING && first != VM_TYPE_EMPTY)
+            return false;
         return IsValueType(first) || first == VM_TYPE_EMPTY;
     case VM_OP_PUSH_LOCAL:
     case VM_OP_PUSH_GLOBAL:

@@ -70,7 +70,8 @@ TEST(Assembler, EachInstructionBecomesItsWordsInTheListingsSpelling)
         SCOPED_TRACE(c.line);
         std::vector<AssembledEntry> entries;
         std::string error;
-        ASSERT_TRUE(Assembler_Assemble(std::string(".code e\n") + c.line + " ; a comment\n", "t.code", &entries, &error))
+        ASSERT_TRUE(
+            Assembler_Assemble(std::string(".code e\n") + c.line + " ; a comment\n", "t.code", &entries, &error))
             << error;
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(Words(entries[0].code), c.words);

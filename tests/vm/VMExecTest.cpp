@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMVerify.h"
 
 namespace {
 
@@ -241,15 +243,14 @@ TEST_F(VMExecDebugTest, TheDebuggersLoopGivesTheFastLoopsResults)
         {"ret.e", Code().Add(Word(0x84, i, 0, 3)).Add(Word(0x9C, VM_TYPE_EMPTY))},
         {"exit", Code().Add(Word(0x84, i, 0, 3)).Add(Word(0x9D))},
         {"a taken bt", Code().Add(Word(0x84, i, 0, 1)).Add(BranchWord(0xB7, 2)).Add(Word(0x9C, VM_TYPE_EMPTY))},
-        {"a local through the prepared or the general store",
-         Code()
-             .Add(Word(0x84, i, 0, 4))
-             .Add(Word(0x07, i, v))
-             .Add(Word(0x45, v, v, -7))
-             .Add(local)
-             .Add(Word(0xC0, v, 0, -7))
-             .Add(local)
-             .Add(Word(0x9C, v))},
+        {"a local through the prepared or the general store", Code()
+                                                                  .Add(Word(0x84, i, 0, 4))
+                                                                  .Add(Word(0x07, i, v))
+                                                                  .Add(Word(0x45, v, v, -7))
+                                                                  .Add(local)
+                                                                  .Add(Word(0xC0, v, 0, -7))
+                                                                  .Add(local)
+                                                                  .Add(Word(0x9C, v))},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,7 +532,8 @@ TEST_F(VMArrayTest, TheChainedInstructionsReportWhatTheyCannotDo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Code code;
-        if (std::string(c.name) == "popaf without a pointer") code.Add(Int(1)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
+        if (std::string(c.name) == "popaf without a pointer")
+            code.Add(Int(1)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
         Array(code);
         for (uint32_t word : c.words) code.Add(word);
         code.Add(Word(0x9D));
@@ -558,6 +560,51 @@ TEST(VMStatics, SetstaticMarksTheRunningFunctionsStaticsAndIsstaticokSeesIt)
         ASSERT_EQ(result.Kind(), VALUE_REAL);
         EXPECT_EQ(result.AsReal(), expected);
     }
+}
+
+// Loaded code is not padded: whatever instruction passes the verifier as the last of its block
+// reads nothing past the block's end, alone or before an exit. Every operand-less word (a value
+// and an integer below it,
+// so that most handlers find their items) run from a heap block of the code's exact length, with
+// errors suppressed; the with-blocks and calls, which need a world, and the branches are left out.
+TEST(VMLoadedCode, NoVerifiedLastInstructionReadsPastItsBlock)
+{
+    VMVerifyTables tables;
+    tables.functionExists = [](int32_t) { return false; };
+    tables.variableExists = [](int32_t) { return false; };
+    tables.tryHook = -1;
+    int ran = 0;
+    for (uint32_t opcode = 0; opcode < 256; ++opcode) {
+        const uint32_t index = opcode & 0x1F;
+        // Branches read no operand (and one to itself never ends).
+        if ((opcode & 0x40) != 0 || index == VM_OP_CALL || index == VM_OP_PUSHENV || index == VM_OP_POPENV ||
+            index == VM_OP_BRANCH || index == VM_OP_BRANCH_TRUE || index == VM_OP_BRANCH_FALSE)
+            continue;
+        for (uint32_t types = 0; types < 256; ++types) {
+            for (const uint32_t immediate : {0u, 1u, 0x8001u, 0xFFF6u, 0xFFF7u, 0xFFFAu, 0xFFFCu, 0xFFFEu, 0xFFFFu}) {
+                if (index != VM_OP_BREAK && immediate > 1) continue;
+                for (const bool exits : {false, true}) {
+                    Code code;
+                    code.Add(Word(0x84, VM_TYPE_INT, 0, 1)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
+                    code.Add(Word(0x84, VM_TYPE_INT, 0, 0));
+                    code.Add(opcode << 24 | types << 16 | immediate);
+                    if (exits) code.Add(Word(0x9D));
+                    std::string error;
+                    if (!VM_Verify(code.Bytes(), uint32_t(code.Length()), {0}, tables, &error)) continue;
+                    std::unique_ptr<uint8_t[]> exact(new uint8_t[size_t(code.Length())]);
+                    std::memcpy(exact.get(), code.Bytes(), size_t(code.Length()));
+                    VMBuffer buffer(std::move(exact), code.Length(), 0, 0);
+                    RValue result = Real(7);
+                    ErrorSuppressionScope suppressed;
+                    VM::Exec(&buffer, 0, "last", nullptr, nullptr, &result, nullptr, 0, nullptr);
+                    RValue_Free(&result);
+                    ++ran;
+                }
+            }
+        }
+    }
+    EXPECT_GT(ran, 100);
+    EXPECT_EQ(VM_PoolStacksInUse(), 0);
 }
 
 } // namespace

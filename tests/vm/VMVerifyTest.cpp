@@ -202,9 +202,13 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
         {"chkindex without an index", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0xFFFF)),
          "\"chkindex\" takes an item from an empty stack"},
         {"a breakpoint word", Code().Add(Word(0xFF, VM_TYPE_EMPTY, 0, 0)), "\"break\" stops for a debugger"},
+        {"pushv.d, a constant without its operand", Code().Add(Word(0x80, VM_TYPE_DOUBLE)).Add(Word(0x9D)),
+         "\"pushv\" does not take the data types 0 and 0"},
+        {"pushv.i, a constant without its operand", Code().Add(Word(0x80, VM_TYPE_INT)).Add(Word(0x9D)),
+         "does not take the data types 2 and 0"},
         // try_hook(catch, -1) as function 7, then exit; the catch at 32 finds the thrown value on top.
-        {"a try block's catch, followed with the thrown value", TryBlock(32).Add(Word(0x9E, VM_TYPE_VARIABLE)).Add(Word(0x9D)),
-         nullptr},
+        {"a try block's catch, followed with the thrown value",
+         TryBlock(32).Add(Word(0x9E, VM_TYPE_VARIABLE)).Add(Word(0x9D)), nullptr},
         {"a try block's catch that takes an int", TryBlock(32).Add(Word(0x9E, VM_TYPE_INT)).Add(Word(0x9D)),
          "at 32: \"popz\" takes an item of type 2 where one of type 5 lies"},
         {"a try block's position inside an operand", TryBlock(20).Add(Word(0x9D)),
@@ -267,10 +271,15 @@ TEST(VMVerify, TheExtendedInstructionsPassWithTheirItems)
              .Add(Word(0x84, VM_TYPE_INT, 0, 2))
              .Add(ext(0xFFFD)),
          nullptr},
-        {"pushaf gives a value", Code().Add(pushSelfX).Add(kSelfX).Add(Word(0x84, VM_TYPE_INT)).Add(ext(0xFFFE)).Add(Word(0x9E, VM_TYPE_VARIABLE)),
+        {"pushaf gives a value",
+         Code()
+             .Add(pushSelfX)
+             .Add(kSelfX)
+             .Add(Word(0x84, VM_TYPE_INT))
+             .Add(ext(0xFFFE))
+             .Add(Word(0x9E, VM_TYPE_VARIABLE)),
          nullptr},
-        {"popaf without its value",
-         Code().Add(pushSelfX).Add(kSelfX).Add(Word(0x84, VM_TYPE_INT)).Add(ext(0xFFFD)),
+        {"popaf without its value", Code().Add(pushSelfX).Add(kSelfX).Add(Word(0x84, VM_TYPE_INT)).Add(ext(0xFFFD)),
          "\"popaf\" takes an item from an empty stack"},
     };
     for (Case& c : cases) {

@@ -32,19 +32,20 @@ const std::map<std::string, uint8_t> kBranches = {
     {"b", 0xB6}, {"bt", 0xB7}, {"bf", 0xB8}, {"pushenv", 0xBA}, {"popenv", 0xBB},
 };
 const std::map<std::string, int> kComparisons = {
-    {"lt", 1},  {"le", 2},  {"eq", 3},  {"ne", 4},   {"ge", 5},   {"gt", 6},   {"vlt", 7},  {"vgt", 8},
+    {"lt", 1},  {"le", 2},   {"eq", 3},  {"ne", 4},   {"ge", 5},   {"gt", 6},   {"vlt", 7},  {"vgt", 8},
     {"vle", 9}, {"vge", 10}, {"in", 11}, {"veq", 12}, {"vne", 13}, {"seq", 14}, {"sne", 15},
 };
 const std::map<std::string, uint32_t> kBreakCodes = {
-    {"isnullish", VM_BREAK_ISNULLISH}, {"restorearef", VM_BREAK_RESTOREAREF}, {"savearef", VM_BREAK_SAVEAREF},
-    {"setstatic", VM_BREAK_SETSTATIC}, {"isstaticok", VM_BREAK_ISSTATICOK},   {"setowner", VM_BREAK_SETOWNER},
-    {"pushac", VM_BREAK_PUSHAC},       {"popaf", VM_BREAK_POPAF},             {"pushaf", VM_BREAK_PUSHAF},
-    {"chkindex", VM_BREAK_CHKINDEX},
+    {"isnullish", VM_BREAK_ISNULLISH},   {"restorearef", VM_BREAK_RESTOREAREF},
+    {"savearef", VM_BREAK_SAVEAREF},     {"setstatic", VM_BREAK_SETSTATIC},
+    {"isstaticok", VM_BREAK_ISSTATICOK}, {"setowner", VM_BREAK_SETOWNER},
+    {"pushac", VM_BREAK_PUSHAC},         {"popaf", VM_BREAK_POPAF},
+    {"pushaf", VM_BREAK_PUSHAF},         {"chkindex", VM_BREAK_CHKINDEX},
 };
 const std::map<std::string, int32_t> kTargets = {
-    {"self", -1},    {"other", -2},   {"all", -3},   {"noone", -4},      {"global", -5},   {"builtin", -6},
-    {"local", -7},   {"localorself", -8}, {"stacktop", -9}, {"element", -10}, {"scope", -11}, {"enclosing", -12},
-    {"argscope", -13}, {"none", -14}, {"arg", -15}, {"static", -16},
+    {"self", -1},      {"other", -2},       {"all", -3},      {"noone", -4},    {"global", -5}, {"builtin", -6},
+    {"local", -7},     {"localorself", -8}, {"stacktop", -9}, {"element", -10}, {"scope", -11}, {"enclosing", -12},
+    {"argscope", -13}, {"none", -14},       {"arg", -15},     {"static", -16},
 };
 
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t* out)
@@ -86,11 +87,21 @@ bool Words(const std::string& line, std::vector<std::string>* words, std::string
                 }
                 if (++i >= line.size()) continue; // reported as unclosed above
                 switch (line[i]) {
-                case '"': word.push_back('"'); break;
-                case '\\': word.push_back('\\'); break;
-                case 'n': word.push_back('\n'); break;
-                case 't': word.push_back('\t'); break;
-                default: *problem = std::string("the unknown escape \\") + line[i]; return false;
+                case '"':
+                    word.push_back('"');
+                    break;
+                case '\\':
+                    word.push_back('\\');
+                    break;
+                case 'n':
+                    word.push_back('\n');
+                    break;
+                case 't':
+                    word.push_back('\t');
+                    break;
+                default:
+                    *problem = std::string("the unknown escape \\") + line[i];
+                    return false;
                 }
             }
             ++i;
@@ -131,7 +142,8 @@ public:
         if (m_entries.empty()) return Fail("an instruction before the first .code");
         if (words[0] == ".line") {
             int64_t line = 0;
-            if (words.size() != 2 || !ParseInteger(words[1], 1, INT32_MAX, &line)) return Fail(".line takes one line number");
+            if (words.size() != 2 || !ParseInteger(words[1], 1, INT32_MAX, &line))
+                return Fail(".line takes one line number");
             Current().lines.push_back({uint32_t(Current().code.size()), int32_t(line)});
             return true;
         }
@@ -174,10 +186,14 @@ private:
             const int64_t high = key == "flags" ? 7 : key == "args" ? 0x1FFF : 0xFFFF;
             if (equals == std::string::npos || !ParseInteger(words[i].substr(equals + 1), 0, high, &value))
                 return Fail("\"" + words[i] + "\" is not locals=N, args=N or flags=N in range");
-            if (key == "locals") entry.locals = uint16_t(value);
-            else if (key == "args") entry.arguments = uint16_t(value);
-            else if (key == "flags") flags = uint32_t(value);
-            else return Fail("unknown .code field " + key);
+            if (key == "locals")
+                entry.locals = uint16_t(value);
+            else if (key == "args")
+                entry.arguments = uint16_t(value);
+            else if (key == "flags")
+                flags = uint32_t(value);
+            else
+                return Fail("unknown .code field " + key);
         }
         entry.arguments = uint16_t(entry.arguments | flags << 13);
         m_entries.push_back(std::move(entry));
@@ -198,7 +214,8 @@ private:
     bool Number(const std::string& text, int64_t low, int64_t high, const std::string& what, int64_t* out)
     {
         if (ParseInteger(text, low, high, out)) return true;
-        return Fail(what + " \"" + text + "\" is not a number from " + std::to_string(low) + " to " + std::to_string(high));
+        return Fail(what + " \"" + text + "\" is not a number from " + std::to_string(low) + " to " +
+                    std::to_string(high));
     }
 
     // A target word: a name, a number, or +n.
@@ -233,10 +250,14 @@ private:
         if (open != std::string::npos) {
             const std::string suffix = rest.substr(open);
             rest = rest.substr(0, open);
-            if (suffix == "[]") bits = 0;
-            else if (suffix == "[chain]") bits = VM_VARREF_CHAINED;
-            else if (suffix == "[chain-last]") bits = VM_VARREF_CHAINED | VM_VARREF_NO_INDEX;
-            else return Fail("\"" + suffix + "\" is none of [], [chain] and [chain-last]");
+            if (suffix == "[]")
+                bits = 0;
+            else if (suffix == "[chain]")
+                bits = VM_VARREF_CHAINED;
+            else if (suffix == "[chain-last]")
+                bits = VM_VARREF_CHAINED | VM_VARREF_NO_INDEX;
+            else
+                return Fail("\"" + suffix + "\" is none of [], [chain] and [chain-last]");
         }
         const std::string targetText = text.substr(0, dot);
         int32_t target = 0;
@@ -274,7 +295,8 @@ private:
         std::vector<std::string> parts = SplitDots(words[0]);
         const std::string name = parts[0];
         // push.l.v, push.g.v and push.b.v: the second part names the instruction, not a type.
-        const bool scopedPush = name == "push" && parts.size() == 3 && (parts[1] == "l" || parts[1] == "g" || parts[1] == "b");
+        const bool scopedPush = name == "push" && parts.size() == 3 &&
+                                (parts[1] == "l" || parts[1] == "g" || parts[1] == "b");
         const std::string scope = scopedPush ? parts[1] : std::string();
         if (scopedPush) parts.erase(parts.begin() + 1);
         std::vector<int> types;
@@ -295,7 +317,8 @@ private:
         std::string variable;
 
         if (scopedPush) {
-            if (types[0] != int(VM_TYPE_VARIABLE) || operands != 1) return Fail(words[0] + " takes .v and one variable");
+            if (types[0] != int(VM_TYPE_VARIABLE) || operands != 1)
+                return Fail(words[0] + " takes .v and one variable");
             const uint8_t opcode = scope == "l" ? 0xC1 : scope == "g" ? 0xC2 : 0xC3;
             const std::string& text = words[1];
             std::string plain = text.find('.') == std::string::npos ? "local." + text : text;
@@ -337,7 +360,8 @@ private:
             if (words[1] == "swap") {
                 int64_t a = 0, b = 0;
                 if (operands != 3) return Fail("dup swap takes the two counts");
-                if (!Number(words[2], 0, 0x7FF, "the count", &a) || !Number(words[3], 0, 15, "the count", &b)) return false;
+                if (!Number(words[2], 0, 0x7FF, "the count", &a) || !Number(words[3], 0, 15, "the count", &b))
+                    return false;
                 Emit(Word(0x86, uint32_t(types[0]), 0, int32_t(0x8000 | a | b << 11)));
                 return true;
             }
@@ -443,7 +467,8 @@ private:
                 Emit(0);
                 return true;
             }
-            if (!ParseInteger(text, INT32_MIN, INT32_MAX, &integer)) return Fail("\"" + text + "\" is not a 32-bit integer");
+            if (!ParseInteger(text, INT32_MIN, INT32_MAX, &integer))
+                return Fail("\"" + text + "\" is not a 32-bit integer");
             if (type == VM_TYPE_INT && integer >= INT16_MIN && integer <= INT16_MAX) {
                 Emit(Word(0x84, VM_TYPE_INT, 0, int32_t(integer)));
             } else {
@@ -452,12 +477,14 @@ private:
             }
             return true;
         case VM_TYPE_LONG:
-            if (!ParseInteger(text, INT64_MIN, INT64_MAX, &integer)) return Fail("\"" + text + "\" is not a 64-bit integer");
+            if (!ParseInteger(text, INT64_MIN, INT64_MAX, &integer))
+                return Fail("\"" + text + "\" is not a 64-bit integer");
             Emit(Word(0xC0, VM_TYPE_LONG));
             Emit64(uint64_t(integer));
             return true;
         case VM_TYPE_EMPTY:
-            if (!ParseInteger(text, INT16_MIN, INT16_MAX, &integer)) return Fail("\"" + text + "\" is not a 16-bit integer");
+            if (!ParseInteger(text, INT16_MIN, INT16_MAX, &integer))
+                return Fail("\"" + text + "\" is not a 16-bit integer");
             Emit(Word(0xC0, VM_TYPE_EMPTY, 0, int32_t(integer)));
             return true;
         case VM_TYPE_STRING:
@@ -488,7 +515,8 @@ private:
     // Branches of the entry that ends here land on its labels.
     bool Resolve()
     {
-        if (!m_entries.empty() && Current().code.empty()) return Fail("the entry " + Current().name + " has no instructions");
+        if (!m_entries.empty() && Current().code.empty())
+            return Fail("the entry " + Current().name + " has no instructions");
         for (const Fixup& fixup : m_fixups) {
             const auto label = m_labels.find(fixup.label);
             if (label == m_labels.end()) {
