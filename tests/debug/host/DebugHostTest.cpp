@@ -282,6 +282,7 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     const std::string log = HostLog();
     EXPECT_NE(log.find("Debugger connected"), std::string::npos) << log;
     EXPECT_NE(log.find("Got Debugger quit command"), std::string::npos) << log;
+    EXPECT_NE(log.find("Killing debug server"), std::string::npos) << "freed once the debugger left";
 }
 
 // The game's show_debug_message and its surface reach the output view with their kinds, and the
