@@ -356,7 +356,7 @@ void Debug_StartThread()
 {
     Profiler_Get().SetPaused(true);
     if (s_link.thread != nullptr) return;
-    Debug_SetPaused(false);
+    Debug_ClearPauseRequest();
     s_link.thread = std::make_unique<Thread>();
     if (!s_link.thread->Start(DebuggerThreadMain, 0, "Debugger Thread", kThreadPriorityNormal)) s_link.thread.reset();
 }

@@ -14,6 +14,7 @@
 #include "../net/NetTestSupport.h"
 #include "core/Console.h"
 #include "core/DebuggerHooks.h"
+#include "debug/DebugCommands.h"
 #include "debug/DebugLink.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/world/FrameClock.h"
@@ -292,8 +293,11 @@ TEST_F(DebugLink, ADisconnectWithoutAQuitKeepsTheServerForTheNextDebugger)
 TEST_F(DebugLink, TheDebuggerThreadServicesTheLinkWhileTheMainThreadWaits)
 {
     RawPeer peer = Attach();
+    Debug_SetPaused(true);
     Debug_StartThread();
     EXPECT_TRUE(Debug_ThreadRunning());
+    EXPECT_TRUE(Debug_IsPaused()) << "the thread clears only the pause request";
+    Debug_SetPaused(false);
     Debug_StartThread();
     peer.Send(Request(3, "abc"));
     const std::string answer = peer.Read(12 + 4 + 11 + 11);
