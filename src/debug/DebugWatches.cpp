@@ -16,6 +16,7 @@
 #include "runner/world/Instance.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
+#include "vm/VMVariables.h"
 #include "vm/VMVerify.h"
 
 namespace {
@@ -181,6 +182,7 @@ bool Debug_EvaluateProgram(const DebugProgram& program, RValue* result)
     VMBuffer_Prepare(&buffer);
 
     Debug_SetProgramStrings(&program.strings);
+    VM_SetDebugStrings(program.strings.data(), uint32_t(program.strings.size()));
     const int32_t stepMode = Debug_StepMode();
     Debug_SetStepMode(kDebugStepNone);
     bool raised = false;
@@ -194,6 +196,7 @@ bool Debug_EvaluateProgram(const DebugProgram& program, RValue* result)
         raised = suppressed.Seen();
     }
     Debug_SetStepMode(stepMode);
+    VM_SetDebugStrings(nullptr, 0);
     Debug_SetProgramStrings(nullptr);
     if (raised) SetText(result, kUnableToEvaluate);
     return !raised;
