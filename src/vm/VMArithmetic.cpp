@@ -134,6 +134,91 @@ Shape Promote(const VMOperand& left, const VMOperand& right)
 }
 
 
+// A plain number operand as the typed paths take it: d, i and l as declared, a variable holding
+// a real or a bool (d), an int32 (i) or an int64 (l), with its width on the stack. False for any
+// other operand, which only the general read takes.
+struct PlainNumber {
+    uint32_t work;
+    double d;
+    int64_t l;
+};
+
+[[gnu::always_inline]] inline bool ReadPlainNumber(const uint8_t* p, uint32_t type, PlainNumber* out, uint32_t* width)
+{
+    switch (type) {
+    case VM_TYPE_DOUBLE:
+        out->work = D;
+        std::memcpy(&out->d, p, 8);
+        *width = 8;
+        return true;
+    case VM_TYPE_INT: {
+        int32_t i;
+        std::memcpy(&i, p, 4);
+        out->work = I;
+        out->l = i;
+        *width = 4;
+        return true;
+    }
+    case VM_TYPE_LONG:
+        out->work = L;
+        std::memcpy(&out->l, p, 8);
+        *width = 8;
+        return true;
+    case VM_TYPE_VARIABLE: {
+        uint32_t kind; // the whole kind word, as the general read takes it
+        std::memcpy(&kind, p + 12, 4);
+        *width = 16;
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) {
+            out->work = D;
+            std::memcpy(&out->d, p, 8);
+        } else if (kind == VALUE_INT32) {
+            int32_t i;
+            std::memcpy(&i, p, 4);
+            out->work = I;
+            out->l = i;
+        } else if (kind == VALUE_INT64) {
+            out->work = L;
+            std::memcpy(&out->l, p, 8);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+enum class Plain { Add, Sub, Mul };
+
+// The typed path of add, sub and mul when both operands are plain numbers, with the general
+// path's promotion (a d on either side in double, i with i in 32 bits, else 64): the position of
+// the result, or null when the general path must run (nothing is read then). Numbers hold nothing
+// to release, so nothing else is left to do.
+template <Plain op>
+uint8_t* PlainArithmetic(uint32_t word, uint8_t* sp)
+{
+    PlainNumber left, right;
+    uint32_t rightWidth, leftWidth;
+    if (!ReadPlainNumber(sp, VM_FirstType(word), &right, &rightWidth) ||
+        !ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &left, &leftWidth))
+        return nullptr;
+    uint8_t* behind = sp + rightWidth + leftWidth;
+    const bool variable = VM_FirstType(word) == VM_TYPE_VARIABLE || VM_SecondType(word) == VM_TYPE_VARIABLE;
+    if (left.work == D || right.work == D) {
+        const double a = left.work == D ? left.d : double(left.l);
+        const double b = right.work == D ? right.d : double(right.l);
+        return VM_PushResultReal(behind, variable, op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b);
+    }
+    if (left.work == I && right.work == I) {
+        const uint32_t a = uint32_t(left.l), b = uint32_t(right.l);
+        return VM_PushResultInt32(behind, variable,
+                                  VM_Wrap32(op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b));
+    }
+    const uint64_t a = uint64_t(left.l), b = uint64_t(right.l);
+    return VM_PushResultInt64(behind, variable, VM_Wrap64(op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b));
+}
+
 // JS_ToNumber of both; false when a conversion failed (raised) or an exception is pending.
 bool ToNumbers(const RValue* left, const RValue* right, double* a, double* b, const char* leftText,
                const char* rightText)
@@ -246,6 +331,7 @@ TWL_VM_HANDLER(DoAdd)
                               {"could not find variable before '+'", "could not find variable after '+'",
                                "Could not convert left-hand-side of add operator to a number # 2",
                                "Could not convert right-hand-side of add operator to a number # 2"});
+    if (uint8_t* done = PlainArithmetic<Plain::Add>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, false, context, kAdd);
     const bool variable = VM_EitherVariable(left, right);
@@ -297,6 +383,7 @@ TWL_VM_HANDLER(DoSub)
                               {"could not find variable before '-'", "could not find variable after '-'",
                                "Could not convert left-hand-side of subtraction operator to a number",
                                "Could not convert right-hand-side of subtraction operator to a number"});
+    if (uint8_t* done = PlainArithmetic<Plain::Sub>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, true, context, kSub);
     const bool variable = VM_EitherVariable(left, right);
@@ -338,6 +425,7 @@ TWL_VM_HANDLER(DoMul)
                               {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
                                "Could not convert left-hand-side of '*' operator to a number",
                                "Could not convert right-hand-side of '*' operator to a number"});
+    if (uint8_t* done = PlainArithmetic<Plain::Mul>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, false, context, kMul);
     const bool variable = VM_EitherVariable(left, right);
