@@ -133,9 +133,7 @@ PTObjectBase* TargetOf(const RValue& target, VMExecContext* context)
 
 // A bytecode script entered for the chosen self (the caller's when none is found); F and T, below
 // the arguments, are released first, since the frame header goes where they were.
-// A method's captured scope (an object, else null) becomes the scope link of the callee's locals.
-uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp, VMExecContext* context,
-                      PTObjectBase* scope = nullptr)
+uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp, VMExecContext* context)
 {
     RValue_Free(reinterpret_cast<RValue*>(sp));
     RValue_Free(reinterpret_cast<RValue*>(sp + 16));
@@ -143,17 +141,41 @@ uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp,
     SetUndefined(reinterpret_cast<RValue*>(sp + 16));
     const int32_t depth = context->callDepth;
     uint8_t* entered = VM_CallScript(code, n, sp + 32, context, nullptr);
-    if (context->callDepth > depth) {
-        if (chosen != nullptr) {
-            context->self = chosen;
-            CurrentSelf = chosen;
-        }
-        if (scope != nullptr && context->locals != nullptr) {
-            context->locals->m_previous = scope;
-            GCWriteBarrier(context->locals, scope);
-        }
+    if (context->callDepth > depth && chosen != nullptr) {
+        context->self = chosen;
+        CurrentSelf = chosen;
     }
     return entered;
+}
+
+// More arguments than this from a method's bound list or its "length" are not taken: a script
+// declares at most this many.
+constexpr int32_t kMethodArgumentLimit = VM_ARGUMENTS_COUNT_MASK;
+
+// A bound method's "[[BoundArgs]]": an object whose member 1 is an object with one bound argument
+// a slot, in order; referenced copies into *out (none when the member has another shape).
+void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
+{
+    const RValue* holder = PTObjectBase_FindMember(method, "[[BoundArgs]]");
+    if (holder == nullptr || holder->Kind() != VALUE_OBJECT || holder->AsObject() == nullptr) return;
+    PTObjectBase* box = holder->AsObject();
+    const RValue* list = box->m_slots != nullptr && box->m_slotCount > 1 ? &box->m_slots[1] : box->FindVariable(1);
+    if (list == nullptr || list->Kind() != VALUE_OBJECT || list->AsObject() == nullptr) return;
+    PTObjectBase* values = list->AsObject();
+    if (values->m_slots == nullptr) return;
+    const int32_t count = values->m_slotCount < kMethodArgumentLimit ? values->m_slotCount : kMethodArgumentLimit;
+    out->resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i) RValue_CopyWithRef(&(*out)[size_t(i)], &values->m_slots[i]);
+}
+
+// A method's "length" member, the count a bytecode method is entered with at least; 0 without one.
+int32_t DeclaredLength(CScriptRef* method)
+{
+    const RValue* length = PTObjectBase_FindMember(method, "length");
+    if (length == nullptr || length->Kind() != VALUE_REAL) return 0;
+    const double declared = length->AsReal();
+    if (!(declared > 0)) return 0;
+    return declared < kMethodArgumentLimit ? int32_t(declared) : kMethodArgumentLimit;
 }
 
 // callv: the function value F on top, the target value T below it, then the n arguments.
@@ -205,25 +227,59 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     }
     auto* method = static_cast<CScriptRef*>(object);
     PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
-    if (method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode)) {
-        PTObjectBase* scope = method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject()
-                                                                              : nullptr;
-        return EnterForSelf(method->m_callCode, bound != nullptr ? bound : TargetOf(target, context), n, sp, context,
-                            scope);
-    }
-    if (method->m_callBuiltin == nullptr && method->m_callCompiled == nullptr) {
+    const bool script = method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode);
+    if (!script && method->m_callBuiltin == nullptr && method->m_callCompiled == nullptr) {
         PTError("Invalid callv target #1");
         return CallNothing(n, sp);
     }
     PTObjectBase* chosen = bound != nullptr ? bound : TargetOf(target, context);
-    if (chosen == nullptr) {
+    if (!script && chosen == nullptr) {
         RValue copy = target;
         PTError("Unable to get object for index %d\n", RValue_ToInt32(&copy));
         return CallNothing(n, sp);
     }
+    // The bound arguments go before the given ones, into the slots of F and T and below them; a
+    // bytecode method declaring more ("length") gets undefined for the rest.
+    std::vector<RValue> boundArguments;
+    if (bound != nullptr) BoundArgumentsOf(method, &boundArguments);
+    const int32_t m = int32_t(boundArguments.size());
+    const int32_t length = script ? DeclaredLength(method) : 0;
+    const int32_t padding = length > n + m ? length - (n + m) : 0;
+    RValue_Free(reinterpret_cast<RValue*>(sp));
+    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+    SetUndefined(reinterpret_cast<RValue*>(sp));
+    SetUndefined(reinterpret_cast<RValue*>(sp + 16));
+    sp = VM_EnsureStack(sp, 16 * (m + padding), context);
+    uint8_t* first = sp + 32 - 16 * m;
+    for (int32_t i = 0; i < m; ++i) std::memcpy(static_cast<void*>(first + 16 * i), &boundArguments[size_t(i)], 16);
+    n += m;
+    if (padding > 0) {
+        uint8_t* moved = first - 16 * padding;
+        std::memmove(moved, first, 16 * size_t(n));
+        for (int32_t i = n; i < n + padding; ++i) SetUndefined(reinterpret_cast<RValue*>(moved) + i);
+        first = moved;
+        n += padding;
+    }
+    if (script) {
+        PTObjectBase* scope = method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject()
+                                                                              : nullptr;
+        const int32_t depth = context->callDepth;
+        uint8_t* entered = VM_CallScript(method->m_callCode, n, first, context, nullptr);
+        if (context->callDepth > depth) {
+            if (chosen != nullptr) {
+                context->self = chosen;
+                CurrentSelf = chosen;
+            }
+            if (scope != nullptr && context->locals != nullptr) {
+                context->locals->m_previous = scope;
+                GCWriteBarrier(context->locals, scope);
+            }
+        }
+        return entered;
+    }
     RValue result;
     SetUndefined(&result);
-    RValue* const passed = reinterpret_cast<RValue*>(args);
+    RValue* const passed = reinterpret_cast<RValue*>(first);
     {
         ScriptFrameScope frame(method->m_functionName != nullptr ? method->m_functionName : "method");
         frame.SetLine(-1);
@@ -240,9 +296,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     }
     g_VMCurrentContext = context;
     TempValueArena_Reset();
-    RValue_Free(function);
-    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
-    return PutResult(args, n, result);
+    return PutResult(first, n, result);
 }
 
 } // namespace

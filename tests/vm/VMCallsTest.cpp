@@ -18,6 +18,10 @@
 #include "core/FunctionTable.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
+#include "core/ScriptRef.h"
+#include "core/ObjectTable.h"
+#include "core/CompiledServices.h"
+#include "core/ObjectBase.h"
 #include "core/RValue.h"
 #include "core/ScriptFrame.h"
 #include "core/StructOps.h"
@@ -616,6 +620,84 @@ TEST_F(VMTryTest, AThrowNoTryBlockTakesLeavesTheActivationWoundUp)
     EXPECT_EQ(VM_PoolStacksInUse(), 0);
     EXPECT_EQ(VM_LocalsInUse(), 0);
     EXPECT_EQ(g_VMCurrentContext, nullptr);
+}
+
+// callv of a bound method puts its bound arguments before the given ones; a bytecode method
+// whose "length" passes the count it is given gets undefined for the rest.
+RValue s_callee; // what vmtest_callee gives
+
+TWL_BUILTIN(F_VMTestCallee)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    RValue_CopyWithRef(result, &s_callee);
+}
+
+TEST_F(VMScriptCallTest, CallvInsertsBoundArgumentsAndPadsToTheMethodsLength)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    static const uint32_t callee = [] {
+        Function_Add("vmtest_callee", F_VMTestCallee, 0, 1);
+        return uint32_t(Function_FindBuiltin("vmtest_callee"));
+    }();
+    // script 2: the probe sees its arguments; ret.v
+    Define(2, Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0);
+    struct Case {
+        const char* name;
+        bool bytecode;
+        std::vector<double> bound; // none: not bound
+        double length;             // 0: no "length"
+        std::vector<RValueKind> kinds;
+        std::vector<double> reals;
+    } cases[] = {
+        {"a native method, 2 bound and 1 given", false, {7, 8}, 0, {}, {7, 8, 1}},
+        {"a native method, 1 bound and 1 given", false, {7}, 0, {}, {7, 1}},
+        {"a bytecode method of length 3, 1 given",
+         true,
+         {},
+         3,
+         {VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED},
+         {1, -1, -1}},
+        {"a bytecode method, 2 bound, 1 given, length 4",
+         true,
+         {7, 8},
+         4,
+         {VALUE_REAL, VALUE_REAL, VALUE_REAL, VALUE_UNDEFINED},
+         {7, 8, 1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen = Seen{};
+        s_seen.queued = {1};
+        CScriptRef* method = c.bytecode ? new CScriptRef()
+                                        : static_cast<CScriptRef*>(JS_CreateFunctionObject(F_VMTestProbe, 2, false));
+        if (c.bytecode) method->m_callCode = m_scripts[2].object.get();
+        if (c.length > 0) method->AddReal("length", c.length, 0);
+        if (!c.bound.empty()) {
+            PTObjectBase* self = MakeLocalsObject(0);
+            RValue_MakeObject(&method->m_boundSelf, self);
+            PTObjectBase* values = AllocObject(int32_t(c.bound.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            for (size_t i = 0; i < c.bound.size(); ++i) RValue_MakeReal(&values->m_slots[i], c.bound[i]);
+            PTObjectBase* box = AllocObject(2, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            RValue_MakeObject(&box->m_slots[1], values);
+            method->AddObject("[[BoundArgs]]", box, 0);
+        }
+        RValue_MakeObject(&s_callee, method);
+        Code caller;
+        caller.Add(Call(0)).Add(probe);  // argument 0: 1
+        caller.Add(Call(0)).Add(callee); // the target (the bound self is taken instead, when there is one)
+        caller.Add(Call(0)).Add(callee); // the function
+        caller.Add(Word(0x99, VM_TYPE_VARIABLE, 0, 1)).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        RValue result = Run(caller);
+        RValue_Free(&result);
+        if (c.bytecode) {
+            EXPECT_EQ(s_seen.argumentKinds, c.kinds);
+            EXPECT_EQ(s_seen.argumentReals, c.reals);
+        } else {
+            ASSERT_EQ(s_seen.argc, int(c.reals.size()));
+            for (size_t i = 0; i < c.reals.size(); ++i) EXPECT_EQ(s_seen.args[i].AsReal(), c.reals[i]) << i;
+        }
+        RValue_MakeUndefined(&s_callee);
+    }
 }
 
 std::string s_position;
