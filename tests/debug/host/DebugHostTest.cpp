@@ -102,6 +102,86 @@ protected:
         return status.U32();
     }
 
+    // One value as the debugger's values are written: its kind, then what that kind carries.
+    static void SkipValue(DebugReply& reply)
+    {
+        switch (reply.U32() & 0xFFFFFF) {
+        case VALUE_REAL:
+        case VALUE_BOOL:
+            reply.F64();
+            return;
+        case VALUE_STRING:
+            reply.Text();
+            return;
+        case VALUE_ARRAY:
+        case VALUE_PTR:
+        case VALUE_INT64:
+        case VALUE_REF:
+            reply.U64();
+            return;
+        case VALUE_OBJECT:
+            reply.U64();
+            reply.S32();
+            return;
+        case VALUE_INT32:
+            reply.S32();
+            return;
+        default:
+            return;
+        }
+    }
+    // A variable list: its count, then per variable its id (or -1 and its name) and value.
+    static uint32_t SkipVariables(DebugReply& reply, bool named)
+    {
+        const uint32_t count = reply.U32();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (reply.S32() == -1 && named) reply.Text();
+            SkipValue(reply);
+        }
+        return count;
+    }
+    // The game data answer read as far as the scripts: the step event's code address and the
+    // code address of the script named.
+    static void ReadCodeAddresses(DebugClient& client, const char* script, uint64_t* stepCode, uint64_t* scriptCode)
+    {
+        DebugReply data = client.Ask(DEBUG_CMD_GAME_DATA);
+        data.Bytes(4);
+        data.U32();
+        data.U32();
+        data.Bytes(4);
+        const uint32_t codes = data.U32();
+        for (uint32_t i = 0; i < codes; ++i) {
+            data.U32();
+            data.Text();
+        }
+        data.Bytes(4);
+        const uint32_t objects = data.U32();
+        for (uint32_t o = 0; o < objects; ++o) {
+            for (int field = 0; field < 6; ++field) data.U32();
+            data.Text();
+            for (uint32_t type = 0; type < 15; ++type) {
+                const uint32_t events = data.U32();
+                for (uint32_t e = 0; e < events; ++e) {
+                    data.U32();
+                    data.U32();
+                    const uint64_t address = data.U64();
+                    data.Text();
+                    if (type == 3) *stepCode = address;
+                }
+            }
+        }
+        EXPECT_EQ(data.Bytes(4), "TRCS");
+        const uint32_t scripts = data.U32();
+        for (uint32_t i = 0; i < scripts; ++i) {
+            uint64_t address = 0;
+            if (data.U32() != 0xFFFFFFFFu) {
+                address = data.U64();
+                data.U64();
+            }
+            if (data.Text() == script) *scriptCode = address;
+        }
+    }
+
     // The game stops within a few of its frames.
     static bool PausedSoon(DebugClient& client)
     {
@@ -283,6 +363,45 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     EXPECT_NE(log.find("Debugger connected"), std::string::npos) << log;
     EXPECT_NE(log.find("Got Debugger quit command"), std::string::npos) << log;
     EXPECT_NE(log.find("Killing debug server"), std::string::npos) << "freed once the debugger left";
+}
+
+// At a breakpoint in a script the step calls, the overview's locals, instance record and call
+// stack: the script's own frame standing, the step's code below it at the call's return position.
+TEST_F(DebugHost, TheOverviewAtABreakpointInACalledScriptCarriesItsCaller)
+{
+    DebugClient client = DebugClient::Remote(m_port);
+    uint64_t stepCode = 0;
+    uint64_t innerCode = 0;
+    ReadCodeAddresses(client, "scr_inner", &stepCode, &innerCode);
+    ASSERT_NE(stepCode, 0u);
+    ASSERT_NE(innerCode, 0u);
+    client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(innerCode).U32(1).U32(0));
+    ASSERT_TRUE(PausedSoon(client)) << HostLog();
+    DebugReply overview = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0x70));
+    EXPECT_EQ(overview.U32(), 1u) << "paused";
+    overview.U32(); // heap
+    overview.U64(); // pools
+    EXPECT_EQ(overview.U64(), innerCode) << "the script's code stands";
+    EXPECT_EQ(overview.U32(), 0u) << "at its first instruction";
+    EXPECT_EQ(overview.U32(), 100001u) << "self";
+    EXPECT_EQ(overview.U32(), 100001u) << "other";
+    EXPECT_EQ(SkipVariables(overview, false), 0u) << "the script has no locals";
+    ASSERT_EQ(overview.U32(), 1u) << "the instance record";
+    EXPECT_EQ(overview.U32(), 100001u) << "its id";
+    for (int field = 2; field <= 80; ++field) overview.U32();
+    SkipValue(overview); // sequence_instance
+    SkipVariables(overview, true);
+    EXPECT_EQ(overview.U32(), 0u) << "the script's arguments";
+    ASSERT_GE(overview.U32(), 1u) << "frames below it";
+    EXPECT_EQ(overview.U64(), stepCode) << "the caller";
+    EXPECT_EQ(overview.U32(), 16u) << "after its call (push.i, popz.i, call.i and its operand)";
+    EXPECT_EQ(overview.U32(), 100001u);
+    EXPECT_EQ(overview.U32(), 100001u);
+    client.Tell(DEBUG_CMD_BREAKPOINTS, DebugArgs().U32(1).U64(innerCode).U32(0).U32(0));
+    client.Tell(DEBUG_CMD_RESUME);
+    EXPECT_EQ(PausedFlag(client), 0u);
+    client.Tell(DEBUG_CMD_QUIT);
+    client.Close();
 }
 
 // The game's show_debug_message and its surface reach the output view with their kinds, and the
