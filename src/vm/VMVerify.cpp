@@ -47,7 +47,7 @@ bool TypesValid(uint32_t word)
         // the next instruction's bytes, or past the block's end.
         if (!VM_HasOperand(word) && first != VM_TYPE_VARIABLE && first != VM_TYPE_STRING && first != VM_TYPE_EMPTY)
             return false;
-        return IsValueType(first) || first == VM_TYPE_EMPTY;
+        return IsValueType(first) || first == VM_TYPE_EMPTY || first == VM_TYPE_DEBUG_STRING;
     case VM_OP_PUSH_LOCAL:
     case VM_OP_PUSH_GLOBAL:
     case VM_OP_PUSH_BUILTIN:
@@ -186,7 +186,10 @@ public:
                 return true;
             }
             if (first != VM_TYPE_VARIABLE) {
-                Put(first == VM_TYPE_EMPTY ? uint8_t(VM_TYPE_INT) : uint8_t(first));
+                // A debugger string is pushed as a string is: its holder.
+                Put(first == VM_TYPE_EMPTY          ? uint8_t(VM_TYPE_INT)
+                    : first == VM_TYPE_DEBUG_STRING ? uint8_t(VM_TYPE_STRING)
+                                                    : uint8_t(first));
                 return true;
             }
             if (!TakeReference(true)) return false;
@@ -427,8 +430,17 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
         if (!VM_IsKnownOpcode(opcode)) return Fail(error, position, "unknown opcode 0x%02X", opcode);
         if (tables.instructionBuilt != nullptr && !tables.instructionBuilt(insn.word))
             return Fail(error, position, "\"%s\" cannot run here", VM_OpcodeName(opcode, insn.word & 0xFFFF));
-        if (VM_FirstType(insn.word) == VM_TYPE_DEBUG_STRING && !IsBranch(VM_HandlerIndexOf(insn.word)))
-            return Fail(error, position, "a debugger string in loaded code");
+        if (VM_FirstType(insn.word) == VM_TYPE_DEBUG_STRING && !IsBranch(VM_HandlerIndexOf(insn.word))) {
+            if (tables.debugStringCount < 0) return Fail(error, position, "a debugger string in loaded code");
+            if (VM_HandlerIndexOf(insn.word) != VM_OP_PUSH || !VM_HasOperand(insn.word))
+                return Fail(error, position, "a debugger string outside a push of one");
+            if (size > length - position) return Fail(error, position, "the operand runs past the code's end");
+            uint32_t index;
+            std::memcpy(&index, code + position + 4, 4);
+            if (int64_t(index) >= tables.debugStringCount)
+                return Fail(error, position, "debugger string %u is beyond the debugger's %lld", index,
+                            (long long)tables.debugStringCount);
+        }
         if (!TypesValid(insn.word))
             return Fail(error, position, "\"%s\" does not take the data types %u and %u",
                         VM_OpcodeName(opcode, insn.word & 0xFFFF), VM_FirstType(insn.word), VM_SecondType(insn.word));

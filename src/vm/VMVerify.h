@@ -20,6 +20,9 @@
 
 struct VMVerifyTables {
     uint32_t stringCount = 0;
+    // The debugger's string table of the code it sends: -1 for loaded code, which carries no
+    // debugger strings; otherwise push.ds operands index it.
+    int64_t debugStringCount = -1;
     bool (*functionExists)(int32_t id) = nullptr;
     bool (*variableExists)(int32_t id) = nullptr;
     // Which instructions may run; null: every one.

@@ -59,6 +59,12 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
         {"push.i of a double", Code().Add(Word(0x84, VM_TYPE_DOUBLE)), "does not take the data types 0 and 0"},
         {"pop.d.v", Code().Add(Word(0x45, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, -1)).Add(kSelfX), "data types 0 and 5"},
         {"a debugger string", Code().Add(Word(0xC0, VM_TYPE_DEBUG_STRING)).Add(0), "a debugger string"},
+        {"the debugger's last string",
+         Code().Add(Word(0xC0, VM_TYPE_DEBUG_STRING)).Add(1).Add(Word(0x9E, VM_TYPE_STRING)), nullptr},
+        {"the debugger's string beyond its table", Code().Add(Word(0xC0, VM_TYPE_DEBUG_STRING)).Add(2),
+         "debugger string 2 is beyond the debugger's 2"},
+        {"the debugger's string outside a push", Code().Add(Word(0x9E, VM_TYPE_DEBUG_STRING)),
+         "a debugger string outside a push of one"},
         {"a string beyond the table", Code().Add(Word(0xC0, VM_TYPE_STRING)).Add(3), "string 3 is beyond"},
         {"the last string", Code().Add(Word(0xC0, VM_TYPE_STRING)).Add(2).Add(Word(0x9E, VM_TYPE_STRING)), nullptr},
         {"a call of no function", Code().Add(Word(0xD9, VM_TYPE_INT)).Add(8), "function id 8 names no function"},
@@ -228,6 +234,7 @@ TEST(VMVerify, RefusesEachFaultAndPassesWellFormedCode)
         SCOPED_TRACE(c.name);
         VMVerifyTables tables = Tables();
         if (std::string(c.name).rfind("a try block", 0) == 0) tables.tryHook = 7;
+        if (std::string(c.name).rfind("the debugger's", 0) == 0) tables.debugStringCount = 2;
         if (std::string(c.name) == "a handler that is not built")
             tables.instructionBuilt = [](uint32_t word) { return VM_HandlerIndexOf(word) != VM_OP_PUSH_IMMEDIATE; };
         std::vector<uint8_t> bytes(c.code.Bytes(), c.code.Bytes() + c.code.Length());
