@@ -9,12 +9,18 @@ using namespace typeset;
 
 namespace {
 
-void AppendEscaped(std::string& name, const std::string& text)
+// The text with a backslash before each ':', ',' and '\\', appended a run at a time.
+void AppendEscaped(std::string& name, std::string_view text)
 {
-    for (const char c : text) {
-        if (c == ':' || c == ',' || c == '\\') name += '\\';
-        name += c;
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ':' && c != ',' && c != '\\') continue;
+        name.append(text.data() + from, i - from);
+        name += '\\';
+        from = i;
     }
+    name.append(text.data() + from, text.size() - from);
 }
 
 // A whole number below 2^53 takes its digits as they stand: m * 10^k with m not a multiple of 10
@@ -67,6 +73,9 @@ void AppendNumber(std::string& name, double number)
 
 void AppendPart(std::string& name, const Value& value)
 {
+    // A string, the usual part, is escaped from its own text: its kind's name is not compared and
+    // its text not copied first.
+    if (value.Raw()->Kind() == VALUE_STRING) return AppendEscaped(name, value.Raw()->AsString());
     const char* kind = value.KindName();
     if (std::strcmp(kind, "string") == 0)
         AppendEscaped(name, value.ToText());
@@ -78,6 +87,13 @@ void AppendPart(std::string& name, const Value& value)
         name += std::to_string(value.ToInt64());
     else
         AppendEscaped(name, value.ToText());
+}
+
+// is_struct's test, made in place on every typeset call.
+bool IsStruct(const Value& value)
+{
+    const RValue* raw = value.Raw();
+    return raw->Kind() == VALUE_OBJECT && raw->AsObject() && raw->AsObject()->m_kind != OBJECT_KIND_INSTANCE;
 }
 
 } // namespace
@@ -136,13 +152,13 @@ TWL_SCRIPT(typeset)
         Set(statics, n__ecache_dict, Get(Call(twl_Script___typeset_get_cache_state, self, other), n___ecache_dict));
     }
     frame.Line(3);
-    if (Call(f_is_struct, self, other, text) && Call(f_instanceof, self, other, text) == kElementClassName) {
+    if (IsStruct(text) && Call(f_instanceof, self, other, text) == kElementClassName) {
         frame.Line(4);
         ReportError(self, other, kTypesetOfElement);
         return Undefined();
     }
     frame.Line(6);
-    const Value string = Call(f_is_string, self, other, text) ? text : Call(f_string, self, other, text);
+    const Value string = text.Raw()->Kind() == VALUE_STRING ? text : Call(f_string, self, other, text);
     const Value cacheName = ElementCacheName(self, other, string, uniqueId);
     frame.Line(7);
     const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__ecache_dict), cacheName);

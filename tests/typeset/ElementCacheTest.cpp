@@ -25,7 +25,7 @@ TEST_F(ElementCache, TheSameTextAndIdGiveTheSameElementAndOtherIdsOthers)
         {"Hello"_s, Real(0), "Hello:0"},         {"Hello"_s, Real(1), "Hello:1"},
         {"Hello"_s, Real(2.5), "Hello:2.5"},     {Real(42), Undefined(), "42:default"},
         {"a:b"_s, Undefined(), "a\\:b:default"}, {"a"_s, "b:default"_s, "a:b\\:default"},
-        {"x,y\\"_s, Real(0.1), "x\\,y\\\\:0.1"},
+        {"x,y\\"_s, Real(0.1), "x\\,y\\\\:0.1"}, {":,"_s, "\\"_s, "\\:\\,:\\\\"},
     };
     std::vector<Value> seen{hello};
     for (const Case& c : cases) {
