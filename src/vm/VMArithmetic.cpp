@@ -219,6 +219,29 @@ uint8_t* PlainArithmetic(uint32_t word, uint8_t* sp)
     return VM_PushResultInt64(behind, variable, VM_Wrap64(op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b));
 }
 
+// mod's typed path on two plain numbers, as PlainArithmetic; a divisor the general path refuses
+// (its report) is left to it.
+uint8_t* PlainMod(uint32_t word, uint8_t* sp)
+{
+    PlainNumber left, right;
+    uint32_t rightWidth, leftWidth;
+    if (!ReadPlainNumber(sp, VM_FirstType(word), &right, &rightWidth) ||
+        !ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &left, &leftWidth))
+        return nullptr;
+    uint8_t* behind = sp + rightWidth + leftWidth;
+    const bool variable = VM_FirstType(word) == VM_TYPE_VARIABLE || VM_SecondType(word) == VM_TYPE_VARIABLE;
+    if (left.work == D || right.work == D) {
+        const double a = left.work == D ? left.d : double(left.l);
+        const double b = right.work == D ? right.d : double(right.l);
+        if (std::fabs(b) < 1e-10) return nullptr;
+        return VM_PushResultReal(behind, variable, std::fmod(a, b));
+    }
+    if (right.l == 0) return nullptr;
+    if (left.work == I && right.work == I)
+        return VM_PushResultInt32(behind, variable, VM_Remainder32(int32_t(left.l), int32_t(right.l)));
+    return VM_PushResultInt64(behind, variable, VM_Remainder64(left.l, right.l));
+}
+
 // JS_ToNumber of both; false when a conversion failed (raised) or an exception is pending.
 bool ToNumbers(const RValue* left, const RValue* right, double* a, double* b, const char* leftText,
                const char* rightText)
@@ -544,6 +567,7 @@ TWL_VM_HANDLER(DoMod)
                               {"could not find lhs variable on mod", "could not find lhs variable on mod",
                                "Could not convert left-hand-side of '%' operator to a number",
                                "Could not convert right-hand-side of '%' operator to a number"});
+    if (uint8_t* done = PlainMod(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, true, context, kMod);
     const bool variable = VM_EitherVariable(left, right);
