@@ -31,8 +31,9 @@ void FrameRateMeter_Sample(FrameRateMeter* meter, int32_t frame, uint32_t now)
     if (frame <= meter->last_frame) return;
     if (meter->last_frame >= 0) {
         const uint32_t elapsed = now - meter->last_time;
-        const uint32_t sample =
-            elapsed == 0 ? 0 : uint32_t(std::lround(double(frame - meter->last_frame) * 1000.0 / double(elapsed)));
+        const uint32_t sample = elapsed == 0 ? 0
+                                             : uint32_t(std::lround(double(frame - meter->last_frame) * 1000.0 /
+                                                                    double(elapsed)));
         meter->samples[meter->count % 10] = sample;
         ++meter->count;
     }
@@ -401,6 +402,7 @@ int32_t Peer2PeerBackend::SyncOnFrame(uint8_t startGeneration)
             endpoint.OnNewGeneration(generation);
         }
         m_nextChecksumFrame = generation;
+        m_dueChecksums.clear();
     }
     return kErrorOk;
 }
@@ -438,7 +440,8 @@ void Peer2PeerBackend::OnProtocolEvent(const UdpProtocolEvent& event, int32_t ha
         posted.u.resumed.player = handle;
         Post(posted);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -532,16 +535,31 @@ void Peer2PeerBackend::TimeSync(int32_t frame)
     Post(event);
 }
 
+bool Peer2PeerBackend::ChecksumDue(int32_t frame) const
+{
+    const int32_t first = m_sync.GetGeneration();
+    if (frame < m_nextChecksumFrame || frame < first) return false;
+    return frame <= first + 10 || (frame - first - 10) % 60 == 0;
+}
+
 void Peer2PeerBackend::ReportChecksums(int32_t confirmed)
 {
     if (!m_checksumReporting) return;
-    if (m_nextChecksumFrame > confirmed || m_nextChecksumFrame > m_sync.GetLastSavedFrameNumber()) return;
-    uint32_t checksum = 0;
-    if (m_sync.GetFrameChecksum(m_nextChecksumFrame, &checksum)) {
-        Log("Report checksum of confirmed frame: %i, checksum: %i.\n", m_nextChecksumFrame, int32_t(checksum));
-        if (m_relay) m_relay->ReportChecksum(uint32_t(m_nextChecksumFrame), checksum);
+    const int32_t lastSaved = m_sync.GetLastSavedFrameNumber();
+    for (int32_t frame = std::max(m_nextChecksumFrame, lastSaved - Sync::kSavedFrames + 1); frame <= lastSaved;
+         ++frame) {
+        uint32_t checksum = 0;
+        if (ChecksumDue(frame) && m_sync.GetFrameChecksum(frame, &checksum)) m_dueChecksums[frame] = checksum;
     }
-    m_nextChecksumFrame += m_nextChecksumFrame < m_sync.GetGeneration() + 10 ? 1 : 60;
+    while (m_nextChecksumFrame <= confirmed && m_nextChecksumFrame <= lastSaved) {
+        const auto due = m_dueChecksums.find(m_nextChecksumFrame);
+        if (due != m_dueChecksums.end()) {
+            Log("Report checksum of confirmed frame: %i, checksum: %i.\n", m_nextChecksumFrame, int32_t(due->second));
+            if (m_relay) m_relay->ReportChecksum(uint32_t(m_nextChecksumFrame), due->second);
+            m_dueChecksums.erase(due);
+        }
+        m_nextChecksumFrame += m_nextChecksumFrame < m_sync.GetGeneration() + 10 ? 1 : 60;
+    }
 }
 
 int32_t Peer2PeerBackend::SetChecksumReporting(uint8_t on)

@@ -11,6 +11,7 @@
 // disconnect frame older than the saved frames is taken at the oldest one still held.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,9 +50,8 @@ public:
 
     // Null when the player count is not 1 to 4, the input size not 1 to 30 bytes, or the inputs
     // of all players (what a spectator receives per frame) above 30 bytes.
-    static std::unique_ptr<Peer2PeerBackend> Create(SessionListener* listener, const char* gameName,
-                                                    uint16_t localPort, int32_t playerCount, int32_t inputSize,
-                                                    uint64_t gameValue);
+    static std::unique_ptr<Peer2PeerBackend> Create(SessionListener* listener, const char* gameName, uint16_t localPort,
+                                                    int32_t playerCount, int32_t inputSize, uint64_t gameValue);
     // The same over a transport socket of the caller's (tests); null socket binds localPort.
     static std::unique_ptr<Peer2PeerBackend> Create(SessionListener* listener, std::unique_ptr<UdpBackend> socket,
                                                     uint16_t localPort, int32_t playerCount, int32_t inputSize);
@@ -128,6 +128,8 @@ private:
     void AutomaticFrameDelay();
     void TimeSync(int32_t frame);
     void ReportChecksums(int32_t confirmed);
+    // Frames g to g + 10 of a generation starting at g, then every 60th.
+    bool ChecksumDue(int32_t frame) const;
 
     SessionListener* m_listener; // borrowed
     std::unique_ptr<UdpRelayProtocol> m_relay;
@@ -155,6 +157,10 @@ private:
     int32_t m_timeSyncTotal = 0;
     bool m_checksumReporting = false;
     int32_t m_nextChecksumFrame = 0;
+    // The checksums of frames due for a report, as last saved. More than two players confirm a
+    // frame once every peer has its inputs, which can be after it left the ring of saved states;
+    // no rollback reaches a frame outside the ring, so the last checksum seen there is final.
+    std::map<int32_t, uint32_t> m_dueChecksums;
     uint32_t m_routingWord = 0;
     SocketAddress m_relayEndpoint;
     bool m_manualStart = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ TEST(Peer2PeerBackend, RefusesSessionsItCannotPlay)
     const struct {
         int32_t players, inputSize;
         bool made;
-    } cases[] = {{2, 1, true}, {4, 7, true}, {5, 1, false}, {0, 1, false}, {2, 0, false}, {1, 31, false}, {4, 8, false}};
+    } cases[] = {{2, 1, true},  {4, 7, true},   {5, 1, false}, {0, 1, false},
+                 {2, 0, false}, {1, 31, false}, {4, 8, false}};
     for (const auto& c : cases) {
         FakeNetwork network;
         const bool made = Peer2PeerBackend::Create(&game, network.Open(7000), 7000, c.players, c.inputSize) != nullptr;
@@ -81,11 +83,13 @@ TEST(Peer2PeerBackend, InputsWaitForTheStartAndThenFlow)
     EXPECT_EQ(a.backend->SyncInput(values, 2, &flags), kErrorNotSynchronized);
     ASSERT_TRUE(mesh.Start());
     for (const auto& peer : mesh.peers) {
-        const std::vector<RollbackEventCode> expected = {
-            RollbackEvent_ConnectedToPeer,       RollbackEvent_SynchronizingWithPeer,
-            RollbackEvent_SynchronizingWithPeer, RollbackEvent_SynchronizingWithPeer,
-            RollbackEvent_SynchronizingWithPeer, RollbackEvent_SynchronizedWithPeer,
-            RollbackEvent_Running};
+        const std::vector<RollbackEventCode> expected = {RollbackEvent_ConnectedToPeer,
+                                                         RollbackEvent_SynchronizingWithPeer,
+                                                         RollbackEvent_SynchronizingWithPeer,
+                                                         RollbackEvent_SynchronizingWithPeer,
+                                                         RollbackEvent_SynchronizingWithPeer,
+                                                         RollbackEvent_SynchronizedWithPeer,
+                                                         RollbackEvent_Running};
         EXPECT_EQ(peer->Codes(), expected);
     }
     // A spectator added once the game runs is refused.
@@ -294,6 +298,46 @@ TEST(Peer2PeerBackend, ChecksumsAreReportedForTheFirstElevenFramesThenEverySixty
     for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
         frames.push_back(std::atoi(text.c_str() + at + head.size()));
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 70, 130, 190}));
+}
+
+TEST(Peer2PeerBackend, ChecksumsOfFramesConfirmedAfterTheyLeftTheSavedRingAreStillReported)
+{
+    // Three players confirm a frame by what every peer has received, a trip later than their own
+    // inputs arrive: with 100 ms each way the confirmed frame trails the ten saved ones.
+    PeerMesh mesh(3);
+    Peer2PeerBackend& backend = *mesh.peers[0]->backend;
+    backend.SetChecksumReporting(1);
+    ASSERT_TRUE(mesh.Start());
+    mesh.network.delay = 100;
+    LogCapture log;
+    int32_t widestLag = 0;
+    mesh.onTick = [&] {
+        widestLag = std::max(widestLag, backend.GetSync().GetFrameCount() - backend.GetConfirmedFrame());
+    };
+    mesh.PlayUntil(200);
+    EXPECT_GT(widestLag, Sync::kSavedFrames);
+    const std::string text = log.Text();
+    std::map<int, uint32_t> reported;
+    const std::string head = "Report checksum of confirmed frame: ";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const int frame = std::atoi(text.c_str() + at + head.size());
+        const size_t comma = text.find("checksum: ", at + head.size());
+        reported[frame] = uint32_t(std::atoi(text.c_str() + comma + 10));
+    }
+    std::vector<int> frames;
+    for (const auto& [frame, checksum] : reported) frames.push_back(frame);
+    std::vector<int> due;
+    for (int frame : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 70, 130, 190})
+        if (frame <= backend.GetConfirmedFrame()) due.push_back(frame);
+    EXPECT_GE(due.size(), 13u);
+    EXPECT_EQ(frames, due);
+    // Each the frame's final checksum, as another peer recorded it once confirmed.
+    for (const auto& [frame, checksum] : reported) {
+        const auto other = mesh.peers[1]->confirmedChecksums.find(frame);
+        if (other != mesh.peers[1]->confirmedChecksums.end()) {
+            EXPECT_EQ(uint32_t(other->second), checksum) << frame;
+        }
+    }
 }
 
 TEST(Peer2PeerBackend, FrameRateMeter)

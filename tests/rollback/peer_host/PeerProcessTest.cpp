@@ -435,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                          testing::Values(Scenario{"TwoDirect", 2, kDirect, {}}, Scenario{"TwoLossy", 2, kShims, kLossy},
                                          Scenario{"ThreeLossy", 3, kShims, kLossy},
                                          Scenario{"FourLossy", 4, kShims, kLossy},
-                                         Scenario{"TwoThroughTheRelay", 2, kRelay, kLossy}),
+                                         Scenario{"TwoThroughTheRelay", 2, kRelay, kLossy},
+                                         Scenario{"FourThroughTheRelay", 4, kRelay, kLossy}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 } // namespace
