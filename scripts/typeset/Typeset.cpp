@@ -161,7 +161,7 @@ TWL_SCRIPT(typeset)
     const Value string = text.Raw()->Kind() == VALUE_STRING ? text : Call(f_string, self, other, text);
     const Value cacheName = ElementCacheName(self, other, string, uniqueId);
     frame.Line(7);
-    const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__ecache_dict), cacheName);
+    const Value weak = GetByName(Get(statics, n__ecache_dict), cacheName);
     frame.Line(8);
     if (Value element = LiveCachedElement(self, other, weak); !element.IsUndefined()) return element;
     frame.Line(9);
