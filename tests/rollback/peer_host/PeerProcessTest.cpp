@@ -340,6 +340,11 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         played.push_back(ReadResults(results));
         const Played& mine = played.back();
         ASSERT_EQ(mine.startLines, 1) << child.Describe();
+        // The session named the local player (the relay's room, or the direct session itself) once,
+        // before the game started.
+        const size_t assigned = results.find("session event 1009");
+        EXPECT_LT(assigned, results.find("start at frame 0:")) << child.Describe();
+        EXPECT_EQ(results.find("session event 1009", assigned + 1), std::string::npos) << child.Describe();
         ASSERT_EQ(mine.frames.size(), size_t(kLastLoggedFrame + 1)) << child.Describe();
         EXPECT_EQ(mine.frames.begin()->first, 0);
         EXPECT_GT(mine.framesPlayed, 0) << child.Describe();
