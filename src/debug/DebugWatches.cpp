@@ -167,6 +167,7 @@ bool Debug_EvaluateProgram(const DebugProgram& program, RValue* result)
     // The same check as loaded code: a program that the verifier refuses never runs.
     VMVerifyTables tables;
     tables.stringCount = uint32_t(StringTable_Count());
+    tables.debugStringCount = int64_t(program.strings.size());
     tables.functionExists = FunctionExists;
     tables.variableExists = VariableExists;
     std::string fault;

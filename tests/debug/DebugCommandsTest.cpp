@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DebugClient.h"
+#include "core/ArgumentGetters.h"
 #include "core/Array.h"
 #include "core/DataWatch.h"
 #include "core/ObjectTable.h"
@@ -662,6 +663,12 @@ TWL_BUILTIN(Watch_seven)
     result->SetReal(7);
 }
 
+TWL_BUILTIN(Watch_length)
+{
+    const char* text = argc > 0 ? PTGetString(args, 0) : nullptr;
+    result->SetReal(text != nullptr ? double(std::strlen(text)) : -1.0);
+}
+
 TWL_BUILTIN(Watch_half)
 {
     result->SetReal(0.5);
@@ -723,6 +730,44 @@ TEST_F(DebugCommands, WatchesRunInTheInterpreterAndAnErrorIsUnableToEvaluate)
         EXPECT_EQ(reply.Text(), "Unable to evaluate");
     }
     EXPECT_EQ(reply.Left(), 0u);
+}
+
+TEST_F(DebugCommands, AWatchPushesItsOwnStringsAndOnlyThose)
+{
+    // watch_length of string 1 of the program's own table: the push's word (at 0) is patched from
+    // its operand's place (4), then conv.s.v and the call, whose id goes at 16.
+    const auto program = [](uint32_t index) {
+        return DebugArgs()
+            .Text("w")
+            .U32(20)
+            .U32(0)
+            .U32(index)
+            .U32(0x07560000u)
+            .U32(0xD9020001u)
+            .U32(0xFFFFFFFFu)
+            .U32(0)
+            .U32(1)
+            .Text("watch_length")
+            .U32(1)
+            .U32(16)
+            .U32(2)
+            .Text("ignored")
+            .Text("hello")
+            .U32(1)
+            .U32(4);
+    };
+    Function_Add("watch_length", Watch_length, 1, 0);
+    DebugClient client = DebugClient::Attach();
+    DebugArgs args;
+    args.U32(2).U32(1).Raw(program(1).Bytes()).U32(2).Raw(program(2).Bytes());
+    DebugReply reply = client.Ask(DEBUG_CMD_WATCHES, args);
+    EXPECT_EQ(reply.U32(), 2u);
+    EXPECT_EQ(reply.U32(), 1u);
+    ASSERT_EQ(reply.U32(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(reply.F64(), 5.0) << "\"hello\"";
+    EXPECT_EQ(reply.U32(), 2u);
+    EXPECT_EQ(reply.U32(), uint32_t(VALUE_STRING));
+    EXPECT_EQ(reply.Text(), "Unable to evaluate") << "string 2 is past the program's table";
 }
 
 TEST_F(DebugCommands, AConditionStopsOnlyWhenItEvaluatesAboveOneHalf)
