@@ -61,6 +61,21 @@ void PutF32(Buffer_Standard& buffer, float value)
     Put(buffer, value);
 }
 
+// An instance record's fixed fields (254 bytes with a path record), gathered before they go in.
+struct RecordFields {
+    uint8_t bytes[320];
+    uint32_t used = 0;
+
+    template <class T>
+    void Put(T value)
+    {
+        static_assert(sizeof value <= 8);
+        if (used + sizeof value > sizeof bytes) return; // never: the fields are fixed
+        std::memcpy(bytes + used, &value, sizeof value);
+        used += uint32_t(sizeof value);
+    }
+};
+
 void PutText(Buffer_Standard& buffer, const char* text)
 {
     Reserve(buffer, text ? int64_t(std::strlen(text)) + 1 : 2);
@@ -87,43 +102,51 @@ bool RollbackStateWriter::WriteInstance(Buffer_Standard& buffer, CInstance* inst
     if (instance->m_instanceFlags & INSTANCE_BBOX_DIRTY) BoundingBox_Compute(instance);
     m_self = instance;
     const CInstance& in = *instance;
-    PutU32(buffer, in.m_instanceFlags & ~uint32_t(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX));
-    PutS32(buffer, in.m_objectIndex);
-    PutS32(buffer, in.m_spriteIndex);
+    // The record's fields before its members, gathered on the stack and put in the buffer at once.
+    RecordFields fixed;
+    fixed.Put<uint32_t>(in.m_instanceFlags & ~uint32_t(INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX));
+    fixed.Put<int32_t>(in.m_objectIndex);
+    fixed.Put<int32_t>(in.m_spriteIndex);
     const float fields[] = {in.m_sequenceHead, in.m_sequenceHeadPrevious, in.m_sequenceSpeed,
                             in.m_imageIndex,   in.m_imageSpeed,           in.m_imageXScale,
                             in.m_imageYScale,  in.m_imageAngle,           in.m_imageAlpha};
-    for (float field : fields) PutF32(buffer, field);
-    PutU32(buffer, in.m_imageBlend);
-    PutS32(buffer, in.m_maskIndex);
+    for (float field : fields) fixed.Put<float>(field);
+    fixed.Put<uint32_t>(in.m_imageBlend);
+    fixed.Put<int32_t>(in.m_maskIndex);
     // The box is kept left, top, right, bottom and written left, right, top, bottom.
     const float motion[] = {in.m_depth,    in.m_sortDepth,        in.m_x,         in.m_y,         in.m_xstart,
                             in.m_ystart,   in.m_xprevious,        in.m_yprevious, in.m_direction, in.m_speed,
                             in.m_friction, in.m_gravityDirection, in.m_gravity,   in.m_hspeed,    in.m_vspeed,
                             in.m_bbox[0],  in.m_bbox[2],          in.m_bbox[1],   in.m_bbox[3]};
-    for (float field : motion) PutF32(buffer, field);
-    PutS32(buffer, (in.m_instanceFlags & INSTANCE_PERSISTENT) ? 1 : 0);
-    for (int32_t alarm : in.m_alarm) PutS32(buffer, alarm);
+    for (float field : motion) fixed.Put<float>(field);
+    fixed.Put<int32_t>((in.m_instanceFlags & INSTANCE_PERSISTENT) ? 1 : 0);
+    for (int32_t alarm : in.m_alarm) fixed.Put<int32_t>(alarm);
     const PathAndTimeline* path = in.PathRecordIfAny();
-    PutS32(buffer, path ? 1 : 0);
+    fixed.Put<int32_t>(path ? 1 : 0);
     if (path) {
-        PutS32(buffer, path->pathIndex);
+        fixed.Put<int32_t>(path->pathIndex);
         const float pathFields[] = {path->pathPosition, path->pathPositionPrevious, path->pathSpeed, path->pathScale,
                                     path->pathOrientation};
-        for (float field : pathFields) PutF32(buffer, field);
-        PutS32(buffer, path->pathEndAction);
-        PutF32(buffer, path->pathXOrigin);
-        PutF32(buffer, path->pathYOrigin);
-        PutS32(buffer, path->timelineIndex);
-        PutF32(buffer, path->timelinePrevious);
-        PutF32(buffer, path->timelinePosition);
-        PutF32(buffer, path->timelineSpeed);
+        for (float field : pathFields) fixed.Put<float>(field);
+        fixed.Put<int32_t>(path->pathEndAction);
+        fixed.Put<float>(path->pathXOrigin);
+        fixed.Put<float>(path->pathYOrigin);
+        fixed.Put<int32_t>(path->timelineIndex);
+        fixed.Put<float>(path->timelinePrevious);
+        fixed.Put<float>(path->timelinePosition);
+        fixed.Put<float>(path->timelineSpeed);
     }
-    PutS32(buffer, in.m_layer);
-    Put(buffer, int16_t(in.m_mouseOver));
-    PutF32(buffer, in.m_lastFrameCount);
-    const int32_t countAt = buffer.m_cursor;
-    PutS32(buffer, 0);
+    fixed.Put<int32_t>(in.m_layer);
+    fixed.Put<int16_t>(int16_t(in.m_mouseOver));
+    fixed.Put<float>(in.m_lastFrameCount);
+    fixed.Put<int32_t>(0); // the member count, filled in below
+    Reserve(buffer, fixed.used);
+    // A buffer that could not grow (at its largest) takes nothing more, as Put would drop it.
+    if (int64_t(buffer.m_cursor) + int64_t(fixed.used) > buffer.m_size) return false;
+    std::memcpy(buffer.m_data + buffer.m_cursor, fixed.bytes, fixed.used);
+    buffer.m_cursor += int32_t(fixed.used);
+    buffer.m_usedSize = std::max(buffer.m_usedSize, buffer.m_cursor);
+    const int32_t countAt = buffer.m_cursor - int32_t(sizeof(int32_t));
     int32_t count = 0;
     const bool ok = WriteVariables(buffer, instance, instance, 0, &count);
     std::memcpy(buffer.m_data + countAt, &count, sizeof count);
