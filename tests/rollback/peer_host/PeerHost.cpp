@@ -37,17 +37,16 @@ std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* lis
         std::printf("peer host: no session for the game's %d players from these arguments\n", playerCount);
         std::fflush(stdout);
         std::_Exit(3);
-    } else {
-        for (int32_t player = 0; player < playerCount; ++player) RollbackPlayers_Add(player, 0);
-        // Through a relay the frames' checksums go to the server, which compares them.
-        if (s_relay) backend->SetChecksumReporting(1);
-        std::printf("peer host port %u\n", unsigned(rollback::PeerSession_BoundPort()));
     }
+    for (int32_t player = 0; player < playerCount; ++player) RollbackPlayers_Add(player, 0);
+    // Through a relay the frames' checksums go to the server, which compares them.
+    if (s_relay) backend->SetChecksumReporting(1);
+    std::printf("peer host port %u\n", unsigned(rollback::PeerSession_BoundPort()));
     std::fflush(stdout);
     return backend;
 }
 
-// Takes "--input <script>" out of argv; the script's frames are written to playbackFile.
+// Takes "--input <script>" out of argv (the rest keep their order) into *script.
 bool TakeInputScript(int* argc, char** argv, std::string* script, std::string* error)
 {
     int kept = 1;
