@@ -184,7 +184,7 @@ TEST_F(SourceAssignment, WhatIsNoClaimableSourceIsRefusedAndNothingMoves)
     };
     const Case cases[] = {
         {"a number", Real(5), true, true, InputError("Invalid source provided (5)")},
-        {"a struct", Struct({}), true, true, InputError("Invalid source provided ()")},
+        {"a struct", Struct({}), true, true, InputError("Invalid source provided ({  })")},
         {"a gamepad without gamepad bindings", Gamepad(0), true, true,
          InputError("Cannot claim gamepad 0, no gamepad bindings have been created in a default profile")},
         {"the keyboard without key or mouse bindings", Keyboard(), false, false,

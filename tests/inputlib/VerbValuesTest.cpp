@@ -176,7 +176,8 @@ TEST_F(VerbValues, SticksAndTheirDeadZone)
 TEST_F(VerbValues, ThePlayerAndTheVerbsAreChecked)
 {
     Frame({KeyDown(kKeyRight)});
-    const Value plain = Struct({{n___verb_state_dict, Get(Player(0), n___verb_state_dict)}});
+    // A struct shaped like a player's, which is none: its text is short enough for the report.
+    const Value plain = Struct({{n___verb_state_dict, Struct({})}});
     const std::string plainText = Call(f_string, nullptr, nullptr, plain).ToText();
     struct Case {
         const char* name;
