@@ -10,7 +10,9 @@
 #include "audio/AudioMain.h"
 #include "audio/AudioServices.h"
 #include "core/Console.h"
+#include "core/DebuggerHooks.h"
 #include "core/ErrorReport.h"
+#include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/GCThread.h"
@@ -241,6 +243,10 @@ void WireShell()
     // The variable services' view of the running bytecode function: its statics and scope chain.
     VariableAccess_Hooks().runningStatics = VM_RunningStatics;
     VariableAccess_Hooks().scopeChainHead = VM_ScopeChainHead;
+    // A thrown value's way through the running bytecode frames, and their try blocks.
+    Exception_InterpreterHooks().unwindToHandler = VM_UnwindToHandler;
+    Exception_InterpreterHooks().tryHook = VM_TryHook;
+    Exception_InterpreterHooks().tryUnhook = VM_TryUnhook;
 
     StartupServices& startup = Startup_Services();
     startup.gameStart = Game_Start;
@@ -831,6 +837,8 @@ void ForEachTable(Visitor&& visit)
     visit("ParticleServices", Particle_Services());
     visit("RollbackFrameServices", RollbackFrame_Services());
     visit("DebugCommandHooks", DebugCommands_Hooks());
+    visit("DebuggerHooks", Debugger_Hooks());
+    visit("VMDebuggerHooks", VMExec_DebuggerHooks());
 }
 
 // The remote debugger's link: dormant unless a debug server was started, but every entry point is
@@ -847,6 +855,20 @@ void WireDebugger()
     commands.gameRestart = Command_GameRestart;
     commands.windowToFront = Window_BringToFront;
     commands.processMessages = ProcessMessages;
+    DebuggerHooks& lower = Debugger_Hooks();
+    lower.consoleText = Debug_CaptureConsoleText;
+    lower.queueOutput = Debug_QueueGameOutput;
+    lower.connected = Debug_IsConnected;
+    lower.startThread = Debug_StartThread;
+    lower.stopThread = Debug_StopThread;
+    // The interpreter's debugger loop: breakpoints and steps stop the game, so markers are written.
+    VMDebuggerHooks& interpreter = VMExec_DebuggerHooks();
+    interpreter.attached = Debug_InterpreterAttached;
+    interpreter.service = Debug_InterpreterService;
+    interpreter.stepStops = Debug_StepStops;
+    interpreter.stop = Debug_StopAt;
+    interpreter.rearm = Debug_ArmBreakpoints;
+    Debug_SetMarkerArming(true);
 }
 
 } // namespace
