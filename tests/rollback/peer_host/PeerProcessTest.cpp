@@ -399,13 +399,15 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     }
 }
 
-// The host's own refusals: each ends it with its code and reason before the game could wait forever.
-TEST_F(PeerProcessesRefused, TheHostEndsWithTheReason)
+// The host's and the relay server's own refusals: each ends the program with its code and reason
+// (the host's before the game could wait for ever).
+TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
 {
     struct Case {
         std::vector<std::string> arguments;
         int code;
         const char* reason;
+        const char* program = PEER_HOST_PROGRAM;
     };
     const std::string game = (m_work / "game.dat").string();
     const Case cases[] = {
@@ -415,13 +417,16 @@ TEST_F(PeerProcessesRefused, TheHostEndsWithTheReason)
         // A local player beyond the game's two, and a direct session without a local player.
         {{"-game", game, "--port", "0", "--player", "3"}, 3, "peer host: no session for the game's 2 players"},
         {{"-game", game, "--port", "0"}, 3, "peer host: no session for the game's 2 players"},
+        // The relay server's room is of one to four players.
+        {{"--players", "5"}, 2, "relay server: --players 5 is out of range", PEER_RELAY_PROGRAM},
+        {{"--room"}, 2, "relay server: usage:", PEER_RELAY_PROGRAM},
     };
     int index = 0;
     for (const Case& c : cases) {
         Child child;
         child.name = "case " + std::to_string(index);
         child.folder = m_work / ("case" + std::to_string(index++));
-        Start(child, PEER_HOST_PROGRAM, c.arguments);
+        Start(child, c.program, c.arguments);
         ASSERT_GT(child.pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
         while (!child.ended && std::chrono::steady_clock::now() < deadline) {
