@@ -105,36 +105,6 @@ std::string StateOf(CInstance* instance)
     return CallMember(Get(instance, n_fsm), n_get_current_state, nullptr).ToText();
 }
 
-// Reads do not move it; the owner's wait moves it to the first frame start at or after the end of
-// the wait, then lets the harness read the world. Other threads (the collector, audio, the job
-// workers) read it as it stands and wait a little real time. It begins framesEarly frames before
-// its origin.
-class FrameStepClock final : public IClockSource {
-public:
-    FrameStepClock(std::function<void()> betweenFrames, uint64_t framesEarly)
-        : m_now(kOrigin - int64_t(framesEarly) * kFrameMicroseconds), m_owner(std::this_thread::get_id()),
-          m_betweenFrames(std::move(betweenFrames))
-    {}
-
-    int64_t NowMicroseconds() override { return m_now.load(); }
-    void WaitMicroseconds(int64_t microseconds) override
-    {
-        if (std::this_thread::get_id() != m_owner) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(microseconds, 1000)));
-            return;
-        }
-        const int64_t end = m_now.load() + microseconds - kOrigin;
-        m_now = kOrigin + (end + kFrameMicroseconds - 1) / kFrameMicroseconds * kFrameMicroseconds;
-        m_betweenFrames();
-    }
-
-private:
-    static constexpr int64_t kOrigin = 1'000'000;
-    std::atomic<int64_t> m_now;
-    const std::thread::id m_owner;
-    std::function<void()> m_betweenFrames;
-};
-
 // The one whose run is under way: the spy and the wrapped hook are plain functions.
 PlayedSounds* s_watching = nullptr;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameStepClock.h"
 #include "GfxTestSupport.h"
 #include "ScopedBuiltin.h"
 #include "game/GameAssets.h"
@@ -24,7 +25,7 @@ class CInstance;
 
 namespace game_e2e {
 
-constexpr int64_t kFrameMicroseconds = 16'667;
+constexpr int64_t kFrameMicroseconds = FrameStepClock::kFrameMicroseconds;
 // The round ends long before this: the first enemy in an open lane walks 624 pixels at 0.5 a step.
 constexpr uint64_t kFrameLimit = 6'000;
 // The whole game's run, title, loss screen and restart included, ends with its Escape on frame
