@@ -183,9 +183,12 @@ void WriteGrid(DebugAnswer& out, int32_t index, int32_t start)
         for (int32_t y = 0; y < height; ++y) Debug_WriteValue(out, grid->Cell(x, y));
 }
 
-bool IsMethodClass(const PTObjectBase* object)
+// Method structs and the prototype plain structs share hold only the runtime's own methods
+// (toString): a dump shows the struct's members, not those.
+bool IsRuntimePrototype(const PTObjectBase* object)
 {
-    return object->m_className != nullptr && std::strcmp(object->m_className, "[[Method]]") == 0;
+    return object->m_className != nullptr &&
+           (std::strcmp(object->m_className, "[[Method]]") == 0 || std::strcmp(object->m_className, "[[Object]]") == 0);
 }
 
 int32_t s_firstUnnamedVariable = 0;
@@ -288,7 +291,7 @@ void Debug_WriteStructMembers(DebugAnswer& out, PTObjectBase* object, bool flag)
     // principle loop, and a dump must end.
     int32_t depth = 0;
     for (PTObjectBase* at = object; at != nullptr && depth < 256; at = at->m_prototype, ++depth) {
-        if (IsMethodClass(at) || at->m_kind == OBJECT_KIND_INSTANCE) continue;
+        if (IsRuntimePrototype(at) || at->m_kind == OBJECT_KIND_INSTANCE) continue;
         VariableMap_ForEach(at->m_variables, [&](int32_t id, const RValue* member) {
             if (member == nullptr || member->Kind() == VALUE_UNSET) return;
             out.Text(Code_Variable_GetName(at, id));

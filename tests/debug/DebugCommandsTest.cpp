@@ -15,6 +15,8 @@
 #include "core/ArgumentGetters.h"
 #include "core/Array.h"
 #include "core/DataWatch.h"
+#include "core/Members.h"
+#include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableAccess.h"
 #include "core/VariableNames.h"
@@ -342,6 +344,9 @@ TEST_F(DebugCommands, StructsAndArraysGoByHandleAndStaleOrRandomHandlesAreNull)
 {
     DebugClient client = DebugClient::Attach();
     PTObjectBase* object = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    // A plain struct, as scripts make them: its shared prototype's toString is not one of its members.
+    Members_InstallHooks();
+    PTObjectBase_MakePlainObject(object);
     const int32_t hp = Code_Variable_FindOrAdd("debug_hp");
     const RValue seven = Real(7);
     ASSERT_TRUE(Variable_SetValueObject(object, hp, int32_t(0x80000000), &seven));
