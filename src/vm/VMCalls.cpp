@@ -354,7 +354,7 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
                                                             : -1;
     header->callerLocalsBorrowed = uint32_t(context->localsBorrowed);
     header->callerArgumentDistance = int32_t(end - reinterpret_cast<uint8_t*>(context->argumentBase));
-    header->unused = 0;
+    header->callerEntry = uint32_t(context->entry);
     header->callerSelf = context->self;
     header->callerOther = context->other;
     header->callerCode = context->codeObject;
@@ -368,6 +368,7 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     header->savedPrototype = nullptr;
 
     context->position = code->m_entry;
+    context->entry = code->m_entry;
     context->codeObject = code;
     context->buffer = buffer;
     context->code = buffer->m_code;

@@ -263,6 +263,7 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     context.self = self;
     context.other = other;
     context.position = entry;
+    context.entry = entry;
     context.codeObject = code;
 
     // Arguments at the top of the block, the base frame below them.
@@ -393,6 +394,7 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     context->other = header->callerOther;
     context->codeObject = static_cast<CCode*>(header->callerCode);
     context->position = int32_t(header->returnPosition);
+    context->entry = int32_t(header->callerEntry);
     context->buffer = header->callerBuffer;
     context->name = header->callerName;
     context->spare = header->callerSpare;

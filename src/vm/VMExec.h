@@ -45,7 +45,7 @@ struct VMFrameHeader {
     int32_t callerFrameDistance; // -1: no caller frame
     uint32_t callerLocalsBorrowed;
     int32_t callerArgumentDistance;
-    uint32_t unused;
+    uint32_t callerEntry; // the caller's entry position (its items' map, VM_ReleaseFrameItems)
     PTObjectBase* callerSelf;
     PTObjectBase* callerOther;
     void* callerCode;
@@ -73,8 +73,11 @@ struct VMTryRecord {
     int32_t finallyPosition; // -1: none, or already entered
     int32_t argumentCount;
     int32_t argumentDistance;
+    // The hook's call, whose stack below its two arguments is the try point's items.
+    int32_t hookPosition;
+    int32_t unusedPad;
 };
-static_assert(sizeof(VMTryRecord) == 48);
+static_assert(sizeof(VMTryRecord) == 56);
 
 // The list a with-block over three or more instances walks, and where its frame lies: the
 // frame's distance from the stack block's end, which stack growth does not change.
@@ -105,6 +108,8 @@ struct VMExecContext {
     int32_t callDepth = 0;
     int32_t codeLength = 0;
     int32_t instructionPosition = 0;
+    // The entry position of the running function's code, from which its items' types are known.
+    int32_t entry = 0;
     VMHandler* handlers = nullptr;
     int32_t* offsets = nullptr;
     // Set when a suppressed runtime error ended the run: the item on top is then not the result.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/FunctionTable.h"
@@ -15,6 +16,7 @@
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMVerify.h"
 
 namespace {
 
@@ -75,6 +77,92 @@ bool IsInstructionStart(const VMExecContext* context, int32_t position)
     return position >= 0 && position < context->codeLength && position % 4 == 0 && context->offsets[position / 4] >= 0;
 }
 
+// The items a frame's code has on the stack before the instruction at position (bottom first),
+// and how many of the top ones that instruction reads, from the verifier's flow over the code.
+// Code that ran has passed the loader's checks, so the tables only need to let it through again.
+bool ItemsAt(const VMExecContext* context, int32_t position, std::vector<uint8_t>* types, size_t* read)
+{
+    if (context->buffer == nullptr || !IsInstructionStart(context, position)) return false;
+    VMVerifyTables tables;
+    tables.stringCount = UINT32_MAX;
+    tables.debugStringCount = INT64_MAX;
+    tables.functionExists = [](int32_t) { return true; };
+    tables.variableExists = [](int32_t) { return true; };
+    tables.probePosition = position;
+    tables.probeTypes = types;
+    tables.probeRead = read;
+    std::string fault;
+    if (!VM_Verify(context->buffer->m_code, uint32_t(context->buffer->m_length), {uint32_t(context->entry)}, tables,
+                   &fault))
+        return false;
+    return !types->empty() && *read <= types->size();
+}
+
+// The instruction start before position: the call a caller frame is waiting in.
+int32_t InstructionBefore(const VMExecContext* context, int32_t position)
+{
+    for (int32_t at = position - 4; at >= 0; at -= 4)
+        if (context->offsets[at / 4] >= 0) return at;
+    return -1;
+}
+
+// Releases the items types[first, last) that lie from bottom (the first one's high end) down.
+// A with-block's frame ends the walk: its size is in its top word, which a walk from its bottom
+// cannot find, so the items above one stay as they are.
+void ReleaseItems(const std::vector<uint8_t>& types, size_t first, size_t last, uint8_t* bottom,
+                  const uint8_t* stackBlock)
+{
+    uint8_t* at = bottom;
+    for (size_t i = first; i < last; ++i) {
+        if (types[i] == VM_ITEM_WITH_FRAME) return;
+        const uint32_t width = VM_StackWidth(types[i]);
+        if (width == 0 || at - width < stackBlock) return;
+        at -= width;
+        if (types[i] == VM_TYPE_VARIABLE) {
+            RValue value;
+            std::memcpy(static_cast<void*>(&value), at, 16);
+            RValue_Free(&value);
+            value.SetRawPayload(0);
+            value.flags = 0;
+            value.kind = VALUE_UNDEFINED;
+            std::memcpy(at, static_cast<const void*>(&value), 16);
+        } else if (types[i] == VM_TYPE_STRING) {
+            RefString* holder;
+            std::memcpy(&holder, at, 8);
+            if (holder != nullptr) RefString_Release(holder);
+            holder = nullptr;
+            std::memcpy(at, &holder, 8);
+        }
+    }
+}
+
+// A frame a throw leaves: the items its code had pushed and the running instruction had not
+// taken (what that instruction reads is its own to release, as a call releases its arguments).
+void ReleaseFrameItems(VMExecContext* context, int32_t position)
+{
+    std::vector<uint8_t> types;
+    size_t read = 0;
+    if (!ItemsAt(context, position, &types, &read)) return;
+    ReleaseItems(types, 0, types.size() - read, reinterpret_cast<uint8_t*>(context->frame), context->stackBlock);
+}
+
+// The frame whose try block takes the throw: only the items above its try point go.
+void ReleaseItemsAboveTryPoint(VMExecContext* context, int32_t position, const VMTryRecord* record)
+{
+    std::vector<uint8_t> atHook;
+    size_t hookRead = 0;
+    if (!ItemsAt(context, record->hookPosition, &atHook, &hookRead) || hookRead > atHook.size()) return;
+    std::vector<uint8_t> types;
+    size_t read = 0;
+    if (!ItemsAt(context, position, &types, &read)) return;
+    const size_t depth = atHook.size() - hookRead;
+    const size_t last = types.size() - read;
+    // The code below the try point must be as it was for the point's address to start the walk.
+    if (last <= depth || !std::equal(atHook.begin(), atHook.begin() + std::ptrdiff_t(depth), types.begin())) return;
+    uint8_t* tryPoint = context->stackBlock + context->stackSize - record->stackDistance;
+    ReleaseItems(types, depth, last, tryPoint, context->stackBlock);
+}
+
 } // namespace
 
 void VM_TryHook(int32_t catchPosition, int32_t finallyPosition)
@@ -103,6 +191,7 @@ void VM_TryHook(int32_t catchPosition, int32_t finallyPosition)
     record->finallyPosition = finallyPosition < 0 ? -1 : finallyPosition;
     record->argumentCount = context->argumentCount;
     record->argumentDistance = int32_t(end - reinterpret_cast<uint8_t*>(context->argumentBase));
+    record->hookPosition = context->instructionPosition;
     context->frame->tryRecord = record;
     ++s_recordsInUse;
 }
@@ -141,9 +230,12 @@ bool VM_UnwindToHandler()
 {
     if (!VM_ScanFramesForHandler()) return false;
     for (VMExecContext* context = g_VMCurrentContext; context != nullptr; context = context->parent) {
+        // The running instruction of the innermost frame; each caller's is the call it waits in.
+        int32_t running = context->instructionPosition;
         for (;;) {
             CheckMarker(context->frame, context);
             if (VMTryRecord* record = UsableRecord(context->frame)) {
+                ReleaseItemsAboveTryPoint(context, running, record);
                 const bool toCatch = record->catchPosition >= 0;
                 const int32_t position = toCatch ? record->catchPosition : record->finallyPosition;
                 // Spent: a throw from the catch code goes to the finally, one from there further out.
@@ -164,8 +256,10 @@ bool VM_UnwindToHandler()
                 ExceptionHook.handlerFrame = context->frame;
                 return true;
             }
+            ReleaseFrameItems(context, running);
             if (context->callDepth == 0) break;
             VM::PopFrame(nullptr, context);
+            running = InstructionBefore(context, context->position);
         }
         // No handler in this activation: it ends, its result not taken.
         context->position = context->codeLength;

@@ -94,7 +94,7 @@ bool IsBranch(uint32_t index)
 
 // The items on a path's stack, bottom first. A with-block's frame is one item that only popenv
 // removes; a 4-byte integer keeps its value when push.i gave it one (a target of a later access).
-constexpr uint8_t kWithFrame = 16;
+constexpr uint8_t kWithFrame = VM_ITEM_WITH_FRAME;
 
 struct Item {
     uint8_t type;
@@ -141,9 +141,13 @@ public:
             return Refuse(text);
         }
         m_stack.pop_back();
+        Lowered();
         if (taken) *taken = top;
         return true;
     }
+    // The fewest items the stack held while the instruction ran: those above are what it read.
+    size_t Lowest() const { return m_lowest; }
+    void Lowered() { m_lowest = std::min(m_lowest, m_stack.size()); }
     void Put(uint8_t type, bool known = false, int32_t value = 0) { m_stack.push_back(Item{type, known, value}); }
 
     // The index, target and target values of a variable access, in the order the handlers pop them.
@@ -261,9 +265,11 @@ public:
             if (m_stack.empty() || m_stack.back().type != kWithFrame) return Refuse("finds no with-block's frame");
             if (((word >> 16) & 0xFF) == 0xF0) {
                 m_stack.pop_back();
+                Lowered();
                 return true;
             }
             m_stack.pop_back(); // the way on; the branch back keeps the frame (see Targets)
+            Lowered();
             return true;
         case VM_OP_RET:
             // The caller's slot and the activation's result are values: what ret returns must be one.
@@ -324,6 +330,7 @@ private:
             if (m_stack.empty() || m_stack.back().type == kWithFrame) return Refuse("drops more than the stack holds");
             bytes -= int32_t(VM_StackWidth(m_stack.back().type));
             m_stack.pop_back();
+            Lowered();
         }
         return bytes == 0 || Refuse("drops part of an item");
     }
@@ -380,6 +387,7 @@ private:
 
     const Instruction& m_insn;
     Stack m_stack;
+    size_t m_lowest = m_stack.size();
     std::string* m_error;
     int32_t m_tryHook;
 };
@@ -529,6 +537,18 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
             if (!reach(startAt(target), taken, insn.position)) return false;
         }
         if (fallsThrough && !reach(index + 1, flow.State(), insn.position)) return false;
+    }
+    if (tables.probeTypes != nullptr) {
+        tables.probeTypes->clear();
+        if (tables.probeRead != nullptr) *tables.probeRead = 0;
+        const int32_t at = startAt(tables.probePosition);
+        if (at >= 0 && size_t(at) < instructions.size() && states[size_t(at)]) {
+            const Stack& before = *states[size_t(at)];
+            for (const Item& item : before) tables.probeTypes->push_back(item.type);
+            Flow flow(instructions[size_t(at)], before, error, tryHook);
+            bool fallsThrough = true;
+            if (flow.Run(&fallsThrough) && tables.probeRead != nullptr) *tables.probeRead = before.size() - flow.Lowest();
+        }
     }
     return true;
 }

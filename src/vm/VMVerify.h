@@ -30,7 +30,16 @@ struct VMVerifyTables {
     // The function id of the try hook, whose call's constant arguments are positions the code
     // goes on from after a throw; below -1: the built-in table's "@@try_hook@@".
     int32_t tryHook = -2;
+    // When set, a passing block also gives the item types on the stack before the instruction at
+    // probePosition (bottom first; none when no path reaches it) and how many of the top ones
+    // that instruction reads: the unwinder's map of a frame's items.
+    int64_t probePosition = -1;
+    std::vector<uint8_t>* probeTypes = nullptr;
+    size_t* probeRead = nullptr;
 };
+
+// The item type of a with-block's frame in probeTypes (its size is in its own words).
+constexpr uint8_t VM_ITEM_WITH_FRAME = 16;
 
 // False with the first fault in *error ("at 12: ...", a byte position in the block).
 bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>& entries, const VMVerifyTables& tables,

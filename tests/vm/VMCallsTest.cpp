@@ -26,6 +26,7 @@
 #include "core/ScriptFrame.h"
 #include "core/StructOps.h"
 #include "core/VariableNames.h"
+#include "lib/TypeBuiltins.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
 #include "vm/VMBuffer.h"
@@ -622,6 +623,107 @@ TEST_F(VMTryTest, AThrowNoTryBlockTakesLeavesTheActivationWoundUp)
     EXPECT_EQ(g_VMCurrentContext, nullptr);
 }
 
+// Items a throw jumps over: every value the code pushed above the try point, in the catching
+// function, in the frames the throw leaves and in activations it ends, is released on the way.
+RValue s_text; // what vmtest_text gives a reference to
+
+TWL_BUILTIN(F_VMTestText)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    RValue_CopyWithRef(result, &s_text);
+}
+
+TEST_F(VMTryTest, TheItemsAThrowJumpsOverAreReleased)
+{
+    static const bool added = [] {
+        Function_Add("vmtest_text", F_VMTestText, 0, 1);
+        return true;
+    }();
+    (void)added;
+    struct Case {
+        const char* name;
+        double caught; // NaN: the runtime error's struct; 0: the item kept below the try point
+    } cases[] = {
+        {"in the try block's own function", 5},
+        {"in a callee the throw leaves", 7},
+        {"in a caller waiting in a call, with the callee's argument", 7},
+        {"in an activation a built-in runs", 8},
+        {"before a built-in's runtime error", NAN},
+        {"one below the try point stays", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        RValue_MakeString(&s_text, "a text the stack refers to");
+        RefString* holder = s_text.AsRefString();
+        Code caller;
+        if (name == "one below the try point stays") CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+        const auto outer = Try(caller);
+        Code callee;
+        if (name == "in the try block's own function") {
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            Throw(caller, 5);
+        } else if (name == "in a callee the throw leaves") {
+            CallBuiltin(callee, "vmtest_text", 0), callee.words.pop_back();
+            CallBuiltin(callee, "vmtest_text", 0), callee.words.pop_back();
+            Throw(callee, 7);
+            callee.Add(Word(0x9C, VM_TYPE_EMPTY));
+            Define(1, std::move(callee), 0, 1);
+            caller.Add(Call(0)).Add(100001u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        } else if (name == "in a caller waiting in a call, with the callee's argument") {
+            CallBuiltin(callee, "vmtest_text", 0), callee.words.pop_back();
+            Throw(callee, 7);
+            callee.Add(Word(0x9C, VM_TYPE_EMPTY));
+            Define(1, std::move(callee), 1, 1);
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            caller.Add(Call(1)).Add(100001u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        } else if (name == "in an activation a built-in runs") {
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            CallBuiltin(caller, "vmtest_native", 0);
+        } else if (name == "before a built-in's runtime error") {
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            CallBuiltin(caller, "vmtest_raise", 0);
+        } else {
+            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            Throw(caller, 6);
+        }
+        Unreached(caller);
+        Here(caller, outer.first);
+        if (name == "one below the try point stays") {
+            // The thrown value dropped, the item pushed before the try is the result.
+            CallBuiltin(caller, "@@try_unhook@@", 0);
+            CallBuiltin(caller, "@@finish_catch@@", 0);
+            caller.Add(Word(0x9E, VM_TYPE_VARIABLE)).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        } else {
+            Catch(caller);
+        }
+
+        Code thrower;
+        CallBuiltin(thrower, "vmtest_text", 0), thrower.words.pop_back();
+        CallBuiltin(thrower, "vmtest_text", 0), thrower.words.pop_back();
+        Throw(thrower, 8);
+        thrower.Add(Word(0x9C, VM_TYPE_EMPTY));
+        VMBuffer throwerBuffer(thrower.Bytes(), thrower.Length(), 0, 0);
+        s_thrower = &throwerBuffer;
+
+        RValue result = Run(caller, 0, nullptr, 1);
+        if (std::isnan(c.caught)) {
+            EXPECT_TRUE(Exception_IsScriptError(&result));
+        } else if (c.caught == 0) {
+            ASSERT_EQ(result.Kind(), VALUE_STRING);
+            EXPECT_EQ(result.AsRefString(), holder);
+        } else {
+            ASSERT_EQ(result.Kind(), VALUE_REAL);
+            EXPECT_EQ(result.AsReal(), c.caught);
+        }
+        RValue_Free(&result);
+        EXPECT_EQ(holder->m_refCount, 1) << "only the test's own reference is left";
+        RValue_Free(&s_text);
+    }
+}
+
 // callv of a bound method puts its bound arguments before the given ones; a bytecode method
 // whose "length" passes the count it is given gets undefined for the rest.
 RValue s_callee; // what vmtest_callee gives
@@ -698,6 +800,118 @@ TEST_F(VMScriptCallTest, CallvInsertsBoundArgumentsAndPadsToTheMethodsLength)
         }
         RValue_MakeUndefined(&s_callee);
     }
+}
+
+// A script's method in a bytecode data file carries the script's code object, so callv runs
+// its bytecode: on the bound struct, else on the target; a method of that method and the
+// function id lead back to the same script.
+RValue s_target; // what vmtest_target gives
+PTObjectBase* s_ranOn = nullptr;
+
+TWL_BUILTIN(F_VMTestTarget)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    RValue_CopyWithRef(result, &s_target);
+}
+
+TWL_BUILTIN(F_VMTestRanOn)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    s_ranOn = g_VMCurrentContext->self;
+    RValue_MakeReal(result, 11);
+}
+
+TEST_F(VMScriptCallTest, AMethodOfABytecodeScriptRunsItsCodeOnItsSelf)
+{
+    static const uint32_t callee = [] {
+        Function_Add("vmtest_callee", F_VMTestCallee, 0, 1);
+        return uint32_t(Function_FindBuiltin("vmtest_callee"));
+    }();
+    static const uint32_t target = [] {
+        Function_Add("vmtest_target", F_VMTestTarget, 0, 1);
+        return uint32_t(Function_FindBuiltin("vmtest_target"));
+    }();
+    static const uint32_t ranOn = [] {
+        Function_Add("vmtest_ran_on", F_VMTestRanOn, 0, 1);
+        return uint32_t(Function_FindBuiltin("vmtest_ran_on"));
+    }();
+    // script 2: vmtest_ran_on(); ret.v
+    Define(2, Code().Add(Call(0)).Add(ranOn).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0);
+    static PTObjectBase* statics[8] = {};
+    const ScriptTableHooks savedScripts = Function_ScriptHooks();
+    const ObjectModelHooks savedModel = ObjectModel_Hooks();
+    ScriptTableHooks& scripts = Function_ScriptHooks();
+    scripts = ScriptTableHooks{};
+    scripts.count = [] { return int32_t(s_scripts->size()); };
+    scripts.name = [](int32_t) -> const char* { return "twl_Script_callee"; };
+    scripts.isConstructor = [](int32_t) { return false; };
+    scripts.staticsHolder = [](int32_t index) { return &statics[index]; };
+    scripts.code = [](int32_t index) { return (*s_scripts)[size_t(index)].object.get(); };
+    ObjectModel_Hooks().scriptExists = [](int32_t index) {
+        return index >= 0 && size_t(index) < s_scripts->size() && (*s_scripts)[size_t(index)].object != nullptr;
+    };
+
+    PTObjectBase* bound = MakeLocalsObject(0);
+    PTObjectBase* given = MakeLocalsObject(0);
+    PTObjectBase* rebound = MakeLocalsObject(0);
+    RValue madeOfBound;
+    RValue_MakeUndefined(&madeOfBound);
+    struct Case {
+        const char* name;
+        RValue self;     // method's first argument
+        RValue function; // method's second argument
+        PTObjectBase* expected;
+    } cases[] = {
+        {"bound to a struct, from the script id", RValue{}, Real(100002), bound},
+        {"unbound, from the script id: the target", RValue{}, Real(100002), given},
+        {"rebound to another struct, from the first method", RValue{}, RValue{}, rebound},
+    };
+    RValue_MakeObject(&cases[0].self, bound);
+    RValue_MakeUndefined(&cases[1].self);
+    RValue_MakeObject(&cases[2].self, rebound);
+    RValue_MakeUndefined(&cases[2].function);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.function.Kind() != VALUE_REAL) RValue_Copy(&c.function, &madeOfBound);
+        RValue args[2] = {c.self, c.function};
+        RValue method;
+        RValue_MakeUndefined(&method);
+        F_Method(&method, nullptr, nullptr, 2, args);
+        ASSERT_EQ(method.Kind(), VALUE_OBJECT);
+        auto* made = static_cast<CScriptRef*>(method.AsObject());
+        EXPECT_EQ(made->m_callCode, m_scripts[2].object.get());
+        EXPECT_EQ(made->m_callCompiled, nullptr);
+        EXPECT_NE(made->m_static, nullptr);
+        EXPECT_EQ(made->m_static, statics[2]) << "every method of the script shares its statics";
+        EXPECT_EQ(Method_GetFunctionIndex(&method), 100002);
+        if (madeOfBound.Kind() != VALUE_OBJECT) RValue_Copy(&madeOfBound, &method);
+
+        RValue_Copy(&s_callee, &method);
+        RValue_MakeObject(&s_target, given);
+        s_ranOn = nullptr;
+        Code caller;
+        caller.Add(Call(0)).Add(target); // the target
+        caller.Add(Call(0)).Add(callee); // the function
+        caller.Add(Word(0x99, VM_TYPE_VARIABLE, 0, 0)).Add(Word(0x9C, VM_TYPE_VARIABLE));
+        RValue result = Run(caller);
+        EXPECT_EQ(s_ranOn, c.expected);
+        EXPECT_EQ(result.Kind(), VALUE_REAL);
+        EXPECT_EQ(result.AsReal(), 11);
+        RValue_Free(&result);
+        RValue_MakeUndefined(&s_callee);
+        RValue_MakeUndefined(&s_target);
+        RValue_Free(&method);
+    }
+    // The runtime's own makers (a call of a script id, new) give the same method.
+    RValue byId;
+    RValue_MakeUndefined(&byId);
+    Method_FromFunctionId(&byId, nullptr, 100002);
+    ASSERT_EQ(byId.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(static_cast<CScriptRef*>(byId.AsObject())->m_callCode, m_scripts[2].object.get());
+    RValue_Free(&byId);
+    RValue_Free(&madeOfBound);
+    Function_ScriptHooks() = savedScripts;
+    ObjectModel_Hooks() = savedModel;
 }
 
 std::string s_position;
