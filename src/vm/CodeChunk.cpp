@@ -10,6 +10,7 @@
 #include "core/VariableNames.h"
 #include "runner/data/Code.h"
 #include "runner/data/DataReader.h"
+#include "runner/data/DebugInfo.h"
 #include "runner/data/StringTable.h"
 #include "runner/world/Script.h"
 #include "vm/VMBuffer.h"
@@ -138,6 +139,8 @@ bool CodeChunk_Bind(CCode* code)
     code->m_locals = entry.record.locals;
     code->m_arguments = entry.record.arguments & VM_ARGUMENTS_COUNT_MASK;
     code->m_name = entry.name;
+    // The side file's source text, which the debugger's steps and the error reports read lines of.
+    if (const char* text = DebugInfo_SourceText(code->m_index)) code->m_text = text;
     return true;
 }
 

@@ -48,6 +48,9 @@ const std::map<std::string, int32_t> kTargets = {
     {"argscope", -13}, {"none", -14},       {"arg", -15},     {"static", -16},
 };
 
+// An entry's source text holds every line up to its last .line, so a line number bounds its size.
+constexpr int64_t kLargestLine = 1'000'000;
+
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t* out)
 {
     if (text.empty()) return false;
@@ -142,9 +145,13 @@ public:
         if (m_entries.empty()) return Fail("an instruction before the first .code");
         if (words[0] == ".line") {
             int64_t line = 0;
-            if (words.size() != 2 || !ParseInteger(words[1], 1, INT32_MAX, &line))
-                return Fail(".line takes one line number");
-            Current().lines.push_back({uint32_t(Current().code.size()), int32_t(line)});
+            const bool quoted = words.size() == 3 && words[2].size() >= 2 && words[2].front() == '"';
+            if ((words.size() != 2 && !quoted) || !ParseInteger(words[1], 1, kLargestLine, &line))
+                return Fail(".line takes one line number and the line's quoted text");
+            std::string text = quoted ? words[2].substr(1, words[2].size() - 2) : std::string();
+            if (text.find_first_of("\n\r") != std::string::npos || text.find('\0') != std::string::npos)
+                return Fail(".line's text is one line");
+            Current().lines.push_back({uint32_t(Current().code.size()), int32_t(line), std::move(text)});
             return true;
         }
         if (words.size() == 1 && words[0].size() > 1 && words[0].back() == ':') {

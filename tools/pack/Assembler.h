@@ -37,7 +37,8 @@
 // argument and depth). Suffixes: [] pops an array index, [chain] is one step of a chained array
 // access (its index popped), [chain-last] the last step.
 //
-// ".line n" records the source line of the next instruction. Text after ';' (outside a string)
+// ".line n" records the source line of the next instruction; ".line n "text"" gives that line's
+// source text too (the entry's source text is its lines so given, the others empty). Text after ';' (outside a string)
 // is a comment.
 
 #include <cstdint>
@@ -55,6 +56,7 @@ struct AssembledName {
 struct AssembledLine {
     uint32_t position = 0;
     int32_t line = 0;
+    std::string text; // the source line's own text, when the listing gives it
 };
 
 struct AssembledEntry {

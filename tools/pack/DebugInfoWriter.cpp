@@ -1,5 +1,9 @@
 #include "DebugInfoWriter.h"
 
+#include <algorithm>
+
+#include "Assembler.h"
+
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
 #include "runner/data/format/ContainerFormat.h"
@@ -20,6 +24,78 @@ void Pack_WriteDebugInfo(DataFileWriter& file, const PackDebugInfo& input)
     for (const auto& entries : input.lineTables)
         if (entries) Layout_Write(lines, DebugWordsRecord{*entries});
 
-    Layout_Write(file.Chunk(CHUNK_SCPT), DebugWordsRecord{input.sourceRecords});
+    if (input.sourceTexts.empty()) {
+        Layout_Write(file.Chunk(CHUNK_SCPT), DebugWordsRecord{input.sourceRecords});
+    } else {
+        // The count, the records' offsets, the records, then the texts.
+        ChunkWriter& sources = file.Chunk(CHUNK_SCPT);
+        const size_t count = input.sourceTexts.size();
+        sources.U32(uint32_t(count));
+        size_t record = 4 + 4 * count;
+        for (const auto& text : input.sourceTexts) {
+            if (text) {
+                sources.OffsetOfHere(record);
+                record += 4;
+            } else {
+                sources.U32(0);
+            }
+        }
+        size_t at = record;
+        for (const auto& text : input.sourceTexts) {
+            if (!text) continue;
+            sources.OffsetOfHere(at);
+            at += text->size() + 1;
+        }
+        for (const auto& text : input.sourceTexts) {
+            if (!text) continue;
+            sources.Bytes(text->data(), text->size());
+            sources.U8(0);
+        }
+        sources.Zeros((4 - sources.Size() % 4) % 4);
+    }
     Layout_Write(file.Chunk(CHUNK_INST), DebugWordsRecord{input.instanceWords});
+}
+
+std::vector<uint8_t> Pack_BuildBytecodeDebugInfo(const std::vector<AssembledEntry>& entries)
+{
+    bool any = false;
+    for (const AssembledEntry& entry : entries) any = any || !entry.lines.empty();
+    if (!any) return {};
+    PackDebugInfo info;
+    for (const AssembledEntry& entry : entries) {
+        info.recordIndices.push_back(uint32_t(info.lineTables.size()));
+        if (entry.lines.empty()) {
+            info.lineTables.emplace_back();
+            info.sourceTexts.emplace_back();
+            continue;
+        }
+        int32_t last = 0;
+        for (const AssembledLine& line : entry.lines) last = std::max(last, line.line);
+        std::vector<std::string> texts(static_cast<size_t>(last));
+        for (const AssembledLine& line : entry.lines)
+            if (!line.text.empty()) texts[size_t(line.line - 1)] = line.text;
+        // A line map's line n starts at the code-point position of the text's (n-1)th newline.
+        std::string source;
+        std::vector<uint32_t> starts(size_t(last), 0);
+        uint32_t codePoints = 0;
+        for (size_t n = 0; n < texts.size(); ++n) {
+            if (n > 0) {
+                starts[n] = codePoints;
+                source.push_back('\n');
+                ++codePoints;
+            }
+            source += texts[n];
+            for (const char c : texts[n]) codePoints += (uint8_t(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        std::vector<uint32_t> table;
+        for (const AssembledLine& line : entry.lines) {
+            table.push_back(line.position);
+            table.push_back(starts[size_t(line.line - 1)]);
+        }
+        info.lineTables.emplace_back(std::move(table));
+        info.sourceTexts.emplace_back(std::move(source));
+    }
+    DataFileWriter file;
+    Pack_WriteDebugInfo(file, info);
+    return file.Finish();
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "DebugInfoWriter.h"
 #include "GameDescription.h"
 #include "IncludedFiles.h"
 #include "Pack.h"
@@ -30,6 +31,35 @@ int Usage()
 }
 
 // Everything the command does; every failure returns 1 with its reason on standard error.
+// Where the runner looks for the debug side file (GameData_DebugPath): the data file's name with
+// the extension ".ptdebug".
+std::string DebugPathOf(const std::string& dataPath)
+{
+    const size_t dot = dataPath.rfind('.');
+    const size_t separator = dataPath.find_last_of("/\\");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return dataPath + ".ptdebug";
+    return dataPath.substr(0, dot) + ".ptdebug";
+}
+
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    // Written beside the output first, so a failed write never leaves half a file.
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!file.flush()) {
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
 int Pack(int argc, char** argv)
 {
     std::string folder;
@@ -91,6 +121,12 @@ int Pack(int argc, char** argv)
     if (std::rename(partial.c_str(), output.c_str()) != 0) {
         std::fprintf(stderr, "pack: cannot write %s\n", output.c_str());
         std::remove(partial.c_str());
+        return 1;
+    }
+    // The bytecode's source lines, for the debugger and the error reports, beside the data file.
+    const std::vector<uint8_t> debugInfo = Pack_BuildBytecodeDebugInfo(input.bytecode);
+    if (!debugInfo.empty() && !WriteWhole(DebugPathOf(output), debugInfo)) {
+        std::fprintf(stderr, "pack: cannot write %s\n", DebugPathOf(output).c_str());
         return 1;
     }
     // Streamed sounds are read from beside the data file.

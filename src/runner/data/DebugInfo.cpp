@@ -1,5 +1,7 @@
 #include "runner/data/DebugInfo.h"
 
+#include <cstring>
+
 #include "core/Console.h"
 #include "runner/data/Container.h"
 #include "runner/data/LayoutReader.h"
@@ -103,6 +105,19 @@ const DebugLineTable* DebugInfo_GetForCode(int32_t codeIndex)
 const std::vector<uint32_t>& DebugInfo_SourceRecords()
 {
     return s_info.sourceRecords;
+}
+
+const char* DebugInfo_SourceText(int32_t codeIndex)
+{
+    if (codeIndex < 0 || size_t(codeIndex) >= s_info.sourceRecords.size()) return nullptr;
+    const std::vector<uint8_t>& bytes = s_info.bytes;
+    const uint32_t record = s_info.sourceRecords[size_t(codeIndex)];
+    if (record == 0 || size_t(record) > bytes.size() || bytes.size() - record < 4) return nullptr;
+    uint32_t text;
+    std::memcpy(&text, bytes.data() + record, 4);
+    if (text == 0 || text >= bytes.size()) return nullptr;
+    const void* end = std::memchr(bytes.data() + text, '\0', bytes.size() - text);
+    return end != nullptr ? reinterpret_cast<const char*>(bytes.data() + text) : nullptr;
 }
 
 const std::vector<uint32_t>& DebugInfo_InstanceWords()

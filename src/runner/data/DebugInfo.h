@@ -25,5 +25,9 @@ bool DebugInfo_Loaded();
 const DebugLineTable* DebugInfo_GetForCode(int32_t codeIndex);
 // Per code object, the offset of its source record (SCPT).
 const std::vector<uint32_t>& DebugInfo_SourceRecords();
+// The source text of a code index: the terminated text at the offset its source record's first
+// word gives, or null when the record or the text does not lie whole in the side file (side files
+// whose records name no texts load as before, their code without a text).
+const char* DebugInfo_SourceText(int32_t codeIndex);
 // The INST words, for the debugger.
 const std::vector<uint32_t>& DebugInfo_InstanceWords();

@@ -314,9 +314,18 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     EXPECT_EQ(value.U32(), 3u);
     EXPECT_EQ(value.U32(), uint32_t(VALUE_REAL));
     EXPECT_EQ(value.F64(), 100001.0);
-    // A step into: the packed code has no source text, so no line ends it and the game runs on
-    // to the breakpoint in the next step, where it stops again.
+    // A step into ends on the step's next source line (the side file's line table and text):
+    // the call at position 8, before the script it calls has run.
     client.Tell(DEBUG_CMD_STEP, DebugArgs().U32(0));
+    ASSERT_TRUE(PausedSoon(client)) << HostLog();
+    DebugReply stepped = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0));
+    EXPECT_EQ(stepped.U32(), 1u) << "paused";
+    stepped.U32(); // heap
+    stepped.U64(); // pools
+    EXPECT_EQ(stepped.U64(), stepCode);
+    EXPECT_EQ(stepped.U32(), 8u) << "line 2's first instruction";
+    // Going on, the game stops at the breakpoint in its next step again.
+    client.Tell(DEBUG_CMD_RESUME);
     ASSERT_TRUE(PausedSoon(client)) << HostLog();
     // A restart while stopped resumes the game; the breakpoint waits for the restart to be applied
     // and then stops the restarted game's step.
