@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/Random.h"
+#include "core/VariableNames.h"
 #include "layer/Layer.h"
 #include "lib/MathBuiltins.h"
 #include "platform/Clock.h"
@@ -12,10 +13,12 @@
 #include "rollback/RollbackInput.h"
 #include "rollback/RollbackSession.h"
 #include "rollback/RollbackStateReader.h"
+#include "rollback/RollbackStateWriter.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/GameStep.h"
 #include "runner/world/Instance.h"
+#include "runner/world/InstanceCommands.h"
 #include "runner/world/InstanceIterator.h"
 #include "runner/world/Object.h"
 #include "runner/world/RollbackFrame.h"
@@ -77,6 +80,9 @@ std::vector<CInstance*> LiveManagedInstances()
     return live;
 }
 
+// The one player variable whose value differs between machines.
+constexpr const char* kPlayerLocal = "player_local";
+
 void SetPlayerVariables(CInstance* instance, int32_t player)
 {
     const RollbackGlobals& g = Rollback_Globals();
@@ -91,7 +97,7 @@ void SetPlayerVariables(CInstance* instance, int32_t player)
         instance->AddString("player_name", found->second.name.c_str(), 0);
     }
     instance->AddReal("player_id", player, 0);
-    instance->AddBool("player_local", player == g.localPlayer, 0);
+    instance->AddBool(kPlayerLocal, player == g.localPlayer, 0);
     // A player without a record has none of the rest: empty texts and no sprite.
     const RollbackPlayerInfo none;
     const RollbackPlayerInfo& record = found != g.players.end() ? found->second : none;
@@ -105,6 +111,26 @@ void SetPlayerVariables(CInstance* instance, int32_t player)
     if (blob != g.playerPrefs.end()) RollbackPrefs_Deserialize(blob->second, &prefs);
     instance->AddValue("player_prefs", &prefs, 0);
     RValue_Free(&prefs);
+}
+
+bool Disconnected(uint32_t flags, int32_t player)
+{
+    return player >= 0 && player < 32 && (flags >> player & 1u) != 0;
+}
+
+// Every peer is handed the same disconnect flags for a frame, so a leaver's object goes at the
+// same frame everywhere, and a rollback to a frame before it replays the removal. A destruction
+// of a managed instance in the simulation waits for its frame to be confirmed, as the game's own.
+void RemoveLeavers(uint32_t flags)
+{
+    if (flags == 0) return;
+    const RollbackGlobals& g = Rollback_Globals();
+    for (CInstance* instance : LiveManagedInstances())
+        for (const auto& [player, id] : g.playerObjects)
+            if (id == instance->m_id && Disconnected(flags, player)) {
+                Instance_Destroy(instance, instance, -1, true);
+                break;
+            }
 }
 
 } // namespace
@@ -219,7 +245,9 @@ bool Rollback_AdvanceFrame()
     InputBuffer& synced = RollbackInput_GetSyncedBuffer();
     uint32_t disconnected = 0;
     if (session->SyncInput(InputBuffer_Data(synced), InputBuffer_Size(synced), &disconnected) != 0) return false;
+    g.disconnectedPlayers = disconnected;
     RollbackInput_AdvanceFrame();
+    RemoveLeavers(disconnected);
     DoStep();
     if (g.ended) return false;
     const int32_t room = g_PendingRoomRequest;
@@ -249,7 +277,12 @@ bool Rollback_AdvanceFrame()
 void Rollback_CreatePlayerObjects()
 {
     RollbackGlobals& g = Rollback_Globals();
-    g_DebugConsole->Output("Creating %d player objects in room.\n", int(g.playerObjects.size()));
+    // The players are copied first: a Create event may change the map (a player's destruction).
+    // A player that has left gets none.
+    std::vector<int32_t> players;
+    for (const auto& [player, id] : g.playerObjects)
+        if (!Disconnected(g.disconnectedPlayers, player)) players.push_back(player);
+    g_DebugConsole->Output("Creating %d player objects in room.\n", int(players.size()));
     if (g.playerObject == -1) {
         g_DebugConsole->Output("If player objects are created manually, make sure they are managed or multiplayer may "
                                "not work correctly.\n");
@@ -267,9 +300,6 @@ void Rollback_CreatePlayerObjects()
                 "rollback_define_player function or create Instances layer.");
         return;
     }
-    // The players are copied first: a Create event may change the map (a player's destruction).
-    std::vector<int32_t> players;
-    for (const auto& [player, id] : g.playerObjects) players.push_back(player);
     for (int32_t player : players) {
         CInstance* instance = Run_Room->CreateInstanceOnLayer(0.0f, 0.0f, layer, layer->depth, g.playerObject);
         if (instance == nullptr) continue;
@@ -281,6 +311,27 @@ void Rollback_CreatePlayerObjects()
         Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
         instance->m_instanceFlags |= INSTANCE_CREATE_DONE;
     }
+}
+
+std::vector<RollbackLocalMember> Rollback_LocalMembers()
+{
+    std::vector<RollbackLocalMember> members;
+    const RollbackGlobals& g = Rollback_Globals();
+    if (g.playerObjects.empty()) return members;
+    const int32_t id = Code_Variable_FindOrAdd(kPlayerLocal);
+    for (const auto& [player, instance] : g.playerObjects)
+        if (instance != -1) members.push_back({instance, id});
+    return members;
+}
+
+void Rollback_RestoreLocalMembers()
+{
+    const RollbackGlobals& g = Rollback_Globals();
+    if (g.playerObjects.empty()) return;
+    // The room's own walk: an id may still name a destroyed instance beside the one made again.
+    for (CInstance* instance : LiveManagedInstances())
+        for (const auto& [player, id] : g.playerObjects)
+            if (id == instance->m_id) instance->AddBool(kPlayerLocal, player == g.localPlayer, 0);
 }
 
 void Rollback_CheckPersistentReferences()

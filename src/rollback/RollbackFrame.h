@@ -10,10 +10,12 @@
 // the wiring.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Hook.h"
 
 struct RollbackFrameBlock;
+struct RollbackLocalMember;
 
 // The "other" events of a rollback game: its start (and restart after a room change), and every
 // session event.
@@ -37,6 +39,11 @@ void Rollback_FrameHook(RollbackFrameBlock* block);
 // synchronisation before a room change, or a room request that ended the game).
 bool Rollback_AdvanceFrame();
 void Rollback_CreatePlayerObjects();
+// Whether a player object is this machine's own differs between machines, so "player_local" stays
+// out of the saved state: the members to leave out of the records, and after a load the variable
+// put back on every player object (a player object made again from its record has none).
+std::vector<RollbackLocalMember> Rollback_LocalMembers();
+void Rollback_RestoreLocalMembers();
 // Warnings for persistent managed instances that hold references to instances of no room.
 void Rollback_CheckPersistentReferences();
 void Rollback_SetPlayerStatus(int32_t player, const char* status);

@@ -43,7 +43,11 @@ struct RollbackGlobals {
     uint8_t connected = 0;
     uint8_t running = 0;
     int32_t playerCount = 0;
-    std::map<int32_t, int32_t> playerObjects; // player -> instance id, -1 until made
+    // player -> instance id, -1 until made. A leaver keeps its entry: a rollback to a frame before
+    // it left must find its object again to remove it again.
+    std::map<int32_t, int32_t> playerObjects;
+    // The disconnect flags (bit = player) of the frame being simulated, as the back end agreed them.
+    uint32_t disconnectedPlayers = 0;
     std::map<int32_t, RollbackPlayerInfo> players;
     int32_t localPlayer = -1;
     int32_t frameDelay = -1;

@@ -98,15 +98,11 @@ void GameStart()
     Rollback_RaiseStartEvent(true);
 }
 
+// Only told: the simulation removes the leaver's object at the frame the back end's disconnect
+// flags name, which is the same on every peer, where this event's own frame is not.
 void PlayerDisconnected(int32_t player)
 {
-    RollbackGlobals& g = Rollback_Globals();
     g_DebugConsole->Output("Disconnected from player %u.\n", unsigned(player));
-    const auto found = g.playerObjects.find(player);
-    if (found != g.playerObjects.end()) {
-        if (found->second != -1) Instance_Destroy(nullptr, nullptr, found->second, true);
-        g.playerObjects.erase(player);
-    }
     Rollback_SetPlayerStatus(player, "DISCONNECTED");
 }
 
@@ -161,7 +157,7 @@ bool TWSessionListener::SaveGameState(uint8_t** buffer, int32_t* length, void** 
     std::vector<uint8_t> state, ids;
     std::vector<std::string> errors;
     if (!RollbackState_SaveGame(g.currentFrame, InputBuffer_Data(input), InputBuffer_Size(input), &state, &ids,
-                                &errors))
+                                &errors, Rollback_LocalMembers()))
         return false;
     ReportErrors(errors);
     if (RollbackSession* session = Rollback_Session()) {
@@ -190,6 +186,7 @@ bool TWSessionListener::LoadGameState(const uint8_t* buffer, int32_t length, con
                                idList != nullptr && idListLength > 0 ? size_t(idListLength) : 0, &errors))
         return false;
     ReportErrors(errors);
+    Rollback_RestoreLocalMembers();
     InputBuffer& input = RollbackInput_GetLastFrameBuffer();
     if (state.buffer.BytesLeft() >= InputBuffer_Size(input) && InputBuffer_Size(input) > 0)
         state.buffer.ReadBytes(InputBuffer_Data(input), 1, InputBuffer_Size(input));

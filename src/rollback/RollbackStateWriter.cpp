@@ -92,6 +92,12 @@ RollbackStateWriter::RollbackStateWriter(const std::vector<CInstance*>& instance
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
+void RollbackStateWriter::SetLocalMembers(std::vector<RollbackLocalMember> members)
+{
+    m_localMembers = std::move(members);
+    std::sort(m_localMembers.begin(), m_localMembers.end());
+}
+
 void RollbackStateWriter::Raise(std::string message)
 {
     m_errors.push_back(std::move(message));
@@ -101,6 +107,7 @@ bool RollbackStateWriter::WriteInstance(Buffer_Standard& buffer, CInstance* inst
 {
     if (instance->m_instanceFlags & INSTANCE_BBOX_DIRTY) BoundingBox_Compute(instance);
     m_self = instance;
+    m_selfId = instance->m_id;
     const CInstance& in = *instance;
     // The record's fields before its members, gathered on the stack and put in the buffer at once.
     RecordFields fixed;
@@ -162,7 +169,11 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     MemberList& list = m_memberLists[m_listsInUse++];
     list.values.clear();
     list.keys.clear();
+    const bool ownMembers = depth == 0 && object == m_self && !m_localMembers.empty();
     const auto add = [&](int32_t id, const RValue* value) {
+        if (ownMembers && std::binary_search(m_localMembers.begin(), m_localMembers.end(),
+                                             RollbackLocalMember{m_selfId, id}))
+            return;
         // The key orders by id (signed, so offset), then by the order met, which keeps equal ids
         // as met; its low half finds the value again.
         list.keys.push_back(uint64_t(uint32_t(id) ^ 0x80000000u) << 32 | uint64_t(list.values.size()));
@@ -344,7 +355,7 @@ std::vector<CInstance*> RollbackState_SavedInstances()
 }
 
 bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, int32_t* count,
-                        std::vector<std::string>* errors)
+                        std::vector<std::string>* errors, const std::vector<RollbackLocalMember>& localMembers)
 {
     const std::vector<CInstance*> saved = RollbackState_SavedInstances();
     const uint32_t n = uint32_t(saved.size());
@@ -355,6 +366,7 @@ bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, i
         std::memcpy(idList->data() + 4 + 4 * size_t(i), &id, 4);
     }
     RollbackStateWriter writer(saved);
+    writer.SetLocalMembers(localMembers);
     PutS32(buffer, int32_t(n));
     for (CInstance* instance : saved) writer.WriteInstance(buffer, instance);
     *count = int32_t(n);
@@ -363,14 +375,15 @@ bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, i
 }
 
 bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t inputBytes, std::vector<uint8_t>* state,
-                            std::vector<uint8_t>* idList, std::vector<std::string>* errors)
+                            std::vector<uint8_t>* idList, std::vector<std::string>* errors,
+                            const std::vector<RollbackLocalMember>& localMembers)
 {
     // States of one game are alike in size: the last one's size saves the doublings up to it.
     static int32_t s_lastSize = 128;
     Buffer_Standard buffer(s_lastSize, BUFFER_GROW, 1);
     Put(buffer, uint64_t(frame));
     int32_t count = 0;
-    RollbackState_Save(buffer, idList, &count, errors);
+    RollbackState_Save(buffer, idList, &count, errors, localMembers);
     Reserve(buffer, inputBytes + int64_t(sizeof(RandomState)));
     if (inputBytes > 0) buffer.WriteBytes(inputBlock, 1, inputBytes);
     RandomState random{};

@@ -35,10 +35,21 @@ class CInstance;
 class CAnimCurveChannel;
 class CCurvePoint;
 
+// Members of an instance that hold a value of this machine alone (whether a player is the local
+// one): left out of its record, so the states of every peer, and their checksums, agree.
+struct RollbackLocalMember {
+    int32_t instanceId;
+    int32_t variableId;
+    auto operator<=>(const RollbackLocalMember&) const = default;
+};
+
 class RollbackStateWriter {
 public:
     // The instance mapping is on when the list holds any instance; a later duplicate id wins.
     explicit RollbackStateWriter(const std::vector<CInstance*>& instances);
+
+    // The instances' own members that their records leave out.
+    void SetLocalMembers(std::vector<RollbackLocalMember> members);
 
     bool WriteInstance(Buffer_Standard& buffer, CInstance* instance);
     bool WriteValue(Buffer_Standard& buffer, PTObjectBase* self, const RValue& value, int32_t depth);
@@ -58,6 +69,9 @@ private:
     void Raise(std::string message);
 
     PTObjectBase* m_self = nullptr;
+    int32_t m_selfId = -1;
+    // Sorted.
+    std::vector<RollbackLocalMember> m_localMembers;
     int32_t m_nextRefId = 0;
     RollbackRefTable m_refIds;
     // (instance id, position in the id list), by id; of equal ids the last is the later one.
@@ -78,9 +92,12 @@ std::vector<CInstance*> RollbackState_SavedInstances();
 
 // s32 N and the N records of the saved instances at the buffer's cursor; *idList becomes the id
 // list (4 + 4N bytes) and *count N. Errors of values without an encoding go to *errors when given.
+// The members in localMembers are left out of their instances' records.
 bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, int32_t* count,
-                        std::vector<std::string>* errors = nullptr);
+                        std::vector<std::string>* errors = nullptr,
+                        const std::vector<RollbackLocalMember>& localMembers = {});
 
 // The whole state buffer: frame, the records, the last frame's input block and the random state.
 bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t inputBytes, std::vector<uint8_t>* state,
-                            std::vector<uint8_t>* idList, std::vector<std::string>* errors = nullptr);
+                            std::vector<uint8_t>* idList, std::vector<std::string>* errors = nullptr,
+                            const std::vector<RollbackLocalMember>& localMembers = {});

@@ -37,9 +37,12 @@
 #include "rollback/RollbackListener.h"
 #include "rollback/RollbackSession.h"
 #include "rollback/RollbackStateReader.h"
+#include "rollback/RollbackStateWriter.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/InstanceCommands.h"
+#include "runner/world/InstanceIdIndex.h"
+#include "runner/world/InstanceIterator.h"
 #include "runner/world/RollbackFrame.h"
 
 namespace {
@@ -645,6 +648,168 @@ TEST_F(RollbackGame, ASyncTestCatchesAStepThatReadsOutsideTheState)
         testing::ExitedWithCode(SyncTestBackend::kMismatchExitCode),
         "state summary.*state summary.*diff in i_x: 1.000000 2.000000.*Checksum for frame 1 does not match saved");
     g_DebugConsole = &m_console;
+}
+
+// Whether a player is this machine's own is the one player variable that differs between peers:
+// the saved state leaves it out, so every peer saves the same bytes, and a load puts it back on
+// the player objects, those made again from their records too.
+TEST_F(RollbackGame, ThePlayersLocalFlagStaysOutOfTheSavedState)
+{
+    EXPECT_EQ(Raised("rollback_define_player", {Real(kPlayer)}), "");
+    EXPECT_EQ(Raised("rollback_create_game", {Real(2)}), "");
+    for (int i = 0; i < 3; ++i) Frame();
+    RollbackGlobals& g = Rollback_Globals();
+    ASSERT_EQ(g.playerObjects.size(), 2u);
+    // The live instance of a player's object (a destroyed one may keep its id until the frame ends).
+    const auto object = [&](int32_t player) -> CInstance* {
+        InstanceIterator it;
+        for (it.Init(-3, nullptr, nullptr, false); it.Get(); it.Next())
+            if (CInstance* instance = Instance_Of(it.Get());
+                instance != nullptr && instance->m_id == g.playerObjects.at(player) &&
+                (instance->m_instanceFlags & INSTANCE_GONE) == 0)
+                return instance;
+        return nullptr;
+    };
+    const auto local = [&](int32_t player) {
+        CInstance* instance = object(player);
+        return instance != nullptr ? Number(instance, "player_local") : -1.0;
+    };
+    ASSERT_EQ(local(0), 1.0);
+    ASSERT_EQ(local(1), 0.0);
+
+    Rollback::TWSessionListener listener;
+    struct Saved {
+        std::vector<uint8_t> state, ids;
+    };
+    const auto save = [&] {
+        uint8_t* buffer = nullptr;
+        void* idList = nullptr;
+        int32_t length = 0, idLength = 0;
+        EXPECT_TRUE(listener.SaveGameState(&buffer, &length, &idList, &idLength));
+        Saved saved{{buffer, buffer + length}, {static_cast<uint8_t*>(idList), static_cast<uint8_t*>(idList) + idLength}};
+        listener.FreeBuffer(buffer);
+        listener.FreeBuffer(idList);
+        return saved;
+    };
+    const Saved here = save();
+    // The same frame on the other player's machine.
+    g.localPlayer = 1;
+    Rollback_RestoreLocalMembers();
+    EXPECT_EQ(local(0), 0.0);
+    EXPECT_EQ(local(1), 1.0);
+    const Saved there = save();
+    EXPECT_EQ(here.state, there.state);
+    EXPECT_EQ(here.ids, there.ids);
+
+    // Player 0's object gone and made again from its record: it is told it is not the local one.
+    CInstance* gone = object(0);
+    Instance_Destroy(gone, gone, -1, false, true);
+    ASSERT_EQ(local(0), -1.0);
+    ASSERT_TRUE(listener.LoadGameState(here.state.data(), int32_t(here.state.size()), here.ids.data(),
+                                       int32_t(here.ids.size())));
+    EXPECT_EQ(local(0), 0.0);
+    EXPECT_EQ(local(1), 1.0);
+}
+
+// A networked back end of the test's own: every player's input is zero bits and the disconnect
+// flags are the test's.
+class LeaverBackend final : public Backend {
+public:
+    static inline uint32_t s_flags = 0;
+    int32_t AddPlayer(const RollbackPlayer&, int32_t* handle) override
+    {
+        *handle = 0;
+        return kErrorOk;
+    }
+    int32_t AddLocalInput(int32_t, const uint8_t*, int32_t) override { return kErrorOk; }
+    int32_t SyncInput(uint8_t* values, int32_t size, uint32_t* disconnectFlags) override
+    {
+        std::memset(values, 0, size_t(size));
+        *disconnectFlags = s_flags;
+        return kErrorOk;
+    }
+};
+
+// A leaver's object goes at the first frame whose disconnect flags name it, inside the frame (so
+// a rollback to an earlier frame replays the removal), not when the disconnection is reported; a
+// room change makes no object for it.
+TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
+{
+    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t,
+                                           uint64_t) -> std::unique_ptr<Backend> {
+        return std::make_unique<LeaverBackend>();
+    };
+    LeaverBackend::s_flags = 0;
+    EXPECT_EQ(Raised("rollback_define_player", {Real(kPlayer)}), "");
+    EXPECT_EQ(Raised("rollback_create_game", {Real(3), Bool(false)}), "");
+    RollbackSession_Hooks().networked = nullptr;
+    ASSERT_NE(dynamic_cast<LeaverBackend*>(Rollback_Session()->Backend()), nullptr);
+    Rollback::TWSessionListener& listener = *Rollback_Listener();
+    RollbackEvent event{};
+    event.code = RollbackEvent_PlayerAssigned;
+    event.u.assigned.player = 0;
+    event.u.assigned.playerCount = 3;
+    listener.OnEvent(event);
+    for (int32_t peer : {1, 2}) {
+        event = RollbackEvent{};
+        event.code = RollbackEvent_ConnectedToPeer;
+        event.u.connected.player = peer;
+        listener.OnEvent(event);
+    }
+    // The service's records of the three players.
+    for (int32_t player : {0, 1, 2}) RollbackPlayers_Add(player, 0);
+    event = RollbackEvent{};
+    event.code = RollbackEvent_Running;
+    listener.OnEvent(event);
+    RollbackGlobals& g = Rollback_Globals();
+    ASSERT_EQ(g.playerObjects.size(), 3u);
+    const int32_t leaver = g.playerObjects.at(2);
+    const auto present = [&] {
+        for (CInstance* instance : RollbackState_SavedInstances())
+            if (instance->m_id == leaver) return true;
+        return false;
+    };
+    ASSERT_TRUE(present());
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(g.currentFrame, 3);
+    uint8_t* state = nullptr;
+    void* ids = nullptr;
+    int32_t length = 0, idLength = 0;
+    ASSERT_TRUE(listener.SaveGameState(&state, &length, &ids, &idLength));
+
+    // The report of the disconnection alone removes nothing.
+    event = RollbackEvent{};
+    event.code = RollbackEvent_DisconnectedFromPeer;
+    event.u.disconnected.player = 2;
+    listener.OnEvent(event);
+    EXPECT_EQ(g.players.at(2).status, "DISCONNECTED");
+    Frame();
+    EXPECT_TRUE(present()) << "frame 3 still had the leaver's inputs";
+    LeaverBackend::s_flags = 1u << 2;
+    Frame();
+    EXPECT_FALSE(present()) << "frame 4 is the first without them";
+    CInstance* pending = FindInstanceById(leaver);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_NE(pending->m_instanceFlags & INSTANCE_DESTROY_PENDING, 0u);
+    EXPECT_EQ(pending->m_destroyFrame, 4);
+
+    // Back to frame 3, before it left: it is there again, and the replayed frame 4 removes it again.
+    LeaverBackend::s_flags = 0;
+    ASSERT_TRUE(listener.LoadGameState(state, length, ids, idLength));
+    listener.FreeBuffer(state);
+    listener.FreeBuffer(ids);
+    EXPECT_TRUE(present());
+    ASSERT_TRUE(Rollback_AdvanceFrame());
+    EXPECT_TRUE(present());
+    LeaverBackend::s_flags = 1u << 2;
+    ASSERT_TRUE(Rollback_AdvanceFrame());
+    EXPECT_FALSE(present());
+
+    // A room change later makes objects for the players still in the game only.
+    m_console.Clear();
+    Rollback_CreatePlayerObjects();
+    EXPECT_THAT(m_console.GetText(), testing::HasSubstr("Creating 2 player objects in room.\n"));
+    EXPECT_EQ(g.playerObjects.at(2), leaver);
 }
 
 } // namespace

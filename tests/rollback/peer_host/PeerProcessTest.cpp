@@ -396,6 +396,8 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         // Frames 0 to 10, then every 60th: all of them up to the end of the game at least.
         EXPECT_GE(compared, 11u + 5u) << log;
         std::printf("relay server: %u frames' checksums compared, %u differ\n", compared, mismatches);
+        // Every member saved the same state for every frame they all confirmed.
+        EXPECT_EQ(mismatches, 0u) << log;
     }
 }
 
@@ -445,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                          testing::Values(Scenario{"TwoDirect", 2, kDirect, {}}, Scenario{"TwoLossy", 2, kShims, kLossy},
                                          Scenario{"ThreeLossy", 3, kShims, kLossy},
                                          Scenario{"FourLossy", 4, kShims, kLossy},
+                                         Scenario{"ThreeOneKilled", 3, kShims, kLossy, 150},
                                          Scenario{"TwoThroughTheRelay", 2, kRelay, kLossy},
                                          Scenario{"FourThroughTheRelay", 4, kRelay, kLossy}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
