@@ -71,18 +71,20 @@ std::vector<uint8_t> Pack_BuildBytecodeDebugInfo(const std::vector<AssembledEntr
         }
         int32_t last = 0;
         for (const AssembledLine& line : entry.lines) last = std::max(last, line.line);
-        std::vector<std::string> texts(static_cast<size_t>(last));
+        // A line without a text of its own is one blank: the line maps number a newline with the
+        // line after it but show it as the end of the one before, so a line's first code point
+        // (after its newline) is the position both agree on, and an empty line has none.
+        std::vector<std::string> texts(static_cast<size_t>(last), " ");
         for (const AssembledLine& line : entry.lines)
             if (!line.text.empty()) texts[size_t(line.line - 1)] = line.text;
-        // A line map's line n starts at the code-point position of the text's (n-1)th newline.
         std::string source;
         std::vector<uint32_t> starts(size_t(last), 0);
         uint32_t codePoints = 0;
         for (size_t n = 0; n < texts.size(); ++n) {
             if (n > 0) {
-                starts[n] = codePoints;
                 source.push_back('\n');
                 ++codePoints;
+                starts[n] = codePoints;
             }
             source += texts[n];
             for (const char c : texts[n]) codePoints += (uint8_t(c) & 0xC0) != 0x80 ? 1 : 0;

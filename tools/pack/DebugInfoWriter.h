@@ -24,6 +24,6 @@ void Pack_WriteDebugInfo(DataFileWriter& file, const PackDebugInfo& input);
 struct AssembledEntry;
 // The side file of bytecode entries (code index = position in entries): each entry's line table
 // from its .line records, pairs of code offset and the code-point position where that line starts
-// in its source text, which is its lines' given texts, one a line up to the last. Empty when no
-// entry has a line.
+// in its source text, which is its lines' given texts (a blank for a line without one), one a line
+// up to the last. Empty when no entry has a line.
 std::vector<uint8_t> Pack_BuildBytecodeDebugInfo(const std::vector<AssembledEntry>& entries);

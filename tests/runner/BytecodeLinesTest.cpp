@@ -1,0 +1,116 @@
+// The source lines of packed bytecode: the assembler's .line records, written into the side file
+// by the packer, read back by the loader into the line tables and source texts the debugger's
+// steps and the error reports ask.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Assembler.h"
+#include "DataFileWriter.h"
+#include "DebugInfoWriter.h"
+#include "runner/data/DebugInfo.h"
+#include "runner/data/DebugLineMap.h"
+
+namespace {
+
+class BytecodeLines : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        LineMapCache_ClearForTests();
+        DebugInfo_Free();
+    }
+};
+
+std::vector<AssembledEntry> Assemble(const std::string& listing)
+{
+    std::vector<AssembledEntry> entries;
+    std::string error;
+    EXPECT_TRUE(Assembler_Assemble(listing, "t.code", &entries, &error)) << error;
+    return entries;
+}
+
+TEST_F(BytecodeLines, EachEntrysLinesComeBackFromThePackedSideFile)
+{
+    const std::vector<AssembledEntry> entries = Assemble(".code first\n"
+                                                         ".line 1 \"var a = 1;\"\n"
+                                                         "    push.i 1\n"
+                                                         "    popz.i\n"
+                                                         ".line 3 \"var b = \\\"\xC3\xBC\\\";\"\n"
+                                                         "    push.i 2\n"
+                                                         "    popz.i\n"
+                                                         ".line 4\n"
+                                                         "    exit.i\n"
+                                                         ".code none\n"
+                                                         "    exit.i\n"
+                                                         ".code later\n"
+                                                         ".line 2 \"b();\"\n"
+                                                         "    exit.i\n");
+    ASSERT_EQ(entries.size(), 3u);
+    std::string error;
+    ASSERT_TRUE(DebugInfo_Load(Pack_BuildBytecodeDebugInfo(entries), &error)) << error;
+    ASSERT_STREQ(DebugInfo_SourceText(0), "var a = 1;\n \nvar b = \"\xC3\xBC\";\n ");
+    EXPECT_EQ(DebugInfo_SourceText(1), nullptr) << "an entry without lines has no text";
+    EXPECT_EQ(DebugInfo_GetForCode(1), nullptr);
+    ASSERT_STREQ(DebugInfo_SourceText(2), " \nb();");
+    EXPECT_EQ(DebugInfo_SourceText(3), nullptr);
+
+    struct Case {
+        int32_t code;
+        int32_t offset;
+        int32_t line;
+        const char* text;
+    } cases[] = {
+        {0, 0, 1, "var a = 1;"},  {0, 4, 1, "var a = 1;"},        {0, 8, 3, "var b = \"\xC3\xBC\";"},
+        {0, 12, 3, "var b = \"\xC3\xBC\";"}, {0, 16, 4, " "}, {2, 0, 2, "b();"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " at " + std::to_string(c.offset));
+        DebugLineEntry entry;
+        ASSERT_TRUE(DebugInfo_FindLineEntry(DebugInfo_GetForCode(c.code), c.offset, &entry));
+        EXPECT_EQ(DebugInfo_GetLineNumber(&entry, DebugInfo_SourceText(c.code)), c.line);
+        EXPECT_EQ(DebugInfo_GetSourceLine(&entry, DebugInfo_SourceText(c.code)), c.text);
+    }
+}
+
+TEST_F(BytecodeLines, NoLinesWriteNoSideFile)
+{
+    EXPECT_TRUE(Pack_BuildBytecodeDebugInfo(Assemble(".code e\n    exit.i\n")).empty());
+}
+
+// A side file whose source records name nothing inside it still loads; its code has no text.
+TEST_F(BytecodeLines, SourceRecordsOutsideTheFileGiveNoText)
+{
+    PackDebugInfo input;
+    input.recordIndices = {0, 0, 0};
+    input.lineTables = {std::vector<uint32_t>{0, 0}};
+    input.sourceRecords = {0, 0xFFFFFF00u, 0x7FFFFFFFu};
+    DataFileWriter file;
+    Pack_WriteDebugInfo(file, input);
+    std::string error;
+    ASSERT_TRUE(DebugInfo_Load(file.Finish(), &error)) << error;
+    for (int32_t code = 0; code < 4; ++code) EXPECT_EQ(DebugInfo_SourceText(code), nullptr) << code;
+    EXPECT_NE(DebugInfo_GetForCode(0), nullptr);
+}
+
+TEST(BytecodeLineRecords, TheListingsLineTextsAndTheirRefusals)
+{
+    std::vector<AssembledEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Assembler_Assemble(".code e\n.line 7 \"f(); ; not a comment\" ; a comment\n    exit.i\n", "t.code",
+                                   &entries, &error))
+        << error;
+    ASSERT_EQ(entries[0].lines.size(), 1u);
+    EXPECT_EQ(entries[0].lines[0].line, 7);
+    EXPECT_EQ(entries[0].lines[0].text, "f(); ; not a comment");
+    for (const char* bad : {".line 2 f();", ".line 0", ".line 1000001", ".line 2 \"a\\nb\"", ".line 2 \"a\" \"b\""}) {
+        SCOPED_TRACE(bad);
+        entries.clear();
+        EXPECT_FALSE(Assembler_Assemble(std::string(".code e\n") + bad + "\n    exit.i\n", "t.code", &entries, &error));
+        EXPECT_NE(error.find("t.code:2: .line"), std::string::npos) << error;
+    }
+}
+
+} // namespace
