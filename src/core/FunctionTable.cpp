@@ -350,7 +350,9 @@ void MakeEmptyMethodValue(RValue* out)
     SetObjectValue(out, new CScriptRef());
 }
 
-void MakeMethodValue(RValue* out, CompiledFunction function, PTObjectBase* boundSelf)
+namespace {
+
+CScriptRef* NewMethodValue(RValue* out, PTObjectBase* boundSelf)
 {
     auto* method = new CScriptRef();
     SetObjectValue(out, method);
@@ -358,12 +360,37 @@ void MakeMethodValue(RValue* out, CompiledFunction function, PTObjectBase* bound
         RValue_MakeObject(&method->m_boundSelf, boundSelf);
         GCWriteBarrier(method, boundSelf);
     }
-    method->m_callCompiled = function;
-    const int32_t script = Script_IndexOf(function);
-    if (script < 0) return;
+    return method;
+}
+
+// What every method of a script shares: its constructor mark and its statics.
+void TakeScript(CScriptRef* method, int32_t script)
+{
     if (s_scriptHooks.isConstructor && s_scriptHooks.isConstructor(script)) method->m_flags |= OBJECT_FLAG_CONSTRUCTOR;
     method->m_static = GetScriptStaticObject(FUNCTION_ID_FIRST_SCRIPT + script);
     GCWriteBarrier(method, method->m_static);
+}
+
+} // namespace
+
+void MakeMethodValue(RValue* out, CompiledFunction function, PTObjectBase* boundSelf)
+{
+    CScriptRef* method = NewMethodValue(out, boundSelf);
+    method->m_callCompiled = function;
+    const int32_t script = Script_IndexOf(function);
+    if (script >= 0) TakeScript(method, script);
+}
+
+void Method_OfScript(RValue* out, int32_t script, PTObjectBase* boundSelf)
+{
+    CCode* code = s_scriptHooks.code ? s_scriptHooks.code(script) : nullptr;
+    if (!code) {
+        if (s_scriptHooks.function) MakeMethodValue(out, s_scriptHooks.function(script), boundSelf);
+        return;
+    }
+    CScriptRef* method = NewMethodValue(out, boundSelf);
+    method->m_callCode = code;
+    TakeScript(method, script);
 }
 
 void Method_FromFunctionId(RValue* out, PTObjectBase* boundSelf, int32_t id)
@@ -381,8 +408,8 @@ void Method_FromFunctionId(RValue* out, PTObjectBase* boundSelf, int32_t id)
         return;
     }
     const int32_t script = id - FUNCTION_ID_FIRST_SCRIPT;
-    if (id < FUNCTION_ID_FIRST_SCRIPT || !Script_Exists(script) || !s_scriptHooks.function) return;
-    MakeMethodValue(out, s_scriptHooks.function(script), boundSelf);
+    if (id < FUNCTION_ID_FIRST_SCRIPT || !Script_Exists(script)) return;
+    Method_OfScript(out, script, boundSelf);
 }
 
 PTObjectBase* MakeStaticStruct()

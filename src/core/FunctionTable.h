@@ -23,6 +23,7 @@
 #include "core/Hook.h"
 
 struct RValue;
+class CCode;
 
 // The signature of every built-in (a BuiltinFunction): `TWL_BUILTIN(F_Name) { ... }` defines one
 // and `TWL_BUILTIN(F_Name);` declares it. The parameters are result, self, other, argc and args
@@ -131,6 +132,9 @@ void MakeEmptyMethodValue(RValue* out);
 // A method value for a function id (a built-in becomes a function object, a script its method
 // with its statics), bound to boundSelf (null: unbound); out untouched for an unknown id.
 void Method_FromFunctionId(RValue* out, PTObjectBase* boundSelf, int32_t id);
+// A method value of script (an index), bound to boundSelf (null: unbound): of its code object
+// when the scripts run as bytecode (ScriptTableHooks::code), else of its compiled entry.
+void Method_OfScript(RValue* out, int32_t script, PTObjectBase* boundSelf);
 
 // A statics struct: class "[[Method]]", the struct text as "toString", kept in the root container.
 PTObjectBase* MakeStaticStruct();
@@ -154,8 +158,12 @@ struct ScriptTableHooks {
     // The first script of that name, or -1, from an index built with the table: binding the
     // compiled code looks up every function it calls by name. Null: a scan.
     Optional<int32_t(const char* name)> indexOfName;
+    // The script's run-time code object when the data file's code is bytecode: its methods run
+    // that code in the interpreter. Null (or a null answer): the script has only a compiled entry.
+    Optional<CCode*(int32_t index)> code;
 
-    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder, indexOf, indexOfName)
+    TWL_HOOK_FIELDS(count, name, function, isConstructor, staticsHolder, codeStaticsHolder, indexOf, indexOfName,
+                    code)
 };
 ScriptTableHooks& Function_ScriptHooks();
 bool Script_Exists(int32_t index);

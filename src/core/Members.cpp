@@ -33,6 +33,7 @@ PTObjectBase* FunctionPrototype = nullptr;
 namespace {
 
 InstanceHooks s_instanceHooks;
+MethodCodeHooks s_methodCodeHooks;
 
 // An element or argument index is a name of decimal digits only; larger indices than an
 // element object can hold (its length must fit in 32 bits) are plain member names.
@@ -165,7 +166,7 @@ void RunAccessor(PTObjectBase* self, const RValue* accessor, int32_t slot, RValu
     GCParentScope parent(self);
     const int argc = value ? 1 : 0;
     if (function->m_callCode) {
-        // Bytecode functions run in the interpreter, which is not part of this program yet.
+        if (s_methodCodeHooks.run) s_methodCodeHooks.run(self, self, result, function, argc, value);
         return;
     }
     if (function->m_callBuiltin) {
@@ -564,7 +565,8 @@ int JS_CallFunctionAs(PTObjectBase* self, PTObjectBase* other, RValue* result, P
     if (Object_IsMethod(function)) {
         auto* method = static_cast<CScriptRef*>(function);
         if (method->m_callCode) {
-            // Bytecode functions run in the interpreter, which is not part of this program yet.
+            GCParentScope parent(self);
+            if (s_methodCodeHooks.run) s_methodCodeHooks.run(self, other, result, method, argc, args);
         } else if (method->m_callBuiltin) {
             GCParentScope parent(self);
             BuiltinArgumentBlock padded(argc, args, BuiltinArgumentBlock::kUnknownCountMinimum);
@@ -588,6 +590,11 @@ int CallMethodIfFunction(PTObjectBase* self, RValue* result, const RValue* value
 bool Object_IsMethod(const PTObjectBase* object)
 {
     return object && object->m_kind == OBJECT_KIND_SCRIPTREF;
+}
+
+MethodCodeHooks& Members_MethodCodeHooks()
+{
+    return s_methodCodeHooks;
 }
 
 InstanceHooks& Members_InstanceHooks()

@@ -108,6 +108,19 @@ int JS_CallFunctionAs(PTObjectBase* self, PTObjectBase* other, RValue* result, P
 int CallMethodIfFunction(PTObjectBase* self, RValue* result, const RValue* value, int argc, RValue** args);
 bool Object_IsMethod(const PTObjectBase* object);
 
+// How a call of a method value runs the method's bytecode (its m_callCode): the interpreter
+// installs it. Null: no interpreter, and such a method runs nothing.
+struct MethodCodeHooks {
+    // Runs method's code for self (already its bound self where the call takes that) and other,
+    // with argc arguments (moved into the activation and back); result is the caller's.
+    Optional<void(PTObjectBase* self, PTObjectBase* other, RValue* result, CScriptRef* method, int argc,
+                  RValue* args)>
+        run;
+
+    TWL_HOOK_FIELDS(run)
+};
+MethodCodeHooks& Members_MethodCodeHooks();
+
 // What the protocol needs of instances, which belong to the runner: it installs these hooks at
 // start-up. Until then no instance exists, and a target iteration finds only self (-1), other
 // (-2) and global (-5).

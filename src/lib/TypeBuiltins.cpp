@@ -1,9 +1,10 @@
 #include "lib/TypeBuiltins.h"
 
-// Methods here are always compiled scripts or built-ins: a script is found by its compiled
-// function through the script table the runner installs, and a built-in by its entry in the
-// function table. Code-index ids (below 100000) name scripts through run-time code objects,
-// which only a bytecode interpreter makes; without one no such script exists.
+// Methods here are scripts or built-ins: a script is found by its compiled function, or in a
+// bytecode data file by its code object, through the script table the runner installs, and a
+// built-in by its entry in the function table. Code-index ids (below 100000) name scripts
+// through run-time code objects, which only a bytecode interpreter makes; without one no such
+// script exists.
 
 #include <algorithm>
 #include <cmath>
@@ -61,22 +62,28 @@ CScriptRef* AsMethod(const RValue* value)
     return IsObjectOfKind(value, OBJECT_KIND_SCRIPTREF) ? static_cast<CScriptRef*>(value->AsObject()) : nullptr;
 }
 
-// The index of the script whose compiled entry is function, searched from the last; -1 for none.
-int32_t ScriptOfFunction(CompiledFunction function)
+// The index of the script whose compiled entry is function, or whose code object is code,
+// searched from the last; -1 for none.
+int32_t ScriptOf(CompiledFunction function, const CCode* code)
 {
     const ScriptTableHooks& scripts = Function_ScriptHooks();
-    if (!function || !scripts.count || !scripts.function) return -1;
-    for (int32_t i = scripts.count() - 1; i >= 0; --i)
-        if (Script_Exists(i) && scripts.function(i) == function) return i;
+    if (!scripts.count) return -1;
+    for (int32_t i = scripts.count() - 1; i >= 0; --i) {
+        if (!Script_Exists(i)) continue;
+        if (function && scripts.function && scripts.function(i) == function) return i;
+        if (code && scripts.code && scripts.code(i) == code) return i;
+    }
     return -1;
 }
 
-// The method bound to the script, made as compiled code makes them, named after its script.
+// The method bound to the script, made as the runtime makes a script's methods (of its code
+// object in a bytecode data file), named after its script.
 void MakeScriptMethod(RValue* result, int32_t script, PTObjectBase* bound)
 {
     const ScriptTableHooks& scripts = Function_ScriptHooks();
-    if (!Script_Exists(script) || !scripts.function) return;
-    MakeMethodValue(result, scripts.function(script), bound);
+    if (!Script_Exists(script) || (!scripts.function && !scripts.code)) return;
+    Method_OfScript(result, script, bound);
+    if (!IsObjectOfKind(result, OBJECT_KIND_SCRIPTREF)) return;
     auto* method = static_cast<CScriptRef*>(result->AsObject());
     method->m_className = "method";
     method->m_functionName = scripts.name ? scripts.name(script) : nullptr;
@@ -138,7 +145,7 @@ int32_t Method_GetFunctionIndex(const RValue* value)
     const CScriptRef* method = AsMethod(value);
     if (!method) return kNoFunction;
     if (method->m_callCompiled || method->m_callCode) {
-        const int32_t script = ScriptOfFunction(method->m_callCompiled);
+        const int32_t script = ScriptOf(method->m_callCompiled, method->m_callCode);
         return script >= 0 ? FUNCTION_ID_FIRST_SCRIPT + script : kNoFunction;
     }
     if (!method->m_callBuiltin) return kNoFunction;
@@ -314,7 +321,7 @@ TWL_BUILTIN(F_Method)
 
     if (args[1].Kind() == VALUE_OBJECT) {
         const CScriptRef* function = AsMethod(&args[1]);
-        const int32_t script = function ? ScriptOfFunction(function->m_callCompiled) : -1;
+        const int32_t script = function ? ScriptOf(function->m_callCompiled, function->m_callCode) : -1;
         if (script >= 0) MakeScriptMethod(result, script, bound);
         return;
     }

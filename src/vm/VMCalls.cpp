@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ArgumentGetters.h"
+#include "core/CompiledServices.h"
 #include "core/Console.h"
 #include "core/Convert.h"
 #include "core/Error.h"
@@ -28,6 +29,7 @@
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMMethodCode.h"
 
 namespace {
 
@@ -300,6 +302,39 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
 }
 
 } // namespace
+
+void VM_RunMethodCode(PTObjectBase* self, PTObjectBase* other, RValue* result, CScriptRef* method, int argc,
+                      RValue* args)
+{
+    CCode* code = method->m_callCode;
+    if (!CodeChunk_Bind(code)) return;
+    const int32_t given = argc > 0 && args != nullptr ? argc : 0;
+    const int32_t length = DeclaredLength(method);
+    // The padded list holds the given values themselves (moved, not referenced) and gives them
+    // back after the run; the padding it made is its own to release.
+    std::vector<RValue> padded;
+    RValue* passed = args;
+    int32_t count = given;
+    if (length > given) {
+        padded.resize(size_t(length));
+        if (given > 0) std::memcpy(static_cast<void*>(padded.data()), args, 16 * size_t(given));
+        for (int32_t i = given; i < length; ++i) SetUndefined(&padded[size_t(i)]);
+        passed = padded.data();
+        count = length;
+    }
+    PTObjectBase* locals = nullptr;
+    if (method->m_enclosingScope.Kind() == VALUE_OBJECT && method->m_enclosingScope.AsObject() != nullptr) {
+        // Borrowed by the activation; the collector takes it once the run has let it go.
+        locals = MakeLocalsObject(code->m_locals);
+        locals->m_previous = method->m_enclosingScope.AsObject();
+        GCWriteBarrier(locals, locals->m_previous);
+    }
+    VM::Exec(code, self, other, result, locals, count, passed);
+    if (passed != args) {
+        if (given > 0) std::memcpy(static_cast<void*>(args), padded.data(), 16 * size_t(given));
+        for (int32_t i = given; i < length; ++i) RValue_Free(&padded[size_t(i)]);
+    }
+}
 
 CCode* VM_ScriptCode(int32_t index)
 {

@@ -32,6 +32,7 @@
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMMethodCode.h"
 
 namespace {
 
@@ -840,6 +841,7 @@ TEST_F(VMScriptCallTest, AMethodOfABytecodeScriptRunsItsCodeOnItsSelf)
     static PTObjectBase* statics[8] = {};
     const ScriptTableHooks savedScripts = Function_ScriptHooks();
     const ObjectModelHooks savedModel = ObjectModel_Hooks();
+    Members_MethodCodeHooks().run = VM_RunMethodCode;
     ScriptTableHooks& scripts = Function_ScriptHooks();
     scripts = ScriptTableHooks{};
     scripts.count = [] { return int32_t(s_scripts->size()); };
@@ -898,6 +900,15 @@ TEST_F(VMScriptCallTest, AMethodOfABytecodeScriptRunsItsCodeOnItsSelf)
         EXPECT_EQ(result.Kind(), VALUE_REAL);
         EXPECT_EQ(result.AsReal(), 11);
         RValue_Free(&result);
+        // The runtime's call of a method value (a built-in's callback, compiled code's call),
+        // with the given struct as the caller's self.
+        s_ranOn = nullptr;
+        RValue called;
+        RValue_MakeUndefined(&called);
+        CallMethodValue(given, given, &called, 0, &method, nullptr);
+        EXPECT_EQ(s_ranOn, c.expected);
+        EXPECT_EQ(called.Kind(), VALUE_REAL);
+        RValue_Free(&called);
         RValue_MakeUndefined(&s_callee);
         RValue_MakeUndefined(&s_target);
         RValue_Free(&method);
@@ -912,6 +923,57 @@ TEST_F(VMScriptCallTest, AMethodOfABytecodeScriptRunsItsCodeOnItsSelf)
     RValue_Free(&madeOfBound);
     Function_ScriptHooks() = savedScripts;
     ObjectModel_Hooks() = savedModel;
+    Members_MethodCodeHooks() = MethodCodeHooks{};
+}
+
+// The runtime's call of a bytecode method pads the arguments to its "length" and gives the
+// given ones back; without the interpreter's hook it runs nothing.
+TEST_F(VMScriptCallTest, TheRuntimesCallOfABytecodeMethodPadsToItsLength)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    // script 2: the probe sees its arguments; ret.v
+    Define(2, Code().Add(Call(0)).Add(probe).Add(Word(0x9C, VM_TYPE_VARIABLE)), 0);
+    struct Case {
+        const char* name;
+        bool hooked;
+        double length; // 0: no "length"
+        int given;
+        std::vector<RValueKind> kinds; // what the function sees; empty: it does not run
+    } cases[] = {
+        {"length 3, 1 given", true, 3, 1, {VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED}},
+        {"no length, 2 given", true, 0, 2, {VALUE_REAL, VALUE_REAL}},
+        {"length 1, 2 given", true, 1, 2, {VALUE_REAL, VALUE_REAL}},
+        {"no interpreter", false, 3, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen = Seen{};
+        s_seen.queued = {21};
+        Members_MethodCodeHooks().run = c.hooked ? VM_RunMethodCode : nullptr;
+        auto* method = new CScriptRef();
+        method->m_callCode = m_scripts[2].object.get();
+        if (c.length > 0) method->AddReal("length", c.length, 0);
+        RValue function;
+        RValue_MakeObject(&function, method);
+        RValue args[2] = {Real(4), Real(5)};
+        RValue result;
+        RValue_MakeUndefined(&result);
+        EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, method, c.given, args), JS_STATUS_DONE);
+        EXPECT_EQ(s_seen.argumentKinds, c.kinds);
+        EXPECT_EQ(args[0].Kind(), VALUE_REAL) << "the given arguments come back";
+        EXPECT_EQ(args[0].AsReal(), 4);
+        if (c.hooked) {
+            EXPECT_EQ(result.Kind(), VALUE_REAL);
+            EXPECT_EQ(result.AsReal(), 21);
+        } else {
+            EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
+        }
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        EXPECT_EQ(VM_LocalsInUse(), 0);
+        RValue_Free(&result);
+        RValue_MakeUndefined(&function);
+    }
+    Members_MethodCodeHooks() = MethodCodeHooks{};
 }
 
 std::string s_position;

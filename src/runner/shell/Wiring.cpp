@@ -165,6 +165,7 @@
 #include "sprite/TexturedQuad.h"
 #include "vm/CodeChunk.h"
 #include "vm/VMExec.h"
+#include "vm/VMMethodCode.h"
 #include "vm/VMVariables.h"
 
 namespace {
@@ -247,6 +248,8 @@ void WireShell()
     Exception_InterpreterHooks().unwindToHandler = VM_UnwindToHandler;
     Exception_InterpreterHooks().tryHook = VM_TryHook;
     Exception_InterpreterHooks().tryUnhook = VM_TryUnhook;
+    // A bytecode method called from a built-in or compiled code runs in the interpreter.
+    Members_MethodCodeHooks().run = VM_RunMethodCode;
 
     StartupServices& startup = Startup_Services();
     startup.gameStart = Game_Start;
@@ -784,6 +787,7 @@ void ForEachTable(Visitor&& visit)
     visit("ExtensionTableHooks", Function_ExtensionHooks());
     visit("GCRootHooks", GC_RootHooks());
     visit("InstanceHooks", Members_InstanceHooks());
+    visit("MethodCodeHooks", Members_MethodCodeHooks());
     visit("ObjectModelHooks", ObjectModel_Hooks());
     visit("VariableAccessHooks", VariableAccess_Hooks());
     visit("GraphicsServices", GR_Services());

@@ -273,6 +273,11 @@ void Script_InstallTableHooks()
         return script ? &script->m_statics : nullptr;
     };
     hooks.codeStaticsHolder = nullptr;
+    // Only a bytecode data file gives scripts code objects (Bind).
+    hooks.code = [](int32_t index) -> CCode* {
+        const CScript* script = Script_GetByIndex(index);
+        return script ? script->GetCode() : nullptr;
+    };
     hooks.indexOf = [](CompiledFunction function) -> int32_t {
         auto found = s_table.byFunction.find(function);
         return found == s_table.byFunction.end() ? -1 : found->second;
