@@ -60,6 +60,7 @@ struct Seen {
     int32_t argumentCount = 0;
     std::vector<double> argumentReals;
     std::vector<RValueKind> argumentKinds;
+    PTObjectBase* scope = nullptr; // the scope link of the running function's locals object
     // Results the probe gives first, in order; then 40 + its argument count.
     std::vector<double> queued;
 } s_seen;
@@ -74,6 +75,7 @@ TWL_BUILTIN(F_VMTestProbe)
     s_seen.frame = g_VMCurrentContext->frame;
     s_seen.argumentBase = g_VMCurrentContext->argumentBase;
     s_seen.argumentCount = g_VMCurrentContext->argumentCount;
+    s_seen.scope = g_VMCurrentContext->locals != nullptr ? g_VMCurrentContext->locals->m_previous : nullptr;
     s_seen.argumentReals.clear();
     s_seen.argumentKinds.clear();
     for (int32_t i = 0; i < s_seen.argumentCount; ++i) {
@@ -939,12 +941,15 @@ TEST_F(VMScriptCallTest, TheRuntimesCallOfABytecodeMethodPadsToItsLength)
         double length; // 0: no "length"
         int given;
         std::vector<RValueKind> kinds; // what the function sees; empty: it does not run
+        bool scoped = false;           // the method has a captured scope
     } cases[] = {
         {"length 3, 1 given", true, 3, 1, {VALUE_REAL, VALUE_UNDEFINED, VALUE_UNDEFINED}},
         {"no length, 2 given", true, 0, 2, {VALUE_REAL, VALUE_REAL}},
         {"length 1, 2 given", true, 1, 2, {VALUE_REAL, VALUE_REAL}},
+        {"a captured scope, 1 given", true, 0, 1, {VALUE_REAL}, true},
         {"no interpreter", false, 3, 1, {}},
     };
+    PTObjectBase* scope = MakeLocalsObject(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s_seen = Seen{};
@@ -953,6 +958,7 @@ TEST_F(VMScriptCallTest, TheRuntimesCallOfABytecodeMethodPadsToItsLength)
         auto* method = new CScriptRef();
         method->m_callCode = m_scripts[2].object.get();
         if (c.length > 0) method->AddReal("length", c.length, 0);
+        if (c.scoped) RValue_MakeObject(&method->m_enclosingScope, scope);
         RValue function;
         RValue_MakeObject(&function, method);
         RValue args[2] = {Real(4), Real(5)};
@@ -960,6 +966,7 @@ TEST_F(VMScriptCallTest, TheRuntimesCallOfABytecodeMethodPadsToItsLength)
         RValue_MakeUndefined(&result);
         EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, method, c.given, args), JS_STATUS_DONE);
         EXPECT_EQ(s_seen.argumentKinds, c.kinds);
+        EXPECT_EQ(s_seen.scope, c.scoped ? scope : nullptr);
         EXPECT_EQ(args[0].Kind(), VALUE_REAL) << "the given arguments come back";
         EXPECT_EQ(args[0].AsReal(), 4);
         if (c.hooked) {
