@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <pthread.h>
 
@@ -19,6 +20,8 @@
 #include "core/ScriptFrame.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
+#include "runner/data/DebugInfo.h"
+#include "runner/data/DebugLineMap.h"
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
@@ -507,6 +510,19 @@ bool VM_InterpreterPosition(InterpreterPosition* out)
     out->line = 0;
     out->lineText = nullptr;
     out->hasCodeBuffer = false;
+    const CCode* code = context->codeObject;
+    DebugLineEntry entry;
+    if (code == nullptr || code->m_text == nullptr || code->m_text[0] == '\0' ||
+        !DebugInfo_FindLineEntry(DebugInfo_GetForCode(code->m_index), context->instructionPosition, &entry))
+        return true;
+    const int32_t line = DebugInfo_GetLineNumber(&entry, code->m_text);
+    if (line < 0) return true;
+    // Kept until the next report: the report copies it into its text.
+    static std::string s_lineText;
+    s_lineText = DebugInfo_GetSourceLine(&entry, code->m_text);
+    out->line = line;
+    out->lineText = s_lineText.c_str();
+    out->hasCodeBuffer = true;
     return true;
 }
 

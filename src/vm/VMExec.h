@@ -199,8 +199,8 @@ uint8_t* VM_EnsureStack(uint8_t* sp, int32_t bytes, VMExecContext* context);
 void VM_RuntimeError(VMExecContext* context, const char* format, ...);
 
 // Where the interpreter stands, for the runtime error report (ErrorReport_Hooks().interpreterPosition):
-// the running function's name; false when no bytecode runs. The data file's line tables are not
-// read here, so no line is given.
+// the running function's name, and when the side file gives its code a line table and source text,
+// the line of the running instruction and its text; false when no bytecode runs.
 struct InterpreterPosition;
 bool VM_InterpreterPosition(InterpreterPosition* out);
 

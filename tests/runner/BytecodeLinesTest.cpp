@@ -11,7 +11,11 @@
 #include "DataFileWriter.h"
 #include "DebugInfoWriter.h"
 #include "runner/data/DebugInfo.h"
+#include "core/ErrorReport.h"
+#include "runner/data/Code.h"
 #include "runner/data/DebugLineMap.h"
+#include "vm/VMBuffer.h"
+#include "vm/VMExec.h"
 
 namespace {
 
@@ -73,6 +77,48 @@ TEST_F(BytecodeLines, EachEntrysLinesComeBackFromThePackedSideFile)
         EXPECT_EQ(DebugInfo_GetLineNumber(&entry, DebugInfo_SourceText(c.code)), c.line);
         EXPECT_EQ(DebugInfo_GetSourceLine(&entry, DebugInfo_SourceText(c.code)), c.text);
     }
+}
+
+// A runtime error's report names the running instruction's line and its text when the code has
+// them, and only the function otherwise.
+TEST_F(BytecodeLines, TheInterpreterPositionGivesTheRunningLine)
+{
+    const std::vector<AssembledEntry> entries = Assemble(".code twl_Object_obj_a_Step_0\n"
+                                                         ".line 1 \"x = 1;\"\n"
+                                                         "    push.i 1\n"
+                                                         "    popz.i\n"
+                                                         ".line 2 \"y = x / 0;\"\n"
+                                                         "    exit.i\n");
+    std::string error;
+    ASSERT_TRUE(DebugInfo_Load(Pack_BuildBytecodeDebugInfo(entries), &error)) << error;
+    VMBuffer buffer(entries[0].code.data(), int32_t(entries[0].code.size()), 0, 0);
+    CCode code(0, 0);
+    code.m_buffer = &buffer;
+    VMExecContext context;
+    context.name = "twl_Object_obj_a_Step_0";
+    context.codeObject = &code;
+    g_VMCurrentContext = &context;
+    struct Case {
+        bool text;
+        int32_t position;
+        int32_t line; // 0: none given
+        const char* lineText;
+    } cases[] = {{true, 0, 1, "x = 1;"}, {true, 4, 1, "x = 1;"}, {true, 8, 2, "y = x / 0;"}, {false, 8, 0, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        code.m_text = c.text ? DebugInfo_SourceText(0) : "";
+        context.instructionPosition = c.position;
+        InterpreterPosition position;
+        ASSERT_TRUE(VM_InterpreterPosition(&position));
+        EXPECT_STREQ(position.scriptName, "twl_Object_obj_a_Step_0");
+        EXPECT_EQ(position.hasCodeBuffer, c.line != 0);
+        EXPECT_EQ(position.line, c.line);
+        if (c.lineText != nullptr) {
+            EXPECT_STREQ(position.lineText, c.lineText);
+        }
+    }
+    g_VMCurrentContext = nullptr;
+    code.m_buffer = nullptr;
 }
 
 TEST_F(BytecodeLines, NoLinesWriteNoSideFile)

@@ -199,6 +199,36 @@ protected:
 
 } // namespace
 
+// A runtime error in packed bytecode: the report names the function, the source line the side
+// file gives the failing instruction, and that line's text; the run ends with exit code 1.
+TEST(DebugHostErrors, ABytecodeRuntimeErrorNamesItsSourceLine)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("debug_host_error_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "data");
+    const std::filesystem::path fixture = std::filesystem::path(DEBUG_GAME_FIXTURE).parent_path() / "error_game";
+    const std::string pack = std::string(DEBUG_PACK_PROGRAM) + " " + fixture.string() + " -o " +
+                             (dir / "game.dat").string() + " >/dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "game.ptdebug")) << "the side file beside the data file";
+    const std::string run = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TWL_DEBUG_HOST_PORT=0 "
+                            "ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" +
+                            (dir / "data").string() + " timeout 120 " + DEBUG_HOST_PROGRAM + " -game " +
+                            (dir / "game.dat").string() + " >" + (dir / "host.log").string() + " 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(dir / "host.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    EXPECT_NE(log.find("DoDiv :: Divide by zero\n at twl_Object_obj_fault_Create_0 (line 2) - var none = one div 0;"),
+              std::string::npos)
+        << log;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
 {
     DebugClient client = DebugClient::Remote(m_port);
