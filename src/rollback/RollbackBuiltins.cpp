@@ -106,9 +106,10 @@ void F_RollbackChat(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* arg
                 "rollback_game_info event.");
         return;
     }
-    // Read as the call reads them; nothing carries a chat in a local game.
-    (void)PTGetString(args, 0);
-    if (Given(argc, args, 1)) (void)PTGetInt32(args, 1);
+    const char* text = PTGetString(args, 0);
+    const uint32_t destination = Given(argc, args, 1) ? uint32_t(PTGetInt32(args, 1)) : rollback::kChatToEveryone;
+    // A local game's back end carries no chat and says so; the call is not refused for it.
+    if (RollbackSession* session = Rollback_Session()) session->SendChat(text != nullptr ? text : "", destination);
 }
 
 void F_RollbackUsePlayerPrefs(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)

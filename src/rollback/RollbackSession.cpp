@@ -28,7 +28,9 @@ int32_t RollbackSession::StartSession(SessionListener* listener, const char* gam
         Replace(std::make_unique<SinglePlayerBackend>(listener, manualStart != 0, playerPrefs != 0));
     } else {
         const auto provider = RollbackSession_Hooks().networked;
-        Replace(provider ? provider(listener, gameName, playerCount, inputSize, localPort, gameValue) : nullptr);
+        Replace(provider ? provider(listener, gameName, playerCount, inputSize, localPort, gameValue, manualStart != 0,
+                                    playerPrefs != 0)
+                         : nullptr);
     }
     return 0;
 }
@@ -42,6 +44,11 @@ int32_t RollbackSession::StartSyncTest(SessionListener* listener, const char* ga
     if (backend != nullptr && EnvFlag(kSyncTestFatalSetting)) backend->SetMismatchFatal(true);
     Replace(std::move(backend));
     return 0;
+}
+
+int32_t RollbackSession::SendChat(const char* text, uint32_t destination)
+{
+    return m_backend ? m_backend->SendChat(text, destination) : kErrorNoBackend;
 }
 
 int32_t RollbackSession::AddLocalInput(int32_t handle, const uint8_t* bytes, int32_t size)

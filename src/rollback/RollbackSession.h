@@ -24,7 +24,8 @@ struct RollbackSessionHooks {
     // A networked back end for the arguments of StartSession, or null.
     std::unique_ptr<rollback::Backend> (*networked)(rollback::SessionListener* listener, const char* gameName,
                                                     int32_t playerCount, int32_t inputSize, uint16_t localPort,
-                                                    uint64_t gameValue) = nullptr;
+                                                    uint64_t gameValue, bool manualStart,
+                                                    bool playerPrefs) = nullptr;
 };
 RollbackSessionHooks& RollbackSession_Hooks();
 
@@ -56,6 +57,8 @@ public:
     int32_t SyncOnFrame(uint8_t startGeneration);
     int32_t SyncInput(uint8_t* values, int32_t size, uint32_t* disconnectFlags);
     int32_t SetRandomInput(uint8_t on);
+    // To one player, or to every player with 0xFFFFFFFF.
+    int32_t SendChat(const char* text, uint32_t destination);
 
     rollback::Backend* Backend() const { return m_backend.get(); }
     // The figures the back end refreshes after each poll, with the size and instance count of the

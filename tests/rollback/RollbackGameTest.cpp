@@ -711,11 +711,17 @@ TEST_F(RollbackGame, ThePlayersLocalFlagStaysOutOfTheSavedState)
     EXPECT_EQ(local(1), 1.0);
 }
 
-// A networked back end of the test's own: every player's input is zero bits and the disconnect
-// flags are the test's.
+// A networked back end of the test's own: every player's input is zero bits, the disconnect
+// flags are the test's, and the chats sent are kept.
 class LeaverBackend final : public Backend {
 public:
     static inline uint32_t s_flags = 0;
+    static inline std::vector<std::string> s_chats;
+    int32_t SendChat(const char* text, uint32_t destination) override
+    {
+        s_chats.push_back(std::string(text) + " to " + std::to_string(int32_t(destination)));
+        return kErrorOk;
+    }
     int32_t AddPlayer(const RollbackPlayer&, int32_t* handle) override
     {
         *handle = 0;
@@ -735,8 +741,8 @@ public:
 // room change makes no object for it.
 TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
 {
-    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t,
-                                           uint64_t) -> std::unique_ptr<Backend> {
+    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
+                                           bool) -> std::unique_ptr<Backend> {
         return std::make_unique<LeaverBackend>();
     };
     LeaverBackend::s_flags = 0;
@@ -810,6 +816,29 @@ TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
     Rollback_CreatePlayerObjects();
     EXPECT_THAT(m_console.GetText(), testing::HasSubstr("Creating 2 player objects in room.\n"));
     EXPECT_EQ(g.playerObjects.at(2), leaver);
+}
+
+// A chat reaches the back end once the game is connected: to one player, or to everyone (-1).
+TEST_F(RollbackGame, AChatIsSentThroughTheBackEndOnceConnected)
+{
+    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
+                                           bool) -> std::unique_ptr<Backend> {
+        return std::make_unique<LeaverBackend>();
+    };
+    LeaverBackend::s_chats.clear();
+    EXPECT_EQ(Raised("rollback_create_game", {Real(2), Bool(false)}), "");
+    RollbackSession_Hooks().networked = nullptr;
+    EXPECT_EQ(Raised("rollback_chat", {Text("early")}),
+              "Could not call rollback_chat before fully connected to the game. Try waiting for the "
+              "rollback_game_info event.");
+    RollbackEvent event{};
+    event.code = RollbackEvent_PlayerAssigned;
+    event.u.assigned.player = 0;
+    event.u.assigned.playerCount = 2;
+    Rollback_Listener()->OnEvent(event);
+    EXPECT_EQ(Raised("rollback_chat", {Text("hello all")}), "");
+    EXPECT_EQ(Raised("rollback_chat", {Text("hello one"), Real(1)}), "");
+    EXPECT_EQ(LeaverBackend::s_chats, (std::vector<std::string>{"hello all to -1", "hello one to 1"}));
 }
 
 } // namespace

@@ -53,6 +53,12 @@ public:
     int32_t SetLocalPlayerPrefs(const uint8_t*, uint32_t) override { return Call("SetLocalPlayerPrefs", 17); }
     int32_t SetExtraNetworkLatency(int32_t) override { return Call("SetExtraNetworkLatency", 19); }
     int32_t GetConfirmedFrame() override { return Call("GetConfirmedFrame", 20); }
+    int32_t SendChat(const char* text, uint32_t destination) override
+    {
+        chat = std::string(text) + " to " + std::to_string(int32_t(destination));
+        return Call("SendChat", 15);
+    }
+    std::string chat;
     void UpdateNetworkInfo(const RollbackNetworkInfo* info) override
     {
         m_calls->push_back("UpdateNetworkInfo");
@@ -70,9 +76,13 @@ private:
 };
 
 std::vector<std::string>* s_calls = nullptr;
+// The provider's manual start and preferences flags, as it was last given them.
+std::pair<bool, bool> s_roomFlags;
 
-std::unique_ptr<Backend> Recording(SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t)
+std::unique_ptr<Backend> Recording(SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t,
+                                   bool manualStart, bool playerPrefs)
 {
+    s_roomFlags = {manualStart, playerPrefs};
     return std::make_unique<RecordingBackend>(s_calls);
 }
 
@@ -109,6 +119,7 @@ protected:
             {"SyncOnFrame", [](RollbackSession& s) { return s.SyncOnFrame(1); }, 1},
             {"SyncInput", [](RollbackSession& s) { return s.SyncInput(bytes, 4, &flags); }, 1},
             {"SetRandomInput", [](RollbackSession& s) { return s.SetRandomInput(1); }, 1},
+            {"SendChat", [](RollbackSession& s) { return s.SendChat("hello", 2); }, 1},
         };
     }
 
@@ -137,7 +148,7 @@ TEST_F(RollbackSessionFacade, EachRequestReachesItsOperationWithTheAnswerUnchang
     RollbackSession session;
     session.StartSession(&m_listener, kRollbackGameName, 2, 2, 7000, 0, 0, 0);
     ASSERT_NE(session.Backend(), nullptr);
-    const int32_t slots[] = {3, 2, 5, 20, 1, 19, 8, 17, 16, 14, 13, 4, 12};
+    const int32_t slots[] = {3, 2, 5, 20, 1, 19, 8, 17, 16, 14, 13, 4, 12, 15};
     int i = 0;
     for (const Operation& operation : Operations()) {
         SCOPED_TRACE(operation.name);
@@ -149,6 +160,7 @@ TEST_F(RollbackSessionFacade, EachRequestReachesItsOperationWithTheAnswerUnchang
     m_calls.clear();
     session.Idle();
     EXPECT_EQ(m_calls, (std::vector<std::string>{"DoPoll", "UpdateNetworkInfo"}));
+    EXPECT_EQ(static_cast<RecordingBackend*>(session.Backend())->chat, "hello to 2");
     EXPECT_EQ(static_cast<RecordingBackend*>(session.Backend())->given, &session.NetworkInfo())
         << "the back end refreshes the facade's own record";
 }
@@ -157,7 +169,12 @@ TEST_F(RollbackSessionFacade, EachKindOfGameGetsItsBackEndAndReplacesTheLastOne)
 {
     RollbackSession_Hooks().networked = Recording;
     RollbackSession session;
-    session.StartSession(&m_listener, kRollbackGameName, 3, 2, 7000, 0, 0, 0);
+    // The room's manual start and preferences reach the provider as given.
+    for (const auto& [manualStart, playerPrefs] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+        session.StartSession(&m_listener, kRollbackGameName, 3, 2, 7000, 0, uint8_t(manualStart),
+                             uint8_t(playerPrefs));
+        EXPECT_EQ(s_roomFlags, std::pair(manualStart != 0, playerPrefs != 0));
+    }
     EXPECT_NE(dynamic_cast<RecordingBackend*>(session.Backend()), nullptr);
     // One player is single player whatever the port and the game value.
     m_calls.clear();

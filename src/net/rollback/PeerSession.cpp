@@ -106,7 +106,8 @@ void PeerSession_Configure(const PeerSessionConfig& config)
 }
 
 std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const char* gameName, int32_t playerCount,
-                                             int32_t inputSize, uint16_t /*localPort*/, uint64_t gameValue)
+                                             int32_t inputSize, uint16_t /*localPort*/, uint64_t gameValue,
+                                             bool manualStart, bool playerPrefs)
 {
     const PeerSessionConfig& config = Config();
     auto backend = Peer2PeerBackend::Create(listener, gameName, config.port, playerCount, inputSize, gameValue);
@@ -119,7 +120,7 @@ std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const ch
         return nullptr;
     }
     if (config.relay) {
-        backend->AttachRelay(config.relayAddress, false, false);
+        backend->AttachRelay(config.relayAddress, manualStart, playerPrefs);
         return backend;
     }
     if (config.player < 1 || config.player > playerCount) {

@@ -36,8 +36,10 @@ bool PeerSession_TakeArguments(int* argc, char** argv, PeerSessionConfig* config
 void PeerSession_Configure(const PeerSessionConfig& config);
 // The provider: a back end for the configured session, or null when the configuration does not
 // fit the game's player count, its port cannot be bound, or the back end refuses the session.
+// manualStart and playerPrefs go to the relay server's room (a direct session has neither).
 std::unique_ptr<Backend> PeerSession_Provide(SessionListener* listener, const char* gameName, int32_t playerCount,
-                                             int32_t inputSize, uint16_t localPort, uint64_t gameValue);
+                                             int32_t inputSize, uint16_t localPort, uint64_t gameValue,
+                                             bool manualStart = false, bool playerPrefs = false);
 // The port the last provided back end's socket is bound on (the one --port 0 picked); 0 before
 // any, or when it could not bind.
 uint16_t PeerSession_BoundPort();

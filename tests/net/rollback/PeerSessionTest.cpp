@@ -32,6 +32,25 @@ struct Args {
     int argc;
 };
 
+// Through a relay, the game's preferences flag reaches the back end: without it, local preferences
+// are refused; with it, they go to the room.
+TEST(PeerSession, ARelaySessionTakesTheGamesPreferencesFlag)
+{
+    PeerSessionConfig config;
+    config.relay = true;
+    config.relayAddress = SocketAddress{htonl(INADDR_LOOPBACK), 7001};
+    PeerSession_Configure(config);
+    CounterGame game;
+    const uint8_t prefs[3] = {1, 2, 3};
+    for (const bool playerPrefs : {false, true}) {
+        SCOPED_TRACE(playerPrefs);
+        std::unique_ptr<Backend> backend = PeerSession_Provide(&game, "game", 2, 1, 0, 0, false, playerPrefs);
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(backend->SetLocalPlayerPrefs(prefs, 3), playerPrefs ? kErrorOk : kErrorInvalidRequest);
+    }
+    PeerSession_Configure(PeerSessionConfig{});
+}
+
 } // namespace
 
 TEST(PeerSession, TakesItsArgumentsAndLeavesTheRunnersInOrder)

@@ -29,9 +29,10 @@ bool s_relay = false;
 
 std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* listener, const char* gameName,
                                                   int32_t playerCount, int32_t inputSize, uint16_t localPort,
-                                                  uint64_t gameValue)
+                                                  uint64_t gameValue, bool manualStart, bool playerPrefs)
 {
-    auto backend = rollback::PeerSession_Provide(listener, gameName, playerCount, inputSize, localPort, gameValue);
+    auto backend = rollback::PeerSession_Provide(listener, gameName, playerCount, inputSize, localPort, gameValue,
+                                                 manualStart, playerPrefs);
     if (backend == nullptr) {
         // A game that waits for peers it can never have would run until stopped: end it now.
         std::printf("peer host: no session for the game's %d players from these arguments\n", playerCount);
