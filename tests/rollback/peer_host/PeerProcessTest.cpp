@@ -363,12 +363,16 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
             EXPECT_EQ(last.substr(last.size() - 2), " -") << "the leaver still plays at the end: " << last;
         }
     }
-    // Each frame two processes both confirmed is the same in both.
+    // Each frame two processes both confirmed is the same in both. The leaver may have confirmed
+    // frames whose own inputs never reached the others (lost, or in flight when it was killed):
+    // they play those frames without it, so its frames count only while the others still have it.
+    const size_t leaverAt = leaver != nullptr ? size_t(n - 1) : played.size();
     for (size_t i = 0; i < played.size(); ++i)
         for (size_t j = i + 1; j < played.size(); ++j)
             for (const auto& [frame, line] : played[i].frames) {
                 const auto other = played[j].frames.find(frame);
                 if (other == played[j].frames.end()) continue;
+                if (j == leaverAt && line.size() >= 2 && line.substr(line.size() - 2) == " -") continue;
                 ASSERT_EQ(other->second, line)
                     << "player " << j + 1 << " differs from player " << i + 1 << " at frame " << frame;
             }
