@@ -586,6 +586,21 @@ int32_t VM_ElementKey(double key)
     return index == ARRAY_INDEX_NONE ? ARRAY_INDEX_NONE + 1 : index;
 }
 
+namespace {
+
+// A script's code reads the statics its method values carry (static_get of a method), so a script's
+// code object takes the script's statics; searched once, when its statics are first made.
+PTObjectBase* ScriptStatics(const CCode* code)
+{
+    const ScriptTableHooks& scripts = Function_ScriptHooks();
+    if (code == nullptr || !scripts.count || !scripts.code) return nullptr;
+    for (int32_t i = scripts.count() - 1; i >= 0; --i)
+        if (Script_Exists(i) && scripts.code(i) == code) return GetScriptStaticObject(FUNCTION_ID_FIRST_SCRIPT + i);
+    return nullptr;
+}
+
+} // namespace
+
 PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make)
 {
     if (context == nullptr) return nullptr;
@@ -596,7 +611,8 @@ PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make)
         s_statics.erase(found);
     }
     if (!make) return nullptr;
-    PTObjectBase* statics = MakeStaticStruct();
+    PTObjectBase* statics = ScriptStatics(context->codeObject);
+    if (statics == nullptr) statics = MakeStaticStruct();
     s_statics[key] = KeptStatics{statics, statics->m_objectSlot};
     return statics;
 }

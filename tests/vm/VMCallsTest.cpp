@@ -33,6 +33,7 @@
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMMethodCode.h"
+#include "vm/VMVariables.h"
 
 namespace {
 
@@ -887,6 +888,9 @@ TEST_F(VMScriptCallTest, AMethodOfABytecodeScriptRunsItsCodeOnItsSelf)
         EXPECT_EQ(made->m_callCompiled, nullptr);
         EXPECT_NE(made->m_static, nullptr);
         EXPECT_EQ(made->m_static, statics[2]) << "every method of the script shares its statics";
+        VMExecContext running;
+        running.codeObject = m_scripts[2].object.get();
+        EXPECT_EQ(VM_StaticsOf(&running, true), statics[2]) << "and the script's code reads the same ones";
         EXPECT_EQ(Method_GetFunctionIndex(&method), 100002);
         if (madeOfBound.Kind() != VALUE_OBJECT) RValue_Copy(&madeOfBound, &method);
 
