@@ -3,7 +3,8 @@
 # program's code manifest) and as bytecode (packed from its listing without a manifest, played by
 # the shipped runner), each played under SDL's offscreen driver. Each run's "twin: " lines
 # (arithmetic, strings, arrays, a struct's member, globals, a static, a with-block over two
-# instances, an instance's member by id, a script call) must be the one golden log's, in order,
+# instances, an instance's member by id, a script call, a script's method bound to a struct and
+# called, an array sorted by a method) must be the one golden log's, in order,
 # and each game ends itself with exit code 0.
 # usage: twin_game_offscreen.sh <program> <pack> <code.manifest> <fixture folder> <runner>
 set -eu
