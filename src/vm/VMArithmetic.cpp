@@ -189,6 +189,30 @@ struct PlainNumber {
     }
 }
 
+// Both operands of a plain-number path, read off the stack, and where its result goes.
+struct PlainPair {
+    PlainNumber left, right;
+    uint8_t* behind;
+    bool variable; // either operand was a variable: the result is a value
+};
+
+// False (nothing read) when either operand is not a plain number.
+bool ReadPlainPair(uint32_t word, uint8_t* sp, PlainPair* pair)
+{
+    uint32_t rightWidth, leftWidth;
+    if (!ReadPlainNumber(sp, VM_FirstType(word), &pair->right, &rightWidth) ||
+        !ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &pair->left, &leftWidth))
+        return false;
+    pair->behind = sp + rightWidth + leftWidth;
+    pair->variable = VM_FirstType(word) == VM_TYPE_VARIABLE || VM_SecondType(word) == VM_TYPE_VARIABLE;
+    return true;
+}
+
+double AsDouble(const PlainNumber& number)
+{
+    return number.work == D ? number.d : double(number.l);
+}
+
 enum class Plain { Add, Sub, Mul };
 
 // The typed path of add, sub and mul when both operands are plain numbers, with the general
@@ -198,16 +222,15 @@ enum class Plain { Add, Sub, Mul };
 template <Plain op>
 uint8_t* PlainArithmetic(uint32_t word, uint8_t* sp)
 {
-    PlainNumber left, right;
-    uint32_t rightWidth, leftWidth;
-    if (!ReadPlainNumber(sp, VM_FirstType(word), &right, &rightWidth) ||
-        !ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &left, &leftWidth))
-        return nullptr;
-    uint8_t* behind = sp + rightWidth + leftWidth;
-    const bool variable = VM_FirstType(word) == VM_TYPE_VARIABLE || VM_SecondType(word) == VM_TYPE_VARIABLE;
+    PlainPair pair;
+    if (!ReadPlainPair(word, sp, &pair)) return nullptr;
+    const PlainNumber& left = pair.left;
+    const PlainNumber& right = pair.right;
+    uint8_t* behind = pair.behind;
+    const bool variable = pair.variable;
     if (left.work == D || right.work == D) {
-        const double a = left.work == D ? left.d : double(left.l);
-        const double b = right.work == D ? right.d : double(right.l);
+        const double a = AsDouble(left);
+        const double b = AsDouble(right);
         return VM_PushResultReal(behind, variable, op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b);
     }
     if (left.work == I && right.work == I) {
@@ -223,16 +246,15 @@ uint8_t* PlainArithmetic(uint32_t word, uint8_t* sp)
 // (its report) is left to it.
 uint8_t* PlainMod(uint32_t word, uint8_t* sp)
 {
-    PlainNumber left, right;
-    uint32_t rightWidth, leftWidth;
-    if (!ReadPlainNumber(sp, VM_FirstType(word), &right, &rightWidth) ||
-        !ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &left, &leftWidth))
-        return nullptr;
-    uint8_t* behind = sp + rightWidth + leftWidth;
-    const bool variable = VM_FirstType(word) == VM_TYPE_VARIABLE || VM_SecondType(word) == VM_TYPE_VARIABLE;
+    PlainPair pair;
+    if (!ReadPlainPair(word, sp, &pair)) return nullptr;
+    const PlainNumber& left = pair.left;
+    const PlainNumber& right = pair.right;
+    uint8_t* behind = pair.behind;
+    const bool variable = pair.variable;
     if (left.work == D || right.work == D) {
-        const double a = left.work == D ? left.d : double(left.l);
-        const double b = right.work == D ? right.d : double(right.l);
+        const double a = AsDouble(left);
+        const double b = AsDouble(right);
         if (std::fabs(b) < 1e-10) return nullptr;
         return VM_PushResultReal(behind, variable, std::fmod(a, b));
     }
