@@ -3,6 +3,7 @@
 // manager's pools on, the member hooks, a global object and root container, the collector in
 // thread mode, the program's compiled-code table standing as its scripts.
 
+#include "BenchRuntime.h"
 #include "core/GC.h"
 #include "core/Members.h"
 #include "core/MemoryManager.h"
@@ -14,15 +15,7 @@
 inline void KitBench_RuntimeUp()
 {
     static const bool up = [] {
-        MemoryManager::Init();
-        Clock_Init();
-        Members_InstallHooks();
-        GC_RequestThreadMode(true);
-        GC_SetAllocGeneration(4);
-        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        ObjectContainer_CreateRoot();
-        GC_SetAllocGeneration(0);
-        GC_Init();
+        Bench_RuntimeUp(BenchCollector::Thread);
         CompiledCode_UseStandaloneScripts();
         return true;
     }();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchBuiltin.h"
+#include "BenchRuntime.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/IBuffer.h"
@@ -32,14 +33,7 @@ constexpr int64_t kProbes = 10000;
 void RuntimeUp()
 {
     static const bool up = [] {
-        MemoryManager::Init();
-        Clock_Init();
-        Members_InstallHooks();
-        GC_SetAllocGeneration(4);
-        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        ObjectContainer_CreateRoot();
-        GC_SetAllocGeneration(0);
-        GC_Init();
+        Bench_RuntimeUp(BenchCollector::Thread);
         RegisterDsFunctions();
         RegisterBufferFunctions();
         return true;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchRuntime.h"
 #include "core/GC.h"
 #include "core/GCThread.h"
 #include "core/Members.h"
@@ -46,16 +47,8 @@ std::vector<PTObjectBase*> s_heads;
 void RuntimeUp()
 {
     static const bool up = [] {
-        MemoryManager::Init();
-        Clock_Init();
-        Members_InstallHooks();
         GCThread_SetFrameRateSource([] { return 60.0; });
-        GC_RequestThreadMode(true);
-        GC_SetAllocGeneration(4);
-        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        ObjectContainer_CreateRoot();
-        GC_SetAllocGeneration(0);
-        GC_Init();
+        Bench_RuntimeUp(BenchCollector::Thread);
         return true;
     }();
     (void)up;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BenchRuntime.h"
 #include "core/GC.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectContainer.h"
@@ -23,13 +24,7 @@ void BuildHeap()
     static bool built = false;
     if (built) return;
     built = true;
-    Clock_Init();
-    GC_RequestThreadMode(false);
-    GC_SetAllocGeneration(4);
-    GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    ObjectContainer_CreateRoot();
-    GC_SetAllocGeneration(0);
-    GC_Init();
+    Bench_CollectorUp(BenchCollector::Inline);
     for (int chain = 0; chain < kLiveObjects / kChainLength; ++chain) {
         PTObjectBase* last = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GlobalObject->AddObject(("chain" + std::to_string(chain)).c_str(), last, MEMBER_ATTRIBUTES_DEFAULT);

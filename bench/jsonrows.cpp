@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "BenchRuntime.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/Members.h"
@@ -23,15 +24,7 @@ namespace {
 void RuntimeUp()
 {
     static const bool up = [] {
-        MemoryManager::Init();
-        Clock_Init();
-        Members_InstallHooks();
-        GC_RequestThreadMode(true);
-        GC_SetAllocGeneration(4);
-        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        ObjectContainer_CreateRoot();
-        GC_SetAllocGeneration(0);
-        GC_Init();
+        Bench_RuntimeUp(BenchCollector::Thread);
         RegisterJsonFunctions();
         return true;
     }();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRuntime.h"
 #include "core/Array.h"
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
@@ -58,13 +59,7 @@ BenchRoom& Room()
 {
     static BenchRoom* made = [] {
         Wiring_Install();
-        Clock_Init();
-        GC_RequestThreadMode(false);
-        GC_SetAllocGeneration(4);
-        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        ObjectContainer_CreateRoot();
-        GC_SetAllocGeneration(0);
-        GC_Init();
+        Bench_CollectorUp(BenchCollector::Inline);
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
         auto* r = new BenchRoom;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchRuntime.h"
 #include "DataFileWriter.h"
 #include "SequenceWriter.h"
 #include "core/GC.h"
@@ -40,15 +41,7 @@ constexpr float kLength = float(kKeys * 2);
 void RuntimeUp()
 {
     static const bool up = [] {
-        MemoryManager::Init();
-        Clock_Init();
-        Members_InstallHooks();
-        GC_RequestThreadMode(false);
-        GC_SetAllocGeneration(4);
-        GlobalObject = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        ObjectContainer_CreateRoot();
-        GC_SetAllocGeneration(0);
-        GC_Init();
+        Bench_RuntimeUp(BenchCollector::Inline);
         // The kit reads a class's accessors through variable_instance_get.
         VariableBuiltins_Register();
         return true;
