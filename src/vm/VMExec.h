@@ -239,6 +239,9 @@ int32_t VM_TryRecordsInUse();
 // Frees the with-block lists whose frames lie below address (a function's frame header: the lists
 // of the function leaving), or every one of the context's with a null address (vm/VMWith.cpp).
 void VM_FreeWithLists(VMExecContext* context, const uint8_t* address);
+// The size of the with-block frame whose bottom (its high end) is at bottom: a frame is read from
+// its top by popenv, and from its bottom by a throw's walk over the items it leaves.
+uint32_t VM_WithFrameSize(const uint8_t* bottom);
 // For tests: with-block lists allocated and not yet freed.
 int32_t VM_WithListsInUse();
 

@@ -107,15 +107,14 @@ int32_t InstructionBefore(const VMExecContext* context, int32_t position)
 }
 
 // Releases the items types[first, last) that lie from bottom (the first one's high end) down.
-// A with-block's frame ends the walk: its size is in its top word, which a walk from its bottom
-// cannot find, so the items above one stay as they are.
+// A with-block's frame holds nothing to release; its lists go with VM_FreeWithLists.
 void ReleaseItems(const std::vector<uint8_t>& types, size_t first, size_t last, uint8_t* bottom,
                   const uint8_t* stackBlock)
 {
     uint8_t* at = bottom;
     for (size_t i = first; i < last; ++i) {
-        if (types[i] == VM_ITEM_WITH_FRAME) return;
-        const uint32_t width = VM_StackWidth(types[i]);
+        if (types[i] == VM_ITEM_WITH_FRAME && at - 24 < stackBlock) return;
+        const uint32_t width = types[i] == VM_ITEM_WITH_FRAME ? VM_WithFrameSize(at) : VM_StackWidth(types[i]);
         if (width == 0 || at - width < stackBlock) return;
         at -= width;
         if (types[i] == VM_TYPE_VARIABLE) {

@@ -4,10 +4,13 @@
 //
 // The frame, in 8-byte words from the top:
 // - single: 0, saved other, saved self;
-// - two instances: the second, 0, saved other, saved self;
+// - two instances: the second, 1, saved other, saved self; when the second's turn comes, the
+//   second goes and the 1 becomes 0, leaving a single frame;
 // - list: -1, end pointer, list start, saved other, saved self. The list holds null and then the
 //   instances still to run; the end pointer is one past the last of them, so they run from the
 //   end down and the null ends the walk.
+// The third word from the bottom tells the three apart, so a throw's walk up the stack from a
+// frame's bottom knows its size (VM_WithFrameSize).
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +32,8 @@
 namespace {
 
 constexpr uint64_t kListMark = ~uint64_t(0);
+// Under a two-instance frame's second instance, while it is still to run.
+constexpr uint64_t kSecondMark = 1;
 
 int32_t s_listsInUse = 0;
 
@@ -130,6 +135,7 @@ uint8_t* Enter(uint32_t word, uint8_t* sp, VMExecContext* context, const std::ve
     }
     if (n == 2) {
         context->self = found[0];
+        std::memcpy(sp, &kSecondMark, 8);
         return PushWord(sp, WordOf(found[1]));
     }
     // The list's words replace the single frame's 0.
@@ -276,13 +282,21 @@ TWL_VM_HANDLER(VM_PopEnv)
     const uint64_t top = WordAt(sp, 0);
     sp += 8;
     if (top != 0) {
-        if (breakOut) return Restore(sp + 8, context); // the second instance and the 0 go
+        if (breakOut) return Restore(sp + 8, context); // the second instance and its mark go
+        const uint64_t single = 0;
+        std::memcpy(sp, &single, 8);
         context->self = PointerOf<PTObjectBase>(top);
         CurrentSelf = context->self;
         Jump(word, context);
         return sp;
     }
     return Restore(sp, context);
+}
+
+uint32_t VM_WithFrameSize(const uint8_t* bottom)
+{
+    const uint64_t third = WordAt(bottom, -3);
+    return third == 0 ? 24 : third == kSecondMark ? 32 : 40;
 }
 
 void VM_FreeWithLists(VMExecContext* context, const uint8_t* address)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VMTestWords.h"
+#include "VMTryWords.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ErrorReport.h"
@@ -37,7 +38,13 @@
 
 namespace {
 
+using vmtest::CallBuiltin;
+using vmtest::Catch;
 using vmtest::Code;
+using vmtest::Here;
+using vmtest::Throw;
+using vmtest::Try;
+using vmtest::Unreached;
 using vmtest::Word;
 
 RValue Real(double d)
@@ -482,63 +489,23 @@ protected:
     void SetUp() override
     {
         VMScriptCallTest::SetUp();
-        if (Function_FindBuiltin("@@try_hook@@") < 0) RegisterStructFunctions();
         static const bool added = [] {
             Function_Add("vmtest_native", F_VMTestNative, 0, 1);
             Function_Add("vmtest_raise", F_VMTestRaise, 0, 1);
             return true;
         }();
         (void)added;
-        Exception_InterpreterHooks().unwindToHandler = VM_UnwindToHandler;
-        Exception_InterpreterHooks().tryHook = VM_TryHook;
-        Exception_InterpreterHooks().tryUnhook = VM_TryUnhook;
+        m_hooks = std::make_unique<vmtest::TryHooksScope>();
     }
     void TearDown() override
     {
-        Exception_InterpreterHooks() = ExceptionInterpreterHooks{};
+        m_hooks.reset();
         VMScriptCallTest::TearDown();
         EXPECT_EQ(VM_TryRecordsInUse(), 0);
         EXPECT_EQ(ExceptionHook.unwinding, 0);
     }
 
-    static uint32_t Id(const char* name) { return uint32_t(Function_FindBuiltin(name)); }
-    // push.i n; conv.i.v: the word index of the push, for a position patched in later.
-    static size_t Value(Code& code, int32_t n)
-    {
-        code.Add(Word(0x84, VM_TYPE_INT, 0, n)).Add(Word(0x07, VM_TYPE_INT, VM_TYPE_VARIABLE));
-        return code.words.size() - 2;
-    }
-    static void CallBuiltin(Code& code, const char* name, int32_t argc)
-    {
-        code.Add(Call(argc)).Add(Id(name)).Add(Word(0x9E, VM_TYPE_VARIABLE));
-    }
-    // try_hook(catch, finally): the push words of the two positions.
-    static std::pair<size_t, size_t> Try(Code& code)
-    {
-        const size_t finallyAt = Value(code, -1);
-        const size_t catchAt = Value(code, -1);
-        CallBuiltin(code, "@@try_hook@@", 2);
-        return {catchAt, finallyAt};
-    }
-    static void Throw(Code& code, int32_t n)
-    {
-        Value(code, n);
-        CallBuiltin(code, "@@throw@@", 1);
-    }
-    // The word at index becomes push.i of the code's present end: a position.
-    static void Here(Code& code, size_t index) { code.words[index] = Word(0x84, VM_TYPE_INT, 0, code.Length()); }
-    // What a catch does before it returns the thrown value on top.
-    static void Catch(Code& code)
-    {
-        CallBuiltin(code, "@@try_unhook@@", 0);
-        CallBuiltin(code, "@@finish_catch@@", 0);
-        code.Add(Word(0x9C, VM_TYPE_VARIABLE));
-    }
-    static void Unreached(Code& code)
-    {
-        Value(code, 99);
-        code.Add(Word(0x9C, VM_TYPE_VARIABLE));
-    }
+    std::unique_ptr<vmtest::TryHooksScope> m_hooks;
 };
 
 TEST_F(VMTryTest, AThrowIsCaughtByTheNearestTryBlockWhateverLiesAboveIt)
@@ -661,36 +628,36 @@ TEST_F(VMTryTest, TheItemsAThrowJumpsOverAreReleased)
         RValue_MakeString(&s_text, "a text the stack refers to");
         RefString* holder = s_text.AsRefString();
         Code caller;
-        if (name == "one below the try point stays") CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+        if (name == "one below the try point stays") vmtest::PushBuiltin(caller, "vmtest_text");
         const auto outer = Try(caller);
         Code callee;
         if (name == "in the try block's own function") {
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            vmtest::PushBuiltin(caller, "vmtest_text");
+            vmtest::PushBuiltin(caller, "vmtest_text");
             Throw(caller, 5);
         } else if (name == "in a callee the throw leaves") {
-            CallBuiltin(callee, "vmtest_text", 0), callee.words.pop_back();
-            CallBuiltin(callee, "vmtest_text", 0), callee.words.pop_back();
+            vmtest::PushBuiltin(callee, "vmtest_text");
+            vmtest::PushBuiltin(callee, "vmtest_text");
             Throw(callee, 7);
             callee.Add(Word(0x9C, VM_TYPE_EMPTY));
             Define(1, std::move(callee), 0, 1);
             caller.Add(Call(0)).Add(100001u).Add(Word(0x9E, VM_TYPE_VARIABLE));
         } else if (name == "in a caller waiting in a call, with the callee's argument") {
-            CallBuiltin(callee, "vmtest_text", 0), callee.words.pop_back();
+            vmtest::PushBuiltin(callee, "vmtest_text");
             Throw(callee, 7);
             callee.Add(Word(0x9C, VM_TYPE_EMPTY));
             Define(1, std::move(callee), 1, 1);
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            vmtest::PushBuiltin(caller, "vmtest_text");
+            vmtest::PushBuiltin(caller, "vmtest_text");
             caller.Add(Call(1)).Add(100001u).Add(Word(0x9E, VM_TYPE_VARIABLE));
         } else if (name == "in an activation a built-in runs") {
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            vmtest::PushBuiltin(caller, "vmtest_text");
             CallBuiltin(caller, "vmtest_native", 0);
         } else if (name == "before a built-in's runtime error") {
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            vmtest::PushBuiltin(caller, "vmtest_text");
             CallBuiltin(caller, "vmtest_raise", 0);
         } else {
-            CallBuiltin(caller, "vmtest_text", 0), caller.words.pop_back();
+            vmtest::PushBuiltin(caller, "vmtest_text");
             Throw(caller, 6);
         }
         Unreached(caller);
@@ -705,8 +672,8 @@ TEST_F(VMTryTest, TheItemsAThrowJumpsOverAreReleased)
         }
 
         Code thrower;
-        CallBuiltin(thrower, "vmtest_text", 0), thrower.words.pop_back();
-        CallBuiltin(thrower, "vmtest_text", 0), thrower.words.pop_back();
+        vmtest::PushBuiltin(thrower, "vmtest_text");
+        vmtest::PushBuiltin(thrower, "vmtest_text");
         Throw(thrower, 8);
         thrower.Add(Word(0x9C, VM_TYPE_EMPTY));
         VMBuffer throwerBuffer(thrower.Bytes(), thrower.Length(), 0, 0);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "VMTestWords.h"
+#include "VMTryWords.h"
 #include "core/Error.h"
+#include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "runner/data/Code.h"
@@ -42,11 +44,25 @@ TWL_BUILTIN(F_VMTestWithValue)
     std::memcpy(static_cast<void*>(result), &s_value, 16);
 }
 
+RValue s_text;                        // what vmtest_with_text gives a reference to
+PTObjectBase* s_raiseAt = nullptr;    // the self vmtest_with_raise raises for
+TWL_BUILTIN(F_VMTestWithText)
+{
+    RValue_CopyWithRef(result, &s_text);
+}
+
+TWL_BUILTIN(F_VMTestWithRaise)
+{
+    if (g_VMCurrentContext->self == s_raiseAt) PTError("raised inside a with-block");
+}
+
 int32_t Builtin(const char* name)
 {
     static const bool registered = [] {
         Function_Add("vmtest_with_seen", F_VMTestWithSeen, 0, 1);
         Function_Add("vmtest_with_value", F_VMTestWithValue, 0, 1);
+        Function_Add("vmtest_with_text", F_VMTestWithText, 0, 1);
+        Function_Add("vmtest_with_raise", F_VMTestWithRaise, 0, 1);
         return true;
     }();
     (void)registered;
@@ -241,6 +257,123 @@ TEST_F(VMWithTest, ReturningOrExitingInsideAWithBodyFreesItsList)
     }
     VMExec_Hooks().scriptCode = nullptr;
     s_callee = nullptr;
+}
+
+// text; <a with over self around the same>; raise; popz.v: an item the body holds when the raise
+// may come (the inner body's raises first).
+void ThrowingBody(vmtest::Code& code, bool nested);
+
+// push.i target; pushenv @popenv; body; popenv @body
+void ThrowingWith(vmtest::Code& code, int32_t target, bool nested)
+{
+    code.Add(Word(0xC0, VM_TYPE_INT)).Add(uint32_t(target));
+    const size_t pushenv = code.words.size();
+    code.Add(0);
+    ThrowingBody(code, nested);
+    const size_t popenv = code.words.size();
+    code.Add(BranchWord(0xBB, int32_t(pushenv + 1) - int32_t(popenv)));
+    code.words[pushenv] = BranchWord(0xBA, int32_t(popenv - pushenv));
+}
+
+void ThrowingBody(vmtest::Code& code, bool nested)
+{
+    vmtest::PushBuiltin(code, "vmtest_with_text");
+    if (nested) ThrowingWith(code, -1, false);
+    vmtest::CallBuiltin(code, "vmtest_with_raise", 0);
+    code.Add(Word(0x9E, VM_TYPE_VARIABLE));
+}
+
+// A throw out of with-bodies releases the items pushed above each with-block's frame, whatever the
+// frame holds at that moment (a single instance, two with the second still to run or run, or a
+// list), as it does those below; the lists of the blocks it leaves go with them.
+TEST_F(VMWithTest, AThrowReleasesTheItemsAboveTheWithBlocksItLeaves)
+{
+    using namespace vmtest;
+    (void)Builtin("vmtest_with_text");
+    TryHooksScope hooks;
+    struct Case {
+        const char* name;
+        int32_t target;         // the with-block's target
+        PTObjectBase* raiseAt;  // the self the raise comes for
+        bool belowToo = false;  // an item between the try point and the with-block's frame
+        bool nested = false;    // a with over self inside the body, with an item of its own
+        bool inCallee = false;  // the with-block in a script the throw leaves
+        bool tryInBody = false; // the try block inside a with over object 3
+    };
+    const Case cases[] = {
+        {"a with over self", -1, self},
+        {"two instances, on the first (the second still in the frame)", 1, b0},
+        {"two instances, on the second", 1, b1},
+        {"a list of five, in the middle", 3, five[2]},
+        {"an item below the frame as well", 1, b1, true},
+        {"nested with-blocks", 1, b1, false, true},
+        {"in a callee the throw leaves", 3, five[1], true, true, true},
+        {"a try block inside a with-body", 1, b1, true, true, false, true},
+    };
+    static CCode* s_callee = nullptr;
+    VMExec_Hooks().scriptCode = [](int32_t index) { return index == 0 ? s_callee : nullptr; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RValue_MakeString(&s_text, "a text the stack refers to");
+        RefString* holder = s_text.AsRefString();
+        s_raiseAt = c.raiseAt;
+        // The case's with-block, with the item below it when asked.
+        const auto block = [&](Code& code) {
+            if (c.belowToo) PushBuiltin(code, "vmtest_with_text");
+            ThrowingWith(code, c.target, c.nested);
+            if (c.belowToo) code.Add(Word(0x9E, VM_TYPE_VARIABLE));
+        };
+        Code callee;
+        block(callee);
+        callee.Add(Word(0x9C, VM_TYPE_EMPTY));
+        VMBuffer calleeBuffer(callee.Bytes(), callee.Length(), 0, 0);
+        CCode calleeCode(-1, 0);
+        calleeCode.m_buffer = &calleeBuffer;
+        calleeCode.m_name = "callee";
+        s_callee = &calleeCode;
+
+        // [push.i 3; pushenv @end;] try; the block or its call; unreached; catch: ... ret.v [end: popenv]
+        Code caller;
+        size_t pushenv = 0;
+        if (c.tryInBody) {
+            caller.Add(Word(0xC0, VM_TYPE_INT)).Add(3u);
+            pushenv = caller.words.size();
+            caller.Add(0);
+        }
+        const auto outer = Try(caller);
+        if (c.inCallee)
+            caller.Add(Word(0xD9, VM_TYPE_INT)).Add(100000u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        else
+            block(caller);
+        Unreached(caller);
+        Here(caller, outer.first);
+        Catch(caller);
+        if (c.tryInBody) {
+            const size_t popenv = caller.words.size();
+            caller.Add(BranchWord(0xBB, int32_t(pushenv + 1) - int32_t(popenv)));
+            caller.words[pushenv] = BranchWord(0xBA, int32_t(popenv - pushenv));
+        }
+
+        VMVerifyTables tables;
+        tables.functionExists = [](int32_t) { return true; };
+        std::string error;
+        ASSERT_TRUE(VM_Verify(caller.Bytes(), uint32_t(caller.Length()), {0}, tables, &error)) << error;
+        ASSERT_TRUE(VM_Verify(callee.Bytes(), uint32_t(callee.Length()), {0}, tables, &error)) << error;
+        VMBuffer buffer(caller.Bytes(), caller.Length(), 0, 0);
+        RValue result;
+        RValue_MakeUndefined(&result);
+        VM::Exec(&buffer, 0, "with", self, other, &result, nullptr, 0, nullptr);
+        EXPECT_TRUE(Exception_IsScriptError(&result));
+        RValue_Free(&result);
+        EXPECT_EQ(VM_PoolStacksInUse(), 0);
+        EXPECT_EQ(VM_WithListsInUse(), 0);
+        EXPECT_EQ(VM_TryRecordsInUse(), 0);
+        EXPECT_EQ(holder->m_refCount, 1) << "only the test's own reference is left";
+        RValue_Free(&s_text);
+        s_callee = nullptr;
+    }
+    VMExec_Hooks().scriptCode = nullptr;
+    s_raiseAt = nullptr;
 }
 
 TEST_F(VMWithTest, LocalAndGlobalTargetsAreReported)
