@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchRuntime.h"
+#include "RollbackBenchSupport.h"
 #include "core/Array.h"
 #include "core/GC.h"
 #include "core/ObjectContainer.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr int32_t kInstances = 200;
-constexpr int32_t kReals = 10;
-constexpr int32_t kListLength = 8;
 constexpr int kRolledBackFrames = 8;
 
 struct SavedState {
@@ -41,13 +40,6 @@ struct SavedState {
     void* ids = nullptr;
     int32_t idLength = 0;
 };
-
-void SetMember(PTObjectBase* object, int32_t id, const RValue& value)
-{
-    RValue* slot = object->FindOrCreateVariable(id);
-    RValue_Free(slot);
-    RValue_Copy(slot, &value);
-}
 
 // The room, made once for the process, and its state saved once.
 struct BenchRoom {
@@ -64,13 +56,7 @@ BenchRoom& Room()
         Object_Insert(std::make_unique<CObject>(0));
         auto* r = new BenchRoom;
         Run_Room = &r->room;
-        int32_t reals[kReals];
-        for (int32_t v = 0; v < kReals; ++v)
-            reals[v] = Code_Variable_FindOrAdd(("bench_v" + std::to_string(v)).c_str());
-        const int32_t stats = Code_Variable_FindOrAdd("bench_stats");
-        const int32_t list = Code_Variable_FindOrAdd("bench_list");
-        const int32_t hp = Code_Variable_FindOrAdd("bench_hp");
-        const int32_t mp = Code_Variable_FindOrAdd("bench_mp");
+        const RollbackBenchMembers names = RollbackBenchMembers::Named();
         for (int32_t i = 0; i < kInstances; ++i) {
             auto* instance = new CInstance(float(i % 64) * 10.0f, float(i / 64) * 10.0f, 100000 + i, 0, true);
             instance->SetFlag(INSTANCE_MANAGED, true);
@@ -80,26 +66,7 @@ BenchRoom& Room()
             instance->SetVspeed(float(i % 3) - 1.0f);
             instance->m_gravity = 0.1f;
             instance->m_friction = 0.05f;
-            RValue value;
-            for (int32_t v = 0; v < kReals; ++v) {
-                RValue_MakeReal(&value, i * 0.5 + v);
-                SetMember(instance, reals[v], value);
-            }
-            PTObjectBase* record = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-            PTObjectBase_MakePlainObject(record);
-            RValue_MakeReal(&value, 100);
-            SetMember(record, hp, value);
-            RValue_MakeReal(&value, 50);
-            SetMember(record, mp, value);
-            RValue_MakeObject(&value, record);
-            SetMember(instance, stats, value);
-            RValue_Free(&value);
-            RefDynamicArrayOfRValue* array = Array_Create();
-            Array_Grow(array, kListLength);
-            for (int32_t e = 0; e < kListLength; ++e) RValue_MakeReal(&array->m_items[e], e);
-            RValue_MakeArray(&value, array);
-            SetMember(instance, list, value);
-            RValue_Free(&value);
+            RollbackBench_FillMembers(instance, i, names);
         }
         Rollback_Listener()->SaveGameState(&r->saved.state, &r->saved.length, &r->saved.ids, &r->saved.idLength);
         return r;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RollbackBenchSupport.h"
 #include "core/Array.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
@@ -28,8 +29,8 @@
 namespace {
 
 constexpr int32_t kInstances = 200;
-constexpr int32_t kReals = 10;
-constexpr int32_t kListLength = 8;
+constexpr int32_t kReals = kRollbackBenchReals;
+constexpr int32_t kListLength = kRollbackBenchListLength;
 
 // The room of the rows that use the runner, made once and kept for the process.
 struct SavedRoom {
@@ -37,13 +38,6 @@ struct SavedRoom {
     std::vector<CInstance*> instances;
     std::vector<uint8_t> state, ids;
 };
-
-void SetMember(PTObjectBase* object, int32_t id, const RValue& value)
-{
-    RValue* slot = object->FindOrCreateVariable(id);
-    RValue_Free(slot);
-    RValue_Copy(slot, &value);
-}
 
 SavedRoom& Room()
 {
@@ -53,38 +47,13 @@ SavedRoom& Room()
         Object_Insert(std::make_unique<CObject>(0));
         auto* s = new SavedRoom;
         Run_Room = &s->room;
-        int32_t reals[kReals];
-        for (int32_t v = 0; v < kReals; ++v)
-            reals[v] = Code_Variable_FindOrAdd(("bench_v" + std::to_string(v)).c_str());
-        const int32_t stats = Code_Variable_FindOrAdd("bench_stats");
-        const int32_t list = Code_Variable_FindOrAdd("bench_list");
-        const int32_t hp = Code_Variable_FindOrAdd("bench_hp");
-        const int32_t mp = Code_Variable_FindOrAdd("bench_mp");
+        const RollbackBenchMembers names = RollbackBenchMembers::Named();
         for (int32_t i = 0; i < kInstances; ++i) {
             auto* instance = new CInstance(float(i % 640), float(i / 640), 100000 + i, 0, true);
             instance->SetFlag(INSTANCE_MANAGED, true);
             s->room.AddInstance(instance);
             s->instances.push_back(instance);
-            RValue value;
-            for (int32_t v = 0; v < kReals; ++v) {
-                RValue_MakeReal(&value, i * 0.5 + v);
-                SetMember(instance, reals[v], value);
-            }
-            PTObjectBase* record = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-            PTObjectBase_MakePlainObject(record);
-            RValue_MakeReal(&value, 100);
-            SetMember(record, hp, value);
-            RValue_MakeReal(&value, 50);
-            SetMember(record, mp, value);
-            RValue_MakeObject(&value, record);
-            SetMember(instance, stats, value);
-            RValue_Free(&value);
-            RefDynamicArrayOfRValue* array = Array_Create();
-            Array_Grow(array, kListLength);
-            for (int32_t e = 0; e < kListLength; ++e) RValue_MakeReal(&array->m_items[e], e);
-            RValue_MakeArray(&value, array);
-            SetMember(instance, list, value);
-            RValue_Free(&value);
+            RollbackBench_FillMembers(instance, i, names);
         }
         RollbackState_SaveGame(1, nullptr, 0, &s->state, &s->ids);
         return s;
