@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchDevice.h"
+#include "BenchPackedGame.h"
 #include "Pack.h"
 #include "core/CompiledServices.h"
 #include "core/Console.h"
@@ -191,16 +192,7 @@ bool EmptyRoomUp()
         room.height = 240;
         game.rooms = {room};
         game.general.roomOrder = {0};
-        const std::vector<uint8_t> image = Pack_Build(game, {});
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_debug_link.dat";
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        Wiring_Install();
-        g_Switches = RunnerSwitches{};
-        g_Switches.headless = true;
-        g_Switches.gamePath = file.string();
-        const int result = Startup_LoadGame();
-        std::filesystem::remove(file);
+        const int result = Bench_LoadPackedGame(game, {}, "bench_debug_link");
         if (result == 0) Run_Start();
         g_FrameClock.pacingOn = false;
         return result == 0 && Run_Room != nullptr;

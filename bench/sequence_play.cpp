@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchDevice.h"
+#include "BenchPackedGame.h"
 #include "GameDescription.h"
 #include "Pack.h"
 #include "core/Console.h"
@@ -154,16 +155,7 @@ bool GameUp()
         }
         game.rooms = {room};
         game.general.roomOrder = {0};
-        const std::vector<uint8_t> image = Pack_Build(game, {});
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_sequence_play.dat";
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        Wiring_Install();
-        g_Switches = RunnerSwitches{};
-        g_Switches.headless = true;
-        g_Switches.gamePath = file.string();
-        const int result = Startup_LoadGame();
-        std::filesystem::remove(file);
+        const int result = Bench_LoadPackedGame(game, {}, "bench_sequence_play");
         if (result == 0) Run_Start(); // the first room, as the main loop's start makes it
         // No view has set a cull rectangle outside the draw pass: every sprite is drawn.
         Sprite_SetCullingDisabled(true);
