@@ -5,6 +5,7 @@
 #include "core/FunctionTable.h"
 
 #include "vm/VMHandlers.h"
+#include "vm/VMVerify.h"
 
 namespace {
 

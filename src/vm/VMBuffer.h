@@ -15,8 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "vm/VMInstruction.h"
+
+struct VMItemMap;
 
 class VMBuffer {
 public:
@@ -38,6 +41,10 @@ public:
     // Set when this buffer made its tables: the registry's entry for its code, or tables of its
     // own when a buffer of another length holds that entry.
     bool m_ownsTables = false;
+
+    // The maps of items a throw out of this code leaves, one per entry position, made at the
+    // first throw through each (vm/VMTry.cpp).
+    std::vector<std::unique_ptr<VMItemMap>> m_itemMaps;
 
 private:
     std::unique_ptr<uint8_t[]> m_owned;

@@ -235,6 +235,9 @@ bool VM_ResumeAtHandler(VMExecContext* context, uint8_t** sp);
 void VM_FreeTryRecords(VMFrameHeader* frame);
 // For tests: try records made and not yet freed.
 int32_t VM_TryRecordsInUse();
+// For tests: the maps of a code's items that throws have made, each one run of the verifier's flow
+// (one per code buffer and entry, kept with the buffer).
+int32_t VM_ItemMapsMade();
 
 // Frees the with-block lists whose frames lie below address (a function's frame header: the lists
 // of the function leaving), or every one of the context's with a null address (vm/VMWith.cpp).

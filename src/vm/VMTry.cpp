@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -23,6 +26,7 @@ namespace {
 VMExecContext* s_target = nullptr;
 int32_t s_targetDistance = 0;
 int32_t s_recordsInUse = 0;
+int32_t s_itemMapsMade = 0;
 
 VMTryRecord* RecordOf(const VMFrameHeader* frame)
 {
@@ -78,24 +82,47 @@ bool IsInstructionStart(const VMExecContext* context, int32_t position)
 }
 
 // The items a frame's code has on the stack before the instruction at position (bottom first),
-// and how many of the top ones that instruction reads, from the verifier's flow over the code.
-// Code that ran has passed the loader's checks, so the tables only need to let it through again.
-bool ItemsAt(const VMExecContext* context, int32_t position, std::vector<uint8_t>* types, size_t* read)
+// and how many of the top ones that instruction reads, from the verifier's flow over the code:
+// run at the first throw through the code from its entry, and kept with its buffer, so a loop
+// that throws does not follow the code again each time round. Code that ran has passed the
+// loader's checks, so the tables only need to let it through again.
+struct Items {
+    const uint8_t* types = nullptr;
+    size_t count = 0;
+    size_t read = 0;
+};
+
+const VMItemMap* ItemMapOf(const VMExecContext* context)
 {
-    if (context->buffer == nullptr || !IsInstructionStart(context, position)) return false;
+    VMBuffer* buffer = context->buffer;
+    for (const std::unique_ptr<VMItemMap>& map : buffer->m_itemMaps)
+        if (map->entry == uint32_t(context->entry)) return map.get();
+    auto map = std::make_unique<VMItemMap>();
+    map->entry = uint32_t(context->entry);
     VMVerifyTables tables;
     tables.stringCount = UINT32_MAX;
     tables.debugStringCount = INT64_MAX;
     tables.functionExists = [](int32_t) { return true; };
     tables.variableExists = [](int32_t) { return true; };
-    tables.probePosition = position;
-    tables.probeTypes = types;
-    tables.probeRead = read;
+    tables.itemMap = map.get();
     std::string fault;
-    if (!VM_Verify(context->buffer->m_code, uint32_t(context->buffer->m_length), {uint32_t(context->entry)}, tables,
-                   &fault))
-        return false;
-    return !types->empty() && *read <= types->size();
+    // A refusal is not kept: the code may hold a debugger's breakpoint words only for a while.
+    if (!VM_Verify(buffer->m_code, uint32_t(buffer->m_length), {map->entry}, tables, &fault)) return nullptr;
+    buffer->m_itemMaps.push_back(std::move(map));
+    ++s_itemMapsMade;
+    return buffer->m_itemMaps.back().get();
+}
+
+bool ItemsAt(const VMExecContext* context, int32_t position, Items* items)
+{
+    if (context->buffer == nullptr || !IsInstructionStart(context, position)) return false;
+    const VMItemMap* map = ItemMapOf(context);
+    const VMItemMap::At* at = map != nullptr ? map->Find(position) : nullptr;
+    if (at == nullptr || at->count == 0 || at->read > at->count) return false;
+    items->types = map->types.data() + at->first;
+    items->count = at->count;
+    items->read = at->read;
+    return true;
 }
 
 // The instruction start before position: the call a caller frame is waiting in.
@@ -108,7 +135,7 @@ int32_t InstructionBefore(const VMExecContext* context, int32_t position)
 
 // Releases the items types[first, last) that lie from bottom (the first one's high end) down.
 // A with-block's frame holds nothing to release; its lists go with VM_FreeWithLists.
-void ReleaseItems(const std::vector<uint8_t>& types, size_t first, size_t last, uint8_t* bottom,
+void ReleaseItems(const uint8_t* types, size_t first, size_t last, uint8_t* bottom,
                   const uint8_t* stackBlock)
 {
     uint8_t* at = bottom;
@@ -139,27 +166,25 @@ void ReleaseItems(const std::vector<uint8_t>& types, size_t first, size_t last, 
 // taken (what that instruction reads is its own to release, as a call releases its arguments).
 void ReleaseFrameItems(VMExecContext* context, int32_t position)
 {
-    std::vector<uint8_t> types;
-    size_t read = 0;
-    if (!ItemsAt(context, position, &types, &read)) return;
-    ReleaseItems(types, 0, types.size() - read, reinterpret_cast<uint8_t*>(context->frame), context->stackBlock);
+    Items items;
+    if (!ItemsAt(context, position, &items)) return;
+    ReleaseItems(items.types, 0, items.count - items.read, reinterpret_cast<uint8_t*>(context->frame),
+                 context->stackBlock);
 }
 
 // The frame whose try block takes the throw: only the items above its try point go.
 void ReleaseItemsAboveTryPoint(VMExecContext* context, int32_t position, const VMTryRecord* record)
 {
-    std::vector<uint8_t> atHook;
-    size_t hookRead = 0;
-    if (!ItemsAt(context, record->hookPosition, &atHook, &hookRead) || hookRead > atHook.size()) return;
-    std::vector<uint8_t> types;
-    size_t read = 0;
-    if (!ItemsAt(context, position, &types, &read)) return;
-    const size_t depth = atHook.size() - hookRead;
-    const size_t last = types.size() - read;
+    Items atHook;
+    if (!ItemsAt(context, record->hookPosition, &atHook)) return;
+    Items items;
+    if (!ItemsAt(context, position, &items)) return;
+    const size_t depth = atHook.count - atHook.read;
+    const size_t last = items.count - items.read;
     // The code below the try point must be as it was for the point's address to start the walk.
-    if (last <= depth || !std::equal(atHook.begin(), atHook.begin() + std::ptrdiff_t(depth), types.begin())) return;
+    if (last <= depth || !std::equal(atHook.types, atHook.types + depth, items.types)) return;
     uint8_t* tryPoint = context->stackBlock + context->stackSize - record->stackDistance;
-    ReleaseItems(types, depth, last, tryPoint, context->stackBlock);
+    ReleaseItems(items.types, depth, last, tryPoint, context->stackBlock);
 }
 
 } // namespace
@@ -283,4 +308,9 @@ bool VM_ResumeAtHandler(VMExecContext* context, uint8_t** sp)
 int32_t VM_TryRecordsInUse()
 {
     return s_recordsInUse;
+}
+
+int32_t VM_ItemMapsMade()
+{
+    return s_itemMapsMade;
 }

@@ -538,16 +538,23 @@ bool VM_Verify(const uint8_t* code, uint32_t length, const std::vector<uint32_t>
         }
         if (fallsThrough && !reach(index + 1, flow.State(), insn.position)) return false;
     }
-    if (tables.probeTypes != nullptr) {
-        tables.probeTypes->clear();
-        if (tables.probeRead != nullptr) *tables.probeRead = 0;
-        const int32_t at = startAt(tables.probePosition);
-        if (at >= 0 && size_t(at) < instructions.size() && states[size_t(at)]) {
-            const Stack& before = *states[size_t(at)];
-            for (const Item& item : before) tables.probeTypes->push_back(item.type);
-            Flow flow(instructions[size_t(at)], before, error, tryHook);
+    if (tables.itemMap != nullptr) {
+        VMItemMap& map = *tables.itemMap;
+        map.at.assign(length / 4, VMItemMap::At{});
+        map.types.clear();
+        std::string unused;
+        for (size_t i = 0; i < instructions.size(); ++i) {
+            if (!states[i]) continue;
+            const Stack& before = *states[i];
+            // The flow passed from this state already: it runs again only to say what it reads.
+            Flow flow(instructions[i], before, &unused, tryHook);
             bool fallsThrough = true;
-            if (flow.Run(&fallsThrough) && tables.probeRead != nullptr) *tables.probeRead = before.size() - flow.Lowest();
+            if (!flow.Run(&fallsThrough)) continue;
+            VMItemMap::At& at = map.at[instructions[i].position / 4];
+            at.first = uint32_t(map.types.size());
+            at.count = uint32_t(before.size());
+            at.read = uint32_t(before.size() - flow.Lowest());
+            for (const Item& item : before) map.types.push_back(item.type);
         }
     }
     return true;

@@ -14,9 +14,12 @@
 // each time round is refused, and so is an instance target the code computes (it could name the stack's values), and ret of anything
 // but a value or nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct VMItemMap;
 
 struct VMVerifyTables {
     uint32_t stringCount = 0;
@@ -30,15 +33,33 @@ struct VMVerifyTables {
     // The function id of the try hook, whose call's constant arguments are positions the code
     // goes on from after a throw; below -1: the built-in table's "@@try_hook@@".
     int32_t tryHook = -2;
-    // When set, a passing block also gives the item types on the stack before the instruction at
-    // probePosition (bottom first; none when no path reaches it) and how many of the top ones
-    // that instruction reads: the unwinder's map of a frame's items.
-    int64_t probePosition = -1;
-    std::vector<uint8_t>* probeTypes = nullptr;
-    size_t* probeRead = nullptr;
+    // When set, a passing block also gives its map of items (below).
+    VMItemMap* itemMap = nullptr;
 };
 
-// The item type of a with-block's frame in probeTypes (its size is in its own words).
+// The item types on the stack before each instruction that a path from the entry reaches (bottom
+// first), and how many of the top ones the instruction reads: the unwinder's map of a frame's
+// items, made once per code block and entry (the block's first throw) and kept with its buffer.
+struct VMItemMap {
+    struct At {
+        uint32_t first = UINT32_MAX; // into types; UINT32_MAX: no path reaches the position
+        uint32_t count = 0;
+        uint32_t read = 0;
+    };
+    uint32_t entry = 0;
+    std::vector<At> at; // by position / 4
+    std::vector<uint8_t> types;
+
+    // Null when no path reaches position (or it is no instruction start).
+    const At* Find(int32_t position) const
+    {
+        if (position < 0 || position % 4 != 0 || size_t(position / 4) >= at.size()) return nullptr;
+        const At& found = at[size_t(position / 4)];
+        return found.first == UINT32_MAX ? nullptr : &found;
+    }
+};
+
+// The item type of a with-block's frame in an item map (its size is in its own words).
 constexpr uint8_t VM_ITEM_WITH_FRAME = 16;
 
 // False with the first fault in *error ("at 12: ...", a byte position in the block).

@@ -695,6 +695,46 @@ TEST_F(VMTryTest, TheItemsAThrowJumpsOverAreReleased)
     }
 }
 
+// The map of a code's items that a throw's release reads is made once per code: three throws
+// through the same caller and callee follow each code once, and release as the first did.
+TEST_F(VMTryTest, ThrowsThroughTheSameCodeFollowItOnce)
+{
+    static const bool added = [] {
+        Function_Add("vmtest_text", F_VMTestText, 0, 1);
+        return true;
+    }();
+    (void)added;
+    RValue_MakeString(&s_text, "a text the stack refers to");
+    RefString* holder = s_text.AsRefString();
+    Code callee;
+    vmtest::PushBuiltin(callee, "vmtest_text");
+    Throw(callee, 4);
+    callee.Add(Word(0x9C, VM_TYPE_EMPTY));
+    Define(1, std::move(callee), 0, 1);
+    // Three times: try; call.i script 1; popz.v; unreached; catch: unhook; finish_catch; popz.v
+    Code caller;
+    for (int i = 0; i < 3; ++i) {
+        const auto block = Try(caller);
+        vmtest::PushBuiltin(caller, "vmtest_text");
+        caller.Add(Call(0)).Add(100001u).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        caller.Add(Word(0x9E, VM_TYPE_VARIABLE));
+        Unreached(caller);
+        Here(caller, block.first);
+        CallBuiltin(caller, "@@try_unhook@@", 0);
+        CallBuiltin(caller, "@@finish_catch@@", 0);
+        caller.Add(Word(0x9E, VM_TYPE_VARIABLE));
+    }
+    vmtest::PushValue(caller, 7);
+    caller.Add(Word(0x9C, VM_TYPE_VARIABLE));
+    const int32_t made = VM_ItemMapsMade();
+    RValue result = Run(caller, 0, nullptr, 1);
+    ASSERT_EQ(result.Kind(), VALUE_REAL);
+    EXPECT_EQ(result.AsReal(), 7);
+    EXPECT_EQ(VM_ItemMapsMade() - made, 2) << "the caller's code and the callee's, each once";
+    EXPECT_EQ(holder->m_refCount, 1) << "only the test's own reference is left";
+    RValue_Free(&s_text);
+}
+
 // callv of a bound method puts its bound arguments before the given ones; a bytecode method
 // whose "length" passes the count it is given gets undefined for the rest.
 RValue s_callee; // what vmtest_callee gives
