@@ -237,7 +237,9 @@ bool TWSessionListener::OnEvent(const RollbackEvent& event)
     switch (event.code) {
     case RollbackEvent_ConnectedToPeer:
         g_DebugConsole->Output("Connected to player %d.\n", event.u.connected.player);
-        g.playerObjects[event.u.connected.player] = -1;
+        // A spectator watches: an object of its own would be in this machine's game alone, and
+        // the start would wait for a player record it never has.
+        if (event.u.connected.player < rollback::kSpectatorHandleBase) g.playerObjects[event.u.connected.player] = -1;
         param->AddReal("player_id", event.u.connected.player, 0);
         break;
     case RollbackEvent_SynchronizingWithPeer: {

@@ -818,6 +818,44 @@ TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
     EXPECT_EQ(g.playerObjects.at(2), leaver);
 }
 
+// A spectator's connection (its events name 1000 and up) is told, but makes it no player: no
+// object of its own, and nothing the start waits for.
+TEST_F(RollbackGame, ASpectatorConnectedIsNoPlayerOfTheGame)
+{
+    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
+                                           bool) -> std::unique_ptr<Backend> {
+        return std::make_unique<LeaverBackend>();
+    };
+    LeaverBackend::s_flags = 0;
+    EXPECT_EQ(Raised("rollback_define_player", {Real(kPlayer)}), "");
+    EXPECT_EQ(Raised("rollback_create_game", {Real(2), Bool(false)}), "");
+    RollbackSession_Hooks().networked = nullptr;
+    Rollback::TWSessionListener& listener = *Rollback_Listener();
+    RollbackEvent event{};
+    event.code = RollbackEvent_PlayerAssigned;
+    event.u.assigned.player = 0;
+    event.u.assigned.playerCount = 2;
+    listener.OnEvent(event);
+    m_console.Clear();
+    for (int32_t peer : {1, kSpectatorHandleBase, kSpectatorHandleBase + 31}) {
+        event = RollbackEvent{};
+        event.code = RollbackEvent_ConnectedToPeer;
+        event.u.connected.player = peer;
+        listener.OnEvent(event);
+    }
+    EXPECT_THAT(m_console.GetText(), testing::HasSubstr("Connected to player 1000.\n"));
+    RollbackGlobals& g = Rollback_Globals();
+    // The start waits for a player record of each player entered here (OnAllPlayersReady).
+    ASSERT_EQ(g.playerObjects.size(), 1u);
+    EXPECT_EQ(g.playerObjects.count(1), 1u);
+    for (int32_t player : {0, 1}) RollbackPlayers_Add(player, 0);
+    event = RollbackEvent{};
+    event.code = RollbackEvent_Running;
+    listener.OnEvent(event);
+    EXPECT_THAT(m_console.GetText(), testing::HasSubstr("Creating 2 player objects in room.\n"));
+    EXPECT_EQ(g.playerObjects.size(), 2u);
+}
+
 // A chat reaches the back end once the game is connected: to one player, or to everyone (-1).
 TEST_F(RollbackGame, AChatIsSentThroughTheBackEndOnceConnected)
 {

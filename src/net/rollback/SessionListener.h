@@ -25,6 +25,8 @@ enum RollbackEventCode : int32_t {
     RollbackEvent_LatencyTooHigh = 1015,
 };
 
+// The player an event names for spectator n: spectators are no players of the game.
+constexpr int32_t kSpectatorHandleBase = 1000;
 // Addressed to every player.
 constexpr uint32_t kChatToEveryone = 0xFFFFFFFFu;
 constexpr int kChatTextBytes = 128;
