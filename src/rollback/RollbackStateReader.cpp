@@ -19,6 +19,7 @@
 #include "lib/AnimCurve.h"
 #include "lib/Buffer.h"
 #include "lib/TypeBuiltins.h"
+#include "rollback/RollbackMemberKeys.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceCommands.h"
 #include "runner/world/InstanceIdIndex.h"
@@ -145,8 +146,20 @@ bool RollbackStateReader::ReadInstance(Buffer_Standard& buffer, CInstance* insta
 
 bool RollbackStateReader::ReadVariable(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth)
 {
-    const int32_t id = Get<int32_t>(buffer);
+    const int32_t key = Get<int32_t>(buffer);
     if (m_exhausted) return false;
+    const int32_t id = RollbackMember_Id(key);
+    if (id < 0) {
+        // A name this process never met (another peer's preferences): the value is read past.
+        Raise("Unknown member key %d in rollback data.", int(key));
+        RValue dropped;
+        SetUndefined(&dropped);
+        PushGCParent(object);
+        const bool ok = ReadValue(buffer, self, object, &dropped, depth);
+        PopGCParent(1);
+        RValue_Free(&dropped);
+        return ok;
+    }
     RValue* slot = (object->m_slots && id >= 0 && id < object->m_slotCount) ? &object->m_slots[id]
                                                                             : object->FindOrCreateVariable(id);
     RValue_Free(slot);

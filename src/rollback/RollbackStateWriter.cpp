@@ -8,9 +8,11 @@
 #include "core/Random.h"
 #include "core/ScriptRef.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 #include "lib/AnimCurve.h"
 #include "lib/Buffer.h"
 #include "lib/TypeBuiltins.h"
+#include "rollback/RollbackMemberKeys.h"
 #include "runner/world/BoundingBox.h"
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIterator.h"
@@ -75,6 +77,23 @@ struct RecordFields {
         used += uint32_t(sizeof value);
     }
 };
+
+// Two names of one key in one object (a hash clash, rare): the order met differs between
+// processes, so they go by their names' texts.
+void SortClashesByName(std::vector<uint64_t>& keys, const std::vector<std::pair<int32_t, const RValue*>>& values)
+{
+    bool clash = false;
+    for (size_t i = 1; i < keys.size() && !clash; ++i)
+        clash = keys[i] >> 32 == keys[i - 1] >> 32 &&
+                values[size_t(uint32_t(keys[i]))].first != values[size_t(uint32_t(keys[i - 1]))].first;
+    if (!clash) return;
+    std::stable_sort(keys.begin(), keys.end(), [&](uint64_t a, uint64_t b) {
+        if (a >> 32 != b >> 32) return a >> 32 < b >> 32;
+        const int32_t idA = values[size_t(uint32_t(a))].first, idB = values[size_t(uint32_t(b))].first;
+        if (idA == idB) return false;
+        return std::strcmp(Code_Variable_GetName(nullptr, idA), Code_Variable_GetName(nullptr, idB)) < 0;
+    });
+}
 
 void PutText(Buffer_Standard& buffer, const char* text)
 {
@@ -174,9 +193,10 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
         if (ownMembers && std::binary_search(m_localMembers.begin(), m_localMembers.end(),
                                              RollbackLocalMember{m_selfId, id}))
             return;
-        // The key orders by id (signed, so offset), then by the order met, which keeps equal ids
-        // as met; its low half finds the value again.
-        list.keys.push_back(uint64_t(uint32_t(id) ^ 0x80000000u) << 32 | uint64_t(list.values.size()));
+        // The sort key orders by the member's key in the state (signed, so offset), then by the
+        // order met, which keeps equal ids as met; its low half finds the value again.
+        list.keys.push_back(uint64_t(uint32_t(RollbackMember_Key(id)) ^ 0x80000000u) << 32 |
+                            uint64_t(list.values.size()));
         list.values.emplace_back(id, value);
     };
     for (int32_t i = 0; i < object->m_slotCount && object->m_slots; ++i)
@@ -186,10 +206,11 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     });
     // Plain integers sort in registers, where pairs of id and pointer moved through memory.
     std::sort(list.keys.begin(), list.keys.end());
+    SortClashesByName(list.keys, list.values);
     bool ok = true;
     for (const uint64_t key : list.keys) {
         const auto& [id, value] = list.values[size_t(uint32_t(key))];
-        PutS32(buffer, id);
+        PutS32(buffer, int32_t((key >> 32) ^ 0x80000000u));
         ok = WriteValue(buffer, self, *value, depth) && ok;
     }
     *count = int32_t(list.values.size());

@@ -13,7 +13,8 @@
 //   array      u8 3, s32 0 for no array; else a reference block, and for a new array s32 L, L values
 //   object     s32 is-null, s32 object kind; an instance is s32 id (-1 the writer's self), s32 its
 //              object index; others a reference block, then for a new object its body, s32 M and
-//              M members (s32 variable id and value, ascending ids, unset members left out)
+//              M members (s32 member key and value, ascending keys, unset members left out; the
+//              key of a named variable comes from its name, RollbackMemberKeys.h)
 //   reference block  u8 0 s32 RefID (new) | u8 1 s32 RefID (seen before) | u8 2 (self) |
 //              u8 3 (new, no RefID: only a missing array)
 //
@@ -56,7 +57,7 @@ public:
     bool WriteObject(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth);
     // True when nothing more is to be written for the object (self or seen before).
     bool WriteReference(Buffer_Standard& buffer, PTObjectBase* object);
-    // The object's set members in ascending id; *count receives how many were written.
+    // The object's set members in ascending key; *count receives how many were written.
     bool WriteVariables(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth,
                         int32_t* count);
     void WriteAnimCurveChannel(Buffer_Standard& buffer, const CAnimCurveChannel& channel);

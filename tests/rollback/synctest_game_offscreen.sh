@@ -38,7 +38,7 @@ packed_game_run_offscreen 120 "$program" -game "$work/game.dat" -mismatch
 [ "$(grep -c "^\*\* state summary \*\*$" "$work/run.log")" -eq 2 ] || packed_game_fail "the states were not summed up twice"
 for line in "current frame: 41" "Instance 0 (obj_player) diff in varMap.drift: 161.000000 163.000000" \
     "Instance 1 (obj_player) diff in varMap.drift: 162.000000 164.000000" \
-    "Checksum for frame 41 does not match saved (2034725564 != 168260156)"; do
+    "Checksum for frame 41 does not match saved (340157683 != 3422905459)"; do
     grep -qxF "$line" "$work/run.log" || packed_game_fail "the mismatch run did not print \"$line\""
 done
 if grep -q "^frame 60 " "$work/run.log"; then
