@@ -164,6 +164,13 @@ int32_t Peer2PeerBackend::AddLocalInput(int32_t handle, const uint8_t* bytes, in
             return kErrorPredictionThreshold;
         }
     }
+    // A frame a peer can still make this machine run again must stay among the saved frames.
+    const int32_t floor = CorrectionFloor(handle);
+    if (floor != kNoFrame && m_sync.GetFrameCount() - floor >= kPredictionFrames) {
+        Log("Rejecting input from emulator: a peer can still change frame %d.\n", floor);
+        ++m_waitsForPeers;
+        return kErrorPredictionThreshold;
+    }
     GameInput input;
     input.Init(nullptr, m_inputSize);
     if (bytes != nullptr && size > 0) std::memcpy(input.bits, bytes, size_t(std::min(size, m_inputSize)));
@@ -179,6 +186,35 @@ int32_t Peer2PeerBackend::AddLocalInput(int32_t handle, const uint8_t* bytes, in
                 if (endpoint->IsRunning()) endpoint->SendInput(record);
     }
     return status;
+}
+
+// A queue's frames from the lowest last frame a running peer holds of it can still change here:
+// should the queue's player go, the survivors agree on the lowest last frame any of them has, and
+// each goes back to it. A queue given up here holds its frame until every peer has given it up
+// too, and each then stands at the lowest frame (the poll takes the peers' lower frames first).
+int32_t Peer2PeerBackend::CorrectionFloor(int32_t local) const
+{
+    // A peer with no frame of this generation yet holds it from the generation's first frame.
+    const int32_t none = m_sync.GetGeneration() - 1;
+    int32_t floor = kNoFrame;
+    for (int32_t q = 0; q < m_numPlayers; ++q) {
+        if (q == local) continue;
+        int32_t lowest = kNoFrame;
+        bool held = false;
+        for (int32_t i = 0; i < m_numPlayers; ++i) {
+            const UdpProtocol& endpoint = *m_endpoints[size_t(i)];
+            if (i == q || i == local || !endpoint.IsRunning()) continue;
+            int32_t frame = 0;
+            if (!endpoint.GetPeerConnectStatus(q, &frame)) continue;
+            held = true;
+            lowest = std::min(lowest, std::max(frame, none));
+        }
+        if (!held) continue;
+        const ConnectStatus& status = m_localConnectStatus[q];
+        if (status.Disconnected()) lowest = std::min(lowest, std::max(status.last_frame, none));
+        floor = std::min(floor, lowest);
+    }
+    return floor;
 }
 
 int32_t Peer2PeerBackend::SyncInput(uint8_t* values, int32_t size, uint32_t* disconnectFlags)
@@ -332,12 +368,20 @@ void Peer2PeerBackend::MarkQueueDisconnected(int queue, int32_t frame)
     // The oldest frame the ring still holds: a peer's view can lag further behind than the frames
     // this machine can run again.
     const int32_t oldest = std::max(0, current - (Sync::kSavedFrames - 1));
+    ConnectStatus& status = m_localConnectStatus[queue];
     if (frame >= 0 && frame < oldest) {
+        if (status.Disconnected()) {
+            // Already given up here at a later frame: going back once more to the oldest saved
+            // frame would not reach the peer's frame either, only repeat at every poll.
+            Log("cannot go back to the disconnect frame %d of queue %d: the oldest saved frame is %d.\n", frame,
+                queue, oldest);
+            return;
+        }
         Log("clamping the disconnect frame %d of queue %d to the oldest saved frame %d.\n", frame, queue, oldest);
+        ++m_clampedDisconnects;
         frame = oldest;
     }
     m_endpoints[size_t(queue)]->Disconnect();
-    ConnectStatus& status = m_localConnectStatus[queue];
     Log("Changing queue %d local connect status for last frame from %d to %d on disconnect request (current: %d).\n",
         queue, status.last_frame, frame, current);
     status.SetDisconnected(true);
@@ -633,7 +677,7 @@ void Peer2PeerBackend::FillNetworkInfo(RollbackNetworkInfo* info)
     info->frames_resimulated = uint32_t(m_sync.FramesResimulated());
     info->frame_delay = m_localPlayer >= 0 ? uint32_t(m_sync.GetFrameDelay(m_localPlayer)) : 0;
     info->time_sync_total = uint32_t(m_timeSyncTotal);
-    info->barrier_refusals = uint32_t(m_sync.BarrierRefusals() + m_waitsForFirstInput);
+    info->barrier_refusals = uint32_t(m_sync.BarrierRefusals() + m_waitsForFirstInput + m_waitsForPeers);
     info->relay_ping = m_relay ? RelayMs(m_relay->GetAverageRtt()) : -1;
     info->endpoint_count = m_numPlayers - 1;
     info->endpoints.clear();

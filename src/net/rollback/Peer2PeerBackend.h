@@ -105,6 +105,10 @@ public:
     const FrameRateMeter& Meter() const { return m_frameRate; }
     // Peer inputs the synchroniser refused, each of which gave its peer up.
     int32_t RefusedPeerInputs() const { return m_refusedPeerInputs; }
+    // Queues given up at the oldest saved frame, the frame a peer gave being older.
+    int32_t ClampedDisconnects() const { return m_clampedDisconnects; }
+    // Local inputs refused while a peer could still change a frame about to leave the saved ones.
+    int32_t WaitsForPeers() const { return m_waitsForPeers; }
 
 private:
     Peer2PeerBackend(SessionListener* listener, std::unique_ptr<UdpBackend> socket, uint16_t localPort,
@@ -120,6 +124,7 @@ private:
     void CheckAllSynchronized();
     int32_t PollTwoPlayers();
     int32_t PollNPlayers();
+    int32_t CorrectionFloor(int32_t local) const;
     std::vector<bool> ActivePlayers() const;
     void StartEndpoint(UdpProtocol& endpoint, int32_t queue, const RollbackPlayer& player, int32_t inputSize);
     void ResetConnectStatus();
@@ -148,6 +153,8 @@ private:
     int32_t m_localPlayer = -1;
     int32_t m_refusedPeerInputs = 0;
     int32_t m_waitsForFirstInput = 0;
+    int32_t m_waitsForPeers = 0;
+    int32_t m_clampedDisconnects = 0;
     bool m_announcePending = false;
 
     uint32_t m_disconnectTimeout = kDefaultDisconnectTimeout;

@@ -222,6 +222,43 @@ TEST(Peer2PeerBackend, ThreePlayersRollBackToWhereAPeerSawTheLeaverGo)
     EXPECT_GT(a.backend->GetConfirmedFrame(), 250);
 }
 
+// The leaver's last inputs reach one survivor and not the other, so the survivors hold different
+// last frames of it; the one that gives it up first (a) has the lower one, and the other (b) must
+// go back to it. b may run on only as far as its saved frames still reach a's last frame of the
+// leaver: running up to eight frames past its own, a's frame would leave its ring and the
+// survivors would play the frames between with and without the leaver.
+TEST(Peer2PeerBackend, SurvivorsAgreeOnTheLowestLastFrameOfALeaverTheyHeardDifferently)
+{
+    for (int lost : {2, 5, 7}) {
+        PeerMesh mesh(3);
+        ASSERT_TRUE(mesh.Start());
+        MeshPeer& a = *mesh.peers[0];
+        MeshPeer& b = *mesh.peers[1];
+        MeshPeer& c = *mesh.peers[2];
+        a.backend->SetDisconnectTimeout(1000);
+        b.backend->SetDisconnectTimeout(60'000);
+        b.backend->SetDisconnectNotifyStart(30'000);
+        mesh.PlayUntil(100);
+        // c's datagrams to a are lost from now on: its last frames reach b only.
+        mesh.network.drop = [](const FakeNetwork::Datagram& d) { return d.from.port == 7002 && d.to.port == 7000; };
+        const int32_t cPlayed = c.played;
+        while (c.played < cPlayed + lost) mesh.Tick();
+        c.alive = false;
+        mesh.network.drop = [](const FakeNetwork::Datagram& d) { return d.from.port == 7002 || d.to.port == 7002; };
+        for (int i = 0; i < 400 && !b.backend->LocalConnectStatus(2).Disconnected(); ++i) mesh.Tick();
+        ASSERT_TRUE(a.backend->LocalConnectStatus(2).Disconnected()) << lost;
+        ASSERT_TRUE(b.backend->LocalConnectStatus(2).Disconnected()) << lost;
+        const int32_t before = std::min(a.played, b.played);
+        mesh.PlayUntil(before + 100);
+        EXPECT_EQ(a.backend->LocalConnectStatus(2).last_frame, b.backend->LocalConnectStatus(2).last_frame) << lost;
+        const auto [common, different] = PeerMesh::Compare(a, b);
+        EXPECT_GT(common, 150) << lost;
+        EXPECT_EQ(different, 0) << lost;
+        EXPECT_EQ(a.backend->ClampedDisconnects() + b.backend->ClampedDisconnects(), 0) << lost;
+        EXPECT_GT(b.backend->WaitsForPeers(), 0) << lost;
+    }
+}
+
 TEST(Peer2PeerBackend, PeersAgreeOverALossyLateReorderingLink)
 {
     for (int players : {2, 3, 4}) {
