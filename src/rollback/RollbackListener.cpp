@@ -34,6 +34,8 @@ namespace {
 
 constexpr int32_t kRandomRecordBytes = int32_t(sizeof(RandomState));
 
+RollbackSavedStateHook s_savedStateHook = nullptr;
+
 // The reader's and writer's complaints: a raise inside the back end's save or load would leave it
 // half way through a frame, so they go to the error console and the game goes on.
 void ReportErrors(const std::vector<std::string>& errors)
@@ -160,6 +162,7 @@ bool TWSessionListener::SaveGameState(uint8_t** buffer, int32_t* length, void** 
                                 &errors, Rollback_LocalMembers()))
         return false;
     ReportErrors(errors);
+    if (s_savedStateHook != nullptr) s_savedStateHook(g.currentFrame, state, ids);
     if (RollbackSession* session = Rollback_Session()) {
         session->NetworkInfo().state_bytes =
             int32_t(state.size()) - 8 - InputBuffer_Size(input) - kRandomRecordBytes;
@@ -387,4 +390,9 @@ void Rollback_LogStateSummary(const uint8_t* buffer, int32_t length)
     g_DebugConsole->Output("state: ");
     for (uint32_t word : random.state) g_DebugConsole->Output("%04x ", word);
     g_DebugConsole->Output("\n");
+}
+
+void Rollback_SetSavedStateHook(RollbackSavedStateHook hook)
+{
+    s_savedStateHook = hook;
 }

@@ -8,6 +8,7 @@
 // run inside OnEvent and AdvanceFrame and may re-enter the built-ins.
 
 #include <cstdint>
+#include <vector>
 
 #include "net/rollback/SessionListener.h"
 
@@ -33,3 +34,10 @@ Rollback::TWSessionListener* Rollback_Listener();
 // The readable summary of a state buffer on the debug console: frame, size, the instances with
 // their object and place, the input block and the random state.
 void Rollback_LogStateSummary(const uint8_t* buffer, int32_t length);
+
+// Shown each state the listener saves, with the frame it is the state of: test programs write a
+// frame's state out to compare machines. The last one shown for a frame is the state the frame
+// has once its inputs are confirmed. None by default.
+using RollbackSavedStateHook = void (*)(int64_t frame, const std::vector<uint8_t>& state,
+                                        const std::vector<uint8_t>& ids);
+void Rollback_SetSavedStateHook(RollbackSavedStateHook hook);

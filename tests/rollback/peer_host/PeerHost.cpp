@@ -8,7 +8,10 @@
 // the port its socket took (--port 0 picks a free one). The host stands in for the matchmaking
 // service: every player of the game gets a player record, as the service's answer would give.
 // Arguments it cannot use end it with 2; a session they cannot make for the game, with 3.
-// A session through a relay reports its frames' checksums to it.
+// A session through a relay reports its frames' checksums to it. --state-dump <frame> writes the
+// state saved for that frame to "state.bin" and its instance id list to "state-ids.bin" in the
+// current folder, again each time the frame is saved: the last write is the frame's confirmed
+// state, which is what machines that played the same game must agree on byte for byte.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +23,28 @@
 #include "InputScript.h"
 #include "net/rollback/PeerSession.h"
 #include "rollback/RollbackGlobals.h"
+#include "rollback/RollbackListener.h"
 #include "rollback/RollbackSession.h"
 #include "runner/shell/Startup.h"
 
 namespace {
 
 bool s_relay = false;
+int64_t s_dumpFrame = -1;
+
+void WriteBytes(const char* name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) std::fprintf(stderr, "peer host: cannot write %s\n", name);
+}
+
+void DumpState(int64_t frame, const std::vector<uint8_t>& state, const std::vector<uint8_t>& ids)
+{
+    if (frame != s_dumpFrame) return;
+    WriteBytes("state.bin", state);
+    WriteBytes("state-ids.bin", ids);
+}
 
 std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* listener, const char* gameName,
                                                   int32_t playerCount, int32_t inputSize, uint16_t localPort,
@@ -47,20 +66,32 @@ std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* lis
     return backend;
 }
 
-// Takes "--input <script>" out of argv (the rest keep their order) into *script.
-bool TakeInputScript(int* argc, char** argv, std::string* script, std::string* error)
+// Takes "--input <script>" and "--state-dump <frame>" out of argv (the rest keep their order).
+bool TakeHostArguments(int* argc, char** argv, std::string* script, int64_t* dumpFrame, std::string* error)
 {
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
-        if (std::strcmp(argv[i], "--input") != 0) {
+        const bool input = std::strcmp(argv[i], "--input") == 0;
+        if (!input && std::strcmp(argv[i], "--state-dump") != 0) {
             argv[kept++] = argv[i];
             continue;
         }
         if (i + 1 >= *argc) {
-            *error = "--input needs a value";
+            *error = std::string(argv[i]) + " needs a value";
             return false;
         }
-        *script = argv[++i];
+        const char* value = argv[++i];
+        if (input) {
+            *script = value;
+            continue;
+        }
+        char* end = nullptr;
+        const long long frame = std::strtoll(value, &end, 10);
+        if (end == value || *end != '\0' || frame < 0) {
+            *error = std::string("--state-dump ") + value + " is not a frame";
+            return false;
+        }
+        *dumpFrame = frame;
     }
     argv[kept] = nullptr;
     *argc = kept;
@@ -87,7 +118,7 @@ int main(int argc, char** argv)
     Runner_PrepareProcess();
     std::string error, script;
     rollback::PeerSessionConfig config;
-    if (!TakeInputScript(&argc, argv, &script, &error) ||
+    if (!TakeHostArguments(&argc, argv, &script, &s_dumpFrame, &error) ||
         !rollback::PeerSession_TakeArguments(&argc, argv, &config, &error)) {
         std::fprintf(stderr, "peer host: %s\n", error.c_str());
         return 2;
@@ -107,6 +138,7 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
     rollback::PeerSession_Configure(config);
     s_relay = config.relay;
+    if (s_dumpFrame >= 0) Rollback_SetSavedStateHook(DumpState);
     RollbackSession_Hooks().networked = ProvideSession;
     return Runner_Main(int(arguments.size()) - 1, arguments.data());
 }
