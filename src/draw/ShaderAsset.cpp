@@ -9,6 +9,7 @@
 #include "runner/data/DataReader.h"
 #include "runner/data/format/ShaderFormat.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -18,6 +19,9 @@ ShaderAsset* s_pending = nullptr;
 ShaderAsset* s_current = nullptr;
 bool s_dirty = false;
 uint64_t s_applied = 0;
+// The lights as last sent to the current shader: a set that cancels a postponed reset sends them
+// again only when they changed since.
+ShaderLightTable s_sentLights;
 
 // A pair-4 stage block: its bytes, or false when the offset or length leave the file.
 bool ReadStageBlock(DataReader& chunk, uint32_t offset, const uint8_t** bytes, size_t* size)
@@ -84,11 +88,11 @@ void Build(ShaderAsset* asset)
     source.errorText = "Invalid shader";
 }
 
-void SendEngineUniforms(const ShaderAsset* asset)
+void SendLights(const ShaderAsset* asset)
 {
     const int* handles = asset->source.engineHandles;
-    Shader_SetUniformMatrix(handles[eShaderMatrices], kMatrixSlots, GR_GetMatrixStore()[0].m);
     const ShaderLightTable& lights = Lights_ShaderTable();
+    s_sentLights = lights;
     const double ambient[4] = {double(lights.ambient & 0xFF) / 255.0, double((lights.ambient >> 8) & 0xFF) / 255.0,
                                double((lights.ambient >> 16) & 0xFF) / 255.0, double(lights.ambient >> 24) / 255.0};
     Shader_SetUniformF(handles[eShaderAmbientColour], 4, ambient);
@@ -106,6 +110,19 @@ void SendEngineUniforms(const ShaderAsset* asset)
     Shader_SetUniformFArray(handles[eShaderLightsPosRange], 4 * kMaxLights, posRange);
     const double enabled[4] = {lights.lighting ? 1.0 : 0.0, 0, 0, 0};
     Shader_SetUniformI(handles[eShaderLightingEnabled], 1, enabled);
+}
+
+void SendEngineUniforms(const ShaderAsset* asset)
+{
+    Shader_SetUniformMatrix(asset->source.engineHandles[eShaderMatrices], kMatrixSlots, GR_GetMatrixStore()[0].m);
+    SendLights(asset);
+}
+
+// Takes a postponed reset back: the shader is still bound and its matrices current.
+void KeepCurrent()
+{
+    Shader_CancelPostponed();
+    if (std::memcmp(&s_sentLights, &Lights_ShaderTable(), sizeof s_sentLights) != 0) SendLights(s_current);
 }
 
 } // namespace
@@ -138,6 +155,7 @@ bool SHDR_Load(DataReader& chunk)
 
 void Shader_FreeAssets()
 {
+    Shader_CancelPostponed();
     if (s_current) Shader_SetCurrent(-1, 0, -1);
     s_assets.clear();
     s_pending = nullptr;
@@ -178,6 +196,16 @@ const char* Shader_GetName(int32_t index)
 void Shader_SetPending(ShaderAsset* asset)
 {
     if (asset == s_pending) return;
+    if (Shader_IsPostponed()) {
+        if (asset == s_current) {
+            s_pending = asset;
+            s_dirty = false;
+            KeepCurrent();
+            return;
+        }
+        // Any other shader comes after the reset, as it would have.
+        Shader_ApplyPostponed();
+    }
     s_pending = asset;
     s_dirty = s_current != asset;
 }
@@ -189,6 +217,7 @@ ShaderAsset* Shader_GetPending()
 
 ShaderAsset* Shader_GetCurrentAsset()
 {
+    Shader_ApplyPostponed();
     return s_current;
 }
 
@@ -199,6 +228,7 @@ bool Shader_IsDirty()
 
 void Shader_ApplyCurrent()
 {
+    Shader_CancelPostponed();
     GR_VB_Flush();
     s_current = s_pending;
     s_dirty = false;

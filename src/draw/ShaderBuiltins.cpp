@@ -270,12 +270,23 @@ void Shader_RegisterFunctions()
 
 void ShaderReset_Fast()
 {
-    // With no shader set or pending it changes nothing: a game that resets after every draw,
-    // flashed or not, keeps its draws in one batch.
-    if (!Shader_GetPending() && !Shader_GetCurrentAsset()) return;
+    // With no shader set or pending, or a reset already waiting, it changes nothing: a game that
+    // resets after every draw, flashed or not, keeps its draws in one batch.
+    if (!Shader_GetPending() && (Shader_IsPostponed() || !Shader_GetCurrentAsset())) return;
     GR_VB_Flush();
     Shader_SetPending(nullptr);
-    Shader_ApplyIfDirty();
+    if (!Shader_IsDirty()) return;
+    // A shader that is bound stays so until the next draw or read of it: a set of it before then
+    // takes the reset back with no flush and no resend of its engine uniforms (a text element
+    // sets, resets and sets the text shader again for each draw). One that failed is put right
+    // at once.
+    const ShaderAsset* current = Shader_GetCurrentAsset();
+    NativeShader* bound = Shader_GetBound();
+    if (current && bound && bound == Shader_Get(current->source.nativeIndex)) {
+        Shader_Postpone(Shader_ApplyIfDirty);
+        return;
+    }
+    Shader_ApplyCurrent();
 }
 
 void ShaderSet_Fast(double index)

@@ -20,8 +20,10 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 void PushMatricesToShader()
 {
-    if (Shader_GetCurrent())
-        Shader_SetUniformMatrix(Shader_GetCurrentMatricesUniform(), kMatrixSlots, &s_store[0].m[0]);
+    // The bound shader, even under a postponed reset: a set of it that cancels the reset finds
+    // its matrices current, and the reset, once run, sends nothing.
+    if (NativeShader* bound = Shader_GetBound())
+        Shader_SetUniformData(bound, Shader_GetCurrentMatricesUniform(), &s_store[0].m[0], kMatrixSlots * 64);
     g_DeviceDirty |= kDirtyMatrices;
 }
 

@@ -22,6 +22,8 @@ std::vector<std::unique_ptr<NativeShader>> s_shaders;
 int s_current = -1;
 int s_currentKind = 0;
 int s_currentMatrices = -1;
+// The asset layer's postponed change of shader, or null.
+void (*s_postponed)() = nullptr;
 
 constexpr const char* kSemanticUsages[] = {
     nullptr, "POSITION", "COLOR",    "NORMAL",     "TEXCOORD",  "BLENDWEIGHT", "BLENDINDICES",
@@ -267,6 +269,7 @@ void Shader_FreeAll()
     s_shaders.clear();
     s_current = -1;
     s_currentMatrices = -1;
+    s_postponed = nullptr;
 }
 
 NativeShader* Shader_Get(int index)
@@ -307,17 +310,49 @@ void Shader_SetCurrent(int shaderIndex, int assetKind, int matricesUniform)
 
 NativeShader* Shader_GetCurrent()
 {
+    Shader_ApplyPostponed();
     return Shader_Get(s_current);
 }
 
 int Shader_GetCurrentIndex()
 {
+    Shader_ApplyPostponed();
     return s_current;
 }
 
 int Shader_GetCurrentKind()
 {
+    Shader_ApplyPostponed();
     return s_currentKind;
+}
+
+void Shader_Postpone(void (*apply)())
+{
+    s_postponed = apply;
+}
+
+void Shader_CancelPostponed()
+{
+    s_postponed = nullptr;
+}
+
+bool Shader_IsPostponed()
+{
+    return s_postponed != nullptr;
+}
+
+void Shader_ApplyPostponed()
+{
+    // Taken first: the change itself reads the current shader.
+    if (void (*apply)() = s_postponed) {
+        s_postponed = nullptr;
+        apply();
+    }
+}
+
+NativeShader* Shader_GetBound()
+{
+    return Shader_Get(s_current);
 }
 
 int Shader_GetCurrentMatricesUniform()

@@ -100,11 +100,26 @@ int Shader_GetUniform(int shaderIndex, const char* name);
 // The user shader drawing instead of the built-in ones (-1: none), with the kind of its asset
 // (1 gives transposed matrix uniforms) and its tw_Matrices uniform (-1 when it has none).
 void Shader_SetCurrent(int shaderIndex, int assetKind, int matricesUniform);
+// These two run a postponed change first.
 NativeShader* Shader_GetCurrent();
 int Shader_GetCurrentIndex();
+// The bound shader's (no postponed change run).
 int Shader_GetCurrentMatricesUniform();
-// The asset kind the current shader was set with (what Shader_SetCurrent needs to put it back).
+// The asset kind the current shader was set with (what Shader_SetCurrent needs to put it back);
+// runs a postponed change first.
 int Shader_GetCurrentKind();
+
+// A change of shader the asset layer postpones (a reset, which a set of the same shader right
+// after cancels without a flush or a resend): apply runs before the next draw or read of the
+// current shader, unless cancelled first. Until then the shader stays bound and the matrix store
+// keeps its matrices up to date.
+void Shader_Postpone(void (*apply)());
+void Shader_CancelPostponed();
+bool Shader_IsPostponed();
+// Runs a postponed change now (the batch before it opens a batch or reads the base stage).
+void Shader_ApplyPostponed();
+// The bound shader, postponed change or not.
+NativeShader* Shader_GetBound();
 
 // Uniform writes to the current shader; false, changing nothing, for a bad handle, no current
 // shader or a count outside 1..4 (arrays: 1 and up).

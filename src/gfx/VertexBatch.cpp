@@ -9,6 +9,7 @@
 #include "gfx/BuiltinShaders.h"
 #include "gfx/CheckHR.h"
 #include "gfx/GraphicsDevice.h"
+#include "gfx/NativeShader.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexFormat.h"
 #include "gfx/VertexSubmit.h"
@@ -207,6 +208,9 @@ void FlushOpenBatch()
 void* GR_VB_AllocVertsNewBatch(int primitive, Texture* texture, uint32_t format, int count)
 {
     if (count <= 0 || primitive < ePrimPointList || primitive > ePrimQuadList) return nullptr;
+    // A batch opens under the shader its vertices draw with. A postponed change flushed the batch
+    // when it was made, so none is open here while one waits.
+    Shader_ApplyPostponed();
     VertexBatchState& b = g_VertexBatch;
     ++b.requests;
     uint64_t n = uint64_t(count);
@@ -264,7 +268,9 @@ void GR_VB_Flush()
         FlushOpenBatch();
         Close();
     }
-    g_RenderStateManager.Flush();
+    // Most flushes (a shader's uniform write, a matrix change, a frozen buffer) find every state
+    // already sent.
+    if (g_RenderStateManager.AnyDirty()) g_RenderStateManager.Flush();
 }
 
 void GR_VB_Rewind(int count)
@@ -321,6 +327,7 @@ void GR_VB_SetBaseTextureStage(int stage)
 
 int GR_VB_GetBaseTextureStage()
 {
+    Shader_ApplyPostponed();
     return s_baseStage;
 }
 

@@ -13,6 +13,8 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "draw/LightTable.h"
+#include "gfx/MatrixStore.h"
+#include "gfx/NativeShader.h"
 #include "gfx/Texture.h"
 #include "gfx/VertexBatch.h"
 #include "runner/data/Container.h"
@@ -187,6 +189,69 @@ TEST_F(ShaderAssetTest, AResetWithNoShaderLeavesTheBatchOpen)
     Call("shader_reset");
     EXPECT_EQ(g_VertexBatch.count, 0u) << "drawn under the shader it was queued with";
     EXPECT_EQ(Shader_GetCurrentAsset(), nullptr);
+    EXPECT_EQ(Shader_ApplyCount(), applied + 2);
+}
+
+// A reset leaves the shader bound until something draws or asks for the current shader: a set
+// of the same shader before then takes it back with no apply (a text element sets, resets and
+// sets the text shader for each draw), and the shader still holds the matrices and lights that
+// changed meanwhile, as an apply would have sent them.
+TEST_F(ShaderAssetTest, ASetRightAfterAResetKeepsTheShaderWithWhatChangedMeanwhile)
+{
+    Call("shader_set", {R::Real(0)});
+    const uint64_t applied = Shader_ApplyCount();
+    GR_VB_AllocVerts(4, nullptr, 1, 3);
+    Call("shader_reset");
+    EXPECT_EQ(g_VertexBatch.count, 0u) << "drawn under the shader it was queued with";
+    EXPECT_EQ(Real("shader_current"), -1);
+    Matrix world = Matrix_Identity();
+    world.m[12] = 40;
+    GR_SetMatrix(eMatrixWorld, &world);
+    Lights_SetAmbient(0x80402010);
+    Call("shader_set", {R::Real(0)});
+    EXPECT_EQ(Shader_ApplyCount(), applied);
+    EXPECT_EQ(Shader_GetCurrentAsset(), Shader_GetAsset(0));
+    const std::vector<float> kept = Uniform("tw_Matrices", 80);
+    const std::vector<float> ambient = Uniform("tw_AmbientColour", 4);
+    EXPECT_FLOAT_EQ(ambient[0], 0x10 / 255.0f);
+    EXPECT_FLOAT_EQ(ambient[3], 0x80 / 255.0f);
+    Call("shader_set", {R::Real(-1)});
+    Call("shader_set", {R::Real(0)});
+    EXPECT_EQ(Shader_ApplyCount(), applied + 2);
+    EXPECT_EQ(Uniform("tw_Matrices", 80), kept) << "as an apply sends them";
+    EXPECT_EQ(Uniform("tw_AmbientColour", 4), ambient);
+}
+
+// What comes after a reset before any set sees the built-in shaders, as if the reset had been
+// applied at once: a draw, a uniform write, another shader (a failed one raising as ever).
+TEST_F(ShaderAssetTest, WhatFollowsAResetSeesTheBuiltInShaders)
+{
+    const auto reset = [&] {
+        Call("shader_set", {R::Real(0)});
+        Call("shader_reset");
+        return Shader_ApplyCount();
+    };
+    uint64_t applied = reset();
+    EXPECT_NE(Shader_GetBound(), nullptr) << "left bound until it is needed";
+    GR_VB_AllocVerts(4, nullptr, 1, 3);
+    EXPECT_EQ(Shader_GetBound(), nullptr);
+    EXPECT_EQ(Shader_ApplyCount(), applied + 1);
+    GR_VB_Flush();
+
+    applied = reset();
+    const double tint = Real("shader_get_uniform", {R::Real(0), R::String("u_tint")});
+    Call("shader_set_uniform_f", {R::Real(tint), R::Real(1)});
+    EXPECT_EQ(Shader_GetBound(), nullptr);
+    EXPECT_EQ(Shader_ApplyCount(), applied + 1);
+
+    applied = reset();
+    EXPECT_EQ(Shader_GetCurrent(), nullptr);
+    EXPECT_EQ(Shader_ApplyCount(), applied + 1);
+
+    applied = reset();
+    EXPECT_NE(Raised("shader_set", {R::Real(1)}).find("ERROR"), std::string::npos);
+    EXPECT_EQ(Shader_GetBound(), nullptr);
+    EXPECT_EQ(Real("shader_current"), 1);
     EXPECT_EQ(Shader_ApplyCount(), applied + 2);
 }
 
