@@ -96,8 +96,12 @@ TWL_SCRIPT(__typeset_class_element_align)
         const Value& name;
         double value;
     } pins[] = {{kPinLeft, 3}, {kPinCentre, 4}, {kPinCenter, 4}, {kPinRight, 5}, {kJustify, 6}};
+    // Only a string equals one of these names: a number, a bool or an integer is compared with a
+    // name's numeric reading, and no name reads as a number. The usual argument, a number from
+    // draw_get_halign, would parse each name in turn on every draw.
+    const bool named = halign.Raw()->Kind() == VALUE_STRING;
     for (const auto& pin : pins)
-        if (QuietEqual(halign, pin.name)) {
+        if (named && QuietEqual(halign, pin.name)) {
             halign = Real(pin.value);
             break;
         }

@@ -96,7 +96,7 @@ TWL_SCRIPT(__typeset_class_element___set_msdf_uniforms)
                     Call(f_window_get_height, self, other));
     }
     frame.Line(36);
-    Call(f_shader_reset, self, other);
+    ShaderReset_Fast();
     return Undefined();
 }
 

@@ -15,7 +15,14 @@ using namespace typeset;
 void typeset::SetColourUniform(PTObjectBase* self, PTObjectBase* other, const Value& handle, const Value& colour,
                                const Value& fourth)
 {
-    const Value c = Real(colour.ToInt64());
+    const int64_t packed = colour.ToInt64();
+    // A colour of 24 bits or so, as every element keeps, is split here: the three built-in calls
+    // cost more than the rest of the write. Anything else goes through them, as it always did.
+    if (packed >= 0 && packed <= INT32_MAX) {
+        const auto channel = [&](int shift) { return Real(double((packed >> shift) & 255) / 255); };
+        return SetUniformF(self, other, handle, channel(0), channel(8), channel(16), fourth);
+    }
+    const Value c = Real(double(packed));
     const Value scale = Real(255);
     SetUniformF(self, other, handle, Call(f_colour_get_red, self, other, c) / scale,
                 Call(f_colour_get_green, self, other, c) / scale, Call(f_colour_get_blue, self, other, c) / scale,
@@ -110,7 +117,7 @@ void typeset::TextShaderUniforms_Write(Frame& frame, PTObjectBase* self, PTObjec
     };
     const Value zero = Real(0);
     frame.Line(5);
-    Call(f_shader_set, self, other, Real(shader.shader));
+    ShaderSet_Fast(shader.shader);
     frame.Line(6);
     uniformF(kTime, Get(self, n___animation_time));
     frame.Line(7);
@@ -218,6 +225,6 @@ TWL_SCRIPT(__typeset_class_element___set_standard_uniforms)
     if (frame.FirstRun()) TextShaderUniforms_LookUp(frame, self, other, kStandard);
     TextShaderUniforms_Write(frame, self, other, kStandard, frame.Arg(0), frame.Arg(1));
     frame.Line(29);
-    Call(f_shader_reset, self, other);
+    ShaderReset_Fast();
     return Undefined();
 }

@@ -82,12 +82,14 @@ TEST_F(ElementDraw, ADrawSubmitsThePageThroughTheElementMatrixAndPutsTheWorldMat
     TakeCalls();
     Draw(element, 10, 20);
     const std::vector<std::string> calls = TakeCalls();
-    // The uniforms between the standard shader's set and reset, then the page's buffer (the page
-    // sets its shader through the kit's direct entry).
-    ASSERT_GE(calls.size(), 3u);
+    // The uniforms between the standard shader's set and reset, then the page's buffer between
+    // its own set and reset of the shader.
+    ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ(calls.front(), "shader_set 1");
-    EXPECT_EQ(calls[calls.size() - 2], "shader_reset");
-    EXPECT_EQ(calls.back().rfind("vertex_submit", 0), 0u);
+    EXPECT_EQ(calls[calls.size() - 4], "shader_reset");
+    EXPECT_EQ(calls[calls.size() - 3], "shader_set 1");
+    EXPECT_EQ(calls[calls.size() - 2].rfind("vertex_submit", 0), 0u);
+    EXPECT_EQ(calls.back(), "shader_reset");
     EXPECT_EQ(Texts(Run(f_matrix_get, Real(matrix_world))), Texts(world));
     EXPECT_EQ(Get(element, n___matrix).At(12).ToReal(), 10);
     EXPECT_EQ(Get(element, n___matrix).At(13).ToReal(), 20);
@@ -245,6 +247,10 @@ TEST_F(ElementDraw, FormatSettersChangeOnlyWhatDiffers)
          true},
         {"fa_centre", [](const Value& e) { Method(e, n_align, "fa_centre"_s, Real(0)); }, n___starting_halign,
          "fa_centre", true},
+        // Only a text names a pin or justify; a number, or a text of one, stays as it was given.
+        {"a number", [](const Value& e) { Method(e, n_align, Real(4), Real(0)); }, n___starting_halign, "4", true},
+        {"a numeric text", [](const Value& e) { Method(e, n_align, "3"_s, Real(0)); }, n___starting_halign, "3",
+         true},
         {"one alignment", [](const Value& e) { Method(e, n_align, Real(0)); }, n___starting_valign, "undefined", true},
         {"blend alpha", [](const Value& e) { Method(e, n_blend, Undefined(), Real(0.5)); }, n___blend_alpha, "0.50",
          false},

@@ -77,6 +77,16 @@ void SpyDirectUniform(int count, const double* values)
     g_calls.push_back(text);
 }
 
+// And chooses the text shaders through them.
+void SpyDirectShaderSet(double shader)
+{
+    g_calls.push_back("shader_set " + Number(shader));
+}
+void SpyDirectShaderReset()
+{
+    g_calls.push_back("shader_reset");
+}
+
 const std::pair<const char*, BuiltinFunction> kSpies[] = {
     {"shader_set", Spy_shader_set},
     {"shader_reset", Spy_shader_reset},
@@ -137,6 +147,9 @@ void ElementTest::SetUp()
     m_directUniforms = {direct.shaderSetUniformF, direct.shaderSetUniformI};
     direct.shaderSetUniformF = SpyDirectUniform;
     direct.shaderSetUniformI = SpyDirectUniform;
+    m_directShader = {direct.shaderSet, direct.shaderReset};
+    direct.shaderSet = SpyDirectShaderSet;
+    direct.shaderReset = SpyDirectShaderReset;
     g_calls.clear();
     g_uniformNames.clear();
     Set(TypesetTest::State(), n___default_font, String(kParserFont));
@@ -147,5 +160,7 @@ void ElementTest::TearDown()
     for (const auto& [name, original] : m_originals) Function_Replace(name, original);
     VertexDirect_Hooks().shaderSetUniformF = m_directUniforms.first;
     VertexDirect_Hooks().shaderSetUniformI = m_directUniforms.second;
+    VertexDirect_Hooks().shaderSet = m_directShader.first;
+    VertexDirect_Hooks().shaderReset = m_directShader.second;
     ModelTest::TearDown();
 }

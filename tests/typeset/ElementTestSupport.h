@@ -44,4 +44,5 @@ protected:
 private:
     std::vector<std::pair<const char*, BuiltinFunction>> m_originals;
     std::pair<Required<void(int, const double*)>, Required<void(int, const double*)>> m_directUniforms;
+    std::pair<Required<void(double)>, Required<void()>> m_directShader;
 };
