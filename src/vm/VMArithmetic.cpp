@@ -219,27 +219,24 @@ enum class Plain { Add, Sub, Mul };
 // path's promotion (a d on either side in double, i with i in 32 bits, else 64): the position of
 // the result, or null when the general path must run (nothing is read then). Numbers hold nothing
 // to release, so nothing else is left to do.
+template <Plain op, class T>
+T Apply(T a, T b)
+{
+    return op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b;
+}
+
 template <Plain op>
 uint8_t* PlainArithmetic(uint32_t word, uint8_t* sp)
 {
     PlainPair pair;
     if (!ReadPlainPair(word, sp, &pair)) return nullptr;
-    const PlainNumber& left = pair.left;
-    const PlainNumber& right = pair.right;
-    uint8_t* behind = pair.behind;
-    const bool variable = pair.variable;
-    if (left.work == D || right.work == D) {
-        const double a = AsDouble(left);
-        const double b = AsDouble(right);
-        return VM_PushResultReal(behind, variable, op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b);
-    }
-    if (left.work == I && right.work == I) {
-        const uint32_t a = uint32_t(left.l), b = uint32_t(right.l);
-        return VM_PushResultInt32(behind, variable,
-                                  VM_Wrap32(op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b));
-    }
-    const uint64_t a = uint64_t(left.l), b = uint64_t(right.l);
-    return VM_PushResultInt64(behind, variable, VM_Wrap64(op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b));
+    if (pair.left.work == D || pair.right.work == D)
+        return VM_PushResultReal(pair.behind, pair.variable, Apply<op>(AsDouble(pair.left), AsDouble(pair.right)));
+    if (pair.left.work == I && pair.right.work == I)
+        return VM_PushResultInt32(pair.behind, pair.variable,
+                                  VM_Wrap32(Apply<op>(uint32_t(pair.left.l), uint32_t(pair.right.l))));
+    return VM_PushResultInt64(pair.behind, pair.variable,
+                              VM_Wrap64(Apply<op>(uint64_t(pair.left.l), uint64_t(pair.right.l))));
 }
 
 // mod's typed path on two plain numbers, as PlainArithmetic; a divisor the general path refuses
@@ -248,20 +245,17 @@ uint8_t* PlainMod(uint32_t word, uint8_t* sp)
 {
     PlainPair pair;
     if (!ReadPlainPair(word, sp, &pair)) return nullptr;
-    const PlainNumber& left = pair.left;
-    const PlainNumber& right = pair.right;
-    uint8_t* behind = pair.behind;
-    const bool variable = pair.variable;
-    if (left.work == D || right.work == D) {
-        const double a = AsDouble(left);
-        const double b = AsDouble(right);
+    if (pair.left.work == D || pair.right.work == D) {
+        const double a = AsDouble(pair.left);
+        const double b = AsDouble(pair.right);
         if (std::fabs(b) < 1e-10) return nullptr;
-        return VM_PushResultReal(behind, variable, std::fmod(a, b));
+        return VM_PushResultReal(pair.behind, pair.variable, std::fmod(a, b));
     }
-    if (right.l == 0) return nullptr;
-    if (left.work == I && right.work == I)
-        return VM_PushResultInt32(behind, variable, VM_Remainder32(int32_t(left.l), int32_t(right.l)));
-    return VM_PushResultInt64(behind, variable, VM_Remainder64(left.l, right.l));
+    if (pair.right.l == 0) return nullptr;
+    if (pair.left.work == I && pair.right.work == I)
+        return VM_PushResultInt32(pair.behind, pair.variable,
+                                  VM_Remainder32(int32_t(pair.left.l), int32_t(pair.right.l)));
+    return VM_PushResultInt64(pair.behind, pair.variable, VM_Remainder64(pair.left.l, pair.right.l));
 }
 
 // JS_ToNumber of both; false when a conversion failed (raised) or an exception is pending.
