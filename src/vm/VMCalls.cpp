@@ -5,6 +5,7 @@
 // Arguments are pushed last first, so argument 0 is on top and argument i lies 16 x i bytes above
 // it; every call leaves one value where its highest argument was (or pushes one without any).
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMMethodCode.h"
+#include "vm/VMOperands.h"
 
 namespace {
 
@@ -40,21 +42,74 @@ void SetUndefined(RValue* slot)
     slot->kind = VALUE_UNDEFINED;
 }
 
+// Stack slots are only 4-aligned (items are packed without gaps): values there are read and
+// written through copies.
+void FreeAt(const uint8_t* at)
+{
+    RValue value = VM_LoadValue(at);
+    RValue_Free(&value);
+}
+
+void StoreUndefined(uint8_t* at)
+{
+    RValue undefined;
+    SetUndefined(&undefined);
+    VM_StoreValue(at, undefined);
+}
+
+// The n arguments at sp copied for a native function: padded with undefined up to minimum, and
+// what the function leaves in them goes back to the slots, as if it had run on them.
+class CopiedArguments {
+public:
+    CopiedArguments(uint8_t* sp, int32_t n, int32_t minimum)
+        : m_sp(sp), m_n(n), m_block(0, static_cast<const RValue*>(nullptr), n > minimum ? n : minimum)
+    {
+        if (n > 0) std::memcpy(static_cast<void*>(m_block.data()), sp, 16 * size_t(n));
+    }
+    ~CopiedArguments()
+    {
+        if (m_n > 0) std::memcpy(m_sp, static_cast<const void*>(m_block.data()), 16 * size_t(m_n));
+    }
+    CopiedArguments(const CopiedArguments&) = delete;
+    CopiedArguments& operator=(const CopiedArguments&) = delete;
+    RValue* data() { return m_block.data(); }
+
+private:
+    uint8_t* m_sp;
+    int32_t m_n;
+    BuiltinArgumentBlock m_block;
+};
+
+// Calls call with the n arguments at sp as an array of values: the stack's own slots when they
+// are 8-aligned and hold at least minimum values, else a copy (an odd number of 4-byte items
+// below them, or a short call, whose built-in would otherwise read its missing arguments from
+// the caller's items or a frame header).
+template <class Call>
+void WithNativeArguments(uint8_t* sp, int32_t n, int32_t minimum, Call call)
+{
+    const bool aligned = (reinterpret_cast<uintptr_t>(sp) & (alignof(RValue) - 1)) == 0;
+    if ((aligned || n == 0) && n >= minimum) {
+        call(reinterpret_cast<RValue*>(sp));
+        return;
+    }
+    CopiedArguments copy(sp, n, minimum);
+    call(copy.data());
+}
+
 // Releases the n argument slots and moves the result where the highest of them was (pushed when
 // there were none); the caller's stack position after the call. A call that threw to a try block
 // leaves no result: the run loop moves the stack to the try point.
 uint8_t* PutResult(uint8_t* sp, int32_t n, RValue result)
 {
-    RValue* args = reinterpret_cast<RValue*>(sp);
     if (ExceptionHook.unwinding) {
         for (int32_t i = 0; i < n; ++i) {
-            RValue_Free(&args[i]);
-            SetUndefined(&args[i]);
+            FreeAt(sp + 16 * i);
+            StoreUndefined(sp + 16 * i);
         }
         RValue_Free(&result);
         return sp;
     }
-    for (int32_t i = 0; i < n; ++i) RValue_Free(&args[i]);
+    for (int32_t i = 0; i < n; ++i) FreeAt(sp + 16 * i);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     std::memcpy(slot, &result, 16);
     return slot;
@@ -72,25 +127,16 @@ uint8_t* CallBuiltin(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context,
     VM_CheckNativeStack(name);
     RValue result;
     SetUndefined(&result);
-    RValue* args = reinterpret_cast<RValue*>(sp);
     context->builtinArguments = sp;
-    const auto call = [&](RValue* passed) {
+    WithNativeArguments(sp, n, entry->argumentCount, [&](RValue* args) {
         ScriptFrameScope frame(name);
         frame.SetLine(-1);
         CurrentSelfScope owner(CurrentSelf);
         CurrentBuiltinScope running(entry);
         if (gcParent) PushGCParent(nullptr);
-        entry->function(&result, context->self, context->other, n, passed);
+        entry->function(&result, context->self, context->other, n, args);
         if (gcParent) PopGCParent(1);
-    };
-    if (n < entry->argumentCount) {
-        // A short call gets a padded copy, so the built-in never reads its missing arguments from
-        // the stack above them (the caller's items or a frame header).
-        BuiltinArgumentBlock padded(n, args, entry->argumentCount);
-        call(padded.data());
-    } else {
-        call(args);
-    }
+    });
     g_VMCurrentContext = context;
     TempValueArena_Reset();
     return PutResult(sp, n, result);
@@ -100,10 +146,11 @@ uint8_t* CallExtension(int32_t id, int32_t n, uint8_t* sp, VMExecContext* contex
 {
     RValue result;
     SetUndefined(&result);
-    RValue* args = reinterpret_cast<RValue*>(sp);
-    std::vector<RValue*> pointers(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) pointers[size_t(i)] = &args[i];
-    CallExtensionFunction(context->self, context->other, &result, n, id, pointers.data());
+    WithNativeArguments(sp, n, 0, [&](RValue* args) {
+        std::vector<RValue*> pointers(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) pointers[size_t(i)] = &args[i];
+        CallExtensionFunction(context->self, context->other, &result, n, id, pointers.data());
+    });
     g_VMCurrentContext = context;
     return PutResult(sp, n, result);
 }
@@ -117,8 +164,8 @@ uint8_t* CallScriptId(int32_t id, int32_t n, uint8_t* sp, VMExecContext* context
 // result, as every call leaves one, so the code after it finds the items it was verified for.
 uint8_t* CallNothing(int32_t n, uint8_t* sp)
 {
-    RValue_Free(reinterpret_cast<RValue*>(sp));
-    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+    FreeAt(sp);
+    FreeAt(sp + 16);
     RValue undefined;
     SetUndefined(&undefined);
     return PutResult(sp + 32, n, undefined);
@@ -137,10 +184,10 @@ PTObjectBase* TargetOf(const RValue& target, VMExecContext* context)
 // the arguments, are released first, since the frame header goes where they were.
 uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp, VMExecContext* context)
 {
-    RValue_Free(reinterpret_cast<RValue*>(sp));
-    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
-    SetUndefined(reinterpret_cast<RValue*>(sp));
-    SetUndefined(reinterpret_cast<RValue*>(sp + 16));
+    FreeAt(sp);
+    FreeAt(sp + 16);
+    StoreUndefined(sp);
+    StoreUndefined(sp + 16);
     const int32_t depth = context->callDepth;
     uint8_t* entered = VM_CallScript(code, n, sp + 32, context, nullptr);
     if (context->callDepth > depth && chosen != nullptr) {
@@ -183,8 +230,9 @@ int32_t DeclaredLength(CScriptRef* method)
 // callv: the function value F on top, the target value T below it, then the n arguments.
 uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
 {
-    RValue* const function = reinterpret_cast<RValue*>(sp);
-    const RValue& target = *reinterpret_cast<RValue*>(sp + 16);
+    const RValue loaded = VM_LoadValue(sp);
+    const RValue* const function = &loaded;
+    const RValue target = VM_LoadValue(sp + 16);
     uint8_t* const args = sp + 32;
     switch (function->Kind()) {
     case VALUE_REAL:
@@ -202,7 +250,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
             }
             PTObjectBase* const caller = context->self;
             context->self = chosen;
-            RValue_Free(reinterpret_cast<RValue*>(sp + 16));
+            FreeAt(sp + 16);
             uint8_t* after = CallBuiltin(g, n, args, context, true);
             context->self = caller;
             return after;
@@ -247,10 +295,10 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     const int32_t m = int32_t(boundArguments.size());
     const int32_t length = script ? DeclaredLength(method) : 0;
     const int32_t padding = length > n + m ? length - (n + m) : 0;
-    RValue_Free(reinterpret_cast<RValue*>(sp));
-    RValue_Free(reinterpret_cast<RValue*>(sp + 16));
-    SetUndefined(reinterpret_cast<RValue*>(sp));
-    SetUndefined(reinterpret_cast<RValue*>(sp + 16));
+    FreeAt(sp);
+    FreeAt(sp + 16);
+    StoreUndefined(sp);
+    StoreUndefined(sp + 16);
     sp = VM_EnsureStack(sp, 16 * (m + padding), context);
     uint8_t* first = sp + 32 - 16 * m;
     for (int32_t i = 0; i < m; ++i) std::memcpy(static_cast<void*>(first + 16 * i), &boundArguments[size_t(i)], 16);
@@ -258,7 +306,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     if (padding > 0) {
         uint8_t* moved = first - 16 * padding;
         std::memmove(moved, first, 16 * size_t(n));
-        for (int32_t i = n; i < n + padding; ++i) SetUndefined(reinterpret_cast<RValue*>(moved) + i);
+        for (int32_t i = n; i < n + padding; ++i) StoreUndefined(moved + 16 * i);
         first = moved;
         n += padding;
     }
@@ -281,8 +329,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     }
     RValue result;
     SetUndefined(&result);
-    RValue* const passed = reinterpret_cast<RValue*>(first);
-    {
+    WithNativeArguments(first, n, 0, [&](RValue* passed) {
         ScriptFrameScope frame(method->m_functionName != nullptr ? method->m_functionName : "method");
         frame.SetLine(-1);
         CurrentSelfScope owner(CurrentSelf);
@@ -295,7 +342,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
             method->m_callCompiled(chosen, context->other, &result, n, pointers.data());
         }
         PopGCParent(1);
-    }
+    });
     g_VMCurrentContext = context;
     TempValueArena_Reset();
     return PutResult(first, n, result);
@@ -362,7 +409,7 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         g_DebugConsole->Output("script call = %s\n", code->m_name != nullptr ? code->m_name : "");
     const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
     const int32_t missing = declared > n ? declared - n : 0;
-    sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)), context);
+    sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)) + 4, context);
     if (context->endedByError) {
         // The stack passed its limit: nothing is entered, and the run ends.
         RValue undefined;
@@ -374,9 +421,18 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         // with all of them pushed would have put them.
         uint8_t* moved = sp - 16 * missing;
         std::memmove(moved, sp, 16 * size_t(n));
-        for (int32_t i = n; i < declared; ++i) SetUndefined(reinterpret_cast<RValue*>(moved) + i);
+        for (int32_t i = n; i < declared; ++i) StoreUndefined(moved + 16 * i);
         sp = moved;
         n = declared;
+    }
+    // Below an odd number of 4-byte items the arguments would lie on a slot that is not 8-aligned:
+    // they move 4 bytes down, so that the frame header and the argument values, which the callee
+    // reads in place, are aligned. The caller's result goes back up by as much (VM::PopFrame).
+    uint32_t shift = 0;
+    if ((reinterpret_cast<uintptr_t>(sp) & (alignof(VMFrameHeader) - 1)) != 0) {
+        shift = 4;
+        std::memmove(sp - shift, sp, 16 * size_t(n));
+        sp -= shift;
     }
 
     uint8_t* end = context->stackBlock + context->stackSize;
@@ -399,7 +455,7 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     header->callerName = context->name;
     header->tryRecord = nullptr;
     header->callerLocals = context->locals;
-    header->unread = 0;
+    header->alignmentShift = shift;
     header->savedPrototype = nullptr;
 
     context->position = code->m_entry;
@@ -443,8 +499,9 @@ TWL_VM_HANDLER(DoCall)
     std::memcpy(&id, operand, 4);
     if (id == VM_FUNCTION_CALL_BY_INDEX) {
         // Argument 0 names the script; the others are its arguments.
-        const int32_t script = PTGetInt32(reinterpret_cast<RValue*>(sp), 0);
-        RValue_Free(reinterpret_cast<RValue*>(sp));
+        const RValue named = VM_LoadValue(sp);
+        const int32_t script = PTGetInt32(&named, 0);
+        FreeAt(sp);
         return VM_CallScript(VM_ScriptCode(script - FUNCTION_ID_FIRST_SCRIPT), n - 1, sp + 16, context, nullptr);
     }
     // core/FunctionTable numbers extension function 0 as 500000.

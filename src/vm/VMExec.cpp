@@ -391,6 +391,7 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     --context->callDepth;
     const int32_t calleeArguments = context->argumentCount;
     RValue* const calleeBase = context->argumentBase;
+    const uint32_t shift = uint32_t(header->alignmentShift);
     uint8_t* end = context->stackBlock + context->stackSize;
 
     context->self = header->callerSelf;
@@ -420,8 +421,9 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     context->argumentBase = reinterpret_cast<RValue*>(end - header->callerArgumentDistance);
     context->argumentCount = int32_t(header->callerArgumentCount);
     CurrentSelf = context->self;
-    // The header's last 16 bytes are the result slot of a call without arguments.
-    return reinterpret_cast<uint8_t*>(header) + sizeof(VMFrameHeader) + 16 * calleeArguments;
+    // The header's last 16 bytes are the result slot of a call without arguments; arguments moved
+    // down to align them leave their result where the caller put them.
+    return reinterpret_cast<uint8_t*>(header) + sizeof(VMFrameHeader) + 16 * calleeArguments + shift;
 }
 
 PTObjectBase* VM_MakeLocals(int32_t count)
@@ -606,7 +608,9 @@ TWL_VM_HANDLER(VM_Exit)
     (void)word, (void)operand;
     if (context->callDepth > 0) {
         sp = VM::PopFrame(sp, context) - 16;
-        SetUndefined(reinterpret_cast<RValue*>(sp));
+        RValue undefined;
+        SetUndefined(&undefined);
+        std::memcpy(static_cast<void*>(sp), &undefined, 16); // the caller's slot may be 4-aligned
         return sp;
     }
     // exit at the outermost function gives nothing: the items left are dropped, so none of them

@@ -55,7 +55,8 @@ struct VMFrameHeader {
     const char* callerName;
     void* tryRecord;
     PTObjectBase* callerLocals;
-    uint64_t unread;
+    // How far the callee's arguments were moved down to align them and this header (0 or 4).
+    uint64_t alignmentShift;
     PTObjectBase* savedPrototype;
 };
 static_assert(sizeof(VMFrameHeader) == 120);

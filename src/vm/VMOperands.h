@@ -68,6 +68,13 @@ inline void VM_StoreValue(uint8_t* at, const RValue& value)
     std::memcpy(at, static_cast<const void*>(&value), 16);
 }
 
+inline RValue VM_LoadValue(const uint8_t* at)
+{
+    RValue value;
+    std::memcpy(static_cast<void*>(&value), at, 16);
+    return value;
+}
+
 // ---- operands ----
 
 // A variable's kind, as the operator handlers class it.

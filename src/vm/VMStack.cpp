@@ -13,14 +13,10 @@
 #include "core/StructOps.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMOperands.h"
 #include "vm/VMVariables.h"
 
 namespace {
-
-RValue* ValueAt(uint8_t* at)
-{
-    return reinterpret_cast<RValue*>(at);
-}
 
 void SetUndefined(RValue* slot)
 {
@@ -88,7 +84,8 @@ uint8_t* PushArrayContainer(uint8_t* sp)
 {
     const int32_t index = IntAt(sp);
     sp += 4;
-    RValue* item = ValueAt(sp);
+    VMStackValue slot(sp);
+    RValue* item = slot.get();
     RValue* container = Followed(item);
     if (container == nullptr || container->Kind() != VALUE_ARRAY || container->AsArray() == nullptr) {
         PTError("variable is not an array");
@@ -120,8 +117,10 @@ uint8_t* PushArrayContainer(uint8_t* sp)
 uint8_t* PopArrayElement(uint8_t* sp)
 {
     const int32_t index = IntAt(sp);
-    RValue* pointer = ValueAt(sp + 4);
-    RValue* value = ValueAt(sp + 20);
+    VMStackValue pointerSlot(sp + 4);
+    VMStackValue valueSlot(sp + 20);
+    RValue* pointer = pointerSlot.get();
+    RValue* value = valueSlot.get();
     uint8_t* after = sp + 36;
     RValue* target = pointer->Kind() == VALUE_PTR ? Followed(pointer) : nullptr;
     if (target == nullptr) {
@@ -149,7 +148,8 @@ uint8_t* PushArrayElement(uint8_t* sp)
 {
     const int32_t index = IntAt(sp);
     sp += 4;
-    RValue* item = ValueAt(sp);
+    VMStackValue slot(sp);
+    RValue* item = slot.get();
     RValue* source = Followed(item);
     RValue element;
     RValue_MakeReal(&element, 0.0);
@@ -186,7 +186,8 @@ TWL_VM_HANDLER(DoPopNull)
         return sp + 8;
     }
     case VM_TYPE_VARIABLE: {
-        RValue* value = ValueAt(sp);
+        VMStackValue slot(sp);
+        RValue* value = slot.get();
         if (value->Kind() == VALUE_UNSET) JS_ThrowReferenceError("DoPopNull : Could not find variable");
         RValue_Free(value);
         value->SetRawPayload(0);
@@ -227,8 +228,9 @@ TWL_VM_HANDLER(DoDup)
     std::memcpy(copy, sp, size_t(bytes));
     if (type == VM_TYPE_VARIABLE) {
         for (int32_t i = 0; i < count; ++i) {
-            RValue* value = ValueAt(copy + 16 * i);
-            RValue_CopyWithRef(value, ValueAt(sp + 16 * i));
+            VMStackValue made(copy + 16 * i);
+            const RValue source = VM_LoadValue(sp + 16 * i);
+            RValue_CopyWithRef(made.get(), &source);
         }
     } else if (type == VM_TYPE_STRING) {
         for (int32_t i = 0; i < count; ++i) {
@@ -267,9 +269,9 @@ uint8_t* VM_StepInstruction(uint32_t immediate, uint32_t typeBits, uint8_t* sp, 
     (void)typeBits, (void)operand;
     switch (immediate) {
     case VM_BREAK_ISNULLISH: {
-        const RValue* value = ValueAt(sp);
-        const int32_t nullish = value->Kind() == VALUE_UNDEFINED ||
-                                        (value->Kind() == VALUE_PTR && value->AsPtr() == nullptr)
+        const RValue value = VM_LoadValue(sp);
+        const int32_t nullish = value.Kind() == VALUE_UNDEFINED ||
+                                        (value.Kind() == VALUE_PTR && value.AsPtr() == nullptr)
                                     ? 1
                                     : 0;
         sp -= 4;

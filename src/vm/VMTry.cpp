@@ -135,8 +135,7 @@ int32_t InstructionBefore(const VMExecContext* context, int32_t position)
 
 // Releases the items types[first, last) that lie from bottom (the first one's high end) down.
 // A with-block's frame holds nothing to release; its lists go with VM_FreeWithLists.
-void ReleaseItems(const uint8_t* types, size_t first, size_t last, uint8_t* bottom,
-                  const uint8_t* stackBlock)
+void ReleaseItems(const uint8_t* types, size_t first, size_t last, uint8_t* bottom, const uint8_t* stackBlock)
 {
     uint8_t* at = bottom;
     for (size_t i = first; i < last; ++i) {

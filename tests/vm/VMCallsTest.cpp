@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -733,6 +734,60 @@ TEST_F(VMTryTest, ThrowsThroughTheSameCodeFollowItOnce)
     EXPECT_EQ(VM_ItemMapsMade() - made, 2) << "the caller's code and the callee's, each once";
     EXPECT_EQ(holder->m_refCount, 1) << "only the test's own reference is left";
     RValue_Free(&s_text);
+}
+
+// Below an odd number of 4-byte items, values lie on slots that are not 8-aligned: the stack's
+// instructions, built-in calls and script calls read and write them whole (the sanitizer build
+// reports a value read in place there), and the caller finds its result where it expects it.
+TEST_F(VMScriptCallTest, ValuesOnSlotsThatAreNot8AlignedAreReadWhole)
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE, I = VM_TYPE_INT;
+    const uint32_t probe = uint32_t(ProbeId());
+    const uint32_t argument0 = VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX; // target -13, argument 0
+    // script 1: its argument 0 returned; script 2: exit.
+    Define(1, Code().Add(Word(0xC0, V, 0, -13)).Add(argument0).Add(Word(0x9C, V)), 1);
+    Define(2, Code().Add(Word(0x9D, I)), 1);
+    const auto value = [](Code& code, int32_t n) { code.Add(Word(0x84, I, 0, n)).Add(Word(0x07, I, V)); };
+    struct Case {
+        const char* name;
+        std::function<void(Code&)> words; // one value left on top
+        RValueKind kind;
+        double real;
+    };
+    const Case cases[] = {
+        {"dup.v and popz.v", [&](Code& c) { value(c, 5), c.Add(Word(0x86, V)).Add(Word(0x9E, V)); }, VALUE_REAL, 5},
+        {"a built-in's two arguments in place", [&](Code& c) { value(c, 1), value(c, 2), c.Add(Call(2)).Add(probe); },
+         VALUE_REAL, 42},
+        {"a short call's padded copy", [&](Code& c) { value(c, 1), c.Add(Call(1)).Add(probe); }, VALUE_REAL, 41},
+        {"a script's argument returned", [&](Code& c) { value(c, 9), c.Add(Call(1)).Add(100001u); }, VALUE_REAL, 9},
+        {"a script's missing argument", [&](Code& c) { c.Add(Call(0)).Add(100001u); }, VALUE_UNDEFINED, 0},
+        {"a script's exit", [&](Code& c) { value(c, 9), c.Add(Call(1)).Add(100002u); }, VALUE_UNDEFINED, 0},
+        {"isnullish of undefined",
+         [&](Code& c) {
+             c.Add(Call(0))
+                 .Add(100002u)
+                 .Add(Word(0xFF, VM_TYPE_EMPTY, 0, int16_t(VM_BREAK_ISNULLISH)))
+                 .Add(Word(0x07, I, V));
+             c.Add(Word(0x45, VM_TYPE_EMPTY, V, 0x0004)); // the answer below the undefined value
+             c.Add(Word(0x9E, V));
+         },
+         VALUE_REAL, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen = Seen{};
+        // push.i 3 (the 4-byte item below); the case; ret.v
+        Code caller;
+        caller.Add(Word(0x84, I, 0, 3));
+        c.words(caller);
+        caller.Add(Word(0x9C, V));
+        RValue result = Run(caller);
+        ASSERT_EQ(result.Kind(), c.kind);
+        if (c.kind == VALUE_REAL) {
+            EXPECT_EQ(result.AsReal(), c.real);
+        }
+        RValue_Free(&result);
+    }
 }
 
 // callv of a bound method puts its bound arguments before the given ones; a bytecode method
