@@ -108,8 +108,13 @@ void F_RollbackChat(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* arg
     }
     const char* text = PTGetString(args, 0);
     const uint32_t destination = Given(argc, args, 1) ? uint32_t(PTGetInt32(args, 1)) : rollback::kChatToEveryone;
-    // A local game's back end carries no chat and says so; the call is not refused for it.
-    if (RollbackSession* session = Rollback_Session()) session->SendChat(text != nullptr ? text : "", destination);
+    RollbackSession* session = Rollback_Session();
+    if (session == nullptr) return;
+    // Peers connected directly have no way to carry chat: the game goes on, and its author learns
+    // once why nothing arrives.
+    if (session->SendChat(text != nullptr ? text : "", destination) == kErrorUnsupported && session->FirstChatRefusal())
+        g_DebugConsole->Output("rollback_chat: chat needs a relay server and this game's session has none, so no "
+                               "chat is sent.\n");
 }
 
 void F_RollbackUsePlayerPrefs(RValue*, PTObjectBase*, PTObjectBase*, int argc, RValue* args)

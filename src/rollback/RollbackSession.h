@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "net/rollback/Backend.h"
 #include "net/rollback/NetworkInfo.h"
@@ -59,6 +60,8 @@ public:
     int32_t SetRandomInput(uint8_t on);
     // To one player, or to every player with 0xFFFFFFFF.
     int32_t SendChat(const char* text, uint32_t destination);
+    // True the first time only: a game tells its author once that its session carries no chat.
+    bool FirstChatRefusal() { return !std::exchange(m_chatRefused, true); }
 
     rollback::Backend* Backend() const { return m_backend.get(); }
     // The figures the back end refreshes after each poll, with the size and instance count of the
@@ -71,4 +74,5 @@ private:
 
     std::unique_ptr<rollback::Backend> m_backend;
     rollback::RollbackNetworkInfo m_networkInfo;
+    bool m_chatRefused = false;
 };

@@ -879,4 +879,40 @@ TEST_F(RollbackGame, AChatIsSentThroughTheBackEndOnceConnected)
     EXPECT_EQ(LeaverBackend::s_chats, (std::vector<std::string>{"hello all to -1", "hello one to 1"}));
 }
 
+// A direct session's back end: no relay to carry chat, so it answers "not supported".
+class DirectBackend final : public Backend {
+public:
+    int32_t AddPlayer(const RollbackPlayer&, int32_t* handle) override
+    {
+        *handle = 0;
+        return kErrorOk;
+    }
+    int32_t AddLocalInput(int32_t, const uint8_t*, int32_t) override { return kErrorOk; }
+    int32_t SyncInput(uint8_t*, int32_t, uint32_t*) override { return kErrorNotSynchronized; }
+};
+
+// Chat in a game whose peers are connected directly is neither dropped in silence nor an error
+// that stops the script: the debug console says once that chat needs a relay.
+TEST_F(RollbackGame, AChatWithoutARelayIsToldOnceAndTheGameGoesOn)
+{
+    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
+                                           bool) -> std::unique_ptr<Backend> { return std::make_unique<DirectBackend>(); };
+    EXPECT_EQ(Raised("rollback_create_game", {Real(2), Bool(false)}), "");
+    RollbackSession_Hooks().networked = nullptr;
+    RollbackEvent event{};
+    event.code = RollbackEvent_PlayerAssigned;
+    event.u.assigned.player = 0;
+    event.u.assigned.playerCount = 2;
+    Rollback_Listener()->OnEvent(event);
+    m_console.Clear();
+    EXPECT_EQ(Raised("rollback_chat", {Text("hello all")}), "");
+    EXPECT_EQ(Raised("rollback_chat", {Text("hello one"), Real(1)}), "");
+    const std::string told = "rollback_chat: chat needs a relay server and this game's session has none, so no chat "
+                             "is sent.\n";
+    const std::string text = m_console.GetText();
+    ASSERT_NE(text.find(told), std::string::npos) << text;
+    EXPECT_EQ(text.find(told, text.find(told) + 1), std::string::npos) << "told more than once: " << text;
+    EXPECT_EQ(Rollback_Globals().ended, 0);
+}
+
 } // namespace
