@@ -169,14 +169,29 @@ const RValue* Target::AsValue(RValue* scratch) const
     return scratch;
 }
 
+namespace {
+
+// A store that takes and gives back references.
+[[gnu::noinline]] void StoreOwning(PTObjectBase* object, RValue* member, const RValue& value);
+
+} // namespace
+
 void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value)
 {
     // The string the member holds already (an event name written back each step): its count
-    // would go up and down again, so only the flags are taken.
+    // would go up and down again, so only the flags are taken. Tested before anything is saved,
+    // the rest is a jump away.
     if (value.Kind() == VALUE_STRING && member->Kind() == VALUE_STRING && member->AsRefString() == value.AsRefString()) {
         CopyFields(member, value);
         return;
     }
+    StoreOwning(object, member, value);
+}
+
+namespace {
+
+void StoreOwning(PTObjectBase* object, RValue* member, const RValue& value)
+{
     // An array stored over an array member becomes owned by whoever runs, as the runtime's store
     // does it.
     if (member->Kind() == VALUE_ARRAY && value.Kind() == VALUE_ARRAY && value.AsArray())
@@ -203,6 +218,8 @@ void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue&
     RValue_Free(member);
     *member = copy;
 }
+
+} // namespace
 
 RValue* detail::ProbeMember(VariableMap* map, int32_t id, uint32_t& hint)
 {
