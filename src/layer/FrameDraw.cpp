@@ -27,6 +27,7 @@
 #include "layer/LayerScripts.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/data/format/GeneralInfoFormat.h"
+#include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
@@ -182,8 +183,12 @@ bool WalkEvent(const float rect[4], int32_t subtype, bool setDepth, bool clear)
         }
         RunDrawEvent(instance, subtype);
     };
+    // No object has the event: no instance runs it, and only the layers' own begin and end
+    // remain, without the walk over every instance element.
+    const bool anyHasEvent = Event_AnyObjectMayHave(kEventDraw, subtype);
     RoomLayers* list = Layer_InUse() ? Room_LayersIfAny(room) : nullptr;
     if (list == nullptr) {
+        if (!anyHasEvent) return cleared;
         for (CInstance* instance = room->m_activeFirst; instance != nullptr;) {
             CInstance* next = instance->m_roomNext;
             if (Draws(instance) && HasEvent(instance, subtype)) run(instance);
@@ -194,7 +199,7 @@ bool WalkEvent(const float rect[4], int32_t subtype, bool setDepth, bool clear)
     for (CLayer* layer = list->last; layer != nullptr; layer = layer->previous) {
         if (!layer->visible) continue;
         BeginLayer(layer, setDepth);
-        for (CLayerElement* element = layer->first; element != nullptr;) {
+        for (CLayerElement* element = anyHasEvent ? layer->first : nullptr; element != nullptr;) {
             CLayerElement* next = element->next;
             if (element->kind != kLayerElementInstance) break;
             const Walk walk = WalkInstance(element);

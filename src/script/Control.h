@@ -168,11 +168,48 @@ private:
 // with (target) { body }: body runs once for each instance or struct the target names, with
 // self set to it and other to the caller's self; both come back when the loop ends, however it
 // ends. Break and Continue act on this loop; a Return leaves it and is handed back.
+namespace detail {
+
+// A `with` over one object (a struct or an instance held in a value), the commonest form: self
+// is the object and other the caller's self while the body runs once, and both come back when
+// it ends, however it ends, as the general loop leaves them.
+class WithOne {
+public:
+    WithOne(PTObjectBase*& self, PTObjectBase*& other, PTObjectBase* object)
+        : m_self(self), m_other(other), m_savedSelf(self), m_savedOther(other)
+    {
+        other = self;
+        self = object;
+    }
+    ~WithOne()
+    {
+        m_self = m_savedSelf;
+        m_other = m_savedOther;
+    }
+    WithOne(const WithOne&) = delete;
+    WithOne& operator=(const WithOne&) = delete;
+
+private:
+    PTObjectBase*& m_self;
+    PTObjectBase*& m_other;
+    PTObjectBase* m_savedSelf;
+    PTObjectBase* m_savedOther;
+};
+
+} // namespace detail
+
 template <class Body>
 auto With(const Value& target, PTObjectBase*& self, PTObjectBase*& other, Body&& body)
 {
     using R = std::invoke_result_t<Body&>;
+    PTObjectBase* const one = target.Raw()->Kind() == VALUE_OBJECT ? target.Raw()->AsObject() : nullptr;
     if constexpr (std::is_same_v<R, Flow>) {
+        if (one) {
+            detail::WithOne scope(self, other, one);
+            Flow flow = body();
+            if (flow.Returns()) return flow;
+            return Flow(Next());
+        }
         for (WithLoop loop(&self, &other, target.Raw()); loop.Valid(); loop.Next()) {
             Flow flow = body();
             if (flow.Returns()) return flow;
@@ -180,6 +217,11 @@ auto With(const Value& target, PTObjectBase*& self, PTObjectBase*& other, Body&&
         }
         return Flow(Next());
     } else {
+        if (one) {
+            detail::WithOne scope(self, other, one);
+            (void)detail::FlowOf(body);
+            return;
+        }
         for (WithLoop loop(&self, &other, target.Raw()); loop.Valid(); loop.Next())
             if (detail::FlowOf(body).Kind() == FlowKind::Break) break;
     }

@@ -15,9 +15,11 @@
 // there.
 //
 // The common cases run inline: copies, moves and releases of every kind, the kind makers,
-// arithmetic, truth and comparison on two reals, an element read within an array's bounds.
+// arithmetic (a remainder too), truth and comparison on two reals, an element read within an
+// array's bounds.
 // Everything else goes to the runtime's operators.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -288,6 +290,22 @@ inline bool BothReal(const Value& a, const Value& b)
     return a.Raw()->Kind() == VALUE_REAL && b.Raw()->Kind() == VALUE_REAL;
 }
 
+// The remainder of two reals as the runtime's operator gives it (fmod's, with the dividend's
+// sign), b not 0: two whole numbers that fit 32 bits (a counter % 60) take the integer
+// remainder, which is exact and the same number, the rest fmod.
+inline double RealRemainder(double a, double b)
+{
+    if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
+        const int32_t whole = int32_t(a);
+        const int32_t divisor = int32_t(b);
+        // A divisor of -1 leaves 0 for every dividend; the division itself would trap for the
+        // most negative one.
+        if (double(whole) == a && double(divisor) == b && divisor != -1)
+            return std::copysign(double(whole % divisor), a);
+    }
+    return std::fmod(a, b);
+}
+
 } // namespace detail
 
 inline Value operator+(Value a, const Value& b)
@@ -319,6 +337,9 @@ inline Value operator/(Value a, const Value& b)
 
 inline Value operator%(Value a, const Value& b)
 {
+    // A remainder by zero is the runtime's to report.
+    if (detail::BothReal(a, b) && b.Raw()->AsReal() != 0.0)
+        return detail::RealLike(a, detail::RealRemainder(a.Raw()->AsReal(), b.Raw()->AsReal()));
     a %= b;
     return a;
 }

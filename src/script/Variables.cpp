@@ -111,7 +111,11 @@ uint32_t s_uncachedHint = 0;
 uint32_t* SlotHintOfId(int32_t id)
 {
     const size_t at = size_t(id - VARIABLE_ID_FIRST_NAMED);
-    if (at >= s_slotHintsById.size()) s_slotHintsById.resize(at + 1 + at / 2, 0);
+    if (at >= s_slotHintsById.size()) {
+        s_slotHintsById.resize(at + 1 + at / 2, 0);
+        detail::heldHints = s_slotHintsById.data();
+        detail::heldHintCount = s_slotHintsById.size();
+    }
     return &s_slotHintsById[at];
 }
 
@@ -149,18 +153,6 @@ const RValue* OwnMemberAtHint(PTObjectBase* object, int32_t id, uint32_t hint)
     return member && !detail::IsAccessorMember(member) ? member : nullptr;
 }
 
-// The own member of a plain struct (not the global object) that a string names, where the
-// slot hint of the id its holder keeps says it lies; null when the general by-name path must
-// look (it then finds the same member, or decides without it).
-const RValue* HeldNameMemberAtHint(PTObjectBase* object, const RValue* name)
-{
-    if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return nullptr;
-    const int32_t id = Code_Variable_FindHeld(name);
-    const size_t at = size_t(id - VARIABLE_ID_FIRST_NAMED);
-    if (id < VARIABLE_ID_FIRST_NAMED || at >= s_slotHintsById.size()) return nullptr;
-    return OwnMemberAtHint(object, id, s_slotHintsById[at]);
-}
-
 // A name the setters refuse ("@@..."), which the general path raises for.
 bool IsInternalName(const Value& name)
 {
@@ -177,7 +169,28 @@ const RValue* Target::AsValue(RValue* scratch) const
     return scratch;
 }
 
+namespace {
+
+// A store that takes and gives back references.
+[[gnu::noinline]] void StoreOwning(PTObjectBase* object, RValue* member, const RValue& value);
+
+} // namespace
+
 void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value)
+{
+    // The string the member holds already (an event name written back each step): its count
+    // would go up and down again, so only the flags are taken. Tested before anything is saved,
+    // the rest is a jump away.
+    if (value.Kind() == VALUE_STRING && member->Kind() == VALUE_STRING && member->AsRefString() == value.AsRefString()) {
+        CopyFields(member, value);
+        return;
+    }
+    StoreOwning(object, member, value);
+}
+
+namespace {
+
+void StoreOwning(PTObjectBase* object, RValue* member, const RValue& value)
 {
     // An array stored over an array member becomes owned by whoever runs, as the runtime's store
     // does it.
@@ -206,6 +219,8 @@ void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue&
     *member = copy;
 }
 
+} // namespace
+
 RValue* detail::ProbeMember(VariableMap* map, int32_t id, uint32_t& hint)
 {
     RValue** node = VariableMap_Find(map, id);
@@ -225,12 +240,35 @@ RValue* detail::ProbeMember(VariableMap* map, const Name& name)
     return *node;
 }
 
+namespace {
+
+// An accessor member's getter run as the runtime's read runs it: with the object read as its
+// self and the object that supplied the member (the object or its prototype) on the collector's
+// parent stack. Out of line, so that plain members' reads save nothing for it.
+[[gnu::noinline]] Value ReadAccessor(PTObjectBase* object, PTObjectBase* supplier, RValue* member)
+{
+    Value result;
+    GCParentScope parent(supplier);
+    RValue_GetElement(result.Raw(), member, object, ARRAY_INDEX_NONE, false, false);
+    return result;
+}
+
+} // namespace
+
 Value detail::GetMissed(Target target, const Name& name)
 {
+    // Every object but an instance asked for a built-in variable reads its members as the
+    // runtime's read finds them, own first, then its prototype's: a weak reference's "ref" and a
+    // built-in class's accessors too, which need not go the whole general way to their getter.
     PTObjectBase* object = target.Object();
-    if (object && (object->m_kind == OBJECT_KIND_STRUCT ||
-                   (object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED))) {
-        if (const RValue* member = StructMember(object, name)) return Value::CopyOf(member);
+    if (object && (object->m_kind != OBJECT_KIND_INSTANCE || name.Id() >= VARIABLE_ID_FIRST_NAMED)) {
+        PTObjectBase* supplier = object;
+        RValue* member = OwnMember(object, name);
+        if (!member && object->m_prototype) {
+            supplier = object->m_prototype;
+            member = OwnMember(supplier, name.Id(), name.InheritedSlotHint());
+        }
+        if (member) return IsAccessorMember(member) ? ReadAccessor(object, supplier, member) : Value::CopyOf(member);
     }
     return GetMember(target, name);
 }
@@ -286,7 +324,7 @@ void detail::SetMember(Target target, const Name& name, const Value& value)
     Write(target, id, ARRAY_INDEX_NONE, value);
 }
 
-Value Get(Target target, const Name& name, const Value& index)
+Value detail::GetElementMissed(Target target, const Name& name, const Value& index)
 {
     // An element of an array a struct holds, within its bounds, is copied where it lies; the
     // general path decides everything else and raises its own errors.
@@ -308,7 +346,7 @@ void Set(Target target, const Name& name, const Value& index, const Value& value
     Write(target, name.Id(), index.ToInt32(), value);
 }
 
-Value GetGlobal(const Name& name)
+Value detail::GetGlobalMissed(const Name& name)
 {
     const int32_t id = name.Id();
     if (IsBuiltinId(id) && !BuiltinVariable_IsInstance(id)) {
@@ -327,7 +365,7 @@ Value GetInstanceFreeBuiltin(const Name& name)
     return result;
 }
 
-void SetGlobal(const Name& name, const Value& value)
+void detail::SetGlobalMissed(const Name& name, const Value& value)
 {
     const int32_t id = name.Id();
     if (IsBuiltinId(id) && !BuiltinVariable_IsInstance(id)) {
@@ -352,11 +390,8 @@ void SetGlobal(const Name& name, const Value& index, const Value& value)
     Set(Target(GlobalObject), name, index, value);
 }
 
-namespace {
-
-// What GetByName leaves to the general by-name rules. Kept out of line, so that a read where the
-// hint points saves no registers and makes no frame.
-[[gnu::noinline]] Value GetByNameMissed(PTObjectBase* object, Target target, const Value& name)
+// What GetByName leaves to the general by-name rules.
+Value detail::GetByNameMissed(PTObjectBase* object, Target target, const Value& name)
 {
     uint32_t* hint = nullptr;
     const int32_t id = StructMemberIdByName(object, name, &hint);
@@ -368,19 +403,6 @@ namespace {
     }
     return Call(kInstanceGet, CurrentSelf, nullptr, ObjectOrNumber(target), name);
 }
-
-} // namespace
-
-Value GetByName(Target target, const Value& name)
-{
-    // A struct's own member where its name's id was last found, with nothing saved; the rest
-    // below.
-    PTObjectBase* object = target.Object();
-    if (const RValue* member = HeldNameMemberAtHint(object, name.Raw()); member && member->Kind() != VALUE_UNSET)
-        return Value::CopyOf(member);
-    return GetByNameMissed(object, target, name);
-}
-
 
 void SetByName(Target target, const Value& name, const Value& value)
 {
@@ -413,13 +435,15 @@ namespace {
 bool ExistsByName(Target target, const Value& name)
 {
     PTObjectBase* object = target.Object();
-    return HeldNameMemberAtHint(object, name.Raw()) || ExistsByNameMissed(object, target, name);
+    return detail::HeldNameMemberAtHint(object, name.Raw()) || ExistsByNameMissed(object, target, name);
 }
 
 void detail::ForgetMemberIds()
 {
     Code_Variable_NewGeneration();
     s_slotHintsById.clear();
+    heldHints = nullptr;
+    heldHintCount = 0;
 }
 
 void ReserveMembers(Target target, int32_t count)

@@ -15,6 +15,7 @@
 // accessors, absent members, the rollback layer's managed instances) takes the runtime's
 // variable access, which raises in the runtime's words when a read fails.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/BuiltinVariables.h"
@@ -45,12 +46,14 @@ private:
 };
 
 Value Get(Target target, const Name& name);
-// Element index of the array that the member holds.
+// Element index of the array that the member holds: a struct's own array member where the name
+// was last found, read within its bounds, inline.
 Value Get(Target target, const Name& name, const Value& index);
 void Set(Target target, const Name& name, const Value& value);
 void Set(Target target, const Name& name, const Value& index, const Value& value);
 
-// global.<name>; a built-in global (room, score, ...) through its getter and setter.
+// global.<name>; a built-in global (room, score, ...) through its getter and setter. A global
+// variable held where the name was last found is read and written inline.
 Value GetGlobal(const Name& name);
 void SetGlobal(const Name& name, const Value& value);
 // global.<name>[index]: an element of the array a global holds, written in place as the
@@ -159,6 +162,45 @@ void StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value);
 // Forgets the ids found for member names held in strings; for a rebuilt variable registry.
 void ForgetMemberIds();
 
+// The slot hints of the ids that names held in strings have (GetByName, ExistsByName, the
+// by-name setter), by id past VARIABLE_ID_FIRST_NAMED; heldHintCount of them.
+inline uint32_t* heldHints = nullptr;
+inline size_t heldHintCount = 0;
+
+// The own member of a plain struct (not the global object) that a string names, where the slot
+// hint of the id its holder keeps says it lies, if it is no accessor; null when the general
+// by-name path must look (it then finds the same member, or decides without it).
+inline const RValue* HeldNameMemberAtHint(PTObjectBase* object, const RValue* name)
+{
+    if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return nullptr;
+    const int32_t id = Code_Variable_FindHeld(name);
+    const size_t at = size_t(id - VARIABLE_ID_FIRST_NAMED);
+    VariableMap* map = object->m_variables;
+    if (id < VARIABLE_ID_FIRST_NAMED || at >= heldHintCount || !map || object->m_slots) return nullptr;
+    const RValue* member = VariableMap_FindAtHint(map, id, heldHints[at]);
+    return member && !IsAccessorMember(member) ? member : nullptr;
+}
+
+// The global object's own member of a named id where the name's hint says it lies, if it is no
+// accessor; null when the out-of-line paths must decide (built-in globals, members in the flat
+// slots, accessors, members the hint misses, no global object yet).
+inline RValue* GlobalMemberAtHint(const Name& name)
+{
+    const int32_t id = name.Id();
+    PTObjectBase* global = GlobalObject;
+    if (id < VARIABLE_ID_FIRST_NAMED || !global || !global->m_variables) return nullptr;
+    if (global->m_slots && id < global->m_slotCount) return nullptr;
+    RValue* member = VariableMap_FindAtHint(global->m_variables, id, name.SlotHint());
+    return member && !IsAccessorMember(member) ? member : nullptr;
+}
+Value GetGlobalMissed(const Name& name);
+void SetGlobalMissed(const Name& name, const Value& value);
+
+// What GetByName does once the hint missed, and what the element read does past its inline
+// case: out of line, so that the hits save no registers.
+Value GetByNameMissed(PTObjectBase* object, Target target, const Value& name);
+Value GetElementMissed(Target target, const Name& name, const Value& index);
+
 // Everything the inline paths leave.
 Value GetMember(Target target, const Name& name);
 void SetMember(Target target, const Name& name, const Value& value);
@@ -229,6 +271,44 @@ inline void Set(Target target, const Name& name, const Value& value)
         }
     }
     detail::SetMissed(target, name, value);
+}
+
+inline Value Get(Target target, const Name& name, const Value& index)
+{
+    PTObjectBase* object = target.Object();
+    if (object && object->m_kind == OBJECT_KIND_STRUCT && index.Raw()->Kind() == VALUE_REAL) {
+        VariableMap* map = object->m_variables;
+        if (map && !object->m_slots) {
+            const RValue* member = VariableMap_FindAtHint(map, name.Id(), name.SlotHint());
+            if (member && member->Kind() == VALUE_ARRAY && member->AsArray()) {
+                const RefDynamicArrayOfRValue* array = member->AsArray();
+                const int32_t at = index.ToInt32();
+                if (at >= 0 && at < array->m_length) return Value::CopyOf(&array->m_items[at]);
+            }
+        }
+    }
+    return detail::GetElementMissed(target, name, index);
+}
+
+inline Value GetGlobal(const Name& name)
+{
+    if (const RValue* member = detail::GlobalMemberAtHint(name)) return Value::CopyOf(member);
+    return detail::GetGlobalMissed(name);
+}
+
+inline void SetGlobal(const Name& name, const Value& value)
+{
+    if (RValue* member = detail::GlobalMemberAtHint(name)) return detail::StoreMember(GlobalObject, member, *value.Raw());
+    detail::SetGlobalMissed(name, value);
+}
+
+inline Value GetByName(Target target, const Value& name)
+{
+    // A struct's own member where its name's id was last found; the rest out of line.
+    PTObjectBase* object = target.Object();
+    if (const RValue* member = detail::HeldNameMemberAtHint(object, name.Raw()); member && member->Kind() != VALUE_UNSET)
+        return Value::CopyOf(member);
+    return detail::GetByNameMissed(object, target, name);
 }
 
 inline void detail::StoreMember(PTObjectBase* object, RValue* member, const RValue& value)

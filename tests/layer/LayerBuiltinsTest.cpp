@@ -14,6 +14,7 @@
 #include "layer/FrameDraw.h"
 #include "layer/Layer.h"
 #include "runner/data/GeneralInfo.h"
+#include "runner/world/Event.h"
 #include "runner/world/Object.h"
 
 namespace {
@@ -186,6 +187,25 @@ TEST_F(LayerBuiltins, AMethodAsALayerScriptIsCalledAndHeldByTheLayer)
         DrawLayers(Run_Room, rect);
         EXPECT_EQ(s_scriptCalls, 1);
     }
+}
+
+// A draw event that no object has still begins and ends every visible layer (its scripts run),
+// though no instance element is looked at.
+TEST_F(LayerBuiltins, ADrawEventNoObjectHasStillRunsTheLayersScripts)
+{
+    constexpr int32_t kDrawBegin = 72;
+    const double layer = Number(Call("layer_create", {R(0)}));
+    const float rect[4] = {0, 0, 100, 100};
+    TV method = MethodOf(CountingScript);
+    Call("layer_script_begin", {R(layer), method});
+    Call("layer_script_end", {R(layer), method});
+    BuildObjectEventLists();
+    ASSERT_FALSE(Event_AnyObjectMayHave(8, kDrawBegin));
+    s_scriptCalls = 0;
+    DrawInstancesEvent(rect, kDrawBegin);
+    EXPECT_EQ(s_scriptCalls, 2);
+    Call("layer_script_begin", {R(layer), R(-1)});
+    Call("layer_script_end", {R(layer), R(-1)});
 }
 
 } // namespace

@@ -200,6 +200,48 @@ TEST_F(Objects, EventListsCoverEveryKeyCodeAndNameObjectsInOrder)
     }
 }
 
+TEST_F(Objects, NoObjectHasAnEventOnlyWhileTheListsAreCurrentAndItsListIsEmpty)
+{
+    PackObject hud;
+    hud.name = "hud";
+    hud.parent = -1;
+    hud.events = {{8, 73, 1u}};
+    PackObject child;
+    child.name = "child";
+    child.parent = 0;
+    ASSERT_TRUE(LoadObjects({hud, child}));
+    struct Case {
+        int32_t type, subtype;
+        bool mayHave;
+    };
+    const Case loaded[] = {
+        {8, 73, true},  // draw end, own and inherited
+        {8, 72, false}, // draw begin: nobody
+        {3, 0, false},  // step: nobody
+        {12, 0, true},  // clean up has no list
+        {8, 78, true},  // past the draw subtypes that have lists
+        {4, 0, true},   // collisions keep no lists
+    };
+    for (const Case& c : loaded) {
+        SCOPED_TRACE(testing::Message() << "event " << c.type << "," << c.subtype);
+        EXPECT_EQ(Event_AnyObjectMayHave(c.type, c.subtype), c.mayHave);
+    }
+
+    // An event added, or an object put in the table, is not in the lists until they are rebuilt.
+    Object_Find(1)->AddOwnEvent(8, 72, std::make_unique<CEvent>());
+    EXPECT_TRUE(Event_AnyObjectMayHave(8, 72));
+    EXPECT_TRUE(Event_AnyObjectMayHave(3, 0));
+    BuildObjectEventLists();
+    EXPECT_TRUE(Event_AnyObjectMayHave(8, 72));
+    EXPECT_FALSE(Event_AnyObjectMayHave(3, 0));
+    Object_Add();
+    EXPECT_TRUE(Event_AnyObjectMayHave(3, 0));
+    BuildObjectEventLists();
+    EXPECT_FALSE(Event_AnyObjectMayHave(3, 0));
+    ObjectEventLists_Free();
+    EXPECT_TRUE(Event_AnyObjectMayHave(3, 0));
+}
+
 TEST_F(Objects, MutualCollisionsMakeOnePairAndParentChangesDropInheritedEvents)
 {
     PackObject a = Spec("A", -1, {{4, 1, 1u}});

@@ -114,6 +114,44 @@ TEST_F(KitScripts, WithOverAStructVisitsItOnce)
     EXPECT_EQ(ElementTexts(result.At(0)), (Texts{"8"}));
 }
 
+// A with over one struct runs its body once however the body ends, and self and other come
+// back after it: as the general loop over a room of that one instance does.
+TEST_F(KitScripts, WithOverOneStructEndsEveryWayAsTheLoopDoes)
+{
+    PTObjectBase* caller = Caller(0);
+    PTObjectBase* callerOther = Caller(0);
+    struct Case {
+        const char* what;
+        double value;
+        Texts seen;
+    };
+    const Case cases[] = {{"to its end", 8, {"8"}}, {"by continue", 0, {}}, {"by break", -1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PTObjectBase* target = Caller(c.value);
+        const Value result = twl::Call(twl_Script_visit_all, caller, callerOther, Object(target));
+        EXPECT_EQ(ElementTexts(result.At(0)), c.seen);
+        if (!c.seen.empty()) {
+            EXPECT_EQ(result.At(1).At(0).Raw()->AsObject(), caller) << "other is the caller's self";
+        }
+        EXPECT_EQ(result.At(2).Raw()->AsObject(), caller);
+        EXPECT_EQ(result.At(3).Raw()->AsObject(), callerOther);
+        Room room({Caller(c.value)});
+        const Value looped = twl::Call(twl_Script_visit_all, caller, callerOther, Real(TARGET_ALL));
+        EXPECT_EQ(ElementTexts(looped.At(0)), c.seen) << "the loop over one instance agrees";
+    }
+    for (const double value : {7.0, 1.0}) {
+        SCOPED_TRACE(value);
+        const Value result = twl::Call(twl_Script_first_at_least, caller, callerOther, Object(Caller(value)), Real(4));
+        EXPECT_TRUE(result == Real(value >= 4 ? value : -1)) << "a return leaves the with and the function";
+        const Value seenInFinally = GetGlobal(n_cleaned);
+        EXPECT_EQ(seenInFinally.At(0).Raw()->AsObject(), caller);
+        EXPECT_EQ(seenInFinally.At(1).Raw()->AsObject(), callerOther);
+    }
+    const Value none = twl::Call(twl_Script_visit_all, caller, callerOther, Undefined());
+    EXPECT_EQ(ElementTexts(none.At(0)), Texts{}) << "undefined names nothing to visit";
+}
+
 // Every way out of a kit scope leaves self, other, the frame chain and the array owner as the
 // function had them: the script reports self and other after the scope, the test looks at the
 // frame chain and CurrentSelf after the call.

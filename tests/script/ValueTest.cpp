@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "KitTestSupport.h"
 #include "core/MemoryManager.h"
 
@@ -107,6 +111,8 @@ TEST_F(KitValue, ArithmeticOnRealsKeepsTheLeftOperandsKindAndFlags)
     const Row rows[] = {
         {"+", Real(1.5) + Real(2), 3.5}, {"-", Real(1.5) - Real(2), -0.5}, {"*", Real(1.5) * Real(2), 3},
         {"/", Real(3) / Real(2), 1.5},   {"%", Real(7) % Real(4), 3},
+        {"% of a negative", Real(-7) % Real(4), -3}, {"% by a negative", Real(7) % Real(-4), 3},
+        {"% of a fraction", Real(7.5) % Real(2), 1.5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -114,6 +120,42 @@ TEST_F(KitValue, ArithmeticOnRealsKeepsTheLeftOperandsKindAndFlags)
         EXPECT_EQ(row.result.ToReal(), row.expected);
     }
     EXPECT_STREQ((Bool(true) + Real(1)).KindName(), "bool") << "a bool stays a bool, as the operators keep it";
+    EXPECT_STREQ((Bool(true) % Real(2)).KindName(), "bool");
+    // The inline operators and the runtime's compound ones leave the same flags.
+    Value flagged = Real(7);
+    flagged.Raw()->flags = 3;
+    for (const Value& result : {flagged + Real(1), flagged - Real(1), flagged * Real(2), flagged % Real(4)})
+        EXPECT_EQ(result.Raw()->flags, 3u);
+    Value compound = flagged;
+    compound %= Real(4);
+    EXPECT_EQ(compound.Raw()->flags, 3u);
+    EXPECT_EQ(RaisedText([] { return Real(7) % Real(0); }), "unable to mod by 0") << "the runtime reports it";
+}
+
+// The inline remainder gives fmod's number to the bit, its sign included, for whole numbers and
+// for everything else.
+TEST_F(KitValue, TheRemainderOfTwoRealsIsFmods)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double pairs[][2] = {
+        {7, 4},           {-7, 4},         {7, -4},          {-7, -4},       {-8, 4},       {8, -4},
+        {-0.0, 4},        {0, 4},          {120, 60},        {-120, 60},     {5, -1},       {-5, -1},
+        {-2147483647, 2}, {2147483647, 3}, {2147483648.0, 7}, {-2147483648.0, 7}, {7, 2147483648.0},
+        {1e15 + 3, 10},   {7.5, 2},        {-7.5, 2},        {7, 0.5},       {0.3, 0.1},    {inf, 3},
+        {3, inf},         {nan, 3},        {3, nan},         {-3, 1e-300},   {1e300, 7},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::to_string(pair[0]) + " % " + std::to_string(pair[1]));
+        const double expected = std::fmod(pair[0], pair[1]);
+        const double got = (Real(pair[0]) % Real(pair[1])).ToReal();
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "a zero keeps the dividend's sign";
+        }
+    }
 }
 
 TEST_F(KitValue, StringLiteralsAreImmortalAndCompareWithoutAllocating)

@@ -13,6 +13,7 @@
 #include "core/VariableAccess.h"
 #include "core/VariableMap.h"
 #include "core/VariableNames.h"
+#include "core/WeakRef.h"
 
 using namespace twl;
 using namespace kit_tests;
@@ -167,6 +168,139 @@ TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
             EXPECT_TRUE(Get(prototype, n_gate) == Real(1)) << "the prototype's member stays as it was";
         }
     }
+}
+
+namespace {
+
+TWL_NAME(ref);
+
+PTObjectBase* g_parentInGetter = nullptr;
+PTObjectBase* g_selfInGetter = nullptr;
+
+RValue* RecordParentAndGetNine(PTObjectBase* self, PTObjectBase*, RValue* result, int, RValue**)
+{
+    g_parentInGetter = TopGCParent();
+    g_selfInGetter = self;
+    RValue_MakeReal(result, 9);
+    return result;
+}
+
+// The runtime's variable access's read of a member, for comparison.
+Value RuntimeRead(PTObjectBase* object, const Name& name, int32_t index = ARRAY_INDEX_NONE)
+{
+    Value result;
+    RValue target;
+    RValue_MakeObject(&target, object);
+    Variable_GetValue(&target, name.Id(), index, result.Raw());
+    return result;
+}
+
+} // namespace
+
+// An accessor member, the object's own or its prototype's, runs its getter as the runtime's read
+// runs it: on the object read, with the object that holds the accessor on the parent stack.
+TEST_F(KitVariables, AccessorMembersRunTheirGetterAsTheRuntimesReadDoes)
+{
+    PTObjectBase* prototype = NewStruct();
+    MakeAccessorMember(prototype, n_lanes, RecordParentAndGetNine, nullptr);
+    PTObjectBase* lane = NewStruct();
+    lane->m_prototype = prototype;
+    MakeAccessorMember(lane, n_gate, RecordParentAndGetNine, nullptr);
+    struct Case {
+        const char* what;
+        const Name& name;
+        PTObjectBase* holder;
+    };
+    const Case cases[] = {{"its own accessor", n_gate, lane}, {"its prototype's accessor", n_lanes, prototype}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int depth = PopGCParent(0);
+        for (int round = 0; round < 2; ++round) {
+            g_parentInGetter = g_selfInGetter = nullptr;
+            EXPECT_TRUE(Get(lane, c.name) == Real(9));
+            EXPECT_EQ(g_parentInGetter, c.holder);
+            EXPECT_EQ(g_selfInGetter, lane);
+            EXPECT_EQ(PopGCParent(0), depth);
+        }
+        g_parentInGetter = g_selfInGetter = nullptr;
+        EXPECT_TRUE(RuntimeRead(lane, c.name) == Real(9));
+        EXPECT_EQ(g_parentInGetter, c.holder) << "the runtime's read agrees";
+        EXPECT_EQ(g_selfInGetter, lane);
+    }
+}
+
+TEST_F(KitVariables, AWeakReferencesRefReadsItsTargetWhileItLives)
+{
+    PTObjectBase* lane = NewStruct();
+    // As weak_ref_create makes one.
+    auto* made = new CWeakRef();
+    CWeakRef::SetTarget(made, lane);
+    lane->AddWeakRef(made);
+    const Value weak = Object(made);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Get(weak, n_ref).Raw()->AsObject(), lane);
+        EXPECT_EQ(RuntimeRead(weak.Raw()->AsObject(), n_ref).Raw()->AsObject(), lane);
+    }
+    PTObjectBase_DropWeakRefs(lane);
+    EXPECT_TRUE(Get(weak, n_ref).IsUndefined()) << "a weak reference whose target is gone reads undefined";
+    EXPECT_TRUE(RuntimeRead(weak.Raw()->AsObject(), n_ref).IsUndefined());
+}
+
+// An element read agrees with the runtime's, wherever the array lies and whatever the index.
+TEST_F(KitVariables, ElementReadsAgreeWithTheRuntimesVariableAccess)
+{
+    PTObjectBase* prototype = NewStruct();
+    Set(prototype, n_spare, Array(Real(4), Real(5)));
+    PTObjectBase* lane = NewStruct();
+    lane->m_prototype = prototype;
+    Set(lane, n_slots, Array(Real(1), String("two"), Real(3)));
+    Set(lane, n_speed, Real(2));
+    struct Case {
+        const char* what;
+        const Name& name;
+        Value index;
+    };
+    const Case cases[] = {
+        {"first", n_slots, Real(0)},          {"last", n_slots, Real(2)},
+        {"a fraction", n_slots, Real(1.75)},  {"an integer index", n_slots, Int64(1)},
+        {"a bool index", n_slots, Bool(true)}, {"the prototype's array", n_spare, Real(1)},
+        {"a fraction below 0 truncated to 0", n_slots, Real(-0.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 2; ++round) {
+            const Value read = Get(lane, c.name, c.index);
+            const Value expected = RuntimeRead(lane, c.name, c.index.ToInt32());
+            EXPECT_EQ(read.Raw()->Kind(), expected.Raw()->Kind());
+            EXPECT_EQ(read.ToText(), expected.ToText());
+        }
+    }
+    // Past either end, or of a member that holds no array, both raise the runtime's words.
+    for (const double index : {3.0, -1.0, 1e6}) {
+        SCOPED_TRACE(index);
+        const std::string kit = RaisedText([&] { Get(lane, n_slots, Real(index)); });
+        EXPECT_EQ(kit, RaisedText([&] { RuntimeRead(lane, n_slots, Value(Real(index)).ToInt32()); }));
+        EXPECT_NE(kit, "(no error)");
+    }
+    EXPECT_EQ(RaisedText([&] { Get(lane, n_speed, Real(0)); }),
+              RaisedText([&] { RuntimeRead(lane, n_speed, 0); }));
+}
+
+TEST_F(KitVariables, WritingBackTheStringAMemberHoldsKeepsItsCount)
+{
+    PTObjectBase* lane = NewStruct();
+    Value text = String("left lane");
+    const RefString* holder = text.Raw()->AsRefString();
+    Set(lane, n_name, text);
+    EXPECT_EQ(holder->m_refCount, 2);
+    text.Raw()->flags = MEMBER_ATTRIBUTES_DEFAULT;
+    for (int round = 0; round < 3; ++round) Set(lane, n_name, text);
+    EXPECT_EQ(holder->m_refCount, 2) << "the member still holds one reference";
+    EXPECT_EQ(lane->FindVariable(n_name.Id())->flags, uint32_t(MEMBER_ATTRIBUTES_DEFAULT)) << "as a new value's store";
+    Set(lane, n_name, String("right lane"));
+    EXPECT_EQ(holder->m_refCount, 1);
+    EXPECT_EQ(Get(lane, n_name).ToText(), "right lane");
 }
 
 TEST_F(KitVariables, ReadingAMissingMemberRaises)

@@ -35,6 +35,9 @@ constexpr ListRange kListRanges[] = {
 struct EventLists {
     std::vector<int32_t> lists[EVENT_TYPE_COUNT][EVENT_SUBTYPE_COUNT];
     std::unordered_set<uint64_t> pairs;
+    // The event generation the lists were built at; they say who has what only while it holds.
+    bool built = false;
+    uint32_t builtGeneration = 0;
 };
 
 EventLists& Lists()
@@ -106,9 +109,21 @@ const std::vector<int32_t>& Event_ObjectList(int32_t type, int32_t subtype)
     return Lists().lists[type][subtype];
 }
 
+bool Event_AnyObjectMayHave(int32_t type, int32_t subtype)
+{
+    const EventLists& lists = Lists();
+    if (!lists.built || lists.builtGeneration != g_ObjectEventsGeneration) return true;
+    const auto range = std::find_if(std::begin(kListRanges), std::end(kListRanges),
+                                    [type](const ListRange& r) { return r.type == type; });
+    if (range == std::end(kListRanges) || subtype < 0 || subtype > range->lastSubtype) return true;
+    return !lists.lists[type][subtype].empty();
+}
+
 void BuildObjectEventLists()
 {
     EventLists& lists = Lists();
+    lists.built = true;
+    lists.builtGeneration = g_ObjectEventsGeneration;
     for (const ListRange& range : kListRanges) {
         for (auto& list : lists.lists[range.type]) list.clear();
         for (int32_t subtype = 0; subtype <= range.lastSubtype; ++subtype)
@@ -164,4 +179,5 @@ void ObjectEventLists_Free()
     for (auto& type : Lists().lists)
         for (auto& list : type) std::vector<int32_t>().swap(list);
     Lists().pairs.clear();
+    Lists().built = false;
 }

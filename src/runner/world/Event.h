@@ -66,6 +66,10 @@ private:
 // The objects that have (type, subtype), in ascending object index; empty for types and subtypes
 // without lists.
 const std::vector<int32_t>& Event_ObjectList(int32_t type, int32_t subtype);
+// False only when no object has (type, subtype): the lists are current (no object's events
+// changed and no object joined the table since they were built) and its list is empty. True
+// for types and subtypes without lists.
+bool Event_AnyObjectMayHave(int32_t type, int32_t subtype);
 // Rebuilds every list and then the collision pairs.
 void BuildObjectEventLists();
 void CreateColPairs();

@@ -1,5 +1,7 @@
 #include "runner/world/GameStep.h"
 
+#include <bit>
+
 #include "gfx/DebugOverlay.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
@@ -89,6 +91,17 @@ ActiveFacts BeginInstances()
     return facts;
 }
 
+// CInstance::MovesByItself by the fields' bits: a float is 0 or -0 exactly when its bits less the
+// sign are 0, and a NaN, which differs from 0, has bits; one test for the four instead of a
+// compare and two branches each.
+bool HasOwnMotion(const CInstance& instance)
+{
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    return ((bits(instance.m_hspeed) | bits(instance.m_vspeed) | bits(instance.m_friction) |
+             bits(instance.m_gravity)) &
+            0x7FFFFFFFu) != 0;
+}
+
 } // namespace
 
 void GameStep_MoveInstances(bool anyPath)
@@ -106,7 +119,7 @@ void GameStep_MoveInstances(bool anyPath)
         // Standing instances (no speed, friction or gravity, no path) have nothing to do here,
         // which the test finds from the fields the stage would read anyway.
         if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) == 0 &&
-            (instance->MovesByItself() || instance->FollowsPath())) {
+            (HasOwnMotion(*instance) || instance->FollowsPath())) {
             instance->ApplyFrictionGravity();
             // An instance made during this stage still moves, but its path end waits for a
             // stage that began after it existed.

@@ -376,6 +376,8 @@ void Object_Init()
 
 void Object_Insert(std::unique_ptr<CObject> object)
 {
+    // The object may come with events of its own, which the event lists do not know yet.
+    ++g_ObjectEventsGeneration;
     const int32_t index = object->m_index;
     TakeObject(index);
     Table().buckets[uint32_t(index) & kBucketMask].emplace_back(uint32_t(index), std::move(object));

@@ -21,13 +21,18 @@ void Room_ForEachActive(CRoom& room, Visit&& visit)
     const uint32_t generation = g_RoomListsGeneration;
     CInstance* next = nullptr;
     if (const std::vector<CInstance*>* order = room.ActiveOrder()) {
-        for (size_t at = 0; at < order->size(); ++at) {
-            CInstance* instance = (*order)[at];
-            next = at + 1 < order->size() ? (*order)[at + 1] : nullptr;
-            visit(instance);
+        // While no list changed, no walk inside a visit records the array again (it finds the
+        // record holding), so its start and length stay as they were read here.
+        CInstance* const* instances = order->data();
+        const size_t count = order->size();
+        for (size_t at = 0; at < count; ++at) {
+            CInstance* const successor = at + 1 < count ? instances[at + 1] : nullptr;
+            visit(instances[at]);
             // A walk inside the visit may have recorded the array again: not read past here.
-            if (g_RoomListsGeneration != generation) break;
-            next = nullptr;
+            if (g_RoomListsGeneration != generation) {
+                next = successor;
+                break;
+            }
         }
         for (CInstance* instance = next; instance != nullptr;) {
             CInstance* after = instance->m_roomNext;
