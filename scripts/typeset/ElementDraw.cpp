@@ -72,7 +72,7 @@ TWL_SCRIPT(__typeset_class_element_draw)
     frame.Line(14);
     const Value matrix = CallMember(me, n___update_matrix, self, model, x, y);
     double elementMatrix[16], product[16];
-    for (int32_t i = 0; i < 16; ++i) elementMatrix[i] = matrix.At(Real(i)).ToReal();
+    for (int32_t i = 0; i < 16; ++i) elementMatrix[i] = matrix.At(i).ToReal();
     MatrixMultiply_Fast(elementMatrix, oldMatrix, product);
     MatrixSet_Fast(int32_t(matrix_world), product);
     frame.Line(15);
