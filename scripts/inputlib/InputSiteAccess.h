@@ -23,7 +23,7 @@ namespace inputlib {
 
 // A plain struct's own member of id that is no accessor, found through hint (which follows the
 // member when it lies elsewhere); null for everything the kit's general path decides.
-inline RValue* SiteMember(PTObjectBase* object, int32_t id, uint32_t& hint)
+[[gnu::always_inline]] inline RValue* SiteMember(PTObjectBase* object, int32_t id, uint32_t& hint)
 {
     if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject) return nullptr;
     RValue* member = twl::detail::OwnMember(object, id, hint);
@@ -76,16 +76,26 @@ class ByNameSite {
 public:
     twl::Value Get(twl::Target target, const twl::Value& name)
     {
-        const int32_t id = Code_Variable_FindHeld(name.Raw());
-        if (id >= VARIABLE_ID_FIRST_NAMED) {
-            if (const RValue* member = SiteMember(target.Object(), id, m_hints.For(id));
-                member && member->Kind() != VALUE_UNSET)
-                return twl::Value::CopyOf(member);
-        }
+        if (const RValue* member = Found(target, name.Raw())) return twl::Value::CopyOf(member);
         return twl::GetByName(target, name);
+    }
+    // The same for a name held where the caller read it (an array's element), which no script
+    // code may change during the call.
+    twl::Value Get(twl::Target target, const RValue* name)
+    {
+        if (const RValue* member = Found(target, name)) return twl::Value::CopyOf(member);
+        return twl::GetByName(target, twl::Value::CopyOf(name));
     }
 
 private:
+    const RValue* Found(twl::Target target, const RValue* name)
+    {
+        const int32_t id = Code_Variable_FindHeld(name);
+        if (id < VARIABLE_ID_FIRST_NAMED) return nullptr;
+        const RValue* member = SiteMember(target.Object(), id, m_hints.For(id));
+        return member && member->Kind() != VALUE_UNSET ? member : nullptr;
+    }
+
     IdHints m_hints;
 };
 

@@ -10,6 +10,7 @@
 
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
+#include "inputlib/verbs/InputVerbStateFields.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -34,9 +35,63 @@ struct Working {
     }
 };
 
+// A binding's type is mostly the library's own text: the same holder is the same text.
 bool Is(const Value& type, const Value& kind)
 {
+    const RValue* held = type.Raw();
+    if (held->Kind() == VALUE_STRING && held->AsRefString() == kind.Raw()->AsRefString()) return true;
     return QuietEqual(type, kind);
+}
+
+// Whether a source's kind is the one given: an int64, as the library stores kinds, compared in
+// place.
+bool IsSourceKind(const Value& kind, int64_t given)
+{
+    const RValue* held = kind.Raw();
+    if (held->Kind() == VALUE_INT64) return held->AsInt64() == given;
+    return QuietEqual(kind, Int64(given));
+}
+
+// A member of the verb state read where its constructor put it, else through the site's guess.
+Value ReadState(const VerbStateView& view, const Value& state, VerbStateSlot slot, const Name& name, uint32_t& hint)
+{
+    if (const RValue* member = view.Member(slot)) return Value::CopyOf(member);
+    return GetAt(state, name, hint);
+}
+
+// The same for a write.
+[[gnu::always_inline]] inline void WriteState(const VerbStateView& view, const Value& state, VerbStateSlot slot, const Name& name, uint32_t& hint,
+                const Value& value)
+{
+    if (RValue* member = view.Member(slot)) return VerbStateStore(view.State(), *member, *value.Raw());
+    SetAt(state, name, hint, value);
+}
+
+// A key binding of the alternate array polled where its members lie: the element, its type (the
+// library's own "key"), its key code (a real) and its Android lowercase read in place, the array's
+// owner stamped as the element's checked read stamps it. False, having done nothing, where the
+// general path must read them.
+bool PollKeyInPlace(const Value& alternateArray, int32_t a, bool android, Working& working)
+{
+    static uint32_t typeHint = 0;
+    static uint32_t keyHint = 0;
+    static uint32_t lowercaseHint = 0;
+    const RValue* held = alternateArray.Raw();
+    RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
+    if (!array || a < 0 || a >= array->m_length) return false;
+    const RValue& element = array->m_items[a];
+    PTObjectBase* binding = element.Kind() == VALUE_OBJECT ? element.AsObject() : nullptr;
+    const RValue* type = SiteMember(binding, n_type.Id(), typeHint);
+    if (!type || type->Kind() != VALUE_STRING || type->AsRefString() != kTypeKey.Raw()->AsRefString()) return false;
+    const RValue* key = SiteMember(binding, n_value.Id(), keyHint);
+    const RValue* lowercase = SiteMember(binding, n___android_lowercase.Id(), lowercaseHint);
+    if (!key || key->Kind() != VALUE_REAL || !lowercase) return false;
+    const bool lowercaseKey = android && lowercase->Kind() != VALUE_UNDEFINED;
+    if (lowercaseKey && lowercase->Kind() != VALUE_REAL) return false;
+    Array_StampOwner(array);
+    if (KeyboardCheck_Fast(Convert_TruncToInt32(key->AsReal())) != 0) working.Digital();
+    if (lowercaseKey && KeyboardCheck_Fast(Convert_TruncToInt32(lowercase->AsReal())) != 0) working.Digital();
+    return true;
 }
 
 // The mouse's three types, on either source that reads the mouse; false for another type.
@@ -152,8 +207,9 @@ TWL_SCRIPT(__input_player_tick_sources)
         frame.Line(9);
         Working working;
         frame.Line(10);
-        const Value forceValue = GetAt(state, n_force_value, INPUT_SITE_HINT());
-        const Value forceAnalogue = GetAt(state, n_force_analogue, INPUT_SITE_HINT());
+        const VerbStateView view(Target(state).Object());
+        const Value forceValue = ReadState(view, state, kSlotForceValue, n_force_value, INPUT_SITE_HINT());
+        const Value forceAnalogue = ReadState(view, state, kSlotForceAnalogue, n_force_analogue, INPUT_SITE_HINT());
         if (!forceValue.IsUndefined() && !forceAnalogue.IsUndefined()) {
             frame.Line(11);
             working.raw = forceValue;
@@ -161,8 +217,8 @@ TWL_SCRIPT(__input_player_tick_sources)
             working.analogue = bool(forceAnalogue);
             working.rawAnalogue = working.analogue;
             frame.Line(12);
-            SetAt(state, n_force_value, INPUT_SITE_HINT(), Undefined());
-            SetAt(state, n_force_analogue, INPUT_SITE_HINT(), Undefined());
+            WriteState(view, state, kSlotForceValue, n_force_value, INPUT_SITE_HINT(), Undefined());
+            WriteState(view, state, kSlotForceAnalogue, n_force_analogue, INPUT_SITE_HINT(), Undefined());
         }
         for (int32_t s = 0; s < sourceCount; ++s) {
             frame.Line(16);
@@ -175,9 +231,10 @@ TWL_SCRIPT(__input_player_tick_sources)
                 frame.Line(29);
                 if (reportUnsupported) ReportError(self, other, kBindingUnsupportedFor, source, kNewline, binding);
             };
-            if (QuietEqual(kind, Int64(kSourceKeyboard))) {
+            if (IsSourceKind(kind, kSourceKeyboard)) {
                 frame.Line(19);
                 for (int32_t a = 0; a < alternates; ++a) {
+                    if (PollKeyInPlace(alternateArray, a, android, working)) continue;
                     const Value binding = alternateArray.At(a);
                     const Value type = GetAt(binding, n_type, INPUT_SITE_HINT());
                     if (Is(type, kTypeKey)) {
@@ -190,14 +247,14 @@ TWL_SCRIPT(__input_player_tick_sources)
                         unsupported(binding);
                     }
                 }
-            } else if (QuietEqual(kind, Int64(kSourceMouse))) {
+            } else if (IsSourceKind(kind, kSourceMouse)) {
                 frame.Line(20);
                 for (int32_t a = 0; a < alternates; ++a) {
                     const Value binding = alternateArray.At(a);
                     const Value type = GetAt(binding, n_type, INPUT_SITE_HINT());
                     if (!PollMouse(self, other, type, binding, working) && !type.IsUndefined()) unsupported(binding);
                 }
-            } else if (QuietEqual(kind, Int64(kSourceGamepad))) {
+            } else if (IsSourceKind(kind, kSourceGamepad)) {
                 frame.Line(21);
                 const Value gamepad = GetAt(source, n___gamepad, INPUT_SITE_HINT());
                 if (!Call(twl_Script_input_gamepad_is_connected, self, other, gamepad)) continue;
@@ -223,12 +280,12 @@ TWL_SCRIPT(__input_player_tick_sources)
             }
         }
         frame.Line(25);
-        SetAt(state, n_value, INPUT_SITE_HINT(), working.value);
-        SetAt(state, n_raw, INPUT_SITE_HINT(), working.raw);
-        SetAt(state, n_raw_analogue, INPUT_SITE_HINT(), Bool(working.rawAnalogue));
-        SetAt(state, n_analogue, INPUT_SITE_HINT(), Bool(working.analogue));
-        SetAt(state, n_min_threshold, INPUT_SITE_HINT(), working.minThreshold);
-        SetAt(state, n_max_threshold, INPUT_SITE_HINT(), working.maxThreshold);
+        WriteState(view, state, kSlotValue, n_value, INPUT_SITE_HINT(), working.value);
+        WriteState(view, state, kSlotRaw, n_raw, INPUT_SITE_HINT(), working.raw);
+        WriteState(view, state, kSlotRawAnalogue, n_raw_analogue, INPUT_SITE_HINT(), Bool(working.rawAnalogue));
+        WriteState(view, state, kSlotAnalogue, n_analogue, INPUT_SITE_HINT(), Bool(working.analogue));
+        WriteState(view, state, kSlotMinThreshold, n_min_threshold, INPUT_SITE_HINT(), working.minThreshold);
+        WriteState(view, state, kSlotMaxThreshold, n_max_threshold, INPUT_SITE_HINT(), working.maxThreshold);
     }
     return Undefined();
 }

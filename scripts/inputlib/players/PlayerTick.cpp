@@ -7,13 +7,16 @@
 
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
+#include "inputlib/verbs/InputVerbStateFields.h"
 
 using namespace twl;
 using namespace inputlib;
 
 namespace {
 
-// names[i] of a global name list, each verb's state in the dictionary, handed to step.
+// names[i] of a global name list, each verb's state in the dictionary, handed to step. A name
+// is read where the list holds it (the list's owner stamped, as the checked read stamps it), and
+// step uses it only before any script code runs.
 template <class Step>
 void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, const Value& dict, Step&& step)
 {
@@ -21,8 +24,16 @@ void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, cons
     const int32_t count = Call(f_array_length, self, other, names).ToInt32();
     static ByNameSite site;
     for (int32_t i = 0; i < count; ++i) {
-        const Value name = names.At(i);
-        step(name, site.Get(dict, name));
+        const RValue* held = names.Raw();
+        RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
+        if (array && i < array->m_length) {
+            Array_StampOwner(array);
+            const RValue* name = &array->m_items[i];
+            step(name, site.Get(dict, name));
+        } else {
+            const Value name = names.At(i);
+            step(name.Raw(), site.Get(dict, name));
+        }
     }
 }
 
@@ -36,14 +47,16 @@ void TickCompositeVerbs(Frame& frame, PTObjectBase* self, PTObjectBase* other, c
     const Value verbs = Get(self, n___verb_state_dict);
     const Value composites = Get(self, dict);
     static ByNameSite compositeSite;
-    ForEachVerb(self, other, list, verbs, [&](const Value& name, const Value& state) {
+    ForEachVerb(self, other, list, verbs, [&](const RValue* name, const Value& state) {
+        // The chord's or combo's method ran script code: the globals are read again.
+        VerbStateSteps steps;
         frame.Line(6);
         if (complete(CallMember(compositeSite.Get(composites, name), method, self, verbs))) {
             SetAt(state, n_value, INPUT_SITE_HINT(), Real(1));
             SetAt(state, n_raw, INPUT_SITE_HINT(), Real(1));
         }
         frame.Line(7);
-        CallMember(state, n_tick, self);
+        if (!steps.Tick(state)) CallMember(state, n_tick, self);
     });
 }
 
@@ -100,8 +113,11 @@ TWL_SCRIPT(__input_class_player_tick)
     frame.Line(14);
     if (Get(self, n___rebind_state) > Real(0)) CallOwn(self, n___tick_binding_scan);
     frame.Line(15);
+    VerbStateSteps steps;
     ForEachVerb(self, other, n___input_all_verb_array, Get(self, n___verb_state_dict),
-                [&](const Value&, const Value& state) { CallMember(state, n___clear, self); });
+                [&](const RValue*, const Value& state) {
+                    if (!steps.Clear(state)) CallMember(state, n___clear, self);
+                });
     frame.Line(16);
     Call(twl_Script___input_player_tick_sources, self, other);
     frame.Line(17);
@@ -126,8 +142,11 @@ TWL_SCRIPT(__input_class_player_tick_basic_verbs)
 {
     frame.Line(2);
     const Value groups = Get(self, n___verb_group_state_dict);
+    VerbStateSteps steps;
     ForEachVerb(self, other, n___input_basic_verb_array, Get(self, n___verb_state_dict),
-                [&](const Value&, const Value& state) { CallMember(state, n_tick, self, groups); });
+                [&](const RValue*, const Value& state) {
+                    if (!steps.Tick(state)) CallMember(state, n_tick, self, groups);
+                });
     return Undefined();
 }
 

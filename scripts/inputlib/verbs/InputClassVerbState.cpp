@@ -10,6 +10,8 @@
 // The press that makes a consumed verb active again forgets the long times of the hold made
 // while it was consumed, which the buffered long checks would report from that press on.
 
+#include "inputlib/verbs/InputVerbStateFields.h"
+
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
 
@@ -124,6 +126,379 @@ VerbStateMembers::Hints s_memberHints = {};
 
 } // namespace
 
+namespace inputlib {
+
+const Name* const kVerbStateSlotNames[kVerbStateSlots] = {
+    &n_name,
+    &n_type,
+    &n___player,
+    &n___inactive,
+    &n___group_inactive,
+    &n___consumed,
+    &n_previous_value,
+    &n_previous_raw_analogue,
+    &n_value,
+    &n_raw,
+    &n_analogue,
+    &n_raw_analogue,
+    &n_min_threshold,
+    &n_max_threshold,
+    &n_force_value,
+    &n_force_analogue,
+    &n_previous_held,
+    &n_press,
+    &n_held,
+    &n_release,
+    &n_press_time,
+    &n_held_time,
+    &n_release_time,
+    &n_double_press,
+    &n_double_held,
+    &n_double_release,
+    &n_double_press_time,
+    &n_double_held_time,
+    &n_double_release_time,
+    &n_long_press,
+    &n_long_held,
+    &n_long_release,
+    &n_long_press_time,
+    &n_long_held_time,
+    &n_long_release_time,
+    &n___quick_press,
+    &n___quick_press_time,
+    &n___toggle_prev_value,
+    &n___toggle_value,
+    &n___toggle_state,
+    &n___raw_history_array,
+};
+static_assert(kVerbStateSlots == kMemberCount);
+
+int32_t g_verbStateSlotIds[kVerbStateSlots];
+uint32_t g_verbStateSlotIdsGeneration = 0;
+
+const int32_t* VerbStateSlotIdsRead()
+{
+    for (int32_t k = 0; k < kVerbStateSlots; ++k) g_verbStateSlotIds[k] = kVerbStateSlotNames[k]->Id();
+    g_verbStateSlotIdsGeneration = g_VariableGeneration;
+    return g_verbStateSlotIds;
+}
+
+} // namespace inputlib
+
+namespace {
+
+// The block slots of a plain struct's map that run at least to slot last; else null.
+VariableMapSlot* BlockSlots(PTObjectBase* state, int32_t last)
+{
+    if (!state || state->m_kind != OBJECT_KIND_STRUCT || state == GlobalObject || state->m_slots) return nullptr;
+    VariableMap* map = state->m_variables;
+    if (!map || map->slotUsed <= uint32_t(last)) return nullptr;
+    return map->Slots();
+}
+
+// Whether each slot holds its member, none an object (no accessor, which the kit would run; an
+// object where these members hold numbers is left to the script).
+template <VerbStateSlot... K>
+bool SlotsHold(const VariableMapSlot* slots)
+{
+    const int32_t* ids = VerbStateSlotIds();
+    return (((slots[K].id == ids[K]) & !slots[K].value.Owns() & (slots[K].value.Kind() != VALUE_PTR)) & ...);
+}
+
+// A real or a bool: what the script's truth test and comparisons take without a call.
+bool IsNumber(const RValue& value)
+{
+    const RValueKind kind = value.Kind();
+    return kind == VALUE_REAL || kind == VALUE_BOOL;
+}
+
+// The truth test of a real or a bool.
+bool Truth(const RValue& value)
+{
+    return value.AsReal() > 0.5;
+}
+
+// Whether the member holds exactly what Real(d) or Bool(b) makes: its kind, no flags, the bits.
+bool IsExactly(const RValue& value, RValueKind kind, double d)
+{
+    return value.kind == uint32_t(kind) && value.flags == 0 && value.v64 == __builtin_bit_cast(int64_t, d);
+}
+
+// Two members alike in kind, flags and bits, neither holding a reference.
+bool Alike(const RValue& a, const RValue& b)
+{
+    return IsNumber(a) && a.kind == b.kind && a.flags == b.flags && a.v64 == b.v64;
+}
+
+[[gnu::always_inline]] inline void StoreReal(PTObjectBase* state, RValue& member, double d)
+{
+    VerbStateStore(state, member, __builtin_bit_cast(uint64_t, d), 0, VALUE_REAL);
+}
+
+[[gnu::always_inline]] inline void StoreBool(PTObjectBase* state, RValue& member, bool b)
+{
+    VerbStateStore(state, member, __builtin_bit_cast(uint64_t, b ? 1.0 : 0.0), 0, VALUE_BOOL);
+}
+
+[[gnu::always_inline]] inline void StoreCopy(PTObjectBase* state, RValue& member, const RValue& from)
+{
+    VerbStateStore(state, member, from);
+}
+
+// A global's own member, where the global object keeps it; null where the kit's read decides
+// (absent, unset, an accessor).
+const RValue* GlobalMember(const Name& name)
+{
+    if (!GlobalObject) return nullptr;
+    const RValue* member = twl::detail::OwnMember(GlobalObject, name);
+    if (!member || member->Kind() == VALUE_UNSET || twl::detail::IsAccessorMember(member)) return nullptr;
+    return member;
+}
+
+// A switch the script tests for truth, off.
+bool SwitchOff(const Name& name)
+{
+    const RValue* value = GlobalMember(name);
+    return value && IsNumber(*value) && !Truth(*value);
+}
+
+// A configuration constant that is a plain number, as the script compares it.
+bool ConstantNumber(const InputConstant& constant, double& number)
+{
+    number = constant.number;
+    return constant.kind == InputConstant::Kind::Number;
+}
+
+// A method the constructor set on its statics, known by its object and the epoch of its birth (an
+// address a later object takes has a later epoch).
+struct SharedMethod {
+    PTObjectBase* object = nullptr;
+    uint32_t epoch = 0;
+
+    void Note(PTObjectBase* noted)
+    {
+        object = noted;
+        epoch = noted ? noted->m_creationEpoch : 0;
+    }
+    bool Is(const RValue* value) const
+    {
+        return value && value->Kind() == VALUE_OBJECT && object && value->AsObject() == object &&
+               object->m_creationEpoch == epoch;
+    }
+};
+
+SharedMethod s_statics;
+SharedMethod s_clearMethod;
+SharedMethod s_tickMethod;
+
+// The state of a member call of name when that call runs the shared method, else null: the kit's
+// member call takes the struct's own member first, then its prototype's.
+PTObjectBase* CallsShared(const Value& state, const Name& name, const SharedMethod& method, uint32_t& hint)
+{
+    const RValue* held = state.Raw();
+    PTObjectBase* object = held->Kind() == VALUE_OBJECT ? held->AsObject() : nullptr;
+    if (!object || object->m_kind != OBJECT_KIND_STRUCT || object->m_slots || !object->m_variables) return nullptr;
+    if (VariableMap_Find(object->m_variables, name.Id())) return nullptr;
+    PTObjectBase* prototype = object->m_prototype;
+    if (!prototype || prototype != s_statics.object || prototype->m_creationEpoch != s_statics.epoch) return nullptr;
+    return method.Is(twl::detail::OwnMember(prototype, name.Id(), hint)) ? object : nullptr;
+}
+
+void NoteSharedMethods(const Value& statics)
+{
+    PTObjectBase* object = statics.Raw()->Kind() == VALUE_OBJECT ? statics.Raw()->AsObject() : nullptr;
+    s_statics.Note(object);
+    const auto method = [&](const Name& name) -> PTObjectBase* {
+        const RValue* member = object ? twl::detail::OwnMember(object, name) : nullptr;
+        return member && member->Kind() == VALUE_OBJECT ? member->AsObject() : nullptr;
+    };
+    s_clearMethod.Note(method(n___clear));
+    s_tickMethod.Note(method(n_tick));
+}
+
+} // namespace
+
+namespace inputlib {
+
+bool VerbTickGlobals::Read()
+{
+    if (!SwitchOff(n___input_toggle_momentary_state) || !SwitchOff(n___input_cooldown_state)) return false;
+    const RValue* frameTime = GlobalMember(n___input_frame);
+    const RValue* current = GlobalMember(n___input_current_time);
+    // The current time is copied to the owner: a value with a reference would take the owner's
+    // stamp from whoever runs, which only the script's own frame gives it.
+    if (!frameTime || frameTime->Kind() != VALUE_REAL || !current || current->Owns() || current->Kind() == VALUE_PTR)
+        return false;
+    time = Value::CopyOf(frameTime);
+    currentTime = Value::CopyOf(current);
+    const InputConfigTable& config = InputConfig_Table();
+    return ConstantNumber(config.INPUT_DOUBLE_DELAY, doubleDelay) && ConstantNumber(config.INPUT_LONG_DELAY, longDelay);
+}
+
+bool VerbStateClearInPlace(PTObjectBase* state)
+{
+    VariableMapSlot* slots = BlockSlots(state, kSlotToggleValue);
+    if (!slots ||
+        !SlotsHold<kSlotPreviousValue, kSlotPreviousRawAnalogue, kSlotValue, kSlotRaw, kSlotRawAnalogue, kSlotPress,
+                   kSlotHeld, kSlotRelease, kSlotDoublePress, kSlotDoubleRelease, kSlotLongPress, kSlotLongRelease,
+                   kSlotQuickPress, kSlotTogglePrevValue, kSlotToggleValue>(slots))
+        return false;
+    const auto at = [slots](VerbStateSlot slot) -> RValue& { return slots[slot].value; };
+    // At rest the stores would put back what is there.
+    const bool resting = IsExactly(at(kSlotValue), VALUE_REAL, 0) && Alike(at(kSlotPreviousValue), at(kSlotValue)) &&
+                         IsExactly(at(kSlotRaw), VALUE_REAL, 0) &&
+                         Alike(at(kSlotPreviousRawAnalogue), at(kSlotRawAnalogue)) &&
+                         IsExactly(at(kSlotPress), VALUE_BOOL, 0) && IsExactly(at(kSlotHeld), VALUE_BOOL, 0) &&
+                         IsExactly(at(kSlotRelease), VALUE_BOOL, 0) && IsExactly(at(kSlotDoublePress), VALUE_BOOL, 0) &&
+                         IsExactly(at(kSlotDoubleRelease), VALUE_BOOL, 0) &&
+                         IsExactly(at(kSlotLongPress), VALUE_BOOL, 0) &&
+                         IsExactly(at(kSlotLongRelease), VALUE_BOOL, 0) &&
+                         IsExactly(at(kSlotQuickPress), VALUE_BOOL, 0) &&
+                         IsExactly(at(kSlotToggleValue), VALUE_REAL, 0) &&
+                         Alike(at(kSlotTogglePrevValue), at(kSlotToggleValue));
+    if (resting) return true;
+    StoreCopy(state, at(kSlotPreviousValue), at(kSlotValue));
+    StoreCopy(state, at(kSlotPreviousRawAnalogue), at(kSlotRawAnalogue));
+    StoreReal(state, at(kSlotValue), 0);
+    StoreReal(state, at(kSlotRaw), 0);
+    for (VerbStateSlot flag : {kSlotPress, kSlotHeld, kSlotRelease, kSlotDoublePress, kSlotDoubleRelease,
+                               kSlotLongPress, kSlotLongRelease, kSlotQuickPress})
+        StoreBool(state, at(flag), false);
+    StoreCopy(state, at(kSlotTogglePrevValue), at(kSlotToggleValue));
+    StoreReal(state, at(kSlotToggleValue), 0);
+    return true;
+}
+
+bool VerbStateTickInPlace(PTObjectBase* state, const VerbTickGlobals& globals)
+{
+    VariableMapSlot* slots = BlockSlots(state, kSlotToggleValue);
+    // The owner is a struct, checked where it is written.
+    if (!slots || slots[kSlotPlayer].id != VerbStateSlotIds()[kSlotPlayer] ||
+        !SlotsHold<kSlotInactive, kSlotGroupInactive, kSlotConsumed, kSlotPreviousRawAnalogue, kSlotValue,
+                   kSlotRawAnalogue, kSlotPreviousHeld, kSlotPress, kSlotHeld, kSlotRelease, kSlotPressTime,
+                   kSlotHeldTime, kSlotReleaseTime, kSlotDoublePress, kSlotDoubleHeld, kSlotDoubleRelease,
+                   kSlotDoublePressTime, kSlotDoubleHeldTime, kSlotDoubleReleaseTime, kSlotLongPress, kSlotLongHeld,
+                   kSlotLongRelease, kSlotLongPressTime, kSlotLongHeldTime, kSlotLongReleaseTime, kSlotToggleValue>(
+            slots))
+        return false;
+    const auto at = [slots](VerbStateSlot slot) -> RValue& { return slots[slot].value; };
+
+    // Everything the script tests, read first: the native path runs only where the script would
+    // compute without a call, raise nothing and run no other code.
+    if (at(kSlotValue).Kind() != VALUE_REAL || at(kSlotPressTime).Kind() != VALUE_REAL) return false;
+    for (VerbStateSlot tested : {kSlotHeld, kSlotPreviousHeld, kSlotConsumed, kSlotDoubleHeld, kSlotLongHeld,
+                                 kSlotGroupInactive, kSlotInactive, kSlotRawAnalogue, kSlotPreviousRawAnalogue})
+        if (!IsNumber(at(tested))) return false;
+    const double epsilon = Compare_GetEpsilon();
+    const bool positive = Compare_Reals(at(kSlotValue).AsReal(), 0, epsilon) == 1;
+    PTObjectBase* player = nullptr;
+    RValue* lastInputTime = nullptr;
+    if (positive) {
+        const RValue& owner = at(kSlotPlayer);
+        player = owner.Kind() == VALUE_OBJECT ? owner.AsObject() : nullptr;
+        lastInputTime = SiteMember(player, n___last_input_time.Id(), INPUT_SITE_HINT());
+        if (!lastInputTime) return false;
+    }
+    // The raw history is the script's business: analogue input, and the clearing of the history
+    // (a new array) when the verb turns inactive or its analogue reading changes.
+    const bool heldNow = positive || Truth(at(kSlotHeld));
+    const bool edge = heldNow != Truth(at(kSlotPreviousHeld));
+    const bool consumedNow = edge && heldNow ? false : Truth(at(kSlotConsumed));
+    const bool inactive = Truth(at(kSlotGroupInactive)) || consumedNow;
+    if (Truth(at(kSlotRawAnalogue)) || (inactive && !Truth(at(kSlotInactive)))) return false;
+    if (!Alike(at(kSlotRawAnalogue), at(kSlotPreviousRawAnalogue)) &&
+        Compare(Value::CopyOf(&at(kSlotRawAnalogue)), Value::CopyOf(&at(kSlotPreviousRawAnalogue))) != 0)
+        return false;
+
+    // At rest every store would put back what is there.
+    if (!positive && !heldNow && !edge && IsExactly(at(kSlotHeld), VALUE_BOOL, 0) &&
+        IsExactly(at(kSlotPreviousHeld), VALUE_BOOL, 0) && IsExactly(at(kSlotLongHeld), VALUE_BOOL, 0) &&
+        !Truth(at(kSlotDoubleHeld)) && IsExactly(at(kSlotInactive), VALUE_BOOL, inactive ? 1 : 0) &&
+        Alike(at(kSlotToggleValue), at(kSlotValue)))
+        return true;
+
+    const RValue& time = *globals.time.Raw();
+    const double now = time.AsReal();
+    StoreCopy(state, at(kSlotToggleValue), at(kSlotValue));
+    if (positive) {
+        twl::detail::StoreMember(player, lastInputTime, *globals.currentTime.Raw());
+        StoreBool(state, at(kSlotHeld), true);
+        StoreCopy(state, at(kSlotHeldTime), time);
+    }
+    const bool held = Truth(at(kSlotHeld));
+    if (held != Truth(at(kSlotPreviousHeld))) {
+        if (held) {
+            if (Truth(at(kSlotConsumed))) {
+                StoreReal(state, at(kSlotLongPressTime), kNever);
+                StoreReal(state, at(kSlotLongHeldTime), kNever);
+                StoreReal(state, at(kSlotLongReleaseTime), kNever);
+            }
+            StoreBool(state, at(kSlotConsumed), false);
+            const double pressTime = at(kSlotPressTime).AsReal();
+            if (Compare_Reals(pressTime, kNever, epsilon) != 0 &&
+                Compare_Reals(now - pressTime, globals.doubleDelay, epsilon) == -1) {
+                StoreBool(state, at(kSlotDoublePress), true);
+                StoreCopy(state, at(kSlotDoublePressTime), time);
+                StoreBool(state, at(kSlotDoubleHeld), true);
+                StoreCopy(state, at(kSlotDoubleHeldTime), time);
+            }
+            StoreBool(state, at(kSlotPress), true);
+            StoreCopy(state, at(kSlotPressTime), time);
+        } else {
+            StoreBool(state, at(kSlotRelease), true);
+            StoreCopy(state, at(kSlotReleaseTime), time);
+            if (Truth(at(kSlotDoubleHeld))) {
+                StoreBool(state, at(kSlotDoubleHeld), false);
+                StoreBool(state, at(kSlotDoubleRelease), true);
+                StoreCopy(state, at(kSlotDoubleReleaseTime), time);
+            }
+        }
+    }
+    const bool longHeld = Truth(at(kSlotLongHeld));
+    if (held) {
+        if (Compare_Reals(now - at(kSlotPressTime).AsReal(), globals.longDelay, epsilon) == 1) {
+            if (!longHeld) {
+                StoreBool(state, at(kSlotLongPress), true);
+                StoreCopy(state, at(kSlotLongPressTime), time);
+            }
+            StoreBool(state, at(kSlotLongHeld), true);
+            StoreCopy(state, at(kSlotLongHeldTime), time);
+        }
+    } else {
+        if (longHeld) {
+            StoreBool(state, at(kSlotLongRelease), true);
+            StoreCopy(state, at(kSlotLongReleaseTime), time);
+        }
+        StoreBool(state, at(kSlotLongHeld), false);
+    }
+    StoreBool(state, at(kSlotPreviousHeld), held);
+    if (Truth(at(kSlotDoubleHeld))) StoreCopy(state, at(kSlotDoubleHeldTime), time);
+    if (Truth(at(kSlotLongHeld))) StoreCopy(state, at(kSlotLongHeldTime), time);
+    StoreBool(state, at(kSlotInactive), Truth(at(kSlotGroupInactive)) || Truth(at(kSlotConsumed)));
+    return true;
+}
+
+bool VerbStateSteps::Clear(const Value& state)
+{
+    static uint32_t hint = 0;
+    PTObjectBase* object = CallsShared(state, n___clear, s_clearMethod, hint);
+    if (object && VerbStateClearInPlace(object)) return true;
+    m_read = Read::No;
+    return false;
+}
+
+bool VerbStateSteps::Tick(const Value& state)
+{
+    static uint32_t hint = 0;
+    if (m_read == Read::No) m_read = m_globals.Read() ? Read::Usable : Read::Unusable;
+    PTObjectBase* object = m_read == Read::Usable ? CallsShared(state, n_tick, s_tickMethod, hint) : nullptr;
+    if (object && VerbStateTickInPlace(object, m_globals)) return true;
+    m_read = Read::No;
+    return false;
+}
+
+} // namespace inputlib
+
 //  1 static __clear = function() {
 //  2     previous_value = value;
 //  3     previous_raw_analogue = raw_analogue;
@@ -138,6 +513,7 @@ VerbStateMembers::Hints s_memberHints = {};
 // 12 };
 TWL_SCRIPT(__input_class_verb_state___clear)
 {
+    if (VerbStateClearInPlace(self)) return Undefined();
     VerbStateMembers members(self, kMemberNames, s_memberHints);
     frame.Line(2);
     members.Set(kPreviousValue, members.Get(kValue));
@@ -231,6 +607,7 @@ TWL_SCRIPT(__input_class_verb_state___clear)
 // 61 };
 TWL_SCRIPT(__input_class_verb_state_tick)
 {
+    if (VerbTickGlobals globals; globals.Read() && VerbStateTickInPlace(self, globals)) return Undefined();
     VerbStateMembers members(self, kMemberNames, s_memberHints);
     frame.Line(2);
     const Value time = Call(twl_Script___input_get_time, self, other);
@@ -442,7 +819,9 @@ TWL_CONSTRUCTOR(__input_class_verb_state)
 {
     if (frame.FirstRun()) {
         frame.Line(2);
-        SetSharedMethods(frame.Statics(), kMethods);
+        const Value statics = frame.Statics();
+        SetSharedMethods(statics, kMethods);
+        NoteSharedMethods(statics);
     }
     ReserveMembers(self, kMemberCount);
     const Value no = Bool(false);

@@ -48,6 +48,80 @@ Value FoundVerbState(const Value& verb, const Value& playerIndex)
     return IsStruct(state) ? state : Undefined();
 }
 
+// A real or a bool, whose truth the check tests in place.
+bool IsNumber(const RValue* value)
+{
+    return value && (value->Kind() == VALUE_REAL || value->Kind() == VALUE_BOOL);
+}
+
+// A global's own member where the global object keeps it; null where the kit's read decides.
+const RValue* GlobalMember(const Name& name)
+{
+    if (!GlobalObject) return nullptr;
+    const RValue* member = twl::detail::OwnMember(GlobalObject, name);
+    if (!member || member->Kind() == VALUE_UNSET || twl::detail::IsAccessorMember(member)) return nullptr;
+    return member;
+}
+
+// The plain struct an object value holds, else null.
+PTObjectBase* PlainStruct(const RValue* value)
+{
+    if (!value || value->Kind() != VALUE_OBJECT) return nullptr;
+    PTObjectBase* object = value->AsObject();
+    return object && object->m_kind == OBJECT_KIND_STRUCT ? object : nullptr;
+}
+
+// The unbuffered check of one verb named by a string, for a player index that needs no report,
+// with every member it reads a plain one: the answer the lines 2 to 9 give, read where the
+// members lie. False where the general path must decide (it then reads everything again; the
+// reads here changed nothing).
+bool VerbCheckInPlace(const Value& verb, const Value& playerIndex, const Value& buffer, const VerbCheckKind& kind,
+                      Value& answer)
+{
+    static uint32_t dictHint = 0;
+    static IdHints stateHints;
+    static IdHints flagHints;
+    const RValue* name = verb.Raw();
+    if (name->Kind() != VALUE_STRING || !buffer.IsReal() || !playerIndex.IsReal()) return false;
+    const double index = playerIndex.Raw()->AsReal();
+    const InputConstant& maxPlayers = InputConfig_Table().INPUT_MAX_PLAYERS;
+    if (maxPlayers.kind != InputConstant::Kind::Number || std::isnan(index) || index < 0 ||
+        Compare_Reals(index, maxPlayers.number, Compare_GetEpsilon()) != -1)
+        return false;
+    // A buffer of 0 within the epsilon is no buffer either way: the script compares it too.
+    if (Compare_Reals(buffer.Raw()->AsReal(), 0, Compare_GetEpsilon()) == 1) return false;
+    const RValue* players = GlobalMember(n___input_players);
+    RefDynamicArrayOfRValue* entries = players && players->Kind() == VALUE_ARRAY ? players->AsArray() : nullptr;
+    const int32_t at = Convert_TruncToInt32(index);
+    if (!entries || at >= entries->m_length) return false;
+    // As the player's checked read stamps it.
+    Array_StampOwner(entries);
+    PTObjectBase* player = PlainStruct(&entries->m_items[at]);
+    PTObjectBase* dict = PlainStruct(SiteMember(player, n___verb_state_dict.Id(), dictHint));
+    const int32_t id = Code_Variable_FindHeld(name);
+    if (!dict || id < VARIABLE_ID_FIRST_NAMED) return false;
+    PTObjectBase* state = PlainStruct(SiteMember(dict, id, stateHints.For(id)));
+    if (!state) return false;
+    const RValue* inactive = SiteMember(state, n___inactive.Id(), flagHints.For(n___inactive.Id()));
+    if (!IsNumber(inactive)) return false;
+    if (inactive->AsReal() > 0.5) {
+        answer = Bool(false);
+        return true;
+    }
+    if (kind.honoursCleared) {
+        const RValue* cleared = GlobalMember(n___input_cleared);
+        if (!IsNumber(cleared)) return false;
+        if (cleared->AsReal() > 0.5) {
+            answer = Bool(false);
+            return true;
+        }
+    }
+    const RValue* flag = SiteMember(state, kind.flag.Id(), flagHints.For(kind.flag.Id()));
+    if (!flag) return false;
+    answer = Value::CopyOf(flag);
+    return true;
+}
+
 } // namespace
 
 bool VerbCheckStart(Frame& frame, PTObjectBase* self, PTObjectBase* other, CompiledFunction check, const Value& verb,
@@ -83,6 +157,7 @@ Value VerbCheck(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Ver
     const Value playerIndex = frame.Arg(1).IsUndefined() ? Real(0) : frame.Arg(1);
     const Value buffer = frame.Arg(2).IsUndefined() ? Real(0) : frame.Arg(2);
     Value state;
+    if (VerbCheckInPlace(verb, playerIndex, buffer, kind, state)) return state;
     if (VerbCheckStart(frame, self, other, kind.check, verb, playerIndex, buffer, Undefined(), state)) return state;
     static uint32_t inactiveHint = 0;
     static IdHints flagHints;
