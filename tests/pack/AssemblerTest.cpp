@@ -133,6 +133,37 @@ TEST(Assembler, APushOfALabelIsItsPosition)
     EXPECT_NE(error.find("no label nowhere"), std::string::npos) << error;
 }
 
+// push.i of a function's name is its id as a 4-byte constant, bound through FUNC as a call's
+// operand is (a script's id for the method built-in or callv); a spelling that is neither a
+// number nor a name is refused.
+TEST(Assembler, APushOfAFunctionsNameIsBoundAsACallIs)
+{
+    std::vector<AssembledEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Assembler_Assemble(".code e\n"
+                                   "    push.i twl_Script_scaled\n"
+                                   "    push.i @@This@@\n"
+                                   "    push.i 7\n"
+                                   "    exit.i\n",
+                                   "t.code", &entries, &error))
+        << error;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Words(entries[0].code),
+              (std::vector<uint32_t>{0xC0020000, 0, 0xC0020000, 0, 0x84020007, 0x9D020000}));
+    ASSERT_EQ(entries[0].calls.size(), 2u);
+    EXPECT_EQ(entries[0].calls[0].name, "twl_Script_scaled");
+    EXPECT_EQ(entries[0].calls[0].position, 4u);
+    EXPECT_EQ(entries[0].calls[1].name, "@@This@@");
+    EXPECT_EQ(entries[0].calls[1].position, 12u);
+    for (const char* bad : {"3x", "a-b", "-"}) {
+        SCOPED_TRACE(bad);
+        entries.clear();
+        EXPECT_FALSE(Assembler_Assemble(std::string(".code e\n    push.i ") + bad + "\n", "t.code", &entries, &error));
+        EXPECT_NE(error.find("is not a 32-bit integer"), std::string::npos) << error;
+        EXPECT_TRUE(entries.empty());
+    }
+}
+
 // The places that name a variable (its instruction word), a string (its operand word) or a
 // function (its operand word), and the lines, by byte position in the entry's code.
 TEST(Assembler, NamedPlacesAndLinesAreListedByPosition)
@@ -186,7 +217,7 @@ TEST(Assembler, AMalformedListingNamesItsLineAndGivesNothing)
         {".code e\n    push.v self.x[1]\n", "t.code:2: \"[1]\" is none of [], [chain] and [chain-last]"},
         {".code e\n    set.i.i about\n", "t.code:2: the comparison \"about\" is not a number from 0 to 15"},
         {".code e\n    chkindex 3\n", "t.code:2: chkindex takes no operand"},
-        {".code e\n    push.i x\n", "t.code:2: \"x\" is not a 32-bit integer"},
+        {".code e\n    push.i 3x\n", "t.code:2: \"3x\" is not a 32-bit integer"},
         {".code e\n    popz.q\n", "t.code:2: \"q\" is no data type"},
         {".code e\n    call.i f\n", "t.code:2: call.i takes 1 data type(s) and 2 operand(s)"},
         {".code e args=9000\n", "t.code:1: \"args=9000\" is not locals=N, args=N or flags=N in range"},

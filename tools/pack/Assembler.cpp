@@ -1,5 +1,6 @@
 #include "Assembler.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,17 @@
 #include "vm/VMInstruction.h"
 
 namespace {
+
+// A name as scripts, built-ins and extension functions have them ('@' for the runtime's own, such
+// as @@This@@), which no number or label spelling is.
+bool IsFunctionName(const std::string& text)
+{
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_' || text[0] == '@'))
+        return false;
+    for (const char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@')) return false;
+    return true;
+}
 
 // The data type letters of the listing, by type number.
 int TypeOf(const std::string& letter)
@@ -467,10 +479,18 @@ private:
         }
         case VM_TYPE_INT:
         case VM_TYPE_BOOL:
-            if (type == VM_TYPE_INT && text.size() >= 2 && text[0] == '@') {
+            if (type == VM_TYPE_INT && text.size() >= 2 && text[0] == '@' && text[1] != '@') {
                 // A label's byte position in the entry's code (a try block's catch or finally).
                 m_fixups.push_back({Here(), text.substr(1), m_line, true});
                 Emit(Word(0xC0, VM_TYPE_INT));
+                Emit(0);
+                return true;
+            }
+            if (type == VM_TYPE_INT && IsFunctionName(text)) {
+                // A function's id (a script's from 100000), bound through FUNC as a call's is: the
+                // method built-in and callv take a script so.
+                Emit(Word(0xC0, VM_TYPE_INT));
+                Current().calls.push_back({text, Here()});
                 Emit(0);
                 return true;
             }

@@ -18,7 +18,7 @@
 // Instructions (T a data type letter: d f i l b v s ds ~ u e):
 // - push.T constant (d, f, i, l, b; push.i of a 16-bit number and push.e take the immediate
 //   form), push.i @label (the label's byte position in the entry, as a try block's catch or
-//   finally position), push.s "text" (escapes \" \\ \n \t) or push.s #n (string table entry n), push.v var,
+//   finally position), push.i function (its id, bound through FUNC as a call's), push.s "text" (escapes \" \\ \n \t) or push.s #n (string table entry n), push.v var,
 //   push.l.v / push.g.v / push.b.v var (the local, global and built-in pushes), pushv.v target;
 // - pop.T.T var (pop.v.~ deletes, pop.v.u stores unset), popv.T.T target, pop.e.T immediate (the
 //   stack shuffle), popz.T, dup.T n, dup.T swap a b;
