@@ -44,8 +44,8 @@ TWL_BUILTIN(F_VMTestWithValue)
     std::memcpy(static_cast<void*>(result), &s_value, 16);
 }
 
-RValue s_text;                        // what vmtest_with_text gives a reference to
-PTObjectBase* s_raiseAt = nullptr;    // the self vmtest_with_raise raises for
+RValue s_text;                     // what vmtest_with_text gives a reference to
+PTObjectBase* s_raiseAt = nullptr; // the self vmtest_with_raise raises for
 TWL_BUILTIN(F_VMTestWithText)
 {
     RValue_CopyWithRef(result, &s_text);
