@@ -1,6 +1,7 @@
 // Two back ends playing through the relay server over a lossy, reordering in-memory link: the
-// room's answer (1009), preferences and chat delivered in their order, the game started by the
-// relay once both asked, checksums reported to the server and equal, and the game's end.
+// room's answer (1009), every player's preferences (its own too) and chat delivered in their
+// order, the game started by the relay once both asked, checksums reported to the server and
+// equal, and the game's end.
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,10 @@ TEST(RelayGame, TwoPlayersThroughTheRelay)
                 EXPECT_EQ(event.u.chat.source, other.handle);
             }
             if (event.code == RollbackEvent_PlayerPrefs) {
-                ++prefs;
-                EXPECT_EQ(event.u.prefs.player, other.handle);
+                // Each player's, its own too, so that both machines hold the same.
+                prefs |= 1 << event.u.prefs.player;
                 ASSERT_EQ(event.u.prefs.length, 3u);
-                EXPECT_EQ(event.u.prefs.data[0], uint8_t(other.handle));
+                EXPECT_EQ(event.u.prefs.data[0], uint8_t(event.u.prefs.player));
                 EXPECT_EQ(running, 0); // before the start
             }
             if (event.code == RollbackEvent_Running) ++running;
@@ -117,7 +118,7 @@ TEST(RelayGame, TwoPlayersThroughTheRelay)
             }
         }
         EXPECT_EQ(chats, (std::vector<std::string>{"one", "two", "three"})) << i;
-        EXPECT_EQ(prefs, 1) << i;
+        EXPECT_EQ(prefs, 1 << peer.handle | 1 << other.handle) << i;
         EXPECT_EQ(running, 1) << i;
         EXPECT_EQ(ended, 1) << i;
     }

@@ -105,6 +105,20 @@ void RelayServer::OnRelay(const SocketAddress& source, const UdpRelayMsg& msg)
     if (!client->seen.insert(msg.message_id).second) return; // a repeat, acknowledged again
     const uint32_t from = uint32_t(client - m_clients.data());
 
+    // Held messages wait for at most this many before them: a client is not let fill the server.
+    constexpr size_t kMaxHeld = 64;
+    // Takes msg in its turn of the client's numbering, and what waited for it after.
+    const auto inTurn = [&](std::map<uint32_t, UdpRelayMsg>& held, uint32_t& expected, uint32_t sequence,
+                            void (RelayServer::*take)(uint32_t, const UdpRelayMsg&)) {
+        if (sequence < expected || held.size() >= kMaxHeld) return;
+        held.emplace(sequence, msg);
+        for (auto next = held.find(expected); next != held.end(); next = held.find(expected)) {
+            const UdpRelayMsg taken = next->second;
+            held.erase(next);
+            ++expected;
+            (this->*take)(from, taken);
+        }
+    };
     switch (msg.type) {
     case UdpRelay_RequestInfo: {
         // Everyone hears of the room once it is full.
@@ -117,44 +131,57 @@ void RelayServer::OnRelay(const SocketAddress& source, const UdpRelayMsg& msg)
         }
         return;
     }
-    case UdpRelay_StartGameRequest: {
-        client->startRequested = true;
-        client->startMask = msg.start_game.peers;
-        uint32_t mask = 0xFFFFFFFFu;
-        for (const Client& member : m_clients) {
-            if (!member.startRequested) return;
-            mask &= member.startMask;
-        }
-        if (m_clients.size() < m_roomSize || m_started) return;
-        m_started = true;
-        for (Client& member : m_clients) {
-            UdpRelayMsg start(UdpRelay_StartGame);
-            start.start_game.peers = mask;
-            start.start_game.sequence = member.nextStartSequence++;
-            SendReliable(member, start);
-        }
-        return;
-    }
-    case UdpRelay_ChatMsg:
-        for (uint32_t i = 0; i < m_clients.size(); ++i) {
-            if (i == from || (msg.chat.destination != 0xFFFFFFFFu && msg.chat.destination != i)) continue;
-            UdpRelayMsg chat = msg;
-            chat.chat.source = from;
-            chat.chat.sequence = m_clients[i].nextChatSequence++;
-            SendReliable(m_clients[i], chat);
-        }
+    case UdpRelay_StartGameRequest:
+        inTurn(client->heldOrdered, client->expectedOrdered, msg.start_game.sequence, &RelayServer::TakeOrdered);
         return;
     case UdpRelay_PlayerPrefs:
-        for (uint32_t i = 0; i < m_clients.size(); ++i) {
-            if (i == from) continue;
-            UdpRelayMsg prefs = msg;
-            prefs.prefs.player = from;
-            prefs.prefs.sequence = m_clients[i].nextStartSequence++;
-            SendReliable(m_clients[i], prefs);
-        }
+        inTurn(client->heldOrdered, client->expectedOrdered, msg.prefs.sequence, &RelayServer::TakeOrdered);
+        return;
+    case UdpRelay_ChatMsg:
+        inTurn(client->heldChats, client->expectedChat, msg.chat.sequence, &RelayServer::ForwardChat);
         return;
     case UdpRelay_FrameChecksum: m_checksums[msg.frame_checksum.frame][from] = msg.frame_checksum.checksum; return;
     default: return;
+    }
+}
+
+void RelayServer::ForwardChat(uint32_t from, const UdpRelayMsg& msg)
+{
+    for (uint32_t i = 0; i < m_clients.size(); ++i) {
+        if (i == from || (msg.chat.destination != 0xFFFFFFFFu && msg.chat.destination != i)) continue;
+        UdpRelayMsg chat = msg;
+        chat.chat.source = from;
+        chat.chat.sequence = m_clients[i].nextChatSequence++;
+        SendReliable(m_clients[i], chat);
+    }
+}
+
+void RelayServer::TakeOrdered(uint32_t from, const UdpRelayMsg& msg)
+{
+    if (msg.type == UdpRelay_PlayerPrefs) {
+        for (Client& member : m_clients) {
+            UdpRelayMsg prefs = msg;
+            prefs.prefs.player = from;
+            prefs.prefs.sequence = member.nextStartSequence++;
+            SendReliable(member, prefs);
+        }
+        return;
+    }
+    Client& client = m_clients[from];
+    client.startRequested = true;
+    client.startMask = msg.start_game.peers;
+    uint32_t mask = 0xFFFFFFFFu;
+    for (const Client& member : m_clients) {
+        if (!member.startRequested) return;
+        mask &= member.startMask;
+    }
+    if (m_clients.size() < m_roomSize || m_started) return;
+    m_started = true;
+    for (Client& member : m_clients) {
+        UdpRelayMsg start(UdpRelay_StartGame);
+        start.start_game.peers = mask;
+        start.start_game.sequence = member.nextStartSequence++;
+        SendReliable(member, start);
     }
 }
 

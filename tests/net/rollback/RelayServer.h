@@ -6,6 +6,12 @@
 // request, and forwards peer datagrams to the player named by their queue byte, after writing
 // the sender's number into their routing word. Its own messages are resent until acknowledged;
 // a client's repeated messages are acknowledged again and not forwarded twice.
+//
+// A client's chats, and its start requests and preferences (which share one numbering), are
+// taken in the order of the client's own sequence numbers: one that arrives early waits for
+// those before it. So chat is forwarded in the order written, and a player's preferences reach
+// everyone before the start it asked for after them. Preferences go to every member, the sender
+// too, so that every machine gives each player object the same preferences.
 
 #include <cstdint>
 #include <map>
@@ -44,12 +50,20 @@ private:
         bool startRequested = false;
         uint32_t startMask = 0;
         std::set<uint32_t> seen;
+        // The client's next sequence numbers to take, and what came before its turn, by number.
+        uint32_t expectedChat = 0;
+        uint32_t expectedOrdered = 0;
+        std::map<uint32_t, rollback::UdpRelayMsg> heldChats;
+        std::map<uint32_t, rollback::UdpRelayMsg> heldOrdered;
         std::map<uint32_t, std::pair<uint32_t, rollback::UdpRelayMsg>> pending; // id: send time, message
     };
 
     Client* Find(const SocketAddress& address);
     void OnRelay(const SocketAddress& source, const rollback::UdpRelayMsg& msg);
     void OnPeer(const SocketAddress& source, uint8_t* data, int length);
+    void ForwardChat(uint32_t from, const rollback::UdpRelayMsg& msg);
+    // A start request or preferences, in the client's order.
+    void TakeOrdered(uint32_t from, const rollback::UdpRelayMsg& msg);
     void Send(const SocketAddress& to, const rollback::UdpRelayMsg& msg);
     void SendReliable(Client& client, rollback::UdpRelayMsg msg);
 
