@@ -201,18 +201,29 @@ TEST_F(VMWithTest, EachTargetRunsItsInstancesInTheBlocksOrderAndRestoresSelfAndO
     }
 }
 
-TEST_F(VMWithTest, BreakingOutOfALongWalkFreesItsListAndRestoresSelfAndOther)
+// Breaking out on the first instance drops the frame whatever it holds (a single instance, two with
+// the second still to run, a list, which is freed) and restores self and other.
+TEST_F(VMWithTest, BreakingOutOfAWalkFreesItsListAndRestoresSelfAndOther)
 {
-    // push.i 3; pushenv @end; body: seen; popenv 0xF0; b @after; end: popenv @body; after: seen
+    // push.i target; pushenv @end; body: seen; popenv 0xF0; b @after; end: popenv @body; after: seen
     const uint32_t seen = uint32_t(Builtin("vmtest_with_seen"));
-    Code code = Target(3);
-    code.Add(BranchWord(0xBA, 6));
-    code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
-    code.Add(Word(0xBB, VM_TYPE_DOUBLE, VM_TYPE_EMPTY)).Add(BranchWord(0xB6, 2));
-    code.Add(BranchWord(0xBB, -5));
-    code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
-    Run(code);
-    EXPECT_EQ(s_ran, (std::vector<Pair>{{five[4], self}, {self, other}}));
+    const struct {
+        int32_t target;
+        CInstance* first;
+    } cases[] = {{0, a}, {1, b0}, {3, five[4]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        s_ran.clear();
+        Code code = Target(c.target);
+        code.Add(BranchWord(0xBA, 6));
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        code.Add(Word(0xBB, VM_TYPE_DOUBLE, VM_TYPE_EMPTY)).Add(BranchWord(0xB6, 2));
+        code.Add(BranchWord(0xBB, -5));
+        code.Add(Word(0xD9, VM_TYPE_INT)).Add(seen).Add(Word(0x9E, VM_TYPE_VARIABLE));
+        Run(code);
+        EXPECT_EQ(s_ran, (std::vector<Pair>{{c.first, self}, {self, other}}));
+        EXPECT_EQ(VM_WithListsInUse(), 0);
+    }
 }
 
 // A function that returns or exits inside a with-body over a long walk frees the walk's list:
