@@ -19,10 +19,34 @@ class PTObjectBase;
 
 extern bool VariableNotFound;
 
+// A yes/no answer a hot path asks on every call, as a byte its owner keeps and the caller reads in
+// place (no call): the answer is the byte's being non-zero, false while the field is empty. A
+// hook field (Optional), one pointer wide like the others.
+class OptionalFlag {
+public:
+    static constexpr HookUse kUse = HookUse::Optional;
+
+    constexpr OptionalFlag() = default;
+    constexpr OptionalFlag& operator=(const uint8_t* flag)
+    {
+        m_flag = flag;
+        return *this;
+    }
+
+    bool operator()() const { return m_flag != nullptr && *m_flag != 0; }
+    // Filled, as for the other fields; the answer is the call.
+    explicit constexpr operator bool() const { return m_flag != nullptr; }
+
+private:
+    const uint8_t* m_flag = nullptr;
+};
+
 // What the access layer needs of the rollback layer and the interpreter, which install these.
 // A null hook gives the answer beside it.
 struct VariableAccessHooks {
-    Optional<bool()> managedRuleOn;           // null: off
+    // Whether the rule for managed instances is on: every member write asks, so it is the rollback
+    // layer's byte read in place. Empty: off.
+    OptionalFlag managedRuleOn;
     Optional<int32_t()> managedReadOnlyCount; // null: 0
     Optional<const char*()> managedReason;    // null: "No error"
     // The statics struct of the running bytecode function; null: none runs.
@@ -32,7 +56,7 @@ struct VariableAccessHooks {
 
     TWL_HOOK_FIELDS(managedRuleOn, managedReadOnlyCount, managedReason, runningStatics, scopeChainHead)
 };
-// Inline, so that compiled code's member writes test the rollback layer's hook without a call.
+// Inline, so that compiled code's member writes test the rollback layer's rule without a call.
 extern VariableAccessHooks g_VariableAccessHooks;
 inline VariableAccessHooks& VariableAccess_Hooks()
 {

@@ -150,11 +150,6 @@ ManagedObjectGuardScope::~ManagedObjectGuardScope()
     ManagedObjectGuard_Lower();
 }
 
-bool Rollback_ManagedRuleOn()
-{
-    return Rollback_Globals().created != 0;
-}
-
 void RollbackFrame_SetWaitUntil(int64_t microseconds)
 {
     s_waitUntil = microseconds;

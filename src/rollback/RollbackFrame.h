@@ -51,9 +51,6 @@ void Rollback_SetPlayerStatus(int32_t player, const char* status);
 void RollbackFrame_SetWaitUntil(int64_t microseconds);
 int64_t RollbackFrame_WaitUntil();
 
-// The rule for managed instances is on while a rollback game exists.
-bool Rollback_ManagedRuleOn();
-
 // A new struct {num_players, player_id, first_start} as the event parameter, then the "other"
 // event 77 on every instance with rollback_event_id 0.
 void Rollback_RaiseStartEvent(bool firstStart);

@@ -39,6 +39,11 @@ RollbackGlobals& Rollback_Globals()
     return globals;
 }
 
+const uint8_t* Rollback_ManagedRuleFlag()
+{
+    return &Rollback_Globals().created;
+}
+
 RollbackSession* Rollback_Session()
 {
     return SessionHolder().get();

@@ -75,6 +75,9 @@ private:
 };
 
 RollbackGlobals& Rollback_Globals();
+// The rule for managed instances is on while a rollback game exists: while this byte (the
+// globals' created) is not 0. Every member write reads it in place; it lives as long as the program.
+const uint8_t* Rollback_ManagedRuleFlag();
 // The facade of the current game, or null.
 RollbackSession* Rollback_Session();
 void Rollback_SetSession(std::unique_ptr<RollbackSession> session);

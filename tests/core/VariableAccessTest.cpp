@@ -364,14 +364,27 @@ TEST_F(VariableAccessTest, ManagedInstancesRefuseWritesWhileTheLayerHoldsThemRea
     const int32_t managed = m_world.AddObject("obj_synced", -1, true);
     PTObjectBase* synced = Instance(managed, 100010, 0, INSTANCE_FLAG_MANAGED);
     VariableAccessHooks& hooks = VariableAccess_Hooks();
-    hooks.managedRuleOn = [] { return true; };
+    uint8_t ruleOn = 0;
+    hooks.managedRuleOn = &ruleOn;
     hooks.managedReadOnlyCount = [] { return s_readOnly; };
     hooks.managedReason = [] { return "Rolling back."; };
 
+    // The rule follows its owner's byte, read at each write.
     s_readOnly = 1;
+    EXPECT_EQ(RaisedText([&] { Variable_SetValueObject(synced, hp, ARRAY_INDEX_NONE, TV::Real(2).get()); }),
+              "(no error)")
+        << "the rule is off while the byte is 0";
+    EXPECT_EQ(MemberText(synced, hp), "2");
+    ruleOn = 1;
     EXPECT_EQ(RaisedText([&] { Variable_SetValueObject(synced, hp, ARRAY_INDEX_NONE, TV::Real(1).get()); }),
               "Writing to variable 'va_hp' in managed object 'obj_synced' which is read-only. Rolling back.");
-    EXPECT_EQ(MemberText(synced, hp), "0");
+    EXPECT_EQ(MemberText(synced, hp), "2");
+    hooks.managedRuleOn = nullptr;
+    EXPECT_EQ(RaisedText([&] { Variable_SetValueObject(synced, hp, ARRAY_INDEX_NONE, TV::Real(3).get()); }),
+              "(no error)")
+        << "an empty field is off";
+    EXPECT_EQ(MemberText(synced, hp), "3");
+    hooks.managedRuleOn = &ruleOn;
     EXPECT_EQ(RaisedText([&] { Variable_SetValueObject(A, hp, ARRAY_INDEX_NONE, TV::Real(1).get()); }), "(no error)")
         << "unmanaged objects are not the layer's business";
 

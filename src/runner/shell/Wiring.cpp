@@ -158,6 +158,7 @@
 #include "sprite/SpriteRuntime.h"
 #include "sprite/TextureGroupPanel.h"
 #include "rollback/RollbackFrame.h"
+#include "rollback/RollbackGlobals.h"
 #include "rollback/RollbackInput.h"
 #include "runner/world/RollbackFrame.h"
 #include "sprite/TextureLoadManager.h"
@@ -691,7 +692,7 @@ void WireRollback()
     frame.collectGarbage = FrameBody_CollectGarbage;
     frame.applyPendingRoomRequest = FrameBody_ApplyPendingRoomRequest;
     VariableAccessHooks& access = VariableAccess_Hooks();
-    access.managedRuleOn = Rollback_ManagedRuleOn;
+    access.managedRuleOn = Rollback_ManagedRuleFlag();
     access.managedReadOnlyCount = ManagedObjectGuard_Depth;
     access.managedReason = ManagedObjectGuard_Reason;
     RollbackInput_Hooks().windowToRoom = ConvertWindowToRoomPosition;
