@@ -9,14 +9,15 @@
 // service: every player of the game gets a player record, as the service's answer would give.
 // Arguments it cannot use end it with 2; a session they cannot make for the game, with 3.
 // A session through a relay reports its frames' checksums to it. --state-dump <frame> writes the
-// state saved for that frame to "state.bin" and its instance id list to "state-ids.bin" in the
-// current folder, again each time the frame is saved: the last write is the frame's confirmed
-// state, which is what machines that played the same game must agree on byte for byte.
+// state of each frame from that one on, once its inputs are confirmed, to "state-<f>.bin" and
+// its instance id list to "state-ids-<f>.bin" in the current folder: what machines that played
+// the same game must agree on byte for byte.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,19 +32,29 @@ namespace {
 
 bool s_relay = false;
 int64_t s_dumpFrame = -1;
+// The frames from s_dumpFrame on, as last saved, until their inputs are confirmed.
+std::map<int64_t, std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> s_pending;
 
-void WriteBytes(const char* name, const std::vector<uint8_t>& bytes)
+void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) std::fprintf(stderr, "peer host: cannot write %s\n", name);
+    if (!out) std::fprintf(stderr, "peer host: cannot write %s\n", name.c_str());
 }
 
+// A frame's state is final once the inputs of the frame before it are confirmed: no rollback
+// reaches it then, so it is written once, as it was last saved.
 void DumpState(int64_t frame, const std::vector<uint8_t>& state, const std::vector<uint8_t>& ids)
 {
-    if (frame != s_dumpFrame) return;
-    WriteBytes("state.bin", state);
-    WriteBytes("state-ids.bin", ids);
+    if (frame >= s_dumpFrame) s_pending[frame] = {state, ids};
+    RollbackSession* session = Rollback_Session();
+    const int64_t confirmed = session != nullptr ? session->GetConfirmedFrame() : -1;
+    while (!s_pending.empty() && s_pending.begin()->first <= confirmed + 1) {
+        const auto& [saved, blocks] = *s_pending.begin();
+        WriteBytes("state-" + std::to_string(saved) + ".bin", blocks.first);
+        WriteBytes("state-ids-" + std::to_string(saved) + ".bin", blocks.second);
+        s_pending.erase(s_pending.begin());
+    }
 }
 
 std::unique_ptr<rollback::Backend> ProvideSession(rollback::SessionListener* listener, const char* gameName,
