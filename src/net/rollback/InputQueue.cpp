@@ -183,9 +183,11 @@ void InputQueue::DiscardFrames(int32_t startFrame, int32_t currentGeneration)
             slot.generation = currentGeneration;
             slot.frame = f;
         } else if (slot.frame == f && slot.generation != currentGeneration) {
-            char text[1024];
-            slot.Describe(text, sizeof text, true);
-            Log("Discarding input in queue: %d, %s.\n", m_id, text);
+            if (Log_Enabled()) {
+                char text[1024];
+                slot.Describe(text, sizeof text, true);
+                Log("Discarding input in queue: %d, %s.\n", m_id, text);
+            }
             std::memset(slot.bits, 0, sizeof slot.bits);
             slot.frame = GameInput::NullFrame;
         } else {

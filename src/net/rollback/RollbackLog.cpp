@@ -1,5 +1,6 @@
 #include "net/rollback/RollbackLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,13 @@
 namespace rollback {
 namespace {
 
+constexpr int kUndecided = -1;
+
 struct LogState {
     std::mutex lock; // guards the first-call decisions and the file
+    // What the first call decided, readable without the lock: the log is off in every session
+    // but a diagnosed one, and a frame makes hundreds of calls.
+    std::atomic<int> switched{kUndecided};
     bool decided = false;
     bool enabled = false;
     bool toFile = false;
@@ -80,20 +86,42 @@ void Log_Restart(EnvReader reader, int processId)
     if (state.file != nullptr) std::fclose(state.file);
     state.file = nullptr;
     state.decided = state.enabled = state.toFile = state.started = false;
+    state.switched.store(kUndecided, std::memory_order_release);
     state.startMs = 0;
     state.reader = reader;
     state.processId = processId;
 }
 
+namespace {
+
+// Under the lock: the first call's decision.
+void Decide(LogState& state)
+{
+    if (state.decided) return;
+    state.decided = true;
+    state.enabled = EnvFlag("rollback_log");
+    if (state.enabled) state.toFile = EnvFlag("rollback_log_file");
+    state.switched.store(state.enabled ? 1 : 0, std::memory_order_release);
+}
+
+} // namespace
+
+bool Log_Enabled()
+{
+    LogState& state = State();
+    const int switched = state.switched.load(std::memory_order_acquire);
+    if (switched != kUndecided) return switched != 0;
+    std::lock_guard<std::mutex> guard(state.lock);
+    Decide(state);
+    return state.enabled;
+}
+
 void Log(const char* format, ...)
 {
     LogState& state = State();
+    if (state.switched.load(std::memory_order_acquire) == 0) return;
     std::lock_guard<std::mutex> guard(state.lock);
-    if (!state.decided) {
-        state.decided = true;
-        state.enabled = EnvFlag("rollback_log");
-        if (state.enabled) state.toFile = EnvFlag("rollback_log_file");
-    }
+    Decide(state);
     if (!state.enabled) return;
     if (state.toFile && state.file == nullptr) {
         char name[64];

@@ -15,6 +15,9 @@ namespace rollback {
 constexpr int kAssertionExitCode = 70;
 
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Whether Log writes anything (deciding it as the first Log call would): callers that build a
+// text for a line first ask this.
+bool Log_Enabled();
 
 // True when the variable's text starts with a non-zero decimal integer or equals "true" in any
 // case; unset or empty gives false.

@@ -123,7 +123,7 @@ void UdpProtocol::SendMsg(UdpMsg& msg)
     m_lastSendTime = NowMilliseconds();
     msg.hdr.magic = m_magicNumber;
     msg.hdr.sequence_number = m_nextSendSeq++;
-    m_sendQueue.push_back(QueueEntry{NowMilliseconds(), m_peerAddr, msg});
+    m_sendQueue.push_back(QueueEntry{m_lastSendTime, m_peerAddr, msg});
     PumpSendQueue();
 }
 
@@ -310,17 +310,20 @@ bool UdpProtocol::OnInput(const UdpMsg& msg)
         Log("Skipping past frame:(%d, %d) current is (%d, %d).\n", int32_t(msg.input.start_generation),
             msg.input.start_frame, m_lastReceivedInput.generation, m_lastReceivedInput.frame);
     m_lastReceivedInput = received;
+    const uint32_t now = NowMilliseconds();
     for (const GameInput& frame : frames) {
         UdpProtocolEvent event;
         event.type = UdpProtocolEvent::Input;
         event.input = frame;
-        char description[1024];
-        frame.Describe(description, int(sizeof description), false);
-        Log("Sending frame (%d, %d) to queue %d (%s).\n", frame.generation, frame.frame, m_queue, description);
+        if (Log_Enabled()) {
+            char description[1024];
+            frame.Describe(description, int(sizeof description), false);
+            Log("Sending frame (%d, %d) to queue %d (%s).\n", frame.generation, frame.frame, m_queue, description);
+        }
         QueueEvent(event);
-        m_lastInputPacketRecvTime = NowMilliseconds();
+        m_lastInputPacketRecvTime = now;
     }
-    if (!frames.empty()) m_lastReceivedInputTime = NowMilliseconds();
+    if (!frames.empty()) m_lastReceivedInputTime = now;
     AckInputs(int32_t(msg.input.ack_generation), msg.input.ack_frame);
     if (!frames.empty() && m_lastSentInput.frame == GameInput::NullFrame) {
         // A side that sends no inputs of its own (a spectator's) has none to carry the

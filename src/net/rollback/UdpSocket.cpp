@@ -46,6 +46,7 @@ void UdpSocket::SendTo(const uint8_t* buffer, int length, int /*flags*/, const S
         const int error = m_socket == kInvalidSocket ? EBADF : Socket_LastError();
         Log("unknown error in sendto (erro: %d  wsaerr: %d).\n", result, error);
     }
+    if (!Log_Enabled()) return;
     char text[16];
     Socket_FormatAddress(destination.address, text);
     Log("sent packet length %d to %s:%d (ret:%d).\n", length, text, destination.port, result);
@@ -59,9 +60,11 @@ int UdpSocket::RecvFrom(uint8_t* buffer, SocketAddress* source, int capacity)
         if (error != EAGAIN && error != EWOULDBLOCK) Log("recvfrom WSAGetLastError returned %d (%x).\n", error, error);
         return -1;
     }
-    char text[16];
-    Socket_FormatAddress(source->address, text);
-    Log("recvfrom returned (len:%d  from:%s:%d).\n", result, text, source->port);
+    if (Log_Enabled()) {
+        char text[16];
+        Socket_FormatAddress(source->address, text);
+        Log("recvfrom returned (len:%d  from:%s:%d).\n", result, text, source->port);
+    }
     return result;
 }
 
