@@ -202,7 +202,8 @@ template <VerbStateSlot... K>
 bool SlotsHold(const VariableMapSlot* slots)
 {
     const int32_t* ids = VerbStateSlotIds();
-    return (((slots[K].id == ids[K]) & !slots[K].value.Owns() & (slots[K].value.Kind() != VALUE_PTR)) & ...);
+    constexpr uint32_t kHolding = OWNING_KINDS_MASK | (1u << VALUE_PTR);
+    return (((slots[K].id == ids[K]) & !((kHolding >> (slots[K].value.kind & 0x1F)) & 1)) & ...);
 }
 
 // A real or a bool: what the script's truth test and comparisons take without a call.

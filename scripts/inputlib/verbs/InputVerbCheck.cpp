@@ -102,7 +102,8 @@ bool VerbCheckInPlace(const Value& verb, const Value& playerIndex, const Value& 
     if (!dict || id < VARIABLE_ID_FIRST_NAMED) return false;
     PTObjectBase* state = PlainStruct(SiteMember(dict, id, stateHints.For(id)));
     if (!state) return false;
-    const RValue* inactive = SiteMember(state, n___inactive.Id(), flagHints.For(n___inactive.Id()));
+    static uint32_t inactiveHint = 0;
+    const RValue* inactive = SiteMember(state, n___inactive.Id(), inactiveHint);
     if (!IsNumber(inactive)) return false;
     if (inactive->AsReal() > 0.5) {
         answer = Bool(false);
@@ -154,8 +155,10 @@ bool VerbCheckStart(Frame& frame, PTObjectBase* self, PTObjectBase* other, Compi
 Value VerbCheck(Frame& frame, PTObjectBase* self, PTObjectBase* other, const VerbCheckKind& kind)
 {
     const Value verb = frame.Arg(0);
-    const Value playerIndex = frame.Arg(1).IsUndefined() ? Real(0) : frame.Arg(1);
-    const Value buffer = frame.Arg(2).IsUndefined() ? Real(0) : frame.Arg(2);
+    Value playerIndex = frame.Arg(1);
+    if (playerIndex.IsUndefined()) playerIndex = Real(0);
+    Value buffer = frame.Arg(2);
+    if (buffer.IsUndefined()) buffer = Real(0);
     Value state;
     if (VerbCheckInPlace(verb, playerIndex, buffer, kind, state)) return state;
     if (VerbCheckStart(frame, self, other, kind.check, verb, playerIndex, buffer, Undefined(), state)) return state;

@@ -114,6 +114,7 @@ public:
         if (!map) return;
         m_state = state;
         m_map = map;
+        m_ids = VerbStateSlotIds();
     }
     PTObjectBase* State() const { return m_state; }
     // The member of the slot where the constructor put it, else null (the kit's path decides).
@@ -121,13 +122,14 @@ public:
     {
         if (!m_map || uint32_t(slot) >= m_map->slotUsed) return nullptr;
         VariableMapSlot& held = m_map->Slots()[slot];
-        if (held.id != VerbStateSlotIds()[slot] || twl::detail::IsAccessorMember(&held.value)) return nullptr;
+        if (held.id != m_ids[slot] || twl::detail::IsAccessorMember(&held.value)) return nullptr;
         return &held.value;
     }
 
 private:
     PTObjectBase* m_state = nullptr;
     VariableMap* m_map = nullptr;
+    const int32_t* m_ids = nullptr;
 };
 
 // The library's state the native tick reads besides the verb state: the two accessibility
