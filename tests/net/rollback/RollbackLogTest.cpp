@@ -80,6 +80,7 @@ TEST_F(RollbackLogTest, LoggingOffLeavesTheFileSettingUnread)
     testing::internal::CaptureStdout();
     Log("hidden %d\n", 1);
     Log("hidden %d\n", 2);
+    EXPECT_FALSE(Log_Enabled());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(s_reads, std::vector<std::string>{"rollback_log"});
 }
@@ -95,6 +96,8 @@ TEST_F(RollbackLogTest, TheLogSwitchTakesNonZeroNumbersAndTrue)
         SCOPED_TRACE(c.text);
         s_env["rollback_log"] = c.text;
         Log_Restart(FakeEnv, 4242);
+        // Asked first, it decides as the first line would.
+        EXPECT_EQ(Log_Enabled(), c.on);
         testing::internal::CaptureStdout();
         Log("line\n");
         const std::string out = testing::internal::GetCapturedStdout();
