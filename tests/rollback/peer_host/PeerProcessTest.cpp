@@ -4,7 +4,10 @@
 // Between each pair of processes a datagram shim of this process adds loss, delay, reordering and
 // duplication (or none). Every process must end by itself (the game ends once frame 360 is
 // confirmed) with code 0, have logged frames 0 to 300, and every process's line of each frame
-// must equal the others'; the steps run again show that rollbacks did happen.
+// must equal the others'; the steps run again show that rollbacks did happen. The states of the
+// last frames each player that ended by itself confirmed must be the same byte for byte in all.
+// With a spectator, player 1 sends the confirmed inputs to a spectator probe, which must receive
+// frames 0 to 300 once each, in order, holding what every player played in each.
 //
 // Nothing here waits on the clock for a result: the processes' own frame counts end each run. A
 // watchdog, far beyond any run's length, stops the processes and fails with their logs if one
@@ -25,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +41,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLastLoggedFrame = 300;
+// With manual start, player i's preferences are { color: kFirstColor + i }.
+constexpr int kFirstColor = 10;
+// The game ends once this frame is confirmed; each player writes the states of the frames from
+// kFirstDumpedFrame on as they are confirmed.
+constexpr int kEndFrame = 360;
+constexpr int kFirstDumpedFrame = 330;
 constexpr auto kWatchdog = std::chrono::minutes(4);
 
 std::string ReadFile(const fs::path& path)
@@ -147,6 +157,13 @@ std::vector<int> FreeUdpPorts(int count)
     return ports;
 }
 
+// The shims' faults are seeded: PEER_PROCESSES_SEED gives other runs of the same scenario.
+uint32_t ShimSeed()
+{
+    const char* seed = std::getenv("PEER_PROCESSES_SEED");
+    return seed != nullptr ? uint32_t(std::strtoul(seed, nullptr, 10)) : 100u;
+}
+
 // How the players reach each other: directly, through a shim a pair, or each through a shim to
 // the relay server.
 enum Link { kDirect, kShims, kRelay };
@@ -158,6 +175,10 @@ struct Scenario {
     UdpShimFaults faults;
     // The last player's process is killed once it has logged this confirmed frame (0: never).
     int killAtFrame = 0;
+    // A spectator probe watches player 1's game (through its own shim on a link of shims).
+    bool spectator = false;
+    // Through the relay: the game starts when every player asked the relay to, with preferences.
+    bool manual = false;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -193,6 +214,129 @@ Played ReadResults(const std::string& text)
         }
     }
     return played;
+}
+
+// A frame's line without its checksum and without the place of player column (0 on): "frame
+// <f>: <place> ...".
+std::string PlacesOfLine(const std::string& line, int column)
+{
+    std::istringstream places(line.substr(line.find(':') + 1));
+    std::string kept = line.substr(0, line.find(" checksum")) + ":";
+    int at = 0;
+    for (std::string place; places >> place; ++at)
+        if (at != column) kept += " " + place;
+    return kept;
+}
+
+// The arrows each player held in a frame's line, by player: "-" for one without a record.
+std::vector<std::string> KeysOfLine(const std::string& line)
+{
+    std::vector<std::string> keys;
+    std::istringstream places(line.substr(line.find(':') + 1));
+    for (std::string place; places >> place;) keys.push_back(place == "-" ? place : place.substr(place.rfind(',') + 1));
+    return keys;
+}
+
+// The spectator probe's frames in the order received: each frame's inputs as the arrows held, by
+// player. The default input definition keeps up, left, down and right in bits 0 to 3 of a player's
+// second byte; the scripts press nothing else, so any other bit set is written as its bytes.
+std::vector<std::pair<int, std::vector<std::string>>> ReadSpectatorFrames(const std::string& log)
+{
+    std::vector<std::pair<int, std::vector<std::string>>> frames;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        if (std::sscanf(line.c_str(), "spectator frame %d:", &frame) != 1) continue;
+        std::vector<std::string> keys;
+        std::istringstream players(line.substr(line.find(':') + 1));
+        for (std::string bytes; players >> bytes;) {
+            const unsigned long value = std::strtoul(bytes.c_str(), nullptr, 16);
+            keys.push_back(bytes.size() == 4 && value <= 0x0F ? std::to_string(value) : "bytes " + bytes);
+        }
+        frames.emplace_back(frame, keys);
+    }
+    return frames;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// What the relay's room, chat, preferences and manual start left in the players' logs, kept over
+// the players of a run: the room's player numbers and each player's preferences.
+struct SessionSeen {
+    std::set<int> roomPlayers;
+    std::map<int, int> colors; // the first player's, which every other must equal
+    bool colorsKept = false;
+};
+
+// Through the relay: the room's answer names the player once (1009) before the start; each other
+// player's three chats arrive once each, in the order sent, whatever the shims did to them. With
+// manual start the player asks for the start once every other is synchronised, after the room's
+// answer and before the start, and every player's preferences (its own too) arrive before the
+// start, the same in every process. Without a relay, chat is told once to need one.
+void CheckSessionLines(const Scenario& scenario, const std::string& results, const std::string& log, int ownColor,
+                       SessionSeen* seen)
+{
+    const int n = scenario.players;
+    const size_t started = results.find("start at frame 0:");
+    std::map<int, std::vector<std::string>> chats;
+    std::map<int, int> colors;
+    int startRequests = 0;
+    size_t lastPrefs = 0, requested = std::string::npos;
+    std::istringstream lines(results);
+    size_t at = 0;
+    for (std::string line; std::getline(lines, line); at += line.size() + 1) {
+        int player = 0, color = 0;
+        if (std::sscanf(line.c_str(), "chat from %d:", &player) == 1) {
+            chats[player].push_back(line.substr(line.find(':') + 2));
+        } else if (std::sscanf(line.c_str(), "prefs of player %d: color %d", &player, &color) == 2) {
+            EXPECT_EQ(colors.count(player), 0u) << "the preferences of player " << player << " came twice";
+            colors[player] = color;
+            lastPrefs = at;
+        } else if (line == "start requested") {
+            ++startRequests;
+            requested = at;
+        }
+    }
+    if (scenario.link != kRelay) {
+        EXPECT_TRUE(chats.empty());
+        EXPECT_EQ(Count(log, "rollback_chat: chat needs a relay server"), 1u) << log;
+        return;
+    }
+    int you = -1, total = 0;
+    const size_t room = log.find("Server says you are player ");
+    ASSERT_NE(room, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + room, "Server says you are player %d of total %d players.", &you, &total), 2);
+    EXPECT_EQ(total, n);
+    EXPECT_TRUE(seen->roomPlayers.insert(you).second) << "two players are player " << you;
+    EXPECT_EQ(Count(results, "session event 1013"), size_t(3 * (n - 1))) << results;
+    EXPECT_EQ(chats.size(), size_t(n - 1)) << results;
+    EXPECT_EQ(chats.count(you), 0u) << "player " << you << " was sent its own chat";
+    for (const auto& [from, texts] : chats)
+        EXPECT_EQ(texts, (std::vector<std::string>{"hello 1", "hello 2", "hello 3"})) << "the chats of player " << from;
+    EXPECT_EQ(startRequests, scenario.manual ? 1 : 0);
+    if (!scenario.manual) {
+        EXPECT_TRUE(colors.empty());
+        return;
+    }
+    EXPECT_LT(results.find("session event 1009"), requested);
+    EXPECT_LT(requested, started);
+    EXPECT_LT(lastPrefs, started) << "preferences came after the start";
+    ASSERT_EQ(colors.size(), size_t(n)) << results;
+    std::set<int> given;
+    for (const auto& [player, color] : colors) given.insert(color);
+    EXPECT_EQ(given.size(), size_t(n));
+    EXPECT_EQ(*given.begin(), kFirstColor);
+    EXPECT_EQ(colors.at(you), ownColor) << "player " << you << "'s own preferences";
+    if (!seen->colorsKept) {
+        seen->colors = colors;
+        seen->colorsKept = true;
+    }
+    EXPECT_EQ(colors, seen->colors) << "the processes hold different preferences";
 }
 
 // A work folder with the fixture game packed into it; the children are stopped at the end.
@@ -242,22 +386,40 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     const Scenario& scenario = GetParam();
     const int n = scenario.players;
     const bool relay = scenario.link == kRelay;
+    // The probe is the child after the players (there is no relay then).
+    const int probe = scenario.spectator ? n : -1;
+    const int processes = n + (relay || scenario.spectator ? 1 : 0);
     // Direct peers must know each other's ports before they start: ports free now.
-    const std::vector<int> direct = scenario.link == kDirect ? FreeUdpPorts(n) : std::vector<int>(size_t(n), 0);
+    const std::vector<int> direct = scenario.link == kDirect ? FreeUdpPorts(processes)
+                                                             : std::vector<int>(size_t(processes), 0);
     // One shim a link, between children i (A) and j (B): i reaches j at the shim's port for A, j
     // reaches i at its port for B. Through a relay, each player's link is to the relay (child n).
     std::map<std::pair<int, int>, std::unique_ptr<UdpShim>> shims;
     for (int i = 0; i < n && scenario.link != kDirect; ++i)
         for (int j = i + 1; j <= n; ++j)
-            if ((j == n) == relay)
-                shims[{i, j}] = std::make_unique<UdpShim>(scenario.faults, uint32_t(100 + 10 * i + j));
-    m_children.resize(size_t(relay ? n + 1 : n));
+            if ((j == n) == relay || (j == probe && i == 0))
+                shims[{i, j}] = std::make_unique<UdpShim>(scenario.faults, ShimSeed() + uint32_t(10 * i + j));
+    m_children.resize(size_t(processes));
     if (relay) {
         Child& server = m_children[size_t(n)];
         server.name = "relay server";
         server.folder = m_work / "relay";
         Start(server, PEER_RELAY_PROGRAM, {"--port", "0", "--players", std::to_string(n)});
         ASSERT_GT(server.pid, 0);
+    }
+    // Player 1 reaches the probe at spectatorPort, the probe player 1 at hostPort.
+    int spectatorPort = 0;
+    if (scenario.spectator) {
+        Child& watcher = m_children[size_t(probe)];
+        watcher.name = "spectator probe";
+        watcher.folder = m_work / "spectator";
+        const bool shimmed = scenario.link == kShims;
+        spectatorPort = shimmed ? shims[{0, probe}]->PortForA() : direct[size_t(probe)];
+        const int hostPort = shimmed ? shims[{0, probe}]->PortForB() : direct[0];
+        Start(watcher, PEER_SPECTATOR_PROGRAM,
+              {"--port", std::to_string(direct[size_t(probe)]), "--peer", "127.0.0.1:" + std::to_string(hostPort),
+               "--players", std::to_string(n), "--frames", std::to_string(kLastLoggedFrame)});
+        ASSERT_GT(watcher.pid, 0);
     }
     for (int i = 0; i < n; ++i) {
         Child& child = m_children[size_t(i)];
@@ -266,7 +428,8 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         const std::string input = std::string(PEER_GAME_FIXTURE) + "/player" + std::to_string(i + 1) + ".input";
         std::vector<std::string> arguments{
             "-game",  (m_work / "game.dat").string(),   "-players", std::to_string(n), "--input", input,
-            "--port", std::to_string(direct[size_t(i)])};
+            "--port", std::to_string(direct[size_t(i)]), "--state-dump", std::to_string(kFirstDumpedFrame)};
+        if (scenario.manual) arguments.insert(arguments.end(), {"-manual", "-color", std::to_string(kFirstColor + i)});
         if (relay) {
             arguments.insert(arguments.end(), {"--relay", "127.0.0.1:" + std::to_string(shims[{i, n}]->PortForA())});
         } else {
@@ -281,6 +444,8 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
                 arguments.insert(arguments.end(),
                                  {"--peer", std::to_string(j + 1) + "=127.0.0.1:" + std::to_string(port)});
             }
+            if (i == 0 && scenario.spectator)
+                arguments.insert(arguments.end(), {"--spectator", "127.0.0.1:" + std::to_string(spectatorPort)});
         }
         Start(child, PEER_HOST_PROGRAM, arguments);
         ASSERT_GT(child.pid, 0);
@@ -303,8 +468,9 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         for (int i = 0; i < int(m_children.size()); ++i) {
             Child& child = m_children[size_t(i)];
             child.Poll();
-            if (i < n) playersEnded = playersEnded && child.ended;
-            if (!forwarding) child.FindPort(i < n ? "peer host port " : "relay server port ");
+            if (i < n || i == probe) playersEnded = playersEnded && child.ended;
+            if (!forwarding)
+                child.FindPort(i < n ? "peer host port " : i == probe ? "spectator probe port " : "relay server port ");
         }
         if (!forwarding) {
             forwarding = true;
@@ -326,6 +492,7 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     if (relay) m_children[size_t(n)].Stop(SIGTERM);
 
     std::vector<Played> played;
+    SessionSeen session;
     for (const Child& child : m_children) {
         if (&child == leaver) {
             ASSERT_TRUE(killed && WIFSIGNALED(child.status)) << Report();
@@ -335,7 +502,7 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
             continue;
         }
         ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << Report();
-        if (&child == &m_children[size_t(n)]) break; // the relay
+        if (&child == &m_children[size_t(n)]) break; // the relay, or the probe
         const std::string results = ReadFile(child.folder / "data" / "p2p_game" / "results.txt");
         played.push_back(ReadResults(results));
         const Played& mine = played.back();
@@ -353,6 +520,8 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         if (scenario.link != kDirect) {
             EXPECT_GT(mine.stepsRun, mine.framesPlayed) << child.name << " never rolled back";
         }
+        CheckSessionLines(scenario, results, ReadFile(child.Log()), kFirstColor + int(&child - m_children.data()),
+                          &session);
         if (leaver != nullptr) {
             // The leaver's connection was first interrupted, then given up, and the game played on
             // without its player.
@@ -363,19 +532,65 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
             EXPECT_EQ(last.substr(last.size() - 2), " -") << "the leaver still plays at the end: " << last;
         }
     }
-    // Each frame two processes both confirmed is the same in both. The leaver may have confirmed
-    // frames whose own inputs never reached the others (lost, or in flight when it was killed):
-    // they play those frames without it, so its frames count only while the others still have it.
-    const size_t leaverAt = leaver != nullptr ? size_t(n - 1) : played.size();
+    // Each frame two processes both confirmed is the same in both, the leaver's too: it confirmed a
+    // frame only once every other player held its input for it, and the survivors give it up at
+    // the lowest last frame either of them holds, never below what it confirmed. Between two
+    // survivors the leaver's own place is left out: past the frame it left, the game's table keeps
+    // what the runs of that frame abandoned by a rollback wrote for it. The survivors' places show
+    // any disagreement on that frame all the same, as the leaver's steps draw from the random
+    // numbers they draw from too.
+    const int leaverColumn = leaver != nullptr ? n - 1 : -1;
     for (size_t i = 0; i < played.size(); ++i)
-        for (size_t j = i + 1; j < played.size(); ++j)
+        for (size_t j = i + 1; j < played.size(); ++j) {
+            const bool survivors = leaver != nullptr && int(j) != leaverColumn;
             for (const auto& [frame, line] : played[i].frames) {
                 const auto other = played[j].frames.find(frame);
                 if (other == played[j].frames.end()) continue;
-                if (j == leaverAt && line.size() >= 2 && line.substr(line.size() - 2) == " -") continue;
-                ASSERT_EQ(other->second, line)
-                    << "player " << j + 1 << " differs from player " << i + 1 << " at frame " << frame;
+                if (survivors)
+                    ASSERT_EQ(PlacesOfLine(other->second, leaverColumn), PlacesOfLine(line, leaverColumn))
+                        << "player " << j + 1 << " differs from player " << i + 1 << " at frame " << frame;
+                else
+                    ASSERT_EQ(other->second, line)
+                        << "player " << j + 1 << " differs from player " << i + 1 << " at frame " << frame;
             }
+        }
+    // Every two players that ended by themselves hold the same states at the end, byte for byte:
+    // each frame from kFirstDumpedFrame that both confirmed.
+    std::vector<const Child*> finished;
+    for (int i = 0; i < n; ++i)
+        if (&m_children[size_t(i)] != leaver) finished.push_back(&m_children[size_t(i)]);
+    for (int frame = kFirstDumpedFrame; frame <= kEndFrame + 1; ++frame) {
+        for (const char* kind : {"state-", "state-ids-"}) {
+            const std::string dump = kind + std::to_string(frame) + ".bin";
+            const std::string first = ReadFile(finished.front()->folder / dump);
+            // The game can end with its end frame confirmed before it has played it: the inputs
+            // run ahead of the frames by the input delay, at most 20 frames.
+            if (frame > kEndFrame - 20 && first.empty()) continue;
+            ASSERT_FALSE(first.empty()) << finished.front()->name << " wrote no " << dump;
+            for (size_t k = 1; k < finished.size(); ++k) {
+                const std::string other = ReadFile(finished[k]->folder / dump);
+                if (frame > kEndFrame - 20 && other.empty()) continue;
+                EXPECT_TRUE(other == first) << finished[k]->name << "'s " << dump << " differs from "
+                                            << finished.front()->name << "'s";
+            }
+        }
+    }
+    if (scenario.spectator) {
+        // Every frame once, in order, none missing, and in each the arrows every player played.
+        const Child& watcher = m_children[size_t(probe)];
+        const auto frames = ReadSpectatorFrames(ReadFile(watcher.Log()));
+        ASSERT_EQ(frames.size(), size_t(kLastLoggedFrame + 1)) << watcher.Describe();
+        for (int frame = 0; frame <= kLastLoggedFrame; ++frame) {
+            ASSERT_EQ(frames[size_t(frame)].first, frame) << watcher.Describe();
+            for (size_t i = 0; i < played.size(); ++i)
+                ASSERT_EQ(frames[size_t(frame)].second, KeysOfLine(played[i].frames.at(frame)))
+                    << "the probe's frame " << frame << " differs from what player " << i + 1 << " played";
+        }
+        int pressed = 0;
+        for (const auto& [frame, keys] : frames)
+            for (const std::string& key : keys) pressed += key != "0" ? 1 : 0;
+        EXPECT_GT(pressed, 0) << "no frame held a key: the inputs compared were all zero";
+    }
     if (scenario.link != kDirect) {
         int64_t lost = 0;
         for (const auto& [pair, shim] : shims)
@@ -387,15 +602,18 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     if (relay) {
         const std::string log = ReadFile(m_children[size_t(n)].Log());
         unsigned members = 0, forwarded = 0, compared = 0, mismatches = 0;
+        int started = -1;
         const size_t at = log.find("relay server: ");
         ASSERT_NE(at, std::string::npos) << Report();
         ASSERT_EQ(std::sscanf(log.c_str() + at,
-                              "relay server: %u members, started %*d, %u peer datagrams forwarded, %u frames' "
+                              "relay server: %u members, started %d, %u peer datagrams forwarded, %u frames' "
                               "checksums from every member, %u checksum mismatches",
-                              &members, &forwarded, &compared, &mismatches),
-                  4)
+                              &members, &started, &forwarded, &compared, &mismatches),
+                  5)
             << log;
         EXPECT_EQ(members, unsigned(n));
+        // The relay started the game only when the players asked it to.
+        EXPECT_EQ(started, scenario.manual ? 1 : 0);
         EXPECT_GT(forwarded, 0u) << "the players did not play through the relay";
         // Frames 0 to 10, then every 60th: all of them up to the end of the game at least.
         EXPECT_GE(compared, 11u + 5u) << log;
@@ -405,7 +623,7 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     }
 }
 
-// The host's and the relay server's own refusals: each ends the program with its code and reason
+// The host's, the relay server's and the spectator probe's own refusals: each ends the program with its code and reason
 // (the host's before the game could wait for ever).
 TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
 {
@@ -418,6 +636,7 @@ TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
     const std::string game = (m_work / "game.dat").string();
     const Case cases[] = {
         {{"--input"}, 2, "peer host: --input needs a value"},
+        {{"--state-dump", "end"}, 2, "peer host: --state-dump end is not a frame"},
         {{"--input", "/no/such/script.input"}, 2, "peer host: "},
         {{"--peer", "1:127.0.0.1:7000"}, 2, "peer host: --peer 1:127.0.0.1:7000 is not N=address:port"},
         // A local player beyond the game's two, and a direct session without a local player.
@@ -426,6 +645,17 @@ TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
         // The relay server's room is of one to four players.
         {{"--players", "5"}, 2, "relay server: --players 5 is out of range", PEER_RELAY_PROGRAM},
         {{"--room"}, 2, "relay server: usage:", PEER_RELAY_PROGRAM},
+        // The spectator probe needs its player machine, the players and a last frame, and a record
+        // of the core's size for all the players' inputs.
+        {{"--peer", "127.0.0.1:7000", "--players", "2"}, 2, "spectator probe: usage:", PEER_SPECTATOR_PROGRAM},
+        {{"--peer", "127.0.0.1:7000", "--players", "5", "--frames", "1"},
+         2,
+         "spectator probe: --players 5 is out of range",
+         PEER_SPECTATOR_PROGRAM},
+        {{"--peer", "127.0.0.1:7000", "--players", "4", "--frames", "1", "--input-size", "8"},
+         2,
+         "spectator probe: the players' inputs together exceed 30 bytes",
+         PEER_SPECTATOR_PROGRAM},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -447,17 +677,18 @@ TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
 
 const UdpShimFaults kLossy{.loss = 0.1, .delay = 20'000, .jitter = 40'000, .reorder = 0.05, .duplicate = 0.02};
 
-// Not yet among them: Scenario{"ThreeOneKilled", 3, kShims, kLossy, 150}, three processes with the third
-// killed after frame 150. About one run in ten the two survivors confirm a frame soon after the kill
-// differently (both their own players' places differ at frame 158), so the back end's handling of a
-// disconnection over a lossy link still lets survivors part; the kill, the 1006-then-1004 order and
-// the leaver's absence are checked once it is back in the list.
+// ThreeOneKilled: three processes, the third killed after frame 150; the survivors see 1006, then
+// 1004, play on without it, and agree with each other and with what it confirmed.
 INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                          testing::Values(Scenario{"TwoDirect", 2, kDirect, {}}, Scenario{"TwoLossy", 2, kShims, kLossy},
                                          Scenario{"ThreeLossy", 3, kShims, kLossy},
                                          Scenario{"FourLossy", 4, kShims, kLossy},
+                                         Scenario{"TwoAndASpectator", 2, kDirect, {}, 0, true},
+                                         Scenario{"TwoAndASpectatorLossy", 2, kShims, kLossy, 0, true},
                                          Scenario{"TwoThroughTheRelay", 2, kRelay, kLossy},
-                                         Scenario{"FourThroughTheRelay", 4, kRelay, kLossy}),
+                                         Scenario{"FourThroughTheRelay", 4, kRelay, kLossy},
+                                         Scenario{"ThreeThroughTheRelayManualStart", 3, kRelay, kLossy, 0, false, true},
+                                         Scenario{"ThreeOneKilled", 3, kShims, kLossy, 150}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 } // namespace
