@@ -107,16 +107,22 @@ void BM_BuiltinCallsBytecode(benchmark::State& state)
 }
 BENCHMARK(BM_BuiltinCallsBytecode)->Unit(benchmark::kMillisecond);
 
-void BM_CFunctionCallsLua(benchmark::State& state)
+// Lua's function `name`(count), which calls countdown count times, run as the bytecode rows run.
+void RunLuaCountdown(benchmark::State& state, const char* name, int64_t count)
 {
     LuaBench lua(kLua);
     lua_register(lua.L, "countdown", LuaCountdown);
     for (auto _ : state) {
-        s_left = kCalls;
-        lua.Call("calls", kCalls);
+        s_left = count;
+        lua.Call(name, count);
     }
     state.counters["left"] = double(s_left);
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_CFunctionCallsLua(benchmark::State& state)
+{
+    RunLuaCountdown(state, "calls", kCalls);
 }
 BENCHMARK(BM_CFunctionCallsLua)->Unit(benchmark::kMillisecond);
 
@@ -179,14 +185,7 @@ BENCHMARK(BM_ThrowLoopBytecode)->Unit(benchmark::kMillisecond);
 
 void BM_ThrowLoopLua(benchmark::State& state)
 {
-    LuaBench lua(kLua);
-    lua_register(lua.L, "countdown", LuaCountdown);
-    for (auto _ : state) {
-        s_left = kThrows;
-        lua.Call("throws", kThrows);
-    }
-    state.counters["left"] = double(s_left);
-    state.SetItemsProcessed(state.iterations() * kThrows);
+    RunLuaCountdown(state, "throws", kThrows);
 }
 BENCHMARK(BM_ThrowLoopLua)->Unit(benchmark::kMillisecond);
 
