@@ -63,6 +63,7 @@ void PushElementAfter(CLayer* layer, CLayerElement* after, CLayerElement* elemen
     else
         layer->first = element;
     ++layer->count;
+    if (LayerElement_Animates(element)) ++layer->animatedCount;
 }
 
 void UnlinkElement(CLayer* layer, CLayerElement* element)
@@ -71,6 +72,7 @@ void UnlinkElement(CLayer* layer, CLayerElement* element)
     (element->next != nullptr ? element->next->previous : layer->last) = element->previous;
     element->next = element->previous = nullptr;
     --layer->count;
+    if (LayerElement_Animates(element)) --layer->animatedCount;
 }
 
 bool ActiveInstanceElement(const CLayerElement* element)
@@ -100,6 +102,7 @@ void MergeLayerInto(RoomLayers& list, CLayer* from, CLayer* into)
     }
     from->first = from->last = nullptr;
     from->count = 0;
+    from->animatedCount = 0;
     auto adopt = [&](CLayerElement* element) {
         element->layer = into;
         if (element->kind == kLayerElementInstance && element->instance != nullptr)

@@ -191,11 +191,21 @@ public:
     CLayerElement* first = nullptr;
     CLayerElement* last = nullptr;
     int32_t count = 0;
+    // Of them, those whose frames the step advances (LayerElement_Animates): a layer without
+    // any, the common layer of instances, is not walked by the step.
+    int32_t animatedCount = 0;
     CLayer* next = nullptr;
     CLayer* previous = nullptr;
 
     ~CLayer();
 };
+
+// Backgrounds, sprites and tile maps: the elements whose frames the step advances.
+inline bool LayerElement_Animates(const CLayerElement* element)
+{
+    return element->kind == kLayerElementBackground || element->kind == kLayerElementSprite ||
+           element->kind == kLayerElementTilemap;
+}
 
 // A room's layers: the depth-ordered list, the id maps and the last-found element cache.
 struct RoomLayers {

@@ -445,6 +445,7 @@ TWL_BUILTIN(F_LayerElementMove)
         (element->next != nullptr ? element->next->previous : from->last) = element->previous;
         element->next = element->previous = nullptr;
         --from->count;
+        if (LayerElement_Animates(element)) --from->animatedCount;
     }
     Layer_InsertElement(room, target, element, false);
     if (element->kind == kLayerElementInstance && element->instance != nullptr) {

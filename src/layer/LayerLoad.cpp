@@ -448,12 +448,16 @@ void Room_UpdateLayers(CRoom* room)
     for (CLayer* layer = list->first; layer != nullptr; layer = layer->next) {
         layer->x += layer->hspeed;
         layer->y += layer->vspeed;
-        for (CLayerElement* element = layer->first; element != nullptr; element = element->next) {
+        // The walk ends after the last element that animates: the others do nothing here.
+        int32_t animating = layer->animatedCount;
+        for (CLayerElement* element = layer->first; element != nullptr && animating > 0; element = element->next) {
             // The walk ends at the tail run of deactivated instances; one deactivated this frame
             // is still among the active ones and only skipped.
             if (element->kind == kLayerElementInstance && element->instance != nullptr &&
                 (element->instance->m_instanceFlags & INSTANCE_IN_DEACTIVATED_LIST) != 0)
                 break;
+            if (!LayerElement_Animates(element)) continue;
+            --animating;
             if (element->kind == kLayerElementBackground && element->background) {
                 LayerBackgroundData& block = *element->background;
                 block.imageIndex += block.speedType == 1 ? block.imageSpeed : block.imageSpeed / speed;

@@ -110,6 +110,21 @@ TEST_F(LayerElements, SpritesAndDestroys)
     EXPECT_EQ(Room_FindLayerById(Run_Room, dynamicId), nullptr) << "the emptied dynamic layer goes too";
 }
 
+TEST_F(LayerElements, AMovedElementIsCountedByTheLayerItJoins)
+{
+    const double from = Number(Call("layer_create", {R(0), TV::String("From")}));
+    const double to = Number(Call("layer_create", {R(10), TV::String("To")}));
+    const double id = Number(Call("layer_sprite_create", {R(from), R(0), R(0), R(0)}));
+    CLayer* source = Room_FindLayerById(Run_Room, int32_t(from));
+    CLayer* target = Room_FindLayerById(Run_Room, int32_t(to));
+    EXPECT_EQ(source->animatedCount, 1);
+    Call("layer_element_move", {R(id), R(to)});
+    EXPECT_EQ(source->animatedCount, 0);
+    EXPECT_EQ(source->count, 0);
+    EXPECT_EQ(target->animatedCount, 1);
+    EXPECT_EQ(Room_FindElement(Run_Room, int32_t(id))->layer, target);
+}
+
 TEST_F(LayerElements, LegacyTiles)
 {
     const double layer = Number(Call("layer_create", {R(0), TV::String("Deco")}));

@@ -185,6 +185,57 @@ TEST_F(LayerModel, ElementsAnimateOneWrapAStep)
     Sprite_FreeAll();
 }
 
+// The step walks a layer's elements only as far as its last element that animates (backgrounds,
+// sprites, tile maps), and not at all a layer of instances; the layer counts them through adds,
+// deletes and merges.
+TEST_F(LayerModel, ALayerCountsTheElementsThatAnimate)
+{
+    auto* strip = new CSprite();
+    strip->m_frameCount = 4;
+    strip->m_playbackSpeed = 1.0f;
+    const int32_t sprite = Sprite_Add(strip, "spr_strip");
+    room.m_speed = 60;
+    auto walker = [&](float index) {
+        std::unique_ptr<CLayerElement> element = LayerElement_Make(kLayerElementSprite);
+        element->sprite.sprite = sprite;
+        element->sprite.speedType = 1;
+        element->sprite.imageSpeed = 1.0f;
+        element->sprite.imageIndex = index;
+        return element.release();
+    };
+    CLayer* layer = Room_CreateDynamicLayer(&room, 10);
+    for (int32_t i = 0; i < 3; ++i)
+        Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementInstance).release(), false);
+    EXPECT_EQ(layer->animatedCount, 0);
+    Room_UpdateLayers(&room);
+
+    CLayerElement* first = walker(0.0f);
+    Room_AddElementToLayer(&room, layer, first, false);
+    Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementTile).release(), false);
+    Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementTilemap).release(), false);
+    const int32_t background =
+        Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementBackground).release(), false);
+    Room_AddElementToLayer(&room, layer, LayerElement_Make(kLayerElementInstance).release(), false);
+    EXPECT_EQ(layer->count, 8);
+    EXPECT_EQ(layer->animatedCount, 3) << "the sprite, the tile map and the background";
+    Room_UpdateLayers(&room);
+    EXPECT_FLOAT_EQ(first->sprite.imageIndex, 1.0f) << "behind the instances, still animated";
+
+    Room_DeleteElement(&room, background, false, false);
+    EXPECT_EQ(layer->animatedCount, 2);
+    CLayer* moving = Room_CreateDynamicLayer(&room, 20);
+    CLayerElement* second = walker(2.0f);
+    Room_AddElementToLayer(&room, moving, second, false);
+    EXPECT_EQ(moving->animatedCount, 1);
+    Room_SetLayerDepth(&room, moving, 10, true);
+    ASSERT_EQ(Room_Layers(&room)->count, 1) << "merged";
+    EXPECT_EQ(layer->animatedCount, 3);
+    Room_UpdateLayers(&room);
+    EXPECT_FLOAT_EQ(first->sprite.imageIndex, 2.0f);
+    EXPECT_FLOAT_EQ(second->sprite.imageIndex, 3.0f) << "the merged one animates in its new layer";
+    Sprite_FreeAll();
+}
+
 // A packed game whose room has four layers; instances name their layers.
 class LayerRooms : public LoaderTest {
 protected:
