@@ -71,15 +71,17 @@ ActiveFacts BeginInstances()
 {
     ActiveFacts facts;
     if (Run_Room == nullptr) return facts;
+    // Every instance's flags ORed, for the timeline fact: one OR an instance, no branch.
+    uint32_t flagsSeen = 0;
     // The animation-end event may create instances or change lists: the walk allows for it.
-    Room_ForEachActive(*Run_Room, [&facts](CInstance* instance) {
+    Room_ForEachActive(*Run_Room, [&facts, &flagsSeen](CInstance* instance) {
         instance->m_xprevious = instance->m_x;
         instance->m_yprevious = instance->m_y;
         if (const PathAndTimeline* record = instance->PathRecordIfAny()) {
             instance->PathRecord().pathPositionPrevious = record->pathPosition;
             facts.anyPath = facts.anyPath || record->pathIndex >= 0;
         }
-        facts.anyTimeline = facts.anyTimeline || (instance->m_instanceFlags & INSTANCE_TIMELINE_RUNNING) != 0;
+        flagsSeen |= instance->m_instanceFlags;
         // A destroyed instance waiting for the removal pass has no animation left to end. Without
         // a sprite the step is the animation's own first case, made here without the call.
         if ((instance->m_instanceFlags & EVENT_PASS_SKIPPED_FLAGS) != 0) return;
@@ -88,6 +90,7 @@ ActiveFacts BeginInstances()
         else
             instance->UpdateAnimation();
     });
+    facts.anyTimeline = (flagsSeen & INSTANCE_TIMELINE_RUNNING) != 0;
     return facts;
 }
 
