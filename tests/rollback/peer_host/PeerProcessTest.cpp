@@ -4,8 +4,9 @@
 // Between each pair of processes a datagram shim of this process adds loss, delay, reordering and
 // duplication (or none). Every process must end by itself (the game ends once frame 360 is
 // confirmed) with code 0, have logged frames 0 to 300, and every process's line of each frame
-// must equal the others'; the steps run again show that rollbacks did happen. The states of the
-// last frames each player that ended by itself confirmed must be the same byte for byte in all.
+// must equal the others'; over a lossy link the steps run again show that rollbacks did happen.
+// The states of the last frames each player that ended by itself confirmed must be the same byte
+// for byte in all.
 // With a spectator, player 1 sends the confirmed inputs to a spectator probe, which must receive
 // frames 0 to 300 once each, in order, holding what every player played in each.
 //
@@ -493,6 +494,10 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
 
     std::vector<Played> played;
     SessionSeen session;
+    // Over a late and lossy link the game must have rolled back somewhere. Not necessarily in every
+    // process: one that runs a few frames behind its peers (a loaded machine, a spectator to feed)
+    // holds every remote input before it needs it, while the peers ahead of it roll back.
+    bool rolledBack = false;
     for (const Child& child : m_children) {
         if (&child == leaver) {
             ASSERT_TRUE(killed && WIFSIGNALED(child.status)) << Report();
@@ -517,9 +522,7 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         EXPECT_GT(mine.framesPlayed, 0) << child.Describe();
         std::printf("%s: %zu frames logged, %ld steps run for %ld frames\n", child.name.c_str(), mine.frames.size(),
                     mine.stepsRun, mine.framesPlayed);
-        if (scenario.link != kDirect) {
-            EXPECT_GT(mine.stepsRun, mine.framesPlayed) << child.name << " never rolled back";
-        }
+        if (mine.stepsRun > mine.framesPlayed) rolledBack = true;
         CheckSessionLines(scenario, results, ReadFile(child.Log()), kFirstColor + int(&child - m_children.data()),
                           &session);
         if (leaver != nullptr) {
@@ -531,6 +534,9 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
             const std::string& last = mine.frames.rbegin()->second;
             EXPECT_EQ(last.substr(last.size() - 2), " -") << "the leaver still plays at the end: " << last;
         }
+    }
+    if (scenario.link != kDirect) {
+        EXPECT_TRUE(rolledBack) << "no process rolled back";
     }
     // Each frame two processes both confirmed is the same in both, the leaver's too: it confirmed a
     // frame only once every other player held its input for it, and the survivors give it up at
