@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RollbackTestValues.h"
 #include "WorldTestSupport.h"
 #include "core/Array.h"
 #include "core/ObjectContainer.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-class RollbackDiffReport : public WorldTest {
+class RollbackDiffReport : public WorldTest, protected RollbackTestValues {
 protected:
     void SetUp() override
     {
@@ -34,12 +35,6 @@ protected:
         RValue* slot = object->FindOrCreateVariable(Code_Variable_FindOrAdd(name));
         RValue_Free(slot);
         RValue_CopyWithRef(slot, &value);
-    }
-    static RValue Real(double d)
-    {
-        RValue v;
-        RValue_MakeReal(&v, d);
-        return v;
     }
     static std::vector<uint8_t> State()
     {

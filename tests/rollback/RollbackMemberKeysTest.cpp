@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RollbackTestValues.h"
 #include "WorldTestSupport.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
@@ -27,7 +28,7 @@ const std::vector<const char*> kFirstOrder = {"player_name", "player_id", "point
 const std::vector<const char*> kSecondOrder = {"message", "from", "to", "hp", "stats", "points", "player_id",
                                                "player_name"};
 
-class RollbackMemberKeying : public WorldTest {
+class RollbackMemberKeying : public WorldTest, protected RollbackTestValues {
 protected:
     void SetUp() override
     {
@@ -53,25 +54,6 @@ protected:
     {
         RValue_CopyWithRef(object->FindOrCreateVariable(Id(name)), &value);
     }
-    static RValue Real(double d)
-    {
-        RValue v;
-        RValue_MakeReal(&v, d);
-        return v;
-    }
-    static RValue Text(const char* text)
-    {
-        RValue v;
-        RValue_MakeString(&v, text);
-        return v;
-    }
-    static RValue Object(PTObjectBase* object)
-    {
-        RValue v;
-        RValue_MakeObject(&v, object);
-        return v;
-    }
-    static PTObjectBase* Struct() { return AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false); }
     static double RealOf(PTObjectBase* object, const char* name)
     {
         const RValue* value = object->FindVariable(Code_Variable_Find(nullptr, name));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RollbackTestValues.h"
 #include "WorldTestSupport.h"
 #include "core/Array.h"
 #include "core/Console.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int32_t kScore = 3, kList = 4, kStats = 5, kFriend = 6, kLater = 9;
 
-class RollbackStateReading : public WorldTest {
+class RollbackStateReading : public WorldTest, protected RollbackTestValues {
 protected:
     void SetUp() override
     {
@@ -57,18 +58,6 @@ protected:
         instance->SetFlag(INSTANCE_MANAGED, true);
         return instance;
     }
-    static RValue Real(double d)
-    {
-        RValue v;
-        RValue_MakeReal(&v, d);
-        return v;
-    }
-    static RValue Object(PTObjectBase* object)
-    {
-        RValue v;
-        RValue_MakeObject(&v, object);
-        return v;
-    }
     static RValue Reference(int32_t id)
     {
         RValue v;
@@ -84,7 +73,6 @@ protected:
         RValue_CopyWithRef(slot, &value);
     }
     static RValue* Get(PTObjectBase* object, int32_t id) { return object->FindVariable(id); }
-    static PTObjectBase* Struct() { return AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false); }
 
     struct Saved {
         std::vector<uint8_t> state, ids;

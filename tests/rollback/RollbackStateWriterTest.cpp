@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RollbackTestValues.h"
 #include "WorldTestSupport.h"
 #include "core/Array.h"
 #include "core/ObjectTable.h"
@@ -60,7 +61,7 @@ T At(const std::vector<uint8_t>& bytes, size_t offset)
     return value;
 }
 
-class RollbackStateWriting : public WorldTest {
+class RollbackStateWriting : public WorldTest, protected RollbackTestValues {
 protected:
     void SetUp() override
     {
@@ -80,19 +81,6 @@ protected:
     {
         RValue_CopyWithRef(object->FindOrCreateVariable(id), &value);
     }
-    static RValue Real(double d)
-    {
-        RValue v;
-        RValue_MakeReal(&v, d);
-        return v;
-    }
-    static RValue Object(PTObjectBase* object)
-    {
-        RValue v;
-        RValue_MakeObject(&v, object);
-        return v;
-    }
-    static PTObjectBase* Struct() { return AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false); }
 
     // The whole state of the room and its id list; the members of record 0 start at kRecordHeader + 4
     // after the frame and count (12 bytes).
