@@ -736,15 +736,21 @@ public:
     }
 };
 
-// A leaver's object goes at the first frame whose disconnect flags name it, inside the frame (so
-// a rollback to an earlier frame replays the removal), not when the disconnection is reported; a
-// room change makes no object for it.
-TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
+// Until the hook is cleared, rollback_create_game(n, false) makes its game on a LeaverBackend.
+void MakeNetworkedGamesOnALeaverBackend()
 {
     RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
                                            bool) -> std::unique_ptr<Backend> {
         return std::make_unique<LeaverBackend>();
     };
+}
+
+// A leaver's object goes at the first frame whose disconnect flags name it, inside the frame (so
+// a rollback to an earlier frame replays the removal), not when the disconnection is reported; a
+// room change makes no object for it.
+TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
+{
+    MakeNetworkedGamesOnALeaverBackend();
     LeaverBackend::s_flags = 0;
     EXPECT_EQ(Raised("rollback_define_player", {Real(kPlayer)}), "");
     EXPECT_EQ(Raised("rollback_create_game", {Real(3), Bool(false)}), "");
@@ -822,10 +828,7 @@ TEST_F(RollbackGame, ALeaverIsRemovedAtTheFrameItsDisconnectFlagsSay)
 // object of its own, and nothing the start waits for.
 TEST_F(RollbackGame, ASpectatorConnectedIsNoPlayerOfTheGame)
 {
-    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
-                                           bool) -> std::unique_ptr<Backend> {
-        return std::make_unique<LeaverBackend>();
-    };
+    MakeNetworkedGamesOnALeaverBackend();
     LeaverBackend::s_flags = 0;
     EXPECT_EQ(Raised("rollback_define_player", {Real(kPlayer)}), "");
     EXPECT_EQ(Raised("rollback_create_game", {Real(2), Bool(false)}), "");
@@ -859,10 +862,7 @@ TEST_F(RollbackGame, ASpectatorConnectedIsNoPlayerOfTheGame)
 // A chat reaches the back end once the game is connected: to one player, or to everyone (-1).
 TEST_F(RollbackGame, AChatIsSentThroughTheBackEndOnceConnected)
 {
-    RollbackSession_Hooks().networked = [](SessionListener*, const char*, int32_t, int32_t, uint16_t, uint64_t, bool,
-                                           bool) -> std::unique_ptr<Backend> {
-        return std::make_unique<LeaverBackend>();
-    };
+    MakeNetworkedGamesOnALeaverBackend();
     LeaverBackend::s_chats.clear();
     EXPECT_EQ(Raised("rollback_create_game", {Real(2), Bool(false)}), "");
     RollbackSession_Hooks().networked = nullptr;

@@ -192,6 +192,25 @@ TEST(Peer2PeerBackend, DisconnectingTheLocalPlayerDisconnectsEveryRemoteQueue)
     EXPECT_FALSE(a.backend->LocalConnectStatus(0).Disconnected());
 }
 
+namespace {
+
+// a gives the third player up after a second of silence, b only after a minute: b learns of it
+// from a.
+void GiveTheThirdUpAtDifferentTimes(MeshPeer& a, MeshPeer& b)
+{
+    a.backend->SetDisconnectTimeout(1000);
+    b.backend->SetDisconnectTimeout(60'000);
+    b.backend->SetDisconnectNotifyStart(30'000);
+}
+
+// Every datagram the third player sends or should receive: it has gone.
+bool ToOrFromTheThird(const FakeNetwork::Datagram& d)
+{
+    return d.from.port == 7002 || d.to.port == 7002;
+}
+
+} // namespace
+
 TEST(Peer2PeerBackend, ThreePlayersRollBackToWhereAPeerSawTheLeaverGo)
 {
     PeerMesh mesh(3);
@@ -199,13 +218,10 @@ TEST(Peer2PeerBackend, ThreePlayersRollBackToWhereAPeerSawTheLeaverGo)
     MeshPeer& a = *mesh.peers[0];
     MeshPeer& b = *mesh.peers[1];
     MeshPeer& c = *mesh.peers[2];
-    // a gives c up after a second of silence, b only after a minute: b learns of it from a.
-    a.backend->SetDisconnectTimeout(1000);
-    b.backend->SetDisconnectTimeout(60'000);
-    b.backend->SetDisconnectNotifyStart(30'000);
+    GiveTheThirdUpAtDifferentTimes(a, b);
     mesh.PlayUntil(100);
     c.alive = false;
-    mesh.network.drop = [](const FakeNetwork::Datagram& d) { return d.from.port == 7002 || d.to.port == 7002; };
+    mesh.network.drop = ToOrFromTheThird;
     for (int i = 0; i < 200 && !b.backend->LocalConnectStatus(2).Disconnected(); ++i) mesh.Tick();
     ASSERT_TRUE(a.backend->LocalConnectStatus(2).Disconnected());
     ASSERT_TRUE(b.backend->LocalConnectStatus(2).Disconnected());
@@ -235,16 +251,14 @@ TEST(Peer2PeerBackend, SurvivorsAgreeOnTheLowestLastFrameOfALeaverTheyHeardDiffe
         MeshPeer& a = *mesh.peers[0];
         MeshPeer& b = *mesh.peers[1];
         MeshPeer& c = *mesh.peers[2];
-        a.backend->SetDisconnectTimeout(1000);
-        b.backend->SetDisconnectTimeout(60'000);
-        b.backend->SetDisconnectNotifyStart(30'000);
+        GiveTheThirdUpAtDifferentTimes(a, b);
         mesh.PlayUntil(100);
         // c's datagrams to a are lost from now on: its last frames reach b only.
         mesh.network.drop = [](const FakeNetwork::Datagram& d) { return d.from.port == 7002 && d.to.port == 7000; };
         const int32_t cPlayed = c.played;
         while (c.played < cPlayed + lost) mesh.Tick();
         c.alive = false;
-        mesh.network.drop = [](const FakeNetwork::Datagram& d) { return d.from.port == 7002 || d.to.port == 7002; };
+        mesh.network.drop = ToOrFromTheThird;
         for (int i = 0; i < 400 && !b.backend->LocalConnectStatus(2).Disconnected(); ++i) mesh.Tick();
         ASSERT_TRUE(a.backend->LocalConnectStatus(2).Disconnected()) << lost;
         ASSERT_TRUE(b.backend->LocalConnectStatus(2).Disconnected()) << lost;
