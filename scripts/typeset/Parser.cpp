@@ -97,13 +97,16 @@ void ScanDirection(Parser& p)
     p.bracketEscape = false;
     const int64_t bytes = Call(f_string_byte_length, self, other, p.elementText).ToInt64();
     for (int64_t i = 0; i < bytes; ++i) {
-        const Value code = Call(twl_Script___typeset_buffer_read_unicode, self, other, p.stringBuffer);
-        if (code == Real(0)) break;
+        const Value code = BufferReadUnicode(p.stringBuffer);
+        // A one-byte character is an int32, compared in place; a longer one through the values.
+        const RValue& raw = *code.Raw();
+        const auto is = [&](int32_t n) { return raw.Kind() == VALUE_INT32 ? raw.AsInt32() == n : code == Real(n); };
+        if (is(0)) break;
         if (inTag) {
-            if (code == Real(93)) inTag = false;
+            if (is(93)) inTag = false;
             continue;
         }
-        if (code == Real(91) && !p.ignoringTags) {
+        if (is(91) && !p.ignoringTags) {
             const Value next = Call(twl_Script___typeset_buffer_peek_unicode, self, other, p.stringBuffer,
                                     Call(f_buffer_tell, self, other, p.stringBuffer));
             if (next == Real(91)) {

@@ -440,36 +440,52 @@ TWL_SCRIPT(__typeset_asset_is_krutidev)
 // 15     }
 // 16     return _value;
 // 17 }
-TWL_SCRIPT(__typeset_buffer_read_unicode)
+Value typeset::BufferReadUnicode(const Value& buffer, Frame* lines)
 {
-    const Value buffer = frame.Arg(0);
-    frame.Line(2);
+    const auto line = [lines](int number) {
+        if (lines) lines->Line(number);
+    };
+    line(2);
     Value value = BufferReadByte_Fast(buffer);
-    frame.Line(3);
+    line(3);
+    // A byte read is an int32 from 0 to 255: one that leads no longer form is the code point as it
+    // stands, tested here without the operators' values.
+    if (value.Raw()->Kind() == VALUE_INT32) {
+        const int64_t lead = value.Raw()->AsInt32();
+        if ((lead & 0xE0) != 0xC0 && (lead & 0xF0) != 0xE0 && (lead & 0xF8) != 0xF0) {
+            line(16);
+            return value;
+        }
+    }
     if ((value & Int64(0xE0)) == Int64(0xC0)) {
-        frame.Line(4);
+        line(4);
         value = (value & Int64(0x1F)) << Int64(6);
-        frame.Line(5);
+        line(5);
         value += Continuation(BufferReadByte_Fast(buffer));
     } else if ((value & Int64(0xF0)) == Int64(0xE0)) {
-        frame.Line(7);
+        line(7);
         value = (value & Int64(0x0F)) << Int64(12);
-        frame.Line(8);
+        line(8);
         value += Continuation(BufferReadByte_Fast(buffer)) << Int64(6);
-        frame.Line(9);
+        line(9);
         value += Continuation(BufferReadByte_Fast(buffer));
     } else if ((value & Int64(0xF8)) == Int64(0xF0)) {
-        frame.Line(11);
+        line(11);
         value = (value & Int64(0x07)) << Int64(18);
-        frame.Line(12);
+        line(12);
         value += Continuation(BufferReadByte_Fast(buffer)) << Int64(12);
-        frame.Line(13);
+        line(13);
         value += Continuation(BufferReadByte_Fast(buffer)) << Int64(6);
-        frame.Line(14);
+        line(14);
         value += Continuation(BufferReadByte_Fast(buffer));
     }
-    frame.Line(16);
+    line(16);
     return value;
+}
+
+TWL_SCRIPT(__typeset_buffer_read_unicode)
+{
+    return BufferReadUnicode(frame.Arg(0), &frame);
 }
 
 //  1 function __typeset_buffer_peek_unicode(_buffer, _offset) {

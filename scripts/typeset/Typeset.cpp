@@ -96,6 +96,48 @@ bool IsStruct(const Value& value)
     return raw->Kind() == VALUE_OBJECT && raw->AsObject() && raw->AsObject()->m_kind != OBJECT_KIND_INSTANCE;
 }
 
+// The cache names of texts drawn without a unique id, by the text's string: a table of (text, name)
+// pairs in one array, two ways to a set, the set by the string's address, a new pair entering
+// the first way and moving the pair there to the second. The name depends on the text alone and
+// the table holds the text, so its string cannot be freed and its address taken by another while
+// the pair stands. A hit builds no name, and the kept name's string keeps the id its first lookup
+// found, so the lookup in the cache hashes no text either: a cached draw's name costs a table
+// read. Nothing needs invalidating, since the lookup under the name and the reuse tests are made
+// on every call.
+constexpr int32_t kNameMemoSets = 512;
+constexpr int32_t kNameMemoWays = 2;
+constexpr int32_t kNameMemoLength = kNameMemoSets * kNameMemoWays * 2;
+
+int32_t NameMemoSet(const RefString* text)
+{
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(text));
+    return int32_t((address * 0x9E3779B97F4A7C15ull) >> 55) * kNameMemoWays * 2; // 2^9 sets
+}
+
+bool HoldsText(const Value& kept, const RefString* text)
+{
+    return kept.Raw()->Kind() == VALUE_STRING && kept.Raw()->AsRefString() == text;
+}
+
+// The cache name of a string text with no unique id, from the table or made and entered.
+Value MemoisedDefaultCacheName(PTObjectBase* self, PTObjectBase* other, const Value& memo, const Value& text)
+{
+    const RefString* holder = text.Raw()->AsRefString();
+    if (!holder) return ElementCacheName(self, other, text, Undefined());
+    const int32_t set = NameMemoSet(holder);
+    if (HoldsText(memo.At(set), holder)) return memo.At(set + 1);
+    if (HoldsText(memo.At(set + 2), holder)) return memo.At(set + 3);
+    const Value name = ElementCacheName(self, other, text, Undefined());
+    // array_set writes the static's own array: a write through this copy of it would be a
+    // copy-on-write for the instance running now.
+    const auto put = [&](int32_t at, const Value& value) { Call(f_array_set, self, other, memo, Real(at), value); };
+    put(set + 2, memo.At(set));
+    put(set + 3, memo.At(set + 1));
+    put(set, text);
+    put(set + 1, name);
+    return name;
+}
+
 } // namespace
 
 void typeset::AppendCacheNamePart(std::string& name, const Value& value)
@@ -142,6 +184,7 @@ bool typeset::ElementEntryLive(PTObjectBase* self, PTObjectBase* other, const Va
 // Line 6 builds the name from escaped parts (ElementCacheName): joined as they stand, the text
 // "a:b" and the text "a" with the id "b:default" would share one element. A text that already is a
 // string is its own string(): the copy string() makes would cost every cached draw an allocation.
+// A string without a unique id takes its name from the memo of names (a static of its own).
 TWL_SCRIPT(typeset)
 {
     const Value text = frame.Arg(0);
@@ -150,6 +193,7 @@ TWL_SCRIPT(typeset)
     if (frame.FirstRun()) {
         frame.Line(2);
         Set(statics, n__ecache_dict, Get(Call(twl_Script___typeset_get_cache_state, self, other), n___ecache_dict));
+        Set(statics, n__cache_name_memo, Call(f_array_create, self, other, Real(kNameMemoLength), Real(0)));
     }
     frame.Line(3);
     if (IsStruct(text) && Call(f_instanceof, self, other, text) == kElementClassName) {
@@ -158,8 +202,11 @@ TWL_SCRIPT(typeset)
         return Undefined();
     }
     frame.Line(6);
-    const Value string = text.Raw()->Kind() == VALUE_STRING ? text : Call(f_string, self, other, text);
-    const Value cacheName = ElementCacheName(self, other, string, uniqueId);
+    const bool isString = text.Raw()->Kind() == VALUE_STRING;
+    const Value string = isString ? text : Call(f_string, self, other, text);
+    const Value cacheName = isString && uniqueId.IsUndefined()
+                                ? MemoisedDefaultCacheName(self, other, Get(statics, n__cache_name_memo), text)
+                                : ElementCacheName(self, other, string, uniqueId);
     frame.Line(7);
     const Value weak = GetByName(Get(statics, n__ecache_dict), cacheName);
     frame.Line(8);

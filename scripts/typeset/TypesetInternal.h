@@ -70,6 +70,7 @@ TWL_NAME(_mcache_name_index);
 TWL_NAME(_vbuff_index);
 TWL_NAME(_ecache_array);
 TWL_NAME(_ecache_dict);
+TWL_NAME(_cache_name_memo);
 TWL_NAME(_ecache_name_array);
 TWL_NAME(_mcache_dict);
 TWL_NAME(_mcache_name_array);
@@ -247,6 +248,7 @@ TWL_FUNCTION(array_create);
 TWL_FUNCTION(array_delete);
 TWL_FUNCTION(array_length);
 TWL_FUNCTION(array_resize);
+TWL_FUNCTION(array_set);
 TWL_FUNCTION(asset_get_tags);
 TWL_FUNCTION(buffer_create);
 TWL_FUNCTION(ceil);
@@ -819,6 +821,12 @@ inline twl::Value MapSingleton(twl::Frame& frame, PTObjectBase* self, PTObjectBa
     frame.Line(3);
     return twl::Get(statics, n__map);
 }
+
+// __typeset_buffer_read_unicode's decode: the code point at the buffer's cursor, read on past its
+// further bytes (a one-byte form as the buffer read gives it, a longer one as an int64), marking
+// the script's lines on lines when given. The parser's direction scan reads every character of a
+// text through it without a script call each.
+twl::Value BufferReadUnicode(const twl::Value& buffer, twl::Frame* lines = nullptr);
 
 // The holder counts of what font records share (a kerning map, a source sprite), kept on the
 // record's prototype by id: an id with no entry has one holder, its maker. FontHolder_Add counts

@@ -68,6 +68,46 @@ TEST_F(ElementCache, AnUndrawnElementLastsUntilTheCleanUpVisitsItsSlotAfterTenFr
     EXPECT_FALSE(Draw(kept).IsUndefined());
 }
 
+// typeset keeps the cache names of strings drawn without a unique id: one string object asked again
+// follows every change of its entry as a fresh name would, and texts past the memo's size, or
+// sharing its slots, keep their own elements.
+TEST_F(ElementCache, AStringAskedAgainFollowsEveryChangeOfItsEntry)
+{
+    const Value text = "Hello"_s;
+    const Value first = Typeset(text);
+    EXPECT_TRUE(Typeset(text) == first);
+    EXPECT_TRUE(Typeset("Hello") == first);
+    EXPECT_FALSE(Typeset(text, "x"_s) == first);
+
+    const Value other = Typeset("Other");
+    SetByName(CacheMember(n___ecache_dict), "Hello:default"_s, Run(f_weak_ref_create, other));
+    EXPECT_TRUE(Typeset(text) == other);
+    Run(f_variable_struct_remove, CacheMember(n___ecache_dict), "Hello:default"_s);
+    const Value second = Typeset(text);
+    EXPECT_FALSE(second == first || second == other);
+
+    Method(second, n_flush);
+    const Value third = Typeset(text);
+    EXPECT_FALSE(third == second);
+    Method(third, n_overwrite, "Elsewhere"_s);
+    const Value fourth = Typeset(text);
+    EXPECT_FALSE(fourth == third);
+    EXPECT_EQ(Get(fourth, n___text).ToText(), "Hello");
+
+    NextFrames(12);
+    for (int visit = 0; visit < 8; ++visit) NextFrame();
+    EXPECT_FALSE(Typeset(text) == fourth);
+
+    std::vector<Value> texts, elements;
+    for (int i = 0; i < 600; ++i) texts.push_back(String(("t:" + std::to_string(i)).c_str()));
+    for (const Value& t : texts) elements.push_back(Typeset(t));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Typeset(texts[i]) == elements[i]);
+        EXPECT_EQ(Get(elements[i], n___cache_name).ToText(), "t\\:" + std::to_string(i) + ":default");
+    }
+}
+
 TEST_F(ElementCache, AnElementAsTheTextIsRefusedButOtherStructsAreText)
 {
     const Value element = Typeset("Hello");
