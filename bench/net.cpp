@@ -4,6 +4,8 @@
 // send/recv loop moving the same bytes over a loopback TCP connection. Then 1 KB messages echoed
 // by the runner's own server back to a client: a WebSocket client socket against a WebSocket
 // server, and a framed TCP socket against a TCP server, one message there and back per round.
+// Last, the per-step poll with nothing to read: an empty table (every game without networking
+// pays it each step), and a few idle UDP sockets, low in the table or high in it.
 
 #include <benchmark/benchmark.h>
 
@@ -250,10 +252,38 @@ void BM_FramedTcpEcho(benchmark::State& state)
     Echo(state, eSocketType_tcp, eSocketType_tcp, "127.0.0.1");
 }
 
+// Arguments: the idle UDP sockets open, and the slot of the first (the slots below it were taken
+// and freed again).
+void BM_IdlePoll(benchmark::State& state)
+{
+    DummyConsole quiet;
+    ConsoleRedirect redirect(g_DebugConsole, &quiet);
+    Code_Function_Free();
+    RegisterNetworkFunctions();
+    const BenchBuiltin createSocket("network_create_socket");
+    const BenchBuiltin destroy("network_destroy");
+    RValue result, udp, handle;
+    RValue_MakeReal(&udp, eSocketType_udp);
+    const int32_t first = int32_t(state.range(1));
+    for (int32_t i = 0; i < first + int32_t(state.range(0)); ++i) createSocket(&result, &udp);
+    for (int32_t i = 0; i < first; ++i) {
+        RValue_MakeReal(&handle, i);
+        destroy(&result, &handle);
+    }
+    int32_t open = 0;
+    for (int32_t i = 0; i < kSocketTableSize; ++i) open += SocketTable_Entry(i)->inUse ? 1 : 0;
+    if (open != int32_t(state.range(0))) state.SkipWithError("the sockets did not open");
+    for (auto _ : state) PollNetwork();
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    Network_Shutdown();
+    Code_Function_Free();
+}
+
 // 64 KB packets (256 MB at the minimum time below) and 100-byte packets.
 BENCHMARK(BM_RunnerFramedPackets)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
 BENCHMARK(BM_PlainSendRecv)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
 BENCHMARK(BM_WebSocketClientEcho)->MinTime(1.0);
 BENCHMARK(BM_FramedTcpEcho)->MinTime(1.0);
+BENCHMARK(BM_IdlePoll)->ArgNames({"sockets", "first"})->Args({0, 0})->Args({1, 0})->Args({8, 0})->Args({1, 1000});
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "net/Socket.h"
 #include "platform/Mutex.h"
 
+#include <atomic>
+#include <bit>
+
 int32_t g_network_connect_timeout = 50000;
 bool g_network_async_connect = false;
 
@@ -18,6 +21,35 @@ constexpr int32_t kDefaultConnectTimeout = 50000;
 
 SocketTableEntry s_table[kSocketTableSize];
 const bool* s_hexDumpSwitch = nullptr;
+
+// The slots in use as bits, changed only beside an entry's inUse (TakeSlot, EmptySlot), so the
+// poll and the walks over servers visit open slots alone, in slot order. The count is read
+// without the lock by the per-step poll: an empty table costs one load a step.
+constexpr int32_t kLiveWords = kSocketTableSize / 64;
+uint64_t s_liveBits[kLiveWords];
+std::atomic<int32_t> s_liveCount{0};
+
+void MarkLive(int32_t slot, bool live)
+{
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    uint64_t& word = s_liveBits[slot >> 6];
+    if (((word & bit) != 0) == live) return;
+    word ^= bit;
+    s_liveCount.fetch_add(live ? 1 : -1, std::memory_order_relaxed);
+}
+
+void TakeSlot(int32_t slot)
+{
+    s_table[slot] = SocketTableEntry{};
+    s_table[slot].inUse = true;
+    MarkLive(slot, true);
+}
+
+void EmptySlot(int32_t slot)
+{
+    s_table[slot] = SocketTableEntry{};
+    MarkLive(slot, false);
+}
 
 // The address and port a data event reports: the slot's socket, or its server's listening one.
 const ptSocket* ReportingSocket(int32_t handle)
@@ -51,14 +83,30 @@ SocketTableEntry* SocketTable_Entry(int32_t handle)
     return handle >= 0 && handle < kSocketTableSize ? &s_table[handle] : nullptr;
 }
 
+int32_t SocketTable_NextLive(int32_t from)
+{
+    if (from < 0) from = 0;
+    for (int32_t word = from >> 6; word < kLiveWords; ++word) {
+        uint64_t bits = s_liveBits[word];
+        if (word == from >> 6) bits &= ~uint64_t(0) << (from & 63);
+        if (bits != 0) return word * 64 + std::countr_zero(bits);
+    }
+    return -1;
+}
+
+int32_t SocketTable_LiveCount()
+{
+    return s_liveCount.load(std::memory_order_relaxed);
+}
+
 int32_t SocketTable_AllocSlot()
 {
     MutexGuard lock(SocketTable_Mutex());
-    for (int32_t i = 0; i < kSocketTableSize; ++i) {
-        if (s_table[i].inUse) continue;
-        s_table[i] = SocketTableEntry{};
-        s_table[i].inUse = true;
-        return i;
+    for (int32_t word = 0; word < kLiveWords; ++word) {
+        if (s_liveBits[word] == ~uint64_t(0)) continue;
+        const int32_t slot = word * 64 + std::countr_one(s_liveBits[word]);
+        TakeSlot(slot);
+        return slot;
     }
     return -1;
 }
@@ -72,25 +120,23 @@ void FreeSocket(int32_t handle)
     MutexGuard lock(SocketTable_Mutex());
     SocketTableEntry& entry = s_table[handle];
     if (!entry.inUse) return;
-    entry.inUse = false;
-    entry.serverClient = false;
     ptServer* server = entry.server;
     ptSocket* socket = entry.socket;
-    entry.server = nullptr;
-    entry.socket = nullptr;
+    EmptySlot(handle);
     if (server != nullptr) {
-        for (SocketTableEntry& client : s_table) {
+        for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1)) {
+            SocketTableEntry& client = s_table[i];
             if (!client.serverClient || client.socket == nullptr || !server->RemoveClient(client.socket)) continue;
             delete client.socket;
-            client = SocketTableEntry{};
+            EmptySlot(i);
         }
         server->Free();
         delete server;
     }
     if (socket != nullptr) {
         ReliableUdp_ForgetSocket(handle);
-        for (SocketTableEntry& other : s_table)
-            if (other.server != nullptr) other.server->RemoveClient(socket);
+        for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1))
+            if (s_table[i].server != nullptr) s_table[i].server->RemoveClient(socket);
         socket->Close();
         socket->m_state = kClientClosed;
         delete socket;
@@ -99,8 +145,9 @@ void FreeSocket(int32_t handle)
 
 int32_t FreeSocket(ptSocket* socket)
 {
+    if (socket == nullptr) return -1; // a server's entry holds no socket and is not this one
     MutexGuard lock(SocketTable_Mutex());
-    for (int32_t i = 0; i < kSocketTableSize; ++i) {
+    for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1)) {
         if (s_table[i].socket != socket) continue;
         FreeSocket(i);
         return i;
@@ -135,7 +182,7 @@ int32_t Network_CreateServer(int32_t kind, int32_t port, int32_t maxClients, boo
     auto* server = new ptServer(raw);
     if (server->Start(kind, port, maxClients) != 0) {
         delete server;
-        s_table[slot] = SocketTableEntry{};
+        EmptySlot(slot);
         return -1;
     }
     server->SetIndex(slot);
@@ -196,15 +243,20 @@ void Network_PostConnectResultEvent(int32_t handle, bool succeeded)
 void Network_PollServers()
 {
     MutexGuard lock(SocketTable_Mutex());
-    for (SocketTableEntry& entry : s_table)
-        if (entry.inUse && entry.server != nullptr) entry.server->Poll();
+    for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1))
+        if (s_table[i].server != nullptr) s_table[i].server->Poll();
 }
 
 void PollNetwork()
 {
+    // Reliable UDP keeps state only for sockets in the table (freeing one forgets its peers and
+    // pending datagrams), so an empty table has nothing to time out, flush, read or resend.
+    if (SocketTable_LiveCount() == 0) return;
     MutexGuard lock(SocketTable_Mutex());
-    for (SocketTableEntry& entry : s_table) {
-        if (!entry.inUse) continue;
+    // The next live slot is looked up after each entry's work, so a slot a server's poll takes
+    // or frees on the way is visited, or not, exactly as a walk over the whole table would.
+    for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1)) {
+        SocketTableEntry& entry = s_table[i];
         if (ptSocket* socket = entry.socket; socket != nullptr) {
             socket->CheckTimeouts();
             if (socket->QueuedOutput() > 0) socket->FlushOutput();

@@ -4,7 +4,8 @@
 //
 // Invariants: 1,024 slots; an entry holds a socket or a server, never both, and owns it; a
 // server's accepted client sits in a slot of its own with the server-client mark, read by its
-// server and never by the poll; the lowest free slot is always taken. "SocketMutex" is
+// server and never by the poll; the lowest free slot is always taken; only the table itself
+// takes and frees slots (inUse), so its count and list of live slots stay true. "SocketMutex" is
 // re-entrant and guards the table, the sockets and servers in it and the settings below.
 
 #include <cstddef>
@@ -43,6 +44,10 @@ Mutex& SocketTable_Mutex();
 SocketTableEntry* SocketTable_Entry(int32_t handle);
 // The first free slot, now in use and empty, or -1.
 int32_t SocketTable_AllocSlot();
+// The lowest slot in use at or after from, or -1: the walk over open slots, in slot order.
+int32_t SocketTable_NextLive(int32_t from);
+// The number of slots in use.
+int32_t SocketTable_LiveCount();
 
 // Frees a slot: a server with the slots of its clients, or a socket (taken out of every
 // server's client list first).
