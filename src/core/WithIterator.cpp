@@ -4,6 +4,7 @@
 // loop's body change nothing about which instances it visits. It is walked from its end, which
 // keeps the walk to a pointer step and puts the first element to visit in self at once.
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -17,13 +18,74 @@ namespace {
 
 constexpr int32_t kFirstObjectIndex = 0;
 
+// A list's block: its capacity in elements, then the list (the sentinel first). Blocks are kept
+// for the next loops of the thread once their loop ends, so a loop's start allocates nothing once
+// the thread has run a few (nested loops hold one block each). They are heap blocks, never pool
+// elements (at most 512 bytes, or 16,384 exactly), so the spares of an ending thread go back
+// without its pool cache, which may be gone by then.
+constexpr size_t kSpareBlocks = 8;
+constexpr size_t kLargestSpare = 4096;
+constexpr size_t kSmallestBlock = 127;
+constexpr size_t kPoolPageElements = 16384 / sizeof(PTObjectBase*);
+
+struct SpareBlocks {
+    PTObjectBase** blocks[kSpareBlocks];
+    size_t count = 0;
+    ~SpareBlocks()
+    {
+        while (count > 0) MemoryManager::Free(blocks[--count]);
+    }
+};
+
+SpareBlocks& Spares()
+{
+    thread_local SpareBlocks spares;
+    return spares;
+}
+
+size_t CapacityOf(PTObjectBase** block)
+{
+    return reinterpret_cast<size_t>(block[0]);
+}
+
+// A list of at least the given length (the sentinel included).
+PTObjectBase** TakeList(size_t length)
+{
+    SpareBlocks& spares = Spares();
+    for (size_t i = spares.count; i > 0; --i) {
+        PTObjectBase** block = spares.blocks[i - 1];
+        if (CapacityOf(block) < length) continue;
+        spares.blocks[i - 1] = spares.blocks[--spares.count];
+        return block + 1;
+    }
+    size_t capacity = std::max(length, kSmallestBlock);
+    if (capacity + 1 == kPoolPageElements) ++capacity;
+    auto** block = static_cast<PTObjectBase**>(
+        MemoryManager::Alloc((capacity + 1) * sizeof(PTObjectBase*), __FILE__, __LINE__, false));
+    if (block == nullptr) return nullptr; // the manager reported it
+    block[0] = reinterpret_cast<PTObjectBase*>(capacity);
+    return block + 1;
+}
+
+void GiveListBack(PTObjectBase** list)
+{
+    if (list == nullptr) return;
+    PTObjectBase** block = list - 1;
+    SpareBlocks& spares = Spares();
+    if (spares.count < kSpareBlocks && CapacityOf(block) <= kLargestSpare) {
+        spares.blocks[spares.count++] = block;
+        return;
+    }
+    MemoryManager::Free(block);
+}
+
 // Takes the elements into a sentinel-headed list: self gets the last, the rest wait in the list.
 int32_t StartWalk(WithIterator* it, PTObjectBase** self, const std::vector<PTObjectBase*>& elements)
 {
     if (elements.empty()) return 0;
     const size_t waiting = elements.size() - 1;
-    it->list = static_cast<PTObjectBase**>(
-        MemoryManager::Alloc((waiting + 1) * sizeof(PTObjectBase*), __FILE__, __LINE__, false));
+    it->list = TakeList(waiting + 1);
+    if (it->list == nullptr) return 0;
     it->list[0] = nullptr;
     for (size_t i = 0; i < waiting; ++i) it->list[i + 1] = elements[i];
     it->cursor = it->list + waiting + 1;
@@ -39,6 +101,36 @@ int32_t StartOne(WithIterator* it, PTObjectBase** self, PTObjectBase* element)
     it->cursor = nullptr;
     *self = element;
     return 1;
+}
+
+// What a loop's start collects, kept from loop to loop so that a start allocates only its list.
+// No script runs while it is filled and copied, so one per thread serves nested loops too.
+std::vector<PTObjectBase*>& Collected()
+{
+    thread_local std::vector<PTObjectBase*> collected;
+    collected.clear();
+    return collected;
+}
+
+// Whether an instance was collected twice. An object's own list holds each of its instances once,
+// so a repeat can only be one taken from the pending lists, from the first of them on; with few of
+// those (the usual case is none) each is looked for among the ones before it.
+bool HasRepeats(const std::vector<PTObjectBase*>& collected, size_t firstPending)
+{
+    constexpr size_t kPairwiseBudget = 4096;
+    const size_t n = collected.size();
+    if (firstPending >= n) return false;
+    if ((n - firstPending) * n <= kPairwiseBudget) {
+        for (size_t i = firstPending; i < n; ++i)
+            if (std::find(collected.begin(), collected.begin() + ptrdiff_t(i), collected[i]) !=
+                collected.begin() + ptrdiff_t(i))
+                return true;
+        return false;
+    }
+    thread_local std::vector<PTObjectBase*> sorted;
+    sorted.assign(collected.begin(), collected.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
 // Each instance once, at the place of its last collection.
@@ -106,7 +198,7 @@ int32_t WithIterator_Begin(WithIterator* it, PTObjectBase** self, PTObjectBase**
         *other = it->savedSelf;
         return StartOne(it, self, it->savedOther);
     case TARGET_ALL: {
-        std::vector<PTObjectBase*> all;
+        std::vector<PTObjectBase*>& all = Collected();
         Instances_ForEachActive([&](PTObjectBase* instance) {
             all.push_back(instance);
             return true;
@@ -128,11 +220,12 @@ int32_t WithIterator_BeginObject(WithIterator* it, PTObjectBase** self, int32_t 
 {
     IInstanceProvider* provider = InstanceProvider_Get();
     if (!provider || !provider->ObjectExists(objectIndex)) return 0;
-    std::vector<PTObjectBase*> collected;
+    std::vector<PTObjectBase*>& collected = Collected();
     provider->ForEach(InstanceList::Object, objectIndex, [&](PTObjectBase* instance) {
         if (Instance_IsActive(instance)) collected.push_back(instance);
         return true;
     });
+    const size_t firstPending = collected.size();
     // Instances made or woken in this stage are not on the object's list yet.
     auto takePending = [&](PTObjectBase* instance) {
         if (Instance_IsActive(instance) && provider->IsOrDescendsFrom(provider->ObjectIndexOf(instance), objectIndex))
@@ -141,7 +234,8 @@ int32_t WithIterator_BeginObject(WithIterator* it, PTObjectBase** self, int32_t 
     };
     provider->ForEach(InstanceList::PendingCreated, -1, takePending);
     provider->ForEach(InstanceList::PendingActivated, -1, takePending);
-    return StartWalk(it, self, KeepLastOccurrences(collected));
+    if (HasRepeats(collected, firstPending)) return StartWalk(it, self, KeepLastOccurrences(collected));
+    return StartWalk(it, self, collected);
 }
 
 bool WithIterator_Next(WithIterator* it, PTObjectBase** self, PTObjectBase** /*other*/)
@@ -155,7 +249,7 @@ bool WithIterator_Next(WithIterator* it, PTObjectBase** self, PTObjectBase** /*o
 
 void WithIterator_End(WithIterator* it, PTObjectBase** self, PTObjectBase** other)
 {
-    MemoryManager::Free(it->list);
+    GiveListBack(it->list);
     it->list = nullptr;
     it->cursor = nullptr;
     *self = it->savedSelf;

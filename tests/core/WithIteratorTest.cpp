@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +108,58 @@ TEST_F(WithIteratorTest, AnInstanceCollectedTwiceIsVisitedOnceAtItsLastPlace)
 {
     m_world.ListOf(InstanceList::PendingActivated).push_back(A);
     EXPECT_EQ(Visits(TV::Real(0).get()), "3: 100001/self 100005/self 100003/self");
+}
+
+TEST_F(WithIteratorTest, ARepeatIsFoundInShortAndLongCollections)
+{
+    // obj_empty gets own instances, fresh ones on the pending activated list, and maybe the own one
+    // at the middle again there, before or after the fresh ones.
+    struct Case {
+        int own, fresh;
+        const char* repeat; // "", "first" or "last" among the pending ones
+    };
+    const Case cases[] = {{2, 0, ""},   {2, 0, "first"},  {33, 0, "last"},  {33, 2, "first"},
+                          {70, 70, ""}, {70, 70, "first"}, {70, 70, "last"}, {1, 200, "last"}};
+    int32_t id = 200000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.own) + " own, " + std::to_string(c.fresh) + " fresh, repeat " + c.repeat);
+        std::vector<PTObjectBase*>& own = m_world.ListOf(InstanceList::Object, 2);
+        std::vector<PTObjectBase*>& pending = m_world.ListOf(InstanceList::PendingActivated);
+        own.clear();
+        pending.clear();
+        for (int i = 0; i < c.own; ++i) m_world.AddInstance(2, id++);
+        PTObjectBase* repeated = own[size_t(c.own / 2)];
+        if (std::string(c.repeat) == "first") pending.push_back(repeated);
+        for (int i = 0; i < c.fresh; ++i) m_world.AddInstance(2, id++, 0, InstanceList::PendingActivated);
+        if (std::string(c.repeat) == "last") pending.push_back(repeated);
+
+        // Each once at its last place, visited from the last.
+        std::vector<PTObjectBase*> collected(own);
+        collected.insert(collected.end(), pending.begin(), pending.end());
+        std::vector<PTObjectBase*> order;
+        for (auto it = collected.rbegin(); it != collected.rend(); ++it)
+            if (std::find(order.begin(), order.end(), *it) == order.end()) order.push_back(*it);
+        std::string expected = std::to_string(order.size()) + ":";
+        for (const PTObjectBase* instance : order) expected += " " + NameOf(instance) + "/self";
+        EXPECT_EQ(Visits(TV::Real(2).get()), expected);
+    }
+}
+
+TEST_F(WithIteratorTest, ALoopInsideALoopLeavesTheOuterOnesInstancesAlone)
+{
+    PTObjectBase* self = m_self;
+    PTObjectBase* other = m_other;
+    const TV objectA = TV::Real(0);
+    const TV all = TV::Real(-3);
+    std::string visits;
+    for (WithLoop outer(&self, &other, objectA.get()); outer.Valid(); outer.Next()) {
+        visits += NameOf(self) + "(";
+        for (WithLoop inner(&self, &other, all.get()); inner.Valid(); inner.Next()) visits += " " + NameOf(self);
+        visits += ") ";
+    }
+    EXPECT_EQ(visits, "100005( 100003 100002 100001) 100003( 100003 100002 100001) 100001( 100003 100002 100001) ");
+    EXPECT_EQ(self, m_self);
+    EXPECT_EQ(other, m_other);
 }
 
 TEST_F(WithIteratorTest, KindsThatNameNoInstanceRaiseAndLeaveSelfAndOtherAlone)
