@@ -13,6 +13,9 @@ constexpr int32_t kMaxSpreadArguments = 16;
 
 } // namespace
 
+// __func_exec's own link, which its frame names (its declaration below makes it).
+extern LinkEntry twl_OwnLink_twl_Script_StateKit___func_exec;
+
 //  1 __execute = function(event, state, args) {
 //  2     if (state == undefined) state = __history[0];
 //  3     if (!__is_state_defined(state)) { __statekit_error("State \"", state, "\" is not defined."); return undefined; }
@@ -28,23 +31,55 @@ TWL_SCRIPT(StateKit___execute)
     frame.Line(2);
     if (state.IsUndefined()) state = Get(self, n___history, Real(0));
     frame.Line(3);
-    // The state's record is read once, for the test and for line 5: a member that holds a
+    // The state's events struct is read once, for the test and for line 5: a member that holds a
     // struct exists, and writing __currEvent, a plain member, changes neither __states nor its
-    // members. Only a member holding something else is asked whether it exists.
-    const Value states = Get(self, n___states);
-    const Value record = IsString(state) ? GetByName(states, state) : Undefined();
-    if (!IsStruct(record) && !(IsString(state) && ExistsByName(states, state))) {
-        ReportError(self, other, kState, state, kIsNotDefined);
-        return Undefined();
+    // members. Where __states and the record are plain members they are read in place; anything
+    // else takes the kit's reads, and only a member holding no struct is asked whether it exists.
+    PTObjectBase* events = nullptr;
+    if (IsString(state))
+        if (const RValue* states = MemberInPlace(self, n___states))
+            if (PTObjectBase* statesStruct = PlainStructOf(states))
+                if (const RValue* record = NamedMemberInPlace(statesStruct, state.Raw()))
+                    events = PlainStructOf(record);
+    Value record = Undefined();
+    if (events) {
+        record = Object(events);
+    } else {
+        const Value states = Get(self, n___states);
+        if (IsString(state)) record = GetByName(states, state);
+        if (!IsStruct(record) && !(IsString(state) && ExistsByName(states, state))) {
+            ReportError(self, other, kState, state, kIsNotDefined);
+            return Undefined();
+        }
     }
     frame.Line(4);
     Set(self, n___currEvent, event);
     frame.Line(5);
-    const Value func = Get(GetByName(record, event), n_func);
+    // The event's record and its func, in place where they are plain members.
+    const RValue* func = nullptr;
+    if (events)
+        if (const RValue* eventRecord = NamedMemberInPlace(events, event.Raw()))
+            if (PTObjectBase* recordStruct = PlainStructOf(eventRecord)) func = MemberInPlace(recordStruct, n_func);
+    const Value function = func ? Value::CopyOf(func) : Get(GetByName(record, event), n_func);
     frame.Line(6);
     PTObjectBase* machine = self;
+    const Value owner = ReadMember(self, n___owner);
     const Value args = frame.Arg(2);
-    With(Get(self, n___owner), self, other, [&] { Call(twl_Script_StateKit___func_exec, machine, other, func, args); });
+    With(owner, self, other, [&] {
+        if (!args.IsUndefined()) {
+            Call(twl_Script_StateKit___func_exec, machine, other, function, args);
+            return;
+        }
+        // With no argument value __func_exec makes one call (its line 2): it runs here, inside
+        // the frame that __func_exec's call would open, named, numbered and counted as that
+        // call opens it, so a report from the state's function shows the same call stack.
+        RValue* arguments[] = {const_cast<RValue*>(function.Raw()), const_cast<RValue*>(args.Raw()), nullptr};
+        Frame inner("twl_Script_StateKit___func_exec", twl_OwnLink_twl_Script_StateKit___func_exec, machine, 2,
+                    arguments);
+        if (inner.Refused()) return;
+        inner.Line(2);
+        CallMethod(function, machine, other);
+    });
     frame.Line(7);
     return Object(self);
 }

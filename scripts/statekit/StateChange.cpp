@@ -21,6 +21,41 @@ Value CopyOfArray(const Value& array, PTObjectBase* self, PTObjectBase* other)
     return copy;
 }
 
+// What an array held before a change, for the change to put back should an error leave it: a
+// short array's elements are kept as they are (a copy is made only when it is put back), any
+// other value is copied as the array copy of the change's script copies it.
+class SavedArray {
+public:
+    SavedArray(const Value& array, PTObjectBase* self, PTObjectBase* other)
+    {
+        const RValue* raw = array.Raw();
+        const RefDynamicArrayOfRValue* items = raw->Kind() == VALUE_ARRAY ? raw->AsArray() : nullptr;
+        if (items && items->m_length <= kKept) {
+            m_count = items->m_length;
+            for (int32_t i = 0; i < m_count; ++i) m_elements[i] = Value::CopyOf(&items->m_items[i]);
+        } else {
+            m_copy = CopyOfArray(array, self, other);
+        }
+    }
+
+    // A new array of the elements kept, or the copy made at once.
+    Value Copy() const
+    {
+        if (m_count < 0) return m_copy;
+        RValue* pointers[kKept + 1];
+        for (int32_t i = 0; i < m_count; ++i) pointers[i] = const_cast<RValue*>(m_elements[i].Raw());
+        pointers[m_count] = nullptr;
+        return ArrayOf(m_count, pointers);
+    }
+
+private:
+    // The history holds two names while it is disabled, five at most by default.
+    static constexpr int32_t kKept = 8;
+    int32_t m_count = -1;
+    Value m_elements[kKept];
+    Value m_copy;
+};
+
 } // namespace
 
 //  1 change = function(state, leave_func, enter_func, data) {
@@ -49,11 +84,18 @@ TWL_SCRIPT(StateKit_change)
         return Undefined();
     }
     frame.Line(4);
-    const Value previous = Call(twl_Script_StateKit_get_current_state, self, other);
+    Value previous;
+    if (!CurrentStateInPlace(self, previous)) previous = Call(twl_Script_StateKit_get_current_state, self, other);
     frame.Line(5);
     Call(twl_Script_StateKit___change, self, other, state, leaveFunc, enterFunc, frame.Arg(3));
     frame.Line(6);
-    Call(twl_Script_StateKit___broadcast_event, self, other, kStateChanged, Array(state, previous));
+    // Without a callback the broadcast does nothing and cannot fail, so neither it nor its
+    // argument array is made; __on_events of any other shape takes the broadcast, which decides.
+    const RValue* callbacks = MemberInPlace(self, n___on_events);
+    PTObjectBase* callbackStruct = callbacks ? PlainStructOf(callbacks) : nullptr;
+    const RValue* callback = callbackStruct ? NamedMemberInPlace(callbackStruct, kStateChanged.Raw()) : nullptr;
+    if (!callback || callback->Kind() != VALUE_UNDEFINED)
+        Call(twl_Script_StateKit___broadcast_event, self, other, kStateChanged, Array(state, previous));
     frame.Line(7);
     return Object(self);
 }
@@ -94,20 +136,19 @@ TWL_SCRIPT(StateKit___change)
     const Value enterFunc = frame.Arg(2);
     const Value data = frame.Arg(3);
     frame.Line(2);
-    if ((enterFunc.IsUndefined() || enterFunc == Get(self, n_enter)) &&
-        !StateDefined(self, state)) {
+    if ((enterFunc.IsUndefined() || enterFunc == ReadMember(self, n_enter)) && !StateDefined(self, state)) {
         ReportError(self, other, kState, state, kIsNotDefined);
         return Undefined();
     }
     frame.Line(3);
-    const Value savedLeave = Get(self, n_leave);
-    const Value savedEnter = Get(self, n_enter);
+    const Value savedLeave = ReadMember(self, n_leave);
+    const Value savedEnter = ReadMember(self, n_enter);
     frame.Line(4);
-    const Value savedTemp = Get(self, n___tempEvent);
-    const Value savedEvent = Get(self, n___currEvent);
-    const Value savedStart = Get(self, n___stateStartTime);
-    const Value savedHistory = CopyOfArray(Get(self, n___history), self, other);
-    const Value savedQueue = Get(self, n___childQueue);
+    const Value savedTemp = ReadMember(self, n___tempEvent);
+    const Value savedEvent = ReadMember(self, n___currEvent);
+    const Value savedStart = ReadMember(self, n___stateStartTime);
+    const SavedArray savedHistory(ReadMember(self, n___history), self, other);
+    const Value savedQueue = ReadMember(self, n___childQueue);
     bool done = false;
     frame.Line(5);
     TryFinally(
@@ -116,15 +157,15 @@ TWL_SCRIPT(StateKit___change)
             Set(self, n_leave, leaveFunc);
             Set(self, n_enter, enterFunc);
             frame.Line(7);
-            if (Get(self, n_leave).IsUndefined())
+            if (ReadMember(self, n_leave).IsUndefined())
                 Set(self, n_leave, savedLeave);
             else
                 Set(self, n___tempEvent, savedLeave);
             frame.Line(8);
-            CallMethod(Get(self, n_leave), self, other, data);
+            CallMethod(ReadMember(self, n_leave), self, other, data);
             frame.Line(9);
-            const Value queue = Get(self, n___childQueue);
-            if (Call(f_array_length, self, other, queue) >= Real(1)) {
+            const Value queue = ReadMember(self, n___childQueue);
+            if (ArrayLength(queue, self, other) >= Real(1)) {
                 Set(self, n___history, Real(0), queue.At(0));
                 Set(self, n___childQueue, Array());
             }
@@ -133,12 +174,12 @@ TWL_SCRIPT(StateKit___change)
             frame.Line(11);
             Call(twl_Script_StateKit___history_add, self, other, state);
             frame.Line(12);
-            if (Get(self, n_enter).IsUndefined())
+            if (ReadMember(self, n_enter).IsUndefined())
                 Set(self, n_enter, savedEnter);
             else
                 Set(self, n___tempEvent, savedEnter);
             frame.Line(13);
-            CallMethod(Get(self, n_enter), self, other, data);
+            CallMethod(ReadMember(self, n_enter), self, other, data);
             frame.Line(14);
             done = true;
         },
@@ -148,7 +189,7 @@ TWL_SCRIPT(StateKit___change)
                 Set(self, n___tempEvent, savedTemp);
                 Set(self, n___currEvent, savedEvent);
                 Set(self, n___stateStartTime, savedStart);
-                Set(self, n___history, savedHistory);
+                Set(self, n___history, savedHistory.Copy());
                 Set(self, n___childQueue, savedQueue);
             } else {
                 frame.Line(17);

@@ -241,9 +241,57 @@ inline bool IsStruct(const twl::Value& value)
     return raw->Kind() == VALUE_OBJECT && raw->AsObject() && raw->AsObject()->m_kind == OBJECT_KIND_STRUCT;
 }
 
+// The plain struct a value holds, or null (the global object counts as none).
+inline PTObjectBase* PlainStructOf(const RValue* value)
+{
+    if (value->Kind() != VALUE_OBJECT) return nullptr;
+    PTObjectBase* object = value->AsObject();
+    return object && object->m_kind == OBJECT_KIND_STRUCT && object != GlobalObject ? object : nullptr;
+}
+
+// A plain struct's own member of the name, found where the name's guesses say it lies (else by
+// the probe), when it is no accessor: what the kit's Get reads there, read in place. Null where
+// the kit's general read must decide (no plain struct, an absent or inherited member, an
+// accessor); callers then take Get, which decides and raises as it always does.
+[[gnu::always_inline]] inline const RValue* MemberInPlace(PTObjectBase* object, const twl::Name& name)
+{
+    if (!object || object->m_kind != OBJECT_KIND_STRUCT || object == GlobalObject || object->m_slots) return nullptr;
+    const RValue* member = twl::detail::OwnMember(object, name);
+    return member && !twl::detail::IsAccessorMember(member) ? member : nullptr;
+}
+
+// The member a string names, where the guess of the string's id says it lies: what GetByName
+// reads there, read in place; null where GetByName must look.
+[[gnu::always_inline]] inline const RValue* NamedMemberInPlace(PTObjectBase* object, const RValue* name)
+{
+    const RValue* member = twl::detail::HeldNameMemberAtHint(object, name);
+    return member && member->Kind() != VALUE_UNSET ? member : nullptr;
+}
+
+// A copy of a member read in place, else what the kit's Get answers.
+[[gnu::always_inline]] inline twl::Value ReadMember(PTObjectBase* object, const twl::Name& name)
+{
+    if (const RValue* member = MemberInPlace(object, name)) return twl::Value::CopyOf(member);
+    return twl::Get(object, name);
+}
+
+// array_length(value) of an array, read in place; anything else takes the built-in, which
+// answers for it as it always does.
+inline twl::Value ArrayLength(const twl::Value& value, PTObjectBase* self, PTObjectBase* other)
+{
+    const RValue* raw = value.Raw();
+    if (raw->Kind() == VALUE_ARRAY && raw->AsArray()) return twl::Real(raw->AsArray()->m_length);
+    return twl::Call(f_array_length, self, other, value);
+}
+
 // What __is_state_defined answers (a string naming a member of __states), without the call and
 // its frame, for the library's own checks: none of them can raise, so no report would name it.
 bool StateDefined(PTObjectBase* machine, const twl::Value& name);
+
+// What __get_current_state answers, read in place where __history and __childQueue are plain
+// members holding arrays: then the call cannot fail, and no frame of it could be reported. False
+// (current untouched) where the call must run.
+bool CurrentStateInPlace(PTObjectBase* machine, twl::Value& current);
 
 // A non-empty string, the test that names of states, events and transitions pass.
 inline bool IsNonEmptyString(const twl::Value& value, PTObjectBase* self, PTObjectBase* other)

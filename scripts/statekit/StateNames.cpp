@@ -15,13 +15,25 @@ using namespace statekit;
 TWL_SCRIPT(StateKit___get_current_state)
 {
     frame.Line(2);
-    const Value history = Get(self, n___history);
-    Value current = Call(f_array_length, self, other, history) > Real(0) ? history.At(0) : Undefined();
+    const Value history = ReadMember(self, n___history);
+    Value current = ArrayLength(history, self, other) > Real(0) ? history.At(0) : Undefined();
     frame.Line(3);
-    const Value queue = Get(self, n___childQueue);
-    if (Call(f_array_length, self, other, queue) > Real(0)) current = queue.At(0);
+    const Value queue = ReadMember(self, n___childQueue);
+    if (ArrayLength(queue, self, other) > Real(0)) current = queue.At(0);
     frame.Line(4);
     return current;
+}
+
+bool statekit::CurrentStateInPlace(PTObjectBase* machine, Value& current)
+{
+    const RValue* history = MemberInPlace(machine, n___history);
+    const RValue* queue = MemberInPlace(machine, n___childQueue);
+    if (!history || !queue || history->Kind() != VALUE_ARRAY || !history->AsArray() || queue->Kind() != VALUE_ARRAY ||
+        !queue->AsArray())
+        return false;
+    const RefDynamicArrayOfRValue* from = queue->AsArray()->m_length > 0 ? queue->AsArray() : history->AsArray();
+    current = from->m_length > 0 ? Value::CopyOf(&from->m_items[0]) : Undefined();
+    return true;
 }
 
 // 1 __is_state_defined = function(name) {
@@ -36,7 +48,12 @@ TWL_SCRIPT(StateKit___is_state_defined)
 
 bool statekit::StateDefined(PTObjectBase* machine, const Value& name)
 {
-    return IsString(name) && ExistsByName(Get(machine, n___states), name);
+    if (!IsString(name)) return false;
+    // A member found in place exists; anything else is the by-name test's to decide.
+    const RValue* states = MemberInPlace(machine, n___states);
+    PTObjectBase* statesStruct = states ? PlainStructOf(states) : nullptr;
+    if (statesStruct && NamedMemberInPlace(statesStruct, name.Raw())) return true;
+    return ExistsByName(Get(machine, n___states), name);
 }
 
 // 1 __assert_state_name_valid = function(name, as_error) {
@@ -105,7 +122,7 @@ TWL_SCRIPT(StateKit___history_add)
 {
     const Value state = frame.Arg(0);
     frame.Line(2);
-    if (Get(self, n___historyEnabled)) {
+    if (ReadMember(self, n___historyEnabled)) {
         frame.Line(3);
         if (Get(self, n___history, Real(1)).IsUndefined()) {
             frame.Line(4);

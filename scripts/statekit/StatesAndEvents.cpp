@@ -243,7 +243,8 @@ TWL_SCRIPT(StateKit___add_event_method)
 // 8 }
 TWL_SCRIPT(StateKit_event_method)
 {
-    const Value event = Get(self, n_event);
+    // data's two members are read where they lie (the kit's Get decides anything else).
+    const Value event = ReadMember(self, n_event);
     frame.NameAfter("StateKit_", event);
     frame.Line(2);
     Value args = Undefined();
@@ -253,7 +254,7 @@ TWL_SCRIPT(StateKit_event_method)
         args = frame.Arguments();
     }
     frame.Line(7);
-    CallMethod(Get(self, n_exec), self, other, event, Undefined(), args);
+    CallMethod(ReadMember(self, n_exec), self, other, event, Undefined(), args);
     return Undefined();
 }
 

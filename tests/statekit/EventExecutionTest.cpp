@@ -86,6 +86,39 @@ TEST_F(EventExecution, AStateIsAStringNamingAMemberOfTheStatesStructWhateverTheM
     EXPECT_EQ(NewLines(), Lines{});
 }
 
+TEST_F(EventExecution, AnEventRecordOfAnotherShapeIsReadAsTheRuntimeReadsIt)
+{
+    struct Case {
+        const char* name;
+        Value record;
+    };
+    const Case cases[] = {
+        {"a struct without func", Struct({{n_exists, Int64(1)}})},
+        {"a number", Real(1)},
+        {"undefined", Undefined()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewMachine("idle"_s);
+        Do(n_add, "idle"_s, Events({{"step", twl_Script_sk_a}}));
+        SetByName(GetByName(Member(n___states), "idle"_s), "step"_s, c.record);
+        // What the runtime makes of record.func() for that record.
+        const std::string expected = ErrorOf([&] { CallMethod(Get(c.record, n_func), nullptr, nullptr); });
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(ErrorOf([&] { Do(n_step); }), expected);
+        EXPECT_TRUE(Member(n___currEvent) == "step"_s) << "recorded before the record was read";
+    }
+    // A record whose func its prototype holds is read through the prototype.
+    NewMachine("idle"_s);
+    Do(n_add, "idle"_s, Events({{"step", twl_Script_sk_a}}));
+    const Value events = GetByName(Member(n___states), "idle"_s);
+    const Value inherited = New(twl_Script_sk_record, nullptr, nullptr);
+    SetByName(events, "step"_s, inherited);
+    NewLines();
+    Do(n_step);
+    EXPECT_EQ(NewLines(), Lines{"b() self=fsm other=fsm state=idle time=0"});
+}
+
 TEST_F(EventExecution, AGivenStateRunsEvenWhenItIsNotCurrent)
 {
     NewMachine("idle"_s);

@@ -53,12 +53,15 @@ TEST_F(Faults, AnErrorOutOfAChangeLeavesEveryMemberAsItWas)
         const char* name;
         const char* failing; // the event that raises: in "b", or the callback of the inner change
         bool callersFunctions;
+        int changesBefore = 0; // between "a" and "c", with room for twelve names in the history
     };
     const Case cases[] = {
         {"the new state's enter", "enter", false},
         {"the old state's leave", "leave", false},
         {"the caller's enter", "enter", true},
         {"the callback of a change made by the enter", "callback", false},
+        {"the new state's enter, after a history of five", "enter", false, 4},
+        {"the new state's enter, after a history of ten", "enter", false, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +73,9 @@ TEST_F(Faults, AnErrorOutOfAChangeLeavesEveryMemberAsItWas)
         Do(n_add, "c"_s);
         SetGlobal(n_sk_target, "c"_s);
         if (failing == "callback") Do(n_on, "state changed"_s, Method(twl_Script_sk_raise));
+        Do(n_history_set_max_size, Real(12));
+        for (int i = 0; i < c.changesBefore; ++i) Do(n_change, i % 2 == 0 ? "c"_s : "a"_s);
+        if (c.changesBefore % 2 == 1) Do(n_change, "a"_s);
         m_clock.Advance(25);
         const Snapshot before = Take();
         const std::string error = ErrorOf([&] {

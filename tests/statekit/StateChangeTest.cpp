@@ -54,6 +54,42 @@ TEST_F(StateChange, AChangeLeavesEntersRecordsRestartsTheClockAndAnnounces)
     EXPECT_EQ(Texts(Member(n___history)), (Lines{"C", "C"}));
 }
 
+TEST_F(StateChange, TheCallbackIsWhateverOnEventsHoldsUnderStateChanged)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(const Value& machine);
+        bool called;
+    };
+    const Case cases[] = {
+        {"set by on",
+         [](const Value& machine) { CallMember(machine, n_on, nullptr, "state changed"_s, Method(twl_Script_sk_c)); },
+         true},
+        {"written into the struct",
+         [](const Value& machine) {
+             SetByName(Get(machine, n___on_events), "state changed"_s, Method(twl_Script_sk_c));
+         },
+         true},
+        {"none set", [](const Value&) {}, false},
+        {"the member removed",
+         [](const Value& machine) {
+             Call(f_variable_struct_remove, nullptr, nullptr, Get(machine, n___on_events), "state changed"_s);
+         },
+         false},
+        {"a struct without the member", [](const Value& machine) { Set(machine, n___on_events, Struct({})); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineOf({"A", "B"});
+        c.arrange(Machine());
+        EXPECT_TRUE(Do(n_change, "B"_s) == Machine());
+        Lines expected{"b() self=owner other=fsm state=A time=0", "a() self=owner other=fsm state=B time=0"};
+        if (c.called) expected.push_back("c(B,A) self=fsm other=owner state=B time=0");
+        EXPECT_EQ(NewLines(), expected);
+        EXPECT_EQ(Texts(Member(n___history)), (Lines{"B", "A"}));
+    }
+}
+
 TEST_F(StateChange, TheEnabledHistoryGrowsToItsSizeAndIsTrimmedWhenTheSizeShrinks)
 {
     MachineOf({"A", "B", "C", "D", "E", "F", "G"});

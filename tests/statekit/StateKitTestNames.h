@@ -15,5 +15,6 @@ TWL_NAME(sk_weak); // a weak reference the collection tests keep in a global
 
 TWL_FUNCTION(weak_ref_create);
 TWL_FUNCTION(weak_ref_alive);
+TWL_FUNCTION(variable_struct_remove);
 
 } // namespace statekit_tests

@@ -179,3 +179,12 @@ TWL_OBJECT_EVENT(obj_sk_owner, Step, 0)
     frame.Line(1);
     CallMember(Get(self, n_fsm), n_step, self);
 }
+
+// 1 function sk_record() constructor { static func = sk_b; }   (an event record whose func its
+//                                                                prototype holds)
+TWL_CONSTRUCTOR(sk_record)
+{
+    const Value statics = frame.Statics();
+    if (frame.FirstRun()) Set(statics, n_func, Method(twl_Script_sk_b));
+    return Undefined();
+}
