@@ -254,6 +254,12 @@ TexturePage* TexturePage_Get(int32_t id, bool answerTrue, bool force, bool sync,
 {
     TexturePage* page = TexturePage_GetIfUsed(id);
     if (page == nullptr) return nullptr;
+    // A page that has its own texture is loaded, and nothing is asked of the loader for it unless
+    // its external group has not loaded yet: the case of every sprite drawn, answered at once.
+    if (HasOwnTexture(*page)) {
+        const TextureGroupInfo* group = viaGroup ? TextureGroup_Get(page->group) : nullptr;
+        if (group == nullptr || group->loadType != TEXTURE_GROUP_EXTERNAL || group->loaded) return page;
+    }
     if (TexturePage_EnsureLoaded(id, answerTrue, force, sync, viaGroup)) return page;
     if (HasOwnTexture(*page)) {
         g_DebugConsole->Output("State error for texture %d\n", id);

@@ -22,14 +22,17 @@ constexpr float kGeneralTurnThreshold = 0.0001f;
 constexpr int kVertexBytes = kQuadVertexBytes;
 constexpr auto WriteVertex = QuadVertex_Write;
 
-// Local points relative to the drawing position, turned by the angle when it reaches the threshold.
+// Local points relative to the drawing position, turned by the angle when it reaches the threshold
+// (most sprites are drawn unturned, and their sine and cosine are never used).
 struct Turn {
-    float x, y, s, c;
+    float x, y, s = 0.0f, c = 1.0f;
     bool on;
 
     Turn(float originX, float originY, float angle, float threshold)
-        : x(originX), y(originY), s(std::sin(angle)), c(std::cos(angle)), on(std::fabs(angle) >= threshold)
-    {}
+        : x(originX), y(originY), on(std::fabs(angle) >= threshold)
+    {
+        if (on) s = std::sin(angle), c = std::cos(angle);
+    }
     void Place(float lx, float ly, float* out) const
     {
         if (on) {

@@ -123,6 +123,24 @@ TEST_F(TextureLoading, ManyDrawsOfAnUnloadedGroupMakeOneRequest)
     EXPECT_EQ(TexturePage_Get(PageOfImage(0), false, false, false, true), &Page(PageOfImage(0)));
 }
 
+TEST_F(TextureLoading, AResidentPageOfAGroupNotMarkedLoadedStillAsksForTheGroup)
+{
+    Pack({TextureTest_Group("sprites", "png", true)}, {{"sprites", 2}});
+    EXPECT_EQ(TexturePage_Get(PageOfImage(0), false, false, false, true), nullptr);
+    PumpUntilIdle();
+    const int32_t page = PageOfImage(0);
+    ASSERT_TRUE(Own(Page(page)));
+    // Asked for outside the group, or with the group loaded, a resident page is answered as is.
+    EXPECT_EQ(TexturePage_Get(page, false, false, false, false), &Page(page));
+    EXPECT_EQ(TexturePage_Get(page, false, false, false, true), &Page(page));
+    EXPECT_EQ(Manager().GroupRequestCount(), 0);
+    // Its group no longer marked loaded, a draw through the group asks for the group once more.
+    TextureGroup_Get(0)->loaded = 0;
+    EXPECT_EQ(TexturePage_Get(page, false, false, false, true), &Page(page));
+    EXPECT_EQ(Manager().GroupRequestCount(), 1);
+    PumpUntilIdle();
+}
+
 TEST_F(TextureLoading, StatusRisesThroughTheStatesAndAFlushTakesFetchedBack)
 {
     Pack({TextureTest_Group("g", "fioq", true)}, {{"g", 2}});
