@@ -17,8 +17,7 @@
 // The declaration makes the function the runtime calls, which links the frame into the
 // stack-trace chain for the body's life, makes self the owner of new arrays, and hands the
 // body's Value to the caller's result. A call the nesting limit refuses returns undefined (or
-// nothing) without running the body. An event runs only on an instance, which the runtime always
-// passes: called without a self it does nothing (and its body may count on self).
+// nothing) without running the body.
 
 #include <cstdint>
 
@@ -175,6 +174,6 @@ private:
     {                                                                                                                  \
         TWL_FRAME_LINK_(fn);                                                                                           \
         twl::Frame frame(twl_scriptFrame, twl_OwnLink_##fn, 0, nullptr);                                               \
-        if (self != nullptr && !twl_link.Refused()) twl_Body_##fn(frame, self, other);                                 \
+        if (!twl_link.Refused()) twl_Body_##fn(frame, self, other);                                                    \
     }                                                                                                                  \
     static void twl_Body_##fn(TWL_BODY_PARAMETERS_)
