@@ -282,9 +282,23 @@ void PTObjectBase_ReserveMembers(PTObjectBase* object, int32_t count)
     // The members there stay where they are (members read before keep pointing at their values):
     // only the entries grow.
     if (old && old->count > 0) return VariableMap_Reserve(old, capacity);
-    if (old && old->capacity >= capacity && old->slotRoom >= uint32_t(count)) return;
-    // An empty map is made anew with a slot of its block for every member to come.
+    // An empty map with slots enough (a constructor's, PTObjectBase_ReserveSlots) only grows its
+    // table, as a map made at that size would start.
+    if (old && old->slotRoom >= uint32_t(count)) return VariableMap_Reserve(old, capacity);
+    // Else it is made anew with a slot of its block for every member to come.
     VariableMap* map = VariableMap_Create(capacity, uint32_t(count));
+    if (old) {
+        map->deleteHook = old->deleteHook;
+        VariableMap_Destroy(old);
+    }
+    object->m_variables = map;
+}
+
+void PTObjectBase_ReserveSlots(PTObjectBase* object, uint32_t count)
+{
+    VariableMap* old = object->m_variables;
+    if (count <= VARIABLE_MAP_DEFAULT_SLOTS || (old && (old->count > 0 || old->slotRoom >= count))) return;
+    VariableMap* map = VariableMap_Create(VARIABLE_MAP_INITIAL_CAPACITY, count);
     if (old) {
         map->deleteHook = old->deleteHook;
         VariableMap_Destroy(old);

@@ -193,6 +193,10 @@ void PTObjectBase_MakePlainObject(PTObjectBase* object);
 // Room for count members in all, made once: members already there stay where they are; an
 // object with none gets a map sized for count, with a slot of its block for each.
 void PTObjectBase_ReserveMembers(PTObjectBase* object, int32_t count);
+// Room in the map's block for count members, for an object that has none yet (else nothing
+// happens): its map's table starts at the size it always starts at, so members made in it are
+// listed in the order they would be without the room, each in a slot of the block.
+void PTObjectBase_ReserveSlots(PTObjectBase* object, uint32_t count);
 // The prototype that plain objects share ("[[Object]]"), made on first use.
 PTObjectBase* PTObjectBase_PlainPrototype();
 class RootHeldObject;

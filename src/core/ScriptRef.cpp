@@ -49,6 +49,7 @@ CScriptRef* ScriptRef_Rebind(const CScriptRef* method, PTObjectBase* boundSelf)
     copy->m_hasInstance = method->m_hasInstance;
     copy->m_construct = method->m_construct;
     copy->m_functionName = method->m_functionName;
+    copy->m_builtMembers = method->m_builtMembers;
     // The collector's own flags describe the original's place in its queue and sets, not the copy's.
     copy->m_flags = method->m_flags & ~(OBJECT_FLAG_ON_MARK_STACK | OBJECT_FLAG_REMEMBERED);
     copy->m_prototype = method->m_prototype;

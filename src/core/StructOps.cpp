@@ -7,6 +7,7 @@
 // the struct being built: a constructor that builds another struct of its own class, or one
 // reached again from inside its own body, still finds itself bound as before.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Array.h"
@@ -74,9 +75,14 @@ void Construct(RValue* result, PTObjectBase* caller, CScriptRef* constructor, in
         Error_RaiseMessage("target function for 'new' must be a constructor");
         return;
     }
+    // The members this constructor made last time get slots of the new map's block, in the order
+    // they are made: every struct it builds then holds them where the kit's name hints point.
+    PTObjectBase_ReserveSlots(instance, constructor->m_builtMembers);
     OwnedValue scratch;
     RValue_MakeUndefined(scratch.get());
     JS_CallFunctionAs(instance, caller, scratch.get(), constructor, argc, args);
+    if (const VariableMap* map = instance->m_variables)
+        constructor->m_builtMembers = std::min(map->count, CONSTRUCTED_SLOTS_MOST);
 }
 
 TWL_BUILTIN(F_Global)

@@ -29,16 +29,18 @@ public:
     constexpr OptionalFlag() = default;
     constexpr OptionalFlag& operator=(const uint8_t* flag)
     {
-        m_flag = flag;
+        m_flag = flag ? flag : &kOff;
         return *this;
     }
 
-    bool operator()() const { return m_flag != nullptr && *m_flag != 0; }
+    // An empty field points at a byte that stays 0: the answer is one read, no test for null.
+    bool operator()() const { return *m_flag != 0; }
     // Filled, as for the other fields; the answer is the call.
-    explicit constexpr operator bool() const { return m_flag != nullptr; }
+    explicit constexpr operator bool() const { return m_flag != &kOff; }
 
 private:
-    const uint8_t* m_flag = nullptr;
+    static constexpr uint8_t kOff = 0;
+    const uint8_t* m_flag = &kOff;
 };
 
 // What the access layer needs of the rollback layer and the interpreter, which install these.

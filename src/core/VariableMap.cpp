@@ -9,6 +9,7 @@
 #include "core/GCMark.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
+#include "core/ValueNodePool.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void Regrow(VariableMap* map, uint32_t capacity)
         if (old[i].hash != 0) Place(map, old[i]);
     MemoryManager::Free(old);
     map->growThreshold = VariableMap_Threshold(map->capacity);
+    VariableMap_NewShape(map);
 }
 
 } // namespace
@@ -90,6 +92,7 @@ void VariableMap_Init(VariableMap* map, uint32_t capacity, uint32_t slotRoom)
     map->slotRoom = slotRoom;
     map->slotUsed = 0;
     map->idFilter = 0;
+    map->shape = 0;
     for (uint32_t k = 0; k < slotRoom; ++k) map->Slots()[k].id = VARIABLE_MAP_DEAD_SLOT;
 }
 
@@ -116,5 +119,27 @@ void VariableMap_Insert(VariableMap* map, int32_t id, RValue* node)
     if (map->count > map->growThreshold) Regrow(map, map->capacity * 2);
     ++map->count;
     map->idFilter |= VariableMap_FilterBit(id);
+    // A new member or a member's new node: either way what a holder of the old shape holds is gone.
+    VariableMap_NewShape(map);
     if (!Place(map, VariableMapEntry{node, uint32_t(id), VariableMap_Hash(id)})) --map->count;
+}
+
+void VariableMap_RemoveAt(VariableMap* map, uint32_t index)
+{
+    // Its followers move back: a map being marked a stretch at a time is finished first.
+    GCMark_NoteMapChange(map);
+    VariableMapEntry* entries = map->entries;
+    RValue* node = entries[index].node;
+    if (map->deleteHook) map->deleteHook(&entries[index].node, &entries[index]);
+    for (uint32_t next = (index + 1) & map->mask;
+         entries[next].hash != 0 && VariableMap_Displacement(map, entries[next].hash, next) != 0;
+         next = (next + 1) & map->mask) {
+        entries[index] = entries[next];
+        index = next;
+    }
+    entries[index] = VariableMapEntry{nullptr, 0, 0};
+    --map->count;
+    VariableMap_NewShape(map);
+    VariableMap_ForgetNode(map, node);
+    if (!map->deleteHook && !VariableMap_OwnsNode(map, node)) ValueNodePool_Recycle(node);
 }

@@ -23,6 +23,11 @@
 // lookup of an id whose bit is clear ends without a probe; removals leave their bits set, so the
 // filter only ever says "maybe" too often, never "no" wrongly.
 //
+// The shape (VariableMap_Shape) is a stamp that changes whenever a member enters or leaves the
+// map, an entry's node is replaced or the entries move, and never when a member's value is
+// written: code that holds a member's value pointer, or knows a member absent, while the shape
+// it saw stays, holds the same member, or knows it still absent.
+//
 // A member's hint (the kit's Name keeps them) names a slot of the block, or, with
 // VARIABLE_MAP_ENTRY_HINT, an entry of the table: a member in a pooled node is found there while
 // its entry stays put. Either is checked against the id before it is believed.
@@ -60,6 +65,7 @@ struct VariableMap {
     uint32_t slotRoom; // slots in the block
     uint32_t slotUsed; // slots handed out since the map was made or last emptied
     uint64_t idFilter; // a bit for each id entered since the map was made
+    uint64_t shape;    // VariableMap_Shape
 
     // The slots follow the header in the same block.
     VariableMapSlot* Slots() { return reinterpret_cast<VariableMapSlot*>(this + 1); }
@@ -74,6 +80,23 @@ constexpr uint32_t VARIABLE_MAP_DEFAULT_SLOTS = 6;
 constexpr int32_t VARIABLE_MAP_DEAD_SLOT = INT32_MIN;
 // The mark of a hint that names an entry of the table rather than a slot of the block.
 constexpr uint32_t VARIABLE_MAP_ENTRY_HINT = 0x80000000u;
+
+// The map's shape: 0 until its members first change after it was made or emptied (so a map with
+// shape 0 holds none), else a stamp from one clock that every change (an insertion, a removal,
+// entries moved) takes afresh. Stamps are never reused, so a shape other than 0 seen again, on whatever map, is the same
+// map with the same members in the same places. The stamps are taken on the main thread; the
+// collector thread only empties the maps of dead objects (to shape 0).
+inline uint64_t VariableMap_Shape(const VariableMap* map);
+// The shape of the object's member map; 0 for an object without one. (A member of the flat slot
+// array, which instances and the global object have, is outside it.)
+inline uint64_t VariableMap_ShapeOf(const PTObjectBase* object);
+// Takes a new stamp for the map: its members changed.
+inline void VariableMap_NewShape(VariableMap* map);
+// Removes the entry at index (whose member's value the caller has released), moving the rest of
+// its probe run back one entry. A map with a delete hook hands the node to it; otherwise the
+// map owned the node: a pooled node goes back to the pool, a slot of the block stays dead for the
+// rest of the map's life.
+void VariableMap_RemoveAt(VariableMap* map, uint32_t index);
 
 // The stored hash of a variable id: Hash_Int with the top bit cleared.
 constexpr uint32_t VariableMap_Hash(int32_t id);
@@ -138,6 +161,24 @@ constexpr uint32_t VariableMap_Hash(int32_t id)
     // member would read as absent.
     const uint32_t hash = Hash_Int(uint32_t(id)) & 0x7FFFFFFFu;
     return hash == 0 ? 1 : hash;
+}
+
+// The last stamp VariableMap_NewShape handed out.
+inline uint64_t VariableMapShapeClock = 0;
+
+inline uint64_t VariableMap_Shape(const VariableMap* map)
+{
+    return map->shape;
+}
+
+inline uint64_t VariableMap_ShapeOf(const PTObjectBase* object)
+{
+    return object->m_variables ? object->m_variables->shape : 0;
+}
+
+inline void VariableMap_NewShape(VariableMap* map)
+{
+    map->shape = ++VariableMapShapeClock;
 }
 
 inline uint32_t VariableMap_Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
@@ -205,6 +246,7 @@ inline void VariableMap_ResetSlots(VariableMap* map)
 {
     for (uint32_t k = 0; k < map->slotUsed; ++k) map->Slots()[k].id = VARIABLE_MAP_DEAD_SLOT;
     map->slotUsed = 0;
+    map->shape = 0;
 }
 
 inline RValue** VariableMap_Find(const VariableMap* map, int32_t id)

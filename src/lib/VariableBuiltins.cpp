@@ -17,10 +17,8 @@
 #include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
-#include "core/GCMark.h"
 #include "core/InstanceProvider.h"
 #include "core/Members.h"
-#include "core/ValueNodePool.h"
 #include "core/VariableAccess.h"
 #include "core/VariableMap.h"
 #include "core/VariableNames.h"
@@ -202,32 +200,6 @@ bool ReadGlobal(int32_t id, RValue* result)
     return Variable_GetValueObject(GlobalObject, id, ARRAY_INDEX_NONE, result);
 }
 
-uint32_t Displacement(const VariableMap* map, uint32_t hash, uint32_t index)
-{
-    return (index - (hash & map->mask)) & map->mask;
-}
-
-// Takes the entry at index out of the map, moving the rest of its probe run back one slot.
-void RemoveMapEntry(VariableMap* map, uint32_t index)
-{
-    // Its followers move back: a map being marked a stretch at a time is finished first.
-    GCMark_NoteMapChange(map);
-    VariableMapEntry* entries = map->entries;
-    RValue* node = entries[index].node;
-    if (map->deleteHook) map->deleteHook(&entries[index].node, &entries[index]);
-    for (uint32_t next = (index + 1) & map->mask;
-         entries[next].hash != 0 && Displacement(map, entries[next].hash, next) != 0; next = (next + 1) & map->mask) {
-        entries[index] = entries[next];
-        index = next;
-    }
-    entries[index] = VariableMapEntry{nullptr, 0, 0};
-    --map->count;
-    // A map with a removal callback hands the node to it; otherwise the map owned it (a slot of
-    // its block stays there, dead for the rest of the map's life).
-    VariableMap_ForgetNode(map, node);
-    if (!map->deleteHook && !VariableMap_OwnsNode(map, node)) ValueNodePool_Recycle(node);
-}
-
 void RemoveMember(PTObjectBase* object, const char* name)
 {
     if (!object) return;
@@ -243,7 +215,7 @@ void RemoveMember(PTObjectBase* object, const char* name)
     if (!field) return;
     RValue_Free(*field);
     RValue_MakeUndefined(*field);
-    RemoveMapEntry(map, uint32_t(reinterpret_cast<VariableMapEntry*>(field) - map->entries));
+    VariableMap_RemoveAt(map, uint32_t(reinterpret_cast<VariableMapEntry*>(field) - map->entries));
 }
 
 enum class SetResult { None, Stored, Previous };

@@ -5,6 +5,7 @@
 #include "core/Array.h"
 #include "core/FunctionTable.h"
 #include "core/ScriptRef.h"
+#include "core/VariableMap.h"
 #include "script/Variables.h"
 
 namespace twl {
@@ -117,13 +118,52 @@ Value CallMethodApply(const Value& callee, PTObjectBase* self, PTObjectBase* oth
     return CallMethodOf(callee, self, other, count, pointers);
 }
 
+namespace {
+
+// The member a method call of the name on the struct finds, when the name's cache proves it: the
+// struct has no member of its own under the name (its map's id filter has no bit for it, and it
+// has no flat slots), and its prototype is the one the cache saw, its members unchanged since.
+const RValue* CachedInheritedMethod(const PTObjectBase* object, const Name& name)
+{
+    const InheritedMethodCache& cache = name.InheritedMethod();
+    const PTObjectBase* prototype = object->m_prototype;
+    if (prototype != cache.prototype || !prototype || object->m_slots || prototype->m_slots) return nullptr;
+    const VariableMap* own = object->m_variables;
+    if (own && (own->idFilter & cache.filterBit)) return nullptr;
+    const VariableMap* inherited = prototype->m_variables;
+    return inherited && VariableMap_Shape(inherited) == cache.shape ? cache.member : nullptr;
+}
+
+// The prototype's member of the name for a struct that has none of its own (null when the
+// prototype has none either), remembered in the name's cache where the struct's id filter proves
+// its own member absent.
+const RValue* InheritedMethodMember(PTObjectBase* object, const Name& name)
+{
+    PTObjectBase* prototype = object->m_prototype;
+    if (!prototype) return nullptr;
+    const int32_t id = name.Id();
+    RValue* member = detail::OwnMember(prototype, id, name.InheritedSlotHint());
+    const VariableMap* inherited = prototype->m_variables;
+    const uint64_t bit = VariableMap_FilterBit(id);
+    const VariableMap* own = object->m_variables;
+    const bool provedAbsent = !object->m_slots && !(own && (own->idFilter & bit));
+    if (provedAbsent && member && inherited && !prototype->m_slots && VariableMap_Shape(inherited) != 0)
+        name.InheritedMethod() = {prototype, VariableMap_Shape(inherited), member, bit};
+    return member;
+}
+
+} // namespace
+
 Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, int argc, RValue** args)
 {
     PTObjectBase* receiver = Target(object).Object();
     // A struct's own or inherited member that holds a compiled method is called where it lies:
     // the method object is read before the call and lives while script code runs.
     if (receiver && receiver->m_kind == OBJECT_KIND_STRUCT) {
-        if (const RValue* member = detail::StructMember(receiver, name))
+        const RValue* member = CachedInheritedMethod(receiver, name);
+        if (!member) member = detail::OwnMember(receiver, name);
+        if (!member) member = InheritedMethodMember(receiver, name);
+        if (member && !detail::IsAccessorMember(member))
             if (const CScriptRef* method = CompiledMethod(member))
                 return CallCompiledMethod(method, receiver, self, argc, args);
     }

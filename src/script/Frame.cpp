@@ -17,10 +17,16 @@
 
 namespace twl {
 
-void detail::FrameDepth::Refuse()
+bool detail::RefuseFrame(ScriptFrame* previous, PTObjectBase* savedSelf)
 {
-    m_refused = true;
-    Raise("script call stack overflow: more than %d nested calls", kFrameDepthLimit);
+    try {
+        Raise("script call stack overflow: more than %d nested calls", kFrameDepthLimit);
+    } catch (...) {
+        ScriptFrameHead = previous;
+        CurrentSelf = savedSelf;
+        throw;
+    }
+    return true;
 }
 
 PTObjectBase* Frame::StaticsObject() const
@@ -135,11 +141,11 @@ void Frame::NameAfter(const char* prefix, const Value& name)
     if (id >= VARIABLE_ID_FIRST_NAMED) {
         byId = &s_frameIds[(uint32_t(id) ^ uint32_t(reinterpret_cast<uintptr_t>(prefix) >> 3)) % kFrameNameEntries];
         if (byId->prefix == prefix && byId->id == id && byId->generation == g_VariableGeneration) {
-            m_scope.SetName(byId->full);
+            m_scriptFrame.name = byId->full;
             return;
         }
     }
-    m_scope.SetName(FullFrameName(prefix, name, byId, id));
+    m_scriptFrame.name = FullFrameName(prefix, name, byId, id);
 }
 
 Value Frame::Arguments() const

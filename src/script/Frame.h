@@ -16,7 +16,8 @@
 // are in scope; script and global-script bodies return a Value, event bodies return nothing.
 // The declaration makes the function the runtime calls, which links the frame into the
 // stack-trace chain for the body's life, makes self the owner of new arrays, and hands the
-// body's Value to the caller's result.
+// body's Value to the caller's result. A call the nesting limit refuses returns undefined (or
+// nothing) without running the body.
 
 #include <cstdint>
 
@@ -37,44 +38,63 @@ namespace detail {
 // Compiled frames alive on the machine stack (main thread only).
 inline int frameDepth = 0;
 
-// Counts one frame for the life of a compiled call; past the limit the call raises before its
-// body runs, and is refused should the raise return (errors suppressed).
-class FrameDepth {
+// Raises the nesting limit's error for a frame just linked; true should the raise return
+// (errors suppressed): the call is then refused. A raise that unwinds gives the chain and self
+// back to the caller's (previous, savedSelf) first, since the link made no whole object yet.
+bool RefuseFrame(ScriptFrame* previous, PTObjectBase* savedSelf);
+
+// For the life of a compiled call: its frame linked into the stack-trace chain (the frame
+// itself, which the chain points at, lives beside this in the declaration), self made the
+// current self, and the call counted against the nesting limit; past the limit the call raises
+// before its body runs, with its frame linked so that the report names it. A call that raises
+// nothing and asks nothing of its frame costs what the chain and the limit need: what is kept
+// here (the caller's frame and self) stays in registers.
+class FrameLink {
 public:
-    FrameDepth()
+    FrameLink(ScriptFrame& frame, PTObjectBase* self)
+        : m_frame(frame), m_previous(frame.previous), m_savedSelf(CurrentSelf)
     {
-        if (frameDepth >= kFrameDepthLimit) Refuse();
-        ++frameDepth;
+        ScriptFrameHead = &frame;
+        CurrentSelf = self;
+        const int depth = frameDepth;
+        m_refused = depth >= kFrameDepthLimit && RefuseFrame(m_previous, m_savedSelf);
+        frameDepth = depth + 1;
     }
-    ~FrameDepth() { --frameDepth; }
-    FrameDepth(const FrameDepth&) = delete;
-    FrameDepth& operator=(const FrameDepth&) = delete;
+    ~FrameLink()
+    {
+        --frameDepth;
+        TWL_ASSERT(ScriptFrameHead == &m_frame, "frames end in the reverse order they began");
+        ScriptFrameHead = m_previous;
+        CurrentSelf = m_savedSelf;
+    }
+    FrameLink(const FrameLink&) = delete;
+    FrameLink& operator=(const FrameLink&) = delete;
     bool Refused() const { return m_refused; }
 
 private:
-    void Refuse();
-    bool m_refused = false;
+    ScriptFrame& m_frame;
+    ScriptFrame* m_previous;
+    PTObjectBase* m_savedSelf;
+    bool m_refused;
 };
 
 } // namespace detail
 
 class Frame {
 public:
-    Frame(const char* name, const LinkEntry& ownLink, PTObjectBase* self, int argc, RValue** args)
-        : m_scope(name, self), m_ownLink(ownLink), m_argc(argc), m_args(args)
+    // scriptFrame is the call's frame in the stack-trace chain, made by the declaration.
+    Frame(ScriptFrame& scriptFrame, const LinkEntry& ownLink, int argc, RValue** args)
+        : m_scriptFrame(scriptFrame), m_ownLink(ownLink), m_argc(argc), m_args(args)
     {}
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
     // Before each statement: the script line that error reports name.
-    void Line(int32_t line) { m_scope.SetLine(line); }
+    void Line(int32_t line) { m_scriptFrame.line = line; }
     // The frame is named "twl_Script_<prefix><text of name>" from here on: one body that runs for
     // many names (a method made per event) shows in call stacks as the one it runs for. Each
     // distinct name is kept for the run.
     void NameAfter(const char* prefix, const Value& name);
-    // The nesting limit refused the call: the declaration returns undefined without the body.
-    bool Refused() const { return m_depth.Refused(); }
-
     int ArgCount() const { return m_argc; }
     // A copy of argument i; undefined when the caller passed fewer.
     Value Arg(int i) const
@@ -82,6 +102,9 @@ public:
         if (i < 0 || i >= m_argc || !m_args || !m_args[i]) return Undefined();
         return Value::CopyOf(m_args[i]);
     }
+    // Argument i as the caller holds it, not copied; null when the caller passed fewer. For a
+    // callee that only reads it while the call lasts.
+    const RValue* ArgRaw(int i) const { return i >= 0 && i < m_argc && m_args ? m_args[i] : nullptr; }
     // The call's own arguments, as a new array in their order (argument[0], argument[1], ...).
     Value Arguments() const;
 
@@ -96,9 +119,7 @@ private:
     // The statics struct, looked up once per call (null when the function has none).
     PTObjectBase* StaticsObject() const;
 
-    ScriptFrameScope m_scope;
-    // After the scope: the frame is linked when a refused call raises, so the report names it.
-    detail::FrameDepth m_depth;
+    ScriptFrame& m_scriptFrame;
     const LinkEntry& m_ownLink;
     int m_argc;
     RValue** m_args;
@@ -116,13 +137,20 @@ private:
 #define TWL_BODY_PARAMETERS_                                                                                           \
     [[maybe_unused]] twl::Frame &frame, [[maybe_unused]] PTObjectBase *self, [[maybe_unused]] PTObjectBase *other
 
+// The chain's frame, then its link (which restores the chain and self however the call ends),
+// then the body's Frame.
+#define TWL_FRAME_LINK_(fn)                                                                                            \
+    ScriptFrame twl_scriptFrame{ScriptFrameHead, #fn, 0};                                                                      \
+    const twl::detail::FrameLink twl_link(twl_scriptFrame, self)
+
 #define TWL_SCRIPT_ENTRY_(fn)                                                                                          \
     extern LinkEntry twl_OwnLink_##fn;                                                                                 \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                             \
     RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result, int argc, RValue** args)                       \
     {                                                                                                                  \
-        twl::Frame frame(#fn, twl_OwnLink_##fn, self, argc, args);                                                     \
-        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);                       \
+        TWL_FRAME_LINK_(fn);                                                                                           \
+        twl::Frame frame(twl_scriptFrame, twl_OwnLink_##fn, argc, args);                                               \
+        (twl_link.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);                    \
         return result;                                                                                                 \
     }                                                                                                                  \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
@@ -132,8 +160,9 @@ private:
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                             \
     RValue* fn(PTObjectBase* self, PTObjectBase* other, RValue* result)                                                \
     {                                                                                                                  \
-        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                                     \
-        (frame.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);                       \
+        TWL_FRAME_LINK_(fn);                                                                                           \
+        twl::Frame frame(twl_scriptFrame, twl_OwnLink_##fn, 0, nullptr);                                               \
+        (twl_link.Refused() ? twl::Undefined() : twl_Body_##fn(frame, self, other)).MoveTo(result);                    \
         return result;                                                                                                 \
     }                                                                                                                  \
     static twl::Value twl_Body_##fn(TWL_BODY_PARAMETERS_)
@@ -143,7 +172,8 @@ private:
     static void twl_Body_##fn(TWL_BODY_PARAMETERS_);                                                                   \
     void fn(PTObjectBase* self, PTObjectBase* other)                                                                   \
     {                                                                                                                  \
-        twl::Frame frame(#fn, twl_OwnLink_##fn, self, 0, nullptr);                                                     \
-        if (!frame.Refused()) twl_Body_##fn(frame, self, other);                                                       \
+        TWL_FRAME_LINK_(fn);                                                                                           \
+        twl::Frame frame(twl_scriptFrame, twl_OwnLink_##fn, 0, nullptr);                                               \
+        if (!twl_link.Refused()) twl_Body_##fn(frame, self, other);                                                    \
     }                                                                                                                  \
     static void twl_Body_##fn(TWL_BODY_PARAMETERS_)

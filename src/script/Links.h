@@ -28,7 +28,20 @@ struct LinkEntry {
 };
 static_assert(sizeof(LinkEntry) == 16);
 
+struct RValue;
+class PTObjectBase;
+
 namespace twl {
+
+// Where a method call through a struct last found the name: a member of the struct's prototype,
+// which holds until that prototype's members change (its map's shape) for every struct that has
+// no member of its own under the name (script/Calls.cpp).
+struct InheritedMethodCache {
+    const PTObjectBase* prototype = nullptr;
+    uint64_t shape = 0;
+    RValue* member = nullptr;
+    uint64_t filterBit = 0; // the name's bit in a member map's id filter
+};
 
 // An interned member name.
 class Name {
@@ -42,7 +55,11 @@ public:
     const char* Text() const { return m_link.name; }
     LinkEntry* Link() const { return &m_link; }
     const Name* Next() const { return m_next; }
-    void Forget() const { m_link.value = -1; }
+    void Forget() const
+    {
+        m_link.value = -1;
+        m_inheritedMethod = {};
+    }
     // The map slot where a member of this name was last found (script/Variables.h): a guess that
     // is checked before it is used, shared by every access of the name. The slot found before
     // it is a second guess, so that a name met on structs of two shapes (a verb state's value
@@ -51,6 +68,7 @@ public:
     uint32_t& SlotHint() const { return m_slotHint; }
     uint32_t& OlderSlotHint() const { return m_olderSlotHint; }
     uint32_t& InheritedSlotHint() const { return m_inheritedSlotHint; }
+    InheritedMethodCache& InheritedMethod() const { return m_inheritedMethod; }
 
 private:
     int32_t Resolve() const;
@@ -60,6 +78,7 @@ private:
     mutable uint32_t m_slotHint = 0;
     mutable uint32_t m_olderSlotHint = 0;
     mutable uint32_t m_inheritedSlotHint = 0;
+    mutable InheritedMethodCache m_inheritedMethod;
 };
 
 // A function by name: a built-in ("draw_sprite", "@@NewTWLArray@@"), a script

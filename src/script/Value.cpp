@@ -11,24 +11,24 @@
 
 namespace twl {
 
-bool Value::TruthSlow() const
+bool Value::TruthSlow(RValue value)
 {
-    return RValue_ToBool(&m_value);
+    return RValue_ToBool(&value);
 }
 
-double Value::ToReal() const
+double Value::ToRealSlow(RValue value)
 {
-    return RValue_ToReal(&m_value);
+    return RValue_ToReal(&value);
 }
 
-int32_t Value::ToInt32Slow() const
+int32_t Value::ToInt32Slow(RValue value)
 {
-    return RValue_ToInt32(&m_value);
+    return RValue_ToInt32(&value);
 }
 
-int64_t Value::ToInt64Slow() const
+int64_t Value::ToInt64Slow(RValue value)
 {
-    return RValue_ToInt64(&m_value);
+    return RValue_ToInt64(&value);
 }
 
 std::string Value::ToText() const
@@ -41,39 +41,47 @@ void Value::SetAt(int32_t index, const Value& element)
     RValue_ArraySet(&m_value, &element.m_value, CurrentSelf, index);
 }
 
-Value& Value::AddSlow(const Value& b)
+namespace {
+
+// The runtime's compound operator on a copy of a (with its references), so that the caller's
+// value stays whole should the operator raise; the result with its references.
+RValue Compounded(RValue* (*apply)(RValue*, const RValue*), const RValue& a, const RValue& b)
 {
-    RValue_AddAssign(&m_value, &b.m_value);
-    return *this;
+    Value result = Value::CopyOf(&a);
+    apply(result.Raw(), &b);
+    return result.Release();
 }
 
-Value& Value::SubSlow(const Value& b)
+} // namespace
+
+RValue Value::AddSlow(RValue a, RValue b)
 {
-    RValue_SubAssign(&m_value, &b.m_value);
-    return *this;
+    return Compounded(&RValue_AddAssign, a, b);
 }
 
-Value& Value::MulSlow(const Value& b)
+RValue Value::SubSlow(RValue a, RValue b)
 {
-    RValue_MulAssign(&m_value, &b.m_value);
-    return *this;
+    return Compounded(&RValue_SubAssign, a, b);
 }
 
-Value& Value::operator/=(const Value& b)
+RValue Value::MulSlow(RValue a, RValue b)
 {
-    RValue_DivAssign(&m_value, &b.m_value);
-    return *this;
+    return Compounded(&RValue_MulAssign, a, b);
 }
 
-Value& Value::operator%=(const Value& b)
+RValue Value::DivSlow(RValue a, RValue b)
 {
-    RValue_ModAssign(&m_value, &b.m_value);
-    return *this;
+    return Compounded(&RValue_DivAssign, a, b);
 }
 
-int CompareSlow(const Value& a, const Value& b)
+RValue Value::ModSlow(RValue a, RValue b)
 {
-    return PTCompareVal(a.Raw(), b.Raw(), Compare_GetEpsilon(), true);
+    return Compounded(&RValue_ModAssign, a, b);
+}
+
+int CompareSlow(RValue a, RValue b)
+{
+    return PTCompareVal(&a, &b, Compare_GetEpsilon(), true);
 }
 
 } // namespace twl

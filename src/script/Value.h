@@ -69,6 +69,13 @@ public:
     // Hands the value and its references to out, whose old content is released; this one ends
     // unset.
     void MoveTo(RValue* out);
+    // Hands the value's bits and references to the caller; this one ends unset.
+    RValue Release()
+    {
+        const RValue bits = m_value;
+        RValue_MakeUnset(&m_value);
+        return bits;
+    }
 
     // The script's truth test (a real is true above 0.5); raises for arrays and unset values.
     explicit operator bool() const;
@@ -77,13 +84,13 @@ public:
     bool IsReal() const { return m_value.Kind() == VALUE_REAL; }
     // The kind's name as scripts see it ("number", "string", "struct", ...).
     const char* KindName() const { return RValue_KindName(&m_value); }
-    double ToReal() const;
+    double ToReal() const { return m_value.Kind() == VALUE_REAL ? m_value.AsReal() : ToRealSlow(m_value); }
     // A real converts inline (the coordinates and indices of the direct entries).
     int32_t ToInt32() const
     {
-        return m_value.Kind() == VALUE_REAL ? Convert_TruncToInt32(m_value.AsReal()) : ToInt32Slow();
+        return m_value.Kind() == VALUE_REAL ? Convert_TruncToInt32(m_value.AsReal()) : ToInt32Slow(m_value);
     }
-    int64_t ToInt64() const { return m_value.Kind() == VALUE_INT64 ? m_value.AsInt64() : ToInt64Slow(); }
+    int64_t ToInt64() const { return m_value.Kind() == VALUE_INT64 ? m_value.AsInt64() : ToInt64Slow(m_value); }
     // The value's text, as string() gives it.
     std::string ToText() const;
 
@@ -98,23 +105,34 @@ public:
     Value& operator-=(const Value& b);
     Value& operator*=(const Value& b);
     Value& operator/=(const Value& b);
-    Value& operator%=(const Value& b);
+    Value& operator%=(const Value& b) { return Compound(&ModSlow, b); }
 
 private:
     friend union ImmortalValue;
     // The immortal holder of a string literal (script/Literals.h): made at compile time.
     constexpr Value(RefString* immortal, int) : m_value{{.pRefString = immortal}, 0, VALUE_STRING} {}
 
+    // A copy of value with its references, made in place (no unset value first).
+    struct CopyTag {};
+    Value(const RValue& value, CopyTag) { Take(value); }
     // Holds a copy of value, taking its references; what this held is not released.
     void Take(const RValue& value);
     bool BothReal(const Value& b) const { return m_value.Kind() == VALUE_REAL && b.m_value.Kind() == VALUE_REAL; }
-    // Out of line: the runtime's operators for every other pair of kinds.
-    Value& AddSlow(const Value& b);
-    Value& SubSlow(const Value& b);
-    Value& MulSlow(const Value& b);
-    bool TruthSlow() const;
-    int32_t ToInt32Slow() const;
-    int64_t ToInt64Slow() const;
+    // The runtime's compound operator for every other pair of kinds, through the slow entry.
+    Value& Compound(RValue (*slow)(RValue, RValue), const Value& b);
+    // Out of line, and given the values' bits, not their addresses: a temporary whose address
+    // no call takes stays out of memory, so the compiler knows the kind of a real it just made
+    // and drops that temporary's release test. The operands are lent (the caller keeps them
+    // whole, however the call ends); an operator's result comes back with its own references.
+    static RValue AddSlow(RValue a, RValue b);
+    static RValue SubSlow(RValue a, RValue b);
+    static RValue MulSlow(RValue a, RValue b);
+    static RValue DivSlow(RValue a, RValue b);
+    static RValue ModSlow(RValue a, RValue b);
+    static bool TruthSlow(RValue value);
+    static double ToRealSlow(RValue value);
+    static int32_t ToInt32Slow(RValue value);
+    static int64_t ToInt64Slow(RValue value);
 
     RValue m_value;
 };
@@ -141,14 +159,15 @@ Value operator%(Value a, const Value& b);
 
 // PTCompareVal's answer: 0 equal, -1 less, 1 greater or unequal, -2 not comparable; two reals
 // inline.
-int CompareSlow(const Value& a, const Value& b);
+// Lent by their bits (see Value's slow operators).
+int CompareSlow(RValue a, RValue b);
 inline int Compare(const Value& a, const Value& b)
 {
     const RValue* x = a.Raw();
     const RValue* y = b.Raw();
     if (x->Kind() == VALUE_REAL && y->Kind() == VALUE_REAL)
         return Compare_Reals(x->AsReal(), y->AsReal(), Compare_GetEpsilon());
-    return CompareSlow(a, b);
+    return CompareSlow(*x, *y);
 }
 inline bool operator==(const Value& a, const Value& b)
 {
@@ -182,6 +201,10 @@ inline bool operator>=(const Value& a, const Value& b)
 inline void Value::Take(const RValue& value)
 {
     m_value = value;
+    // One test for the kinds that hold a count (objects carry none); kinds past 31 fold onto
+    // bits that are clear.
+    constexpr uint32_t kCounted = (1u << VALUE_STRING) | (1u << VALUE_ARRAY);
+    if (!((kCounted >> (value.kind & 0x1F)) & 1)) return;
     switch (value.Kind()) {
     case VALUE_STRING:
         if (RefString* holder = value.AsRefString()) ++holder->m_refCount;
@@ -222,9 +245,7 @@ inline Value Value::At(int32_t index) const
 
 inline Value Value::CopyOf(const RValue* value)
 {
-    Value copy;
-    copy.Take(*value);
-    return copy;
+    return Value(*value, CopyTag{});
 }
 
 inline Value Value::Adopt(RValue* value)
@@ -247,27 +268,44 @@ inline Value::operator bool() const
 {
     // Bools are the doubles 0 and 1.
     const RValueKind kind = m_value.Kind();
-    return kind == VALUE_REAL || kind == VALUE_BOOL ? m_value.AsReal() > 0.5 : TruthSlow();
+    return kind == VALUE_REAL || kind == VALUE_BOOL ? m_value.AsReal() > 0.5 : TruthSlow(m_value);
+}
+
+inline Value& Value::Compound(RValue (*slow)(RValue, RValue), const Value& b)
+{
+    // The result is taken before the old value goes: b may be this value.
+    const RValue result = slow(m_value, b.m_value);
+    RValue_Free(&m_value);
+    m_value = result;
+    return *this;
 }
 
 // A real result keeps the left operand's flags, as the compound operators keep them.
 inline Value& Value::operator+=(const Value& b)
 {
-    if (!BothReal(b)) return AddSlow(b);
+    if (!BothReal(b)) return Compound(&AddSlow, b);
     m_value.UpdateReal(m_value.AsReal() + b.m_value.AsReal());
     return *this;
 }
 
 inline Value& Value::operator-=(const Value& b)
 {
-    if (!BothReal(b)) return SubSlow(b);
+    if (!BothReal(b)) return Compound(&SubSlow, b);
     m_value.UpdateReal(m_value.AsReal() - b.m_value.AsReal());
+    return *this;
+}
+
+inline Value& Value::operator/=(const Value& b)
+{
+    // The runtime divides two reals as they are: by zero too.
+    if (!BothReal(b)) return Compound(&DivSlow, b);
+    m_value.UpdateReal(m_value.AsReal() / b.m_value.AsReal());
     return *this;
 }
 
 inline Value& Value::operator*=(const Value& b)
 {
-    if (!BothReal(b)) return MulSlow(b);
+    if (!BothReal(b)) return Compound(&MulSlow, b);
     m_value.UpdateReal(m_value.AsReal() * b.m_value.AsReal());
     return *this;
 }
@@ -331,6 +369,7 @@ inline Value operator*(Value a, const Value& b)
 
 inline Value operator/(Value a, const Value& b)
 {
+    if (detail::BothReal(a, b)) return detail::RealLike(a, a.Raw()->AsReal() / b.Raw()->AsReal());
     a /= b;
     return a;
 }

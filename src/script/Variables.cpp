@@ -176,7 +176,7 @@ namespace {
 
 } // namespace
 
-void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value)
+void detail::StoreMemberSlow(PTObjectBase* object, RValue* member, RValue value)
 {
     // The string the member holds already (an event name written back each step): its count
     // would go up and down again, so only the flags are taken. Tested before anything is saved,
@@ -255,8 +255,25 @@ namespace {
 
 } // namespace
 
-Value detail::GetMissed(Target target, const Name& name)
+namespace {
+
+// A value lent by its bits, seen as a Value by the general paths; it gives the bits back
+// unreleased, however the path ends.
+class LentValue {
+public:
+    explicit LentValue(const RValue& bits) { *m_value.Raw() = bits; }
+    ~LentValue() { RValue_MakeUnset(m_value.Raw()); }
+    LentValue(const LentValue&) = delete;
+    LentValue& operator=(const LentValue&) = delete;
+    const Value& Get() const { return m_value; }
+
+private:
+    Value m_value;
+};
+
+Value GetMissedValue(Target target, const Name& name)
 {
+    using namespace detail;
     // Every object but an instance asked for a built-in variable reads its members as the
     // runtime's read finds them, own first, then its prototype's: a weak reference's "ref" and a
     // built-in class's accessors too, which need not go the whole general way to their getter.
@@ -273,8 +290,17 @@ Value detail::GetMissed(Target target, const Name& name)
     return GetMember(target, name);
 }
 
-void detail::SetMissed(Target target, const Name& name, const Value& value)
+} // namespace
+
+RValue detail::GetMissed(Target target, const Name& name)
 {
+    return GetMissedValue(target, name).Release();
+}
+
+void detail::SetMissed(Target target, const Name& name, RValue bits)
+{
+    const LentValue lent(bits);
+    const Value& value = lent.Get();
     PTObjectBase* object = target.Object();
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
         RValue* member = OwnMember(object, name);

@@ -147,17 +147,26 @@ inline const RValue* StructMember(PTObjectBase* object, int32_t id)
     return StructMember(object, id, hint);
 }
 
+// The name's id as its link holds it: negative until resolved. The instance paths below take
+// only a named id or a built-in variable's, which a negative one is neither of, and leave it to
+// the out-of-line path, which resolves it; so a resolved name costs them no test for it.
+inline int32_t LinkedId(const Name& name)
+{
+    return name.Link()->value;
+}
+
 // The rollback layer's rule on managed instances is the general path's business.
 inline bool ManagedRuleApplies()
 {
-    const VariableAccessHooks& hooks = VariableAccess_Hooks();
-    return hooks.managedRuleOn && hooks.managedRuleOn();
+    return VariableAccess_Hooks().managedRuleOn();
 }
 
 // Stores value into the member of object, as the runtime's whole-member store does (flags
 // included), with the write barrier from object; what the member held is released.
 void StoreMember(PTObjectBase* object, RValue* member, const RValue& value);
-void StoreMemberSlow(PTObjectBase* object, RValue* member, const RValue& value);
+// Out of line, the value lent by its bits, as the value's slow operators take theirs
+// (script/Value.h): no call takes the address of a temporary being stored.
+void StoreMemberSlow(PTObjectBase* object, RValue* member, RValue value);
 
 // Forgets the ids found for member names held in strings; for a rebuilt variable registry.
 void ForgetMemberIds();
@@ -205,9 +214,11 @@ Value GetElementMissed(Target target, const Name& name, const Value& index);
 Value GetMember(Target target, const Name& name);
 void SetMember(Target target, const Name& name, const Value& value);
 // What Get and Set do once the name's newer guess missed (or the target is no struct): out of
-// line, so that a read or write of a member where it was last found saves no registers.
-Value GetMissed(Target target, const Name& name);
-void SetMissed(Target target, const Name& name, const Value& value);
+// line, so that a read or write of a member where it was last found saves no registers. The
+// read hands back the value's bits with their references, the write is lent the value's bits:
+// no call takes the address of a temporary (script/Value.h).
+RValue GetMissed(Target target, const Name& name);
+void SetMissed(Target target, const Name& name, RValue value);
 
 } // namespace detail
 
@@ -215,7 +226,8 @@ void SetMissed(Target target, const Name& name, const Value& value);
 
 inline PTObjectBase* Target::Object() const
 {
-    if (m_object) return m_object;
+    // Which of the two a target holds is known where it is made: the test folds away.
+    if (!m_value) return m_object;
     return m_value->Kind() == VALUE_OBJECT ? m_value->AsObject() : nullptr;
 }
 
@@ -234,16 +246,19 @@ inline Value Get(Target target, const Name& name)
         // A built-in variable that is one float field of the instance (x, speed, image_index,
         // ...) is read where it lies, as its getter would read it; a named member where the name
         // was last found.
-        const int32_t id = name.Id();
-        if (const uint16_t field = BuiltinVariable_FloatField(id))
+        const int32_t id = detail::LinkedId(name);
+        if (id >= VARIABLE_ID_FIRST_NAMED) {
+            VariableMap* map = object->m_variables;
+            if (map && !object->m_slots) {
+                const RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
+                if (member && !detail::IsAccessorMember(member)) return Value::CopyOf(member);
+            }
+        } else if (const uint16_t field = BuiltinVariable_FloatField(id)) {
             return Real(double(*reinterpret_cast<const float*>(reinterpret_cast<const char*>(object) + field)));
-        VariableMap* map = object->m_variables;
-        if (id >= VARIABLE_ID_FIRST_NAMED && map && !object->m_slots) {
-            const RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
-            if (member && !detail::IsAccessorMember(member)) return Value::CopyOf(member);
         }
     }
-    return detail::GetMissed(target, name);
+    RValue missed = detail::GetMissed(target, name);
+    return Value::Adopt(&missed);
 }
 
 inline void Set(Target target, const Name& name, const Value& value)
@@ -259,18 +274,20 @@ inline void Set(Target target, const Name& name, const Value& value)
     } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && !detail::ManagedRuleApplies()) {
         // A real written to a built-in variable that is one field (x, speed, image_index, ...)
         // goes straight to its real setter; a named member where the name was last found.
-        const int32_t id = name.Id();
-        if (value.Raw()->Kind() == VALUE_REAL) {
+        const int32_t id = detail::LinkedId(name);
+        if (id >= VARIABLE_ID_FIRST_NAMED) {
+            VariableMap* map = object->m_variables;
+            if (map && !object->m_slots) {
+                RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
+                if (member && !detail::IsAccessorMember(member))
+                    return detail::StoreMember(object, member, *value.Raw());
+            }
+        } else if (value.Raw()->Kind() == VALUE_REAL) {
             if (const BuiltinVariableRealSetter setter = BuiltinVariable_RealSetter(id))
                 return setter(object, value.Raw()->AsReal());
         }
-        VariableMap* map = object->m_variables;
-        if (id >= VARIABLE_ID_FIRST_NAMED && map && !object->m_slots) {
-            RValue* member = VariableMap_FindAtHint(map, id, name.SlotHint());
-            if (member && !detail::IsAccessorMember(member)) return detail::StoreMember(object, member, *value.Raw());
-        }
     }
-    detail::SetMissed(target, name, value);
+    detail::SetMissed(target, name, *value.Raw());
 }
 
 inline Value Get(Target target, const Name& name, const Value& index)

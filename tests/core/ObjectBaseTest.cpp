@@ -281,7 +281,26 @@ TEST_F(ObjectBaseTest, FreeingMembersRecyclesNodesAndKeepsOnlySmallMaps)
         if (c.mapKept) {
             EXPECT_EQ(object->m_variables->count, 0u);
         }
+        EXPECT_EQ(VariableMap_ShapeOf(object), 0u) << "no member is left";
     }
+}
+
+// The shape an object's members show: a member made changes it, a member written does not.
+TEST_F(ObjectBaseTest, TheMemberShapeFollowsMembersMadeNotValuesWritten)
+{
+    PTObjectBase object;
+    EXPECT_EQ(VariableMap_ShapeOf(&object), 0u) << "no map";
+    object.AddReal("shape_a", 1, 7);
+    const uint64_t one = VariableMap_ShapeOf(&object);
+    EXPECT_NE(one, 0u);
+    object.AddReal("shape_a", 2, 7);
+    object.AddString("shape_a", "text", 7);
+    EXPECT_EQ(VariableMap_ShapeOf(&object), one) << "values written";
+    object.AddReal("shape_b", 1, 7);
+    const uint64_t two = VariableMap_ShapeOf(&object);
+    EXPECT_NE(two, one);
+    PTObjectBase_ReserveMembers(&object, 40);
+    EXPECT_NE(VariableMap_ShapeOf(&object), two) << "the entries moved";
 }
 
 TEST_F(ObjectBaseTest, TheCollectorThreadDefersStringsAndArrays)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "core/ObjectBase.h"
@@ -279,4 +280,71 @@ TEST_F(MapFixture, TheIdFilterNeverHidesAMemberTheMapHolds)
     for (int32_t id = 500000; id < 500400; ++id) absentFound += VariableMap_Find(m_map, id) != nullptr;
     EXPECT_EQ(absentFound, 0);
     EXPECT_EQ(m_map->count, 40u);
+}
+
+// The shape changes with what the map holds (a member in or out, a node replaced, the entries
+// moved), never with a value written or a member looked up; an emptied map is back to 0.
+TEST_F(MapFixture, TheShapeChangesWhenMembersComeOrGoNotWhenValuesAreWritten)
+{
+    enum class Shape { Changes, Stays, Zero };
+    struct Case {
+        const char* what;
+        std::function<void(VariableMap* map)> change;
+        Shape expected;
+    };
+    const Case kCases[] = {
+        {"a new member", [this](VariableMap* map) { VariableMap_Insert(map, 100900, Node(9)); },
+         Shape::Changes},
+        {"a member given a new node",
+         [this](VariableMap* map) { VariableMap_Insert(map, 100001, Node(9)); }, Shape::Changes},
+        {"a member removed",
+         [](VariableMap* map) {
+             const auto* field = reinterpret_cast<VariableMapEntry*>(VariableMap_Find(map, 100002));
+             VariableMap_RemoveAt(map, uint32_t(field - map->entries));
+         },
+         Shape::Changes},
+        {"the entries grown", [](VariableMap* map) { VariableMap_Reserve(map, 64); }, Shape::Changes},
+        {"a value written", [](VariableMap* map) { RValue_MakeReal(*VariableMap_Find(map, 100001), 7); },
+         Shape::Stays},
+        {"lookups, present and absent, and a reservation the map already has",
+         [](VariableMap* map) {
+             VariableMap_Find(map, 100001);
+             VariableMap_Find(map, 555555);
+             VariableMap_Reserve(map, 8);
+         },
+         Shape::Stays},
+        {"every member released", [](VariableMap* map) { VariableMap_ResetSlots(map); }, Shape::Zero},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        VariableMap_Destroy(m_map);
+        m_map = VariableMap_Create();
+        EXPECT_EQ(VariableMap_Shape(m_map), 0u) << "a new map has no member";
+        for (int32_t id = 100000; id < 100004; ++id) VariableMap_Insert(m_map, id, Node(double(id)));
+        const uint64_t before = VariableMap_Shape(m_map);
+        EXPECT_NE(before, 0u);
+        c.change(m_map);
+        const uint64_t after = VariableMap_Shape(m_map);
+        switch (c.expected) {
+        case Shape::Changes: EXPECT_NE(after, before); break;
+        case Shape::Stays: EXPECT_EQ(after, before); break;
+        case Shape::Zero: EXPECT_EQ(after, 0u); break;
+        }
+    }
+}
+
+// Two maps never show one shape but 0: a shape seen again is the same map with the same members.
+TEST_F(MapFixture, NoTwoMapsShareAShape)
+{
+    VariableMap* other = VariableMap_Create();
+    for (int32_t id = 100000; id < 100004; ++id) {
+        VariableMap_Insert(m_map, id, Node(1));
+        VariableMap_Insert(other, id, Node(1));
+        EXPECT_NE(VariableMap_Shape(m_map), VariableMap_Shape(other)) << "the same members in the same order";
+    }
+    const uint64_t seen = VariableMap_Shape(m_map);
+    VariableMap_ResetSlots(m_map);
+    VariableMap_Insert(m_map, 100000, Node(1));
+    EXPECT_NE(VariableMap_Shape(m_map), seen) << "refilled after emptying";
+    VariableMap_Destroy(other);
 }

@@ -154,7 +154,15 @@ TEST_F(VerbStateFields, ThePlayersStepsLeaveToTheMethodCallWhatTheyCannotRun)
         {"the cooldown option on", [](const Value&) { SetGlobal(n___input_cooldown_state, Real(1)); }, true, false},
         {"an analogue reading", [](const Value& state) { Set(state, n_raw_analogue, Bool(true)); }, true, false},
         {"a value of another kind", [](const Value& state) { Set(state, n_value, Int64(1)); }, true, false},
-        {"a press time that is text", [](const Value& state) { Set(state, n_press_time, "-1"_s); }, true, false},
+        {"a press time that is text, read at a press",
+         [](const Value& state) {
+             Set(state, n_press_time, "-1"_s);
+             Set(state, n_value, Real(1));
+         },
+         true, false},
+        // At rest the script reads no time: the native tick leaves the state as it is, as the script would.
+        {"a press time that is text, at rest", [](const Value& state) { Set(state, n_press_time, "-1"_s); }, true,
+         true},
         {"an owner with no last input time",
          [](const Value& state) {
              Set(state, n___player, Struct({}));

@@ -244,6 +244,7 @@ TEST_F(KitLibraryForms, RecursionWithoutEndIsAScriptError)
     const std::string expected = "script call stack overflow: more than " + std::to_string(kFrameDepthLimit) +
                                  " nested calls";
     std::string message;
+    PTObjectBase* const callerSelf = CurrentSelf;
     try {
         twl::Call(twl_Script_recurse, NewStruct(), nullptr, Real(0));
     } catch (const RuntimeError& error) {
@@ -252,6 +253,7 @@ TEST_F(KitLibraryForms, RecursionWithoutEndIsAScriptError)
     }
     EXPECT_EQ(message, expected);
     EXPECT_EQ(ScriptFrameHead, nullptr);
+    EXPECT_EQ(CurrentSelf, callerSelf) << "the refused call gave self back as it unwound";
     EXPECT_EQ(detail::frameDepth, 0);
 
     // While errors are suppressed the refused call returns undefined and runs no body.

@@ -132,6 +132,45 @@ TEST_F(KitValue, ArithmeticOnRealsKeepsTheLeftOperandsKindAndFlags)
     EXPECT_EQ(RaisedText([] { return Real(7) % Real(0); }), "unable to mod by 0") << "the runtime reports it";
 }
 
+// The runtime's compound operators work on a copy of the left operand: one that raises leaves
+// the operand whole, with its count, and one that succeeds hands back a result that owns its own
+// references, the operand itself being the right one too.
+TEST_F(KitValue, ACompoundOperatorThatRaisesLeavesItsLeftOperandWhole)
+{
+    struct Row {
+        const char* name;
+        void (*apply)(Value& left);
+    };
+    const Row rows[] = {
+        {"-=", [](Value& left) { left -= Real(1); }},
+        {"*=", [](Value& left) { left *= Undefined(); }},
+        {"/=", [](Value& left) { left /= String("x"); }},
+        {"%=", [](Value& left) { left %= String("x"); }},
+        {"+=", [](Value& left) { left += Real(1); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Value left = String("lane");
+        const RefString* holder = left.Raw()->AsRefString();
+        EXPECT_NE(RaisedText([&] { row.apply(left); }), "(no error)");
+        EXPECT_EQ(left.Raw()->AsRefString(), holder);
+        EXPECT_EQ(left.ToText(), "lane");
+        EXPECT_EQ(holder->m_refCount, 1);
+    }
+    Value twice = String("ab");
+    const Value kept = twice;
+    twice += twice;
+    EXPECT_EQ(twice.ToText(), "abab");
+    EXPECT_EQ(twice.Raw()->AsRefString()->m_refCount, 1);
+    EXPECT_EQ(kept.ToText(), "ab");
+    EXPECT_EQ(kept.Raw()->AsRefString()->m_refCount, 1) << "the old text lost only the operand's count";
+    Value quarter = Real(1);
+    quarter /= Real(4);
+    EXPECT_EQ(quarter.ToReal(), 0.25);
+    EXPECT_EQ((Real(1) / Real(0)).ToReal(), std::numeric_limits<double>::infinity()) << "two reals divide as they are";
+    EXPECT_EQ((String("6") / Real(4)).ToReal(), 1.5) << "the runtime's division for other kinds";
+}
+
 // The inline remainder gives fmod's number to the bit, its sign included, for whole numbers and
 // for everything else.
 TEST_F(KitValue, TheRemainderOfTwoRealsIsFmods)

@@ -11,6 +11,7 @@
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
 #include "inputlib/verbs/InputVerbStateFields.h"
+#include "inputlib/verbs/InputVerbTable.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -67,30 +68,141 @@ Value ReadState(const VerbStateView& view, const Value& state, VerbStateSlot slo
     SetAt(state, name, hint, value);
 }
 
-// A key binding of the alternate array polled where its members lie: the element, its type (the
-// library's own "key"), its key code (a real) and its Android lowercase read in place, the array's
-// owner stamped as the element's checked read stamps it. False, having done nothing, where the
-// general path must read them.
-bool PollKeyInPlace(const Value& alternateArray, int32_t a, bool android, Working& working)
+// What an alternate read in place is.
+enum class InPlace { Key, NoType, Other };
+
+// A binding's members type, value and __android_lowercase (null where absent) polled where they
+// lie: held is set where its key is down. A type undefined is NoType (it polls nothing); Key for
+// the library's own "key" text with a real key code (and a real lowercase where it counts);
+// Other, having read nothing more, for everything the general path must read.
+InPlace PollKeyMembers(const RValue* type, const RValue* key, const RValue* lowercase, bool android, bool& held)
+{
+    if (!type) return InPlace::Other;
+    if (type->Kind() == VALUE_UNDEFINED) return InPlace::NoType;
+    if (type->Kind() != VALUE_STRING || type->AsRefString() != kTypeKey.Raw()->AsRefString()) return InPlace::Other;
+    if (!key || key->Kind() != VALUE_REAL || !lowercase) return InPlace::Other;
+    const bool lowercaseKey = android && lowercase->Kind() != VALUE_UNDEFINED;
+    if (lowercaseKey && lowercase->Kind() != VALUE_REAL) return InPlace::Other;
+    if (KeyboardCheck_Fast(Convert_TruncToInt32(key->AsReal())) != 0) held = true;
+    if (lowercaseKey && KeyboardCheck_Fast(Convert_TruncToInt32(lowercase->AsReal())) != 0) held = true;
+    return InPlace::Key;
+}
+
+// Alternate a of the array (alternates) read in place: the element, its members, the array's
+// owner stamped as the element's checked read stamps it (where it is read).
+InPlace PollKeyAt(const RValue* alternates, int32_t a, bool android, bool& held)
 {
     static uint32_t typeHint = 0;
     static uint32_t keyHint = 0;
     static uint32_t lowercaseHint = 0;
-    const RValue* held = alternateArray.Raw();
-    RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
-    if (!array || a < 0 || a >= array->m_length) return false;
+    RefDynamicArrayOfRValue* array = alternates->Kind() == VALUE_ARRAY ? alternates->AsArray() : nullptr;
+    if (!array || a < 0 || a >= array->m_length) return InPlace::Other;
     const RValue& element = array->m_items[a];
     PTObjectBase* binding = element.Kind() == VALUE_OBJECT ? element.AsObject() : nullptr;
     const RValue* type = SiteMember(binding, n_type.Id(), typeHint);
-    if (!type || type->Kind() != VALUE_STRING || type->AsRefString() != kTypeKey.Raw()->AsRefString()) return false;
-    const RValue* key = SiteMember(binding, n_value.Id(), keyHint);
-    const RValue* lowercase = SiteMember(binding, n___android_lowercase.Id(), lowercaseHint);
-    if (!key || key->Kind() != VALUE_REAL || !lowercase) return false;
-    const bool lowercaseKey = android && lowercase->Kind() != VALUE_UNDEFINED;
-    if (lowercaseKey && lowercase->Kind() != VALUE_REAL) return false;
-    Array_StampOwner(array);
-    if (KeyboardCheck_Fast(Convert_TruncToInt32(key->AsReal())) != 0) working.Digital();
-    if (lowercaseKey && KeyboardCheck_Fast(Convert_TruncToInt32(lowercase->AsReal())) != 0) working.Digital();
+    const bool keyType = type && type->Kind() == VALUE_STRING;
+    const RValue* key = keyType ? SiteMember(binding, n_value.Id(), keyHint) : nullptr;
+    const RValue* lowercase = keyType ? SiteMember(binding, n___android_lowercase.Id(), lowercaseHint) : nullptr;
+    const InPlace read = PollKeyMembers(type, key, lowercase, android, held);
+    if (read != InPlace::Other) Array_StampOwner(array);
+    return read;
+}
+
+// The same through the members the table found of the binding, while its map proves them.
+InPlace PollKeyAt(VerbTableEntry& entry, const RValue* alternates, int32_t a, bool android, bool& held)
+{
+    if (a >= VerbTableEntry::kBindings) return PollKeyAt(alternates, a, android, held);
+    RefDynamicArrayOfRValue* array = alternates->AsArray();
+    if (!array || a < 0 || a >= array->m_length) return InPlace::Other;
+    const RValue& element = array->m_items[a];
+    PTObjectBase* binding = element.Kind() == VALUE_OBJECT ? element.AsObject() : nullptr;
+    VerbTableEntry::Binding& known = entry.bindings[a];
+    VariableMap* map = binding ? binding->m_variables : nullptr;
+    if (!binding || binding != known.binding || map != known.map || !map || VariableMap_Shape(map) != known.shape)
+        [[unlikely]] {
+        known = {};
+        if (!binding || binding->m_kind != OBJECT_KIND_STRUCT || binding == GlobalObject || binding->m_slots || !map ||
+            VariableMap_Shape(map) == 0)
+            return PollKeyAt(alternates, a, android, held);
+        const auto own = [map](const Name& name) -> const RValue* {
+            RValue** field = VariableMap_Find(map, name.Id());
+            return field && !twl::detail::IsAccessorMember(*field) ? *field : nullptr;
+        };
+        known = {binding, map, VariableMap_Shape(map), own(n_type), own(n_value), own(n___android_lowercase)};
+    }
+    // A member that holds an accessor now is read by the general path, which runs it.
+    for (const RValue* member : {known.type, known.value, known.lowercase})
+        if (member && twl::detail::IsAccessorMember(member)) return InPlace::Other;
+    const InPlace read = PollKeyMembers(known.type, known.value, known.lowercase, android, held);
+    if (read != InPlace::Other) Array_StampOwner(array);
+    return read;
+}
+
+// The same for the general path, which reads every other binding itself: true where a key
+// binding was polled (a binding of no type is read there again, which stamps nothing new).
+bool PollKeyInPlace(const Value& alternateArray, int32_t a, bool android, Working& working)
+{
+    bool held = false;
+    if (PollKeyAt(alternateArray.Raw(), a, android, held) != InPlace::Key) return false;
+    if (held) working.Digital();
+    return true;
+}
+
+// The plain struct an element or member holds, else null.
+PTObjectBase* PlainStruct(const RValue& value)
+{
+    if (value.Kind() != VALUE_OBJECT) return nullptr;
+    PTObjectBase* object = value.AsObject();
+    return object && object->m_kind == OBJECT_KIND_STRUCT && object != GlobalObject ? object : nullptr;
+}
+
+// Whether each of the player's sources is the keyboard (its kind an int64 of the keyboard's), read
+// in place with the array's owner stamped as each element's checked read stamps it.
+bool SourcesAllKeyboard(const Value& sources, int32_t sourceCount)
+{
+    static uint32_t sourceHint = 0;
+    const RValue* held = sources.Raw();
+    RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
+    for (int32_t s = 0; s < sourceCount; ++s) {
+        if (!array || s >= array->m_length) return false;
+        Array_StampOwner(array);
+        const RValue* kind = SiteMember(PlainStruct(array->m_items[s]), n___source.Id(), sourceHint);
+        if (!kind || kind->Kind() != VALUE_INT64 || kind->AsInt64() != kSourceKeyboard) return false;
+    }
+    return true;
+}
+
+// One verb's polling made where everything lies, in the shape most games give every verb: nothing
+// forced, every source the keyboard (SourcesAllKeyboard), every alternate a key binding (see
+// PollKeyMembers) or one of no type. What the general path would store then: raw and value 1 where a key is held, else 0,
+// no analogue, thresholds 0 and 1; each array's owner stamped as its checked read stamps it.
+// False, having stored nothing, where the general path must poll (it reads everything again).
+bool PollKeysInPlace(const ProvenVerbState& proven, PTObjectBase* profile, int32_t sourceCount, int32_t alternates,
+                     bool android)
+{
+    VariableMapSlot* slots = proven.slots;
+    const auto at = [slots](VerbStateSlot slot) -> RValue& { return slots[slot].value; };
+    // An object in any member read or written here could be an accessor: the general path runs it.
+    for (VerbStateSlot member : {kSlotForceValue, kSlotForceAnalogue, kSlotValue, kSlotRaw, kSlotRawAnalogue,
+                                 kSlotAnalogue, kSlotMinThreshold, kSlotMaxThreshold})
+        if (at(member).Kind() == VALUE_OBJECT) return false;
+    if (at(kSlotForceValue).Kind() != VALUE_UNDEFINED && at(kSlotForceAnalogue).Kind() != VALUE_UNDEFINED) return false;
+    bool on = false;
+    if (sourceCount > 0) {
+        // Every source polls the same alternates the same way.
+        const RValue* held = VerbTable::Alternates(*proven.entry, profile);
+        if (!held || held->Kind() != VALUE_ARRAY) return false;
+        for (int32_t a = 0; a < alternates; ++a)
+            if (PollKeyAt(*proven.entry, held, a, android, on) == InPlace::Other) return false;
+    }
+    const double reading = on ? 1 : 0;
+    PTObjectBase* state = proven.state;
+    VerbStateStore(state, at(kSlotValue), __builtin_bit_cast(uint64_t, reading), 0, VALUE_REAL);
+    VerbStateStore(state, at(kSlotRaw), __builtin_bit_cast(uint64_t, reading), 0, VALUE_REAL);
+    VerbStateStore(state, at(kSlotRawAnalogue), __builtin_bit_cast(uint64_t, 0.0), 0, VALUE_BOOL);
+    VerbStateStore(state, at(kSlotAnalogue), __builtin_bit_cast(uint64_t, 0.0), 0, VALUE_BOOL);
+    VerbStateStore(state, at(kSlotMinThreshold), __builtin_bit_cast(uint64_t, 0.0), 0, VALUE_REAL);
+    VerbStateStore(state, at(kSlotMaxThreshold), __builtin_bit_cast(uint64_t, 1.0), 0, VALUE_REAL);
     return true;
 }
 
@@ -199,7 +311,26 @@ TWL_SCRIPT(__input_player_tick_sources)
     const int32_t verbCount = Call(f_array_length, self, other, verbNames).ToInt32();
     static ByNameSite verbStateSite;
     static ByNameSite alternatesSite;
+    const VerbTable::Use use;
+    VerbTable* table = VerbTable::Of(Target(verbStates).Object(), VerbList::Basic);
+    PTObjectBase* profileObject = Target(profile).Object();
+    // Whether the sources are all the keyboard, read again after any verb the general path polls.
+    enum class Known : uint8_t { Unknown, Yes, No };
+    Known keyboardOnly = Known::Unknown;
     for (int32_t v = 0; v < verbCount; ++v) {
+        if (const RValue* names = verbNames.Raw();
+            table && names->Kind() == VALUE_ARRAY && names->AsArray() && v < names->AsArray()->m_length) {
+            // As the name's checked read stamps it.
+            Array_StampOwner(names->AsArray());
+            const ProvenVerbState proven = table->At(v, &names->AsArray()->m_items[v]);
+            if (keyboardOnly == Known::Unknown)
+                keyboardOnly = SourcesAllKeyboard(sources, sourceCount) ? Known::Yes : Known::No;
+            if (proven.state && keyboardOnly == Known::Yes &&
+                PollKeysInPlace(proven, profileObject, sourceCount, alternates, android))
+                continue;
+        }
+        // The general path may run scripts, which may change the sources.
+        keyboardOnly = Known::Unknown;
         frame.Line(7);
         const Value verbName = verbNames.At(v);
         frame.Line(8);

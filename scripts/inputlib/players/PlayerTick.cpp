@@ -8,6 +8,7 @@
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
 #include "inputlib/verbs/InputVerbStateFields.h"
+#include "inputlib/verbs/InputVerbTable.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -58,6 +59,39 @@ void TickCompositeVerbs(Frame& frame, PTObjectBase* self, PTObjectBase* other, c
         frame.Line(7);
         if (!steps.Tick(state)) CallMember(state, n_tick, self);
     });
+}
+
+// The same over a list the player's dictionary keeps a verb table for: step(proven, state) with
+// the verb's state proved where the table proves it (else proven.state is null), and the state
+// where it is held (a Value is made of it only where a method is called).
+template <class Step>
+void ForEachProvenVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, VerbList which, const Value& dict,
+                       Step&& step)
+{
+    const VerbTable::Use use;
+    VerbTable* table = VerbTable::Of(Target(dict).Object(), which);
+    if (!table)
+        return ForEachVerb(self, other, list, dict,
+                           [&](const RValue*, const Value& state) { step(ProvenVerbState{}, state.Raw()); });
+    const Value names = GetGlobal(list);
+    const int32_t count = Call(f_array_length, self, other, names).ToInt32();
+    static ByNameSite site;
+    for (int32_t i = 0; i < count; ++i) {
+        const RValue* held = names.Raw();
+        RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
+        if (array && i < array->m_length) {
+            Array_StampOwner(array);
+            const RValue* name = &array->m_items[i];
+            if (const ProvenVerbState proven = table->At(i, name); proven.state) {
+                step(proven, proven.held);
+                continue;
+            }
+            step(ProvenVerbState{}, site.Get(dict, name).Raw());
+        } else {
+            const Value name = names.At(i);
+            step(ProvenVerbState{}, site.Get(dict, name).Raw());
+        }
+    }
 }
 
 } // namespace
@@ -114,10 +148,11 @@ TWL_SCRIPT(__input_class_player_tick)
     if (Get(self, n___rebind_state) > Real(0)) CallOwn(self, n___tick_binding_scan);
     frame.Line(15);
     VerbStateSteps steps;
-    ForEachVerb(self, other, n___input_all_verb_array, Get(self, n___verb_state_dict),
-                [&](const RValue*, const Value& state) {
-                    if (!steps.Clear(state)) CallMember(state, n___clear, self);
-                });
+    ForEachProvenVerb(self, other, n___input_all_verb_array, VerbList::All, Get(self, n___verb_state_dict),
+                      [&](const ProvenVerbState& proven, const RValue* held) {
+                          if (proven.state ? steps.Clear(proven) : steps.Clear(Value::CopyOf(held))) return;
+                          CallMember(Value::CopyOf(held), n___clear, self);
+                      });
     frame.Line(16);
     Call(twl_Script___input_player_tick_sources, self, other);
     frame.Line(17);
@@ -143,10 +178,11 @@ TWL_SCRIPT(__input_class_player_tick_basic_verbs)
     frame.Line(2);
     const Value groups = Get(self, n___verb_group_state_dict);
     VerbStateSteps steps;
-    ForEachVerb(self, other, n___input_basic_verb_array, Get(self, n___verb_state_dict),
-                [&](const RValue*, const Value& state) {
-                    if (!steps.Tick(state)) CallMember(state, n_tick, self, groups);
-                });
+    ForEachProvenVerb(self, other, n___input_basic_verb_array, VerbList::Basic, Get(self, n___verb_state_dict),
+                      [&](const ProvenVerbState& proven, const RValue* held) {
+                          if (proven.state ? steps.Tick(proven) : steps.Tick(Value::CopyOf(held))) return;
+                          CallMember(Value::CopyOf(held), n_tick, self, groups);
+                      });
     return Undefined();
 }
 

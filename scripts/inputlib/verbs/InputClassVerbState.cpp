@@ -11,6 +11,7 @@
 // while it was consumed, which the buffered long checks would report from that press on.
 
 #include "inputlib/verbs/InputVerbStateFields.h"
+#include "inputlib/verbs/InputVerbTable.h"
 
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
@@ -196,14 +197,21 @@ VariableMapSlot* BlockSlots(PTObjectBase* state, int32_t last)
     return map->Slots();
 }
 
-// Whether each slot holds its member, none an object (no accessor, which the kit would run; an
-// object where these members hold numbers is left to the script).
+// Whether each slot holds its member.
 template <VerbStateSlot... K>
-bool SlotsHold(const VariableMapSlot* slots)
+bool IdsHold(const VariableMapSlot* slots)
 {
     const int32_t* ids = VerbStateSlotIds();
+    return ((slots[K].id == ids[K]) & ...);
+}
+
+// Whether no slot holds an object (an accessor, which the kit would run; an object where these
+// members hold numbers is left to the script) or a pointee.
+template <VerbStateSlot... K>
+bool KindsPlain(const VariableMapSlot* slots)
+{
     constexpr uint32_t kHolding = OWNING_KINDS_MASK | (1u << VALUE_PTR);
-    return (((slots[K].id == ids[K]) & !((kHolding >> (slots[K].value.kind & 0x1F)) & 1)) & ...);
+    return (!((kHolding >> (slots[K].value.kind & 0x1F)) & 1) & ...);
 }
 
 // A real or a bool: what the script's truth test and comparisons take without a call.
@@ -336,16 +344,22 @@ bool VerbTickGlobals::Read()
     return ConstantNumber(config.INPUT_DOUBLE_DELAY, doubleDelay) && ConstantNumber(config.INPUT_LONG_DELAY, longDelay);
 }
 
-bool VerbStateClearInPlace(PTObjectBase* state)
+namespace {
+
+#define TWL_CLEAR_SLOTS_                                                                                               \
+    kSlotPreviousValue, kSlotPreviousRawAnalogue, kSlotValue, kSlotRaw, kSlotRawAnalogue, kSlotPress, kSlotHeld,       \
+        kSlotRelease, kSlotDoublePress, kSlotDoubleRelease, kSlotLongPress, kSlotLongRelease, kSlotQuickPress,         \
+        kSlotTogglePrevValue, kSlotToggleValue
+
+template <bool kCheckIds>
+bool ClearOn(PTObjectBase* state, VariableMapSlot* slots)
 {
-    VariableMapSlot* slots = BlockSlots(state, kSlotToggleValue);
-    if (!slots ||
-        !SlotsHold<kSlotPreviousValue, kSlotPreviousRawAnalogue, kSlotValue, kSlotRaw, kSlotRawAnalogue, kSlotPress,
-                   kSlotHeld, kSlotRelease, kSlotDoublePress, kSlotDoubleRelease, kSlotLongPress, kSlotLongRelease,
-                   kSlotQuickPress, kSlotTogglePrevValue, kSlotToggleValue>(slots))
-        return false;
+    if (!slots) return false;
+    if constexpr (kCheckIds)
+        if (!IdsHold<TWL_CLEAR_SLOTS_>(slots)) return false;
     const auto at = [slots](VerbStateSlot slot) -> RValue& { return slots[slot].value; };
-    // At rest the stores would put back what is there.
+    // At rest the stores would put back what is there. Every member read here is then a plain
+    // number, so the test of their kinds comes after.
     const bool resting = IsExactly(at(kSlotValue), VALUE_REAL, 0) && Alike(at(kSlotPreviousValue), at(kSlotValue)) &&
                          IsExactly(at(kSlotRaw), VALUE_REAL, 0) &&
                          Alike(at(kSlotPreviousRawAnalogue), at(kSlotRawAnalogue)) &&
@@ -358,6 +372,7 @@ bool VerbStateClearInPlace(PTObjectBase* state)
                          IsExactly(at(kSlotToggleValue), VALUE_REAL, 0) &&
                          Alike(at(kSlotTogglePrevValue), at(kSlotToggleValue));
     if (resting) return true;
+    if (!KindsPlain<TWL_CLEAR_SLOTS_>(slots)) return false;
     StoreCopy(state, at(kSlotPreviousValue), at(kSlotValue));
     StoreCopy(state, at(kSlotPreviousRawAnalogue), at(kSlotRawAnalogue));
     StoreReal(state, at(kSlotValue), 0);
@@ -370,18 +385,45 @@ bool VerbStateClearInPlace(PTObjectBase* state)
     return true;
 }
 
-bool VerbStateTickInPlace(PTObjectBase* state, const VerbTickGlobals& globals)
+#undef TWL_CLEAR_SLOTS_
+
+#define TWL_TICK_SLOTS_                                                                                                \
+    kSlotInactive, kSlotGroupInactive, kSlotConsumed, kSlotPreviousRawAnalogue, kSlotValue, kSlotRawAnalogue,          \
+        kSlotPreviousHeld, kSlotPress, kSlotHeld, kSlotRelease, kSlotPressTime, kSlotHeldTime, kSlotReleaseTime,       \
+        kSlotDoublePress, kSlotDoubleHeld, kSlotDoubleRelease, kSlotDoublePressTime, kSlotDoubleHeldTime,              \
+        kSlotDoubleReleaseTime, kSlotLongPress, kSlotLongHeld, kSlotLongRelease, kSlotLongPressTime,                   \
+        kSlotLongHeldTime, kSlotLongReleaseTime, kSlotToggleValue
+
+// A verb at rest in the tick: nothing held now or before, no long or double hold, no analogue
+// reading nor a change of it, the inactive flag already what it becomes. The script then stores
+// back what each member holds and reads no other member, so nothing else need be tested.
+bool TickResting(const VariableMapSlot* slots)
 {
-    VariableMapSlot* slots = BlockSlots(state, kSlotToggleValue);
-    // The owner is a struct, checked where it is written.
-    if (!slots || slots[kSlotPlayer].id != VerbStateSlotIds()[kSlotPlayer] ||
-        !SlotsHold<kSlotInactive, kSlotGroupInactive, kSlotConsumed, kSlotPreviousRawAnalogue, kSlotValue,
-                   kSlotRawAnalogue, kSlotPreviousHeld, kSlotPress, kSlotHeld, kSlotRelease, kSlotPressTime,
-                   kSlotHeldTime, kSlotReleaseTime, kSlotDoublePress, kSlotDoubleHeld, kSlotDoubleRelease,
-                   kSlotDoublePressTime, kSlotDoubleHeldTime, kSlotDoubleReleaseTime, kSlotLongPress, kSlotLongHeld,
-                   kSlotLongRelease, kSlotLongPressTime, kSlotLongHeldTime, kSlotLongReleaseTime, kSlotToggleValue>(
-            slots))
+    const auto at = [slots](VerbStateSlot slot) -> const RValue& { return slots[slot].value; };
+    const RValue& value = at(kSlotValue);
+    if (value.Kind() != VALUE_REAL || Compare_Reals(value.AsReal(), 0, Compare_GetEpsilon()) == 1) return false;
+    if (!IsExactly(at(kSlotHeld), VALUE_BOOL, 0) || !IsExactly(at(kSlotPreviousHeld), VALUE_BOOL, 0) ||
+        !IsExactly(at(kSlotLongHeld), VALUE_BOOL, 0))
         return false;
+    const RValue& doubleHeld = at(kSlotDoubleHeld);
+    const RValue& group = at(kSlotGroupInactive);
+    const RValue& consumed = at(kSlotConsumed);
+    if (!IsNumber(doubleHeld) || Truth(doubleHeld) || !IsNumber(group) || !IsNumber(consumed)) return false;
+    if (!IsExactly(at(kSlotInactive), VALUE_BOOL, Truth(group) || Truth(consumed) ? 1 : 0)) return false;
+    const RValue& rawAnalogue = at(kSlotRawAnalogue);
+    if (!IsNumber(rawAnalogue) || Truth(rawAnalogue) || !Alike(rawAnalogue, at(kSlotPreviousRawAnalogue))) return false;
+    return Alike(at(kSlotToggleValue), value);
+}
+
+template <bool kCheckIds>
+bool TickOn(PTObjectBase* state, VariableMapSlot* slots, const VerbTickGlobals& globals)
+{
+    if (!slots) return false;
+    // The owner is a struct, checked where it is written.
+    if constexpr (kCheckIds)
+        if (slots[kSlotPlayer].id != VerbStateSlotIds()[kSlotPlayer] || !IdsHold<TWL_TICK_SLOTS_>(slots)) return false;
+    if (TickResting(slots)) return true;
+    if (!KindsPlain<TWL_TICK_SLOTS_>(slots)) return false;
     const auto at = [slots](VerbStateSlot slot) -> RValue& { return slots[slot].value; };
 
     // Everything the script tests, read first: the native path runs only where the script would
@@ -479,12 +521,26 @@ bool VerbStateTickInPlace(PTObjectBase* state, const VerbTickGlobals& globals)
     return true;
 }
 
+#undef TWL_TICK_SLOTS_
+
+} // namespace
+
+bool VerbStateClearInPlace(PTObjectBase* state)
+{
+    return ClearOn<true>(state, BlockSlots(state, kSlotToggleValue));
+}
+
+bool VerbStateTickInPlace(PTObjectBase* state, const VerbTickGlobals& globals)
+{
+    return TickOn<true>(state, BlockSlots(state, kSlotToggleValue), globals);
+}
+
 bool VerbStateSteps::Clear(const Value& state)
 {
     static uint32_t hint = 0;
     PTObjectBase* object = CallsShared(state, n___clear, s_clearMethod, hint);
     if (object && VerbStateClearInPlace(object)) return true;
-    m_read = Read::No;
+    Forget();
     return false;
 }
 
@@ -494,7 +550,46 @@ bool VerbStateSteps::Tick(const Value& state)
     if (m_read == Read::No) m_read = m_globals.Read() ? Read::Usable : Read::Unusable;
     PTObjectBase* object = m_read == Read::Usable ? CallsShared(state, n_tick, s_tickMethod, hint) : nullptr;
     if (object && VerbStateTickInPlace(object, m_globals)) return true;
-    m_read = Read::No;
+    Forget();
+    return false;
+}
+
+namespace {
+
+// Whether a member call of name on the proved state runs the shared method.
+bool CallsShared(const ProvenVerbState& proven, const Name& name, const SharedMethod& method,
+                 VerbStateSteps::Known& known)
+{
+    using Known = VerbStateSteps::Known;
+    // The state has no member of the name of its own (its map's shape proves what the table
+    // found), so the call takes its prototype's.
+    PTObjectBase* prototype = proven.state->m_prototype;
+    if (!prototype || prototype != s_statics.object || prototype->m_creationEpoch != s_statics.epoch) return false;
+    if (known == Known::Unknown) {
+        static uint32_t hint = 0;
+        known = method.Is(twl::detail::OwnMember(prototype, name.Id(), hint)) ? Known::Yes : Known::No;
+    }
+    return known == Known::Yes;
+}
+
+} // namespace
+
+bool VerbStateSteps::Clear(const ProvenVerbState& proven)
+{
+    if (!proven.ownClear && CallsShared(proven, n___clear, s_clearMethod, m_clearShared) &&
+        ClearOn<false>(proven.state, proven.slots))
+        return true;
+    Forget();
+    return false;
+}
+
+bool VerbStateSteps::Tick(const ProvenVerbState& proven)
+{
+    if (m_read == Read::No) m_read = m_globals.Read() ? Read::Usable : Read::Unusable;
+    if (m_read == Read::Usable && !proven.ownTick && CallsShared(proven, n_tick, s_tickMethod, m_tickShared) &&
+        TickOn<false>(proven.state, proven.slots, m_globals))
+        return true;
+    Forget();
     return false;
 }
 

@@ -57,6 +57,9 @@ bool IsNumber(const RValue* value)
 // A global's own member where the global object keeps it; null where the kit's read decides.
 const RValue* GlobalMember(const Name& name)
 {
+    if (const RValue* member = twl::detail::GlobalMemberAtHint(name); member && member->Kind() != VALUE_UNSET)
+        [[likely]]
+        return member;
     if (!GlobalObject) return nullptr;
     const RValue* member = twl::detail::OwnMember(GlobalObject, name);
     if (!member || member->Kind() == VALUE_UNSET || twl::detail::IsAccessorMember(member)) return nullptr;
@@ -75,21 +78,20 @@ PTObjectBase* PlainStruct(const RValue* value)
 // with every member it reads a plain one: the answer the lines 2 to 9 give, read where the
 // members lie. False where the general path must decide (it then reads everything again; the
 // reads here changed nothing).
-bool VerbCheckInPlace(const Value& verb, const Value& playerIndex, const Value& buffer, const VerbCheckKind& kind,
+bool VerbCheckInPlace(const RValue* name, const RValue* playerIndex, const RValue* buffer, const VerbCheckKind& kind,
                       Value& answer)
 {
     static uint32_t dictHint = 0;
     static IdHints stateHints;
     static IdHints flagHints;
-    const RValue* name = verb.Raw();
-    if (name->Kind() != VALUE_STRING || !buffer.IsReal() || !playerIndex.IsReal()) return false;
-    const double index = playerIndex.Raw()->AsReal();
+    if (name->Kind() != VALUE_STRING || buffer->Kind() != VALUE_REAL || playerIndex->Kind() != VALUE_REAL) return false;
+    const double index = playerIndex->AsReal();
     const InputConstant& maxPlayers = InputConfig_Table().INPUT_MAX_PLAYERS;
     if (maxPlayers.kind != InputConstant::Kind::Number || std::isnan(index) || index < 0 ||
         Compare_Reals(index, maxPlayers.number, Compare_GetEpsilon()) != -1)
         return false;
     // A buffer of 0 within the epsilon is no buffer either way: the script compares it too.
-    if (Compare_Reals(buffer.Raw()->AsReal(), 0, Compare_GetEpsilon()) == 1) return false;
+    if (Compare_Reals(buffer->AsReal(), 0, Compare_GetEpsilon()) == 1) return false;
     const RValue* players = GlobalMember(n___input_players);
     RefDynamicArrayOfRValue* entries = players && players->Kind() == VALUE_ARRAY ? players->AsArray() : nullptr;
     const int32_t at = Convert_TruncToInt32(index);
@@ -154,13 +156,23 @@ bool VerbCheckStart(Frame& frame, PTObjectBase* self, PTObjectBase* other, Compi
 
 Value VerbCheck(Frame& frame, PTObjectBase* self, PTObjectBase* other, const VerbCheckKind& kind)
 {
+    // The arguments read where the caller holds them first; copied only for the general path.
+    {
+        static const Value zero = Real(0);
+        const auto argument = [&frame](int i) -> const RValue* {
+            const RValue* held = frame.ArgRaw(i);
+            return held && held->Kind() != VALUE_UNDEFINED ? held : zero.Raw();
+        };
+        const RValue* verb = frame.ArgRaw(0);
+        Value answer;
+        if (verb && VerbCheckInPlace(verb, argument(1), argument(2), kind, answer)) return answer;
+    }
     const Value verb = frame.Arg(0);
     Value playerIndex = frame.Arg(1);
     if (playerIndex.IsUndefined()) playerIndex = Real(0);
     Value buffer = frame.Arg(2);
     if (buffer.IsUndefined()) buffer = Real(0);
     Value state;
-    if (VerbCheckInPlace(verb, playerIndex, buffer, kind, state)) return state;
     if (VerbCheckStart(frame, self, other, kind.check, verb, playerIndex, buffer, Undefined(), state)) return state;
     static uint32_t inactiveHint = 0;
     static IdHints flagHints;

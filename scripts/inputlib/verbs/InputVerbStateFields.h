@@ -132,6 +132,8 @@ private:
     const int32_t* m_ids = nullptr;
 };
 
+struct ProvenVerbState;
+
 // The library's state the native tick reads besides the verb state: the two accessibility
 // switches, the clock, the current time and the two delays.
 struct VerbTickGlobals {
@@ -159,10 +161,26 @@ class VerbStateSteps {
 public:
     bool Clear(const twl::Value& state);
     bool Tick(const twl::Value& state);
+    // The same for a state a verb table proved (its own members known, no look-up made).
+    bool Clear(const ProvenVerbState& proven);
+    bool Tick(const ProvenVerbState& proven);
+
+    // Whether the constructor's method is still the prototype's, found once per run of calls.
+    enum class Known : uint8_t { Unknown, Yes, No };
 
 private:
+    // After a method call, which may have changed anything.
+    void Forget()
+    {
+        m_read = Read::No;
+        m_clearShared = Known::Unknown;
+        m_tickShared = Known::Unknown;
+    }
+
     enum class Read { No, Usable, Unusable };
     Read m_read = Read::No;
+    Known m_clearShared = Known::Unknown;
+    Known m_tickShared = Known::Unknown;
     VerbTickGlobals m_globals;
 };
 
