@@ -97,13 +97,15 @@ bool IsStruct(const Value& value)
 }
 
 // The cache names of texts drawn without a unique id, by the text's string: a table of (text, name)
-// pairs in one array, two ways to a set, the set by the string's address, a new pair entering
-// the first way and moving the pair there to the second. The name depends on the text alone and
-// the table holds the text, so its string cannot be freed and its address taken by another while
-// the pair stands. A hit builds no name, and the kept name's string keeps the id its first lookup
-// found, so the lookup in the cache hashes no text either: a cached draw's name costs a table
-// read. Nothing needs invalidating, since the lookup under the name and the reuse tests are made
-// on every call.
+// pairs in one array, two ways to a set, the set by the string's address, a new pair taking the
+// first way while it is empty and the second after (a text made anew each frame, as a counter
+// drawn from its number is, passes through the second way and leaves the first to a text that
+// stays; two writes a miss, since a text made anew misses on every draw). The name depends on the
+// text alone and the table holds the text, so its string cannot be freed and its address taken by
+// another while the pair stands. A hit builds no name, and the kept name's string keeps the id
+// its first lookup found, so the lookup in the cache hashes no text either: a cached draw's name
+// costs a table read. Nothing needs invalidating, since the lookup under the name and the reuse
+// tests are made on every call.
 constexpr int32_t kNameMemoSets = 512;
 constexpr int32_t kNameMemoWays = 2;
 constexpr int32_t kNameMemoLength = kNameMemoSets * kNameMemoWays * 2;
@@ -130,11 +132,9 @@ Value MemoisedDefaultCacheName(PTObjectBase* self, PTObjectBase* other, const Va
     const Value name = ElementCacheName(self, other, text, Undefined());
     // array_set writes the static's own array: a write through this copy of it would be a
     // copy-on-write for the instance running now.
-    const auto put = [&](int32_t at, const Value& value) { Call(f_array_set, self, other, memo, Real(at), value); };
-    put(set + 2, memo.At(set));
-    put(set + 3, memo.At(set + 1));
-    put(set, text);
-    put(set + 1, name);
+    const int32_t way = memo.At(set).Raw()->Kind() == VALUE_STRING ? set + 2 : set;
+    Call(f_array_set, self, other, memo, Real(way), text);
+    Call(f_array_set, self, other, memo, Real(way + 1), name);
     return name;
 }
 
