@@ -74,9 +74,10 @@ TWL_SCRIPT(StateKit___execute)
         // the frame that __func_exec's call would open, named, numbered and counted as that
         // call opens it, so a report from the state's function shows the same call stack.
         RValue* arguments[] = {const_cast<RValue*>(function.Raw()), const_cast<RValue*>(args.Raw()), nullptr};
-        Frame inner("twl_Script_StateKit___func_exec", twl_OwnLink_twl_Script_StateKit___func_exec, machine, 2,
-                    arguments);
-        if (inner.Refused()) return;
+        ScriptFrame innerFrame{ScriptFrameHead, "twl_Script_StateKit___func_exec", 0};
+        const detail::FrameLink innerLink(innerFrame, machine);
+        Frame inner(innerFrame, twl_OwnLink_twl_Script_StateKit___func_exec, 2, arguments);
+        if (innerLink.Refused()) return;
         inner.Line(2);
         CallMethod(function, machine, other);
     });
