@@ -4,8 +4,24 @@
 // gamepad structs in the library's slots whose outputs are logged before the library's own
 // gamepad methods handle them; players and sources by index.
 
+#include <cstdint>
+
 #include "GamepadTestSupport.h"
 #include "InputLibTestSupport.h"
+
+// A fixed run of pseudo-random numbers from a seed, for long runs of readings.
+class Draws {
+public:
+    explicit Draws(uint32_t seed) : m_state(seed) {}
+    uint32_t Next(uint32_t below)
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return (m_state >> 8) % below;
+    }
+
+private:
+    uint32_t m_state;
+};
 
 class PlayerTest : public InputLibTest {
 protected:

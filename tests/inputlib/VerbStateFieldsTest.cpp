@@ -53,19 +53,6 @@ protected:
     }
 };
 
-// A fixed run of pseudo-random numbers.
-class Draws {
-public:
-    uint32_t Next(uint32_t below)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return (m_state >> 8) % below;
-    }
-
-private:
-    uint32_t m_state = 12345;
-};
-
 TEST_F(VerbStateFields, TheNativeStepsAgreeWithTheScriptOverALongRunOfReadings)
 {
     const Value native = NewState();
@@ -81,7 +68,7 @@ TEST_F(VerbStateFields, TheNativeStepsAgreeWithTheScriptOverALongRunOfReadings)
     // input_consume leaves it, its group made inactive or active, or a reading of another kind
     // that only the script may take.
     const Value readings[] = {Real(0), Real(1), Real(0.5), Real(0.000001), Real(0)};
-    Draws draws;
+    Draws draws(12345);
     int32_t runLeft = 0;
     Value reading = Real(0);
     int32_t nativeClears = 0;

@@ -119,22 +119,9 @@ protected:
     }
 };
 
-// A fixed run of pseudo-random numbers.
-class Draws {
-public:
-    uint32_t Next(uint32_t below)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return (m_state >> 8) % below;
-    }
-
-private:
-    uint32_t m_state = 777;
-};
-
 TEST_F(VerbTables, TheTablesAgreeWithTheGeneralPathThroughChangesOfEveryKind)
 {
-    Draws draws;
+    Draws draws(777);
     bool down[20] = {};
     int ownTicks = 0;
     for (int t = 1; t <= 330; ++t) {

@@ -15,27 +15,34 @@ using namespace inputlib;
 
 namespace {
 
-// names[i] of a global name list, each verb's state in the dictionary, handed to step. A name
-// is read where the list holds it (the list's owner stamped, as the checked read stamps it), and
-// step uses it only before any script code runs.
-template <class Step>
-void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, const Value& dict, Step&& step)
+// Each name of a global name list, with its index and whether it is read where the list holds
+// it (the list's owner stamped, as the checked read stamps it); visit uses the name only before
+// any script code runs.
+template <class Visit>
+void ForEachVerbName(PTObjectBase* self, PTObjectBase* other, const Name& list, Visit&& visit)
 {
     const Value names = GetGlobal(list);
     const int32_t count = Call(f_array_length, self, other, names).ToInt32();
-    static ByNameSite site;
     for (int32_t i = 0; i < count; ++i) {
         const RValue* held = names.Raw();
         RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
         if (array && i < array->m_length) {
             Array_StampOwner(array);
-            const RValue* name = &array->m_items[i];
-            step(name, site.Get(dict, name));
+            visit(i, &array->m_items[i], true);
         } else {
             const Value name = names.At(i);
-            step(name.Raw(), site.Get(dict, name));
+            visit(i, name.Raw(), false);
         }
     }
+}
+
+// names[i] of a global name list, each verb's state in the dictionary, handed to step.
+template <class Step>
+void ForEachVerb(PTObjectBase* self, PTObjectBase* other, const Name& list, const Value& dict, Step&& step)
+{
+    static ByNameSite site;
+    ForEachVerbName(self, other, list,
+                    [&](int32_t, const RValue* name, bool) { step(name, site.Get(dict, name)); });
 }
 
 // The chord or combo verbs of a list: each one's state (of the dictionary) asked through the
@@ -73,25 +80,14 @@ void ForEachProvenVerb(PTObjectBase* self, PTObjectBase* other, const Name& list
     if (!table)
         return ForEachVerb(self, other, list, dict,
                            [&](const RValue*, const Value& state) { step(ProvenVerbState{}, state.Raw()); });
-    const Value names = GetGlobal(list);
-    const int32_t count = Call(f_array_length, self, other, names).ToInt32();
     static ByNameSite site;
-    for (int32_t i = 0; i < count; ++i) {
-        const RValue* held = names.Raw();
-        RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
-        if (array && i < array->m_length) {
-            Array_StampOwner(array);
-            const RValue* name = &array->m_items[i];
-            if (const ProvenVerbState proven = table->At(i, name); proven.state) {
-                step(proven, proven.held);
-                continue;
-            }
+    ForEachVerbName(self, other, list, [&](int32_t i, const RValue* name, bool inPlace) {
+        const ProvenVerbState proven = inPlace ? table->At(i, name) : ProvenVerbState{};
+        if (proven.state)
+            step(proven, proven.held);
+        else
             step(ProvenVerbState{}, site.Get(dict, name).Raw());
-        } else {
-            const Value name = names.At(i);
-            step(ProvenVerbState{}, site.Get(dict, name).Raw());
-        }
-    }
+    });
 }
 
 } // namespace
