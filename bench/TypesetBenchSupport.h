@@ -2,7 +2,8 @@
 // The text library's benchmarks on the runner with a game loaded headless: a fixture's game.json
 // (its fonts baked by the packer) in a game of its own, no objects and one empty room, started by
 // the runner's own start-up from a data file in the system's temporary folder, so the library has
-// started and swept the fonts in; the consoles quiet. And the paragraph the layout's and the
+// started and swept the fonts in; the consoles quiet. Each run writes its data file in a folder of
+// its own, so runs at once do not write over each other's. And the paragraph the layout's and the
 // model's benchmarks lay out, with its markup.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BenchDevice.h"
@@ -22,6 +24,29 @@
 #include "runner/shell/Startup.h"
 #include "runner/shell/Wiring.h"
 #include "script/Kit.h"
+
+// A folder of its own under the system's temporary folder, removed with what it holds at the end
+// of its scope.
+class BenchTempDir {
+public:
+    BenchTempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort(); // POSIX, from <stdlib.h>
+        m_path = pattern;
+    }
+    ~BenchTempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    BenchTempDir(const BenchTempDir&) = delete;
+    BenchTempDir& operator=(const BenchTempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 // The fixture's game up, once per process; false when it did not load.
 inline bool TypesetBench_GameUp(const std::string& gameJson)
@@ -42,7 +67,8 @@ inline bool TypesetBench_GameUp(const std::string& gameJson)
         game.rooms[0].name = "rm_bench";
         game.general.roomOrder = {0};
         const std::vector<uint8_t> image = Pack_Build(game, manifest);
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_typeset_game.dat";
+        const BenchTempDir folder;
+        const std::filesystem::path file = folder.Path() / "bench_typeset_game.dat";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         // The distance-field fonts' descriptions, which the library's start-up reads beside it.
@@ -51,11 +77,7 @@ inline bool TypesetBench_GameUp(const std::string& gameJson)
         g_Switches = RunnerSwitches{};
         g_Switches.headless = true;
         g_Switches.gamePath = file.string();
-        const bool loaded = Startup_LoadGame() == 0;
-        std::filesystem::remove(file);
-        for (const PackMsdfFont& font : game.msdfFonts)
-            std::filesystem::remove(file.parent_path() / (font.name + ".json"));
-        return loaded;
+        return Startup_LoadGame() == 0;
     }();
     return up;
 }

@@ -47,7 +47,8 @@ bool GameUp()
         game.rooms[0].name = "rm_bench";
         game.general.roomOrder = {0};
         const std::vector<uint8_t> image = Pack_Build(game, manifest);
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_typeset_bake.dat";
+        const BenchTempDir folder;
+        const std::filesystem::path file = folder.Path() / "bench_typeset_bake.dat";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         Wiring_Install();
@@ -55,7 +56,6 @@ bool GameUp()
         g_Switches.gamePath = file.string();
         if (!Runner_EarlyInit()) return false;
         Runner_Init();
-        std::filesystem::remove(file);
         return g_ExitCode == 0 && bool(Call(twl_Script_typeset_font_exists, GlobalObject, GlobalObject, kSource));
     }();
     return up;
