@@ -1,7 +1,5 @@
 #include "inputlib/verbs/InputVerbTable.h"
 
-#include <memory>
-
 #include "inputlib/InputInternal.h"
 
 using namespace twl;
