@@ -98,9 +98,10 @@ bool IsStruct(const Value& value)
 
 // The cache names of texts drawn without a unique id, by the text's string: a table of (text, name)
 // pairs in one array, two ways to a set, the set by the string's address, a new pair taking the
-// first way while it is empty and the second after (a text made anew each frame, as a counter
-// drawn from its number is, passes through the second way and leaves the first to a text that
-// stays; two writes a miss, since a text made anew misses on every draw). The name depends on the
+// first way while it is empty or holds a text no one but the table still holds, and the second
+// after (a text made anew each frame, as a counter drawn from its number is, passes through the
+// second way or the first once its text is dropped, and a text that stays keeps the first; two
+// writes a miss, since a text made anew misses on every draw). The name depends on the
 // text alone and the table holds the text, so its string cannot be freed and its address taken by
 // another while the pair stands. A hit builds no name, and the kept name's string keeps the id
 // its first lookup found, so the lookup in the cache hashes no text either: a cached draw's name
@@ -121,6 +122,17 @@ bool HoldsText(const Value& kept, const RefString* text)
     return kept.Raw()->Kind() == VALUE_STRING && kept.Raw()->AsRefString() == text;
 }
 
+// Whether the table's way at `at` may take a new pair without losing one a draw still asks for:
+// it is empty, or its text's one count is the table's own (read in place, as a copy would count).
+bool TakesNewPair(const Value& memo, int32_t at)
+{
+    const RValue* held = memo.Raw();
+    const RefDynamicArrayOfRValue* array = held->Kind() == VALUE_ARRAY ? held->AsArray() : nullptr;
+    if (!array || at >= array->m_length) return true;
+    const RValue& kept = array->m_items[at];
+    return kept.Kind() != VALUE_STRING || !kept.AsRefString() || kept.AsRefString()->m_refCount == 1;
+}
+
 // The cache name of a string text with no unique id, from the table or made and entered.
 Value MemoisedDefaultCacheName(PTObjectBase* self, PTObjectBase* other, const Value& memo, const Value& text)
 {
@@ -132,7 +144,7 @@ Value MemoisedDefaultCacheName(PTObjectBase* self, PTObjectBase* other, const Va
     const Value name = ElementCacheName(self, other, text, Undefined());
     // array_set writes the static's own array: a write through this copy of it would be a
     // copy-on-write for the instance running now.
-    const int32_t way = memo.At(set).Raw()->Kind() == VALUE_STRING ? set + 2 : set;
+    const int32_t way = TakesNewPair(memo, set) ? set : set + 2;
     Call(f_array_set, self, other, memo, Real(way), text);
     Call(f_array_set, self, other, memo, Real(way + 1), name);
     return name;
