@@ -19,9 +19,7 @@ void CursorTest::SetUp()
     GameWindow_SetMainThread();
     GameWindow_Get()->SetPosition(0, 0);
     PointAt(0, 0);    // where the library's start-up took the pointer to be
-    IO_UpdateFrame(); // the first update drops what came before it, as the runner's first frame does
-    UseGameProfiles();
-    SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
+    StartManualPlay();
     Do(Player(0), n___source_add, GetGlobal(n___input_source_mouse));
     NewLines();
 }

@@ -1,6 +1,7 @@
 #include "PlayerTestSupport.h"
 
 #include "input/Gamepad.h"
+#include "input/InputUpdate.h"
 
 using namespace twl;
 using namespace inputlib;
@@ -102,6 +103,13 @@ void PlayerTest::UseVerbs(std::initializer_list<const char*> verbs)
         SetByName(GetGlobal(n___input_basic_verb_dict), String(verb), Bool(true));
         SetByName(GetGlobal(n___input_all_verb_dict), String(verb), Bool(true));
     }
+}
+
+void PlayerTest::StartManualPlay()
+{
+    IO_UpdateFrame();
+    UseGameProfiles();
+    SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
 }
 
 void PlayerTest::UseGameProfiles()

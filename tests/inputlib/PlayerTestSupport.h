@@ -40,6 +40,10 @@ protected:
     // on the template player select on the left mouse button, refund on the right, cancel on
     // Escape. The traces on the way are read.
     void UseGameProfiles();
+    // The usual start of a test that plays frames: the first input update (which drops what came
+    // before it, as the runner's first frame does), the game's profiles, and sources given to
+    // players by hand.
+    void StartManualPlay();
 
     // A standard pad attached to the runner in each of the next count slots; every pad attached
     // taken away again.

@@ -52,9 +52,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        IO_UpdateFrame();
-        UseGameProfiles();
-        SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
+        StartManualPlay();
         SetGlobal(n_inputlib_test_tick_log, Array());
         NewLines();
     }

@@ -45,9 +45,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        IO_UpdateFrame();
-        UseGameProfiles();
-        SetGlobal(n___input_source_mode, Int64(kSourceModeManual));
+        StartManualPlay();
         SetGlobal(n_verb_table_test_log, Array());
         std::vector<std::string> names;
         for (int v = 0; v < kVerbs; ++v) names.push_back(VerbName(v));
