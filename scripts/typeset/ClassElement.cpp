@@ -159,7 +159,7 @@ TWL_CONSTRUCTOR(__typeset_class_element)
     Set(self, n___cache_name, cacheName);
     frame.Line(9);
     const Value dict = Get(self, n___ecache_dict);
-    const Value weak = Call(f_variable_struct_get, self, other, dict, cacheName);
+    const Value weak = GetByName(dict, cacheName);
     frame.Line(10);
     if (ElementEntryLive(self, other, weak)) {
         frame.Line(11);

@@ -427,7 +427,7 @@ TWL_CONSTRUCTOR(__typeset_class_model)
     Set(self, n___cache_name, cacheName);
     frame.Line(8);
     const Value dict = Get(self, n___mcache_dict);
-    const Value weak = Call(f_variable_struct_get, self, other, dict, cacheName);
+    const Value weak = GetByName(dict, cacheName);
     frame.Line(9);
     if (weak != Undefined() && Call(f_weak_ref_alive, self, other, weak) && !Get(Get(weak, n_ref), n___flushed)) {
         frame.Line(10);

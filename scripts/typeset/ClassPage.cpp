@@ -183,7 +183,7 @@ TWL_SCRIPT(__typeset_class_page___get_vertex_buffer)
     const Value key = Call(f_string, self, other, texture);
     frame.Line(3);
     const Value dict = Get(self, n___texture_to_vertex_buffer_dict);
-    Value data = Call(f_variable_struct_get, self, other, dict, key);
+    Value data = GetByName(dict, key);
     frame.Line(4);
     if (data != Undefined()) return data.At(R::BUFFER);
     frame.Line(6);

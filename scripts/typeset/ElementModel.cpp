@@ -108,7 +108,7 @@ TWL_SCRIPT(__typeset_class_element___get_model)
         !renamed && !held.IsUndefined() && !Get(held, n___flushed) && Get(self, n___model_emptied) == emptied)
         return held;
     const Value cacheName = Get(self, n___model_cache_name);
-    const Value weak = Call(f_variable_struct_get, self, other, Get(statics, n__mcache_dict), cacheName);
+    const Value weak = GetByName(Get(statics, n__mcache_dict), cacheName);
     const Value previous = Get(self, n___model);
     Value model;
     frame.Line(9);
@@ -209,7 +209,7 @@ TWL_SCRIPT(__typeset_class_element_overwrite)
     Set(self, n___cache_name, cacheName);
     frame.Line(6);
     const Value dict = Get(self, n___ecache_dict);
-    const Value weak = Call(f_variable_struct_get, self, other, dict, cacheName);
+    const Value weak = GetByName(dict, cacheName);
     frame.Line(7);
     if (ElementEntryLive(self, other, weak)) {
         frame.Line(8);

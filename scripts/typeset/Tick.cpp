@@ -81,7 +81,7 @@ void VisitName(Frame& frame, PTObjectBase* self, PTObjectBase* other, const Valu
 {
     const Value name = names.At(at);
     frame.Line(firstLine + 1);
-    const Value weak = Call(f_variable_struct_get, self, other, dict, name);
+    const Value weak = GetByName(dict, name);
     frame.Line(firstLine + 2);
     if (weak == Undefined() || !Call(f_weak_ref_alive, self, other, weak)) {
         frame.Line(firstLine + 3);
@@ -210,7 +210,7 @@ TWL_SCRIPT(__typeset_tick)
             Call(f_array_delete, self, other, elements, at, Real(1));
             frame.Line(41);
             const Value name = Get(element, n___cache_name);
-            const Value weak = Call(f_variable_struct_get, self, other, elementDict, name);
+            const Value weak = GetByName(elementDict, name);
             frame.Line(42);
             if (Call(f_weak_ref_alive, self, other, weak) && Get(weak, n_ref) == element)
                 Call(f_variable_struct_remove, self, other, elementDict, name);

@@ -91,6 +91,21 @@ bool AddStructMember(PTObjectBase* object, int32_t id, const Value& value)
     return true;
 }
 
+// AddStructMember for a member the caller's probe of the struct has just missed: the same
+// decisions, without probing the struct's own members twice more (a constructor that sets ninety
+// members paid three probes and an insert for each).
+bool AddAbsentStructMember(PTObjectBase* object, const Name& name, const Value& value)
+{
+    const int32_t id = name.Id();
+    if (id < 0 || IsBuiltinId(id) || object == GlobalObject) return false;
+    if (object->m_prototype) {
+        const RValue* inherited = detail::OwnMember(object->m_prototype, id, name.InheritedSlotHint());
+        if (inherited && detail::IsAccessorMember(inherited)) return false;
+    }
+    detail::StoreMember(object, object->AddNewVariable(id), *value.Raw());
+    return true;
+}
+
 Value ObjectOrNumber(Target target)
 {
     RValue scratch;
@@ -305,6 +320,7 @@ void detail::SetMissed(Target target, const Name& name, RValue bits)
     if (object && object->m_kind == OBJECT_KIND_STRUCT) {
         RValue* member = OwnMember(object, name);
         if (member && !IsAccessorMember(member)) return StoreMember(object, member, *value.Raw());
+        if (!member && AddAbsentStructMember(object, name, value)) return;
     } else if (object && object->m_kind == OBJECT_KIND_INSTANCE && name.Id() >= VARIABLE_ID_FIRST_NAMED &&
                !ManagedRuleApplies()) {
         // An instance's own member to its slot (a real for a one-field built-in variable went to

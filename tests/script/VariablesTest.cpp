@@ -121,7 +121,9 @@ TEST_F(KitVariables, ReadsAgreeWithTheRuntimesVariableAccess)
 }
 
 // A member a struct does not hold yet, written by the kit and by the runtime's variable access
-// into twin structs: the same member comes of it, or the same setter runs.
+// into twin structs: the same member comes of it, or the same setter runs; also behind ten other
+// members, past the slots of the map's block, where the new member goes to a node and the table
+// grows.
 TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
 {
     enum class Prototype { None, PlainMember, Accessor };
@@ -129,6 +131,7 @@ TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
         const char* name;
         Prototype prototype;
         Value value;
+        bool crowded = false;
     };
     const Case cases[] = {
         {"number", Prototype::None, Real(3)},
@@ -137,7 +140,12 @@ TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
         {"struct", Prototype::None, Object(NewStruct())},
         {"over the prototype's member", Prototype::PlainMember, Real(4)},
         {"through the prototype's accessor", Prototype::Accessor, Real(5)},
+        {"a string behind ten members", Prototype::None, String("right"), true},
+        {"over the prototype's member behind ten members", Prototype::PlainMember, Real(6), true},
+        {"through the prototype's accessor behind ten members", Prototype::Accessor, Real(7), true},
     };
+    const Name* const others[] = {&n_made, &n_peek,  &n_value, &n_bump,    &n_message,
+                                  &n_name, &n_slots, &n_spare, &n_cleaned, &n_steps};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PTObjectBase* prototype = NewStruct();
@@ -147,6 +155,15 @@ TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
         PTObjectBase* byRuntime = NewStruct();
         byKit->m_prototype = prototype;
         byRuntime->m_prototype = prototype;
+        if (c.crowded) {
+            for (size_t i = 0; i < std::size(others); ++i) {
+                const Value filler = Real(double(i));
+                Set(byKit, *others[i], filler);
+                RValue target;
+                RValue_MakeObject(&target, byRuntime);
+                Variable_SetValue(&target, others[i]->Id(), ARRAY_INDEX_NONE, filler.Raw());
+            }
+        }
 
         g_parentInSetter = nullptr;
         Set(byKit, n_gate, c.value);
@@ -166,6 +183,13 @@ TEST_F(KitVariables, NewMembersAgreeWithTheRuntimesVariableAccess)
         EXPECT_TRUE(Value::CopyOf(kitMember) == c.value) << "the very value, not a copy of it";
         if (c.prototype == Prototype::PlainMember) {
             EXPECT_TRUE(Get(prototype, n_gate) == Real(1)) << "the prototype's member stays as it was";
+        }
+        if (c.crowded) {
+            for (size_t i = 0; i < std::size(others); ++i) {
+                const Value filler = Real(double(i));
+                EXPECT_TRUE(Get(byKit, *others[i]) == filler && Get(byRuntime, *others[i]) == filler)
+                    << "the members before it stay";
+            }
         }
     }
 }
