@@ -77,32 +77,35 @@ bool WriteInstance(PTObjectBase* instance, const Name& name, const Value& value)
     return true;
 }
 
+// Whether a member a plain struct does not hold may be made here as the runtime's variable write
+// makes it: not for a built-in or unusable id, the global object, or an accessor the prototype
+// holds, whose setter takes the write.
+bool MayAddStructMember(PTObjectBase* object, int32_t id, uint32_t& inheritedHint)
+{
+    if (id < 0 || IsBuiltinId(id) || object == GlobalObject) return false;
+    if (!object->m_prototype) return true;
+    const RValue* inherited = detail::OwnMember(object->m_prototype, id, inheritedHint);
+    return !inherited || !detail::IsAccessorMember(inherited);
+}
+
 // A member a plain struct does not hold yet, made and stored as the runtime's variable write
-// makes and stores it; false when the general path must (a built-in or unusable id, the global
-// object, a member held already, an accessor the prototype holds, whose setter takes the write).
+// makes and stores it; false when the general path must (a member held already, or a refusal of
+// MayAddStructMember).
 bool AddStructMember(PTObjectBase* object, int32_t id, const Value& value)
 {
-    if (id < 0 || IsBuiltinId(id) || object == GlobalObject || detail::OwnMember(object, id)) return false;
-    if (object->m_prototype) {
-        const RValue* inherited = detail::OwnMember(object->m_prototype, id);
-        if (inherited && detail::IsAccessorMember(inherited)) return false;
-    }
+    uint32_t hint = 0;
+    if (detail::OwnMember(object, id) || !MayAddStructMember(object, id, hint)) return false;
     detail::StoreMember(object, object->GetOrCreateSlot(id), *value.Raw());
     return true;
 }
 
-// AddStructMember for a member the caller's probe of the struct has just missed: the same
-// decisions, without probing the struct's own members twice more (a constructor that sets ninety
-// members paid three probes and an insert for each).
+// AddStructMember for a member the caller's probe of the struct has just missed, without probing
+// the struct's own members twice more (a constructor that sets ninety members paid three probes
+// and an insert for each).
 bool AddAbsentStructMember(PTObjectBase* object, const Name& name, const Value& value)
 {
-    const int32_t id = name.Id();
-    if (id < 0 || IsBuiltinId(id) || object == GlobalObject) return false;
-    if (object->m_prototype) {
-        const RValue* inherited = detail::OwnMember(object->m_prototype, id, name.InheritedSlotHint());
-        if (inherited && detail::IsAccessorMember(inherited)) return false;
-    }
-    detail::StoreMember(object, object->AddNewVariable(id), *value.Raw());
+    if (!MayAddStructMember(object, name.Id(), name.InheritedSlotHint())) return false;
+    detail::StoreMember(object, object->AddNewVariable(name.Id()), *value.Raw());
     return true;
 }
 
