@@ -272,9 +272,30 @@ RValue* PTObjectBase::AddNewVariable(int32_t id)
     return node;
 }
 
+namespace {
+thread_local MemberReservationScope* t_reservationScope = nullptr;
+} // namespace
+
+MemberReservationScope::MemberReservationScope(PTObjectBase* object) : m_outer(t_reservationScope), m_object(object)
+{
+    t_reservationScope = this;
+}
+
+MemberReservationScope::~MemberReservationScope()
+{
+    t_reservationScope = m_outer;
+}
+
+uint32_t MemberReservationScope::Reserved() const
+{
+    return m_reserved;
+}
+
 void PTObjectBase_ReserveMembers(PTObjectBase* object, int32_t count)
 {
     if (!object || count <= 0) return;
+    if (MemberReservationScope* scope = t_reservationScope; scope && scope->m_object == object)
+        scope->m_reserved = std::max(scope->m_reserved, uint32_t(count));
     // An insertion grows the map once count has passed the threshold: threshold + 1 members fit.
     uint32_t capacity = VARIABLE_MAP_INITIAL_CAPACITY;
     while (VariableMap_Threshold(capacity) + 1 < uint32_t(count)) capacity *= 2;

@@ -197,6 +197,25 @@ void PTObjectBase_ReserveMembers(PTObjectBase* object, int32_t count);
 // happens): its map's table starts at the size it always starts at, so members made in it are
 // listed in the order they would be without the room, each in a slot of the block.
 void PTObjectBase_ReserveSlots(PTObjectBase* object, uint32_t count);
+
+// While it lives, the most members PTObjectBase_ReserveMembers was asked to make room for on
+// object (a struct its constructor is building), so that the constructor's next struct can have
+// them in its block from the start. Scopes nest, one per constructor call on the thread.
+class MemberReservationScope {
+public:
+    explicit MemberReservationScope(PTObjectBase* object);
+    ~MemberReservationScope();
+    MemberReservationScope(const MemberReservationScope&) = delete;
+    MemberReservationScope& operator=(const MemberReservationScope&) = delete;
+
+    uint32_t Reserved() const;
+
+private:
+    MemberReservationScope* m_outer;
+    PTObjectBase* m_object;
+    uint32_t m_reserved = 0;
+    friend void PTObjectBase_ReserveMembers(PTObjectBase* object, int32_t count);
+};
 // The prototype that plain objects share ("[[Object]]"), made on first use.
 PTObjectBase* PTObjectBase_PlainPrototype();
 class RootHeldObject;

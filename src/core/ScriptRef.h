@@ -33,13 +33,15 @@ public:
     ConstructHook m_construct = nullptr;
     const char* m_functionName = nullptr;
     // As a constructor: how many members the last struct it built had when its constructor
-    // returned (at most CONSTRUCTED_SLOTS_MOST). The next struct it builds gets a slot of its map's
-    // block for each, so that members made in the same order lie in the same slots.
+    // returned, or the room the constructor reserved for it if that was more (at most
+    // CONSTRUCTED_SLOTS_MOST). The next struct it builds gets a slot of its map's block for each,
+    // so that members made in the same order lie in the same slots.
     uint32_t m_builtMembers = 0;
 };
 
-// The most slots a constructor's remembered member count gives a new struct's map.
-constexpr uint32_t CONSTRUCTED_SLOTS_MOST = 64;
+// The most slots a constructor's remembered member count gives a new struct's map (a map block
+// of 128 slots is 3 KB and still pooled).
+constexpr uint32_t CONSTRUCTED_SLOTS_MOST = 128;
 
 // The one shared prototype of method values (class "[[Method]]"), made on first use.
 PTObjectBase* GetMethodPrototype();

@@ -80,9 +80,12 @@ void Construct(RValue* result, PTObjectBase* caller, CScriptRef* constructor, in
     PTObjectBase_ReserveSlots(instance, constructor->m_builtMembers);
     OwnedValue scratch;
     RValue_MakeUndefined(scratch.get());
+    // A constructor that reserves room for members it makes later (after it returns) would
+    // otherwise find too few slots every time and have the map made anew.
+    MemberReservationScope reservation(instance);
     JS_CallFunctionAs(instance, caller, scratch.get(), constructor, argc, args);
     if (const VariableMap* map = instance->m_variables)
-        constructor->m_builtMembers = std::min(map->count, CONSTRUCTED_SLOTS_MOST);
+        constructor->m_builtMembers = std::min(std::max(map->count, reservation.Reserved()), CONSTRUCTED_SLOTS_MOST);
 }
 
 TWL_BUILTIN(F_Global)

@@ -11,6 +11,7 @@
 #include "KitTestSupport.h"
 #include "core/Array.h"
 #include "core/VariableMap.h"
+#include "core/VariableNames.h"
 
 using namespace twl;
 using namespace kit_tests;
@@ -45,6 +46,16 @@ TWL_CONSTRUCTOR(SlotTwelve)
 {
     const int32_t count = frame.ArgCount() > 1 ? frame.Arg(1).ToInt32() : 12;
     for (int32_t k = 0; k < count; ++k) Set(self, *kMembers[k], Real(k) + frame.Arg(0) / Real(100));
+    return Undefined();
+}
+
+// function SlotMany(count, reserve) constructor: room for reserve members, then members w0, w1,
+// ... (count of them), each k
+TWL_CONSTRUCTOR(SlotMany)
+{
+    ReserveMembers(self, frame.Arg(1).ToInt32());
+    const int32_t count = frame.Arg(0).ToInt32();
+    for (int32_t k = 0; k < count; ++k) SetByName(self, String(("w" + std::to_string(k)).c_str()), Real(k));
     return Undefined();
 }
 
@@ -138,6 +149,57 @@ TEST_F(KitConstructorSlots, WhatScriptsSeeStaysWhateverTheConstructorMadeLastTim
             Set(*object, n_slot_m11, Real(-11));
         }
         ExpectSeenAlike(made, plain);
+    }
+}
+
+// Many members, and members the constructor makes room for but makes only after it returns: from
+// the second struct on, every one of them lies in the block in the order it was made, and scripts
+// see the struct as one made member by member.
+TEST_F(KitConstructorSlots, AConstructorsReservationAndManyMembersKeepTheirSlots)
+{
+    PTObjectBase* caller = NewStruct();
+    const auto nameOf = [](int32_t k) { return "w" + std::to_string(k); };
+    struct Case {
+        const char* what;
+        int32_t made;     // by the constructor
+        int32_t reserved; // by the constructor, for members made after it returned
+        int32_t after;
+    };
+    const Case kCases[] = {
+        {"more than 64 made", 100, 0, 0},
+        {"room for members made later", 20, 31, 11},
+        {"room past 64 for members made later", 80, 91, 11},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const Value made = New(twl_Script_SlotMany, caller, nullptr, Real(c.made), Real(c.reserved));
+            RValue plainValue;
+            RValue_MakeUndefined(&plainValue);
+            JS_CreateObject(&plainValue);
+            const Value plain = Object(plainValue.pObj);
+            const int32_t total = c.made + c.after;
+            for (int32_t k = 0; k < total; ++k) {
+                if (k >= c.made) SetByName(made, String(nameOf(k).c_str()), Real(k));
+                SetByName(plain, String(nameOf(k).c_str()), Real(k));
+            }
+            EXPECT_EQ(NamesOf(made), NamesOf(plain));
+            int32_t wrongValues = 0;
+            for (int32_t k = 0; k < total; ++k) {
+                const Value name = String(nameOf(k).c_str());
+                if (!(GetByName(made, name) == GetByName(plain, name))) ++wrongValues;
+            }
+            EXPECT_EQ(wrongValues, 0);
+            if (round == 0) continue;
+            const VariableMap* map = made.Raw()->AsObject()->m_variables;
+            int32_t outOfPlace = 0;
+            for (int32_t k = 0; k < total; ++k) {
+                RValue** field = VariableMap_Find(map, Code_Variable_FindOrAdd(nameOf(k).c_str()));
+                if (!field || VariableMap_SlotOf(map, *field) != k) ++outOfPlace;
+            }
+            EXPECT_EQ(outOfPlace, 0) << "members not in the slot of the order they were made in";
+        }
     }
 }
 
