@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/GC.h"
 #include "core/MemoryManager.h"
+#include "core/ObjectContainer.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
 
@@ -22,6 +23,18 @@ void LeaveList(PTObjectBase* target, CWeakRef* weakRef)
     }
 }
 
+// Every weak reference's "ref" is the same getter with nothing bound, which nothing can change,
+// so they share one accessor that the root container holds. Without a root container each gets
+// its own: nothing would keep a shared one alive once its weak references were gone.
+PTObjectBase* RefAccessor()
+{
+    static RootHeldObject s_shared;
+    if (PTObjectBase* shared = s_shared.Get()) return shared;
+    PTObjectBase* accessor = MakePropertyObject(nullptr, WeakRef_GetRef, nullptr);
+    if (ObjectContainer_Root()) s_shared.Hold(accessor);
+    return accessor;
+}
+
 } // namespace
 
 CWeakRef::CWeakRef()
@@ -30,7 +43,7 @@ CWeakRef::CWeakRef()
     m_kind = OBJECT_KIND_WEAKREF;
     PTObjectBase_MakePlainObject(this);
     m_className = "WeakRef";
-    if (IsExtensible()) AddObject("ref", MakePropertyObject(nullptr, WeakRef_GetRef, nullptr), 0);
+    if (IsExtensible()) AddObject("ref", RefAccessor(), 0);
 }
 
 CWeakRef::~CWeakRef()

@@ -404,6 +404,59 @@ TEST_F(GCTest, WeakReferencesDieWithTheirTarget)
     }
 }
 
+// What a weak reference's "ref" member reads, through its accessor as scripts read it.
+RValue ReadRef(CWeakRef* weak)
+{
+    RValue read;
+    RValue_MakeUndefined(&read);
+    RValue* member = weak->FindValueByName("ref");
+    if (member) RValue_GetElement(&read, member, weak, ARRAY_INDEX_NONE, false, false);
+    return read;
+}
+
+CWeakRef* NewWeakRef(PTObjectBase* target)
+{
+    auto* weak = new CWeakRef();
+    CWeakRef::SetTarget(weak, target);
+    target->AddWeakRef(weak);
+    return weak;
+}
+
+// "ref" reads the target while it lives and undefined once it is collected, also on weak
+// references made after every earlier one (and whatever they held) was collected.
+TEST_F(GCTest, AWeakReferencesRefReadsItsTargetUntilItIsCollected)
+{
+    for (CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
+        SCOPED_TRACE(ThreadingName(threading));
+        GC_RequestThreadMode(threading != CollectorThreading::Off);
+        PTObjectBase* gone = NewCollectedStruct();
+        for (int i = 0; i < 3; ++i) NewWeakRef(gone);
+        CheckedStep(0);
+        CheckedStep(0);
+
+        PTObjectBase* kept = NewCollectedStruct();
+        Link(GlobalObject, "kept", kept);
+        CWeakRef* toKept = NewWeakRef(kept);
+        Link(GlobalObject, "toKept", toKept);
+        PTObjectBase* doomed = NewCollectedStruct();
+        CWeakRef* toDoomed = NewWeakRef(doomed);
+        Link(GlobalObject, "toDoomed", toDoomed);
+        for (CWeakRef* weak : {toKept, toDoomed}) {
+            const RValue read = ReadRef(weak);
+            ASSERT_EQ(read.Kind(), VALUE_OBJECT);
+            EXPECT_EQ(read.AsObject(), weak == toKept ? kept : doomed);
+        }
+
+        CheckedStep(0);
+        const RValue keptRead = ReadRef(toKept);
+        ASSERT_EQ(keptRead.Kind(), VALUE_OBJECT);
+        EXPECT_EQ(keptRead.AsObject(), kept);
+        EXPECT_EQ(ReadRef(toDoomed).Kind(), VALUE_UNDEFINED);
+        for (const char* name : {"kept", "toKept", "toDoomed"}) Unlink(GlobalObject, name);
+        CheckedStep(0);
+    }
+}
+
 TEST_F(GCTest, DeadArraysAreReclaimedWhateverHoldsThem)
 {
     for (CollectorThreading threading : {CollectorThreading::Off, CollectorThreading::Inline}) {
