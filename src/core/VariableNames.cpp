@@ -278,6 +278,16 @@ void Code_Variable_NewGeneration()
     if (++g_VariableGeneration == 0) g_VariableGeneration = 1;
 }
 
+namespace {
+
+void KeepIn(const RefString* holder, int32_t id)
+{
+    std::atomic_ref<uint64_t>(holder->m_memberLink)
+        .store(uint64_t(g_VariableGeneration) << 32 | uint32_t(id), std::memory_order_relaxed);
+}
+
+} // namespace
+
 int32_t Code_Variable_FindHeldSlow(const RefString* holder)
 {
     // The order of the by-name built-ins' own lookups.
@@ -285,9 +295,14 @@ int32_t Code_Variable_FindHeldSlow(const RefString* holder)
     const int32_t id = Code_Variable_Find(nullptr, holder->m_text);
     if (id == -1) return VARIABLE_HELD_NOBODY;
     if (id < VARIABLE_ID_FIRST_NAMED) return -1;
-    std::atomic_ref<uint64_t>(holder->m_memberLink)
-        .store(uint64_t(g_VariableGeneration) << 32 | uint32_t(id), std::memory_order_relaxed);
+    KeepIn(holder, id);
     return id;
+}
+
+void Code_Variable_Keep(const RValue* name, int32_t id)
+{
+    const RefString* holder = Code_Variable_NameHolder(name);
+    if (holder && id >= VARIABLE_ID_FIRST_NAMED) KeepIn(holder, id);
 }
 
 bool Code_Variable_ReadLocalsTable(const uint8_t* image, size_t imageSize, size_t offset, size_t length)

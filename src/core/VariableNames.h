@@ -50,6 +50,13 @@ constexpr int32_t VARIABLE_HELD_NOBODY = -2;
 // the string's holder (RefString::m_memberLink) under the registry's generation, so by-name
 // access on a hot path hashes no text after the first time. Main thread only.
 inline int32_t Code_Variable_FindHeld(const RValue* name);
+// The named id that a string value's holder keeps under this generation, without looking it up;
+// -1 when it keeps none (or the value holds no text).
+inline int32_t Code_Variable_KeptId(const RValue* name);
+// Keeps id in the holder of a string value whose text a lookup has just given that id, as
+// Code_Variable_FindHeld would answer it: only a named id is kept (a by-name write that made
+// the name keeps it, so the reads that follow by the same string hash no text either).
+void Code_Variable_Keep(const RValue* name, int32_t id);
 // Ids kept in holders before this are not trusted after it: for a registry or a built-in
 // variable table made anew. Code_Variable_Init and Code_Variable_Reset begin a generation too.
 void Code_Variable_NewGeneration();
@@ -94,12 +101,30 @@ const CodeLocals* Code_Variable_Locals(int32_t index);
 inline uint32_t g_VariableGeneration = 1;
 int32_t Code_Variable_FindHeldSlow(const RefString* holder);
 
+// The holder of a string value that has text, else null.
+inline const RefString* Code_Variable_NameHolder(const RValue* name)
+{
+    if (name->Kind() != VALUE_STRING) return nullptr;
+    const RefString* holder = name->AsRefString();
+    return holder && holder->m_text && holder->Length() > 0 ? holder : nullptr;
+}
+
+inline int32_t Code_Variable_KeptIdOf(const RefString* holder)
+{
+    const uint64_t link = std::atomic_ref<uint64_t>(holder->m_memberLink).load(std::memory_order_relaxed);
+    return uint32_t(link >> 32) == g_VariableGeneration ? int32_t(uint32_t(link)) : -1;
+}
+
+inline int32_t Code_Variable_KeptId(const RValue* name)
+{
+    const RefString* holder = Code_Variable_NameHolder(name);
+    return holder ? Code_Variable_KeptIdOf(holder) : -1;
+}
+
 inline int32_t Code_Variable_FindHeld(const RValue* name)
 {
-    if (name->Kind() != VALUE_STRING) return -1;
-    const RefString* holder = name->AsRefString();
-    if (!holder || !holder->m_text || holder->Length() <= 0) return -1;
-    const uint64_t link = std::atomic_ref<uint64_t>(holder->m_memberLink).load(std::memory_order_relaxed);
-    if (uint32_t(link >> 32) == g_VariableGeneration) return int32_t(uint32_t(link));
+    const RefString* holder = Code_Variable_NameHolder(name);
+    if (!holder) return -1;
+    if (const int32_t kept = Code_Variable_KeptIdOf(holder); kept >= 0) return kept;
     return Code_Variable_FindHeldSlow(holder);
 }

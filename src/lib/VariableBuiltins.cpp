@@ -144,14 +144,18 @@ void StoreVariable(PTObjectBase* object, int32_t id, const RValue* value)
 
 // The shared check of the setters, after the target is resolved: the id to store under, or
 // false when there is nothing to store to (after the internal-name error where that applies).
-bool PrepareStore(const PTObjectBase* object, const char* name, int32_t* id)
+// nameValue, when there is one, is the value whose text name is: the id its string keeps is
+// taken, or the id found is kept in it.
+bool PrepareStore(const PTObjectBase* object, const char* name, int32_t* id, const RValue* nameValue = nullptr)
 {
     if (Variable_IsInternalName(name)) {
         Error_RaiseMessage("illegal to use internal names (names that start with @@)");
         return false;
     }
     if (!object) return false;
+    if (nameValue && (*id = Code_Variable_KeptId(nameValue)) >= 0) return true;
     *id = VariableId(name, true);
+    if (nameValue) Code_Variable_Keep(nameValue, *id);
     return true;
 }
 
@@ -224,7 +228,7 @@ void SetVariable(RValue* result, PTObjectBase* self, PTObjectBase* other, RValue
 {
     PTObjectBase* object = ResolveTarget(self, other, args);
     int32_t id = -1;
-    if (!PrepareStore(object, PTGetString(args, 1), &id)) return;
+    if (!PrepareStore(object, PTGetString(args, 1), &id, &args[1])) return;
     if (form == SetResult::Previous) ReadOwnVariable(object, id, result);
     StoreVariable(object, id, &args[2]);
     if (form == SetResult::Stored) RValue_Copy(result, &args[2]);
