@@ -87,8 +87,43 @@ void MakeStatics(Parser& p)
         Set(statics, *kStatics[kFirstTableStatic + i].name, Get(tables, *kTableFields[i]));
 }
 
+// The code point whose lead byte is lead, its further bytes taken from next (each masked to its
+// low six bits here).
+template <class NextByte>
+int64_t DecodeWith(int64_t lead, NextByte next)
+{
+    const auto more = [&] { return next() & 0x3F; };
+    if ((lead & 0xE0) == 0xC0) return ((lead & 0x1F) << 6) | more();
+    if ((lead & 0xF0) == 0xE0) {
+        const int64_t b1 = more();
+        return ((lead & 0x0F) << 12) | (b1 << 6) | more();
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        const int64_t b1 = more();
+        const int64_t b2 = more();
+        return ((lead & 0x07) << 18) | (b1 << 12) | (b2 << 6) | more();
+    }
+    return lead;
+}
+
+// The text the buffer was just given, read as the buffer would read it back (a zero past its
+// end, where the buffer holds the terminator and the zero after it) without a buffer read a
+// byte.
+struct TextCursor {
+    const std::string& text;
+    size_t at = 0;
+    int64_t Byte() { return at < text.size() ? uint8_t(text[at++]) : 0; }
+    int64_t Read() { return DecodeWith(Byte(), [this] { return Byte(); }); }
+    int64_t Peek() const
+    {
+        TextCursor ahead = *this;
+        return ahead.Read();
+    }
+};
+
 // Lines 8 to 15: the overall direction from the first strong character outside the tags, when the
-// element gives none.
+// element gives none. A text that is a string is read from its own bytes, which are the buffer's;
+// any other value as the buffer holds it.
 void ScanDirection(Parser& p)
 {
     PTObjectBase* self = p.self;
@@ -96,19 +131,28 @@ void ScanDirection(Parser& p)
     bool inTag = false;
     p.bracketEscape = false;
     const int64_t bytes = Call(f_string_byte_length, self, other, p.elementText).ToInt64();
+    const bool fromText = bool(Call(f_is_string, self, other, p.elementText));
+    const std::string text = fromText ? p.elementText.ToText() : std::string();
+    TextCursor cursor{text};
     for (int64_t i = 0; i < bytes; ++i) {
-        const Value code = BufferReadUnicode(p.stringBuffer);
-        // A one-byte character is an int32, compared in place; a longer one through the values.
+        const int64_t point = fromText ? cursor.Read() : 0;
+        const Value code = fromText ? Int64(point) : BufferReadUnicode(p.stringBuffer);
+        // A character of the text, or a one-byte character read back (an int32), is compared in
+        // place; a longer one read back through the values.
         const RValue& raw = *code.Raw();
-        const auto is = [&](int32_t n) { return raw.Kind() == VALUE_INT32 ? raw.AsInt32() == n : code == Real(n); };
+        const auto is = [&](int32_t n) {
+            if (fromText) return point == n;
+            return raw.Kind() == VALUE_INT32 ? raw.AsInt32() == n : code == Real(n);
+        };
         if (is(0)) break;
         if (inTag) {
             if (is(93)) inTag = false;
             continue;
         }
         if (is(91) && !p.ignoringTags) {
-            const Value next = Call(twl_Script___typeset_buffer_peek_unicode, self, other, p.stringBuffer,
-                                    Call(f_buffer_tell, self, other, p.stringBuffer));
+            const Value next = fromText ? Int64(cursor.Peek())
+                                        : Call(twl_Script___typeset_buffer_peek_unicode, self, other, p.stringBuffer,
+                                               Call(f_buffer_tell, self, other, p.stringBuffer));
             if (next == Real(91)) {
                 p.bracketEscape = true;
             } else if (p.bracketEscape) {
@@ -144,18 +188,7 @@ int64_t ReadByte(Parser& p)
 // Line 25: the code point whose lead byte is lead, its further bytes read from the buffer.
 int64_t Decode(Parser& p, int64_t lead)
 {
-    const auto next = [&] { return ReadByte(p) & 0x3F; };
-    if ((lead & 0xE0) == 0xC0) return ((lead & 0x1F) << 6) | next();
-    if ((lead & 0xF0) == 0xE0) {
-        const int64_t b1 = next();
-        return ((lead & 0x0F) << 12) | (b1 << 6) | next();
-    }
-    if ((lead & 0xF8) == 0xF0) {
-        const int64_t b1 = next();
-        const int64_t b2 = next();
-        return ((lead & 0x07) << 18) | (b1 << 12) | (b2 << 6) | next();
-    }
-    return lead;
+    return DecodeWith(lead, [&] { return ReadByte(p); });
 }
 
 // Line 27: the "]" that closes the open tag: its parameters split where the commas and the

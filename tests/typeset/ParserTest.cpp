@@ -46,6 +46,9 @@ TEST_F(Parser, TheOverallDirectionIsTheFirstStrongCharacterOutsideTags)
         {"Hebrew inside a tag", "[" + hebrew + "]abc", Undefined(), 4},
         {"Hebrew after two brackets", "[[" + hebrew, Undefined(), 6},
         {"Hebrew in a tag after three brackets", "[[[" + hebrew + "]x", Undefined(), 6},
+        // 0xC1 0x9B decodes, by its masks, to the bracket: it opens a tag, or is escaped by one.
+        {"an overlong bracket opens a tag", "\xC1\x9B" + hebrew, Undefined(), 4},
+        {"an overlong bracket after a bracket", "[\xC1\x9B" + hebrew, Undefined(), 6},
         {"a hint of 6", "abc", Int64(6), 6},
         {"a hint of 4", hebrew, Int64(4), 4},
     };
