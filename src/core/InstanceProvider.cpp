@@ -16,9 +16,19 @@ IInstanceProvider* InstanceProvider_Get()
     return s_provider;
 }
 
+bool IInstanceProvider::CollectActive(int32_t objectIndex, std::vector<PTObjectBase*>& into)
+{
+    if (!ObjectExists(objectIndex)) return false;
+    ForEach(InstanceList::Object, objectIndex, [&](PTObjectBase* instance) {
+        if (instance && Instance_FlagsActive(Flags(instance))) into.push_back(instance);
+        return true;
+    });
+    return true;
+}
+
 bool Instance_IsActive(const PTObjectBase* instance)
 {
-    return s_provider && instance && (s_provider->Flags(instance) & INSTANCE_FLAGS_INACTIVE) == 0;
+    return s_provider && instance && Instance_FlagsActive(s_provider->Flags(instance));
 }
 
 void Instances_ForEachActive(InstanceVisitor visit)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 class PTObjectBase;
 
@@ -65,7 +66,19 @@ public:
     // objectIndex is ancestor or has it among its parents.
     virtual bool IsOrDescendsFrom(int32_t objectIndex, int32_t ancestor) = 0;
     virtual bool ObjectIsManaged(int32_t objectIndex) = 0;
+    // Appends the active instances of the object's own list to into, in list order; false when
+    // there is no such object. A with-loop starts here once per loop, so a provider that holds
+    // the list can hand it without a visit per instance.
+    virtual bool CollectActive(int32_t objectIndex, std::vector<PTObjectBase*>& into);
+    // False when both pending lists are empty, so that nothing need walk them.
+    virtual bool HasPending() { return true; }
 };
+
+// Whether an instance with these flags counts as active.
+inline bool Instance_FlagsActive(uint32_t flags)
+{
+    return (flags & INSTANCE_FLAGS_INACTIVE) == 0;
+}
 
 // Null uninstalls.
 void InstanceProvider_Set(IInstanceProvider* provider);

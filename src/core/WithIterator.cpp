@@ -219,32 +219,23 @@ int32_t WithIterator_Begin(WithIterator* it, PTObjectBase** self, PTObjectBase**
 int32_t WithIterator_BeginObject(WithIterator* it, PTObjectBase** self, int32_t objectIndex)
 {
     IInstanceProvider* provider = InstanceProvider_Get();
-    if (!provider || !provider->ObjectExists(objectIndex)) return 0;
+    if (!provider) return 0;
     std::vector<PTObjectBase*>& collected = Collected();
-    provider->ForEach(InstanceList::Object, objectIndex, [&](PTObjectBase* instance) {
-        if (Instance_IsActive(instance)) collected.push_back(instance);
-        return true;
-    });
+    if (!provider->CollectActive(objectIndex, collected)) return 0;
     const size_t firstPending = collected.size();
-    // Instances made or woken in this stage are not on the object's list yet.
-    auto takePending = [&](PTObjectBase* instance) {
-        if (Instance_IsActive(instance) && provider->IsOrDescendsFrom(provider->ObjectIndexOf(instance), objectIndex))
-            collected.push_back(instance);
-        return true;
-    };
-    provider->ForEach(InstanceList::PendingCreated, -1, takePending);
-    provider->ForEach(InstanceList::PendingActivated, -1, takePending);
+    if (provider->HasPending()) {
+        // Instances made or woken in this stage are not on the object's list yet.
+        auto takePending = [&](PTObjectBase* instance) {
+            if (Instance_IsActive(instance) &&
+                provider->IsOrDescendsFrom(provider->ObjectIndexOf(instance), objectIndex))
+                collected.push_back(instance);
+            return true;
+        };
+        provider->ForEach(InstanceList::PendingCreated, -1, takePending);
+        provider->ForEach(InstanceList::PendingActivated, -1, takePending);
+    }
     if (HasRepeats(collected, firstPending)) return StartWalk(it, self, KeepLastOccurrences(collected));
     return StartWalk(it, self, collected);
-}
-
-bool WithIterator_Next(WithIterator* it, PTObjectBase** self, PTObjectBase** /*other*/)
-{
-    if (it->list == nullptr || it->cursor == it->list) return false;
-    --it->cursor;
-    if (*it->cursor == nullptr) return false;
-    *self = *it->cursor;
-    return true;
 }
 
 void WithIterator_End(WithIterator* it, PTObjectBase** self, PTObjectBase** other)
@@ -266,9 +257,4 @@ WithLoop::WithLoop(PTObjectBase** self, PTObjectBase** other, const RValue* targ
 WithLoop::~WithLoop()
 {
     WithIterator_End(&m_it, m_self, m_other);
-}
-
-void WithLoop::Next()
-{
-    m_valid = WithIterator_Next(&m_it, m_self, m_other);
 }

@@ -23,8 +23,16 @@ struct WithIterator {
 // first. Raises "invalid with reference" for arrays, pointers, vectors, accessors, null values
 // and iterators (0 where the raise returns).
 int32_t WithIterator_Begin(WithIterator* it, PTObjectBase** self, PTObjectBase** other, const RValue* target);
-// Steps to the next element; false at the end.
-bool WithIterator_Next(WithIterator* it, PTObjectBase** self, PTObjectBase** other);
+// Steps to the next element; false at the end. Inline: a loop over an object's instances takes
+// one step per instance, and the step is a pointer decrement.
+inline bool WithIterator_Next(WithIterator* it, PTObjectBase** self, PTObjectBase** /*other*/)
+{
+    if (it->list == nullptr || it->cursor == it->list) return false;
+    --it->cursor;
+    if (*it->cursor == nullptr) return false;
+    *self = *it->cursor;
+    return true;
+}
 // Frees the list and restores self and other.
 void WithIterator_End(WithIterator* it, PTObjectBase** self, PTObjectBase** other);
 // The instances of an object index (own list, then both pending lists), last collected first.
@@ -40,7 +48,7 @@ public:
     WithLoop& operator=(const WithLoop&) = delete;
 
     bool Valid() const { return m_valid; }
-    void Next();
+    void Next() { m_valid = WithIterator_Next(&m_it, m_self, m_other); }
     int32_t Count() const { return m_count; }
 
 private:

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/RValue.h"
+#include "core/WithIterator.h"
 #include "runner/world/RoomWalk.h"
 
 namespace {
@@ -130,6 +132,31 @@ TEST_F(InstanceListWalks, RemovalsOutsideAWalkAndListsThatGoWithHoles)
     } // closing the walk closes list's hole and touches nothing of the destroyed list
     EXPECT_EQ(Letters(list), "C");
     EXPECT_EQ(list.SlotCount(), 1u);
+}
+
+// A with over the object, started while a walk is open (an event of the pass runs it), takes
+// the object's list as it stands: the instance that left is a hole, the deactivated one is
+// passed over, the one made in the walk is visited first, as the last on the list.
+TEST_F(InstanceListWalks, AWithStartedInsideAWalkSkipsItsHolesAndTheInactive)
+{
+    std::vector<CInstance*> instances = MakeLetters(4);
+    RValue target;
+    RValue_MakeReal(&target, 0);
+    PTObjectBase* self = nullptr;
+    PTObjectBase* other = nullptr;
+    std::string visited;
+    {
+        const InstanceListWalk walk;
+        Object_Find(0)->RemoveInstance(instances[1]);
+        instances[2]->m_instanceFlags |= INSTANCE_DEACTIVATED;
+        MakeLetters(1);
+        ASSERT_EQ(Object_Find(0)->m_ownInstances.Slot(1), nullptr) << "the walk keeps the hole";
+        for (WithLoop loop(&self, &other, &target); loop.Valid(); loop.Next())
+            visited += Letter(static_cast<CInstance*>(self));
+    }
+    EXPECT_EQ(visited, "EDA");
+    EXPECT_EQ(self, nullptr);
+    instances[2]->m_instanceFlags &= ~uint32_t(INSTANCE_DEACTIVATED);
 }
 
 // The room walk follows the links (recording the array) or the array recorded by the walk before

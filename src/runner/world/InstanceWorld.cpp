@@ -66,6 +66,20 @@ public:
         const CObject* object = Object_Find(objectIndex);
         return object != nullptr && (object->m_flags & OBJECT_MANAGED) != 0;
     }
+    bool CollectActive(int32_t objectIndex, std::vector<PTObjectBase*>& into) override
+    {
+        const CObject* object = Object_Find(objectIndex);
+        if (object == nullptr) return false;
+        // By slot, holes skipped: a walk open around this loop's start may have left some.
+        const CInstanceList& list = object->m_ownInstances;
+        for (size_t at = 0, slots = list.SlotCount(); at < slots; ++at) {
+            CInstance* instance = list.Slot(at);
+            if (instance != nullptr && Instance_FlagsActive(instance->m_instanceFlags)) into.push_back(instance);
+        }
+        return true;
+    }
+    // The step's pending lists are not kept here yet (see ForEach).
+    bool HasPending() override { return false; }
 };
 
 WorldInstanceProvider s_provider;
