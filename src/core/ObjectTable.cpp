@@ -177,6 +177,10 @@ void CallStructDispose(PTObjectBase* object)
     const ObjectModelHooks& hooks = ObjectModel_Hooks();
     RValue method;
     RValue_MakeUnset(&method);
+    // No member can hold a name the registry has never given an id: asking the hook would only
+    // register it, and an id given afresh after the registry was made anew may be one that an
+    // older struct still holds a member under.
+    if (Code_Variable_Find(object, "dispose") < 0) return;
     if (hooks.getProperty) {
         hooks.getProperty(object, &method, "dispose");
     } else {
