@@ -70,12 +70,10 @@ public:
     {
         const CObject* object = Object_Find(objectIndex);
         if (object == nullptr) return false;
-        // By slot, holes skipped: a walk open around this loop's start may have left some.
-        const CInstanceList& list = object->m_ownInstances;
-        for (size_t at = 0, slots = list.SlotCount(); at < slots; ++at) {
-            CInstance* instance = list.Slot(at);
-            if (instance != nullptr && Instance_FlagsActive(instance->m_instanceFlags)) into.push_back(instance);
-        }
+        // The list's own walk passes over the holes a walk open around this loop's start may
+        // have left.
+        for (CInstance* instance : object->m_ownInstances)
+            if (Instance_FlagsActive(instance->m_instanceFlags)) into.push_back(instance);
         return true;
     }
     // The step's pending lists are not kept here yet (see ForEach).
