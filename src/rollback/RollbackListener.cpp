@@ -83,7 +83,7 @@ void GameStart()
     // would make player objects for no one.
     if (g.ended || g.localPlayer < 0) {
         g_DebugConsole->Output("The game does not start: %s.\n",
-                               g.ended ? "the session has ended" : "no player of it is this machine's");
+                               g.ended ? "the session has ended" : "it has no local player");
         return;
     }
     g_DebugConsole->Output("Game is running! You are player %u.\n", unsigned(g.localPlayer));
