@@ -681,6 +681,42 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     }
 }
 
+// Until every child has ended (true) or the watchdog's time has gone (false).
+bool AwaitEnd(std::vector<Child*> children)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+    for (;;) {
+        bool ended = true;
+        for (Child* child : children) {
+            child->Poll();
+            ended = ended && child->ended;
+        }
+        if (ended) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Until the child's output holds text (true), or it ended or the watchdog's time went (false).
+bool AwaitOutput(Child& child, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string log = ReadFile(child.Log());
+        const size_t at = log.find(text);
+        if (at != std::string::npos && log.find('\n', at) != std::string::npos) return true;
+        child.Poll();
+        if (child.ended) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool EndedWithZero(const Child& child)
+{
+    return child.ended && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
+}
+
 // The host's, the relay server's and the spectator probe's own refusals: each ends the program with its code and reason
 // (the host's before the game could wait for ever).
 TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
@@ -722,51 +758,10 @@ TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
         child.folder = m_work / ("case" + std::to_string(index++));
         Start(child, c.program, c.arguments);
         ASSERT_GT(child.pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-        while (!child.ended && std::chrono::steady_clock::now() < deadline) {
-            child.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!child.ended) child.Stop(SIGKILL);
+        if (!AwaitEnd({&child})) child.Stop(SIGKILL);
         EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == c.code) << child.Describe();
         EXPECT_NE(ReadFile(child.Log()).find(c.reason), std::string::npos) << child.Describe();
     }
-}
-
-// Until every child has ended (true) or the watchdog's time has gone (false).
-bool AwaitEnd(std::vector<Child*> children)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-    for (;;) {
-        bool ended = true;
-        for (Child* child : children) {
-            child->Poll();
-            ended = ended && child->ended;
-        }
-        if (ended) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Until the child's output holds text (true), or it ended or the watchdog's time went (false).
-bool AwaitOutput(Child& child, const std::string& text)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string log = ReadFile(child.Log());
-        const size_t at = log.find(text);
-        if (at != std::string::npos && log.find('\n', at) != std::string::npos) return true;
-        child.Poll();
-        if (child.ended) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-bool EndedWithZero(const Child& child)
-{
-    return child.ended && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
 }
 
 // A relay whose room of two is full: the third player is told so, its game ends by itself at the
