@@ -15,34 +15,14 @@
 #include <cstring>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "FuzzRollback.h"
 #include "PeerMesh.h"
 #include "net/rollback/Poll.h"
 #include "net/rollback/Udp.h"
 #include "net/rollback/UdpMsg.h"
 #include "net/rollback/UdpProtocol.h"
-#include "platform/MessageBox.h"
 
 namespace {
-
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint8_t U8() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint16_t U16() { return uint16_t(U8() | (U8() << 8)); }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
-int AbortOnCheck(MessageBoxKind, const char*, const char* text, const MessageBoxButton*, int)
-{
-    std::fprintf(stderr, "%s\n", text);
-    std::abort();
-}
 
 constexpr uint16_t kPeerPort = 7001;
 constexpr uint16_t kSpectatorPort = 7100;
@@ -87,15 +67,14 @@ uint16_t LastSequence(const FakeNetwork& network, uint16_t port)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Fuzz_QuietConsoles();
-    MessageBox_SetHandler(AbortOnCheck);
+    Fuzz_InitializeRollback();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace rollback;
-    Bytes in(data, size);
+    FuzzBytes in(data, size);
     PeerMesh mesh(2);
     MeshPeer& a = *mesh.peers[0];
     MeshPeer& b = *mesh.peers[1];

@@ -11,44 +11,20 @@
 #include <cstring>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "FuzzRollback.h"
 #include "PeerMesh.h"
 #include "net/rollback/UdpRelayMsg.h"
-#include "platform/MessageBox.h"
-
-namespace {
-
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint8_t U8() { return m_at < m_size ? m_data[m_at++] : 0; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
-int AbortOnCheck(MessageBoxKind, const char*, const char* text, const MessageBoxButton*, int)
-{
-    std::fprintf(stderr, "%s\n", text);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Fuzz_QuietConsoles();
-    MessageBox_SetHandler(AbortOnCheck);
+    Fuzz_InitializeRollback();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace rollback;
-    Bytes in(data, size);
+    FuzzBytes in(data, size);
     FakeNetwork network;
     FakeClock clock{1'000'000};
     ScopedClockSource scoped(clock);

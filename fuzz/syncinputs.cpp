@@ -14,60 +14,31 @@
 #include <vector>
 
 #include "CounterGame.h"
-#include "FuzzSupport.h"
+#include "FuzzRollback.h"
 #include "net/rollback/Sync.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
-// The fuzz input read byte by byte; zeros once it runs out.
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint8_t U8() { return m_at < m_size ? m_data[m_at++] : 0; }
-    int32_t I32()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= uint32_t(U8()) << (8 * i);
-        return int32_t(value);
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
 // A value near what a correct peer sends, or any value at all.
-int32_t Near(Bytes& in, int32_t expected)
+int32_t Near(FuzzBytes& in, int32_t expected)
 {
     const uint8_t how = in.U8();
     if (how < 200) return expected + int32_t(how % 5) - 2;
     return in.I32();
 }
 
-// A failed consistency check shows its box before it ends the process; the box is where the
-// fuzzer learns of it, with the check's text.
-int AbortOnCheck(MessageBoxKind, const char*, const char* text, const MessageBoxButton*, int)
-{
-    std::fprintf(stderr, "%s\n", text);
-    std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Fuzz_QuietConsoles();
-    MessageBox_SetHandler(AbortOnCheck);
+    Fuzz_InitializeRollback();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace rollback;
-    Bytes in(data, size);
+    FuzzBytes in(data, size);
     const int32_t players = 2 + in.U8() % 3;
     const int32_t inputSize = 1 + in.U8() % 4;
     CounterGame game;

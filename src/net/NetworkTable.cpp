@@ -12,12 +12,10 @@
 #include <atomic>
 #include <bit>
 
-int32_t g_network_connect_timeout = 50000;
+int32_t g_network_connect_timeout = kDefaultConnectTimeout;
 bool g_network_async_connect = false;
 
 namespace {
-
-constexpr int32_t kDefaultConnectTimeout = 50000;
 
 SocketTableEntry s_table[kSocketTableSize];
 const bool* s_hexDumpSwitch = nullptr;

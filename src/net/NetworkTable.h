@@ -30,7 +30,9 @@ struct SocketTableEntry {
     ptServer* server = nullptr;
 };
 
-// The connect and handshake time-out of every socket, in milliseconds (50,000 at start).
+// The connect and handshake time-out of every socket, in milliseconds (50,000 at start); a
+// server gives a client as long for each step of its share of the handshake.
+constexpr int32_t kDefaultConnectTimeout = 50000;
 extern int32_t g_network_connect_timeout;
 // When set, a connect starts and returns at once; the poll finishes it.
 extern bool g_network_async_connect;

@@ -9,6 +9,7 @@
 #include "net/PacketFraming.h"
 #include "net/Socket.h"
 #include "net/WebSocketFrames.h"
+#include "platform/Clock.h"
 #include "platform/Mutex.h"
 
 namespace {
@@ -20,6 +21,18 @@ constexpr size_t kRequestDumpCap = 4096;
 bool IsStreamKind(int32_t kind)
 {
     return kind == eSocketType_tcp || kind == 3 || Socket_IsWebSocketType(kind);
+}
+
+// A client waits as long for each step of its handshake as this side's connects wait for a
+// server's; a time-out of none is read as the default, which leaves the client time to answer.
+int32_t HandshakeDeadlineMs()
+{
+    return g_network_connect_timeout > 0 ? g_network_connect_timeout : kDefaultConnectTimeout;
+}
+
+bool InHandshake(const ptSocket* client)
+{
+    return client->m_state == kClientGreeted || client->m_state == kClientAwaitingUpgrade;
 }
 
 void DumpRequest(const uint8_t* request, size_t size)
@@ -102,16 +115,39 @@ void ptServer::ProcessTCP()
     m_ready.resize(m_pollList.size());
     for (size_t i = 0; i < m_pollList.size(); ++i) m_handles[i] = m_pollList[i]->m_os;
     const int ready = Socket_PollReadable(m_handles.data(), int(m_handles.size()), m_ready.data());
-    if (ready == 0) return;
     if (ready < 0) Socket_ReportLastError();
-    for (size_t i = 0; i < m_pollList.size(); ++i) {
-        if (m_ready[i] == 0) continue;
-        ptSocket* socket = m_pollList[i];
-        if (socket == m_listening.get()) {
-            Accept();
-        } else if (socket->ReadPackets(this) == 0) {
-            Disconnect(socket);
+    if (ready != 0) {
+        // The clients first: one that left frees its place for a connection waiting behind it (a
+        // debugger that reconnects at once).
+        bool incoming = false;
+        for (size_t i = 0; i < m_pollList.size(); ++i) {
+            if (m_ready[i] == 0) continue;
+            ptSocket* socket = m_pollList[i];
+            if (socket == m_listening.get())
+                incoming = true;
+            else if (socket->ReadPackets(this) == 0)
+                Disconnect(socket);
         }
+        if (incoming) Accept();
+    }
+    DropLateHandshakes();
+}
+
+void ptServer::DropLateHandshakes()
+{
+    const int32_t deadlineMs = HandshakeDeadlineMs();
+    const int64_t now = Clock_Microseconds();
+    for (size_t i = 0; i < m_clients.size();) {
+        ptSocket* client = m_clients[i];
+        if (client == m_listening.get() || !InHandshake(client) ||
+            now - client->m_serverStepStart <= int64_t(deadlineMs) * 1000) {
+            ++i;
+            continue;
+        }
+        // Never reported to the game, so it leaves without an event, as a failed login does.
+        g_DebugConsole->Output("Client(%d) Dropped: no handshake within %d ms: %s\n", client->m_index, deadlineMs,
+                               client->m_address);
+        Drop(client);
     }
 }
 
@@ -152,6 +188,7 @@ void ptServer::Accept()
     client->m_port = m_listening->m_port;
     client->m_index = slot;
     client->m_engineProtocol = !m_raw;
+    client->m_serverStepStart = Clock_Microseconds();
     if (!m_raw && !Socket_IsWebSocketType(m_kind)) {
         client->m_state = kClientGreeted;
         if (client->Send(kHandshakeGreeting, int32_t(kHandshakeGreetingSize)) != int32_t(kHandshakeGreetingSize)) {
@@ -249,6 +286,7 @@ bool ptServer::UpgradeWebSocket(ptSocket* socket, const uint8_t* request, size_t
                                  true);
     } else {
         socket->m_state = kClientGreeted;
+        socket->m_serverStepStart = Clock_Microseconds();
         socket->SendWebSocketPacket(reinterpret_cast<const uint8_t*>(kHandshakeGreeting),
                                     int32_t(kHandshakeGreetingSize), false, false);
     }

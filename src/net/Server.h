@@ -7,7 +7,11 @@
 // Invariants: the client list is the poll list, the listening socket first and at most
 // kServerWatchCap sockets in all; the client count counts every accepted client still in it
 // (connected, greeted or awaiting its upgrade). A client the server cannot take or cannot
-// watch gets "TW:BYE" and is closed. Main thread, under "SocketMutex".
+// watch gets "TW:BYE" and is closed. A client that has not done its part of a step of the
+// handshake (the upgrade request, the answer to the greeting) within the connect time-out is
+// dropped, so that silent connections cannot hold the server's places. A poll reads the clients
+// before it accepts, so that a client that left makes room for one that came at once. Main
+// thread, under "SocketMutex".
 
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +69,8 @@ public:
 
 private:
     void Accept();
+    // Drops every client whose handshake step has outlasted the connect time-out.
+    void DropLateHandshakes();
     // Takes a client out and frees it: its slot, or (a debug server's client) the socket itself.
     void Drop(ptSocket* client);
     void Refuse(ptSocket* client);

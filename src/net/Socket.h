@@ -116,6 +116,9 @@ public:
     bool m_reliableUdp = false;
     int32_t m_handshakeStep = 0;
     int64_t m_handshakeStart = 0;
+    // An accepted client's: when its current step of the server's handshake began (accepted,
+    // or upgraded to WebSocket), in Clock_Microseconds.
+    int64_t m_serverStepStart = 0;
     int64_t m_connectStart = 0;
     std::vector<uint8_t> m_receive;
     std::vector<uint8_t> m_send;

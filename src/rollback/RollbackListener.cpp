@@ -79,6 +79,13 @@ void Dispatch(int64_t code, PTObjectBase* param)
 void GameStart()
 {
     RollbackGlobals& g = Rollback_Globals();
+    // A session that was refused or ended has no game to start, and one without a local player
+    // would make player objects for no one.
+    if (g.ended || g.localPlayer < 0) {
+        g_DebugConsole->Output("The game does not start: %s.\n",
+                               g.ended ? "the session has ended" : "it has no local player");
+        return;
+    }
     g_DebugConsole->Output("Game is running! You are player %u.\n", unsigned(g.localPlayer));
     g.playerObjects[g.localPlayer] = -1;
     if (g.sessionType == kRollbackSyncTest)
@@ -294,7 +301,11 @@ bool TWSessionListener::OnEvent(const RollbackEvent& event)
         param->AddReal("num_players", event.u.assigned.playerCount, 0);
         break;
     case RollbackEvent_ClientVersionUnsupported:
-        g_DebugConsole->Output("Client version unsupported\n");
+        if (event.u.rejected.text[0] != '\0')
+            g_DebugConsole->Output("The relay's room answer was refused: %s.\n",
+                                   Text(event.u.rejected.text, kMessageTextBytes).c_str());
+        else
+            g_DebugConsole->Output("Client version unsupported\n");
         Rollback_EndGame();
         break;
     case RollbackEvent_ProtocolVersionUnsupported:

@@ -1,5 +1,6 @@
 // The debugger link's transport against a plain TCP debugger on 127.0.0.1: the handshake, the
-// cutting of requests, answers and their size word, the ping, quit and disconnect, the Debugger
+// cutting of requests, answers and their size word, the ping, quit and disconnect, a debugger
+// that reconnects at once, silent connections dropped at their deadline, the Debugger
 // Thread and a blocking dialog answered from it; and without a server, the message queue (the
 // runner's own messages only for data files that allow them), the console lines captured while the
 // switch is on, from several threads at once, and the frame-rate samples.
@@ -58,6 +59,10 @@ uint32_t WordAt(const std::string& bytes, size_t at)
 {
     return PacketFraming_ReadWord(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
 }
+
+// Every read of the fake clock moves it on a little: a deadline is looked at this far either side
+// (microseconds).
+constexpr int64_t kMargin = 100'000;
 
 class DebugLink : public NetFixture {
 protected:
@@ -288,6 +293,55 @@ TEST_F(DebugLink, ADisconnectWithoutAQuitKeepsTheServerForTheNextDebugger)
     EXPECT_TRUE(DebugLink_Active());
     RawPeer again = RawPeer::Connect(DebugLink_Port());
     EXPECT_EQ(ReadServiced(again, kGreeting.size()), kGreeting);
+}
+
+// A debugger that closes its connection and opens another at once is taken: the poll sees the
+// old one leave before it answers the new one.
+TEST_F(DebugLink, ADebuggerThatReconnectsAtOnceIsTaken)
+{
+    RawPeer peer = Attach();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        peer.Close();
+        peer = RawPeer::Connect(DebugLink_Port());
+        ASSERT_EQ(ReadServiced(peer, kGreeting.size()), kGreeting);
+        peer.Send(Answer());
+        ASSERT_EQ(ReadServiced(peer, kHandshakeConfirmSize), Confirm());
+        EXPECT_TRUE(Debug_IsConnected());
+    }
+}
+
+// Eight connections, one after another, that take the greeting and never answer: each holds the
+// server's one place, a debugger meanwhile being refused, until its deadline (the connect
+// time-out) has passed, and is dropped then, which the log says. After them a debugger gets in.
+TEST_F(DebugLink, SilentConnectionsAreDroppedAtTheirDeadlineAndADebuggerGetsIn)
+{
+    ASSERT_TRUE(DebugLink_Start(0));
+    DebugLink_SetRequestHandler(RecordAndAnswer);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        RawPeer silent = RawPeer::Connect(DebugLink_Port());
+        ASSERT_EQ(ReadServiced(silent, kGreeting.size()), kGreeting);
+        RawPeer refused = RawPeer::Connect(DebugLink_Port());
+        EXPECT_EQ(ReadServiced(refused, 6), "TW:BYE");
+        m_clock.Advance(int64_t(kDefaultConnectTimeout) * 1000 - kMargin);
+        PollRounds(3);
+        EXPECT_FALSE(silent.ClosedByPeer(20)) << "dropped before the deadline";
+        m_clock.Advance(2 * kMargin);
+        PollRounds(3);
+        EXPECT_TRUE(silent.ClosedByPeer());
+    }
+    const std::string log = m_debug.GetText();
+    const std::string line = "Client(-1) Dropped: no handshake within 50000 ms: 127.0.0.1\n";
+    size_t drops = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++drops;
+    EXPECT_EQ(drops, 8u);
+    EXPECT_FALSE(Debug_IsConnected());
+    RawPeer debugger = RawPeer::Connect(DebugLink_Port());
+    EXPECT_EQ(ReadServiced(debugger, kGreeting.size()), kGreeting);
+    debugger.Send(Answer());
+    EXPECT_EQ(ReadServiced(debugger, kHandshakeConfirmSize), Confirm());
+    EXPECT_TRUE(Debug_IsConnected());
 }
 
 TEST_F(DebugLink, TheDebuggerThreadServicesTheLinkWhileTheMainThreadWaits)

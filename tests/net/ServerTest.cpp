@@ -1,6 +1,7 @@
 // WebSocket servers: the opening handshake, fragmented and masked messages with their message
 // types, pings, a client gone before its upgrade, refused requests, and the engine handshake and
-// packets inside frames on a non-raw server.
+// packets inside frames on a non-raw server. And the deadline of every stream server's kind for
+// a client that does not do its part of the handshake.
 
 #include "net/Server.h"
 
@@ -121,6 +122,128 @@ TEST_F(WebSocketServer, TheEngineHandshakeAndPacketsRideInFrames)
     ASSERT_EQ(frame.size(), 216u);
     EXPECT_EQ(frame.substr(0, 4), std::string("\x82\x7e\x00\xd4", 4));
     EXPECT_EQ(frame.substr(4), Framed(std::string(200, 'p')));
+}
+
+// Every read of the fake clock moves it on a little: the deadline is looked at this far either
+// side (microseconds).
+constexpr int64_t kMargin = 100'000;
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class ServerDeadline : public NetFixture {
+protected:
+    template <class Done>
+    static void PollUntil(Done done)
+    {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            PollNetwork();
+            NetTest_Wait(2);
+        }
+    }
+    // A client through its handshake with a server of the kind: the connect event is posted.
+    static void GetIn(RawPeer& peer, int kind, bool raw)
+    {
+        if (kind == eSocketType_tcp && !raw) {
+            EXPECT_EQ(ReadPolling(peer, kGreeting.size()), kGreeting);
+            peer.Send(Answer());
+            EXPECT_EQ(ReadPolling(peer, kHandshakeConfirmSize), Confirm());
+        } else if (kind == eSocketType_ws) {
+            peer.Send(std::string(kSampleRequest));
+            EXPECT_EQ(ReadPolling(peer, sizeof kSampleAnswer - 1), kSampleAnswer);
+            if (!raw) {
+                EXPECT_EQ(ReadPolling(peer, 2 + kGreeting.size()), ServerFrame(kGreeting));
+                peer.Send(ClientFrame(0x82, Answer()));
+                EXPECT_EQ(ReadPolling(peer, 2 + kHandshakeConfirmSize), ServerFrame(Confirm()));
+            }
+        }
+        const std::vector<NetEvent> events = PollForEvents(1);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0]["type"], "1");
+    }
+};
+
+// Eight clients that connect and then say nothing (a framed server's take its greeting and never
+// answer) hold every place of a server of eight, and a ninth is refused, until the deadline of
+// their step, the connect time-out, has passed; then each is dropped and logged, without an
+// event, and a good client gets in. A raw TCP server's clients have no handshake: connected once
+// accepted, they keep their places however long they are silent.
+TEST_F(ServerDeadline, SilentClientsAreDroppedAtTheirDeadline)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool raw;
+        bool dropped;
+    } kinds[] = {
+        {"framed TCP", eSocketType_tcp, false, true},
+        {"WebSocket", eSocketType_ws, false, true},
+        {"raw WebSocket", eSocketType_ws, true, true},
+        {"raw TCP", eSocketType_tcp, true, false},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const double server = Server(k.kind, 8, k.raw);
+        const ptServer* listening = SocketTable_Entry(int32_t(server))->server;
+        const int port = Port(server);
+        std::vector<RawPeer> silent;
+        for (int i = 0; i < 8; ++i) {
+            silent.push_back(RawPeer::Connect(port));
+            PollUntil([&] { return listening->m_clientCount == i + 1; });
+            if (k.kind == eSocketType_tcp && !k.raw) {
+                EXPECT_EQ(ReadPolling(silent.back(), kGreeting.size()), kGreeting);
+            }
+        }
+        ASSERT_EQ(listening->m_clientCount, 8);
+        EXPECT_EQ(TakeNetEvents().size(), k.dropped ? 0u : 8u);
+        RawPeer ninth = RawPeer::Connect(port);
+        EXPECT_EQ(ReadPolling(ninth, 6), "TW:BYE");
+
+        const size_t before = CountOf(m_debug.GetText(), "Dropped: no handshake");
+        m_clock.Advance(int64_t(kDefaultConnectTimeout) * 1000 - kMargin);
+        PollQuietly(3);
+        EXPECT_EQ(listening->m_clientCount, 8) << "dropped before the deadline";
+        m_clock.Advance(2 * kMargin);
+        PollQuietly(3);
+        EXPECT_EQ(listening->m_clientCount, k.dropped ? 0 : 8);
+        EXPECT_EQ(CountOf(m_debug.GetText(), "Dropped: no handshake within 50000 ms: 127.0.0.1\n") - before,
+                  k.dropped ? 8u : 0u);
+        if (k.dropped) {
+            for (RawPeer& peer : silent) EXPECT_TRUE(peer.ClosedByPeer());
+            EXPECT_TRUE(TakeNetEvents().empty());
+            RawPeer good = RawPeer::Connect(port);
+            GetIn(good, k.kind, k.raw);
+        }
+        Call("network_destroy", {TV::Real(server)});
+        PollQuietly(2);
+        TakeNetEvents();
+    }
+}
+
+// On a WebSocket server the answer to the greeting is a step of its own: its deadline starts at
+// the upgrade.
+TEST_F(ServerDeadline, AWebSocketClientsSecondStepHasItsOwnDeadline)
+{
+    const double server = Server(eSocketType_ws, 4, false);
+    const ptServer* listening = SocketTable_Entry(int32_t(server))->server;
+    RawPeer peer = RawPeer::Connect(Port(server));
+    PollUntil([&] { return listening->m_clientCount == 1; });
+    m_clock.Advance(int64_t(kDefaultConnectTimeout) * 1000 - kMargin);
+    peer.Send(std::string(kSampleRequest));
+    EXPECT_EQ(ReadPolling(peer, sizeof kSampleAnswer - 1), kSampleAnswer);
+    EXPECT_EQ(ReadPolling(peer, 2 + kGreeting.size()), ServerFrame(kGreeting));
+    m_clock.Advance(2 * kMargin);
+    PollQuietly(3);
+    EXPECT_EQ(listening->m_clientCount, 1) << "dropped at the first step's deadline";
+    m_clock.Advance(int64_t(kDefaultConnectTimeout) * 1000);
+    PollQuietly(3);
+    EXPECT_EQ(listening->m_clientCount, 0);
+    EXPECT_TRUE(peer.ClosedByPeer());
+    EXPECT_TRUE(TakeNetEvents().empty());
 }
 
 } // namespace

@@ -859,6 +859,37 @@ TEST_F(RollbackGame, ASpectatorConnectedIsNoPlayerOfTheGame)
     EXPECT_EQ(g.playerObjects.size(), 2u);
 }
 
+// A start reported after the session was refused, or before any player was this machine's,
+// starts nothing: no player objects for no one, no "Failed to get user info" error.
+TEST_F(RollbackGame, NoGameStartsAfterARefusalOrWithoutALocalPlayer)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "after Game is full" : "without a local player");
+        MakeNetworkedGamesOnALeaverBackend();
+        EXPECT_EQ(Raised("rollback_define_player", {Real(kPlayer)}), "");
+        EXPECT_EQ(Raised("rollback_create_game", {Real(2), Bool(false)}), "");
+        RollbackSession_Hooks().networked = nullptr;
+        Rollback::TWSessionListener& listener = *Rollback_Listener();
+        m_console.Clear();
+        RollbackEvent event{};
+        if (refused) {
+            event.code = RollbackEvent_GameFull;
+            listener.OnEvent(event);
+        }
+        event = RollbackEvent{};
+        event.code = RollbackEvent_Running;
+        EXPECT_EQ(RaisedByCall([&] { listener.OnEvent(event); }), "");
+        const RollbackGlobals& g = Rollback_Globals();
+        EXPECT_EQ(g.running, 0);
+        EXPECT_TRUE(g.playerObjects.empty());
+        EXPECT_THAT(m_console.GetText(), testing::Not(testing::HasSubstr("Game is running!")));
+        EXPECT_THAT(m_console.GetText(),
+                    testing::HasSubstr(refused ? "The game does not start: the session has ended.\n"
+                                               : "The game does not start: it has no local player.\n"));
+        Rollback_FreeRun();
+    }
+}
+
 // A chat reaches the back end once the game is connected: to one player, or to everyone (-1).
 TEST_F(RollbackGame, AChatIsSentThroughTheBackEndOnceConnected)
 {

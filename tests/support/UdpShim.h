@@ -1,8 +1,9 @@
 #pragma once
 // UdpShim: a datagram proxy on 127.0.0.1 between two endpoints, with seeded loss, delay, jitter,
-// reordering, duplication and corruption. Endpoint A sends to PortForA() and B to PortForB();
-// what A sends reaches B from PortForB(), so B's answers to their sender come back to A through
-// the shim, and the other way round.
+// reordering, duplication and corruption, and copies of its caller's making sent beside each
+// datagram (what a hostile sender on the path adds). Endpoint A sends to PortForA() and B to
+// PortForB(); what A sends reaches B from PortForB(), so B's answers to their sender come back to
+// A through the shim, and the other way round.
 //
 // It runs on no thread and never waits: Pump(now) reads what has arrived and forwards what is
 // due at the caller's time (microseconds, any clock, fake ones included). The same seed and the
@@ -59,6 +60,10 @@ public:
     int PortForB() const { return LocalPort(m_fds[kFromB]); }
     // Sees every datagram as it arrives, before any fault (the side it came from, its bytes).
     void Observe(std::function<void(Side, const std::string&)> observer) { m_observer = std::move(observer); }
+    // Makes the copies sent right after each datagram that arrives, whatever the faults do to the
+    // datagram itself (the side it came from, its bytes).
+    using CopyMaker = std::function<std::vector<std::string>(Side, const std::string&)>;
+    void AddCopies(CopyMaker copies) { m_copies = std::move(copies); }
 
     // Reads every datagram waiting, then forwards those due by now.
     void Pump(int64_t now)
@@ -79,13 +84,16 @@ public:
                    sizeof to);
             ++m_forwarded[held.from];
             if (held.corrupted) ++m_corrupted[held.from];
+            if (held.copy) ++m_copiesSent[held.from];
         }
         m_held = std::move(later);
     }
 
     int64_t Arrived(Side side) const { return m_arrived[side]; }
+    // Datagrams sent on, the copies among them.
     int64_t Forwarded(Side side) const { return m_forwarded[side]; }
-    // Copies forwarded with a flipped bit.
+    int64_t Copies(Side side) const { return m_copiesSent[side]; }
+    // Datagrams forwarded with a flipped bit.
     int64_t Corrupted(Side side) const { return m_corrupted[side]; }
     // The caller's time of the last datagram that arrived from either side; -1 before any.
     int64_t LastArrival() const { return m_lastArrival; }
@@ -97,6 +105,7 @@ private:
         std::string bytes;
         int64_t due;
         bool corrupted;
+        bool copy = false;
     };
 
     static sockaddr_in Loopback(int port)
@@ -132,18 +141,25 @@ private:
             ++m_arrived[side];
             m_lastArrival = now;
             if (m_observer) m_observer(side, bytes);
-            if (Chance(m_faults.loss)) continue;
-            const bool corrupted = !bytes.empty() && Chance(m_faults.corrupt);
-            if (corrupted) {
-                const size_t bit = std::uniform_int_distribution<size_t>(0, bytes.size() * 8 - 1)(m_random);
-                bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << (bit % 8)));
+            // The copies follow the datagram, at its time; its loss does not take them.
+            int64_t copiesDue = now + m_faults.delay;
+            if (!Chance(m_faults.loss)) {
+                const bool corrupted = !bytes.empty() && Chance(m_faults.corrupt);
+                if (corrupted) {
+                    const size_t bit = std::uniform_int_distribution<size_t>(0, bytes.size() * 8 - 1)(m_random);
+                    bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << (bit % 8)));
+                }
+                const int copies = Chance(m_faults.duplicate) ? 2 : 1;
+                for (int i = 0; i < copies; ++i) {
+                    int64_t due = now + Wait();
+                    if (Chance(m_faults.reorder)) due += Wait() + 1;
+                    if (i == 0) copiesDue = due;
+                    m_held.push_back(HeldDatagram{side, bytes, due, corrupted});
+                }
             }
-            const int copies = Chance(m_faults.duplicate) ? 2 : 1;
-            for (int i = 0; i < copies; ++i) {
-                int64_t due = now + Wait();
-                if (Chance(m_faults.reorder)) due += Wait() + 1;
-                m_held.push_back(HeldDatagram{side, bytes, due, corrupted});
-            }
+            if (m_copies)
+                for (std::string& copy : m_copies(side, std::string(chunk, size_t(got))))
+                    m_held.push_back(HeldDatagram{side, std::move(copy), copiesDue, false, true});
         }
     }
 
@@ -153,8 +169,10 @@ private:
     int m_endpoint[2] = {0, 0};
     std::vector<HeldDatagram> m_held;
     std::function<void(Side, const std::string&)> m_observer;
+    CopyMaker m_copies;
     int64_t m_arrived[2] = {0, 0};
     int64_t m_forwarded[2] = {0, 0};
     int64_t m_corrupted[2] = {0, 0};
+    int64_t m_copiesSent[2] = {0, 0};
     int64_t m_lastArrival = -1;
 };

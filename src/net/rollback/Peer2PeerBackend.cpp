@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "net/rollback/RollbackLog.h"
@@ -236,6 +237,7 @@ int32_t Peer2PeerBackend::AdvanceFrame()
 
 int32_t Peer2PeerBackend::DoPoll()
 {
+    if (m_refused) return kErrorOk;
     if (m_relay && m_relay->GetState() != UdpRelayProtocol::kRoomAnswered) {
         m_relay->Pump();
         m_poll.Pump();
@@ -254,6 +256,7 @@ int32_t Peer2PeerBackend::DoPoll()
     if (m_relay) {
         m_relay->Pump();
         PollRelayEvents();
+        if (m_refused) return kErrorOk;
     }
     for (int32_t i = 0; i < m_numPlayers; ++i) {
         UdpProtocolEvent event;
@@ -699,6 +702,8 @@ void Peer2PeerBackend::AttachRelay(const SocketAddress& relay, bool manualStart,
 {
     m_relay = std::make_unique<UdpRelayProtocol>(&m_udp, relay);
     m_relayEndpoint = relay;
+    // The players are the room's: nothing can start before the relay's answer.
+    m_initialized = false;
     m_routingWord = 1;
     m_manualStart = manualStart;
     m_playerPrefs = playerPrefs;
@@ -788,18 +793,28 @@ void Peer2PeerBackend::DelayedInit(uint32_t playerCount, uint32_t localPlayer)
     m_initialized = true;
 }
 
+void Peer2PeerBackend::Refuse(const RollbackEvent& event)
+{
+    // A refused session has no room and no players: it ends here, with nothing after the refusal.
+    m_refused = true;
+    Post(event);
+}
+
 void Peer2PeerBackend::PollRelayEvents()
 {
     UdpRelayEvent relay;
-    while (m_relay && m_relay->PopEvent(&relay)) {
+    while (!m_refused && m_relay && m_relay->PopEvent(&relay)) {
         RollbackEvent event{};
         switch (relay.type) {
         case UdpRelayEvent::kConnected:
             if (int32_t(relay.room_size) * m_inputSize > GameInput::kCapacity) {
                 // A room whose inputs do not fit one frame's record cannot be played here.
-                Log("relay: refusing a room of %u players with inputs of %d bytes.\n", relay.room_size, m_inputSize);
                 event.code = RollbackEvent_ClientVersionUnsupported;
-                Post(event);
+                std::snprintf(event.u.rejected.text, sizeof event.u.rejected.text,
+                              "a room of %u players with inputs of %d bytes, more than a frame carries",
+                              relay.room_size, m_inputSize);
+                Log("relay: refusing %s.\n", event.u.rejected.text);
+                Refuse(event);
                 break;
             }
             DelayedInit(relay.room_size, relay.you);
@@ -810,11 +825,12 @@ void Peer2PeerBackend::PollRelayEvents()
             break;
         case UdpRelayEvent::kConnectionRejected:
             event.code = RollbackEvent_ClientVersionUnsupported;
-            Post(event);
+            std::memcpy(event.u.rejected.text, relay.text, sizeof event.u.rejected.text);
+            Refuse(event);
             break;
         case UdpRelayEvent::kGameFull:
             event.code = RollbackEvent_GameFull;
-            Post(event);
+            Refuse(event);
             break;
         case UdpRelayEvent::kStartGame:
             if (!m_synchronizing) break;
@@ -831,7 +847,7 @@ void Peer2PeerBackend::PollRelayEvents()
             event.code = RollbackEvent_ProtocolVersionUnsupported;
             event.u.protocolVersion.unused = relay.reason;
             std::memcpy(event.u.protocolVersion.text, relay.text, 255);
-            Post(event);
+            Refuse(event);
             break;
         case UdpRelayEvent::kChatMsg:
             event.code = RollbackEvent_ChatMessage;
@@ -849,7 +865,7 @@ void Peer2PeerBackend::PollRelayEvents()
             break;
         case UdpRelayEvent::kHighLatency:
             event.code = RollbackEvent_LatencyTooHigh;
-            Post(event);
+            Refuse(event);
             break;
         }
     }

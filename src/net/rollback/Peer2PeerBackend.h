@@ -99,6 +99,7 @@ public:
     UdpRelayProtocol* Relay() { return m_relay.get(); }
     const ConnectStatus& LocalConnectStatus(int queue) const { return m_localConnectStatus[queue]; }
     bool Synchronizing() const { return m_synchronizing; }
+    bool Refused() const { return m_refused; }
     int32_t PlayerCount() const { return m_numPlayers; }
     int32_t LocalPlayer() const { return m_localPlayer; }
     int32_t NextSpectatorFrame() const { return m_nextSpectatorFrame; }
@@ -118,6 +119,7 @@ private:
     void OnPeerProtocolEvent(const UdpProtocolEvent& event, int queue);
     void OnSpectatorProtocolEvent(const UdpProtocolEvent& event, int index);
     void PollRelayEvents();
+    void Refuse(const RollbackEvent& event);
     void DelayedInit(uint32_t playerCount, uint32_t localPlayer);
     bool DisconnectInactive(uint32_t mask);
     void MarkQueueDisconnected(int queue, int32_t frame);
@@ -156,6 +158,8 @@ private:
     int32_t m_waitsForPeers = 0;
     int32_t m_clampedDisconnects = 0;
     bool m_announcePending = false;
+    // The relay refused this client, or this side the relay's room: the session is over.
+    bool m_refused = false;
 
     uint32_t m_disconnectTimeout = kDefaultDisconnectTimeout;
     uint32_t m_disconnectNotifyStart = kDefaultDisconnectNotifyStart;

@@ -64,6 +64,10 @@ struct RollbackEvent {
             char text[kMessageTextBytes];
         } gameEnded;
         struct {
+            // Why this side refused the relay's answer; empty when the relay refused this client.
+            char text[kMessageTextBytes];
+        } rejected;
+        struct {
             int32_t source;
             uint32_t destination; // kChatToEveryone: everyone
             char text[kChatTextBytes];

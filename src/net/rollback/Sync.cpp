@@ -173,6 +173,13 @@ void Sync::CheckSimulation()
 
 void Sync::AdjustSimulation(int32_t seekTo)
 {
+    // A prediction already proved wrong before the frame asked for (inputs taken in the same poll
+    // as a disconnect) must run again too: going back no further would keep the wrong inputs in
+    // the frames between.
+    for (const InputQueue& queue : m_queues) {
+        const int32_t incorrect = queue.GetFirstIncorrectFrame();
+        if (incorrect != GameInput::NullFrame && incorrect < seekTo) seekTo = incorrect;
+    }
     const int32_t framecount = m_framecount;
     const int32_t count = framecount - seekTo;
     Log("Reset from: %d, to: %d. Now catching up one frame at the time!\n", framecount, seekTo);

@@ -75,6 +75,8 @@ public:
 
     void IncrementFrame();
     void CheckSimulation();
+    // Loads seekTo, or the first frame a prediction proved wrong when that is earlier, and runs
+    // the game forward again to the present frame.
     void AdjustSimulation(int32_t seekTo);
     void LoadFrame(int32_t frame);
     void SaveCurrentFrame();

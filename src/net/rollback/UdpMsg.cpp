@@ -190,6 +190,11 @@ bool UdpMsg_Parse(const uint8_t* data, int length, UdpMsg* out, const char** why
         msg.input.ack_frame = int32_t(ackWord) >> 1;
         msg.input.num_bits = r.U16();
         msg.input.input_size = r.U8();
+        // No encoder writes so long a stream, and the record holds no longer one.
+        if (msg.input.num_bits >= MAX_COMPRESSED_BITS) {
+            *why = "a stream longer than any input run";
+            return false;
+        }
         const int streamBytes = (msg.input.num_bits + 7) / 8;
         if (length < kUdpMsgInputFixedBytes + streamBytes) {
             *why = "shorter than its declared input stream";

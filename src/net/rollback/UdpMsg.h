@@ -92,8 +92,9 @@ int UdpMsg_BodyBytes(uint8_t type);
 
 // The wire form; answers its length (PacketSize), at most capacity.
 int UdpMsg_Write(const UdpMsg& msg, uint8_t* out, int capacity);
-// Reads a datagram. False, with the reason, when its type has no layout or its length does not
-// hold the layout its type and num_bits declare; bytes beyond the layout are ignored.
+// Reads a datagram. False, with the reason, when its type has no layout, its length does not
+// hold the layout its type and num_bits declare, or num_bits is not below MAX_COMPRESSED_BITS;
+// bytes beyond the layout are ignored.
 bool UdpMsg_Parse(const uint8_t* data, int length, UdpMsg* out, const char** why);
 
 // The Input message's ack word: bit 0 the disconnect request, bits 1 to 31 the frame.

@@ -308,9 +308,11 @@ void UdpRelayProtocol::Dispatch(const UdpRelayMsg& msg)
         // it) is a refusal, not a game.
         if (msg.response_info.room_size < 1 || msg.response_info.room_size > 4 ||
             msg.response_info.you >= msg.response_info.room_size) {
-            Log("relay: refusing a room of %d players with this client as %d.\n", int(msg.response_info.room_size),
-                int(msg.response_info.you));
             event.type = UdpRelayEvent::kConnectionRejected;
+            std::snprintf(event.text, sizeof event.text,
+                          "a room of %d players with this client as player %d",
+                          int(msg.response_info.room_size), int(msg.response_info.you));
+            Log("relay: refusing %s.\n", event.text);
         } else {
             event.type = UdpRelayEvent::kConnected;
             event.room_size = msg.response_info.room_size;

@@ -36,7 +36,9 @@ struct UdpRelayEvent {
     uint32_t peers = 0;     // kStartGame
     uint32_t sequence = 0;  // kStartGame, kChatMsg, kPlayerPrefs
     uint8_t reason = 0;     // kNotSupportedProtocolVersion
-    char text[kUdpRelayTextBytes] = {}; // kEndGame, kNotSupportedProtocolVersion; kChatMsg's content
+    // kEndGame, kNotSupportedProtocolVersion; kChatMsg's content; why, for a kConnectionRejected
+    // this side gave to the server's room answer.
+    char text[kUdpRelayTextBytes] = {};
     uint32_t source = 0;                // kChatMsg
     uint32_t destination = 0;           // kChatMsg
     uint32_t player = 0;                // kPlayerPrefs

@@ -192,6 +192,79 @@ TEST(Peer2PeerBackend, DisconnectingTheLocalPlayerDisconnectsEveryRemoteQueue)
     EXPECT_FALSE(a.backend->LocalConnectStatus(0).Disconnected());
 }
 
+// b's inputs of three frames reach a in one poll, the first of them already wrong in a's
+// prediction, and then a datagram that gives b up: a copy of b's last one asking a to disconnect
+// b, or one whose inputs the synchroniser refuses (a new generation numbered past its frames).
+// b is given up at its last frame; the frames from the first wrong one must run again too, with
+// b's inputs up to its last frame and none after.
+TEST(Peer2PeerBackend, GivingAPeerUpAfterInputsThatProveAPredictionWrongRunsTheWrongFramesAgain)
+{
+    const struct {
+        const char* name;
+        void (*change)(std::vector<uint8_t>& datagram);
+    } followers[] = {
+        {"a disconnect request", [](std::vector<uint8_t>& d) { d[56] |= 1; }},
+        {"a refused input",
+         [](std::vector<uint8_t>& d) {
+             d[44] = 0xE8; // start generation 1000, start frame 10
+             d[45] = 0x03;
+             d[46] = d[47] = 0;
+             d[48] = 10;
+             d[49] = d[50] = d[51] = 0;
+         }},
+    };
+    for (const auto& follower : followers) {
+        SCOPED_TRACE(follower.name);
+        PeerMesh mesh(2);
+        MeshPeer& a = *mesh.peers[0];
+        MeshPeer& b = *mesh.peers[1];
+        std::map<int32_t, uint8_t> bPlayed;
+        bool changed = false;
+        b.inputOf = [&](int32_t frame) {
+            const uint8_t input = changed ? uint8_t(0x7F) : uint8_t(frame * 4 / 7 % 5 + 16);
+            bPlayed[frame] = input;
+            return input;
+        };
+        ASSERT_TRUE(mesh.Start());
+        mesh.PlayUntil(30);
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(a.Tick());
+            mesh.AdvanceMs(PeerMesh::kFrameMs);
+        }
+        changed = true;
+        const int32_t first = b.backend->GetSync().GetFrameCount();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(b.Tick());
+            mesh.AdvanceMs(PeerMesh::kFrameMs);
+        }
+        const int32_t last = first + 2;
+        std::vector<uint8_t> datagram;
+        for (const FakeNetwork::Datagram& d : mesh.network.sent)
+            if (d.from.port == 7001 && d.to.port == 7000) datagram = d.bytes;
+        ASSERT_GE(datagram.size(), size_t(kUdpMsgInputFixedBytes));
+        ASSERT_EQ(datagram[9], UdpMsg_Input);
+        follower.change(datagram);
+        mesh.network.Inject(7000, 7001, datagram);
+        const int32_t current = a.backend->GetSync().GetFrameCount();
+        ASSERT_GT(current, last + 1);
+
+        a.backend->DoPoll();
+        ASSERT_TRUE(a.backend->LocalConnectStatus(1).Disconnected());
+        EXPECT_EQ(a.backend->LocalConnectStatus(1).last_frame, last);
+        ASSERT_FALSE(a.game.loadedFrames.empty());
+        EXPECT_EQ(a.game.loadedFrames.back(), first);
+        EXPECT_EQ(a.backend->GetSync().GetFrameCount(), current);
+        CounterGame reference;
+        for (int32_t f = 0; f < current; ++f) {
+            const uint8_t inputs[2] = {a.inputOf(f), f <= last ? bPlayed.at(f) : uint8_t(0)};
+            reference.Step(inputs, 2);
+        }
+        EXPECT_EQ(a.game.state.frame, reference.state.frame);
+        EXPECT_EQ(a.game.state.hash, reference.state.hash);
+        EXPECT_EQ(std::memcmp(a.game.state.counters, reference.state.counters, sizeof reference.state.counters), 0);
+    }
+}
+
 namespace {
 
 // a gives the third player up after a second of silence, b only after a minute: b learns of it

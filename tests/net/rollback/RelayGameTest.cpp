@@ -132,3 +132,106 @@ TEST(RelayGame, TwoPlayersThroughTheRelay)
     EXPECT_EQ(server.Mismatches(), 0);
     EXPECT_GT(server.Forwarded(), 0u);
 }
+
+namespace {
+
+// Back ends of two-player games through one relay server on a clean in-memory link.
+struct RelayRoom {
+    explicit RelayRoom(uint32_t roomSize) : scoped(clock), server(network.Open(kRelayPort), roomSize)
+    {
+        clock.Advance(10'000'000);
+        RollbackRandom_Seed(5);
+    }
+    MeshPeer& Join()
+    {
+        auto peer = std::make_unique<MeshPeer>();
+        const uint16_t port = uint16_t(7000 + peers.size());
+        peer->players = 2;
+        peer->backend = Peer2PeerBackend::Create(&peer->game, network.Open(port), port, 2, 1);
+        MeshPeer* raw = peer.get();
+        peer->game.frameHook = [raw] { raw->Simulate(); };
+        peer->backend->AttachRelay(FakeNetwork::Loopback(kRelayPort), false, false);
+        peers.push_back(std::move(peer));
+        return *peers.back();
+    }
+    // A frame of every back end: those the room answered play, the others poll.
+    void Tick()
+    {
+        for (auto& peer : peers) {
+            for (const auto& event : peer->game.events)
+                if (event.code == RollbackEvent_PlayerAssigned) peer->handle = event.u.assigned.player;
+            if (peer->handle >= 0 && !peer->backend->Synchronizing())
+                peer->Tick();
+            else
+                peer->backend->DoPoll();
+        }
+        server.Pump();
+        clock.Advance(16'000);
+    }
+
+    FakeNetwork network;
+    FakeClock clock{1'000'000};
+    ScopedClockSource scoped;
+    RelayServer server;
+    std::vector<std::unique_ptr<MeshPeer>> peers;
+};
+
+int CountOf(const MeshPeer& peer, RollbackEventCode code)
+{
+    int count = 0;
+    for (const auto& event : peer.game.events) count += event.code == code ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The third player of a room of two is told the game is full, and that is the last it hears:
+// no start, which would be a game without a player of its own. The two others play on.
+TEST(RelayGame, TheThirdPlayerOfAFullRoomIsRefusedAndNeverStarts)
+{
+    RelayRoom room(2);
+    MeshPeer& first = room.Join();
+    MeshPeer& second = room.Join();
+    for (int t = 0; t < 200 && (first.handle < 0 || second.handle < 0); ++t) room.Tick();
+    ASSERT_GE(first.handle, 0);
+    ASSERT_GE(second.handle, 0);
+    MeshPeer& third = room.Join();
+    for (int t = 0; t < 3000 && (first.played < 200 || second.played < 200); ++t) room.Tick();
+    ASSERT_FALSE(third.game.events.empty());
+    EXPECT_EQ(third.game.events.front().code, RollbackEvent_GameFull);
+    EXPECT_EQ(third.game.events.size(), 1u);
+    EXPECT_TRUE(third.backend->Refused());
+    EXPECT_EQ(third.played, 0);
+    for (const MeshPeer* peer : {&first, &second}) {
+        EXPECT_EQ(CountOf(*peer, RollbackEvent_Running), 1);
+        EXPECT_GE(peer->played, 200);
+    }
+    const auto [common, different] = PeerMesh::Compare(first, second);
+    EXPECT_GT(common, 150);
+    EXPECT_EQ(different, 0);
+}
+
+// A room answer this side cannot play is a refusal, told with its reason, and the last event.
+TEST(RelayGame, ARoomAnswerThatCannotBePlayedIsARefusal)
+{
+    const struct {
+        uint8_t roomSize, you;
+        const char* reason;
+    } cases[] = {
+        {255, 200, "a room of 255 players with this client as player 200"},
+        {0, 0, "a room of 0 players with this client as player 0"},
+        {2, 2, "a room of 2 players with this client as player 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        RelayRoom room(1);
+        room.server.AnswerWith(c.roomSize, c.you);
+        MeshPeer& peer = room.Join();
+        for (int t = 0; t < 300; ++t) room.Tick();
+        ASSERT_EQ(peer.game.events.size(), 1u);
+        EXPECT_EQ(peer.game.events[0].code, RollbackEvent_ClientVersionUnsupported);
+        EXPECT_STREQ(peer.game.events[0].u.rejected.text, c.reason);
+        EXPECT_TRUE(peer.backend->Refused());
+        EXPECT_EQ(peer.played, 0);
+    }
+}

@@ -125,8 +125,8 @@ void RelayServer::OnRelay(const SocketAddress& source, const UdpRelayMsg& msg)
         if (m_clients.size() < m_roomSize) return;
         for (uint32_t i = 0; i < m_clients.size(); ++i) {
             UdpRelayMsg answer(UdpRelay_ResponseInfo);
-            answer.response_info.room_size = uint8_t(m_roomSize);
-            answer.response_info.you = uint8_t(i);
+            answer.response_info.room_size = m_answerOverride ? m_answerRoomSize : uint8_t(m_roomSize);
+            answer.response_info.you = m_answerOverride ? m_answerYou : uint8_t(i);
             SendReliable(m_clients[i], answer);
         }
         return;

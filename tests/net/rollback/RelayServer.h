@@ -31,6 +31,14 @@ public:
 
     // Reads every waiting datagram and resends what is due.
     void Pump();
+    // From now on the room's answer gives every member this room size and player number, as a
+    // broken or hostile relay might.
+    void AnswerWith(uint8_t roomSize, uint8_t you)
+    {
+        m_answerOverride = true;
+        m_answerRoomSize = roomSize;
+        m_answerYou = you;
+    }
     void EndGame(const char* message);
 
     uint32_t Members() const { return uint32_t(m_clients.size()); }
@@ -73,4 +81,7 @@ private:
     bool m_started = false;
     std::map<uint32_t, std::map<uint32_t, uint32_t>> m_checksums;
     uint32_t m_forwarded = 0;
+    bool m_answerOverride = false;
+    uint8_t m_answerRoomSize = 0;
+    uint8_t m_answerYou = 0;
 };

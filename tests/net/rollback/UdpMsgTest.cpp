@@ -293,6 +293,14 @@ TEST(UdpMsg, ParseRefusesWhatItsLayoutDoesNotHold)
     longer.push_back(0xEE);
     EXPECT_TRUE(UdpMsg_Parse(longer.data(), int(longer.size()), &msg, &why));
     EXPECT_EQ(msg.input.num_bits, 100);
+    // A stream is shorter than MAX_COMPRESSED_BITS, however many bytes the datagram brings.
+    for (const uint16_t bits : {uint16_t(MAX_COMPRESSED_BITS - 1), uint16_t(MAX_COMPRESSED_BITS), uint16_t(7000)}) {
+        std::vector<uint8_t> bytes = full;
+        bytes.resize(1000, 0xA5);
+        bytes[60] = uint8_t(bits);
+        bytes[61] = uint8_t(bits >> 8);
+        EXPECT_EQ(UdpMsg_Parse(bytes.data(), int(bytes.size()), &msg, &why), bits < MAX_COMPRESSED_BITS) << bits;
+    }
 }
 
 TEST(UdpMsg, MergedViewKeepsDisconnectsAndTheNewestFrames)

@@ -9,6 +9,10 @@
 // for byte in all.
 // With a spectator, player 1 sends the confirmed inputs to a spectator probe, which must receive
 // frames 0 to 300 once each, in order, holding what every player played in each.
+// With hostile copies, the shims send beside every real datagram the mutated copies a hostile
+// sender on the path would (tests/support/HostilePeerCopies.h), a disconnect request among them
+// once each way: every process must still end by itself with code 0, having given its peer up,
+// and the frames each confirmed before that must be the same in all.
 //
 // Nothing here waits on the clock for a result: the processes' own frame counts end each run. A
 // watchdog, far beyond any run's length, stops the processes and fails with their logs if one
@@ -29,12 +33,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../../support/HostilePeerCopies.h"
 #include "../../support/UdpShim.h"
 
 namespace fs = std::filesystem;
@@ -180,11 +186,27 @@ struct Scenario {
     bool spectator = false;
     // Through the relay: the game starts when every player asked the relay to, with preferences.
     bool manual = false;
+    // The shims send hostile copies beside every datagram.
+    bool hostile = false;
+    // Added to the shims' seeds: other runs of the same scenario.
+    uint32_t seed = 0;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
 {
     *out << scenario.name;
+}
+
+// Each side's disconnect requests start beside one of its Input messages 60 to 239 in: well into
+// the game, where the inputs change and rollbacks run.
+void AddHostileCopies(UdpShim& shim, uint32_t seed)
+{
+    std::mt19937 pick(seed);
+    auto fromA = std::make_shared<HostilePeerCopies>(seed, 60 + int(pick() % 180));
+    auto fromB = std::make_shared<HostilePeerCopies>(seed + 1, 60 + int(pick() % 180));
+    shim.AddCopies([fromA, fromB](UdpShim::Side side, const std::string& datagram) {
+        return side == UdpShim::kFromA ? (*fromA)(datagram) : (*fromB)(datagram);
+    });
 }
 
 // What one process logged.
@@ -193,6 +215,9 @@ struct Played {
     int startLines = 0;
     long stepsRun = -1;
     long framesPlayed = -1;
+    // The frames logged before the first disconnect event (all when there is none).
+    std::set<int> beforeDisconnect;
+    bool disconnected = false;
 };
 
 // The results a game saved, or the lines it wrote on its output (the same lines, but for a
@@ -207,6 +232,9 @@ Played ReadResults(const std::string& text)
         char end = 0;
         if (std::sscanf(line.c_str(), "frame %d checksum", &frame) == 1 && line.find(':') != std::string::npos) {
             played.frames[frame] = line;
+            if (!played.disconnected) played.beforeDisconnect.insert(frame);
+        } else if (line == "session event 1004") {
+            played.disconnected = true;
         } else if (std::sscanf(line.c_str(), "steps run %ld for %ld frame%c", &stepsRun, &framesPlayed, &end) == 3) {
             played.stepsRun = stepsRun;
             played.framesPlayed = framesPlayed;
@@ -398,8 +426,11 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     std::map<std::pair<int, int>, std::unique_ptr<UdpShim>> shims;
     for (int i = 0; i < n && scenario.link != kDirect; ++i)
         for (int j = i + 1; j <= n; ++j)
-            if ((j == n) == relay || (j == probe && i == 0))
-                shims[{i, j}] = std::make_unique<UdpShim>(scenario.faults, ShimSeed() + uint32_t(10 * i + j));
+            if ((j == n) == relay || (j == probe && i == 0)) {
+                const uint32_t seed = ShimSeed() + scenario.seed + uint32_t(10 * i + j);
+                shims[{i, j}] = std::make_unique<UdpShim>(scenario.faults, seed);
+                if (scenario.hostile) AddHostileCopies(*shims[{i, j}], seed);
+            }
     m_children.resize(size_t(processes));
     if (relay) {
         Child& server = m_children[size_t(n)];
@@ -525,6 +556,9 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         if (mine.stepsRun > mine.framesPlayed) rolledBack = true;
         CheckSessionLines(scenario, results, ReadFile(child.Log()), kFirstColor + int(&child - m_children.data()),
                           &session);
+        if (scenario.hostile) {
+            EXPECT_TRUE(mine.disconnected) << child.Describe();
+        }
         if (leaver != nullptr) {
             // The leaver's connection was first interrupted, then given up, and the game played on
             // without its player.
@@ -534,6 +568,24 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
             const std::string& last = mine.frames.rbegin()->second;
             EXPECT_EQ(last.substr(last.size() - 2), " -") << "the leaver still plays at the end: " << last;
         }
+    }
+    if (scenario.hostile) {
+        // Each gave the other up at a frame of its own: what they share is what they confirmed
+        // before that.
+        int common = 0;
+        for (size_t i = 0; i < played.size(); ++i)
+            for (size_t j = i + 1; j < played.size(); ++j)
+                for (int frame : played[i].beforeDisconnect) {
+                    if (played[j].beforeDisconnect.count(frame) == 0) continue;
+                    ++common;
+                    ASSERT_EQ(played[j].frames.at(frame), played[i].frames.at(frame))
+                        << "player " << j + 1 << " differs from player " << i + 1 << " at frame " << frame;
+                }
+        EXPECT_GT(common, 0) << "no frame was confirmed before the disconnect";
+        int64_t copies = 0;
+        for (const auto& [pair, shim] : shims) copies += shim->Copies(UdpShim::kFromA) + shim->Copies(UdpShim::kFromB);
+        EXPECT_GT(copies, 0);
+        return;
     }
     if (scenario.link != kDirect) {
         EXPECT_TRUE(rolledBack) << "no process rolled back";
@@ -629,6 +681,42 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
     }
 }
 
+// Until every child has ended (true) or the watchdog's time has gone (false).
+bool AwaitEnd(std::vector<Child*> children)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+    for (;;) {
+        bool ended = true;
+        for (Child* child : children) {
+            child->Poll();
+            ended = ended && child->ended;
+        }
+        if (ended) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Until the child's output holds text (true), or it ended or the watchdog's time went (false).
+bool AwaitOutput(Child& child, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string log = ReadFile(child.Log());
+        const size_t at = log.find(text);
+        if (at != std::string::npos && log.find('\n', at) != std::string::npos) return true;
+        child.Poll();
+        if (child.ended) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool EndedWithZero(const Child& child)
+{
+    return child.ended && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
+}
+
 // The host's, the relay server's and the spectator probe's own refusals: each ends the program with its code and reason
 // (the host's before the game could wait for ever).
 TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
@@ -670,21 +758,107 @@ TEST_F(PeerProcessesRefused, EachRefusalEndsTheProgramWithItsReason)
         child.folder = m_work / ("case" + std::to_string(index++));
         Start(child, c.program, c.arguments);
         ASSERT_GT(child.pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-        while (!child.ended && std::chrono::steady_clock::now() < deadline) {
-            child.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!child.ended) child.Stop(SIGKILL);
+        if (!AwaitEnd({&child})) child.Stop(SIGKILL);
         EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == c.code) << child.Describe();
         EXPECT_NE(ReadFile(child.Log()).find(c.reason), std::string::npos) << child.Describe();
     }
 }
 
+// A relay whose room of two is full: the third player is told so, its game ends by itself at the
+// refusal with code 0 and never starts; the two players of the room play the game to its end.
+TEST_F(PeerProcessesRefused, AFullRelaysThirdPlayerIsRefusedAndTheOthersPlayOn)
+{
+    m_children.resize(4);
+    Child& relay = m_children[3];
+    relay.name = "relay server";
+    relay.folder = m_work / "relay";
+    Start(relay, PEER_RELAY_PROGRAM, {"--port", "0", "--players", "2"});
+    ASSERT_TRUE(AwaitOutput(relay, "relay server port ")) << Report();
+    relay.FindPort("relay server port ");
+    const auto startPlayer = [&](int i) {
+        Child& child = m_children[size_t(i)];
+        child.name = "player " + std::to_string(i + 1);
+        child.folder = m_work / ("player" + std::to_string(i + 1));
+        const std::string input = std::string(PEER_GAME_FIXTURE) + "/player" + std::to_string(i % 2 + 1) + ".input";
+        Start(child, PEER_HOST_PROGRAM,
+              {"-game", (m_work / "game.dat").string(), "-players", "2", "--input", input, "--port", "0", "--relay",
+               "127.0.0.1:" + std::to_string(relay.port)});
+    };
+    startPlayer(0);
+    startPlayer(1);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(AwaitOutput(m_children[size_t(i)], "Server says you are player")) << Report();
+    startPlayer(2);
+    ASSERT_TRUE(AwaitEnd({&m_children[0], &m_children[1], &m_children[2]})) << "the watchdog stopped them\n" << Report();
+    relay.Stop(SIGTERM);
+
+    const Child& third = m_children[2];
+    ASSERT_TRUE(EndedWithZero(third)) << Report();
+    const std::string log = ReadFile(third.Log());
+    EXPECT_NE(log.find("Game is full!\n"), std::string::npos) << third.Describe();
+    EXPECT_EQ(log.find("Game is running!"), std::string::npos) << third.Describe();
+    EXPECT_EQ(log.find("Failed to get user info"), std::string::npos) << third.Describe();
+    const std::string results = ReadFile(third.folder / "data" / "p2p_game" / "results.txt");
+    EXPECT_NE(results.find("session event 1008\nsession refused\n"), std::string::npos) << results;
+    EXPECT_EQ(results.find("start at frame"), std::string::npos) << results;
+
+    std::vector<Played> played;
+    for (int i = 0; i < 2; ++i) {
+        const Child& child = m_children[size_t(i)];
+        ASSERT_TRUE(EndedWithZero(child)) << Report();
+        played.push_back(ReadResults(ReadFile(child.folder / "data" / "p2p_game" / "results.txt")));
+        ASSERT_EQ(played.back().startLines, 1) << child.Describe();
+        ASSERT_EQ(played.back().frames.size(), size_t(kLastLoggedFrame + 1)) << child.Describe();
+    }
+    EXPECT_EQ(played[0].frames, played[1].frames);
+}
+
+// A relay whose room answer this side cannot play (a room of 255 with the client as player 200,
+// a room of none, the client past the room): the game gets the refusal with its reason and ends
+// by itself with code 0, never started.
+TEST_F(PeerProcessesRefused, ARoomAnswerThatCannotBePlayedEndsTheGameAsRefused)
+{
+    const struct {
+        const char* answer;
+        const char* reason;
+    } cases[] = {
+        {"255:200", "The relay's room answer was refused: a room of 255 players with this client as player 200.\n"},
+        {"0:0", "The relay's room answer was refused: a room of 0 players with this client as player 0.\n"},
+        {"2:2", "The relay's room answer was refused: a room of 2 players with this client as player 2.\n"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Child relay, player;
+        relay.name = "relay server";
+        relay.folder = m_work / ("relay" + std::to_string(index));
+        Start(relay, PEER_RELAY_PROGRAM, {"--port", "0", "--players", "1", "--answer", c.answer});
+        ASSERT_TRUE(AwaitOutput(relay, "relay server port ")) << relay.Describe();
+        relay.FindPort("relay server port ");
+        player.name = "player";
+        player.folder = m_work / ("player" + std::to_string(index++));
+        Start(player, PEER_HOST_PROGRAM,
+              {"-game", (m_work / "game.dat").string(), "-players", "2", "--port", "0", "--relay",
+               "127.0.0.1:" + std::to_string(relay.port)});
+        const bool ended = AwaitEnd({&player});
+        relay.Stop(SIGTERM);
+        if (!ended) player.Stop(SIGKILL);
+        ASSERT_TRUE(EndedWithZero(player)) << player.Describe();
+        const std::string log = ReadFile(player.Log());
+        EXPECT_NE(log.find(c.reason), std::string::npos) << player.Describe();
+        EXPECT_EQ(log.find("Game is running!"), std::string::npos) << player.Describe();
+        const std::string results = ReadFile(player.folder / "data" / "p2p_game" / "results.txt");
+        EXPECT_NE(results.find("session event 1010\nsession refused\n"), std::string::npos) << results;
+        EXPECT_EQ(results.find("start at frame"), std::string::npos) << results;
+    }
+}
+
 const UdpShimFaults kLossy{.loss = 0.1, .delay = 20'000, .jitter = 40'000, .reorder = 0.05, .duplicate = 0.02};
+// Late and reordered, so that inputs arrive several frames at once and predictions prove wrong.
+const UdpShimFaults kLate{.loss = 0.02, .delay = 10'000, .jitter = 40'000, .reorder = 0.05};
 
 // ThreeOneKilled: three processes, the third killed after frame 150; the survivors see 1006, then
 // 1004, play on without it, and agree with each other and with what it confirmed.
+// TwoHostileCopies: three runs of other seeds (PEER_PROCESSES_SEED gives further ones).
 INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                          testing::Values(Scenario{"TwoDirect", 2, kDirect, {}}, Scenario{"TwoLossy", 2, kShims, kLossy},
                                          Scenario{"ThreeLossy", 3, kShims, kLossy},
@@ -694,7 +868,10 @@ INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                                          Scenario{"TwoThroughTheRelay", 2, kRelay, kLossy},
                                          Scenario{"FourThroughTheRelay", 4, kRelay, kLossy},
                                          Scenario{"ThreeThroughTheRelayManualStart", 3, kRelay, kLossy, 0, false, true},
-                                         Scenario{"ThreeOneKilled", 3, kShims, kLossy, 150}),
+                                         Scenario{"ThreeOneKilled", 3, kShims, kLossy, 150},
+                                         Scenario{"TwoHostileCopies", 2, kShims, kLate, 0, false, false, true, 0},
+                                         Scenario{"TwoHostileCopies2", 2, kShims, kLate, 0, false, false, true, 1000},
+                                         Scenario{"TwoHostileCopies3", 2, kShims, kLate, 0, false, false, true, 2000}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 } // namespace

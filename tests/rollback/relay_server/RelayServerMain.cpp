@@ -1,6 +1,7 @@
 // The tests' relay server as a program, for runner processes that play through it: one room of
 // --players N (1 to 4) on --port P (0 picks a free one; the port taken is written as "relay
-// server port <n>" on standard output). It serves until SIGTERM or SIGINT, then writes how many
+// server port <n>" on standard output). --answer R:Y makes the room's answer give every member a
+// room of R players with itself as player Y (0 to 255 each), as a broken relay might. It serves until SIGTERM or SIGINT, then writes how many
 // peer datagrams it forwarded, how many frames every member reported a checksum of, and how many
 // frames' reported checksums differ.
 
@@ -34,12 +35,24 @@ bool Number(const char* text, long low, long high, long* out)
 
 int main(int argc, char** argv)
 {
-    long port = 0, players = 2;
+    long port = 0, players = 2, answerRoom = -1, answerYou = -1;
     for (int i = 1; i < argc; ++i) {
-        const bool known = std::strcmp(argv[i], "--port") == 0 || std::strcmp(argv[i], "--players") == 0;
+        const bool known = std::strcmp(argv[i], "--port") == 0 || std::strcmp(argv[i], "--players") == 0 ||
+                           std::strcmp(argv[i], "--answer") == 0;
         if (!known || i + 1 >= argc) {
-            std::fprintf(stderr, "relay server: usage: relay_server [--port P] [--players 1-4]\n");
+            std::fprintf(stderr, "relay server: usage: relay_server [--port P] [--players 1-4] [--answer R:Y]\n");
             return 2;
+        }
+        if (std::strcmp(argv[i], "--answer") == 0) {
+            char* end = nullptr;
+            answerRoom = std::strtol(argv[i + 1], &end, 10);
+            if (end == argv[i + 1] || *end != ':' || !Number(end + 1, 0, 255, &answerYou) || answerRoom < 0 ||
+                answerRoom > 255) {
+                std::fprintf(stderr, "relay server: --answer %s is not R:Y of 0 to 255\n", argv[i + 1]);
+                return 2;
+            }
+            ++i;
+            continue;
         }
         const bool isPort = std::strcmp(argv[i], "--port") == 0;
         if (!Number(argv[i + 1], isPort ? 0 : 1, isPort ? 65535 : 4, isPort ? &port : &players)) {
@@ -58,6 +71,7 @@ int main(int argc, char** argv)
     signal(SIGTERM, Stop);
     signal(SIGINT, Stop);
     RelayServer server(std::move(socket), uint32_t(players));
+    if (answerRoom >= 0) server.AnswerWith(uint8_t(answerRoom), uint8_t(answerYou));
     while (s_stop == 0) {
         server.Pump();
         usleep(1000);
