@@ -88,7 +88,8 @@ float ImageIndex(const CSprite* sprite, const TrackEvalNode* node, const CKeyfra
     const bool given = (node->m_flags & kNodeImageIndexGiven) != 0 && node->m_imageIndex >= 0.0f;
     float index = (given ? node->m_imageIndex : t) * rate;
     if (own && !given) {
-        SpriteSequence_WrapHead(sprite->m_index, &index);
+        float direction = w.head < w.previousHead ? -1.0f : 1.0f;
+        SpriteSequence_WrapHead(sprite->m_index, &index, &direction);
         index = SpriteSequence_FrameAtHead(sprite->m_index, index);
     }
     return index;

@@ -702,6 +702,7 @@ void WireSequences()
 {
     Layer_SequenceHooks().initElement = SequenceElement_Init;
     Layer_SequenceHooks().cleanupElement = SequenceElement_Cleanup;
+    Layer_SequenceHooks().animateSprite = SpriteSequence_AnimateElement;
     SequenceUpdateStages& stages = SequenceUpdate_Stages();
     stages.evaluateTracks = Sequence_EvaluateTracks;
     stages.startInstance = SequenceInstance_Start;
