@@ -1514,9 +1514,13 @@ bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifest
         case PackCodeName::ROOM_CREATION:
             input->rooms[code.owner].creationCode = found->index;
             break;
-        case PackCodeName::INSTANCE_CREATION:
-            input->rooms[code.owner].instances[code.item].creationCode = found->index;
+        case PackCodeName::INSTANCE_CREATION: {
+            PackRoom& room = input->rooms[code.owner];
+            room.instances[code.item].creationCode = found->index;
+            if (room.creationCodeNames.size() <= code.item) room.creationCodeNames.resize(code.item + 1);
+            room.creationCodeNames[code.item] = code.name;
             break;
+        }
         case PackCodeName::INSTANCE_PRE_CREATE:
             input->rooms[code.owner].instances[code.item].preCreateCode = found->index;
             break;
