@@ -1,6 +1,7 @@
 // The HTTP client against a server this test starts on 127.0.0.1: bodies and their buffers,
 // response headers, the eight workers and the waiting requests, method and accept types,
-// cookies, refused connections and refused inputs, progress, and stopping a stalled transfer.
+// cookies, refused connections and refused inputs, progress, and stopping a stalled transfer; and
+// an http URL naming port 443 opened secure, against Python servers on that port.
 
 #include "net/HttpClient.h"
 
@@ -17,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ScopedEnv.h"
 #include "HttpTestServer.h"
+#include "PythonPeer.h"
 #include "core/Console.h"
 #include "core/Convert.h"
 #include "core/RValue.h"
@@ -258,6 +261,76 @@ TEST_F(HttpClient, ProgressShowsWhileTheBodyArrivesAndAStalledTransferStopsPromp
     HttpRequestList_Free();
     EXPECT_EQ(HttpClient_RunningWorkers(), 0);
     EXPECT_EQ(g_pHttpHead, nullptr);
+}
+
+// An HTTP server on 127.0.0.1:443, over TLS with the chain named (its path without ".pem" and
+// ".key") or in the clear without one. It prints "ready", or "unbindable <reason>" when the port
+// cannot be bound (binding below 1024 needs root), and answers every GET with "over tls" or "in
+// the clear".
+const char kPort443Server[] = R"PY(
+import http.server, ssl, sys
+secure = len(sys.argv) > 1
+class Answer(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = b"over tls" if secure else b"in the clear"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *arguments):
+        pass
+try:
+    server = http.server.HTTPServer(("127.0.0.1", 443), Answer)
+except OSError as error:
+    print("unbindable", error.strerror, flush=True)
+    sys.exit(0)
+if secure:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[1] + ".pem", sys.argv[1] + ".key")
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+print("ready", flush=True)
+server.serve_forever()
+)PY";
+
+// http://host:443/ is opened over TLS, verified against the trusted CA: a TLS server on 443
+// answers it, and a server in the clear on 443 is never spoken to in the clear (the handshake
+// fails). Skipped, with the reason, where port 443 cannot be bound.
+TEST_F(HttpClient, AnHttpUrlOnPort443IsOpenedOverTls)
+{
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.Made()) << "openssl made no certificates";
+    ScopedEnv trust("SSL_CERT_FILE", certificates.Path("ca.pem").c_str());
+    {
+        PythonPeer secure(kPort443Server, {certificates.Path("ip")});
+        if (secure.FirstLine().rfind("unbindable", 0) == 0)
+            GTEST_SKIP() << "port 443 cannot be bound here (" << secure.FirstLine()
+                         << "): the tests run as root to bind it";
+        ASSERT_EQ(secure.FirstLine(), "ready");
+        for (const char* url :
+             {"http://127.0.0.1:443/", "http://someone@127.0.0.1:443/path?query", "https://127.0.0.1/"}) {
+            SCOPED_TRACE(url);
+            const auto done = Completed(HTTP_Get(url, nullptr, nullptr, nullptr));
+            ASSERT_NE(done, nullptr);
+            EXPECT_EQ(Body(*done), "over tls") << m_debug.GetText();
+            EXPECT_EQ(done->m_httpStatus, 200);
+            EXPECT_FALSE(done->m_failed);
+            EXPECT_EQ(done->m_url, url) << "the request keeps the URL it was given";
+        }
+        // The certificate is checked: without the test CA among the trusted ones nothing is read.
+        ScopedEnv untrusted("SSL_CERT_FILE", nullptr);
+        const auto refused = Completed(HTTP_Get("http://127.0.0.1:443/", nullptr, nullptr, nullptr));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->m_failed);
+        EXPECT_TRUE(refused->m_body.empty());
+    }
+    PythonPeer clear(kPort443Server, {});
+    ASSERT_EQ(clear.FirstLine(), "ready");
+    const auto done = Completed(HTTP_Get("http://127.0.0.1:443/", nullptr, nullptr, nullptr));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->m_failed);
+    EXPECT_EQ(done->m_httpStatus, 0);
+    EXPECT_TRUE(done->m_body.empty()) << "nothing was read in the clear";
+    EXPECT_NE(m_debug.GetText().find("SSL"), std::string::npos) << m_debug.GetText();
 }
 
 } // namespace
