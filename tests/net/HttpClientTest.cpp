@@ -263,34 +263,13 @@ TEST_F(HttpClient, ProgressShowsWhileTheBodyArrivesAndAStalledTransferStopsPromp
     EXPECT_EQ(g_pHttpHead, nullptr);
 }
 
-// An HTTP server on 127.0.0.1:443, over TLS with the chain named (its path without ".pem" and
-// ".key") or in the clear without one. It prints "ready", or "unbindable <reason>" when the port
-// cannot be bound (binding below 1024 needs root), and answers every GET with "over tls" or "in
-// the clear".
-const char kPort443Server[] = R"PY(
-import http.server, ssl, sys
-secure = len(sys.argv) > 1
-class Answer(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        body = b"over tls" if secure else b"in the clear"
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *arguments):
-        pass
-try:
-    server = http.server.HTTPServer(("127.0.0.1", 443), Answer)
-except OSError as error:
-    print("unbindable", error.strerror, flush=True)
-    sys.exit(0)
-if secure:
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[1] + ".pem", sys.argv[1] + ".key")
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-print("ready", flush=True)
-server.serve_forever()
-)PY";
+// The servers on port 443 (port443_server.py beside this file).
+std::vector<std::string> Port443Server(std::initializer_list<std::string> chain)
+{
+    std::vector<std::string> arguments{NET_TEST_FOLDER "/port443_server.py"};
+    arguments.insert(arguments.end(), chain.begin(), chain.end());
+    return arguments;
+}
 
 // http://host:443/ is opened over TLS, verified against the trusted CA: a TLS server on 443
 // answers it, and a server in the clear on 443 is never spoken to in the clear (the handshake
@@ -301,7 +280,7 @@ TEST_F(HttpClient, AnHttpUrlOnPort443IsOpenedOverTls)
     ASSERT_TRUE(certificates.Made()) << "openssl made no certificates";
     ScopedEnv trust("SSL_CERT_FILE", certificates.Path("ca.pem").c_str());
     {
-        PythonPeer secure(kPort443Server, {certificates.Path("ip")});
+        PythonPeer secure(Port443Server({certificates.Path("ip")}));
         if (secure.FirstLine().rfind("unbindable", 0) == 0)
             GTEST_SKIP() << "port 443 cannot be bound here (" << secure.FirstLine()
                          << "): the tests run as root to bind it";
@@ -323,7 +302,7 @@ TEST_F(HttpClient, AnHttpUrlOnPort443IsOpenedOverTls)
         EXPECT_TRUE(refused->m_failed);
         EXPECT_TRUE(refused->m_body.empty());
     }
-    PythonPeer clear(kPort443Server, {});
+    PythonPeer clear(Port443Server({}));
     ASSERT_EQ(clear.FirstLine(), "ready");
     const auto done = Completed(HTTP_Get("http://127.0.0.1:443/", nullptr, nullptr, nullptr));
     ASSERT_NE(done, nullptr);

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-// The script's process, stopped with SIGTERM when this goes. FirstLine() is what the script
-// printed first (without its line feed), empty when it printed nothing within 30 s. Its error
-// output is discarded: a server's reports of clients that went away are no part of the tests.
+// Debian's python3 run with the arguments (a script file, or "-c" and a script's text, then the
+// script's own), stopped with SIGTERM when this goes. FirstLine() is what the script printed
+// first (without its line feed), empty when it printed nothing within 30 s. Its error output is
+// discarded: a server's reports of clients that went away are no part of the tests.
 class PythonPeer {
 public:
-    PythonPeer(const char* script, const std::vector<std::string>& arguments)
+    explicit PythonPeer(const std::vector<std::string>& arguments)
     {
         int out[2];
         if (pipe(out) != 0) return;
@@ -29,7 +30,7 @@ public:
             close(out[0]);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 2);
-            std::vector<const char*> argv{"/usr/bin/python3", "-c", script};
+            std::vector<const char*> argv{"/usr/bin/python3"};
             for (const std::string& argument : arguments) argv.push_back(argument.c_str());
             argv.push_back(nullptr);
             execv(argv[0], const_cast<char* const*>(argv.data()));

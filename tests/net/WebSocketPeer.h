@@ -45,7 +45,7 @@ asyncio.run(main())
 class WebSocketPeer {
 public:
     // chains: certificate files without their ".pem" and ".key", one TLS server each.
-    explicit WebSocketPeer(const std::vector<std::string>& chains = {}) : m_process(kWebSocketPeerScript, chains)
+    explicit WebSocketPeer(const std::vector<std::string>& chains = {}) : m_process(Arguments(chains))
     {
         std::istringstream words(m_process.FirstLine());
         for (int port; words >> port;) m_ports.push_back(port);
@@ -54,6 +54,13 @@ public:
     const std::vector<int>& Ports() const { return m_ports; }
 
 private:
+    static std::vector<std::string> Arguments(const std::vector<std::string>& chains)
+    {
+        std::vector<std::string> arguments{"-c", kWebSocketPeerScript};
+        arguments.insert(arguments.end(), chains.begin(), chains.end());
+        return arguments;
+    }
+
     PythonPeer m_process;
     std::vector<int> m_ports;
 };
