@@ -48,9 +48,9 @@ int32_t g_nesting = 0;
 
 // The render states a text clip sets, in the order they are applied, and a value for a state a
 // record leaves alone.
-constexpr int kTextClipStates[] = {kStateStencilRef,   kStateStencil,   kStateStencilFunc,
-                                   kStateStencilPass,  kStateColourWrite, kStateDepthWrite,
-                                   kStateAlphaTest,    kStateAlphaRef,  kStateAlphaFunc};
+constexpr int kTextClipStates[] = {kStateStencilRef,  kStateStencil,     kStateStencilFunc,
+                                   kStateStencilPass, kStateColourWrite, kStateDepthWrite,
+                                   kStateAlphaTest,   kStateAlphaRef,    kStateAlphaFunc};
 constexpr size_t kTextClipStateCount = std::size(kTextClipStates);
 constexpr uint32_t kStateUnset = 0xCAFEBABE;
 struct TextClipStates {

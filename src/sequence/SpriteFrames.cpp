@@ -67,7 +67,8 @@ float Sequence_EvaluateSpriteFrames(const CSequenceBaseTrack* track, float p)
 bool Sequence_SpriteFramesKeyImage(const CSequence* sequence, float head, float* image)
 {
     const CSequenceBaseTrack* frames = sequence->m_firstTrack;
-    const CKeyframeStore* store = frames && frames->m_type == TRACK_SPRITE_FRAMES ? frames->GetKeyframeStore() : nullptr;
+    const CKeyframeStore* store = frames && frames->m_type == TRACK_SPRITE_FRAMES ? frames->GetKeyframeStore()
+                                                                                  : nullptr;
     if (!store) return false;
     const int32_t at = KeyframeStore_FindKeyframeAt(store, head, sequence->m_length);
     if (at < 0 || !ImageOf(store->Keyframes()[size_t(at)], image)) *image = -1.0f;

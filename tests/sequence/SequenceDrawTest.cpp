@@ -279,9 +279,9 @@ TEST_F(SequenceDraw, AClippedTextIsDrawnOnlyInsideItsFrameWhenItDoesNotFit)
     static int32_t s_width, s_height;
     const auto record = [](const char* what) {
         const RenderStateManager& r = g_RenderStateManager;
-        calls.push_back({what, r.GetRenderState(30), r.GetRenderState(25), r.GetRenderState(29),
-                         r.GetRenderState(28), r.GetRenderState(24), r.GetRenderState(4), r.GetRenderState(5),
-                         r.GetRenderState(10), r.GetRenderState(11)});
+        calls.push_back({what, r.GetRenderState(30), r.GetRenderState(25), r.GetRenderState(29), r.GetRenderState(28),
+                         r.GetRenderState(24), r.GetRenderState(4), r.GetRenderState(5), r.GetRenderState(10),
+                         r.GetRenderState(11)});
     };
     static void (*s_record)(const char*) = +record;
     SequenceDrawServices& services = SequenceDraw_Services();
@@ -309,8 +309,9 @@ TEST_F(SequenceDraw, AClippedTextIsDrawnOnlyInsideItsFrameWhenItDoesNotFit)
 
     const RenderStateManager& r = g_RenderStateManager;
     const uint32_t colour = r.GetRenderState(24), depth = r.GetRenderState(4);
-    const Call before{"end", r.GetRenderState(30), r.GetRenderState(25), r.GetRenderState(29), r.GetRenderState(28),
-                      colour, depth, r.GetRenderState(5), r.GetRenderState(10), r.GetRenderState(11)};
+    const Call before{
+        "end", r.GetRenderState(30), r.GetRenderState(25), r.GetRenderState(29), r.GetRenderState(28), colour,
+        depth, r.GetRenderState(5),  r.GetRenderState(10), r.GetRenderState(11)};
     ASSERT_EQ(before.alphaTest, 0u);
     Call lines = before;
     lines.what = "lines";

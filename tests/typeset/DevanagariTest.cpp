@@ -194,11 +194,11 @@ TEST_F(Devanagari, PunctuationKeepsItsRowsAndIsConverted)
     const std::vector<int64_t> ka = Kd(u"d");
     for (const Conversion& c : std::initializer_list<Conversion>{
              {"ka, ka?", Utf8({0x0915}) + ", " + Utf8({0x0915}) + "?", Join({Kd(u"d]"), {32}, Kd(u"d\\")}), 6},
-             {"typographic quotes", Utf8({0x2018, 0x0915, 0x2019, 0x201C, 0x0915, 0x201D}),
-              Kd(u"^d*\u00DEd\u00DF"), 7},
-             {"brackets, braces and equals", "(" + Utf8({0x0915}) + "){=}", Join({Kd(u"\u00BC"), ka, Kd(u"\u00BD\u00BF\u00BE\u00C0")}), 7},
-             {"danda, hyphen, micro sign, abbreviation sign, full stop", Utf8({0x0964}) + "-" + Utf8({0x00B5, 0x0970}) + ".",
-              Kd(u"A&&\u0152-"), 6},
+             {"typographic quotes", Utf8({0x2018, 0x0915, 0x2019, 0x201C, 0x0915, 0x201D}), Kd(u"^d*\u00DEd\u00DF"), 7},
+             {"brackets, braces and equals", "(" + Utf8({0x0915}) + "){=}",
+              Join({Kd(u"\u00BC"), ka, Kd(u"\u00BD\u00BF\u00BE\u00C0")}), 7},
+             {"danda, hyphen, micro sign, abbreviation sign, full stop",
+              Utf8({0x0964}) + "-" + Utf8({0x00B5, 0x0970}) + ".", Kd(u"A&&\u0152-"), 6},
              {"x", "x", Kd(u"\u00DB"), 2},
              {"ASCII quotes alternate", "'" + Utf8({0x0915}) + "'\"\"", Join({Kd(u"^"), ka, Kd(u"*\u00DF\u00DE")}), 6},
          }) {

@@ -114,8 +114,7 @@ void CInstance::UpdateSpriteSequence(float head, bool setDirectly)
     // backwards finishes at 0), and where a ping-pong head turns, the factor turns with it.
     const bool reversed = driven && m_imageSpeed * sequence.playbackSpeed < 0.0f;
     float direction = reversed ? -m_sequenceSpeed : m_sequenceSpeed;
-    const bool finished =
-        services.wrapHead != nullptr && services.wrapHead(m_spriteIndex, &m_sequenceHead, &direction);
+    const bool finished = services.wrapHead != nullptr && services.wrapHead(m_spriteIndex, &m_sequenceHead, &direction);
     m_sequenceSpeed = reversed ? -direction : direction;
     if (driven && sequence.frameKeys != nullptr && services.frameAtHead != nullptr)
         m_imageIndex = services.frameAtHead(m_spriteIndex, m_sequenceHead);
