@@ -781,7 +781,7 @@ PackSequenceCurve ReadSequenceCurve(const json& object, const std::string& where
 void ReadSequenceKey(const json& object, const std::string& where, PackSequenceKey& key)
 {
     CheckKeys(object, where,
-              {"channel", "index", "emitter", "mode", "value", "colour", "bool", "wrap", "alignment", "text",
+              {"channel", "index", "emitter", "mode", "value", "colour", "bool", "wrap", "alignment", "clip", "text",
                "messages", "curve", "count"});
     const FieldReader<PackSequenceKey> read{object, where, key};
     read.Int("channel", &PackSequenceKey::channel);
@@ -790,6 +790,7 @@ void ReadSequenceKey(const json& object, const std::string& where, PackSequenceK
     read.Int("mode", &PackSequenceKey::mode);
     read.Real("value", &PackSequenceKey::value);
     read.Int("count", &PackSequenceKey::momentCount);
+    read.Flag("clip", &PackSequenceKey::clip);
     IfPresent(object, "colour",
               [&](const json& v) { key.word = uint32_t(Whole(v, where + ".colour", 0, UINT32_MAX)); });
     IfPresent(object, "bool", [&](const json& v) { key.word = uint32_t(Whole(v, where + ".bool", 0, UINT32_MAX)); });
@@ -1513,9 +1514,13 @@ bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifest
         case PackCodeName::ROOM_CREATION:
             input->rooms[code.owner].creationCode = found->index;
             break;
-        case PackCodeName::INSTANCE_CREATION:
-            input->rooms[code.owner].instances[code.item].creationCode = found->index;
+        case PackCodeName::INSTANCE_CREATION: {
+            PackRoom& room = input->rooms[code.owner];
+            room.instances[code.item].creationCode = found->index;
+            if (room.creationCodeNames.size() <= code.item) room.creationCodeNames.resize(code.item + 1);
+            room.creationCodeNames[code.item] = code.name;
             break;
+        }
         case PackCodeName::INSTANCE_PRE_CREATE:
             input->rooms[code.owner].instances[code.item].preCreateCode = found->index;
             break;

@@ -35,6 +35,9 @@ struct PackRoom {
     std::vector<RoomBackgroundRecord> backgrounds;
     std::vector<RoomViewRecord> views;
     std::vector<RoomInstanceRecord> instances; // code fields: code indices
+    // Beside instances (shorter when the last have none): each one's creation code by name ("":
+    // none), for the debug side file.
+    std::vector<std::string> creationCodeNames;
     std::vector<RoomTileRecord> tiles;
     // Written when not empty (the level is then at least 2).
     std::vector<PackLayer> layers;
