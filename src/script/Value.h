@@ -201,10 +201,9 @@ inline bool operator>=(const Value& a, const Value& b)
 inline void Value::Take(const RValue& value)
 {
     m_value = value;
-    // One test for the kinds that hold a count (objects carry none); kinds past 31 fold onto
-    // bits that are clear.
-    constexpr uint32_t kCounted = (1u << VALUE_STRING) | (1u << VALUE_ARRAY);
-    if (!((kCounted >> (value.kind & 0x1F)) & 1)) return;
+    // The kind compared outright: the release that mostly follows (a copy's end) tests the same
+    // kind again, and the compiler joins the two tests into one branch. A mask test in front
+    // kept them apart, and a string's copy and release took five jumps instead of two.
     switch (value.Kind()) {
     case VALUE_STRING:
         if (RefString* holder = value.AsRefString()) ++holder->m_refCount;
