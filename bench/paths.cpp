@@ -1,7 +1,8 @@
 // Paths and motion planning. The motion stage with 2,000 instances following closed smooth paths
 // of 32 points, beside a plain loop that reads the same positions with CPath::GetPosition into an
-// array; and mp_grid_path's search across a 256 x 256 grid with 30 % of its cells blocked,
-// beside a plain breadth-first search over a std::vector of the same cells.
+// array; and mp_grid_path's search from one corner to the far one across a square grid (the
+// side is the argument: 256 and 1000) with 30 % of its cells blocked, beside a plain
+// breadth-first search over a std::vector of the same cells.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,6 @@ constexpr int32_t kPaths = 8;
 constexpr int32_t kPathPoints = 32;
 constexpr float kPathSpeed = 3.0f;
 constexpr int32_t kEndActionRestart = 1;
-constexpr int32_t kGridSize = 256;
 constexpr double kBlockedShare = 0.3;
 
 class Followers {
@@ -108,12 +108,12 @@ void BM_PathPositionsFloor(benchmark::State& state)
 }
 BENCHMARK(BM_PathPositionsFloor);
 
-// The blocked cells, row-major, with both corners free.
-std::vector<bool> BlockedCells()
+// The blocked cells of an n x n grid, row-major, with both corners free.
+std::vector<bool> BlockedCells(int32_t n)
 {
     std::mt19937 random(2024);
     std::bernoulli_distribution blocked(kBlockedShare);
-    std::vector<bool> cells(size_t(kGridSize) * kGridSize);
+    std::vector<bool> cells(size_t(n) * size_t(n));
     for (size_t i = 0; i < cells.size(); ++i) cells[i] = blocked(random);
     cells.front() = cells.back() = false;
     return cells;
@@ -121,24 +121,25 @@ std::vector<bool> BlockedCells()
 
 void BM_GridPath(benchmark::State& state)
 {
-    const std::vector<bool> cells = BlockedCells();
-    const int32_t grid = MPGrid_Create(0, 0, kGridSize, kGridSize, 4, 4);
-    for (int32_t y = 0; y < kGridSize; ++y)
-        for (int32_t x = 0; x < kGridSize; ++x)
-            if (cells[size_t(y) * kGridSize + x]) MPGrid_AddCell(grid, x, y);
+    const int32_t n = int32_t(state.range(0));
+    const std::vector<bool> cells = BlockedCells(n);
+    const int32_t grid = MPGrid_Create(0, 0, n, n, 4, 4);
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+            if (cells[size_t(y) * size_t(n) + size_t(x)]) MPGrid_AddCell(grid, x, y);
     CPath path;
-    const int32_t far = kGridSize * 4 - 2;
+    const int32_t far = n * 4 - 2;
     for (auto _ : state) benchmark::DoNotOptimize(MPGrid_Path(grid, &path, 1, 1, far, far, false));
     state.counters["points"] = double(path.GetNumPoints());
     MPGrid_FreeAll();
 }
-BENCHMARK(BM_GridPath);
+BENCHMARK(BM_GridPath)->Arg(256)->Arg(1000);
 
 // The same search on a plain vector: distances, four sides, the walk back.
 void BM_GridPathFloor(benchmark::State& state)
 {
-    const std::vector<bool> cells = BlockedCells();
-    const int32_t n = kGridSize;
+    const int32_t n = int32_t(state.range(0));
+    const std::vector<bool> cells = BlockedCells(n);
     std::vector<int32_t> distance(size_t(n) * n);
     std::vector<int32_t> queue(size_t(n) * n);
     std::vector<int32_t> route;
@@ -179,6 +180,6 @@ void BM_GridPathFloor(benchmark::State& state)
     }
     state.counters["points"] = double(route.size() + 1);
 }
-BENCHMARK(BM_GridPathFloor);
+BENCHMARK(BM_GridPathFloor)->Arg(256)->Arg(1000);
 
 } // namespace

@@ -34,52 +34,30 @@ std::vector<std::unique_ptr<CGrid>>& Grids()
     return grids;
 }
 
-// The search's ring of cell indices, shared by every search and kept between them; its capacity
-// is a power of two.
+// The search's queue of cell indices, shared by every search and kept between them. It is a
+// list of every cell the search has reached, in the order reached; the front moves along it
+// and nothing is overwritten, so after the search the list names exactly the cells whose
+// distances must be cleared. Each cell is pushed at most once a search (it holds its distance
+// from then on), so the list never outgrows the grid; it doubles when full.
 struct GridQueue {
     std::vector<int32_t> entries;
     int32_t head = 0;
     int32_t tail = 0;
-    int32_t count = 0;
 };
 GridQueue s_queue;
 
-void QueueGrow()
+[[gnu::noinline]] void QueueGrow()
 {
     GridQueue& q = s_queue;
-    const int32_t capacity = int32_t(q.entries.size());
-    std::vector<int32_t> grown(size_t(capacity == 0 ? kQueueFirstCapacity : capacity * 2));
-    int32_t copied = 0;
-    if (capacity != 0) {
-        if (q.tail >= q.head) {
-            for (int32_t i = q.head; i < q.tail; ++i) grown[size_t(copied++)] = q.entries[size_t(i)];
-        } else {
-            for (int32_t i = q.head; i < capacity; ++i) grown[size_t(copied++)] = q.entries[size_t(i)];
-            for (int32_t i = 0; i < q.tail; ++i) grown[size_t(copied++)] = q.entries[size_t(i)];
-        }
-    }
-    q.entries = std::move(grown);
-    q.head = 0;
-    q.tail = copied;
+    const size_t capacity = q.entries.size();
+    q.entries.resize(capacity == 0 ? size_t(kQueueFirstCapacity) : capacity * 2);
 }
 
-void QueuePush(int32_t index)
+inline void QueuePush(int32_t index)
 {
     GridQueue& q = s_queue;
-    if (q.entries.empty() || ((q.tail + 1) & (int32_t(q.entries.size()) - 1)) == q.head) QueueGrow();
-    const int32_t mask = int32_t(q.entries.size()) - 1;
-    q.entries[size_t(q.tail)] = index;
-    q.tail = (q.tail + 1) & mask;
-    ++q.count;
-}
-
-int32_t QueueTake()
-{
-    GridQueue& q = s_queue;
-    const int32_t index = q.entries[size_t(q.head)];
-    q.head = (q.head + 1) & (int32_t(q.entries.size()) - 1);
-    --q.count;
-    return index;
+    if (size_t(q.tail) == q.entries.size()) QueueGrow();
+    q.entries[size_t(q.tail++)] = index;
 }
 
 // Columns or rows first..last (inclusive) a span of room pixels covers, clipped to count cells;
@@ -133,10 +111,12 @@ int64_t CentreY(const CGrid& grid, int64_t row)
     return grid.top + row * grid.cellHeight + grid.cellHeight / 2;
 }
 
+// Every cell the search reached is free again: the queue lists them all.
 void ResetReached(CGrid& grid)
 {
-    for (int32_t& cell : grid.cells)
-        if (cell > 0) cell = kFree;
+    int32_t* cells = grid.cells.data();
+    const int32_t* reached = s_queue.entries.data();
+    for (int32_t i = 0; i < s_queue.tail; ++i) cells[reached[i]] = kFree;
 }
 
 // The walk back from the goal: a neighbour holding the value one below, in the search's order of
@@ -195,8 +175,8 @@ bool Search(CGrid& grid, CPath* path, int32_t startX, int32_t startY, int32_t go
     // cell c are c -/+ vertical (left, right) and c -/+ 1 (up, down).
     const int32_t vertical = grid.vertical, horizontal = grid.horizontal;
     int32_t* cells = grid.cells.data();
-    while (s_queue.count > 0) {
-        const int32_t cell = QueueTake();
+    while (s_queue.head < s_queue.tail) {
+        const int32_t cell = s_queue.entries[size_t(s_queue.head++)];
         if (cell == goalCell) {
             BuildRoute(grid, path, goalCell, startCell, startX, startY, goalX, goalY, diagonals);
             found = true;
@@ -346,7 +326,7 @@ bool MPGrid_Path(int32_t id, CPath* path, int32_t startX, int32_t startY, int32_
 {
     CGrid* grid = MPGrid_Get(id);
     if (grid == nullptr || path == nullptr) return false;
-    s_queue.count = s_queue.head = s_queue.tail = 0;
+    s_queue.head = s_queue.tail = 0;
     if (!InsideGrid(*grid, startX, startY) || !InsideGrid(*grid, goalX, goalY)) return false;
     return Search(*grid, path, startX, startY, goalX, goalY, diagonals);
 }
