@@ -1,8 +1,11 @@
-// 10,000 built-in-disk particles with gravity, colour over their life and wiggles, updated and
-// drawn per frame on the null device, each beside a plain C++ floor that does the same work:
-// particles as structs in one vector with the same motion, colour and alpha maths, and the same
-// 60,000 vertices written into the batch. The particles live longer than any run, so the count
-// stays 10,000. bench/anchors/particles_love is the same field and crowd in LÖVE 11.4.
+// Built-in-disk particles with gravity, colour over their life and wiggles, updated and drawn per
+// frame on the null device, each beside a plain C++ floor that does the same work: particles as
+// structs in one vector with the same motion, colour and alpha maths, and the same vertices
+// written into the batch. The update runs at 10,000 and 100,000 alive, as a burst (particles that
+// outlive any run, made at once) and as a stream (an emitter over the field making a hundredth
+// of the count each step, each particle living 100 steps, so the count stays put once the first
+// ones die); the drawing and the frame at 10,000 of the burst. bench/anchors/particles_love is the
+// same field and crowds in LÖVE 11.4.
 #include "BenchDevice.h"
 #include "core/Random.h"
 #include "draw/Colour.h"
@@ -10,6 +13,7 @@
 #include "gfx/VertexBatch.h"
 #include "gfx/ViewState.h"
 #include "sim/ParticleDraw.h"
+#include "sim/ParticleEmitter.h"
 #include "sim/ParticleRecords.h"
 #include "sim/ParticleStep.h"
 #include "sim/ParticleSystem.h"
@@ -29,38 +33,69 @@ constexpr int kLife = 1'000'000'000;
 constexpr double kDegreesToRadians = 3.1415927 / 180.0;
 constexpr uint32_t kFrom = 0x2040FF, kTo = 0xFFE020;
 
+constexpr int32_t kStreamLife = 100;
+
 struct Field {
     bool ready = false;
     int32_t system = -1;
     int32_t type = -1;
+    int32_t count = 0;
+    bool stream = false;
 };
 
-// The device, the type and the system, made once.
-Field& Particles()
+// The type every scene uses, with the given life.
+int32_t MakeType(int32_t life)
 {
-    static Field field;
-    static bool made = [] {
-        field.ready = Bench_StartNullDevice(kWidth, kHeight);
-        if (!field.ready) return false;
-        Random_SetSeed(7);
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetShape(t, 1);
+    ParticleType_SetSize(t, 0.1f, 0.2f, 0, 0.05f);
+    ParticleType_SetColour2(t, kFrom, kTo);
+    ParticleType_SetAlpha2(t, 1, 0.5f);
+    ParticleType_SetSpeed(t, 0.5f, 2, 0, 0.3f);
+    ParticleType_SetDirection(t, 0, 360, 0, 10);
+    ParticleType_SetGravity(t, 0.01f, 270);
+    ParticleType_SetLife(t, life, life);
+    return t;
+}
+
+// A fresh field of count particles, burst or stream; the device is made once.
+Field MakeField(int32_t count, bool stream)
+{
+    Field field;
+    static const bool device = Bench_StartNullDevice(kWidth, kHeight);
+    field.ready = device;
+    if (!field.ready) return field;
+    static const bool shapes = [] {
         Particle_ClearAll();
         Particle_CreateShapeTextures();
-        const int32_t t = field.type = ParticleType_Create();
-        ParticleType_SetShape(t, 1);
-        ParticleType_SetSize(t, 0.1f, 0.2f, 0, 0.05f);
-        ParticleType_SetColour2(t, kFrom, kTo);
-        ParticleType_SetAlpha2(t, 1, 0.5f);
-        ParticleType_SetSpeed(t, 0.5f, 2, 0, 0.3f);
-        ParticleType_SetDirection(t, 0, 360, 0, 10);
-        ParticleType_SetGravity(t, 0.01f, 270);
-        ParticleType_SetLife(t, kLife, kLife);
-        field.system = ParticleSystem_Create(-1, 1);
-        for (int i = 0; i < kCount; ++i)
-            ParticleSystem_CreateParticles(field.system, float(Random_Real(kWidth)), float(Random_Real(kHeight)), t, 1);
         return true;
     }();
-    (void)made;
+    (void)shapes;
+    ParticleType_DestroyAll();
+    ParticleSystem_DestroyAll();
+    Random_SetSeed(7);
+    field.count = count;
+    field.stream = stream;
+    field.type = MakeType(stream ? kStreamLife : kLife);
+    field.system = ParticleSystem_Create(-1, 1);
+    if (!stream) {
+        for (int i = 0; i < count; ++i)
+            ParticleSystem_CreateParticles(field.system, float(Random_Real(kWidth)), float(Random_Real(kHeight)),
+                                           field.type, 1);
+        return field;
+    }
+    const int32_t emitter = ParticleEmitter_Create(field.system);
+    ParticleEmitter_SetRegion(field.system, emitter, 0, kWidth, 0, kHeight, 0, 0);
+    ParticleEmitter_SetStream(field.system, emitter, field.type, count / kStreamLife);
+    // Past the first deaths, so that each step makes as many as die.
+    for (int32_t i = 0; i <= kStreamLife; ++i) ParticleSystem_Update(field.system);
     return field;
+}
+
+// The drawing's field: 10,000 of the burst.
+Field Particles()
+{
+    return MakeField(kCount, false);
 }
 
 // The floor's particle and type: the same fields the step reads and writes, in one vector.
@@ -70,9 +105,9 @@ struct Plain {
     int32_t age, lifetime, wigglePhase;
 };
 
-std::vector<Plain> PlainParticles()
+std::vector<Plain> PlainParticles(int32_t count = kCount)
 {
-    std::vector<Plain> out(kCount);
+    std::vector<Plain> out(static_cast<size_t>(count));
     Random_SetSeed(7);
     for (Plain& p : out) {
         p.x = float(Random_Real(kWidth));
@@ -90,19 +125,23 @@ std::vector<Plain> PlainParticles()
     return out;
 }
 
+// Arguments: stream (0 burst, 1 stream) and the count alive.
 void BM_ParticleUpdate(benchmark::State& state)
 {
-    Field& field = Particles();
+    Field field = MakeField(int32_t(state.range(1)), state.range(0) != 0);
     if (!field.ready) return state.SkipWithError("no device");
     for (auto _ : state) ParticleSystem_Update(field.system);
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * field.count);
+    state.counters["alive"] = double(ParticleSystem_ParticleCount(field.system));
+    Particle_ClearAll();
 }
 
 // The step's work on plain structs: age and death, speed, gravity, the wiggles, the move, size,
-// colour and alpha.
+// colour and alpha. Argument: the count.
 void BM_ParticleUpdateFloor(benchmark::State& state)
 {
-    std::vector<Plain> particles = PlainParticles();
+    const auto count = int32_t(state.range(0));
+    std::vector<Plain> particles = PlainParticles(count);
     const float gravity = 0.01f, gravityDirection = 270, directionWiggle = 10, speedWiggle = 0.3f;
     for (auto _ : state) {
         for (Plain& p : particles) {
@@ -128,12 +167,12 @@ void BM_ParticleUpdateFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(particles.data());
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_ParticleDraw(benchmark::State& state)
 {
-    Field& field = Particles();
+    const Field field = Particles();
     if (!field.ready) return state.SkipWithError("no device");
     for (auto _ : state) {
         ParticleSystem_DrawIt(field.system);
@@ -147,7 +186,7 @@ void BM_ParticleDraw(benchmark::State& state)
 // the size wiggle and the alpha byte, written into the batch with the disk's texture.
 void BM_ParticleDrawFloor(benchmark::State& state)
 {
-    Field& field = Particles();
+    const Field field = Particles();
     if (!field.ready) return state.SkipWithError("no device");
     const std::vector<Plain> particles = PlainParticles();
     Texture* texture = Particle_ShapeTexture(1);
@@ -178,7 +217,7 @@ void BM_ParticleDrawFloor(benchmark::State& state)
 // A whole frame of the runner's particles: the step, then the drawing.
 void BM_ParticleFrame(benchmark::State& state)
 {
-    Field& field = Particles();
+    const Field field = Particles();
     if (!field.ready) return state.SkipWithError("no device");
     for (auto _ : state) {
         ParticleSystem_Update(field.system);
@@ -191,8 +230,8 @@ void BM_ParticleFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ParticleUpdate);
-BENCHMARK(BM_ParticleUpdateFloor);
+BENCHMARK(BM_ParticleUpdate)->ArgNames({"stream", "alive"})->ArgsProduct({{0, 1}, {10'000, 100'000}});
+BENCHMARK(BM_ParticleUpdateFloor)->ArgName("alive")->Arg(10'000)->Arg(100'000);
 BENCHMARK(BM_ParticleDraw);
 BENCHMARK(BM_ParticleDrawFloor);
 BENCHMARK(BM_ParticleFrame);

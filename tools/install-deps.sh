@@ -31,6 +31,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev python3-websockets
   # physics
   libbox2d-dev
+  # the particle step's vectorised sine, cosine and arc tangent (SLEEF, within one ulp)
+  libsleef-dev
   # the packer (stb_rect_pack places the texture pages' images)
   nlohmann-json3-dev libstb-dev
   # the packer's check and reflection of the game's GLSL shaders

@@ -107,17 +107,3 @@ uint32_t ColourHSV::ToRGB() const
     }
     return Pack(ChannelByte(red), ChannelByte(green), ChannelByte(blue));
 }
-
-uint32_t MergeColour(uint32_t colour1, uint32_t colour2, float amount)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const float c1 = float((colour1 >> shift) & 255);
-        const float c2 = float((colour2 >> shift) & 255);
-        // nearbyint rounds ties to even under the default rounding mode; the wrap to a byte is
-        // the blend's documented behaviour for amounts outside [0, 1].
-        const auto channel = uint32_t(int64_t(std::nearbyint(c2 * amount + c1 * (1.0f - amount)))) & 255;
-        out |= channel << shift;
-    }
-    return out;
-}

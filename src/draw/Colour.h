@@ -2,7 +2,11 @@
 // Colour conversions: packed 0xBBGGRR colours to and from hue, saturation and value, and the
 // blend of two colours. Drawing, particles and fonts share them.
 
+#include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 // Three bytes in memory order blue, green, red.
 struct ColourRGB {
@@ -27,5 +31,23 @@ struct ColourHSV {
 };
 
 // Each channel of colour2 * amount + colour1 * (1 - amount), rounded to even and wrapped to a
-// byte, so an amount outside [0, 1] wraps rather than saturates.
-uint32_t MergeColour(uint32_t colour1, uint32_t colour2, float amount);
+// byte, so an amount outside [0, 1] wraps rather than saturates. Inline: particles recolour
+// every one of theirs each step.
+inline uint32_t MergeColour(uint32_t colour1, uint32_t colour2, float amount)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const float c1 = float((colour1 >> shift) & 255);
+        const float c2 = float((colour2 >> shift) & 255);
+        const float blend = c2 * amount + c1 * (1.0f - amount);
+#if defined(__SSE2__)
+        // One conversion in the current rounding mode (to even): nearbyint's value without its
+        // call. A value beyond the 64-bit range or NaN gives the same 0 byte either way.
+        const auto channel = uint32_t(_mm_cvtss_si64(_mm_set_ss(blend))) & 255;
+#else
+        const auto channel = uint32_t(int64_t(std::nearbyint(blend))) & 255;
+#endif
+        out |= channel << shift;
+    }
+    return out;
+}

@@ -167,7 +167,7 @@ void ParticleSystem_Draw(const ParticleSystem& system, int32_t first, int32_t en
     const CSprite* lastSprite = nullptr;
     for (int64_t i = first; step != 0 && i != end; i += step) {
         if (i < 0 || i >= system.count) break;
-        const Particle& p = *system.particles[size_t(i)];
+        const Particle& p = system.particles[size_t(i)];
         if (p.lifetime < 1) break;
         // Nothing runs scripts while a system is drawn, so a type's sprite is looked up once for a
         // run of its particles.

@@ -1,7 +1,7 @@
 #pragma once
 // ParticleRecords: a particle and an emitter, the records a particle system holds. A system's
-// particles are separately allocated records; the live ones come first, so a slot's record is
-// only replaced when a new particle takes the slot.
+// particles lie in one array of records, the live ones first: the step walks them in order, a
+// batch at a time, and removing dead ones copies the live records down over them.
 
 #include <cstdint>
 
@@ -20,6 +20,13 @@ struct Particle {
     float size = 0;
     int32_t frameOffset = 0; // first sprite frame
     int32_t wigglePhase = 0; // where each wiggle starts
+    // The cosine and sine of the angle (degrees, its float's bits in trigKey) that the motion step
+    // last took them of, so that a particle moving on at the same angle needs no trigonometry.
+    // The key starts as a NaN that no float arithmetic gives.
+    uint32_t trigKey = kNoTrigKey;
+    double trigCos = 0, trigSin = 0;
+
+    static constexpr uint32_t kNoTrigKey = 0x7FBADBADu;
 };
 
 struct ParticleEmitter {

@@ -1,7 +1,8 @@
 #include "sim/ParticleStep.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <utility>
 
 #include "core/Console.h"
 #include "core/Error.h"
@@ -11,6 +12,7 @@
 #include "sim/ParticleSystem.h"
 #include "sim/ParticleType.h"
 #include "sim/SimMath.h"
+#include "sim/VectorTrig.h"
 
 namespace {
 
@@ -29,12 +31,9 @@ Particle* Append(ParticleSystem& system, int32_t index)
         return nullptr;
     }
     if (size_t(system.count) >= system.particles.size()) system.particles.resize(system.particles.size() + 100);
-    auto& slot = system.particles[size_t(system.count)];
-    if (slot)
-        *slot = Particle{};
-    else
-        slot = std::make_unique<Particle>();
-    return slot.get();
+    Particle& slot = system.particles[size_t(system.count)];
+    slot = Particle{};
+    return &slot;
 }
 
 // Adds number particles (none below 1); false when the system filled up on the way.
@@ -70,27 +69,55 @@ void Spawn(int32_t system, float x, float y, int32_t type, int32_t number)
     Create(system, x, y, type, number, nullptr);
 }
 
+// A type looked up once for a run of particles of one type: nothing in the step makes or frees
+// types.
+struct TypeCache {
+    int32_t id = -1;
+    const ParticleType* type = nullptr;
+
+    const ParticleType* Get(int32_t wanted)
+    {
+        if (wanted != id) {
+            id = wanted;
+            type = ParticleType_Get(wanted);
+        }
+        return type;
+    }
+};
+
+// One particle's life: older by a step; at the end of its life it dies and spawns its type's
+// death particles, otherwise it spawns its step particles. Spawned particles are appended (the
+// array may move) and live through the same pass. False when it died.
+bool Live(ParticleSystem& s, int32_t index, int32_t i, TypeCache& types)
+{
+    Particle& p = s.particles[size_t(i)];
+    p.age += 1;
+    const int32_t typeId = p.type;
+    const ParticleType* type = types.Get(typeId);
+    const float x = p.x, y = p.y;
+    if (p.age >= p.lifetime) {
+        p.alive = 0;
+        if (type != nullptr && type->deathNumber != 0) Spawn(index, x, y, type->deathType, type->deathNumber);
+        return false;
+    }
+    if (type == nullptr || type->stepNumber == 0) return true;
+    if (type->stepType == typeId) Error_RaiseMessage("Error: a particle cannot spawn another of the same type");
+    Spawn(index, x, y, type->stepType, type->stepNumber);
+    return true;
+}
+
+// The life pass alone, then the live records copied down over the dead ones in order.
 void UpdateLife(ParticleSystem& s, int32_t index)
 {
-    // Spawned particles are appended and live through this same pass; the limit ends it.
-    for (int32_t i = 0; i < s.count; ++i) {
-        Particle& p = *s.particles[size_t(i)];
-        p.age += 1;
-        const ParticleType* type = ParticleType_Get(p.type);
-        const float x = p.x, y = p.y;
-        if (p.age >= p.lifetime) {
-            p.alive = 0;
-            if (type != nullptr && type->deathNumber != 0) Spawn(index, x, y, type->deathType, type->deathNumber);
-            continue;
-        }
-        if (type == nullptr || type->stepNumber == 0) continue;
-        if (type->stepType == p.type) Error_RaiseMessage("Error: a particle cannot spawn another of the same type");
-        Spawn(index, x, y, type->stepType, type->stepNumber);
-    }
-    int32_t live = 0;
-    for (int32_t i = 0; i < s.count; ++i) {
-        if (!s.particles[size_t(i)]->alive) continue;
-        if (live != i) std::swap(s.particles[size_t(live)], s.particles[size_t(i)]);
+    TypeCache types;
+    int32_t firstDead = -1;
+    for (int32_t i = 0; i < s.count; ++i)
+        if (!Live(s, index, i, types) && firstDead < 0) firstDead = i;
+    if (firstDead < 0) return;
+    int32_t live = firstDead;
+    for (int32_t i = firstDead + 1; i < s.count; ++i) {
+        if (!s.particles[size_t(i)].alive) continue;
+        s.particles[size_t(live)] = s.particles[size_t(i)];
         ++live;
     }
     s.count = live;
@@ -102,67 +129,240 @@ void CosSin(double angle, double* c, double* s)
     ::sincos(angle, s, c);
 }
 
-void UpdateMotion(ParticleSystem& s)
+uint32_t FloatBits(float f)
 {
-    // A type's gravity as a vector, worked out again only when the type changes.
-    const ParticleType* gravityOf = nullptr;
-    double gravityX = 0, gravityY = 0;
-    for (int32_t i = 0; i < s.count; ++i) {
-        Particle& p = *s.particles[size_t(i)];
-        const ParticleType* t = ParticleType_Get(p.type);
-        if (t == nullptr) continue;
+    return std::bit_cast<uint32_t>(f);
+}
+
+// Particles move a batch at a time, so that their sines, cosines and arc tangents are taken in
+// arrays by the vector routines. A batch's particles are handled in order at every stage, and
+// each particle's own results depend on nothing but its record and type, so they come out as one
+// particle at a time would give them.
+constexpr int32_t kBatch = 64;
+
+// The angles (degrees) whose cosines and sines a stage of the batch needs, with the batch
+// position each belongs to.
+struct TrigRequests {
+    int32_t count = 0;
+    int32_t slot[kBatch];
+    float degrees[kBatch];
+    double radians[kBatch], cosines[kBatch], sines[kBatch];
+
+    // The particle's kept pair when its key is these degrees; otherwise the angle is queued and
+    // false comes back.
+    bool Lookup(const Particle& p, int32_t k, float angle, double* c, double* sn)
+    {
+        if (p.trigKey == FloatBits(angle)) {
+            *c = p.trigCos;
+            *sn = p.trigSin;
+            return true;
+        }
+        slot[count] = k;
+        degrees[count] = angle;
+        radians[count] = double(angle) * kDegreesToRadians;
+        ++count;
+        return false;
+    }
+    void Run() { VectorTrig_CosSin(radians, cosines, sines, count); }
+    // The worked-out pair of request r, kept in the particle for its next step.
+    void Store(Particle& p, int32_t r, double* c, double* sn) const
+    {
+        p.trigKey = FloatBits(degrees[r]);
+        *c = p.trigCos = cosines[r];
+        *sn = p.trigSin = sines[r];
+    }
+};
+
+// A batch's particles in arrays, so that the stages between the lookups of records are loops of
+// plain arithmetic that the compiler turns into vector code; every value is worked out by the
+// same operations in the same order as for one particle alone.
+struct MotionBatch {
+    const ParticleType* types[kBatch];
+    int32_t age[kBatch], phase[kBatch], lifetime[kBatch];
+    float speed[kBatch], direction[kBatch];
+    float directionWiggle[kBatch], speedWiggle[kBatch];
+    float alpha1[kBatch], alpha2[kBatch], alpha3[kBatch], alpha[kBatch];
+    float moveAngle[kBatch], moveSpeed[kBatch];
+    // Cosine and sine of each particle's direction (gravity stage), then of its moving angle.
+    double cosine[kBatch], sine[kBatch];
+    // The gravity stage: which particles, and their values in the stage's own order.
+    int32_t pulled = 0;
+    int32_t pulledSlot[kBatch];
+    double pullCos[kBatch], pullSin[kBatch], pullSpeed[kBatch], gravityX[kBatch], gravityY[kBatch];
+    double vx[kBatch], vy[kBatch], atan[kBatch];
+    float before[kBatch], heading[kBatch], pace[kBatch];
+    TrigRequests trig;
+};
+
+// A type's gravity as a vector, worked out again only when the type changes.
+struct GravityCache {
+    const ParticleType* of = nullptr;
+    double x = 0, y = 0;
+
+    void For(const ParticleType* t)
+    {
+        if (t == of) return;
+        double gc = 0, gs = 0;
+        CosSin(double(t->gravityDirection) * kDegreesToRadians, &gc, &gs);
+        x = gc * t->gravityAmount;
+        y = gs * t->gravityAmount;
+        of = t;
+    }
+};
+
+// Gravity folded into the velocity of the batch's pulled particles: the new direction from the
+// velocity's arc tangent (straight up or down when vx is 0), reduced to [0, 360), and its length
+// as the speed.
+void FoldGravity(Particle* first, GravityCache& gravity, MotionBatch& b)
+{
+    b.trig.Run();
+    for (int32_t r = 0; r < b.trig.count; ++r) {
+        const int32_t k = b.trig.slot[r];
+        b.trig.Store(first[k], r, &b.cosine[k], &b.sine[k]);
+    }
+    const int32_t n = b.pulled;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t k = b.pulledSlot[j];
+        gravity.For(b.types[k]);
+        b.pullCos[j] = b.cosine[k];
+        b.pullSin[j] = b.sine[k];
+        b.pullSpeed[j] = b.speed[k];
+        b.gravityX[j] = gravity.x;
+        b.gravityY[j] = gravity.y;
+        b.before[j] = b.direction[k];
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        b.vx[j] = b.pullCos[j] * b.pullSpeed[j] + b.gravityX[j];
+        b.vy[j] = -b.pullSin[j] * b.pullSpeed[j] - b.gravityY[j];
+    }
+    // Taken of every pulled particle; those with vx 0 do not use theirs.
+    VectorTrig_Atan2(b.vy, b.vx, b.atan, n);
+    for (int32_t j = 0; j < n; ++j) {
+        const double a = b.atan[j] / kDegreesToRadians;
+        const float turned = float(a <= 0 ? -a : 360 - a);
+        const float upright = b.vy[j] > 0 ? 270.0f : b.vy[j] < 0 ? 90.0f : b.before[j];
+        b.heading[j] = b.vx[j] == 0 ? upright : turned;
+        b.pace[j] = float(std::sqrt(b.vx[j] * b.vx[j] + b.vy[j] * b.vy[j]));
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t k = b.pulledSlot[j];
+        float d = b.heading[j];
+        d -= std::floor(d / 360) * 360;
+        b.direction[k] = first[k].direction = d;
+        b.speed[k] = first[k].speed = b.pace[j];
+    }
+}
+
+// Motion, then look, of the n particles from first.
+void UpdateBatch(Particle* first, int32_t n, TypeCache& typeCache, GravityCache& gravity, MotionBatch& b)
+{
+    // Increments, and the values the later stages read; the directions that gravity turns are
+    // queued for their cosines and sines.
+    b.pulled = 0;
+    b.trig.count = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        Particle& p = first[k];
+        const ParticleType* t = b.types[k] = typeCache.Get(p.type);
+        b.age[k] = p.age;
+        b.phase[k] = p.wigglePhase;
+        b.lifetime[k] = p.lifetime;
+        if (t == nullptr) {
+            b.speed[k] = b.direction[k] = b.directionWiggle[k] = b.speedWiggle[k] = 0;
+            b.alpha1[k] = b.alpha2[k] = b.alpha3[k] = 0;
+            continue;
+        }
         p.previousX = p.x;
         p.previousY = p.y;
         p.speed += t->speedIncrement;
         if (p.speed < 0) p.speed = 0;
         p.direction += t->directionIncrement;
         p.angle += t->angleIncrement;
-        if (t->gravityAmount != 0) {
-            if (t != gravityOf) {
-                double gc = 0, gs = 0;
-                CosSin(double(t->gravityDirection) * kDegreesToRadians, &gc, &gs);
-                gravityX = gc * t->gravityAmount;
-                gravityY = gs * t->gravityAmount;
-                gravityOf = t;
-            }
-            double dc = 0, ds = 0;
-            CosSin(double(p.direction) * kDegreesToRadians, &dc, &ds);
-            const double vx = dc * p.speed + gravityX;
-            const double vy = -ds * p.speed - gravityY;
-            if (vx == 0) {
-                if (vy > 0)
-                    p.direction = 270;
-                else if (vy < 0)
-                    p.direction = 90;
-            } else {
-                const double a = std::atan2(vy, vx) / kDegreesToRadians;
-                p.direction = float(a <= 0 ? -a : 360 - a);
-            }
-            p.direction -= std::floor(p.direction / 360) * 360;
-            p.speed = float(std::sqrt(vx * vx + vy * vy));
-        }
-        const float w = Sim_Wave(int64_t(p.age) + 3 * int64_t(p.wigglePhase), 24, 6);
-        const float sw = Sim_Wave(int64_t(p.age) + 4 * int64_t(p.wigglePhase), 20, 5);
-        const double e = double(p.direction + w * t->directionWiggle) * kDegreesToRadians;
-        const double m = p.speed + sw * t->speedWiggle;
-        double ec = 0, es = 0;
-        CosSin(e, &ec, &es);
-        p.x += float(ec * m);
-        p.y -= float(es * m);
+        b.speed[k] = p.speed;
+        b.direction[k] = p.direction;
+        b.directionWiggle[k] = t->directionWiggle;
+        b.speedWiggle[k] = t->speedWiggle;
+        b.alpha1[k] = t->alpha1;
+        b.alpha2[k] = t->alpha2;
+        b.alpha3[k] = t->alpha3;
+        if (t->gravityAmount == 0) continue;
+        b.pulledSlot[b.pulled++] = k;
+        b.trig.Lookup(p, k, p.direction, &b.cosine[k], &b.sine[k]);
     }
-}
+    if (b.pulled > 0) FoldGravity(first, gravity, b);
 
-void UpdateLook(ParticleSystem& s)
-{
-    for (int32_t i = 0; i < s.count; ++i) {
-        Particle& p = *s.particles[size_t(i)];
-        const ParticleType* t = ParticleType_Get(p.type);
+    // The move along the direction turned by the direction wiggle, by the speed and its wiggle
+    // (the stored speed and direction keep no wiggle), and the alpha over the life. The waves
+    // are Sim_Wave's: (age + 3 x phase) over 24 steps and (age + 4 x phase) over 20. Ages are at
+    // least 1 after the life pass and phases below 100,000, so those sums fit 32 bits without a
+    // sign.
+    for (int32_t k = 0; k < n; ++k) {
+        const auto age = uint32_t(b.age[k]), phase = uint32_t(b.phase[k]);
+        const float wk = float(int32_t((age + 3 * phase) % 24)) / 6;
+        const float w = std::min(wk, 4 - wk) - 1;
+        const float sk = float(int32_t((age + 4 * phase) % 20)) / 5;
+        const float sw = std::min(sk, 4 - sk) - 1;
+        b.moveAngle[k] = b.direction[k] + w * b.directionWiggle[k];
+        b.moveSpeed[k] = b.speed[k] + sw * b.speedWiggle[k];
+        const float u = b.lifetime[k] < 1 ? 1.0f : 2.0f * float(b.age[k]) / float(b.lifetime[k]);
+        b.alpha[k] = u < 1 ? (1 - u) * b.alpha1[k] + u * b.alpha2[k] : (u - 1) * b.alpha3[k] + (2 - u) * b.alpha2[k];
+    }
+    b.trig.count = 0;
+    for (int32_t k = 0; k < n; ++k)
+        if (b.types[k] != nullptr) b.trig.Lookup(first[k], k, b.moveAngle[k], &b.cosine[k], &b.sine[k]);
+    b.trig.Run();
+    for (int32_t r = 0; r < b.trig.count; ++r) {
+        const int32_t k = b.trig.slot[r];
+        b.trig.Store(first[k], r, &b.cosine[k], &b.sine[k]);
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        const ParticleType* t = b.types[k];
         if (t == nullptr) continue;
+        Particle& p = first[k];
+        const double m = b.moveSpeed[k];
+        p.x += float(b.cosine[k] * m);
+        p.y -= float(b.sine[k] * m);
+        // Look: size, colour and alpha over the life.
         p.size += t->sizeIncrement;
         if (p.size < 0) p.size = 0;
         p.colour = Particle_ComputeColour(*t, p.age, p.lifetime, p.colour);
-        p.alpha = Particle_ComputeAlpha(*t, p.age, p.lifetime);
+        p.alpha = b.alpha[k];
     }
+}
+
+// Motion and look: each particle's motion and look read only its own record and type, so the
+// two run in one walk of the records.
+void UpdateMotionAndLook(ParticleSystem& s)
+{
+    TypeCache types;
+    GravityCache gravity;
+    MotionBatch batch;
+    for (int32_t i = 0; i < s.count; i += kBatch)
+        UpdateBatch(&s.particles[size_t(i)], std::min(kBatch, s.count - i), types, gravity, batch);
+}
+
+// Life, motion and look in one walk, a batch at a time: the batch's lives, its live records
+// copied down over the dead ones before it, then their motion and look. Nothing a particle's
+// motion or look reads is changed by another particle's life (spawns only append, and draw their
+// random values in the same order), so this gives what the three passes give, as long as no life
+// raises an error part way: a type that spawns itself takes the passes one by one.
+void UpdateInOneWalk(ParticleSystem& s, int32_t index)
+{
+    TypeCache lifeTypes, types;
+    GravityCache gravity;
+    MotionBatch batch;
+    int32_t live = 0;
+    for (int32_t i = 0; i < s.count;) {
+        const int32_t end = std::min(i + kBatch, s.count);
+        const int32_t from = live;
+        for (int32_t j = i; j < end; ++j) {
+            if (!Live(s, index, j, lifeTypes)) continue;
+            if (live != j) s.particles[size_t(live)] = s.particles[size_t(j)];
+            ++live;
+        }
+        UpdateBatch(&s.particles[size_t(from)], live - from, types, gravity, batch);
+        i = end;
+    }
+    s.count = live;
 }
 
 } // namespace
@@ -219,9 +419,12 @@ void ParticleSystem_Update(int32_t system)
     ParticleSystem* s = ParticleSystem_Get(system);
     if (s == nullptr) return;
     s->limitReported = false;
-    UpdateLife(*s, system);
-    UpdateMotion(*s);
-    UpdateLook(*s);
+    if (ParticleType_AnySpawnsItself()) {
+        UpdateLife(*s, system);
+        UpdateMotionAndLook(*s);
+    } else {
+        UpdateInOneWalk(*s, system);
+    }
     for (size_t e = 0; e < s->emitters.size(); ++e) {
         const ParticleEmitter* emitter = s->emitters[e].get();
         if (emitter == nullptr || !emitter->inUse || emitter->streamNumber == 0) continue;

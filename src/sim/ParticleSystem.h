@@ -16,7 +16,7 @@
 
 struct ParticleSystem {
     // The particle records, as many as the capacity; the first `count` are the live ones.
-    std::vector<std::unique_ptr<Particle>> particles;
+    std::vector<Particle> particles;
     int32_t count = 0;
     std::vector<std::unique_ptr<ParticleEmitter>> emitters;
     uint8_t oldToNew = 1; // draw order: 1 oldest first

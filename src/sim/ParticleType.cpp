@@ -26,7 +26,9 @@ int32_t RandomChannel(uint32_t minimum, uint32_t maximum)
     return Sim_TruncToInt32(ParticleType_RandomInRange(float(int32_t(minimum)), float(int32_t(maximum))));
 }
 
-uint32_t CreationColour(const ParticleType& t)
+} // namespace
+
+uint32_t ParticleType_CreationColour(const ParticleType& t)
 {
     switch (t.colourMode) {
     case 3: {
@@ -51,8 +53,6 @@ uint32_t CreationColour(const ParticleType& t)
         return t.colour[0];
     }
 }
-
-} // namespace
 
 int32_t ParticleType_Create()
 {
@@ -306,6 +306,14 @@ int32_t ParticleType_CountInUse(int32_t& lastLive, int32_t& slots)
     return count;
 }
 
+bool ParticleType_AnySpawnsItself()
+{
+    const auto& table = Table();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i] && table[i]->stepNumber != 0 && size_t(table[i]->stepType) == i) return true;
+    return false;
+}
+
 float ParticleType_RandomInRange(float minimum, float maximum)
 {
     // Written so that a NaN bound, like an empty range, gives the minimum without a draw.
@@ -316,28 +324,4 @@ float ParticleType_RandomInRange(float minimum, float maximum)
 int32_t ParticleType_DrawLifetime(const ParticleType& type)
 {
     return Sim_TruncToInt32(ParticleType_RandomInRange(float(type.lifeMin), float(type.lifeMax)));
-}
-
-uint32_t Particle_ComputeColour(const ParticleType& type, int32_t age, int32_t lifetime, uint32_t current)
-{
-    if (age == 0 || lifetime < 1) return CreationColour(type);
-    const float f = float(age) / float(lifetime);
-    switch (type.colourMode) {
-    case 1:
-        return MergeColour(type.colour[0], type.colour[1], std::min(1.0f, f));
-    case 2: {
-        const float t = std::min(2.0f, 2.0f * f);
-        if (t < 1) return MergeColour(type.colour[0], type.colour[1], t);
-        return MergeColour(type.colour[1], type.colour[2], t - 1);
-    }
-    default:
-        return current;
-    }
-}
-
-float Particle_ComputeAlpha(const ParticleType& type, int32_t age, int32_t lifetime)
-{
-    const float u = lifetime < 1 ? 1.0f : 2.0f * float(age) / float(lifetime);
-    if (u < 1) return (1 - u) * type.alpha1 + u * type.alpha2;
-    return (u - 1) * type.alpha3 + (2 - u) * type.alpha2;
 }

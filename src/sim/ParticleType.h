@@ -6,7 +6,10 @@
 //
 // Colours are packed 0x00BBGGRR; angles and directions in degrees; alphas 0..1.
 
+#include <algorithm>
 #include <cstdint>
+
+#include "draw/Colour.h"
 
 // The fields in their order; the comments give what ParticleType_Clear sets. A new type starts
 // zeroed, so the colour values 4 to 6 and the additive flag start 0; a clear keeps them.
@@ -74,14 +77,44 @@ void ParticleType_SetBlend(int32_t type, uint8_t additive);
 // The number of live types; lastLive the highest live id (-1 for none), slots the table's size.
 int32_t ParticleType_CountInUse(int32_t& lastLive, int32_t& slots);
 
+// Whether a live type names itself as its step type with a step number (its particles raise an
+// error every step).
+bool ParticleType_AnySpawnsItself();
+
 // A value between minimum and maximum from the random generator, drawn in double precision;
 // minimum itself, with no draw, when the range is empty or reversed.
 float ParticleType_RandomInRange(float minimum, float maximum);
 // A new particle's lifetime: a value between the type's life minimum and maximum, truncated.
 int32_t ParticleType_DrawLifetime(const ParticleType& type);
+// A new particle's colour by the type's mode; modes 3 to 5 draw random values.
+uint32_t ParticleType_CreationColour(const ParticleType& type);
+
+// The two below are inline: the step recolours every particle with them.
+
 // A particle's colour: at age 0 (or with a lifetime below 1) the creation colour, which may draw
 // random values; afterwards the colour over its life for modes 1 and 2, and current otherwise.
-uint32_t Particle_ComputeColour(const ParticleType& type, int32_t age, int32_t lifetime, uint32_t current);
+inline uint32_t Particle_ComputeColour(const ParticleType& type, int32_t age, int32_t lifetime, uint32_t current)
+{
+    if (age == 0 || lifetime < 1) return ParticleType_CreationColour(type);
+    const float f = float(age) / float(lifetime);
+    switch (type.colourMode) {
+    case 1:
+        return MergeColour(type.colour[0], type.colour[1], std::min(1.0f, f));
+    case 2: {
+        const float t = std::min(2.0f, 2.0f * f);
+        if (t < 1) return MergeColour(type.colour[0], type.colour[1], t);
+        return MergeColour(type.colour[1], type.colour[2], t - 1);
+    }
+    default:
+        return current;
+    }
+}
+
 // A particle's alpha at its age: alpha 1 to 2 over the first half of the life, 2 to 3 over the
 // second.
-float Particle_ComputeAlpha(const ParticleType& type, int32_t age, int32_t lifetime);
+inline float Particle_ComputeAlpha(const ParticleType& type, int32_t age, int32_t lifetime)
+{
+    const float u = lifetime < 1 ? 1.0f : 2.0f * float(age) / float(lifetime);
+    if (u < 1) return (1 - u) * type.alpha1 + u * type.alpha2;
+    return (u - 1) * type.alpha3 + (2 - u) * type.alpha2;
+}

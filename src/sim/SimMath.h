@@ -4,6 +4,7 @@
 // held at its ends, so that no script value reaches an undefined conversion; and the triangle
 // wave that the particles' wiggles follow.
 
+#include <algorithm>
 #include <cstdint>
 
 inline int32_t Sim_TruncToInt32(double value)
@@ -14,11 +15,12 @@ inline int32_t Sim_TruncToInt32(double value)
     return int32_t(value);
 }
 
-// A triangle wave from -1 to 1 whose period is 4 x quarter steps.
+// A triangle wave from -1 to 1 whose period is 4 x quarter steps: w = k / quarter folded to 4 - w
+// above 2, which is the lesser of the two (a choice without a jump: the fold is taken half the
+// time, at random across particles).
 inline float Sim_Wave(int64_t value, int32_t period, float quarter)
 {
     const int64_t k = value % period;
-    float w = float(k) / quarter;
-    if (w > 2) w = 4 - w;
-    return w - 1;
+    const float w = float(k) / quarter;
+    return std::min(w, 4 - w) - 1;
 }

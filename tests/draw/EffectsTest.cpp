@@ -579,7 +579,7 @@ protected:
         const ParticleSystem* system = ParticleSystem_Get(1);
         if (system == nullptr) return out;
         for (int32_t i = 0; i < system->count; ++i)
-            out.emplace_back(system->particles[size_t(i)]->type, system->particles[size_t(i)]->colour);
+            out.emplace_back(system->particles[size_t(i)].type, system->particles[size_t(i)].colour);
         return out;
     }
     GeneralInfo m_savedInfo;

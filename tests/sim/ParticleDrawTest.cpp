@@ -72,7 +72,7 @@ protected:
     {
         ParticleSystem& record = *ParticleSystem_Get(into == -1 ? system : into);
         ParticleSystem_CreateParticles(into == -1 ? system : into, x, y, ofType, 1);
-        Particle& p = *record.particles[size_t(record.count - 1)];
+        Particle& p = record.particles[size_t(record.count - 1)];
         p.size = 1;
         p.angle = p.direction = 0;
         p.age = 0;

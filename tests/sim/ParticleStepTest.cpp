@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/Error.h"
@@ -17,8 +20,83 @@
 #include "sim/ParticleStep.h"
 #include "sim/ParticleSystem.h"
 #include "sim/ParticleType.h"
+#include "sim/SimMath.h"
 
 namespace {
+
+constexpr double kDegreesToRadians = 3.1415927 / 180.0;
+
+// One particle's motion and look by the rules alone, one particle at a time, with the C library's
+// trigonometry: what the step must give each particle, whatever it does for speed.
+void StepAlone(Particle& p, const ParticleType& t)
+{
+    p.previousX = p.x;
+    p.previousY = p.y;
+    p.speed += t.speedIncrement;
+    if (p.speed < 0) p.speed = 0;
+    p.direction += t.directionIncrement;
+    p.angle += t.angleIncrement;
+    if (t.gravityAmount != 0) {
+        const double g = double(t.gravityDirection) * kDegreesToRadians, d = double(p.direction) * kDegreesToRadians;
+        const double vx = std::cos(d) * p.speed + std::cos(g) * t.gravityAmount;
+        const double vy = -std::sin(d) * p.speed - std::sin(g) * t.gravityAmount;
+        if (vx == 0) {
+            if (vy > 0)
+                p.direction = 270;
+            else if (vy < 0)
+                p.direction = 90;
+        } else {
+            const double a = std::atan2(vy, vx) / kDegreesToRadians;
+            p.direction = float(a <= 0 ? -a : 360 - a);
+        }
+        p.direction -= std::floor(p.direction / 360) * 360;
+        p.speed = float(std::sqrt(vx * vx + vy * vy));
+    }
+    const float w = Sim_Wave(int64_t(p.age) + 3 * int64_t(p.wigglePhase), 24, 6);
+    const float sw = Sim_Wave(int64_t(p.age) + 4 * int64_t(p.wigglePhase), 20, 5);
+    const double e = double(p.direction + w * t.directionWiggle) * kDegreesToRadians;
+    const double m = p.speed + sw * t.speedWiggle;
+    p.x += float(std::cos(e) * m);
+    p.y -= float(std::sin(e) * m);
+    p.size += t.sizeIncrement;
+    if (p.size < 0) p.size = 0;
+    const float f = float(p.age) / float(p.lifetime);
+    if (t.colourMode == 1) p.colour = MergeColour(t.colour[0], t.colour[1], std::min(1.0f, f));
+    if (t.colourMode == 2) {
+        const float u = std::min(2.0f, 2.0f * f);
+        p.colour = u < 1 ? MergeColour(t.colour[0], t.colour[1], u) : MergeColour(t.colour[1], t.colour[2], u - 1);
+    }
+    const float u = 2.0f * float(p.age) / float(p.lifetime);
+    p.alpha = u < 1 ? (1 - u) * t.alpha1 + u * t.alpha2 : (u - 1) * t.alpha3 + (2 - u) * t.alpha2;
+}
+
+// Every field the same, floats bit for bit.
+bool SameRecord(const Particle& a, const Particle& b)
+{
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    const float fa[] = {a.x, a.y, a.previousX, a.previousY, a.speed, a.direction, a.angle, a.alpha, a.size};
+    const float fb[] = {b.x, b.y, b.previousX, b.previousY, b.speed, b.direction, b.angle, b.alpha, b.size};
+    for (size_t i = 0; i < std::size(fa); ++i)
+        if (bits(fa[i]) != bits(fb[i])) return false;
+    return a.alive == b.alive && a.type == b.type && a.age == b.age && a.lifetime == b.lifetime &&
+           a.colour == b.colour && a.frameOffset == b.frameOffset && a.wigglePhase == b.wigglePhase;
+}
+
+// How many floats lie between a and b (0 when equal, both NaN counting as equal).
+int64_t UlpsApart(float a, float b)
+{
+    if (std::isnan(a) && std::isnan(b)) return 0;
+    int32_t ia = 0, ib = 0;
+    std::memcpy(&ia, &a, 4);
+    std::memcpy(&ib, &b, 4);
+    if (ia < 0) ia = int32_t(0x80000000u) - ia;
+    if (ib < 0) ib = int32_t(0x80000000u) - ib;
+    return std::abs(int64_t(ia) - int64_t(ib));
+}
 
 class ParticleStepTest : public ::testing::Test {
 protected:
@@ -37,7 +115,7 @@ protected:
         ParticleType_SetLife(type, life, life);
         return type;
     }
-    const Particle& At(int32_t index) const { return *ParticleSystem_Get(system)->particles[size_t(index)]; }
+    const Particle& At(int32_t index) const { return ParticleSystem_Get(system)->particles[size_t(index)]; }
     int32_t Count() const { return ParticleSystem_ParticleCount(system); }
 
     int32_t system = -1;
@@ -299,6 +377,125 @@ TEST_F(ParticleStepTest, ANewParticleDrawsItsValuesFromItsType)
     ParticleSystem_Update(system);
     EXPECT_EQ(At(0).size, 0) << "a shrinking size stops at 0";
     EXPECT_FLOAT_EQ(At(0).alpha, 0.65f) << "0.4 of alpha 1, 0.6 of alpha 2 at 3 of 10 steps";
+}
+
+// The step takes particles in batches with vector trigonometry and keeps each particle's last
+// cosine and sine; each particle must still come out as the rules give it alone: every value that
+// needs no trigonometry exactly, position, speed and direction within one float step of the C
+// library's (the two trigonometries may differ in a double's last bit), and almost always exactly.
+// Mixed types (gravity with and without wiggles, a straight mover whose angle never changes, a
+// turning one, colour modes 1 and 2, a type freed half way) over several batches and a short one.
+TEST_F(ParticleStepTest, EachParticleMovesAsTheRulesGiveItAlone)
+{
+    const int32_t falling = Type(1000);
+    ParticleType_SetSpeed(falling, 0.5f, 2, 0, 0.3f);
+    ParticleType_SetDirection(falling, 0, 360, 0, 10);
+    ParticleType_SetGravity(falling, 0.01f, 270);
+    ParticleType_SetColour2(falling, 0x2040FF, 0xFFE020);
+    ParticleType_SetAlpha2(falling, 1, 0.5f);
+    const int32_t straight = Type(1000);
+    ParticleType_SetSpeed(straight, 1, 3, 0, 0);
+    ParticleType_SetDirection(straight, 0, 360, 0, 0);
+    ParticleType_SetColour3(straight, 0x0000FF, 0x00FF00, 0xFF0000);
+    ParticleType_SetAlpha3(straight, 1, 0.25f, 0.75f);
+    const int32_t turning = Type(1000);
+    ParticleType_SetSpeed(turning, 1, 2, -0.01f, 0.5f);
+    ParticleType_SetDirection(turning, 0, 360, 3, 0);
+    ParticleType_SetOrientation(turning, 0, 90, 2, 0, 0);
+    ParticleType_SetSize(turning, 1, 2, -0.01f, 0);
+    const int32_t heavy = Type(1000);
+    ParticleType_SetSpeed(heavy, 2, 4, 0, 0);
+    ParticleType_SetDirection(heavy, 0, 180, 0, 0);
+    ParticleType_SetGravity(heavy, 0.2f, 250);
+    const int32_t doomed = Type(1000);
+    ParticleType_SetSpeed(doomed, 1, 1, 0, 0);
+    const int32_t types[] = {falling, straight, turning, heavy, doomed};
+    for (int32_t i = 0; i < 301; ++i)
+        ParticleSystem_CreateParticles(system, float(Random_Real(640)), float(Random_Real(360)), types[i % 5], 1);
+    ASSERT_EQ(Count(), 301);
+
+    int64_t compared = 0, exact = 0;
+    for (int32_t step = 1; step <= 40; ++step) {
+        if (step == 20) ParticleType_Destroy(doomed);
+        const std::vector<Particle> before(ParticleSystem_Get(system)->particles.begin(),
+                                           ParticleSystem_Get(system)->particles.begin() + Count());
+        ParticleSystem_Update(system);
+        ASSERT_EQ(Count(), 301);
+        for (int32_t i = 0; i < Count(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", particle " << i);
+            Particle want = before[size_t(i)];
+            want.age += 1;
+            if (const ParticleType* t = ParticleType_Get(want.type)) StepAlone(want, *t);
+            const Particle& got = At(i);
+            EXPECT_EQ(got.age, want.age);
+            EXPECT_EQ(got.previousX, want.previousX);
+            EXPECT_EQ(got.previousY, want.previousY);
+            EXPECT_EQ(got.angle, want.angle);
+            EXPECT_EQ(got.size, want.size);
+            EXPECT_EQ(got.colour, want.colour);
+            EXPECT_EQ(got.alpha, want.alpha);
+            const float gotValues[] = {got.x, got.y, got.speed, got.direction};
+            const float wantValues[] = {want.x, want.y, want.speed, want.direction};
+            for (int v = 0; v < 4; ++v) {
+                EXPECT_LE(UlpsApart(gotValues[v], wantValues[v]), 1) << "value " << v;
+                ++compared;
+                if (UlpsApart(gotValues[v], wantValues[v]) == 0) ++exact;
+            }
+        }
+    }
+    EXPECT_GE(double(exact), 0.999 * double(compared)) << exact << " of " << compared << " exactly";
+}
+
+// The step walks life, motion and look once, a batch at a time, unless a type spawns itself
+// (its particles raise part way through the life pass), when it takes them as three passes. Both
+// must leave the same particles: deaths at every step, death and step spawns with their random
+// values, the records moved down over the dead.
+TEST_F(ParticleStepTest, OneWalkAndThreePassesLeaveTheSameParticles)
+{
+    auto run = [&](bool withSelfSpawner) {
+        Particle_ClearAll();
+        Random_SetSeed(11);
+        system = ParticleSystem_Create(-1, 1);
+        const int32_t spark = Type(3);
+        ParticleType_SetSpeed(spark, 1, 2, 0, 0.2f);
+        ParticleType_SetDirection(spark, 0, 360, 0, 5);
+        const int32_t shell = ParticleType_Create();
+        ParticleType_SetLife(shell, 2, 20);
+        ParticleType_SetSpeed(shell, 1, 3, 0, 0);
+        ParticleType_SetDirection(shell, 0, 360, 0, 0);
+        ParticleType_SetGravity(shell, 0.1f, 270);
+        ParticleType_SetDeath(shell, 2, spark);
+        ParticleType_SetStep(shell, -3, spark);
+        ParticleType_SetColour1(shell, 0x112233);
+        // Made last, so that the other types keep their ids; no particle of it exists.
+        if (withSelfSpawner) {
+            const int32_t selfSpawner = Type(5);
+            ParticleType_SetStep(selfSpawner, 1, selfSpawner);
+        }
+        for (int32_t i = 0; i < 150; ++i)
+            ParticleSystem_CreateParticles(system, float(Random_Real(100)), float(Random_Real(100)), shell, 1);
+        std::vector<std::vector<Particle>> steps;
+        for (int32_t step = 0; step < 15; ++step) {
+            ParticleSystem_Update(system);
+            steps.emplace_back(ParticleSystem_Get(system)->particles.begin(),
+                               ParticleSystem_Get(system)->particles.begin() + Count());
+        }
+        return steps;
+    };
+    const auto oneWalk = run(false);
+    const auto threePasses = run(true);
+    ASSERT_EQ(oneWalk.size(), threePasses.size());
+    for (size_t step = 0; step < oneWalk.size(); ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step + 1);
+        ASSERT_EQ(oneWalk[step].size(), threePasses[step].size());
+        EXPECT_GT(oneWalk[step].size(), 0u);
+        for (size_t i = 0; i < oneWalk[step].size(); ++i) {
+            SCOPED_TRACE(i);
+            const Particle &a = oneWalk[step][i], &b = threePasses[step][i];
+            EXPECT_TRUE(SameRecord(a, b)) << "type " << a.type << " / " << b.type << ", age " << a.age << " / "
+                                          << b.age << ", x " << a.x << " / " << b.x;
+        }
+    }
 }
 
 } // namespace

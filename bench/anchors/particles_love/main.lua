@@ -2,10 +2,12 @@
 -- (10,000 by default) of a 64 x 64 white disk on the 640 x 360 field, each with a speed of 0.5 to
 -- 2 pixels a frame in any direction, a gravity of 0.01 pixels a frame squared, a size of 0.1 to
 -- 0.2, colour and alpha over its life and a radial acceleration that turns its path (the nearest
--- this system has to the runner's wiggles). The particles outlive the run, so the count stays N.
+-- this system has to the runner's wiggles). As a burst (the default) the N particles are made at
+-- once and outlive the run, so the count stays N; as a stream the system emits N / 100 particles
+-- a frame over the field, each living 100 frames, so after the warm-up as many are made as die.
 -- Every frame the system is updated by one 60th of a second and drawn.
 --
--- Usage:  love <this folder> [N] [WxH]
+-- Usage:  love <this folder> [N] [WxH] [burst|stream]
 -- As the bunnymark anchor: 2 s of warm-up, 5 s measured, one line printed, then it quits; a tiny
 -- window (1x1) keeps the update and submission the same while almost nothing is rasterised.
 
@@ -13,7 +15,8 @@ local WARMUP, MEASURE = 2.0, 5.0
 local FIELD_W, FIELD_H = 640, 360
 local STEP = 1 / 60
 
-local count, system
+local STREAM_LIFE = 100 -- frames
+local count, system, mode
 
 local function disk()
     local data = love.image.newImageData(64, 64, "rgba8")
@@ -28,13 +31,19 @@ end
 
 function love.load(args)
     count = math.floor(tonumber(args[1] or "10000"))
-    if args[2] then
+    mode = args[3] or "burst"
+    if args[2] and args[2] ~= "-" then
         local w, h = args[2]:match("^(%d+)x(%d+)$")
         love.window.setMode(tonumber(w), tonumber(h), { vsync = 0, msaa = 0, resizable = false, highdpi = false })
     end
     love.math.setRandomSeed(7)
     system = love.graphics.newParticleSystem(disk(), count)
-    system:setParticleLifetime(1e9, 1e9)
+    if mode == "stream" then
+        system:setParticleLifetime(STREAM_LIFE * STEP, STREAM_LIFE * STEP)
+        system:setEmissionRate(count / STREAM_LIFE / STEP)
+    else
+        system:setParticleLifetime(1e9, 1e9)
+    end
     system:setEmissionArea("uniform", FIELD_W / 2, FIELD_H / 2)
     system:setPosition(FIELD_W / 2, FIELD_H / 2)
     system:setSpread(2 * math.pi)
@@ -44,7 +53,7 @@ function love.load(args)
     system:setSizes(0.1, 0.2)
     system:setSizeVariation(1)
     system:setColors(1, 0.25, 0.125, 1, 0.125, 0.875, 1, 0.5)
-    system:emit(count)
+    if mode ~= "stream" then system:emit(count) end
     love.graphics.setBackgroundColor(0, 0, 0)
 end
 
@@ -54,15 +63,16 @@ function love.run()
     local g = love.graphics
     local start = getTime()
     local measuring, mstart, cpu0, frames = false, 0, 0, 0
-    local sumUpdate, sumDraw = 0, 0
+    local sumUpdate, sumDraw, sumUpdateCpu = 0, 0, 0
+    local clock = os.clock
     return function()
         love.event.pump()
         for name, a in love.event.poll() do
             if name == "quit" then return a or 0 end
         end
-        local t0 = getTime()
+        local t0, c0 = getTime(), clock()
         system:update(STEP)
-        local t1 = getTime()
+        local t1, c1 = getTime(), clock()
         g.origin()
         g.clear(g.getBackgroundColor())
         g.draw(system)
@@ -72,13 +82,14 @@ function love.run()
         if measuring then
             frames = frames + 1
             sumUpdate = sumUpdate + (t1 - t0)
+            sumUpdateCpu = sumUpdateCpu + (c1 - c0)
             sumDraw = sumDraw + (t2 - t1)
             if now - mstart >= MEASURE then
                 local cpu = os.clock() - cpu0
                 local w, h = g.getDimensions()
-                io.write(string.format("N=%d particles=%d frames=%d fps=%.1f cpu_ms_per_frame=%.3f " ..
-                    "update_ms=%.3f draw_ms=%.3f window=%dx%d\n", count, system:getCount(), frames,
-                    frames / (now - mstart), cpu / frames * 1000, sumUpdate / frames * 1000,
+                io.write(string.format("mode=%s N=%d particles=%d frames=%d fps=%.1f cpu_ms_per_frame=%.3f " ..
+                    "update_ms=%.3f update_cpu_ms=%.3f draw_ms=%.3f window=%dx%d\n", mode, count, system:getCount(), frames,
+                    frames / (now - mstart), cpu / frames * 1000, sumUpdate / frames * 1000, sumUpdateCpu / frames * 1000,
                     sumDraw / frames * 1000, w, h))
                 io.flush()
                 love.event.quit(0)
