@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 // Three bytes in memory order blue, green, red.
@@ -35,19 +35,31 @@ struct ColourHSV {
 // every one of theirs each step.
 inline uint32_t MergeColour(uint32_t colour1, uint32_t colour2, float amount)
 {
+    const float rest = 1.0f - amount;
+#if defined(__SSE2__)
+    // The three channels side by side, each the same two products and sum, converted together in
+    // the current rounding mode (to even): nearbyint's value without its call. A blend past the
+    // 32-bit range, or NaN, converts to INT32_MIN, whose low byte is 0 as the wrapped value's is
+    // (every float that large is a multiple of 256).
+    const __m128i zero = _mm_setzero_si128();
+    auto channels = [&](uint32_t colour) {
+        const __m128i bytes = _mm_cvtsi32_si128(int32_t(colour));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    };
+    const __m128 blend =
+        _mm_add_ps(_mm_mul_ps(channels(colour2), _mm_set1_ps(amount)), _mm_mul_ps(channels(colour1), _mm_set1_ps(rest)));
+    const __m128i wrapped = _mm_and_si128(_mm_cvtps_epi32(blend), _mm_set1_epi32(255));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(wrapped, zero), zero))) & 0xFFFFFF;
+#else
     uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const float c1 = float((colour1 >> shift) & 255);
         const float c2 = float((colour2 >> shift) & 255);
-        const float blend = c2 * amount + c1 * (1.0f - amount);
-#if defined(__SSE2__)
-        // One conversion in the current rounding mode (to even): nearbyint's value without its
-        // call. A value beyond the 64-bit range or NaN gives the same 0 byte either way.
-        const auto channel = uint32_t(_mm_cvtss_si64(_mm_set_ss(blend))) & 255;
-#else
-        const auto channel = uint32_t(int64_t(std::nearbyint(blend))) & 255;
-#endif
+        // Past the 64-bit range, and for NaN, the byte is 0, as above.
+        const float r = std::nearbyint(c2 * amount + c1 * rest);
+        const auto channel = uint32_t(r >= -0x1p63f && r < 0x1p63f ? int64_t(r) : 0) & 255;
         out |= channel << shift;
     }
     return out;
+#endif
 }

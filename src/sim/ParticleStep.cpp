@@ -140,38 +140,13 @@ uint32_t FloatBits(float f)
 // particle at a time would give them.
 constexpr int32_t kBatch = 64;
 
-// The angles (degrees) whose cosines and sines a stage of the batch needs, with the batch
-// position each belongs to.
-struct TrigRequests {
-    int32_t count = 0;
-    int32_t slot[kBatch];
-    float degrees[kBatch];
-    double radians[kBatch], cosines[kBatch], sines[kBatch];
-
-    // The particle's kept pair when its key is these degrees; otherwise the angle is queued and
-    // false comes back.
-    bool Lookup(const Particle& p, int32_t k, float angle, double* c, double* sn)
-    {
-        if (p.trigKey == FloatBits(angle)) {
-            *c = p.trigCos;
-            *sn = p.trigSin;
-            return true;
-        }
-        slot[count] = k;
-        degrees[count] = angle;
-        radians[count] = double(angle) * kDegreesToRadians;
-        ++count;
-        return false;
-    }
-    void Run() { VectorTrig_CosSin(radians, cosines, sines, count); }
-    // The worked-out pair of request r, kept in the particle for its next step.
-    void Store(Particle& p, int32_t r, double* c, double* sn) const
-    {
-        p.trigKey = FloatBits(degrees[r]);
-        *c = p.trigCos = cosines[r];
-        *sn = p.trigSin = sines[r];
-    }
-};
+// Whether a type's particles keep their moving angle from step to step: no gravity to turn them,
+// no direction increment, no direction wiggle. Such a particle keeps the cosine and sine of its
+// angle, and takes them again only when the angle is not the one they belong to.
+bool Steady(const ParticleType& t)
+{
+    return t.gravityAmount == 0 && t.directionIncrement == 0 && t.directionWiggle == 0;
+}
 
 // A batch's particles in arrays, so that the stages between the lookups of records are loops of
 // plain arithmetic that the compiler turns into vector code; every value is worked out by the
@@ -183,15 +158,20 @@ struct MotionBatch {
     float directionWiggle[kBatch], speedWiggle[kBatch];
     float alpha1[kBatch], alpha2[kBatch], alpha3[kBatch], alpha[kBatch];
     float moveAngle[kBatch], moveSpeed[kBatch];
-    // Cosine and sine of each particle's direction (gravity stage), then of its moving angle.
-    double cosine[kBatch], sine[kBatch];
-    // The gravity stage: which particles, and their values in the stage's own order.
+    // The angles whose cosines and sines a stage takes, in radians, and those values.
+    double radians[kBatch], cosine[kBatch], sine[kBatch];
+    // The particles gravity pulls (when not the whole batch), then the values of the gravity
+    // stage in the order of that list.
     int32_t pulled = 0;
     int32_t pulledSlot[kBatch];
-    double pullCos[kBatch], pullSin[kBatch], pullSpeed[kBatch], gravityX[kBatch], gravityY[kBatch];
+    double pullSpeed[kBatch], gravityX[kBatch], gravityY[kBatch];
     double vx[kBatch], vy[kBatch], atan[kBatch];
     float before[kBatch], heading[kBatch], pace[kBatch];
-    TrigRequests trig;
+    // Of the move stage: the steady particles whose kept pair does not fit, by batch position.
+    int32_t steady = 0;
+    int32_t missed = 0;
+    int32_t missedSlot[kBatch];
+    double missedRadians[kBatch], missedCos[kBatch], missedSin[kBatch];
 };
 
 // A type's gravity as a vector, worked out again only when the type changes.
@@ -212,54 +192,87 @@ struct GravityCache {
 
 // Gravity folded into the velocity of the batch's pulled particles: the new direction from the
 // velocity's arc tangent (straight up or down when vx is 0), reduced to [0, 360), and its length
-// as the speed.
-void FoldGravity(Particle* first, GravityCache& gravity, MotionBatch& b)
+// as the speed. Pulled particles are never steady, so their trigonometry is taken outright.
+void FoldGravity(Particle* first, int32_t n, GravityCache& gravity, MotionBatch& b)
 {
-    b.trig.Run();
-    for (int32_t r = 0; r < b.trig.count; ++r) {
-        const int32_t k = b.trig.slot[r];
-        b.trig.Store(first[k], r, &b.cosine[k], &b.sine[k]);
-    }
-    const int32_t n = b.pulled;
-    for (int32_t j = 0; j < n; ++j) {
-        const int32_t k = b.pulledSlot[j];
+    // The pulled particles' own order: the whole batch in place, or the list.
+    const bool whole = b.pulled == n;
+    const int32_t m = b.pulled;
+    auto slot = [&](int32_t j) { return whole ? j : b.pulledSlot[j]; };
+    for (int32_t j = 0; j < m; ++j) b.radians[j] = double(b.direction[slot(j)]) * kDegreesToRadians;
+    VectorTrig_CosSin(b.radians, b.cosine, b.sine, m);
+    for (int32_t j = 0; j < m; ++j) {
+        const int32_t k = slot(j);
         gravity.For(b.types[k]);
-        b.pullCos[j] = b.cosine[k];
-        b.pullSin[j] = b.sine[k];
         b.pullSpeed[j] = b.speed[k];
         b.gravityX[j] = gravity.x;
         b.gravityY[j] = gravity.y;
         b.before[j] = b.direction[k];
     }
-    for (int32_t j = 0; j < n; ++j) {
-        b.vx[j] = b.pullCos[j] * b.pullSpeed[j] + b.gravityX[j];
-        b.vy[j] = -b.pullSin[j] * b.pullSpeed[j] - b.gravityY[j];
+    for (int32_t j = 0; j < m; ++j) {
+        b.vx[j] = b.cosine[j] * b.pullSpeed[j] + b.gravityX[j];
+        b.vy[j] = -b.sine[j] * b.pullSpeed[j] - b.gravityY[j];
     }
     // Taken of every pulled particle; those with vx 0 do not use theirs.
-    VectorTrig_Atan2(b.vy, b.vx, b.atan, n);
-    for (int32_t j = 0; j < n; ++j) {
+    VectorTrig_Atan2(b.vy, b.vx, b.atan, m);
+    for (int32_t j = 0; j < m; ++j) {
         const double a = b.atan[j] / kDegreesToRadians;
         const float turned = float(a <= 0 ? -a : 360 - a);
         const float upright = b.vy[j] > 0 ? 270.0f : b.vy[j] < 0 ? 90.0f : b.before[j];
         b.heading[j] = b.vx[j] == 0 ? upright : turned;
         b.pace[j] = float(std::sqrt(b.vx[j] * b.vx[j] + b.vy[j] * b.vy[j]));
     }
-    for (int32_t j = 0; j < n; ++j) {
-        const int32_t k = b.pulledSlot[j];
-        float d = b.heading[j];
-        d -= std::floor(d / 360) * 360;
-        b.direction[k] = first[k].direction = d;
+    for (int32_t j = 0; j < m; ++j) b.heading[j] -= std::floor(b.heading[j] / 360) * 360;
+    for (int32_t j = 0; j < m; ++j) {
+        const int32_t k = slot(j);
+        b.direction[k] = first[k].direction = b.heading[j];
         b.speed[k] = first[k].speed = b.pace[j];
+    }
+}
+
+// The cosines and sines of the batch's moving angles. A steady particle whose kept pair belongs
+// to its angle reuses it; the others that are steady get theirs taken and kept.
+void MoveTrigonometry(Particle* first, int32_t n, MotionBatch& b)
+{
+    for (int32_t k = 0; k < n; ++k) b.radians[k] = double(b.moveAngle[k]) * kDegreesToRadians;
+    if (b.steady == 0) {
+        VectorTrig_CosSin(b.radians, b.cosine, b.sine, n);
+        return;
+    }
+    // Only the particles that are not steady, or whose pair does not fit, are taken.
+    b.missed = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const ParticleType* t = b.types[k];
+        const Particle& p = first[k];
+        if (t != nullptr && Steady(*t) && p.trigKey == FloatBits(b.moveAngle[k])) {
+            b.cosine[k] = p.trigCos;
+            b.sine[k] = p.trigSin;
+            continue;
+        }
+        b.missedSlot[b.missed] = k;
+        b.missedRadians[b.missed] = b.radians[k];
+        ++b.missed;
+    }
+    VectorTrig_CosSin(b.missedRadians, b.missedCos, b.missedSin, b.missed);
+    for (int32_t r = 0; r < b.missed; ++r) {
+        const int32_t k = b.missedSlot[r];
+        b.cosine[k] = b.missedCos[r];
+        b.sine[k] = b.missedSin[r];
+        const ParticleType* t = b.types[k];
+        if (t == nullptr || !Steady(*t)) continue;
+        Particle& p = first[k];
+        p.trigKey = FloatBits(b.moveAngle[k]);
+        p.trigCos = b.cosine[k];
+        p.trigSin = b.sine[k];
     }
 }
 
 // Motion, then look, of the n particles from first.
 void UpdateBatch(Particle* first, int32_t n, TypeCache& typeCache, GravityCache& gravity, MotionBatch& b)
 {
-    // Increments, and the values the later stages read; the directions that gravity turns are
-    // queued for their cosines and sines.
+    // Increments, and the values the later stages read.
     b.pulled = 0;
-    b.trig.count = 0;
+    b.steady = 0;
     for (int32_t k = 0; k < n; ++k) {
         Particle& p = first[k];
         const ParticleType* t = b.types[k] = typeCache.Get(p.type);
@@ -284,11 +297,12 @@ void UpdateBatch(Particle* first, int32_t n, TypeCache& typeCache, GravityCache&
         b.alpha1[k] = t->alpha1;
         b.alpha2[k] = t->alpha2;
         b.alpha3[k] = t->alpha3;
-        if (t->gravityAmount == 0) continue;
-        b.pulledSlot[b.pulled++] = k;
-        b.trig.Lookup(p, k, p.direction, &b.cosine[k], &b.sine[k]);
+        if (t->gravityAmount != 0)
+            b.pulledSlot[b.pulled++] = k;
+        else if (Steady(*t))
+            ++b.steady;
     }
-    if (b.pulled > 0) FoldGravity(first, gravity, b);
+    if (b.pulled > 0) FoldGravity(first, n, gravity, b);
 
     // The move along the direction turned by the direction wiggle, by the speed and its wiggle
     // (the stored speed and direction keep no wiggle), and the alpha over the life. The waves
@@ -303,17 +317,17 @@ void UpdateBatch(Particle* first, int32_t n, TypeCache& typeCache, GravityCache&
         const float sw = std::min(sk, 4 - sk) - 1;
         b.moveAngle[k] = b.direction[k] + w * b.directionWiggle[k];
         b.moveSpeed[k] = b.speed[k] + sw * b.speedWiggle[k];
-        const float u = b.lifetime[k] < 1 ? 1.0f : 2.0f * float(b.age[k]) / float(b.lifetime[k]);
-        b.alpha[k] = u < 1 ? (1 - u) * b.alpha1[k] + u * b.alpha2[k] : (u - 1) * b.alpha3[k] + (2 - u) * b.alpha2[k];
     }
-    b.trig.count = 0;
-    for (int32_t k = 0; k < n; ++k)
-        if (b.types[k] != nullptr) b.trig.Lookup(first[k], k, b.moveAngle[k], &b.cosine[k], &b.sine[k]);
-    b.trig.Run();
-    for (int32_t r = 0; r < b.trig.count; ++r) {
-        const int32_t k = b.trig.slot[r];
-        b.trig.Store(first[k], r, &b.cosine[k], &b.sine[k]);
+    for (int32_t k = 0; k < n; ++k) {
+        // Both sides worked out, one kept: the loop stays free of jumps. After the life pass a
+        // particle's age is at least 1 and below its lifetime, so the lifetime is not below 1
+        // (Particle_ComputeAlpha's first case).
+        const float u = 2.0f * float(b.age[k]) / float(b.lifetime[k]);
+        const float early = (1 - u) * b.alpha1[k] + u * b.alpha2[k];
+        const float late = (u - 1) * b.alpha3[k] + (2 - u) * b.alpha2[k];
+        b.alpha[k] = u < 1 ? early : late;
     }
+    MoveTrigonometry(first, n, b);
     for (int32_t k = 0; k < n; ++k) {
         const ParticleType* t = b.types[k];
         if (t == nullptr) continue;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct HsvCase {
@@ -72,6 +74,10 @@ TEST(Colour, MergeBlendsRoundsToEvenAndWraps)
         {"half of 0 and 3 ties to 2", 0x000000, 0x030303, 0.5f, 0x020202},
         {"amount 2 wraps", 0x000000, 0x000090, 2.0f, 0x000020},
         {"negative amount wraps", 0x000000, 0x000001, -1.0f, 0x0000FF},
+        {"a large amount wraps after rounding to even", 0x000000, 0x000001, 1000.5f, 0x0000E8},
+        {"a blend past the 32-bit range is 0", 0x000000, 0x0000FF, 16777216.0f, 0x000000},
+        {"a blend past the 64-bit range is 0", 0x000000, 0x0000FF, 1e30f, 0x000000},
+        {"a NaN amount gives 0", 0x102030, 0x405060, std::nanf(""), 0x000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
