@@ -222,7 +222,7 @@ void FoldGravity(Particle* first, int32_t n, GravityCache& gravity, MotionBatch&
         b.heading[j] = b.vx[j] == 0 ? upright : turned;
         b.pace[j] = float(std::sqrt(b.vx[j] * b.vx[j] + b.vy[j] * b.vy[j]));
     }
-    for (int32_t j = 0; j < m; ++j) b.heading[j] -= std::floor(b.heading[j] / 360) * 360;
+    for (int32_t j = 0; j < m; ++j) b.heading[j] -= Sim_Floor(b.heading[j] / 360) * 360;
     for (int32_t j = 0; j < m; ++j) {
         const int32_t k = slot(j);
         b.direction[k] = first[k].direction = b.heading[j];

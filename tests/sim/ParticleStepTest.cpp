@@ -498,4 +498,24 @@ TEST_F(ParticleStepTest, OneWalkAndThreePassesLeaveTheSameParticles)
     }
 }
 
+// The step reduces directions with Sim_Floor in its vector loops: std::floor's value, bit for bit,
+// at the edges of its cases.
+TEST(SimFloor, GivesStdFloorsValueBitForBit)
+{
+    const float cases[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.75f, -2.25f, 359.99997f, 8388607.5f, -8388607.5f,
+                           8388608.0f, -8388609.0f, 1e30f, -1e30f, 1e-45f, -1e-45f, INFINITY, -INFINITY, NAN};
+    for (const float x : cases) {
+        SCOPED_TRACE(x);
+        const float want = std::floor(x), got = Sim_Floor(x);
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got));
+            continue;
+        }
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, &want, 4);
+        std::memcpy(&b, &got, 4);
+        EXPECT_EQ(a, b) << want << " / " << got;
+    }
+}
+
 } // namespace
