@@ -400,10 +400,12 @@ inline void RValue_CopyWithRef(RValue* dst, const RValue* src)
 // Releases what v owns; kind and flags stay as they were.
 inline void RValue_Free(RValue* v)
 {
-    // Most values released hold a number or nothing: one test, not the switch's three. Kinds
-    // past 31 fold onto these bits and go to the switch, which releases nothing for them.
-    constexpr uint32_t kReleasing = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_PTR);
-    if (!((kReleasing >> (v->kind & 0x1F)) & 1)) return;
+    // Most values released hold a number or nothing: one test, not the switch's three. It is a
+    // test of the kind itself (the three that release are 1 to 3), so where the kind is known, as
+    // after a copy's own test, the compiler drops it; a mask of the kind word's low bits it could
+    // not, and a string's copy and release took five jumps instead of two.
+    static_assert(VALUE_ARRAY == VALUE_STRING + 1 && VALUE_PTR == VALUE_STRING + 2);
+    if (uint32_t(v->Kind()) - VALUE_STRING > VALUE_PTR - VALUE_STRING) return;
     switch (v->Kind()) {
     case VALUE_STRING:
         if (RefString* holder = v->AsRefString()) RefString_Release(holder);

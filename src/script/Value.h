@@ -202,8 +202,8 @@ inline void Value::Take(const RValue& value)
 {
     m_value = value;
     // The kind compared outright: the release that mostly follows (a copy's end) tests the same
-    // kind again, and the compiler joins the two tests into one branch. A mask test in front
-    // kept them apart, and a string's copy and release took five jumps instead of two.
+    // kind again, and the compiler joins the two tests. A mask of the kind word's low bits in
+    // front kept them apart (see RValue_Free).
     switch (value.Kind()) {
     case VALUE_STRING:
         if (RefString* holder = value.AsRefString()) ++holder->m_refCount;
