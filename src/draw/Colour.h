@@ -46,8 +46,8 @@ inline uint32_t MergeColour(uint32_t colour1, uint32_t colour2, float amount)
         const __m128i bytes = _mm_cvtsi32_si128(int32_t(colour));
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
     };
-    const __m128 blend =
-        _mm_add_ps(_mm_mul_ps(channels(colour2), _mm_set1_ps(amount)), _mm_mul_ps(channels(colour1), _mm_set1_ps(rest)));
+    const __m128 blend = _mm_add_ps(_mm_mul_ps(channels(colour2), _mm_set1_ps(amount)),
+                                    _mm_mul_ps(channels(colour1), _mm_set1_ps(rest)));
     const __m128i wrapped = _mm_and_si128(_mm_cvtps_epi32(blend), _mm_set1_epi32(255));
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(wrapped, zero), zero))) & 0xFFFFFF;
 #else

@@ -492,8 +492,8 @@ TEST_F(ParticleStepTest, OneWalkAndThreePassesLeaveTheSameParticles)
         for (size_t i = 0; i < oneWalk[step].size(); ++i) {
             SCOPED_TRACE(i);
             const Particle &a = oneWalk[step][i], &b = threePasses[step][i];
-            EXPECT_TRUE(SameRecord(a, b)) << "type " << a.type << " / " << b.type << ", age " << a.age << " / "
-                                          << b.age << ", x " << a.x << " / " << b.x;
+            EXPECT_TRUE(SameRecord(a, b)) << "type " << a.type << " / " << b.type << ", age " << a.age << " / " << b.age
+                                          << ", x " << a.x << " / " << b.x;
         }
     }
 }
@@ -502,8 +502,9 @@ TEST_F(ParticleStepTest, OneWalkAndThreePassesLeaveTheSameParticles)
 // at the edges of its cases.
 TEST(SimFloor, GivesStdFloorsValueBitForBit)
 {
-    const float cases[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.75f, -2.25f, 359.99997f, 8388607.5f, -8388607.5f,
-                           8388608.0f, -8388609.0f, 1e30f, -1e30f, 1e-45f, -1e-45f, INFINITY, -INFINITY, NAN};
+    const float cases[] = {0.0f,   -0.0f,      0.5f,       -0.5f,       1.0f,       -1.0f,       2.75f,
+                           -2.25f, 359.99997f, 8388607.5f, -8388607.5f, 8388608.0f, -8388609.0f, 1e30f,
+                           -1e30f, 1e-45f,     -1e-45f,    INFINITY,    -INFINITY,  NAN};
     for (const float x : cases) {
         SCOPED_TRACE(x);
         const float want = std::floor(x), got = Sim_Floor(x);
