@@ -145,10 +145,13 @@ struct SkPathData {
 };
 
 // One step of a pose: a bone's world transform from its applied values, or a constraint.
+// A constraint that moves world transforms sets its bones' applied values back from them only
+// where a later step reads those: keepApplied[applied + i] for its bone i.
 enum class SkStepKind : uint8_t { Bone, Ik, Transform, Path };
 struct SkUpdateStep {
     SkStepKind kind;
     int32_t index;
+    int32_t applied = 0;
 };
 
 // Curve of one key to the next: linear, stepped, or a bezier per value with control points in
@@ -236,6 +239,7 @@ struct SkSkeletonData {
     std::vector<std::unique_ptr<SkAnimation>> animations;
     // Every bone once at least, each constraint once, in the constraints' order (SkUpdateOrder.cpp).
     std::vector<SkUpdateStep> updateOrder;
+    std::vector<uint8_t> keepApplied;
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 
     int32_t FindBone(const std::string& name) const;
@@ -248,4 +252,7 @@ struct SkSkeletonData {
     int32_t FindPath(const std::string& name) const;
     // Fills updateOrder from the bones and constraints (the reader calls it once all is read).
     void PlanUpdates();
+
+private:
+    void MarkAppliedReads();
 };

@@ -18,66 +18,65 @@
 #include <cmath>
 
 #include "skeleton/SkSkeleton.h"
+#include "skeleton/SkTurn.h"
 
 namespace {
 
-constexpr float kPi = float(M_PI);
 constexpr float kDegRad = float(M_PI / 180.0);
 constexpr float kEpsilon = 0.00001f;
 // Chords per curve when measuring a constant-speed path.
-constexpr int32_t kChords = 16;
+constexpr int32_t kChords = 10;
 
-float WrapPi(float radians)
+// A curve as a polynomial in its parameter t, in x and y: p0 + p1 t + p2 t^2 + p3 t^3 (p[0..7]
+// as x, y pairs), made from its start point, the start's out handle, the end's in handle and the
+// end point.
+void CubicThrough(const std::vector<float>& world, int32_t curve, float* p)
 {
-    if (radians > kPi) return radians - 2 * kPi;
-    if (radians < -kPi) return radians + 2 * kPi;
-    return radians;
-}
-
-// The four control points of a curve: its start point, the start's out handle, the end's in
-// handle and the end point, as x, y pairs.
-void CurveControls(const std::vector<float>& world, int32_t curve, float out[8])
-{
-    const int32_t vertices = int32_t(world.size() / 2);
-    const int32_t first = curve * 3 + 1;
-    for (int32_t k = 0; k < 4; ++k) {
-        const size_t v = size_t((first + k) % vertices) * 2;
-        out[k * 2] = world[v];
-        out[k * 2 + 1] = world[v + 1];
+    // The closed path's last curve ends on the first point, whose in handle is vertex 0.
+    const size_t floats = world.size(), first = size_t(curve) * 6 + 2;
+    auto at = [&](size_t k) {
+        const size_t i = first + k * 2;
+        return &world[i < floats ? i : i - floats];
+    };
+    const float *s = at(0), *h1 = at(1), *h2 = at(2), *e = at(3);
+    for (int i = 0; i < 2; ++i) {
+        p[i] = s[i];
+        p[2 + i] = 3 * (h1[i] - s[i]);
+        p[4 + i] = 3 * (h2[i] - 2 * h1[i] + s[i]);
+        p[6 + i] = e[i] - 3 * h2[i] + 3 * h1[i] - s[i];
     }
 }
 
-void CurvePoint(const float c[8], float t, float* x, float* y)
+void CubicAt(const float* p, float t, float* x, float* y)
 {
-    const float u = 1 - t;
-    const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-    *x = w0 * c[0] + w1 * c[2] + w2 * c[4] + w3 * c[6];
-    *y = w0 * c[1] + w1 * c[3] + w2 * c[5] + w3 * c[7];
+    *x = p[0] + t * (p[2] + t * (p[4] + t * p[6]));
+    *y = p[1] + t * (p[3] + t * (p[5] + t * p[7]));
 }
 
-// The curve's direction at t; the chord's where the curve stands still (a handle on its point).
-float CurveAngle(const float c[8], float t)
+// The direction at t; the chord's where the curve stands still (a handle on its point).
+void CubicDirection(const float* p, float t, float* dx, float* dy)
 {
-    const float u = 1 - t;
-    const float w0 = 3 * u * u, w1 = 6 * u * t, w2 = 3 * t * t;
-    float dx = w0 * (c[2] - c[0]) + w1 * (c[4] - c[2]) + w2 * (c[6] - c[4]);
-    float dy = w0 * (c[3] - c[1]) + w1 * (c[5] - c[3]) + w2 * (c[7] - c[5]);
-    if (std::fabs(dx) < kEpsilon && std::fabs(dy) < kEpsilon) {
-        dx = c[6] - c[0];
-        dy = c[7] - c[1];
+    *dx = p[2] + t * (2 * p[4] + t * 3 * p[6]);
+    *dy = p[3] + t * (2 * p[5] + t * 3 * p[7]);
+    if (std::fabs(*dx) < kEpsilon && std::fabs(*dy) < kEpsilon) {
+        *dx = p[2] + p[4] + p[6];
+        *dy = p[3] + p[5] + p[7];
     }
-    return std::atan2(dy, dx);
 }
 
-// A point at a distance along a straight line from (x, y) at an angle.
-SkPathPoint Along(float x, float y, float angle, float distance)
+// A point at a distance along the line from (x, y) in the direction (dx, dy), or failing that
+// (a handle on its point) in the direction (fx, fy).
+SkPathPoint Along(float x, float y, float dx, float dy, float fx, float fy, float distance)
 {
-    return {x + distance * std::cos(angle), y + distance * std::sin(angle), angle};
+    float length = std::sqrt(dx * dx + dy * dy);
+    if (length < kEpsilon) dx = fx, dy = fy, length = std::sqrt(dx * dx + dy * dy);
+    const float s = length > 0 ? distance / length : 0.0f;
+    return {x + dx * s, y + dy * s, dx, dy};
 }
 
 } // namespace
 
-void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state)
+void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state, const uint8_t* keepApplied)
 {
     const SkSlot& slot = slots[size_t(data.target)];
     const SkAttachment* path = slot.attachment;
@@ -88,24 +87,23 @@ void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state)
     // Tangent: where each bone sits. Chain: also where the last one ends.
     const size_t count = tangents ? boneCount : boneCount + 1;
 
-    // World lengths of the bones, and the gap before each place after the first.
+    // World lengths of the bones, and the gap before each place after the first: lengths and
+    // spacing scale with the bone before it.
     m_lengths.assign(boneCount, 0.0f);
     m_spaces.assign(count, 0.0f);
     float lengthSum = 0;
-    for (size_t i = 0; i < boneCount; ++i) {
-        const SkBone& bone = bones[size_t(data.bones[i])];
-        const float setup = bone.data->length;
-        if (setup >= kEpsilon) m_lengths[i] = setup * std::sqrt(bone.a * bone.a + bone.c * bone.c);
-    }
     for (size_t i = 1; i < count; ++i) {
-        const float setup = bones[size_t(data.bones[i - 1])].data->length, world = m_lengths[i - 1];
+        const SkBone& before = bones[size_t(data.bones[i - 1])];
+        const float setup = before.data->length;
+        const float scale = setup < kEpsilon ? 0.0f : std::sqrt(before.a * before.a + before.c * before.c);
+        const float world = m_lengths[i - 1] = setup * scale;
         float& gap = m_spaces[i];
         switch (data.spacingMode) {
         case SkSpacingMode::Length:
-            gap = setup < kEpsilon ? state.spacing : (setup + state.spacing) * world / setup;
+            gap = setup < kEpsilon ? state.spacing : (setup + state.spacing) * scale;
             break;
         case SkSpacingMode::Fixed:
-            gap = setup < kEpsilon ? state.spacing : state.spacing * world / setup;
+            gap = setup < kEpsilon ? state.spacing : state.spacing * scale;
             break;
         case SkSpacingMode::Percent:
             gap = state.spacing;
@@ -116,6 +114,7 @@ void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state)
             break;
         }
     }
+    // (Tangent mode has no place after the last bone, and needs no length of it.)
 
     const float pathLength = MeasurePath(*path, slot);
     if (pathLength < 0) return;
@@ -139,8 +138,8 @@ void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state)
     // the tip of the bone before as that bone turned.
     const SkBone& slotBone = bones[size_t(slot.data->bone)];
     const bool tip = data.offsetRotation == 0 && data.rotateMode == SkRotateMode::Chain;
-    const float offset = data.offsetRotation * kDegRad *
-                         (slotBone.a * slotBone.d - slotBone.b * slotBone.c > 0 ? 1.0f : -1.0f);
+    const SkTurn offset = SkTurn::Of(data.offsetRotation * kDegRad *
+                                     (slotBone.a * slotBone.d - slotBone.b * slotBone.c > 0 ? 1.0f : -1.0f));
     float placeX = m_points[0].x, placeY = m_points[0].y;
     for (size_t i = 0; i < boneCount; ++i) {
         SkBone& bone = bones[size_t(data.bones[i])];
@@ -155,30 +154,26 @@ void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state)
             bone.c *= s;
         }
         if (state.mixRotate > 0) {
-            float toward;
+            // Toward the path's direction where the bone sits, or where the next one sits when
+            // it sits there too, or else toward the next one.
+            float towardX = dx, towardY = dy;
             if (tangents)
-                toward = m_points[i].angle;
+                towardX = m_points[i].dx, towardY = m_points[i].dy;
             else if (m_spaces[i + 1] < kEpsilon)
-                toward = m_points[i + 1].angle; // the next bone sits here too: follow the path
-            else
-                toward = std::atan2(dy, dx);
-            float turn = toward - std::atan2(bone.c, bone.a);
+                towardX = m_points[i + 1].dx, towardY = m_points[i + 1].dy;
+            SkTurn turn = towardX == 0 && towardY == 0 ? SkTurn{} : SkTurn::Between(bone.a, bone.c, towardX, towardY);
             if (tip) {
-                const float cosine = std::cos(turn), sine = std::sin(turn), length = bone.data->length;
-                nextX += (length * (cosine * bone.a - sine * bone.c) - dx) * state.mixRotate;
-                nextY += (length * (sine * bone.a + cosine * bone.c) - dy) * state.mixRotate;
+                const float length = bone.data->length;
+                nextX += (length * (turn.cosine * bone.a - turn.sine * bone.c) - dx) * state.mixRotate;
+                nextY += (length * (turn.sine * bone.a + turn.cosine * bone.c) - dy) * state.mixRotate;
             } else {
-                turn += offset;
+                turn = turn.Then(offset);
             }
-            turn = WrapPi(turn) * state.mixRotate;
-            const float cosine = std::cos(turn), sine = std::sin(turn);
-            const float a = bone.a, b = bone.b, c = bone.c, d = bone.d;
-            bone.a = cosine * a - sine * c;
-            bone.b = cosine * b - sine * d;
-            bone.c = sine * a + cosine * c;
-            bone.d = sine * b + cosine * d;
+            turn = turn.Part(state.mixRotate);
+            turn.Apply(&bone.a, &bone.c);
+            turn.Apply(&bone.b, &bone.d);
         }
-        UpdateAppliedTransform(bone);
+        Moved(bone, keepApplied[i] != 0);
         placeX = nextX;
         placeY = nextY;
     }
@@ -192,6 +187,8 @@ float SkSkeleton::MeasurePath(const SkAttachment& path, const SkSlot& slot)
     const int32_t curves = path.closed ? points : points - 1;
     if (curves < 1) return -1;
     m_curves.resize(size_t(curves));
+    m_cubics.resize(size_t(curves) * 8);
+    for (int32_t c = 0; c < curves; ++c) CubicThrough(m_world, c, &m_cubics[size_t(c) * 8]);
     if (!path.constantSpeed) {
         for (int32_t c = 0; c < curves; ++c) m_curves[size_t(c)] = path.lengths[size_t(c)];
         return m_curves.back();
@@ -199,12 +196,11 @@ float SkSkeleton::MeasurePath(const SkAttachment& path, const SkSlot& slot)
     m_segments.resize(size_t(curves) * kChords);
     float total = 0;
     for (int32_t c = 0; c < curves; ++c) {
-        float controls[8];
-        CurveControls(m_world, c, controls);
-        float px = controls[0], py = controls[1], along = 0;
+        const float* cubic = &m_cubics[size_t(c) * 8];
+        float px = cubic[0], py = cubic[1], along = 0;
         for (int32_t k = 1; k <= kChords; ++k) {
             float qx, qy;
-            CurvePoint(controls, float(k) / kChords, &qx, &qy);
+            CubicAt(cubic, float(k) * (1.0f / kChords), &qx, &qy);
             along += std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py));
             m_segments[size_t(c) * kChords + size_t(k - 1)] = along;
             px = qx, py = qy;
@@ -222,30 +218,31 @@ SkPathPoint SkSkeleton::PointOnPath(const SkAttachment& path, float pathLength, 
         distance = pathLength > 0 ? std::fmod(distance, pathLength) : 0.0f;
         if (distance < 0) distance += pathLength;
     } else if (distance < 0) {
-        // Back from the first point, away from its out handle.
+        // Back from the first point, on the line through its out handle.
         const float* w = m_world.data();
-        return Along(w[2], w[3], std::atan2(w[5] - w[3], w[4] - w[2]), distance);
+        return Along(w[2], w[3], w[4] - w[2], w[5] - w[3], w[8] - w[2], w[9] - w[3], distance);
     } else if (distance > pathLength) {
-        // On from the last point, away from its in handle.
+        // On from the last point, on the line from its in handle.
         const float* w = m_world.data() + m_world.size() - 6;
-        return Along(w[2], w[3], std::atan2(w[3] - w[1], w[2] - w[0]), distance - pathLength);
+        return Along(w[2], w[3], w[2] - w[0], w[3] - w[1], w[2] - w[-4], w[3] - w[-3], distance - pathLength);
     }
     const int32_t curve = std::min(
         int32_t(std::lower_bound(m_curves.begin(), m_curves.end(), distance) - m_curves.begin()), curves - 1);
     const float before = curve > 0 ? m_curves[size_t(curve) - 1] : 0.0f;
     const float within = std::max(0.0f, distance - before), span = m_curves[size_t(curve)] - before;
-    float t = span > 0 ? std::min(1.0f, within / span) : 0.0f;
-    if (path.constantSpeed && span > 0) {
+    float t = 0;
+    if (span > 0 && !path.constantSpeed) {
+        t = std::min(1.0f, within / span);
+    } else if (span > 0) {
         // The chord the distance falls on, and the share of it.
         const float* chords = m_segments.data() + size_t(curve) * kChords;
         const int32_t k = std::min(int32_t(std::lower_bound(chords, chords + kChords, within) - chords), kChords - 1);
         const float from = k > 0 ? chords[k - 1] : 0.0f, length = chords[k] - from;
-        t = (float(k) + (length > 0 ? std::clamp((within - from) / length, 0.0f, 1.0f) : 0.0f)) / kChords;
+        t = (float(k) + (length > 0 ? std::clamp((within - from) / length, 0.0f, 1.0f) : 0.0f)) * (1.0f / kChords);
     }
-    float controls[8];
-    CurveControls(m_world, curve, controls);
+    const float* cubic = &m_cubics[size_t(curve) * 8];
     SkPathPoint point;
-    CurvePoint(controls, t, &point.x, &point.y);
-    point.angle = CurveAngle(controls, t);
+    CubicAt(cubic, t, &point.x, &point.y);
+    CubicDirection(cubic, t, &point.dx, &point.dy);
     return point;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "skeleton/SkTurn.h"
+
 namespace {
 
 bool s_yDown = false;
@@ -20,6 +22,7 @@ float SinDeg(float d)
 
 float Wrap180(float degrees)
 {
+    if (degrees >= -180 && degrees <= 180) return degrees;
     degrees = std::fmod(degrees, 360.0f);
     if (degrees > 180) degrees -= 360;
     if (degrees < -180) degrees += 360;
@@ -269,7 +272,7 @@ void SkSkeleton::PointBoneAt(SkBone& bone, float dirX, float dirY, float alpha)
     const float det = pa * pd - pb * pc;
     if (std::fabs(det) < 1e-9f || (dirX == 0 && dirY == 0)) return;
     const float lx = (dirX * pd - dirY * pb) / det, ly = (dirY * pa - dirX * pc) / det;
-    float target = std::atan2(ly, lx) * kRadDeg - bone.ashearX;
+    float target = SkAtan2(ly, lx) * kRadDeg - bone.ashearX;
     if (bone.ascaleX < 0) target += 180;
     bone.arotation += Wrap180(target - bone.arotation) * alpha;
 }
@@ -295,13 +298,15 @@ void SkSkeleton::ApplyIk(const SkIkData& data, const SkIkState& state)
         const float reach = std::min(std::max(d, std::fabs(l1 - l2)), l1 + l2);
         float cosA = (l1 * l1 + reach * reach - l2 * l2) / (2 * l1 * reach);
         cosA = std::min(1.0f, std::max(-1.0f, cosA));
-        const float wanted = std::atan2(ty, tx) + float(state.bendDirection) * std::acos(cosA);
-        const float turn = wanted - std::atan2(jy, jx);
+        const float wanted = SkAtan2(ty, tx) + float(state.bendDirection) * std::acos(cosA);
+        const float turn = wanted - SkAtan2(jy, jx);
         // Turn the parent's x axis in the world by the angle that brings the joint onto its place.
-        const float axis = std::atan2(first.c, first.a) + turn;
+        const float axis = SkAtan2(first.c, first.a) + turn;
         PointBoneAt(first, std::cos(axis), std::sin(axis), state.mix);
         UpdateBone(first);
-        UpdateBone(child);
+        // Only the child's place is read before it turns.
+        child.worldX = first.a * child.ax + first.b * child.ay + first.worldX;
+        child.worldY = first.c * child.ax + first.d * child.ay + first.worldY;
     }
     PointBoneAt(child, target.worldX - child.worldX, target.worldY - child.worldY, state.mix);
     UpdateBone(child);
@@ -312,6 +317,7 @@ void SkSkeleton::UpdateWorldTransform()
     for (SkBone& bone : bones) {
         bone.ax = bone.x, bone.ay = bone.y, bone.arotation = bone.rotation;
         bone.ascaleX = bone.scaleX, bone.ascaleY = bone.scaleY, bone.ashearX = bone.shearX, bone.ashearY = bone.shearY;
+        bone.appliedStale = false;
     }
     for (const SkUpdateStep& step : m_data->updateOrder) {
         const size_t i = size_t(step.index);
@@ -323,17 +329,25 @@ void SkSkeleton::UpdateWorldTransform()
             ApplyIk(m_data->ik[i], ik[i]);
             break;
         case SkStepKind::Transform:
-            ApplyTransform(m_data->transforms[i], transforms[i]);
+            ApplyTransform(m_data->transforms[i], transforms[i], m_data->keepApplied.data() + step.applied);
             break;
         case SkStepKind::Path:
-            ApplyPath(m_data->paths[i], paths[i]);
+            ApplyPath(m_data->paths[i], paths[i], m_data->keepApplied.data() + step.applied);
             break;
         }
     }
 }
 
+SkBone SkSkeleton::Applied(int32_t index) const
+{
+    SkBone bone = bones[size_t(index)];
+    if (bone.appliedStale) UpdateAppliedTransform(bone);
+    return bone;
+}
+
 void SkSkeleton::UpdateAppliedTransform(SkBone& bone) const
 {
+    bone.appliedStale = false;
     // The frame the bone's local values are placed in, as UpdateBone places them for its mode.
     // The position is placed by the parent's whole transform whatever the mode.
     float pa, pb, pc, pd, px, py;

@@ -23,6 +23,9 @@ struct SkBone {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+    // A constraint moved the world transform and left the applied values behind it (no later
+    // step of the pose reads them): UpdateAppliedTransform gives them on a copy when asked.
+    bool appliedStale = false;
 
     float WorldRotationX() const;
     float WorldRotationY() const;
@@ -53,9 +56,10 @@ struct SkPathState {
     float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
 };
 
-// A point on a path (world space) and the path's direction there (radians).
+// A point on a path (world space) and the path's direction there (a vector, zero where the path
+// has none).
 struct SkPathPoint {
-    float x = 0, y = 0, angle = 0;
+    float x = 0, y = 0, dx = 0, dy = 0;
 };
 
 class SkSkeleton {
@@ -94,6 +98,8 @@ public:
 
     // The bone's applied values from its world transform (after a constraint changed it).
     void UpdateAppliedTransform(SkBone& bone) const;
+    // The bone's applied values as they stand after the pose.
+    SkBone Applied(int32_t bone) const;
 
     std::vector<SkBone> bones;
     std::vector<SkSlot> slots;
@@ -112,9 +118,17 @@ private:
     void PointBoneAt(SkBone& bone, float dirX, float dirY, float alpha);
     void ApplyIk(const SkIkData& data, const SkIkState& state);
     // SkTransformConstraint.cpp.
-    void ApplyTransform(const SkTransformData& data, const SkTransformState& state);
+    void ApplyTransform(const SkTransformData& data, const SkTransformState& state, const uint8_t* keepApplied);
     // SkPathConstraint.cpp.
-    void ApplyPath(const SkPathData& data, const SkPathState& state);
+    void ApplyPath(const SkPathData& data, const SkPathState& state, const uint8_t* keepApplied);
+    // After a constraint moved the bone's world transform.
+    void Moved(SkBone& bone, bool keepApplied) const
+    {
+        if (keepApplied)
+            UpdateAppliedTransform(bone);
+        else
+            bone.appliedStale = true;
+    }
     // The posed path's world vertices and the distances along it at the ends of its curves (and
     // of their chords, for constant speed); its length, or -1 when it has no curve.
     float MeasurePath(const SkAttachment& path, const SkSlot& slot);
@@ -123,7 +137,7 @@ private:
     const SkSkeletonData* m_data;
     const SkSkin* m_skin = nullptr;
     // Path constraint scratch, kept so that a pose allocates nothing once it has run.
-    std::vector<float> m_spaces, m_lengths, m_world, m_curves, m_segments;
+    std::vector<float> m_spaces, m_lengths, m_world, m_cubics, m_curves, m_segments;
     std::vector<SkPathPoint> m_points;
 };
 

@@ -8,18 +8,11 @@
 #include <cmath>
 
 #include "skeleton/SkSkeleton.h"
+#include "skeleton/SkTurn.h"
 
 namespace {
 
-constexpr float kPi = float(M_PI);
 constexpr float kDegRad = float(M_PI / 180.0);
-
-float WrapPi(float radians)
-{
-    if (radians > kPi) return radians - 2 * kPi;
-    if (radians < -kPi) return radians + 2 * kPi;
-    return radians;
-}
 
 float Wrap180(float degrees)
 {
@@ -29,27 +22,25 @@ float Wrap180(float degrees)
     return degrees;
 }
 
-// Turns the bone's world axes by radians.
-void Turn(SkBone& bone, float radians)
+// The turn from the bone's x axis to its y axis (a quarter turn, signed by its reflection, when
+// unsheared).
+SkTurn Axes(const SkBone& bone)
 {
-    const float cosine = std::cos(radians), sine = std::sin(radians);
-    const float a = bone.a, b = bone.b, c = bone.c, d = bone.d;
-    bone.a = cosine * a - sine * c;
-    bone.b = cosine * b - sine * d;
-    bone.c = sine * a + cosine * c;
-    bone.d = sine * b + cosine * d;
+    return SkTurn::Between(bone.a, bone.c, bone.b, bone.d);
 }
 
-// The angle from the bone's x axis to its y axis (a quarter turn, signed by its reflection, when
-// unsheared).
-float AxesAngle(const SkBone& bone)
+// What an axis of the scale given is multiplied by: toward the target's scale plus the offset
+// (absolute), or by the target's scale plus the offset (relative). An axis of no scale stays so.
+float ScaleBy(float scale, float targetScale, float offset, float mix, bool relative)
 {
-    return WrapPi(std::atan2(bone.d, bone.b) - std::atan2(bone.c, bone.a));
+    if (scale == 0) return 1;
+    if (relative) return (targetScale - 1 + offset) * mix + 1;
+    return (scale + (targetScale - scale + offset) * mix) / scale;
 }
 
 } // namespace
 
-void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformState& mix)
+void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformState& mix, const uint8_t* keepApplied)
 {
     if (mix.mixRotate == 0 && mix.mixX == 0 && mix.mixY == 0 && mix.mixScaleX == 0 && mix.mixScaleY == 0 &&
         mix.mixShearY == 0)
@@ -81,21 +72,25 @@ void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformSt
 
     // Offsets are turns as the target sees them: a reflected target turns them the other way.
     const float reflect = target.a * target.d - target.b * target.c > 0 ? 1.0f : -1.0f;
-    const float offsetRotation = data.offsetRotation * kDegRad * reflect;
-    const float offsetShearY = data.offsetShearY * kDegRad * reflect;
-    const float targetRotation = std::atan2(target.c, target.a);
+    auto offset = [&](float degrees) { return degrees == 0 ? SkTurn{} : SkTurn::Of(degrees * kDegRad * reflect); };
+    const SkTurn offsetRotation = offset(data.offsetRotation), offsetShearY = offset(data.offsetShearY);
     const float targetScaleX = std::sqrt(target.a * target.a + target.c * target.c);
     const float targetScaleY = std::sqrt(target.b * target.b + target.d * target.d);
-    const float targetAxes = AxesAngle(target);
+    // Relative: the target's turn from the world's x axis, its shear from a quarter turn.
+    const SkTurn targetRotation = data.relative ? SkTurn::Between(1, 0, target.a, target.c) : SkTurn{};
+    const SkTurn targetAxes = mix.mixShearY != 0 ? Axes(target) : SkTurn{};
+    const SkTurn targetShear = targetAxes.Then({0, -reflect});
     float tx = data.offsetX * target.a + data.offsetY * target.b + target.worldX;
     float ty = data.offsetX * target.c + data.offsetY * target.d + target.worldY;
     if (data.relative) tx -= x, ty -= y;
 
-    for (int32_t index : data.bones) {
-        SkBone& bone = bones[size_t(index)];
+    for (size_t i = 0; i < data.bones.size(); ++i) {
+        SkBone& bone = bones[size_t(data.bones[i])];
         if (mix.mixRotate != 0) {
-            const float from = data.relative ? 0.0f : std::atan2(bone.c, bone.a);
-            Turn(bone, WrapPi(targetRotation - from + offsetRotation) * mix.mixRotate);
+            const SkTurn toward = data.relative ? targetRotation : SkTurn::Between(bone.a, bone.c, target.a, target.c);
+            const SkTurn turn = toward.Then(offsetRotation).Part(mix.mixRotate);
+            turn.Apply(&bone.a, &bone.c);
+            turn.Apply(&bone.b, &bone.d);
         }
         if (data.relative) {
             bone.worldX += tx * mix.mixX;
@@ -104,33 +99,24 @@ void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformSt
             bone.worldX += (tx - bone.worldX) * mix.mixX;
             bone.worldY += (ty - bone.worldY) * mix.mixY;
         }
-        const float scaleX = std::sqrt(bone.a * bone.a + bone.c * bone.c);
-        if (mix.mixScaleX != 0 && scaleX != 0) {
-            const float s = data.relative
-                                ? (targetScaleX - 1 + data.offsetScaleX) * mix.mixScaleX + 1
-                                : (scaleX + (targetScaleX - scaleX + data.offsetScaleX) * mix.mixScaleX) / scaleX;
+        if (mix.mixScaleX != 0) {
+            const float s = ScaleBy(std::sqrt(bone.a * bone.a + bone.c * bone.c), targetScaleX, data.offsetScaleX,
+                                    mix.mixScaleX, data.relative);
             bone.a *= s;
             bone.c *= s;
         }
-        const float scaleY = std::sqrt(bone.b * bone.b + bone.d * bone.d);
-        if (mix.mixScaleY != 0 && scaleY != 0) {
-            const float s = data.relative
-                                ? (targetScaleY - 1 + data.offsetScaleY) * mix.mixScaleY + 1
-                                : (scaleY + (targetScaleY - scaleY + data.offsetScaleY) * mix.mixScaleY) / scaleY;
+        if (mix.mixScaleY != 0) {
+            const float s = ScaleBy(std::sqrt(bone.b * bone.b + bone.d * bone.d), targetScaleY, data.offsetScaleY,
+                                    mix.mixScaleY, data.relative);
             bone.b *= s;
             bone.d *= s;
         }
         if (mix.mixShearY != 0) {
-            // The y axis turns, its length kept, so that the angle between the axes moves toward
+            // The y axis turns, its length kept, so that the turn between the axes moves toward
             // the target's (absolute) or gains the target's shear (relative).
-            const float yAxis = std::atan2(bone.d, bone.b);
-            const float quarter = reflect * kPi / 2;
-            const float turn = data.relative ? targetAxes - quarter : WrapPi(targetAxes - AxesAngle(bone));
-            const float r = yAxis + (turn + offsetShearY) * mix.mixShearY;
-            const float length = std::sqrt(bone.b * bone.b + bone.d * bone.d);
-            bone.b = std::cos(r) * length;
-            bone.d = std::sin(r) * length;
+            const SkTurn toward = data.relative ? targetShear : targetAxes.Then(Axes(bone).Back());
+            toward.Then(offsetShearY).Part(mix.mixShearY).Apply(&bone.b, &bone.d);
         }
-        UpdateAppliedTransform(bone);
+        Moved(bone, keepApplied[i] != 0);
     }
 }

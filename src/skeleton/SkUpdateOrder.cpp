@@ -107,4 +107,40 @@ void SkSkeletonData::PlanUpdates()
         }
     }
     plan.Rest();
+    MarkAppliedReads();
+}
+
+void SkSkeletonData::MarkAppliedReads()
+{
+    // From the last step back: whether a later step reads a bone's applied values before a
+    // constraint that moves its world transform sets them anew.
+    std::vector<char> read(bones.size(), 0);
+    keepApplied.clear();
+    for (auto step = updateOrder.rbegin(); step != updateOrder.rend(); ++step) {
+        const size_t i = size_t(step->index);
+        switch (step->kind) {
+        case SkStepKind::Bone:
+            read[i] = 1;
+            break;
+        case SkStepKind::Ik:
+            for (int32_t b : ik[i].bones) read[size_t(b)] = 1;
+            break;
+        case SkStepKind::Transform:
+            if (transforms[i].local) {
+                read[size_t(transforms[i].target)] = 1;
+                for (int32_t b : transforms[i].bones) read[size_t(b)] = 1;
+                break;
+            }
+            [[fallthrough]];
+        case SkStepKind::Path: {
+            const std::vector<int32_t>& moved = step->kind == SkStepKind::Path ? paths[i].bones : transforms[i].bones;
+            step->applied = int32_t(keepApplied.size());
+            for (int32_t b : moved) {
+                keepApplied.push_back(read[size_t(b)]);
+                read[size_t(b)] = 0;
+            }
+            break;
+        }
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "skeleton/SkData.h"
 #include "skeleton/SkJson.h"
 #include "skeleton/SkSkeleton.h"
+#include "skeleton/SkTurn.h"
 
 namespace {
 
@@ -158,6 +159,34 @@ TEST(SkConstraints, AppliedValuesReadBackFromTheWorldInEveryTransformMode)
             }
     }
     SkBone_SetYDown(false);
+}
+
+TEST(SkConstraints, AppliedValuesAfterAWorldConstraint)
+{
+    // "world" turns b (on p, itself turned a quarter) to t's 30 degrees: b's applied rotation is
+    // then -60. "local" (later) copies b's applied rotation onto c, so it reads them at once; the
+    // query reads them from the pose's end.
+    auto data = Read(R"({"bones":[{"name":"root"},{"name":"p","parent":"root","rotation":90},
+        {"name":"b","parent":"p","x":5},{"name":"t","parent":"root","rotation":30},{"name":"c","parent":"root"}],
+        "transform":[{"name":"world","bones":["b"],"target":"t","mixX":0,"mixScaleX":0,"mixShearY":0},
+                     {"name":"local","order":1,"bones":["c"],"target":"b","local":true,"mixX":0,"mixScaleX":0,
+                      "mixShearY":0}]})");
+    ASSERT_NE(data, nullptr);
+    SkBone_SetYDown(false);
+    SkSkeleton skeleton(data.get());
+    skeleton.UpdateWorldTransform();
+    EXPECT_NEAR(skeleton.bones[4].arotation, -60, 1e-3);
+    EXPECT_NEAR(skeleton.bones[4].WorldRotationX(), -60, 1e-3);
+    EXPECT_NEAR(skeleton.Applied(2).arotation, -60, 1e-3);
+    EXPECT_NEAR(skeleton.Applied(2).ax, 5, 1e-4);
+    // Without the later reader, the pose leaves b's applied values behind; the query still
+    // gives them.
+    data->transforms.pop_back();
+    data->PlanUpdates();
+    SkSkeleton alone(data.get());
+    alone.UpdateWorldTransform();
+    EXPECT_TRUE(alone.bones[2].appliedStale);
+    EXPECT_NEAR(alone.Applied(2).arotation, -60, 1e-3);
 }
 
 // A path along x from (0, 0) to (30, 0), its handles a third of the way along, so that distance
@@ -420,6 +449,25 @@ TEST(SkConstraints, PointAttachmentsOnTheirBone)
         EXPECT_NEAR(degrees, flip * (90 + std::atan2(0.5f, 2 * std::cos(30 / kRadDeg)) * kRadDeg), 1e-3);
     }
     SkBone_SetYDown(false);
+}
+
+TEST(SkConstraints, TheQuickArcTangentKeepsToTheLibrarysInEveryOctant)
+{
+    float worst = 0;
+    for (int i = 0; i < 3600; ++i) {
+        const double angle = (i - 1800) * M_PI / 1800;
+        for (const double radius : {1e-6, 0.5, 3.0, 1e6}) {
+            const float x = float(radius * std::cos(angle)), y = float(radius * std::sin(angle));
+            worst = std::max(worst, std::fabs(SkAtan2(y, x) - std::atan2(y, x)));
+        }
+    }
+    EXPECT_LT(worst, 5e-7f); // two float steps near a half turn
+    // The axes, and no direction at all.
+    EXPECT_EQ(SkAtan2(0, 1), 0);
+    EXPECT_NEAR(SkAtan2(1, 0), M_PI / 2, 1e-7);
+    EXPECT_NEAR(SkAtan2(0, -1), M_PI, 1e-6);
+    EXPECT_NEAR(SkAtan2(-1, 0), -M_PI / 2, 1e-7);
+    EXPECT_EQ(SkAtan2(0, 0), 0);
 }
 
 } // namespace

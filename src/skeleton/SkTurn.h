@@ -1,0 +1,55 @@
+#pragma once
+// Angles on the constraints' hot paths: a turn held as its cosine and sine, so that turning by
+// the angle between two directions, and putting turns together, takes no angle at all; and an
+// arc tangent for where an angle is needed, several times quicker than the C library's.
+
+#include <cmath>
+
+// atan2 (y, x) in radians, within 5e-7 of the C library's: atan of the smaller over the larger
+// part as an odd polynomial (least largest error on [0, 1], fitted for this kit), then the
+// octant. (0, 0) gives 0.
+inline float SkAtan2(float y, float x)
+{
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+    if (big == 0) return 0;
+    const float t = small / big, u = t * t;
+    float r = -0.00405456498f;
+    r = r * u + 0.0218629558f;
+    r = r * u - 0.0559123307f;
+    r = r * u + 0.0964219868f;
+    r = r * u - 0.139086306f;
+    r = r * u + 0.199465662f;
+    r = r * u - 0.333298594f;
+    r = r * u + 0.999999344f;
+    r *= t;
+    if (ay > ax) r = 1.57079633f - r;
+    if (x < 0) r = 3.14159265f - r;
+    return y < 0 ? -r : r;
+}
+
+struct SkTurn {
+    float cosine = 1, sine = 0;
+
+    static SkTurn Of(float radians) { return {std::cos(radians), std::sin(radians)}; }
+    // From the direction (x1, y1) to (x2, y2); a direction of no length counts as the x axis,
+    // as its angle would.
+    static SkTurn Between(float x1, float y1, float x2, float y2)
+    {
+        const float l1 = x1 * x1 + y1 * y1, l2 = x2 * x2 + y2 * y2;
+        if (l1 == 0) x1 = 1, y1 = 0;
+        if (l2 == 0) x2 = 1, y2 = 0;
+        const float scale = 1 / std::sqrt((l1 == 0 ? 1 : l1) * (l2 == 0 ? 1 : l2));
+        return {(x1 * x2 + y1 * y2) * scale, (x1 * y2 - y1 * x2) * scale};
+    }
+    SkTurn Then(SkTurn t) const { return {cosine * t.cosine - sine * t.sine, sine * t.cosine + cosine * t.sine}; }
+    SkTurn Back() const { return {cosine, -sine}; }
+    // The share of the turn, taken the shorter way round.
+    SkTurn Part(float mix) const { return mix == 1 ? *this : Of(SkAtan2(sine, cosine) * mix); }
+    void Apply(float* x, float* y) const
+    {
+        const float tx = *x;
+        *x = cosine * tx - sine * *y;
+        *y = sine * tx + cosine * *y;
+    }
+};
