@@ -274,17 +274,9 @@ bool Reader::Ik(Json* root)
         SkIkData ik;
         ik.name = StringOr(map, "name", "");
         ik.order = Int(map, "order", 0);
-        Json* bones = Member(map, "bones");
-        const int32_t count = Length(bones);
-        if (count < 1 || count > 2) return Fail("IK constraint %s must have one or two bones", ik.name.c_str());
-        for (int32_t b = 0; b < count; ++b) {
-            Json* boneName = At(bones, b);
-            const char* text = json_object_is_type(boneName, json_type_string) ? json_object_get_string(boneName)
-                                                                               : nullptr;
-            const int32_t bone = text != nullptr ? m_data->FindBone(text) : -1;
-            if (bone < 0) return Fail("IK bone not found: %s", text != nullptr ? text : "");
-            ik.bones.push_back(bone);
-        }
+        if (!ConstrainedBones(map, "IK", ik.name, &ik.bones)) return false;
+        const size_t count = ik.bones.size();
+        if (count > 2) return Fail("IK constraint %s must have one or two bones", ik.name.c_str());
         if (count == 2 && m_data->bones[size_t(ik.bones[1])].parent != ik.bones[0])
             return Fail("IK constraint %s: the second bone must be the first's child", ik.name.c_str());
         if (m_data->bones[size_t(ik.bones[0])].parent < 0)
@@ -432,9 +424,10 @@ bool Reader::PathLengths(Json* map, SkAttachment* a)
     float last = 0;
     for (int32_t i = 0; i < count; ++i) {
         Json* v = At(lengths, i);
-        const double d = IsNumber(v) ? json_object_get_double(v) : -1.0;
-        if (!std::isfinite(d) || d < last) return Fail("Path %s: curve lengths must grow from 0", a->name.c_str());
-        last = float(d);
+        const float length = IsNumber(v) ? float(json_object_get_double(v)) : -1.0f;
+        if (!std::isfinite(length) || length < last)
+            return Fail("Path %s: curve lengths must grow from 0", a->name.c_str());
+        last = length;
         a->lengths.push_back(last);
     }
     return true;

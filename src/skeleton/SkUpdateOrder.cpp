@@ -72,18 +72,14 @@ void SkSkeletonData::PlanUpdates()
     for (const auto& [order, kind, index] : constraints) {
         (void)order;
         switch (kind) {
-        case SkStepKind::Ik: {
-            const SkIkData& c = ik[size_t(index)];
-            plan.Need(c.target);
-            for (int32_t b : c.bones) plan.Need(b);
-            plan.Constrain(kind, index, c.bones);
-            break;
-        }
+        case SkStepKind::Ik:
         case SkStepKind::Transform: {
-            const SkTransformData& c = transforms[size_t(index)];
-            plan.Need(c.target);
-            for (int32_t b : c.bones) plan.Need(b);
-            plan.Constrain(kind, index, c.bones);
+            // The target bone and the bones set, each with its parents.
+            const bool isIk = kind == SkStepKind::Ik;
+            const std::vector<int32_t>& bones = isIk ? ik[size_t(index)].bones : transforms[size_t(index)].bones;
+            plan.Need(isIk ? ik[size_t(index)].target : transforms[size_t(index)].target);
+            for (int32_t b : bones) plan.Need(b);
+            plan.Constrain(kind, index, bones);
             break;
         }
         case SkStepKind::Path: {

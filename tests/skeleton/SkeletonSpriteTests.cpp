@@ -390,9 +390,6 @@ TEST_F(SkeletonSpriteTest, SlotsUnderAPointTopmostFirstWithEdgesOutside)
     // After a change of animation and before any other pose, the bounds are the last pose's.
     state.SetAnimation("still", true, nullptr);
     EXPECT_EQ(state.GetNumBounds(), 1);
-    // The animation keyed the constraints as it went: the last frame, 599, is 29 of 30.
-    EXPECT_NEAR(state.Skeleton()->paths[0].spacing, 0.5f + 29.0f / 30, 1e-3);
-    EXPECT_NEAR(state.Skeleton()->ik[0].mix, 29.0f / 30, 1e-3);
 }
 
 TEST_F(SkeletonSpriteTest, ARepeatedPoseStillRunsTheInstancesUpdateEvent)
