@@ -20,15 +20,6 @@ float SinDeg(float d)
     return std::sin(d * kDegRad);
 }
 
-float Wrap180(float degrees)
-{
-    if (degrees >= -180 && degrees <= 180) return degrees;
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180) degrees -= 360;
-    if (degrees < -180) degrees += 360;
-    return degrees;
-}
-
 } // namespace
 
 void SkBone_SetYDown(bool yDown)
@@ -271,10 +262,13 @@ void SkSkeleton::PointBoneAt(SkBone& bone, float dirX, float dirY, float alpha)
     }
     const float det = pa * pd - pb * pc;
     if (std::fabs(det) < 1e-9f || (dirX == 0 && dirY == 0)) return;
-    const float lx = (dirX * pd - dirY * pb) / det, ly = (dirY * pa - dirX * pc) / det;
+    // The direction in the parent's space; only its angle counts, so the inverse's scale by the
+    // determinant reduces to its sign.
+    const float sign = det < 0 ? -1.0f : 1.0f;
+    const float lx = (dirX * pd - dirY * pb) * sign, ly = (dirY * pa - dirX * pc) * sign;
     float target = SkAtan2(ly, lx) * kRadDeg - bone.ashearX;
     if (bone.ascaleX < 0) target += 180;
-    bone.arotation += Wrap180(target - bone.arotation) * alpha;
+    bone.arotation += SkWrap180(target - bone.arotation) * alpha;
 }
 
 void SkSkeleton::ApplyIk(const SkIkData& data, const SkIkState& state)
@@ -302,7 +296,9 @@ void SkSkeleton::ApplyIk(const SkIkData& data, const SkIkState& state)
         const float turn = wanted - SkAtan2(jy, jx);
         // Turn the parent's x axis in the world by the angle that brings the joint onto its place.
         const float axis = SkAtan2(first.c, first.a) + turn;
-        PointBoneAt(first, std::cos(axis), std::sin(axis), state.mix);
+        float axisX, axisY;
+        SkSinCos(axis, &axisY, &axisX);
+        PointBoneAt(first, axisX, axisY, state.mix);
         UpdateBone(first);
         // Only the child's place is read before it turns.
         child.worldX = first.a * child.ax + first.b * child.ay + first.worldX;

@@ -14,28 +14,33 @@ namespace {
 
 constexpr float kDegRad = float(M_PI / 180.0);
 
-float Wrap180(float degrees)
-{
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180) return degrees - 360;
-    if (degrees < -180) return degrees + 360;
-    return degrees;
-}
+// A bone's axes: their lengths, and their directions (the world's x axis for an axis of no
+// length, as its angle would say). Turns and scales of the axes keep the turn between them.
+struct Axes {
+    float lengthX, lengthY, inverseX, inverseY, ux, uy, vx, vy;
 
-// The turn from the bone's x axis to its y axis (a quarter turn, signed by its reflection, when
-// unsheared).
-SkTurn Axes(const SkBone& bone)
-{
-    return SkTurn::Between(bone.a, bone.c, bone.b, bone.d);
-}
+    explicit Axes(const SkBone& bone)
+    {
+        lengthX = std::sqrt(bone.a * bone.a + bone.c * bone.c);
+        lengthY = std::sqrt(bone.b * bone.b + bone.d * bone.d);
+        inverseX = lengthX > 0 ? 1 / lengthX : 0;
+        inverseY = lengthY > 0 ? 1 / lengthY : 0;
+        ux = lengthX > 0 ? bone.a * inverseX : 1, uy = bone.c * inverseX;
+        vx = lengthY > 0 ? bone.b * inverseY : 1, vy = bone.d * inverseY;
+    }
+    // From this x axis to the other's.
+    SkTurn TurnTo(const Axes& other) const { return {ux * other.ux + uy * other.uy, ux * other.uy - uy * other.ux}; }
+    // From the x axis to the y axis (a quarter turn, signed by the reflection, when unsheared).
+    SkTurn Between() const { return {ux * vx + uy * vy, ux * vy - uy * vx}; }
+};
 
-// What an axis of the scale given is multiplied by: toward the target's scale plus the offset
-// (absolute), or by the target's scale plus the offset (relative). An axis of no scale stays so.
-float ScaleBy(float scale, float targetScale, float offset, float mix, bool relative)
+// What an axis of the length given is multiplied by: toward the target's length plus the offset
+// (absolute), or by the target's length plus the offset (relative). An axis of no length stays so.
+float ScaleBy(float length, float inverse, float target, float offset, float mix, bool relative)
 {
-    if (scale == 0) return 1;
-    if (relative) return (targetScale - 1 + offset) * mix + 1;
-    return (scale + (targetScale - scale + offset) * mix) / scale;
+    if (length == 0) return 1;
+    if (relative) return (target - 1 + offset) * mix + 1;
+    return 1 + (target - length + offset) * mix * inverse;
 }
 
 } // namespace
@@ -58,12 +63,12 @@ void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformSt
                 bone.ascaleY *= (target.ascaleY - 1 + data.offsetScaleY) * mix.mixScaleY + 1;
                 bone.ashearY += (target.ashearY + data.offsetShearY) * mix.mixShearY;
             } else {
-                bone.arotation += Wrap180(target.arotation - bone.arotation + data.offsetRotation) * mix.mixRotate;
+                bone.arotation += SkWrap180(target.arotation - bone.arotation + data.offsetRotation) * mix.mixRotate;
                 bone.ax += (target.ax - bone.ax + data.offsetX) * mix.mixX;
                 bone.ay += (target.ay - bone.ay + data.offsetY) * mix.mixY;
                 bone.ascaleX += (target.ascaleX - bone.ascaleX + data.offsetScaleX) * mix.mixScaleX;
                 bone.ascaleY += (target.ascaleY - bone.ascaleY + data.offsetScaleY) * mix.mixScaleY;
-                bone.ashearY += Wrap180(target.ashearY - bone.ashearY + data.offsetShearY) * mix.mixShearY;
+                bone.ashearY += SkWrap180(target.ashearY - bone.ashearY + data.offsetShearY) * mix.mixShearY;
             }
             UpdateBone(bone);
         }
@@ -74,20 +79,20 @@ void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformSt
     const float reflect = target.a * target.d - target.b * target.c > 0 ? 1.0f : -1.0f;
     auto offset = [&](float degrees) { return degrees == 0 ? SkTurn{} : SkTurn::Of(degrees * kDegRad * reflect); };
     const SkTurn offsetRotation = offset(data.offsetRotation), offsetShearY = offset(data.offsetShearY);
-    const float targetScaleX = std::sqrt(target.a * target.a + target.c * target.c);
-    const float targetScaleY = std::sqrt(target.b * target.b + target.d * target.d);
+    const Axes targetAxes(target);
     // Relative: the target's turn from the world's x axis, its shear from a quarter turn.
-    const SkTurn targetRotation = data.relative ? SkTurn::Between(1, 0, target.a, target.c) : SkTurn{};
-    const SkTurn targetAxes = mix.mixShearY != 0 ? Axes(target) : SkTurn{};
-    const SkTurn targetShear = targetAxes.Then({0, -reflect});
+    const SkTurn targetRotation{targetAxes.ux, targetAxes.uy};
+    const SkTurn targetBetween = targetAxes.Between();
+    const SkTurn targetShear = targetBetween.Then({0, -reflect});
     float tx = data.offsetX * target.a + data.offsetY * target.b + target.worldX;
     float ty = data.offsetX * target.c + data.offsetY * target.d + target.worldY;
     if (data.relative) tx -= x, ty -= y;
 
     for (size_t i = 0; i < data.bones.size(); ++i) {
         SkBone& bone = bones[size_t(data.bones[i])];
+        const Axes axes(bone);
         if (mix.mixRotate != 0) {
-            const SkTurn toward = data.relative ? targetRotation : SkTurn::Between(bone.a, bone.c, target.a, target.c);
+            const SkTurn toward = data.relative ? targetRotation : axes.TurnTo(targetAxes);
             const SkTurn turn = toward.Then(offsetRotation).Part(mix.mixRotate);
             turn.Apply(&bone.a, &bone.c);
             turn.Apply(&bone.b, &bone.d);
@@ -100,21 +105,21 @@ void SkSkeleton::ApplyTransform(const SkTransformData& data, const SkTransformSt
             bone.worldY += (ty - bone.worldY) * mix.mixY;
         }
         if (mix.mixScaleX != 0) {
-            const float s = ScaleBy(std::sqrt(bone.a * bone.a + bone.c * bone.c), targetScaleX, data.offsetScaleX,
-                                    mix.mixScaleX, data.relative);
+            const float s = ScaleBy(axes.lengthX, axes.inverseX, targetAxes.lengthX, data.offsetScaleX, mix.mixScaleX,
+                                    data.relative);
             bone.a *= s;
             bone.c *= s;
         }
         if (mix.mixScaleY != 0) {
-            const float s = ScaleBy(std::sqrt(bone.b * bone.b + bone.d * bone.d), targetScaleY, data.offsetScaleY,
-                                    mix.mixScaleY, data.relative);
+            const float s = ScaleBy(axes.lengthY, axes.inverseY, targetAxes.lengthY, data.offsetScaleY, mix.mixScaleY,
+                                    data.relative);
             bone.b *= s;
             bone.d *= s;
         }
         if (mix.mixShearY != 0) {
             // The y axis turns, its length kept, so that the turn between the axes moves toward
             // the target's (absolute) or gains the target's shear (relative).
-            const SkTurn toward = data.relative ? targetShear : targetAxes.Then(Axes(bone).Back());
+            const SkTurn toward = data.relative ? targetShear : targetBetween.Then(axes.Between().Back());
             toward.Then(offsetShearY).Part(mix.mixShearY).Apply(&bone.b, &bone.d);
         }
         Moved(bone, keepApplied[i] != 0);

@@ -1,17 +1,17 @@
 #pragma once
 // Angles on the constraints' hot paths: a turn held as its cosine and sine, so that turning by
 // the angle between two directions, and putting turns together, takes no angle at all; and an
-// arc tangent for where an angle is needed, several times quicker than the C library's.
+// arc tangent, sine and cosine for where an angle is needed, quicker than the C library's.
 
 #include <cmath>
 
 // atan2 (y, x) in radians, within 5e-7 of the C library's: atan of the smaller over the larger
 // part as an odd polynomial (least largest error on [0, 1], fitted for this kit), then the
-// octant. (0, 0) gives 0.
+// octant, without a branch on it. (0, 0) gives 0.
 inline float SkAtan2(float y, float x)
 {
     const float ax = std::fabs(x), ay = std::fabs(y);
-    const float big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+    const float big = std::fmax(ax, ay), small = std::fmin(ax, ay);
     if (big == 0) return 0;
     const float t = small / big, u = t * t;
     float r = -0.00405456498f;
@@ -23,9 +23,46 @@ inline float SkAtan2(float y, float x)
     r = r * u - 0.333298594f;
     r = r * u + 0.999999344f;
     r *= t;
-    if (ay > ax) r = 1.57079633f - r;
-    if (x < 0) r = 3.14159265f - r;
-    return y < 0 ? -r : r;
+    r = ay > ax ? 1.57079633f - r : r;
+    r = x < 0 ? 3.14159265f - r : r;
+    return std::copysign(r, y);
+}
+
+// Degrees brought within a half turn either way.
+inline float SkWrap180(float degrees)
+{
+    if (degrees >= -180 && degrees <= 180) return degrees;
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees > 180) return degrees - 360;
+    if (degrees < -180) return degrees + 360;
+    return degrees;
+}
+
+// sin and cos of radians of a few turns at most (what SkAtan2 gives, times a share, or a sum of
+// two such), to within a float step or two: the nearest quarter turn taken off (in double, so that
+// the rest stays exact), then the rest by its Taylor series, whose next terms lie below a float
+// step within an eighth of a turn.
+inline void SkSinCos(float radians, float* sine, float* cosine)
+{
+    const float quarters = std::nearbyint(radians * 0.636619772f);
+    const float y = float(double(radians) - double(quarters) * 1.5707963267948966);
+    const float y2 = y * y;
+    const float s = y * (1 + y2 * (-1.0f / 6 + y2 * (1.0f / 120 + y2 * (-1.0f / 5040 + y2 * (1.0f / 362880)))));
+    const float c = 1 + y2 * (-0.5f + y2 * (1.0f / 24 + y2 * (-1.0f / 720 + y2 * (1.0f / 40320 - y2 / 3628800))));
+    switch (int(quarters) & 3) {
+    case 0:
+        *sine = s, *cosine = c;
+        break;
+    case 1:
+        *sine = c, *cosine = -s;
+        break;
+    case 2:
+        *sine = -s, *cosine = -c;
+        break;
+    default:
+        *sine = -c, *cosine = s;
+        break;
+    }
 }
 
 struct SkTurn {
@@ -45,7 +82,13 @@ struct SkTurn {
     SkTurn Then(SkTurn t) const { return {cosine * t.cosine - sine * t.sine, sine * t.cosine + cosine * t.sine}; }
     SkTurn Back() const { return {cosine, -sine}; }
     // The share of the turn, taken the shorter way round.
-    SkTurn Part(float mix) const { return mix == 1 ? *this : Of(SkAtan2(sine, cosine) * mix); }
+    SkTurn Part(float mix) const
+    {
+        if (mix == 1) return *this;
+        SkTurn part;
+        SkSinCos(SkAtan2(sine, cosine) * mix, &part.sine, &part.cosine);
+        return part;
+    }
     void Apply(float* x, float* y) const
     {
         const float tx = *x;

@@ -1,6 +1,7 @@
 // The skeleton kit's transform and path constraints, their timelines, the order a pose takes
 // constraints in, applied values read back from world transforms, and point attachments, on
 // small skeletons written for these tests.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -468,6 +469,18 @@ TEST(SkConstraints, TheQuickArcTangentKeepsToTheLibrarysInEveryOctant)
     EXPECT_NEAR(SkAtan2(0, -1), M_PI, 1e-6);
     EXPECT_NEAR(SkAtan2(-1, 0), -M_PI / 2, 1e-7);
     EXPECT_EQ(SkAtan2(0, 0), 0);
+}
+
+TEST(SkConstraints, TheQuickSineAndCosineKeepToTheLibrarysOverAFewTurns)
+{
+    float worst = 0;
+    for (int i = -3 * 3600; i <= 3 * 3600; ++i) {
+        const float radians = float(i * M_PI / 1800);
+        float sine, cosine;
+        SkSinCos(radians, &sine, &cosine);
+        worst = std::max({worst, std::fabs(sine - std::sin(radians)), std::fabs(cosine - std::cos(radians))});
+    }
+    EXPECT_LT(worst, 2.5e-7f);
 }
 
 } // namespace
