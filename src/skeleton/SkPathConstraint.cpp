@@ -74,6 +74,53 @@ SkPathPoint Along(float x, float y, float dx, float dy, float fx, float fy, floa
     return {x + dx * s, y + dy * s, dx, dy};
 }
 
+// What MeasurePath leaves for finding points: the path's world vertices, its curves as
+// polynomials, the distances at the ends of its curves and (constant speed) of their chords.
+struct PathTables {
+    const std::vector<float>& world;
+    const std::vector<float>& cubics;
+    const std::vector<float>& curves;
+    const std::vector<float>& segments;
+};
+
+// The point at a distance along the measured path.
+SkPathPoint PointOnPath(const PathTables& tables, const SkAttachment& path, float pathLength, float distance)
+{
+    const int32_t curveCount = int32_t(tables.curves.size());
+    if (path.closed) {
+        distance = pathLength > 0 ? std::fmod(distance, pathLength) : 0.0f;
+        if (distance < 0) distance += pathLength;
+    } else if (distance < 0) {
+        // Back from the first point, on the line through its out handle.
+        const float* w = tables.world.data();
+        return Along(w[2], w[3], w[4] - w[2], w[5] - w[3], w[8] - w[2], w[9] - w[3], distance);
+    } else if (distance > pathLength) {
+        // On from the last point, on the line from its in handle.
+        const float* w = tables.world.data() + tables.world.size() - 6;
+        return Along(w[2], w[3], w[2] - w[0], w[3] - w[1], w[2] - w[-4], w[3] - w[-3], distance - pathLength);
+    }
+    const int32_t curve = std::min(
+        int32_t(std::lower_bound(tables.curves.begin(), tables.curves.end(), distance) - tables.curves.begin()),
+        curveCount - 1);
+    const float before = curve > 0 ? tables.curves[size_t(curve) - 1] : 0.0f;
+    const float within = std::max(0.0f, distance - before), span = tables.curves[size_t(curve)] - before;
+    float t = 0;
+    if (span > 0 && !path.constantSpeed) {
+        t = std::min(1.0f, within / span);
+    } else if (span > 0) {
+        // The chord the distance falls on, and the share of it.
+        const float* chords = tables.segments.data() + size_t(curve) * kChords;
+        const int32_t k = std::min(int32_t(std::lower_bound(chords, chords + kChords, within) - chords), kChords - 1);
+        const float from = k > 0 ? chords[k - 1] : 0.0f, length = chords[k] - from;
+        t = (float(k) + (length > 0 ? std::clamp((within - from) / length, 0.0f, 1.0f) : 0.0f)) * (1.0f / kChords);
+    }
+    const float* cubic = &tables.cubics[size_t(curve) * 8];
+    SkPathPoint point;
+    CubicAt(cubic, t, &point.x, &point.y);
+    CubicDirection(cubic, t, &point.dx, &point.dy);
+    return point;
+}
+
 } // namespace
 
 void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state, const uint8_t* keepApplied)
@@ -129,9 +176,10 @@ void SkSkeleton::ApplyPath(const SkPathData& data, const SkPathState& state, con
             m_spaces[i] = lengthSum > 0 ? m_spaces[i] / lengthSum * total : total / float(count - 1);
     }
     m_points.resize(count);
+    const PathTables tables{m_world, m_cubics, m_curves, m_segments};
     for (size_t i = 0; i < count; ++i) {
         start += m_spaces[i];
-        m_points[i] = PointOnPath(*path, pathLength, start);
+        m_points[i] = PointOnPath(tables, *path, pathLength, start);
     }
 
     // Offsets are turns as the slot's bone sees them; without one, a chain's next bone starts at
@@ -209,40 +257,4 @@ float SkSkeleton::MeasurePath(const SkAttachment& path, const SkSlot& slot)
         m_curves[size_t(c)] = total;
     }
     return total;
-}
-
-SkPathPoint SkSkeleton::PointOnPath(const SkAttachment& path, float pathLength, float distance) const
-{
-    const int32_t curves = int32_t(m_curves.size());
-    if (path.closed) {
-        distance = pathLength > 0 ? std::fmod(distance, pathLength) : 0.0f;
-        if (distance < 0) distance += pathLength;
-    } else if (distance < 0) {
-        // Back from the first point, on the line through its out handle.
-        const float* w = m_world.data();
-        return Along(w[2], w[3], w[4] - w[2], w[5] - w[3], w[8] - w[2], w[9] - w[3], distance);
-    } else if (distance > pathLength) {
-        // On from the last point, on the line from its in handle.
-        const float* w = m_world.data() + m_world.size() - 6;
-        return Along(w[2], w[3], w[2] - w[0], w[3] - w[1], w[2] - w[-4], w[3] - w[-3], distance - pathLength);
-    }
-    const int32_t curve = std::min(
-        int32_t(std::lower_bound(m_curves.begin(), m_curves.end(), distance) - m_curves.begin()), curves - 1);
-    const float before = curve > 0 ? m_curves[size_t(curve) - 1] : 0.0f;
-    const float within = std::max(0.0f, distance - before), span = m_curves[size_t(curve)] - before;
-    float t = 0;
-    if (span > 0 && !path.constantSpeed) {
-        t = std::min(1.0f, within / span);
-    } else if (span > 0) {
-        // The chord the distance falls on, and the share of it.
-        const float* chords = m_segments.data() + size_t(curve) * kChords;
-        const int32_t k = std::min(int32_t(std::lower_bound(chords, chords + kChords, within) - chords), kChords - 1);
-        const float from = k > 0 ? chords[k - 1] : 0.0f, length = chords[k] - from;
-        t = (float(k) + (length > 0 ? std::clamp((within - from) / length, 0.0f, 1.0f) : 0.0f)) * (1.0f / kChords);
-    }
-    const float* cubic = &m_cubics[size_t(curve) * 8];
-    SkPathPoint point;
-    CubicAt(cubic, t, &point.x, &point.y);
-    CubicDirection(cubic, t, &point.dx, &point.dy);
-    return point;
 }

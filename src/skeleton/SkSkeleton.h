@@ -129,10 +129,9 @@ private:
         else
             bone.appliedStale = true;
     }
-    // The posed path's world vertices and the distances along it at the ends of its curves (and
-    // of their chords, for constant speed); its length, or -1 when it has no curve.
+    // The posed path's world vertices, its curves, and the distances along it at the ends of its
+    // curves (and of their chords, for constant speed); its length, or -1 when it has no curve.
     float MeasurePath(const SkAttachment& path, const SkSlot& slot);
-    SkPathPoint PointOnPath(const SkAttachment& path, float pathLength, float distance) const;
 
     const SkSkeletonData* m_data;
     const SkSkin* m_skin = nullptr;
