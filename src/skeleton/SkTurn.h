@@ -44,6 +44,12 @@ inline float SkWrap180(float degrees)
 // step within an eighth of a turn.
 inline void SkSinCos(float radians, float* sine, float* cosine)
 {
+    // A pose gone to infinity or NaN, or turns beyond counting, go the C library's way.
+    if (!(std::fabs(radians) < 1e5f)) {
+        *sine = std::sin(radians);
+        *cosine = std::cos(radians);
+        return;
+    }
     const float quarters = std::nearbyint(radians * 0.636619772f);
     const float y = float(double(radians) - double(quarters) * 1.5707963267948966);
     const float y2 = y * y;

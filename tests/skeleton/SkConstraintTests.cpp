@@ -481,6 +481,13 @@ TEST(SkConstraints, TheQuickSineAndCosineKeepToTheLibrarysOverAFewTurns)
         worst = std::max({worst, std::fabs(sine - std::sin(radians)), std::fabs(cosine - std::cos(radians))});
     }
     EXPECT_LT(worst, 2.5e-7f);
+    // What a pose gone wrong gives stays what the C library gives.
+    float sine, cosine;
+    SkSinCos(NAN, &sine, &cosine);
+    EXPECT_TRUE(std::isnan(sine) && std::isnan(cosine));
+    SkSinCos(1e30f, &sine, &cosine);
+    EXPECT_EQ(sine, std::sin(1e30f));
+    EXPECT_EQ(cosine, std::cos(1e30f));
 }
 
 } // namespace
