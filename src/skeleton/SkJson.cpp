@@ -145,6 +145,16 @@ private:
     bool Slots(Json* root);
     bool Ik(Json* root);
     bool ConstrainedBones(Json* map, const char* what, const std::string& name, std::vector<int32_t>* out);
+    // A constraint's name (refused when find already finds it), order and bones.
+    template <class C>
+    bool ConstraintHead(Json* map, const char* what, int32_t (SkSkeletonData::*find)(const std::string&) const, C* c)
+    {
+        c->name = StringOr(map, "name", "");
+        if (find != nullptr && (m_data.get()->*find)(c->name) >= 0)
+            return Fail("%s constraint name repeated: %s", what, c->name.c_str());
+        c->order = Int(map, "order", 0);
+        return ConstrainedBones(map, what, c->name, &c->bones);
+    }
     bool Transforms(Json* root);
     bool Paths(Json* root);
     // The value of an enumeration named by its text, left as it is when the key is missing.
@@ -272,9 +282,7 @@ bool Reader::Ik(Json* root)
     for (int32_t i = 0; i < Length(list); ++i) {
         Json* map = At(list, i);
         SkIkData ik;
-        ik.name = StringOr(map, "name", "");
-        ik.order = Int(map, "order", 0);
-        if (!ConstrainedBones(map, "IK", ik.name, &ik.bones)) return false;
+        if (!ConstraintHead(map, "IK", nullptr, &ik)) return false;
         const size_t count = ik.bones.size();
         if (count > 2) return Fail("IK constraint %s must have one or two bones", ik.name.c_str());
         if (count == 2 && m_data->bones[size_t(ik.bones[1])].parent != ik.bones[0])
@@ -314,10 +322,7 @@ bool Reader::Transforms(Json* root)
     for (int32_t i = 0; i < Length(list); ++i) {
         Json* map = At(list, i);
         SkTransformData t;
-        t.name = StringOr(map, "name", "");
-        if (m_data->FindTransform(t.name) >= 0) return Fail("Transform constraint name repeated: %s", t.name.c_str());
-        t.order = Int(map, "order", 0);
-        if (!ConstrainedBones(map, "Transform", t.name, &t.bones)) return false;
+        if (!ConstraintHead(map, "Transform", &SkSkeletonData::FindTransform, &t)) return false;
         if (!Resolve(map, "target", &SkSkeletonData::FindBone, "Transform target bone", &t.target)) return false;
         if (std::find(t.bones.begin(), t.bones.end(), t.target) != t.bones.end())
             return Fail("Transform constraint %s targets its own bone", t.name.c_str());
@@ -349,10 +354,7 @@ bool Reader::Paths(Json* root)
     for (int32_t i = 0; i < Length(list); ++i) {
         Json* map = At(list, i);
         SkPathData p;
-        p.name = StringOr(map, "name", "");
-        if (m_data->FindPath(p.name) >= 0) return Fail("Path constraint name repeated: %s", p.name.c_str());
-        p.order = Int(map, "order", 0);
-        if (!ConstrainedBones(map, "Path", p.name, &p.bones)) return false;
+        if (!ConstraintHead(map, "Path", &SkSkeletonData::FindPath, &p)) return false;
         if (!Resolve(map, "target", &SkSkeletonData::FindSlot, "Path target slot", &p.target)) return false;
         if (!Choice(map, "positionMode", kPositionModes, &p.positionMode) ||
             !Choice(map, "spacingMode", kSpacingModes, &p.spacingMode) ||
