@@ -1,6 +1,6 @@
 // Skeleton and vector sprites on the null device: 100 instances of a 30-bone, 20-slot skeleton
 // with a 200-vertex weighted mesh posed (an animation of every bone) and rendered in one frame;
-// the pose step of 100 instances of a 30-bone rig (spine, arms, legs, tail) without constraints
+// the pose step of 100 instances of a 30-bone rig (torso, arms, legs, tail) without constraints
 // and with three (two-bone IK on a leg, a transform constraint on an arm, a path constraint
 // laying the eight-bone tail along a curve); and one vector frame of 2,000 fill triangles with
 // the anti-aliasing fringe on.
