@@ -31,9 +31,9 @@ constexpr float kPowderTouch = 1.1f;
 // Surface tension: the pull of a pair at full weight and fully on a surface, in diameters per
 // second squared.
 constexpr float kTensileStrength = 60.0f;
-// Repulsion of overlapping particles of different groups at full overlap, in diameters per
-// second squared.
-constexpr float kRepulsiveStrength = 1000.0f;
+// Repulsion of overlapping particles of different groups: the speed apart they gain in a step,
+// in diameters a step, at full overlap.
+constexpr float kRepulsiveStrength = 1.0f;
 // The share (in 256ths) of a colour-mixing pair's difference that each side takes in a step:
 // half, so the two meet.
 constexpr int32_t kColourMixingShare = 128;
@@ -304,8 +304,9 @@ void PhysicsParticleFlagSolver_ApplyEffects(PhysicsParticles& p, float diameter,
                                    (work.surface[size_t(c.a)].Length() + work.surface[size_t(c.b)].Length());
                 change += pull * u;
             }
-            if ((flags & kRepulsive) != 0 && length < diameter && p.m_group[size_t(c.a)] != p.m_group[size_t(c.b)])
-                change -= (dt * kRepulsiveStrength * diameter * (1.0f - length / diameter)) * u;
+            // Repulsion drives apart what overlapped before the pushes undid it.
+            if ((flags & kRepulsive) != 0 && c.found < diameter && p.m_group[size_t(c.a)] != p.m_group[size_t(c.b)])
+                change -= (kRepulsiveStrength * diameter / dt * (1.0f - c.found / diameter)) * u;
             if (!change.IsValid()) continue;
             va += shareA * change;
             vb -= (1.0f - shareA) * change;

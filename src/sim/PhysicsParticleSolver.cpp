@@ -56,7 +56,7 @@ void FindContacts(const PhysicsParticles& p, float diameter, Scratch& work)
         if (filter != nullptr && ((fa | fb) & kParticleContactFilter) != 0 && !filter->ShouldCollide(a, b)) return;
         const float length = std::sqrt(squared);
         const float apart = length > 0.0f ? b2Dot(p.m_velocity[size_t(b)] - p.m_velocity[size_t(a)], d) / length : 0.0f;
-        work.contacts.push_back({a, b, apart});
+        work.contacts.push_back({a, b, apart, length});
     });
 }
 
@@ -146,7 +146,9 @@ public:
     explicit FixtureGatherer(std::vector<b2Fixture*>* out) : m_out(out) {}
     bool ReportFixture(b2Fixture* fixture) override
     {
-        if (!fixture->IsSensor()) m_out->push_back(fixture);
+        // A chain reports itself once for each of its edges near the box.
+        if (!fixture->IsSensor() && std::find(m_out->begin(), m_out->end(), fixture) == m_out->end())
+            m_out->push_back(fixture);
         return true;
     }
 
@@ -196,19 +198,27 @@ bool SurfaceDistance(const b2Shape* shape, int32_t child, const b2Transform& xf,
         const b2Vec2 e = v2 - v1;
         const float lengthSquared = e.LengthSquared();
         if (!(lengthSquared > 0.0f)) return false;
-        const float t = std::clamp(b2Dot(point - v1, e) / lengthSquared, 0.0f, 1.0f);
-        const b2Vec2 d = point - (v1 + t * e);
-        const float length = d.Length();
-        if (length > 0.0f) {
-            *normal = (1.0f / length) * d;
+        const float t = b2Dot(point - v1, e) / lengthSquared;
+        b2Vec2 side(-e.y, e.x);
+        side.Normalize();
+        if (t > 0.0f && t < 1.0f) {
+            // Beside the edge: straight out from its line (the offset along the edge is rounding).
+            const float across = b2Dot(point - v1, side);
+            *normal = across >= 0.0f ? side : -side;
+            *distance = std::fabs(across);
+            if (across != 0.0f) return true;
         } else {
-            // On the line: out on the side the particle came from.
-            b2Vec2 side(-e.y, e.x);
-            if (b2Dot(side, toward - v1) < 0.0f) side = -side;
-            side.Normalize();
-            *normal = side;
+            const b2Vec2 d = point - (t <= 0.0f ? v1 : v2);
+            *distance = d.Length();
+            if (*distance > 0.0f) {
+                *normal = (1.0f / *distance) * d;
+                return true;
+            }
         }
-        *distance = length;
+        // On the line: out on the side the particle came from; from on the line as well, out of
+        // a one-sided edge's front (the right of its direction).
+        const float came = b2Dot(side, toward - v1);
+        *normal = came > 0.0f ? side : came < 0.0f || edge.m_oneSided ? -side : side;
         return true;
     }
     default:
@@ -251,6 +261,9 @@ void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
         const b2Transform& xf = body->GetTransform();
         const b2Shape* shape = fixture->GetShape();
         const bool dynamic = body->GetType() == b2_dynamicBody;
+        // Edges and chains have no inside to push out of: a particle that crossed one in the
+        // step, however little, comes back to where it hit.
+        const bool thin = shape->GetType() == b2Shape::e_edge || shape->GetType() == b2Shape::e_chain;
         for (int32_t child = 0; child < shape->GetChildCount(); ++child) {
             b2AABB box;
             shape->ComputeAABB(&box, xf, child);
@@ -270,7 +283,7 @@ void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
                     continue;
                 const b2Vec2 before = at;
                 // A particle that went through the surface in one step comes back to where it hit.
-                if ((from - at).LengthSquared() > radius * radius) {
+                if ((from - at).LengthSquared() > (thin ? 0.0f : radius * radius)) {
                     b2RayCastInput ray{from, at, 1.0f};
                     b2RayCastOutput hit;
                     if (shape->RayCast(&hit, ray, xf, child)) at = from + hit.fraction * (at - from);

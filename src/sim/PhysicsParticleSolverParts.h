@@ -17,6 +17,7 @@ struct PhysicsParticleContact {
     int32_t a;
     int32_t b;
     float apart; // the pair's normal speed apart before the step's moves (negative: closing)
+    float found; // their distance when found (after the step's move, before the pushes)
 };
 
 // A particle within reach of a fixture's surface after the step's collisions.

@@ -25,7 +25,8 @@
 #include <box2d/box2d.h>
 
 namespace PhysicsParticleFlags {
-// Particle flags (0 is water).
+// Particle flags.
+constexpr uint32_t kWater = 0;
 constexpr uint32_t kZombie = 1u << 1;
 constexpr uint32_t kWall = 1u << 2;
 constexpr uint32_t kSpring = 1u << 3;
