@@ -39,8 +39,6 @@ constexpr float kRepulsiveStrength = 1.0f;
 constexpr int32_t kColourMixingShare = 128;
 // How far, in radii, a stopped particle stays on its side of a barrier.
 constexpr float kBarrierGap = 0.25f;
-// A barrier whose neighbourhood covers more grid cells than this looks at every particle.
-constexpr int64_t kMostBarrierCells = 4096;
 
 constexpr uint32_t kNeighbourEffects = kViscous | kPowder | kTensile | kRepulsive | kColourMixing;
 
@@ -213,50 +211,93 @@ void PhysicsParticleFlagSolver_SolvePressure(PhysicsParticles& p, float diameter
 
 void PhysicsParticleFlagSolver_SolveBarriers(PhysicsParticles& p, float diameter, Scratch& work)
 {
-    if (std::none_of(p.m_pairs.begin(), p.m_pairs.end(),
-                     [](const PhysicsParticlePair& pair) { return (pair.flags & kBarrier) != 0; }))
-        return;
-    const int32_t n = p.Count();
-    const float margin = PhysicsParticles::kReach * diameter;
-    // The grid was keyed before the passes: particles near a barrier are met through it, and
-    // the few that went further in the step are tested against every barrier.
-    const float inverse = 1.0f / diameter;
-    const auto far = [&](int32_t i) {
-        return !((p.m_position[size_t(i)] - work.start[size_t(i)]).LengthSquared() <= margin * margin);
-    };
-    work.fast.clear();
-    for (int32_t i = 0; i < n; ++i)
-        if (Moves(p.m_flags[size_t(i)]) && far(i)) work.fast.push_back(i);
-    const b2Vec2 widen(margin + diameter, margin + diameter);
-    for (const PhysicsParticlePair& pair : p.m_pairs) {
+    // The barrier pairs, each with the box of its ends at the step's start and now.
+    work.barriers.clear();
+    work.barrierBoxes.clear();
+    b2AABB all;
+    all.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+    all.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+    for (size_t k = 0; k < p.m_pairs.size(); ++k) {
+        const PhysicsParticlePair& pair = p.m_pairs[k];
         if ((pair.flags & kBarrier) == 0) continue;
         const b2Vec2 ends[4] = {work.start[size_t(pair.a)], work.start[size_t(pair.b)], p.m_position[size_t(pair.a)],
                                 p.m_position[size_t(pair.b)]};
-        b2Vec2 lower = ends[0], upper = ends[0];
+        b2AABB box{ends[0], ends[0]};
         for (const b2Vec2& e : ends) {
-            lower = b2Min(lower, e);
-            upper = b2Max(upper, e);
+            box.lowerBound = b2Min(box.lowerBound, e);
+            box.upperBound = b2Max(box.upperBound, e);
         }
-        if (!lower.IsValid() || !upper.IsValid()) continue;
-        lower -= widen;
-        upper += widen;
-        const int64_t cx0 = PhysicsParticleGrid::Cell(lower.x * inverse), cy0 = PhysicsParticleGrid::Cell(lower.y * inverse);
-        const int64_t cx1 = PhysicsParticleGrid::Cell(upper.x * inverse), cy1 = PhysicsParticleGrid::Cell(upper.y * inverse);
-        const auto near = [&](int32_t c) {
-            if (!far(c)) Block(p, work, pair, c);
+        if (!box.lowerBound.IsValid() || !box.upperBound.IsValid()) continue;
+        work.barriers.push_back(int32_t(k));
+        work.barrierBoxes.push_back(box);
+        all.Combine(box);
+    }
+    if (work.barriers.empty()) return;
+    // A grid over them, of cells a diameter wide (wider when that would make too many), each
+    // cell listing the barriers whose boxes reach into it.
+    const int32_t n = p.Count();
+    const int64_t mostCells = 4 * int64_t(std::max<size_t>(work.barriers.size(), size_t(n))) + 1024;
+    double cell = diameter;
+    double columns = 0, rows = 0;
+    for (;;) {
+        columns = std::floor((double(all.upperBound.x) - double(all.lowerBound.x)) / cell) + 1;
+        rows = std::floor((double(all.upperBound.y) - double(all.lowerBound.y)) / cell) + 1;
+        if (columns * rows <= double(mostCells)) break;
+        cell *= 2;
+    }
+    const int64_t width = int64_t(columns), height = int64_t(rows);
+    const auto column = [&](float x) {
+        return std::clamp<int64_t>(int64_t(std::floor(double(x - all.lowerBound.x) / cell)), 0, width - 1);
+    };
+    const auto row = [&](float y) {
+        return std::clamp<int64_t>(int64_t(std::floor(double(y - all.lowerBound.y) / cell)), 0, height - 1);
+    };
+    work.cellStarts.assign(size_t(width * height + 1), 0);
+    for (const b2AABB& box : work.barrierBoxes)
+        for (int64_t y = row(box.lowerBound.y); y <= row(box.upperBound.y); ++y)
+            for (int64_t x = column(box.lowerBound.x); x <= column(box.upperBound.x); ++x)
+                ++work.cellStarts[size_t(y * width + x + 1)];
+    for (size_t c = 1; c < work.cellStarts.size(); ++c) work.cellStarts[c] += work.cellStarts[c - 1];
+    work.cellBarriers.resize(size_t(work.cellStarts.back()));
+    work.cellFill.assign(work.cellStarts.size(), 0);
+    for (size_t b = 0; b < work.barrierBoxes.size(); ++b) {
+        const b2AABB& box = work.barrierBoxes[b];
+        for (int64_t y = row(box.lowerBound.y); y <= row(box.upperBound.y); ++y)
+            for (int64_t x = column(box.lowerBound.x); x <= column(box.upperBound.x); ++x) {
+                const size_t c = size_t(y * width + x);
+                work.cellBarriers[size_t(work.cellStarts[c] + work.cellFill[c]++)] = int32_t(b);
+            }
+    }
+    // Each moving particle meets the barriers listed in the cells its step's path covers, each
+    // once (every barrier, when the path covers more cells than there are barriers).
+    work.tested.assign(work.barriers.size(), -1);
+    const int64_t barriers = int64_t(work.barriers.size());
+    for (int32_t c = 0; c < n; ++c) {
+        if (!Moves(p.m_flags[size_t(c)])) continue;
+        const b2Vec2 from = work.start[size_t(c)], at = p.m_position[size_t(c)];
+        const b2Vec2 low = b2Min(from, at), high = b2Max(from, at);
+        if (!low.IsValid() || !high.IsValid() || high.x < all.lowerBound.x || low.x > all.upperBound.x ||
+            high.y < all.lowerBound.y || low.y > all.upperBound.y)
+            continue;
+        const auto meet = [&](int32_t b) {
+            const b2AABB& box = work.barrierBoxes[size_t(b)];
+            if (work.tested[size_t(b)] == c || high.x < box.lowerBound.x || low.x > box.upperBound.x ||
+                high.y < box.lowerBound.y || low.y > box.upperBound.y)
+                return;
+            work.tested[size_t(b)] = c;
+            Block(p, work, p.m_pairs[size_t(work.barriers[size_t(b)])], c);
         };
-        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMostBarrierCells) {
-            for (int32_t c = 0; c < n; ++c) near(c);
-        } else {
-            PhysicsParticleGrid::ForEachInCells(work.proxies, cx0, cy0, cx1, cy1, near);
+        const int64_t x0 = column(low.x), x1 = column(high.x), y0 = row(low.y), y1 = row(high.y);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > barriers) {
+            for (int32_t b = 0; b < int32_t(barriers); ++b) meet(b);
+            continue;
         }
-        for (int32_t c : work.fast) {
-            const b2Vec2 from = work.start[size_t(c)], at = p.m_position[size_t(c)];
-            if (std::max(from.x, at.x) < lower.x || std::min(from.x, at.x) > upper.x ||
-                std::max(from.y, at.y) < lower.y || std::min(from.y, at.y) > upper.y)
-                continue;
-            Block(p, work, pair, c);
-        }
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x) {
+                const size_t cellIndex = size_t(y * width + x);
+                for (int32_t k = work.cellStarts[cellIndex]; k < work.cellStarts[cellIndex + 1]; ++k)
+                    meet(work.cellBarriers[size_t(k)]);
+            }
     }
 }
 

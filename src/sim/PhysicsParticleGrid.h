@@ -65,17 +65,4 @@ void ForEachNearPair(const std::vector<PhysicsParticleProxy>& proxies, Consider&
     }
 }
 
-// visit(index) for each particle keyed in the cells from (cx0, cy0) to (cx1, cy1), row by row.
-template <class Visit>
-void ForEachInCells(const std::vector<PhysicsParticleProxy>& proxies, int64_t cx0, int64_t cy0, int64_t cx1,
-                    int64_t cy1, Visit&& visit)
-{
-    for (int64_t cy = cy0; cy <= cy1; ++cy) {
-        const uint64_t first = Key(cx0, cy), last = Key(cx1, cy);
-        auto it = std::lower_bound(proxies.begin(), proxies.end(), first,
-                                   [](const PhysicsParticleProxy& p, uint64_t key) { return p.key < key; });
-        for (; it != proxies.end() && it->key <= last; ++it) visit(it->index);
-    }
-}
-
 } // namespace PhysicsParticleGrid

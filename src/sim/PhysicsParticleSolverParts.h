@@ -40,7 +40,14 @@ struct PhysicsParticleScratch {
     std::vector<b2Vec2> delta;
     std::vector<int32_t> moves;
     std::vector<b2Vec2> surface;
-    std::vector<int32_t> fast;
+    // Barriers: the barrier pairs (indices into the pairs) with their boxes, a grid of cells
+    // listing them (each cell's first entry, the entries), and the particle each was last met by.
+    std::vector<int32_t> barriers;
+    std::vector<b2AABB> barrierBoxes;
+    std::vector<int32_t> cellStarts;
+    std::vector<int32_t> cellBarriers;
+    std::vector<int32_t> cellFill;
+    std::vector<int32_t> tested;
     std::vector<std::pair<int32_t, int32_t>> near;
     std::vector<uint64_t> touching;
     std::vector<PhysicsParticleFixtureTouch> fixtureTouching;
