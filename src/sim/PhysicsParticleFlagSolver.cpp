@@ -31,9 +31,9 @@ constexpr float kPowderTouch = 1.1f;
 // Surface tension: the pull of a pair at full weight and fully on a surface, in diameters per
 // second squared.
 constexpr float kTensileStrength = 60.0f;
-// Repulsion of overlapping particles of different groups: the speed apart they gain in a step,
-// in diameters a step, at full overlap.
-constexpr float kRepulsiveStrength = 1.0f;
+// Repulsion of overlapping particles of different groups at full overlap, in diameters per
+// second squared: a diameter a step of speed apart in a step of 1/60 s.
+constexpr float kRepulsiveStrength = 3600.0f;
 // The share (in 256ths) of a colour-mixing pair's difference that each side takes in a step:
 // half, so the two meet.
 constexpr int32_t kColourMixingShare = 128;
@@ -247,10 +247,12 @@ void PhysicsParticleFlagSolver_SolveBarriers(PhysicsParticles& p, float diameter
     }
     const int64_t width = int64_t(columns), height = int64_t(rows);
     const auto column = [&](float x) {
-        return std::clamp<int64_t>(int64_t(std::floor(double(x - all.lowerBound.x) / cell)), 0, width - 1);
+        const double at = std::floor((double(x) - double(all.lowerBound.x)) / cell);
+        return int64_t(std::clamp(at, 0.0, double(width - 1)));
     };
     const auto row = [&](float y) {
-        return std::clamp<int64_t>(int64_t(std::floor(double(y - all.lowerBound.y) / cell)), 0, height - 1);
+        const double at = std::floor((double(y) - double(all.lowerBound.y)) / cell);
+        return int64_t(std::clamp(at, 0.0, double(height - 1)));
     };
     work.cellStarts.assign(size_t(width * height + 1), 0);
     for (const b2AABB& box : work.barrierBoxes)
@@ -347,7 +349,7 @@ void PhysicsParticleFlagSolver_ApplyEffects(PhysicsParticles& p, float diameter,
             }
             // Repulsion drives apart what overlapped before the pushes undid it.
             if ((flags & kRepulsive) != 0 && c.found < diameter && p.m_group[size_t(c.a)] != p.m_group[size_t(c.b)])
-                change -= (kRepulsiveStrength * diameter / dt * (1.0f - c.found / diameter)) * u;
+                change -= (dt * kRepulsiveStrength * diameter * (1.0f - c.found / diameter)) * u;
             if (!change.IsValid()) continue;
             va += shareA * change;
             vb -= (1.0f - shareA) * change;

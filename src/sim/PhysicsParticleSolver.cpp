@@ -342,7 +342,10 @@ void PhysicsParticleSolver_Step(PhysicsParticles& p, b2World& world, float dt)
 {
     const int32_t n = p.Count();
     if (!(dt > 0.0f)) return;
-    if (n == 0) return p.Compact();
+    if (n == 0) {
+        p.Compact(); // the groups' end still comes
+        return;
+    }
     Scratch& work = Work();
     const float diameter = 2.0f * p.m_radius;
     const b2Vec2 gravity = (p.m_gravityScale * dt) * world.GetGravity();

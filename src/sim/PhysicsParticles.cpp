@@ -14,6 +14,36 @@ using namespace PhysicsParticleFlags;
 // filled circle uses about 79 % of its bounds, so any group within the limit passes this.
 constexpr double kMostLatticePoints = 16.0 * double(PhysicsParticles::kMaxParticles);
 
+// Where the horizontal line at y crosses a circle or convex polygon placed by the transform:
+// from low to high (low > high when it misses); false for other shapes.
+bool RowSpan(const b2Shape& shape, const b2Transform& transform, float y, float* low, float* high)
+{
+    *low = b2_maxFloat;
+    *high = -b2_maxFloat;
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& circle = static_cast<const b2CircleShape&>(shape);
+        const b2Vec2 centre = b2Mul(transform, circle.m_p);
+        const double dy = double(y) - double(centre.y), r = double(circle.m_radius);
+        if (dy * dy <= r * r) {
+            const double half = std::sqrt(r * r - dy * dy);
+            *low = float(double(centre.x) - half);
+            *high = float(double(centre.x) + half);
+        }
+        return true;
+    }
+    if (shape.GetType() != b2Shape::e_polygon) return false;
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    for (int32_t i = 0; i < polygon.m_count; ++i) {
+        const b2Vec2 a = b2Mul(transform, polygon.m_vertices[i]);
+        const b2Vec2 b = b2Mul(transform, polygon.m_vertices[(i + 1) % polygon.m_count]);
+        if ((a.y - y) * (b.y - y) > 0.0f) continue;
+        const float x = a.y == b.y ? a.x : float(double(a.x) + (double(y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
+        *low = std::min({*low, x, a.y == b.y ? b.x : x});
+        *high = std::max({*high, x, a.y == b.y ? b.x : x});
+    }
+    return true;
+}
+
 } // namespace
 
 void PhysicsParticles::CopySettings(const PhysicsParticles& source)
@@ -77,7 +107,14 @@ PhysicsParticleGroup* PhysicsParticles::CreateGroup(const PhysicsParticleGroupDe
     std::vector<b2Vec2> points;
     bool refused = !(lattice <= kMostLatticePoints);
     for (double y = firstY; !refused && y <= lastY; y += 1.0) {
-        for (double x = firstX; x <= lastX; x += 1.0) {
+        // Only the row's stretch across the shape (a lattice point more each side) is tested.
+        double rowFirst = firstX, rowLast = lastX;
+        float low = 0.0f, high = 0.0f;
+        if (RowSpan(shape, transform, float(y * stride), &low, &high)) {
+            rowFirst = std::max(firstX, std::floor(double(low) / stride) - 1.0);
+            rowLast = std::min(lastX, std::floor(double(high) / stride) + 1.0);
+        }
+        for (double x = rowFirst; x <= rowLast; x += 1.0) {
             const b2Vec2 p(float(x * stride), float(y * stride));
             if (!shape.TestPoint(transform, p)) continue;
             if (int32_t(points.size()) >= room) {
