@@ -265,9 +265,8 @@ struct ParticleScene {
 };
 
 // Each iteration steps the same warmed-up state, on both sides.
-void BM_PhysicsParticleStep(benchmark::State& state)
+void StepFromTheWarmState(benchmark::State& state, ParticleScene& scene)
 {
-    ParticleScene scene;
     PhysicsParticles& p = scene.world.m_particles;
     const std::vector<b2Vec2> positions = p.m_position, velocities = p.m_velocity;
     for (auto _ : state) {
@@ -279,23 +278,21 @@ void BM_PhysicsParticleStep(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
 }
+
+void BM_PhysicsParticleStep(benchmark::State& state)
+{
+    ParticleScene scene;
+    StepFromTheWarmState(state, scene);
+}
 BENCHMARK(BM_PhysicsParticleStep)->Iterations(120);
 
 // The same 10,000 places as ten groups of mixed flags (their bonds made once), stepped the same way.
 void BM_PhysicsParticleStepMixed(benchmark::State& state)
 {
     ParticleScene scene(true);
-    PhysicsParticles& p = scene.world.m_particles;
-    if (p.Count() != kParticleSide * kParticleSide) return state.SkipWithError("the groups missed a place");
-    const std::vector<b2Vec2> positions = p.m_position, velocities = p.m_velocity;
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.m_position = positions;
-        p.m_velocity = velocities;
-        state.ResumeTiming();
-        scene.Step();
-    }
-    state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
+    if (scene.world.m_particles.Count() != kParticleSide * kParticleSide)
+        return state.SkipWithError("the groups missed a place");
+    StepFromTheWarmState(state, scene);
 }
 BENCHMARK(BM_PhysicsParticleStepMixed)->Iterations(120);
 
