@@ -186,7 +186,8 @@ public:
     // The group in that slot, null for an empty slot or one outside the table.
     PhysicsParticleGroup* Group(int32_t slot) const;
     int32_t TableLength() const { return int32_t(m_table.size()); }
-    // b's particles join a (moved next to a's range), b leaves the table. a != b.
+    // b's particles join a (moved next to a's range, bonded to a's where their flags bond), b
+    // leaves the table. a != b.
     void JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b);
     // Marks the group's particles for removal and takes the group out of the table.
     void DestroyGroupParticles(PhysicsParticleGroup* group);
