@@ -1420,6 +1420,12 @@ void ReadDescription(const json& root, PackGame& input)
     for (PackRoom& room : input.rooms)
         for (PackLayer& layer : room.layers)
             if (layer.id < 0) layer.id = ++nextLayerId;
+    // Checked here as well as by the build, so that a description the reader takes always builds.
+    uint32_t instanceIds = 0;
+    std::string instanceIdError;
+    if (!Pack_InstanceIdCounter(general.lastInstanceId, PACK_BASE_INSTANCE_ID, input.rooms, &instanceIds,
+                                &instanceIdError))
+        Fail("lastInstanceId", instanceIdError);
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)

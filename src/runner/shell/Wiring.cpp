@@ -494,6 +494,7 @@ void WireInput()
         Gesture_FreeAll();
     };
     KeyboardCheck_Hooks().keyboardCheck = KeyboardCheck_Fast;
+    KeyboardCheck_Hooks().keyboardCheckInFrame = KeyboardCheckInFrame_Fast;
     GameStep_Services().keyboardEvents = DispatchKeyboardEvents;
     GameStep_Services().mouseEvents = DispatchMouseEvents;
 
