@@ -260,7 +260,7 @@ void SequenceElementsDraw(benchmark::State& state)
     Sequence_UpdateAll(Run_Room);
     for (auto _ : state) {
         for (CLayerElement* element = layer->first; element; element = element->next)
-            if (element->kind == kLayerElementSequence) draw(layer, element->id);
+            if (element->kind == kLayerElementSequence) draw(element);
         GR_VB_Flush();
         GR_VB_EndFrame();
     }

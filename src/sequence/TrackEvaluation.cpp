@@ -108,34 +108,47 @@ void IntegrateImageSpeed(CSequenceBaseTrack* owner, CSequenceBaseTrack* speed, f
                                             &node->m_integratedImageIndex);
 }
 
+// The node's fields a real parameter's channels 0 and 1 go to (null: that channel is not used).
+struct ParameterTargets {
+    float* channel[2] = {nullptr, nullptr};
+};
+
+ParameterTargets TargetsOf(int32_t parameter, TrackEvalNode* n)
+{
+    switch (parameter) {
+    case 5:
+        return {{&n->m_gain, nullptr}};
+    case 6:
+        return {{&n->m_pitch, nullptr}};
+    case 7:
+        return {{&n->m_falloff, nullptr}};
+    case 8:
+        return {{&n->m_rotation, nullptr}};
+    case 14:
+        return {{&n->m_positionX, &n->m_positionY}};
+    case 15:
+        return {{&n->m_scaleX, &n->m_scaleY}};
+    case 16:
+        return {{&n->m_originX, &n->m_originY}};
+    case 17:
+        return {{&n->m_imageSpeed, nullptr}};
+    case 18:
+        return {{&n->m_imageIndex, nullptr}};
+    case 20:
+        return {{&n->m_kind.frameSizeX, &n->m_kind.frameSizeY}};
+    case 21:
+        return {{&n->m_kind.characterSpacing, nullptr}};
+    case 22:
+        return {{&n->m_kind.lineSpacing, nullptr}};
+    case 23:
+        return {{&n->m_kind.paragraphSpacing, nullptr}};
+    default:
+        return {};
+    }
+}
+
 void EvaluateParameter(CSequenceBaseTrack* owner, CSequenceBaseTrack* s, float h, float length, TrackEvalNode* n)
 {
-    float* pairs[][2] = {
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {&n->m_gain, nullptr},
-        {&n->m_pitch, nullptr},
-        {&n->m_falloff, nullptr},
-        {&n->m_rotation, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {&n->m_positionX, &n->m_positionY},
-        {&n->m_scaleX, &n->m_scaleY},
-        {&n->m_originX, &n->m_originY},
-        {&n->m_imageSpeed, nullptr},
-        {&n->m_imageIndex, nullptr},
-        {nullptr, nullptr},
-        {&n->m_kind.frameSizeX, &n->m_kind.frameSizeY},
-        {&n->m_kind.characterSpacing, nullptr},
-        {&n->m_kind.lineSpacing, nullptr},
-        {&n->m_kind.paragraphSpacing, nullptr},
-    };
     const int32_t p = s->m_subType;
     if (p == 9 || p == 10) {
         uint32_t word = p == 9 ? 0u : 0xFFFFFFFFu;
@@ -143,8 +156,9 @@ void EvaluateParameter(CSequenceBaseTrack* owner, CSequenceBaseTrack* s, float h
         ColourFromWord(word, p == 9 ? n->m_colourAdd : n->m_colourMultiply);
         return;
     }
+    const ParameterTargets targets = TargetsOf(p, n);
     for (int32_t channel = 0; channel < 2; ++channel)
-        if (float* target = pairs[p][channel]) EvaluateNumber(s, channel, h, length, target);
+        if (float* target = targets.channel[channel]) EvaluateNumber(s, channel, h, length, target);
     if (p == 17) IntegrateImageSpeed(owner, s, h, length, n);
     if (p == 18) n->m_flags |= kNodeImageIndexGiven;
 }
@@ -179,8 +193,7 @@ Matrix Translation(float x, float y)
 
 void Then(Matrix* out, const Matrix& next)
 {
-    const Matrix left = *out;
-    Matrix_Multiply(out, &left, &next);
+    Matrix_Multiply(out, out, &next);
 }
 
 TrackEvalNode* ParentNode(const CSequenceBaseClass* parent)
@@ -242,9 +255,7 @@ void Sequence_BuildNodeMatrix(Matrix* matrix, float x, float y, float scaleX, fl
     scale.m[0] = scaleX;
     scale.m[5] = scaleY;
     Then(matrix, scale);
-    Matrix turn;
-    Matrix_BuildRotationZ(&turn, rotation);
-    Then(matrix, turn);
+    Then(matrix, Matrix_RotationZ(rotation));
     Then(matrix, Translation(x, y));
 }
 

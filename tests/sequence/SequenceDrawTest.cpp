@@ -42,10 +42,12 @@ protected:
         SequenceDrawServices& s = SequenceDraw_Services();
         s.getWorld = [](Matrix* out) { *out = g_world; };
         s.setWorld = [](const Matrix& world) { g_world = world; };
-        s.drawSprite = [](int32_t sprite, float, float x, float y, float, float, uint32_t, float) {
+        s.drawSprite = [](int32_t sprite, float, const Matrix& transform, float x, float y, float, float, uint32_t,
+                          float) {
             const RenderStateManager& r = g_RenderStateManager;
-            g_drawn->push_back(
-                {sprite, x, y, g_world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
+            Matrix world;
+            Matrix_Multiply(&world, &transform, &g_world);
+            g_drawn->push_back({sprite, x, y, world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
         };
         TrackEvaluation_Steps().nestedPlay = Sequence_EvaluateSequenceTrackPlay;
         g_RenderStateManager.SetDefaults();
@@ -112,7 +114,7 @@ protected:
         e.force = true;
         Sequence_EvaluateTracks(e);
     }
-    void Draw() { DrawSequenceElement(&m_layer, m_element.id); }
+    void Draw() { DrawSequenceElement(&m_element); }
 
     std::vector<Drawn> m_drawn;
     int32_t m_sprites[2] = {};
