@@ -51,6 +51,17 @@ bool IsFlat(const Matrix& m)
            t[10] == 1.0f && t[11] == 0.0f && t[14] == 0.0f && t[15] == 1.0f;
 }
 
+// The most a flat transform stretches any length (its greatest singular value), a little over
+// rather than under: a circle culled where the transform puts it grows by this, so that nothing the
+// transform brings into view is culled.
+float Stretch(const Matrix& transform)
+{
+    const double a = transform.m[0], b = transform.m[1], c = transform.m[4], d = transform.m[5];
+    const double first = a * a + b * b, second = c * c + d * d, across = a * c + b * d;
+    const double spread = std::sqrt((first - second) * (first - second) + 4.0 * across * across);
+    return float(std::sqrt((first + second + spread) / 2.0) * (1.0 + 1e-6));
+}
+
 constexpr char kNineSliceRefusal[] = "This function can't be used to draw sprites that have nine-slice drawing enabled";
 
 } // namespace
@@ -153,10 +164,7 @@ void CSprite::DrawPlaced(float imageIndex, const Matrix& transform, float x, flo
     }
     if (m_frameCount < 1) return;
     const float* m = transform.m;
-    // Culled where the transform puts the sprite: the bounding circle grows by the map's
-    // Frobenius norm, which no stretch of it exceeds.
-    const float stretch = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[4] * m[4] + m[5] * m[5]);
-    const float radius = float(m_boundingRadius) * std::max(std::fabs(xscale), std::fabs(yscale)) * stretch;
+    const float radius = float(m_boundingRadius) * std::max(std::fabs(xscale), std::fabs(yscale)) * Stretch(transform);
     if (Outside(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], radius)) return;
     const int32_t frame = FrameOf(std::floor(double(imageIndex)));
     TexturePageEntry* entry;
