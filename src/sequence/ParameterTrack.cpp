@@ -41,21 +41,20 @@ const SubTypeRow kSubTypes[] = {
     {"paragraph_spacing", 23},
 };
 
-// The last point whose x is at most p (the caller has seen P[0].x <= p). The halves are chosen
-// by selects, not branches: heads wander over the points from element to element, and a
-// mispredicted branch at every halving cost more than the rest of a channel's evaluation.
+// The last point whose x is at most p (the caller has seen P[0].x <= p).
 size_t LastAtOrBefore(const std::vector<AnimCurvePair>& points, float p)
 {
-    const AnimCurvePair* at = points.data();
     size_t low = 0;
     size_t high = points.size();
-    while (high - low > 1) {
-        const size_t mid = (low + high) / 2;
-        const bool above = at[mid].x > p;
-        high = above ? mid : high;
-        low = above ? low : mid;
+    size_t mid = high / 2;
+    while (mid != low) {
+        if (points[mid].x > p)
+            high = mid;
+        else
+            low = mid;
+        mid = (low + high) / 2;
     }
-    return low;
+    return mid;
 }
 
 } // namespace

@@ -439,7 +439,9 @@ void DrawSequenceElement(CLayerElement* element)
         Matrix m = Matrix_Identity();
         m.m[0] = d.xscale;
         m.m[5] = d.yscale;
-        const Matrix rotation = Matrix_RotationZ(d.angle);
+        // Elements mostly stand unturned: the turn by 0 is the same matrix every time.
+        static const Matrix kUnturned = Matrix_RotationZ(0.0f);
+        const Matrix rotation = d.angle == 0.0f ? kUnturned : Matrix_RotationZ(d.angle);
         Matrix_Multiply(&placed, &m, &rotation);
         placed.m[12] = d.x;
         placed.m[13] = d.y;

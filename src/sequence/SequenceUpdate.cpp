@@ -125,7 +125,9 @@ Matrix Sequence_ElementTransform(const CSequence* sequence, const CLayerElement*
         return m;
     m = Translation(-sequence->m_xorigin, -sequence->m_yorigin);
     Then(&m, Scaling(d.xscale, d.yscale));
-    Then(&m, Matrix_RotationZ(d.angle));
+    // Elements mostly stand unturned: the turn by 0 is the same matrix every time.
+    static const Matrix kUnturned = Matrix_RotationZ(0.0f);
+    Then(&m, d.angle == 0.0f ? kUnturned : Matrix_RotationZ(d.angle));
     Then(&m, Translation(layerX + d.x, layerY + d.y));
     return m;
 }
